@@ -366,6 +366,11 @@ std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> CPurchaseManag
   return all;
 }
 
+std::shared_ptr<IIAPPlatform> CPurchaseManager::ChoosePlatform(std::shared_ptr<CIAPPlatform_Dovrel> dovrel) {
+  CLog::Debug("Using DovrelIAP", "CPurchaseManager");
+  return dovrel;
+}
+
 const IIAPPlatform::IAPItem* CPurchaseManager::GetIAPInfo(const std::string& sku) {
   if (auto it = AllIAPMap.find(sku); it != AllIAPMap.end()) return it->second.get();
   for (const auto& item : AllIAP)

@@ -15,6 +15,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/store/CIAPPlatform_Dovrel.h"
+#include "lobby/store/CIAPPlatform_Stubs.h"
 #include "lobby/store/IIAPPlatform.h"
 #include "net/CGameServer_Purchase.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -187,12 +188,18 @@ class CPurchaseManager : public engine::MonoBehaviour {
   // The text of the purchase error box for a code.
   static std::string PurchaseErrorText(const std::string& code);
 
-  // The active store platform; the publisher's in every edition.
-  std::shared_ptr<IIAPPlatform> Platform = std::make_shared<CIAPPlatform_Dovrel>();
+  // The platforms a build may sell through, and the active one: the publisher's in every edition.
+  std::shared_ptr<CIAPPlatform_Fake> FreeIAP = std::make_shared<CIAPPlatform_Fake>();
+  std::shared_ptr<CIAPPlatform_Velmora> VelmoraIAP = std::make_shared<CIAPPlatform_Velmora>();
+  std::shared_ptr<CIAPPlatform_Steam> SteamIAP = std::make_shared<CIAPPlatform_Steam>();
+  std::shared_ptr<CIAPPlatform_Dovrel> DovrelIAP = std::make_shared<CIAPPlatform_Dovrel>();
+  std::shared_ptr<IIAPPlatform> Platform = ChoosePlatform(DovrelIAP);
   // The store items the platform listed after the last load.
   std::vector<IIAPPlatform::IAPItem> AllIAP;
   const IIAPPlatform::IAPItem* GetIAPInfo(const std::string& sku);
   const std::vector<IIAPPlatform::IAPItem>& GetAllIAPInfo() const { return AllIAP; }
+
+  static std::shared_ptr<IIAPPlatform> ChoosePlatform(std::shared_ptr<CIAPPlatform_Dovrel> dovrel);
 
   // An amount of money in its currency's smallest unit as the spending-limit message shows it:
   // "¥" in front only for yen and yuan; yen have no minor unit, other currencies two digits.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 TEST(CPurchaseManager, MoneyTextsCarryTheYenSignOnlyForYenAndYuan) {
@@ -375,6 +377,86 @@ TEST_F(PurchaseCatalogueTest, TheAgeBoxSendsTheBirthdayAndABirthdayAlreadySetCou
   ASSERT_TRUE(answers[0].second.has_value()) << "the server's record";
   EXPECT_TRUE(answers[1].first) << "a birthday already set counts as set";
   EXPECT_FALSE(answers[1].second.has_value()) << "without a record";
+}
+
+}  // namespace
+
+namespace {
+
+// The platforms beside the publisher's: the two stubs sell nothing, and the test platform sells
+// its fixed catalogue after a yes in its box, handing the receipt handler a made-up receipt.
+TEST_F(PurchaseCatalogueTest, TheStubPlatformsSellNothingAndTheTestPlatformAsksBeforeItsReceipt) {
+  EXPECT_EQ(Store().Platform, std::static_pointer_cast<IIAPPlatform>(Store().DovrelIAP));
+  auto result = std::make_shared<IIAPPlatform::IAPPlatformResult>();
+  CIAPPlatform_Velmora velmora;
+  Run(velmora.Init(result, {}));
+  Run(velmora.Purchase("_IAP_MagicBar_60", result));
+  EXPECT_TRUE(result->err.empty());
+  EXPECT_FALSE(result->canceled);
+  EXPECT_FALSE(result->itemAdded.has_value());
+  EXPECT_TRUE(velmora.GetAllItems().empty());
+  EXPECT_TRUE(CIAPPlatform_Steam().GetAllItems().empty());
+
+  // The catalogue: 104 entries, every id once; the bonus packs and cards follow the edition.
+  for (bool japan : {false, true}) {
+    const auto catalogue = CIAPPlatform_Fake::TestCatalogue(japan);
+    ASSERT_EQ(catalogue.size(), 104u);
+    std::set<std::string> ids;
+    for (const auto& item : catalogue) ids.insert(item.Id);
+    EXPECT_EQ(ids.size(), 104u);
+    EXPECT_TRUE(ids.count(japan ? "zelkjp.monthcard" : "zelk.monthcard"));
+    EXPECT_TRUE(ids.count("zelkjp.giftbag007"));
+    EXPECT_TRUE(ids.count("zelk.newbie2021big02"));
+  }
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_NE(ui, nullptr);
+  Run(ui->Setup());
+  CIAPPlatform_Fake fake;
+  std::vector<IIAPPlatform::IAPReceipt> handled;
+  IIAPPlatform::IAPPlatformConfig config;
+  config.OnPurchase = [&handled](IIAPPlatform::IAPReceipt receipt, std::shared_ptr<IIAPPlatform::IAPPlatformResult>) -> engine::IEnumerator {
+    handled.push_back(std::move(receipt));
+    co_return;
+  };
+  Run(fake.Init(result, config));
+  Run(fake.Init(result, config));
+  EXPECT_EQ(fake.GetAllItems().size(), 208u);  // every load appends the catalogue again
+
+  auto missing = std::make_shared<IIAPPlatform::IAPPlatformResult>();
+  Run(fake.Purchase("_IAP_None", missing));
+  EXPECT_EQ(missing->err, "ERROR_PRODUCT_NOT_AVAILABLE");
+
+  // A purchase waits for the box; no declines, yes sends a receipt.
+  for (bool yes : {false, true}) {
+    auto r = std::make_shared<IIAPPlatform::IAPPlatformResult>();
+    const size_t boxes = ui->OpenBoxes().size();
+    engine::Coroutine buying = CGlobalManager::Instance()->StartCoroutine(fake.Purchase("iap_magicbar_01", r));
+    RunUntilDone(CGlobalManager::Instance()->StartCoroutine([](CUI_Utility* u, size_t n) -> engine::IEnumerator {
+      while (u->OpenBoxes().size() <= n) co_yield nullptr;
+    }(ui, boxes)));
+    CUI_MessageBox* box = ui->OpenBoxes().back();
+    ASSERT_TRUE(box && box->Yes && box->No);
+    RunUntilDone(CGlobalManager::Instance()->StartCoroutine([](CUI_Utility* u, CUI_MessageBox* b, bool y) -> engine::IEnumerator {
+      // The box takes presses once it has opened; it leaves the open boxes when answered.
+      auto open = [u, b] {
+        const auto& boxes = u->OpenBoxes();
+        return std::find(boxes.begin(), boxes.end(), b) != boxes.end();
+      };
+      while (open()) {
+        if (IUI_Button* button = (y ? b->Yes : b->No).Get()) button->SimulateClickOnce();
+        co_yield nullptr;
+      }
+    }(ui, box, yes)));
+    RunUntilDone(buying);
+    EXPECT_EQ(r->canceled, !yes);
+    EXPECT_TRUE(r->err.empty());
+    ASSERT_EQ(handled.size(), yes ? 1u : 0u);
+  }
+  EXPECT_EQ(handled[0].ItemId, "iap_magicbar_01");
+  EXPECT_EQ(handled[0].TransactionID.rfind("Free", 0), 0u);
+  const auto receipt = nlohmann::json::parse(handled[0].Receipt);
+  EXPECT_EQ(receipt.at("Store"), "fake");
+  EXPECT_EQ(receipt.at("TransactionID"), handled[0].TransactionID);
 }
 
 }  // namespace
