@@ -97,8 +97,19 @@ void CL_ResourcesBar::UpdateResourcesBarCount() {
   const CL_ResourcesBar_PlayerData& data = CL_ResourcesBar_PlayerData::Current();
   if (!data.IsInventoryLoaded || !data.IsInventoryLoaded()) return;
   std::vector<CL_ResourcesBar_Item*> entries = SetItemListCount(static_cast<int32_t>(resourcesIds.size()));
+  LayOutEntries(entries);
   for (size_t i = 0; i < resourcesIds.size() && i < entries.size(); ++i)
     SetEntry(entries[i], resourcesIds[i], i < resourcesParams.size() ? resourcesParams[i] : nullptr);
+}
+
+void CL_ResourcesBar::LayOutEntries(const std::vector<CL_ResourcesBar_Item*>& entries) {
+  const float n = static_cast<float>(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    auto* rect = entries[i] ? dynamic_cast<engine::RectTransform*>(entries[i]->transform()) : nullptr;
+    if (!rect) continue;
+    rect->anchorMin(engine::Vector2(static_cast<float>(i) / n, rect->anchorMin().y));
+    rect->anchorMax(engine::Vector2(static_cast<float>(i + 1) / n, rect->anchorMax().y));
+  }
 }
 
 void CL_ResourcesBar::SetEntry(CL_ResourcesBar_Item* entry, const std::string& id, const std::shared_ptr<CSON>& param) {

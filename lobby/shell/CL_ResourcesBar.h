@@ -58,4 +58,7 @@ class CL_ResourcesBar : public CUI_ItemListBasic<CL_ResourcesBar_Item> {
 
  private:
   void SetEntry(CL_ResourcesBar_Item* entry, const std::string& id, const std::shared_ptr<CSON>& param);
+  // Shares the bar's width between the shown entries, left to right in list order: the copies of
+  // the first entry would otherwise all stand where it stands.
+  static void LayOutEntries(const std::vector<CL_ResourcesBar_Item*>& entries);
 };

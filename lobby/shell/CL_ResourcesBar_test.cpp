@@ -175,6 +175,13 @@ TEST_F(ResourcesBarTest, ANewBarShowsMagicBarsAndCoinsAndFollowsThePageList) {
   EXPECT_FLOAT_EQ(shown[0]->itemMachine->Count->transform()->localPosition().x, -30.0f);
   EXPECT_FLOAT_EQ(shown[1]->itemMachine->Count->transform()->localPosition().x, 0.0f);
   for (auto* e : shown) EXPECT_EQ(e->currentType, EType::ITEM);
+  // The entries share the bar's width left to right instead of standing on one another.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(shown[i]->transform());
+    ASSERT_TRUE(rect);
+    EXPECT_FLOAT_EQ(rect->anchorMin().x, static_cast<float>(i) / 3.0f);
+    EXPECT_FLOAT_EQ(rect->anchorMax().x, static_cast<float>(i + 1) / 3.0f);
+  }
   // The clones have parts of their own.
   EXPECT_NE(shown[2]->itemMachine->Count.Get(), shown[0]->itemMachine->Count.Get());
   EXPECT_EQ(shown[2]->itemMachine->Count->transform()->root(), bar->transform());
