@@ -11,6 +11,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
+#include "server/game/WantedBossBoards.h"
 
 namespace server {
 namespace {
@@ -93,6 +94,8 @@ Reply Fetch(const Request& request) {
     EnsureWelcome(t, request.PlayerId());
     // A settled arena season's reward comes as a mail.
     PvpStore::GrantSeasonRewards(t, request.PlayerId());
+    // So are an ended wanted-boss event's tiers.
+    WantedBossBoards::GrantSettledRewards(t, request.PlayerId(), NowMs());
     Json current = Json::array(), history = Json::array();
     bool any = false;
     for (const auto& m : Mails(t, request.PlayerId())) {

@@ -95,3 +95,77 @@ TEST_F(WantedBossBoardsTest, AnotherGuildsMembersAreNotAnswered) {
 }
 
 }  // namespace
+
+#include <set>
+#include <tuple>
+
+#include "server/game/PlayerStore.h"
+
+namespace {
+
+// An ended event's tiers come by mail for the final ranks, each once; the running event's do not.
+TEST_F(WantedBossBoardsTest, AnEndedEventsTiersAreMailedOnceForTheFinalRanks) {
+  const int64_t ended = 1;  // the default calendar's previous event, ended a week ago
+  server::GameDatabase db(Data().path() + "/server.sqlite");
+  db.Write([&](server::GameDatabase::Transaction& t) {
+    // The player third of four (tier "10"), the player's guild first (tier "1").
+    for (auto [player, guild, score] : {std::tuple{kLoner, int64_t{0}, int64_t{500}}, std::tuple{kRival, kOtherGuild, int64_t{120}},
+                                        std::tuple{PlayerId(), kOwnGuild, int64_t{100}}, std::tuple{kMate, kOwnGuild, int64_t{50}}})
+      t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, 1, 'valid')")
+          .Bind(1, ended)
+          .Bind(2, player)
+          .Bind(3, guild)
+          .Bind(4, score)
+          .Step();
+  });
+  auto mails = [&] {
+    std::set<std::string> ids;
+    db.Read([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT mail_id FROM user_mails WHERE player_id = ? AND mail_id LIKE 'wanted_boss%'");
+      q.Bind(1, PlayerId());
+      while (q.Step()) ids.insert(q.Text(0));
+    });
+    return ids;
+  };
+  auto crystals = [&] {
+    int32_t n = 0;
+    db.Read([&](server::GameDatabase::Transaction& t) {
+      auto item = server::PlayerStore::FindItem(t, PlayerId(), "_Item_Crystal", "item");
+      n = item ? item->quantity : 0;
+    });
+    return n;
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  const std::set<std::string> want{"wanted_boss_reward_1", "wanted_boss_guild_reward_1"};
+  EXPECT_EQ(mails(), want) << "the running event's fights earn nothing yet";
+  const int32_t before = crystals();
+  auto collect = Send("UserMailbox/API_collect", {{"mailId", nlohmann::json(std::vector<std::string>(want.begin(), want.end())).dump()}});
+  ASSERT_FALSE(collect->isError()) << collect->ToString();
+  EXPECT_EQ(crystals(), before + 150 + 200);
+  // Collected, they are never sent again.
+  ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(), want);
+  EXPECT_EQ(Send("UserMailbox/API_collect", {{"mailId", nlohmann::json::array({"wanted_boss_reward_1"}).dump()}})->err,
+            "ERROR_MAIL_COLLECTED");
+  EXPECT_EQ(crystals(), before + 350);
+}
+
+// A player without a valid fight in the ended event gets no mail.
+TEST_F(WantedBossBoardsTest, NoFightNoTierNoMail) {
+  server::GameDatabase db(Data().path() + "/server.sqlite");
+  db.Write([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (1, ?, 0, 999, 1, 'invalid')")
+        .Bind(1, PlayerId())
+        .Step();
+  });
+  ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  int64_t n = -1;
+  db.Read([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT COUNT(*) FROM user_mails WHERE player_id = ? AND mail_id LIKE 'wanted_boss%'");
+    q.Bind(1, PlayerId());
+    if (q.Step()) n = q.Int(0);
+  });
+  EXPECT_EQ(n, 0);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/GuildStore.h"
 #include "server/game/StageDesign.h"
+#include "server/game/WantedBossBoards.h"
 #include "server/game/WantedBossCalendar.h"
 
 namespace server {
@@ -38,18 +39,6 @@ int64_t NowMs() {
       .count();
 }
 
-Json Rewards() {
-  auto tier = [](const char* name, int64_t exp, int32_t crystals) {
-    return Json{{"tier", name},
-                {"reward",
-                 {{"exp", exp},
-                  {"items", {{{"invId", 0}, {"itemId", "_Item_Crystal"}, {"quantity", crystals}, {"type", "item"}}}},
-                  {"units", Json::array()}}}};
-  };
-  return Json{{"individual", {tier("1", 500, 300), tier("10", 300, 150), tier("100", 100, 50)}},
-              {"guild", {tier("1", 300, 200), tier("10", 100, 50)}}};
-}
-
 Json BossJson(int64_t id, int64_t round, int64_t start, int64_t end, const char* status) {
   return Json{{"id", id},
               {"timeStart", start},
@@ -58,7 +47,7 @@ Json BossJson(int64_t id, int64_t round, int64_t start, int64_t end, const char*
               {"levelId", StageDesign::kWantedBossLevel},
               {"type", "wantedBoss"},
               {"status", status},
-              {"reward", Rewards()},
+              {"reward", WantedBossBoards::Rewards()},
               {"param", {{"bossUnitId", "_EnUnit_WantedBoss01"}, {"round", round}}},
               {"availability", true}};
 }
@@ -80,9 +69,7 @@ Reply FetchBosses(const Request& request) {
   return Reply::Ok(Json{{"mess", std::move(mess)}}.dump());
 }
 
-struct Entry {
-  int64_t fightId = 0, playerId = 0, guildId = 0, score = 0, time = 0;
-};
+using Entry = WantedBossEntry;
 
 Reply FetchScore(const Request& request) {
   const int64_t boss = request.Int("wantedBossId");
@@ -103,35 +90,8 @@ Reply FetchScore(const Request& request) {
       reply = Reply::Error("ERROR_GUILD_NOT_JOINED");
       return;
     }
-    // Each player's best valid fight, best first (ties by the earlier fight).
-    auto s = t.Prepare(
-        "SELECT id, player_id, guild_id, score, time FROM wanted_boss_fight WHERE boss_id = ?1 AND valid = 'valid'"
-        " AND (?2 = 0 OR guild_id = ?3) ORDER BY score DESC, time ASC, id ASC");
-    s.Bind(1, boss).Bind(2, static_cast<int64_t>(membersBoard)).Bind(3, guild.value_or(0));
-    std::vector<Entry> board;
-    while (s.Step()) {
-      Entry e{s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4)};
-      if (std::none_of(board.begin(), board.end(), [&](const Entry& b) { return b.playerId == e.playerId; }))
-        board.push_back(e);
-    }
-    if (guildBoard) {
-      // Guilds by the sum of their members' best scores; ties by the guild that reached it first.
-      std::vector<Entry> guilds;
-      for (const Entry& e : board) {
-        if (e.guildId == 0) continue;
-        auto it = std::find_if(guilds.begin(), guilds.end(), [&](const Entry& g) { return g.playerId == e.guildId; });
-        if (it == guilds.end()) {
-          guilds.push_back(Entry{0, e.guildId, e.guildId, e.score, e.time});
-        } else {
-          it->score += e.score;
-          it->time = std::max(it->time, e.time);
-        }
-      }
-      std::stable_sort(guilds.begin(), guilds.end(), [](const Entry& a, const Entry& b) {
-        return a.score != b.score ? a.score > b.score : a.time < b.time;
-      });
-      board = std::move(guilds);
-    }
+    std::vector<Entry> board = WantedBossBoards::Players(t, boss, membersBoard ? std::optional(*guild) : std::nullopt);
+    if (guildBoard) board = WantedBossBoards::Guilds(board);
     // The entry the Around query centres on: the player, or on a board of guilds the guild named.
     const int64_t centre = guildBoard ? *guild : pid;
     const int64_t n = static_cast<int64_t>(board.size());

@@ -1,0 +1,127 @@
+#include "server/game/WantedBossBoards.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "server/game/StageDesign.h"
+#include "server/game/WantedBossCalendar.h"
+
+namespace server {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Tier {
+  const char* name;  // the highest rank the tier takes
+  int64_t exp;
+  int32_t crystals;
+};
+constexpr Tier kIndividual[] = {{"1", 500, 300}, {"10", 300, 150}, {"100", 100, 50}};
+constexpr Tier kGuild[] = {{"1", 300, 200}, {"10", 100, 50}};
+
+template <size_t N>
+const Tier* TierOf(const Tier (&tiers)[N], int64_t rank) {
+  if (rank <= 0) return nullptr;
+  for (const Tier& tier : tiers)
+    if (rank <= std::atoll(tier.name)) return &tier;
+  return nullptr;
+}
+
+int64_t RankOf(const std::vector<WantedBossEntry>& board, int64_t id) {
+  for (size_t i = 0; i < board.size(); ++i)
+    if (board[i].playerId == id) return static_cast<int64_t>(i) + 1;
+  return 0;
+}
+
+void Mail(GameDatabase::Transaction& t, int64_t playerId, const std::string& mailId, const std::string& title,
+          const std::string& content, const Tier& tier) {
+  // The mail carries the tier's items; collecting a mail grants items only.
+  const Json items = Json::array({{{"itemId", "_Item_Crystal"}, {"type", "item"}, {"quantity", tier.crystals}}});
+  t.Prepare("INSERT OR IGNORE INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, "
+            "collected) VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5, 0)")
+      .Bind(1, playerId)
+      .Bind(2, mailId)
+      .Bind(3, title)
+      .Bind(4, content)
+      .Bind(5, items.dump())
+      .Run();
+}
+
+}  // namespace
+
+std::vector<WantedBossEntry> WantedBossBoards::Players(GameDatabase::Transaction& t, int64_t bossId,
+                                                       std::optional<int64_t> guild) {
+  auto s = t.Prepare(
+      "SELECT id, player_id, guild_id, score, time FROM wanted_boss_fight WHERE boss_id = ?1 AND valid = 'valid'"
+      " AND (?2 = 0 OR guild_id = ?3) ORDER BY score DESC, time ASC, id ASC");
+  s.Bind(1, bossId).Bind(2, static_cast<int64_t>(guild.has_value())).Bind(3, guild.value_or(0));
+  std::vector<WantedBossEntry> board;
+  while (s.Step()) {
+    WantedBossEntry e{s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4)};
+    if (std::none_of(board.begin(), board.end(), [&](const WantedBossEntry& b) { return b.playerId == e.playerId; }))
+      board.push_back(e);
+  }
+  return board;
+}
+
+std::vector<WantedBossEntry> WantedBossBoards::Guilds(const std::vector<WantedBossEntry>& players) {
+  std::vector<WantedBossEntry> guilds;
+  for (const WantedBossEntry& e : players) {
+    if (e.guildId == 0) continue;
+    auto it = std::find_if(guilds.begin(), guilds.end(), [&](const WantedBossEntry& g) { return g.playerId == e.guildId; });
+    if (it == guilds.end()) {
+      guilds.push_back(WantedBossEntry{0, e.guildId, e.guildId, e.score, e.time});
+    } else {
+      it->score += e.score;
+      it->time = std::max(it->time, e.time);
+    }
+  }
+  std::stable_sort(guilds.begin(), guilds.end(), [](const WantedBossEntry& a, const WantedBossEntry& b) {
+    return a.score != b.score ? a.score > b.score : a.time < b.time;
+  });
+  return guilds;
+}
+
+nlohmann::ordered_json WantedBossBoards::Rewards() {
+  auto tiers = [](const auto& list) {
+    Json out = Json::array();
+    for (const Tier& tier : list)
+      out.push_back({{"tier", tier.name},
+                     {"reward",
+                      {{"exp", tier.exp},
+                       {"items", {{{"invId", 0}, {"itemId", "_Item_Crystal"}, {"quantity", tier.crystals}, {"type", "item"}}}},
+                       {"units", Json::array()}}}});
+    return out;
+  };
+  return Json{{"individual", tiers(kIndividual)}, {"guild", tiers(kGuild)}};
+}
+
+void WantedBossBoards::GrantSettledRewards(GameDatabase::Transaction& t, int64_t playerId, int64_t nowMs) {
+  for (int64_t boss : {WantedBossCalendar::kPreviousBoss, StageDesign::kRunningWantedBoss}) {
+    const auto window = WantedBossCalendar::Window(t, boss, nowMs);
+    // Ranks are final only once the event has ended.
+    if (!window || nowMs < window->endMs) continue;
+    const std::vector<WantedBossEntry> players = Players(t, boss, std::nullopt);
+    const int64_t rank = RankOf(players, playerId);
+    if (rank == 0) continue;  // no valid fight: nothing to reward
+    const std::string event = std::to_string(boss);
+    if (const Tier* tier = TierOf(kIndividual, rank))
+      Mail(t, playerId, "wanted_boss_reward_" + event, "Wanted boss rewards",
+           "Your place in wanted boss event " + event + ": " + std::to_string(rank) + " of " +
+               std::to_string(players.size()) + ", reward tier " + tier->name + ".",
+           *tier);
+    // The guild the player fought for with the best fight.
+    const int64_t guild = players[static_cast<size_t>(rank - 1)].guildId;
+    if (guild == 0) continue;
+    const std::vector<WantedBossEntry> guilds = Guilds(players);
+    const int64_t guildRank = RankOf(guilds, guild);
+    if (const Tier* tier = TierOf(kGuild, guildRank))
+      Mail(t, playerId, "wanted_boss_guild_reward_" + event, "Wanted boss guild rewards",
+           "Your guild's place in wanted boss event " + event + ": " + std::to_string(guildRank) + " of " +
+               std::to_string(guilds.size()) + ", reward tier " + tier->name + ".",
+           *tier);
+  }
+}
+
+}  // namespace server

@@ -1,0 +1,33 @@
+#pragma once
+// The wanted-boss boards the server ranks from the fights it recorded itself, and the rewards an
+// event hands out by those boards once it has ended.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/GameDatabase.h"
+
+namespace server {
+
+struct WantedBossEntry {
+  // On a board of guilds playerId is the guild's id.
+  int64_t fightId = 0, playerId = 0, guildId = 0, score = 0, time = 0;
+};
+
+class WantedBossBoards {
+ public:
+  // Each player's best valid fight of the event, best first (ties by the earlier fight); only the
+  // fights made for one guild when it is given.
+  static std::vector<WantedBossEntry> Players(GameDatabase::Transaction& t, int64_t bossId, std::optional<int64_t> guild);
+  // Guilds by the sum of their members' best scores; ties by the guild that reached it first.
+  static std::vector<WantedBossEntry> Guilds(const std::vector<WantedBossEntry>& players);
+  // The reward tiers of every event, individual and guild, as the event list shows them.
+  static nlohmann::ordered_json Rewards();
+  // Mails the player the individual and guild tiers of every event that has ended, once each:
+  // the mail's id names the event, so a later ask finds it and sends nothing, also once collected.
+  static void GrantSettledRewards(GameDatabase::Transaction& t, int64_t playerId, int64_t nowMs);
+};
+
+}  // namespace server
