@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/math/CMath.h"
+#include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
@@ -255,8 +256,18 @@ Judged Judge(GameDatabase::Transaction& t, int64_t pid, const Json& c) {
   if (!c.is_object()) return Judged::kUnknownKind;
   auto result = [](bool passed) { return passed ? Judged::kPassed : Judged::kFailed; };
   if (c.contains("Clear")) return result(c["Clear"].is_string() && Held(t, pid, c["Clear"].get<std::string>(), "flag") > 0);
-  if (c.contains("Weekday") || c.contains("Event") || c.contains("UnitLevel") || c.contains("UserLevel"))
+  // The player's level is the server's own record of the player's experience.
+  if (c.contains("UserLevel")) {
+    const auto account = PlayerStore::Find(t, pid);
+    if (!account) return Judged::kCannotJudge;
+    const int32_t level = CPlayerInfo::GetAccountLevelFromTotalExp(account->exp);
+    const Json& u = c["UserLevel"];
+    if (u.is_number_integer()) return result(level >= u.get<int32_t>());
+    if (u.is_object() && u.value("Level", Json()).is_number_integer())
+      return result(CMath::Compare(level, CompareOf(u), u["Level"].get<int32_t>()));
     return Judged::kCannotJudge;
+  }
+  if (c.contains("Weekday") || c.contains("Event") || c.contains("UnitLevel")) return Judged::kCannotJudge;
   if (c.contains("Locked")) return Judged::kFailed;
   if (c.contains("Item")) {
     const Json& o = c["Item"];

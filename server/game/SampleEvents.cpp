@@ -123,6 +123,12 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                     {"timeEnd", nowMs + 2 * kDayMs},
                     {"availability", true},
                     {"param", nlohmann::json::object()}});
+  events.push_back({{"eventId", "bs_levelpass_01"},
+                    {"type", {"BundleSale"}},
+                    {"timeStart", nowMs - 1 * kDayMs},
+                    {"timeEnd", nowMs + 30 * kDayMs},
+                    {"availability", true},
+                    {"param", nlohmann::json::object()}});
   events.push_back({{"eventId", "bs_daily_01"},
                     {"type", {"BundleSale"}},
                     {"timeStart", nowMs - 1 * kDayMs},

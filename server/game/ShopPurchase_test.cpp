@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/game/ForgedRequestTestSupport.h"
+#include "player/CPlayerInfo.h"
 #include "server/game/PlayerStore.h"
 
 namespace {
@@ -134,6 +135,52 @@ TEST_F(ExchangePurchaseTest, TheFirstPurchaseOfferIsClaimedOnceAfterAMagicBarPur
   before = Holdings();
   EXPECT_EQ(Exchange("event_firstTimeIAP", 1), "ERROR_ALREADY_PURCHASED");
   EXPECT_EQ(Holdings(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The level pass over the real wire: the pass is ordered only while not owned, and each reward is
+// claimed once, in row order, only with the pass and once the player's level on the server reaches
+// it; every refusal changes nothing.
+TEST_F(ExchangePurchaseTest, LevelPassRewardsAreClaimedInOrderWithThePassAndTheLevel) {
+  auto flag = [&](int32_t quantity) {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, PlayerId(), "_flag_levelpass_01", "flag", quantity);
+    });
+  };
+  auto preOrder = [&] {
+    return Send("UserPurchase/API_preIAP", {{"item", "_IAP_LevelPass_01"}, {"platform", "Dovrel"}, {"pay_channel", "app"}})->err;
+  };
+  EXPECT_EQ(preOrder(), "") << "the pass is on sale to a player without it";
+  std::string before = Holdings();
+  EXPECT_EQ(Exchange("_LevelPass_01_R1", 1), "ERROR_ACCUMULATION_NOT_ENOUGH") << "no reward without the pass";
+  EXPECT_EQ(Holdings(), before);
+
+  flag(100);
+  EXPECT_EQ(preOrder(), "ERROR_PRODUCT_LOCKED") << "an owned pass is not sold again";
+  before = Holdings();
+  for (const char* later : {"_LevelPass_01_R2", "_LevelPass_01_R6"}) EXPECT_EQ(Exchange(later, 1), "ERROR_PRODUCT_LOCKED") << later;
+  EXPECT_EQ(Exchange("_LevelPass_01_R1", 2), "ERROR_BAD_FIELD") << "a reward is one claim";
+  EXPECT_EQ(Holdings(), before);
+  EXPECT_EQ(Exchange("_LevelPass_01_R1", 1), "");
+  EXPECT_EQ(Exchange("_LevelPass_01_R1", 1), "ERROR_OUT_OF_STOCK") << "claimed once";
+  // The second reward needs level 3, which the server's own record of the player says is not reached.
+  before = Holdings();
+  EXPECT_EQ(Exchange("_LevelPass_01_R2", 1), "ERROR_PRODUCT_LOCKED");
+  EXPECT_EQ(Holdings(), before);
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      auto account = server::PlayerStore::Find(t, PlayerId());
+      ASSERT_TRUE(account);
+      account->exp = CPlayerInfo::GetTotalExplFromAccountLevel(3);
+      server::PlayerStore::Store(t, *account);
+    });
+  }
+  EXPECT_EQ(Exchange("_LevelPass_01_R2", 1), "");
 }
 
 }  // namespace

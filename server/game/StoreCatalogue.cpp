@@ -93,6 +93,7 @@ bool Read(const Json& r, StoreCatalogue::Product& p, std::string& why) {
     for (const auto& l : *steps)
       if (!line(l, step.emplace_back())) return why = "a price line without item or quantity", false;
   }
+  p.claim = r.value("Claim", false) == true;
   if (p.steps.empty() || (p.steps[0].empty() && !p.IsReward())) return why = "no price", false;
   for (const auto& s : p.steps)
     if (std::count_if(s.begin(), s.end(), [](const auto& l) { return l.IsMoney(); }) > (s.size() == 1 ? 1 : 0))

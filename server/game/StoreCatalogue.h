@@ -49,8 +49,11 @@ class StoreCatalogue {
     std::string stepFlag, stepAfter;
     int32_t stepAt = 0;
 
+    // A reward of another category, such as a level pass's: claimed for nothing, like the above.
+    bool claim = false;
+
     // An accumulation reward or the first-purchase offer: claimed, never bought.
-    bool IsReward() const { return category == "Accu" || category == "FirstTimeIAP"; }
+    bool IsReward() const { return category == "Accu" || category == "FirstTimeIAP" || claim; }
     // The price at that held quantity of the step flag (capped at the last step).
     const std::vector<PriceLine>& PriceAt(int32_t stepFlagHeld) const;
     bool IsMoney() const;  // priced through the store, never a reward

@@ -35,6 +35,7 @@
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 #include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace bundlestoretest {
@@ -74,7 +75,7 @@ class BundleStoreTest : public playertest::LocalServerFixture {
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
-    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple", "BundleSale_Daily"})
+    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple", "BundleSale_Daily", "BundleSale_LevelPass"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     CPlayerSetting::Language("en");
     static int runs = 0;
@@ -127,9 +128,10 @@ class BundleStoreTest : public playertest::LocalServerFixture {
 TEST_F(BundleStoreTest, TheStoreShowsTheRunningSaleWithACardPerProductAndItsCountdown) {
   Open();
   const auto& tabs = Store()->Controller()->ViewData();
-  ASSERT_EQ(tabs.size(), 2u);
+  ASSERT_EQ(tabs.size(), 3u);
   EXPECT_EQ(tabs[0]->Id, "bs_simple_01");
   EXPECT_EQ(tabs[1]->Id, "bs_daily_01");
+  EXPECT_EQ(tabs[2]->Id, "bs_levelpass_01");
   EXPECT_TRUE(tabs[0]->Selected) << "the first sale's tab until another is chosen";
   EXPECT_FALSE(tabs[1]->Selected);
   EXPECT_EQ(Page()->_name->text(), "Spring bundles");
@@ -208,10 +210,10 @@ TEST_F(BundleStoreTest, TheDailySaleShowsTheSelectedGroupAndKeepsItAcrossARefres
   for (const auto& item : Store()->_bundleSaleList->ScrollViewItems())
     if (auto* t = dynamic_cast<BundleSaleListItem*>(item.Get()); t && t->Data() && t->gameObject()->activeSelf())
       looks.push_back(t->Data()->Id == "bs_daily_01" ? t->Active() : !t->Active());
-  EXPECT_EQ(looks, (std::vector<bool>{true, true})) << "the shown tabs follow the selection";
+  EXPECT_EQ(looks, (std::vector<bool>{true, true, true})) << "the shown tabs follow the selection";
   ASSERT_TRUE(StepUntil([&] { return dynamic_cast<DailyBundleSale*>(Store()->PageOf("bs_daily_01")) && !Store()->SettingUp(); }));
   StepFrames(5);
-  EXPECT_EQ(Store()->Controller()->ViewData().size(), 2u);
+  EXPECT_EQ(Store()->Controller()->ViewData().size(), 3u);
   auto* daily = dynamic_cast<DailyBundleSale*>(Store()->PageOf("bs_daily_01"));
   ASSERT_NE(daily, nullptr);
   auto shown = [&] {
@@ -265,6 +267,92 @@ TEST_F(BundleStoreTest, AnAddressNamingASaleSelectsItsTabAndShowsItsPage) {
   EXPECT_EQ(Store()->SelectedSale()->id, "bs_daily_01");
   EXPECT_EQ(Store()->Controller()->SelectedSaleId(), std::optional<std::string>("bs_daily_01"));
   EXPECT_EQ(Store()->PageOf("bs_simple_01"), nullptr) << "the page shown before is destroyed";
+}
+
+}  // namespace bundlestoretest
+
+#include "lobby/store/bundle/BundleStore_LevelPass.h"
+
+namespace bundlestoretest {
+
+TEST(BundleStoreLevelPass, AmountsShowWithThousandsAndAnAmountBelowOneShowsAThousand) {
+  struct Case {
+    int32_t amount;
+    const char* text;
+  } cases[] = {{50, "x50"}, {12500, "x12,500"}, {0, "x1000"}, {-3, "x1000"}};
+  for (const auto& c : cases) EXPECT_EQ(BundleStore_LevelPassItem::AmountText(c.amount), c.text) << c.amount;
+}
+
+// The level pass page against the local server: before the pass, with the pass, and after a claim.
+TEST_F(BundleStoreTest, TheLevelPassShowsItsRewardsByTheFlagAndClaimsTheNextOne) {
+  auto levelPass = [&] {
+    CBundleStoreView* store = Store();
+    return store ? dynamic_cast<BundleStore_LevelPass*>(store->PageOf("bs_levelpass_01")) : nullptr;
+  };
+  auto open = [&] {
+    auto cson = std::make_shared<CSON>();
+    CUI_URL::Go("Lobby/BundleStore/bs_levelpass_01", cson);
+    ASSERT_TRUE(StepUntil([&] { return Store() && !lobby->IsLoading("BundleStore") && levelPass() && !Store()->SettingUp(); }));
+    StepFrames(35);
+  };
+  auto label = [&](size_t i) { return levelPass()->ButtonList.at(i)->LabelOn->text(); };
+  open();
+  BundleStore_LevelPass* page = levelPass();
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->ButtonList.size(), 6u) << "the first reward copied once per further reward";
+  EXPECT_TRUE(page->BuyPassButton->gameObject()->activeSelf());
+  EXPECT_EQ(page->BuyPassText->text(), "\xC2\xA5" "30.00");
+  EXPECT_EQ(page->ButtonList[0]->LevelRequireOn->text(), "Level 1");
+  EXPECT_EQ(page->ButtonList[5]->magicbarAmountOn->text(), "x300");
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(label(i), "Buy the pass") << i;
+    EXPECT_FALSE(page->ButtonList[i]->button->IsEnabled()) << i << ": nothing to claim without the pass";
+  }
+  // Each reward stands right of the one before.
+  for (size_t i = 1; i < 6; ++i)
+    EXPECT_GT(page->ButtonList[i]->transform()->localPosition().x, page->ButtonList[i - 1]->transform()->localPosition().x);
+
+  // With the pass (its flag at 100) the first reward is within reach; the buy button is gone.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(playerId_), BundleStore_LevelPass::kFlag, "flag", 100);
+  });
+  Run(CGlobalManager::GameServer()->User()->API_Fetch()->Request());
+  CGlobalManager::IAPManager()->ResetInitFlag();
+  std::shared_ptr<BundleSale> sale;
+  for (const auto& s : Store()->Controller()->BundleSales())
+    if (s->id == "bs_levelpass_01") sale = s;
+  ASSERT_TRUE(sale);
+  Run(Store()->Controller()->RefreshDataAndPage(sale));
+  ASSERT_TRUE(StepUntil([&] { return !Store()->SettingUp(); }));
+  StepFrames(20);
+  page = levelPass();
+  EXPECT_FALSE(page->BuyPassButton->gameObject()->activeSelf());
+  EXPECT_EQ(page->BuyPassText->text(), "Pass owned");
+  EXPECT_EQ(page->_index, 0);
+  EXPECT_EQ(label(0), "Claim");
+  EXPECT_TRUE(page->ButtonList[0]->LightOn->activeSelf());
+  EXPECT_TRUE(page->ButtonList[0]->button->IsEnabled());
+  EXPECT_EQ(label(1), "Not yet") << "a later reward keeps the look its set-up gave";
+  EXPECT_FALSE(page->ButtonList[1]->button->IsEnabled()) << "level 3 is not reached";
+
+  // Claiming it brings its magic bars; it reads as claimed and the next one waits for level 3.
+  const int32_t bars = CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarFree()->Quantity;
+  page->ButtonList[0]->button->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] {
+    if (CUI_CostBox* box = TopBox<CUI_CostBox>()) box->Yes->SimulateClickOnce();
+    CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+    if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+      items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+    BundleStore_LevelPass* p = levelPass();
+    // The purchase's completion box is closed as a player would.
+    if (CUI_MessageBox* done = TopBox<CUI_MessageBox>(); done && done->Ok) done->Ok->SimulateClickOnce();
+    return p && p->_index == 1 && !Store()->SettingUp();
+  }));
+  StepFrames(20);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarFree()->Quantity, bars + 50);
+  EXPECT_EQ(label(0), "Claimed");
+  EXPECT_EQ(label(1), "Not yet");
+  EXPECT_TRUE(levelPass()->ButtonList[1]->Highlight->activeSelf());
 }
 
 }  // namespace bundlestoretest
