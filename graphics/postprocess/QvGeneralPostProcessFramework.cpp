@@ -13,6 +13,7 @@
 #include "engine/render/Texture2D.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
 #include "graphics/postprocess/QvGraphicsUtil.h"
+#include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 
 CLIENT_REGISTER_COMPONENT(QvGeneralPostProcessFramework);
@@ -104,20 +105,22 @@ void QvGeneralPostProcessFramework::AfterRender() {
   engine::Camera* cam = Cam();
   if (postProcessThisFrame_ && mainRT) {
     const bool half = drawPostProcessInHalfResBufferFirst || shouldPauseSelfCameraAfterOnPostRender;
-    engine::RenderTexture* target = half ? GetTempRT(mainRT->width() / 2, mainRT->height() / 2) : nullptr;
+    // The screen is the frame-buffer wrapper while one keeps it multisampled.
+    engine::RenderTexture* frameBuffer = QvFrameBufferWrapperRTManager::CurrentFrameBufferRT();
+    engine::RenderTexture* target = half ? GetTempRT(mainRT->width() / 2, mainRT->height() / 2) : frameBuffer;
     Compose(target);
     cam->targetTexture(nullptr);
     if (shouldPauseSelfCameraAfterOnPostRender) {
       // The hand-over: the frozen frame shows on the screen and goes to the pause blur.
-      engine::RenderTexture::active(nullptr);
-      QvGraphicsUtil::Blit(target, nullptr, false);
+      engine::RenderTexture::active(frameBuffer);
+      QvGraphicsUtil::Blit(target, frameBuffer, false);
       if (QvCameraPauseBlurRenderer* r = QvCameraPauseBlurRenderer::instance()) r->CallStartBlurNowFromFrameworkInput(target);
       cam->enabled(false);
       is3DRenderingPausing = true;
     } else if (half) {
       // A half-size composition is shown stretched over the screen.
-      engine::RenderTexture::active(nullptr);
-      QvGraphicsUtil::Blit(target, nullptr, false);
+      engine::RenderTexture::active(frameBuffer);
+      QvGraphicsUtil::Blit(target, frameBuffer, false);
     }
     ReleaseAllGetTempRT();
   } else {
