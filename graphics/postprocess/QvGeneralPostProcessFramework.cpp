@@ -12,6 +12,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
+#include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
 #include "graphics/postprocess/QvGraphicsUtil.h"
 #include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
@@ -85,6 +86,8 @@ void QvGeneralPostProcessFramework::ReleaseSingleGetTempRT(engine::RenderTexture
 
 void QvGeneralPostProcessFramework::BeforeCull() {
   engine::Camera* cam = Cam();
+  // The passes' flags follow the renderers that became visible or left since the last frame.
+  if (auto* culling = QvBloomDepthMainRTCopy_CullingManager::Instance()) culling->CallRecalculateBloomCullingState();
   postProcessThisFrame_ = shouldTogglePostProcess();
   mainRT = nullptr;
   if (postProcessThisFrame_) {
