@@ -6,6 +6,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
 
@@ -80,6 +81,19 @@ TEST_F(FrameBufferWrapperTest, TurningOffReleasesTheWrapperAtOnceAndAStrayOneIsN
   engine::RenderPipeline::RequestPixels();
   Step();
   EXPECT_EQ(scene->targetTexture(), nullptr);
+}
+
+TEST_F(FrameBufferWrapperTest, TheMultisamplingManagerWrapsTheScreenWhileAPageAsksForIt) {
+  auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
+  msaa->MSAAQualitySetting(Qv_MSAA_Manager::MSAAQuality::X4);
+  EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
+  msaa->TurnOnFrameBufferMSAA();
+  EXPECT_TRUE(manager->ShouldWrapFrameBuffer);
+  EXPECT_EQ(manager->WrapperRtMSAA, 4);
+  EXPECT_TRUE(manager->lastCamera->enabled());
+  msaa->TurnOffFrameBufferMSAA();
+  EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
+  EXPECT_FALSE(manager->lastCamera->enabled());
 }
 
 }  // namespace
