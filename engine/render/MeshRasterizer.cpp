@@ -70,30 +70,53 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
   const int32_t y0 = static_cast<int32_t>(std::floor(minY - 0.5f)) + 1, y1 = static_cast<int32_t>(std::ceil(maxY - 0.5f));
   const float inv = 1.0f / area;
   const bool opaque = tri[0].color.a >= 1.0f && tri[1].color.a >= 1.0f && tri[2].color.a >= 1.0f;
-  for (int32_t y = std::max(0, y0); y < std::min(px.height(), y1 + 1); ++y) {
+  // Pixel centres inside the viewport: x + 0.5 in [fx0, fx1), likewise for y.
+  const int32_t vx0 = static_cast<int32_t>(std::ceil(fx0 - 0.5f)), vx1 = static_cast<int32_t>(std::ceil(fx1 - 0.5f)) - 1;
+  const int32_t vy0 = static_cast<int32_t>(std::ceil(fy0 - 0.5f)), vy1 = static_cast<int32_t>(std::ceil(fy1 - 0.5f)) - 1;
+  const int32_t xs = std::max({0, x0, vx0}), xe = std::min({px.width() - 1, x1, vx1});
+  const int32_t ys = std::max({0, y0, vy0}), ye = std::min({px.height() - 1, y1, vy1});
+  if (xs > xe || ys > ye) return;
+  // One colour over the whole triangle unless its corners differ (vertex colours).
+  const bool flat = tri[0].color == tri[1].color && tri[1].color == tri[2].color;
+  const Color flatColor(shade.r * tri[0].color.r, shade.g * tri[0].color.g, shade.b * tri[0].color.b, tri[0].color.a);
+  const Color32 flatOpaque = Color32::From(Color(flatColor.r, flatColor.g, flatColor.b, 1.0f));
+  // The barycentric weights are linear in the pixel centre's x along a row.
+  const float dw0 = (p[1].y - p[2].y) * inv, dw1 = (p[2].y - p[0].y) * inv;
+  Color32* pixels = px.data();
+  const int32_t width = px.width();
+  for (int32_t y = ys; y <= ye; ++y) {
     const float cy = static_cast<float>(y) + 0.5f;
-    for (int32_t x = std::max(0, x0); x < std::min(px.width(), x1 + 1); ++x) {
+    const float r0 = (p[1].x * (p[2].y - cy) - p[2].x * (p[1].y - cy)) * inv;
+    const float r1 = (p[2].x * (p[0].y - cy) - p[0].x * (p[2].y - cy)) * inv;
+    Color32* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+    float* depthRow = &depth.At(0, y);
+    for (int32_t x = xs; x <= xe; ++x) {
       const float cx = static_cast<float>(x) + 0.5f;
-      if (cx < fx0 || cx >= fx1 || cy < fy0 || cy >= fy1) continue;
-      const float w0 = ((p[1].x - cx) * (p[2].y - cy) - (p[2].x - cx) * (p[1].y - cy)) * inv;
-      const float w1 = ((p[2].x - cx) * (p[0].y - cy) - (p[0].x - cx) * (p[2].y - cy)) * inv;
+      const float w0 = r0 + dw0 * cx;
+      const float w1 = r1 + dw1 * cx;
       const float w2 = 1.0f - w0 - w1;
       if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
       const float k = w0 * key[0] + w1 * key[1] + w2 * key[2];
-      if (!(k > 0.0f) || k <= depth.At(x, y)) continue;
-      const Color c(shade.r * (w0 * tri[0].color.r + w1 * tri[1].color.r + w2 * tri[2].color.r),
-                    shade.g * (w0 * tri[0].color.g + w1 * tri[1].color.g + w2 * tri[2].color.g),
-                    shade.b * (w0 * tri[0].color.b + w1 * tri[1].color.b + w2 * tri[2].color.b),
-                    w0 * tri[0].color.a + w1 * tri[1].color.a + w2 * tri[2].color.a);
+      if (!(k > 0.0f) || k <= depthRow[x]) continue;
+      if (flat && opaque) {
+        row[x] = flatOpaque;
+        depthRow[x] = k;
+        continue;
+      }
+      const Color c = flat ? flatColor
+                           : Color(shade.r * (w0 * tri[0].color.r + w1 * tri[1].color.r + w2 * tri[2].color.r),
+                                   shade.g * (w0 * tri[0].color.g + w1 * tri[1].color.g + w2 * tri[2].color.g),
+                                   shade.b * (w0 * tri[0].color.b + w1 * tri[1].color.b + w2 * tri[2].color.b),
+                                   w0 * tri[0].color.a + w1 * tri[1].color.a + w2 * tri[2].color.a);
       if (opaque) {
-        px.Set(x, y, Color32::From(Color(c.r, c.g, c.b, 1.0f)));
-        depth.At(x, y) = k;
-        depth.written(true);
+        row[x] = Color32::From(Color(c.r, c.g, c.b, 1.0f));
+        depthRow[x] = k;
       } else {
-        px.Set(x, y, Graphics::BlendOver(px.Get(x, y), c));
+        row[x] = Graphics::BlendOver(row[x], c);
       }
     }
   }
+  if (opaque) depth.written(true);
 }
 
 }  // namespace
