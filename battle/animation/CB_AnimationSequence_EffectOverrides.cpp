@@ -83,7 +83,7 @@ void Qv_SetAnimSeqUnitRendererToParticleSystem::Qv_SetAnimSeqUnitRendererToParti
     if (skinned->sharedMesh) type = Shape::SkinnedMeshRenderer;
   } else if (dynamic_cast<engine::MeshRenderer*>(renderer)) {
     auto* filter = renderer->gameObject()->GetComponent<engine::MeshFilter>();
-    if (filter && filter->mesh) type = Shape::MeshRenderer;
+    if (filter && filter->sharedMesh()) type = Shape::MeshRenderer;
   }
   // Other renderer kinds have no mesh to emit from: they take the error path as a missing mesh does.
   if (type == Shape::Default) {

@@ -65,7 +65,12 @@ children:
   seq->_actionAniamtion = driver;
   auto ps = [](engine::GameObject* go) { return go->transform()->Find("Ps")->gameObject()->GetComponent<engine::ParticleSystem>(); };
 
-  // The sample body is a mesh renderer without a mesh: the warning, then the error path.
+  // A body whose mesh filter has no mesh (the sample body's shape taken away): the warning, then
+  // the error path.
+  auto* bodyFilter = reference->rendererComponent->gameObject()->GetComponent<engine::MeshFilter>();
+  ASSERT_TRUE(bodyFilter && bodyFilter->sharedMesh()) << "the sample body has its shape";
+  bodyFilter->primitive.clear();
+  bodyFilter->mesh.reset();
   for (bool disable : {false, true}) {
     engine::GameObject* fx = place(std::string("disableParticleSystemIfError: ") + (disable ? "true" : "false"));
     fx->GetComponent<CB_AnimationSequenceReceiver>()->ReceiverSequence(seq);
@@ -73,13 +78,24 @@ children:
     EXPECT_EQ(ps(fx)->shape.shapeType, engine::ParticleSystem::ShapeType::Default);
   }
   // With a mesh the body becomes the shape.
-  reference->rendererComponent->gameObject()->AddComponent<engine::MeshFilter>()->mesh = std::make_shared<engine::Mesh>();
+  bodyFilter->mesh = std::make_shared<engine::Mesh>();
   engine::GameObject* fx = place("quality: Triangle");
   fx->GetComponent<CB_AnimationSequenceReceiver>()->ReceiverSequence(seq);
   EXPECT_EQ(ps(fx)->shape.shapeType, engine::ParticleSystem::ShapeType::MeshRenderer);
   EXPECT_EQ(ps(fx)->shape.renderer.Get(), reference->rendererComponent.Get());
   EXPECT_EQ(ps(fx)->shape.meshShapeType, engine::ParticleSystem::MeshShapeType::Triangle);
-  // A weapon asked of a unit that holds none: logged, then the error path.
+  // The unit's weapon: its own mesh becomes the shape; a weapon without one takes the error path.
+  fx = place("spawnTargetMesh: Weapon, disableParticleSystemIfError: true");
+  fx->GetComponent<CB_AnimationSequenceReceiver>()->ReceiverSequence(seq);
+  EXPECT_TRUE(ps(fx)->emissionEnabled);
+  EXPECT_EQ(ps(fx)->shape.shapeType, engine::ParticleSystem::ShapeType::MeshRenderer);
+  engine::Renderer* weapon = ps(fx)->shape.renderer.Get();
+  ASSERT_TRUE(weapon);
+  EXPECT_NE(weapon, reference->rendererComponent.Get()) << "the weapon's renderer, not the body's";
+  auto* weaponFilter = weapon->gameObject()->GetComponent<engine::MeshFilter>();
+  ASSERT_TRUE(weaponFilter);
+  weaponFilter->primitive.clear();
+  weaponFilter->mesh.reset();
   fx = place("spawnTargetMesh: Weapon, disableParticleSystemIfError: true");
   fx->GetComponent<CB_AnimationSequenceReceiver>()->ReceiverSequence(seq);
   EXPECT_FALSE(ps(fx)->emissionEnabled);

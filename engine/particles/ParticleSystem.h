@@ -1,7 +1,7 @@
 #pragma once
 // A particle effect as state: the start colour its particles are born with (one colour, or a
-// random pick between two per particle) and the colour of the material it draws with. No
-// particles are simulated; whether it shows is its object's active state.
+// random pick between two per particle), the colour of the material it draws with and whether it
+// plays. No particles are simulated; whether it shows is its object's active state.
 #include <cstdint>
 
 #include "engine/anim/Gradient.h"
@@ -59,13 +59,23 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   };
   Shape shape;
   // Starts an emission; the count of emissions started is what there is to observe.
-  void Play() { ++plays_; }
+  void Play() {
+    ++plays_;
+    stopped_ = false;
+  }
   int32_t PlayCount() const { return plays_; }
+  // Stops the emission until the next Play.
+  void Stop() { stopped_ = true; }
+  // Whether it plays as soon as its object is on (the engines' default), rather than on Play.
+  bool playOnAwake = true;
+  // Playing: on while its object is, from the start (playing on awake) or from Play, until Stop.
+  bool isPlaying() const { return isActiveAndEnabled() && !stopped_ && (playOnAwake || plays_ > 0); }
 
  private:
   MinMaxGradient startColor_;
   Color materialColor_ = Color::white();
   int32_t plays_ = 0;
+  bool stopped_ = false;
   float startSize_ = 1.0f;
   float rateOverTime_ = 10.0f;
   float startLifetime_ = 5.0f;

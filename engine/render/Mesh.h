@@ -1,19 +1,38 @@
 #pragma once
-// A mesh as state: vertex positions, colours, two sets of texture coordinates and the triangle
-// indices of each submesh, and the component that gives a mesh to its object's renderer. Nothing
-// is drawn; callers read what was set.
+// A mesh: vertex positions, colours, two sets of texture coordinates and the triangle indices of
+// each submesh, and the component that gives a mesh to its object's renderer. The cameras draw a
+// renderer's mesh as its triangles with a depth test (see MeshRasterizer).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/object/Behaviour.h"
+#include "engine/base/RecordFields.h"
 #include "engine/object/Component.h"
 
 namespace engine {
 
+// An axis-aligned box by its centre and full size.
+struct Bounds {
+  Vector3 center;
+  Vector3 size;
+  Vector3 min() const { return center - size * 0.5f; }
+  Vector3 max() const { return center + size * 0.5f; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Bounds, center), CLIENT_FIELD(Bounds, size)}; }
+};
+
 class Mesh {
  public:
+  // The built-in shapes templates name, in the engines' usual sizes: "Cube" (1 × 1 × 1), "Plane"
+  // (10 × 10 on x and z, facing up), "Quad" (1 × 1 on x and y), "Cylinder" and "Capsule" (height
+  // 2, radius 0.5, along y) and "Sphere" (radius 0.5), all centred on the origin. Null for
+  // another name. Each call makes a new mesh, so a caller may change its own.
+  static std::shared_ptr<Mesh> CreatePrimitive(const std::string& name);
+  // The box around the vertices (zero at the origin without vertices).
+  Bounds bounds() const;
+
   // Empties vertices, colours, coordinates and triangles; one empty submesh remains.
   void Clear() {
     vertices_.clear();
@@ -69,6 +88,15 @@ class Mesh {
 class MeshFilter : public Cloneable<MeshFilter, Component> {
  public:
   std::shared_ptr<Mesh> mesh;
+  // The built-in shape a template names for the filter (see Mesh::CreatePrimitive); made into
+  // the filter's mesh the first time sharedMesh() is asked while there is no mesh.
+  std::string primitive;
+  // The mesh, or a new one of the named shape; null with neither.
+  const std::shared_ptr<Mesh>& sharedMesh() {
+    if (!mesh && !primitive.empty()) mesh = Mesh::CreatePrimitive(primitive);
+    return mesh;
+  }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(MeshFilter, primitive).Key("mesh")}; }
 };
 
 }  // namespace engine

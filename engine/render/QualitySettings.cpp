@@ -6,7 +6,9 @@ namespace engine {
 namespace {
 QualitySettings::SkinWeights g_skinWeights = QualitySettings::SkinWeights::FourBones;
 QualitySettings::AnisotropicFiltering g_anisotropic = QualitySettings::AnisotropicFiltering::Enable;
+float g_lodBias = 1.0f;
 void ResetQuality() {
+  g_lodBias = 1.0f;
   g_skinWeights = QualitySettings::SkinWeights::FourBones;
   g_anisotropic = QualitySettings::AnisotropicFiltering::Enable;
 }
@@ -17,5 +19,7 @@ QualitySettings::SkinWeights QualitySettings::skinWeights() { return g_skinWeigh
 void QualitySettings::skinWeights(SkinWeights value) { g_skinWeights = value; }
 QualitySettings::AnisotropicFiltering QualitySettings::anisotropicFiltering() { return g_anisotropic; }
 void QualitySettings::anisotropicFiltering(AnisotropicFiltering value) { g_anisotropic = value; }
+float QualitySettings::lodBias() { return g_lodBias; }
+void QualitySettings::lodBias(float value) { g_lodBias = value; }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The quality settings that presentation code changes for a moment and puts back: how many bones
-// may weigh on a skinned vertex, and whether textures are filtered anisotropically.
+// may weigh on a skinned vertex, whether textures are filtered anisotropically, and the bias of
+// the level-of-detail choice (above 1 keeps detailed models farther away).
 #include <cstdint>
 
 namespace engine {
@@ -13,6 +14,8 @@ class QualitySettings {
   enum class AnisotropicFiltering : int32_t { Disable = 0, Enable = 1, ForceEnable = 2 };
   static AnisotropicFiltering anisotropicFiltering();
   static void anisotropicFiltering(AnisotropicFiltering value);
+  static float lodBias();
+  static void lodBias(float value);
 };
 
 }  // namespace engine

@@ -9,6 +9,9 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRasterizer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +24,14 @@ bool g_pipelinePixelsRequested = false;
 bool g_pipelineDrawing = false;
 int64_t g_pipelineFrames = 0;
 int64_t g_pipelinePixelFrames = 0;
+
+// The depth of the picture the last camera drew into: cameras drawing into one picture share it
+// until one clears it.
+DepthBuffer& PipelineDepth() {
+  static DepthBuffer depth;
+  return depth;
+}
+const PixelBuffer* g_pipelineDepthOf = nullptr;
 
 Event<Camera*>& PipelinePreCull() {
   static Event<Camera*> e;
@@ -58,7 +69,8 @@ struct PipelineSpriteDraw {
   float distance;
 };
 
-void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px, const Rect& viewport) {
+void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px, const Rect& viewport,
+                        const DepthBuffer& depth) {
   Transform* t = r.transform();
   if (!t) return;
   const Vector3 scale = t->lossyScale();
@@ -85,8 +97,14 @@ void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px
                            px);
   const Color tint = r.color();
   const Texture2D* texture = r.sprite() ? r.sprite()->texture.get() : nullptr;
+  // A sprite lies at its centre's distance: the meshes nearer than that cover it.
+  const CameraView view = CameraView::Of(camera, viewport);
+  const float centreZ = view.ToView(t->position()).z;
+  const float nearness = centreZ > 0.0f || camera.orthographic() ? view.NearnessOf(centreZ) : 0.0f;
+  const bool tested = depth.written() && depth.width() == px.width() && depth.height() == px.height();
   for (int32_t y = b.y0; y < b.y1; ++y) {
     for (int32_t x = b.x0; x < b.x1; ++x) {
+      if (tested && depth.At(x, y) > nearness) continue;
       Color c = tint;
       if (texture) {
         const float u = (static_cast<float>(x) + 0.5f - minX) / (maxX - minX);
@@ -97,6 +115,54 @@ void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px
       px.Set(x, y, Graphics::BlendOver(px.Get(x, y), c));
     }
   }
+}
+
+// The mesh and skinned mesh renderers of the camera's culling mask, with their depth.
+void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth) {
+  std::vector<Renderer*> renderers;
+  for (MeshRenderer* r : GameObject::FindObjectsOfType<MeshRenderer>()) renderers.push_back(r);
+  for (SkinnedMeshRenderer* r : GameObject::FindObjectsOfType<SkinnedMeshRenderer>()) renderers.push_back(r);
+  if (renderers.empty()) return;
+  const CameraView view = CameraView::Of(camera, viewport);
+  const Light* light = Light::MainLight();
+  // The opaque first, so that the see-through, drawn after them from the farthest, blend over them.
+  std::vector<std::pair<float, Renderer*>> seeThrough;
+  for (Renderer* r : renderers) {
+    if (!r->isActiveAndEnabled() || !r->gameObject()) continue;
+    if (!LayerMask::Contains(camera.cullingMask(), r->gameObject()->layer())) continue;
+    if (MeshRasterizer::TintOf(*r).a < 1.0f) {
+      seeThrough.emplace_back(r->transform() ? view.ToView(r->transform()->position()).z : 0.0f, r);
+      continue;
+    }
+    MeshRasterizer::DrawRenderer(view, px, depth, *r, light);
+  }
+  std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& s : seeThrough) MeshRasterizer::DrawRenderer(view, px, depth, *s.second, light);
+}
+
+// A camera's canvas lies on a plane in front of it (a screen-space canvas at the engines' usual
+// plane distance, a world-space one where it stands): the meshes nearer than that plane stay
+// over it.
+void PipelinePaintCanvasBehindMeshes(const Camera& camera, Canvas& canvas, PixelBuffer& px, const Rect& viewport,
+                                     const DepthBuffer& depth) {
+  constexpr float kScreenCanvasDistance = 100.0f;
+  if (!depth.written() || depth.width() != px.width() || depth.height() != px.height()) {
+    UIPainter::PaintCanvas(canvas, px, viewport);
+    return;
+  }
+  const CameraView view = CameraView::Of(camera, viewport);
+  float distance = kScreenCanvasDistance;
+  if (canvas.renderMode() == RenderMode::WorldSpace && canvas.transform())
+    distance = view.ToView(canvas.transform()->position()).z;
+  const float nearness = distance > 0.0f || camera.orthographic() ? view.NearnessOf(distance) : 0.0f;
+  const PipelinePixelBox b = PipelineBoxOf(viewport, px);
+  std::vector<std::pair<int32_t, Color32>> kept;
+  for (int32_t y = b.y0; y < b.y1; ++y)
+    for (int32_t x = b.x0; x < b.x1; ++x)
+      if (depth.At(x, y) > nearness) kept.emplace_back(y * px.width() + x, px.Get(x, y));
+  UIPainter::PaintCanvas(canvas, px, viewport);
+  Color32* data = px.data();
+  for (const auto& k : kept) data[k.first] = k.second;
 }
 
 }  // namespace
@@ -156,6 +222,13 @@ void RenderPipeline::RenderCamera(Camera& camera) {
     PixelBuffer& px = TargetOf(camera);
     const Rect viewport = ViewportPixels(camera, px);
     PipelineClearViewport(camera, px, viewport);
+    DepthBuffer& depth = PipelineDepth();
+    depth.Fit(px.width(), px.height());
+    const PipelinePixelBox box = PipelineBoxOf(viewport, px);
+    if (g_pipelineDepthOf != &px) depth.Clear(0, 0, depth.width(), depth.height());
+    else if (camera.clearFlags() != CameraClearFlags::Nothing) depth.Clear(box.x0, box.y0, box.x1, box.y1);
+    g_pipelineDepthOf = &px;
+    PipelineDrawMeshes(camera, px, viewport, depth);
     std::vector<PipelineSpriteDraw> sprites;
     const Vector3 eye = camera.transform() ? camera.transform()->position() : Vector3();
     for (SpriteRenderer* r : GameObject::FindObjectsOfType<SpriteRenderer>()) {
@@ -168,10 +241,10 @@ void RenderPipeline::RenderCamera(Camera& camera) {
       if (a.renderer->sortingOrder() != b.renderer->sortingOrder()) return a.renderer->sortingOrder() < b.renderer->sortingOrder();
       return a.distance > b.distance;
     });
-    for (const PipelineSpriteDraw& s : sprites) PipelineDrawSprite(camera, *s.renderer, px, viewport);
+    for (const PipelineSpriteDraw& s : sprites) PipelineDrawSprite(camera, *s.renderer, px, viewport, depth);
     for (Canvas* canvas : Canvas::RootCanvases())
       if (canvas->renderMode() != RenderMode::ScreenSpaceOverlay && canvas->worldCamera() == &camera)
-        UIPainter::PaintCanvas(*canvas, px, viewport);
+        PipelinePaintCanvasBehindMeshes(camera, *canvas, px, viewport, depth);
   }
   PipelinePostRender().Invoke(&camera);
 }
@@ -180,6 +253,7 @@ void RenderPipeline::RenderFrame() {
   ++g_pipelineFrames;
   g_pipelineDrawing = g_pipelinePixelsRequested || ScreenCapture::pendingCount() > 0;
   g_pipelinePixelsRequested = false;
+  g_pipelineDepthOf = nullptr;
   if (g_pipelineDrawing) {
     ++g_pipelinePixelFrames;
     Canvas::ForceUpdateCanvases();

@@ -1,11 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/render/Mesh.h"
 
-// Templates of scene objects carry mesh renderers by this name.
-CLIENT_REGISTER_COMPONENT_AS(engine::MeshRenderer, "MeshRenderer");
-CLIENT_REGISTER_COMPONENT_AS(engine::SkinnedMeshRenderer, "SkinnedMeshRenderer");
+// Templates of scene objects carry line renderers by this name; the mesh renderers and the mesh
+// filter register beside the code that draws and makes their meshes (MeshRasterizer.cpp, Mesh.cpp).
 CLIENT_REGISTER_COMPONENT_AS(engine::LineRenderer, "LineRenderer");
-// The mesh holder of procedural meshes; the mesh itself is made at run time.
-CLIENT_REGISTER_COMPONENT_AS(engine::MeshFilter, "MeshFilter");

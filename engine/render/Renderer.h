@@ -1,7 +1,8 @@
 #pragma once
-// A renderer of a scene object as state: whether it draws and the material it draws with. As in
-// engines, `material()` gives the renderer its own copy of the shared material on first use, so a
-// change made through it never reaches the other renderers that share the original.
+// A renderer of a scene object: whether it draws, the material it draws with, the colour it tints
+// its mesh with and the box a placeholder model without triangles is drawn as. As in engines,
+// `material()` gives the renderer its own copy of the shared material on first use, so a change
+// made through it never reaches the other renderers that share the original.
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -30,14 +31,31 @@ class Renderer : public Behaviour {
     }
     return sharedMaterial_;
   }
+  // The mesh's colour (times the material's "_Color" when it has one, and the vertex colours).
+  Color color() const { return color_; }
+  void color(Color c) { color_ = c; }
+  // In the object's own space: what is drawn, as a shaded box, while the renderer has no
+  // triangles (a placeholder model); an empty box draws nothing.
+  Bounds localBounds() const { return localBounds_; }
+  void localBounds(Bounds b) { localBounds_ = b; }
+
+ protected:
+  Color color_ = Color::white();
+  Bounds localBounds_;
 
  private:
   std::shared_ptr<Material> sharedMaterial_;
   bool ownsMaterial_ = false;
 };
 
-// The renderer of a mesh object (a 3D weapon, a scene prop).
-class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {};
+// The renderer of a mesh object (a 3D weapon, a scene prop): it draws its object's mesh filter.
+class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
+ public:
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(MeshRenderer, color_).Key("color"),
+                             CLIENT_FIELD(MeshRenderer, localBounds_).Key("bounds")};
+  }
+};
 
 // The renderer of a skinned model (a character's body): its mesh, whether it keeps updating its
 // skin while off screen and how many bones may weigh on a vertex.
@@ -47,6 +65,10 @@ class SkinnedMeshRenderer : public Cloneable<SkinnedMeshRenderer, Renderer> {
   std::shared_ptr<Mesh> sharedMesh;
   bool updateWhenOffscreen = false;
   SkinQuality quality = SkinQuality::Auto;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(SkinnedMeshRenderer, color_).Key("color"),
+                             CLIENT_FIELD(SkinnedMeshRenderer, localBounds_).Key("bounds")};
+  }
 };
 
 // A line through points, in the object's local space unless useWorldSpace is set.

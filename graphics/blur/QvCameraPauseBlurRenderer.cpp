@@ -21,6 +21,7 @@
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/QvGraphicsUtil.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 
 CLIENT_REGISTER_COMPONENT(QvCameraPauseBlurRenderer);
 CLIENT_REGISTER_COMPONENT(QvCameraPauseBlurRenderTrigger);
@@ -277,8 +278,8 @@ void QvCameraPauseBlurRenderer::DrawTinted(engine::RenderTexture* target, int32_
 
 void QvCameraPauseBlurRenderer::DoRendering() {
   if (_state == State::Disable || isBlurRendereredInThisFrame) return;
-  // The frame-buffer target: the screen (the software device wraps no frame buffer).
-  engine::RenderTexture* frameBuffer = nullptr;
+  // The frame-buffer target: the wrapper while one keeps the screen multisampled, else the screen.
+  engine::RenderTexture* frameBuffer = QvFrameBufferWrapperRTManager::CurrentFrameBufferRT();
   if (engine::Camera* cam = Cam()) cam->targetTexture(frameBuffer);
   engine::RenderTexture::active(frameBuffer);
   if (_state == State::BlurringBlit) {

@@ -12,7 +12,9 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
+#include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
 #include "graphics/postprocess/QvGraphicsUtil.h"
+#include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 
 CLIENT_REGISTER_COMPONENT(QvGeneralPostProcessFramework);
@@ -84,6 +86,8 @@ void QvGeneralPostProcessFramework::ReleaseSingleGetTempRT(engine::RenderTexture
 
 void QvGeneralPostProcessFramework::BeforeCull() {
   engine::Camera* cam = Cam();
+  // The passes' flags follow the renderers that became visible or left since the last frame.
+  if (auto* culling = QvBloomDepthMainRTCopy_CullingManager::Instance()) culling->CallRecalculateBloomCullingState();
   postProcessThisFrame_ = shouldTogglePostProcess();
   mainRT = nullptr;
   if (postProcessThisFrame_) {
@@ -104,20 +108,22 @@ void QvGeneralPostProcessFramework::AfterRender() {
   engine::Camera* cam = Cam();
   if (postProcessThisFrame_ && mainRT) {
     const bool half = drawPostProcessInHalfResBufferFirst || shouldPauseSelfCameraAfterOnPostRender;
-    engine::RenderTexture* target = half ? GetTempRT(mainRT->width() / 2, mainRT->height() / 2) : nullptr;
+    // The screen is the frame-buffer wrapper while one keeps it multisampled.
+    engine::RenderTexture* frameBuffer = QvFrameBufferWrapperRTManager::CurrentFrameBufferRT();
+    engine::RenderTexture* target = half ? GetTempRT(mainRT->width() / 2, mainRT->height() / 2) : frameBuffer;
     Compose(target);
     cam->targetTexture(nullptr);
     if (shouldPauseSelfCameraAfterOnPostRender) {
       // The hand-over: the frozen frame shows on the screen and goes to the pause blur.
-      engine::RenderTexture::active(nullptr);
-      QvGraphicsUtil::Blit(target, nullptr, false);
+      engine::RenderTexture::active(frameBuffer);
+      QvGraphicsUtil::Blit(target, frameBuffer, false);
       if (QvCameraPauseBlurRenderer* r = QvCameraPauseBlurRenderer::instance()) r->CallStartBlurNowFromFrameworkInput(target);
       cam->enabled(false);
       is3DRenderingPausing = true;
     } else if (half) {
       // A half-size composition is shown stretched over the screen.
-      engine::RenderTexture::active(nullptr);
-      QvGraphicsUtil::Blit(target, nullptr, false);
+      engine::RenderTexture::active(frameBuffer);
+      QvGraphicsUtil::Blit(target, frameBuffer, false);
     }
     ReleaseAllGetTempRT();
   } else {

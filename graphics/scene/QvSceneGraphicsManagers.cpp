@@ -4,6 +4,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 
 namespace {
 template <class T>
@@ -69,10 +70,17 @@ void Qv_MSAA_Manager::updateMSAA() {
   if (q == MSAAQuality::Off) {
     renderTextureAntiAliasing = 1;
     frameBufferSamples = 0;
-    return;
+  } else {
+    renderTextureAntiAliasing = samples;
+    frameBufferSamples = fb ? samples : 0;
   }
-  renderTextureAntiAliasing = samples;
-  frameBufferSamples = fb ? samples : 0;
+  // The screen keeps its samples under post-processing through the frame-buffer wrapper.
+  if (QvFrameBufferWrapperRTManager* wrapper = QvFrameBufferWrapperRTManager::Instance()) {
+    if (fb)
+      wrapper->TurnOn(frameBufferSamples);
+    else
+      wrapper->TurnOff();
+  }
 }
 
 void Qv_MSAA_Manager::TurnOnFrameBufferMSAA() {

@@ -109,6 +109,8 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   // The tint the environment is drawn with (white: none); the battle darkens it while new units
   // are shown.
   engine::Color globalSystemEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
+  // The tint effects give the environment for a while (white: none).
+  engine::Color globalEffectEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
   static constexpr auto Fields() { return record::FieldList{}; }
 };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
@@ -31,22 +33,27 @@ int32_t QvScreenResolution::screenPhysicalHeightPixelCount() {
 
 void QvScreenResolution::SetResolution(int32_t width, int32_t height, bool) {
   ReadPhysicalSizeOnce();
+  // At least the 1080-line picture of the screen's shape (widened, or taller on a narrower screen
+  // than 16:9), at least what was asked, and never more than the screen has.
+  const float physicalW = static_cast<float>(g_screenOriginalWidthPixelCount);
+  const float physicalH = static_cast<float>(g_screenOriginalHeightPixelCount);
+  const float ratio = physicalH > 0.0f ? physicalW / physicalH : 1.7777778f;
+  const float a = ratio / 1.7777778f;
+  float w = 1920.0f, h = 1080.0f;
+  if (ratio < 16.0f / 9.0f)
+    h = 1080.0f / a;
+  else
+    w = 1920.0f * a;
+  w = std::min(std::max(w, static_cast<float>(width)), physicalW);
+  h = std::min(std::max(h, static_cast<float>(height)), physicalH);
   if (Qv_GraphicsSettingForPlayer::Device().graphicsDeviceType == "Metal" || Qv_GraphicsSettingForPlayer::isEmulator())
     return;
-  // Never below 1080 lines at 16:9 (taller on a narrower screen), nor above the physical size.
-  const int32_t physicalW = std::max(1, g_screenOriginalWidthPixelCount);
-  const int32_t physicalH = std::max(1, g_screenOriginalHeightPixelCount);
-  const float aspect = static_cast<float>(physicalW) / static_cast<float>(physicalH);
-  const int32_t floorH =
-      std::min(physicalH, static_cast<int32_t>(std::lround(1080.0f * std::max(1.0f, 1.7777778f / aspect))));
-  if (height < floorH) {
-    height = floorH;
-    width = static_cast<int32_t>(aspect * static_cast<float>(height));
-  }
-  width = std::clamp(width, 1, physicalW);
-  height = std::clamp(height, 1, physicalH);
-  if (width == engine::Screen::width() && height == engine::Screen::height()) return;
-  engine::Screen::SetResolution(width, height);
+  const int32_t outW = std::max(1, static_cast<int32_t>(std::ceil(w)));
+  const int32_t outH = std::max(1, static_cast<int32_t>(std::ceil(h)));
+  if (outW != engine::Screen::width() || outH != engine::Screen::height()) engine::Screen::SetResolution(outW, outH);
+  engine::Debug::Log("[debug]screen physical resolution = " + std::to_string(g_screenOriginalWidthPixelCount) + "x" +
+                     std::to_string(g_screenOriginalHeightPixelCount));
+  engine::Debug::Log("[debug]set resolution = " + std::to_string(outW) + "x" + std::to_string(outH));
 }
 
 void QvScreenResolution::ResetForTests() {

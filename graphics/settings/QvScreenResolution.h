@@ -8,8 +8,9 @@ class QvScreenResolution {
   // The size read first (the first call reads it).
   static int32_t screenPhysicalWidthPixelCount();
   static int32_t screenPhysicalHeightPixelCount();
-  // Asks for a screen size; nothing on Metal or on an emulator, never below 1080 lines at 16:9
-  // (or the physical height when smaller) and never larger than the physical size.
+  // Asks for a screen size: at least the screen's shape at 1080 lines (1920 wide, taller on a
+  // screen narrower than 16:9, wider on a wider one) and at least the size asked, but never more
+  // than the physical size; nothing on Metal or on an emulator.
   static void SetResolution(int32_t width, int32_t height, bool fullScreen);
   static void ResetForTests();
 };

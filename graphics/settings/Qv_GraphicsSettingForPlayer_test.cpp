@@ -350,6 +350,34 @@ TEST_F(GraphicsSettingTest, TheScreenRequestWidensBelowSixteenNinthsAndKeepsTheF
   EXPECT_EQ(engine::Screen::height(), 2160);
 }
 
+TEST_F(GraphicsSettingTest, TheResolutionAskedDirectlyKeepsTheScreensShapeAtTenEightyLines) {
+  struct Case {
+    int32_t screenW, screenH, askW, askH;
+    int32_t expectedW, expectedH;
+  };
+  const Case cases[] = {
+      {2400, 1080, 960, 540, 2400, 1080},   // wider than 16:9: 1080 lines at its own width
+      {2048, 1536, 960, 540, 1920, 1440},   // narrower: 1920 wide and taller
+      {3840, 2160, 2560, 1200, 2560, 1200}, // more than the floor on both sides stands
+      {3840, 2160, 1000, 1440, 1920, 1440}, // each side at least the floor's
+      {1280, 720, 960, 540, 1280, 720},     // never more than the screen has
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH));
+    QvScreenResolution::ResetForTests();
+    engine::Screen::SetResolution(c.screenW, c.screenH);
+    QvScreenResolution::SetResolution(c.askW, c.askH, true);
+    EXPECT_EQ(engine::Screen::width(), c.expectedW);
+    EXPECT_EQ(engine::Screen::height(), c.expectedH);
+  }
+  GfxGS::ResetForTests();
+  QvScreenResolution::ResetForTests();
+  engine::Screen::SetResolution(2048, 1536);
+  device = GfxDevice("Metal", "Apple", 4096);
+  QvScreenResolution::SetResolution(960, 540, true);
+  EXPECT_EQ(engine::Screen::width(), 2048) << "Metal keeps its size";
+}
+
 TEST_F(GraphicsSettingTest, TheSampleLevelsLoadThroughTheTemplateAndSizeTheMainTarget) {
   engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
   engine::Resources::ClearCache();

@@ -307,6 +307,12 @@ TEST_F(LoginEventPageTest, EnteringTheLobbyClaimsTodaysBonusAndStampsItThenTheBo
   Qv_DailyLoginSingleItemRenderer* slot = m->eightItemViews[0].Get();
   ASSERT_NE(slot, nullptr);
   ASSERT_TRUE(StepUntil([&] { return slot->stampImageRenderer->enabled() && slot->gameObject()->activeInHierarchy(); }));
+  // The slot templates are only copied: the close-up's own item template (with its stamp image)
+  // stays hidden while the presentation runs and after it, over every lobby page.
+  Qv_DailyLoginShowJustReceivedItem* closeUp = m->showJustReceivedItemScript.Get();
+  ASSERT_TRUE(closeUp && closeUp->singleItemRenderer.Get());
+  engine::GameObject* closeUpTemplate = closeUp->singleItemRenderer->gameObject();
+  EXPECT_FALSE(closeUpTemplate->activeInHierarchy());
   CUI_URL::Go("Lobby/Message", nullptr);
   StepFrames(2);
   EXPECT_FALSE(InHistory("Message")) << "navigation waits for the presentation";
@@ -314,6 +320,7 @@ TEST_F(LoginEventPageTest, EnteringTheLobbyClaimsTodaysBonusAndStampsItThenTheBo
   PressThrough(m);
   ASSERT_TRUE(StepUntil([&] { return !InHistory("LoginEvent"); })) << "the page goes back when the book has left";
   EXPECT_FALSE(LoginPage()->showing);
+  EXPECT_FALSE(closeUpTemplate->activeInHierarchy());
 
   // Opened again the same day, the page claims nothing and the book is leafed through.
   CUI_URL::Go("Lobby/LoginEvent", std::make_shared<CSON>());

@@ -1,0 +1,71 @@
+// The software device's triangles: a camera drawing a battle-sized scene (a 24 × 16 ground and
+// twelve units with their weapons, shaded by a sun) into a 1920 × 1080 picture (target under
+// 20 ms), and a crowd of 500 lit cubes into the same picture (target under 40 ms).
+#include <benchmark/benchmark.h>
+
+#include "engine/app/Screen.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+namespace {
+
+engine::Camera* BenchMeshCamera() {
+  engine::Screen::SetResolution(1920, 1080);
+  auto* cam = engine::GameObject::Create("Eye")->AddComponent<engine::Camera>();
+  cam->clearFlags(engine::CameraClearFlags::SolidColor);
+  cam->transform()->position({0, 11, -11});
+  cam->transform()->eulerAngles({45, 0, 0});
+  auto* sun = engine::GameObject::Create("Sun")->AddComponent<engine::Light>();
+  sun->transform()->eulerAngles({50, -30, 0});
+  return cam;
+}
+
+void BenchMeshShape(const char* shape, engine::Vector3 at, engine::Vector3 scale, engine::Color color) {
+  engine::GameObject* go = engine::GameObject::Create(shape);
+  go->transform()->position(at);
+  go->transform()->localScale(scale);
+  go->AddComponent<engine::MeshFilter>()->primitive = shape;
+  go->AddComponent<engine::MeshRenderer>()->color(color);
+}
+
+}  // namespace
+
+static void BM_DrawBattleScene(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  engine::Camera* cam = BenchMeshCamera();
+  BenchMeshShape("Plane", {0, 0, 0}, {2.4f, 1, 1.6f}, engine::Color(0.45f, 0.62f, 0.33f, 1));
+  for (int i = 0; i < 12; ++i) {
+    const float x = static_cast<float>(i % 6) * 2.0f - 5.0f, z = i < 6 ? -2.0f : 3.0f;
+    BenchMeshShape("Capsule", {x, 0.9f, z}, {0.8f, 0.9f, 0.8f}, engine::Color(0.8f, 0.3f, 0.2f, 1));
+    BenchMeshShape("Cube", {x + 0.55f, 0.95f, z}, {0.08f, 1.0f, 0.16f}, engine::Color(0.76f, 0.78f, 0.82f, 1));
+  }
+  engine::RenderPipeline::PixelScope pixels;
+  for (auto _ : state) {
+    engine::RenderPipeline::RenderCamera(*cam);
+    benchmark::DoNotOptimize(engine::ScreenBuffer::Get().pixels().data());
+  }
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_DrawBattleScene)->Unit(benchmark::kMillisecond);
+
+static void BM_DrawFiveHundredCubes(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  engine::Camera* cam = BenchMeshCamera();
+  for (int i = 0; i < 500; ++i)
+    BenchMeshShape("Cube", {static_cast<float>(i % 25) * 0.8f - 10.0f, 0.3f, static_cast<float>(i / 25) * 0.8f - 8.0f},
+                   {0.6f, 0.6f, 0.6f}, engine::Color(0.2f + 0.001f * static_cast<float>(i), 0.5f, 0.8f, 1));
+  engine::RenderPipeline::PixelScope pixels;
+  for (auto _ : state) {
+    engine::RenderPipeline::RenderCamera(*cam);
+    benchmark::DoNotOptimize(engine::ScreenBuffer::Get().pixels().data());
+  }
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_DrawFiveHundredCubes)->Unit(benchmark::kMillisecond);

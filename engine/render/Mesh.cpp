@@ -1,0 +1,127 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/ComponentRegistry.h"
+
+// The mesh holder of scene objects: a built-in shape by name, or a mesh made at run time.
+CLIENT_REGISTER_COMPONENT_AS(engine::MeshFilter, "MeshFilter");
+
+namespace engine {
+namespace {
+
+constexpr float kMeshPi = 3.14159265358979f;
+
+// Adds a quad a b c d (counter-clockwise seen from its front) with its own four vertices, so
+// each face keeps its own edges.
+void MeshAddQuad(std::vector<Vector3>& v, std::vector<int32_t>& t, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+  const int32_t i = static_cast<int32_t>(v.size());
+  v.insert(v.end(), {a, b, c, d});
+  t.insert(t.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+}
+
+std::shared_ptr<Mesh> MeshCube() {
+  std::vector<Vector3> v;
+  std::vector<int32_t> t;
+  const float h = 0.5f;
+  MeshAddQuad(v, t, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h});
+  MeshAddQuad(v, t, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h});
+  MeshAddQuad(v, t, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h});
+  MeshAddQuad(v, t, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
+  MeshAddQuad(v, t, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h});
+  MeshAddQuad(v, t, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h});
+  auto m = std::make_shared<Mesh>();
+  m->SetVertices(v);
+  m->SetTriangles(t);
+  return m;
+}
+
+// A surface of revolution around y through the profile's (radius, height) points, with the
+// given number of sides; a profile point of radius 0 is a pole.
+std::shared_ptr<Mesh> MeshLathe(const std::vector<Vector2>& profile, int32_t sides) {
+  std::vector<Vector3> v;
+  std::vector<int32_t> t;
+  for (const Vector2& p : profile) {
+    for (int32_t s = 0; s < sides; ++s) {
+      const float a = 2.0f * kMeshPi * static_cast<float>(s) / static_cast<float>(sides);
+      v.push_back({p.x * std::cos(a), p.y, p.x * std::sin(a)});
+    }
+  }
+  for (size_t r = 0; r + 1 < profile.size(); ++r) {
+    for (int32_t s = 0; s < sides; ++s) {
+      const int32_t n = (s + 1) % sides;
+      const int32_t a = static_cast<int32_t>(r) * sides + s, b = static_cast<int32_t>(r) * sides + n;
+      const int32_t c = a + sides, d = b + sides;
+      t.insert(t.end(), {a, c, d, a, d, b});
+    }
+  }
+  // Flat caps where the profile ends off the axis.
+  auto cap = [&](size_t r, bool top) {
+    if (profile[r].x <= 0.0f) return;
+    const int32_t centre = static_cast<int32_t>(v.size());
+    v.push_back({0.0f, profile[r].y, 0.0f});
+    for (int32_t s = 0; s < sides; ++s) {
+      const int32_t a = static_cast<int32_t>(r) * sides + s, b = static_cast<int32_t>(r) * sides + (s + 1) % sides;
+      if (top)
+        t.insert(t.end(), {centre, b, a});
+      else
+        t.insert(t.end(), {centre, a, b});
+    }
+  };
+  cap(0, false);
+  cap(profile.size() - 1, true);
+  auto m = std::make_shared<Mesh>();
+  m->SetVertices(v);
+  m->SetTriangles(t);
+  return m;
+}
+
+std::vector<Vector2> MeshArc(float radius, float centreY, float fromDeg, float toDeg, int32_t steps) {
+  std::vector<Vector2> out;
+  for (int32_t i = 0; i <= steps; ++i) {
+    const float a = (fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / static_cast<float>(steps)) * kMeshPi / 180.0f;
+    out.push_back({std::max(0.0f, radius * std::cos(a)), centreY + radius * std::sin(a)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::CreatePrimitive(const std::string& name) {
+  if (name == "Cube") return MeshCube();
+  if (name == "Quad" || name == "Plane") {
+    const float h = name == "Quad" ? 0.5f : 5.0f;
+    std::vector<Vector3> v;
+    std::vector<int32_t> t;
+    if (name == "Quad")
+      MeshAddQuad(v, t, {-h, -h, 0.0f}, {-h, h, 0.0f}, {h, h, 0.0f}, {h, -h, 0.0f});
+    else
+      MeshAddQuad(v, t, {-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, h}, {h, 0.0f, -h});
+    auto m = std::make_shared<Mesh>();
+    m->SetVertices(v);
+    m->SetTriangles(t);
+    return m;
+  }
+  if (name == "Cylinder") return MeshLathe({{0.5f, -1.0f}, {0.5f, 1.0f}}, 16);
+  if (name == "Sphere") return MeshLathe(MeshArc(0.5f, 0.0f, -90.0f, 90.0f, 8), 16);
+  if (name == "Capsule") {
+    std::vector<Vector2> profile = MeshArc(0.5f, -0.5f, -90.0f, 0.0f, 4);
+    const std::vector<Vector2> top = MeshArc(0.5f, 0.5f, 0.0f, 90.0f, 4);
+    profile.insert(profile.end(), top.begin(), top.end());
+    return MeshLathe(profile, 16);
+  }
+  return nullptr;
+}
+
+Bounds Mesh::bounds() const {
+  if (vertices_.empty()) return {};
+  Vector3 lo = vertices_.front(), hi = vertices_.front();
+  for (const Vector3& p : vertices_) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  return {(lo + hi) * 0.5f, hi - lo};
+}
+
+}  // namespace engine

@@ -1,0 +1,276 @@
+#include "engine/render/MeshRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+
+// Templates of scene objects carry the renderers this device draws by these names.
+CLIENT_REGISTER_COMPONENT_AS(engine::MeshRenderer, "MeshRenderer");
+CLIENT_REGISTER_COMPONENT_AS(engine::SkinnedMeshRenderer, "SkinnedMeshRenderer");
+
+namespace engine {
+namespace {
+
+// The share of a surface's colour that the light does not reach (its faces turned away still show).
+constexpr float kRasterAmbient = 0.35f;
+
+struct RasterVertex {
+  Vector3 view;
+  Color color;
+};
+
+RasterVertex RasterLerp(const RasterVertex& a, const RasterVertex& b, float t) {
+  return {a.view + (b.view - a.view) * t,
+          Color(a.color.r + (b.color.r - a.color.r) * t, a.color.g + (b.color.g - a.color.g) * t,
+                a.color.b + (b.color.b - a.color.b) * t, a.color.a + (b.color.a - a.color.a) * t)};
+}
+
+Vector3 RasterNormalized(Vector3 v) {
+  const float m = v.magnitude();
+  return m > 0.0f ? v / m : Vector3();
+}
+
+// The shade of a triangle of world-space normal n, turned towards the eye.
+Color RasterShade(Vector3 n, const Vector3& toEye, const CameraView& view, const Light* light) {
+  if (Vector3::Dot(n, toEye) < 0.0f) n = -n;
+  const Vector3 dir = light ? RasterNormalized(light->direction()) : view.forward;
+  const float diffuse = std::max(0.0f, -Vector3::Dot(n, dir));
+  const Color lc = light ? light->color() : Color::white();
+  const float k = (1.0f - kRasterAmbient) * diffuse * (light ? light->intensity() : 1.0f);
+  return Color(std::min(1.0f, kRasterAmbient + k * lc.r), std::min(1.0f, kRasterAmbient + k * lc.g),
+               std::min(1.0f, kRasterAmbient + k * lc.b), 1.0f);
+}
+
+void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const RasterVertex (&tri)[3], const Color& shade) {
+  Vector2 p[3];
+  float key[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    p[i] = view.ToPixel(tri[i].view);
+    key[i] = view.NearnessOf(tri[i].view.z);
+  }
+  const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  if (!(std::abs(area) > 1e-6f)) return;
+  const float fx0 = std::max({view.viewport.xMin(), 0.0f}), fy0 = std::max({view.viewport.yMin(), 0.0f});
+  const float fx1 = std::min(view.viewport.xMax(), static_cast<float>(px.width()));
+  const float fy1 = std::min(view.viewport.yMax(), static_cast<float>(px.height()));
+  const float minX = std::max(fx0, std::min({p[0].x, p[1].x, p[2].x}));
+  const float maxX = std::min(fx1, std::max({p[0].x, p[1].x, p[2].x}));
+  const float minY = std::max(fy0, std::min({p[0].y, p[1].y, p[2].y}));
+  const float maxY = std::min(fy1, std::max({p[0].y, p[1].y, p[2].y}));
+  if (!(minX < maxX) || !(minY < maxY)) return;
+  // Pixels whose centres lie inside the triangle, between floor(min - 0.5) and ceil(max - 0.5).
+  const int32_t x0 = static_cast<int32_t>(std::floor(minX - 0.5f)) + 1, x1 = static_cast<int32_t>(std::ceil(maxX - 0.5f));
+  const int32_t y0 = static_cast<int32_t>(std::floor(minY - 0.5f)) + 1, y1 = static_cast<int32_t>(std::ceil(maxY - 0.5f));
+  const float inv = 1.0f / area;
+  const bool opaque = tri[0].color.a >= 1.0f && tri[1].color.a >= 1.0f && tri[2].color.a >= 1.0f;
+  // Pixel centres inside the viewport: x + 0.5 in [fx0, fx1), likewise for y.
+  const int32_t vx0 = static_cast<int32_t>(std::ceil(fx0 - 0.5f)), vx1 = static_cast<int32_t>(std::ceil(fx1 - 0.5f)) - 1;
+  const int32_t vy0 = static_cast<int32_t>(std::ceil(fy0 - 0.5f)), vy1 = static_cast<int32_t>(std::ceil(fy1 - 0.5f)) - 1;
+  const int32_t xs = std::max({0, x0, vx0}), xe = std::min({px.width() - 1, x1, vx1});
+  const int32_t ys = std::max({0, y0, vy0}), ye = std::min({px.height() - 1, y1, vy1});
+  if (xs > xe || ys > ye) return;
+  // One colour over the whole triangle unless its corners differ (vertex colours).
+  const bool flat = tri[0].color == tri[1].color && tri[1].color == tri[2].color;
+  const Color flatColor(shade.r * tri[0].color.r, shade.g * tri[0].color.g, shade.b * tri[0].color.b, tri[0].color.a);
+  const Color32 flatOpaque = Color32::From(Color(flatColor.r, flatColor.g, flatColor.b, 1.0f));
+  // The barycentric weights are linear in the pixel centre's x along a row.
+  const float dw0 = (p[1].y - p[2].y) * inv, dw1 = (p[2].y - p[0].y) * inv;
+  Color32* pixels = px.data();
+  const int32_t width = px.width();
+  for (int32_t y = ys; y <= ye; ++y) {
+    const float cy = static_cast<float>(y) + 0.5f;
+    const float r0 = (p[1].x * (p[2].y - cy) - p[2].x * (p[1].y - cy)) * inv;
+    const float r1 = (p[2].x * (p[0].y - cy) - p[0].x * (p[2].y - cy)) * inv;
+    Color32* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+    float* depthRow = &depth.At(0, y);
+    for (int32_t x = xs; x <= xe; ++x) {
+      const float cx = static_cast<float>(x) + 0.5f;
+      const float w0 = r0 + dw0 * cx;
+      const float w1 = r1 + dw1 * cx;
+      const float w2 = 1.0f - w0 - w1;
+      if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+      const float k = w0 * key[0] + w1 * key[1] + w2 * key[2];
+      if (!(k > 0.0f) || k <= depthRow[x]) continue;
+      if (flat && opaque) {
+        row[x] = flatOpaque;
+        depthRow[x] = k;
+        continue;
+      }
+      const Color c = flat ? flatColor
+                           : Color(shade.r * (w0 * tri[0].color.r + w1 * tri[1].color.r + w2 * tri[2].color.r),
+                                   shade.g * (w0 * tri[0].color.g + w1 * tri[1].color.g + w2 * tri[2].color.g),
+                                   shade.b * (w0 * tri[0].color.b + w1 * tri[1].color.b + w2 * tri[2].color.b),
+                                   w0 * tri[0].color.a + w1 * tri[1].color.a + w2 * tri[2].color.a);
+      if (opaque) {
+        row[x] = Color32::From(Color(c.r, c.g, c.b, 1.0f));
+        depthRow[x] = k;
+      } else {
+        row[x] = Graphics::BlendOver(row[x], c);
+      }
+    }
+  }
+  if (opaque) depth.written(true);
+}
+
+}  // namespace
+
+void DepthBuffer::Fit(int32_t width, int32_t height) {
+  if (width == width_ && height == height_) return;
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  near_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0.0f);
+  written_ = false;
+}
+
+void DepthBuffer::Clear(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  x0 = std::clamp(x0, 0, width_);
+  x1 = std::clamp(x1, 0, width_);
+  y0 = std::clamp(y0, 0, height_);
+  y1 = std::clamp(y1, 0, height_);
+  for (int32_t y = y0; y < y1; ++y) std::fill(&At(0, y) + x0, &At(0, y) + x1, 0.0f);
+  if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) written_ = false;
+}
+
+CameraView CameraView::Of(const Camera& camera, const Rect& viewport) {
+  CameraView v;
+  if (const Transform* t = camera.transform()) {
+    v.position = t->position();
+    v.inverseRotation = Quaternion::Inverse(t->rotation());
+    v.forward = t->rotation() * Vector3{0.0f, 0.0f, 1.0f};
+  }
+  v.orthographic = camera.orthographic();
+  v.tanHalf = std::tan(camera.fieldOfView() * 0.5f * 3.14159265358979f / 180.0f);
+  // The aspect the camera's own screen projection uses, so a drawn unit lies where its screen
+  // point (a label over it, a tap on it) is found.
+  v.aspect = camera.aspect();
+  v.orthographicSize = camera.orthographicSize();
+  v.nearClip = std::max(1e-4f, camera.nearClipPlane());
+  v.farClip = camera.farClipPlane();
+  v.viewport = viewport;
+  return v;
+}
+
+Vector2 CameraView::ToPixel(Vector3 p) const {
+  float nx = 0.0f, ny = 0.0f;
+  if (orthographic) {
+    if (orthographicSize != 0.0f) {
+      nx = p.x / (orthographicSize * aspect);
+      ny = p.y / orthographicSize;
+    }
+  } else if (p.z != 0.0f) {
+    nx = p.x / (p.z * tanHalf * aspect);
+    ny = p.y / (p.z * tanHalf);
+  }
+  return {viewport.x + (nx * 0.5f + 0.5f) * viewport.width, viewport.y + (ny * 0.5f + 0.5f) * viewport.height};
+}
+
+int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth,
+                                      const std::vector<Vector3>& world, const std::vector<Color>& colors,
+                                      const std::vector<int32_t>& indices, Color tint, const Light* light) {
+  depth.Fit(px.width(), px.height());
+  const bool perVertex = colors.size() == world.size();
+  const int32_t count = static_cast<int32_t>(world.size());
+  int32_t drawn = 0;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const int32_t ia = indices[i], ib = indices[i + 1], ic = indices[i + 2];
+    if (ia < 0 || ib < 0 || ic < 0 || ia >= count || ib >= count || ic >= count) continue;
+    const Vector3 a = world[static_cast<size_t>(ia)], b = world[static_cast<size_t>(ib)], c = world[static_cast<size_t>(ic)];
+    const Vector3 n = RasterNormalized(Vector3::Cross(b - a, c - a));
+    if (n == Vector3()) continue;
+    const Vector3 toEye = view.orthographic ? -view.forward : view.position - a;
+    const Color shade = RasterShade(n, toEye, view, light);
+    RasterVertex v[3];
+    const int32_t idx[3] = {ia, ib, ic};
+    for (int32_t k = 0; k < 3; ++k) {
+      const Color vc = perVertex ? colors[static_cast<size_t>(idx[k])] : Color::white();
+      v[k] = {view.ToView(world[static_cast<size_t>(idx[k])]), Color(vc.r * tint.r, vc.g * tint.g, vc.b * tint.b, vc.a * tint.a)};
+    }
+    // Clipped at the near plane: the part in front is a triangle or a quad (two triangles).
+    RasterVertex poly[4];
+    int32_t n4 = 0;
+    for (int32_t k = 0; k < 3; ++k) {
+      const RasterVertex& s = v[k];
+      const RasterVertex& e = v[(k + 1) % 3];
+      const bool sIn = s.view.z >= view.nearClip, eIn = e.view.z >= view.nearClip;
+      if (sIn) poly[n4++] = s;
+      if (sIn != eIn && n4 < 4) poly[n4++] = RasterLerp(s, e, (view.nearClip - s.view.z) / (e.view.z - s.view.z));
+    }
+    if (n4 < 3) continue;
+    if (std::min({poly[0].view.z, poly[1].view.z, poly[2].view.z, n4 == 4 ? poly[3].view.z : poly[0].view.z}) > view.farClip) continue;
+    const RasterVertex first[3] = {poly[0], poly[1], poly[2]};
+    RasterFill(view, px, depth, first, shade);
+    if (n4 == 4) {
+      const RasterVertex second[3] = {poly[0], poly[2], poly[3]};
+      RasterFill(view, px, depth, second, shade);
+    }
+    ++drawn;
+  }
+  return drawn;
+}
+
+Color MeshRasterizer::TintOf(const Renderer& renderer) {
+  Color tint = renderer.color();
+  static const int32_t kColor = Material::PropertyToID("_Color");
+  if (const auto& m = renderer.sharedMaterial(); m && m->HasProperty(kColor)) {
+    const Color mc = m->GetColor(kColor);
+    tint = Color(tint.r * mc.r, tint.g * mc.g, tint.b * mc.b, tint.a * mc.a);
+  }
+  return tint;
+}
+
+void MeshRasterizer::BoxTriangles(const Bounds& box, std::vector<Vector3>& vertices, std::vector<int32_t>& indices) {
+  const Vector3 lo = box.min(), hi = box.max();
+  const size_t base = vertices.size();
+  for (int32_t corner = 0; corner < 8; ++corner)
+    vertices.push_back({(corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z});
+  // Two triangles per face, by corner bits (x 1, y 2, z 4).
+  static constexpr int32_t kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& f : kFaces) {
+    const int32_t b = static_cast<int32_t>(base);
+    indices.insert(indices.end(), {b + f[0], b + f[1], b + f[2], b + f[0], b + f[2], b + f[3]});
+  }
+}
+
+int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, Renderer& renderer,
+                                     const Light* light) {
+  Transform* t = renderer.transform();
+  if (!t) return 0;
+  std::shared_ptr<Mesh> mesh;
+  if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
+    mesh = skinned->sharedMesh;
+  } else if (GameObject* go = renderer.gameObject()) {
+    if (auto* filter = go->GetComponent<MeshFilter>()) mesh = filter->sharedMesh();
+  }
+  const Color tint = TintOf(renderer);
+  std::vector<Vector3> world;
+  int32_t drawn = 0;
+  bool any = false;
+  if (mesh) {
+    world.reserve(mesh->vertices().size());
+    for (const Vector3& p : mesh->vertices()) world.push_back(t->TransformPoint(p));
+    for (int32_t s = 0; s < mesh->subMeshCount(); ++s) {
+      const std::vector<int32_t>& tris = mesh->GetTriangles(s);
+      if (tris.size() < 3) continue;
+      any = true;
+      drawn += DrawTriangles(view, px, depth, world, mesh->colors(), tris, tint, light);
+    }
+  }
+  if (any) return drawn;
+  const Bounds box = renderer.localBounds();
+  if (box.size.x <= 0.0f && box.size.y <= 0.0f && box.size.z <= 0.0f) return 0;
+  std::vector<Vector3> corners;
+  std::vector<int32_t> indices;
+  BoxTriangles(box, corners, indices);
+  world.clear();
+  for (const Vector3& p : corners) world.push_back(t->TransformPoint(p));
+  return DrawTriangles(view, px, depth, world, {}, indices, tint, light);
+}
+
+}  // namespace engine

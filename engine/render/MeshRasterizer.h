@@ -1,0 +1,78 @@
+#pragma once
+// The software device's triangles: world-space triangles seen through a camera, clipped at its
+// near plane, filled into a picture with a depth buffer and flat-lit (one shade per triangle)
+// by the main light. Triangles are drawn from both sides; a colour with alpha below 1 is blended
+// over what is there and leaves the depth as it was.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Renderer;
+
+// How near each pixel's drawn surface is: larger is nearer (the reciprocal of the distance for a
+// perspective camera, so it interpolates linearly over the screen), 0 where nothing was drawn.
+class DepthBuffer {
+ public:
+  // Makes the buffer match the picture's size; a new size starts empty.
+  void Fit(int32_t width, int32_t height);
+  // Empties the pixels [x0, x1) × [y0, y1).
+  void Clear(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  float At(int32_t x, int32_t y) const { return near_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]; }
+  float& At(int32_t x, int32_t y) { return near_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]; }
+  // True once a triangle wrote depth since the last clear of the whole buffer.
+  bool written() const { return written_; }
+  void written(bool value) { written_ = value; }
+
+ private:
+  int32_t width_ = 0, height_ = 0;
+  std::vector<float> near_;
+  bool written_ = false;
+};
+
+// A camera's view and projection onto a viewport (pixels of the picture it draws into).
+struct CameraView {
+  Vector3 position;
+  Quaternion inverseRotation;
+  Vector3 forward{0.0f, 0.0f, 1.0f};
+  bool orthographic = false;
+  float tanHalf = 0.577f, aspect = 1.0f, orthographicSize = 5.0f, nearClip = 0.3f, farClip = 1000.0f;
+  Rect viewport;
+
+  static CameraView Of(const Camera& camera, const Rect& viewport);
+  // Camera space: x right, y up, z the distance ahead.
+  Vector3 ToView(Vector3 world) const { return inverseRotation * (world - position); }
+  // The pixel of a camera-space point (z > 0 for a perspective camera).
+  Vector2 ToPixel(Vector3 view) const;
+  // The depth-buffer value of a camera-space distance.
+  float NearnessOf(float z) const { return orthographic ? farClip - z : 1.0f / z; }
+};
+
+class MeshRasterizer {
+ public:
+  // Draws triangles (three indices into `world` each; a bad index skips its triangle) in `tint`,
+  // times the vertex colours when there is one per vertex, shaded by the light (the camera's own
+  // direction without one). Returns the triangles that reached the picture.
+  static int32_t DrawTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth,
+                               const std::vector<Vector3>& world, const std::vector<Color>& colors,
+                               const std::vector<int32_t>& indices, Color tint, const Light* light);
+  // Draws a mesh or skinned mesh renderer: its mesh's triangles through its object's transform,
+  // or its placeholder box when it has no triangles. The colour is the renderer's times its
+  // material's "_Color" when the material has one. Returns the triangles drawn.
+  static int32_t DrawRenderer(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, Renderer& renderer,
+                              const Light* light);
+  // The colour a renderer draws in: its own times its material's "_Color" when it has one.
+  static Color TintOf(const Renderer& renderer);
+  // The triangles of a box (a cube's twelve) in the object's space.
+  static void BoxTriangles(const Bounds& box, std::vector<Vector3>& vertices, std::vector<int32_t>& indices);
+};
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+#include "engine/render/MeshRasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/Screen.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/object/RectTransform.h"
+
+namespace engine {
+namespace {
+
+class MeshRasterizerTest : public testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Screen::SetResolution(100, 100);
+  }
+  // A perspective camera ten units in front of the origin, looking along +z, clearing to black.
+  Camera* MakeCamera() {
+    auto* cam = GameObject::Create("Eye")->AddComponent<Camera>();
+    cam->transform()->position({0, 0, -10});
+    cam->clearFlags(CameraClearFlags::SolidColor);
+    cam->backgroundColor(Color(0, 0, 0, 1));
+    return cam;
+  }
+  MeshRenderer* MakeShape(const char* name, const char* shape, Vector3 at, Vector3 scale, Color color) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->position(at);
+    go->transform()->localScale(scale);
+    go->AddComponent<MeshFilter>()->primitive = shape;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->color(color);
+    return r;
+  }
+  Light* MakeLight(Vector3 euler, float intensity = 1.0f) {
+    GameObject* go = GameObject::Create("Sun");
+    go->transform()->eulerAngles(euler);
+    auto* light = go->AddComponent<Light>();
+    light->intensity(intensity);
+    return light;
+  }
+  const PixelBuffer& Draw() {
+    RenderPipeline::RequestPixels();
+    Step();
+    return ScreenBuffer::Get();
+  }
+};
+
+TEST_F(MeshRasterizerTest, TheNearerSurfaceCoversTheFartherWhicheverDrawsFirst) {
+  MakeCamera();
+  // Made in both orders: the renderers are drawn in the order they are found.
+  for (bool nearFirst : {true, false}) {
+    GameObject* scene = GameObject::Create("Scene");
+    MeshRenderer* a = nullptr;
+    MeshRenderer* b = nullptr;
+    if (nearFirst) {
+      a = MakeShape("Near", "Cube", {0, 0, 0}, {2, 2, 2}, Color(1, 0, 0, 1));
+      b = MakeShape("Far", "Cube", {0, 0, 4}, {6, 6, 6}, Color(0, 1, 0, 1));
+    } else {
+      b = MakeShape("Far", "Cube", {0, 0, 4}, {6, 6, 6}, Color(0, 1, 0, 1));
+      a = MakeShape("Near", "Cube", {0, 0, 0}, {2, 2, 2}, Color(1, 0, 0, 1));
+    }
+    a->transform()->SetParent(scene->transform());
+    b->transform()->SetParent(scene->transform());
+    const PixelBuffer& px = Draw();
+    const Color32 centre = px.Get(50, 50), edge = px.Get(50, 68);
+    EXPECT_GT(centre.r, 0) << "near first " << nearFirst;
+    EXPECT_EQ(centre.g, 0) << "the far cube stays hidden behind the near one";
+    EXPECT_GT(edge.g, 0) << "the far cube shows around the near one";
+    EXPECT_EQ(edge.r, 0);
+    EXPECT_EQ(px.Get(2, 2), (Color32{0, 0, 0, 255})) << "outside both the clear stays";
+    GameObject::Destroy(scene);
+    Step();
+  }
+}
+
+TEST_F(MeshRasterizerTest, EachTriangleIsShadedByTheMainLight) {
+  MakeCamera();
+  // A quad facing the camera: its side towards the eye faces -z.
+  MakeShape("Wall", "Quad", {0, 0, 0}, {4, 4, 1}, Color(1, 1, 1, 1));
+  struct Case {
+    const char* what;
+    bool light;
+    Vector3 euler;
+    float intensity;
+    int lo, hi;
+  };
+  const Case cases[] = {
+      {"no light: lit from the eye", false, {}, 1.0f, 254, 255},
+      {"a light shining straight at the face", true, {0, 0, 0}, 1.0f, 254, 255},
+      {"a light from behind leaves the ambient share", true, {0, 180, 0}, 1.0f, 88, 90},
+      {"a light at 60 degrees gives half its share", true, {0, 60, 0}, 1.0f, 170, 173},
+      {"a dim light", true, {0, 0, 0}, 0.5f, 170, 173},
+  };
+  for (const Case& c : cases) {
+    GameObject* lightObject = nullptr;
+    if (c.light) lightObject = MakeLight(c.euler, c.intensity)->gameObject();
+    const Color32 p = Draw().Get(50, 50);
+    EXPECT_GE(p.r, c.lo) << c.what;
+    EXPECT_LE(p.r, c.hi) << c.what;
+    EXPECT_EQ(p.r, p.b) << c.what;
+    if (lightObject) GameObject::Destroy(lightObject);
+    Step();
+  }
+}
+
+TEST_F(MeshRasterizerTest, AGroundReachingBehindTheCameraIsCutAtTheNearPlane) {
+  Camera* cam = MakeCamera();
+  cam->transform()->position({0, 2, 0});
+  // A floor from far behind the eye to far ahead of it.
+  MakeShape("Floor", "Plane", {0, 0, 0}, {10, 1, 10}, Color(0, 1, 0, 1));
+  const PixelBuffer& px = Draw();
+  EXPECT_GT(px.Get(50, 5).g, 0) << "the floor fills the bottom of the picture";
+  EXPECT_EQ(px.Get(50, 95), (Color32{0, 0, 0, 255})) << "the sky above the horizon stays clear";
+  EXPECT_EQ(px.Get(50, 50).g, 0) << "the horizon is at the picture's middle row";
+  EXPECT_GT(px.Get(50, 40).g, 0);
+}
+
+TEST_F(MeshRasterizerTest, APlaceholderWithoutTrianglesIsDrawnAsItsBoxAndBadIndicesAreSkipped) {
+  MakeCamera();
+  GameObject* model = GameObject::Create("Model");
+  auto* body = model->AddComponent<MeshRenderer>();
+  body->color(Color(0, 0, 1, 1));
+  EXPECT_EQ(Draw().Get(50, 50), (Color32{0, 0, 0, 255})) << "no mesh and no box: nothing";
+  body->localBounds({{0, 0, 0}, {2, 2, 2}});
+  EXPECT_GT(Draw().Get(50, 50).b, 0) << "the box stands for the model";
+  EXPECT_EQ(Draw().Get(50, 80), (Color32{0, 0, 0, 255})) << "and only as large as it is";
+  // A mesh whose triangles point past its vertices draws only its good ones, instead of the box.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-3, -3, 0}, {3, -3, 0}, {0, 3, 0}});
+  mesh->SetTriangles({0, 1, 7, 0, 1, 2, -1, 0, 1});
+  model->AddComponent<MeshFilter>()->mesh = mesh;
+  const PixelBuffer& px = Draw();
+  EXPECT_GT(px.Get(50, 30).b, 0) << "the good triangle is drawn";
+  EXPECT_EQ(px.Get(50, 75), (Color32{0, 0, 0, 255})) << "above its tip nothing";
+}
+
+TEST_F(MeshRasterizerTest, ColourIsTheRenderersTimesTheMaterialsAndTheVertexColours) {
+  MakeCamera();
+  GameObject* go = GameObject::Create("Panel");
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-4, -4, 0}, {-4, 4, 0}, {4, 4, 0}, {4, -4, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  mesh->SetColors({Color(1, 1, 0, 1), Color(1, 1, 0, 1), Color(1, 1, 0, 1), Color(1, 1, 0, 1)});
+  go->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->color(Color(1, 0.5f, 1, 1));
+  auto material = std::make_shared<Material>("Tint");
+  material->SetColor(Material::PropertyToID("_Color"), Color(0.5f, 1, 1, 1));
+  r->sharedMaterial(material);
+  const Color32 p = Draw().Get(50, 50);
+  EXPECT_NEAR(p.r, 128, 1);
+  EXPECT_NEAR(p.g, 128, 1);
+  EXPECT_EQ(p.b, 0) << "the vertex colour has no blue";
+  // Half transparent: blended over the clear and leaving the depth, so what lies behind still shows.
+  r->color(Color(1, 1, 1, 0.5f));
+  MakeShape("Behind", "Cube", {0, 0, 6}, {20, 20, 1}, Color(0, 0, 1, 1));
+  const Color32 q = Draw().Get(50, 50);
+  EXPECT_GT(q.b, 0) << "the surface behind shows through";
+  EXPECT_GT(q.r, 0);
+}
+
+TEST_F(MeshRasterizerTest, MeshesCoverCanvasesAndSpritesBehindThemButNotThoseInFront) {
+  Camera* cam = MakeCamera();
+  MakeShape("Unit", "Cube", {0, 0, 0}, {2, 2, 2}, Color(1, 0, 0, 1));
+  // A backdrop canvas of the camera over the whole screen.
+  GameObject* backdrop = GameObject::CreateUI("Backdrop");
+  auto* canvas = backdrop->AddComponent<Canvas>();
+  canvas->renderMode(RenderMode::ScreenSpaceCamera);
+  canvas->worldCamera(cam);
+  GameObject* square = GameObject::CreateUI("Square", backdrop->transform());
+  auto* rt = dynamic_cast<RectTransform*>(square->transform());
+  ASSERT_TRUE(rt);
+  rt->anchorMin({0, 0});
+  rt->anchorMax({1, 1});
+  rt->sizeDelta({0, 0});
+  square->AddComponent<Image>()->color(Color(0, 0, 1, 1));
+  auto* behind = GameObject::Create("Behind")->AddComponent<SpriteRenderer>();
+  behind->transform()->position({1, 0, 3});
+  behind->size({2, 2});
+  behind->color(Color(0, 1, 0, 1));
+  const PixelBuffer& px = Draw();
+  EXPECT_GT(px.Get(50, 50).r, 0) << "the cube stays over the backdrop and the sprite behind it";
+  EXPECT_EQ(px.Get(50, 50).g, 0);
+  EXPECT_EQ(px.Get(50, 50).b, 0);
+  EXPECT_EQ(px.Get(5, 5), (Color32{0, 0, 255, 255})) << "elsewhere the backdrop";
+  behind->transform()->position({0, 0, -3});
+  EXPECT_EQ(Draw().Get(50, 50), (Color32{0, 255, 0, 255})) << "a sprite in front of the cube covers it";
+}
+
+TEST_F(MeshRasterizerTest, MeshesFillPixelsOnlyInFramesWhosePictureIsRead) {
+  MakeCamera();
+  MakeShape("Unit", "Cube", {0, 0, 0}, {2, 2, 2}, Color(1, 0, 0, 1));
+  ScreenBuffer::Clear(Color::clear());
+  Step();
+  EXPECT_EQ(ScreenBuffer::Get().Get(50, 50).a, 0) << "nobody read the picture";
+  EXPECT_GT(Draw().Get(50, 50).r, 0);
+}
+
+TEST_F(MeshRasterizerTest, BuiltInShapesHaveTheirUsualSizesAndTemplatesNameThem) {
+  struct Case {
+    const char* name;
+    Vector3 size;
+  };
+  const Case cases[] = {{"Cube", {1, 1, 1}},     {"Plane", {10, 0, 10}},  {"Quad", {1, 1, 0}},
+                        {"Cylinder", {1, 2, 1}}, {"Capsule", {1, 2, 1}}, {"Sphere", {1, 1, 1}}};
+  for (const Case& c : cases) {
+    auto mesh = Mesh::CreatePrimitive(c.name);
+    ASSERT_TRUE(mesh) << c.name;
+    const Bounds b = mesh->bounds();
+    EXPECT_NEAR(b.size.x, c.size.x, 1e-4f) << c.name;
+    EXPECT_NEAR(b.size.y, c.size.y, 1e-4f) << c.name;
+    EXPECT_NEAR(b.size.z, c.size.z, 1e-4f) << c.name;
+    EXPECT_NEAR(b.center.magnitude(), 0.0f, 1e-4f) << c.name;
+    EXPECT_GE(mesh->triangles().size(), 6u) << c.name;
+    EXPECT_EQ(mesh->triangles().size() % 3, 0u) << c.name;
+    for (int32_t i : mesh->triangles()) ASSERT_LT(static_cast<size_t>(i), mesh->vertices().size()) << c.name;
+  }
+  EXPECT_FALSE(Mesh::CreatePrimitive("Teapot"));
+
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("unit", R"(
+name: Unit
+components:
+  - {type: MeshFilter, fields: {mesh: Capsule}}
+  - {type: MeshRenderer, fields: {color: [0.5, 0.25, 1, 1], bounds: {center: [0, 1, 0], size: [1, 2, 1]}}}
+  - {type: Light, fields: {type: Directional, intensity: 0.75}}
+)",
+                                   "unit.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* unit = tpl->Instantiate();
+  auto* filter = unit->GetComponent<MeshFilter>();
+  ASSERT_TRUE(filter && filter->sharedMesh());
+  EXPECT_EQ(filter->sharedMesh()->bounds().size.y, 2.0f);
+  auto* r = unit->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->color(), Color(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(r->localBounds().center, Vector3(0, 1, 0));
+  EXPECT_EQ(Light::MainLight(), unit->GetComponent<Light>());
+  EXPECT_EQ(Light::MainLight()->intensity(), 0.75f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "graphics/scene/QvFrameBufferWrapperRTManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/app/Screen.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/testing/EngineFixture.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+
+namespace {
+
+class FrameBufferWrapperTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Screen::SetResolution(40, 20);
+    // The scene camera that would draw to the screen, then the manager's copying camera.
+    scene = engine::GameObject::Create("Scene")->AddComponent<engine::Camera>();
+    scene->clearFlags(engine::CameraClearFlags::SolidColor);
+    scene->backgroundColor(engine::Color(1, 0, 0, 1));
+    scene->gameObject()->AddComponent<QvCameraTargetTextureRedirectToWrapper>();
+    engine::GameObject* copier = engine::GameObject::Create("Copier");
+    auto* copyCam = copier->AddComponent<engine::Camera>();
+    copyCam->depth(10);
+    copyCam->clearFlags(engine::CameraClearFlags::Nothing);
+    copyCam->cullingMask(0);
+    manager = copier->AddComponent<QvFrameBufferWrapperRTManager>();
+    Step();
+  }
+  engine::Camera* scene = nullptr;
+  QvFrameBufferWrapperRTManager* manager = nullptr;
+};
+
+TEST_F(FrameBufferWrapperTest, WhileWrappingTheSceneDrawsIntoTheWrapperWhichTheCopierPutsOnScreen) {
+  EXPECT_FALSE(manager->lastCamera->enabled()) << "the copier runs only while wrapping is on";
+  EXPECT_EQ(QvFrameBufferWrapperRTManager::CurrentFrameBufferRT(), nullptr);
+
+  manager->TurnOn(2);
+  EXPECT_TRUE(manager->lastCamera->enabled());
+  engine::ScreenBuffer::Clear(engine::Color(0, 0, 0, 1));
+  engine::RenderPipeline::RequestPixels();
+  Step();
+  EXPECT_EQ(engine::ScreenBuffer::Get().Get(5, 5), (engine::Color32{255, 0, 0, 255})) << "the wrapper's picture copied on screen";
+  EXPECT_EQ(scene->targetTexture(), nullptr) << "the scene camera has its own target back";
+  EXPECT_EQ(manager->CorrectFrameBufferRT(), nullptr) << "the copier gave the wrapper back";
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+
+  // Taken late in the frame, with the asked sample count, and given back by the copier.
+  manager->TurnOn(2);
+  manager->ShouldWrapFrameBuffer = true;
+  engine::RenderTexture* seen = nullptr;
+  int32_t samples = 0;
+  const int handle = engine::RenderPipeline::onPreCull().Add([&](engine::Camera* c) {
+    if (c == scene) {
+      seen = manager->CorrectFrameBufferRT();
+      samples = manager->wrapperSampleCount();
+    }
+  });
+  Step();
+  engine::RenderPipeline::onPreCull().Remove(handle);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->width(), 40);
+  EXPECT_EQ(samples, 2);
+}
+
+TEST_F(FrameBufferWrapperTest, TurningOffReleasesTheWrapperAtOnceAndAStrayOneIsNotKept) {
+  manager->TurnOn(4);
+  manager->lastCamera->enabled(false);  // a copier that does not render
+  Step();
+  Step();
+  EXPECT_LE(engine::RenderTexture::temporaryCount(), 1) << "a wrapper nobody gave back is not piled up";
+  manager->TurnOff();
+  EXPECT_EQ(manager->CorrectFrameBufferRT(), nullptr);
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0) << "released at once";
+  Step();
+  EXPECT_EQ(manager->CorrectFrameBufferRT(), nullptr) << "the next late update takes none";
+  // Without a manager a redirected camera keeps its own target.
+  engine::GameObject::Destroy(manager->gameObject());
+  Step();
+  engine::RenderPipeline::RequestPixels();
+  Step();
+  EXPECT_EQ(scene->targetTexture(), nullptr);
+}
+
+TEST_F(FrameBufferWrapperTest, TheMultisamplingManagerWrapsTheScreenWhileAPageAsksForIt) {
+  auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
+  msaa->MSAAQualitySetting(Qv_MSAA_Manager::MSAAQuality::X4);
+  EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
+  msaa->TurnOnFrameBufferMSAA();
+  EXPECT_TRUE(manager->ShouldWrapFrameBuffer);
+  EXPECT_EQ(manager->WrapperRtMSAA, 4);
+  EXPECT_TRUE(manager->lastCamera->enabled());
+  msaa->TurnOffFrameBufferMSAA();
+  EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
+  EXPECT_FALSE(manager->lastCamera->enabled());
+}
+
+}  // namespace
