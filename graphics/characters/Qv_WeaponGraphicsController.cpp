@@ -57,10 +57,11 @@ void Qv_WeaponGraphicsController::StopAllSwitchWeaponVfxNow() {
   engine::ParticleSystem* particles = spawnedParticle.Get();
   spawnedParticle = engine::Ref<engine::ParticleSystem>();
   if (!particles) return;
-  // The placed copy's root sits right under the weapon.
+  // The placed copy's root sits right under this weapon. A copy of the weapon (a preview of the
+  // unit) still names the original's burst: that one is not this weapon's to remove.
   engine::Transform* t = particles->transform();
   while (t->parent() && t->parent() != transform()) t = t->parent();
-  engine::Object::Destroy(t->gameObject());
+  if (t->parent() == transform()) engine::Object::Destroy(t->gameObject());
 }
 
 void Qv_WeaponGraphicsController::OnDisable() { StopAllSwitchWeaponVfxNow(); }

@@ -69,6 +69,23 @@ TEST_F(WeaponSwitchTest, OneBurstAtATimeEmittedFromTheWeaponsOwnRenderer) {
   }
 }
 
+TEST_F(WeaponSwitchTest, ACopyOfTheWeaponLeavesTheOriginalsBurstAlone) {
+  // A unit's preview copies its model, the weapon's look with it, which still names the burst
+  // under the original: putting the copy away must not reach outside it.
+  auto* holder = engine::GameObject::Create("Unit");
+  Qv_WeaponGraphicsController* look = Weapon(false);
+  look->transform()->SetParent(holder->transform(), false);
+  look->PlaySwitchWeaponVfxOnce();
+  engine::GameObject* copy = engine::Object::Instantiate(look->gameObject());
+  ASSERT_TRUE(copy);
+  copy->GetComponent<Qv_WeaponGraphicsController>()->spawnedParticle = look->spawnedParticle;
+  copy->SetActive(false);
+  Step();
+  EXPECT_FALSE(holder->IsPendingDestroy());
+  EXPECT_TRUE(engine::GameObject::Find("Unit"));
+  EXPECT_EQ(Bursts(look), 1);
+}
+
 TEST_F(WeaponSwitchTest, NoTemplateOrNoMeshPlacesNothing) {
   engine::LogCapture log;
   Qv_WeaponGraphicsController* bare = Weapon(false);
