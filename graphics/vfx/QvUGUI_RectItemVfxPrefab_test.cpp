@@ -4,6 +4,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
 
 namespace {
 
@@ -73,6 +74,26 @@ TEST_F(ItemRevealTest, AnImportantFlareKeepsTurningFaintlyOrFadesAway) {
     EXPECT_FALSE(image->enabled());
     EXPECT_EQ(image->color(), engine::Color(0, 0, 0, 0));
   }
+}
+
+TEST_F(ItemRevealTest, TheFlaresBehindARevealAreEachSwitchedOnOrOff) {
+  auto* go = engine::GameObject::CreateUI("Flares", nullptr);
+  auto* flares = go->AddComponent<QvUGUI_RotateFlareVfx>();
+  engine::GameObject* white = engine::GameObject::CreateUI("White", go->transform());
+  engine::GameObject* gold = engine::GameObject::CreateUI("Gold", go->transform());
+  engine::GameObject* blue = engine::GameObject::CreateUI("Blue", go->transform());
+  flares->whiteFlare = engine::Ref<engine::GameObject>(white);
+  flares->goldFlare = engine::Ref<engine::GameObject>(gold);
+  flares->blueFlare = engine::Ref<engine::GameObject>(blue);
+  // The arguments come white, blue, gold.
+  flares->Set(false, true, false);
+  EXPECT_FALSE(white->activeSelf());
+  EXPECT_FALSE(gold->activeSelf());
+  EXPECT_TRUE(blue->activeSelf());
+  flares->Set(true, false, true);
+  EXPECT_TRUE(white->activeSelf() && gold->activeSelf());
+  EXPECT_FALSE(blue->activeSelf());
+  EXPECT_TRUE(flares->Gold());
 }
 
 }  // namespace
