@@ -13,6 +13,8 @@
 #include "battle/views/ViewTestSupport.h"
 #include "data/CActionReader.h"
 #include "engine/base/Debug.h"
+#include "engine/render/Mesh.h"
+#include "graphics/geo/QvSplineTester.h"
 
 namespace viewtest {
 namespace {
@@ -196,6 +198,48 @@ TEST_F(SampleAttackTest, ACounterOfTheSameActionInsideItsHitPlaysBothPresentatio
   EXPECT_FALSE(log.Contains("Wait End too long"));
   EXPECT_FALSE(log.Contains("did not end within"));
   EXPECT_FALSE(engine::GameObject::Find("seq_Anim_Hit_start")) << "every placed copy removes itself";
+}
+
+
+TEST_F(SampleAttackTest, TheSlashingUltimateSweepsItsSwordTrailAndRemovesIt) {
+  auto a = Spawn("A", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
+  auto b = Spawn("B", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE);
+  ASSERT_TRUE(a && b);
+  manager->m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(1);
+  a->m_position = CGridVector(0, 0);
+  b->m_position = CGridVector(1, 0);
+  auto node = CB_ActionNode::Build(std::string("_Action_SlashPlus"), a.get(), EWeaponQuality::NORMAL, false);
+  ASSERT_TRUE(node);
+  node->m_posUnitStart = node->m_posUnitEnd = a->m_position;
+  node->m_actionPosition = b->m_position;
+  animtest::Recorder rec;
+  engine::LogCapture log(false);
+  ASSERT_TRUE(Run(ViewOf(a)->OnSingleAction(nullptr, node, nullptr)));
+  // Watch the trail while it lives: its window opens toward the tip and closes again.
+  float widest = 0.0f, furthest = 0.0f;
+  size_t vertices = 0;
+  bool seen = false;
+  const bool ended = StepUntil([&] {
+    if (engine::GameObject* trail = engine::GameObject::Find("Trail")) {
+      if (auto* ribbon = trail->GetComponent<QvSplineTester>()) {
+        seen = true;
+        widest = std::max(widest, ribbon->width);
+        furthest = std::max(furthest, ribbon->endT);
+        if (ribbon->mesh()) vertices = std::max(vertices, ribbon->mesh()->vertices().size());
+      }
+    }
+    return std::find(rec.texts.begin(), rec.texts.end(), "phase END") != rec.texts.end() &&
+           !engine::GameObject::Find("ActionAnimation");
+  }, std::chrono::seconds(20));
+  ASSERT_TRUE(ended);
+  StepFrames(60);
+  EXPECT_TRUE(seen) << "the ultimate places its trail";
+  EXPECT_GT(widest, 0.17f) << "near its full width at the start of the sweep";
+  EXPECT_LE(widest, 0.18f);
+  EXPECT_FLOAT_EQ(furthest, 1.0f) << "the window reaches the tip";
+  EXPECT_EQ(vertices, 34u) << "16 segments, two vertices at each of 17 samples";
+  EXPECT_FALSE(engine::GameObject::Find("seq_Anim_SwordTrail")) << "the trail removes itself";
+  EXPECT_FALSE(log.Contains("not set in Animation Sequence"));
 }
 
 }  // namespace

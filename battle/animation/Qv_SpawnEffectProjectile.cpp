@@ -17,6 +17,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "graphics/vfx/QvDynamicLengthClipEffectPrefab.h"
 #include "graphics/vfx/QvRingRenderer.h"
 
 namespace {

@@ -242,7 +242,7 @@ void CB_ANVComponent_ActionAreaLine_Frame::FillVertices() {
     vertices[i] = v[i];
     uv[i] = t[i];
   }
-  MapUVs(uv);
+  overrideDefaultUVToAtlaUVIfNeeded(uv);
 }
 
 void CB_ANVComponent_ActionAreaLine_Frame::Init(float width, float length, float thickness, engine::Color color) {

@@ -26,19 +26,22 @@ class PreviewScreenLookTest : public engine::testing::EngineFixture {
     ringGo->transform()->SetParent(preview->transform(), false);
     ringGo->AddComponent<engine::MeshFilter>();
     ringGo->AddComponent<engine::MeshRenderer>();
-    ringGo->AddComponent<CGeo2D_Cricle>()->Init(2.0f, 0.2f, 1.0f, engine::Color(1, 0, 0, 1));
+    ring = ringGo->AddComponent<CGeo2D_Cricle>();
+    ring->sides = 64;
+    ring->Init(2.0f, 0.2f, 1.0f, engine::Color(1, 0, 0, 1));
     look = preview->AddComponent<CB_ANVScreenLook>();
   }
   engine::Transform* layer = nullptr;
   engine::GameObject* preview = nullptr;
   CB_ANVScreenLook* look = nullptr;
+  CGeo2D_Cricle* ring = nullptr;
 };
 
 TEST_F(PreviewScreenLookTest, MarksFollowThePreviewOnTheFieldLayer) {
   Step();
   ASSERT_TRUE(look->Holder());
   EXPECT_EQ(look->Holder()->transform()->parent(), layer);
-  EXPECT_EQ(look->ShownMarks(), static_cast<int32_t>((CGeo2D_Cricle::kSegmentsPerTurn + 1) * 2));
+  EXPECT_EQ(look->ShownMarks(), static_cast<int32_t>(ring->meshFilter->mesh->vertices().size()));
   const auto marks = look->Holder()->GetComponentsInChildren<engine::Image>(false);
   ASSERT_FALSE(marks.empty());
   EXPECT_EQ(marks.front()->color(), engine::Color(1, 0, 0, 1)) << "in the mesh's own colours";

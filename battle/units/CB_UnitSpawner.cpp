@@ -69,6 +69,7 @@ void CB_UnitSpawner::StartLoad(const std::string& id, std::function<void(Templat
 
 void CB_UnitSpawner::StopLoadAsset() {
   for (Load& load : loadingQueue) load.Stop();
+  for (auto& load : springLoads_) load.Stop();
   // Whatever the stopped loads still bring belongs to no run.
   ++run_;
 }
@@ -80,6 +81,8 @@ engine::IEnumerator CB_UnitSpawner::LoadAllAsset() {
   StopLoadAsset();
   loadAllOver_ = false;
   loadingQueue.clear();
+  springLoads_.clear();
+  _springBoneSetting.reset();
   template_.reset();
   generated_.reset();
   _weapon.clear();
@@ -127,11 +130,29 @@ engine::IEnumerator CB_UnitSpawner::LoadAllAsset() {
     }
   }
 
+  if (!param_.UseSpringBoneSet.empty()) {
+    std::string id;
+    if (p->IndexOfKey("SpringBone") >= 0)
+      if (auto sets = p->GetObject("SpringBone")) id = sets->GetString(param_.UseSpringBoneSet, "");
+    if (!id.empty()) {
+      std::weak_ptr<CB_UnitSpawner> weak = weak_from_this();
+      const int32_t run = run_;
+      springLoads_.emplace_back(id, [weak, run, unitId](std::shared_ptr<CSpringBoneSetting> loaded) {
+        auto spawner = weak.lock();
+        if (!spawner || spawner->run_ != run) return;
+        if (loaded) spawner->_springBoneSetting = std::move(loaded);
+        else engine::Debug::LogError(unitId + " load spring fail");
+      });
+      springLoads_.back().Load();
+    }
+  }
+
   // Loads that never end (content that is not there, a slot that never frees) give up after the
   // bound, so the caller's wait has an end.
   for (float waited = 0.0f;; waited += engine::Time::unscaledDeltaTime()) {
     bool ended = true;
     for (const Load& load : loadingQueue) ended = ended && load.IsLoadEnded();
+    for (const auto& load : springLoads_) ended = ended && load.IsLoadEnded();
     if (ended) break;
     if (waited >= kMaxLoadSeconds) {
       engine::Debug::LogError("[UnitSpawner] the loads of " + unitId + " did not end within " +
@@ -202,6 +223,10 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
       if (engine::GameObject* accessory = accessoryTemplate->Instantiate(parent))
         AccessoryView::Attach(*accessory, UnitId(param_), _skinId);
     }
+
+  // Before the bones take their first step.
+  if (!param_.UseSpringBoneSet.empty() && _springBoneSetting)
+    if (SpringManager* springs = view->springManager.Get()) springs->assignWith(*_springBoneSetting);
 
   if (param_.AnimatorUpdateMode)
     if (engine::Animator* animator = view->animator.Get())

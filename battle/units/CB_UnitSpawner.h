@@ -1,9 +1,9 @@
 #pragma once
 // Builds dressed unit models outside the battle's own views (the lobby's 3D views, the victory
 // pose): one spawner per unit and options, which loads everything the model needs side by side
-// (the model or a generated model that replaces it, weapons, accessories) and then spawns the
-// model as often as asked, with its scale, weapons, accessories, layer, animator update mode and
-// renderer settings applied.
+// (the model or a generated model that replaces it, weapons, accessories, the spring-bone set the
+// caller names) and then spawns the model as often as asked, with its scale, weapons, accessories,
+// spring bones, layer, animator update mode and renderer settings applied.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +15,7 @@
 #include "core/app/CPerSceneCacheQueueHelper.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
+#include "graphics/characters/CSpringBoneSetting.h"
 
 namespace engine {
 class GameObject;
@@ -60,6 +61,8 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
   // A new model from what was loaded (its root), or null without a model template.
   engine::GameObject* Spawn();
   const SpawnParam& Param() const { return param_; }
+  // The spring-bone set loaded for the model, or none.
+  const std::shared_ptr<CSpringBoneSetting>& SpringBoneSetting() const { return _springBoneSetting; }
 
   // The layer of a layer mask: the smallest n with 2^n >= mask (a single bit's index); 0 for a
   // mask of 0 or less.
@@ -80,7 +83,9 @@ class CB_UnitSpawner : public std::enable_shared_from_this<CB_UnitSpawner> {
   std::vector<std::pair<std::string, TemplatePtr>> _weapon;
   std::vector<std::pair<std::string, TemplatePtr>> _accessories;
   std::optional<std::string> _skinId;
+  std::shared_ptr<CSpringBoneSetting> _springBoneSetting;
   std::vector<Load> loadingQueue;
+  std::vector<CPerSceneCacheQueueHelper<CSpringBoneSetting>> springLoads_;
   // A run's number: results of an older or stopped run are dropped.
   int32_t run_ = 0;
   bool loadAllOver_ = false;

@@ -309,7 +309,14 @@ TEST_F(AnimationHelperTest, AWeaponReplacesTheOneAtItsPartAndAWholeModelWeaponGe
   engine::Transform* socket = ViewOf(unit)->reference()->hierarchyHelper->getParts(Part::Weapon_R);
   EXPECT_EQ(first->transform()->parent(), socket);
   EXPECT_EQ(first->name(), "Sword") << "the grip marker renames what it moves";
-  EXPECT_EQ(first->GetComponent<Qv_WeaponGraphicsController>()->switchVfxPlayed, 1);
+  {
+    // Taken in hand, the weapon plays its switch burst over its own blade.
+    auto* look = first->GetComponent<Qv_WeaponGraphicsController>();
+    ASSERT_TRUE(look && look->spawnedParticle);
+    EXPECT_EQ(look->spawnedParticle->PlayCount(), 1);
+    EXPECT_EQ(look->spawnedParticle->shape.shapeType, engine::ParticleSystem::ShapeType::MeshRenderer);
+    EXPECT_EQ(look->spawnedParticle->shape.renderer.Get(), first->transform()->Find("Mesh")->gameObject()->GetComponent<engine::Renderer>());
+  }
 
   helper->AttachToPart(Part::Weapon_R, Template("_wp_Dagger"));
   EXPECT_TRUE(first->IsPendingDestroy());

@@ -49,6 +49,7 @@
 #include "graphics/accessories/AccessoryView.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 #include "graphics/boards/CSpriteBoard.h"
+#include "graphics/characters/CSpringBoneSetting.h"
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -88,7 +89,8 @@ constexpr Suffix kSuffixes[] = {
 // a picture with its named points (the story and the login events load one by id), a story's
 // background (its picture and resting zoom), a unit's
 // sound board, a sprite board (a buff's icons), a sprite text's glyph asset, a top-rarity unit's
-// cut-in placement and a chapter's quick-clear scenery, each read back as the client reads it.
+// cut-in placement, a chapter's quick-clear scenery and a model's spring-bone set, each read back
+// as the client reads it.
 struct DataKind {
   const char* suffix;
   const char* part;
@@ -120,6 +122,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return QvStory_BGDataSO::FromDataAsset(d) != nullptr; }},
     {".cutin.yaml", "cutin", "the top-rarity cut-in data",
      [](const engine::DataAsset& d) { return QvGetCharPrefab_SSRRendererPerCharDataSO::FromDataAsset(d) != nullptr; }},
+    {".springbone.yaml", "setting", "the spring-bone set",
+     [](const engine::DataAsset& d) { return CSpringBoneSetting::FromDataAsset(d) != nullptr; }},
 };
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";

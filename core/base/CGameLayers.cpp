@@ -4,7 +4,21 @@
 
 namespace {
 // Named before any template is read: templates and masks refer to the layers by these names.
-const bool kNamed = engine::LayerMask::Define(CGameLayers::UIDamageNumber, "UIDamageNumber");
-const bool kNamedBloom = engine::LayerMask::Define(CGameLayers::ContributeToBloomBufferOnly, "ContributeToBloomBufferOnly");
-const bool kNamedScreenCopy = engine::LayerMask::Define(CGameLayers::NeedScreenRenderTexture, "NeedScreenRenderTexture");
+bool NameAll() {
+  using L = CGameLayers;
+  bool ok = engine::LayerMask::Define(L::UIDamageNumber, "UIDamageNumber");
+  ok &= engine::LayerMask::Define(L::NeedScreenRenderTexture, "NeedScreenRenderTexture");
+  ok &= engine::LayerMask::Define(L::ContributeToBloomBufferOnly, "ContributeToBloomBufferOnly");
+  ok &= engine::LayerMask::Define(L::ContributeToPlanarReflectionBufferAlso_StandardReplacement,
+                                  "ContributeToPlanarReflectionBufferAlso_StandardReplacement");
+  ok &= engine::LayerMask::Define(L::ContributeToPlanarReflectionBufferOnly, "ContributeToPlanarReflectionBufferOnly");
+  ok &= engine::LayerMask::Define(L::ContributeToPlanarReflectionBufferAlso_DirectReRender,
+                                  "ContributeToPlanarReflectionBufferAlso_DirectReRender");
+  ok &= engine::LayerMask::Define(L::UI3D, "3DUI");
+  ok &= engine::LayerMask::Define(L::Loading, "Loading");
+  ok &= engine::LayerMask::Define(L::BattleVictory, "BattleVictory");
+  ok &= engine::LayerMask::Define(L::CharUnit3D, "CharUnit3D");
+  return ok;
+}
+const bool kNamed = NameAll();
 }  // namespace

@@ -8,8 +8,16 @@ class CGameLayers {
   // The floating numbers over units: the one layer the battle's UI camera keeps drawing over an
   // ultimate skill's camera cinematic.
   static constexpr int32_t UIDamageNumber = 9;
-  // Objects that draw into the bloom buffer with their own shaders.
-  static constexpr int32_t ContributeToBloomBufferOnly = 10;
-  // Effects that read a copy of the main 3D picture.
-  static constexpr int32_t NeedScreenRenderTexture = 11;
+  // The layers the graphics sort objects into: drawn into the screen copy, into the bloom buffer
+  // alone, into the planar reflection (also or only, re-rendered or replaced), the 3D UI, the
+  // loading screen, the victory pose and unit models shown outside the battle field.
+  static constexpr int32_t NeedScreenRenderTexture = 10;
+  static constexpr int32_t ContributeToBloomBufferOnly = 11;
+  static constexpr int32_t ContributeToPlanarReflectionBufferAlso_StandardReplacement = 12;
+  static constexpr int32_t ContributeToPlanarReflectionBufferOnly = 13;
+  static constexpr int32_t ContributeToPlanarReflectionBufferAlso_DirectReRender = 14;
+  static constexpr int32_t UI3D = 15;
+  static constexpr int32_t Loading = 16;
+  static constexpr int32_t BattleVictory = 17;
+  static constexpr int32_t CharUnit3D = 18;
 };

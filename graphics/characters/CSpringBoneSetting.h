@@ -25,8 +25,8 @@ class CSpringBoneSetting {
     std::vector<std::string> springBonePaths;
     static constexpr auto Fields() {
       using S = SpringManagerSetting;
-      return record::FieldList{CLIENT_FIELD(S, dynamicRatio), CLIENT_FIELD(S, stiffnessForce), CLIENT_FIELD(S, dragForce),
-                        CLIENT_FIELD(S, springBonePaths)};
+      return record::FieldList{CLIENT_FIELD(S, dynamicRatio), CLIENT_FIELD(S, stiffnessForce), CLIENT_FIELD(S, stiffnessCurve),
+                               CLIENT_FIELD(S, dragForce),    CLIENT_FIELD(S, dragCurve),      CLIENT_FIELD(S, springBonePaths)};
     }
   };
   struct SpringBone {

@@ -1,12 +1,18 @@
 #pragma once
 // The look of a weapon model, at the root of a weapon template: how much it ignores the light
-// probes and vertex lights of the scene, and the weapon-switch effect it can play once.
+// probes and vertex lights of the scene, and the particle burst it plays over its own mesh when a
+// unit takes it in hand. One burst at a time: a new one removes the last.
 #include <cstdint>
 #include <tuple>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 
 class Qv_WeaponGraphicsController : public engine::MonoBehaviour {
  public:
@@ -14,13 +20,33 @@ class Qv_WeaponGraphicsController : public engine::MonoBehaviour {
   float ignoreVertexLightPercentage = 0.0f;
   bool shouldApplyVertexLight = true;
   bool shouldApplyLightProbe = true;
+  // The weapon's mesh the burst is emitted from: the first renderer of the model when unset.
+  engine::Ref<engine::Renderer> rendererComponent;
+  // Kept with the template; the burst does not read them.
+  float thresholdShowWeaponDuration = 0.3f;
+  float targetFinishThresholdDistance = 0.6f;
+  engine::AssetRef<engine::ObjectTemplate> spawnWeaponParticle;
+  // The particle system of the burst placed last, while it is there.
+  engine::Ref<engine::ParticleSystem> spawnedParticle;
 
-  // Plays the weapon-switch effect once; counted, as nothing is drawn.
-  void PlaySwitchWeaponVfxOnce() { ++switchVfxPlayed; }
-  int32_t switchVfxPlayed = 0;
+  // The burst of a weapon just taken in hand (the renderer looked up again when it is gone).
+  void PlaySwitchWeaponVfxOnce();
+  // Places the burst under the weapon and plays it over the weapon's mesh.
+  void spawnParticle();
+  // Removes the burst placed last, if any.
+  void StopAllSwitchWeaponVfxNow();
+  // Finds the weapon's renderer.
+  void Reset();
+
+  void OnDisable() override;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(Qv_WeaponGraphicsController, ignoreLightProbePercentage),
-                      CLIENT_FIELD(Qv_WeaponGraphicsController, ignoreVertexLightPercentage)};
+    using C = Qv_WeaponGraphicsController;
+    return record::FieldList{CLIENT_FIELD(C, ignoreLightProbePercentage), CLIENT_FIELD(C, ignoreVertexLightPercentage),
+                             CLIENT_FIELD(C, rendererComponent),          CLIENT_FIELD(C, thresholdShowWeaponDuration),
+                             CLIENT_FIELD(C, targetFinishThresholdDistance), CLIENT_FIELD(C, spawnWeaponParticle)};
   }
+
+ private:
+  bool warnedRenderer_ = false;
 };

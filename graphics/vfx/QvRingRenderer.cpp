@@ -10,4 +10,3 @@ engine::Renderer* QvRingRenderer::Renderer() {
 
 CLIENT_REGISTER_COMPONENT(QvRingRenderer);
 CLIENT_REGISTER_COMPONENT(QvPointLightLoopAnimator);
-CLIENT_REGISTER_COMPONENT(QvDynamicLengthClipEffectPrefab);

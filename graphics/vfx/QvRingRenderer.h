@@ -27,11 +27,3 @@ class QvPointLightLoopAnimator : public engine::MonoBehaviour {
                       CLIENT_FIELD(QvPointLightLoopAnimator, falloffRangeMultiplier)};
   }
 };
-
-// A stretched effect (a beam): the length it spans along its forward axis, in world units; its end
-// pieces stand at that length and its middle pieces are clipped by it.
-class QvDynamicLengthClipEffectPrefab : public engine::MonoBehaviour {
- public:
-  float effectLength = 2.0f;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvDynamicLengthClipEffectPrefab, effectLength)}; }
-};

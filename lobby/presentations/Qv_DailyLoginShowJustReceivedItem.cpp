@@ -40,7 +40,7 @@ void Qv_DailyLoginShowJustReceivedItem::OnDestroy() {
 
 void Qv_DailyLoginShowJustReceivedItem::Play(const Master::SinglePageData& page, bool isBonusReward) {
   if (auto* image = darkenImage.Get()) image->raycastTarget(true);
-  if (auto* flares = vfx.Get()) flares->SetOnOff(false, false, true);
+  if (auto* flares = vfx.Get()) flares->Set(false, false, true);
   std::shared_ptr<Master::SingleRewardObjectData> reward;
   if (isBonusReward) {
     reward = page.optionalBonusRewardObject;

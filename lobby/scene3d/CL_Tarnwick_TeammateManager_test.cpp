@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "battle/units/CB_UnitSpawner.h"
 #include "battle/units/CB_UnitViewRef.h"
+#include "core/cson/CSON.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "graphics/characters/SpringManager.h"
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
@@ -83,6 +89,17 @@ class TeammateTest : public announcetest::AnnouncementFixture {
     co_yield std::move(inner);
     *done = true;
   }
+  // Aria's model as the content ships it (her ponytail's bones and spring manager included) in
+  // place of the bare one.
+  void UseShippedAriaModel() {
+    std::ifstream in(std::string(CLIENT_CONTENT_DIR) + "/bundles/units_models/_prefab_Unit_Aria.template.yaml");
+    std::stringstream text;
+    text << in.rdbuf();
+    engine::DataAsset model{"_prefab_Unit_Aria", {}};
+    model.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"template", text.str()}));
+    WriteAsset(model);
+    engine::Resources::ClearCache();
+  }
   static std::vector<int32_t> ModelIds(const CL_Tarnwick_TeammateManager* manager) {
     std::vector<int32_t> ids;
     for (const auto& view : manager->spawnedUnits) ids.push_back(view ? view->GetInstanceID() : 0);
@@ -110,6 +127,57 @@ TEST_F(TeammateTest, AFiveUnitTeamOnFourSpotsPlacesFourAndLeavesTheFifthUnplaced
   EXPECT_EQ(manager->spawnedUnits[4]->transform()->parent(), nullptr);
   EXPECT_EQ(log.Count(engine::LogType::Log, "[TeamSpawn] Over : "), 1u);
   EXPECT_EQ(log.Count(engine::LogType::Log, ", 5, "), 1u);
+}
+
+TEST_F(TeammateTest, ALobbyModelSwingsWithItsUnitsLobbySpringSet) {
+  UseShippedAriaModel();
+  CL_Tarnwick_TeammateManager* manager = MakeManager({{1, 4}});
+  SpawnAndWait(manager, Team({"_Unit_Aria", "_Unit_Bram"}), 0);
+  const auto at = std::find(manager->spawnedUnitId.begin(), manager->spawnedUnitId.end(), "_Unit_Aria");
+  ASSERT_NE(at, manager->spawnedUnitId.end());
+  CB_UnitViewRef* model = manager->spawnedUnits[static_cast<size_t>(at - manager->spawnedUnitId.begin())].Get();
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(model->springManager) << model->gameObject()->name();
+  SpringManager* springs = model->springManager.Get();
+  // The set's values, not the template's own (0.02 and 0.4).
+  EXPECT_FLOAT_EQ(springs->stiffnessForce, 0.012f);
+  EXPECT_FLOAT_EQ(springs->dragForce, 0.3f);
+  EXPECT_FLOAT_EQ(springs->stiffnessCurve.Evaluate(1.0f), 0.6f);
+  SpringBone* root = nullptr;
+  for (SpringBone* b : model->gameObject()->GetComponentsInChildren<SpringBone>(true))
+    if (b->gameObject()->name() == "Hair_1") root = b;
+  ASSERT_TRUE(root);
+  EXPECT_FLOAT_EQ(root->springForce.z, 0.0004f);
+  EXPECT_TRUE(root->angleConstraint);
+  EXPECT_FLOAT_EQ(root->angleFactor, 0.7f);
+}
+
+TEST_F(TeammateTest, ASpawnerWithoutItsSpringSetKeepsTheModelsOwnSettings) {
+  struct Case {
+    const char* set;
+    const char* springs;  // the unit's "SpringBone" entries, as JSON; empty: the unit's own
+    bool fails;
+  } cases[] = {{"", "", false}, {"Battle", "", false}, {"Lobby", R"({"Lobby": "spring_Nowhere"})", true}};
+  UseShippedAriaModel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    CB_UnitSpawner::SpawnParam param;
+    param.UnitData = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr);
+    ASSERT_TRUE(param.UnitData);
+    if (*c.springs) param.UnitData->m_param->SetObject("SpringBone", CSON::FromJSON(c.springs));
+    param.UseSpringBoneSet = c.set;
+    auto spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
+    engine::LogCapture log;
+    auto done = std::make_shared<bool>(false);
+    CB_Coroutine::StartNewCoroutine(Wrap(spawner->LoadAllAsset(), done));
+    ASSERT_GE(RunUntil([done] { return *done; }, 5.0f), 0.0f);
+    engine::GameObject* model = spawner->Spawn();
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(spawner->SpringBoneSetting());
+    EXPECT_FLOAT_EQ(model->GetComponent<SpringManager>()->stiffnessForce, 0.02f);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "_Unit_Aria load spring fail"), c.fails ? 1u : 0u);
+    engine::Object::Destroy(model);
+  }
 }
 
 TEST_F(TeammateTest, TheSameUnitsAsEverySpawnSoFarLeaveTheSceneAlone) {

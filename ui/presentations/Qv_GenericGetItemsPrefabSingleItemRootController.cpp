@@ -27,7 +27,7 @@ void Qv_GenericGetItemsPrefabSingleItemRootController::Play(const SingleItemInfo
   if (countText) countText->text(std::to_string(info.itemCount));
 
   const bool important = info.isImportantItem;
-  if (QvUGUI_RotateFlareVfx* flares = rotateFlareVFXScript.Get()) flares->SetOnOff(false, false, important);
+  if (QvUGUI_RotateFlareVfx* flares = rotateFlareVFXScript.Get()) flares->Set(false, false, important);
   if (QvUGUI_RectItemVfxPrefab* glow = rectItemVFXGO.Get()) {
     glow->SetUp(false, true);
     if (!important) glow->PlayAnim();

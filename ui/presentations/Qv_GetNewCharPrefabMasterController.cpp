@@ -308,7 +308,7 @@ engine::IEnumerator Master::Run() {
 
   // The reveal.
   if (engine::ParticleSystem* burst = burstPS.Get()) burst->Play();
-  if (rotatingFlare) rotatingFlare->SetOnOff(false, false, true);
+  if (rotatingFlare) rotatingFlare->Set(false, false, true);
   if (rectItemVFXPrefab) rectItemVFXPrefab->PlayAnim();
   SetActive(starBlinkGO, true);
   if (rarity >= 4)
@@ -491,7 +491,7 @@ void Master::hideAndCleanupEveryThing() {
   SetActive(getNewMemberWordsGO, false);
   SetActive(charUpgradeWordGO, false);
   if (rectItemVFXPrefab) rectItemVFXPrefab->SetUp(true, true);
-  if (rotatingFlare) rotatingFlare->SetOnOff(false, false, false);
+  if (rotatingFlare) rotatingFlare->Set(false, false, false);
   for (const auto& go : classIconShieldStarRoot) SetActive(go, false);
   SetActive(threeStarRotateBGFlare, false);
   SetActive(fourStarRotateBGFlare, false);
