@@ -1,23 +1,27 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
+#include <vector>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
+// The live instances, the newest last: when a scene loaded on top goes, the manager of the scene
+// below becomes current again.
 template <class T>
-engine::Ref<T>& CurrentOf() {
-  static engine::Ref<T> current;
-  return current;
+std::vector<engine::Ref<T>>& CurrentOf() {
+  static std::vector<engine::Ref<T>> live;
+  return live;
 }
 bool g_render3DUI = true;
 void ResetAll() {
-  CurrentOf<Qv_CharGraphicsManager>().Reset();
-  CurrentOf<Qv_EnviromentGraphicsManager>().Reset();
-  CurrentOf<Qv_MSAA_Manager>().Reset();
-  CurrentOf<QvDynamicResolutionManager>().Reset();
-  CurrentOf<Qv_SceneVisualRoot>().Reset();
+  CurrentOf<Qv_CharGraphicsManager>().clear();
+  CurrentOf<Qv_EnviromentGraphicsManager>().clear();
+  CurrentOf<Qv_MSAA_Manager>().clear();
+  CurrentOf<QvDynamicResolutionManager>().clear();
+  CurrentOf<Qv_SceneVisualRoot>().clear();
   g_render3DUI = true;
 }
 const engine::ResetRegistry::Registration kReset_QvSceneGraphicsManagers{"QvSceneGraphicsManagers", &ResetAll};
@@ -25,15 +29,21 @@ const engine::ResetRegistry::Registration kReset_QvSceneGraphicsManagers{"QvScen
 
 template <class T>
 T* QvSceneSingle<T>::Current() {
-  return CurrentOf<T>().Get();
+  auto& live = CurrentOf<T>();
+  while (!live.empty() && !live.back().Get()) live.pop_back();
+  return live.empty() ? nullptr : live.back().Get();
 }
 template <class T>
 void QvSceneSingle<T>::Awake() {
-  CurrentOf<T>() = engine::Ref<T>(static_cast<T*>(this));
+  T* self = static_cast<T*>(this);
+  auto& live = CurrentOf<T>();
+  std::erase_if(live, [self](const engine::Ref<T>& r) { return !r.Get() || r.Get() == self; });
+  live.emplace_back(self);
 }
 template <class T>
 void QvSceneSingle<T>::OnDestroy() {
-  if (CurrentOf<T>().Get() == static_cast<T*>(this)) CurrentOf<T>().Reset();
+  T* self = static_cast<T*>(this);
+  std::erase_if(CurrentOf<T>(), [self](const engine::Ref<T>& r) { return !r.Get() || r.Get() == self; });
 }
 template class QvSceneSingle<Qv_CharGraphicsManager>;
 template class QvSceneSingle<Qv_EnviromentGraphicsManager>;

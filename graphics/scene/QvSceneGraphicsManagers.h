@@ -2,12 +2,15 @@
 // The scene-wide graphics managers that cinematics switch for a moment and put back: the
 // characters' shader settings, the environment's see-through clip around a point, multisampling,
 // automatic dynamic resolution, the scene's visual root and whether the main camera draws 3D UI. Each is a single instance of
-// its scene and may be absent; Current() is null then. Nothing is drawn: the state is what a
+// its scene: the newest live one is current (the one of the scene below once a scene loaded on top
+// goes), and Current() is null without any. Nothing is drawn: the state is what a
 // renderer or a test reads.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
@@ -34,6 +37,10 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   float globalOutlineWidthOffsetExtraAdd = 0.0f;
   // The depth pre-pass drawn before the transparent parts of characters, forced for close-ups.
   bool forceUse2PassZPrePassTransparent = false;
+  // The same pre-pass asked by the scene's settings.
+  bool sceneNeed2PassZPrePassTransparent = false;
+  // Whether characters may switch to their lower detail.
+  bool enableCharLOD = true;
   static constexpr auto Fields() { return record::FieldList{}; }
 };
 
@@ -97,19 +104,114 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
   bool hasLastCameraPos_ = false;
 };
 
+// How the scenery shaders light: fully, from light maps only, or unlit.
+enum class QvEnviShaderOption : int32_t { Normal = 0, ForcedOnlyLightmap = 1, ForcedOnlyUnlit = 2 };
+CLIENT_ENUM(QvEnviShaderOption, Normal, ForcedOnlyLightmap, ForcedOnlyUnlit);
+
+// Feeds the scenery shaders: every late frame its fields (from the scene's settings, the quality
+// level, effects, the battle UI and cut-ins) become global shader values and keywords.
 class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsManager> {
  public:
+  using ShaderOption = QvEnviShaderOption;
+  static constexpr const char* kStandardShaderName = "Velmora/_TarnwickCore/Enviroment/Standard";
+  static constexpr const char* kStandardShaderWithEdgeName = "Velmora/_TarnwickCore/Enviroment/Standard(+Outline)";
+
   bool globalShouldDoVelmoraScreenSpaceCircleBayerDitherClipValueGlobal = false;
   engine::Vector3 ScreenSpaceCircleBayerDitherSpherePos;
   float ScreenSpaceCircleBayerDitherScreenSpaceCircleMustShowRadius = 0.0f;
   float ScreenSpaceCircleBayerDitherScreenSpaceFadeoutSpeed = 0.0f;
   bool useCustomEnviClipObstacleInfrontOfTargetPos_ClipYHeight = false;
-  float customEnviClipObstacleInfrontOfTargetPos_ClipYHeight = 0.0f;
+  float customEnviClipObstacleInfrontOfTargetPos_ClipYHeight = 0.2f;
   bool globalShouldAllowRenderEnviRelatedShader = true;
   // The tint the environment is drawn with (white: none); the battle darkens it while new units
   // are shown.
   engine::Color globalSystemEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
-  static constexpr auto Fields() { return record::FieldList{}; }
+  bool globalShouldTintBaseOnTarget2DCircle = false;
+  engine::Vector3 TintBaseOnTarget2DCircle_CenterPos;
+  float TintBaseOnTarget2DCircle_MaxRadius = 1.0f;
+  float TintBaseOnTarget2DCircle_MinRadius = 0.0f;
+  engine::Color TintBaseOnTarget2DCircle_MulColor{0.5f, 0.5f, 0.5f, 1.0f};
+  ShaderOption _ShaderOption = ShaderOption::Normal;
+  bool RenderEnviromentOutline = true;
+  engine::Color globalDynamicShadowColor{72.0f / 255.0f, 78.0f / 255.0f, 137.0f / 255.0f, 144.0f / 255.0f};
+  engine::Color globalEffectEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Color globalEffectEnviTintColor2{1.0f, 1.0f, 1.0f, 1.0f};
+  bool useTexturedShadow = true;
+  float globalTexturedShadowTextureScaleX = 1.0f;
+  float globalTexturedShadowTextureScaleY = 1.0f;
+  float globalTextureShadowTilingMultipier = 10.0f;
+  float globalTexturedShadowLerpOffset = 0.0f;
+  float globalLightProbeStrength = 0.5f;
+  engine::Color globalLightProbeColorMul{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Color globalFogColor{0.5f, 0.5f, 0.5f, 1.0f};
+  float globalFogStart = 7.0f;
+  float globalFogEnd = 11.0f;
+  bool shouldExtendFogEndIfCameraZoomOut = true;
+  float zoomLevelThresholdToStartExtendFogEnd = 0.0f;
+  float totalExtendFogEndAmountIfCameraFullyZoomOut = 20.0f;
+  engine::Color worldSpaceShapeFadeoutLerpColor{0.05f, 0.05f, 0.05f, 1.0f};
+  engine::Vector3 worldSpaceShapeFadeoutAABBCenter;
+  engine::Vector3 worldSpaceShapeFadeoutSphereCenter;
+  engine::Vector3 worldSpaceShapeFadeoutAABBSize{100.0f, 100.0f, 100.0f};
+  engine::Vector3 worldSpaceShapeFadeoutDistance{2.0f, 2.0f, 2.0f};
+  float worldSpaceShapeFadeoutSphereSize = 100.0f;
+  float worldSpaceShapeFadeoutDistanceSphere = 2.0f;
+  bool _GlobalTopDownSnow = false;
+  float _GlobalTopDownSnowVertexExpandAmount = 0.025f;
+  float _GlobalTopDownSnowTransitionMidPoint = 0.55f;
+  float _GlobalTopDownSnowTransitionSoftness = 0.05f;
+
+  // The scenery shaders' level of detail as last pushed (the software device has no scenery
+  // shaders to give it to).
+  int32_t enviShaderMaximumLOD = 0;
+
+  // The fade-out colour: the fade colour under both effect tints.
+  engine::Color FinalBackgroundColor() const;
+  static bool IsLightProbesBaked() { return true; }
+
+  // The push of every late frame.
+  void SetGlobalShaderUniformVariable();
+  static void UpdateSceneFadeoutUniformToGPU(engine::Vector3 aabbCenter, engine::Vector3 aabbHalfSize, float sphereRadius,
+                                             engine::Color color, engine::Vector3 fadeDistance, float sphereFadeDistance,
+                                             engine::Vector3 sphereCenter);
+  static void UpdateSceneSnowUniformToGPU(bool snowOn, float midPoint, float softness);
+  // Enables or disables a global keyword only when its state differs.
+  static void ToggleGlobalKeyword(const std::string& keyword, bool on);
+
+  static constexpr auto Fields() {
+    using E = Qv_EnviromentGraphicsManager;
+    return record::FieldList{CLIENT_FIELD(E, globalSystemEnviTintColor),
+                             CLIENT_FIELD(E, _ShaderOption),
+                             CLIENT_FIELD(E, RenderEnviromentOutline),
+                             CLIENT_FIELD(E, globalDynamicShadowColor),
+                             CLIENT_FIELD(E, useTexturedShadow),
+                             CLIENT_FIELD(E, globalTexturedShadowTextureScaleX),
+                             CLIENT_FIELD(E, globalTexturedShadowTextureScaleY),
+                             CLIENT_FIELD(E, globalTextureShadowTilingMultipier),
+                             CLIENT_FIELD(E, globalTexturedShadowLerpOffset),
+                             CLIENT_FIELD(E, globalLightProbeStrength),
+                             CLIENT_FIELD(E, globalLightProbeColorMul),
+                             CLIENT_FIELD(E, globalFogColor),
+                             CLIENT_FIELD(E, globalFogStart),
+                             CLIENT_FIELD(E, globalFogEnd),
+                             CLIENT_FIELD(E, shouldExtendFogEndIfCameraZoomOut),
+                             CLIENT_FIELD(E, zoomLevelThresholdToStartExtendFogEnd),
+                             CLIENT_FIELD(E, totalExtendFogEndAmountIfCameraFullyZoomOut),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutLerpColor),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutAABBCenter),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutSphereCenter),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutAABBSize),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutDistance),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutSphereSize),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutDistanceSphere),
+                             CLIENT_FIELD(E, _GlobalTopDownSnow),
+                             CLIENT_FIELD(E, _GlobalTopDownSnowVertexExpandAmount),
+                             CLIENT_FIELD(E, _GlobalTopDownSnowTransitionMidPoint),
+                             CLIENT_FIELD(E, _GlobalTopDownSnowTransitionSoftness)};
+  }
+
+ protected:
+  void LateUpdate() override;
 };
 
 // How many multisampling samples the 3D image gets: always in the main render target, and in a

@@ -245,6 +245,10 @@ void Qv_GraphicsSettingForPlayer::ApplyToSceneManagers() {
     if (manager->MSAAQualitySetting() != msaa) manager->MSAAQualitySetting(msaa);
     manager->allowFrameBufferMSAA = currentMisc_.renderCharOutline;
   }
+  if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current()) {
+    envi->RenderEnviromentOutline = currentMisc_.renderEnviOutline;
+    envi->useTexturedShadow = currentMisc_.useTexturedShadow;
+  }
   if (QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current()) {
     dynamic->shouldApplyAutoDynamicResolution = emulator ? false : res.allowDynamicResolution;
     dynamic->minDynamicResolutionHeight = emulator ? 1440 : res.dynamicResolutionHeightMin;
