@@ -5,6 +5,7 @@
 #include "engine/render/Shader.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/scene/Qv_SetMainCameraClearColorToFogColor.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
 namespace {
@@ -130,6 +131,25 @@ TEST_F(EnviromentGraphicsTest, KeywordsShaderDetailSnowAndTheDitheredClipFollowT
   envi->customEnviClipObstacleInfrontOfTargetPos_ClipYHeight = 1.5f;
   Step();  // the late frame pushes by itself
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalEnviClipObstacleInfrontOfTargetPos_ClipYHeight"), 1.5f);
+}
+
+TEST_F(EnviromentGraphicsTest, TheMainCameraClearsToTheFadeColourUnderTheTints) {
+  auto* envi = Make();
+  engine::GameObject* eye = engine::GameObject::Create("Eye");
+  auto* camera = eye->AddComponent<engine::Camera>();
+  auto* clear = eye->AddComponent<Qv_SetMainCameraClearColorToFogColor>();
+  clear->mainCamera = camera;
+  envi->worldSpaceShapeFadeoutLerpColor = Color(0.4f, 0.6f, 0.8f, 1);
+  envi->globalEffectEnviTintColor = Color(0.5f, 1, 1, 1);
+  envi->globalSystemEnviTintColor = Color(1, 0.5f, 1, 1);
+  Step();
+  EXPECT_EQ(camera->backgroundColor(), Color(0.2f, 0.3f, 0.8f, 1));
+  // The tint circle darkens the sky by its colour's luminance.
+  envi->globalShouldTintBaseOnTarget2DCircle = true;
+  envi->TintBaseOnTarget2DCircle_MulColor = Color(0.5f, 0.5f, 0.5f, 1);
+  Step();
+  EXPECT_NEAR(camera->backgroundColor().b, 0.4f, 1e-5f);
+  EXPECT_NEAR(camera->backgroundColor().a, 0.5f, 1e-5f);
 }
 
 TEST_F(EnviromentGraphicsTest, TheSceneBelowGetsItsManagerBackWhenTheSceneOnTopGoes) {
