@@ -14,6 +14,7 @@
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
 #include "graphics/postprocess/QvGraphicsUtil.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 
 CLIENT_REGISTER_COMPONENT(QvGeneralPostProcessFramework);
 CLIENT_REGISTER_COMPONENT(QvPostProcessScreenAlignedPlane);
@@ -86,10 +87,10 @@ void QvGeneralPostProcessFramework::BeforeCull() {
   engine::Camera* cam = Cam();
   postProcessThisFrame_ = shouldTogglePostProcess();
   mainRT = nullptr;
-  if (postProcessThisFrame_) {
-    const auto [w, h] = MainRTSize(engine::Screen::width(), engine::Screen::height(), mainRTHeight);
-    mainRT = GetTempRT(w, h);
-  }
+  const auto [w, h] = MainRTSize(engine::Screen::width(), engine::Screen::height(), mainRTHeight);
+  if (postProcessThisFrame_) mainRT = GetTempRT(w, h);
+  // The floor reflection is taken before the camera draws the floor that shows it.
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) planar->RenderNow(w, h, true, postProcessThisFrame_);
   cam->targetTexture(mainRT);
   engine::RenderTexture::active(mainRT);
 }
@@ -102,6 +103,7 @@ void QvGeneralPostProcessFramework::Compose(engine::RenderTexture* target) {
 
 void QvGeneralPostProcessFramework::AfterRender() {
   engine::Camera* cam = Cam();
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) planar->ReleaseNow();
   if (postProcessThisFrame_ && mainRT) {
     const bool half = drawPostProcessInHalfResBufferFirst || shouldPauseSelfCameraAfterOnPostRender;
     engine::RenderTexture* target = half ? GetTempRT(mainRT->width() / 2, mainRT->height() / 2) : nullptr;

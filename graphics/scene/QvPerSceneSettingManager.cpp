@@ -6,6 +6,7 @@
 #include "graphics/lights/QvVertexPointLightManager.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 CLIENT_REGISTER_COMPONENT(QvPerSceneSettingManager);
@@ -90,6 +91,18 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
   } else if (!loggedMissingEnvi_) {
     engine::Debug::LogWarning("Qv_EnviromentGraphicsManager not found in scene");
     loggedMissingEnvi_ = true;
+  }
+
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) {
+    planar->sceneNeedPlanarReflection = s.alwaysNeedPlanarReflection;
+    planar->planarReflectionCameraClearColor = s.planarReflectionCameraClearColor;
+    planar->planarReflectionWorldY = s.planarReflectionWorldY;
+    planar->planarReflectionHeightFadeColor = s.planarReflectionHeightFadeOutColor;
+    planar->planarReflectionheightFadeMaxHeight = s.planarReflectionHeightFadeMaxHeight;
+    planar->planarReflectionLightProbeDynamicTintColor = s.planarReflectionLightProbeDynamicTintColor;
+    planar->planarReflectionStaticEnviWorldYStretchPowerCoeff = s.planarReflectionStaticEnviWorldYStretchPowerCoeff;
+    planar->minX = s.minResolutionX;
+    planar->minY = s.minResolutionY;
   }
 
   if (QvVertexPointLightManager* lights = QvVertexPointLightManager::Instance()) {

@@ -3,6 +3,7 @@
 // scene's graphics managers when the manager is enabled and again every late frame. A scene's
 // own view (an event map, a formation field) swaps its settings in while it shows and puts the
 // previous ones back when it goes.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
   engine::Color globalLightProbeColorMul{1.0f, 1.0f, 1.0f, 1.0f};
   float pencilShadowIntensityOffset = 0.0f;
   bool alwaysNeedPlanarReflection = false;
+  engine::Color planarReflectionCameraClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+  engine::Color planarReflectionHeightFadeOutColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float planarReflectionHeightFadeMaxHeight = 8.0f;
+  engine::Color planarReflectionLightProbeDynamicTintColor{1.0f, 1.0f, 1.0f, 1.0f};
+  float planarReflectionStaticEnviWorldYStretchPowerCoeff = 1.5f;
+  float planarReflectionWorldY = -0.012f;
+  int32_t minResolutionX = 0;
+  int32_t minResolutionY = 0;
   bool needThersholdExtractionFromMainRT = false;
   bool forceAlwaysRenderLDRExtractionIfBloomIsAllowed = false;
   bool useUE4BloomBlur = true;
@@ -72,6 +81,14 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
                              CLIENT_FIELD(S, globalLightProbeColorMul),
                              CLIENT_FIELD(S, pencilShadowIntensityOffset),
                              CLIENT_FIELD(S, alwaysNeedPlanarReflection),
+                             CLIENT_FIELD(S, planarReflectionCameraClearColor),
+                             CLIENT_FIELD(S, planarReflectionHeightFadeOutColor),
+                             CLIENT_FIELD(S, planarReflectionHeightFadeMaxHeight),
+                             CLIENT_FIELD(S, planarReflectionLightProbeDynamicTintColor),
+                             CLIENT_FIELD(S, planarReflectionStaticEnviWorldYStretchPowerCoeff),
+                             CLIENT_FIELD(S, planarReflectionWorldY),
+                             CLIENT_FIELD(S, minResolutionX),
+                             CLIENT_FIELD(S, minResolutionY),
                              CLIENT_FIELD(S, needThersholdExtractionFromMainRT),
                              CLIENT_FIELD(S, forceAlwaysRenderLDRExtractionIfBloomIsAllowed),
                              CLIENT_FIELD(S, useUE4BloomBlur),

@@ -15,6 +15,7 @@
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/QvScreenResolution.h"
 #include "publish/kits/CPublishManager.h"
@@ -245,6 +246,8 @@ void Qv_GraphicsSettingForPlayer::ApplyToSceneManagers() {
     if (manager->MSAAQualitySetting() != msaa) manager->MSAAQualitySetting(msaa);
     manager->allowFrameBufferMSAA = currentMisc_.renderCharOutline;
   }
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance())
+    planar->ApplyQualityPreset(currentMisc_.planarReflectionQualityPreset.get());
   if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current()) {
     envi->RenderEnviromentOutline = currentMisc_.renderEnviOutline;
     envi->useTexturedShadow = currentMisc_.useTexturedShadow;

@@ -9,5 +9,4 @@ engine::Renderer* QvRingRenderer::Renderer() {
 }
 
 CLIENT_REGISTER_COMPONENT(QvRingRenderer);
-CLIENT_REGISTER_COMPONENT(QvPointLightLoopAnimator);
 CLIENT_REGISTER_COMPONENT(QvDynamicLengthClipEffectPrefab);

@@ -16,18 +16,6 @@ class QvRingRenderer : public engine::Cloneable<QvRingRenderer, engine::Renderer
   static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvRingRenderer, meshRenderer)}; }
 };
 
-// The looping animation of a point light, read each frame: its colour multiplier and the
-// multiplier of its fall-off range.
-class QvPointLightLoopAnimator : public engine::MonoBehaviour {
- public:
-  engine::Color colorMultiplier = engine::Color::white();
-  float falloffRangeMultiplier = 1.0f;
-  static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(QvPointLightLoopAnimator, colorMultiplier),
-                      CLIENT_FIELD(QvPointLightLoopAnimator, falloffRangeMultiplier)};
-  }
-};
-
 // A stretched effect (a beam): the length it spans along its forward axis, in world units; its end
 // pieces stand at that length and its middle pieces are clipped by it.
 class QvDynamicLengthClipEffectPrefab : public engine::MonoBehaviour {
