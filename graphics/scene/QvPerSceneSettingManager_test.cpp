@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/bundles/Utility.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/render/Camera.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Shader.h"
@@ -131,6 +135,37 @@ TEST_F(PerSceneSettingTest, ATemplateCarriesTheSettingsInline) {
   EXPECT_FLOAT_EQ(scene->sceneFarPlaneSetting(), 30.0f);
   EXPECT_EQ(envi->globalFogColor, Color(0.1f, 0.2f, 0.3f, 1)) << "applied when enabled";
   EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA);
+}
+
+// The lobby's 3D scene as the content network serves it: its settings reach its managers, its sky
+// is the colour its scenery fades into, and dynamic resolution scales its 3D camera.
+using LobbySceneGraphicsTest = engine::testing::EngineFixture;
+
+TEST_F(LobbySceneGraphicsTest, TheLobbySceneCarriesItsSettingsAndItsManagers) {
+  engine::LogCapture capture;
+  const std::string path = std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/" +
+                           AssetBundles::Utility::GetPlatformName() + "/scenes_lobby";
+  std::string error;
+  auto bundle = engine::AssetBundle::LoadFromFile("scenes_lobby", path, 0, error);
+  ASSERT_NE(bundle, nullptr) << error;
+  auto scene = bundle->LoadAsset<engine::SceneAsset>("TarnwickA_001 v7");
+  ASSERT_NE(scene, nullptr);
+  scene->Build();
+  Step();
+  QvPerSceneSettingManager* settings = QvPerSceneSettingManager::Instance();
+  ASSERT_TRUE(settings && settings->sceneSetting);
+  EXPECT_EQ(settings->sceneSetting->name, "TarnwickLobby");
+  ASSERT_NE(Qv_EnviromentGraphicsManager::Current(), nullptr);
+  EXPECT_FLOAT_EQ(Qv_EnviromentGraphicsManager::Current()->globalFogStart, 18.0f);
+  QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current();
+  ASSERT_NE(dynamic, nullptr);
+  ASSERT_EQ(dynamic->cameras.size(), 1u);
+  engine::Camera* eye = dynamic->cameras[0].Get();
+  ASSERT_NE(eye, nullptr);
+  EXPECT_EQ(eye->gameObject()->name(), "Eye");
+  EXPECT_FLOAT_EQ(eye->farClipPlane(), 60.0f);
+  EXPECT_EQ(eye->backgroundColor(), Color(0.45f, 0.62f, 0.8f, 1)) << "the sky is the fade colour";
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "not found in scene"), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Camera.h"
+#include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/settings/QvGraphicsSettingPresets.h"
 
@@ -70,6 +72,10 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
   float dynamicResolutionSceneYPower = 1.0f;
   bool shouldReduceResolutionWhenBloomEnable = true;
   int32_t minDynamicResolutionHeight = 720;
+  // The cameras that draw into the reduced part of the main target, and their scissor masks
+  // (made on first use, one per camera, in this order).
+  std::vector<engine::Ref<engine::Camera>> cameras;
+  std::vector<engine::Ref<QvCameraScissorRectMask>> scissorScripts;
 
   float XScale() const { return XScale_; }
   void XScale(float v) { XScale_ = v; }
@@ -84,7 +90,7 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
   void KickUpdateValue(const FrameInputs& in);
   // The scales alone (1 and 1 on Metal, without dynamic resolution or without post-processing).
   void UpdateScaleValueNow(const FrameInputs& in);
-  // The shader vector from the current scales.
+  // The cameras' scissor rectangles and the shader vector from the current scales.
   void SetAllCameraToCorrectDynamicResolution();
 
   static constexpr auto Fields() {
@@ -92,10 +98,15 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
                              CLIENT_FIELD(QvDynamicResolutionManager, dynamicResolutionSceneXPower),
                              CLIENT_FIELD(QvDynamicResolutionManager, dynamicResolutionSceneYPower),
                              CLIENT_FIELD(QvDynamicResolutionManager, shouldReduceResolutionWhenBloomEnable),
-                             CLIENT_FIELD(QvDynamicResolutionManager, minDynamicResolutionHeight)};
+                             CLIENT_FIELD(QvDynamicResolutionManager, minDynamicResolutionHeight),
+                             CLIENT_FIELD(QvDynamicResolutionManager, cameras)};
   }
 
+ protected:
+  void Start() override;
+
  private:
+  void BuildScissorScripts();
   float XScale_ = 0.0f;
   float YScale_ = 0.0f;
   engine::Vector2 lastFrameXYScale_{1.0f, 1.0f};
