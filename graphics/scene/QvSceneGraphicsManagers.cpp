@@ -2,7 +2,13 @@
 
 #include <vector>
 
+#include <algorithm>
+
+#include "battle/core/CB_Camera.h"
+#include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/render/Shader.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -57,6 +63,35 @@ std::vector<Qv_CharGraphicsController*> Qv_CharGraphicsManager::AllCharRenderer(
     for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
       for (auto* c : root->GetComponentsInChildren<Qv_CharGraphicsController>(true)) out.push_back(c);
   return out;
+}
+
+void Qv_CharGraphicsManager::EnableSpringBones(bool value) {
+  if (value == enableSpringBones_) return;
+  OnEnableSpringBoneChanges.Invoke();
+  enableSpringBones_ = value;
+}
+
+void Qv_CharGraphicsManager::UpdateGlobalValues() {
+  switch (CurrentShadowType) {
+    case ShadowType::VertexPlanarStencil: characterStandardMaximumLOD = RenderOutline ? 500 : 400; break;
+    case ShadowType::None:
+    case ShadowType::CircularAlphaPlane: characterStandardMaximumLOD = RenderOutline ? 300 : 200; break;
+    default:
+      engine::Debug::LogError("Character shader LOD, unexpected code reached.");
+      characterStandardMaximumLOD = -1;
+      break;
+  }
+  // The two-pass transparent variant while something asks for it, the single pass otherwise.
+  const CB_Camera* battleCamera = CB_Camera::Instance();
+  const bool twoPass = (battleCamera && battleCamera->m_cameraZoomLevel < 0.0f) || shouldUse2PassZPrePassTransparent ||
+                       forceUse2PassZPrePassTransparent || sceneNeed2PassZPrePassTransparent;
+  characterTransparentMaximumLOD = twoPass ? 200 : 100;
+  engine::Shader::SetGlobalFloat("_GlobalCharShaderTex2DBiasValue",
+                                 _GlobalCharShaderTex2DBiasValueDebugOffset +
+                                     std::min(SystemCharShaderTex2DBiasValue, SceneCharShaderTex2DBiasValue));
+  const CGlobalManager* global = CGlobalManager::Instance();
+  const bool inBattle = global && global->page == CGlobalManager::Page::Battle;
+  engine::Shader::SetGlobalFloat("_GlobalOutlineMultiplierOffset", globalOutlineWidthOffsetExtraAdd + (inBattle ? 0.375f : 0.0f));
 }
 
 Qv_MSAA_Manager::MSAAQuality Qv_MSAA_Manager::MSAAQualitySetting() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/EnumNames.h"
+#include "engine/base/Event.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
@@ -29,21 +30,57 @@ class QvSceneSingle : public engine::MonoBehaviour {
   void OnDestroy() override;
 };
 
+// How characters cast their shadow.
+enum class QvCharShadowType : int32_t { None = 0, CircularAlphaPlane = 1, VertexPlanarStencil = 2 };
+CLIENT_ENUM(QvCharShadowType, None, CircularAlphaPlane, VertexPlanarStencil);
+
+// The character-wide graphics state: shadow type, outline, spring bones, texture bias and level of
+// detail, pushed to the character shaders every frame.
 class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
  public:
+  using ShadowType = QvCharShadowType;
   // The graphics controllers of every character of the scene, in creation order.
   std::vector<Qv_CharGraphicsController*> AllCharRenderer() const;
+  float _GlobalCharShaderTex2DBiasValueDebugOffset = 0.0f;
   float SystemCharShaderTex2DBiasValue = 0.0f;
   // The texture bias a close-up viewer gives the character shaders of its scene while it shows.
   float SceneCharShaderTex2DBiasValue = 0.0f;
-  float globalOutlineWidthOffsetExtraAdd = 0.0f;
-  // The depth pre-pass drawn before the transparent parts of characters, forced for close-ups.
-  bool forceUse2PassZPrePassTransparent = false;
-  // The same pre-pass asked by the scene's settings.
-  bool sceneNeed2PassZPrePassTransparent = false;
   // Whether characters may switch to their lower detail.
   bool enableCharLOD = true;
-  static constexpr auto Fields() { return record::FieldList{}; }
+  // Read by the characters' and weapons' shadow map.
+  bool shouldAllowRenderCharWeaponShadowMapping = false;
+  float globalOutlineWidthOffsetExtraAdd = 0.0f;
+  ShadowType CurrentShadowType = ShadowType::CircularAlphaPlane;
+  bool RenderOutline = true;
+  // The depth pre-pass drawn before the transparent parts of characters: the quality level's
+  // choice, forced for close-ups, asked by the scene's settings.
+  bool shouldUse2PassZPrePassTransparent = true;
+  bool forceUse2PassZPrePassTransparent = false;
+  bool sceneNeed2PassZPrePassTransparent = false;
+
+  bool EnableSpringBones() const { return enableSpringBones_; }
+  // A change raises OnEnableSpringBoneChanges first, then is stored; the same value does nothing.
+  void EnableSpringBones(bool value);
+  engine::Event<> OnEnableSpringBoneChanges;
+
+  // The character shaders' levels of detail as last pushed (the software device has no character
+  // shaders to give them to): -1 for a shadow type the rule does not know.
+  int32_t characterStandardMaximumLOD = 0;
+  int32_t characterTransparentMaximumLOD = 0;
+  // The push of every frame.
+  void UpdateGlobalValues();
+
+  static constexpr auto Fields() {
+    using C = Qv_CharGraphicsManager;
+    return record::FieldList{CLIENT_FIELD(C, CurrentShadowType), CLIENT_FIELD(C, RenderOutline),
+                             CLIENT_FIELD(C, globalOutlineWidthOffsetExtraAdd)};
+  }
+
+ protected:
+  void Update() override { UpdateGlobalValues(); }
+
+ private:
+  bool enableSpringBones_ = true;
 };
 
 // Dynamic resolution: the share of the main 3D target that the cameras draw into, lowered while

@@ -179,4 +179,52 @@ TEST_F(EnviromentGraphicsTest, TheMiscQualityLevelSetsTheSceneryOutlineAndTextur
   EXPECT_TRUE(envi->useTexturedShadow);
 }
 
+using CharGraphicsTest = engine::testing::EngineFixture;
+
+TEST_F(CharGraphicsTest, TheCharacterShadersDetailBiasAndSpringBoneSwitch) {
+  auto* chars = engine::GameObject::Create("Chars")->AddComponent<Qv_CharGraphicsManager>();
+  struct Case {
+    QvCharShadowType shadow;
+    bool outline;
+    int32_t lod;
+  } cases[] = {{QvCharShadowType::VertexPlanarStencil, true, 500}, {QvCharShadowType::VertexPlanarStencil, false, 400},
+               {QvCharShadowType::CircularAlphaPlane, true, 300}, {QvCharShadowType::None, false, 200}};
+  for (const Case& c : cases) {
+    chars->CurrentShadowType = c.shadow;
+    chars->RenderOutline = c.outline;
+    chars->UpdateGlobalValues();
+    EXPECT_EQ(chars->characterStandardMaximumLOD, c.lod) << static_cast<int>(c.shadow) << " " << c.outline;
+  }
+  engine::LogCapture capture;
+  chars->CurrentShadowType = static_cast<QvCharShadowType>(7);
+  chars->UpdateGlobalValues();
+  EXPECT_EQ(chars->characterStandardMaximumLOD, -1);
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "Character shader LOD, unexpected code reached."), 1u);
+
+  // The transparent variant: two passes while any demand holds.
+  EXPECT_EQ(chars->characterTransparentMaximumLOD, 200) << "the quality level's default asks for it";
+  chars->shouldUse2PassZPrePassTransparent = false;
+  chars->UpdateGlobalValues();
+  EXPECT_EQ(chars->characterTransparentMaximumLOD, 100);
+  chars->sceneNeed2PassZPrePassTransparent = true;
+  chars->UpdateGlobalValues();
+  EXPECT_EQ(chars->characterTransparentMaximumLOD, 200);
+
+  chars->SystemCharShaderTex2DBiasValue = -2.0f;
+  chars->SceneCharShaderTex2DBiasValue = -0.5f;
+  chars->_GlobalCharShaderTex2DBiasValueDebugOffset = 0.25f;
+  chars->globalOutlineWidthOffsetExtraAdd = 0.1f;
+  Step();
+  EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalCharShaderTex2DBiasValue"), -1.75f) << "the smaller bias";
+  EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalOutlineMultiplierOffset"), 0.1f) << "outside a battle page";
+
+  int changes = 0;
+  chars->OnEnableSpringBoneChanges.Add([&] { ++changes; });
+  chars->EnableSpringBones(true);
+  EXPECT_EQ(changes, 0) << "the same value raises nothing";
+  chars->EnableSpringBones(false);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(chars->EnableSpringBones());
+}
+
 }  // namespace

@@ -246,6 +246,11 @@ void Qv_GraphicsSettingForPlayer::ApplyToSceneManagers() {
     if (manager->MSAAQualitySetting() != msaa) manager->MSAAQualitySetting(msaa);
     manager->allowFrameBufferMSAA = currentMisc_.renderCharOutline;
   }
+  if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
+    chars->RenderOutline = currentMisc_.renderCharOutline;
+    chars->shouldUse2PassZPrePassTransparent = currentMisc_.renderCharZprePass;
+    chars->shouldAllowRenderCharWeaponShadowMapping = currentMisc_.allowShadowMapping;
+  }
   if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance())
     planar->ApplyQualityPreset(currentMisc_.planarReflectionQualityPreset.get());
   if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current()) {
