@@ -259,6 +259,8 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   }
 
  protected:
+  // A scene's scenery starts without the previous scene's main light.
+  void Start() override;
   void LateUpdate() override;
 };
 

@@ -7,6 +7,7 @@
 #include "battle/core/CB_Camera.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Shader.h"
+#include "graphics/reflection/QvDirectionalDirGlobalShaderUniform.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
@@ -23,6 +24,8 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 Color Qv_EnviromentGraphicsManager::FinalBackgroundColor() const {
   return Mul(Mul(worldSpaceShapeFadeoutLerpColor, globalEffectEnviTintColor), globalEffectEnviTintColor2);
 }
+
+void Qv_EnviromentGraphicsManager::Start() { QvDirectionalDirGlobalShaderUniform::CleanUp(); }
 
 void Qv_EnviromentGraphicsManager::LateUpdate() { SetGlobalShaderUniformVariable(); }
 

@@ -22,7 +22,10 @@ class EnviromentGraphicsTest : public engine::testing::EngineFixture {
 };
 
 TEST_F(EnviromentGraphicsTest, FogEndGrowsWithTheBattleCameraZoomBeyondTheThreshold) {
+  Shader::SetGlobalVector("_QvGlobalDirectionalLightColor", Vector4(1, 1, 1, 1));
   auto* envi = Make();
+  Step();
+  EXPECT_EQ(Shader::GetGlobalVector("_QvGlobalDirectionalLightColor"), Vector4()) << "the last scene's light is gone";
   envi->zoomLevelThresholdToStartExtendFogEnd = 0.5f;
   envi->SetGlobalShaderUniformVariable();
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalFogParamFinalMul"), 1.0f / (7.0f - 11.0f)) << "no battle camera";
