@@ -15,6 +15,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/tween/TweenManager.h"
+#include "graphics/lights/QvPointLightLoopAnimator.h"
 #include "graphics/vfx/QvRingRenderer.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "battle/animation/AnimationTestSupport.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Material.h"
+#include "graphics/lights/QvPointLightLoopAnimator.h"
 #include "graphics/vfx/QvRingRenderer.h"
 
 namespace animtest {

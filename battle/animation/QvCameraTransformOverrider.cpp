@@ -72,8 +72,8 @@ void QvCameraTransformOverrider::OnDisable() {
   if (!real) return;
   real->fieldOfView(kRestoredFieldOfView);
   real->nearClipPlane(kRestoredNearClipPlane);
-  if (auto* settings = QvPerSceneSettingManager::Instance(); settings && settings->sceneSetting)
-    real->farClipPlane(settings->sceneSetting->sceneFarPlaneSetting);
+  if (auto* settings = QvPerSceneSettingManager::Instance(); settings && settings->CurrentSceneSetting())
+    real->farClipPlane(settings->sceneFarPlaneSetting());
 }
 
 void QvCameraTransformOverrider::CameraModifierObject::OnCameraUpdate(engine::Camera* camera,

@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/ResetRegistry.h"
 #include "engine/render/Material.h"
@@ -11,6 +12,9 @@ namespace {
 struct Globals {
   std::unordered_map<int32_t, Vector4> vectors;
   std::unordered_map<int32_t, float> floats;
+  std::unordered_map<int32_t, int32_t> ints;
+  std::unordered_map<int32_t, std::vector<Vector4>> arrays;
+  std::unordered_set<std::string> keywords;
 };
 Globals& globals() {
   static Globals g;
@@ -34,9 +38,32 @@ float Shader::GetGlobalFloat(int32_t id) {
   return it == globals().floats.end() ? 0.0f : it->second;
 }
 
+void Shader::SetGlobalInt(int32_t id, int32_t value) { globals().ints[id] = value; }
+int32_t Shader::GetGlobalInt(int32_t id) {
+  auto it = globals().ints.find(id);
+  return it == globals().ints.end() ? 0 : it->second;
+}
+
+void Shader::SetGlobalVectorArray(int32_t id, const std::vector<Vector4>& values) {
+  // Assigning into the kept vector reuses its storage: a per-frame publisher allocates nothing.
+  globals().arrays[id].assign(values.begin(), values.end());
+}
+const std::vector<Vector4>& Shader::GetGlobalVectorArray(int32_t id) {
+  static const std::vector<Vector4> kEmpty;
+  auto it = globals().arrays.find(id);
+  return it == globals().arrays.end() ? kEmpty : it->second;
+}
+
+void Shader::EnableKeyword(const std::string& keyword) { globals().keywords.insert(keyword); }
+void Shader::DisableKeyword(const std::string& keyword) { globals().keywords.erase(keyword); }
+bool Shader::IsKeywordEnabled(const std::string& keyword) { return globals().keywords.count(keyword) != 0; }
+
 void Shader::ResetGlobals() {
+  globals().keywords.clear();
   globals().vectors.clear();
   globals().floats.clear();
+  globals().ints.clear();
+  globals().arrays.clear();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // is read back by the game and its tests; no shader runs.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.h"
 
@@ -24,6 +25,28 @@ class Shader {
   // 0 when never set.
   static float GetGlobalFloat(int32_t id);
   static float GetGlobalFloat(const std::string& name) { return GetGlobalFloat(PropertyToID(name)); }
+
+  static void SetGlobalInt(int32_t id, int32_t value);
+  static void SetGlobalInt(const std::string& name, int32_t value) { SetGlobalInt(PropertyToID(name), value); }
+  // 0 when never set.
+  static int32_t GetGlobalInt(int32_t id);
+  static int32_t GetGlobalInt(const std::string& name) { return GetGlobalInt(PropertyToID(name)); }
+
+  // A global array of vectors; the values are copied.
+  static void SetGlobalVectorArray(int32_t id, const std::vector<Vector4>& values);
+  static void SetGlobalVectorArray(const std::string& name, const std::vector<Vector4>& values) {
+    SetGlobalVectorArray(PropertyToID(name), values);
+  }
+  // Empty when never set.
+  static const std::vector<Vector4>& GetGlobalVectorArray(int32_t id);
+  static const std::vector<Vector4>& GetGlobalVectorArray(const std::string& name) {
+    return GetGlobalVectorArray(PropertyToID(name));
+  }
+
+  // Global keywords: the shader variants every material draws with; off until enabled.
+  static void EnableKeyword(const std::string& keyword);
+  static void DisableKeyword(const std::string& keyword);
+  static bool IsKeywordEnabled(const std::string& keyword);
 
   // Forgets every global value (between tests).
   static void ResetGlobals();

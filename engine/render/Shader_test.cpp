@@ -25,8 +25,22 @@ TEST_F(ShaderStateTest, GlobalsAreSharedByIdAndNameAndStartAtZero) {
   EXPECT_EQ(Shader::GetGlobalFloat("_Pulse"), 1.25f);
   // A float and a vector of the same name are separate inputs.
   EXPECT_EQ(Shader::GetGlobalFloat("_Light"), 0.0f);
+  Shader::SetGlobalInt("_Count", 7);
+  Shader::SetGlobalVectorArray("_List", {Vector4(1, 0, 0, 0), Vector4(0, 2, 0, 0)});
+  EXPECT_EQ(Shader::GetGlobalInt("_Count"), 7);
+  ASSERT_EQ(Shader::GetGlobalVectorArray("_List").size(), 2u);
+  EXPECT_EQ(Shader::GetGlobalVectorArray("_List")[1], Vector4(0, 2, 0, 0));
+  // A shorter array replaces the whole of the longer one.
+  Shader::SetGlobalVectorArray("_List", {Vector4(3, 0, 0, 0)});
+  EXPECT_EQ(Shader::GetGlobalVectorArray("_List").size(), 1u);
+  EXPECT_FALSE(Shader::IsKeywordEnabled("FOG_ON"));
+  Shader::EnableKeyword("FOG_ON");
+  EXPECT_TRUE(Shader::IsKeywordEnabled("FOG_ON"));
   Shader::ResetGlobals();
+  EXPECT_FALSE(Shader::IsKeywordEnabled("FOG_ON"));
   EXPECT_EQ(Shader::GetGlobalVector("_Light"), Vector4());
+  EXPECT_EQ(Shader::GetGlobalInt("_Count"), 0);
+  EXPECT_TRUE(Shader::GetGlobalVectorArray("_List").empty());
 }
 
 TEST_F(ShaderStateTest, GraphicsShareTheDefaultMaterialUntilGivenTheirOwn) {

@@ -46,9 +46,16 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   // Grey tint of the model: 0 and 1.0 are neutral.
   float grayScaleRatio = 0.0f;
   float grayScaleBrightness = 1.0f;
-  // Runs the controller's update at once (counted: nothing is drawn).
-  void UpdateNow() { ++updatesRun; }
+  // The scene's vertex point lights at the model this frame, after what the model ignores of them.
+  engine::Color vertexPointLightCurrentColor{0.0f, 0.0f, 0.0f, 1.0f};
+  // Runs the controller's update at once (counted).
+  void UpdateNow() {
+    ++updatesRun;
+    Update();
+  }
   int32_t updatesRun = 0;
+  // 1 when light probes are not applied, else the share ignored, within 0..1.
+  float IgnoreLightProbePercentage() const;
   engine::Renderer* Renderer() {
     if (!rendererComponent && gameObject())
       if (auto* r = gameObject()->GetComponentInChildren<engine::Renderer>(true)) rendererComponent = engine::Ref<engine::Renderer>(r);
@@ -59,6 +66,9 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   std::optional<std::vector<engine::Ref<engine::Renderer>>> accessoryRenderers;
   // The renderer that draws the selection outline instead of the model's own (a generated visual).
   engine::Ref<engine::Renderer> selectionOutlineOverrideRenderer;
+
+  // Writes the look into the materials of the model and of its accessories while it shows.
+  void Update() override;
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(Qv_CharGraphicsController, ignoreLightProbePercentage),

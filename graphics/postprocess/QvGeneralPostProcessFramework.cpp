@@ -6,7 +6,9 @@
 #include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderPipeline.h"
@@ -16,6 +18,9 @@
 #include "graphics/postprocess/QvGraphicsUtil.h"
 #include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
 CLIENT_REGISTER_COMPONENT(QvGeneralPostProcessFramework);
 CLIENT_REGISTER_COMPONENT(QvPostProcessScreenAlignedPlane);
@@ -90,22 +95,63 @@ void QvGeneralPostProcessFramework::BeforeCull() {
   if (auto* culling = QvBloomDepthMainRTCopy_CullingManager::Instance()) culling->CallRecalculateBloomCullingState();
   postProcessThisFrame_ = shouldTogglePostProcess();
   mainRT = nullptr;
-  if (postProcessThisFrame_) {
-    const auto [w, h] = MainRTSize(engine::Screen::width(), engine::Screen::height(), mainRTHeight);
-    mainRT = GetTempRT(w, h);
+  const auto [w, h] = MainRTSize(engine::Screen::width(), engine::Screen::height(), mainRTHeight);
+  if (postProcessThisFrame_) mainRT = GetTempRT(w, h);
+  if (QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current()) {
+    QvDynamicResolutionManager::FrameInputs in;
+    in.deltaTime = engine::Time::deltaTime();
+    in.isMetal = Qv_GraphicsSettingForPlayer::Device().graphicsDeviceType == "Metal";
+    in.postProcessThisFrame = postProcessThisFrame_;
+    in.force60Fps = Qv_GraphicsSettingForPlayer::Instance().ShouldForce60Fps();
+    in.cameraPosition = cam->transform()->position();
+    in.mainRTHeight = h;
+    dynamic->KickUpdateValue(in);
   }
+  // The floor reflection is taken before the camera draws the floor that shows it.
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) planar->RenderNow(w, h, true, postProcessThisFrame_);
   cam->targetTexture(mainRT);
   engine::RenderTexture::active(mainRT);
 }
 
 void QvGeneralPostProcessFramework::Compose(engine::RenderTexture* target) {
   engine::RenderTexture::active(target);
+  // Under dynamic resolution the cameras drew into the bottom-left part of the main texture only:
+  // that part is what is stretched over the screen.
+  const QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current();
+  if (!compositionMaterial && dynamic && !dynamic->scissorScripts.empty() && (dynamic->XScale() < 1.0f || dynamic->YScale() < 1.0f) && dynamic->XScale() > 0.0f &&
+      dynamic->YScale() > 0.0f) {
+    engine::Material& crop = DynamicResolutionComposeMaterial();
+    crop.SetVector("_UVScale", {dynamic->XScale(), dynamic->YScale(), 0.0f, 0.0f});
+    engine::Graphics::Blit(mainRT, target, &crop, 0, shouldClearNativeFrameBufferBeforeDraw);
+    return;
+  }
   engine::Graphics::Blit(mainRT, target, compositionMaterial ? compositionMaterial.get() : QvGraphicsUtil::internalBlitCopyMat().get(),
                          0, shouldClearNativeFrameBufferBeforeDraw);
 }
 
+engine::Material& QvGeneralPostProcessFramework::DynamicResolutionComposeMaterial() {
+  static const bool registered = [] {
+    engine::Graphics::RegisterShader(kDynamicResolutionComposeShader, [](const engine::BlitPass& p) {
+      if (!p.source || !p.material) return;
+      const engine::Vector4 s = p.material->GetVector(engine::Material::PropertyToID("_UVScale"));
+      const engine::PixelBuffer& src = *p.source;
+      engine::Graphics::ForEachTargetPixel(
+          p, [&src, s](engine::Color, float u, float v) { return engine::Graphics::Sample(src, u * s.x, v * s.y); });
+    });
+    return true;
+  }();
+  (void)registered;
+  static engine::Material material = [] {
+    engine::Material m;
+    m.shaderName(kDynamicResolutionComposeShader);
+    return m;
+  }();
+  return material;
+}
+
 void QvGeneralPostProcessFramework::AfterRender() {
   engine::Camera* cam = Cam();
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) planar->ReleaseNow();
   if (postProcessThisFrame_ && mainRT) {
     const bool half = drawPostProcessInHalfResBufferFirst || shouldPauseSelfCameraAfterOnPostRender;
     // The screen is the frame-buffer wrapper while one keeps it multisampled.

@@ -48,6 +48,11 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   engine::Camera* Cam();
   void SetDisable(bool input) { enabled(!input); }
 
+  // The software pass that stretches the part of the main texture the cameras drew into under
+  // dynamic resolution ("_UVScale" xy) over the whole target.
+  static constexpr const char* kDynamicResolutionComposeShader = "Hidden/QvDynamicResolutionCompose";
+  static engine::Material& DynamicResolutionComposeMaterial();
+
   // The pause blur's restore: the camera draws again and the blur begins its fade.
   void EndPauseAndUnBlurImmdiately_fromCameraPauseBlurRendererOnly();
 

@@ -9,6 +9,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
 namespace {
 
@@ -77,6 +79,44 @@ TEST_F(PostProcessFrameTest, TemporariesLiveOneFrameAndSmallSidesBecomeFour) {
   EXPECT_FALSE(f->shouldTogglePostProcess());
   f->forceThisFramePostProcess = true;
   EXPECT_TRUE(f->shouldTogglePostProcess());
+}
+
+// A frame drawn while 60 frames are forced: the camera draws into the bottom-left 0.7 of the
+// main texture and that part is stretched over the screen, so the picture still fills it.
+TEST_F(PostProcessFrameTest, UnderDynamicResolutionTheCameraDrawsASmallerPartThatIsScaledUp) {
+  engine::Screen::SetResolution(320, 180);
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  auto* cam = go->AddComponent<engine::Camera>();
+  cam->clearFlags(engine::CameraClearFlags::SolidColor);
+  cam->backgroundColor(engine::Color(1, 0, 0, 1));
+  auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<Qv_PostProcessManager>();
+  f->mainRTHeight = 720;
+  f->forceThisFramePostProcess = true;
+  auto* dynamic = engine::GameObject::Create("Graphics")->AddComponent<QvDynamicResolutionManager>();
+  dynamic->cameras.emplace_back(cam);
+  dynamic->minDynamicResolutionHeight = 0;
+  Qv_GraphicsSettingForPlayer::Instance().ShouldForce60Fps(true);
+  for (int i = 0; i < 30; ++i) {
+    f->forceThisFramePostProcess = true;
+    Step(0.016f);
+  }
+  EXPECT_NEAR(dynamic->frameRateFactor(), QvDynamicResolutionManager::sqrt_50Percent, 1e-6);
+  EXPECT_FLOAT_EQ(dynamic->XScale(), 0.7f);
+  ASSERT_EQ(dynamic->scissorScripts.size(), 1u);
+  EXPECT_FLOAT_EQ(cam->rect().width, 0.7f) << "the camera keeps to the scissor rectangle";
+  EXPECT_FLOAT_EQ(cam->rect().height, 0.7f);
+
+  f->forceThisFramePostProcess = true;
+  engine::RenderPipeline::RequestPixels();
+  Step(0.016f);
+  const engine::PixelBuffer& screen = engine::ScreenBuffer::Get();
+  for (auto [x, y] : {std::pair{2, 2}, std::pair{317, 177}, std::pair{160, 90}, std::pair{317, 2}}) {
+    const engine::Color32 c = screen.Get(x, y);
+    EXPECT_EQ(c.r, 255) << x << "," << y;
+    EXPECT_EQ(c.g, 0) << x << "," << y;
+  }
+  Qv_GraphicsSettingForPlayer::Instance().ShouldForce60Fps(false);
 }
 
 }  // namespace

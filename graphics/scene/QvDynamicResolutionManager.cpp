@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/object/GameObject.h"
 #include "engine/render/Shader.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
@@ -57,7 +58,31 @@ void QvDynamicResolutionManager::UpdateScaleValueNow(const FrameInputs& in) {
   YScale_ = std::max(y, g);
 }
 
+void QvDynamicResolutionManager::Start() { BuildScissorScripts(); }
+
+void QvDynamicResolutionManager::BuildScissorScripts() {
+  if (scissorScripts.size() == cameras.size()) return;
+  scissorScripts.clear();
+  for (const auto& ref : cameras) {
+    engine::Camera* camera = ref.Get();
+    QvCameraScissorRectMask* mask = nullptr;
+    if (camera && camera->gameObject()) {
+      mask = camera->gameObject()->AddComponent<QvCameraScissorRectMask>();
+      mask->autoRunOnPreRender = false;
+      mask->ReturnDefaultSize_butNowBottomLeftIsAtScissorRectBottomLeftInsteadOfScreenBottomLeft = false;
+    }
+    scissorScripts.emplace_back(mask);
+  }
+}
+
 void QvDynamicResolutionManager::SetAllCameraToCorrectDynamicResolution() {
+  BuildScissorScripts();
+  for (const auto& ref : scissorScripts) {
+    if (QvCameraScissorRectMask* mask = ref.Get()) {
+      mask->scissorRect = {0.0f, 0.0f, XScale_, YScale_};
+      mask->UpdateScissorRect();
+    }
+  }
   engine::Shader::SetGlobalVector("_globalDynamicResolutionUVScale",
                                   engine::Vector4{XScale_, YScale_, lastFrameXYScale_.x, lastFrameXYScale_.y});
 }

@@ -1,25 +1,147 @@
 #include "graphics/scene/QvPerSceneSettingManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/base/Ref.h"
-#include "engine/base/ResetRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/render/Camera.h"
+#include "graphics/lights/QvVertexPointLightManager.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 
 CLIENT_REGISTER_COMPONENT(QvPerSceneSettingManager);
 
-namespace {
-
-engine::Ref<QvPerSceneSettingManager> g_instance;
-const engine::ResetRegistry::Registration kReset_QvPerSceneSettingManager{"QvPerSceneSettingManager",
-                                                 [] { g_instance = engine::Ref<QvPerSceneSettingManager>(); }};
-
-}  // namespace
-
-QvPerSceneSettingManager* QvPerSceneSettingManager::Instance() { return g_instance.Get(); }
-
-void QvPerSceneSettingManager::Awake() {
-  if (!g_instance) g_instance = engine::Ref<QvPerSceneSettingManager>(this);
+float QvPerSceneSettingManager::sceneFarPlaneSetting() const {
+  const auto& setting = CurrentSceneSetting();
+  return setting ? setting->farPlane : QvPerSceneSettingScriptableObject().farPlane;
 }
 
-void QvPerSceneSettingManager::OnDestroy() {
-  if (g_instance.Get() == this) g_instance = engine::Ref<QvPerSceneSettingManager>();
+engine::Vector3 QvPerSceneSettingManager::FadeoutAABBCenter() const {
+  const engine::Vector3 c = worldSpaceShapeFadeoutAABB_Center;
+  const auto& x = worldSpaceShapeFadeoutAABB_XDirectionExtendDistance;
+  const auto& y = worldSpaceShapeFadeoutAABB_YDirectionExtendDistance;
+  const auto& z = worldSpaceShapeFadeoutAABB_ZDirectionExtendDistance;
+  return {c.x + (x.y - x.x) / 2.0f, c.y + (y.y - y.x) / 2.0f, c.z + (z.y - z.x) / 2.0f};
+}
+
+engine::Vector3 QvPerSceneSettingManager::FadeoutAABBSize() const {
+  const auto& x = worldSpaceShapeFadeoutAABB_XDirectionExtendDistance;
+  const auto& y = worldSpaceShapeFadeoutAABB_YDirectionExtendDistance;
+  const auto& z = worldSpaceShapeFadeoutAABB_ZDirectionExtendDistance;
+  return {(x.x + x.y) / 2.0f, (y.x + y.y) / 2.0f, (z.x + z.y) / 2.0f};
+}
+
+engine::Vector3 QvPerSceneSettingManager::FadeoutDistance() const {
+  const engine::Vector3 m = worldSpaceShapeFadeoutDistanceMultiplier;
+  return {worldSpaceShapeFadeoutDistance * m.x, worldSpaceShapeFadeoutDistance * m.y, worldSpaceShapeFadeoutDistance * m.z};
+}
+
+engine::Color QvPerSceneSettingManager::FinalFadeoutColor() const {
+  engine::Color c = worldSpaceShapeFadeoutLerpColor;
+  c.a *= shouldEnableSceneFadeout ? 1.0f : 0.0f;
+  return c;
+}
+
+void QvPerSceneSettingManager::OnEnable() {
+  CSingleton<QvPerSceneSettingManager>::OnEnable();
+  ApplyPerSceneSettingToScene();
+}
+
+void QvPerSceneSettingManager::LateUpdate() { ApplyPerSceneSettingToScene(); }
+
+void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
+  Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current();
+  if (envi) {
+    envi->worldSpaceShapeFadeoutAABBCenter = FadeoutAABBCenter();
+    envi->worldSpaceShapeFadeoutAABBSize = FadeoutAABBSize();
+    envi->worldSpaceShapeFadeoutDistance = FadeoutDistance();
+    envi->worldSpaceShapeFadeoutSphereCenter = worldSpaceShapeFadeoutSphere_Center;
+    envi->worldSpaceShapeFadeoutSphereSize = worldSpaceShapeFadeoutSphere_ExtendDistance;
+    envi->worldSpaceShapeFadeoutDistanceSphere = worldSpaceShapeFadeoutDistanceSphere;
+    envi->worldSpaceShapeFadeoutLerpColor = FinalFadeoutColor();
+  }
+  const auto setting = CurrentSceneSetting();
+  if (!setting) {
+    // Once per spell without settings: the application runs every late frame.
+    if (!loggedMissingSetting_) engine::Debug::Log("No perSceneSetting assigned, abort ApplyPerSceneSettingToScene()!");
+    loggedMissingSetting_ = true;
+    return;
+  }
+  loggedMissingSetting_ = false;
+  const QvPerSceneSettingScriptableObject& s = *setting;
+
+  Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
+  if (QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr) {
+    if (engine::Camera* camera = framework->Cam()) {
+      camera->farClipPlane(s.farPlane);
+      camera->clearFlags(s.renderSkybox ? engine::CameraClearFlags::Skybox : engine::CameraClearFlags::SolidColor);
+    }
+  }
+
+  if (envi) {
+    envi->globalFogColor = s.fogColor;
+    envi->globalFogStart = s.fogStart;
+    envi->globalFogEnd = s.fogEnd;
+    envi->shouldExtendFogEndIfCameraZoomOut = s.shouldExtendFogEndIfCameraZoomOut;
+    envi->zoomLevelThresholdToStartExtendFogEnd = s.zoomLevelThresholdToStartExtendFogEnd;
+    envi->totalExtendFogEndAmountIfCameraFullyZoomOut = s.totalExtendFogEndAmountIfCameraFullyZoomOut;
+    envi->globalLightProbeStrength = s.lightProbeStrength;
+    envi->globalLightProbeColorMul = s.globalLightProbeColorMul;
+    envi->globalTexturedShadowLerpOffset = s.pencilShadowIntensityOffset;
+  } else if (!loggedMissingEnvi_) {
+    engine::Debug::LogWarning("Qv_EnviromentGraphicsManager not found in scene");
+    loggedMissingEnvi_ = true;
+  }
+
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) {
+    planar->sceneNeedPlanarReflection = s.alwaysNeedPlanarReflection;
+    planar->planarReflectionCameraClearColor = s.planarReflectionCameraClearColor;
+    planar->planarReflectionWorldY = s.planarReflectionWorldY;
+    planar->planarReflectionHeightFadeColor = s.planarReflectionHeightFadeOutColor;
+    planar->planarReflectionheightFadeMaxHeight = s.planarReflectionHeightFadeMaxHeight;
+    planar->planarReflectionLightProbeDynamicTintColor = s.planarReflectionLightProbeDynamicTintColor;
+    planar->planarReflectionStaticEnviWorldYStretchPowerCoeff = s.planarReflectionStaticEnviWorldYStretchPowerCoeff;
+    planar->minX = s.minResolutionX;
+    planar->minY = s.minResolutionY;
+  }
+
+  if (QvVertexPointLightManager* lights = QvVertexPointLightManager::Instance()) {
+    const engine::Color c = s.globalPointLightColorMultiplier;
+    const float k = s.globalPointLightIntensityMultiplier;
+    lights->globalPointLightMultiplier = {c.r * k, c.g * k, c.b * k, c.a * k};
+  }
+
+  if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
+    chars->enableCharLOD = s.enableCharLOD;
+    chars->sceneNeed2PassZPrePassTransparent = s.forceChar2PassZPrepassAlphaRendering;
+    chars->SceneCharShaderTex2DBiasValue = s.globalCharTex2DBias;
+  }
+
+  if (QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current()) {
+    dynamic->shouldReduceResolutionWhenBloomEnable = s.shouldReduceResolutionWhenBloomEnable;
+    dynamic->dynamicResolutionSceneXPower = s.dynamicResolutionPowerX;
+    dynamic->dynamicResolutionSceneYPower = s.dynamicResolutionPowerY;
+  }
+
+  if (envi) {
+    envi->_GlobalTopDownSnow = s.TurnOnSnow;
+    envi->_GlobalTopDownSnowVertexExpandAmount = s._GlobalTopDownSnowVertexExpandAmount;
+    envi->_GlobalTopDownSnowTransitionMidPoint = s._GlobalTopDownSnowTransitionMidPoint;
+    envi->_GlobalTopDownSnowTransitionSoftness = s._GlobalTopDownSnowTransitionSoftness;
+  }
+
+  if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current(); msaa && msaa->ShouldSceneForceAtLeast4XMSAA != s.forceThisSceneUse4XMSAA) {
+    msaa->ShouldSceneForceAtLeast4XMSAA = s.forceThisSceneUse4XMSAA;
+    msaa->updateMSAA();
+  }
+}
+
+void QvPerSceneSettingManager::UpdateSceneFadeoutToGPU() {
+  Qv_EnviromentGraphicsManager::UpdateSceneFadeoutUniformToGPU(FadeoutAABBCenter(), FadeoutAABBSize(),
+                                                               worldSpaceShapeFadeoutSphere_ExtendDistance, FinalFadeoutColor(),
+                                                               FadeoutDistance(), worldSpaceShapeFadeoutDistanceSphere,
+                                                               worldSpaceShapeFadeoutSphere_Center);
+  if (sceneSetting)
+    Qv_EnviromentGraphicsManager::UpdateSceneSnowUniformToGPU(sceneSetting->TurnOnSnow, sceneSetting->_GlobalTopDownSnowTransitionMidPoint,
+                                                              sceneSetting->_GlobalTopDownSnowTransitionSoftness);
 }

@@ -1,33 +1,177 @@
 #pragma once
-// The graphics settings of the scene in view, and whether the scene fades out when it is left.
-// A scene's own view (an event map, say) swaps its settings in while it shows and puts the
+// The graphics settings of the scene in view and its world-space fade-out shape, pushed into the
+// scene's graphics managers when the manager is enabled and again every late frame. A scene's
+// own view (an event map, a formation field) swaps its settings in while it shows and puts the
 // previous ones back when it goes.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/base/CScriptableObject.h"
-#include "engine/object/MonoBehaviour.h"
+#include "core/base/CSingleton.h"
+#include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 
 // One scene's graphics settings, a data asset.
 class QvPerSceneSettingScriptableObject : public CScriptableObject {
  public:
   explicit QvPerSceneSettingScriptableObject(std::string name = "") : name(std::move(name)) {}
   std::string name;
-  // The far clipping plane of the scene's cameras.
-  float sceneFarPlaneSetting = 1000.0f;
+  // The far clipping plane of the scene's main camera.
+  float farPlane = 16.0f;
+  // The main camera clears to the sky when set, to a solid colour otherwise.
+  bool renderSkybox = false;
+  engine::Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
+  float fogStart = 7.0f;
+  float fogEnd = 14.0f;
+  bool shouldExtendFogEndIfCameraZoomOut = true;
+  float zoomLevelThresholdToStartExtendFogEnd = 0.0f;
+  float totalExtendFogEndAmountIfCameraFullyZoomOut = 20.0f;
+  float lightProbeStrength = 0.5f;
+  engine::Color globalLightProbeColorMul{1.0f, 1.0f, 1.0f, 1.0f};
+  float pencilShadowIntensityOffset = 0.0f;
+  bool alwaysNeedPlanarReflection = false;
+  engine::Color planarReflectionCameraClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+  engine::Color planarReflectionHeightFadeOutColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float planarReflectionHeightFadeMaxHeight = 8.0f;
+  engine::Color planarReflectionLightProbeDynamicTintColor{1.0f, 1.0f, 1.0f, 1.0f};
+  float planarReflectionStaticEnviWorldYStretchPowerCoeff = 1.5f;
+  float planarReflectionWorldY = -0.012f;
+  int32_t minResolutionX = 0;
+  int32_t minResolutionY = 0;
+  bool needThersholdExtractionFromMainRT = false;
+  bool forceAlwaysRenderLDRExtractionIfBloomIsAllowed = false;
+  bool useUE4BloomBlur = true;
+  float UE4_bloomIntensity = 1.25f;
+  float UE4_bloomSoftness = 2.0f;
+  float UE4_extractionLDRThreshold = 0.75f;
+  float UE4_extractionLDRIntensity = 0.25f;
+  float finalFullScreenLutTexUsePercentage = 1.0f;
+  float surfaceLutAffectEnviPercentage = 1.0f;
+  float surfaceLutAffectCharPercentage = 0.5f;
+  float globalPointLightIntensityMultiplier = 1.0f;
+  engine::Color globalPointLightColorMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
+  bool enableCharLOD = true;
+  bool shouldReduceResolutionWhenBloomEnable = true;
+  float dynamicResolutionPowerX = 1.0f;
+  float dynamicResolutionPowerY = 1.0f;
+  bool TurnOnSnow = false;
+  float _GlobalTopDownSnowVertexExpandAmount = 0.025f;
+  float _GlobalTopDownSnowTransitionMidPoint = 0.55f;
+  float _GlobalTopDownSnowTransitionSoftness = 0.05f;
+  bool forceChar2PassZPrepassAlphaRendering = false;
+  bool forceThisSceneUse4XMSAA = false;
+  float globalCharTex2DBias = 0.0f;
+
   std::vector<std::shared_ptr<void>> getSubObject() override { return {}; }
+
+  static constexpr auto Fields() {
+    using S = QvPerSceneSettingScriptableObject;
+    return record::FieldList{CLIENT_FIELD(S, name),
+                             CLIENT_FIELD(S, farPlane),
+                             CLIENT_FIELD(S, renderSkybox),
+                             CLIENT_FIELD(S, fogColor),
+                             CLIENT_FIELD(S, fogStart),
+                             CLIENT_FIELD(S, fogEnd),
+                             CLIENT_FIELD(S, shouldExtendFogEndIfCameraZoomOut),
+                             CLIENT_FIELD(S, zoomLevelThresholdToStartExtendFogEnd),
+                             CLIENT_FIELD(S, totalExtendFogEndAmountIfCameraFullyZoomOut),
+                             CLIENT_FIELD(S, lightProbeStrength),
+                             CLIENT_FIELD(S, globalLightProbeColorMul),
+                             CLIENT_FIELD(S, pencilShadowIntensityOffset),
+                             CLIENT_FIELD(S, alwaysNeedPlanarReflection),
+                             CLIENT_FIELD(S, planarReflectionCameraClearColor),
+                             CLIENT_FIELD(S, planarReflectionHeightFadeOutColor),
+                             CLIENT_FIELD(S, planarReflectionHeightFadeMaxHeight),
+                             CLIENT_FIELD(S, planarReflectionLightProbeDynamicTintColor),
+                             CLIENT_FIELD(S, planarReflectionStaticEnviWorldYStretchPowerCoeff),
+                             CLIENT_FIELD(S, planarReflectionWorldY),
+                             CLIENT_FIELD(S, minResolutionX),
+                             CLIENT_FIELD(S, minResolutionY),
+                             CLIENT_FIELD(S, needThersholdExtractionFromMainRT),
+                             CLIENT_FIELD(S, forceAlwaysRenderLDRExtractionIfBloomIsAllowed),
+                             CLIENT_FIELD(S, useUE4BloomBlur),
+                             CLIENT_FIELD(S, UE4_bloomIntensity),
+                             CLIENT_FIELD(S, UE4_bloomSoftness),
+                             CLIENT_FIELD(S, UE4_extractionLDRThreshold),
+                             CLIENT_FIELD(S, UE4_extractionLDRIntensity),
+                             CLIENT_FIELD(S, finalFullScreenLutTexUsePercentage),
+                             CLIENT_FIELD(S, surfaceLutAffectEnviPercentage),
+                             CLIENT_FIELD(S, surfaceLutAffectCharPercentage),
+                             CLIENT_FIELD(S, globalPointLightIntensityMultiplier),
+                             CLIENT_FIELD(S, globalPointLightColorMultiplier),
+                             CLIENT_FIELD(S, enableCharLOD),
+                             CLIENT_FIELD(S, shouldReduceResolutionWhenBloomEnable),
+                             CLIENT_FIELD(S, dynamicResolutionPowerX),
+                             CLIENT_FIELD(S, dynamicResolutionPowerY),
+                             CLIENT_FIELD(S, TurnOnSnow),
+                             CLIENT_FIELD(S, _GlobalTopDownSnowVertexExpandAmount),
+                             CLIENT_FIELD(S, _GlobalTopDownSnowTransitionMidPoint),
+                             CLIENT_FIELD(S, _GlobalTopDownSnowTransitionSoftness),
+                             CLIENT_FIELD(S, forceChar2PassZPrepassAlphaRendering),
+                             CLIENT_FIELD(S, forceThisSceneUse4XMSAA),
+                             CLIENT_FIELD(S, globalCharTex2DBias)};
+  }
 };
 
-class QvPerSceneSettingManager : public engine::MonoBehaviour {
+class QvPerSceneSettingManager : public CSingleton<QvPerSceneSettingManager> {
  public:
-  // The live manager, or null.
-  static QvPerSceneSettingManager* Instance();
-
   std::shared_ptr<QvPerSceneSettingScriptableObject> sceneSetting;
+  // When set, used instead of the scene's own settings.
+  std::shared_ptr<QvPerSceneSettingScriptableObject> overrideSceneSetting;
+  // Off: geometry outside the shapes no longer fades (the fade colour is fully transparent).
   bool shouldEnableSceneFadeout = true;
+  engine::Vector3 worldSpaceShapeFadeoutAABB_Center;
+  // Per axis, the box's reach from the reference point: x toward the negative side, y toward
+  // the positive side.
+  engine::Vector2 worldSpaceShapeFadeoutAABB_XDirectionExtendDistance{100.0f, 100.0f};
+  engine::Vector2 worldSpaceShapeFadeoutAABB_YDirectionExtendDistance{100.0f, 100.0f};
+  engine::Vector2 worldSpaceShapeFadeoutAABB_ZDirectionExtendDistance{100.0f, 100.0f};
+  float worldSpaceShapeFadeoutDistance = 2.0f;
+  engine::Vector3 worldSpaceShapeFadeoutDistanceMultiplier{1.0f, 1.0f, 1.0f};
+  engine::Vector3 worldSpaceShapeFadeoutSphere_Center;
+  float worldSpaceShapeFadeoutSphere_ExtendDistance = 100.0f;
+  float worldSpaceShapeFadeoutDistanceSphere = 2.0f;
+  engine::Color worldSpaceShapeFadeoutLerpColor{0.05f, 0.05f, 0.05f, 1.0f};
+
+  const std::shared_ptr<QvPerSceneSettingScriptableObject>& CurrentSceneSetting() const {
+    return overrideSceneSetting ? overrideSceneSetting : sceneSetting;
+  }
+  // The far plane of the current settings (the engine's default without any).
+  float sceneFarPlaneSetting() const;
+  engine::Vector3 FadeoutAABBCenter() const;
+  // Half the box's size per axis.
+  engine::Vector3 FadeoutAABBSize() const;
+  engine::Vector3 FadeoutDistance() const;
+  engine::Color FinalFadeoutColor() const;
+
+  // Pushes the current settings and the fade-out shape into the scene's managers.
+  void ApplyPerSceneSettingToScene();
+  // Pushes the fade-out shape and the snow band straight into the shader values.
+  void UpdateSceneFadeoutToGPU();
+
+  static constexpr auto Fields() {
+    using M = QvPerSceneSettingManager;
+    return record::FieldList{CLIENT_FIELD(M, sceneSetting),
+                             CLIENT_FIELD(M, shouldEnableSceneFadeout),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutAABB_Center),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutAABB_XDirectionExtendDistance),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutAABB_YDirectionExtendDistance),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutAABB_ZDirectionExtendDistance),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutDistance),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutDistanceMultiplier),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutSphere_Center),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutSphere_ExtendDistance),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutDistanceSphere),
+                             CLIENT_FIELD(M, worldSpaceShapeFadeoutLerpColor)};
+  }
 
  protected:
-  void Awake() override;
-  void OnDestroy() override;
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  bool loggedMissingSetting_ = false;
+  bool loggedMissingEnvi_ = false;
 };

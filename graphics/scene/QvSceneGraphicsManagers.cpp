@@ -1,24 +1,34 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
+#include <vector>
+
+#include <algorithm>
+
+#include "battle/core/CB_Camera.h"
+#include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
+#include "engine/render/Shader.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 
 namespace {
+// The live instances, the newest last: when a scene loaded on top goes, the manager of the scene
+// below becomes current again.
 template <class T>
-engine::Ref<T>& CurrentOf() {
-  static engine::Ref<T> current;
-  return current;
+std::vector<engine::Ref<T>>& CurrentOf() {
+  static std::vector<engine::Ref<T>> live;
+  return live;
 }
 bool g_render3DUI = true;
 void ResetAll() {
-  CurrentOf<Qv_CharGraphicsManager>().Reset();
-  CurrentOf<Qv_EnviromentGraphicsManager>().Reset();
-  CurrentOf<Qv_MSAA_Manager>().Reset();
-  CurrentOf<QvDynamicResolutionManager>().Reset();
-  CurrentOf<Qv_SceneVisualRoot>().Reset();
+  CurrentOf<Qv_CharGraphicsManager>().clear();
+  CurrentOf<Qv_EnviromentGraphicsManager>().clear();
+  CurrentOf<Qv_MSAA_Manager>().clear();
+  CurrentOf<QvDynamicResolutionManager>().clear();
+  CurrentOf<Qv_SceneVisualRoot>().clear();
   g_render3DUI = true;
 }
 const engine::ResetRegistry::Registration kReset_QvSceneGraphicsManagers{"QvSceneGraphicsManagers", &ResetAll};
@@ -26,15 +36,21 @@ const engine::ResetRegistry::Registration kReset_QvSceneGraphicsManagers{"QvScen
 
 template <class T>
 T* QvSceneSingle<T>::Current() {
-  return CurrentOf<T>().Get();
+  auto& live = CurrentOf<T>();
+  while (!live.empty() && !live.back().Get()) live.pop_back();
+  return live.empty() ? nullptr : live.back().Get();
 }
 template <class T>
 void QvSceneSingle<T>::Awake() {
-  CurrentOf<T>() = engine::Ref<T>(static_cast<T*>(this));
+  T* self = static_cast<T*>(this);
+  auto& live = CurrentOf<T>();
+  std::erase_if(live, [self](const engine::Ref<T>& r) { return !r.Get() || r.Get() == self; });
+  live.emplace_back(self);
 }
 template <class T>
 void QvSceneSingle<T>::OnDestroy() {
-  if (CurrentOf<T>().Get() == static_cast<T*>(this)) CurrentOf<T>().Reset();
+  T* self = static_cast<T*>(this);
+  std::erase_if(CurrentOf<T>(), [self](const engine::Ref<T>& r) { return !r.Get() || r.Get() == self; });
 }
 template class QvSceneSingle<Qv_CharGraphicsManager>;
 template class QvSceneSingle<Qv_EnviromentGraphicsManager>;
@@ -48,6 +64,35 @@ std::vector<Qv_CharGraphicsController*> Qv_CharGraphicsManager::AllCharRenderer(
     for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
       for (auto* c : root->GetComponentsInChildren<Qv_CharGraphicsController>(true)) out.push_back(c);
   return out;
+}
+
+void Qv_CharGraphicsManager::EnableSpringBones(bool value) {
+  if (value == enableSpringBones_) return;
+  OnEnableSpringBoneChanges.Invoke();
+  enableSpringBones_ = value;
+}
+
+void Qv_CharGraphicsManager::UpdateGlobalValues() {
+  switch (CurrentShadowType) {
+    case ShadowType::VertexPlanarStencil: characterStandardMaximumLOD = RenderOutline ? 500 : 400; break;
+    case ShadowType::None:
+    case ShadowType::CircularAlphaPlane: characterStandardMaximumLOD = RenderOutline ? 300 : 200; break;
+    default:
+      engine::Debug::LogError("Character shader LOD, unexpected code reached.");
+      characterStandardMaximumLOD = -1;
+      break;
+  }
+  // The two-pass transparent variant while something asks for it, the single pass otherwise.
+  const CB_Camera* battleCamera = CB_Camera::Instance();
+  const bool twoPass = (battleCamera && battleCamera->m_cameraZoomLevel < 0.0f) || shouldUse2PassZPrePassTransparent ||
+                       forceUse2PassZPrePassTransparent || sceneNeed2PassZPrePassTransparent;
+  characterTransparentMaximumLOD = twoPass ? 200 : 100;
+  engine::Shader::SetGlobalFloat("_GlobalCharShaderTex2DBiasValue",
+                                 _GlobalCharShaderTex2DBiasValueDebugOffset +
+                                     std::min(SystemCharShaderTex2DBiasValue, SceneCharShaderTex2DBiasValue));
+  const CGlobalManager* global = CGlobalManager::Instance();
+  const bool inBattle = global && global->page == CGlobalManager::Page::Battle;
+  engine::Shader::SetGlobalFloat("_GlobalOutlineMultiplierOffset", globalOutlineWidthOffsetExtraAdd + (inBattle ? 0.375f : 0.0f));
 }
 
 Qv_MSAA_Manager::MSAAQuality Qv_MSAA_Manager::MSAAQualitySetting() const {

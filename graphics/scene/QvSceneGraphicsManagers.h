@@ -2,15 +2,21 @@
 // The scene-wide graphics managers that cinematics switch for a moment and put back: the
 // characters' shader settings, the environment's see-through clip around a point, multisampling,
 // automatic dynamic resolution, the scene's visual root and whether the main camera draws 3D UI. Each is a single instance of
-// its scene and may be absent; Current() is null then. Nothing is drawn: the state is what a
+// its scene: the newest live one is current (the one of the scene below once a scene loaded on top
+// goes), and Current() is null without any. Nothing is drawn: the state is what a
 // renderer or a test reads.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/base/EnumNames.h"
+#include "engine/base/Event.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Camera.h"
+#include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/settings/QvGraphicsSettingPresets.h"
 
@@ -24,17 +30,57 @@ class QvSceneSingle : public engine::MonoBehaviour {
   void OnDestroy() override;
 };
 
+// How characters cast their shadow.
+enum class QvCharShadowType : int32_t { None = 0, CircularAlphaPlane = 1, VertexPlanarStencil = 2 };
+CLIENT_ENUM(QvCharShadowType, None, CircularAlphaPlane, VertexPlanarStencil);
+
+// The character-wide graphics state: shadow type, outline, spring bones, texture bias and level of
+// detail, pushed to the character shaders every frame.
 class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
  public:
+  using ShadowType = QvCharShadowType;
   // The graphics controllers of every character of the scene, in creation order.
   std::vector<Qv_CharGraphicsController*> AllCharRenderer() const;
+  float _GlobalCharShaderTex2DBiasValueDebugOffset = 0.0f;
   float SystemCharShaderTex2DBiasValue = 0.0f;
   // The texture bias a close-up viewer gives the character shaders of its scene while it shows.
   float SceneCharShaderTex2DBiasValue = 0.0f;
+  // Whether characters may switch to their lower detail.
+  bool enableCharLOD = true;
+  // Read by the characters' and weapons' shadow map.
+  bool shouldAllowRenderCharWeaponShadowMapping = false;
   float globalOutlineWidthOffsetExtraAdd = 0.0f;
-  // The depth pre-pass drawn before the transparent parts of characters, forced for close-ups.
+  ShadowType CurrentShadowType = ShadowType::CircularAlphaPlane;
+  bool RenderOutline = true;
+  // The depth pre-pass drawn before the transparent parts of characters: the quality level's
+  // choice, forced for close-ups, asked by the scene's settings.
+  bool shouldUse2PassZPrePassTransparent = true;
   bool forceUse2PassZPrePassTransparent = false;
-  static constexpr auto Fields() { return record::FieldList{}; }
+  bool sceneNeed2PassZPrePassTransparent = false;
+
+  bool EnableSpringBones() const { return enableSpringBones_; }
+  // A change raises OnEnableSpringBoneChanges first, then is stored; the same value does nothing.
+  void EnableSpringBones(bool value);
+  engine::Event<> OnEnableSpringBoneChanges;
+
+  // The character shaders' levels of detail as last pushed (the software device has no character
+  // shaders to give them to): -1 for a shadow type the rule does not know.
+  int32_t characterStandardMaximumLOD = 0;
+  int32_t characterTransparentMaximumLOD = 0;
+  // The push of every frame.
+  void UpdateGlobalValues();
+
+  static constexpr auto Fields() {
+    using C = Qv_CharGraphicsManager;
+    return record::FieldList{CLIENT_FIELD(C, CurrentShadowType), CLIENT_FIELD(C, RenderOutline),
+                             CLIENT_FIELD(C, globalOutlineWidthOffsetExtraAdd)};
+  }
+
+ protected:
+  void Update() override { UpdateGlobalValues(); }
+
+ private:
+  bool enableSpringBones_ = true;
 };
 
 // Dynamic resolution: the share of the main 3D target that the cameras draw into, lowered while
@@ -63,6 +109,10 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
   float dynamicResolutionSceneYPower = 1.0f;
   bool shouldReduceResolutionWhenBloomEnable = true;
   int32_t minDynamicResolutionHeight = 720;
+  // The cameras that draw into the reduced part of the main target, and their scissor masks
+  // (made on first use, one per camera, in this order).
+  std::vector<engine::Ref<engine::Camera>> cameras;
+  std::vector<engine::Ref<QvCameraScissorRectMask>> scissorScripts;
 
   float XScale() const { return XScale_; }
   void XScale(float v) { XScale_ = v; }
@@ -77,7 +127,7 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
   void KickUpdateValue(const FrameInputs& in);
   // The scales alone (1 and 1 on Metal, without dynamic resolution or without post-processing).
   void UpdateScaleValueNow(const FrameInputs& in);
-  // The shader vector from the current scales.
+  // The cameras' scissor rectangles and the shader vector from the current scales.
   void SetAllCameraToCorrectDynamicResolution();
 
   static constexpr auto Fields() {
@@ -85,10 +135,15 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
                              CLIENT_FIELD(QvDynamicResolutionManager, dynamicResolutionSceneXPower),
                              CLIENT_FIELD(QvDynamicResolutionManager, dynamicResolutionSceneYPower),
                              CLIENT_FIELD(QvDynamicResolutionManager, shouldReduceResolutionWhenBloomEnable),
-                             CLIENT_FIELD(QvDynamicResolutionManager, minDynamicResolutionHeight)};
+                             CLIENT_FIELD(QvDynamicResolutionManager, minDynamicResolutionHeight),
+                             CLIENT_FIELD(QvDynamicResolutionManager, cameras)};
   }
 
+ protected:
+  void Start() override;
+
  private:
+  void BuildScissorScripts();
   float XScale_ = 0.0f;
   float YScale_ = 0.0f;
   engine::Vector2 lastFrameXYScale_{1.0f, 1.0f};
@@ -97,21 +152,116 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
   bool hasLastCameraPos_ = false;
 };
 
+// How the scenery shaders light: fully, from light maps only, or unlit.
+enum class QvEnviShaderOption : int32_t { Normal = 0, ForcedOnlyLightmap = 1, ForcedOnlyUnlit = 2 };
+CLIENT_ENUM(QvEnviShaderOption, Normal, ForcedOnlyLightmap, ForcedOnlyUnlit);
+
+// Feeds the scenery shaders: every late frame its fields (from the scene's settings, the quality
+// level, effects, the battle UI and cut-ins) become global shader values and keywords.
 class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsManager> {
  public:
+  using ShaderOption = QvEnviShaderOption;
+  static constexpr const char* kStandardShaderName = "Velmora/_TarnwickCore/Enviroment/Standard";
+  static constexpr const char* kStandardShaderWithEdgeName = "Velmora/_TarnwickCore/Enviroment/Standard(+Outline)";
+
   bool globalShouldDoVelmoraScreenSpaceCircleBayerDitherClipValueGlobal = false;
   engine::Vector3 ScreenSpaceCircleBayerDitherSpherePos;
   float ScreenSpaceCircleBayerDitherScreenSpaceCircleMustShowRadius = 0.0f;
   float ScreenSpaceCircleBayerDitherScreenSpaceFadeoutSpeed = 0.0f;
   bool useCustomEnviClipObstacleInfrontOfTargetPos_ClipYHeight = false;
-  float customEnviClipObstacleInfrontOfTargetPos_ClipYHeight = 0.0f;
+  float customEnviClipObstacleInfrontOfTargetPos_ClipYHeight = 0.2f;
   bool globalShouldAllowRenderEnviRelatedShader = true;
   // The tint the environment is drawn with (white: none); the battle darkens it while new units
   // are shown.
   engine::Color globalSystemEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
-  // The tint effects give the environment for a while (white: none).
+  bool globalShouldTintBaseOnTarget2DCircle = false;
+  engine::Vector3 TintBaseOnTarget2DCircle_CenterPos;
+  float TintBaseOnTarget2DCircle_MaxRadius = 1.0f;
+  float TintBaseOnTarget2DCircle_MinRadius = 0.0f;
+  engine::Color TintBaseOnTarget2DCircle_MulColor{0.5f, 0.5f, 0.5f, 1.0f};
+  ShaderOption _ShaderOption = ShaderOption::Normal;
+  bool RenderEnviromentOutline = true;
+  engine::Color globalDynamicShadowColor{72.0f / 255.0f, 78.0f / 255.0f, 137.0f / 255.0f, 144.0f / 255.0f};
   engine::Color globalEffectEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
-  static constexpr auto Fields() { return record::FieldList{}; }
+  engine::Color globalEffectEnviTintColor2{1.0f, 1.0f, 1.0f, 1.0f};
+  bool useTexturedShadow = true;
+  float globalTexturedShadowTextureScaleX = 1.0f;
+  float globalTexturedShadowTextureScaleY = 1.0f;
+  float globalTextureShadowTilingMultipier = 10.0f;
+  float globalTexturedShadowLerpOffset = 0.0f;
+  float globalLightProbeStrength = 0.5f;
+  engine::Color globalLightProbeColorMul{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Color globalFogColor{0.5f, 0.5f, 0.5f, 1.0f};
+  float globalFogStart = 7.0f;
+  float globalFogEnd = 11.0f;
+  bool shouldExtendFogEndIfCameraZoomOut = true;
+  float zoomLevelThresholdToStartExtendFogEnd = 0.0f;
+  float totalExtendFogEndAmountIfCameraFullyZoomOut = 20.0f;
+  engine::Color worldSpaceShapeFadeoutLerpColor{0.05f, 0.05f, 0.05f, 1.0f};
+  engine::Vector3 worldSpaceShapeFadeoutAABBCenter;
+  engine::Vector3 worldSpaceShapeFadeoutSphereCenter;
+  engine::Vector3 worldSpaceShapeFadeoutAABBSize{100.0f, 100.0f, 100.0f};
+  engine::Vector3 worldSpaceShapeFadeoutDistance{2.0f, 2.0f, 2.0f};
+  float worldSpaceShapeFadeoutSphereSize = 100.0f;
+  float worldSpaceShapeFadeoutDistanceSphere = 2.0f;
+  bool _GlobalTopDownSnow = false;
+  float _GlobalTopDownSnowVertexExpandAmount = 0.025f;
+  float _GlobalTopDownSnowTransitionMidPoint = 0.55f;
+  float _GlobalTopDownSnowTransitionSoftness = 0.05f;
+
+  // The scenery shaders' level of detail as last pushed (the software device has no scenery
+  // shaders to give it to).
+  int32_t enviShaderMaximumLOD = 0;
+
+  // The fade-out colour: the fade colour under both effect tints.
+  engine::Color FinalBackgroundColor() const;
+  static bool IsLightProbesBaked() { return true; }
+
+  // The push of every late frame.
+  void SetGlobalShaderUniformVariable();
+  static void UpdateSceneFadeoutUniformToGPU(engine::Vector3 aabbCenter, engine::Vector3 aabbHalfSize, float sphereRadius,
+                                             engine::Color color, engine::Vector3 fadeDistance, float sphereFadeDistance,
+                                             engine::Vector3 sphereCenter);
+  static void UpdateSceneSnowUniformToGPU(bool snowOn, float midPoint, float softness);
+  // Enables or disables a global keyword only when its state differs.
+  static void ToggleGlobalKeyword(const std::string& keyword, bool on);
+
+  static constexpr auto Fields() {
+    using E = Qv_EnviromentGraphicsManager;
+    return record::FieldList{CLIENT_FIELD(E, globalSystemEnviTintColor),
+                             CLIENT_FIELD(E, _ShaderOption),
+                             CLIENT_FIELD(E, RenderEnviromentOutline),
+                             CLIENT_FIELD(E, globalDynamicShadowColor),
+                             CLIENT_FIELD(E, useTexturedShadow),
+                             CLIENT_FIELD(E, globalTexturedShadowTextureScaleX),
+                             CLIENT_FIELD(E, globalTexturedShadowTextureScaleY),
+                             CLIENT_FIELD(E, globalTextureShadowTilingMultipier),
+                             CLIENT_FIELD(E, globalTexturedShadowLerpOffset),
+                             CLIENT_FIELD(E, globalLightProbeStrength),
+                             CLIENT_FIELD(E, globalLightProbeColorMul),
+                             CLIENT_FIELD(E, globalFogColor),
+                             CLIENT_FIELD(E, globalFogStart),
+                             CLIENT_FIELD(E, globalFogEnd),
+                             CLIENT_FIELD(E, shouldExtendFogEndIfCameraZoomOut),
+                             CLIENT_FIELD(E, zoomLevelThresholdToStartExtendFogEnd),
+                             CLIENT_FIELD(E, totalExtendFogEndAmountIfCameraFullyZoomOut),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutLerpColor),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutAABBCenter),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutSphereCenter),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutAABBSize),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutDistance),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutSphereSize),
+                             CLIENT_FIELD(E, worldSpaceShapeFadeoutDistanceSphere),
+                             CLIENT_FIELD(E, _GlobalTopDownSnow),
+                             CLIENT_FIELD(E, _GlobalTopDownSnowVertexExpandAmount),
+                             CLIENT_FIELD(E, _GlobalTopDownSnowTransitionMidPoint),
+                             CLIENT_FIELD(E, _GlobalTopDownSnowTransitionSoftness)};
+  }
+
+ protected:
+  // A scene's scenery starts without the previous scene's main light.
+  void Start() override;
+  void LateUpdate() override;
 };
 
 // How many multisampling samples the 3D image gets: always in the main render target, and in a

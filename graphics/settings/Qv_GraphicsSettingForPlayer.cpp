@@ -15,6 +15,7 @@
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/QvScreenResolution.h"
 #include "publish/kits/CPublishManager.h"
@@ -244,6 +245,17 @@ void Qv_GraphicsSettingForPlayer::ApplyToSceneManagers() {
     const auto msaa = static_cast<QvMSAAQuality>(engine_.msaaSampleCount);
     if (manager->MSAAQualitySetting() != msaa) manager->MSAAQualitySetting(msaa);
     manager->allowFrameBufferMSAA = currentMisc_.renderCharOutline;
+  }
+  if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
+    chars->RenderOutline = currentMisc_.renderCharOutline;
+    chars->shouldUse2PassZPrePassTransparent = currentMisc_.renderCharZprePass;
+    chars->shouldAllowRenderCharWeaponShadowMapping = currentMisc_.allowShadowMapping;
+  }
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance())
+    planar->ApplyQualityPreset(currentMisc_.planarReflectionQualityPreset.get());
+  if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current()) {
+    envi->RenderEnviromentOutline = currentMisc_.renderEnviOutline;
+    envi->useTexturedShadow = currentMisc_.useTexturedShadow;
   }
   if (QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current()) {
     dynamic->shouldApplyAutoDynamicResolution = emulator ? false : res.allowDynamicResolution;

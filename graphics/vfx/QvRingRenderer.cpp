@@ -9,4 +9,3 @@ engine::Renderer* QvRingRenderer::Renderer() {
 }
 
 CLIENT_REGISTER_COMPONENT(QvRingRenderer);
-CLIENT_REGISTER_COMPONENT(QvPointLightLoopAnimator);

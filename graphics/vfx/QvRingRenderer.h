@@ -15,15 +15,3 @@ class QvRingRenderer : public engine::Cloneable<QvRingRenderer, engine::Renderer
   engine::Renderer* Renderer();
   static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvRingRenderer, meshRenderer)}; }
 };
-
-// The looping animation of a point light, read each frame: its colour multiplier and the
-// multiplier of its fall-off range.
-class QvPointLightLoopAnimator : public engine::MonoBehaviour {
- public:
-  engine::Color colorMultiplier = engine::Color::white();
-  float falloffRangeMultiplier = 1.0f;
-  static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(QvPointLightLoopAnimator, colorMultiplier),
-                      CLIENT_FIELD(QvPointLightLoopAnimator, falloffRangeMultiplier)};
-  }
-};

@@ -1,0 +1,93 @@
+#include "graphics/characters/Qv_CharGraphicsController.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/testing/EngineFixture.h"
+#include "graphics/lights/QvVertexPointLight.h"
+#include "graphics/lights/QvVertexPointLightManager.h"
+
+namespace {
+
+using engine::Color;
+
+class CharLookTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    lights = engine::GameObject::Create("Lights")->AddComponent<QvVertexPointLightManager>();
+    engine::GameObject* model = engine::GameObject::Create("Model");
+    renderer = model->AddComponent<engine::SkinnedMeshRenderer>();
+    renderer->sharedMaterial(std::make_shared<engine::Material>());
+    look = model->AddComponent<Qv_CharGraphicsController>();
+  }
+  // A light at the model whose colour query gives exactly c: full strength, half of it reaching
+  // characters, so the colour is made twice as strong.
+  void LightAt(Color c) {
+    auto* light = engine::GameObject::Create("Light")->AddComponent<QvVertexPointLight>();
+    light->fullIntensityRadius = 5.0f;
+    light->color = Color(c.r * 2, c.g * 2, c.b * 2, c.a * 2);
+  }
+  Color Mul() { return renderer->material()->GetColor(engine::Material::PropertyToID("_ColorMul")); }
+  Color Add() { return renderer->material()->GetColor(engine::Material::PropertyToID("_ColorAdd")); }
+  float Float(const char* name) { return renderer->material()->GetFloat(engine::Material::PropertyToID(name)); }
+
+  QvVertexPointLightManager* lights = nullptr;
+  engine::SkinnedMeshRenderer* renderer = nullptr;
+  Qv_CharGraphicsController* look = nullptr;
+};
+
+TEST_F(CharLookTest, AVertexLightAboveAHundredthIsAddedAndAFainterOneLeavesTheColoursNeutral) {
+  LightAt(Color(0.02f, 0, 0, 0));
+  look->UpdateNow();
+  EXPECT_NEAR(look->vertexPointLightCurrentColor.r, 0.02f, 1e-6f);
+  EXPECT_NEAR(Add().r, 0.02f, 1e-6f) << "the light is the addend with every switch off";
+  EXPECT_EQ(Mul(), Color(1, 1, 1, 1));
+
+  look->ignoreVertexLightPercentage = 0.8f;  // 0.004 is left
+  look->UpdateNow();
+  EXPECT_EQ(Add(), Color(0, 0, 0, 1)) << "too faint: neutral";
+  look->shouldApplyVertexLight = false;
+  look->UpdateNow();
+  EXPECT_EQ(look->vertexPointLightCurrentColor, Color(0, 0, 0, 1));
+
+  look->shouldEnableColorMul = true;
+  look->colorMultiply = Color(0.5f, 1, 1, 1);
+  look->shouldEnableColorAdd = true;
+  look->colorAdd = Color(0.1f, 0, 0, 0);
+  look->UpdateNow();
+  EXPECT_EQ(Mul(), Color(0.5f, 1, 1, 1));
+  EXPECT_NEAR(Add().r, 0.1f, 1e-6f);
+  EXPECT_NEAR(Add().a, 1.0f, 1e-6f);
+}
+
+TEST_F(CharLookTest, TheBlendIsClampedOrOffAndAHiddenModelMovesAwayInItsShader) {
+  look->shouldEnableColorLerp = true;
+  look->colorLerpRatio = 1.5f;
+  look->UpdateNow();
+  EXPECT_FLOAT_EQ(Float("_ColorLerpRatio"), 1.0f);
+  look->shouldEnableColorLerp = false;
+  look->UpdateNow();
+  EXPECT_FLOAT_EQ(Float("_ColorLerpRatio"), 0.0f);
+
+  look->shouldApplyLightProbe = false;
+  look->shouldDisableRenderingInShader = true;
+  Step();  // every frame by itself
+  EXPECT_FLOAT_EQ(Float("_IgnoreLightProbePercentage"), 1.0f);
+  const int32_t offset = engine::Material::PropertyToID("objectSpacePositionOffset");
+  EXPECT_EQ(renderer->material()->GetVector(offset), engine::Vector4(25, 25, 25, 0));
+  look->shouldIgnoreDisableRenderingInShader = true;
+  Step();
+  EXPECT_EQ(renderer->material()->GetVector(offset), engine::Vector4());
+
+  // Without the scene's point-light manager the look is left as it was.
+  engine::Object::Destroy(lights->gameObject());
+  Step();  // gone at the end of this frame
+  look->grayScaleRatio = 0.7f;
+  Step();
+  EXPECT_FLOAT_EQ(Float("_GrayScaleRatio"), 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The environment graphics manager's push of the scenery shaders' global values; the class is
+// declared with the other scene-wide managers.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "battle/core/CB_Camera.h"
+#include "engine/loop/Time.h"
+#include "engine/render/Shader.h"
+#include "graphics/reflection/QvDirectionalDirGlobalShaderUniform.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+
+namespace {
+using engine::Color;
+using engine::Shader;
+using engine::Vector4;
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Vector4 V(Color c) { return {c.r, c.g, c.b, c.a}; }
+float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+Color Qv_EnviromentGraphicsManager::FinalBackgroundColor() const {
+  return Mul(Mul(worldSpaceShapeFadeoutLerpColor, globalEffectEnviTintColor), globalEffectEnviTintColor2);
+}
+
+void Qv_EnviromentGraphicsManager::Start() { QvDirectionalDirGlobalShaderUniform::CleanUp(); }
+
+void Qv_EnviromentGraphicsManager::LateUpdate() { SetGlobalShaderUniformVariable(); }
+
+void Qv_EnviromentGraphicsManager::ToggleGlobalKeyword(const std::string& keyword, bool on) {
+  if (Shader::IsKeywordEnabled(keyword) == on) return;
+  if (on)
+    Shader::EnableKeyword(keyword);
+  else
+    Shader::DisableKeyword(keyword);
+}
+
+void Qv_EnviromentGraphicsManager::UpdateSceneFadeoutUniformToGPU(engine::Vector3 aabbCenter, engine::Vector3 aabbHalfSize,
+                                                                   float sphereRadius, Color color, engine::Vector3 fadeDistance,
+                                                                   float sphereFadeDistance, engine::Vector3 sphereCenter) {
+  Shader::SetGlobalVector("_globalWorldSpaceShapeFogAABBCenterXYZ", {aabbCenter.x, aabbCenter.y, aabbCenter.z, 0.0f});
+  Shader::SetGlobalVector("_globalWorldSpaceShapeFogAABBSizeXYZ_SphereRadiusW",
+                          {aabbHalfSize.x, aabbHalfSize.y, aabbHalfSize.z, sphereRadius});
+  Shader::SetGlobalVector("_globalWorldSpaceShapeFogColorRGB", V(color));
+  Shader::SetGlobalVector("_globalWorldSpaceShapeFogDistanceAABBRcpXYZ_SphereRcpW",
+                          {1.0f / fadeDistance.x, 1.0f / fadeDistance.y, 1.0f / fadeDistance.z, 1.0f / sphereFadeDistance});
+  Shader::SetGlobalVector("_globalWorldSpaceShapeFogSphereCenterXYZ", {sphereCenter.x, sphereCenter.y, sphereCenter.z, 0.0f});
+}
+
+void Qv_EnviromentGraphicsManager::UpdateSceneSnowUniformToGPU(bool snowOn, float midPoint, float softness) {
+  // Without snow the band starts far above any slope a surface can have.
+  const float base = snowOn ? 0.0f : 9999.0f;
+  Shader::SetGlobalFloat("_GlobalTopDownSnowTransitionSmoothStepStart", base + midPoint - softness);
+  Shader::SetGlobalFloat("_GlobalTopDownSnowTransitionSmoothStepEnd", base + midPoint + softness);
+}
+
+void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
+  switch (_ShaderOption) {
+    case ShaderOption::ForcedOnlyUnlit: enviShaderMaximumLOD = 0; break;
+    case ShaderOption::ForcedOnlyLightmap: enviShaderMaximumLOD = 100; break;
+    default: enviShaderMaximumLOD = RenderEnviromentOutline ? 500 : 300; break;
+  }
+
+  const Color tint = Mul(Mul(globalEffectEnviTintColor, globalEffectEnviTintColor2), globalSystemEnviTintColor);
+  Shader::SetGlobalVector("_GlobalEnviTintColor", V(tint));
+
+  const float shadowStrength = Clamp01(globalDynamicShadowColor.a);
+  const Color& s = globalDynamicShadowColor;
+  Shader::SetGlobalVector("_GlobalDynamicShadowColor",
+                          {1.0f + (s.r - 1.0f) * shadowStrength, 1.0f + (s.g - 1.0f) * shadowStrength,
+                           1.0f + (s.b - 1.0f) * shadowStrength, 1.0f + (s.a - 1.0f) * shadowStrength});
+
+  ToggleGlobalKeyword("globalUseBakedLightMap_ON", true);
+
+  if (useTexturedShadow) {
+    Shader::SetGlobalFloat("_GlobalTexturedShadowTextureScaleX", globalTexturedShadowTextureScaleX * globalTextureShadowTilingMultipier);
+    Shader::SetGlobalFloat("_GlobalTexturedShadowTextureScaleY", globalTexturedShadowTextureScaleY * globalTextureShadowTilingMultipier);
+    Shader::SetGlobalFloat("_GlobalTexturedShadowLerpOffset", globalTexturedShadowLerpOffset);
+    ToggleGlobalKeyword("globalUseTexturedShadow_ON", true);
+  } else {
+    ToggleGlobalKeyword("globalUseTexturedShadow_ON", false);
+  }
+
+  Shader::SetGlobalFloat("_GloabalLightProbeUsePercentage", globalLightProbeStrength);
+  Shader::SetGlobalVector("_GlobalLightProbeColorMul", V(globalLightProbeColorMul));
+
+  // Fog takes the effects' tints but not the system tint, which darkens the scenery alone.
+  Shader::SetGlobalVector("_GlobalFogColor", V(Mul(Mul(globalFogColor, globalEffectEnviTintColor), globalEffectEnviTintColor2)));
+  Shader::SetGlobalFloat("_GlobalFogStart", globalFogStart);
+  float fogEnd = globalFogEnd;
+  if (shouldExtendFogEndIfCameraZoomOut) {
+    if (CB_Camera* camera = CB_Camera::Instance()) {
+      const float z = camera->m_cameraZoomLevel;
+      const float h = zoomLevelThresholdToStartExtendFogEnd;
+      // A threshold of 1 would divide by zero: no zoom level exceeds it anyway.
+      if (z > h && h < 1.0f) fogEnd += Clamp01((z - h) / (1.0f - h)) * totalExtendFogEndAmountIfCameraFullyZoomOut;
+    }
+  }
+  Shader::SetGlobalFloat("_GlobalFogParamFinalMul", 1.0f / (globalFogStart - fogEnd));
+
+  const engine::Vector3 c = TintBaseOnTarget2DCircle_CenterPos;
+  Shader::SetGlobalVector("tintColorByTargetXZCircle2DCenterPos", {c.x, c.y, c.z, 0.0f});
+  const float m = globalShouldTintBaseOnTarget2DCircle ? Luminance(TintBaseOnTarget2DCircle_MulColor) : 1.0f;
+  const float R = std::min(TintBaseOnTarget2DCircle_MaxRadius, 1000.0f);
+  const float r = TintBaseOnTarget2DCircle_MinRadius < 0.01f ? -10.0f : TintBaseOnTarget2DCircle_MinRadius;
+  const float t = engine::Time::unscaledTime();
+  const float pulse = (std::sin(2.0f * std::numbers::pi_v<float> * t) * 0.5f + 0.5f) * -0.2f;
+  Shader::SetGlobalVector("tintColorByTargetXZCircleParamPack", {m, (R - r) / 2.0f, (r + R) / 2.0f, pulse});
+
+  UpdateSceneFadeoutUniformToGPU(worldSpaceShapeFadeoutAABBCenter, worldSpaceShapeFadeoutAABBSize, worldSpaceShapeFadeoutSphereSize,
+                                 FinalBackgroundColor(), worldSpaceShapeFadeoutDistance, worldSpaceShapeFadeoutDistanceSphere,
+                                 worldSpaceShapeFadeoutSphereCenter);
+
+  // No projected texture is authored for this engine's scenery: its keyword stays off.
+  ToggleGlobalKeyword("globalXZProjectionTexture_ON", false);
+
+  UpdateSceneSnowUniformToGPU(_GlobalTopDownSnow, _GlobalTopDownSnowTransitionMidPoint, _GlobalTopDownSnowTransitionSoftness);
+
+  if (globalShouldDoVelmoraScreenSpaceCircleBayerDitherClipValueGlobal) {
+    ToggleGlobalKeyword("globalEnviClipObstacleInfrontOfTargetPos_ON", true);
+    const engine::Vector3 p = ScreenSpaceCircleBayerDitherSpherePos;
+    Shader::SetGlobalVector("_global_ScreenSpaceCircleBayerDitherClip_MustShowSphereCenterWorldSpace", {p.x, p.y, p.z, 0.0f});
+    Shader::SetGlobalVector("_global_ScreenSpaceCircleBayerDitherClip_Param",
+                            {ScreenSpaceCircleBayerDitherScreenSpaceCircleMustShowRadius,
+                             ScreenSpaceCircleBayerDitherScreenSpaceFadeoutSpeed, 0.0f, 0.0f});
+    Shader::SetGlobalFloat("_GlobalEnviClipObstacleInfrontOfTargetPos_ClipYHeight",
+                           useCustomEnviClipObstacleInfrontOfTargetPos_ClipYHeight ? customEnviClipObstacleInfrontOfTargetPos_ClipYHeight
+                                                                                   : 0.2f);
+  } else {
+    ToggleGlobalKeyword("globalEnviClipObstacleInfrontOfTargetPos_ON", false);
+  }
+
+  Shader::SetGlobalFloat("_GlobalShouldDisableRenderEnviRelatedShader", globalShouldAllowRenderEnviRelatedShader ? 0.0f : 1.0f);
+}
