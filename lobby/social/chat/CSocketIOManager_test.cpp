@@ -247,6 +247,11 @@ TEST_F(CSocketIOManagerTest, TheChatScreenShowsTheWorldTabWithTheRivalsGreeting)
   OtherSays("<b>hi</b>");
   ASSERT_TRUE(Until([&] { return page->ShownLines().size() == 2; }));
   EXPECT_EQ(page->ShownLines().back(), "Other: <b>hi</b>") << "shown as it was written";
+  // A text one unit over the endpoint's limit is cut before it is sent, and comes back once.
+  page->Controller()->SubmitTextMessage(std::string(141, 'a'));
+  ASSERT_TRUE(Until([&] { return page->ShownLines().size() == 3; }));
+  EXPECT_EQ(page->ShownLines().back().substr(page->ShownLines().back().find(": ") + 2), std::string(140, 'a'));
+  EXPECT_FALSE(page->Controller()->Sending()) << "the acknowledgement ended the send";
   engine::Object::Destroy(made);
 }
 
