@@ -148,6 +148,7 @@ std::pair<engine::Vector2, bool> CL_ChatPageMessageItem::GetPreferredSizeOfText(
   engine::Text* measure = (authorId == SignedInPlayerId() ? own_ : other_).content.Get();
   if (!measure) return {engine::Vector2{0.0f, 0.0f}, true};
   engine::TextGenerationSettings s = measure->GetGenerationSettings({TextMaxWidth, TextMaxHeight});
+  if (TextScale > 0.0f) s.fontSize /= TextScale;
   const float scale = s.scaleFactor > 0.0f ? s.scaleFactor : 1.0f;
   s.verticalOverflow = engine::VerticalWrapMode::Overflow;
   engine::TextGenerator gen;
@@ -256,7 +257,7 @@ void CL_ChatPageMessageItem::DrawTextLayout(Views& v, const CL_ChatMessageModel&
     t->gameObject()->SetActive(!sticker);
     t->text(sticker ? std::string() : m.Message);
     t->horizontalOverflow(m.HorizontalOverflow);
-    if (auto* rt = t->rectTransform(); rt && m.SizeOfText) rt->sizeDelta(*m.SizeOfText);
+    if (auto* rt = t->rectTransform(); rt && m.SizeOfText) rt->sizeDelta(*m.SizeOfText * TextScale);
   }
   if (CUI_UGUIButton* b = v.copy.Get()) b->gameObject()->SetActive(!sticker);
   if (engine::Image* img = v.sticker.Get()) {

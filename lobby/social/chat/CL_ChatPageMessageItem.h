@@ -38,7 +38,7 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
         TextHeightExtra(other.TextHeightExtra), TextWidthExtra(other.TextWidthExtra),
         TextMaxWidth(other.TextMaxWidth), TextMaxHeight(other.TextMaxHeight), StickerSize(other.StickerSize),
         ContainerPaddingTop(other.ContainerPaddingTop), ContainerPaddingBottom(other.ContainerPaddingBottom),
-        TitleSpacing(other.TitleSpacing) {}
+        TitleSpacing(other.TitleSpacing), TextScale(other.TextScale) {}
   CL_ChatPageMessageItem& operator=(const CL_ChatPageMessageItem&) = delete;
 
   float TextPaddingTop = 10.5f, TextPaddingBottom = 10.5f, TextPaddingLeft = 35.3f, TextPaddingRight = 35.3f;
@@ -47,6 +47,9 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
   engine::Vector2 StickerSize{160.0f, 160.0f};
   float ContainerPaddingTop = 65.7f, ContainerPaddingBottom = 6.3f;
   float TitleSpacing = 12.0f;
+  // The content text is drawn at this share of the size it is measured at (the list's sizes are
+  // in measuring units: a container is half its text's measured size, plus its paddings).
+  float TextScale = 0.5f;
   static constexpr auto Fields() {
     using C = CL_ChatPageMessageItem;
     return record::FieldList{CLIENT_FIELD(C, TextPaddingTop),      CLIENT_FIELD(C, TextPaddingBottom),
@@ -54,7 +57,8 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
                              CLIENT_FIELD(C, TextHeightExtra),     CLIENT_FIELD(C, TextWidthExtra),
                              CLIENT_FIELD(C, TextMaxWidth),        CLIENT_FIELD(C, TextMaxHeight),
                              CLIENT_FIELD(C, StickerSize),         CLIENT_FIELD(C, ContainerPaddingTop),
-                             CLIENT_FIELD(C, ContainerPaddingBottom), CLIENT_FIELD(C, TitleSpacing)};
+                             CLIENT_FIELD(C, ContainerPaddingBottom), CLIENT_FIELD(C, TitleSpacing),
+                             CLIENT_FIELD(C, TextScale)};
   }
 
   // The measures of this item as a style for the models.
