@@ -183,8 +183,7 @@ void CChatPage::BindViews() {
   press("Block", [](CChatPage& p) { p.OnExitPressed(); });
   press("Frame/Header/Exit", [](CChatPage& p) { p.OnExitPressed(); });
   press("Frame/Header/Option", [](CChatPage& p) {
-    if (engine::Toggle* t = p.chatInBattleToggle_.Get()) t->isOn(IsChatInBattleEnabled());
-    if (engine::Toggle* t = p.autoToggle_.Get()) t->isOn(CPlayerSetting_GameSetting::AutoWhenChatOpen());
+    p.SyncOptionToggles();
     SetActive(p.optionPanel_, true);
   });
   press("Frame/OptionPanel/Background", [](CChatPage& p) { SetActive(p.optionPanel_, false); });
@@ -200,6 +199,11 @@ void CChatPage::BindViews() {
   press("Frame/NewMessage", [](CChatPage& p) {
     if (CL_ChatPageMessageList* l = p.list_.Get()) l->ScrollToBottom(false);
   });
+}
+
+void CChatPage::SyncOptionToggles() {
+  if (engine::Toggle* t = chatInBattleToggle_.Get()) t->isOn(IsChatInBattleEnabled());
+  if (engine::Toggle* t = autoToggle_.Get()) t->isOn(CPlayerSetting_GameSetting::AutoWhenChatOpen());
 }
 
 void CChatPage::Subscribe() {
@@ -230,6 +234,7 @@ void CChatPage::Show(bool show, bool) {
   if (!show) return;
   SetActive(channelPanel_, false);
   if (CL_ChatPageMessageList* l = list_.Get()) l->gameObject()->SetActive(true);
+  SyncOptionToggles();
   UpdateMuteLock(true);
   if (CL_StickerPanel* panel = stickerPanel_.Get()) {
     panel->Show(false, false);

@@ -107,6 +107,8 @@ class CChatPage : public CSingleton<CChatPage> {
   void Subscribe();
   void BindViews();
   void ReadLimits();
+  // The option panel's two switches show the player's settings.
+  void SyncOptionToggles();
   bool TryTakeRate();
   void PruneWindows();
   void SendText(const std::string& text);

@@ -12,6 +12,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 #include "lobby/social/chat/CL_ChatPage.h"
 #include "lobby/social/chat/CL_ChatPageMessageItem.h"
 #include "lobby/social/chat/CL_StickerPanel.h"
@@ -188,6 +190,18 @@ TEST_F(ChatPageTest, TheStickerPanelListsTheUnlockedStickersAndFollowsTheInvento
   const int32_t loads = items[0]->LoadCount();
   items[0]->OnSetData(panel->Unlocked()[0]);
   EXPECT_EQ(items[0]->LoadCount(), loads) << "the same picture is not loaded again";
+}
+
+TEST_F(ChatPageTest, TheOptionSwitchesShowAndWriteThePlayersSettings) {
+  Open();
+  controller_->Show(true, false);
+  auto* toggle = made_->transform()->Find("Frame/OptionPanel/Window/ChatInBattle")->gameObject()->GetComponent<engine::Toggle>();
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_TRUE(toggle->isOn()) << "the chat shows in battle unless the player turned it off";
+  toggle->isOn(false);
+  EXPECT_FALSE(CChatPage::IsChatInBattleEnabled());
+  toggle->isOn(true);
+  EXPECT_TRUE(CChatPage::IsChatInBattleEnabled());
 }
 
 TEST_F(ChatPageTest, APlayerBelowLevelTwoSeesTheLockInsteadOfTheInput) {
