@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "data/SampleTestSupport.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -214,6 +216,22 @@ TEST_F(ChatPageTest, APlayerBelowLevelTwoSeesTheLockInsteadOfTheInput) {
   EXPECT_TRUE(bottom->Find("Locked")->gameObject()->activeSelf());
   EXPECT_FALSE(bottom->Find("Submit")->gameObject()->activeSelf());
   EXPECT_EQ(bottom->Find("Locked/Text")->gameObject()->GetComponent<engine::Text>()->text(), "Chat opens at player level 2.");
+
+  // A mute tells its end, whatever the level; once it is over the input comes back.
+  using Self = CPlayerInfo::CAccountInfo_Self;
+  const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+  SetServerNow(now);
+  auto account = CGlobalManager::PlayerInfo()->AccountInfo();
+  account->Status.push_back(Self::UserStatus{now + std::chrono::hours(2), Self::UserStatusType::Muted});
+  controller_->Show(true, false);
+  EXPECT_EQ(CChatPage::LockText().rfind("You cannot chat until ", 0), 0u) << CChatPage::LockText();
+  account->PlayerExp(100);
+  controller_->Show(true, false);
+  EXPECT_TRUE(bottom->Find("Locked")->gameObject()->activeSelf()) << "muted at level 2 too";
+  account->Status.clear();
+  controller_->Show(true, false);
+  EXPECT_FALSE(bottom->Find("Locked")->gameObject()->activeSelf());
+  EXPECT_TRUE(bottom->Find("Submit")->gameObject()->activeSelf());
 }
 
 }  // namespace chatpagetest
