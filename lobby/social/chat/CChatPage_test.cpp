@@ -194,6 +194,31 @@ TEST_F(ChatPageTest, TheStickerPanelListsTheUnlockedStickersAndFollowsTheInvento
   EXPECT_EQ(items[0]->LoadCount(), loads) << "the same picture is not loaded again";
 }
 
+TEST_F(ChatPageTest, ARoomWithUnreadMessagesShowsItsDotUntilItIsLookedAt) {
+  Open();
+  const ChatChannelInfo guild{"guild_5", "Guild", "en", "guild"};
+  chat_->JoinedRooms["guild_5"] = guild;
+  chat_->AllChannelInfos["guild_5"] = guild;
+  ProcessedMessage m = Message(7, kNoon, "7", "to the guild");
+  m.roomName = "guild_5";
+  controller_->RoomMessageDequeue(m);
+  StepFrames(2);
+  engine::GameObject* dot = made_->transform()->Find("Frame/Tabs/Guild/Dot")->gameObject();
+  EXPECT_TRUE(controller_->HasPendingMessage("guild"));
+  EXPECT_TRUE(dot->activeSelf());
+  EXPECT_FALSE(controller_->HasPendingMessage("global")) << "nothing arrived there";
+  controller_->SetCurrentChannelType("guild");
+  StepFrames(2);
+  EXPECT_FALSE(controller_->HasPendingMessage("guild"));
+  EXPECT_FALSE(dot->activeSelf());
+  // The same message handed out again after a re-join is not unread again.
+  controller_->SetCurrentChannelType("global");
+  controller_->ResetPage();
+  controller_->RoomMessageDequeue(m);
+  StepFrames(2);
+  EXPECT_FALSE(controller_->HasPendingMessage("guild"));
+}
+
 TEST_F(ChatPageTest, TheOptionSwitchesShowAndWriteThePlayersSettings) {
   Open();
   controller_->Show(true, false);
