@@ -42,6 +42,10 @@ bool CPlayerSetting_GameSetting::AutoMoveConfirm() { return DeviceOverPlayer("Au
 void CPlayerSetting_GameSetting::AutoMoveConfirm(bool on) {
   CPlayerPrefs::SetDevicePrefs("GameSetting", "AutoMoveConfirm", on);
 }
+bool CPlayerSetting_GameSetting::AutoWhenChatOpen() { return DeviceOverPlayer("AutoWhenChatOpen", false); }
+void CPlayerSetting_GameSetting::AutoWhenChatOpen(bool on) {
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "AutoWhenChatOpen", on);
+}
 bool CPlayerSetting_GameSetting::SnapNearestTarget() { return DeviceOverPlayer("SnapNearestTarget", true); }
 void CPlayerSetting_GameSetting::SnapNearestTarget(bool on) {
   CPlayerPrefs::SetDevicePrefs("GameSetting", "SnapNearestTarget", on);

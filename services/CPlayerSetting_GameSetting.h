@@ -28,6 +28,10 @@ class CPlayerSetting_GameSetting {
   static bool AutoMoveConfirm();
   static void AutoMoveConfirm(bool on);
   // Whether aiming snaps to the nearest target; true until turned off.
+  // The battle's auto play keeps running while the chat screen is open.
+  static bool AutoWhenChatOpen();
+  static void AutoWhenChatOpen(bool on);
+
   static bool SnapNearestTarget();
   static void SnapNearestTarget(bool on);
   // Whether the camera zooms out while a card is aimed; off until turned on.

@@ -1,5 +1,11 @@
 #include "lobby/social/chat/CL_ChatMessageModel.h"
 
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/crypto/CTime.h"
+
 CL_ChatMessageModel::CL_ChatMessageModel(const ProcessedMessage& message, std::optional<engine::Vector2> textSize,
                                          std::optional<MessageItemStyleSetting> style)
     : AuthorId(message.author),
@@ -13,6 +19,7 @@ CL_ChatMessageModel::CL_ChatMessageModel(const ProcessedMessage& message, std::o
       TimeStamp(message.timestamp),
       SizeOfText(textSize),
       Style(std::move(style)) {
+  SetSizeMode(SlotSizeMode::CustomRectSize);
   auto [type, data] = ParseMetaMessage(MetaMessage);
   MessageType = type;
   MetaData = data;
@@ -50,4 +57,46 @@ void CL_ChatMessageModel::CalculateSize() {
       SizeOfContainer = {s.TextPaddingLeft + s.TextPaddingRight, s.TextPaddingTop + s.TextPaddingBottom};
       break;
   }
+  HorizontalOverflow = s.HorizontalOverflow;
+}
+
+engine::Vector2 CL_ChatMessageModel::CustomSlotSize(int32_t, engine::Vector2 templateSize) const {
+  float top = 0.0f, bottom = 0.0f;
+  if (Style) {
+    top = Style->ContainerPaddingTop;
+    bottom = Style->ContainerPaddingBottom;
+  }
+  SizeOfItem = {templateSize.x, SizeOfContainer.y + top + bottom};
+  return SizeOfItem;
+}
+
+namespace {
+// A timestamp from the wire may lie outside the calendar: such a message shows the epoch.
+CTime::LocalDateTime LocalTimeOf(int64_t timestamp) {
+  try {
+    return CTime::DateTimeParseFromJsTime(timestamp);
+  } catch (const std::out_of_range&) {
+    return CTime::DateTimeParseFromJsTime(int64_t{0});
+  }
+}
+}  // namespace
+
+int64_t CL_ChatMessageModel::LocalDay() const {
+  return std::chrono::floor<std::chrono::days>(LocalTimeOf(TimeStamp)).time_since_epoch().count();
+}
+
+std::string CL_ChatMessageModel::LocalTimeText() const {
+  const auto t = LocalTimeOf(TimeStamp);
+  const std::chrono::hh_mm_ss hms{std::chrono::floor<std::chrono::minutes>(t - std::chrono::floor<std::chrono::days>(t))};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()));
+  return buf;
+}
+
+std::string CL_ChatMessageModel::LocalDateText() const {
+  const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(LocalTimeOf(TimeStamp))};
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%04d/%02u/%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()));
+  return buf;
 }

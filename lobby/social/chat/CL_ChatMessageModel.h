@@ -7,7 +7,9 @@
 
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
+#include "engine/ui/TextGenerator.h"
 #include "lobby/social/chat/ProcessedMessage.h"
+#include "ui/widgets/BaseItemModel.h"
 
 enum class ChatMessageType : int32_t { Text = 0, Sticker = 1, System = 2, Date = 3 };
 CLIENT_ENUM(ChatMessageType, Text, Sticker, System, Date);
@@ -18,12 +20,12 @@ struct MessageItemStyleSetting {
   float TextPaddingBottom = 10.5f, TextPaddingTop = 10.5f, TextPaddingRight = 35.3f, TextPaddingLeft = 35.3f;
   float TextHeightExtra = 3.5f, TextWidthExtra = 3.5f;
   engine::Vector2 StickerSize{160.0f, 160.0f};
-  bool Wrap = true;
+  engine::HorizontalWrapMode HorizontalOverflow = engine::HorizontalWrapMode::Wrap;
 };
 
-class CL_ChatMessageModel {
+class CL_ChatMessageModel : public BaseItemModel {
  public:
-  CL_ChatMessageModel() = default;
+  CL_ChatMessageModel() { SetSizeMode(SlotSizeMode::CustomRectSize); }
   CL_ChatMessageModel(const ProcessedMessage& message, std::optional<engine::Vector2> textSize,
                       std::optional<MessageItemStyleSetting> style);
 
@@ -31,6 +33,14 @@ class CL_ChatMessageModel {
   // kind is text. "sticker", "system" and "date" have their own kinds, every other type is text.
   static std::pair<ChatMessageType, std::string> ParseMetaMessage(const std::string& meta);
   void CalculateSize();
+  // The template's width, and the container's height with its paddings.
+  engine::Vector2 CustomSlotSize(int32_t index, engine::Vector2 templateSize) const override;
+
+  // The sending time on the device's clock, as the message list shows it.
+  std::string LocalTimeText() const;  // "HH:mm"
+  std::string LocalDateText() const;  // "yyyy/MM/dd"
+  // Days since 1970-01-01 on the device's clock: two messages of one local day share it.
+  int64_t LocalDay() const;
 
   std::string AuthorId, AuthorName, Message, ChannelId, TitleId, IconId, MetaMessage, MetaData, StickerImageId;
   int64_t MessageId = 0;
@@ -38,5 +48,7 @@ class CL_ChatMessageModel {
   ChatMessageType MessageType = ChatMessageType::Text;
   std::optional<engine::Vector2> SizeOfText;
   engine::Vector2 SizeOfContainer{0.0f, 0.0f};
+  mutable engine::Vector2 SizeOfItem{0.0f, 0.0f};
+  engine::HorizontalWrapMode HorizontalOverflow = engine::HorizontalWrapMode::Wrap;
   std::optional<MessageItemStyleSetting> Style;
 };

@@ -247,6 +247,19 @@ TEST_F(CSocketIOManagerTest, TheChatScreenShowsTheWorldTabWithTheRivalsGreeting)
   OtherSays("<b>hi</b>");
   ASSERT_TRUE(Until([&] { return page->ShownLines().size() == 2; }));
   EXPECT_EQ(page->ShownLines().back(), "Other: <b>hi</b>") << "shown as it was written";
+  // A text one unit over the endpoint's limit is cut before it is sent, and comes back once.
+  page->Controller()->SubmitTextMessage(std::string(141, 'a'));
+  ASSERT_TRUE(Until([&] { return page->ShownLines().size() == 3; }));
+  EXPECT_EQ(page->ShownLines().back().substr(page->ShownLines().back().find(": ") + 2), std::string(140, 'a'));
+  EXPECT_FALSE(page->Controller()->Sending()) << "the acknowledgement ended the send";
+  // A sticker the player has not unlocked is refused by the endpoint and shows nothing; one he
+  // has comes back as his own sticker line.
+  page->Controller()->SubmitSticker("Sticker_Medal");
+  ASSERT_TRUE(Until([&] { return !page->Controller()->Sending(); }));
+  page->Controller()->SubmitSticker("Sticker_Wave");
+  ASSERT_TRUE(Until([&] { return page->ShownLines().size() == 4; }));
+  const std::string last = page->ShownLines().back();
+  EXPECT_EQ(last.substr(last.find(": ") + 2), "[Sticker_Wave]");
   engine::Object::Destroy(made);
 }
 

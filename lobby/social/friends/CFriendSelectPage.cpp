@@ -1,5 +1,10 @@
 #include "lobby/social/friends/CFriendSelectPage.h"
 
+#include "lobby/pages/TabButtons.h"
+#include "lobby/social/friends/CL_FriendSelectPage.h"
+#include "lobby/units/CL_UnitDetailPage.h"
+#include "ui/widgets/CUI_Tab.h"
+
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
@@ -111,6 +116,7 @@ void CFriendSelectPage::BindManagement() {
       TemplateViews::Bind(card.name, root, path + "/Name");
       TemplateViews::Bind(card.level, root, path + "/Level");
       TemplateViews::Bind(card.message, root, path + "/Message");
+      if (root->Find(path + "/Unit/Text")) TemplateViews::Bind(card.unit, root, path + "/Unit/Text");
       // Names and messages are the players' own texts: never read as markup.
       for (engine::Text* text : {card.name.Get(), card.level.Get(), card.message.Get()})
         if (text) text->supportRichText(false);
@@ -125,11 +131,31 @@ void CFriendSelectPage::BindManagement() {
     relay(std::string("Manage/Requests/Classes/") + kClassNames[c],
           [cls](CFriendSelectPage& page) { page.SelectFriendRequestClass(cls); });
   }
-  for (int32_t i = 0; i < static_cast<int32_t>(friendCards_.size()); ++i)
+  for (int32_t i = 0; i < static_cast<int32_t>(friendCards_.size()); ++i) {
     relay("Manage/Friends/Card" + std::to_string(i) + "/Remove", [i](CFriendSelectPage& page) { page.AskRemoveFriend(i); });
+    relay("Manage/Friends/Card" + std::to_string(i) + "/Unit", [i](CFriendSelectPage& page) { page.OpenFriendUnitDetails(i); });
+  }
   for (int32_t i = 0; i < static_cast<int32_t>(requestCards_.size()); ++i) {
     relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(i); });
     relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(i); });
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Unit", [i](CFriendSelectPage& page) { page.OpenRequestUnitDetails(i); });
+  }
+  // The three management tabs, each showing its part of the panel.
+  TemplateViews::Bind(friendTab_, root, "Manage/Tab");
+  if (CUI_Tab* tab = friendTab_.Get(); tab && tab->Tabs.empty()) {
+    for (const char* name : {"Friends", "Requests", "Search"}) {
+      tab->Tabs.emplace_back(TabButtons::Bind(root, std::string("Manage/Tab/") + name));
+      engine::Ref<engine::GameObject> content;
+      TemplateViews::BindObject(content, root, std::string("Manage/") + name);
+      tab->Contents.push_back(content);
+    }
+    tab->ReInit(0);
+    tab->onTabChanged.Add([self](CUI_Tab*, int32_t index) {
+      CFriendSelectPage* page = self.Get();
+      if (page)
+        if (CL_FriendSelectPage* host = page->_param.FriendSelectPage.Get()) host->SaveTabPage(index);
+      return true;
+    });
   }
   if (engine::Transform* t = root->Find("Manage/Search"))
     SearchPlayer = engine::Ref<CFriendSelectPage_SearchPlayer>(t->gameObject()->GetComponent<CFriendSelectPage_SearchPlayer>());
@@ -137,6 +163,18 @@ void CFriendSelectPage::BindManagement() {
     SortingBox = engine::Ref<CFriendSelectPage_SortingBox>(t->gameObject()->GetComponent<CFriendSelectPage_SortingBox>());
   if (engine::Transform* t = root->Find("Manage/Friends/Empty")) noFriend_ = engine::Ref<engine::GameObject>(t->gameObject());
   if (engine::Transform* t = root->Find("Manage/Requests/Empty")) noRequest_ = engine::Ref<engine::GameObject>(t->gameObject());
+}
+
+int32_t CFriendSelectPage::CurrentTab() const {
+  const CUI_Tab* tab = friendTab_.Get();
+  return tab ? tab->GetCurrentIndex() : 0;
+}
+
+void CFriendSelectPage::SelectTab(int32_t index) {
+  CUI_Tab* tab = friendTab_.Get();
+  if (!tab) return;
+  // A remembered tab the template no longer has falls back to the first.
+  tab->SetTab(index >= 0 && index < tab->GetTabCount() ? index : 0);
 }
 
 engine::IEnumerator CFriendSelectPage::SetUp(CFriendPageParam param) {
@@ -148,6 +186,7 @@ engine::IEnumerator CFriendSelectPage::SetUp(CFriendPageParam param) {
   for (const char* selectionOnly : {"Classes", "List", "Empty"})
     if (engine::Transform* t = transform()->Find(selectionOnly)) t->gameObject()->SetActive(!manage);
   if (manage) {
+    SelectTab(_param.TabPage);
     CUI_Utility* ui = CGlobalManager::UIUtility();
     std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
     // A failed fetch shows nothing here: the panel lists what the player state holds.
@@ -287,7 +326,7 @@ void CFriendSelectPage::RedrawManagement() {
       if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
         if (user->GetSupportUnit(static_cast<int32_t>(_currentFriendRequestSupportClass))) _requestCards.push_back(user);
   }
-  auto fill = [](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& users) {
+  auto fill = [](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& users, FriendSupportClass cls) {
     for (size_t i = 0; i < cards.size(); ++i) {
       const bool used = i < users.size();
       if (engine::GameObject* go = cards[i].root.Get()) go->SetActive(used);
@@ -297,10 +336,17 @@ void CFriendSelectPage::RedrawManagement() {
       if (engine::Text* t = cards[i].level.Get())
         t->text(FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Level"), std::to_string(account->PlayerLevel())));
       if (engine::Text* t = cards[i].message.Get()) t->text(account->PlayerMessage());
+      if (engine::Text* t = cards[i].unit.Get()) {
+        auto support = users[i]->GetSupportUnit(static_cast<int32_t>(cls));
+        const bool lends = support && support->Unit && !support->Unit->UnitId.empty();
+        t->text(lends ? CB_Database_UnitData::GetUnitName(support->Unit->UnitId) + "  Lv " +
+                            std::to_string(support->Unit->GetLevel().m_UnitLevel)
+                      : std::string("-"));
+      }
     }
   };
-  fill(friendCards_, _friendCards);
-  fill(requestCards_, _requestCards);
+  fill(friendCards_, _friendCards, _currentFriendListSupportClass);
+  fill(requestCards_, _requestCards, _currentFriendRequestSupportClass);
   if (engine::GameObject* go = noFriend_.Get()) go->SetActive(!anyFriend);
   if (engine::GameObject* go = noRequest_.Get()) go->SetActive(_requestCards.empty());
 }
@@ -344,6 +390,31 @@ void CFriendSelectPage::AcceptRequest(int32_t card) {
 void CFriendSelectPage::DeleteRequest(int32_t card) {
   if (card < 0 || card >= static_cast<int32_t>(_requestCards.size())) return;
   StartFlow(EFlow::CancelRequest, _requestCards[static_cast<size_t>(card)]->AccountInfo->PlayerId);
+}
+
+std::string CFriendSelectPage::SupportUnitId(const FriendUserData& user, FriendSupportClass supportClass) {
+  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
+  return support && support->Unit ? support->Unit->UnitId : std::string();
+}
+
+namespace {
+void OpenSupportUnit(const std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>& user,
+                     CPlayerInfo::CFriendList::FriendSupportClass cls) {
+  if (!user || !user->AccountInfo) return;
+  const std::string unitId = CFriendSelectPage::SupportUnitId(*user, cls);
+  if (unitId.empty()) return;
+  CL_UnitDetailPage::GotToUnitDetail(unitId, user->AccountInfo->PlayerId, nullptr, static_cast<int32_t>(cls));
+}
+}  // namespace
+
+void CFriendSelectPage::OpenFriendUnitDetails(int32_t card) {
+  if (card < 0 || card >= static_cast<int32_t>(_friendCards.size())) return;
+  OpenSupportUnit(_friendCards[static_cast<size_t>(card)], _currentFriendListSupportClass);
+}
+
+void CFriendSelectPage::OpenRequestUnitDetails(int32_t card) {
+  if (card < 0 || card >= static_cast<int32_t>(_requestCards.size())) return;
+  OpenSupportUnit(_requestCards[static_cast<size_t>(card)], _currentFriendRequestSupportClass);
 }
 
 void CFriendSelectPage::AskRemoveFriend(int32_t card) {

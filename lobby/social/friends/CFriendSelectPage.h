@@ -19,6 +19,8 @@
 #include "player/CPlayerInfo_CFriendList.h"
 
 class CFriendSelectPage_SearchPlayer;
+class CL_FriendSelectPage;
+class CUI_Tab;
 class CFriendSelectPage_SortingBox;
 class CUI_UGUIButton;
 
@@ -48,7 +50,11 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
     SupportSource Source = SupportSource::Friend;
     int32_t TabPage = 0;
     bool ResetAll = false;
+    // The hosting lobby page, which remembers the chosen tab in its history entry.
+    engine::Ref<CL_FriendSelectPage> FriendSelectPage;
   };
+  // Management mode's tabs, in the template's order.
+  enum class ETab : int32_t { Friends = 0, Requests = 1, Search = 2 };
 
   // Makes the page under the lobby's canvas, hidden; without the template no page is made (logged).
   static engine::IEnumerator CreateInstance();
@@ -77,6 +83,9 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   void SelectFriendRequestClass(FriendSupportClass supportClass);
   FriendSupportClass FriendListClass() const { return _currentFriendListSupportClass; }
   FriendSupportClass FriendRequestClass() const { return _currentFriendRequestSupportClass; }
+  // The management tab shown (friend list, requests, search); the choice is kept by the page.
+  int32_t CurrentTab() const;
+  void SelectTab(int32_t index);
   // Reads the lists from the player state, loads the players they name and redraws.
   engine::IEnumerator SetFriendList();
   // Checks a friend request before it is sent: the text id of the box that refuses it, or empty
@@ -86,6 +95,12 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   void AcceptRequest(int32_t card);
   void DeleteRequest(int32_t card);
   void AskRemoveFriend(int32_t card);
+  // A card's unit: the details of the support unit its player lends for the list's class (Any for
+  // the request list's Any); nothing when the player lends none.
+  void OpenFriendUnitDetails(int32_t card);
+  void OpenRequestUnitDetails(int32_t card);
+  // The unit a player lends for a class, as the details page is opened with it: its id, or empty.
+  static std::string SupportUnitId(const FriendUserData& user, FriendSupportClass supportClass);
   // Sends one flow's request under a loading box, refreshes the panel when it still exists, and
   // shows the error box or the flow's success message.
   static engine::IEnumerator RunFlow(EFlow flow, std::string userId);
@@ -121,10 +136,11 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   std::vector<std::shared_ptr<FriendUserData>> _friendCards, _requestCards;
   struct Card {
     engine::Ref<engine::GameObject> root;
-    engine::Ref<engine::Text> name, level, message;
+    engine::Ref<engine::Text> name, level, message, unit;
   };
   std::vector<Card> friendCards_, requestCards_;
   engine::Ref<engine::GameObject> manage_, noFriend_, noRequest_;
+  engine::Ref<CUI_Tab> friendTab_;
  public:
   // The friend list's sort order; a press re-sorts the last gathered entries without a request.
   engine::Ref<CFriendSelectPage_SortingBox> SortingBox;

@@ -24,6 +24,8 @@
 #include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
 #include "lobby/social/friends/CFriendSelectPage_SortingBox.h"
 #include "lobby/social/friends/CL_FriendPage.h"
+#include "lobby/social/friends/CL_FriendSelectPage.h"
+#include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "player/CPlayerInfo.h"
@@ -96,8 +98,9 @@ class FriendManagementTest : public playertest::LocalServerFixture {
     server::GameDatabase db(Data().path() + "/server.sqlite");
     db.Write(fn);
   }
-  void Open() {
+  void Open(int32_t tabPage = 0) {
     CFriendSelectPage::CFriendPageParam param;
+    param.TabPage = tabPage;
     param.ShowFriendManagement = true;
     param.ShowStranger = false;
     param.ShowFriendWithAnyChance = true;
@@ -132,6 +135,44 @@ class FriendManagementTest : public playertest::LocalServerFixture {
   CFriendSelectPage* page = nullptr;
   std::string account_, self_, rival_;
 };
+
+TEST_F(FriendManagementTest, EachTabShowsItsPartAndACardsUnitOpensItsDetails) {
+  engine::Transform* root = page->transform();
+  auto shown = [root] {
+    std::vector<std::string> out;
+    for (const char* part : {"Friends", "Requests", "Search"})
+      if (root->Find(std::string("Manage/") + part)->gameObject()->activeSelf()) out.push_back(part);
+    return out;
+  };
+  Open(1);
+  EXPECT_EQ(page->CurrentTab(), 1);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Requests"});
+  page->SelectTab(7);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Friends"}) << "a tab the panel lacks falls back to the first";
+  page->SelectTab(2);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Search"});
+
+  // The rival lends a unit: the request card names it, and the card's unit opens its details.
+  ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  const std::string unit = CFriendSelectPage::SupportUnitId(*page->RequestCards()[0], CFriendSelectPage::FriendSupportClass::Any);
+  ASSERT_FALSE(unit.empty());
+  EXPECT_NE(root->Find("Manage/Requests/Card0/Unit/Text")->gameObject()->GetComponent<engine::Text>()->text(), "-");
+  page->OpenRequestUnitDetails(0);
+  page->OpenRequestUnitDetails(5);  // no such card: nothing
+  ASSERT_TRUE(StepUntil([] { return CLobbyManager::History()->CurrentUrl().url == CL_UnitDetailPage::kAddress; }));
+  auto params = CLobbyManager::History()->CurrentUrl().cson;
+  ASSERT_TRUE(params);
+  EXPECT_EQ(params->ToJsonString(), CL_UnitDetailPage::UnitDetailParams(unit, rival_, nullptr, 0)->ToJsonString());
+}
+
+TEST(FriendSelectPageTabTest, AnAddressGivesTheTabAsText) {
+  struct Case {
+    const char* json;
+    int32_t tab;
+  } cases[] = {{R"({"TabPage": 2})", 2}, {R"({"TabPage": "1"})", 1}, {R"({"TabPage": "x1"})", 0},
+               {R"({"TabPage": "99999999999"})", 0}, {R"({"TabPage": ""})", 0}, {R"({})", 0}};
+  for (const auto& c : cases) EXPECT_EQ(CL_FriendSelectPage::TabPageOf(*CSON::FromJSON(c.json)), c.tab) << c.json;
+}
 
 TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendCard) {
   Open();

@@ -1,5 +1,7 @@
 #include "lobby/social/friends/CL_FriendSelectPage.h"
 
+#include <algorithm>
+
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -42,6 +44,15 @@ void CL_FriendSelectPage::SaveTabPage(int32_t index) {
   if (auto* history = CLobbyManager::History()) history->CurrentUrl().cson->SetInt("TabPage", index);
 }
 
+int32_t CL_FriendSelectPage::TabPageOf(const CSON& entry) {
+  if (auto n = entry.GetInt("TabPage")) return *n;
+  // An address gives its parameters as texts.
+  const std::optional<std::string> text = entry.GetString("TabPage");
+  if (!text || text->empty() || text->size() > 9 || !std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::stoi(*text);
+}
+
 engine::IEnumerator CL_FriendSelectPage::SetFriendSelect(engine::Ref<CL_FriendSelectPage> page, bool show, bool animated) {
   std::optional<int32_t> box;
   if (!CFriendSelectPage::IsInstanceExist()) {
@@ -58,12 +69,13 @@ engine::IEnumerator CL_FriendSelectPage::SetFriendSelect(engine::Ref<CL_FriendSe
   std::shared_ptr<CSON> entry;
   if (auto* history = CLobbyManager::History()) entry = history->CurrentUrl().cson;
   CFriendSelectPage::CFriendPageParam param;
-  param.TabPage = entry ? entry->GetInt("TabPage", 0) : 0;
+  param.TabPage = entry ? TabPageOf(*entry) : 0;
   param.ResetAll = entry ? entry->GetBoolean("ResetAll", true) : true;
   param.ShowFriendManagement = true;
   param.ShowStranger = false;
   param.ShowFriendWithAnyChance = true;
   param.ShowSupportClassSelection = false;
+  param.FriendSelectPage = page;
   co_yield panel->SetUp(std::move(param));
   panel = CFriendSelectPage::Instance();
   if (panel && page) {

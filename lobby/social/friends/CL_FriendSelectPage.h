@@ -24,6 +24,9 @@ class CL_FriendSelectPage : public CLobbyPageBase {
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   // Keeps the chosen tab in the current history entry.
   void SaveTabPage(int32_t index);
+  // The tab an entry's parameters name: a number, or the text of one as an address gives it; 0
+  // otherwise.
+  static int32_t TabPageOf(const CSON& entry);
   // Makes the shared panel when needed, sets it up in management mode and shows it here.
   static engine::IEnumerator SetFriendSelect(engine::Ref<CL_FriendSelectPage> page, bool show, bool animated);
 
