@@ -11,6 +11,7 @@
 #include "engine/base/ColorUtility.h"
 #include "engine/ui/Image.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "core/cson/CSON.h"
@@ -63,8 +64,8 @@ class GuildPageTest : public playertest::LocalServerFixture {
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_GuildPage");
     base_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
-  void StartLobby() {
-    ASSERT_FALSE(LogIn(base_).empty());
+  void StartLobby(const std::string& suffix = "") {
+    ASSERT_FALSE(LogIn(base_ + suffix).empty());
     Run(lobby_testing::LoadSampleTexts());
     CPlayerSetting::Language("en");
     manager = CLobbySceneBuilder::Build();
@@ -109,6 +110,77 @@ class GuildPageTest : public playertest::LocalServerFixture {
     return ids;
   }
   static bool Shown(const engine::Ref<IUI_Button>& b) { return b && b->gameObject()->activeSelf(); }
+  // A guild founded by this test's own account with the given others in it by role ("viceGuildMaster"
+  // or "member") and the given number of applicants waiting; the others' ids in that order.
+  int64_t GuildWith(const std::vector<std::string>& roles, int applicants, std::vector<int64_t>& others) {
+    EXPECT_FALSE(LogIn(base_).empty());
+    auto made = CGlobalManager::GameServer()->Guild()->API_Create();
+    Run(made->Request(CGameServer::CGuild::CreateGuildParam{
+        "G" + std::to_string(std::hash<std::string>()(base_) % 100000000), false, false, "hi", "", {}, "pve"}));
+    EXPECT_TRUE(made->Respond) << made->ToString();
+    if (!made->Respond) return 0;
+    const int64_t gid = made->Respond->Id;
+    const size_t total = roles.size() + static_cast<size_t>(applicants);
+    for (size_t i = 0; i < total; ++i) {
+      EXPECT_FALSE(LogIn(base_ + "-o" + std::to_string(i)).empty());
+      others.push_back(std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId));
+      auto join = CGlobalManager::GameServer()->Guild()->API_Join();
+      Run(join->Request(gid));
+      EXPECT_TRUE(join->Respond) << join->ToString();
+    }
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      for (size_t i = 0; i < roles.size(); ++i) {
+        t.Prepare("UPDATE guild_requests SET status = 'joined' WHERE player_id = ?").Bind(1, others[i]).Run();
+        t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, ?, 0)")
+            .Bind(1, others[i])
+            .Bind(2, gid)
+            .Bind(3, roles[i])
+            .Run();
+        server::GuildStore::SyncUser(t, others[i]);
+      }
+    });
+    return gid;
+  }
+  // Opens the lobby of the player's own guild and waits until it is shown.
+  CL_GuildPage_GuildLobby* OpenOwnLobby() {
+    CUI_URL::Go("Lobby/Guild", nullptr);
+    StepFrames(1);
+    EXPECT_TRUE(StepUntil([&] {
+      page = dynamic_cast<CL_GuildPage*>(manager->getPage("Guild"));
+      return page && page->Settled() && !Loading() && page->_guildLobbyPage &&
+             page->_guildLobbyPage->State() == CL_GuildPage_GuildLobby::LoadState::Ready;
+    }));
+    return page ? page->_guildLobbyPage.Get() : nullptr;
+  }
+  bool Settle(CL_GuildPage_GuildLobby* lobby) {
+    return StepUntil([&] { return lobby->Idle() && !Loading() && page->Settled(); });
+  }
+  // The shown row of the player with this id.
+  static CL_GuildPage_GuildMemberScrollViewItem* RowOf(CL_GuildPage_GuildLobby* lobby, int64_t id) {
+    for (auto& r : lobby->_memberRows) {
+      if (!r || !r->gameObject()->activeSelf()) continue;
+      const auto& d = r->Data();
+      if ((d.GuildMember && d.GuildMember->Id == id) || (d.GuildRequest && d.GuildRequest->Id == id)) return r.Get();
+    }
+    return nullptr;
+  }
+  // Answers the one open box once its buttons take presses.
+  void Answer(bool yes) {
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(StepUntil([&] { return boxes.front()->canPress(); }));
+    (yes ? boxes.front()->Yes : boxes.front()->No)->SimulateClickOnce();
+    StepFrames(2);
+  }
+  std::string RoleOnServer(int64_t pid) {
+    std::string role = "none";
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT role FROM guild_members WHERE player_id = ?");
+      q.Bind(1, pid);
+      if (q.Step()) role = q.Text(0);
+    });
+    return role;
+  }
   static std::vector<int64_t> Ids(const std::vector<CL_GuildPage_GuildModel>& models) {
     std::vector<int64_t> out;
     for (const auto& m : models) out.push_back(m.guild->Id);
@@ -354,4 +426,139 @@ TEST_F(GuildPageTest, AMasterSeesTheOfficersButtonsManagesMembersAndListsTheRequ
   EXPECT_EQ(lobby->MemberTexts().size(), 3u);
 }
 
+TEST_F(GuildPageTest, TheMembersRowsOfferTheirViewersButtonsAndActOnTheServer) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"viceGuildMaster", "member", "member"}, 2, others);
+  ASSERT_NE(gid, 0);
+  const int64_t vice = others[0], member = others[1], second = others[2];
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  const std::string self = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  using B = CL_GuildPage_GuildMemberModel::Buttons;
+  auto buttons = [&](int64_t id) {
+    auto* row = RowOf(lobby, id);
+    EXPECT_NE(row, nullptr) << id;
+    return row ? row->ShownButtons() : B{};
+  };
+  B detail;
+  detail.detail = true;
+  EXPECT_EQ(buttons(vice), detail);
+  EXPECT_EQ(buttons(std::stoll(self)), B{}) << "a master with others in the guild may neither quit nor dismiss";
+  ASSERT_NE(RowOf(lobby, vice), nullptr);
+  EXPECT_TRUE(RowOf(lobby, vice)->_viceGuildMasterMarker->activeSelf());
+  EXPECT_TRUE(RowOf(lobby, std::stoll(self))->_guildMasterMarker->activeSelf());
+  EXPECT_TRUE(RowOf(lobby, std::stoll(self))->_statusMarker->activeSelf()) << "the viewer's own row is online";
+
+  lobby->_memberManageButton->SimulateClickOnce();
+  B onMember, onVice;
+  onMember.kick = onMember.appoint = onMember.appointVice = true;
+  onVice.kick = onVice.appoint = onVice.revokeVice = true;
+  EXPECT_EQ(buttons(member), onMember);
+  EXPECT_EQ(buttons(vice), onVice);
+
+  // Removing a member needs no question; the row goes with the server's reply.
+  RowOf(lobby, member)->_kickButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(member), "none");
+  EXPECT_EQ(RowOf(lobby, member), nullptr);
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::GuildMasterManage) << "the mode stays";
+
+  // Appointing asks first: NO sends nothing, YES makes the member a vice master.
+  RowOf(lobby, second)->_appointViceButton->SimulateClickOnce();
+  Answer(false);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(second), "member");
+  RowOf(lobby, second)->_appointViceButton->SimulateClickOnce();
+  Answer(true);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(second), "viceGuildMaster");
+  EXPECT_EQ(buttons(second), onVice);
+
+  // Both applicants are accepted at once from the request list.
+  lobby->_finishManageButton->SimulateClickOnce();
+  lobby->_joinRequestListButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  ASSERT_EQ(lobby->CurrentModels().size(), 2u);
+  B answer;
+  answer.accept = answer.reject = true;
+  EXPECT_EQ(buttons(others[3]), answer);
+  EXPECT_TRUE(Shown(lobby->_acceptAllButton) && Shown(lobby->_rejectAllButton));
+  lobby->_acceptAllButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(others[3]), "member");
+  EXPECT_EQ(RoleOnServer(others[4]), "member");
+  EXPECT_TRUE(lobby->CurrentModels().empty());
+  EXPECT_TRUE(lobby->_noApplicationText->activeSelf());
+
+  // Handing the guild over leaves the old master an ordinary member, as the server says.
+  lobby->_memberListButton->SimulateClickOnce();
+  lobby->_memberManageButton->SimulateClickOnce();
+  RowOf(lobby, vice)->_appointButton->SimulateClickOnce();
+  Answer(true);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(vice), "guildMaster");
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::GuildMember);
+  B quit;
+  quit.quit = true;
+  EXPECT_EQ(buttons(std::stoll(self)), quit);
+  EXPECT_FALSE(Shown(lobby->_memberManageButton));
+
+  // Leaving asks, then the router shows the join page.
+  RowOf(lobby, std::stoll(self))->_quitButton->SimulateClickOnce();
+  Answer(true);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(std::stoll(self)), "none");
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  ASSERT_TRUE(StepUntil([&] { return page->_joinGuildPage->IsShowing() && !Loading(); }));
+}
+
+TEST_F(GuildPageTest, AnActionTheServerRefusesShowsItsErrorAndTheGuildAsItIs) {
+  // The test's account is made a vice master: it may not remove another vice master, and a forged
+  // press of a button it is not shown is refused by the server.
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"viceGuildMaster", "viceGuildMaster"}, 0, others);
+  ASSERT_NE(gid, 0);
+  StartLobby("-o0");
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::ViceGuildMasterNormal);
+  lobby->_memberManageButton->SimulateClickOnce();
+  ASSERT_NE(RowOf(lobby, others[1]), nullptr);
+  EXPECT_FALSE(Shown(RowOf(lobby, others[1])->_kickButton)) << "a vice master is not offered another vice";
+  lobby->DoKick(others[1]);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(others[1]), "viceGuildMaster");
+  const auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Ready) << "fetched again";
+  EXPECT_NE(RowOf(lobby, others[1]), nullptr);
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::GuildMasterManage);
+}
+
+TEST_F(GuildPageTest, AMasterAloneDismissesTheGuildAfterAsking) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({}, 0, others);
+  ASSERT_NE(gid, 0);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  auto* own = RowOf(lobby, std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId));
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(Shown(own->_dismissButton));
+  own->_dismissButton->SimulateClickOnce();
+  Answer(false);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_TRUE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  own->_dismissButton->SimulateClickOnce();
+  Answer(true);
+  ASSERT_TRUE(Settle(lobby));
+  bool gone = false;
+  OnServer([&](server::GameDatabase::Transaction& t) { gone = !t.Prepare("SELECT 1 FROM guilds WHERE id = ?").Bind(1, gid).Step(); });
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  ASSERT_TRUE(StepUntil([&] { return page->_joinGuildPage->IsShowing() && !Loading(); }));
+}
+
 }  // namespace
+
