@@ -1,6 +1,18 @@
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 
+#include <functional>
+#include <unordered_set>
+
 #include "core/app/CGlobalManager.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
+#include "engine/ui/Image.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
+#include "net/CGameServer_PVPSeason.h"
+#include "story/CSpriteAsset.h"
+#include "ui/views/CUI_PvpMedal.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -42,7 +54,89 @@ void ProfileSetActive(const engine::Ref<IUI_Button>& ref, bool on) {
   if (IUI_Button* b = ref.Get()) ProfileSetActive(b->gameObject(), on);
 }
 
+// A stage of the main story with the chapter that lists it.
+struct ProfileStage {
+  std::shared_ptr<CB_ChapterStageData> stage;
+  std::shared_ptr<CB_ChapterData> chapter;
+};
+
+// A chapter entry's own chapter: the one its level id names (the map's entries name their chapter
+// there), else the one of its own id.
+std::shared_ptr<CB_ChapterData> ProfileEntryChapter(const CB_ChapterStageData& entry) {
+  if (!entry.m_levelId.empty())
+    if (auto c = CDatabase::Chapter().GetData(entry.m_levelId.str())) return c;
+  return CDatabase::Chapter().GetData(entry.m_id);
+}
+
+// The chapter's stages with every chapter entry replaced by that chapter's stages; a chapter met
+// twice on one road is walked once, so looping data ends.
+void ProfileFlatten(const std::shared_ptr<CB_ChapterData>& chapter, std::unordered_set<std::string>& visited,
+                    std::vector<ProfileStage>& out) {
+  if (!chapter || !visited.insert(chapter->m_id).second) return;
+  for (const auto& s : chapter->m_stage) {
+    if (!s) continue;
+    if (s->m_type == CB_ChapterStageData::TYPE_CHAPTER) {
+      ProfileFlatten(ProfileEntryChapter(*s), visited, out);
+    } else {
+      out.push_back({s, chapter});
+    }
+  }
+}
+
+std::string ProfileChapterName(const std::string& chapterId) {
+  std::string name = chapterId;
+  if (const size_t at = name.find("_Chapter_"); at != std::string::npos) name.replace(at, 9, "章节 ");
+  for (char& c : name)
+    if (c == '_') c = '-';
+  return name;
+}
+
 }  // namespace
+
+std::string CL_PlayerInfoPage::ChapterProgressText(const CPlayerInfo::CAccountInfo& ac, bool self) {
+  auto main = CDatabase::Chapter().GetData("_Chapter_Main");
+  if (!main || main->m_stage.empty()) {
+    CLog::Warn("The main story has no chapter", "PlayerInfo");
+    return "-";
+  }
+  // Another player is judged by the stages cleared as their public flags tell.
+  const CB_ChapterStageData::Test suitable = [](const CSON& c) { return c.ContainsKey("Clear"); };
+  const CB_ChapterStageData::Test passed = [&ac](const CSON& c) { return ac.FlagExist(c.GetString("Clear", "")); };
+  std::optional<ProfileStage> last;
+  std::unordered_set<std::string> visited{main->m_id};
+  bool ended = false;
+  for (const auto& entry : main->m_stage) {
+    if (!entry || ended) break;
+    std::vector<ProfileStage> stages;
+    ProfileFlatten(ProfileEntryChapter(*entry), visited, stages);
+    for (const ProfileStage& s : stages) {
+      if (s.stage->m_stageLevelName != EStageLevelName::NORMAL) continue;
+      s.stage->ChapterData(s.chapter);
+      if (!(self ? s.stage->Available() : s.stage->Available(suitable, passed))) {
+        ended = true;
+        break;
+      }
+      last = s;
+    }
+  }
+  if (!last) {
+    // Nothing reached: the first stage of the story, which every player starts at.
+    std::vector<ProfileStage> first;
+    std::unordered_set<std::string> seen{main->m_id};
+    ProfileFlatten(ProfileEntryChapter(*main->m_stage.front()), seen, first);
+    if (!first.empty()) last = first.front();
+  }
+  if (!last) return "-";
+  return ProfileChapterName(last->chapter->m_id) + "-" + last->stage->m_stageNumber.str();
+}
+
+bool CL_PlayerInfoPage::ShouldShowFriendlyBattle(const CPlayerInfo::CAccountInfo& ac) {
+  if (IsSelf(ac.PlayerId)) return false;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player) return false;
+  if (ac.IsInAGuild() && ac.Guild == player->AccountInfo()->Guild) return true;
+  return player->FriendList()->IsFriend(ac.PlayerId);
+}
 
 CL_PlayerInfoPage::ExpView CL_PlayerInfoPage::ExpFor(int32_t totalExp) {
   const int32_t level = CPlayerInfo::GetAccountLevelFromTotalExp(totalExp);
@@ -109,6 +203,10 @@ void CL_PlayerInfoPage::Bind() {
     subscriptions_.emplace_back(RequestBtn, b->OnPressed.Add([self](IUI_Button*) {
       if (CL_PlayerInfoPage* p = self.Get()) p->RequestFriend();
     }));
+  if (IUI_Button* b = FriendlyBattleBtn.Get())
+    subscriptions_.emplace_back(FriendlyBattleBtn, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_PlayerInfoPage* p = self.Get()) p->OnFriendlyBattle();
+    }));
 }
 
 engine::IEnumerator CL_PlayerInfoPage::SetUp() {
@@ -130,6 +228,8 @@ void CL_PlayerInfoPage::Go(const std::string& parent, const std::string& url, st
 }
 
 void CL_PlayerInfoPage::ShowNoGuild() {
+  if (CUI_GuildIcon* icon = GuildIcon.Get()) ProfileSetActive(icon->gameObject(), false);
+  if (engine::Image* flag = GuildFlag.Get()) flag->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
   ProfileSetText(GuildName, CLocalizationManager::GetString("Lobby.PlayerInfo.NoGuild"));
   ProfileSetText(GuildLv, "");
   guildShown_ = true;
@@ -139,6 +239,7 @@ bool CL_PlayerInfoPage::SetPlayerInfo(const std::string& friendUserId) {
   Bind();
   ++generation_;
   guildShown_ = false;
+  medalShown_ = false;
   _friendUserId = friendUserId;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   const bool self = IsSelf(friendUserId);
@@ -158,6 +259,7 @@ bool CL_PlayerInfoPage::SetPlayerInfo(const std::string& friendUserId) {
   }
   const CPlayerInfo::CAccountInfo& ac = *_ac;
 
+  LoadCharImage(ac);
   ProfileSetText(Level, std::to_string(ac.PlayerLevel()));
   if (self) {
     const ExpView exp = ExpFor(ac.PlayerExp());
@@ -174,6 +276,7 @@ bool CL_PlayerInfoPage::SetPlayerInfo(const std::string& friendUserId) {
   ProfileSetText(NameInputField, ac.PlayerName());
   ProfileSetText(Id, ac.PlayerId);
   ProfileSetText(MessageInputField, ac.PlayerMessage());
+  if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(SetPvpMedal(ac.PlayerId, generation_));
 
   _friendGuildId = ac.Guild;
   if (ac.IsInAGuild()) {
@@ -183,6 +286,7 @@ bool CL_PlayerInfoPage::SetPlayerInfo(const std::string& friendUserId) {
   } else {
     ShowNoGuild();
   }
+  ProfileSetText(ChapterCount, ChapterProgressText(ac, self));
 
   using EItemType = CPlayerInfo::CInventory::EItemType;
   using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
@@ -208,7 +312,7 @@ bool CL_PlayerInfoPage::SetPlayerInfo(const std::string& friendUserId) {
         friendNow = friendNow || (f.UserId == ac.PlayerId && f.FriendType == CPlayerInfo::CFriendList::EFriendType::FRIEND);
     ProfileSetActive(RequestBtn, !friendNow);
   }
-  // The friendly battle needs the shown player's arena state, which this page does not load yet.
+  // Shown once the shown player's arena state is known.
   ProfileSetActive(FriendlyBattleBtn, false);
   if (IUI_Button* b = TitleEditButton.Get()) b->enabled(self);
   ProfileSetActive(NameEditButton, self);
@@ -247,9 +351,124 @@ engine::IEnumerator CL_PlayerInfoPage::SetGuild(int64_t guildId, int64_t generat
     p->ShowNoGuild();
     co_return;
   }
+  if (CUI_GuildIcon* icon = p->GuildIcon.Get()) {
+    ProfileSetActive(icon->gameObject(), true);
+    icon->SetIcon(guild->Icon, p->GuildFlag.Get());
+  }
   ProfileSetText(p->GuildName, guild->Name);
   ProfileSetText(p->GuildLv, "");
   p->guildShown_ = true;
+}
+
+void CL_PlayerInfoPage::LoadCharImage(const CPlayerInfo::CAccountInfo& ac) {
+  charImageSettled_ = false;
+  if (engine::Image* image = CharImage.Get()) image->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  // A newer profile's picture replaces the load still running for the previous one.
+  if (imageLoader) imageLoader->Stop();
+  imageLoader.reset();
+  const std::string unitId = ac.FavoriteUnit();
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unitId, &ac.FavoriteUnitAccessoryIds, nullptr, true);
+  auto asset = data ? data->UnitAsset() : nullptr;
+  if (!asset || asset->FullImageAssetId.empty()) {
+    CLog::Warn("The favourite unit " + unitId + " has no picture", "PlayerInfo");
+    charImageSettled_ = true;
+    return;
+  }
+  if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(CoLoadCharImage(asset->FullImageAssetId, generation_));
+}
+
+engine::IEnumerator CL_PlayerInfoPage::CoLoadCharImage(std::string assetId, int64_t generation) {
+  engine::Ref<CL_PlayerInfoPage> self(this);
+  auto loaded = std::make_shared<std::shared_ptr<CSpriteAsset>>();
+  auto loader = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(
+      assetId, [loaded](std::shared_ptr<CSpriteAsset> a) { *loaded = std::move(a); });
+  imageLoader = loader;
+  loader->Load();
+  while (!loader->IsLoadEnded()) {
+    CL_PlayerInfoPage* p = self.Get();
+    if (!p || p->generation_ != generation) co_return;
+    co_yield nullptr;
+  }
+  CL_PlayerInfoPage* p = self.Get();
+  if (!p || p->generation_ != generation) co_return;
+  p->charImageSettled_ = true;
+  engine::Image* image = p->CharImage.Get();
+  const auto& sprite = *loaded;
+  if (!image || !sprite) co_return;
+  image->sprite(sprite->Image);
+  const bool placed = std::any_of(sprite->Points.begin(), sprite->Points.end(),
+                                  [](const CSpriteAsset::PointTransform& t) { return t.Key == "UnitDetailTransform"; });
+  const CSpriteAsset::PointTransform point = placed ? sprite->GetPointTransform("UnitDetailTransform") : CSpriteAsset::PointTransform{};
+  image->transform()->localPosition(point.Position);
+  image->transform()->localScale(point.Scale);
+  image->transform()->localEulerAngles(engine::Vector3());
+  image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+engine::IEnumerator CL_PlayerInfoPage::SetPvpMedal(std::string playerId, int64_t generation) {
+  engine::Ref<CL_PlayerInfoPage> self(this);
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  if (CL_PlayerInfoPage* p = self.Get()) ProfileSetActive(p->FriendlyBattleBtn, false);
+  if (!pvp) {
+    if (CL_PlayerInfoPage* p = self.Get()) p->medalShown_ = true;
+    co_return;
+  }
+  auto load = pvp->LoadCurrentRanks(std::vector<std::string>{playerId});
+  co_yield load;
+  CL_PlayerInfoPage* p = self.Get();
+  if (!p || p->generation_ != generation) co_return;
+  const CPVPSeasonManager::PlayerDataKey key{playerId, pvp->LatestSeasonId().value_or("")};
+  auto data = pvp->PlayerDataCache.Get(key, false);
+  CUI_PvpMedal* medal = p->pvpMedal.Get();
+  if (!data) {
+    if (medal) medal->LoadMedal(nullptr, engine::Color(1.0f, 1.0f, 1.0f, 1.0f), CUI_PvpMedal::AnimationOption::None);
+  } else {
+    if (medal) medal->SetMedal(data->Medal, CUI_PvpMedal::AnimationOption::None);
+    const bool playing = data->Status == PVP::PvpLeaderboardStatus::Ranked || data->Status == PVP::PvpLeaderboardStatus::Calibrating;
+    ProfileSetActive(p->FriendlyBattleBtn, playing && p->_ac && ShouldShowFriendlyBattle(*p->_ac));
+  }
+  p->medalShown_ = true;
+}
+
+void CL_PlayerInfoPage::OnFriendlyBattle() {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  engine::Ref<CL_PlayerInfoPage> self(this);
+  ui->MessageBox(CLocalizationManager::GetString("Lobby.Friend.FriendlyBattle"), CUI_MessageBox::MessageBoxType::YES_NO,
+                 [self](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                   if (box) box->Dismiss();
+                   if (result != CUI_MessageBox::Result::YES) return;
+                   if (CL_PlayerInfoPage* p = self.Get()) p->StartCoroutine(p->CoGoToFriendBattle());
+                 });
+}
+
+engine::IEnumerator CL_PlayerInfoPage::CoGoToFriendBattle() {
+  engine::Ref<CL_PlayerInfoPage> self(this);
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server) co_return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto request = server->PVPSeason()->API_GetCurrentMatch();
+  engine::Coroutine running = CGlobalManager::Instance()->StartCoroutine(request->Request());
+  co_yield running;
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  if (request->isError()) {
+    CLog::Error(request->err, "PlayerInfo");
+    co_return;
+  }
+  // Only a match the reply names keeps the player from a friendly battle.
+  if (request->Respond && request->Respond->Match) {
+    if (ui) ui->MessageBoxLocalizationKey("Lobby.PlayerInfo.CannotStartFriendlyBattle");
+    co_return;
+  }
+  CL_PlayerInfoPage* p = self.Get();
+  if (!p || !p->_ac) co_return;
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetBoolean("IsFriendlyBattle", true);
+  cson->SetString("OpponentId", p->_ac->PlayerId);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/NextOpponent/TeamFormation", cson);
+  p->Show(false, true);
 }
 
 void CL_PlayerInfoPage::OpenGuild() {

@@ -4,7 +4,8 @@
 // experience bar on the own profile, the last-login text on another's), the titles, the name, id
 // and message, the guild, the login, unit and exploration counts, and the buttons of the profile:
 // the guild button (the shown guild's lobby, or the guild search for the own profile without a
-// guild) and, on another player's profile, the friend request.
+// guild), the favourite unit's picture, the arena medal, the main story's progress and, on another
+// player's profile, the friend request and the friendly battle.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -16,11 +17,17 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "player/CPlayerInfo.h"
 
+template <class T>
+class CPerSceneCacheQueueHelper;
 class CPlayerTitle;
+class CSpriteAsset;
+class CUI_GuildIcon;
 class CUI_ProgressBar;
+class CUI_PvpMedal;
 class IUI_Button;
 namespace engine {
 class GameObject;
+class Image;
 class Text;
 }  // namespace engine
 
@@ -35,6 +42,9 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   engine::Ref<engine::GameObject> OnlineStatusGO, NonSelfBtns;
   engine::Ref<IUI_Button> SetFavButton, FriendlyBattleBtn, RequestBtn, TitleEditButton, NameEditButton, MessageEditButton,
       GuildPageButton;
+  engine::Ref<CUI_PvpMedal> pvpMedal;
+  engine::Ref<engine::Image> CharImage, GuildFlag;
+  engine::Ref<CUI_GuildIcon> GuildIcon;
 
   static constexpr auto Fields() {
     using F = CL_PlayerInfoPage;
@@ -46,7 +56,8 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
         CLIENT_FIELD(F, ExpBar),         CLIENT_FIELD(F, PlayerTitles),     CLIENT_FIELD(F, OnlineStatusGO),
         CLIENT_FIELD(F, NonSelfBtns),    CLIENT_FIELD(F, SetFavButton),     CLIENT_FIELD(F, FriendlyBattleBtn),
         CLIENT_FIELD(F, RequestBtn),     CLIENT_FIELD(F, TitleEditButton),  CLIENT_FIELD(F, NameEditButton),
-        CLIENT_FIELD(F, MessageEditButton), CLIENT_FIELD(F, GuildPageButton)};
+        CLIENT_FIELD(F, MessageEditButton), CLIENT_FIELD(F, GuildPageButton), CLIENT_FIELD(F, pvpMedal),
+        CLIENT_FIELD(F, CharImage),      CLIENT_FIELD(F, GuildFlag),        CLIENT_FIELD(F, GuildIcon)};
   }
 
   // The experience shown for a total: the bar's fraction and its text ("gained / span", or the
@@ -67,6 +78,13 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   // The localised last-login text of a record against the server time, counted from the later of
   // its login and logout.
   static std::string LastLoginText(const CPlayerInfo::CAccountInfo& ac);
+
+  // The main story's progress of a record: the chapter and number of its last reached normal stage
+  // ("章节 01-3"); the own progress for the own record, else judged by the record's public flags
+  // ("-" when it reached none).
+  static std::string ChapterProgressText(const CPlayerInfo::CAccountInfo& ac, bool self);
+  // The friendly battle is offered to a guild mate or a friend, never on the own profile.
+  static bool ShouldShowFriendlyBattle(const CPlayerInfo::CAccountInfo& ac);
 
   // Opens the page for the player (an empty id or the own one: the own profile).
   static void GoToPlayerInfo(const std::string& friendUserId);
@@ -90,6 +108,12 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   int64_t FriendGuildId() const { return _friendGuildId; }
   // The guild section is filled (from the cache or its fetch).
   bool GuildShown() const { return guildShown_; }
+  // The arena section is filled (the medal and the friendly battle button).
+  bool MedalShown() const { return medalShown_; }
+  // The favourite unit's picture has arrived or failed.
+  bool CharImageSettled() const { return charImageSettled_; }
+  // The friendly battle button: asks, then starts the battle unless a match is running.
+  void OnFriendlyBattle();
 
  protected:
   void Awake() override;
@@ -99,6 +123,10 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   void Bind();
   engine::IEnumerator SetGuild(int64_t guildId, int64_t generation);
   engine::IEnumerator FriendRequestCor(std::string userId);
+  engine::IEnumerator SetPvpMedal(std::string playerId, int64_t generation);
+  engine::IEnumerator CoGoToFriendBattle();
+  engine::IEnumerator CoLoadCharImage(std::string assetId, int64_t generation);
+  void LoadCharImage(const CPlayerInfo::CAccountInfo& ac);
   void ShowNoGuild();
 
   std::string _friendUserId;
@@ -106,6 +134,9 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   std::shared_ptr<CPlayerInfo::CAccountInfo> _ac;
   bool bound_ = false;
   bool guildShown_ = false;
+  bool medalShown_ = false;
+  bool charImageSettled_ = false;
+  std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> imageLoader;
   int64_t generation_ = 0;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

@@ -26,6 +26,9 @@
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_ProgressBar.h"
+#include "ui/views/CUI_PvpMedal.h"
+#include "ui/widgets/IUI_Button.h"
+#include "ui/popups/CUI_MessageBox.h"
 
 namespace {
 
@@ -195,4 +198,74 @@ TEST_F(PlayerInfoPageTest, APlayerTheCacheLacksShowsTheErrorAndGoesBack) {
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("PlayerInfo"), std::string::npos) << CLobbyManager::History()->CurrentUrl().url;
 }
 
+TEST_F(PlayerInfoPageTest, TheStoryProgressIsTheLastNormalStageReachedInOrder) {
+  // Another player is judged by the stages their public flags say they cleared.
+  auto withFlags = [](std::vector<std::string> flags) {
+    CPlayerInfo::CAccountInfo ac;
+    ac.PlayerId = "42";
+    ac.flag.emplace();
+    for (auto& f : flags) ac.flag->push_back({"", f, 1, std::nullopt});
+    return ac;
+  };
+  struct Case {
+    std::vector<std::string> flags;
+    const char* want;
+  } cases[] = {
+      {{}, "章节 1-1"},
+      {{"_Stage_C1S1"}, "章节 1-2"},
+      {{"_Stage_C1S2"}, "章节 1-1"},  // the walk ends at the first stage not reached
+      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4"}, "章节 1-5"},
+      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4", "_Stage_C1S5"}, "章节 2-1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CL_PlayerInfoPage::ChapterProgressText(withFlags(c.flags), false), c.want) << c.want;
+
+  ASSERT_NE(Open(""), nullptr);
+  EXPECT_EQ(page->ChapterCount->text(), "章节 1-1") << "a new player stands at the first stage";
+}
+
+TEST_F(PlayerInfoPageTest, AGuildMateInTheArenaIsOfferedAFriendlyBattleAndAStrangerIsNot) {
+  auto made = CGlobalManager::GameServer()->Guild()->API_Create();
+  Run(made->Request(CGameServer::CGuild::CreateGuildParam{"Hawks" + std::to_string(std::hash<std::string>()(base_) % 100000),
+                                                        true, true, "", "", GuildIcon{"fc0002", "bs0002", "bc0003", "es0003"}, "pve"}));
+  ASSERT_TRUE(made->Respond) << made->ToString();
+  const int64_t guildId = made->Respond->Id;
+  const std::string mate = LogIn(base_ + "-mate");
+  ASSERT_FALSE(mate.empty());
+  auto join = CGlobalManager::GameServer()->Guild()->API_Join();
+  Run(join->Request(guildId));
+  ASSERT_TRUE(join->Respond) << join->ToString();
+  const std::string stranger = LogIn(base_ + "-stranger");
+  ASSERT_FALSE(stranger.empty());
+  ASSERT_EQ(LogIn(base_), self_);
+  ASSERT_EQ(CacheUser(mate), "");
+  ASSERT_EQ(CacheUser(stranger), "");
+
+  auto openAndSettle = [&](const std::string& id) {
+    EXPECT_NE(Open(id), nullptr);
+    EXPECT_TRUE(StepUntil([&] { return page->MedalShown() && page->GuildShown() && !Loading(); }));
+  };
+  openAndSettle(stranger);
+  EXPECT_TRUE(page->pvpMedal->Medal().has_value()) << "a calibrating player shows a medal";
+  EXPECT_FALSE(Shown(page->FriendlyBattleBtn->gameObject())) << "neither a friend nor a guild mate";
+  EXPECT_FALSE(Shown(page->GuildIcon->gameObject()));
+
+  openAndSettle(mate);
+  EXPECT_TRUE(Shown(page->FriendlyBattleBtn->gameObject()));
+  EXPECT_TRUE(Shown(page->GuildIcon->gameObject())) << "the guild's icon on its own flag";
+
+  openAndSettle("");
+  EXPECT_FALSE(Shown(page->FriendlyBattleBtn->gameObject())) << "never on the own profile";
+
+  // Without a running match the battle opens the arena's team formation against the mate.
+  openAndSettle(mate);
+  page->FriendlyBattleBtn->SimulateClickOnce();
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_TRUE(StepUntil([&] { return boxes.front()->canPress(); }));
+  boxes.front()->Yes->SimulateClickOnce();
+  EXPECT_TRUE(StepUntil([&] { return CLobbyManager::History()->CurrentUrl().url.find("NextOpponent/TeamFormation") != std::string::npos; }))
+      << CLobbyManager::History()->CurrentUrl().url;
+}
+
 }  // namespace
+
