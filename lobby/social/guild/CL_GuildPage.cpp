@@ -84,6 +84,10 @@ engine::IEnumerator CL_GuildPage::SetUp() {
     co_yield join->SetUp();
   }
   if (CL_GuildPage_GuildLobby* lobby = _guildLobbyPage.Get()) lobby->GuildPage = engine::Ref<CL_GuildPage>(this);
+  if (CL_GuildPage_EditGuildIcon* editor = _editGuildIconPage.Get()) {
+    editor->GuildPage = engine::Ref<CL_GuildPage>(this);
+    co_yield editor->SetUp();
+  }
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!player) co_return;
   const int32_t guild = player->AccountInfo()->Guild;
@@ -100,8 +104,24 @@ engine::IEnumerator CL_GuildPage::SetUp() {
 void CL_GuildPage::Show(bool show, bool) {
   _show = show;
   GuildRouterActive(gameObject(), show);
-  if (!show)
+  if (!show) {
     if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, false);
+    HideEditIcon();
+  }
+}
+
+void CL_GuildPage::HideEditIcon() {
+  if (CL_GuildPage_EditGuildIcon* editor = _editGuildIconPage.Get(); editor && editor->IsShowing()) editor->Show(false, false);
+}
+
+void CL_GuildPage::GoToEditGuildIconPage(const GuildURLParam& param) {
+  settled_ = true;
+  Show(true, param.Animated);
+  if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, param.Animated);
+  GuildRouterActive(_titleBar.Get(), false);
+  GuildRouterActive(_hasGuild.Get(), false);
+  GuildRouterActive(_noGuild.Get(), false);
+  if (CL_GuildPage_EditGuildIcon* editor = _editGuildIconPage.Get()) editor->GoToThisPage(param);
 }
 
 void CL_GuildPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -114,6 +134,10 @@ void CL_GuildPage::Go(const std::string& parent, const std::string& url, std::sh
   const std::string first = CUI_URL::UrlSeparateFirst(url).first;
   if (first == CL_GuildPage_JoinGuild::URL) {
     GoToJoinGuildPage(back, animated);
+  } else if (first == CL_GuildPage_EditGuildIcon::URL) {
+    GuildURLParam param;
+    param.Animated = animated;
+    GoToEditGuildIconPage(param);
   } else if (first == GuildLobbyURL) {
     GoToGuildLobbyPage(guildId, animated);
   } else {
@@ -129,6 +153,7 @@ void CL_GuildPage::ShowNoGuild(bool, bool showTitle) {
 
 void CL_GuildPage::GoToJoinGuildPage(bool navigationIsBack, bool animated) {
   settled_ = true;
+  HideEditIcon();
   Show(true, animated);
   ShowNoGuild(animated, true);
   GuildRouterActive(_joinGuildTitle.Get(), true);
@@ -190,6 +215,7 @@ engine::IEnumerator CL_GuildPage::CoDefaultPage(int64_t guildId, bool navigation
 
 void CL_GuildPage::GoToGuildLobbyPage(int64_t guildId, bool animated) {
   settled_ = false;
+  HideEditIcon();
   Show(true, animated);
   if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, animated);
   CL_GuildPage_GuildLobby* lobby = _guildLobbyPage.Get();

@@ -12,6 +12,8 @@
 #include "engine/ui/Image.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "core/cson/CSON.h"
@@ -47,6 +49,24 @@ TEST(GuildRowLabels, TheTypeTextSplitsAtCommasWithoutEmptyPieces) {
       {"a,b,c,d,e", {"a", "b", "c", "d", "e"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Row::Labels(c.type), c.want) << c.type;
+}
+
+TEST(GuildIconStrip, AMarkerShowsWhenMoreThanTwentyFiveUnitsAreHiddenOnItsSide) {
+  using Strip = CL_GuildPage_SingleSelectItemScrollViewLayout;
+  using M = Strip::Markers;
+  struct Case {
+    float contentLeft, contentRight;
+    M want;
+  } cases[] = {
+      {0, 1000, {false, false}},  // content inside the viewport
+      {0, 1030, {false, true}},   // 30 units hidden on the right
+      {0, 1025, {false, false}},  // 25 units are not enough
+      {-26, 1000, {true, false}},
+      {-25, 1000, {false, false}},
+      {-100, 1100, {true, true}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Strip::MarkersFor(c.contentLeft, c.contentRight, 0, 1000), c.want) << c.contentLeft << " " << c.contentRight;
 }
 
 // The guild pages against the local game server, in a lobby shell built as the lobby scene builds
@@ -558,6 +578,71 @@ TEST_F(GuildPageTest, AMasterAloneDismissesTheGuildAfterAsking) {
   EXPECT_TRUE(gone);
   EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
   ASSERT_TRUE(StepUntil([&] { return page->_joinGuildPage->IsShowing() && !Loading(); }));
+}
+
+TEST_F(GuildPageTest, TheIconEditorChangesTheCallersIconAndHandsItBackOnBackWhenCreating) {
+  StartLobby();
+  ASSERT_NE(OpenJoinPage(), nullptr);
+  CL_GuildPage_EditGuildIcon* editor = page->_editGuildIconPage.Get();
+  ASSERT_NE(editor, nullptr);
+  const std::string before = CLobbyManager::History()->CurrentUrl().url;
+  auto icon = std::make_shared<GuildIcon>();
+  std::vector<GuildIcon> handed;
+  CL_GuildPage::GuildURLParam param;
+  param.GuildIcon = icon;
+  param.EditIconCallBack = [&](const GuildIcon& i) { handed.push_back(i); };
+  page->GoToEditGuildIconPage(param);
+  StepFrames(3);
+  ASSERT_TRUE(editor->IsShowing());
+  EXPECT_FALSE(page->_noGuild->activeSelf());
+  // The settings' options in their order, the record's own ones chosen.
+  auto ids = [](const std::vector<std::shared_ptr<CL_GuildPage_SingleSelectItemModel>>& models) {
+    std::vector<std::string> out;
+    for (const auto& m : models) out.push_back(m->Id + (m->Selected ? "*" : ""));
+    return out;
+  };
+  EXPECT_EQ(ids(editor->FlagColorModels()), (std::vector<std::string>{"fc0001*", "fc0002", "fc0003"}));
+  EXPECT_EQ(ids(editor->BaseShapeModels()), (std::vector<std::string>{"bs0001*", "bs0002"}));
+  EXPECT_EQ(editor->EmblemTypeModels().at(2)->ImageAssetId, "symbol_p3");
+  EXPECT_TRUE(editor->EmblemTypeModels().at(2)->Color == engine::Color(1, 1, 1, 1));
+  engine::Color blue;
+  ASSERT_TRUE(engine::ColorUtility::TryParseHtmlString("#2f7bd9", blue));
+  EXPECT_EQ(editor->FlagColorModels().at(1)->Color, blue);
+
+  // Pressing the second flag option changes the caller's record at once and the preview.
+  CL_GuildPage_SingleSelectItemScrollViewItem* second = editor->_flagColorLayout->TryGetViewItem(1);
+  ASSERT_NE(second, nullptr);
+  second->_selectButton->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(icon->FlagColorId, "fc0002");
+  EXPECT_EQ(ids(editor->FlagColorModels()), (std::vector<std::string>{"fc0001", "fc0002*", "fc0003"}));
+  EXPECT_EQ(editor->_guildIconControl->_flagImage->color(), blue);
+  EXPECT_TRUE(editor->_flagColorLayout->TryGetViewItem(1)->_selectedMarker->activeSelf());
+
+  // Back hands the changed record over, stays on the address and removes the hooks.
+  ASSERT_TRUE(editor->HooksInstalled());
+  CL_TopBackBtn* back = manager->TopMenu->BackButton.Get();
+  ASSERT_NE(back, nullptr);
+  back->OnPressed();
+  StepFrames(2);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].FlagColorId, "fc0002");
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, before);
+  EXPECT_FALSE(editor->HooksInstalled());
+  EXPECT_FALSE(static_cast<bool>(back->PreBackHook));
+
+  // Editing a guild's icon installs no hook; an id the settings lack chooses nothing.
+  auto odd = std::make_shared<GuildIcon>();
+  odd->BaseId = "bs9999";
+  param.GuildIcon = odd;
+  param.CreateGuildPageMode = CL_GuildPage::GuildURLParam::CreateGuildPageModeType::Edit;
+  page->GoToEditGuildIconPage(param);
+  StepFrames(2);
+  EXPECT_FALSE(editor->HooksInstalled());
+  EXPECT_EQ(ids(editor->BaseShapeModels()), (std::vector<std::string>{"bs0001", "bs0002"}));
+  editor->_nextStepButton->SimulateClickOnce();
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_EQ(handed[1].BaseId, "bs9999");
 }
 
 }  // namespace
