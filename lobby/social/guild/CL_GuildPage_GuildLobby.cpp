@@ -95,6 +95,7 @@ void CL_GuildPage_GuildLobby::Awake() {
   Wire(_finishManageButton, &CL_GuildPage_GuildLobby::OnBackToMembers);
   Wire(_memberListButton, &CL_GuildPage_GuildLobby::OnBackToMembers);
   Wire(_acceptAllButton, &CL_GuildPage_GuildLobby::OnAcceptAll);
+  Wire(_manageButton, &CL_GuildPage_GuildLobby::OnManage);
   Wire(_rejectAllButton, &CL_GuildPage_GuildLobby::OnRejectAll);
   for (auto& row : _memberRows)
     if (CL_GuildPage_GuildMemberScrollViewItem* r = row.Get()) r->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
@@ -503,4 +504,14 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoQuit() {
   if (CSocketIOManager* socket = CGlobalManager::SocketIO()) socket->QuitGuildChannel(static_cast<int32_t>(guildId));
   if (p)
     if (CL_GuildPage* page = p->GuildPage.Get()) page->GoToDefaultGuildPage(0, false, true);
+}
+
+void CL_GuildPage_GuildLobby::OnManage() {
+  CL_GuildPage* page = GuildPage.Get();
+  if (!page || !_guild) return;
+  // The form edits a copy: the shown guild changes only by the server's reply.
+  CL_GuildPage::GuildURLParam param;
+  param.Animated = true;
+  param.Guild = std::make_shared<Guild>(_guild->DeepClone());
+  page->GoToCreateGuildPage(param);
 }

@@ -93,6 +93,7 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   void RefreshGuildPage();
   void TakeReplyGuild(const Guild& reply);
   void OnAcceptAll() { DoAcceptAllRequests(true); }
+  void OnManage();
   void OnRejectAll() { DoAcceptAllRequests(false); }
   void Fill();
   void OnJoin();

@@ -27,6 +27,10 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/GuildStore.h"
+#include "server/game/PlayerStore.h"
+#include "engine/ui/EventSystem.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/CPlayerSetting.h"
@@ -67,6 +71,42 @@ TEST(GuildIconStrip, AMarkerShowsWhenMoreThanTwentyFiveUnitsAreHiddenOnItsSide) 
   };
   for (const auto& c : cases)
     EXPECT_EQ(Strip::MarkersFor(c.contentLeft, c.contentRight, 0, 1000), c.want) << c.contentLeft << " " << c.contentRight;
+}
+
+TEST(GuildForm, ANewCharacterIsRefusedPastTheVisualLimit) {
+  using Form = CL_GuildPage_CreateGuild;
+  const std::string wide = "\xe5\x85\xac";  // one wide character, 1.5 wide
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    int32_t index;
+    char16_t added;
+    bool taken;
+  } cases[] = {
+      {repeat("a", 13), 13, u'a', true},     // 14 fit
+      {repeat("a", 14), 14, u'a', false},    // a 15th does not
+      {repeat(wide, 8), 8, u'\x516c', true},  // 9 wide: 13.5
+      {repeat(wide, 9), 9, u'\x516c', false}, // 10 wide: 15.0
+      {repeat(wide, 8), 8, u'a', true},      // 12 + 1 = 13
+      {repeat(wide, 6) + repeat("a", 4), 10, u'a', true},  // 9 + 4 + 1 = 14.0 exactly
+      {"ab", -1, u'c', false},
+      {"ab", 3, u'c', false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Form::CheckNewChar(c.text, c.index, c.added, 14) != 0, c.taken) << c.text << " @" << c.index;
+}
+
+TEST(GuildForm, TheTextsAreCheckedInOrderAndCleaned) {
+  using Form = CL_GuildPage_CreateGuild;
+  EXPECT_EQ(Form::SanitizeString("one\ntwo <quad size=3>x</quad>!"), "one two x!");
+  EXPECT_EQ(Form::FirstInvalid("   ", "", ""), std::optional<std::string>("_ErrorCode.ERROR_GUILD_NAME_EMPTY"));
+  EXPECT_EQ(Form::FirstInvalid("<b>Owls</b>", "", ""), std::optional<std::string>("_ErrorCode.ERROR_GUILD_NAME_INVALID"));
+  EXPECT_EQ(Form::FirstInvalid("Owls", std::string(31, 'i'), ""), std::optional<std::string>("_ErrorCode.ERROR_GUILD_INTRO_INVALID"));
+  EXPECT_EQ(Form::FirstInvalid("Owls", "", std::string(201, 'n')), std::optional<std::string>("_ErrorCode.ERROR_GUILD_NOTICE_INVALID"));
+  EXPECT_EQ(Form::FirstInvalid("Owls", "<quad size=1>", "hi"), std::nullopt) << "a quad tag in the introduction passes the checks";
 }
 
 // The guild pages against the local game server, in a lobby shell built as the lobby scene builds
@@ -191,6 +231,26 @@ class GuildPageTest : public playertest::LocalServerFixture {
     ASSERT_TRUE(StepUntil([&] { return boxes.front()->canPress(); }));
     (yes ? boxes.front()->Yes : boxes.front()->No)->SimulateClickOnce();
     StepFrames(2);
+  }
+  void SetCoins(const std::string& suffix, int32_t count) {
+    const std::string pid = LogIn(base_ + suffix);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      const int32_t held = server::PlayerStore::FindItem(t, std::stoll(pid), "_Item_GCoin_001", "item").value_or(server::PlayerStore::Item{}).quantity;
+      server::PlayerStore::AddItem(t, std::stoll(pid), "_Item_GCoin_001", "item", count - held);
+    });
+  }
+  int32_t CoinsOnServer() {
+    int32_t n = 0;
+    const std::string pid = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      n = server::PlayerStore::FindItem(t, std::stoll(pid), "_Item_GCoin_001", "item").value_or(server::PlayerStore::Item{}).quantity;
+    });
+    return n;
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> out;
+    for (auto* b : CGlobalManager::UIUtility()->OpenBoxes()) out.push_back(b->MessageText());
+    return out;
   }
   std::string RoleOnServer(int64_t pid) {
     std::string role = "none";
@@ -643,6 +703,121 @@ TEST_F(GuildPageTest, TheIconEditorChangesTheCallersIconAndHandsItBackOnBackWhen
   editor->_nextStepButton->SimulateClickOnce();
   ASSERT_EQ(handed.size(), 2u);
   EXPECT_EQ(handed[1].BaseId, "bs9999");
+}
+
+TEST_F(GuildPageTest, TheCreateFormChecksTheCostAsksAndFoundsTheGuild) {
+  SetCoins("", 500);
+  StartLobby();
+  ASSERT_NE(OpenJoinPage(), nullptr);
+  page->_createGuildTitleButton->SimulateClickOnce();
+  StepFrames(2);
+  CL_GuildPage_CreateGuild* form = page->_createGuildPage.Get();
+  ASSERT_TRUE(form && form->IsShowing());
+  EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Create);
+  EXPECT_EQ(form->CreateGuildCoinCost(), 1000) << "the guild coins of the creation cost";
+  EXPECT_TRUE(form->CreateGuildCost().empty());
+  EXPECT_EQ(form->_coinCostText->text(), "1000");
+  // Typing goes through the width check: 14 one-byte characters fit, a 15th is dropped.
+  form->NameInput()->Type("Lantern Watch 12345");
+  EXPECT_EQ(form->NameInput()->text(), "Lantern Watch ");
+  form->NameInput()->text("");
+  const std::string name = "W" + std::to_string(std::hash<std::string>()(base_) % 100000000);
+  form->NameInput()->Type(name);
+  form->NoticeInput()->text("line one\nline two");
+
+  // Without the guild coins the first lacking item is named and nothing is asked.
+  form->_confirmCreateButton->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0], CLocalizationManager::GetString("_ErrorCode.ERROR_MATERIAL_NOT_ENOUGH"));
+  CGlobalManager::UIUtility()->OpenBoxes().front()->Dismiss();
+  StepFrames(2);
+
+  // With them the cost box asks, and YES founds the guild, taking the coins.
+  SetCoins("", 1200);
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  form->_confirmCreateButton->SimulateClickOnce();
+  StepFrames(2);
+  CUI_CostBox* cost = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    cost = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return cost && !cost->isDismissed() && cost->canPress();
+  }));
+  cost->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return form->Idle() && !Loading() && page->Settled(); }));
+  EXPECT_EQ(CoinsOnServer(), 200);
+  ASSERT_TRUE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  CL_GuildPage_GuildLobby* lobby = page->_guildLobbyPage.Get();
+  ASSERT_TRUE(StepUntil([&] { return lobby->State() == CL_GuildPage_GuildLobby::LoadState::Ready && !Loading(); }));
+  EXPECT_EQ(lobby->ShownGuild()->Name, name);
+  EXPECT_EQ(lobby->ShownGuild()->Notice, "line one line two") << "line breaks become spaces";
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::GuildMasterNormal);
+  EXPECT_FALSE(form->IsShowing());
+  EXPECT_FALSE(form->HooksInstalled());
+}
+
+TEST_F(GuildPageTest, TheManageFormAsksOnBackAndRenamesAfterItsCost) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({}, 0, others);
+  ASSERT_NE(gid, 0);
+  SetCoins("", 600);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  const std::string oldName = lobby->ShownGuild()->Name;
+  lobby->_manageButton->SimulateClickOnce();
+  StepFrames(2);
+  CL_GuildPage_CreateGuild* form = page->_createGuildPage.Get();
+  ASSERT_TRUE(form && form->IsShowing());
+  EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Edit);
+  EXPECT_EQ(form->NameInput()->text(), oldName);
+
+  // Back asks; NO returns to the lobby and sends nothing.
+  form->NoticeInput()->text("changed");
+  manager->TopMenu->BackButton->OnPressed();
+  StepFrames(2);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0], CLocalizationManager::GetString("Lobby.Guild.ConfirmSaveGuildUpdate"));
+  Answer(false);
+  ASSERT_TRUE(StepUntil([&] { return lobby->State() == CL_GuildPage_GuildLobby::LoadState::Ready && !Loading(); }));
+  EXPECT_FALSE(form->IsShowing());
+  std::string notice = "?";
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT notice FROM guilds WHERE id = ?");
+    q.Bind(1, gid);
+    if (q.Step()) notice = q.Text(0);
+  });
+  EXPECT_EQ(notice, "") << "nothing was sent";
+
+  // A new name is saved with the update, then renamed after the rename cost is accepted.
+  lobby->_manageButton->SimulateClickOnce();
+  StepFrames(2);
+  form->NameInput()->text(oldName + "X");
+  form->NoticeInput()->text("new\nnotice");
+  ASSERT_TRUE(form->TrySaveChange());
+  CUI_CostBox* cost = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    cost = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return cost && !cost->isDismissed() && cost->canPress();
+  }));
+  cost->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return form->Idle() && !Loading() && lobby->State() == CL_GuildPage_GuildLobby::LoadState::Ready; }));
+  std::string name;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT name, notice FROM guilds WHERE id = ?");
+    q.Bind(1, gid);
+    if (q.Step()) {
+      name = q.Text(0);
+      notice = q.Text(1);
+    }
+  });
+  EXPECT_EQ(name, oldName + "X");
+  EXPECT_EQ(notice, "new notice");
+  EXPECT_EQ(CoinsOnServer(), 100) << "the rename's 500 coins";
+  EXPECT_FALSE(form->HooksInstalled());
 }
 
 }  // namespace
