@@ -5,6 +5,16 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/app/CPerSceneCacheQueueHelper.h"
+#include "core/text/CTextUtils.h"
+#include "data/CGameSetting.h"
+#include "engine/ui/EventSystem.h"
+#include "lobby/shell/CL_TopPlayerInfo.h"
+#include "net/CGameServer_User.h"
+#include "publish/kits/CPublishKitData.h"
+#include "publish/kits/CPublishManager.h"
+#include "publish/kits/IPublishKit.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_CostBox.h"
 #include "data/CB_ChapterData.h"
 #include "data/CDatabase.h"
 #include "engine/ui/Image.h"
@@ -207,7 +217,44 @@ void CL_PlayerInfoPage::Bind() {
     subscriptions_.emplace_back(FriendlyBattleBtn, b->OnPressed.Add([self](IUI_Button*) {
       if (CL_PlayerInfoPage* p = self.Get()) p->OnFriendlyBattle();
     }));
+  if (IUI_Button* b = NameEditButton.Get())
+    subscriptions_.emplace_back(NameEditButton, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_PlayerInfoPage* p = self.Get()) p->ToggleNameEdit();
+    }));
+  if (IUI_Button* b = MessageEditButton.Get())
+    subscriptions_.emplace_back(MessageEditButton, b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_PlayerInfoPage* p = self.Get()) p->ToggleMessageEdit();
+    }));
+  // Each field edits on its own text's object, which shows what is typed.
+  auto field = [&](engine::Ref<engine::InputField>& ref, const engine::Ref<engine::Text>& shown, bool name) {
+    engine::Text* text = shown.Get();
+    if (!text) return;
+    auto* in = text->gameObject()->GetComponent<engine::InputField>();
+    if (!in) in = text->gameObject()->AddComponent<engine::InputField>();
+    ref = engine::Ref<engine::InputField>(in);
+    in->interactable(false);
+    in->AddValidateInput(&CL_PlayerInfoPage::OnValidateInput);
+    engine::Ref<engine::Text> view = shown;
+    in->onValueChanged.Add([view](const std::string& value) {
+      if (engine::Text* t = view.Get()) t->text(value);
+    });
+    in->onEndEdit.Add([self, name](const std::string& value) {
+      CL_PlayerInfoPage* p = self.Get();
+      if (!p) return;
+      if (name) p->OnNameEndEdit(value);
+      else p->OnMessageEndEdit(value);
+    });
+  };
+  field(_nameInput, NameInputField, true);
+  field(_messageInput, MessageInputField, false);
 }
+
+char16_t CL_PlayerInfoPage::OnValidateInput(const std::string&, int32_t, char16_t addedChar) {
+  return CTextUtils::FilterSpecialChar(addedChar);
+}
+
+engine::InputField* CL_PlayerInfoPage::NameInput() const { return _nameInput.Get(); }
+engine::InputField* CL_PlayerInfoPage::MessageInput() const { return _messageInput.Get(); }
 
 engine::IEnumerator CL_PlayerInfoPage::SetUp() {
   Bind();
@@ -276,6 +323,11 @@ bool CL_PlayerInfoPage::SetPlayerInfo(const std::string& friendUserId) {
   ProfileSetText(NameInputField, ac.PlayerName());
   ProfileSetText(Id, ac.PlayerId);
   ProfileSetText(MessageInputField, ac.PlayerMessage());
+  for (engine::InputField* in : {_nameInput.Get(), _messageInput.Get()}) {
+    if (!in) continue;
+    in->interactable(false);
+    in->text(in == _nameInput.Get() ? ac.PlayerName() : ac.PlayerMessage());
+  }
   if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(SetPvpMedal(ac.PlayerId, generation_));
 
   _friendGuildId = ac.Guild;
@@ -519,4 +571,225 @@ engine::IEnumerator CL_PlayerInfoPage::FriendRequestCor(std::string userId) {
     co_return;
   }
   ui->MessageBoxLocalizationKey("Lobby.Friend.Mess_RequestSent");
+}
+
+// ---- name and message editing ----
+
+namespace {
+
+std::string ProfileTrim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n\v\f");
+  if (first == std::string::npos) return "";
+  const auto last = text.find_last_not_of(" \t\r\n\v\f");
+  return text.substr(first, last - first + 1);
+}
+
+std::shared_ptr<IPublishKit> ProfileKit() {
+  CPublishManager* publish = CGlobalManager::Publish();
+  return publish ? publish->GetPublishKit() : nullptr;
+}
+
+std::string ProfileConstant(const char* group, const char* key, const char* fallback) {
+  auto settings = CGameSetting::Get();
+  auto g = settings && settings->GameConstant ? settings->GameConstant->GetObject(group) : nullptr;
+  return g ? g->GetString(key, fallback) : fallback;
+}
+
+// The edition's word check, which answers (maybe in a later frame) true when the text may be used,
+// as every caller of the kit reads it.
+void ProfileWordCheck(const std::string& text, std::function<void(bool)> answer) {
+  auto kit = ProfileKit();
+  if (!kit) {
+    answer(true);
+    return;
+  }
+  kit->ReviewWordsDetailedCheckCallback(text, std::move(answer));
+}
+
+}  // namespace
+
+void CL_PlayerInfoPage::ShowStoredName() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (engine::InputField* in = _nameInput.Get(); in && player) in->text(player->AccountInfo()->PlayerName());
+}
+
+void CL_PlayerInfoPage::ShowStoredMessage() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (engine::InputField* in = _messageInput.Get(); in && player) in->text(player->AccountInfo()->PlayerMessage());
+}
+
+void CL_PlayerInfoPage::ToggleNameEdit() {
+  if (engine::InputField* in = _nameInput.Get(); in && IsSelf(_friendUserId)) in->interactable(!in->interactable());
+}
+
+void CL_PlayerInfoPage::ToggleMessageEdit() {
+  if (engine::InputField* in = _messageInput.Get(); in && IsSelf(_friendUserId)) in->interactable(!in->interactable());
+}
+
+engine::IEnumerator CL_PlayerInfoPage::CoEndEditLater(bool name) {
+  co_yield nullptr;
+  if (engine::InputField* in = name ? _nameInput.Get() : _messageInput.Get()) in->interactable(false);
+}
+
+void CL_PlayerInfoPage::OnNameEndEdit(const std::string& typed) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  engine::InputField* in = _nameInput.Get();
+  if (!player || !in || !in->interactable() || !IsSelf(_friendUserId)) return;
+  StartCoroutine(CoEndEditLater(true));
+  std::string name = ProfileTrim(typed);
+  std::erase(name, '\n');
+  std::erase(name, '\r');
+  in->text(name);
+  if (name == player->AccountInfo()->PlayerName()) return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!CPlayerInfo::CAccountInfo::NameValid(name)) {
+    ShowStoredName();
+    if (ui) ui->MessageBoxErrorCode("ERROR_PLAYER_NAME_NOT_ALLOWED");
+    return;
+  }
+  engine::Ref<CL_PlayerInfoPage> self(this);
+  ++modifying_;
+  ProfileWordCheck(name, [self, name](bool allowed) {
+    CL_PlayerInfoPage* p = self.Get();
+    if (!p) return;
+    if (!allowed) {
+      --p->modifying_;
+      p->ShowStoredName();
+      if (CUI_Utility* u = CGlobalManager::UIUtility()) u->MessageBoxErrorCode("ERROR_TEXT_NOT_ALLOWED");
+      return;
+    }
+    if (CGlobalManager* global = CGlobalManager::Instance())
+      global->StartCoroutine(p->ModifyUser(name, "", [self](bool) {
+        if (CL_PlayerInfoPage* q = self.Get()) {
+          --q->modifying_;
+          q->ShowStoredName();
+        }
+      }));
+  });
+}
+
+void CL_PlayerInfoPage::OnMessageEndEdit(const std::string& typed) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  engine::InputField* in = _messageInput.Get();
+  if (!player || !in || !in->interactable() || !IsSelf(_friendUserId)) return;
+  StartCoroutine(CoEndEditLater(false));
+  const std::string message = ProfileTrim(typed);
+  engine::Ref<CL_PlayerInfoPage> self(this);
+  ++modifying_;
+  ProfileWordCheck(message, [self, message](bool allowed) {
+    CL_PlayerInfoPage* p = self.Get();
+    if (!p) return;
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    if (!allowed) {
+      --p->modifying_;
+      p->ShowStoredMessage();
+      if (ui) ui->MessageBoxErrorCode("ERROR_TEXT_NOT_ALLOWED");
+      return;
+    }
+    if (engine::InputField* field = p->_messageInput.Get()) field->text(message);
+    if (!player || message == player->AccountInfo()->PlayerMessage()) {
+      --p->modifying_;
+      return;
+    }
+    if (!CPlayerInfo::CAccountInfo::MessageValid(message)) {
+      --p->modifying_;
+      p->ShowStoredMessage();
+      if (ui) ui->MessageBoxErrorCode("ERROR_PLAYER_MESSAGE_NOT_ALLOWED");
+      return;
+    }
+    if (CGlobalManager* global = CGlobalManager::Instance())
+      global->StartCoroutine(p->ModifyUser("", message, [self](bool) {
+        if (CL_PlayerInfoPage* q = self.Get()) {
+          --q->modifying_;
+          q->ShowStoredMessage();
+        }
+      }));
+  });
+}
+
+engine::IEnumerator CL_PlayerInfoPage::ModifyUser(std::string name, std::string message, std::function<void(bool)> callback) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  CGameServer* server = CGlobalManager::GameServer();
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!player || !server || !ui) {
+    if (callback) callback(false);
+    co_return;
+  }
+  const std::string oldName = player->AccountInfo()->PlayerName();
+  auto kit = ProfileKit();
+  const CPublishKitData data = kit && kit->PublishKitData ? *kit->PublishKitData : CPublishKitData();
+  using EItemType = CPlayerInfo::CInventory::EItemType;
+  using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+  if (!name.empty() && !data.FreeRename) {
+    const std::string card = ProfileConstant("SpecialItem", "NameChangeCard", "_Item_NameChangeCard");
+    auto held = player->Inventory()->GetAItemByItemId(card, EItemType::item, EInventoryType::REGULAR);
+    const std::vector<CUI_CostBox::ItemConsume> lines{CUI_CostBox::ItemConsume::FromInvItem(held.get(), 1, card)};
+    auto answer = std::make_shared<std::optional<CUI_CostBox::Result>>();
+    auto onAnswer = [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+      if (box) box->Dismiss();
+      *answer = result;
+    };
+    if (held && held->Quantity >= 1) {
+      const std::string text = CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.PlayerInfo.Mess_PaidRenameConfirm"),
+                                                              std::vector<CompositeFormat::Value>{name});
+      ui->CostBox(text, lines, onAnswer);
+      while (!answer->has_value()) co_yield nullptr;
+      if (**answer != CUI_CostBox::Result::YES) {
+        if (callback) callback(false);
+        co_return;
+      }
+    } else {
+      ui->CostBox(CLocalizationManager::GetString("Lobby.Common.ItemNotEnough_Confirm"), lines, onAnswer);
+      while (!answer->has_value()) co_yield nullptr;
+      if (**answer == CUI_CostBox::Result::YES) {
+        auto cson = std::make_shared<CSON>();
+        cson->SetBoolean("Animated", true);
+        cson->SetInt("MenuIndex", 3);
+        CUI_URL::Go("Lobby/Store", cson);
+      }
+      if (callback) callback(false);
+      co_return;
+    }
+  }
+  if (!message.empty() && data.DailySetMessageCount > 0) {
+    const std::string flag = ProfileConstant("SpecialProductId", "MessageChangeFlag", "_Flag_MessageChange");
+    const int32_t used = player->Inventory()->ItemCount(flag, EItemType::flag, EInventoryType::DAILY);
+    if (used >= data.DailySetMessageCount) {
+      ui->MessageBoxErrorCode("ERROR_MESSAGE_CHANGE_EXPIRED");
+      if (callback) callback(false);
+      co_return;
+    }
+    auto answer = std::make_shared<std::optional<CUI_MessageBox::Result>>();
+    const std::string text = CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.PlayerInfo.Mess_MessageChangeConfirm"),
+                                                            std::vector<CompositeFormat::Value>{message, data.DailySetMessageCount - used});
+    ui->MessageBox(text, CUI_MessageBox::MessageBoxType::YES_NO, [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+      if (box) box->Dismiss();
+      *answer = result;
+    });
+    while (!answer->has_value()) co_yield nullptr;
+    if (**answer != CUI_MessageBox::Result::YES) {
+      if (callback) callback(false);
+      co_return;
+    }
+  }
+  auto request = server->User()->API_Modify();
+  const auto box = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  engine::Coroutine running = CGlobalManager::Instance()->StartCoroutine(request->Request(name, message, "", ""));
+  co_yield running;
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  const bool ok = !request->isError();
+  if (!ok && ui) ui->MessageBoxErrorCode(request->err);
+  if (ok && !name.empty())
+    if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+      auto params = CSON::New();
+      params->SetString("role_name", name);
+      params->SetString("before_name", oldName);
+      params->SetString("reason", "user name");
+      analytics->OnEvent(CAnalyticsEventType::Rename, params);
+    }
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get())
+      if (CL_TopPlayerInfo* info = top->PlayerInfo.Get()) info->Refresh();
+  if (callback) callback(ok);
 }

@@ -8,6 +8,7 @@
 // player's profile, the friend request and the friendly battle.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class IUI_Button;
 namespace engine {
 class GameObject;
 class Image;
+class InputField;
 class Text;
 }  // namespace engine
 
@@ -115,6 +117,18 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   // The friendly battle button: asks, then starts the battle unless a match is running.
   void OnFriendlyBattle();
 
+  // The own name and message are edited in place: an edit button opens its field, and the end of
+  // editing checks the text and asks the server (after the name change card or the day's count).
+  static char16_t OnValidateInput(const std::string& text, int32_t index, char16_t addedChar);
+  engine::InputField* NameInput() const;
+  engine::InputField* MessageInput() const;
+  void ToggleNameEdit();
+  void ToggleMessageEdit();
+  void OnNameEndEdit(const std::string& typed);
+  void OnMessageEndEdit(const std::string& typed);
+  // No name or message change is running.
+  bool EditIdle() const { return modifying_ == 0; }
+
  protected:
   void Awake() override;
   void OnDestroy() override;
@@ -124,6 +138,10 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   engine::IEnumerator SetGuild(int64_t guildId, int64_t generation);
   engine::IEnumerator FriendRequestCor(std::string userId);
   engine::IEnumerator SetPvpMedal(std::string playerId, int64_t generation);
+  engine::IEnumerator ModifyUser(std::string name, std::string message, std::function<void(bool)> callback);
+  engine::IEnumerator CoEndEditLater(bool name);
+  void ShowStoredName();
+  void ShowStoredMessage();
   engine::IEnumerator CoGoToFriendBattle();
   engine::IEnumerator CoLoadCharImage(std::string assetId, int64_t generation);
   void LoadCharImage(const CPlayerInfo::CAccountInfo& ac);
@@ -136,6 +154,8 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   bool guildShown_ = false;
   bool medalShown_ = false;
   bool charImageSettled_ = false;
+  int32_t modifying_ = 0;
+  engine::Ref<engine::InputField> _nameInput, _messageInput;
   std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> imageLoader;
   int64_t generation_ = 0;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;

@@ -29,6 +29,11 @@
 #include "ui/views/CUI_PvpMedal.h"
 #include "ui/widgets/IUI_Button.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "engine/ui/EventSystem.h"
+#include "server/game/PlayerStore.h"
+#include "services/analytics/CAnalyticsManager.h"
 
 namespace {
 
@@ -265,6 +270,86 @@ TEST_F(PlayerInfoPageTest, AGuildMateInTheArenaIsOfferedAFriendlyBattleAndAStran
   boxes.front()->Yes->SimulateClickOnce();
   EXPECT_TRUE(StepUntil([&] { return CLobbyManager::History()->CurrentUrl().url.find("NextOpponent/TeamFormation") != std::string::npos; }))
       << CLobbyManager::History()->CurrentUrl().url;
+}
+
+TEST_F(PlayerInfoPageTest, TheOwnNameTakesACardAndTheMessageCountsTheDaysChanges) {
+  ASSERT_NE(Open(""), nullptr);
+  engine::InputField* name = page->NameInput();
+  engine::InputField* message = page->MessageInput();
+  ASSERT_TRUE(name && message);
+  EXPECT_FALSE(name->interactable()) << "closed until its button opens it";
+  auto boxes = [] { return CGlobalManager::UIUtility()->OpenBoxes(); };
+  auto closeBoxes = [&] {
+    for (auto* b : boxes()) b->Dismiss();
+    StepFrames(2);
+  };
+  auto costBox = [&]() -> CUI_CostBox* {
+    CUI_CostBox* box = nullptr;
+    EXPECT_TRUE(StepUntil([&] {
+      CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+      box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+      return box && !box->isDismissed() && box->canPress();
+    }));
+    return box;
+  };
+  auto edit = [&](engine::InputField* in, IUI_Button* button, const std::string& typed) {
+    button->SimulateClickOnce();
+    EXPECT_TRUE(in->interactable());
+    in->text("");
+    in->Type(typed);
+    in->EndEdit();
+    StepFrames(2);
+  };
+  const std::string stored = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName();
+
+  // A name of 16 characters is refused and the field shows the stored name again.
+  edit(name, page->NameEditButton.Get(), "abcdefghijklmnop");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0]->MessageText(), CLocalizationManager::GetString("_ErrorCode.ERROR_PLAYER_NAME_NOT_ALLOWED"));
+  EXPECT_EQ(name->text(), stored);
+  EXPECT_FALSE(name->interactable()) << "closed a frame after the edit";
+  closeBoxes();
+
+  // Without a card the box offers the store; declining keeps the name.
+  const std::string wanted = "Nia" + std::to_string(std::hash<std::string>()(base_) % 1000);
+  edit(name, page->NameEditButton.Get(), wanted);
+  CUI_CostBox* cost = costBox();
+  ASSERT_NE(cost, nullptr);
+  cost->No->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->EditIdle() && !Loading(); }));
+  EXPECT_EQ(name->text(), stored);
+
+  // With a card the rename asks, takes it and is told to the analytics.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(self_), "_Item_NameChangeCard", "item", 1);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  edit(name, page->NameEditButton.Get(), wanted);
+  cost = costBox();
+  ASSERT_NE(cost, nullptr);
+  cost->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->EditIdle() && !Loading(); }));
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName(), wanted);
+  EXPECT_EQ(name->text(), wanted);
+  const auto& sent = CGlobalManager::Analytics()->SentEvents();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().first, CAnalyticsEventType::Rename);
+  EXPECT_EQ(sent.back().second->GetString("before_name", ""), stored);
+
+  // A message with a size tag is refused; a plain one asks with the day's changes left.
+  edit(message, page->MessageEditButton.Get(), "<size=40>big</size>");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0]->MessageText(), CLocalizationManager::GetString("_ErrorCode.ERROR_PLAYER_MESSAGE_NOT_ALLOWED"));
+  closeBoxes();
+  ASSERT_TRUE(StepUntil([&] { return page->EditIdle(); }));
+  edit(message, page->MessageEditButton.Get(), "  see you in the arena  ");
+  ASSERT_TRUE(StepUntil([&] { return !boxes().empty() && boxes()[0]->canPress(); }));
+  EXPECT_NE(boxes()[0]->MessageText().find("2"), std::string::npos) << boxes()[0]->MessageText();
+  boxes()[0]->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->EditIdle() && !Loading(); }));
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerMessage(), "see you in the arena");
+  EXPECT_EQ(message->text(), "see you in the arena");
 }
 
 }  // namespace
