@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
 #include "net/CGameServer_PVPSeason.h"
 #include "story/CSpriteAsset.h"
 #include "ui/views/CUI_PvpMedal.h"
@@ -247,6 +248,29 @@ void CL_PlayerInfoPage::Bind() {
   };
   field(_nameInput, NameInputField, true);
   field(_messageInput, MessageInputField, false);
+  if (IUI_Button* b = TitleEditButton.Get())
+    subscriptions_.emplace_back(TitleEditButton, b->OnPressed.Add([self](IUI_Button* button) {
+      CL_PlayerInfoPage* p = self.Get();
+      if (!p || !button->enabled() || !IsSelf(p->_friendUserId)) return;
+      auto cson = std::make_shared<CSON>();
+      cson->SetBoolean("Animated", true);
+      CUI_URL::Go("Lobby/PlayerInfo/TitleSelect", cson);
+    }));
+  // A saved title shows on the profile and the top panel, and the list is built again.
+  if (CL_PlayerInfoPage_TitleSelect* select = TitleSelect.Get())
+    select->modifiedCallback = [self](bool ok) {
+      CL_PlayerInfoPage* p = self.Get();
+      CPlayerInfo* player = CGlobalManager::PlayerInfo();
+      if (!ok || !p || !player) return;
+      CPlayerInfo::CTitleData title = player->AccountInfo()->Title;
+      if (IsSelf(p->_friendUserId))
+        for (auto& t : p->PlayerTitles)
+          if (CPlayerTitle* view = t.Get()) view->SetTitle(title.TitleId, title.itemData());
+      if (CLobbyManager* lobby = CLobbyManager::Instance())
+        if (CL_TopMenu* top = lobby->TopMenu.Get())
+          if (CL_TopPlayerInfo* info = top->PlayerInfo.Get()) info->Refresh();
+      if (CL_PlayerInfoPage_TitleSelect* list = p->TitleSelect.Get()) list->SetData();
+    };
 }
 
 char16_t CL_PlayerInfoPage::OnValidateInput(const std::string&, int32_t, char16_t addedChar) {
@@ -267,6 +291,13 @@ void CL_PlayerInfoPage::Show(bool show, bool) {
 
 void CL_PlayerInfoPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
+  if (CUI_URL::UrlSeparateFirst(url).first == "TitleSelect") {
+    // The list lies over the profile, which stays underneath.
+    if (engine::GameObject* go = gameObject()) go->SetActive(true);
+    if (CL_PlayerInfoPage_TitleSelect* select = TitleSelect.Get()) select->Go(parent, url, cson);
+    return;
+  }
+  if (CL_PlayerInfoPage_TitleSelect* select = TitleSelect.Get(); select && select->IsShowing()) select->Show(false, false);
   const std::string friendUserId = PageCson()->GetString("FriendUserId", "");
   if (!SetPlayerInfo(friendUserId)) return;
   Show(true, PageCson()->GetBoolean("Animated", false));

@@ -20,6 +20,7 @@
 
 template <class T>
 class CPerSceneCacheQueueHelper;
+class CL_PlayerInfoPage_TitleSelect;
 class CPlayerTitle;
 class CSpriteAsset;
 class CUI_GuildIcon;
@@ -47,6 +48,7 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   engine::Ref<CUI_PvpMedal> pvpMedal;
   engine::Ref<engine::Image> CharImage, GuildFlag;
   engine::Ref<CUI_GuildIcon> GuildIcon;
+  engine::Ref<CL_PlayerInfoPage_TitleSelect> TitleSelect;
 
   static constexpr auto Fields() {
     using F = CL_PlayerInfoPage;
@@ -59,7 +61,8 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
         CLIENT_FIELD(F, NonSelfBtns),    CLIENT_FIELD(F, SetFavButton),     CLIENT_FIELD(F, FriendlyBattleBtn),
         CLIENT_FIELD(F, RequestBtn),     CLIENT_FIELD(F, TitleEditButton),  CLIENT_FIELD(F, NameEditButton),
         CLIENT_FIELD(F, MessageEditButton), CLIENT_FIELD(F, GuildPageButton), CLIENT_FIELD(F, pvpMedal),
-        CLIENT_FIELD(F, CharImage),      CLIENT_FIELD(F, GuildFlag),        CLIENT_FIELD(F, GuildIcon)};
+        CLIENT_FIELD(F, CharImage),      CLIENT_FIELD(F, GuildFlag),        CLIENT_FIELD(F, GuildIcon),
+        CLIENT_FIELD(F, TitleSelect)};
   }
 
   // The experience shown for a total: the bar's fraction and its text ("gained / span", or the

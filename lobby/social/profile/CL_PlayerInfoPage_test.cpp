@@ -30,6 +30,7 @@
 #include "ui/widgets/IUI_Button.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "engine/ui/EventSystem.h"
 #include "server/game/PlayerStore.h"
@@ -350,6 +351,46 @@ TEST_F(PlayerInfoPageTest, TheOwnNameTakesACardAndTheMessageCountsTheDaysChanges
   ASSERT_TRUE(StepUntil([&] { return page->EditIdle() && !Loading(); }));
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerMessage(), "see you in the arena");
   EXPECT_EQ(message->text(), "see you in the arena");
+}
+
+TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const char* title : {"_Item_Title_Gold", "_Item_Title_Bronze"})
+      server::PlayerStore::AddItem(t, std::stoll(self_), title, "item", 1);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_NE(Open(""), nullptr);
+  const std::string before = CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId;
+  page->TitleEditButton->SimulateClickOnce();
+  CL_PlayerInfoPage_TitleSelect* select = page->TitleSelect.Get();
+  ASSERT_TRUE(StepUntil([&] { return select && select->IsShowing(); }));
+  // The held titles in the item table's order, whatever order they were given in.
+  std::vector<std::string> ids;
+  for (const auto& item : select->Items()) ids.push_back(item.TitleId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"_Item_Title_Hero", "_Item_Title_Bronze", "_Item_Title_Gold"})) << "a new player holds the hero's title";
+  EXPECT_EQ(select->HeldTitleIds(), ids);
+
+  auto serverTitle = [&] {
+    std::string title = "?";
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      title = server::PlayerStore::Load(t, std::stoll(self_), 0).title;
+    });
+    return title;
+  };
+  select->_rows[2]->SelectButton->SimulateClickOnce();
+  EXPECT_EQ(select->CurrentTitleId(), "_Item_Title_Gold");
+  EXPECT_TRUE(select->_rows[2]->SelectedMarker->activeSelf());
+  EXPECT_FALSE(select->_rows[0]->SelectedMarker->activeSelf());
+  StepFrames(5);
+  EXPECT_EQ(serverTitle(), before) << "nothing is sent while the list is open";
+
+  // Leaving the list sends the choice; the profile shows it.
+  select->ExitBtn->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return !select->IsShowing() && !Loading() && serverTitle() == "_Item_Title_Gold"; }));
+  ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId == "_Item_Title_Gold"; }));
+  StepFrames(2);
+  EXPECT_EQ(page->PlayerTitles.at(0)->TitleId(), "_Item_Title_Gold");
 }
 
 }  // namespace
