@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/social/profile/CL_PlayerInfoPage_SetFav.h"
 #include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
 #include "net/CGameServer_PVPSeason.h"
 #include "story/CSpriteAsset.h"
@@ -248,6 +249,14 @@ void CL_PlayerInfoPage::Bind() {
   };
   field(_nameInput, NameInputField, true);
   field(_messageInput, MessageInputField, false);
+  if (IUI_Button* b = SetFavButton.Get())
+    subscriptions_.emplace_back(SetFavButton, b->OnPressed.Add([self](IUI_Button*) {
+      CL_PlayerInfoPage* p = self.Get();
+      if (!p || !IsSelf(p->_friendUserId)) return;
+      auto cson = std::make_shared<CSON>();
+      cson->SetBoolean("Animated", true);
+      CUI_URL::Go("Lobby/PlayerInfo/SetFav", cson);
+    }));
   if (IUI_Button* b = TitleEditButton.Get())
     subscriptions_.emplace_back(TitleEditButton, b->OnPressed.Add([self](IUI_Button* button) {
       CL_PlayerInfoPage* p = self.Get();
@@ -291,6 +300,11 @@ void CL_PlayerInfoPage::Show(bool show, bool) {
 
 void CL_PlayerInfoPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
+  if (CUI_URL::UrlSeparateFirst(url).first == "SetFav") {
+    if (CL_PlayerInfoPage_SetFav* fav = SetFav.Get()) fav->Go(parent, url, cson);
+    return;
+  }
+  if (CL_PlayerInfoPage_SetFav* fav = SetFav.Get(); fav && fav->IsShowing()) fav->Show(false, false);
   if (CUI_URL::UrlSeparateFirst(url).first == "TitleSelect") {
     // The list lies over the profile, which stays underneath.
     if (engine::GameObject* go = gameObject()) go->SetActive(true);

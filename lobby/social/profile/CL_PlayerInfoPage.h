@@ -20,6 +20,7 @@
 
 template <class T>
 class CPerSceneCacheQueueHelper;
+class CL_PlayerInfoPage_SetFav;
 class CL_PlayerInfoPage_TitleSelect;
 class CPlayerTitle;
 class CSpriteAsset;
@@ -49,6 +50,7 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
   engine::Ref<engine::Image> CharImage, GuildFlag;
   engine::Ref<CUI_GuildIcon> GuildIcon;
   engine::Ref<CL_PlayerInfoPage_TitleSelect> TitleSelect;
+  engine::Ref<CL_PlayerInfoPage_SetFav> SetFav;
 
   static constexpr auto Fields() {
     using F = CL_PlayerInfoPage;
@@ -62,7 +64,7 @@ class CL_PlayerInfoPage : public CLobbyPageBase {
         CLIENT_FIELD(F, RequestBtn),     CLIENT_FIELD(F, TitleEditButton),  CLIENT_FIELD(F, NameEditButton),
         CLIENT_FIELD(F, MessageEditButton), CLIENT_FIELD(F, GuildPageButton), CLIENT_FIELD(F, pvpMedal),
         CLIENT_FIELD(F, CharImage),      CLIENT_FIELD(F, GuildFlag),        CLIENT_FIELD(F, GuildIcon),
-        CLIENT_FIELD(F, TitleSelect)};
+        CLIENT_FIELD(F, TitleSelect),    CLIENT_FIELD(F, SetFav)};
   }
 
   // The experience shown for a total: the bar's fraction and its text ("gained / span", or the

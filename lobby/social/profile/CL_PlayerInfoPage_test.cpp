@@ -31,6 +31,8 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
+#include "lobby/social/profile/CL_PlayerInfoPage_SetFav.h"
+#include "data/CDatabase.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "engine/ui/EventSystem.h"
 #include "server/game/PlayerStore.h"
@@ -391,6 +393,43 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId == "_Item_Title_Gold"; }));
   StepFrames(2);
   EXPECT_EQ(page->PlayerTitles.at(0)->TitleId(), "_Item_Title_Gold");
+}
+
+TEST_F(PlayerInfoPageTest, AFavouriteUnitChangesAtOnceAndARefusedOneIsPutBack) {
+  ASSERT_NE(Open(""), nullptr);
+  page->SetFavButton->SimulateClickOnce();
+  CL_PlayerInfoPage_SetFav* fav = page->SetFav.Get();
+  ASSERT_TRUE(StepUntil([&] { return fav && fav->IsShowing(); }));
+  auto& ac = *CGlobalManager::PlayerInfo()->AccountInfo();
+  const auto owned = CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false);
+  ASSERT_FALSE(owned.empty());
+  const std::string mine = owned.back()->UnitId;
+  auto serverFav = [&] {
+    std::string unit = "?";
+    OnServer([&](server::GameDatabase::Transaction& t) { unit = server::PlayerStore::Load(t, std::stoll(self_), 0).favUnit; });
+    return unit;
+  };
+  fav->OnUnitChosen(nullptr, CDatabase::Unit().GetUnitDataWithLevel(mine, nullptr));
+  EXPECT_EQ(ac.RawFavoriteUnit(), mine) << "at once, before the server answers";
+  ASSERT_TRUE(StepUntil([&] { return fav->Idle() && !Loading(); }));
+  EXPECT_EQ(serverFav(), mine);
+
+  // A unit the player does not own is refused by the server and the previous one comes back.
+  std::string stranger;
+  for (const auto& row : CDatabase::Unit().GetAllData())
+    if (row && !CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(row->m_id, false)) {
+      stranger = row->m_id;
+      break;
+    }
+  ASSERT_FALSE(stranger.empty());
+  CL_PlayerInfoPage::GoToPlayerInfo("");
+  StepFrames(2);
+  fav->OnUnitChosen(nullptr, CDatabase::Unit().GetUnitDataWithLevel(stranger, nullptr));
+  EXPECT_EQ(ac.RawFavoriteUnit(), stranger);
+  ASSERT_TRUE(StepUntil([&] { return fav->Idle() && !Loading(); }));
+  EXPECT_EQ(ac.RawFavoriteUnit(), mine);
+  EXPECT_EQ(serverFav(), mine);
+  EXPECT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << "the refusal's error";
 }
 
 }  // namespace
