@@ -96,6 +96,7 @@ void CL_GuildPage_GuildLobby::Awake() {
   Wire(_memberListButton, &CL_GuildPage_GuildLobby::OnBackToMembers);
   Wire(_acceptAllButton, &CL_GuildPage_GuildLobby::OnAcceptAll);
   Wire(_manageButton, &CL_GuildPage_GuildLobby::OnManage);
+  Wire(_cancelApplicationButton, &CL_GuildPage_GuildLobby::OnCancelApplication);
   Wire(_rejectAllButton, &CL_GuildPage_GuildLobby::OnRejectAll);
   for (auto& row : _memberRows)
     if (CL_GuildPage_GuildMemberScrollViewItem* r = row.Get()) r->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
@@ -275,8 +276,30 @@ void CL_GuildPage_GuildLobby::Fill() {
   show(_rejectAllButton, mode == Mode::GuildMasterApprove);
   if (engine::GameObject* o = _noApplicationText.Get()) o->SetActive(mode == Mode::GuildMasterApprove && g.Requests.empty());
   if (engine::GameObject* o = _joinRequestMarker.Get()) o->SetActive(!g.Requests.empty());
-  const bool guest = mode == Mode::Guest && player && !player->AccountInfo()->IsInAGuild();
-  if (IUI_Button* b = _joinButton.Get()) b->gameObject()->SetActive(guest);
+  UpdateJoinButton(g.Id);
+}
+
+void CL_GuildPage_GuildLobby::UpdateJoinButton(int64_t guildId) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const bool guest = _currentGuildLobbyPageMode == GuildLobbyPageMode::Guest && player && !player->AccountInfo()->IsInAGuild();
+  const bool applied = player && player->AccountInfo()->HasPendingOrRejectedGuildRequestTo(guildId);
+  if (IUI_Button* b = _joinButton.Get()) b->gameObject()->SetActive(guest && !applied);
+  if (IUI_Button* b = _cancelApplicationButton.Get()) b->gameObject()->SetActive(guest && applied);
+  if (!applied || !player) return;
+  bool pending = false;
+  for (const auto& r : player->AccountInfo()->GetGuildRequestTo(guildId))
+    pending = pending || r.Status == CPlayerInfo::CAccountInfo_Self::ERequestStatus::PENDING;
+  GuildLobbyText(_cancelApplicationText, CLocalizationManager::GetString(pending ? "Lobby.Guild.CancelApplication" : "Lobby.Guild.IsRejected"));
+}
+
+void CL_GuildPage_GuildLobby::OnCancelApplication() {
+  CL_GuildPage* page = GuildPage.Get();
+  if (!page || !_guild) return;
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  const int64_t id = _guild->Id;
+  page->CancelUserGuildRequest(id, [self, id](const std::vector<UserGuildRequest>&) {
+    if (CL_GuildPage_GuildLobby* p = self.Get()) p->UpdateJoinButton(id);
+  });
 }
 
 std::vector<std::string> CL_GuildPage_GuildLobby::MemberTexts() const {
@@ -295,7 +318,7 @@ void CL_GuildPage_GuildLobby::OnJoin() {
     CL_GuildPage_GuildLobby* p = self.Get();
     if (!p) return;
     if (status.Status == UserGuildRequest::ERequestStatus::JOINED) p->GoToThisPage(0);
-    else if (status.Guild) p->GoToThisPage(id);
+    else if (status.Status == UserGuildRequest::ERequestStatus::PENDING) p->UpdateJoinButton(id);
   });
 }
 

@@ -35,7 +35,8 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   engine::Ref<IUI_Button> _joinButton;
   // The officers' buttons: edit the guild, manage the members and back, the join requests and back.
   engine::Ref<IUI_Button> _manageButton, _memberManageButton, _finishManageButton, _joinRequestListButton, _memberListButton;
-  engine::Ref<IUI_Button> _acceptAllButton, _rejectAllButton;
+  engine::Ref<IUI_Button> _acceptAllButton, _rejectAllButton, _cancelApplicationButton;
+  engine::Ref<engine::Text> _cancelApplicationText;
   engine::Ref<engine::GameObject> _joinRequestMarker, _noApplicationText;
   engine::Ref<CUI_GuildIcon> _guildIcon;
   engine::Ref<CL_GuildPage> GuildPage;
@@ -49,7 +50,8 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, _finishManageButton), CLIENT_FIELD(F, _joinRequestListButton),
                              CLIENT_FIELD(F, _memberListButton), CLIENT_FIELD(F, _joinRequestMarker),
                              CLIENT_FIELD(F, _noApplicationText), CLIENT_FIELD(F, _guildIcon),
-                             CLIENT_FIELD(F, _acceptAllButton), CLIENT_FIELD(F, _rejectAllButton)};
+                             CLIENT_FIELD(F, _acceptAllButton), CLIENT_FIELD(F, _rejectAllButton),
+                             CLIENT_FIELD(F, _cancelApplicationButton), CLIENT_FIELD(F, _cancelApplicationText)};
   }
 
   // Loads and shows the guild (0: the player's own).
@@ -94,6 +96,9 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   void TakeReplyGuild(const Guild& reply);
   void OnAcceptAll() { DoAcceptAllRequests(true); }
   void OnManage();
+  void OnCancelApplication();
+  // A guest applies, or withdraws a pending or rejected application.
+  void UpdateJoinButton(int64_t guildId);
   void OnRejectAll() { DoAcceptAllRequests(false); }
   void Fill();
   void OnJoin();

@@ -820,5 +820,33 @@ TEST_F(GuildPageTest, TheManageFormAsksOnBackAndRenamesAfterItsCost) {
   EXPECT_FALSE(form->HooksInstalled());
 }
 
+TEST_F(GuildPageTest, AGuestAppliesFromTheLobbyAndWithdrawsTheApplication) {
+  const std::vector<int64_t> guilds = FoundGuilds(1);
+  ASSERT_EQ(guilds.size(), 1u);
+  StartLobby();
+  ASSERT_NE(OpenJoinPage(), nullptr);
+  auto cson = std::make_shared<CSON>();
+  cson->SetLong("GuildId", guilds[0]);
+  CUI_URL::Go("Lobby/Guild/GuildLobby", cson);
+  StepFrames(1);
+  ASSERT_TRUE(StepUntil([&] { return page->Settled() && !Loading(); }));
+  CL_GuildPage_GuildLobby* lobby = page->_guildLobbyPage.Get();
+  ASSERT_EQ(lobby->Mode(), GuildLobbyPageMode::Guest);
+  EXPECT_TRUE(Shown(lobby->_joinButton));
+  EXPECT_FALSE(Shown(lobby->_cancelApplicationButton));
+
+  lobby->_joinButton->SimulateClickOnce();
+  StepFrames(2);
+  Answer(true);
+  ASSERT_TRUE(StepUntil([&] { return Shown(lobby->_cancelApplicationButton) && !Loading(); }));
+  EXPECT_FALSE(Shown(lobby->_joinButton)) << "the guild asks for approval: the application waits";
+  EXPECT_EQ(lobby->_cancelApplicationText->text(), CLocalizationManager::GetString("Lobby.Guild.CancelApplication"));
+
+  lobby->_cancelApplicationButton->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return Shown(lobby->_joinButton) && !Loading(); }));
+  EXPECT_FALSE(Shown(lobby->_cancelApplicationButton));
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->HasPendingOrRejectedGuildRequestTo(guilds[0]));
+}
+
 }  // namespace
 
