@@ -4,6 +4,7 @@
 // edition renames for free; a title is a held item of type "Title"; the profile message changes
 // a few times a game day, counted in a daily flag), the stamina refill (limits and potions checked
 // here again) and other players' public data (with the unit they show and the units they lend).
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -147,8 +148,10 @@ Reply Modify(const Request& request) {
       }
     }
     if (!favUnit.empty()) {
-      auto held = PlayerStore::FindItem(t, request.PlayerId(), favUnit, "unit");
-      if (!held || held->quantity <= 0) {
+      // The units a player owns are kept in the unit inventory, by unit id.
+      const auto units = UnitStore::Units(t, request.PlayerId());
+      const bool owned = std::any_of(units.begin(), units.end(), [&](const UnitStore::Unit& u) { return u.unitId == favUnit; });
+      if (!owned) {
         reply = Reply::Error("ERROR_UNIT_NOT_FOUND");
         return;
       }

@@ -47,6 +47,14 @@ void CL_GuildPage::Awake() {
       if (CL_GuildPage* p = self.Get()) p->GoToJoinGuildPage(false, true);
     });
   }
+  if (IUI_Button* b = _createGuildTitleButton.Get()) {
+    engine::Ref<CL_GuildPage> self(this);
+    b->OnPressed.Add([self](IUI_Button*) {
+      GuildURLParam param;
+      param.Animated = true;
+      if (CL_GuildPage* p = self.Get()) p->GoToCreateGuildPage(param);
+    });
+  }
 }
 
 void CL_GuildPage::OnDestroy() {
@@ -84,6 +92,14 @@ engine::IEnumerator CL_GuildPage::SetUp() {
     co_yield join->SetUp();
   }
   if (CL_GuildPage_GuildLobby* lobby = _guildLobbyPage.Get()) lobby->GuildPage = engine::Ref<CL_GuildPage>(this);
+  if (CL_GuildPage_EditGuildIcon* editor = _editGuildIconPage.Get()) {
+    editor->GuildPage = engine::Ref<CL_GuildPage>(this);
+    co_yield editor->SetUp();
+  }
+  if (CL_GuildPage_CreateGuild* form = _createGuildPage.Get()) {
+    form->GuildPage = engine::Ref<CL_GuildPage>(this);
+    co_yield form->SetUp();
+  }
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!player) co_return;
   const int32_t guild = player->AccountInfo()->Guild;
@@ -100,8 +116,44 @@ engine::IEnumerator CL_GuildPage::SetUp() {
 void CL_GuildPage::Show(bool show, bool) {
   _show = show;
   GuildRouterActive(gameObject(), show);
-  if (!show)
+  if (!show) {
     if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, false);
+    HideForms();
+  }
+}
+
+void CL_GuildPage::HideEditIcon() {
+  if (CL_GuildPage_EditGuildIcon* editor = _editGuildIconPage.Get(); editor && editor->IsShowing()) editor->Show(false, false);
+}
+
+void CL_GuildPage::HideForms() {
+  HideEditIcon();
+  if (CL_GuildPage_CreateGuild* form = _createGuildPage.Get(); form && form->IsShowing()) form->Show(false, false);
+}
+
+void CL_GuildPage::GoToCreateGuildPage(const GuildURLParam& param) {
+  settled_ = true;
+  Show(true, param.Animated);
+  HideEditIcon();
+  if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, param.Animated);
+  GuildRouterActive(_hasGuild.Get(), false);
+  GuildRouterActive(_noGuild.Get(), false);
+  // Creating keeps the tabs; editing a guild is the lobby's own step.
+  GuildRouterActive(_titleBar.Get(), !param.Guild);
+  GuildRouterActive(_joinGuildTitle.Get(), true);
+  GuildRouterActive(_createGuildTitle.Get(), true);
+  if (CL_GuildPage_CreateGuild* form = _createGuildPage.Get()) form->GoToThisPage(param);
+}
+
+void CL_GuildPage::GoToEditGuildIconPage(const GuildURLParam& param) {
+  settled_ = true;
+  Show(true, param.Animated);
+  if (CL_GuildPage_CreateGuild* form = _createGuildPage.Get(); form && form->IsShowing()) form->Show(false, false);
+  if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, param.Animated);
+  GuildRouterActive(_titleBar.Get(), false);
+  GuildRouterActive(_hasGuild.Get(), false);
+  GuildRouterActive(_noGuild.Get(), false);
+  if (CL_GuildPage_EditGuildIcon* editor = _editGuildIconPage.Get()) editor->GoToThisPage(param);
 }
 
 void CL_GuildPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -114,6 +166,14 @@ void CL_GuildPage::Go(const std::string& parent, const std::string& url, std::sh
   const std::string first = CUI_URL::UrlSeparateFirst(url).first;
   if (first == CL_GuildPage_JoinGuild::URL) {
     GoToJoinGuildPage(back, animated);
+  } else if (first == CL_GuildPage_CreateGuild::URL) {
+    GuildURLParam param;
+    param.Animated = animated;
+    GoToCreateGuildPage(param);
+  } else if (first == CL_GuildPage_EditGuildIcon::URL) {
+    GuildURLParam param;
+    param.Animated = animated;
+    GoToEditGuildIconPage(param);
   } else if (first == GuildLobbyURL) {
     GoToGuildLobbyPage(guildId, animated);
   } else {
@@ -129,6 +189,7 @@ void CL_GuildPage::ShowNoGuild(bool, bool showTitle) {
 
 void CL_GuildPage::GoToJoinGuildPage(bool navigationIsBack, bool animated) {
   settled_ = true;
+  HideForms();
   Show(true, animated);
   ShowNoGuild(animated, true);
   GuildRouterActive(_joinGuildTitle.Get(), true);
@@ -190,6 +251,7 @@ engine::IEnumerator CL_GuildPage::CoDefaultPage(int64_t guildId, bool navigation
 
 void CL_GuildPage::GoToGuildLobbyPage(int64_t guildId, bool animated) {
   settled_ = false;
+  HideForms();
   Show(true, animated);
   if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, animated);
   CL_GuildPage_GuildLobby* lobby = _guildLobbyPage.Get();

@@ -12,16 +12,23 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/social/guild/CL_GuildPage_CreateGuild.h"
+#include "lobby/social/guild/CL_GuildPage_EditGuildIcon.h"
 #include "lobby/social/guild/CL_GuildPage_GuildLobby.h"
+#include "lobby/social/guild/CL_GuildPage_GuildURLParam.h"
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 
 class CL_GuildPage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "Guild";
   static constexpr const char* GuildLobbyURL = "GuildLobby";
+  using GuildURLParam = CL_GuildPage_GuildURLParam;
 
   engine::Ref<CL_GuildPage_JoinGuild> _joinGuildPage;
   engine::Ref<CL_GuildPage_GuildLobby> _guildLobbyPage;
+  engine::Ref<CL_GuildPage_EditGuildIcon> _editGuildIconPage;
+  engine::Ref<CL_GuildPage_CreateGuild> _createGuildPage;
+  engine::Ref<IUI_Button> _createGuildTitleButton;
   engine::Ref<engine::GameObject> _titleBar, _joinGuildTitle, _createGuildTitle, _noGuild, _hasGuild;
   engine::Ref<IUI_Button> _joinGuildTitleButton;
 
@@ -29,7 +36,8 @@ class CL_GuildPage : public CLobbyPageBase {
     using F = CL_GuildPage;
     return record::FieldList{CLIENT_FIELD(F, _joinGuildPage),  CLIENT_FIELD(F, _guildLobbyPage),  CLIENT_FIELD(F, _titleBar),   CLIENT_FIELD(F, _joinGuildTitle),
                              CLIENT_FIELD(F, _createGuildTitle), CLIENT_FIELD(F, _noGuild),  CLIENT_FIELD(F, _hasGuild),
-                             CLIENT_FIELD(F, _joinGuildTitleButton)};
+                             CLIENT_FIELD(F, _joinGuildTitleButton), CLIENT_FIELD(F, _editGuildIconPage),
+                             CLIENT_FIELD(F, _createGuildPage), CLIENT_FIELD(F, _createGuildTitleButton)};
   }
 
   static CL_GuildPage* Instance() { return _instance.Get(); }
@@ -47,6 +55,10 @@ class CL_GuildPage : public CLobbyPageBase {
   // The guild's lobby (0: the player's own), shown once it has loaded; a lobby that fails to load
   // ends the wait too, and no guild is shown.
   void GoToGuildLobbyPage(int64_t guildId, bool animated);
+  // The create form (no guild in the parameter) or the manage form of the parameter's guild.
+  void GoToCreateGuildPage(const GuildURLParam& param);
+  // The icon editor over the other guild frames, editing the parameter's icon record.
+  void GoToEditGuildIconPage(const GuildURLParam& param);
   // Opens the lobby of the guild (0: the player's own) through the lobby address.
   void ShowGuildLobby(int64_t guildId);
   void JoinGuild(int64_t guildId, CL_GuildPage_JoinGuild::JoinCallback callback);
@@ -63,6 +75,8 @@ class CL_GuildPage : public CLobbyPageBase {
   engine::IEnumerator CoDefaultPage(int64_t guildId, bool navigationIsBack, bool animated);
   engine::IEnumerator CoShowLobbyWhenReady();
   void ShowNoGuild(bool animated, bool showTitle);
+  void HideEditIcon();
+  void HideForms();
 
   static engine::Ref<CL_GuildPage> _instance;
   bool _show = false;

@@ -7,7 +7,12 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/social/guild/CL_GuildPage.h"
+#include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "net/CGameServer.h"
@@ -33,12 +38,43 @@ void GuildLobbyText(const engine::Ref<engine::Text>& ref, std::string text) {
   }
 }
 
-const char* GuildLobbyRoleKey(GuildMember::GuildRole role) {
-  switch (role) {
-    case GuildMember::GuildRole::GuildMaster: return "Lobby.Guild.GuildMaster";
-    case GuildMember::GuildRole::ViceGuildMaster: return "Lobby.Guild.ViceGuildMaster";
-    default: return "Lobby.Guild.Member";
+std::string GuildLobbySelfId() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  return player ? player->AccountInfo()->PlayerId : std::string();
+}
+
+// A YES/NO box with a localised text; only YES acts.
+void GuildLobbyConfirm(const char* textId, std::function<void()> onYes) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  ui->MessageBox(CLocalizationManager::GetString(std::string_view(textId)), CUI_MessageBox::MessageBoxType::YES_NO,
+                 [onYes = std::move(onYes)](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                   if (box) box->Dismiss();
+                   if (result == CUI_MessageBox::Result::YES && onYes) onYes();
+                 });
+}
+
+std::optional<int32_t> GuildLobbyLoading() {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  return ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+}
+void GuildLobbyLoaded(std::optional<int32_t> box) {
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(box);
+}
+void GuildLobbyError(const std::string& err) {
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(err);
+}
+
+// Keeps the page's count of running actions while the action runs, however it ends.
+struct GuildLobbyRunning {
+  std::function<void()> done;
+  ~GuildLobbyRunning() {
+    if (done) done();
   }
+};
+engine::IEnumerator GuildLobbyCounted(engine::IEnumerator inner, std::function<void()> done) {
+  GuildLobbyRunning mark{std::move(done)};
+  co_yield std::move(inner);
 }
 
 }  // namespace
@@ -58,6 +94,12 @@ void CL_GuildPage_GuildLobby::Awake() {
   Wire(_joinRequestListButton, &CL_GuildPage_GuildLobby::OnRequestList);
   Wire(_finishManageButton, &CL_GuildPage_GuildLobby::OnBackToMembers);
   Wire(_memberListButton, &CL_GuildPage_GuildLobby::OnBackToMembers);
+  Wire(_acceptAllButton, &CL_GuildPage_GuildLobby::OnAcceptAll);
+  Wire(_manageButton, &CL_GuildPage_GuildLobby::OnManage);
+  Wire(_cancelApplicationButton, &CL_GuildPage_GuildLobby::OnCancelApplication);
+  Wire(_rejectAllButton, &CL_GuildPage_GuildLobby::OnRejectAll);
+  for (auto& row : _memberRows)
+    if (CL_GuildPage_GuildMemberScrollViewItem* r = row.Get()) r->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
 }
 
 GuildLobbyPageMode CL_GuildPage_GuildLobby::RoleMode(const Guild& guild, const std::string& selfId) {
@@ -132,10 +174,10 @@ void CL_GuildPage_GuildLobby::GoToThisPage(int64_t guildId) {
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (guildId == 0 && player) guildId = player->AccountInfo()->Guild;
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
-    global->StartCoroutine(CoLoad(guildId, generation_));
+    global->StartCoroutine(CoLoad(guildId, generation_, false));
 }
 
-engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t generation) {
+engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t generation, bool keepMode) {
   engine::Ref<CL_GuildPage_GuildLobby> self(this);
   CGameServer* server = CGlobalManager::GameServer();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
@@ -184,7 +226,8 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
   p = self.Get();
   if (!p || p->generation_ != generation) co_return;
   p->_guild = guild;
-  p->InitGuildLobby();
+  if (keepMode) p->ReloadGuildData();
+  else p->InitGuildLobby();
   p->state_ = LoadState::Ready;
 }
 
@@ -208,23 +251,16 @@ void CL_GuildPage_GuildLobby::Fill() {
   const GuildMember* master = g.GuildMaster();
   if (!master) CLog::Warn("The guild " + std::to_string(g.Id) + " has no master", "Guild");
   GuildLobbyText(_master, master ? nameOf(master->Id) : "--");
-  const std::string selfId = player ? player->AccountInfo()->PlayerId : "";
   // The rows take the page's mode: it decides which of their buttons they offer.
   for (auto* list : {&_guildMemberModels, &_guildRequestModels})
     for (auto& m : *list) m.PageMode = _currentGuildLobbyPageMode;
   const auto& models = CurrentModels();
-  const auto now = CGameServer::ServerTime();
   for (size_t i = 0; i < _memberRows.size(); ++i) {
-    engine::Text* row = _memberRows[i].Get();
+    CL_GuildPage_GuildMemberScrollViewItem* row = _memberRows[i].Get();
     if (!row) continue;
+    row->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
     row->gameObject()->SetActive(i < models.size());
-    if (i >= models.size()) continue;
-    const CL_GuildPage_GuildMemberModel& m = models[i];
-    const int64_t id = m.GuildMember ? m.GuildMember->Id : m.GuildRequest ? m.GuildRequest->Id : 0;
-    std::string text = nameOf(id);
-    if (m.GuildMember) text += "  " + CLocalizationManager::GetString(GuildLobbyRoleKey(m.GuildMember->Role));
-    text += "  " + m.StatusText(selfId, now);
-    GuildLobbyText(_memberRows[i], text);
+    if (i < models.size()) row->OnSetData(models[i]);
   }
   using Mode = GuildLobbyPageMode;
   const Mode mode = _currentGuildLobbyPageMode;
@@ -236,16 +272,40 @@ void CL_GuildPage_GuildLobby::Fill() {
   show(_manageButton, mode == Mode::GuildMasterNormal);
   show(_joinRequestListButton, mode == Mode::GuildMasterNormal || mode == Mode::ViceGuildMasterNormal);
   show(_memberListButton, mode == Mode::GuildMasterApprove);
+  show(_acceptAllButton, mode == Mode::GuildMasterApprove);
+  show(_rejectAllButton, mode == Mode::GuildMasterApprove);
   if (engine::GameObject* o = _noApplicationText.Get()) o->SetActive(mode == Mode::GuildMasterApprove && g.Requests.empty());
   if (engine::GameObject* o = _joinRequestMarker.Get()) o->SetActive(!g.Requests.empty());
-  const bool guest = mode == Mode::Guest && player && !player->AccountInfo()->IsInAGuild();
-  if (IUI_Button* b = _joinButton.Get()) b->gameObject()->SetActive(guest);
+  UpdateJoinButton(g.Id);
+}
+
+void CL_GuildPage_GuildLobby::UpdateJoinButton(int64_t guildId) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const bool guest = _currentGuildLobbyPageMode == GuildLobbyPageMode::Guest && player && !player->AccountInfo()->IsInAGuild();
+  const bool applied = player && player->AccountInfo()->HasPendingOrRejectedGuildRequestTo(guildId);
+  if (IUI_Button* b = _joinButton.Get()) b->gameObject()->SetActive(guest && !applied);
+  if (IUI_Button* b = _cancelApplicationButton.Get()) b->gameObject()->SetActive(guest && applied);
+  if (!applied || !player) return;
+  bool pending = false;
+  for (const auto& r : player->AccountInfo()->GetGuildRequestTo(guildId))
+    pending = pending || r.Status == CPlayerInfo::CAccountInfo_Self::ERequestStatus::PENDING;
+  GuildLobbyText(_cancelApplicationText, CLocalizationManager::GetString(pending ? "Lobby.Guild.CancelApplication" : "Lobby.Guild.IsRejected"));
+}
+
+void CL_GuildPage_GuildLobby::OnCancelApplication() {
+  CL_GuildPage* page = GuildPage.Get();
+  if (!page || !_guild) return;
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  const int64_t id = _guild->Id;
+  page->CancelUserGuildRequest(id, [self, id](const std::vector<UserGuildRequest>&) {
+    if (CL_GuildPage_GuildLobby* p = self.Get()) p->UpdateJoinButton(id);
+  });
 }
 
 std::vector<std::string> CL_GuildPage_GuildLobby::MemberTexts() const {
   std::vector<std::string> out;
   for (const auto& r : _memberRows)
-    if (r && r->gameObject()->activeSelf()) out.push_back(r->text());
+    if (r && r->gameObject()->activeSelf()) out.push_back(r->RowText());
   return out;
 }
 
@@ -258,6 +318,223 @@ void CL_GuildPage_GuildLobby::OnJoin() {
     CL_GuildPage_GuildLobby* p = self.Get();
     if (!p) return;
     if (status.Status == UserGuildRequest::ERequestStatus::JOINED) p->GoToThisPage(0);
-    else if (status.Guild) p->GoToThisPage(id);
+    else if (status.Status == UserGuildRequest::ERequestStatus::PENDING) p->UpdateJoinButton(id);
   });
+}
+
+void CL_GuildPage_GuildLobby::StartAction(engine::IEnumerator task) {
+  ++running_;
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  engine::IEnumerator counted = GuildLobbyCounted(std::move(task), [self] {
+    if (CL_GuildPage_GuildLobby* p = self.Get()) --p->running_;
+  });
+  // The lobby manager hosts the actions so that they finish while the page is hidden.
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) {
+    lobby->StartCoroutine(std::move(counted));
+  } else if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr) {
+    global->StartCoroutine(std::move(counted));
+  }
+}
+
+void CL_GuildPage_GuildLobby::DoAcceptRequest(int64_t userId, bool accept) {
+  StartAction(CoMemberAction(accept ? MemberAction::Accept : MemberAction::Reject, userId));
+}
+void CL_GuildPage_GuildLobby::DoKick(int64_t userId) { StartAction(CoMemberAction(MemberAction::Kick, userId)); }
+void CL_GuildPage_GuildLobby::DoTransferGuildMaster(int64_t userId) { StartAction(CoMemberAction(MemberAction::Transfer, userId)); }
+void CL_GuildPage_GuildLobby::DoAppointViceGuildMaster(int64_t userId) {
+  StartAction(CoMemberAction(MemberAction::AppointVice, userId));
+}
+void CL_GuildPage_GuildLobby::DoRevokeViceGuildMaster(int64_t userId) {
+  StartAction(CoMemberAction(MemberAction::RevokeVice, userId));
+}
+void CL_GuildPage_GuildLobby::DoAcceptAllRequests(bool accept) { StartAction(CoAcceptAllRequests(accept)); }
+
+void CL_GuildPage_GuildLobby::DoDismiss() {
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  GuildLobbyConfirm("Lobby.Guild.ConfirmDismissGuild", [self] {
+    if (CL_GuildPage_GuildLobby* p = self.Get()) p->StartAction(p->CoDismissGuild());
+  });
+}
+
+void CL_GuildPage_GuildLobby::DoQuit() {
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  GuildLobbyConfirm("Lobby.Guild.ConfirmQuitGuild", [self] {
+    if (CL_GuildPage_GuildLobby* p = self.Get()) p->StartAction(p->CoQuit());
+  });
+}
+
+void CL_GuildPage_GuildLobby::TakeReplyGuild(const Guild& reply) {
+  auto guild = std::make_shared<Guild>(reply);
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) player->GuildCache()->Cache(guild);
+  _guild = guild;
+  ReloadGuildData();
+}
+
+void CL_GuildPage_GuildLobby::RefreshGuildPage() {
+  if (!_guild) return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (auto cached = player ? player->GuildCache()->Get(_guild->Id, false) : nullptr) {
+    _guild = cached;
+    Fill();
+    return;
+  }
+  ++generation_;
+  state_ = LoadState::Loading;
+  if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
+    global->StartCoroutine(CoLoad(_guild->Id, generation_, true));
+}
+
+engine::IEnumerator CL_GuildPage_GuildLobby::CoMemberAction(MemberAction action, int64_t userId) {
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server) co_return;
+  const std::string id = std::to_string(userId);
+  std::shared_ptr<CGameServer::ServerRespond> api;
+  std::function<const std::optional<Guild>*()> reply;
+  engine::IEnumerator request;
+  switch (action) {
+    case MemberAction::Accept:
+    case MemberAction::Reject: {
+      auto a = server->Guild()->API_AcceptRequest();
+      request = a->Request(id, action == MemberAction::Accept);
+      reply = [a] { return &a->Respond; };
+      api = a;
+      break;
+    }
+    case MemberAction::Kick: {
+      auto a = server->Guild()->API_Kick();
+      request = a->Request(id);
+      reply = [a] { return &a->Respond; };
+      api = a;
+      break;
+    }
+    case MemberAction::Transfer: {
+      auto a = server->Guild()->API_TransferGuildMaster();
+      request = a->Request(id);
+      reply = [a] { return &a->Respond; };
+      api = a;
+      break;
+    }
+    case MemberAction::AppointVice: {
+      auto a = server->Guild()->API_AppointViceGuildMaster();
+      request = a->Request(id);
+      reply = [a] { return &a->Respond; };
+      api = a;
+      break;
+    }
+    case MemberAction::RevokeVice: {
+      auto a = server->Guild()->API_RevokeViceGuildMaster();
+      request = a->Request(id);
+      reply = [a] { return &a->Respond; };
+      api = a;
+      break;
+    }
+  }
+  const auto box = GuildLobbyLoading();
+  engine::Coroutine running = CGlobalManager::Instance()->StartCoroutine(std::move(request));
+  co_yield running;
+  GuildLobbyLoaded(box);
+  CL_GuildPage_GuildLobby* p = self.Get();
+  if (!p) co_return;
+  const std::optional<Guild>* got = reply();
+  if (api->isError() || !got->has_value()) {
+    GuildLobbyError(api->isError() ? api->err : "ERROR_DATA_NOT_FOUND");
+    if (p->_guild)
+      if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) player->GuildCache()->Remove(p->_guild->Id);
+    p->RefreshGuildPage();
+    co_return;
+  }
+  if (action == MemberAction::Transfer) {
+    // The old master stays as the reply names them: a vice master or an ordinary member.
+    p->_currentGuildLobbyPageMode = (*got)->IsViceGuildMaster(GuildLobbySelfId()) ? GuildLobbyPageMode::ViceGuildMasterNormal
+                                                                                  : GuildLobbyPageMode::GuildMember;
+  }
+  p->TakeReplyGuild(**got);
+}
+
+engine::IEnumerator CL_GuildPage_GuildLobby::CoAcceptAllRequests(bool accept) {
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server || !_guild || _guild->Requests.empty()) co_return;
+  const int64_t guildId = _guild->Id;
+  const std::vector<GuildRequest> requests = _guild->Requests;
+  std::optional<Guild> latest;
+  const auto box = GuildLobbyLoading();
+  for (const GuildRequest& r : requests) {
+    auto a = server->Guild()->API_AcceptRequest();
+    engine::Coroutine running = CGlobalManager::Instance()->StartCoroutine(a->Request(std::to_string(r.Id), accept));
+    co_yield running;
+    if (a->isError()) {
+      // The answers before this one stand on the server; the rest are not sent.
+      GuildLobbyLoaded(box);
+      GuildLobbyError(a->err);
+      if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) player->GuildCache()->Remove(guildId);
+      if (CL_GuildPage_GuildLobby* p = self.Get()) p->RefreshGuildPage();
+      co_return;
+    }
+    latest = a->Respond;
+  }
+  GuildLobbyLoaded(box);
+  CL_GuildPage_GuildLobby* p = self.Get();
+  if (!p) co_return;
+  if (!latest) {
+    CLog::Error("Guild is null, something is wrong!", "Guild");
+    co_return;
+  }
+  p->TakeReplyGuild(*latest);
+}
+
+engine::IEnumerator CL_GuildPage_GuildLobby::CoDismissGuild() {
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server || !_guild) co_return;
+  const int64_t guildId = _guild->Id;
+  auto a = server->Guild()->API_Dismiss();
+  const auto box = GuildLobbyLoading();
+  engine::Coroutine running = CGlobalManager::Instance()->StartCoroutine(a->Request());
+  co_yield running;
+  GuildLobbyLoaded(box);
+  if (a->isError()) {
+    GuildLobbyError(a->err);
+    co_return;
+  }
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) player->GuildCache()->Remove(a->Respond ? a->Respond->Id : guildId);
+  if (CSocketIOManager* socket = CGlobalManager::SocketIO()) socket->QuitGuildChannel(static_cast<int32_t>(guildId));
+  CL_GuildPage_GuildLobby* p = self.Get();
+  if (!p) co_return;
+  p->_currentGuildLobbyPageMode = GuildLobbyPageMode::Guest;
+  if (CL_GuildPage* page = p->GuildPage.Get()) page->GoToDefaultGuildPage(0, false, true);
+}
+
+engine::IEnumerator CL_GuildPage_GuildLobby::CoQuit() {
+  engine::Ref<CL_GuildPage_GuildLobby> self(this);
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server || !_guild) co_return;
+  const int64_t guildId = _guild->Id;
+  auto a = server->Guild()->API_Quit();
+  const auto box = GuildLobbyLoading();
+  engine::Coroutine running = CGlobalManager::Instance()->StartCoroutine(a->Request());
+  co_yield running;
+  GuildLobbyLoaded(box);
+  CL_GuildPage_GuildLobby* p = self.Get();
+  if (a->isError()) {
+    GuildLobbyError(a->err);
+    if (p) p->RefreshGuildPage();
+    co_return;
+  }
+  if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) player->GuildCache()->Remove(guildId);
+  if (a->Respond) CLog::Debug("Guild quit status: " + enumnames::Text(a->Respond->Status), "Guild");
+  if (CSocketIOManager* socket = CGlobalManager::SocketIO()) socket->QuitGuildChannel(static_cast<int32_t>(guildId));
+  if (p)
+    if (CL_GuildPage* page = p->GuildPage.Get()) page->GoToDefaultGuildPage(0, false, true);
+}
+
+void CL_GuildPage_GuildLobby::OnManage() {
+  CL_GuildPage* page = GuildPage.Get();
+  if (!page || !_guild) return;
+  // The form edits a copy: the shown guild changes only by the server's reply.
+  CL_GuildPage::GuildURLParam param;
+  param.Animated = true;
+  param.Guild = std::make_shared<Guild>(_guild->DeepClone());
+  page->GoToCreateGuildPage(param);
 }

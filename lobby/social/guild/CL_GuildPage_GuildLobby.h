@@ -1,8 +1,10 @@
 #pragma once
 // A guild's lobby as the guild pages show it: the guild's name, id, member count, introduction and
 // notice, its members with their ranks and when they were last seen, and, for a player in no
-// guild, the button that applies to it. It tells the router when it has loaded, or that its guild
-// could not be loaded, so the router's wait always ends.
+// guild, the button that applies to it. It carries out the members' actions its rows hand it
+// (answering requests, kicking, the roles, quitting and dismissing), each asked of the server. It
+// tells the router when it has loaded, or that its guild could not be loaded, so the router's wait
+// always ends.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "net/Guild.h"
 
 class CL_GuildPage;
+class CL_GuildPage_GuildMemberScrollViewItem;
 class CUI_GuildIcon;
 class IUI_Button;
 namespace engine {
@@ -28,10 +31,12 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   enum class LoadState : int32_t { Loading = 0, Ready = 1, Failed = 2 };
 
   engine::Ref<engine::Text> _name, _guildId, _memberCount, _intro, _notice, _master;
-  std::vector<engine::Ref<engine::Text>> _memberRows;
+  std::vector<engine::Ref<CL_GuildPage_GuildMemberScrollViewItem>> _memberRows;
   engine::Ref<IUI_Button> _joinButton;
   // The officers' buttons: edit the guild, manage the members and back, the join requests and back.
   engine::Ref<IUI_Button> _manageButton, _memberManageButton, _finishManageButton, _joinRequestListButton, _memberListButton;
+  engine::Ref<IUI_Button> _acceptAllButton, _rejectAllButton, _cancelApplicationButton;
+  engine::Ref<engine::Text> _cancelApplicationText;
   engine::Ref<engine::GameObject> _joinRequestMarker, _noApplicationText;
   engine::Ref<CUI_GuildIcon> _guildIcon;
   engine::Ref<CL_GuildPage> GuildPage;
@@ -44,7 +49,9 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, _manageButton), CLIENT_FIELD(F, _memberManageButton),
                              CLIENT_FIELD(F, _finishManageButton), CLIENT_FIELD(F, _joinRequestListButton),
                              CLIENT_FIELD(F, _memberListButton), CLIENT_FIELD(F, _joinRequestMarker),
-                             CLIENT_FIELD(F, _noApplicationText), CLIENT_FIELD(F, _guildIcon)};
+                             CLIENT_FIELD(F, _noApplicationText), CLIENT_FIELD(F, _guildIcon),
+                             CLIENT_FIELD(F, _acceptAllButton), CLIENT_FIELD(F, _rejectAllButton),
+                             CLIENT_FIELD(F, _cancelApplicationButton), CLIENT_FIELD(F, _cancelApplicationText)};
   }
 
   // Loads and shows the guild (0: the player's own).
@@ -59,12 +66,40 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   // The mode of the viewer's place in the guild.
   static GuildLobbyPageMode RoleMode(const Guild& guild, const std::string& selfId);
 
+  // The members' actions, each asked of the server on the lobby manager; quitting and dismissing
+  // ask the player first. A refused action shows its error and fetches the guild again.
+  void DoAcceptRequest(int64_t userId, bool accept);
+  void DoAcceptAllRequests(bool accept);
+  void DoKick(int64_t userId);
+  void DoTransferGuildMaster(int64_t userId);
+  void DoAppointViceGuildMaster(int64_t userId);
+  void DoRevokeViceGuildMaster(int64_t userId);
+  void DoDismiss();
+  void DoQuit();
+  // No action of the page is running.
+  bool Idle() const { return running_ == 0 && state_ != LoadState::Loading; }
+
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  engine::IEnumerator CoLoad(int64_t guildId, int64_t generation);
+  engine::IEnumerator CoLoad(int64_t guildId, int64_t generation, bool keepMode);
+  enum class MemberAction : int32_t { Accept, Reject, Kick, Transfer, AppointVice, RevokeVice };
+  engine::IEnumerator CoMemberAction(MemberAction action, int64_t userId);
+  engine::IEnumerator CoAcceptAllRequests(bool accept);
+  engine::IEnumerator CoDismissGuild();
+  engine::IEnumerator CoQuit();
+  void StartAction(engine::IEnumerator task);
+  // Shows the guild as the cache holds it, or fetches it again keeping the mode.
+  void RefreshGuildPage();
+  void TakeReplyGuild(const Guild& reply);
+  void OnAcceptAll() { DoAcceptAllRequests(true); }
+  void OnManage();
+  void OnCancelApplication();
+  // A guest applies, or withdraws a pending or rejected application.
+  void UpdateJoinButton(int64_t guildId);
+  void OnRejectAll() { DoAcceptAllRequests(false); }
   void Fill();
   void OnJoin();
   void InitGuildLobby();
@@ -77,6 +112,7 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
 
   LoadState state_ = LoadState::Loading;
   int64_t generation_ = 0;
+  int32_t running_ = 0;
   std::shared_ptr<Guild> _guild;
   GuildLobbyPageMode _currentGuildLobbyPageMode = GuildLobbyPageMode::GuildMember;
   std::vector<CL_GuildPage_GuildMemberModel> _guildMemberModels, _guildRequestModels;

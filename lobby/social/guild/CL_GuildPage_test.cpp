@@ -11,6 +11,9 @@
 #include "engine/base/ColorUtility.h"
 #include "engine/ui/Image.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "core/cson/CSON.h"
@@ -24,6 +27,10 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/GuildStore.h"
+#include "server/game/PlayerStore.h"
+#include "engine/ui/EventSystem.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/CPlayerSetting.h"
@@ -48,6 +55,60 @@ TEST(GuildRowLabels, TheTypeTextSplitsAtCommasWithoutEmptyPieces) {
   for (const auto& c : cases) EXPECT_EQ(Row::Labels(c.type), c.want) << c.type;
 }
 
+TEST(GuildIconStrip, AMarkerShowsWhenMoreThanTwentyFiveUnitsAreHiddenOnItsSide) {
+  using Strip = CL_GuildPage_SingleSelectItemScrollViewLayout;
+  using M = Strip::Markers;
+  struct Case {
+    float contentLeft, contentRight;
+    M want;
+  } cases[] = {
+      {0, 1000, {false, false}},  // content inside the viewport
+      {0, 1030, {false, true}},   // 30 units hidden on the right
+      {0, 1025, {false, false}},  // 25 units are not enough
+      {-26, 1000, {true, false}},
+      {-25, 1000, {false, false}},
+      {-100, 1100, {true, true}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Strip::MarkersFor(c.contentLeft, c.contentRight, 0, 1000), c.want) << c.contentLeft << " " << c.contentRight;
+}
+
+TEST(GuildForm, ANewCharacterIsRefusedPastTheVisualLimit) {
+  using Form = CL_GuildPage_CreateGuild;
+  const std::string wide = "\xe5\x85\xac";  // one wide character, 1.5 wide
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    int32_t index;
+    char16_t added;
+    bool taken;
+  } cases[] = {
+      {repeat("a", 13), 13, u'a', true},     // 14 fit
+      {repeat("a", 14), 14, u'a', false},    // a 15th does not
+      {repeat(wide, 8), 8, u'\x516c', true},  // 9 wide: 13.5
+      {repeat(wide, 9), 9, u'\x516c', false}, // 10 wide: 15.0
+      {repeat(wide, 8), 8, u'a', true},      // 12 + 1 = 13
+      {repeat(wide, 6) + repeat("a", 4), 10, u'a', true},  // 9 + 4 + 1 = 14.0 exactly
+      {"ab", -1, u'c', false},
+      {"ab", 3, u'c', false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Form::CheckNewChar(c.text, c.index, c.added, 14) != 0, c.taken) << c.text << " @" << c.index;
+}
+
+TEST(GuildForm, TheTextsAreCheckedInOrderAndCleaned) {
+  using Form = CL_GuildPage_CreateGuild;
+  EXPECT_EQ(Form::SanitizeString("one\ntwo <quad size=3>x</quad>!"), "one two x!");
+  EXPECT_EQ(Form::FirstInvalid("   ", "", ""), std::optional<std::string>("_ErrorCode.ERROR_GUILD_NAME_EMPTY"));
+  EXPECT_EQ(Form::FirstInvalid("<b>Owls</b>", "", ""), std::optional<std::string>("_ErrorCode.ERROR_GUILD_NAME_INVALID"));
+  EXPECT_EQ(Form::FirstInvalid("Owls", std::string(31, 'i'), ""), std::optional<std::string>("_ErrorCode.ERROR_GUILD_INTRO_INVALID"));
+  EXPECT_EQ(Form::FirstInvalid("Owls", "", std::string(201, 'n')), std::optional<std::string>("_ErrorCode.ERROR_GUILD_NOTICE_INVALID"));
+  EXPECT_EQ(Form::FirstInvalid("Owls", "<quad size=1>", "hi"), std::nullopt) << "a quad tag in the introduction passes the checks";
+}
+
 // The guild pages against the local game server, in a lobby shell built as the lobby scene builds
 // it, with the page made from the sample content's template.
 class GuildPageTest : public playertest::LocalServerFixture {
@@ -63,8 +124,8 @@ class GuildPageTest : public playertest::LocalServerFixture {
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_GuildPage");
     base_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
-  void StartLobby() {
-    ASSERT_FALSE(LogIn(base_).empty());
+  void StartLobby(const std::string& suffix = "") {
+    ASSERT_FALSE(LogIn(base_ + suffix).empty());
     Run(lobby_testing::LoadSampleTexts());
     CPlayerSetting::Language("en");
     manager = CLobbySceneBuilder::Build();
@@ -109,6 +170,97 @@ class GuildPageTest : public playertest::LocalServerFixture {
     return ids;
   }
   static bool Shown(const engine::Ref<IUI_Button>& b) { return b && b->gameObject()->activeSelf(); }
+  // A guild founded by this test's own account with the given others in it by role ("viceGuildMaster"
+  // or "member") and the given number of applicants waiting; the others' ids in that order.
+  int64_t GuildWith(const std::vector<std::string>& roles, int applicants, std::vector<int64_t>& others) {
+    EXPECT_FALSE(LogIn(base_).empty());
+    auto made = CGlobalManager::GameServer()->Guild()->API_Create();
+    Run(made->Request(CGameServer::CGuild::CreateGuildParam{
+        "G" + std::to_string(std::hash<std::string>()(base_) % 100000000), false, false, "hi", "", {}, "pve"}));
+    EXPECT_TRUE(made->Respond) << made->ToString();
+    if (!made->Respond) return 0;
+    const int64_t gid = made->Respond->Id;
+    const size_t total = roles.size() + static_cast<size_t>(applicants);
+    for (size_t i = 0; i < total; ++i) {
+      EXPECT_FALSE(LogIn(base_ + "-o" + std::to_string(i)).empty());
+      others.push_back(std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId));
+      auto join = CGlobalManager::GameServer()->Guild()->API_Join();
+      Run(join->Request(gid));
+      EXPECT_TRUE(join->Respond) << join->ToString();
+    }
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      for (size_t i = 0; i < roles.size(); ++i) {
+        t.Prepare("UPDATE guild_requests SET status = 'joined' WHERE player_id = ?").Bind(1, others[i]).Run();
+        t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, ?, 0)")
+            .Bind(1, others[i])
+            .Bind(2, gid)
+            .Bind(3, roles[i])
+            .Run();
+        server::GuildStore::SyncUser(t, others[i]);
+      }
+    });
+    return gid;
+  }
+  // Opens the lobby of the player's own guild and waits until it is shown.
+  CL_GuildPage_GuildLobby* OpenOwnLobby() {
+    CUI_URL::Go("Lobby/Guild", nullptr);
+    StepFrames(1);
+    EXPECT_TRUE(StepUntil([&] {
+      page = dynamic_cast<CL_GuildPage*>(manager->getPage("Guild"));
+      return page && page->Settled() && !Loading() && page->_guildLobbyPage &&
+             page->_guildLobbyPage->State() == CL_GuildPage_GuildLobby::LoadState::Ready;
+    }));
+    return page ? page->_guildLobbyPage.Get() : nullptr;
+  }
+  bool Settle(CL_GuildPage_GuildLobby* lobby) {
+    return StepUntil([&] { return lobby->Idle() && !Loading() && page->Settled(); });
+  }
+  // The shown row of the player with this id.
+  static CL_GuildPage_GuildMemberScrollViewItem* RowOf(CL_GuildPage_GuildLobby* lobby, int64_t id) {
+    for (auto& r : lobby->_memberRows) {
+      if (!r || !r->gameObject()->activeSelf()) continue;
+      const auto& d = r->Data();
+      if ((d.GuildMember && d.GuildMember->Id == id) || (d.GuildRequest && d.GuildRequest->Id == id)) return r.Get();
+    }
+    return nullptr;
+  }
+  // Answers the one open box once its buttons take presses.
+  void Answer(bool yes) {
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_TRUE(StepUntil([&] { return boxes.front()->canPress(); }));
+    (yes ? boxes.front()->Yes : boxes.front()->No)->SimulateClickOnce();
+    StepFrames(2);
+  }
+  void SetCoins(const std::string& suffix, int32_t count) {
+    const std::string pid = LogIn(base_ + suffix);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      const int32_t held = server::PlayerStore::FindItem(t, std::stoll(pid), "_Item_GCoin_001", "item").value_or(server::PlayerStore::Item{}).quantity;
+      server::PlayerStore::AddItem(t, std::stoll(pid), "_Item_GCoin_001", "item", count - held);
+    });
+  }
+  int32_t CoinsOnServer() {
+    int32_t n = 0;
+    const std::string pid = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      n = server::PlayerStore::FindItem(t, std::stoll(pid), "_Item_GCoin_001", "item").value_or(server::PlayerStore::Item{}).quantity;
+    });
+    return n;
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> out;
+    for (auto* b : CGlobalManager::UIUtility()->OpenBoxes()) out.push_back(b->MessageText());
+    return out;
+  }
+  std::string RoleOnServer(int64_t pid) {
+    std::string role = "none";
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT role FROM guild_members WHERE player_id = ?");
+      q.Bind(1, pid);
+      if (q.Step()) role = q.Text(0);
+    });
+    return role;
+  }
   static std::vector<int64_t> Ids(const std::vector<CL_GuildPage_GuildModel>& models) {
     std::vector<int64_t> out;
     for (const auto& m : models) out.push_back(m.guild->Id);
@@ -354,4 +506,347 @@ TEST_F(GuildPageTest, AMasterSeesTheOfficersButtonsManagesMembersAndListsTheRequ
   EXPECT_EQ(lobby->MemberTexts().size(), 3u);
 }
 
+TEST_F(GuildPageTest, TheMembersRowsOfferTheirViewersButtonsAndActOnTheServer) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"viceGuildMaster", "member", "member"}, 2, others);
+  ASSERT_NE(gid, 0);
+  const int64_t vice = others[0], member = others[1], second = others[2];
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  const std::string self = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  using B = CL_GuildPage_GuildMemberModel::Buttons;
+  auto buttons = [&](int64_t id) {
+    auto* row = RowOf(lobby, id);
+    EXPECT_NE(row, nullptr) << id;
+    return row ? row->ShownButtons() : B{};
+  };
+  B detail;
+  detail.detail = true;
+  EXPECT_EQ(buttons(vice), detail);
+  EXPECT_EQ(buttons(std::stoll(self)), B{}) << "a master with others in the guild may neither quit nor dismiss";
+  ASSERT_NE(RowOf(lobby, vice), nullptr);
+  EXPECT_TRUE(RowOf(lobby, vice)->_viceGuildMasterMarker->activeSelf());
+  EXPECT_TRUE(RowOf(lobby, std::stoll(self))->_guildMasterMarker->activeSelf());
+  EXPECT_TRUE(RowOf(lobby, std::stoll(self))->_statusMarker->activeSelf()) << "the viewer's own row is online";
+
+  lobby->_memberManageButton->SimulateClickOnce();
+  B onMember, onVice;
+  onMember.kick = onMember.appoint = onMember.appointVice = true;
+  onVice.kick = onVice.appoint = onVice.revokeVice = true;
+  EXPECT_EQ(buttons(member), onMember);
+  EXPECT_EQ(buttons(vice), onVice);
+
+  // Removing a member needs no question; the row goes with the server's reply.
+  RowOf(lobby, member)->_kickButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(member), "none");
+  EXPECT_EQ(RowOf(lobby, member), nullptr);
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::GuildMasterManage) << "the mode stays";
+
+  // Appointing asks first: NO sends nothing, YES makes the member a vice master.
+  RowOf(lobby, second)->_appointViceButton->SimulateClickOnce();
+  Answer(false);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(second), "member");
+  RowOf(lobby, second)->_appointViceButton->SimulateClickOnce();
+  Answer(true);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(second), "viceGuildMaster");
+  EXPECT_EQ(buttons(second), onVice);
+
+  // Both applicants are accepted at once from the request list.
+  lobby->_finishManageButton->SimulateClickOnce();
+  lobby->_joinRequestListButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  ASSERT_EQ(lobby->CurrentModels().size(), 2u);
+  B answer;
+  answer.accept = answer.reject = true;
+  EXPECT_EQ(buttons(others[3]), answer);
+  EXPECT_TRUE(Shown(lobby->_acceptAllButton) && Shown(lobby->_rejectAllButton));
+  lobby->_acceptAllButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(others[3]), "member");
+  EXPECT_EQ(RoleOnServer(others[4]), "member");
+  EXPECT_TRUE(lobby->CurrentModels().empty());
+  EXPECT_TRUE(lobby->_noApplicationText->activeSelf());
+
+  // Handing the guild over leaves the old master an ordinary member, as the server says.
+  lobby->_memberListButton->SimulateClickOnce();
+  lobby->_memberManageButton->SimulateClickOnce();
+  RowOf(lobby, vice)->_appointButton->SimulateClickOnce();
+  Answer(true);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(vice), "guildMaster");
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::GuildMember);
+  B quit;
+  quit.quit = true;
+  EXPECT_EQ(buttons(std::stoll(self)), quit);
+  EXPECT_FALSE(Shown(lobby->_memberManageButton));
+
+  // Leaving asks, then the router shows the join page.
+  RowOf(lobby, std::stoll(self))->_quitButton->SimulateClickOnce();
+  Answer(true);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(std::stoll(self)), "none");
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  ASSERT_TRUE(StepUntil([&] { return page->_joinGuildPage->IsShowing() && !Loading(); }));
+}
+
+TEST_F(GuildPageTest, AnActionTheServerRefusesShowsItsErrorAndTheGuildAsItIs) {
+  // The test's account is made a vice master: it may not remove another vice master, and a forged
+  // press of a button it is not shown is refused by the server.
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"viceGuildMaster", "viceGuildMaster"}, 0, others);
+  ASSERT_NE(gid, 0);
+  StartLobby("-o0");
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::ViceGuildMasterNormal);
+  lobby->_memberManageButton->SimulateClickOnce();
+  ASSERT_NE(RowOf(lobby, others[1]), nullptr);
+  EXPECT_FALSE(Shown(RowOf(lobby, others[1])->_kickButton)) << "a vice master is not offered another vice";
+  lobby->DoKick(others[1]);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(others[1]), "viceGuildMaster");
+  const auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Ready) << "fetched again";
+  EXPECT_NE(RowOf(lobby, others[1]), nullptr);
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::GuildMasterManage);
+}
+
+TEST_F(GuildPageTest, AMasterAloneDismissesTheGuildAfterAsking) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({}, 0, others);
+  ASSERT_NE(gid, 0);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  auto* own = RowOf(lobby, std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId));
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(Shown(own->_dismissButton));
+  own->_dismissButton->SimulateClickOnce();
+  Answer(false);
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_TRUE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  own->_dismissButton->SimulateClickOnce();
+  Answer(true);
+  ASSERT_TRUE(Settle(lobby));
+  bool gone = false;
+  OnServer([&](server::GameDatabase::Transaction& t) { gone = !t.Prepare("SELECT 1 FROM guilds WHERE id = ?").Bind(1, gid).Step(); });
+  EXPECT_TRUE(gone);
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  ASSERT_TRUE(StepUntil([&] { return page->_joinGuildPage->IsShowing() && !Loading(); }));
+}
+
+TEST_F(GuildPageTest, TheIconEditorChangesTheCallersIconAndHandsItBackOnBackWhenCreating) {
+  StartLobby();
+  ASSERT_NE(OpenJoinPage(), nullptr);
+  CL_GuildPage_EditGuildIcon* editor = page->_editGuildIconPage.Get();
+  ASSERT_NE(editor, nullptr);
+  const std::string before = CLobbyManager::History()->CurrentUrl().url;
+  auto icon = std::make_shared<GuildIcon>();
+  std::vector<GuildIcon> handed;
+  CL_GuildPage::GuildURLParam param;
+  param.GuildIcon = icon;
+  param.EditIconCallBack = [&](const GuildIcon& i) { handed.push_back(i); };
+  page->GoToEditGuildIconPage(param);
+  StepFrames(3);
+  ASSERT_TRUE(editor->IsShowing());
+  EXPECT_FALSE(page->_noGuild->activeSelf());
+  // The settings' options in their order, the record's own ones chosen.
+  auto ids = [](const std::vector<std::shared_ptr<CL_GuildPage_SingleSelectItemModel>>& models) {
+    std::vector<std::string> out;
+    for (const auto& m : models) out.push_back(m->Id + (m->Selected ? "*" : ""));
+    return out;
+  };
+  EXPECT_EQ(ids(editor->FlagColorModels()), (std::vector<std::string>{"fc0001*", "fc0002", "fc0003"}));
+  EXPECT_EQ(ids(editor->BaseShapeModels()), (std::vector<std::string>{"bs0001*", "bs0002"}));
+  EXPECT_EQ(editor->EmblemTypeModels().at(2)->ImageAssetId, "symbol_p3");
+  EXPECT_TRUE(editor->EmblemTypeModels().at(2)->Color == engine::Color(1, 1, 1, 1));
+  engine::Color blue;
+  ASSERT_TRUE(engine::ColorUtility::TryParseHtmlString("#2f7bd9", blue));
+  EXPECT_EQ(editor->FlagColorModels().at(1)->Color, blue);
+
+  // Pressing the second flag option changes the caller's record at once and the preview.
+  CL_GuildPage_SingleSelectItemScrollViewItem* second = editor->_flagColorLayout->TryGetViewItem(1);
+  ASSERT_NE(second, nullptr);
+  second->_selectButton->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(icon->FlagColorId, "fc0002");
+  EXPECT_EQ(ids(editor->FlagColorModels()), (std::vector<std::string>{"fc0001", "fc0002*", "fc0003"}));
+  EXPECT_EQ(editor->_guildIconControl->_flagImage->color(), blue);
+  EXPECT_TRUE(editor->_flagColorLayout->TryGetViewItem(1)->_selectedMarker->activeSelf());
+
+  // Back hands the changed record over, stays on the address and removes the hooks.
+  ASSERT_TRUE(editor->HooksInstalled());
+  CL_TopBackBtn* back = manager->TopMenu->BackButton.Get();
+  ASSERT_NE(back, nullptr);
+  back->OnPressed();
+  StepFrames(2);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].FlagColorId, "fc0002");
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, before);
+  EXPECT_FALSE(editor->HooksInstalled());
+  EXPECT_FALSE(static_cast<bool>(back->PreBackHook));
+
+  // Editing a guild's icon installs no hook; an id the settings lack chooses nothing.
+  auto odd = std::make_shared<GuildIcon>();
+  odd->BaseId = "bs9999";
+  param.GuildIcon = odd;
+  param.CreateGuildPageMode = CL_GuildPage::GuildURLParam::CreateGuildPageModeType::Edit;
+  page->GoToEditGuildIconPage(param);
+  StepFrames(2);
+  EXPECT_FALSE(editor->HooksInstalled());
+  EXPECT_EQ(ids(editor->BaseShapeModels()), (std::vector<std::string>{"bs0001", "bs0002"}));
+  editor->_nextStepButton->SimulateClickOnce();
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_EQ(handed[1].BaseId, "bs9999");
+}
+
+TEST_F(GuildPageTest, TheCreateFormChecksTheCostAsksAndFoundsTheGuild) {
+  SetCoins("", 500);
+  StartLobby();
+  ASSERT_NE(OpenJoinPage(), nullptr);
+  page->_createGuildTitleButton->SimulateClickOnce();
+  StepFrames(2);
+  CL_GuildPage_CreateGuild* form = page->_createGuildPage.Get();
+  ASSERT_TRUE(form && form->IsShowing());
+  EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Create);
+  EXPECT_EQ(form->CreateGuildCoinCost(), 1000) << "the guild coins of the creation cost";
+  EXPECT_TRUE(form->CreateGuildCost().empty());
+  EXPECT_EQ(form->_coinCostText->text(), "1000");
+  // Typing goes through the width check: 14 one-byte characters fit, a 15th is dropped.
+  form->NameInput()->Type("Lantern Watch 12345");
+  EXPECT_EQ(form->NameInput()->text(), "Lantern Watch ");
+  form->NameInput()->text("");
+  const std::string name = "W" + std::to_string(std::hash<std::string>()(base_) % 100000000);
+  form->NameInput()->Type(name);
+  form->NoticeInput()->text("line one\nline two");
+
+  // Without the guild coins the first lacking item is named and nothing is asked.
+  form->_confirmCreateButton->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0], CLocalizationManager::GetString("_ErrorCode.ERROR_MATERIAL_NOT_ENOUGH"));
+  CGlobalManager::UIUtility()->OpenBoxes().front()->Dismiss();
+  StepFrames(2);
+
+  // With them the cost box asks, and YES founds the guild, taking the coins.
+  SetCoins("", 1200);
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  form->_confirmCreateButton->SimulateClickOnce();
+  StepFrames(2);
+  CUI_CostBox* cost = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    cost = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return cost && !cost->isDismissed() && cost->canPress();
+  }));
+  cost->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return form->Idle() && !Loading() && page->Settled(); }));
+  EXPECT_EQ(CoinsOnServer(), 200);
+  ASSERT_TRUE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
+  CL_GuildPage_GuildLobby* lobby = page->_guildLobbyPage.Get();
+  ASSERT_TRUE(StepUntil([&] { return lobby->State() == CL_GuildPage_GuildLobby::LoadState::Ready && !Loading(); }));
+  EXPECT_EQ(lobby->ShownGuild()->Name, name);
+  EXPECT_EQ(lobby->ShownGuild()->Notice, "line one line two") << "line breaks become spaces";
+  EXPECT_EQ(lobby->Mode(), GuildLobbyPageMode::GuildMasterNormal);
+  EXPECT_FALSE(form->IsShowing());
+  EXPECT_FALSE(form->HooksInstalled());
+}
+
+TEST_F(GuildPageTest, TheManageFormAsksOnBackAndRenamesAfterItsCost) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({}, 0, others);
+  ASSERT_NE(gid, 0);
+  SetCoins("", 600);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  const std::string oldName = lobby->ShownGuild()->Name;
+  lobby->_manageButton->SimulateClickOnce();
+  StepFrames(2);
+  CL_GuildPage_CreateGuild* form = page->_createGuildPage.Get();
+  ASSERT_TRUE(form && form->IsShowing());
+  EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Edit);
+  EXPECT_EQ(form->NameInput()->text(), oldName);
+
+  // Back asks; NO returns to the lobby and sends nothing.
+  form->NoticeInput()->text("changed");
+  manager->TopMenu->BackButton->OnPressed();
+  StepFrames(2);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0], CLocalizationManager::GetString("Lobby.Guild.ConfirmSaveGuildUpdate"));
+  Answer(false);
+  ASSERT_TRUE(StepUntil([&] { return lobby->State() == CL_GuildPage_GuildLobby::LoadState::Ready && !Loading(); }));
+  EXPECT_FALSE(form->IsShowing());
+  std::string notice = "?";
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT notice FROM guilds WHERE id = ?");
+    q.Bind(1, gid);
+    if (q.Step()) notice = q.Text(0);
+  });
+  EXPECT_EQ(notice, "") << "nothing was sent";
+
+  // A new name is saved with the update, then renamed after the rename cost is accepted.
+  lobby->_manageButton->SimulateClickOnce();
+  StepFrames(2);
+  form->NameInput()->text(oldName + "X");
+  form->NoticeInput()->text("new\nnotice");
+  ASSERT_TRUE(form->TrySaveChange());
+  CUI_CostBox* cost = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    cost = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return cost && !cost->isDismissed() && cost->canPress();
+  }));
+  cost->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return form->Idle() && !Loading() && lobby->State() == CL_GuildPage_GuildLobby::LoadState::Ready; }));
+  std::string name;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT name, notice FROM guilds WHERE id = ?");
+    q.Bind(1, gid);
+    if (q.Step()) {
+      name = q.Text(0);
+      notice = q.Text(1);
+    }
+  });
+  EXPECT_EQ(name, oldName + "X");
+  EXPECT_EQ(notice, "new notice");
+  EXPECT_EQ(CoinsOnServer(), 100) << "the rename's 500 coins";
+  EXPECT_FALSE(form->HooksInstalled());
+}
+
+TEST_F(GuildPageTest, AGuestAppliesFromTheLobbyAndWithdrawsTheApplication) {
+  const std::vector<int64_t> guilds = FoundGuilds(1);
+  ASSERT_EQ(guilds.size(), 1u);
+  StartLobby();
+  ASSERT_NE(OpenJoinPage(), nullptr);
+  auto cson = std::make_shared<CSON>();
+  cson->SetLong("GuildId", guilds[0]);
+  CUI_URL::Go("Lobby/Guild/GuildLobby", cson);
+  StepFrames(1);
+  ASSERT_TRUE(StepUntil([&] { return page->Settled() && !Loading(); }));
+  CL_GuildPage_GuildLobby* lobby = page->_guildLobbyPage.Get();
+  ASSERT_EQ(lobby->Mode(), GuildLobbyPageMode::Guest);
+  EXPECT_TRUE(Shown(lobby->_joinButton));
+  EXPECT_FALSE(Shown(lobby->_cancelApplicationButton));
+
+  lobby->_joinButton->SimulateClickOnce();
+  StepFrames(2);
+  Answer(true);
+  ASSERT_TRUE(StepUntil([&] { return Shown(lobby->_cancelApplicationButton) && !Loading(); }));
+  EXPECT_FALSE(Shown(lobby->_joinButton)) << "the guild asks for approval: the application waits";
+  EXPECT_EQ(lobby->_cancelApplicationText->text(), CLocalizationManager::GetString("Lobby.Guild.CancelApplication"));
+
+  lobby->_cancelApplicationButton->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return Shown(lobby->_joinButton) && !Loading(); }));
+  EXPECT_FALSE(Shown(lobby->_cancelApplicationButton));
+  EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->HasPendingOrRejectedGuildRequestTo(guilds[0]));
+}
+
 }  // namespace
+

@@ -26,6 +26,17 @@
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_ProgressBar.h"
+#include "ui/views/CUI_PvpMedal.h"
+#include "ui/widgets/IUI_Button.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
+#include "lobby/social/profile/CL_PlayerInfoPage_SetFav.h"
+#include "data/CDatabase.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "engine/ui/EventSystem.h"
+#include "server/game/PlayerStore.h"
+#include "services/analytics/CAnalyticsManager.h"
 
 namespace {
 
@@ -195,4 +206,231 @@ TEST_F(PlayerInfoPageTest, APlayerTheCacheLacksShowsTheErrorAndGoesBack) {
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("PlayerInfo"), std::string::npos) << CLobbyManager::History()->CurrentUrl().url;
 }
 
+TEST_F(PlayerInfoPageTest, TheStoryProgressIsTheLastNormalStageReachedInOrder) {
+  // Another player is judged by the stages their public flags say they cleared.
+  auto withFlags = [](std::vector<std::string> flags) {
+    CPlayerInfo::CAccountInfo ac;
+    ac.PlayerId = "42";
+    ac.flag.emplace();
+    for (auto& f : flags) ac.flag->push_back({"", f, 1, std::nullopt});
+    return ac;
+  };
+  struct Case {
+    std::vector<std::string> flags;
+    const char* want;
+  } cases[] = {
+      {{}, "章节 1-1"},
+      {{"_Stage_C1S1"}, "章节 1-2"},
+      {{"_Stage_C1S2"}, "章节 1-1"},  // the walk ends at the first stage not reached
+      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4"}, "章节 1-5"},
+      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4", "_Stage_C1S5"}, "章节 2-1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CL_PlayerInfoPage::ChapterProgressText(withFlags(c.flags), false), c.want) << c.want;
+
+  ASSERT_NE(Open(""), nullptr);
+  EXPECT_EQ(page->ChapterCount->text(), "章节 1-1") << "a new player stands at the first stage";
+}
+
+TEST_F(PlayerInfoPageTest, AGuildMateInTheArenaIsOfferedAFriendlyBattleAndAStrangerIsNot) {
+  auto made = CGlobalManager::GameServer()->Guild()->API_Create();
+  Run(made->Request(CGameServer::CGuild::CreateGuildParam{"Hawks" + std::to_string(std::hash<std::string>()(base_) % 100000),
+                                                        true, true, "", "", GuildIcon{"fc0002", "bs0002", "bc0003", "es0003"}, "pve"}));
+  ASSERT_TRUE(made->Respond) << made->ToString();
+  const int64_t guildId = made->Respond->Id;
+  const std::string mate = LogIn(base_ + "-mate");
+  ASSERT_FALSE(mate.empty());
+  auto join = CGlobalManager::GameServer()->Guild()->API_Join();
+  Run(join->Request(guildId));
+  ASSERT_TRUE(join->Respond) << join->ToString();
+  const std::string stranger = LogIn(base_ + "-stranger");
+  ASSERT_FALSE(stranger.empty());
+  ASSERT_EQ(LogIn(base_), self_);
+  ASSERT_EQ(CacheUser(mate), "");
+  ASSERT_EQ(CacheUser(stranger), "");
+
+  auto openAndSettle = [&](const std::string& id) {
+    EXPECT_NE(Open(id), nullptr);
+    EXPECT_TRUE(StepUntil([&] { return page->MedalShown() && page->GuildShown() && !Loading(); }));
+  };
+  openAndSettle(stranger);
+  EXPECT_TRUE(page->pvpMedal->Medal().has_value()) << "a calibrating player shows a medal";
+  EXPECT_FALSE(Shown(page->FriendlyBattleBtn->gameObject())) << "neither a friend nor a guild mate";
+  EXPECT_FALSE(Shown(page->GuildIcon->gameObject()));
+
+  openAndSettle(mate);
+  EXPECT_TRUE(Shown(page->FriendlyBattleBtn->gameObject()));
+  EXPECT_TRUE(Shown(page->GuildIcon->gameObject())) << "the guild's icon on its own flag";
+
+  openAndSettle("");
+  EXPECT_FALSE(Shown(page->FriendlyBattleBtn->gameObject())) << "never on the own profile";
+
+  // Without a running match the battle opens the arena's team formation against the mate.
+  openAndSettle(mate);
+  page->FriendlyBattleBtn->SimulateClickOnce();
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_TRUE(StepUntil([&] { return boxes.front()->canPress(); }));
+  boxes.front()->Yes->SimulateClickOnce();
+  EXPECT_TRUE(StepUntil([&] { return CLobbyManager::History()->CurrentUrl().url.find("NextOpponent/TeamFormation") != std::string::npos; }))
+      << CLobbyManager::History()->CurrentUrl().url;
+}
+
+TEST_F(PlayerInfoPageTest, TheOwnNameTakesACardAndTheMessageCountsTheDaysChanges) {
+  ASSERT_NE(Open(""), nullptr);
+  engine::InputField* name = page->NameInput();
+  engine::InputField* message = page->MessageInput();
+  ASSERT_TRUE(name && message);
+  EXPECT_FALSE(name->interactable()) << "closed until its button opens it";
+  auto boxes = [] { return CGlobalManager::UIUtility()->OpenBoxes(); };
+  auto closeBoxes = [&] {
+    for (auto* b : boxes()) b->Dismiss();
+    StepFrames(2);
+  };
+  auto costBox = [&]() -> CUI_CostBox* {
+    CUI_CostBox* box = nullptr;
+    EXPECT_TRUE(StepUntil([&] {
+      CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+      box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+      return box && !box->isDismissed() && box->canPress();
+    }));
+    return box;
+  };
+  auto edit = [&](engine::InputField* in, IUI_Button* button, const std::string& typed) {
+    button->SimulateClickOnce();
+    EXPECT_TRUE(in->interactable());
+    in->text("");
+    in->Type(typed);
+    in->EndEdit();
+    StepFrames(2);
+  };
+  const std::string stored = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName();
+
+  // A name of 16 characters is refused and the field shows the stored name again.
+  edit(name, page->NameEditButton.Get(), "abcdefghijklmnop");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0]->MessageText(), CLocalizationManager::GetString("_ErrorCode.ERROR_PLAYER_NAME_NOT_ALLOWED"));
+  EXPECT_EQ(name->text(), stored);
+  EXPECT_FALSE(name->interactable()) << "closed a frame after the edit";
+  closeBoxes();
+
+  // Without a card the box offers the store; declining keeps the name.
+  const std::string wanted = "Nia" + std::to_string(std::hash<std::string>()(base_) % 1000);
+  edit(name, page->NameEditButton.Get(), wanted);
+  CUI_CostBox* cost = costBox();
+  ASSERT_NE(cost, nullptr);
+  cost->No->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->EditIdle() && !Loading(); }));
+  EXPECT_EQ(name->text(), stored);
+
+  // With a card the rename asks, takes it and is told to the analytics.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(self_), "_Item_NameChangeCard", "item", 1);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  edit(name, page->NameEditButton.Get(), wanted);
+  cost = costBox();
+  ASSERT_NE(cost, nullptr);
+  cost->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->EditIdle() && !Loading(); }));
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName(), wanted);
+  EXPECT_EQ(name->text(), wanted);
+  const auto& sent = CGlobalManager::Analytics()->SentEvents();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().first, CAnalyticsEventType::Rename);
+  EXPECT_EQ(sent.back().second->GetString("before_name", ""), stored);
+
+  // A message with a size tag is refused; a plain one asks with the day's changes left.
+  edit(message, page->MessageEditButton.Get(), "<size=40>big</size>");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0]->MessageText(), CLocalizationManager::GetString("_ErrorCode.ERROR_PLAYER_MESSAGE_NOT_ALLOWED"));
+  closeBoxes();
+  ASSERT_TRUE(StepUntil([&] { return page->EditIdle(); }));
+  edit(message, page->MessageEditButton.Get(), "  see you in the arena  ");
+  ASSERT_TRUE(StepUntil([&] { return !boxes().empty() && boxes()[0]->canPress(); }));
+  EXPECT_NE(boxes()[0]->MessageText().find("2"), std::string::npos) << boxes()[0]->MessageText();
+  boxes()[0]->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->EditIdle() && !Loading(); }));
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerMessage(), "see you in the arena");
+  EXPECT_EQ(message->text(), "see you in the arena");
+}
+
+TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const char* title : {"_Item_Title_Gold", "_Item_Title_Bronze"})
+      server::PlayerStore::AddItem(t, std::stoll(self_), title, "item", 1);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_NE(Open(""), nullptr);
+  const std::string before = CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId;
+  page->TitleEditButton->SimulateClickOnce();
+  CL_PlayerInfoPage_TitleSelect* select = page->TitleSelect.Get();
+  ASSERT_TRUE(StepUntil([&] { return select && select->IsShowing(); }));
+  // The held titles in the item table's order, whatever order they were given in.
+  std::vector<std::string> ids;
+  for (const auto& item : select->Items()) ids.push_back(item.TitleId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"_Item_Title_Hero", "_Item_Title_Bronze", "_Item_Title_Gold"})) << "a new player holds the hero's title";
+  EXPECT_EQ(select->HeldTitleIds(), ids);
+
+  auto serverTitle = [&] {
+    std::string title = "?";
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      title = server::PlayerStore::Load(t, std::stoll(self_), 0).title;
+    });
+    return title;
+  };
+  select->_rows[2]->SelectButton->SimulateClickOnce();
+  EXPECT_EQ(select->CurrentTitleId(), "_Item_Title_Gold");
+  EXPECT_TRUE(select->_rows[2]->SelectedMarker->activeSelf());
+  EXPECT_FALSE(select->_rows[0]->SelectedMarker->activeSelf());
+  StepFrames(5);
+  EXPECT_EQ(serverTitle(), before) << "nothing is sent while the list is open";
+
+  // Leaving the list sends the choice; the profile shows it.
+  select->ExitBtn->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return !select->IsShowing() && !Loading() && serverTitle() == "_Item_Title_Gold"; }));
+  ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId == "_Item_Title_Gold"; }));
+  StepFrames(2);
+  EXPECT_EQ(page->PlayerTitles.at(0)->TitleId(), "_Item_Title_Gold");
+}
+
+TEST_F(PlayerInfoPageTest, AFavouriteUnitChangesAtOnceAndARefusedOneIsPutBack) {
+  ASSERT_NE(Open(""), nullptr);
+  page->SetFavButton->SimulateClickOnce();
+  CL_PlayerInfoPage_SetFav* fav = page->SetFav.Get();
+  ASSERT_TRUE(StepUntil([&] { return fav && fav->IsShowing(); }));
+  auto& ac = *CGlobalManager::PlayerInfo()->AccountInfo();
+  const auto owned = CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false);
+  ASSERT_FALSE(owned.empty());
+  const std::string mine = owned.back()->UnitId;
+  auto serverFav = [&] {
+    std::string unit = "?";
+    OnServer([&](server::GameDatabase::Transaction& t) { unit = server::PlayerStore::Load(t, std::stoll(self_), 0).favUnit; });
+    return unit;
+  };
+  fav->OnUnitChosen(nullptr, CDatabase::Unit().GetUnitDataWithLevel(mine, nullptr));
+  EXPECT_EQ(ac.RawFavoriteUnit(), mine) << "at once, before the server answers";
+  ASSERT_TRUE(StepUntil([&] { return fav->Idle() && !Loading(); }));
+  EXPECT_EQ(serverFav(), mine);
+
+  // A unit the player does not own is refused by the server and the previous one comes back.
+  std::string stranger;
+  for (const auto& row : CDatabase::Unit().GetAllData())
+    if (row && !CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(row->m_id, false)) {
+      stranger = row->m_id;
+      break;
+    }
+  ASSERT_FALSE(stranger.empty());
+  CL_PlayerInfoPage::GoToPlayerInfo("");
+  StepFrames(2);
+  fav->OnUnitChosen(nullptr, CDatabase::Unit().GetUnitDataWithLevel(stranger, nullptr));
+  EXPECT_EQ(ac.RawFavoriteUnit(), stranger);
+  ASSERT_TRUE(StepUntil([&] { return fav->Idle() && !Loading(); }));
+  EXPECT_EQ(ac.RawFavoriteUnit(), mine);
+  EXPECT_EQ(serverFav(), mine);
+  EXPECT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << "the refusal's error";
+}
+
 }  // namespace
+

@@ -1,0 +1,70 @@
+#pragma once
+// One row of a guild lobby's member list: the member's or applicant's name, level, role, when they
+// were last seen, and the management buttons the viewer may use on it. The row sends nothing
+// itself: every button hands its work to the lobby, which asks the server.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "lobby/social/guild/CL_GuildPage_GuildMemberModel.h"
+
+class CL_GuildPage_GuildLobby;
+class IUI_Button;
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+class CL_GuildPage_GuildMemberScrollViewItem : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::Text> _nameText, _levelText, _roleText, _statusText;
+  engine::Ref<engine::GameObject> _statusMarker, _guildMasterMarker, _viceGuildMasterMarker;
+  engine::Ref<IUI_Button> _acceptButton, _rejectButton, _kickButton, _appointButton, _appointViceButton, _revokeViceButton,
+      _detailButton, _quitButton, _dismissButton;
+  engine::Ref<CL_GuildPage_GuildLobby> GuildLobby;
+
+  static constexpr auto Fields() {
+    using F = CL_GuildPage_GuildMemberScrollViewItem;
+    return record::FieldList{CLIENT_FIELD(F, _nameText),          CLIENT_FIELD(F, _levelText),
+                             CLIENT_FIELD(F, _roleText),          CLIENT_FIELD(F, _statusText),
+                             CLIENT_FIELD(F, _statusMarker),      CLIENT_FIELD(F, _guildMasterMarker),
+                             CLIENT_FIELD(F, _viceGuildMasterMarker), CLIENT_FIELD(F, _acceptButton),
+                             CLIENT_FIELD(F, _rejectButton),      CLIENT_FIELD(F, _kickButton),
+                             CLIENT_FIELD(F, _appointButton),     CLIENT_FIELD(F, _appointViceButton),
+                             CLIENT_FIELD(F, _revokeViceButton),  CLIENT_FIELD(F, _detailButton),
+                             CLIENT_FIELD(F, _quitButton),        CLIENT_FIELD(F, _dismissButton)};
+  }
+
+  void OnSetData(const CL_GuildPage_GuildMemberModel& model);
+  const CL_GuildPage_GuildMemberModel& Data() const { return _data; }
+  // The row as read: name, role (member rows) and status, two spaces apart.
+  std::string RowText() const;
+  // The buttons now shown on the row.
+  CL_GuildPage_GuildMemberModel::Buttons ShownButtons() const;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void Wire(const engine::Ref<IUI_Button>& button, void (CL_GuildPage_GuildMemberScrollViewItem::*action)());
+  void OnAccept();
+  void OnReject();
+  void OnKick();
+  void OnAppoint();
+  void OnAppointVice();
+  void OnRevokeVice();
+  void OnDetail();
+  void OnQuit();
+  void OnDismiss();
+  int64_t RowUserId() const;
+  std::string RowPlayerName() const;
+
+  bool bound_ = false;
+  CL_GuildPage_GuildMemberModel _data;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
+};

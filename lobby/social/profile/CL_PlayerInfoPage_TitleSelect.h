@@ -1,0 +1,101 @@
+#pragma once
+// The profile's title choice: the titles the player holds, in the item table's order, one of them
+// marked as chosen. The choice is kept here and sent once, when the player leaves the page.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "lobby/shell/CLobbyPageBase.h"
+
+class CItemData;
+class CL_PlayerInfoPage_TitleSelect;
+class CPlayerTitle;
+class IUI_Button;
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+// One held title of the list.
+class CL_PlayerInfoPage_TitleItem : public engine::MonoBehaviour {
+ public:
+  struct TitleItemData {
+    std::string TitleId;
+    std::shared_ptr<CItemData> Item;
+    engine::Ref<CL_PlayerInfoPage_TitleSelect> Owner;
+  };
+
+  engine::Ref<engine::Text> Description;
+  std::vector<engine::Ref<CPlayerTitle>> PlayerTitles;
+  engine::Ref<IUI_Button> SelectButton;
+  engine::Ref<engine::GameObject> SelectedMarker;
+
+  static constexpr auto Fields() {
+    using F = CL_PlayerInfoPage_TitleItem;
+    return record::FieldList{CLIENT_FIELD(F, Description), CLIENT_FIELD(F, PlayerTitles), CLIENT_FIELD(F, SelectButton),
+                             CLIENT_FIELD(F, SelectedMarker)};
+  }
+
+  void OnSetData(const TitleItemData& data);
+  void SetSelectedIndicator(bool selected);
+  const TitleItemData& Data() const { return _data; }
+  void Select();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  TitleItemData _data;
+  int64_t subscription_ = 0;
+  bool bound_ = false;
+};
+
+class CL_PlayerInfoPage_TitleSelect : public CLobbyPageBase {
+ public:
+  static constexpr const char* URL = "TitleSelect";
+
+  engine::Ref<IUI_Button> ExitBtn;
+  std::vector<engine::Ref<CL_PlayerInfoPage_TitleItem>> _rows;
+  // Told whether a change was saved.
+  std::function<void(bool)> modifiedCallback;
+
+  static constexpr auto Fields() {
+    using F = CL_PlayerInfoPage_TitleSelect;
+    return record::FieldList{CLIENT_FIELD(F, ExitBtn), CLIENT_FIELD(F, _rows)};
+  }
+
+  // The titles the player holds: items of type "Title" of the item table with a quantity above 0.
+  static std::vector<std::string> HeldTitleIds();
+
+  engine::IEnumerator SetUp() override { co_return; }
+  void Show(bool show, bool animated) override;
+  void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
+  void SetData();
+  void OnLeavePage(const std::string& targetUrl, const std::shared_ptr<CSON>& cson);
+  const std::string& CurrentTitleId() const { return currentTitleId; }
+  void ChooseTitle(const std::string& titleId);
+  const std::vector<CL_PlayerInfoPage_TitleItem::TitleItemData>& Items() const { return _items; }
+  bool IsShowing() const { return _show; }
+
+  std::string initialTitleId, currentTitleId;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static engine::IEnumerator ModifyUser(std::string titleId, std::function<void(bool)> callback);
+  void Unregister();
+
+  std::vector<CL_PlayerInfoPage_TitleItem::TitleItemData> _items;
+  std::optional<int32_t> _leaveHandle;
+  int64_t exitSubscription_ = 0;
+  bool _show = false;
+};
