@@ -111,6 +111,9 @@ TEST_F(TowerPageTest, TheTowerOpensOnTheTopClearedFloorAndGlidesUpToTheOneJustUn
   EXPECT_EQ(Tower()->TowerChapter()->m_id, "_Chapter_TowerFloors");
   EXPECT_TRUE(view->IsShow());
   EXPECT_EQ(CLobbyManager::Instance()->TopMenu->Title->text(), "The Tower");
+  // Its door on the stage select page is open.
+  ASSERT_NE(Page()->TowerBtn.Get(), nullptr);
+  EXPECT_TRUE(Page()->TowerBtn->gameObject()->activeSelf());
   EXPECT_TRUE(std::any_of(Page()->stageSelect3D.begin(), Page()->stageSelect3D.end(),
                           [&](const auto& e) { return e.Get() == view; }));
 
