@@ -91,6 +91,27 @@ void CL_StageSelect_TowerPage_TowerManager::Bind() {
   }
 }
 
+void CL_StageSelect_TowerPage_TowerManager::OnEnable() {
+  QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance();
+  if (!scene || !setting || keptSceneSetting_) return;
+  keptSceneSetting_ = true;
+  keptSetting_ = scene->sceneSetting;
+  keptFadeOut_ = scene->shouldEnableSceneFadeout;
+  scene->sceneSetting = setting;
+  scene->shouldEnableSceneFadeout = false;
+}
+
+void CL_StageSelect_TowerPage_TowerManager::OnDisable() {
+  if (!keptSceneSetting_) return;
+  // The scene's own setting comes back even when it had none, so the tower's never stays behind.
+  if (QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance()) {
+    scene->sceneSetting = keptSetting_;
+    scene->shouldEnableSceneFadeout = keptFadeOut_;
+  }
+  keptSceneSetting_ = false;
+  keptSetting_.reset();
+}
+
 void CL_StageSelect_TowerPage_TowerManager::OnDestroy() {
   if (IUI_Button* b = ScrollViewDetector.Get()) {
     b->OnDown.Remove(downHandle_);

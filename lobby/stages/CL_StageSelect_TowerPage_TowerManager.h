@@ -24,6 +24,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RawImage.h"
+#include "graphics/scene/QvPerSceneSettingManager.h"
 #include "lobby/shell/IUI_AnimatedElement.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -61,6 +62,9 @@ class CL_StageSelect_TowerPage_TowerManager : public engine::MonoBehaviour, publ
                              CLIENT_FIELD(T, TowerHeight),   CLIENT_FIELD(T, Sensitivity),   CLIENT_FIELD(T, WheelSensitivity),
                              CLIENT_FIELD(T, SnapWaitTime),  CLIENT_FIELD(T, SnapDuration)};
   }
+
+  // The scene's graphics settings while the tower shows; the scene's own come back when it goes.
+  std::shared_ptr<QvPerSceneSettingScriptableObject> setting;
 
   // Set while the stage detail or the locked room's message is open: the wheel does nothing then.
   bool isStageDetail = false;
@@ -108,6 +112,8 @@ class CL_StageSelect_TowerPage_TowerManager : public engine::MonoBehaviour, publ
  protected:
   void Awake() override;
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -144,5 +150,9 @@ class CL_StageSelect_TowerPage_TowerManager : public engine::MonoBehaviour, publ
   std::shared_ptr<engine::RenderTexture> viewTarget_;
   std::shared_ptr<engine::Texture2D> viewPicture_;
   int32_t postRenderHandle_ = 0;
+  // What the tower's setting replaced, kept while the tower shows.
+  bool keptSceneSetting_ = false;
+  std::shared_ptr<QvPerSceneSettingScriptableObject> keptSetting_;
+  bool keptFadeOut_ = true;
   std::vector<engine::Ref<engine::GameObject>> teamModels_;
 };

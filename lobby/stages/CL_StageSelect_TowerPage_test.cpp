@@ -264,6 +264,59 @@ TEST_F(TowerPageTest, BoundsFloorRoundingAndTheTapThreshold) {
   EXPECT_EQ(chosen.size(), 1u);
 }
 
+// A drag on the tower's press area moves the rig with the pointer; released, the rig settles on
+// the nearest floor. The tower's scene graphics are swapped in while it shows.
+TEST_F(TowerPageTest, ADragMovesTheTowerAndTheReleaseSettlesOnTheNearestFloor) {
+  auto* scene = engine::GameObject::Create("SceneSettings")->AddComponent<QvPerSceneSettingManager>();
+  auto lobbySetting = std::make_shared<QvPerSceneSettingScriptableObject>("Lobby");
+  scene->sceneSetting = lobbySetting;
+  ClearFloors(0);
+  CL_StageSelect_TowerPage_TowerManager* view = OpenTower();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !view->IsGliding(); }));
+  auto tower = Synthetic(10, false);
+  for (const auto& s : tower->m_stage) Own(s->m_id);
+  UseChapter(tower);
+  view->MoveToIndex(5, false);
+  const float start = RigY();
+  auto& mouse = engine::InputSystem::mouse();
+  // Off the floors' tap areas (they cover the middle of the screen): the press drags.
+  mouse.MoveTo({40, 640});
+  StepFrames(1);
+  view->DetectorDown();
+  EXPECT_TRUE(view->IsScrollControlRunning());
+  for (int y = 620; y >= 400; y -= 20) {
+    mouse.MoveTo({40, static_cast<float>(y)});
+    StepFrames(1);
+  }
+  StepFrames(30);
+  // Pulling the pointer down lifts the camera up the tower.
+  EXPECT_GT(RigY(), start + 1.0f);
+  const int dragged = view->TowerIndex();
+  EXPECT_GT(dragged, 5);
+  view->DetectorUp();
+  EXPECT_FALSE(view->IsScrollControlRunning());
+  EXPECT_TRUE(view->IsGliding());
+  ASSERT_TRUE(StepUntil([&] { return !view->IsGliding(); }));
+  StepFrames(60);
+  EXPECT_EQ(view->TowerIndex(), dragged);
+  EXPECT_NEAR(RigY(), 1.0f + 3.55f * static_cast<float>(dragged), 0.01f);
+  // A second release with no drag in between starts no second glide.
+  view->StopScrollViewControl();
+  EXPECT_FALSE(view->IsGliding());
+
+  // Switched on, the tower brings its own scene graphics; switched off, the scene's come back.
+  auto towerSetting = std::make_shared<QvPerSceneSettingScriptableObject>("Tower");
+  view->setting = towerSetting;
+  view->gameObject()->SetActive(false);
+  view->gameObject()->SetActive(true);
+  EXPECT_EQ(scene->sceneSetting, towerSetting);
+  EXPECT_FALSE(scene->shouldEnableSceneFadeout);
+  view->gameObject()->SetActive(false);
+  EXPECT_EQ(scene->sceneSetting, lobbySetting);
+  EXPECT_TRUE(scene->shouldEnableSceneFadeout);
+}
+
 TEST_F(TowerPageTest, ChoosingAFloorOpensItsStageDetailOverTheStillVisibleTower) {
   ClearFloors(1);
   CL_StageSelect_TowerPage_TowerManager* view = OpenTower();
