@@ -1,0 +1,158 @@
+#include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Event.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/CAssetLoader.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "lobby/stages/StageSelectTestSupport.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+using Inventory = CPlayerInfo::CInventory;
+using EventEntry = CL_StageSelect_StagePanel_StageListItem_Event;
+
+class OlderStageEntryTest : public stage_testing::StageSelectFixture {
+ protected:
+  void SetUp() override {
+    StageSelectFixture::SetUp();
+    lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Event");
+    auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_StagePanel_StageListItem_Event");
+    ASSERT_NE(prefab, nullptr);
+    engine::GameObject* made = prefab->Instantiate(nullptr);
+    ASSERT_NE(made, nullptr);
+    entry = made->GetComponent<EventEntry>();
+    ASSERT_NE(entry, nullptr);
+    StepFrames(1);
+  }
+  // Plays of the day on the stage (a daily flag of that quantity).
+  void Played(const std::string& stageId, int32_t plays) {
+    Inventory::SavedItem item;
+    item.InvId = "inv-daily-" + stageId;
+    item.ItemId = stageId;
+    item.Quantity = plays;
+    // Daily entries count only within the period the inventory was last cached in.
+    CGlobalManager::PlayerInfo()->Inventory()->CacheInventoryTime();
+    CGlobalManager::PlayerInfo()->Inventory()->RemoveCacheItem(item, Inventory::EItemType::flag, Inventory::EInventoryType::DAILY);
+    if (plays > 0)
+      CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, Inventory::EItemType::flag, Inventory::EInventoryType::DAILY);
+  }
+  // A hard stage of chapter 1 with three plays a day.
+  std::shared_ptr<StageListItemModel> Model(const std::string& stageId, bool battle, const std::string& unlock = "") {
+    auto stage = std::make_shared<CB_ChapterStageData>();
+    stage->m_id = stageId;
+    stage->m_stageNumber = "7";
+    stage->m_stageLevelName = EStageLevelName::HARD;
+    stage->m_teamLevel = 1;
+    stage->m_param = CSON::FromJSON(R"({"DailyLimit": 3})");
+    if (!unlock.empty()) stage->m_unlock = {KeptParam(CSON::FromJSON(R"({"Clear": ")" + unlock + "\"}"))};
+    auto model = std::make_shared<StageListItemModel>();
+    model->stageData = stage;
+    model->chapterData = CDatabase::Chapter().GetData("_Chapter_1");
+    stage->ChapterData(model->chapterData);
+    if (battle) model->levelData = CDatabase::Level().GetData("_Level_C1S1");
+    model->callback = [this](const std::shared_ptr<CB_ChapterStageData>& s) { chosen.push_back(s->m_id); };
+    return model;
+  }
+  std::vector<std::string> KeySprites() {
+    std::vector<std::string> names;
+    for (const auto& k : entry->Keys)
+      if (k && k->gameObject()->activeSelf()) names.push_back(k->SpriteName());
+    return names;
+  }
+  size_t Boxes() { return CGlobalManager::UIUtility()->OpenBoxes().size(); }
+  EventEntry* entry = nullptr;
+  std::vector<std::string> chosen;
+};
+
+TEST_F(OlderStageEntryTest, ADailyStageShowsOneKeyPerPlayOfTheDayAndItsDifficultysButton) {
+  Played("_Stage_Daily", 1);
+  auto model = Model("_Stage_Daily", true);
+  entry->Set(model);
+  EXPECT_EQ(KeySprites(), (std::vector<std::string>{"key_event_used", "key_event_used", "key_event_available"}));
+  ASSERT_EQ(entry->Keys.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(entry->Keys[i]->transform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().x, 50.0f * static_cast<float>(i));
+    EXPECT_EQ(rect->parent(), entry->Keys[0]->transform()->parent());
+  }
+  EXPECT_EQ(entry->button(), entry->hardBtn.Get());
+  EXPECT_FALSE(entry->normalBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(entry->hardBtn->gameObject()->activeSelf());
+  EXPECT_EQ(entry->TutorialRefId(), "StageSelectButtons-_Stage_Daily");
+  EXPECT_EQ(entry->stageNumber->text(), "1-7");
+  EXPECT_EQ(entry->stamina->text(), "0");
+  EXPECT_TRUE(entry->stageNewImage->activeSelf());
+  EXPECT_FALSE(entry->stageLockImage->activeSelf());
+
+  // The press of an open stage with plays left chooses it.
+  entry->button()->SimulateClickOnce();
+  EXPECT_EQ(chosen, (std::vector<std::string>{"_Stage_Daily"}));
+  // A shorter limit on the same entry hides the keys beyond it.
+  model->stageData->m_param = CSON::FromJSON(R"({"DailyLimit": 2})");
+  entry->Set(model);
+  EXPECT_EQ(KeySprites(), (std::vector<std::string>{"key_event_used", "key_event_available"}));
+}
+
+TEST_F(OlderStageEntryTest, APressSaysThePlaysAreUsedUpBeforeItNamesTheLock) {
+  // Closed (its prerequisite is not cleared) and played out today.
+  Played("_Stage_Closed", 3);
+  entry->Set(Model("_Stage_Closed", true, "_Stage_C3S5"));
+  EXPECT_TRUE(entry->stageLockImage->activeSelf());
+  EXPECT_EQ(entry->lockAssigner->SpriteName(), "lock_hard");
+  EXPECT_EQ(KeySprites(), (std::vector<std::string>{"key_event_available", "key_event_available", "key_event_available"}));
+  const std::string lockedText = Model("_Stage_Closed", true, "_Stage_C3S5")->stageData->GetLockedText();
+  ASSERT_FALSE(lockedText.empty());
+  entry->Press();
+  ASSERT_EQ(Boxes(), 1u);
+  EXPECT_NE(CGlobalManager::UIUtility()->OpenBoxes().front()->Message->text(), lockedText);
+  // With plays left the same press names what opens the stage.
+  Played("_Stage_Closed", 0);
+  entry->Set(Model("_Stage_Closed", true, "_Stage_C3S5"));
+  entry->Press();
+  ASSERT_EQ(Boxes(), 2u);
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->Message->text(), lockedText);
+  EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(OlderStageEntryTest, AStoryEntryShowsItsIdWithoutANameAndUsesTheStoryButton) {
+  Played("_Stage_NoName", 0);
+  entry->Set(Model("_Stage_NoName", false));
+  EXPECT_FALSE(entry->rtBattle->activeSelf());
+  EXPECT_TRUE(entry->rtStory->activeSelf());
+  EXPECT_EQ(entry->button(), entry->storyBtn.Get());
+  EXPECT_EQ(entry->storyName->text(), "_Stage_NoName");
+  EXPECT_EQ(entry->storyNumber->text(), "1-7 Story");
+  StepFrames(1);  // the story group was off until now: its button takes presses from the next frame
+  entry->button()->SimulateClickOnce();
+  EXPECT_EQ(chosen, (std::vector<std::string>{"_Stage_NoName"}));
+  // A sample story stage has its name.
+  auto named = Model("_Stage_C1S4", false);
+  entry->Set(named);
+  EXPECT_EQ(entry->storyName->text(), "Stage 1-4");
+}
+
+TEST_F(OlderStageEntryTest, TheTeamLevelWarningFlashesOnlyOnAnOpenStage) {
+  auto model = Model("_Stage_Strong", true);
+  model->stageData->m_teamLevel = 99;
+  entry->Set(model);
+  EXPECT_TRUE(entry->teamLvWarning->gameObject()->activeSelf());
+  EXPECT_TRUE(entry->IsWarningFlashing());
+  StepFrames(40);  // half way to grey and a little more
+  EXPECT_LT(entry->teamLvWarning->color().r, 0.9f);
+  auto closed = Model("_Stage_Strong", true, "_Stage_C3S5");
+  closed->stageData->m_teamLevel = 99;
+  entry->Set(closed);
+  EXPECT_TRUE(entry->teamLvWarning->gameObject()->activeSelf());
+  EXPECT_FALSE(entry->IsWarningFlashing());
+  EXPECT_FLOAT_EQ(entry->teamLvWarning->color().r, 1.0f);
+}
+
+}  // namespace
