@@ -1,4 +1,5 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Event.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Main.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ class OlderStageEntryTest : public stage_testing::StageSelectFixture {
   void SetUp() override {
     StageSelectFixture::SetUp();
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Event");
+    lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Main");
     auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_StagePanel_StageListItem_Event");
     ASSERT_NE(prefab, nullptr);
     engine::GameObject* made = prefab->Instantiate(nullptr);
@@ -67,6 +69,13 @@ class OlderStageEntryTest : public stage_testing::StageSelectFixture {
     return names;
   }
   size_t Boxes() { return CGlobalManager::UIUtility()->OpenBoxes().size(); }
+  void Own(const std::string& flag) {
+    Inventory::SavedItem item;
+    item.InvId = "inv-" + flag;
+    item.ItemId = flag;
+    item.Quantity = 1;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(item, Inventory::EItemType::flag, Inventory::EInventoryType::REGULAR);
+  }
   EventEntry* entry = nullptr;
   std::vector<std::string> chosen;
 };
@@ -153,6 +162,40 @@ TEST_F(OlderStageEntryTest, TheTeamLevelWarningFlashesOnlyOnAnOpenStage) {
   EXPECT_TRUE(entry->teamLvWarning->gameObject()->activeSelf());
   EXPECT_FALSE(entry->IsWarningFlashing());
   EXPECT_FLOAT_EQ(entry->teamLvWarning->color().r, 1.0f);
+}
+
+// The main chapters' entry: the background of the stage's difficulty, one battle button, and a
+// press that names the lock of a closed stage.
+TEST_F(OlderStageEntryTest, AMainEntryShowsItsDifficultysBackgroundAndNamesTheLockOfAClosedStage) {
+  auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_StagePanel_StageListItem_Main");
+  ASSERT_NE(prefab, nullptr);
+  auto* main = prefab->Instantiate(nullptr)->GetComponent<CL_StageSelect_StagePanel_StageListItem_Main>();
+  ASSERT_NE(main, nullptr);
+  StepFrames(1);
+  Own("_Stage_Main");
+  Own("_Stage_Main_Star2");
+  auto model = Model("_Stage_Main", true);
+  main->Set(model);
+  EXPECT_FALSE(main->normalImages[0]->activeSelf());
+  EXPECT_TRUE(main->hardImages[0]->activeSelf());
+  EXPECT_FALSE(main->sideImages[0]->activeSelf());
+  EXPECT_EQ(main->TutorialRefId(), "StageSelectButtons-_Stage_Main");
+  // Cleared with its second crown only.
+  EXPECT_TRUE(main->stageClearImage->activeSelf());
+  EXPECT_FALSE(main->stageNewImage->activeSelf());
+  EXPECT_FALSE(main->starsLit[0]->activeSelf());
+  EXPECT_TRUE(main->starsLit[1]->activeSelf());
+  EXPECT_FALSE(main->starsLit[2]->activeSelf());
+  main->battleBtn->SimulateClickOnce();
+  EXPECT_EQ(chosen, (std::vector<std::string>{"_Stage_Main"}));
+
+  auto closed = Model("_Stage_MainClosed", true, "_Stage_C3S5");
+  main->Set(closed);
+  EXPECT_TRUE(main->stageLockImage->activeSelf());
+  main->battleBtn->SimulateClickOnce();
+  ASSERT_EQ(Boxes(), 1u);
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().front()->Message->text(), closed->stageData->GetLockedText());
+  EXPECT_EQ(chosen.size(), 1u);
 }
 
 }  // namespace
