@@ -1,5 +1,9 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Event.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Main.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Event.h"
+#include "net/CGameServer.h"
+#include "net/GameEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,64 @@ TEST_F(OlderStageEntryTest, AMainEntryShowsItsDifficultysBackgroundAndNamesTheLo
   ASSERT_EQ(Boxes(), 1u);
   EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().front()->Message->text(), closed->stageData->GetLockedText());
   EXPECT_EQ(chosen.size(), 1u);
+}
+
+// A chapter's time limit follows its event, then its type; the event banner counts down to it, and
+// to now for an event the cache does not hold.
+TEST_F(OlderStageEntryTest, TheEventBannerCountsDownToTheChaptersTimeLimit) {
+  using Banner = CL_StageSelect_StagePanel_ChapterBanner;
+  auto chapter = [](const char* type, const char* param) {
+    auto c = std::make_shared<CB_ChapterData>();
+    c->m_id = "_Chapter_1";
+    c->m_type = type;
+    c->_param = CSON::FromJSON(param);
+    return c;
+  };
+  struct Case {
+    const char* type;
+    const char* param;
+    Banner::TimeLimitType limit;
+    const char* eventId;
+  };
+  const std::vector<Case> cases = {
+      {"Event", R"({"Event": "evWinter"})", Banner::TimeLimitType::EndOfEvent, "evWinter"},
+      {"Regular", R"({"Event": "evWinter"})", Banner::TimeLimitType::EndOfEvent, "evWinter"},
+      {"Event", R"({"Event": ""})", Banner::TimeLimitType::EndOfToday, ""},
+      {"Event", R"({})", Banner::TimeLimitType::EndOfToday, ""},
+      {"Regular", R"({})", Banner::TimeLimitType::NoLimit, ""},
+  };
+  for (const Case& c : cases) {
+    std::string eventId = "stale";
+    EXPECT_EQ(Banner::TimeLimitOf(*chapter(c.type, c.param), &eventId), c.limit) << c.type << " " << c.param;
+    EXPECT_EQ(eventId, c.eventId);
+  }
+
+  engine::GameObject* go = engine::GameObject::Create("Banner");
+  auto* banner = go->AddComponent<CL_StageSelect_StagePanel_ChapterBanner_Event>();
+  banner->ChapterName = engine::Ref<engine::Text>(engine::GameObject::Create("Name")->AddComponent<engine::Text>());
+  banner->TimeLeft = engine::Ref<engine::Text>(engine::GameObject::Create("TimeLeft")->AddComponent<engine::Text>());
+  auto first = CDatabase::Chapter().GetData("_Chapter_1");
+  banner->SetUp(first, Banner::TimeLimitType::EndOfEvent, "evNotCached");
+  EXPECT_EQ(banner->ChapterName->text(), "Chapter 1");
+  EXPECT_EQ(banner->TimeLeft->text(), "00:00:00 left");
+  banner->SetUp(first, Banner::TimeLimitType::NoLimit, "");
+  EXPECT_EQ(banner->TimeLeft->text(), "00:00:00 left");
+
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  ASSERT_NE(events, nullptr);
+  auto event = std::make_shared<GameEvent>();
+  event->EventId = "evCached";
+  event->TimeEnd = CGameServer::ServerNow() + std::chrono::seconds(3723) + std::chrono::milliseconds(500);
+  events->GameEventCache.push_back({event->TimeStart, event->TimeEnd, event});
+  banner->SetUp(first, Banner::TimeLimitType::EndOfEvent, "evCached");
+  EXPECT_EQ(banner->TimeLeft->text(), "01:02:03 left");
+  event->TimeEnd = CGameServer::ServerNow() + std::chrono::hours(50);
+  banner->UpdateTimeLeft();
+  EXPECT_EQ(banner->TimeLeft->text(), "2 days left");
+  // The end of the game day is less than a day away.
+  banner->SetUp(first, Banner::TimeLimitType::EndOfToday, "");
+  EXPECT_GT(banner->SecondsLeft(), 0);
+  EXPECT_LE(banner->SecondsLeft(), 24 * 3600);
 }
 
 }  // namespace
