@@ -1,5 +1,6 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Event.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Main.h"
+#include "lobby/stages/CL_StageSelect_StageListLegacy.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Event.h"
 #include "net/CGameServer.h"
@@ -29,6 +30,7 @@ class OlderStageEntryTest : public stage_testing::StageSelectFixture {
     StageSelectFixture::SetUp();
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Event");
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Main");
+    lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StageListLegacy_Event");
     auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_StagePanel_StageListItem_Event");
     ASSERT_NE(prefab, nullptr);
     engine::GameObject* made = prefab->Instantiate(nullptr);
@@ -258,6 +260,48 @@ TEST_F(OlderStageEntryTest, TheEventBannerCountsDownToTheChaptersTimeLimit) {
   banner->SetUp(first, Banner::TimeLimitType::EndOfToday, "");
   EXPECT_GT(banner->SecondsLeft(), 0);
   EXPECT_LE(banner->SecondsLeft(), 24 * 3600);
+}
+
+// The older list: the banner of the chapter's time limit over one entry per stage in the given
+// order, a battle where a level record has the stage's own id and a story otherwise.
+TEST_F(OlderStageEntryTest, TheOlderListShowsItsChaptersBannerOverOneEntryPerStage) {
+  auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_StageListLegacy_Event");
+  ASSERT_NE(prefab, nullptr);
+  auto* legacy = prefab->Instantiate(nullptr)->GetComponent<CL_StageSelect_StageListLegacy>();
+  ASSERT_NE(legacy, nullptr);
+  ASSERT_NE(legacy->List(), nullptr);
+  auto winter = CDatabase::Chapter().GetData("_Chapter_Event_Winter");
+  ASSERT_NE(winter, nullptr);
+  auto battle = std::make_shared<CB_ChapterStageData>();
+  battle->m_id = "_Level_C1S1";  // a stage named as its level
+  battle->m_stageLevelName = EStageLevelName::NORMAL;
+  battle->ChapterData(CDatabase::Chapter().GetData("_Chapter_1"));  // open, unlike the event
+  auto story = CDatabase::Chapter().GetChapterStageData("_Stage_C1S4");
+  ASSERT_NE(story, nullptr);
+  legacy->SetStageList(winter, {battle, story}, [this](const std::shared_ptr<CB_ChapterStageData>& s) { chosen.push_back(s->m_id); });
+  legacy->Show(true, false);
+  StepFrames(3);
+  auto* banner = dynamic_cast<CL_StageSelect_StagePanel_ChapterBanner_Event*>(legacy->Banner.Get());
+  ASSERT_NE(banner, nullptr);
+  std::string eventId;
+  EXPECT_EQ(banner->timeLimitType(), CL_StageSelect_StagePanel_ChapterBanner::TimeLimitOf(*winter, &eventId));
+  EXPECT_EQ(banner->ChapterName->text(), winter->ChapterName());
+  CL_StageSelect_StagePanel_StageList* list = legacy->List();
+  ASSERT_EQ(list->ItemModelsBase().size(), 2u);
+  auto first = list->ItemModel(0);
+  auto second = list->ItemModel(1);
+  ASSERT_NE(first->levelData, nullptr);
+  EXPECT_EQ(second->levelData, nullptr);
+  EXPECT_EQ(first->SlotSize(), list->BattleRect);
+  EXPECT_EQ(second->SlotSize(), list->StoryRect);
+  auto* shown = dynamic_cast<EventEntry*>(list->TryGetViewItem(0));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, entry);
+  EXPECT_TRUE(shown->rtBattle->activeSelf());
+  EXPECT_EQ(shown->button(), shown->normalBtn.Get());
+  StepFrames(1);
+  shown->button()->SimulateClickOnce();
+  EXPECT_EQ(chosen, (std::vector<std::string>{"_Level_C1S1"}));
 }
 
 }  // namespace
