@@ -7,7 +7,10 @@
 
 #include "data/CB_ChapterData.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Image.h"
 
 class CL_StageSelect_StagePanel_ChapterBanner : public engine::MonoBehaviour {
  public:
@@ -18,5 +21,21 @@ class CL_StageSelect_StagePanel_ChapterBanner : public engine::MonoBehaviour {
 
   virtual void SetUp(const std::shared_ptr<CB_ChapterData>& chapter, TimeLimitType timeLimitType, const std::string& eventId) {}
   virtual void SetMode(bool active) {}
+
+  // The id of the sprite shown now (empty: none asked for).
+  const std::string& BannerSpriteId() const { return bannerId_; }
+
+ protected:
+  // Clears the image and, when the chapter names a "Banner", loads that sprite (its id as it
+  // stands, with no language code); the image is transparent until the sprite is set, and the
+  // sprite is held until another is asked for or the banner goes.
+  void LoadBanner(engine::Image* image, const CB_ChapterData& chapter);
+  void OnDestroy() override { heldBanner_.reset(); }
+
+ private:
+  static engine::IEnumerator LoadBannerTask(engine::Ref<CL_StageSelect_StagePanel_ChapterBanner> self,
+                                            engine::Ref<engine::Image> image, std::string id);
+  std::string bannerId_;
+  std::shared_ptr<void> heldBanner_;
 };
 CLIENT_ENUM(CL_StageSelect_StagePanel_ChapterBanner::TimeLimitType, NoLimit, EndOfToday, EndOfEvent);

@@ -18,6 +18,7 @@ void CL_StageSelect_StagePanel_ChapterBanner_Event::SetUp(const std::shared_ptr<
   _timeLimitType = timeLimitType;
   _eventId = eventId;
   setUp_ = true;
+  if (chapter) LoadBanner(Banner.Get(), *chapter);
   UpdateTimeLeft();
 }
 

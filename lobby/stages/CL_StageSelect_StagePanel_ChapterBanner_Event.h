@@ -12,11 +12,12 @@
 class CL_StageSelect_StagePanel_ChapterBanner_Event
     : public engine::Cloneable<CL_StageSelect_StagePanel_ChapterBanner_Event, CL_StageSelect_StagePanel_ChapterBanner> {
  public:
+  engine::Ref<engine::Image> Banner;
   engine::Ref<engine::Text> ChapterName;
   engine::Ref<engine::Text> TimeLeft;
   static constexpr auto Fields() {
     using B = CL_StageSelect_StagePanel_ChapterBanner_Event;
-    return record::FieldList{CLIENT_FIELD(B, ChapterName), CLIENT_FIELD(B, TimeLeft)};
+    return record::FieldList{CLIENT_FIELD(B, Banner), CLIENT_FIELD(B, ChapterName), CLIENT_FIELD(B, TimeLeft)};
   }
 
   void SetUp(const std::shared_ptr<CB_ChapterData>& chapter, TimeLimitType timeLimitType, const std::string& eventId) override;

@@ -3,6 +3,7 @@
 #include "lobby/stages/CL_StageSelect_StageListLegacy.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Event.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Main.h"
 #include "net/CGameServer.h"
 #include "net/GameEvent.h"
 
@@ -31,6 +32,7 @@ class OlderStageEntryTest : public stage_testing::StageSelectFixture {
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Event");
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Main");
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StageListLegacy_Event");
+    stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", "banner_winter", engine::AssetKind::Sprite, ".sprite.yaml");
     auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_StagePanel_StageListItem_Event");
     ASSERT_NE(prefab, nullptr);
     engine::GameObject* made = prefab->Instantiate(nullptr);
@@ -256,6 +258,15 @@ TEST_F(OlderStageEntryTest, TheEventBannerCountsDownToTheChaptersTimeLimit) {
   event->TimeEnd = CGameServer::ServerNow() + std::chrono::hours(50);
   banner->UpdateTimeLeft();
   EXPECT_EQ(banner->TimeLeft->text(), "2 days left");
+  // A main chapter's banner names the chapter with its number; without a "Banner" it shows no sprite.
+  engine::GameObject* mainGo = engine::GameObject::Create("MainBanner");
+  auto* mainBanner = mainGo->AddComponent<CL_StageSelect_StagePanel_ChapterBanner_Main>();
+  mainBanner->ChapterName = engine::Ref<engine::Text>(engine::GameObject::Create("Name")->AddComponent<engine::Text>());
+  mainBanner->Banner = engine::Ref<engine::Image>(engine::GameObject::Create("Picture")->AddComponent<engine::Image>());
+  mainBanner->SetUp(first, Banner::TimeLimitType::NoLimit, "");
+  EXPECT_EQ(mainBanner->ChapterName->text(), "Chapter 1 Chapter 1");
+  EXPECT_TRUE(mainBanner->BannerSpriteId().empty());
+  EXPECT_EQ(mainBanner->Banner->sprite(), nullptr);
   // The end of the game day is less than a day away.
   banner->SetUp(first, Banner::TimeLimitType::EndOfToday, "");
   EXPECT_GT(banner->SecondsLeft(), 0);
@@ -286,6 +297,10 @@ TEST_F(OlderStageEntryTest, TheOlderListShowsItsChaptersBannerOverOneEntryPerSta
   std::string eventId;
   EXPECT_EQ(banner->timeLimitType(), CL_StageSelect_StagePanel_ChapterBanner::TimeLimitOf(*winter, &eventId));
   EXPECT_EQ(banner->ChapterName->text(), winter->ChapterName());
+  // The chapter's banner sprite, loaded by its id, shows once it has come.
+  EXPECT_EQ(banner->BannerSpriteId(), "banner_winter");
+  ASSERT_TRUE(StepUntil([&] { return banner->Banner->sprite() != nullptr; }));
+  EXPECT_FLOAT_EQ(banner->Banner->color().a, 1.0f);
   CL_StageSelect_StagePanel_StageList* list = legacy->List();
   ASSERT_EQ(list->ItemModelsBase().size(), 2u);
   auto first = list->ItemModel(0);
