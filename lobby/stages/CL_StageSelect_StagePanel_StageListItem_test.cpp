@@ -1,6 +1,7 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Event.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Main.h"
 #include "lobby/stages/CL_StageSelect_StageListLegacy.h"
+#include "lobby/stages/CL_StageSelect_ChapterList.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Event.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Main.h"
@@ -32,6 +33,8 @@ class OlderStageEntryTest : public stage_testing::StageSelectFixture {
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Event");
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_StageListItem_Main");
     lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StageListLegacy_Event");
+    lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_StagePanel_ChapterListItem");
+    lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_ChapterList");
     stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", "banner_winter", engine::AssetKind::Sprite, ".sprite.yaml");
     auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_StagePanel_StageListItem_Event");
     ASSERT_NE(prefab, nullptr);
@@ -317,6 +320,40 @@ TEST_F(OlderStageEntryTest, TheOlderListShowsItsChaptersBannerOverOneEntryPerSta
   StepFrames(1);
   shown->button()->SimulateClickOnce();
   EXPECT_EQ(chosen, (std::vector<std::string>{"_Level_C1S1"}));
+}
+
+// The older chapter list: one chapter entry per chapter under its banner; an entry shown a group
+// instead presses the group's callback, never the chapter's it showed before.
+TEST_F(OlderStageEntryTest, TheOlderChapterListPressesTheModelShownLast) {
+  auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_ChapterList");
+  ASSERT_NE(prefab, nullptr);
+  auto* chapters = prefab->Instantiate(nullptr)->GetComponent<CL_StageSelect_ChapterList>();
+  ASSERT_NE(chapters, nullptr);
+  ASSERT_NE(chapters->List(), nullptr);
+  std::vector<std::string> pressed;
+  chapters->SetChapter({CDatabase::Chapter().GetData("_Chapter_2"), CDatabase::Chapter().GetData("_Chapter_1")},
+                       [&](const std::shared_ptr<CB_ChapterData>& c) { pressed.push_back(c->m_id); });
+  chapters->Show(true, false);
+  StepFrames(3);
+  ASSERT_EQ(chapters->Models().size(), 2u);
+  auto* item = chapters->List()->TryGetViewItem(1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->ChapterItemRoot->activeSelf());
+  EXPECT_FALSE(item->GroupItemRoot->activeSelf());
+  auto* banner = dynamic_cast<CL_StageSelect_StagePanel_ChapterBanner_Event*>(item->Banner.Get());
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->ChapterName->text(), "Chapter 1");
+  EXPECT_EQ(banner->timeLimitType(), CL_StageSelect_StagePanel_ChapterBanner::TimeLimitType::NoLimit);
+  item->ChapterItemButton->SimulateClickOnce();
+  EXPECT_EQ(pressed, (std::vector<std::string>{"_Chapter_1"}));
+
+  item->SetUp(std::make_shared<ChapterListModel>("GroupA", [&](const std::string& g) { pressed.push_back(g); }));
+  StepFrames(1);
+  EXPECT_FALSE(item->ChapterItemRoot->activeSelf());
+  EXPECT_TRUE(item->GroupItemRoot->activeSelf());
+  item->GroupItemButton->SimulateClickOnce();
+  item->ChapterItemButton->SimulateClickOnce();
+  EXPECT_EQ(pressed, (std::vector<std::string>{"_Chapter_1", "GroupA"}));
 }
 
 }  // namespace
