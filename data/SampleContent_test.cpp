@@ -127,12 +127,13 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 61u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 15u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 16u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
     chapterTypes.insert(c->m_type.str());
-    // The stage select's doors to the event pass and the tower find their chapters, closed.
+    // The stage select's doors to the event pass and the tower find their chapters, closed until
+    // the campaign opens them.
     if (c->m_id == "_Chapter_EventPass" || c->m_id == "_Chapter_Tower") {
       EXPECT_TRUE(c->m_stage.empty()) << c->m_id;
       EXPECT_FALSE(c->Available()) << c->m_id;
@@ -146,7 +147,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
       difficulties.insert(st->m_stageLevelName);
     }
   }
-  EXPECT_EQ(chapterTypes, (std::set<std::string>{"Regular", "Event", "SideQuest", "Map"}));
+  EXPECT_EQ(chapterTypes, (std::set<std::string>{"Regular", "Event", "SideQuest", "Map", "Tower"}));
   EXPECT_EQ(stageTypes, (std::set<std::string>{"Regular", "Story", "Cinematic", "Chapter"}));
   EXPECT_EQ(difficulties, (std::set<EStageLevelName>{EStageLevelName::NORMAL, EStageLevelName::HARD, EStageLevelName::LUNATIC,
                                                      EStageLevelName::SIDE_QUEST, EStageLevelName::ALL}));
