@@ -1,5 +1,7 @@
 #include "services/settings/CUI_GameSetting.h"
 
+#include "services/audio/CAudioManager.h"
+
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
@@ -35,6 +37,17 @@ CUI_GameSetting::CUI_GameSetting() {
   };
   SetupGameSettingUI();
 }
+
+namespace {
+// A slider sets its volume through the audio manager, so the mixer follows at once; without one
+// (tools, some tests) the setting is only stored.
+void SetVolume(void (CAudioManager::*viaMixer)(float), void (*stored)(float), float volume) {
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    (audio->*viaMixer)(volume);
+  else
+    stored(volume);
+}
+}  // namespace
 
 float CUI_GameSetting::SliderValueToVolume(float slider) {
   if (slider == 0.0f) return 0.0f;
@@ -114,15 +127,15 @@ void CUI_GameSetting::Start() {
     }
   if (musicVolume)
     musicVolume->onValueChanged.Add([self](float) {
-      if (self && self->musicVolume) CPlayerSetting::AudioSetting::MusicVolume(SliderValueToVolume(self->musicVolume->normalizedValue()));
+      if (self && self->musicVolume) SetVolume(&CAudioManager::SetMusicVolume, &CPlayerSetting::AudioSetting::MusicVolume, SliderValueToVolume(self->musicVolume->normalizedValue()));
     });
   if (voiceVolume)
     voiceVolume->onValueChanged.Add([self](float) {
-      if (self && self->voiceVolume) CPlayerSetting::AudioSetting::VoiceVolume(SliderValueToVolume(self->voiceVolume->normalizedValue()));
+      if (self && self->voiceVolume) SetVolume(&CAudioManager::SetVoiceVolume, &CPlayerSetting::AudioSetting::VoiceVolume, SliderValueToVolume(self->voiceVolume->normalizedValue()));
     });
   if (sfxVolume)
     sfxVolume->onValueChanged.Add([self](float) {
-      if (self && self->sfxVolume) CPlayerSetting::AudioSetting::SFXVolume(SliderValueToVolume(self->sfxVolume->normalizedValue()));
+      if (self && self->sfxVolume) SetVolume(&CAudioManager::SetSFXVolume, &CPlayerSetting::AudioSetting::SFXVolume, SliderValueToVolume(self->sfxVolume->normalizedValue()));
     });
   RefreshLanguageUI();
   // The display tab serves desktop windows only.
