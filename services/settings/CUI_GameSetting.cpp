@@ -6,6 +6,9 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerPrefs.h"
+#include "publish/kits/BorderlessWindow.h"
+#include "engine/app/Screen.h"
+#include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -152,6 +155,7 @@ void CUI_GameSetting::OnEnable() {
 
 void CUI_GameSetting::OnDestroy() {
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->PopFromBackableStack(this);
+  if (CBUI_Manager* battle = CBUI_Manager::Instance()) battle->UnregisterOverlayItem(this);
 }
 
 void CUI_GameSetting::RefreshSettings() {
@@ -220,6 +224,44 @@ void CUI_GameSetting::Show(bool show, bool) {
   } else if (ui) {
     ui->PopFromBackableStack(this);
   }
+  // In battle the panel is an overlay: it holds auto play and masks the battle controls.
+  if (CBUI_Manager* battle = CBUI_Manager::Instance()) {
+    if (show) battle->RegisterOverlayItem(this);
+    else battle->UnregisterOverlayItem(this);
+  }
+}
+
+const std::vector<std::string>& CUI_GameSetting::availableDisplayModes() {
+  static const std::vector<std::string> modes{FullscreenMode, WindowedMode, BorderlessWindowedMode};
+  return modes;
+}
+
+void CUI_GameSetting::SetDisplayMode(const std::string& mode, int32_t width, int32_t height) {
+  CLog::Warn("Setting display mode to " + mode, "CUI_GameSetting");
+  if (mode == FullscreenMode) {
+    engine::Screen::fullScreen(true);
+  } else if (mode == WindowedMode) {
+    engine::Screen::fullScreen(false);
+    BorderlessWindow::SetFramedWindow(width, height);
+  } else if (mode == BorderlessWindowedMode) {
+    engine::Screen::fullScreen(false);
+    BorderlessWindow::SetFramelessWindow(width, height);
+  }
+}
+
+int32_t CUI_GameSetting::GetCurrentDisplayModeIndex() {
+  if (engine::Screen::fullScreen()) return 0;
+  const std::string mode = CPlayerSetting::DisplayMode();
+  if (mode == BorderlessWindowedMode) return 2;
+  return 1;
+}
+
+int32_t CUI_GameSetting::GetCurrentResolutionIndex() const {
+  if (const std::optional<std::string> stored = CPlayerSetting::Resolution())
+    for (size_t i = 0; i < availableResolutionStrings.size(); ++i)
+      if (availableResolutionStrings[i] == *stored) return static_cast<int32_t>(i);
+  // The choices carry no sizes here: nothing else can match.
+  return 0;
 }
 
 void CUI_GameSetting::Back() {
