@@ -193,8 +193,8 @@ TEST_F(EmbeddedLobbyTest, AfterLoginTheLobbyShowsItsMenusTheTeamTheLoginBookAndT
   // The entry starts the lobby's music.
   ASSERT_TRUE(RunUntil([] { return CB_BGMControl::Instance() && CB_BGMControl::Instance()->IsPlaying(); },
                        std::chrono::seconds(10)));
-  ASSERT_TRUE(CB_BGMControl::Instance()->clip);
-  EXPECT_EQ(CB_BGMControl::Instance()->clip->name, "BGM_Lobby");
+  ASSERT_TRUE(CB_BGMControl::Instance()->BGMAudioSource.clip());
+  EXPECT_EQ(CB_BGMControl::Instance()->BGMAudioSource.clip()->name, "BGM_Lobby");
 
   // The teammates stand at their spots in the models the content network carries.
   auto spawned = [] {

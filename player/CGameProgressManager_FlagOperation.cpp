@@ -24,6 +24,7 @@
 #include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
+#include "services/device/CReviewManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/CL_FunctionUnlockPage.h"
 #include "ui/presentations/CL_GetNewUnitPage.h"
@@ -248,7 +249,10 @@ engine::IEnumerator FlagOperation_AnalyticsLog::Operate() {
 
 engine::IEnumerator FlagOperation_PromptReview::Operate() {
   CLog::Debug("Trying to prompt for review...", kCategory);
-  co_yield NotBuilt("The review prompt");
+  // Started on the global manager and not waited for.
+  if (CGlobalManager* gm = CGlobalManager::Instance())
+    if (CReviewManager* review = CGlobalManager::Review()) gm->StartCoroutine(review->PromptForReview());
+  co_return;
 }
 
 FlagOperation_ShowDiffUnlock::FlagOperation_ShowDiffUnlock(const CSON& value)

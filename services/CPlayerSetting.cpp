@@ -68,6 +68,18 @@ void CPlayerSetting::AudioSetting::SFXVolume(float volume) { engine::PlayerPrefs
 
 bool CPlayerSetting::RunInBackground() { return CPlayerPrefs::GetDevicePrefs("GameSetting", "RunInBackground", true); }
 void CPlayerSetting::RunInBackground(bool run) { CPlayerPrefs::SetDevicePrefs("GameSetting", "RunInBackground", run); }
+bool CPlayerSetting::Fullscreen() { return CPlayerPrefs::GetDevicePrefs("GameSetting", "Fullscreen", true); }
+void CPlayerSetting::Fullscreen(bool on) { CPlayerPrefs::SetDevicePrefs("GameSetting", "Fullscreen", on); }
+std::string CPlayerSetting::DisplayMode() {
+  return CPlayerPrefs::GetDevicePrefs("GameSetting", "DisplayMode", std::string("FullscreenMode"));
+}
+void CPlayerSetting::DisplayMode(std::string mode) { CPlayerPrefs::SetDevicePrefs("GameSetting", "DisplayMode", mode); }
+std::optional<std::string> CPlayerSetting::Resolution() {
+  return CPlayerPrefs::GetDevicePrefs("GameSetting", "Resolution", std::optional<std::string>());
+}
+void CPlayerSetting::Resolution(std::string resolution) {
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "Resolution", resolution);
+}
 
 int32_t CPlayerSetting::GameSetting::GameSpeed() {
   const int32_t step = CPlayerPrefs::GetPlayerPrefs("GameSetting", "GameSpeed", int32_t{1});

@@ -29,6 +29,15 @@ class CPlayerSetting {
   // "RunInBackground", device scope); true until the player turns it off.
   static bool RunInBackground();
   static void RunInBackground(bool run);
+  // The desktop window (group "GameSetting", device scope): "Fullscreen" (true until set),
+  // "DisplayMode" (the window mode's name, "FullscreenMode" until set) and "Resolution" (none
+  // until set).
+  static bool Fullscreen();
+  static void Fullscreen(bool on);
+  static std::string DisplayMode();
+  static void DisplayMode(std::string mode);
+  static std::optional<std::string> Resolution();
+  static void Resolution(std::string resolution);
 
   // The sound volumes, 0 to 1 as the player set them (plain keys "AudioSetting_MusicVolume",
   // "AudioSetting_VoiceVolume", "AudioSetting_SFXVolume"); a first read stores 1. Not clamped

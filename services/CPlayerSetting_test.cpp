@@ -75,4 +75,19 @@ TEST_F(PlayerSettingTest, AVolumeReadOnAFreshDeviceStoresOne) {
   }
 }
 
+// The desktop window's keys: their defaults on a fresh device, and what was set survives a restart.
+TEST_F(PlayerSettingTest, TheWindowKeysHaveTheirDefaultsAndKeepWhatWasSet) {
+  EXPECT_TRUE(CPlayerSetting::Fullscreen());
+  EXPECT_EQ(CPlayerSetting::DisplayMode(), "FullscreenMode");
+  EXPECT_FALSE(CPlayerSetting::Resolution());
+  CPlayerSetting::Fullscreen(false);
+  CPlayerSetting::DisplayMode("Windowed");
+  CPlayerSetting::Resolution("1280x720");
+  engine::PlayerPrefs::Save();
+  Restart();
+  EXPECT_FALSE(CPlayerSetting::Fullscreen());
+  EXPECT_EQ(CPlayerSetting::DisplayMode(), "Windowed");
+  EXPECT_EQ(CPlayerSetting::Resolution(), "1280x720");
+}
+
 }  // namespace

@@ -541,7 +541,7 @@ engine::IEnumerator CB_Manager::PreloadObj(std::vector<std::string> loadListArr)
 engine::IEnumerator CB_Manager::PreloadAssetDependency() {
   // Nothing sounds while the battle's assets load; the music set-up below ends the mute.
   engine::Ref<CAudioManager> audio(CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr);
-  if (audio) audio->EffectMuted = true;
+  if (audio) audio->MuteSFX(true);
   if (CAssetPreloader* preloader = gameObject() ? gameObject()->GetComponent<CAssetPreloader>() : nullptr)
     CB_INLINE(preloader->Load());
   std::vector<std::string> ids;
@@ -579,7 +579,7 @@ engine::IEnumerator CB_Manager::PreloadAssetDependency() {
   if (!unique.empty()) CB_INLINE(CAssetLoader::LoadAssetsOnCache(unique, 64));
   if (CB_ObjectPool* pool = gameObject() ? gameObject()->GetComponent<CB_ObjectPool>() : nullptr) pool->SpawnPool();
   CB_INLINE(SetUpBGM());
-  if (audio) audio->EffectMuted = false;
+  if (audio) audio->MuteSFX(false);
 }
 
 engine::IEnumerator CB_Manager::SetUpBGM() {

@@ -181,14 +181,16 @@ TEST_F(SetupTest, TheMusicLeavesOutAClipThatDoesNotLoad) {
   for (int frame = 0; frame < 50000 && !loaded; ++frame) Step(0.016f, 1.0);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(manager->BGM(), (std::vector<std::string>{"bgm_battle_01", "bgm_battle_02"}));
-  ASSERT_EQ(music->playlist.size(), 2u);
-  EXPECT_FLOAT_EQ(music->clip->length, 96.0f);
+  ASSERT_EQ(music->BGM.size(), 2u);
+  ASSERT_TRUE(music->BGMAudioSource.clip());
+  EXPECT_FLOAT_EQ(music->BGMAudioSource.clip()->length, 96.0f);
+  EXPECT_TRUE(music->BGMAudioSource.loop);
 
   // A level without music leaves the control as it is.
   auto quiet = std::make_shared<CB_LevelData>();
   manager->levelData(quiet);
   ASSERT_TRUE(battletest::RunBounded(manager->SetUpBGM()));
-  EXPECT_EQ(music->playlist.size(), 2u);
+  EXPECT_EQ(music->BGM.size(), 2u);
   engine::Resources::ClearCache();
   engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
 }

@@ -470,6 +470,13 @@ void CBUI_MenuBar::OpenSetting() {
   ShowBarPart(false, true);
   ShowMenuPart(false);
   CBUI_Utility::SetActive(setting->gameObject(), true);
+  // The back action closes the panel as its exit button does and brings the bar back.
+  engine::Ref<CUI_GameSetting> ref(setting);
+  setting->OnBack = [this, ref] {
+    ShowBarPart(true, true);
+    ShowMenuPart(true);
+    if (CUI_GameSetting* s = ref.Get()) s->Show(false, true);
+  };
   setting->Show(true, true);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "ui/popups/CUI_Utility.h"
 #include "services/CPlayerSetting.h"
+#include "services/settings/CUI_GameSetting.h"
 
 namespace {
 
@@ -83,6 +84,23 @@ TEST_F(MenuBarTest, AStateAskedForWhileTheMenuIsOpenComesWhenItCloses) {
   EXPECT_FALSE(ui->IsItemInManage(bar));
   EXPECT_EQ(ui->CurrentUIState(), EState::EnemyTurn);
   EXPECT_FALSE(Part(hud, "MenuBar/MenuBlock")->activeSelf());
+}
+
+// The settings panel opened from the menu is a battle overlay that holds auto play; the manager's
+// back handling closes it like its exit and brings the bar back.
+TEST_F(MenuBarTest, TheSettingsPanelIsABattleOverlayThatTheBackHandlingCloses) {
+  bar->OpenSetting();
+  engine::GameObject* part = Part(hud, "MenuBar/GameSetting");
+  ASSERT_NE(part, nullptr);
+  CUI_GameSetting* panel = part->GetComponent<CUI_GameSetting>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->IsShow());
+  EXPECT_TRUE(ui->IsItemInManage(panel));
+  EXPECT_TRUE(ui->HasAutoBlock());
+  EXPECT_TRUE(ui->DismissLastOverlayItem());
+  EXPECT_FALSE(panel->IsShow());
+  EXPECT_FALSE(ui->IsItemInManage(panel));
+  EXPECT_FALSE(ui->HasOverlayUI());
 }
 
 TEST_F(MenuBarTest, TheTickPopsOnlyWhenItChangesAndDropsCount) {

@@ -260,20 +260,19 @@ TEST_F(WaveModeTest, EachWaveSwitchesToTheMusicItsLevelNames) {
   music->SetBGM({std::make_shared<engine::AudioClip>(engine::AudioClip{"bgm_battle_plains", 96.0f}),
                  std::make_shared<engine::AudioClip>(engine::AudioClip{"bgm_battle_boss", 72.0f})});
   music->Play();
-  struct Switch {
-    const char* clip;
-    float fade;
-  } expected[] = {{"bgm_battle_boss", 0.3f}, {"bgm_battle_boss", 0.3f}, {"bgm_battle_plains", 0.3f}};
+  // Each switch while the music plays fades it out and restarts the new track after the fade.
+  const char* expected[] = {"bgm_battle_boss", "bgm_battle_boss", "bgm_battle_plains"};
   auto* wave = Wave();
   ASSERT_NE(wave, nullptr);
-  ASSERT_TRUE(music->clip);
-  EXPECT_EQ(music->clip->name, "bgm_battle_plains") << "the first wave keeps the battle's first clip";
+  ASSERT_TRUE(music->BGMAudioSource.clip());
+  EXPECT_EQ(music->BGMAudioSource.clip()->name, "bgm_battle_plains") << "the first wave keeps the battle's first clip";
   for (int32_t i = 0; i < 3; ++i) {
     for (const auto& unit : LivingEnemies()) Kill(unit);
     ASSERT_EQ(wave->waveIndex, i + 1);
-    ASSERT_TRUE(music->clip);
-    EXPECT_EQ(music->clip->name, expected[i].clip) << "wave " << i + 2;
-    EXPECT_FLOAT_EQ(music->CrossFadeTime(), expected[i].fade) << "wave " << i + 2;
+    ASSERT_TRUE(music->BGMAudioSource.clip());
+    EXPECT_EQ(music->BGMAudioSource.clip()->name, expected[i]) << "wave " << i + 2;
+    EXPECT_TRUE(music->IsRestartPending()) << "wave " << i + 2;
+    EXPECT_FLOAT_EQ(music->ToVolume, 0.0f) << "wave " << i + 2;
     EXPECT_TRUE(music->IsPlaying());
   }
 }

@@ -47,7 +47,7 @@ TEST_F(UnitViewTest, AUnitsLinesGoOutThroughTheAudioManagersVoiceChannel) {
   ASSERT_EQ(audio->PlayedVoices().size(), before + 1);
   ASSERT_TRUE(audio->PlayedVoices().back().clip);
   EXPECT_EQ(audio->PlayedVoices().back().clip->name, "voice_unit_aria_dead");
-  EXPECT_EQ(audio->audioSource_Voice.clip(), audio->PlayedVoices().back().clip);
+  EXPECT_EQ(audio->audioSource_Voice.LastOneShot(), audio->PlayedVoices().back().clip);
   EXPECT_TRUE(audio->audioSource_Voice.isPlaying());
   view->hud()->PlayVoice(std::const_pointer_cast<engine::AudioClip>(board->GetRandomClipById("Hit")));
   ASSERT_EQ(audio->PlayedVoices().size(), before + 2);

@@ -32,13 +32,15 @@ void Register() {
     else engine::Debug::LogError(std::string("The title's canvas ") + kTitleCanvasId + " could not be loaded");
     engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
-    music->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f});
+    music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f}));
+    music->BGMAudioSource.loop = true;
   });
   engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {
     CLobbySceneBuilder::Build();
     // The lobby's music, which its entry starts once the first page is shown.
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
-    music->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Lobby", 120.0f});
+    music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Lobby", 120.0f}));
+    music->BGMAudioSource.loop = true;
   });
   engine::SceneManager::RegisterScene("BattleLoader", [](engine::Scene) {
     engine::GameObject::Create("CB_BattleLoader")->AddComponent<CB_BattleLoader>();

@@ -109,6 +109,17 @@ CAnalyticsManager* CGlobalManager::CreateManager<CAnalyticsManager>(engine::Game
   return go->AddComponent<CAnalyticsManager>();
 }
 
+// The audio manager owns the game's mixer; its effect and voice sources send to their groups, as
+// the mixer asset wires them.
+template <>
+CAudioManager* CGlobalManager::CreateManager<CAudioManager>(engine::GameObject* go) {
+  auto* manager = go->AddComponent<CAudioManager>();
+  manager->audioMixer = CAudioManager::CreateDefaultMixer();
+  manager->SetMatchGroup(&manager->audioSource, CAudioManager::kSFXGroup);
+  manager->SetMatchGroup(&manager->audioSource_Voice, CAudioManager::kVoiceGroup);
+  return manager;
+}
+
 // The loading screen is an object of its own below the persistent one.
 template <>
 CLoadingScreen* CGlobalManager::CreateManager<CLoadingScreen>(engine::GameObject* go) {

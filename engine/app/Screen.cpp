@@ -11,6 +11,7 @@ struct ScreenState {
   int32_t width = 720;
   int32_t height = 1280;
   float dpi = 96.0f;
+  bool fullScreen = true;
   Rect safeArea{0, 0, 720, 1280};
   ScreenOrientation orientation = ScreenOrientation::Portrait;
 };
@@ -31,6 +32,8 @@ void Screen::SetResolution(int32_t width, int32_t height) {
   S().height = std::max(height, 0);
   S().safeArea = {0, 0, static_cast<float>(S().width), static_cast<float>(S().height)};
 }
+bool Screen::fullScreen() { return S().fullScreen; }
+void Screen::fullScreen(bool value) { S().fullScreen = value; }
 float Screen::dpi() { return S().dpi; }
 void Screen::dpi(float value) { S().dpi = value; }
 Rect Screen::safeArea() { return S().safeArea; }

@@ -23,6 +23,9 @@ class Screen {
   static int32_t height();
   // Also resets the safe area to the whole screen.
   static void SetResolution(int32_t width, int32_t height);
+  // Whether the window covers the whole display (a desktop window); true until set.
+  static bool fullScreen();
+  static void fullScreen(bool value);
   // Dots per inch as the device reports them; 0 when unknown.
   static float dpi();
   static void dpi(float value);

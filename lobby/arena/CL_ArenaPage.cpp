@@ -1,11 +1,15 @@
 #include "lobby/arena/CL_ArenaPage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Random.h"
+#include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
@@ -196,4 +200,17 @@ engine::IEnumerator CL_ArenaPage::AutoPlayDialog(float warmSeconds, int64_t gene
     self->PlayDialog();
     co_yield engine::WaitForSecondsRealtime(self->DialogWaitTime);
   }
+}
+
+void CL_ArenaPage::SetArenaBGMVolume(float volume, bool anim) {
+  if (!anim) BGMAudioSource.volume = volume;
+  ToVolume = volume;
+}
+
+void CL_ArenaPage::Update() {
+  // The same fade as the lobby's music: a fifth of the gap per tenth of a second, then a snap.
+  float& v = BGMAudioSource.volume;
+  if (v == ToVolume) return;
+  v += (ToVolume - v) * std::clamp(engine::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
+  if (std::abs(v - ToVolume) < 0.05f) v = ToVolume;
 }

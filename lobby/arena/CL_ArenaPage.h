@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 
@@ -51,8 +52,14 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   void SetBlock(bool active);
   void ShowBackground(bool show, bool animated);
 
+  // The arena's own music: set at once, or the target its volume fades towards each frame.
+  engine::AudioSource BGMAudioSource;
+  float ToVolume = 1.0f;
+  void SetArenaBGMVolume(float volume, bool anim);
+
  protected:
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
   void SelfShow(bool show, bool animated) override;
   engine::IEnumerator OnSubPageLoaded(CLobbyPageBase* page, std::string url, std::shared_ptr<CSON> cson) override;

@@ -70,8 +70,8 @@ TEST_F(FirstPurchaseSelfInitTest, ShownThePieceStandsTheUnitsModelAndTheUnitGree
   EXPECT_EQ(model->gameObject()->name(), "Model_Unit_Aria");
   EXPECT_EQ(model->transform()->parent(), piece->transform());
   EXPECT_EQ(viewer->PlayingClip()->name, "aria_welcome") << "the greeting, not another line of the board";
-  ASSERT_NE(Voice().clip(), nullptr);
-  EXPECT_EQ(Voice().clip()->name, "aria_welcome");
+  ASSERT_NE(Voice().LastOneShot(), nullptr);
+  EXPECT_EQ(Voice().LastOneShot()->name, "aria_welcome");
   EXPECT_TRUE(viewer->dialog->gameObject()->activeSelf());
   EXPECT_EQ(viewer->dialog->Name->text(), "Aria");
 

@@ -293,7 +293,7 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::string& voiceId) {
 }
 
 void CL_UnitDetail_3DController::stopCVAndReact() {
-  if (CAudioManager* audio = CGlobalManager::AudioManager(); audio && playingClip_) audio->audioSource_Voice.Stop();
+  if (CAudioManager* audio = CGlobalManager::AudioManager(); audio && playingClip_) audio->StopAllVoice();
   playingClip_.reset();
   if (CUI_Dialog* bubble = dialog.Get()) bubble->gameObject()->SetActive(false);
 }

@@ -291,7 +291,7 @@ TEST_F(TitleTest, TheLobbySceneMusicAndCameraLoopComeWithTheTitleAndStopForTheLo
     engine::GameObject::Create("Camera")->AddComponent<CL_Tarnwick_CameraControl>();
   });
   CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
-  music->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 60.0f});
+  music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 60.0f}));
   engine::Ref<CB_BGMControl> musicRef(music);
   CTitleManager* title = MakeTitle();
   EXPECT_TRUE(engine::SceneManager::GetSceneByName(CTitleManager::kLobbySceneName).IsValid()) << "loaded behind the title";
@@ -304,7 +304,7 @@ TEST_F(TitleTest, TheLobbySceneMusicAndCameraLoopComeWithTheTitleAndStopForTheLo
   Pump([&] { return title->lockLogin(); });
   EXPECT_EQ(CL_Tarnwick_CameraControl::Instance()->CameraAnimation(), "") << "the camera holds while logging in";
   Pump([&] { return LobbyLoaded(); });
-  EXPECT_TRUE(!musicRef || !musicRef->IsPlaying()) << "the title's music fades before the lobby";
+  EXPECT_TRUE(!musicRef || musicRef->ToVolume == 0.0f) << "the title's music fades before the lobby";
   EXPECT_TRUE(engine::SceneManager::GetSceneByName(CTitleManager::kLobbySceneName).IsValid());
 }
 

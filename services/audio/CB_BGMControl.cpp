@@ -1,29 +1,95 @@
 #include "services/audio/CB_BGMControl.h"
 
-#include <string>
+#include <algorithm>
+#include <cmath>
 
-#include "core/base/CLog.h"
+#include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(CB_BGMControl);
 
-void CB_BGMControl::Play() { playing_ = clip != nullptr; }
-
-void CB_BGMControl::FadeOutCurrentBGM() {
-  ++fadeOuts_;
-  if (CB_BGMControl* current = Instance()) current->playing_ = false;
+void CB_BGMControl::Awake() {
+  CSingleton<CB_BGMControl>::Awake();
+  BGMAudioSource.playOnAwake = PlayOnAwake;
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->SetMatchGroup(&BGMAudioSource, CAudioManager::kMusicGroup);
+  if (PlayOnAwake) BGMAudioSource.Play();
+  else BGMAudioSource.Stop();
 }
 
+void CB_BGMControl::OnDestroy() {
+  delayCor = {};
+  CSingleton<CB_BGMControl>::OnDestroy();
+}
+
+void CB_BGMControl::Update() {
+  float& v = BGMAudioSource.volume;
+  if (v == ToVolume) return;
+  v += (ToVolume - v) * std::clamp(engine::Time::deltaTime() * kFadeRate, 0.0f, 1.0f);
+  if (std::abs(v - ToVolume) < kFadeSnap) v = ToVolume;
+}
+
+void CB_BGMControl::SetBGM(std::shared_ptr<const engine::AudioClip> clip) {
+  if (!clip) return;
+  BGM = {clip};
+  BGMAudioSource.clip(std::move(clip));
+}
+
+void CB_BGMControl::SetBGM(const std::vector<std::shared_ptr<const engine::AudioClip>>& clips) {
+  BGM.clear();
+  for (const auto& c : clips)
+    if (c) BGM.push_back(c);
+  if (BGM.empty()) return;
+  BGMAudioSource.clip(BGM.front());
+  BGMAudioSource.loop = true;
+}
+
+void CB_BGMControl::ChooseIndex(int32_t index) {
+  if (index < 0 || BGM.empty()) return;
+  const size_t i = static_cast<size_t>(index) < BGM.size() ? static_cast<size_t>(index) : 0;
+  BGMAudioSource.clip(BGM[i]);
+}
+
+void CB_BGMControl::SetBGMIndex(int32_t index) { ChooseIndex(index); }
+
+bool CB_BGMControl::IsPlaying() const { return BGMAudioSource.isPlaying() || IsRestartPending(); }
+
 void CB_BGMControl::SetBGMIndexAndPlay(int32_t index, float fadeTime) {
-  if (playlist.empty()) {
-    CLog::Warn("The music has no clips to switch to (clip " + std::to_string(index) + " asked)", "Music");
+  if (delayCor) {
+    StopCoroutine(delayCor);
+    delayCor = {};
+  }
+  ChooseIndex(index);
+  if (!IsPlaying() || !(fadeTime > 0.0f)) {
+    SetVolume(1.0f, false);
+    Play();
     return;
   }
-  if (index < 0 || index >= static_cast<int32_t>(playlist.size())) index = 0;
-  clip = playlist[static_cast<size_t>(index)];
-  crossFade_ = playing_ ? (fadeTime > 0.0f ? fadeTime : 0.0f) : 0.0f;
-  playing_ = clip != nullptr;
-  CLog::Info("the music switches to " + (clip ? clip->name : std::string("nothing")) + " (clip " + std::to_string(index) +
-                 ", cross-fade " + std::to_string(static_cast<int32_t>(crossFade_ * 1000.0f + 0.5f)) + " ms)",
-             "Music");
+  ToVolume = 0.0f;
+  delayCor = StartCoroutine(DelayedRestart(fadeTime));
+}
+
+engine::IEnumerator CB_BGMControl::DelayedRestart(float seconds) {
+  co_yield engine::WaitForSecondsRealtime(seconds);
+  SetVolume(1.0f, false);
+  Play();
+  delayCor = {};
+}
+
+void CB_BGMControl::SetVolume(float v, bool anim) {
+  if (!anim) BGMAudioSource.volume = v;
+  ToVolume = v;
+}
+
+void CB_BGMControl::FadeOutCurrentBGM() {
+  if (CB_BGMControl* current = Instance()) current->ToVolume = 0.0f;
+  if (CL_StageSelectPage::IsInstanceExist())
+    if (CL_StageSelectPage* page = CL_StageSelectPage::Instance()) page->SetMapBGMVolume(0.0f, true);
+  if (CL_ArenaPage::IsInstanceExist())
+    if (CL_ArenaPage* page = CL_ArenaPage::Instance()) page->SetArenaBGMVolume(0.0f, true);
 }

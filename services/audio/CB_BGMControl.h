@@ -1,53 +1,61 @@
 #pragma once
-// The background music of a scene (the title, battles, the stage-select map, the arena page): the
-// scene that has music carries one control, the current one is the singleton. Music is state
-// only: the clip and whether it plays.
+// The background music of a scene (the title, the lobby, battles): the scene that has music
+// carries one control, the current one is the singleton. The music source fades towards a target
+// volume each frame; a track change while music plays fades it out and restarts the new track
+// after the fade, on the real clock. There is no audio device: the source keeps the state.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/base/CSingleton.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/RecordFields.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/IEnumerator.h"
 
 class CB_BGMControl : public CSingleton<CB_BGMControl> {
  public:
-  // A template carries the control with no fields: the battle's music comes from its level.
-  static constexpr auto Fields() { return record::FieldList{}; }
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_BGMControl, PlayOnAwake)}; }
 
-  std::shared_ptr<const engine::AudioClip> clip;
-  // The clips played one after the other (a battle's music); the first becomes the clip.
-  std::vector<std::shared_ptr<const engine::AudioClip>> playlist;
+  // The fade closes this share of the gap per second of frame time, and snaps within kFadeSnap.
+  static constexpr float kFadeRate = 5.0f;
+  static constexpr float kFadeSnap = 0.05f;
 
-  void SetBGM(std::vector<std::shared_ptr<const engine::AudioClip>> clips) {
-    playlist = std::move(clips);
-    clip = playlist.empty() ? nullptr : playlist.front();
-  }
+  engine::AudioSource BGMAudioSource;
+  bool PlayOnAwake = false;
+  // The stage's clips; the first is the source's clip.
+  std::vector<std::shared_ptr<const engine::AudioClip>> BGM;
+  float ToVolume = 1.0f;
 
-  // Starts the music source from the start of its clip (nothing without a clip).
-  void Play();
-  // Switches to the playlist's clip of that index (the first clip when the index is out of range)
-  // and plays it: a cross-fade over fadeTime seconds when music was playing, else a start. Music
-  // is state only, so the switch is at once; the fade's length is what a listener would hear.
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // One clip: the list becomes that clip and the source takes it (none changes nothing).
+  void SetBGM(std::shared_ptr<const engine::AudioClip> clip);
+  // The given clips without absent ones; the source takes the first and loops.
+  void SetBGM(const std::vector<std::shared_ptr<const engine::AudioClip>>& clips);
+  // The source takes the list's clip of that index (the first when the index is past the end).
+  void SetBGMIndex(int32_t index);
+  // Switches track: at once when nothing plays or fadeTime is not positive, otherwise a fade to
+  // silence and the new track at full volume fadeTime seconds of real time later.
   void SetBGMIndexAndPlay(int32_t index, float fadeTime);
-  // The length of the last switch's cross-fade (0 when the switch started the music).
-  float CrossFadeTime() const { return crossFade_; }
-  bool IsPlaying() const { return playing_; }
-  // The music's volume: set at once, or the target of a fade (music is state only, so a fade ends
-  // at its target).
-  void SetVolume(float volume, bool anim) {
-    (void)anim;
-    volume_ = volume;
-  }
-  float Volume() const { return volume_; }
+  // The source plays or a delayed restart is pending.
+  bool IsPlaying() const;
+  bool IsRestartPending() const { return static_cast<bool>(delayCor) && !delayCor.IsDone(); }
+  void Play() { BGMAudioSource.Play(); }
+  void Stop() { BGMAudioSource.Stop(); }
+  // At once, or as the target of the per-frame fade.
+  void SetVolume(float v, bool anim);
+  float Volume() const { return BGMAudioSource.volume; }
 
-  // Fades out the current music, whichever control plays it.
+  // Fades every music of the scene to silence before a scene change: this control's, the stage
+  // select map's and the arena page's. Nothing is stopped.
   static void FadeOutCurrentBGM();
-  static int32_t FadeOutCount() { return fadeOuts_; }
 
  private:
-  bool playing_ = false;
-  float volume_ = 1.0f;
-  float crossFade_ = 0.0f;
-  inline static int32_t fadeOuts_ = 0;
+  engine::IEnumerator DelayedRestart(float seconds);
+  void ChooseIndex(int32_t index);
+  engine::Coroutine delayCor;
 };

@@ -1,5 +1,11 @@
 #pragma once
-// The store's review prompt.
+// The entry point for asking the player for a store review. This client asks the platform for
+// nothing: the prompt is logged and ends at once.
+#include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
-class CReviewManager : public engine::MonoBehaviour {};
+class CReviewManager : public engine::MonoBehaviour {
+ public:
+  void Start() override;
+  engine::IEnumerator PromptForReview();
+};

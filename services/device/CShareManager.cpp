@@ -1,45 +1,140 @@
 #include "services/device/CShareManager.h"
 
-#include "services/analytics/AnalyticsSink.h"
-
-#include <filesystem>
-#include <system_error>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "core/app/CGlobalManager.h"
-#include "engine/app/Application.h"
+#include "core/base/CLog.h"
+#include "core/device/CScreenshotCapture.h"
 #include "engine/base/Debug.h"
-#include "engine/render/ScreenCapture.h"
+#include "services/analytics/AnalyticsSink.h"
 #include "ui/popups/CUI_Utility.h"
 
+namespace {
+constexpr const char* kCategory = "CShareManager";
+constexpr size_t kKeptShares = 256;
+}  // namespace
+
+std::string ShareData::ToJson() const {
+  nlohmann::ordered_json j = {{"ChannelId", ChannelId},
+                              {"Scope", Scope},
+                              {"Type", Type},
+                              {"Title", Title},
+                              {"Description", Description},
+                              {"ImageURL", ImageURL},
+                              {"ImageFilePath", ImageFilePath},
+                              {"VideoFilePath", VideoFilePath},
+                              {"ImageThumbFilePath", ImageThumbFilePath},
+                              {"Text", Text},
+                              {"Link", Link},
+                              {"TargetList", TargetList},
+                              {"Platform", Platform}};
+  return j.dump();
+}
+
+void DefaultShareProvider::Share(const ShareData& data) {
+  CLog::Debug("Sharing with DefaultShareProvider", kCategory);
+  nativeShare = engine::NativeShare();
+  nativeShare.SetSubject(data.Title).SetTitle(data.Title).SetText(data.Text);
+  if (data.Type == ShareData::TYPE_LINK) nativeShare.SetText(data.Link);
+  else if (data.Type == ShareData::TYPE_IMAGE) nativeShare.AddFile(data.ImageFilePath);
+  else if (data.Type == ShareData::TYPE_VIDEO) nativeShare.AddFile(data.VideoFilePath);
+  nativeShare.Share();
+  nlohmann::ordered_json files = nlohmann::ordered_json::array();
+  for (const auto& f : nativeShare.Files()) files.push_back(f.path);
+  AnalyticsSink::Write("share", "share",
+                       {{"type", data.Type}, {"title", nativeShare.Title()}, {"text", nativeShare.Text()}, {"files", files}});
+}
+
+void CShareManager::Start() {
+  defaultShareProvider_ = ShareProvider::Default;
+  shareProviders.push_back(std::make_shared<::DefaultShareProvider>());
+  for (const auto& p : shareProviders)
+    if (p && p->Init()) availableShareProviders[p->ProviderName()] = p;
+}
+
+void CShareManager::Share(const ShareData& data, ShareProvider provider) {
+  CLog::Debug("CShareManager Share: " + data.ToJson(), kCategory);
+  auto it = availableShareProviders.find(provider);
+  if (it == availableShareProviders.end() || !it->second) return;
+  if (shared_.size() >= kKeptShares) shared_.erase(shared_.begin(), shared_.begin() + kKeptShares / 2);
+  shared_.push_back(data);
+  it->second->Share(data);
+}
+
+void CShareManager::Share(const ShareData& data) {
+  CLog::Debug("Using DefaultShareProvider: " + enumnames::Text(defaultShareProvider_), kCategory);
+  CLog::Debug("ShareData: " + data.ToJson(), kCategory);
+  Share(data, defaultShareProvider_);
+}
+
+ShareData CShareManager::NewRequest(const char* type) const {
+  ShareData data;
+  data.ChannelId = defaultShareType_;
+  data.Type = type;
+  return data;
+}
+
+namespace {
+// Requests go through the global manager's share manager, as every page's do.
+CShareManager* Target(CShareManager* self) {
+  CShareManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Share() : nullptr;
+  return global ? global : self;
+}
+}  // namespace
+
+void CShareManager::ShareLink(std::string link, std::string title, std::string description, std::string text) {
+  CLog::Debug("Sharing TYPE_LINK", kCategory);
+  ShareData data = NewRequest(ShareData::TYPE_LINK);
+  data.Title = std::move(title);
+  data.Description = std::move(description);
+  data.Text = std::move(text);
+  data.Link = std::move(link);
+  Target(this)->Share(data);
+}
+
 void CShareManager::ShareText(std::string title, std::string description, std::string text) {
-  shared_.push_back({"", std::move(title), std::move(description), std::move(text)});
+  CLog::Debug("Sharing TYPE_TEXT_ONLY", kCategory);
+  ShareData data = NewRequest(ShareData::TYPE_TEXT_ONLY);
+  data.Title = std::move(title);
+  data.Description = std::move(description);
+  data.Text = std::move(text);
+  Target(this)->Share(data);
 }
 
-void CShareManager::ShareScreenshot(std::string title, std::string description, std::string text,
-                                    std::function<void()> onCaptured) {
-  StartCoroutine(ShareScreenshotTask(std::move(title), std::move(description), std::move(text), std::move(onCaptured)));
+engine::Coroutine CShareManager::ShareScreenshot(std::string title, std::string description, std::string text,
+                                                 std::function<void()> onScreenshotCompleted) {
+  ShareData data = NewRequest(ShareData::TYPE_IMAGE);
+  data.Title = std::move(title);
+  data.Description = std::move(description);
+  data.Text = std::move(text);
+  const CScreenshotCapture& capture = CScreenshotCapture::Instance();
+  data.ImageURL = capture.SavedPath();
+  data.ImageFilePath = capture.SavedPath();
+  data.ImageThumbFilePath = capture.ThumbnailSavedPath();
+  engine::MonoBehaviour* host = CGlobalManager::IsInstanceExist() ? static_cast<engine::MonoBehaviour*>(CGlobalManager::Instance()) : nullptr;
+  if (!host) host = this;
+  return host->StartCoroutine(ShareScreenshotTask(std::move(data), std::move(onScreenshotCompleted)));
 }
 
-engine::IEnumerator CShareManager::ShareScreenshotTask(std::string title, std::string description, std::string text,
-                                                       std::function<void()> onCaptured) {
+engine::IEnumerator CShareManager::ShareScreenshotTask(ShareData data, std::function<void()> onScreenshotCompleted) {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+  // The tap effect would show in the picture; this client draws none, so there is nothing to
+  // turn off and restore.
   for (int i = 0; i < 3; ++i) co_yield nullptr;
-  const std::filesystem::path path = std::filesystem::path(engine::Application::persistentDataPath()) / kScreenshotFile;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  engine::ScreenCapture::CaptureScreenshot(kScreenshotFile);
-  // The capture is written at the end of the frame.
-  co_yield nullptr;
-  const bool captured = std::filesystem::is_regular_file(path, ec);
-  if (onCaptured) onCaptured();
+  CScreenshotCapture& capture = CScreenshotCapture::Instance();
+  engine::IEnumerator take = capture.CoTakeScreenshot(true, true);
+  co_yield std::move(take);
+  const bool failed = capture.Failed();
+  if (onScreenshotCompleted) onScreenshotCompleted();
+  ui = CGlobalManager::UIUtility();
   if (ui) ui->DismissLoadingBox(box);
-  if (!captured) {
+  if (failed) {
     engine::Debug::LogError("Failed get saved screenshot! Stop sharing");
     if (ui) ui->MessageBoxLocalizationKey("Lobby.Lottery.Share.FailedToScreenshot");
     co_return;
   }
-  AnalyticsSink::Write("share", "share", {{"imagePath", path.string()}, {"title", title}, {"description", description}, {"text", text}});
-  shared_.push_back({path.string(), std::move(title), std::move(description), std::move(text)});
+  CLog::Debug("Start sharing screenshot", kCategory);
+  if (CShareManager* share = CGlobalManager::Share()) share->Share(data);
 }

@@ -1,35 +1,51 @@
 #pragma once
-// Sharing through the device's share sheet. The share sheet is the platform's: here each share
-// handed to it is recorded, so what the player would have shared can be read back.
+// Sharing a text, a link or a screenshot of the game through the device's share sheet, behind a
+// small provider interface so that an edition can add providers of its own. Only providers that
+// initialised share; a request for any other does nothing.
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "services/device/ShareData.h"
 
 class CShareManager : public engine::MonoBehaviour {
  public:
-  static constexpr const char* kScreenshotFile = "share_screenshot.png";
-  struct SharedImage {
-    std::string imagePath;
-    std::string title;
-    std::string description;
-    std::string text;
-  };
+  std::vector<std::shared_ptr<IShareProvider>> shareProviders;
+  std::map<ShareProvider, std::shared_ptr<IShareProvider>> availableShareProviders;
 
-  // Captures the screen three frames from now (behind a silent loading box), calls onCaptured
-  // once the picture is taken and hands it to the share sheet; a failed capture is logged and the
-  // player told.
-  void ShareScreenshot(std::string title, std::string description, std::string text,
-                       std::function<void()> onCaptured);
-  // Hands a text, without a picture, to the share sheet.
+  ShareProvider DefaultShareProvider() const { return defaultShareProvider_; }
+  void DefaultShareProvider(ShareProvider p) { defaultShareProvider_ = p; }
+  // Written into the channel of every request the manager builds.
+  int32_t DefaultShareType() const { return defaultShareType_; }
+  void DefaultShareType(int32_t t) { defaultShareType_ = t; }
+
+  // Registers the default provider and keeps every provider that initialises.
+  void Start() override;
+
+  void Share(const ShareData& data, ShareProvider provider);
+  void Share(const ShareData& data);
+  void ShareLink(std::string link, std::string title, std::string description, std::string text);
   void ShareText(std::string title, std::string description, std::string text);
-  // What went to the share sheet, oldest first.
-  const std::vector<SharedImage>& Shared() const { return shared_; }
+  // Takes a picture of the screen three frames from now behind a silent loading box, runs
+  // onScreenshotCompleted once it is taken and shares it; a failed picture is logged and the
+  // player told. The task runs on the global manager (on this manager without one).
+  engine::Coroutine ShareScreenshot(std::string title, std::string description, std::string text,
+                                    std::function<void()> onScreenshotCompleted);
+
+  // Every request handed to an available provider, oldest first (the recent past only).
+  const std::vector<ShareData>& Shared() const { return shared_; }
 
  private:
-  engine::IEnumerator ShareScreenshotTask(std::string title, std::string description, std::string text,
-                                          std::function<void()> onCaptured);
-  std::vector<SharedImage> shared_;
+  static engine::IEnumerator ShareScreenshotTask(ShareData data, std::function<void()> onScreenshotCompleted);
+  ShareData NewRequest(const char* type) const;
+
+  ShareProvider defaultShareProvider_ = ShareProvider::Default;
+  int32_t defaultShareType_ = 99;
+  std::vector<ShareData> shared_;
 };

@@ -22,6 +22,17 @@
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
+#include <nlohmann/json.hpp>
+
+#include "assets/CAssetLoader.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "publish/kits/DVSDKHelper.h"
+#include "publish/kits/SDKConstData.h"
+#include "services/settings/CreditController.h"
+
 CLIENT_REGISTER_COMPONENT(CL_SettingPage);
 
 namespace {
@@ -146,6 +157,98 @@ void CL_SettingPage::_AddBtn_License(std::vector<SettingBtn>& list) {
     auto kit = publish ? publish->GetPublishKit() : nullptr;
     if (auto operation = kit ? kit->ShowUserLicense() : nullptr) CB_Coroutine::StartNewCoroutine(RunOperation(operation));
   }));
+}
+
+void CL_SettingPage::_AddBtn_Delete(std::vector<SettingBtn>& list) {
+  list.push_back(Entry("DeleteAccount", [] {
+    CLog::Debug("点击删除账号了", "CL_SettingPage");
+    const std::string json = DeleteAccountParams();
+    CLog::Debug("jsonParams = " + json, "CL_SettingPage");
+    DVSDKHelper::SDKDeleteAccount(json, [](const BaseModel& answer) { OnDeleteAccountAnswer(answer.status); });
+  }));
+}
+
+std::string CL_SettingPage::DeleteAccountParams() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto account = player ? player->AccountInfo() : nullptr;
+  nlohmann::ordered_json j = {{"serverId", SDKConstData::serverId}, {"roleId", account ? account->PlayerId : std::string()}};
+  return j.dump();
+}
+
+void CL_SettingPage::OnDeleteAccountAnswer(int32_t status) {
+  if (status == 1) ReloadAsLogout();
+}
+
+void CL_SettingPage::_AddBtn_Credit(std::vector<SettingBtn>& list) {
+  engine::Ref<CL_SettingPage> self(this);
+  list.push_back(Entry("Credit", [self] {
+    if (CL_SettingPage* page = self.Get()) page->OpenCredit();
+  }));
+}
+
+namespace {
+// The lobby's top menu, centre bar, back button and bottom menu button, which the magic-bar box
+// covers.
+void ShowLobbyMenus(bool show) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (!lobby) return;
+  if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+    top->Show(show, true);
+    top->ShowBar(show, true);
+    if (CL_TopBackBtn* back = top->BackButton.Get()) back->Show(show, true);
+  }
+  if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(show, true);
+}
+}  // namespace
+
+void CL_SettingPage::_AddBtn_MagicBarInfo(std::vector<SettingBtn>& list) {
+  engine::Ref<CUI_SettingPage_MagicBarInfo> box(MagicBarInfoBox.Get());
+  if (CUI_SettingPage_MagicBarInfo* b = box.Get())
+    b->OnExit = [box] {
+      ShowLobbyMenus(true);
+      if (CUI_SettingPage_MagicBarInfo* shown = box.Get()) shown->Show(false, true);
+    };
+  list.push_back(Entry("MagicBarInfoBox", [box] {
+    ShowLobbyMenus(false);
+    if (CUI_SettingPage_MagicBarInfo* b = box.Get()) b->Show(true, true);
+  }));
+}
+
+void CL_SettingPage::OpenCredit() {
+  if (creditShowing) return;
+  creditShowing = true;
+  engine::MonoBehaviour* host = CGlobalManager::IsInstanceExist() ? static_cast<engine::MonoBehaviour*>(CGlobalManager::Instance()) : this;
+  host->StartCoroutine(OpenCreditFlow(engine::Ref<CL_SettingPage>(this)));
+}
+
+engine::IEnumerator CL_SettingPage::OpenCreditFlow(engine::Ref<CL_SettingPage> page) {
+  const std::string id = page ? page->CreditPrefab : std::string();
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+  engine::GameObject* made = tpl ? tpl->Instantiate() : nullptr;
+  CreditController* credit = made ? made->GetComponent<CreditController>() : nullptr;
+  if (!credit) {
+    engine::Debug::LogError("[CL_SettingPage] no credits page in template " + id);
+    if (made) engine::Object::Destroy(made);
+    if (CL_SettingPage* p = page.Get()) p->creditShowing = false;
+    co_return;
+  }
+  engine::Ref<CreditController> ref(credit);
+  credit->SetUp();
+  co_yield engine::WaitForSeconds(0.1f);
+  if (CreditController* c = ref.Get()) c->Show(true);
+  if (CL_SettingPage* p = page.Get()) p->creditShowing = false;
+}
+
+engine::IEnumerator CL_SettingPage::OpenAccountManagement() {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  CPublishManager* publish = CGlobalManager::Publish();
+  auto kit = publish ? publish->GetPublishKit() : nullptr;
+  if (auto operation = kit ? kit->OpenAccountManagement() : nullptr) {
+    engine::Coroutine task = CB_Coroutine::StartNewCoroutine(RunOperation(operation));
+    while (task && !task.IsDone()) co_yield nullptr;
+  }
+  if (CUI_Utility* u = CGlobalManager::UIUtility()) u->DismissLoadingBox(box);
 }
 
 engine::IEnumerator CL_SettingPage::SetUp() {

@@ -13,6 +13,7 @@
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 #include "services/settings/CL_SettingPage_GameSetting.h"
 #include "services/settings/CL_SettingPage_SettingBtnList.h"
+#include "services/settings/CUI_SettingPage_MagicBarInfo.h"
 
 class CL_SettingPage : public CLobbyPage_SimpleSubPage {
  public:
@@ -23,10 +24,14 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
   engine::Ref<engine::GameObject> Main;
   engine::Ref<CL_SettingPage_SettingBtnList> SettingList;
   engine::Ref<CL_SettingPage_GameSetting> GameSettingPage;
+  // The credits page's template.
+  std::string CreditPrefab = "_Prefab_Credit";
+  engine::Ref<CUI_SettingPage_MagicBarInfo> MagicBarInfoBox;
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_SettingPage, Main), CLIENT_FIELD(CL_SettingPage, SettingList),
-                             CLIENT_FIELD(CL_SettingPage, GameSettingPage)};
+                             CLIENT_FIELD(CL_SettingPage, GameSettingPage), CLIENT_FIELD(CL_SettingPage, CreditPrefab),
+                             CLIENT_FIELD(CL_SettingPage, MagicBarInfoBox)};
   }
 
   // Runs before the page's template is loaded: nothing to preload.
@@ -44,6 +49,20 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
   void _AddBtn_Redeem(std::vector<SettingBtn>& list);
   void _AddBtn_AccountManagement(std::vector<SettingBtn>& list);
   void _AddBtn_License(std::vector<SettingBtn>& list);
+  void _AddBtn_Delete(std::vector<SettingBtn>& list);
+  void _AddBtn_Credit(std::vector<SettingBtn>& list);
+  // Also sets the box's close action: the lobby's menus come back as the box hides.
+  void _AddBtn_MagicBarInfo(std::vector<SettingBtn>& list);
+
+  // The publish kit's account management behind a loading box.
+  static engine::IEnumerator OpenAccountManagement();
+  // Opens the credits page; a press while one is being opened is ignored.
+  void OpenCredit();
+  bool CreditShowing() const { return creditShowing; }
+  // The account's deletion as the publisher's SDK is asked for it: {"serverId": ..., "roleId": ...}.
+  static std::string DeleteAccountParams();
+  // The SDK's answer to a deletion: status 1 logs the player out to the prepare scene.
+  static void OnDeleteAccountAnswer(int32_t status);
 
   // The gift-code flow: a text box for the code, then the server's answer. A press while the text
   // box waits is ignored.
@@ -62,8 +81,11 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
   void BackToTitle();
   static engine::IEnumerator RedeemFlow(engine::Ref<CL_SettingPage> page);
   static engine::IEnumerator ClearCacheFlow();
+  static engine::IEnumerator OpenCreditFlow(engine::Ref<CL_SettingPage> page);
 
   // True from the press until the player has answered the text box.
   bool openRedeem = false;
+  // True from the credits entry's press until the credits show.
+  bool creditShowing = false;
   bool subscribed_ = false;
 };

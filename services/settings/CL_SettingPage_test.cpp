@@ -17,6 +17,7 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -24,6 +25,8 @@
 #include "services/CPlayerSetting.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "services/settings/CUI_GameSetting.h"
+#include "services/settings/CreditController.h"
+#include "services/audio/CAudioManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_TextBox.h"
@@ -47,6 +50,7 @@ class SettingPageTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_SettingPage");
     lobby_testing::WriteContentTemplate(resources_.path(), "_Prefab_GameSetting");
+    lobby_testing::WriteContentTemplate(resources_.path(), "_Prefab_Credit");
     CPlayerSetting::Language("en");
     ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
     manager = CLobbySceneBuilder::Build();
@@ -224,6 +228,9 @@ TEST_F(SettingPageTest, TheGameSettingSubPageShowsThePanelWhoseRowsWriteTheirSet
   // The music slider writes the mapped volume; 0 is silent.
   panel->musicVolume->value(0.5f);
   EXPECT_FLOAT_EQ(CPlayerSetting::AudioSetting::MusicVolume(), 0.875f);
+  float decibels = 1.0f;
+  ASSERT_TRUE(CGlobalManager::AudioManager()->audioMixer->GetFloat("MusicMasterVolume", decibels));
+  EXPECT_FLOAT_EQ(decibels, -10.0f) << "the mixer follows the slider";
   panel->musicVolume->value(0.0f);
   EXPECT_FLOAT_EQ(CPlayerSetting::AudioSetting::MusicVolume(), 0.0f);
 
@@ -289,6 +296,82 @@ TEST(GameSettingSliderTest, SlidersCoverTheTopTwentyDecibelsAndZeroIsSilentBothW
   for (const Case& c : {Case{0.0f, 0.0f}, Case{0.0f, 0.5f}, Case{0.0f, 0.75f}, Case{0.5f, 0.875f}, Case{1.0f, 1.0f},
                         Case{1.0f, 2.0f}, Case{0.0f, -1.0f}})
     EXPECT_FLOAT_EQ(CUI_GameSetting::VolumeToSliderValue(c.volume), c.slider) << c.volume;
+}
+
+// The credits open from their entry once however often it is pressed before they show; the lobby's
+// back action closes them and stays on the settings page.
+TEST_F(SettingPageTest, TheCreditsOpenOnceAndTheBackActionOnlyClosesThem) {
+  ASSERT_NE(Open(), nullptr);
+  std::vector<CL_SettingPage::SettingBtn> entries;
+  page->_AddBtn_Credit(entries);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].LocalizationId, (std::vector<std::string>{"Lobby", "Setting", "Credit"}));
+  entries[0].OnPressed();
+  entries[0].OnPressed();
+  EXPECT_TRUE(page->CreditShowing());
+  ASSERT_TRUE(Until([&] { return !page->CreditShowing(); }));
+  auto credits = engine::GameObject::FindObjectsOfType<CreditController>();
+  ASSERT_EQ(credits.size(), 1u) << "no second page for the press while it opened";
+  EXPECT_EQ(credits[0]->Credit->text(), CLocalizationManager::GetString("Credit.NameList"));
+  EXPECT_NE(credits[0]->Credit->text().find("Thank you for playing"), std::string::npos);
+
+  // The back action closes the credits, which refuse the page change, and the page stays.
+  CGlobalManager::UIUtility()->Back();
+  ASSERT_TRUE(Until([&] { return engine::GameObject::FindObjectsOfType<CreditController>().empty(); }));
+  StepFrames(2);
+  EXPECT_EQ(manager->getPage("Setting"), page);
+  EXPECT_TRUE(page->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(page->Main->activeSelf());
+}
+
+// The account deletion asks the SDK with the server and the player; only an answer of status 1
+// logs the player out.
+TEST_F(SettingPageTest, TheAccountDeletionNamesTheServerAndThePlayerAndOnlyStatusOneLogsOut) {
+  ASSERT_NE(Open(), nullptr);
+  const std::string player = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  ASSERT_FALSE(player.empty());
+  EXPECT_EQ(CL_SettingPage::DeleteAccountParams(), R"({"serverId":"1001","roleId":")" + player + R"("})");
+  std::vector<CL_SettingPage::SettingBtn> entries;
+  page->_AddBtn_Delete(entries);
+  ASSERT_EQ(entries.size(), 1u);
+  entries[0].OnPressed();  // off the phone the SDK never answers
+  for (int32_t status : {0, 2, -1}) CL_SettingPage::OnDeleteAccountAnswer(status);
+  StepFrames(5);
+  EXPECT_TRUE(page->gameObject()->activeInHierarchy()) << "still in the lobby";
+}
+
+// The magic-bar box shows the held amounts over the page with the lobby's menus away; the back
+// action only closes it, the menus come back and the page stays.
+TEST_F(SettingPageTest, TheMagicBarBoxShowsTheAmountsAndTheBackActionOnlyClosesIt) {
+  ASSERT_NE(Open(), nullptr);
+  CUI_SettingPage_MagicBarInfo* box = page->MagicBarInfoBox.Get();
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->gameObject()->activeSelf()) << "away until shown";
+  auto inventory = CGlobalManager::PlayerInfo()->Inventory();
+  const auto count = [](auto item) { return std::to_string(item ? item->Quantity : 0); };
+  std::vector<CL_SettingPage::SettingBtn> entries;
+  page->_AddBtn_MagicBarInfo(entries);
+  ASSERT_EQ(entries.size(), 1u);
+  entries[0].OnPressed();
+  EXPECT_TRUE(box->IsShown());
+  EXPECT_TRUE(box->gameObject()->activeInHierarchy());
+  EXPECT_EQ(box->paidMagicBarText->text(), count(inventory->GetMagicBarPaid()));
+  EXPECT_EQ(box->freeMagicBarText->text(), count(inventory->GetMagicBarFree()));
+  EXPECT_EQ(box->totalMagicBarText->text(), count(inventory->GetMagicBar()));
+  ASSERT_TRUE(Until([&] { return !manager->TopMenu->IsShowedBar(); }));
+
+  CGlobalManager::UIUtility()->Back();
+  ASSERT_TRUE(Until([&] { return !box->gameObject()->activeSelf(); }));
+  EXPECT_FALSE(box->IsShown());
+  EXPECT_TRUE(manager->TopMenu->IsShowedBar());
+  EXPECT_EQ(manager->getPage("Setting"), page);
+  EXPECT_TRUE(page->gameObject()->activeInHierarchy());
+
+  // The exit button closes it too.
+  entries[0].OnPressed();
+  ASSERT_TRUE(box->Exit);
+  box->Exit->SimulateClickOnce();
+  ASSERT_TRUE(Until([&] { return !box->gameObject()->activeSelf(); }));
 }
 
 }  // namespace

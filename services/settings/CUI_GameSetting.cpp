@@ -1,9 +1,14 @@
 #include "services/settings/CUI_GameSetting.h"
 
+#include "services/audio/CAudioManager.h"
+
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerPrefs.h"
+#include "publish/kits/BorderlessWindow.h"
+#include "engine/app/Screen.h"
+#include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -35,6 +40,17 @@ CUI_GameSetting::CUI_GameSetting() {
   };
   SetupGameSettingUI();
 }
+
+namespace {
+// A slider sets its volume through the audio manager, so the mixer follows at once; without one
+// (tools, some tests) the setting is only stored.
+void SetVolume(void (CAudioManager::*viaMixer)(float), void (*stored)(float), float volume) {
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    (audio->*viaMixer)(volume);
+  else
+    stored(volume);
+}
+}  // namespace
 
 float CUI_GameSetting::SliderValueToVolume(float slider) {
   if (slider == 0.0f) return 0.0f;
@@ -114,15 +130,15 @@ void CUI_GameSetting::Start() {
     }
   if (musicVolume)
     musicVolume->onValueChanged.Add([self](float) {
-      if (self && self->musicVolume) CPlayerSetting::AudioSetting::MusicVolume(SliderValueToVolume(self->musicVolume->normalizedValue()));
+      if (self && self->musicVolume) SetVolume(&CAudioManager::SetMusicVolume, &CPlayerSetting::AudioSetting::MusicVolume, SliderValueToVolume(self->musicVolume->normalizedValue()));
     });
   if (voiceVolume)
     voiceVolume->onValueChanged.Add([self](float) {
-      if (self && self->voiceVolume) CPlayerSetting::AudioSetting::VoiceVolume(SliderValueToVolume(self->voiceVolume->normalizedValue()));
+      if (self && self->voiceVolume) SetVolume(&CAudioManager::SetVoiceVolume, &CPlayerSetting::AudioSetting::VoiceVolume, SliderValueToVolume(self->voiceVolume->normalizedValue()));
     });
   if (sfxVolume)
     sfxVolume->onValueChanged.Add([self](float) {
-      if (self && self->sfxVolume) CPlayerSetting::AudioSetting::SFXVolume(SliderValueToVolume(self->sfxVolume->normalizedValue()));
+      if (self && self->sfxVolume) SetVolume(&CAudioManager::SetSFXVolume, &CPlayerSetting::AudioSetting::SFXVolume, SliderValueToVolume(self->sfxVolume->normalizedValue()));
     });
   RefreshLanguageUI();
   // The display tab serves desktop windows only.
@@ -139,6 +155,7 @@ void CUI_GameSetting::OnEnable() {
 
 void CUI_GameSetting::OnDestroy() {
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->PopFromBackableStack(this);
+  if (CBUI_Manager* battle = CBUI_Manager::Instance()) battle->UnregisterOverlayItem(this);
 }
 
 void CUI_GameSetting::RefreshSettings() {
@@ -207,6 +224,44 @@ void CUI_GameSetting::Show(bool show, bool) {
   } else if (ui) {
     ui->PopFromBackableStack(this);
   }
+  // In battle the panel is an overlay: it holds auto play and masks the battle controls.
+  if (CBUI_Manager* battle = CBUI_Manager::Instance()) {
+    if (show) battle->RegisterOverlayItem(this);
+    else battle->UnregisterOverlayItem(this);
+  }
+}
+
+const std::vector<std::string>& CUI_GameSetting::availableDisplayModes() {
+  static const std::vector<std::string> modes{FullscreenMode, WindowedMode, BorderlessWindowedMode};
+  return modes;
+}
+
+void CUI_GameSetting::SetDisplayMode(const std::string& mode, int32_t width, int32_t height) {
+  CLog::Warn("Setting display mode to " + mode, "CUI_GameSetting");
+  if (mode == FullscreenMode) {
+    engine::Screen::fullScreen(true);
+  } else if (mode == WindowedMode) {
+    engine::Screen::fullScreen(false);
+    BorderlessWindow::SetFramedWindow(width, height);
+  } else if (mode == BorderlessWindowedMode) {
+    engine::Screen::fullScreen(false);
+    BorderlessWindow::SetFramelessWindow(width, height);
+  }
+}
+
+int32_t CUI_GameSetting::GetCurrentDisplayModeIndex() {
+  if (engine::Screen::fullScreen()) return 0;
+  const std::string mode = CPlayerSetting::DisplayMode();
+  if (mode == BorderlessWindowedMode) return 2;
+  return 1;
+}
+
+int32_t CUI_GameSetting::GetCurrentResolutionIndex() const {
+  if (const std::optional<std::string> stored = CPlayerSetting::Resolution())
+    for (size_t i = 0; i < availableResolutionStrings.size(); ++i)
+      if (availableResolutionStrings[i] == *stored) return static_cast<int32_t>(i);
+  // The choices carry no sizes here: nothing else can match.
+  return 0;
 }
 
 void CUI_GameSetting::Back() {

@@ -13,13 +13,14 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Slider.h"
+#include "battle/hud/CBUI_Manager.h"
 #include "services/settings/GameSettingScrollViewItem.h"
 #include "ui/popups/IBackable.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CUI_GameSetting : public engine::MonoBehaviour, public IBackable {
+class CUI_GameSetting : public engine::MonoBehaviour, public IBackable, public CBUI_Manager::IBattleOverlayItem {
  public:
   using GameSettingItem = GameSettingScrollViewModel::GameSettingItem;
 
@@ -77,9 +78,20 @@ class CUI_GameSetting : public engine::MonoBehaviour, public IBackable {
   bool IsShow() const { return shown_; }
   void Back() override;
   // Runs Back and answers true (the battle then drops the panel from its overlays).
-  bool Dismiss();
+  bool Dismiss() override;
   // Auto play is held while the panel is shown in battle.
-  bool StopAutoMode() const { return true; }
+  bool StopAutoMode() override { return true; }
+
+  // The desktop window's modes, in the order of the mode choice.
+  static const std::vector<std::string>& availableDisplayModes();
+  // Resolution choices of the display tab, which this client does not offer: they stay empty.
+  std::vector<std::string> availableResolutionStrings;
+  // Full screen, or a framed or frameless window of the size; another mode changes nothing more.
+  static void SetDisplayMode(const std::string& mode, int32_t width, int32_t height);
+  // 0 in full screen; else the stored mode's place (windowed 1, borderless 2, anything else 1).
+  static int32_t GetCurrentDisplayModeIndex();
+  // The stored resolution's place among the choices, else the screen's size's, else 0.
+  int32_t GetCurrentResolutionIndex() const;
   void ShowBackButton(bool show);
   void AddTab(CUI_TabButton* button, engine::GameObject* content);
   void RemoveTab(CUI_TabButton* button, engine::GameObject* content);

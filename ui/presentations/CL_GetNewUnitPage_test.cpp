@@ -106,9 +106,9 @@ TEST_F(NewUnitPageTest, ShareDressesTheScreenSharesTheTextsAndRestoresTheScreen)
     EXPECT_TRUE(m->frameGO->activeSelf());
     EXPECT_FALSE(m->dialogGO->gameObject()->activeSelf());
     ASSERT_GE(RunUntil([&] { return share->Shared().size() > before; }, 2.0f), 0.0f);
-    EXPECT_EQ(share->Shared().back().title, "My team");
-    EXPECT_EQ(share->Shared().back().description, c.text);
-    EXPECT_EQ(share->Shared().back().text, c.text);
+    EXPECT_EQ(share->Shared().back().Title, "My team");
+    EXPECT_EQ(share->Shared().back().Description, c.text);
+    EXPECT_EQ(share->Shared().back().Text, c.text);
     // Restored once the picture was taken.
     EXPECT_TRUE(m->shareButton->gameObject()->activeSelf());
     EXPECT_FALSE(m->gameLOGO->enabled());

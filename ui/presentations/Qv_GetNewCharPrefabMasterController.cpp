@@ -99,7 +99,7 @@ void Master::OnDisable() {
   if (!isRunning) return;
   // A run cut off by the page going away leaves no voice and no blur of its own behind, and every
   // caller still waiting hears its run end, the cut one and the queued ones.
-  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->audioSource_Voice.Stop();
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
   if (!originalIsBlurring && shouldTriggerAutoBlurBG && QvCameraPauseBlurManager::isBlurring())
     QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.25f);
   isRunning = false;
@@ -503,7 +503,7 @@ void Master::hideAndCleanupEveryThing() {
   SetActive(frameGO, false);
   SetEnabled(gameLOGO.Get(), false);
   SetEnabled(gameCopyRightText.Get(), false);
-  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->audioSource_Voice.Stop();
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
   for (const auto& go : goToCleanUpList)
     if (go) engine::Object::Destroy(go.Get());
   goToCleanUpList.clear();

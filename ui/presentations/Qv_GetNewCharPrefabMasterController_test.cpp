@@ -225,8 +225,8 @@ TEST_F(NewUnitFixture, TheUnitSpeaksItsLineFromItsSoundBoard) {
   ASSERT_GE(RunUntil([&] { return WaitingForTap(); }), 0.0f);
   Run(0.3f);
   CAudioManager* audio = CGlobalManager::AudioManager();
-  ASSERT_NE(audio->audioSource_Voice.clip(), nullptr);
-  EXPECT_EQ(audio->audioSource_Voice.clip()->name, "eryk_hello");
+  ASSERT_NE(audio->audioSource_Voice.LastOneShot(), nullptr);
+  EXPECT_EQ(audio->audioSource_Voice.LastOneShot()->name, "eryk_hello");
   EXPECT_TRUE(audio->audioSource_Voice.isPlaying());
   EXPECT_TRUE(m->dialogGO->gameObject()->activeSelf());
   EXPECT_EQ(m->dialogGO->Name->text(), "Eryk");

@@ -1,0 +1,20 @@
+#include "engine/native/RuntimePermissions.h"
+
+#include "engine/base/ResetRegistry.h"
+
+namespace engine {
+namespace {
+std::shared_ptr<RuntimePermissions>& Slot() {
+  static std::shared_ptr<RuntimePermissions> functions = std::make_shared<RuntimePermissions>();
+  return functions;
+}
+const ResetRegistry::Registration kReset_RuntimePermissions{"engine.RuntimePermissions",
+                                                            [] { Slot() = std::make_shared<RuntimePermissions>(); }};
+}  // namespace
+
+RuntimePermissions& RuntimePermissions::Current() { return *Slot(); }
+void RuntimePermissions::Install(std::shared_ptr<RuntimePermissions> functions) {
+  Slot() = functions ? std::move(functions) : std::make_shared<RuntimePermissions>();
+}
+
+}  // namespace engine
