@@ -174,6 +174,11 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     if (v == o.end() || !v->is_number_integer() || v->get<int64_t>() < low || v->get<int64_t>() > high) return std::nullopt;
     return v->get<int64_t>();
   };
+  // A hit's names as texts; a name of another kind (a forged summary) reads as empty.
+  auto text = [](const Json& o, const char* key) {
+    auto v = o.find(key);
+    return v != o.end() && v->is_string() ? v->get<std::string>() : std::string();
+  };
   while (q.Step()) {
     ++out.summaries;
     const Json summary = Json::parse(q.Text(0), nullptr, false);
@@ -202,11 +207,12 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
         out.readable = false;
         continue;
       }
-      if (hit->value("team", "") == "Player1") out.playerUnits.insert(hit->value("unitId", ""));
-      if (hit->value("damagerTeam", "") == "Player1") out.playerUnits.insert(hit->value("damagerId", ""));
-      if (hit->value("damagerTeam", "") == "Player1" &&
-          (hit->value("team", "") == "Enemy" || hit->value("team", "") == "Player2") && whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max()))
-        out.enemiesHurt.insert(hit->value("unitId", ""));
+      const std::string side = text(*hit, "team"), damagerSide = text(*hit, "damagerTeam");
+      if (side == "Player1") out.playerUnits.insert(text(*hit, "unitId"));
+      if (damagerSide == "Player1") out.playerUnits.insert(text(*hit, "damagerId"));
+      if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2") &&
+          whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max()))
+        out.enemiesHurt.insert(text(*hit, "unitId"));
     }
   }
   return out;

@@ -410,6 +410,10 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
        {R"({"tick":10,"lastTick":0,)" + hit("_Unit_Aria", "Player1", "_Enemy_Wolf", "Enemy", 3) + "}"}, {}, false},
       {"a hit on a unit the stage does not field",
        {R"({"tick":10,"lastTick":0,)" + hit("_Enemy_Drake", "Enemy", "_Unit_Aria", "Player1", 3) + "}"}, {}, false},
+      {"a hit whose names are numbers",
+       {R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":7,"team":"Enemy","damagerId":8,"damagerTeam":"Player1",)"
+        R"("damage":50,"tick":3}]}})"},
+       {}, false},
       {"a hit that hurt nothing", {R"({"tick":10,"lastTick":0,)" + hit("_Enemy_Wolf", "Enemy", "_Unit_Aria", "Player1", 3, 0) + "}"}, {}, false},
       {"the crown for ending under 1500 ticks, reported at 1500", {R"({"tick":1500,"lastTick":1490,)" + fought + "}"}, {false, true, false}, false},
       {"a battle of 1500 ticks without that crown", {R"({"tick":1500,"lastTick":1490,)" + fought + "}"}, {true, false, true}, true},
