@@ -11,6 +11,8 @@
 #include "app/EmbeddedServer.h"
 #include "app/StageRun.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/core/CB_UnitData.h"
+#include "battle/units/CB_UnitObject.h"
 #include "battle/core/CB_WorldData_True.h"
 #include "core/app/BuildScenes.h"
 #include "core/app/CGlobalManager.h"
@@ -107,11 +109,31 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
     ASSERT_TRUE(battle);
     ASSERT_TRUE(battle->battleParam());
     EXPECT_FALSE(battle->battleParam()->stagePass.empty()) << "the server's attempt";
-    // The recorder reports the ticks the battle has played before it is cut short: the server
-    // believes no win its battle did not report.
+    // The recorder reports the ticks the battle has played before it is cut short, with a hit of
+    // the team on the stage's enemy: the server believes no win its battle did not report.
+    auto rowOf = [&](EB_Team team) {
+      CB_WorldData::UnitList units;
+      battle->TrueWorldData()->GetAllUnits(units);
+      for (const auto& unit : units)
+        if (unit && unit->m_team == team && unit->unitData && unit->unitData->m_id != "_Unit_BattleRecorder" &&
+            unit->unitData->m_id != "_Unit_SystemUnit")
+          return unit->unitData->m_id;
+      return std::string();
+    };
+    // The sides are spawned over the battle's first frames.
+    ASSERT_TRUE(RunUntil(&run,
+                         [&] {
+                           return CB_Manager::Instance() != battle ||
+                                  (!rowOf(EB_Team::Player1).empty() && !rowOf(EB_Team::Enemy).empty());
+                         },
+                         std::chrono::seconds(60)));
+    ASSERT_EQ(CB_Manager::Instance(), battle) << "the battle runs until both sides are on the field";
+    const std::string hitter = rowOf(EB_Team::Player1), hit = rowOf(EB_Team::Enemy);
     auto summary = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
-    engine::Coroutine sent =
-        CGlobalManager::Instance()->StartCoroutine(summary->Request("Wave", CSON::FromJSON(R"({"tick":10,"lastTick":0})")));
+    engine::Coroutine sent = CGlobalManager::Instance()->StartCoroutine(summary->Request(
+        "Wave", CSON::FromJSON(R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":")" + hit +
+                               R"(","team":"Enemy","damagerId":")" + hitter +
+                               R"(","damagerTeam":"Player1","damage":50,"tick":5}]}})")));
     ASSERT_TRUE(RunUntil(&run, [&] { return sent.IsDone(); }, std::chrono::seconds(60)));
     ASSERT_FALSE(summary->isError()) << summary->ToString();
     battle->Win();

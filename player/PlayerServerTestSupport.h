@@ -98,19 +98,41 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     return game->isError() ? std::string() : CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
   }
 
-  // What the wave mode's recorder uploads for the open attempt of a battle that ran that many
-  // world ticks: a summary every ten ticks and one at its end, without hits. The local server
-  // believes a won stage only with its battle's report. Whether every summary was taken (none is
-  // without an open attempt).
+  // What the wave mode's recorder uploads for the newest open attempt of a battle that ran that
+  // many world ticks: a summary every ten ticks and one at its end, the first with a hit of the
+  // attempt's first team unit on the first unit its waves field. The local server believes a won
+  // stage only with its battle's report. Whether every summary was taken (none is without an
+  // open attempt).
   bool ReportBattle(int32_t endTick = 25) {
+    std::string hitter, hit;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto open = t.Prepare("SELECT player_id, pass FROM user_stage_passes WHERE state = 1 ORDER BY rowid DESC LIMIT 1");
+      if (!open.Step()) return;
+      const int64_t player = open.Int(0);
+      const std::string pass = open.Text(1);
+      auto unit = t.Prepare(
+          "SELECT u.unit_id FROM user_stage_team_units s JOIN user_units u ON u.player_id = s.player_id AND "
+          "u.inv_id = s.unit_inv_id WHERE s.player_id = ? AND s.pass = ? LIMIT 1");
+      unit.Bind(1, player).Bind(2, pass);
+      if (unit.Step()) hitter = unit.Text(0);
+      auto drops = t.Prepare("SELECT drops FROM user_stage_drops WHERE player_id = ? AND pass = ?");
+      drops.Bind(1, player).Bind(2, pass);
+      if (!drops.Step()) return;
+      const auto units = nlohmann::json::parse(drops.Text(0), nullptr, false);
+      if (units.is_array() && !units.empty() && units[0].is_object()) hit = units[0].value("unitId", "");
+    });
     bool taken = true;
     int32_t last = 0;
     for (int32_t tick = 10; last < endTick; tick += 10) {
       const int32_t at = std::min(tick, endTick);
+      nlohmann::json maxDamage = nlohmann::json::array();
+      if (last == 0 && !hitter.empty() && !hit.empty())
+        maxDamage.push_back({{"unitId", hit}, {"team", "Enemy"}, {"damagerId", hitter}, {"damagerTeam", "Player1"},
+                             {"damage", 120}, {"damageType", "PHYISCAL_DAMAGE"}, {"tick", 1}});
       const nlohmann::json summary{
           {"tick", at},
           {"lastTick", last},
-          {"unitDamage", {{"buffs", nlohmann::json::array()}, {"maxDamage", nlohmann::json::array()}, {"random", nlohmann::json::array()}}}};
+          {"unitDamage", {{"buffs", nlohmann::json::array()}, {"maxDamage", maxDamage}, {"random", nlohmann::json::array()}}}};
       auto upload = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
       Run(upload->Request("Wave", CSON::FromJSON(summary)));
       taken = taken && !upload->isError();

@@ -127,7 +127,8 @@ TEST_F(UnitViewTest, ASkinReplacesTheModelTemplateWhenTheCatalogueKnowsIt) {
 TEST_F(UnitViewTest, TheUnitBuffIsAttachedOnceAndAResumedBattleNeitherAddsItAgainNorCreatesTheUnitAgain) {
   auto unit = Spawn("A", EB_Team::Player1, EBehaviourType::MANUAL);
   ASSERT_TRUE(unit);
-  EXPECT_EQ(CountBuffs(unit, "LiveEmpty"), 1);
+  // The sample's unit buff is the hit report every battle unit sends.
+  EXPECT_EQ(CountBuffs(unit, "UnitBattleRecord"), 1);
   unit->m_hp = 7;
 
   auto state = manager->GetCurrentState();
@@ -139,7 +140,7 @@ TEST_F(UnitViewTest, TheUnitBuffIsAttachedOnceAndAResumedBattleNeitherAddsItAgai
   CB_UnitView* resumed = ViewOf(unit);
   ASSERT_TRUE(resumed);
   EXPECT_TRUE(dynamic_cast<CB_UnitView_Manual*>(resumed));
-  EXPECT_EQ(CountBuffs(unit, "LiveEmpty"), 1);
+  EXPECT_EQ(CountBuffs(unit, "UnitBattleRecord"), 1);
   // The unit was not created anew: its hit points stay as they were.
   EXPECT_EQ(unit->m_hp, 7);
   EXPECT_TRUE(resumed->param()->GetBoolean("_addedUnitBuff", false));

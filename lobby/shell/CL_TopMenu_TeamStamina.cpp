@@ -63,9 +63,39 @@ void CL_TopMenu_TeamStamina::OnDestroy() {
   if (IUI_Button* b = ToggleButton.Get(); b && toggleSubscription_) b->OnPressed.Remove(toggleSubscription_);
 }
 
-void CL_TopMenu_TeamStamina::ShowMainView(bool show, bool) {
+void CL_TopMenu_TeamStamina::ShowMainView(bool show, bool instant) {
+  if (engine::Animator* animator = FoldAnimator()) {
+    animator->SetBool(InstantParameter, instant);
+    animator->SetBool(OpenParameter, show);
+  }
+  ApplyFold(show);
   ShouldShowMainView = show;
   engine::PlayerPrefs::SetInt(Key("_TopMenu_TeamStamina_ShowMainView"), show ? 1 : 0);
+}
+
+void CL_TopMenu_TeamStamina::Show(bool show, bool animated) {
+  gameObject()->SetActive(show);
+  if (!_initialized) Initialize();
+  if (engine::Animator* animator = FoldAnimator()) {
+    // The flag takes the argument as it comes, as the panel always has.
+    animator->SetBool(InstantParameter, animated);
+    animator->SetBool(OpenParameter, ShouldShowMainView);
+  }
+  ApplyFold(ShouldShowMainView);
+}
+
+engine::Animator* CL_TopMenu_TeamStamina::FoldAnimator() {
+  engine::Animator* animator = TeamStaminaAnimator.Get();
+  if (!animator) return nullptr;
+  for (const char* name : {InstantParameter, OpenParameter})
+    if (!animator->HasParameter(name)) animator->AddParameter(name, engine::AnimatorControllerParameterType::Bool);
+  return animator;
+}
+
+void CL_TopMenu_TeamStamina::ApplyFold(bool open) {
+  if (engine::GameObject* view = MainView.Get()) view->SetActive(open);
+  if (engine::GameObject* mark = ShowIndicator.Get()) mark->SetActive(!open);
+  if (engine::GameObject* mark = HideIndicator.Get()) mark->SetActive(open);
 }
 
 void CL_TopMenu_TeamStamina::OnSwapTeam() {

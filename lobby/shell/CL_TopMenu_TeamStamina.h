@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
@@ -30,6 +31,14 @@ class CL_TopMenu_TeamStamina : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::GameObject>> MemberViews;
   std::vector<engine::Ref<engine::Text>> MemberNameTexts;
   std::vector<engine::Ref<engine::Image>> MemberIcons;
+  // The fold: the animator's "Instant" and "Open" flags, the members' view that folds away and the
+  // marks that say which way the toggle turns it.
+  engine::Ref<engine::Animator> TeamStaminaAnimator;
+  engine::Ref<engine::GameObject> MainView;
+  engine::Ref<engine::GameObject> ShowIndicator;
+  engine::Ref<engine::GameObject> HideIndicator;
+  static constexpr const char* InstantParameter = "Instant";
+  static constexpr const char* OpenParameter = "Open";
   // How long a loaded portrait takes to fade in.
   static constexpr float kIconFadeSeconds = 0.3f;
   static constexpr auto Fields() {
@@ -50,6 +59,8 @@ class CL_TopMenu_TeamStamina : public engine::MonoBehaviour {
   bool Initialized() const { return _initialized; }
   void OnSwapTeam();
   void ShowMainView(bool show, bool instant);
+  // Shows or hides the whole panel; shown, it opens or folds as last chosen.
+  void Show(bool show, bool animated);
   // Team name and member views from the current team, the portraits loaded anew.
   void UpdateView();
   // The member stamina texts only.
@@ -68,6 +79,10 @@ class CL_TopMenu_TeamStamina : public engine::MonoBehaviour {
   // The cached team: name, member count and the unit id of each place.
   bool CacheTeam();
   void ReleaseLoaders();
+  // The animator's flags, made on it when its controller has none.
+  engine::Animator* FoldAnimator();
+  // The engine poses nothing, so the fold's end is applied here: the members' view and the marks.
+  void ApplyFold(bool open);
 
   bool _initialized = false;
   std::string _currentTeamName;

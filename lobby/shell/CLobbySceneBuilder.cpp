@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "assets/CAssetLoader.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
@@ -147,9 +148,15 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
   auto* team = teamGo->AddComponent<CL_TopMenu_TeamStamina>();
   team->TeamNameText = Part<engine::Text>("TeamName", teamGo->transform());
   team->SwapTeam = engine::Ref<IUI_Button>(UI("Swap", teamGo->transform())->AddComponent<CUI_UGUIButton>());
-  team->ToggleButton = engine::Ref<IUI_Button>(UI("Toggle", teamGo->transform())->AddComponent<CUI_UGUIButton>());
+  GameObject* toggle = UI("Toggle", teamGo->transform());
+  team->ToggleButton = engine::Ref<IUI_Button>(toggle->AddComponent<CUI_UGUIButton>());
+  team->ShowIndicator = engine::Ref<GameObject>(UI("ShowIndicator", toggle->transform()));
+  team->HideIndicator = engine::Ref<GameObject>(UI("HideIndicator", toggle->transform()));
+  team->TeamStaminaAnimator = engine::Ref<engine::Animator>(Take<engine::Animator>(teamGo));
+  GameObject* mainView = UI("MainView", teamGo->transform());
+  team->MainView = engine::Ref<GameObject>(mainView);
   for (int i = 0; i < CL_TopMenu_TeamStamina::kSlots; ++i) {
-    GameObject* member = UI("Member", teamGo->transform());
+    GameObject* member = UI("Member", mainView->transform());
     team->MemberViews.push_back(engine::Ref<GameObject>(member));
     team->MemberIcons.push_back(Part<engine::Image>("Icon", member->transform()));
     team->MemberNameTexts.push_back(Part<engine::Text>("Name", member->transform()));

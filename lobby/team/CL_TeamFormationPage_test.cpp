@@ -287,6 +287,44 @@ TEST_F(TeamFormationPageTest, TheLobbysTeamStaminaPanelShowsEachFilledPlacesMemb
   EXPECT_EQ(panel->MemberNameTexts[1]->text(), CB_Database_UnitData::GetUnitName("_Unit_Cael"));
 }
 
+// The panel's toggle folds its members away and back: the animator's "Open" flag follows (a
+// press is never instant), the members' view and the marks show the fold, and the choice is kept
+// for the player, so a panel set up again starts folded.
+TEST_F(TeamFormationPageTest, TheLobbysTeamStaminaPanelFoldsWithItsToggleAndKeepsTheChoice) {
+  const auto panels = engine::GameObject::FindObjectsOfType<CL_TopMenu_TeamStamina>(true);
+  ASSERT_EQ(panels.size(), 1u);
+  CL_TopMenu_TeamStamina* panel = panels.front();
+  ASSERT_TRUE(StepUntil([panel] { return panel->Initialized(); }));
+  engine::Animator* animator = panel->TeamStaminaAnimator.Get();
+  ASSERT_TRUE(animator && panel->MainView.Get() && panel->ShowIndicator.Get() && panel->HideIndicator.Get())
+      << "the shipped shell wires the fold";
+  ASSERT_TRUE(panel->ToggleButton.Get());
+  auto folded = [&](bool yes) {
+    EXPECT_EQ(panel->ShouldShowMainView, !yes);
+    EXPECT_EQ(animator->GetBool(CL_TopMenu_TeamStamina::OpenParameter), !yes);
+    EXPECT_FALSE(animator->GetBool(CL_TopMenu_TeamStamina::InstantParameter));
+    EXPECT_EQ(panel->MainView->activeSelf(), !yes);
+    EXPECT_EQ(panel->ShowIndicator->activeSelf(), yes);
+    EXPECT_EQ(panel->HideIndicator->activeSelf(), !yes);
+  };
+  panel->ShowMainView(true, false);
+  folded(false);
+  panel->ToggleButton->SimulateClickOnce();
+  folded(true);
+  // Shown again, the panel stays as the player left it.
+  panel->Show(true, false);
+  folded(true);
+  panel->ToggleButton->SimulateClickOnce();
+  folded(false);
+  panel->ToggleButton->SimulateClickOnce();
+  // Another panel of the same player reads the kept choice.
+  auto* again = engine::GameObject::CreateUI("OtherPanel")->AddComponent<CL_TopMenu_TeamStamina>();
+  again->Initialize();
+  EXPECT_FALSE(again->ShouldShowMainView);
+  panel->ToggleButton->SimulateClickOnce();
+  folded(false);
+}
+
 // The show requests of one frame are merged and applied once, in that frame's late update: a
 // show wins over a hide, and an animated show over everything.
 TEST(TeamSelectShowRequests, TheRequestsOfAFrameMergeByTheTable) {

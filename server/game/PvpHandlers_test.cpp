@@ -90,10 +90,15 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
   }
   // A won result comes as the client sends one: the recorder's summary first, then the result
   // with the arena's section.
+  // The recorder's summary of a fight in which the attacker's team hurt the defence.
+  static constexpr const char* kFought =
+      R"({"tick":12,"lastTick":10,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002","team":"Enemy",)"
+      R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":75,"tick":11}]}})";
   std::shared_ptr<CGameServer::ServerRespond> Result(const std::shared_ptr<CGameServer::ServerRespond>& entry, bool won,
-                                                     bool recorded = true, std::string status = "") {
+                                                     bool recorded = true, std::string status = "",
+                                                     const std::string& summary = kFought) {
     // Refused, as it should be, once the attempt is closed.
-    if (won && recorded) Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", R"({"tick":12,"lastTick":10})"}});
+    if (won && recorded) Send("UserStage/API_battleStatus", {{"fieldBuffName", "ArenaPVP"}, {"param", summary}});
     if (status.empty())
       status = Json{{"ArenaPVP", {{"Status", won ? "Win" : "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 0}}}}.dump();
     return Send("UserStage/API_result", {{"chapterStageId", StageDesign::kArenaStage},
@@ -282,17 +287,22 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
     const char* name;
     bool recorded;
     std::string status;
+    std::string summary = kFought;
   };
   for (const Case& c : {Case{"no recorder report", false, ""}, Case{"the section says lost", true, lost.dump()},
                         Case{"no attacker survived", true, noAlly.dump()}, Case{"no end tick", true, noTick.dump()},
                         Case{"no section", true, "{}"}, Case{"no object", true, "[1,2]"},
-                        Case{"an end before the last reported tick", true, tooSoon.dump()}}) {
+                        Case{"an end before the last reported tick", true, tooSoon.dump()},
+                        Case{"a report in which the defence took no hit", true, "", R"({"tick":12,"lastTick":10})"},
+                        Case{"a hit on the defence by a unit the attacker did not enter with", true, "",
+                             R"({"tick":12,"lastTick":10,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002",)"
+                             R"("team":"Enemy","damagerId":"_Unit_Stranger","damagerTeam":"Player1","damage":75,"tick":11}]}})"}}) {
     SCOPED_TRACE(c.name);
     const double before = Score();
     const int64_t match = NextMatch();
     auto entry = Enter(match);
     ASSERT_FALSE(entry->isError()) << entry->ToString();
-    auto result = Result(entry, true, c.recorded, c.status);
+    auto result = Result(entry, true, c.recorded, c.status, c.summary);
     ASSERT_FALSE(result->isError()) << result->ToString();
     EXPECT_EQ(MatchRow(match).value("result", ""), "loss");
     EXPECT_EQ(Score(), before - PvpStore::kLossScore);

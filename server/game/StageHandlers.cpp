@@ -161,6 +161,9 @@ struct BattleReport {
   std::set<int64_t> ticks;
   // The player's side's units the hits name, as the hit or as the damager.
   std::set<std::string> playerUnits;
+  // The units of the other side (the enemy's, or the arena's defence) the player's side was
+  // reported to have hurt.
+  std::set<std::string> enemiesHurt;
 };
 BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
   BattleReport out;
@@ -170,6 +173,11 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     auto v = o.find(key);
     if (v == o.end() || !v->is_number_integer() || v->get<int64_t>() < low || v->get<int64_t>() > high) return std::nullopt;
     return v->get<int64_t>();
+  };
+  // A hit's names as texts; a name of another kind (a forged summary) reads as empty.
+  auto text = [](const Json& o, const char* key) {
+    auto v = o.find(key);
+    return v != o.end() && v->is_string() ? v->get<std::string>() : std::string();
   };
   while (q.Step()) {
     ++out.summaries;
@@ -199,8 +207,12 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
         out.readable = false;
         continue;
       }
-      if (hit->value("team", "") == "Player1") out.playerUnits.insert(hit->value("unitId", ""));
-      if (hit->value("damagerTeam", "") == "Player1") out.playerUnits.insert(hit->value("damagerId", ""));
+      const std::string side = text(*hit, "team"), damagerSide = text(*hit, "damagerTeam");
+      if (side == "Player1") out.playerUnits.insert(text(*hit, "unitId"));
+      if (damagerSide == "Player1") out.playerUnits.insert(text(*hit, "damagerId"));
+      if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2") &&
+          whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max()))
+        out.enemiesHurt.insert(text(*hit, "unitId"));
     }
   }
   return out;
@@ -251,7 +263,8 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     return false;
   // The battle ends no sooner than the last tick it reported.
   const BattleReport report = ReadReport(t, playerId, pass, "ArenaPVP");
-  return ReportRefusal(t, playerId, pass, report).empty() && arena->at("EndTick").get<int64_t>() >= report.lastTick;
+  return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
+         arena->at("EndTick").get<int64_t>() >= report.lastTick;
 }
 
 // A wanted-boss attempt's fight, from the result's section "WantedBoss": kept valid (it counts on
@@ -278,7 +291,12 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
     whole = ec == std::errc() && end == text.data() + text.size() && !text.empty();
   }
   bool valid = whole && value >= 0 && value <= StageDesign::kWantedBossMaxScore;
-  if (valid) valid = ReportRefusal(t, playerId, pass, ReadReport(t, playerId, pass, "WantedBoss")).empty();
+  if (valid) {
+    const BattleReport report = ReadReport(t, playerId, pass, "WantedBoss");
+    // A score is made of the boss's wounds: a fight in which the player's side hurt no enemy
+    // scores nothing.
+    valid = ReportRefusal(t, playerId, pass, report).empty() && (value == 0 || !report.enemiesHurt.empty());
+  }
   t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, ?)")
       .Bind(1, StageDesign::kRunningWantedBoss)
       .Bind(2, playerId)
@@ -291,7 +309,8 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
 
 // Whether a dungeon attempt's claimed clear shows a run the server can believe: the result's own
 // section "Dungeon" reports a whole number of rooms beaten that the stage's level has and that its
-// win target asks for, and the battle's recorder reported the run's hits for this attempt.
+// win target asks for, and the battle's recorder reported the run for this attempt, hits on its
+// enemies included.
 bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const std::string& battleStatus, const StageDesign::Stage& stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
@@ -303,10 +322,10 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   if (rooms == dungeon->end() || !rooms->is_number_integer()) return false;
   const int64_t beaten = rooms->get<int64_t>();
   if (beaten < stage.dungeonRoomsToWin || beaten > stage.dungeonRooms) return false;
-  auto uploads = t.Prepare(
-      "SELECT COUNT(*) FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = 'Wave'");
-  uploads.Bind(1, playerId).Bind(2, pass);
-  return uploads.Step() && uploads.Int(0) > 0;
+  // The run's rooms are one battle whose wave mode reports it as an ordinary stage's, and whose
+  // report is checked the same way.
+  const BattleReport report = ReadReport(t, playerId, pass, "Wave");
+  return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -404,6 +423,14 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
                        const StageDesign::Stage& stage, const std::string& starText) {
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
   if (std::string why = ReportRefusal(t, playerId, pass, report); !why.empty()) return why;
+  // Every battle unit reports the hits it takes, so a battle won against the stage's enemies
+  // shows the player's side hurting at least one of them; summaries with ticks alone are not a
+  // battle.
+  const bool fought = std::any_of(report.enemiesHurt.begin(), report.enemiesHurt.end(), [&](const std::string& id) {
+    return stage.waveUnits.empty() || std::any_of(stage.waveUnits.begin(), stage.waveUnits.end(),
+                                                  [&](const StageDesign::Stage::WaveUnit& u) { return u.unitId == id; });
+  });
+  if (!fought) return "no hit on the stage's enemies reported";
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
     if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";

@@ -382,9 +382,19 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     std::vector<bool> stars;
     bool believed;
   };
-  const std::string hitBy = R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","team":"Enemy","damagerId":)";
+  // A hit of the summary's list "maxDamage": who took it, on which side, from whom, and when.
+  auto hit = [](const std::string& unit, const std::string& team, const std::string& damager, const std::string& damagerTeam,
+                int tick, int damage = 120) {
+    return R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":")" + unit + R"(","team":")" + team + R"(","damagerId":")" +
+           damager + R"(","damagerTeam":")" + damagerTeam + R"(","damage":)" + std::to_string(damage) + R"(,"tick":)" +
+           std::to_string(tick) + "}]}";
+  };
+  const std::string fought = hit("_Enemy_Wolf", "Enemy", "_Unit_Aria", "Player1", 3);
   std::vector<std::string> floods;
   for (int tick = 1; tick <= 30; ++tick) floods.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":0})");
+  std::vector<std::string> quiet;
+  for (int tick = 10; tick <= 1500; tick += 10)
+    quiet.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":)" + std::to_string(tick - 10) + "}");
   const Case cases[] = {
       {"a win sent at once, with no report", {}, {true, true, true}, false},
       {"a summary without its tick", {R"({"unitDamage":{}})"}, {}, false},
@@ -392,15 +402,24 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       {"a battle that reported only its first tick", {R"({"tick":0,"lastTick":0})"}, {}, false},
       {"a summary of a negative tick", {R"({"tick":-5,"lastTick":0})", R"({"tick":10,"lastTick":0})"}, {}, false},
       {"thirty summaries of a battle of thirty ticks", floods, {}, false},
-      {"a hit after its summary", {R"({"tick":10,"lastTick":0,)" + hitBy + R"("_Unit_Aria","damagerTeam":"Player1","tick":11}]}})"}, {}, false},
+      {"a hit after its summary", {R"({"tick":10,"lastTick":0,)" + hit("_Enemy_Wolf", "Enemy", "_Unit_Aria", "Player1", 11) + "}"}, {}, false},
       {"a hit by a unit the team did not enter with",
-       {R"({"tick":10,"lastTick":0,)" + hitBy + R"("_Unit_Stranger","damagerTeam":"Player1","tick":3}]}})"}, {}, false},
-      {"the crown for ending under 1500 ticks, reported at 1500", {R"({"tick":1500,"lastTick":1490})"}, {false, true, false}, false},
-      {"a battle of 1500 ticks without that crown", {R"({"tick":1500,"lastTick":1490})"}, {true, false, true}, true},
-      {"a hit by the team's own unit", {R"({"tick":10,"lastTick":0,)" + hitBy + R"("_Unit_Aria","damagerTeam":"Player1","tick":3}]}})"},
-       {true, true, true}, true},
+       {R"({"tick":10,"lastTick":0,)" + hit("_Enemy_Wolf", "Enemy", "_Unit_Stranger", "Player1", 3) + "}"}, {}, false},
+      {"every summary of a long battle in order, and no hit in any", quiet, {}, false},
+      {"only the enemy's hits on the team",
+       {R"({"tick":10,"lastTick":0,)" + hit("_Unit_Aria", "Player1", "_Enemy_Wolf", "Enemy", 3) + "}"}, {}, false},
+      {"a hit on a unit the stage does not field",
+       {R"({"tick":10,"lastTick":0,)" + hit("_Enemy_Drake", "Enemy", "_Unit_Aria", "Player1", 3) + "}"}, {}, false},
+      {"a hit whose names are numbers",
+       {R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":7,"team":"Enemy","damagerId":8,"damagerTeam":"Player1",)"
+        R"("damage":50,"tick":3}]}})"},
+       {}, false},
+      {"a hit that hurt nothing", {R"({"tick":10,"lastTick":0,)" + hit("_Enemy_Wolf", "Enemy", "_Unit_Aria", "Player1", 3, 0) + "}"}, {}, false},
+      {"the crown for ending under 1500 ticks, reported at 1500", {R"({"tick":1500,"lastTick":1490,)" + fought + "}"}, {false, true, false}, false},
+      {"a battle of 1500 ticks without that crown", {R"({"tick":1500,"lastTick":1490,)" + fought + "}"}, {true, false, true}, true},
+      {"a hit by the team's own unit", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, true},
       {"a battle resumed after a crash, its last summary sent twice",
-       {R"({"tick":10,"lastTick":0})", R"({"tick":20,"lastTick":10})", R"({"tick":20,"lastTick":10})", R"({"tick":23,"lastTick":20})"},
+       {R"({"tick":10,"lastTick":0,)" + fought + "}", R"({"tick":20,"lastTick":10})", R"({"tick":20,"lastTick":10})", R"({"tick":23,"lastTick":20})"},
        {true, true, true}, true},
   };
   for (const auto& c : cases) {
@@ -495,9 +514,14 @@ TEST_F(StageHandlersTest, TheWantedBossIsEnteredOnlyWhileItsEventRuns) {
 }
 
 TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRecorderReported) {
+  // The recorder's summary of the fight: the boss hurt by the team, or no hit at all.
+  const std::string fought =
+      R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_Enemy_WantedBoss","team":"Enemy",)"
+      R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":400,"tick":6}]}})";
+  const std::string quiet = R"({"tick":10,"lastTick":0})";
   struct Case {
     const char* name;
-    bool recorded;
+    std::string summary;
     std::string score;
     std::string valid;
     int64_t kept;
@@ -507,19 +531,21 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRe
     server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 10, nullptr);
   });
   const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
-  for (const Case& c : {Case{"a fight the recorder reported", true, "2000000000", "valid", 2000000000},
-                        Case{"a long score as the client writes it", true, "\"2000000001\"", "valid", 2000000001},
-                        Case{"a score no battle can add up", true, "9999999999", "invalid", 0},
-                        Case{"a score text that is no number", true, "\"12x\"", "invalid", 0},
-                        Case{"no recorder report", false, "12345", "invalid", 0},
-                        Case{"more than the level allows", true, tooMuch, "invalid", 0},
-                        Case{"a negative score", true, "-1", "invalid", 0},
-                        Case{"no whole number", true, "12.5", "invalid", 0}}) {
+  for (const Case& c : {Case{"a fight the recorder reported", fought, "2000000000", "valid", 2000000000},
+                        Case{"a long score as the client writes it", fought, "\"2000000001\"", "valid", 2000000001},
+                        Case{"a score no battle can add up", fought, "9999999999", "invalid", 0},
+                        Case{"a score text that is no number", fought, "\"12x\"", "invalid", 0},
+                        Case{"no recorder report", "", "12345", "invalid", 0},
+                        Case{"a score from a fight that hurt no enemy", quiet, "12345", "invalid", 0},
+                        Case{"no score from a fight that hurt no enemy", quiet, "0", "valid", 0},
+                        Case{"more than the level allows", fought, tooMuch, "invalid", 0},
+                        Case{"a negative score", fought, "-1", "invalid", 0},
+                        Case{"no whole number", fought, "12.5", "invalid", 0}}) {
     SCOPED_TRACE(c.name);
     auto enter = Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
     ASSERT_FALSE(enter->isError()) << enter->ToString();
-    if (c.recorded) {
-      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", R"({"tick":10,"lastTick":0})"}})->isError());
+    if (!c.summary.empty()) {
+      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", c.summary}})->isError());
     }
     auto result = Send("UserStage/API_result", {{"chapterStageId", server::StageDesign::kWantedBossStage},
                                                 {"levelId", server::StageDesign::kWantedBossLevel},
@@ -553,23 +579,33 @@ TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
   OnServer([&](server::GameDatabase::Transaction& t) {
     server::PlayerStore::AddItem(t, PlayerId(), "_Stage_C1S3", "flag", 1, nullptr);
   });
+  // The run's summaries as the wave mode's recorder sends them.
+  const std::string fought =
+      R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_Enemy_Slime","team":"Enemy","damagerId":"_Unit_Aria",)"
+      R"("damagerTeam":"Player1","damage":90,"tick":4}]}})";
+  std::vector<std::string> flood;
+  for (int tick = 1; tick <= 12; ++tick) flood.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":0})");
   struct Case {
     const char* name;
-    bool recorded;
+    std::vector<std::string> summaries;
     std::string status;
     bool granted;
   };
-  for (const Case& c : {Case{"fewer rooms than the target asks", true, R"({"Dungeon":{"RoomBeaten":2}})", false},
-                        Case{"more rooms than the level has", true, R"({"Dungeon":{"RoomBeaten":4}})", false},
-                        Case{"no recorder report", false, R"({"Dungeon":{"RoomBeaten":3}})", false},
-                        Case{"no dungeon section", true, R"({"Wave":{}})", false},
-                        Case{"a room count that is no number", true, R"({"Dungeon":{"RoomBeaten":"3"}})", false},
-                        Case{"the three rooms the recorder reported", true, R"({"Dungeon":{"RoomBeaten":3}})", true}}) {
+  const std::string three = R"({"Dungeon":{"RoomBeaten":3}})";
+  for (const Case& c : {Case{"fewer rooms than the target asks", {fought}, R"({"Dungeon":{"RoomBeaten":2}})", false},
+                        Case{"more rooms than the level has", {fought}, R"({"Dungeon":{"RoomBeaten":4}})", false},
+                        Case{"no recorder report", {}, three, false},
+                        Case{"no dungeon section", {fought}, R"({"Wave":{}})", false},
+                        Case{"a room count that is no number", {fought}, R"({"Dungeon":{"RoomBeaten":"3"}})", false},
+                        Case{"a summary that names no tick it follows", {R"({"tick":10})"}, three, false},
+                        Case{"more summaries than the run's ticks give", flood, three, false},
+                        Case{"a run whose summaries show no hit on its enemies", {R"({"tick":10,"lastTick":0})"}, three, false},
+                        Case{"the three rooms the recorder reported", {fought}, three, true}}) {
     SCOPED_TRACE(c.name);
     auto enter = Enter("_Stage_Dungeon1", "_Level_Dungeon1");
     ASSERT_FALSE(enter->isError()) << enter->ToString();
-    if (c.recorded)
-      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", R"({"tick":10})"}})->isError());
+    for (const auto& summary : c.summaries)
+      EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError());
     auto result = Send("UserStage/API_result", {{"chapterStageId", "_Stage_Dungeon1"},
                                                 {"levelId", "_Level_Dungeon1"},
                                                 {"stagePass", PassOf(enter)},
