@@ -1,4 +1,6 @@
 #include "app/StageRun.h"
+#include "assets/bundles/CDownloadManager.h"
+#include "assets/loading/CDownloadOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,6 +229,31 @@ std::string NewObjectsShown(const std::unordered_set<int32_t>& before) {
   return names;
 }
 
+// The bundle download's progress box when it is up: every bundle fetched from the content network
+// puts it over whatever screen is showing (the result's announcements load theirs on a fresh
+// device), until the last fetch has ended.
+CDownloadOverlay* DownloadShown() {
+  CDownloadManager* download = CGlobalManager::IsInstanceExist() ? CGlobalManager::Download() : nullptr;
+  CDownloadOverlay* overlay = download ? download->_downloadOverlay.Get() : nullptr;
+  return overlay && overlay->showing() && overlay->gameObject()->activeInHierarchy() ? overlay : nullptr;
+}
+
+// The overlays standing over the screen, by name; the download overlay's object stays up between
+// downloads with its box hidden, and counts only while its box is shown.
+std::string OverlaysShown() {
+  std::string open;
+  for (CUI_OverlayItem* item : engine::GameObject::FindObjectsOfType<CUI_OverlayItem>(false)) {
+    if (!item || !item->gameObject()->activeInHierarchy()) continue;
+    std::string name = item->gameObject()->name();
+    if (auto* download = dynamic_cast<CDownloadOverlay*>(item)) {
+      if (!download->showing()) continue;
+      name = "the download progress " + download->progressText();
+    }
+    open += (open.empty() ? "" : ", ") + name;
+  }
+  return open;
+}
+
 std::unordered_set<int32_t> ObjectsNow() {
   std::unordered_set<int32_t> ids;
   for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
@@ -337,10 +364,7 @@ void StageRun::Frame() {
     if (step_ == EStep::Battle && battle) where = ": " + BattleState(*battle);
     if (step_ == EStep::WaitLobby || step_ == EStep::BackToLobby || step_ == EStep::Result) {
       // What stands over the lobby or the result: popups the run does not know how to answer.
-      std::string open;
-      for (CUI_OverlayItem* item : engine::GameObject::FindObjectsOfType<CUI_OverlayItem>(false))
-        if (item && item->gameObject()->activeInHierarchy()) open += (open.empty() ? "" : ", ") + item->gameObject()->name();
-      if (!open.empty()) where = " under a popup the run does not know: " + open;
+      if (const std::string open = OverlaysShown(); !open.empty()) where = " under a popup the run does not know: " + open;
     }
     Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(bound) + " frames" +
          where);
@@ -752,6 +776,16 @@ void StageRun::Frame() {
       // Looked for a few times a second while the scene loads: each look walks every scene.
       if (!result_ && frames_ % 15 == 0) result_ = engine::Ref<CBR_BattleResultManager>(FindInScenes<CBR_BattleResultManager>());
       CBR_BattleResultManager* result = result_.Get();
+      // A download over the result is waited for as a player waits for it: its box takes no
+      // tap, and what it fetches is what the result shows next. The step's bound still ends a
+      // download that never does.
+      if (CDownloadOverlay* download = DownloadShown()) {
+        if (!downloadSaid_) Say("a download runs over the result (" + download->progressText() + "): waited for");
+        downloadSaid_ = true;
+        resultStateFrames_ = 0;
+        return;
+      }
+      downloadSaid_ = false;
       if (!result || !result->SetupDone()) return;
       if (!resultLogged_) {
         resultLogged_ = true;

@@ -141,6 +141,7 @@ class StageRun {
   // popup to answer.
   std::unordered_set<int32_t> resultObjects_;
   int32_t resultStateFrames_ = 0;
+  bool downloadSaid_ = false;  // the download over the result is told once per download
   CBR_BattleResultManager::State resultState_ = CBR_BattleResultManager::State::Page1;
   static constexpr int32_t kResultStallFrames = 900;
   // The result scene's manager once found: a search of every scene each frame costs more than

@@ -10,6 +10,7 @@
 
 #include "app/EmbeddedServer.h"
 #include "app/StageRun.h"
+#include "assets/bundles/CDownloadManager.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
@@ -138,8 +139,25 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
     ASSERT_FALSE(summary->isError()) << summary->ToString();
     battle->Win();
   }
+  // A bundle download over the result (the result's announcements fetch theirs on a fresh device)
+  // holds the result for longer than the run gives a result step without progress: the run waits
+  // for it as a player does, and goes on once it has ended.
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
+                       std::chrono::seconds(120)));
+  ASSERT_EQ(run.Step(), StageRun::EStep::Result);
+  CDownloadManager* download = CGlobalManager::Download();
+  ASSERT_TRUE(download);
+  download->SetProgress("slow_bundle", 1024, 0.5f, false);
+  ASSERT_TRUE(RunUntil(&run, [&] { return log.Contains("Run: a download runs over the result (") || run.Finished(); },
+                       std::chrono::seconds(60)));
+  int64_t held = 0;
+  ASSERT_TRUE(RunUntil(&run, [&] { return ++held > 1000 || run.Finished(); }, std::chrono::seconds(120)));
+  EXPECT_FALSE(run.Finished()) << "the run gave up under the download";
+  EXPECT_EQ(run.Step(), StageRun::EStep::Result);
+  download->SetProgress("slow_bundle", 2048, 1.0f, true);
   ASSERT_TRUE(RunUntil(&run, [&] { return run.Finished(); }, std::chrono::seconds(120)))
       << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  EXPECT_FALSE(log.Contains("CDownloadOverlay"));
   EXPECT_TRUE(run.Done()) << [&] {
     std::string errors;
     for (const auto& line : log.Messages(engine::LogType::Error)) errors += line + "\n";

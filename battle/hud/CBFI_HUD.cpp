@@ -180,6 +180,25 @@ engine::GameObject* CBFI_HUD::PiecePart(size_t part) const {
   return part < m_pieceParts.size() ? m_pieceParts[part].Get() : nullptr;
 }
 
+std::optional<engine::Rect> CBFI_HUD::ScreenRect() const {
+  if (!m_shown || !m_graphics || m_unitid < 0 || !m_isUnit) return std::nullopt;
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  engine::GameObject* look = manager ? manager->UnitHudTemplate() : nullptr;
+  if (!look) return std::nullopt;
+  const std::optional<engine::Vector2> at = CBUI_Utility::WorldToScreenPixels(transform()->position());
+  if (!at) return std::nullopt;
+  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
+  const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  // Smaller under the player's reduced-UI setting.
+  const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
+  const auto* rt = dynamic_cast<const engine::RectTransform*>(look->transform());
+  const engine::Vector2 size = rt ? rt->sizeDelta() : engine::Vector2(0.0f, 0.0f);
+  const engine::Vector2 pivot = rt ? rt->pivot() : engine::Vector2(0.5f, 0.0f);
+  const float w = size.x * reduce, h = size.y * reduce;
+  // The piece hangs from its pivot, which stands over the unit.
+  return engine::Rect(at->x / scale - w * pivot.x, at->y / scale - h * pivot.y, w, h);
+}
+
 void CBFI_HUD::DrawPiece() {
   CBUI_Manager* manager = CBUI_Manager::Instance();
   engine::Transform* layer = manager ? manager->FieldHudLayer() : nullptr;
@@ -195,15 +214,14 @@ void CBFI_HUD::DrawPiece() {
   }
   engine::GameObject* piece = m_piece.Get();
   if (!piece) return;
-  const std::optional<engine::Vector2> at = CBUI_Utility::WorldToScreenPixels(transform()->position());
-  const bool visible = at && m_shown && m_graphics && m_unitid >= 0 && m_isUnit;
-  CBUI_Utility::SetActive(piece, visible);
-  if (!visible) return;
-  auto* rt = dynamic_cast<engine::RectTransform*>(piece->transform());
-  const engine::Canvas* canvas = manager->GetComponent<engine::Canvas>();
-  const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
-  if (rt) rt->anchoredPosition(engine::Vector2(at->x / scale, at->y / scale));
-  // Smaller under the player's reduced-UI setting.
+  const std::optional<engine::Rect> at = ScreenRect();
+  CBUI_Utility::SetActive(piece, at.has_value());
+  if (!at) return;
+  // Units standing close together would draw their pieces over each other: the manager lays all
+  // of them out for the frame and says how far this one is lifted.
+  const float lift = manager->UnitHudLift(this);
+  if (auto* rt = dynamic_cast<engine::RectTransform*>(piece->transform()))
+    rt->anchoredPosition(engine::Vector2(at->x + at->width * rt->pivot().x, at->y + at->height * rt->pivot().y + lift));
   const float reduce = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
   piece->transform()->localScale(engine::Vector3(reduce, reduce, 1.0f));
 

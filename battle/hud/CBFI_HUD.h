@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,9 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void Update() override;
   // Draws the HUD on the battle screen's field layer, over the unit.
   void LateUpdate() override;
+  // Where the HUD's piece stands this frame over its unit, in the field layer's units, and its
+  // size there; nothing while the HUD is not drawn.
+  std::optional<engine::Rect> ScreenRect() const;
   // The HUD's look on the field layer (made from the layer's template on first draw).
   engine::GameObject* ScreenPiece() const { return m_piece.Get(); }
   // Hit points after a previewed action, shown until the preview stops.

@@ -206,6 +206,43 @@ TEST_F(FieldHudLookTest, AnEnemyFarAboveThePlayersStrongestUnitShowsTheLevelWarn
   unit->unitData->m_level.m_UnitLevel = playerLevel;
 }
 
+// Units standing close together get their looks lifted apart, each frame from where they stand;
+// apart again, each look stands over its own unit.
+TEST_F(FieldHudLookTest, LooksOfUnitsStandingCloseTogetherAreLiftedApart) {
+  auto enemy = SpawnRow("_Enemy_Wolf", EB_Team::Enemy, 0);
+  ASSERT_TRUE(enemy);
+  auto* root = engine::GameObject::Create("EnemyRoot");
+  root->transform()->position({3.0f, 0.0f, -2.0f});
+  CBFI_HUD* enemyHud = root->AddComponent<CBFI_HUD>();
+  Step();
+  enemyHud->UpdateHud(enemy);
+  Step();
+  auto anchored = [](CBFI_HUD* h) {
+    return dynamic_cast<engine::RectTransform*>(h->ScreenPiece()->transform())->anchoredPosition();
+  };
+  auto rect = [](CBFI_HUD* h) { return h->ScreenRect().value_or(engine::Rect()); };
+  const engine::Rect mine = rect(field);
+  ASSERT_GT(mine.height, 0.0f);
+  EXPECT_EQ(rect(enemyHud), mine);
+  // The same place: the first HUD keeps it, the other goes just above.
+  EXPECT_FLOAT_EQ(anchored(field).y, mine.y);
+  EXPECT_FLOAT_EQ(anchored(enemyHud).y, mine.y + mine.height + CBUI_Manager::kUnitHudGap);
+  EXPECT_FLOAT_EQ(anchored(enemyHud).x, anchored(field).x);
+
+  // Far apart: no lift.
+  root->transform()->position({-6.0f, 0.0f, 4.0f});
+  Step();
+  EXPECT_FLOAT_EQ(anchored(enemyHud).y, rect(enemyHud).y);
+  EXPECT_FLOAT_EQ(anchored(field).y, mine.y);
+
+  // A hidden look takes no room.
+  root->transform()->position({3.0f, 0.0f, -2.0f});
+  enemyHud->Show(false);
+  Step();
+  EXPECT_FALSE(enemyHud->ScreenRect());
+  EXPECT_FLOAT_EQ(anchored(field).y, mine.y);
+}
+
 // Several buff icons take turns on the look, one at a time for 1.5 s each, in slot order from
 // the second; the same icon twice takes one slot.
 TEST_F(FieldHudLookTest, SeveralBuffIconsTakeTurnsOneAtATime) {

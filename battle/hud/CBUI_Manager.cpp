@@ -190,6 +190,29 @@ void CBUI_Manager::RemoveBattleFIComponent(IBFI_Component* com) {
   if (it != _battleFIComponent.end()) _battleFIComponent.erase(it);
 }
 
+float CBUI_Manager::UnitHudLift(const CBFI_HUD* hud) {
+  if (!hud) return 0.0f;
+  if (m_hudLayoutFrame != engine::Time::frameCount()) {
+    m_hudLayoutFrame = engine::Time::frameCount();
+    m_hudLifts.clear();
+    std::vector<engine::Rect> rects;
+    for (const FieldEntry& entry : _battleFIComponent) {
+      if (entry.tracked && !entry.alive) continue;
+      const auto* unitHud = dynamic_cast<const CBFI_HUD*>(entry.com);
+      if (!unitHud) continue;
+      const std::optional<engine::Rect> rect = unitHud->ScreenRect();
+      if (!rect) continue;
+      m_hudLifts.emplace_back(unitHud, 0.0f);
+      rects.push_back(*rect);
+    }
+    const std::vector<float> lifts = CBUI_Utility::SeparateLabels(rects, kUnitHudGap);
+    for (size_t i = 0; i < m_hudLifts.size() && i < lifts.size(); ++i) m_hudLifts[i].second = lifts[i];
+  }
+  for (const auto& [laidOut, lift] : m_hudLifts)
+    if (laidOut == hud) return lift;
+  return 0.0f;
+}
+
 void CBUI_Manager::ShowFieldUI(bool on) {
   const auto components = _battleFIComponent;
   for (const auto& entry : components)

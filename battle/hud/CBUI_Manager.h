@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/core/IB_BattleUI.h"
@@ -18,6 +19,7 @@
 #include "engine/loop/Coroutine.h"
 
 class CB_Manager;
+class CBFI_HUD;
 class CBUI_AreaPreviewManager;
 class CB_WorldData;
 class CB_LevelData;
@@ -196,6 +198,12 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   // the HUD's template has no such layer).
   engine::Transform* FieldHudLayer() const { return m_fieldHudLayer.Get(); }
   engine::GameObject* UnitHudTemplate() const { return m_unitHudTemplate.Get(); }
+  // How far up (field layer units) the unit's HUD piece is drawn from over its unit, so that the
+  // pieces of units standing close together do not cover each other. All shown pieces are laid
+  // out together once a frame, from where their units stand, whichever HUD asks first.
+  float UnitHudLift(const CBFI_HUD* hud);
+  // The space kept between two pieces lifted apart.
+  static constexpr float kUnitHudGap = 4.0f;
 
   // The templates of the end screens, by asset id.
   struct CSetting {
@@ -269,6 +277,8 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   std::vector<Listener> OnUIStateChanged;
   int32_t m_nextListenerId = 1;
   std::vector<FieldEntry> _battleFIComponent;
+  int32_t m_hudLayoutFrame = -1;
+  std::vector<std::pair<const CBFI_HUD*, float>> m_hudLifts;
   EState _currentUIState = EState::None;
   std::optional<EAutoMode> _gameAutoMode;
   engine::Coroutine _setUIStateCor;

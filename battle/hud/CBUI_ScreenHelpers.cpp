@@ -129,6 +129,40 @@ std::string CBUI_Utility::UnitLabel(const CB_UnitObject& unit) {
   return id.empty() ? std::to_string(unit.m_id) : id;
 }
 
+std::vector<float> CBUI_Utility::SeparateLabels(const std::vector<engine::Rect>& labels, float gap) {
+  std::vector<float> offsets(labels.size(), 0.0f);
+  auto finite = [](const engine::Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+  };
+  std::vector<size_t> order;
+  for (size_t i = 0; i < labels.size(); ++i)
+    if (finite(labels[i])) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&labels](size_t a, size_t b) { return labels[a].y < labels[b].y; });
+  gap = std::isfinite(gap) ? std::max(gap, 0.0f) : 0.0f;
+  // Only a true overlap counts: labels that merely touch are apart already.
+  auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+  };
+  std::vector<engine::Rect> placed;
+  placed.reserve(order.size());
+  for (size_t index : order) {
+    engine::Rect at = labels[index];
+    // Each raise lifts the label past the top of a placed one, which it then clears for good, so
+    // this ends after at most one raise per placed label.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const engine::Rect& other : placed)
+        if (overlap(at, other)) {
+          at.y = other.yMax() + gap;
+          moved = true;
+        }
+    }
+    offsets[index] = at.y - labels[index].y;
+    placed.push_back(at);
+  }
+  return offsets;
+}
+
 std::optional<engine::Vector2> CBUI_Utility::WorldToScreenPixels(engine::Vector3 world) {
   if (engine::Camera* battle = BattleCamera()) {
     const engine::Vector3 screen = FullScreenWorldToScreen(battle, world);

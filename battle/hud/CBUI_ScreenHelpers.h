@@ -67,6 +67,14 @@ class CBUI_Utility {
   static engine::Vector2 PlanViewPixels(engine::Vector3 world, engine::Rect bound, float yawDegrees, float screenWidth,
                                         float screenHeight);
 
+  // Moves screen labels apart so that none covers another: each label keeps its place unless it
+  // overlaps one placed before it, and is then raised just above that one (and again above any it
+  // meets there). Labels are placed from the lowest on the screen up (the order given breaks ties),
+  // so the unit nearest the viewer keeps its label where it stands. Answers each label's upward
+  // offset, in the rectangles' units; gap is the space kept between a raised label and the one
+  // under it. Only the vertical place changes, so a label stays over its unit's column.
+  static std::vector<float> SeparateLabels(const std::vector<engine::Rect>& labels, float gap);
+
   // A part of a HUD object by its path under the owner, with the component asked for.
   template <class T>
   static T* Part(const engine::Component* owner, const std::string& path) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "battle/core/CB_Camera.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
@@ -147,3 +151,63 @@ TEST_F(ScreenHelpersTest, TheNumbersOnlyLimitGivesBackTheCamerasOwnMask) {
     EXPECT_EQ(camera->cullingMask(), original);
   }
 }
+
+namespace {
+
+// Labels over units that stand close together are lifted apart, the lowest keeping its place.
+TEST(SeparateLabelsTest, OverlappingLabelsAreStackedAndOthersKeepTheirPlace) {
+  using engine::Rect;
+  struct Case {
+    const char* what;
+    std::vector<Rect> labels;
+    float gap;
+    std::vector<float> lifts;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<Case> cases = {
+      {"none", {}, 4.0f, {}},
+      {"apart side by side", {Rect(0, 0, 90, 56), Rect(100, 0, 90, 56)}, 4.0f, {0, 0}},
+      {"touching edges are apart", {Rect(0, 0, 90, 56), Rect(0, 56, 90, 56)}, 4.0f, {0, 0}},
+      // The wave's three enemies a little behind one another, given from the back.
+      {"a column of three",
+       {Rect(300, 56, 90, 56), Rect(300, 28, 90, 56), Rect(300, 0, 90, 56)},
+       4.0f,
+       {64, 32, 0}},
+      {"same place, the first given stays",
+       {Rect(10, 10, 90, 56), Rect(10, 10, 90, 56), Rect(10, 10, 90, 56)},
+       0.0f,
+       {0, 56, 112}},
+      // Lifted above the first, the third meets the second beside it, and goes above that too.
+      {"lifted into another",
+       {Rect(0, 0, 90, 56), Rect(100, 10, 90, 56), Rect(50, 20, 90, 56)},
+       2.0f,
+       {0, 0, 48}},
+      // A lifted label pushes the one above it further up.
+      {"a push upwards",
+       {Rect(0, 0, 90, 56), Rect(40, 20, 90, 56), Rect(100, 70, 90, 56)},
+       2.0f,
+       {0, 38, 46}},
+      {"partly over to the side",
+       {Rect(0, 0, 90, 56), Rect(80, 10, 90, 56)},
+       4.0f,
+       {0, 50}},
+      {"a negative gap counts as none", {Rect(0, 0, 10, 10), Rect(0, 5, 10, 10)}, -3.0f, {0, 5}},
+      {"a broken label is left alone", {Rect(0, 0, 10, 10), Rect(inf, 0, 10, 10), Rect(0, 0, 10, 10)}, 0.0f, {0, 0, 10}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> lifts = CBUI_Utility::SeparateLabels(c.labels, c.gap);
+    ASSERT_EQ(lifts.size(), c.lifts.size()) << c.what;
+    for (size_t i = 0; i < lifts.size(); ++i) EXPECT_FLOAT_EQ(lifts[i], c.lifts[i]) << c.what << " #" << i;
+    // Whatever the case, no two finite labels overlap once lifted.
+    for (size_t i = 0; i < lifts.size(); ++i)
+      for (size_t j = i + 1; j < lifts.size(); ++j) {
+        const Rect a = c.labels[i], b = c.labels[j];
+        if (!std::isfinite(a.x) || !std::isfinite(b.x)) continue;
+        const float ay = a.y + lifts[i], by = b.y + lifts[j];
+        const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && ay < by + b.height && by < ay + a.height;
+        EXPECT_FALSE(overlap) << c.what << " #" << i << " #" << j;
+      }
+  }
+}
+
+}  // namespace
