@@ -10,7 +10,7 @@
 namespace server {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using BoardJson = nlohmann::ordered_json;
 
 struct Tier {
   const char* name;  // the highest rank the tier takes
@@ -37,7 +37,7 @@ int64_t RankOf(const std::vector<WantedBossEntry>& board, int64_t id) {
 void Mail(GameDatabase::Transaction& t, int64_t playerId, const std::string& mailId, const std::string& title,
           const std::string& content, const Tier& tier) {
   // The mail carries the tier's items; collecting a mail grants items only.
-  const Json items = Json::array({{{"itemId", "_Item_Crystal"}, {"type", "item"}, {"quantity", tier.crystals}}});
+  const BoardJson items = BoardJson::array({{{"itemId", "_Item_Crystal"}, {"type", "item"}, {"quantity", tier.crystals}}});
   t.Prepare("INSERT OR IGNORE INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, "
             "collected) VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5, 0)")
       .Bind(1, playerId)
@@ -85,16 +85,16 @@ std::vector<WantedBossEntry> WantedBossBoards::Guilds(const std::vector<WantedBo
 
 nlohmann::ordered_json WantedBossBoards::Rewards() {
   auto tiers = [](const auto& list) {
-    Json out = Json::array();
+    BoardJson out = BoardJson::array();
     for (const Tier& tier : list)
       out.push_back({{"tier", tier.name},
                      {"reward",
                       {{"exp", tier.exp},
                        {"items", {{{"invId", 0}, {"itemId", "_Item_Crystal"}, {"quantity", tier.crystals}, {"type", "item"}}}},
-                       {"units", Json::array()}}}});
+                       {"units", BoardJson::array()}}}});
     return out;
   };
-  return Json{{"individual", tiers(kIndividual)}, {"guild", tiers(kGuild)}};
+  return BoardJson{{"individual", tiers(kIndividual)}, {"guild", tiers(kGuild)}};
 }
 
 void WantedBossBoards::GrantSettledRewards(GameDatabase::Transaction& t, int64_t playerId, int64_t nowMs) {
