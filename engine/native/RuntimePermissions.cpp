@@ -4,17 +4,17 @@
 
 namespace engine {
 namespace {
-std::shared_ptr<RuntimePermissions>& Slot() {
+std::shared_ptr<RuntimePermissions>& PermissionsSlot() {
   static std::shared_ptr<RuntimePermissions> functions = std::make_shared<RuntimePermissions>();
   return functions;
 }
 const ResetRegistry::Registration kReset_RuntimePermissions{"engine.RuntimePermissions",
-                                                            [] { Slot() = std::make_shared<RuntimePermissions>(); }};
+                                                            [] { PermissionsSlot() = std::make_shared<RuntimePermissions>(); }};
 }  // namespace
 
-RuntimePermissions& RuntimePermissions::Current() { return *Slot(); }
+RuntimePermissions& RuntimePermissions::Current() { return *PermissionsSlot(); }
 void RuntimePermissions::Install(std::shared_ptr<RuntimePermissions> functions) {
-  Slot() = functions ? std::move(functions) : std::make_shared<RuntimePermissions>();
+  PermissionsSlot() = functions ? std::move(functions) : std::make_shared<RuntimePermissions>();
 }
 
 }  // namespace engine

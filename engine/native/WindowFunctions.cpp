@@ -4,16 +4,16 @@
 
 namespace engine {
 namespace {
-std::shared_ptr<WindowFunctions>& Slot() {
+std::shared_ptr<WindowFunctions>& WindowSlot() {
   static std::shared_ptr<WindowFunctions> functions = std::make_shared<WindowFunctions>();
   return functions;
 }
-const ResetRegistry::Registration kReset_WindowFunctions{"engine.WindowFunctions", [] { Slot() = std::make_shared<WindowFunctions>(); }};
+const ResetRegistry::Registration kReset_WindowFunctions{"engine.WindowFunctions", [] { WindowSlot() = std::make_shared<WindowFunctions>(); }};
 }  // namespace
 
-WindowFunctions& WindowFunctions::Current() { return *Slot(); }
+WindowFunctions& WindowFunctions::Current() { return *WindowSlot(); }
 void WindowFunctions::Install(std::shared_ptr<WindowFunctions> functions) {
-  Slot() = functions ? std::move(functions) : std::make_shared<WindowFunctions>();
+  WindowSlot() = functions ? std::move(functions) : std::make_shared<WindowFunctions>();
 }
 
 }  // namespace engine
