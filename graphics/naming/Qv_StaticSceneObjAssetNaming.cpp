@@ -6,28 +6,28 @@
 namespace {
 using F = Qv_RegularAssetNamingFormat;
 using N = Qv_StaticSceneObjAssetNaming;
-using T = N::AssetType;
+using SceneAssetType = N::AssetType;
 using C = N::CombinedAssetType;
 
 // The type name of the kinds whose names have no parameter; null for the two materials and for
 // values outside the kinds.
-const char* PlainTypeName(T type) {
+const char* PlainTypeName(SceneAssetType type) {
   switch (type) {
-    case T::StaticSceneObjPrefab_Raw: return "StaticSceneObjPrefab-Raw";
-    case T::StaticSceneObjPrefab_Processed: return "StaticSceneObjPrefab-Processed";
-    case T::StaticSceneObjPrefab_ProcessedWithAtla: return "StaticSceneObjPrefab-ProcessedWithAtla";
-    case T::StaticSceneObjMesh_Raw: return "StaticSceneObjMesh";
-    case T::StaticSceneObjMesh_Processed: return "StaticSceneObjMesh-Processed";
-    case T::StaticSceneObjMesh_ProcessedWithAtla: return "StaticSceneObjMesh-ProcessedWithAtla";
-    case T::StaticSceneObjTex_Raw: return "StaticSceneObjTex";
-    case T::StaticSceneObjTex_Processed: return "StaticSceneObjTex-Processed";
+    case SceneAssetType::StaticSceneObjPrefab_Raw: return "StaticSceneObjPrefab-Raw";
+    case SceneAssetType::StaticSceneObjPrefab_Processed: return "StaticSceneObjPrefab-Processed";
+    case SceneAssetType::StaticSceneObjPrefab_ProcessedWithAtla: return "StaticSceneObjPrefab-ProcessedWithAtla";
+    case SceneAssetType::StaticSceneObjMesh_Raw: return "StaticSceneObjMesh";
+    case SceneAssetType::StaticSceneObjMesh_Processed: return "StaticSceneObjMesh-Processed";
+    case SceneAssetType::StaticSceneObjMesh_ProcessedWithAtla: return "StaticSceneObjMesh-ProcessedWithAtla";
+    case SceneAssetType::StaticSceneObjTex_Raw: return "StaticSceneObjTex";
+    case SceneAssetType::StaticSceneObjTex_Processed: return "StaticSceneObjTex-Processed";
     default: return nullptr;
   }
 }
 
 // Kinds whose names the check covers (the atlas-packed ones are only ever read back).
-bool Checked(T type) {
-  return type != T::StaticSceneObjPrefab_ProcessedWithAtla && type != T::StaticSceneObjMesh_ProcessedWithAtla &&
+bool Checked(SceneAssetType type) {
+  return type != SceneAssetType::StaticSceneObjPrefab_ProcessedWithAtla && type != SceneAssetType::StaticSceneObjMesh_ProcessedWithAtla &&
          PlainTypeName(type) != nullptr;
 }
 
@@ -38,9 +38,9 @@ void Unsupported(const char* what, int32_t value) {
 }  // namespace
 
 std::string N::GetFileNameFromID(const std::string& id, AssetType type) {
-  if (type == T::StaticSceneObjMesh_Material_Opaque_Raw)
+  if (type == SceneAssetType::StaticSceneObjMesh_Material_Opaque_Raw)
     return F::getRegularFileNameFromID(id, StaticSceneObjMaterial_Raw, Param_Opaque);
-  if (type == T::StaticSceneObjMesh_Material_Opaque_Processed)
+  if (type == SceneAssetType::StaticSceneObjMesh_Material_Opaque_Processed)
     return F::getRegularFileNameFromID(id, StaticSceneObjMaterial_Processed, Param_Opaque);
   if (const char* name = PlainTypeName(type)) return F::getRegularFileNameFromID(id, name);
   Unsupported("the name builder", static_cast<int32_t>(type));

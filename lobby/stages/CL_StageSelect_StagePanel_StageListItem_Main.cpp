@@ -11,7 +11,7 @@ void ShowAll(const std::vector<engine::Ref<engine::GameObject>>& list, bool on) 
   for (const auto& o : list)
     if (engine::GameObject* g = o.Get()) g->SetActive(on);
 }
-void ShowButton(const engine::Ref<IUI_Button>& b, bool on) {
+void ShowEntryButton(const engine::Ref<IUI_Button>& b, bool on) {
   if (IUI_Button* o = b.Get()) o->gameObject()->SetActive(on);
 }
 }  // namespace
@@ -41,8 +41,8 @@ void CL_StageSelect_StagePanel_StageListItem_Main::Set(const std::shared_ptr<Sta
   const bool battle = static_cast<bool>(model->levelData);
   if (engine::GameObject* g = rtBattle.Get()) g->SetActive(battle);
   if (engine::GameObject* g = rtStory.Get()) g->SetActive(!battle);
-  ShowButton(battleBtn, battle);
-  ShowButton(storyBtn, !battle);
+  ShowEntryButton(battleBtn, battle);
+  ShowEntryButton(storyBtn, !battle);
   if (!battle) {
     tutorialRefId_.clear();
     SetStoryLook(*model);

@@ -4,14 +4,14 @@
 #include "services/analytics/AnalyticsSink.h"
 
 namespace {
-constexpr const char* kCategory = "CReviewManager";
+constexpr const char* kReviewCategory = "CReviewManager";
 }  // namespace
 
-void CReviewManager::Start() { CLog::Debug("Initializing review manager...", kCategory); }
+void CReviewManager::Start() { CLog::Debug("Initializing review manager...", kReviewCategory); }
 
 engine::IEnumerator CReviewManager::PromptForReview() {
-  CLog::Debug("Prompting user for review...", kCategory);
+  CLog::Debug("Prompting user for review...", kReviewCategory);
   AnalyticsSink::Write("review", "prompt", nlohmann::ordered_json::object());
-  CLog::Debug("User review done...", kCategory);
+  CLog::Debug("User review done...", kReviewCategory);
   co_return;
 }

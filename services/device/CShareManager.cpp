@@ -11,7 +11,7 @@
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
-constexpr const char* kCategory = "CShareManager";
+constexpr const char* kShareCategory = "CShareManager";
 constexpr size_t kKeptShares = 256;
 }  // namespace
 
@@ -33,7 +33,7 @@ std::string ShareData::ToJson() const {
 }
 
 void DefaultShareProvider::Share(const ShareData& data) {
-  CLog::Debug("Sharing with DefaultShareProvider", kCategory);
+  CLog::Debug("Sharing with DefaultShareProvider", kShareCategory);
   nativeShare = engine::NativeShare();
   nativeShare.SetSubject(data.Title).SetTitle(data.Title).SetText(data.Text);
   if (data.Type == ShareData::TYPE_LINK) nativeShare.SetText(data.Link);
@@ -54,7 +54,7 @@ void CShareManager::Start() {
 }
 
 void CShareManager::Share(const ShareData& data, ShareProvider provider) {
-  CLog::Debug("CShareManager Share: " + data.ToJson(), kCategory);
+  CLog::Debug("CShareManager Share: " + data.ToJson(), kShareCategory);
   auto it = availableShareProviders.find(provider);
   if (it == availableShareProviders.end() || !it->second) return;
   if (shared_.size() >= kKeptShares) shared_.erase(shared_.begin(), shared_.begin() + kKeptShares / 2);
@@ -63,8 +63,8 @@ void CShareManager::Share(const ShareData& data, ShareProvider provider) {
 }
 
 void CShareManager::Share(const ShareData& data) {
-  CLog::Debug("Using DefaultShareProvider: " + enumnames::Text(defaultShareProvider_), kCategory);
-  CLog::Debug("ShareData: " + data.ToJson(), kCategory);
+  CLog::Debug("Using DefaultShareProvider: " + enumnames::Text(defaultShareProvider_), kShareCategory);
+  CLog::Debug("ShareData: " + data.ToJson(), kShareCategory);
   Share(data, defaultShareProvider_);
 }
 
@@ -84,7 +84,7 @@ CShareManager* Target(CShareManager* self) {
 }  // namespace
 
 void CShareManager::ShareLink(std::string link, std::string title, std::string description, std::string text) {
-  CLog::Debug("Sharing TYPE_LINK", kCategory);
+  CLog::Debug("Sharing TYPE_LINK", kShareCategory);
   ShareData data = NewRequest(ShareData::TYPE_LINK);
   data.Title = std::move(title);
   data.Description = std::move(description);
@@ -94,7 +94,7 @@ void CShareManager::ShareLink(std::string link, std::string title, std::string d
 }
 
 void CShareManager::ShareText(std::string title, std::string description, std::string text) {
-  CLog::Debug("Sharing TYPE_TEXT_ONLY", kCategory);
+  CLog::Debug("Sharing TYPE_TEXT_ONLY", kShareCategory);
   ShareData data = NewRequest(ShareData::TYPE_TEXT_ONLY);
   data.Title = std::move(title);
   data.Description = std::move(description);
@@ -135,6 +135,6 @@ engine::IEnumerator CShareManager::ShareScreenshotTask(ShareData data, std::func
     if (ui) ui->MessageBoxLocalizationKey("Lobby.Lottery.Share.FailedToScreenshot");
     co_return;
   }
-  CLog::Debug("Start sharing screenshot", kCategory);
+  CLog::Debug("Start sharing screenshot", kShareCategory);
   if (CShareManager* share = CGlobalManager::Share()) share->Share(data);
 }
