@@ -106,7 +106,11 @@ void CDebugConsoleKit::AddTab(const std::string& name, engine::GameObject* conte
     rect->anchoredPosition(engine::Vector2(6 + step * static_cast<float>(i), -6));
     rect->sizeDelta(engine::Vector2(step - 6, kConsoleTabBarHeight - 12));
     if (engine::Transform* label = b->transform()->Find("Text"))
-      if (auto* labelRect = dynamic_cast<engine::RectTransform*>(label)) labelRect->sizeDelta(engine::Vector2(step - 22, kConsoleTabBarHeight - 20));
+      if (auto* labelRect = dynamic_cast<engine::RectTransform*>(label)) {
+        labelRect->sizeDelta(engine::Vector2(step - 22, kConsoleTabBarHeight - 20));
+        // A narrower button takes a smaller type, so names such as "Localization" still fit.
+        if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->fontSize(step < 153.0f ? 17.0f : 22.0f);
+      }
   }
   content->SetActive(name == current_);
 }

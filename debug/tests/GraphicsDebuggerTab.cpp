@@ -46,6 +46,8 @@ struct PanelRows {
     markImage->raycastTarget(false);
     auto* toggle = go->AddComponent<engine::Toggle>();
     toggle->graphic = engine::Ref<engine::GameObject>(mark);
+    // The toggle showed its state before it had a mark; the mark starts as the toggle is.
+    mark->SetActive(toggle->isOn());
     toggle->onValueChanged.Add(std::move(onChange));
     y += kRowHeight;
     return toggle;
@@ -69,12 +71,17 @@ struct PanelRows {
     Label(name, text);
     engine::GameObject* go = consoleui::Rect(name, parent, kControlX, y + 16, kControlWidth, 20);
     go->AddComponent<engine::Image>()->color(engine::Color(0.15f, 0.16f, 0.2f, 1));
-    engine::GameObject* fill = consoleui::Rect("Fill", go->transform(), 0, 0, kControlWidth, 20);
+    engine::GameObject* fill = consoleui::Rect("Fill", go->transform(), 0, 0, 0, 0);
+    // The slider moves the fill's right anchor; the fill itself spans its anchors.
+    auto* fillRect = fill->GetComponent<engine::RectTransform>();
+    fillRect->anchorMin(engine::Vector2(0, 0));
+    fillRect->anchorMax(engine::Vector2(1, 1));
+    fillRect->anchoredPosition(engine::Vector2(0, 0));
     auto* fillImage = fill->AddComponent<engine::Image>();
     fillImage->color(engine::Color(0.35f, 0.55f, 0.85f, 1));
     fillImage->raycastTarget(false);
     auto* slider = go->AddComponent<engine::Slider>();
-    slider->fillRect = engine::Ref<engine::RectTransform>(fill->GetComponent<engine::RectTransform>());
+    slider->fillRect = engine::Ref<engine::RectTransform>(fillRect);
     slider->minValue(min);
     slider->maxValue(max);
     slider->onValueChanged.Add(std::move(onChange));
