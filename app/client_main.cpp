@@ -124,8 +124,8 @@ void Usage() {
       "                         opponent, the team formation, the battle against the opponent's defence with\n"
       "                         its time limit, the PvP start and result screens and back to the ranking page\n"
       "  --battle-frames N      with --play-stage: the frames the battle may take (default 300000)\n"
-      "  --debug-console        open the in-game debug console at start (its log, options, command, localisation\n"
-      "                         and hierarchy tabs); the back-quote key shows and hides it\n"
+      "  --debug-console        open the in-game debug console at start (its log, options, command, localisation,\n"
+      "                         hierarchy, flag, item and graphics tabs); the back-quote key shows and hides it\n"
       "  --help                 this text");
 }
 

@@ -94,10 +94,24 @@ engine::Transform* CDebugConsoleKit::TabArea() const { return tabArea_ ? tabArea
 
 void CDebugConsoleKit::AddTab(const std::string& name, engine::GameObject* content) {
   if (!content) return;
-  const float x = 6 + 153 * static_cast<float>(tabs_.size());
-  engine::GameObject* button = consoleui::Button("Tab" + name, tabBar_ ? tabBar_->transform() : transform(), x, 6, 147,
+  engine::GameObject* button = consoleui::Button("Tab" + name, tabBar_ ? tabBar_->transform() : transform(), 0, 6, 147,
                                                  kConsoleTabBarHeight - 12, name, [this, name] { ShowTab(name); });
   tabs_.push_back({name, engine::Ref<engine::GameObject>(content), engine::Ref<engine::GameObject>(button)});
+  // The buttons share the bar: narrower as tabs are added, so the last one stays on the panel.
+  const float step = std::min(153.0f, (kWidth - 6) / static_cast<float>(tabs_.size()));
+  for (size_t i = 0; i < tabs_.size(); ++i) {
+    engine::GameObject* b = tabs_[i].button.Get();
+    auto* rect = b ? b->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) continue;
+    rect->anchoredPosition(engine::Vector2(6 + step * static_cast<float>(i), -6));
+    rect->sizeDelta(engine::Vector2(step - 6, kConsoleTabBarHeight - 12));
+    if (engine::Transform* label = b->transform()->Find("Text"))
+      if (auto* labelRect = dynamic_cast<engine::RectTransform*>(label)) {
+        labelRect->sizeDelta(engine::Vector2(step - 22, kConsoleTabBarHeight - 20));
+        // A narrower button takes a smaller type, so names such as "Localization" still fit.
+        if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->fontSize(step < 153.0f ? 17.0f : 22.0f);
+      }
+  }
   content->SetActive(name == current_);
 }
 

@@ -4,6 +4,7 @@
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/ConsoleTabs.h"
 #include "debug/console/FlagItemTabs.h"
+#include "debug/tests/GraphicsDebuggerTab.h"
 #include "debug/tools/ProfilerPopup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -18,6 +19,7 @@ CDebugConsoleKit* OpenDebugConsole() {
   CDebugConsoleKit* kit = CDebugConsoleKit::Create(true);
   consoletabs::AddTo(*kit);
   consoletabs::AddCountTabsTo(*kit);
+  AddGraphicsDebuggerTab(*kit);
   CExtraConsoleOptions::OnStartup();
   // The options tab carries the process figures in its top right corner.
   ProfilerPopup::Open(kit->TabContent("Options"), nullptr);

@@ -7,8 +7,10 @@ namespace {
 QualitySettings::SkinWeights g_skinWeights = QualitySettings::SkinWeights::FourBones;
 QualitySettings::AnisotropicFiltering g_anisotropic = QualitySettings::AnisotropicFiltering::Enable;
 float g_lodBias = 1.0f;
+int32_t g_masterTextureLimit = 0;
 void ResetQuality() {
   g_lodBias = 1.0f;
+  g_masterTextureLimit = 0;
   g_skinWeights = QualitySettings::SkinWeights::FourBones;
   g_anisotropic = QualitySettings::AnisotropicFiltering::Enable;
 }
@@ -21,5 +23,7 @@ QualitySettings::AnisotropicFiltering QualitySettings::anisotropicFiltering() { 
 void QualitySettings::anisotropicFiltering(AnisotropicFiltering value) { g_anisotropic = value; }
 float QualitySettings::lodBias() { return g_lodBias; }
 void QualitySettings::lodBias(float value) { g_lodBias = value; }
+int32_t QualitySettings::masterTextureLimit() { return g_masterTextureLimit; }
+void QualitySettings::masterTextureLimit(int32_t value) { g_masterTextureLimit = value; }
 
 }  // namespace engine

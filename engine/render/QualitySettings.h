@@ -16,6 +16,9 @@ class QualitySettings {
   static void anisotropicFiltering(AnisotropicFiltering value);
   static float lodBias();
   static void lodBias(float value);
+  // How many mip levels are dropped from every texture (0: full resolution).
+  static int32_t masterTextureLimit();
+  static void masterTextureLimit(int32_t value);
 };
 
 }  // namespace engine

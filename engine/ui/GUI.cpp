@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "engine/app/Screen.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/input/InputSystem.h"
 
 namespace engine {
 namespace {
@@ -20,6 +22,17 @@ GuiState& S() {
 void GUI::Box(Rect position, std::string content, const GUIStyle& style) {
   S().boxes.push_back({position, std::move(content), style.background});
 }
+bool GUI::Button(Rect position, std::string content) {
+  Box(position, std::move(content));
+  Mouse& mouse = InputSystem::mouse();
+  const InputControl* left = mouse.TryGetControl("leftButton");
+  if (!left || !left->wasPressedThisFrame()) return false;
+  const Vector2 at = mouse.position();
+  const float guiY = static_cast<float>(Screen::height()) - at.y;
+  return at.x >= position.x && at.x < position.x + position.width && guiY >= position.y &&
+         guiY < position.y + position.height;
+}
+
 const std::vector<GUI::DrawnBox>& GUI::drawnBoxes() { return S().boxes; }
 
 int32_t GUI::AddHandler(std::function<void()> onGUI) {

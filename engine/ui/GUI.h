@@ -25,6 +25,9 @@ class GUI {
   };
 
   static void Box(Rect position, std::string content, const GUIStyle& style = {});
+  // Draws a box and tells whether the left mouse button went down inside it this frame (the
+  // pointer's screen position, from the bottom left, turned into GUI coordinates).
+  static bool Button(Rect position, std::string content);
   // The boxes of the last GUI pass.
   static const std::vector<DrawnBox>& drawnBoxes();
 

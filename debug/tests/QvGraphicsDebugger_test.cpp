@@ -1,0 +1,283 @@
+#include "debug/tests/QvGraphicsDebugger.h"
+
+#include <gtest/gtest.h>
+
+#include "debug/console/CDebugConsoleKit.h"
+#include "debug/console/OpenDebugConsole.h"
+#include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GUI.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::QualitySettings;
+
+class GraphicsDebuggerTest : public engine::testing::EngineFixture {
+ protected:
+  static engine::Dropdown* DropdownWith(int options) {
+    auto* d = GameObject::CreateUI("dropdown")->AddComponent<engine::Dropdown>();
+    std::vector<std::string> names;
+    for (int i = 0; i < options; ++i) names.push_back("option " + std::to_string(i));
+    d->options(names);
+    return d;
+  }
+  static engine::Toggle* NewToggle(bool on) {
+    auto* t = GameObject::CreateUI("toggle")->AddComponent<engine::Toggle>();
+    t->SetIsOnWithoutNotify(on);
+    return t;
+  }
+};
+
+TEST_F(GraphicsDebuggerTest, SwitchPageShowsOnePageAtATimeAndWraps) {
+  auto* root = GameObject::Create("Debugger");
+  auto* switcher = root->AddComponent<QvGraphicsDebugger_SwithcPage>();
+  std::vector<GameObject*> objects;
+  for (int p = 0; p < 3; ++p) {
+    QvGraphicsDebugger_SwithcPage::Page page;
+    for (int i = 0; i < 2; ++i) {
+      auto* go = GameObject::Create("page" + std::to_string(p) + "_" + std::to_string(i));
+      objects.push_back(go);
+      page.pageContents.emplace_back(go);
+    }
+    switcher->pages.push_back(page);
+  }
+  auto activePage = [&] {
+    std::vector<int> on;
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (objects[i]->activeSelf()) on.push_back(static_cast<int>(i) / 2);
+    return on;
+  };
+  // Before the first press the scene's own choice stands: here every page is active.
+  EXPECT_EQ(activePage(), (std::vector<int>{0, 0, 1, 1, 2, 2}));
+  for (int expected : {1, 2, 0, 1}) {
+    switcher->SwitchPage();
+    EXPECT_EQ(switcher->currentPageIndex, expected);
+    EXPECT_EQ(activePage(), (std::vector<int>{expected, expected}));
+  }
+
+  // A single page goes off and comes straight back.
+  switcher->pages.resize(1);
+  switcher->currentPageIndex = 0;
+  switcher->SwitchPage();
+  EXPECT_EQ(switcher->currentPageIndex, 0);
+  EXPECT_TRUE(objects[0]->activeSelf());
+  EXPECT_TRUE(objects[1]->activeSelf());
+}
+
+TEST_F(GraphicsDebuggerTest, TheSwitchPageButtonSitsTopRightAndAClickOnItTurnsThePage) {
+  engine::Screen::SetResolution(1280, 720);
+  auto* switcher = GameObject::Create("Debugger")->AddComponent<QvGraphicsDebugger_SwithcPage>();
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b");
+  switcher->pages.push_back({{engine::Ref<GameObject>(a)}});
+  switcher->pages.push_back({{engine::Ref<GameObject>(b)}});
+  Step();
+  const auto& boxes = engine::GUI::drawnBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].content, "SwitchPage");
+  EXPECT_FLOAT_EQ(boxes[0].position.x, 880.0f);
+  EXPECT_FLOAT_EQ(boxes[0].position.y, 30.0f);
+  EXPECT_FLOAT_EQ(boxes[0].position.width, 150.0f);
+  EXPECT_FLOAT_EQ(boxes[0].position.height, 50.0f);
+
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  // Outside the button (the screen's y runs from the bottom): nothing turns.
+  mouse.MoveTo({900.0f, 720.0f - 100.0f});
+  mouse.Press("leftButton");
+  Step();
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(switcher->currentPageIndex, 0);
+  // Inside it: one page per click, not per frame held.
+  mouse.MoveTo({900.0f, 720.0f - 50.0f});
+  mouse.Press("leftButton");
+  Step();
+  Step();
+  EXPECT_EQ(switcher->currentPageIndex, 1);
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_TRUE(b->activeSelf());
+  mouse.Release("leftButton");
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  EXPECT_EQ(switcher->currentPageIndex, 0);
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_FALSE(b->activeSelf());
+}
+
+TEST_F(GraphicsDebuggerTest, CharacterPanelReadsTheManagerBackAndWritesIntoIt) {
+  auto* manager = GameObject::Create("Managers")->AddComponent<Qv_CharGraphicsManager>();
+  manager->CurrentShadowType = QvCharShadowType::VertexPlanarStencil;
+  manager->RenderOutline = false;
+  int notified = 0;
+  manager->OnEnableSpringBoneChanges.Add([&] { ++notified; });
+
+  auto* panel = GameObject::Create("Panel")->AddComponent<Qv_SetCharacterSettingByUI>();
+  panel->shadowType = engine::Ref<engine::Dropdown>(DropdownWith(3));
+  panel->renderOutline = engine::Ref<engine::Toggle>(NewToggle(true));
+  panel->useSpringBones = engine::Ref<engine::Toggle>(NewToggle(false));
+  Step();
+  EXPECT_EQ(panel->shadowType.Get()->value(), 2);
+  EXPECT_FALSE(panel->renderOutline.Get()->isOn());
+  EXPECT_TRUE(panel->useSpringBones.Get()->isOn());
+  EXPECT_EQ(notified, 0) << "reading back changes nothing";
+
+  panel->SetShadowType(0);
+  EXPECT_EQ(manager->CurrentShadowType, QvCharShadowType::None);
+  panel->SetRenderOutline(true);
+  EXPECT_TRUE(manager->RenderOutline);
+  panel->SetUseSpringBones(false);
+  panel->SetUseSpringBones(false);
+  EXPECT_FALSE(manager->EnableSpringBones());
+  EXPECT_EQ(notified, 1) << "the same value twice notifies once";
+
+  // A scene without the manager: the control says so and nothing breaks.
+  engine::LogCapture logs;
+  GameObject::DestroyImmediate(manager->gameObject());
+  panel->SetRenderOutline(false);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "no Qv_CharGraphicsManager"), 1u);
+}
+
+TEST_F(GraphicsDebuggerTest, EnvironmentPanelWritesTheManagerAndTheLegacySwitchesOnlyWarn) {
+  auto* manager = GameObject::Create("Managers")->AddComponent<Qv_EnviromentGraphicsManager>();
+  manager->_ShaderOption = QvEnviShaderOption::ForcedOnlyUnlit;
+  manager->useTexturedShadow = false;
+  auto* panel = GameObject::Create("Panel")->AddComponent<Qv_SetEnviromentSettingByUI>();
+  panel->shaderOption = engine::Ref<engine::Dropdown>(DropdownWith(3));
+  panel->renderOutline = engine::Ref<engine::Toggle>(NewToggle(false));
+  panel->texturedShadow = engine::Ref<engine::Toggle>(NewToggle(true));
+  Step();
+  EXPECT_EQ(panel->shaderOption.Get()->value(), 2);
+  EXPECT_TRUE(panel->renderOutline.Get()->isOn());
+  EXPECT_FALSE(panel->texturedShadow.Get()->isOn());
+
+  panel->SetShaderOption(1);
+  panel->SetRenderOutline(false);
+  panel->SetTexturedShadow(true);
+  panel->SetPencilShadowTextureTiling(3.5f);
+  EXPECT_EQ(manager->_ShaderOption, QvEnviShaderOption::ForcedOnlyLightmap);
+  EXPECT_FALSE(manager->RenderEnviromentOutline);
+  EXPECT_TRUE(manager->useTexturedShadow);
+  EXPECT_FLOAT_EQ(manager->globalTextureShadowTilingMultipier, 3.5f);
+
+  engine::LogCapture logs;
+  panel->SetFog(true);
+  panel->SetFog(false);
+  panel->SetDirectionalShadow(true);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "Legacy, do nth now"), 3u);
+  EXPECT_EQ(manager->_ShaderOption, QvEnviShaderOption::ForcedOnlyLightmap);
+  EXPECT_FALSE(manager->RenderEnviromentOutline);
+  EXPECT_TRUE(manager->useTexturedShadow);
+}
+
+TEST_F(GraphicsDebuggerTest, EngineQualityPanelMapsOptionsBothWays) {
+  auto* msaa = GameObject::Create("Managers")->AddComponent<Qv_MSAA_Manager>();
+  auto* panel = GameObject::Create("Panel")->AddComponent<Qv_SetEngineQualitySettingByUI>();
+
+  // Anti-aliasing: options 0..3 are 1, 2, 4, 8 samples; others leave the setting alone.
+  const struct {
+    int32_t option;
+    QvMSAAQuality expected;
+  } aa[] = {{2, QvMSAAQuality::X4}, {0, QvMSAAQuality::Off}, {3, QvMSAAQuality::X8}, {1, QvMSAAQuality::X2},
+            {4, QvMSAAQuality::X2}, {-1, QvMSAAQuality::X2}};
+  for (const auto& c : aa) {
+    panel->SetAntiAliasing(c.option);
+    EXPECT_EQ(msaa->MSAAQualitySetting(), c.expected) << "option " << c.option;
+  }
+
+  // Texture quality: the last option is the limit of 100, not 3.
+  panel->SetTextureQuality(1);
+  EXPECT_EQ(QualitySettings::masterTextureLimit(), 1);
+  panel->SetTextureQuality(3);
+  EXPECT_EQ(QualitySettings::masterTextureLimit(), 100);
+
+  const struct {
+    int32_t option;
+    QualitySettings::SkinWeights expected;
+  } bones[] = {{0, QualitySettings::SkinWeights::OneBone},
+               {1, QualitySettings::SkinWeights::TwoBones},
+               {2, QualitySettings::SkinWeights::FourBones}};
+  for (const auto& c : bones) {
+    panel->SetBlendWeights(c.option);
+    EXPECT_EQ(QualitySettings::skinWeights(), c.expected) << "option " << c.option;
+  }
+  panel->SetAnisotropicTexture(2);
+  EXPECT_EQ(QualitySettings::anisotropicFiltering(), QualitySettings::AnisotropicFiltering::ForceEnable);
+  panel->SetLodBias(0.25f);
+  EXPECT_FLOAT_EQ(QualitySettings::lodBias(), 0.25f);
+  panel->SetBlendWeights(1);
+  panel->SetAntiAliasing(3);
+
+  // A panel opened now starts where the settings are.
+  auto* reopened = GameObject::Create("Panel2")->AddComponent<Qv_SetEngineQualitySettingByUI>();
+  reopened->textureQuality = engine::Ref<engine::Dropdown>(DropdownWith(4));
+  reopened->anisotropicFiltering = engine::Ref<engine::Dropdown>(DropdownWith(3));
+  reopened->antiAliasing = engine::Ref<engine::Dropdown>(DropdownWith(4));
+  reopened->blendWeights = engine::Ref<engine::Dropdown>(DropdownWith(3));
+  auto* slider = GameObject::CreateUI("slider")->AddComponent<engine::Slider>();
+  slider->minValue(-1.0f);
+  slider->maxValue(2.0f);
+  reopened->lodBias = engine::Ref<engine::Slider>(slider);
+  Step();
+  EXPECT_EQ(reopened->textureQuality.Get()->value(), 3);
+  EXPECT_EQ(reopened->anisotropicFiltering.Get()->value(), 2);
+  EXPECT_EQ(reopened->antiAliasing.Get()->value(), 3);
+  EXPECT_EQ(reopened->blendWeights.Get()->value(), 1);
+  EXPECT_FLOAT_EQ(slider->value(), 0.25f);
+}
+
+TEST_F(GraphicsDebuggerTest, TheThreeDimensionalUISwitchDrivesTheCullingManager) {
+  auto* panel = GameObject::Create("Panel")->AddComponent<Qv_Debug2DUIByUI>();
+  panel->SetToggleOnOff3DUI(false);
+  EXPECT_FALSE(QvCameraCullingMaskManager::shouldMainCameraRender3DUI());
+  panel->SetToggleOnOff3DUI(true);
+  EXPECT_TRUE(QvCameraCullingMaskManager::shouldMainCameraRender3DUI());
+}
+
+// The console's graphics tab: its controls start from the running managers, a tap on a toggle
+// reaches the manager, and the tab's own button turns its pages.
+TEST_F(GraphicsDebuggerTest, TheConsoleGraphicsTabDrivesTheRunningManagers) {
+  auto* managers = GameObject::Create("Managers");
+  auto* chars = managers->AddComponent<Qv_CharGraphicsManager>();
+  managers->AddComponent<Qv_MSAA_Manager>()->MSAAQualitySetting(QvMSAAQuality::X4);
+  chars->RenderOutline = false;
+  CDebugConsoleKit* kit = OpenDebugConsole();
+  ASSERT_NE(kit, nullptr);
+  kit->ShowTab("Graphics");
+  StepFrames(2);
+  GameObject* tab = kit->TabContent("Graphics");
+  ASSERT_NE(tab, nullptr);
+  auto* outline = tab->transform()->Find("ScenePage/CharOutline");
+  ASSERT_NE(outline, nullptr);
+  auto* toggle = outline->gameObject()->GetComponent<engine::Toggle>();
+  EXPECT_FALSE(toggle->isOn()) << "read back from the manager";
+  auto* events = GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  ASSERT_TRUE(events->Tap(outline->gameObject()));
+  EXPECT_TRUE(chars->RenderOutline);
+
+  auto* scenePage = tab->transform()->Find("ScenePage")->gameObject();
+  auto* qualityPage = tab->transform()->Find("QualityPage")->gameObject();
+  EXPECT_TRUE(scenePage->activeSelf());
+  EXPECT_FALSE(qualityPage->activeSelf());
+  ASSERT_TRUE(events->Tap(tab->transform()->Find("SwitchPageButton")->gameObject()));
+  StepFrames(1);
+  EXPECT_FALSE(scenePage->activeSelf());
+  EXPECT_TRUE(qualityPage->activeSelf());
+  auto* aa = qualityPage->transform()->Find("AntiAliasing")->gameObject()->GetComponent<engine::Dropdown>();
+  EXPECT_EQ(aa->value(), 2) << "4 samples";
+  aa->value(3);
+  EXPECT_EQ(managers->GetComponent<Qv_MSAA_Manager>()->MSAAQualitySetting(), QvMSAAQuality::X8);
+}
+
+}  // namespace
