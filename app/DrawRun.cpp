@@ -9,6 +9,7 @@
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -63,6 +64,14 @@ void DrawRun::Frame() {
                        std::to_string(reveal->currentCharPlayIndex) + " opened)",
                    "DrawRun");
         reveal->fullScreenClickReceiver->CallOnPressed();
+      }
+      // The weapon show waits for a tap before each hammer strike.
+      if (QvWeaponLotteryMasterController* show = scene ? scene->Weapon.Reveal.Get() : nullptr;
+          show && show->isWaitingForUserClick && show->fullScreenClickReceiver && frames_ % 30 == 0) {
+        CLog::Info("Draw: tapping the weapon show (" + std::to_string(show->WeaponsDone()) + " weapons done, " +
+                       std::to_string(show->Strikes()) + " strikes)",
+                   "DrawRun");
+        show->fullScreenClickReceiver->CallOnPressed();
       }
       // The new-unit presentation waits for a tap at each of its steps.
       if (Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();
