@@ -6,9 +6,12 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "engine/scene/SceneManager.h"
+#include "lobby/lottery/CGachaManager.h"
 #include "lobby/lottery/CL_LotteryPage.h"
+#include "lobby/lottery/GachaData.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -29,6 +32,26 @@ void DrawRun::Go(EStep step) {
   frames_ = 0;
 }
 
+namespace {
+
+// One draw from the pool, as its single-draw button would: a weapon pool's draw goes to the
+// weapon scene, any other to the unit scene.
+engine::IEnumerator DrawRunLottery(std::string poolId) {
+  CL_LotteryPage::LotteryButtonData data;
+  data.outcomeType = 0;
+  data.outcomeAmount = 1;
+  if (CGachaManager* gacha = CGlobalManager::Gacha()) {
+    auto load = gacha->LoadAll();
+    co_yield load;
+    for (const auto& pool : gacha->GetAll())
+      if (pool && pool->poolId == poolId && pool->itemType == "weapon") data.outcomeType = 1;
+  }
+  auto draw = CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), poolId, data);
+  co_yield draw;
+}
+
+}  // namespace
+
 void DrawRun::Fail(const std::string& why) {
   CLog::Error("Draw: failed: " + why, "DrawRun");
   Go(EStep::Failed);
@@ -46,11 +69,8 @@ void DrawRun::Frame() {
   switch (step_) {
     case EStep::WaitLobby: {
       if (!DrawRunLobbyReady()) return;
-      CL_LotteryPage::LotteryButtonData data;
-      data.outcomeType = 0;
-      data.outcomeAmount = 1;
       CLog::Info("Draw: drawing once from " + options_.poolId, "DrawRun");
-      CGlobalManager::Instance()->StartCoroutine(CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), options_.poolId, data));
+      CGlobalManager::Instance()->StartCoroutine(DrawRunLottery(options_.poolId));
       Go(EStep::WaitResults);
       return;
     }
@@ -63,6 +83,14 @@ void DrawRun::Frame() {
                        std::to_string(reveal->currentCharPlayIndex) + " opened)",
                    "DrawRun");
         reveal->fullScreenClickReceiver->CallOnPressed();
+      }
+      // The weapon show waits for a tap before each hammer strike.
+      if (QvWeaponLotteryMasterController* show = scene ? scene->Weapon.Reveal.Get() : nullptr;
+          show && show->isWaitingForUserClick && show->fullScreenClickReceiver && frames_ % 30 == 0) {
+        CLog::Info("Draw: tapping the weapon show (" + std::to_string(show->WeaponsDone()) + " weapons done, " +
+                       std::to_string(show->Strikes()) + " strikes)",
+                   "DrawRun");
+        show->fullScreenClickReceiver->CallOnPressed();
       }
       // The new-unit presentation waits for a tap at each of its steps.
       if (Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();

@@ -19,6 +19,7 @@
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
 #include "ui/presentations/CL_GetNewUnitPage.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "lobby/pages/TemplateViews.h"
@@ -125,6 +126,7 @@ void CLotterySceneManager::BindViews() {
   TemplateViews::Bind(Weapon.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
   TemplateViews::Bind(Weapon.ExitBtn, root, "Canvas/Results/ExitBtn");
   TemplateViews::BindObject(Weapon.Header, root, "Canvas/Results/Header");
+  TemplateViews::Bind(Weapon.Reveal, root, "Canvas/Reveal");
   if (Weapon.UnitsItems.empty())
     if (engine::Transform* cards = root->Find("Canvas/Results/Cards"); cards && cards->childCount() > 0)
       Weapon.UnitsItems.emplace_back(cards->GetChild(0)->gameObject());
@@ -280,8 +282,23 @@ engine::IEnumerator CLotterySceneManager::WeaponLottery::SetUp() {
     card->transform()->localPosition(CardPosition(i, n));
   }
   if (engine::GameObject* header = Header.Get()) header->transform()->localPosition(HeaderPosition(n));
+  QvWeaponLotteryMasterController* reveal = Reveal.Get();
+  if (reveal) {
+    // A set-up repeated by a draw again never subscribes twice.
+    reveal->OnFullyFinished.Remove(revealFinishedHandler);
+    revealFinishedHandler = reveal->OnFullyFinished.Add([m] {
+      if (CLotterySceneManager::Instance() == m) m->Weapon.ActionOnLotteryFullyFinished();
+    });
+  }
   co_yield engine::WaitForEndOfFrame();
-  ActionOnLotteryFullyFinished();
+  if (!reveal || !Reveal) {
+    CLog::Warn("CLotterySceneManager: the scene has no weapon show; the results show at once", "CLotterySceneManager");
+    ActionOnLotteryFullyFinished();
+    co_return;
+  }
+  std::vector<QvWeaponLotteryMasterController::SingleLotteryResultInfo> infos;
+  for (const auto& w : weapons) infos.push_back({w.ItemId});
+  reveal->StartAnimationNow(std::move(infos));
 }
 
 void CLotterySceneManager::WeaponLottery::ActionOnLotteryFullyFinished() {

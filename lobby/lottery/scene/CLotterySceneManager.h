@@ -22,6 +22,7 @@ class Transform;
 class CUI_UGUIButton;
 class CLotteryScene_Unit_ItemList;
 class QvCharacterLotteryMasterController;
+class QvWeaponLotteryMasterController;
 
 class CLotterySceneManager : public engine::MonoBehaviour {
  public:
@@ -53,6 +54,9 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     engine::Ref<engine::GameObject> Header;
     // The weapon cards; the first is placed in the scene and is the template of the others.
     std::vector<engine::Ref<engine::GameObject>> UnitsItems;
+    // The hammer-and-cart show, which hands over to the cards when it has fully finished.
+    engine::Ref<QvWeaponLotteryMasterController> Reveal;
+    int revealFinishedHandler = 0;
 
     engine::IEnumerator SetUp();
     void ActionOnLotteryFullyFinished();

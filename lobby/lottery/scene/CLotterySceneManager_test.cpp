@@ -20,6 +20,11 @@
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "lobby/lottery/scene/QvCharacterLotteryTypingButton.h"
 #include "lobby/lottery/scene/QvCharacterLotteryTypingButtonManager.h"
+#include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
+#include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
+#include "data/CB_ActionData.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "player/CGameProgressManager.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
@@ -109,6 +114,9 @@ class LotterySceneTest : public playertest::LocalServerFixture {
       if (tapThroughReveal_)
         if (auto* reveal = QvCharacterLotteryMasterController::Instance(); reveal && reveal->isWaitingForUserClick)
           reveal->fullScreenClickReceiver->CallOnPressed();
+      if (tapThroughReveal_)
+        if (auto* show = QvWeaponLotteryMasterController::Instance(); show && show->isWaitingForUserClick)
+          show->fullScreenClickReceiver->CallOnPressed();
       // The new-unit presentation's steps are tapped through in every test.
       if (auto* shown = Qv_GetNewCharPrefabMasterController::Instance();
           shown && shown->isRunning && !shown->blockClickToRealUI->activeSelf())
@@ -545,6 +553,141 @@ TEST_F(LotterySceneTest, AnEmptyReplyStillReachesTheResultsAndTheExit) {
   for (const auto& item : scene->Character.ItemList->Items()) EXPECT_FALSE(item->gameObject()->activeSelf());
   EXPECT_EQ(scene->Character.ZCoinCount->text(), "0");
   EXPECT_TRUE(Shown(scene->Character.ExitBtn));
+}
+
+using WeaponShow = QvWeaponLotteryMasterController;
+
+// A weapon draw of the given weapons, the first of them made of the given rarity for the test.
+void WeaponDraw(std::vector<std::string> ids, int32_t rarity) {
+  auto& param = CGlobalManager::Lottery()->param;
+  param.LotteryPoolId = "gpWeapon";
+  param.LotteryButtonData = {};
+  param.LotteryButtonData.outcomeType = 1;
+  param.LotteryButtonData.outcomeAmount = static_cast<int32_t>(ids.size());
+  param.Items.clear();
+  for (auto& id : ids) param.Items.push_back({id, true});
+  CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity = rarity;
+}
+
+TEST_F(LotterySceneTest, TheHammerStrikesOnceMoreForEachRarityAboveThreeWithTheTensionRisingBetweenStrikes) {
+  struct Case {
+    int32_t rarity, strikes, topTension;
+  } cases[] = {{3, 1, 0}, {4, 2, 1}, {5, 3, 2}, {1, 1, 0}};
+  for (const Case& c : cases) {
+    WeaponDraw({"_Action_Slash"}, c.rarity);
+    CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+    ASSERT_TRUE(scene && scene->Weapon.Reveal) << c.rarity;
+    WeaponShow* show = scene->Weapon.Reveal.Get();
+    auto* tension = QvWeaponLotteryGraphicsEffectController::Instance();
+    ASSERT_TRUE(tension);
+    int32_t top = 0, finished = 0;
+    tension->OnTensionLevelChange.Add([&](int32_t level) { top = std::max(top, level); });
+    show->OnFullyFinished.Add([&] { ++finished; });
+    // Nothing strikes until the player taps the rock that has come to a stop.
+    ASSERT_TRUE(StepUntil([&] { return show->isWaitingForUserClick; }, 200)) << c.rarity;
+    ASSERT_EQ(show->carList.size(), 1u);
+    engine::GameObject* cart = show->carList.front().Get();
+    EXPECT_FLOAT_EQ(cart->transform()->localPosition().x, show->carStopPos->localPosition().x);
+    EXPECT_TRUE(show->hammerGameObject->activeSelf());
+    EXPECT_EQ(show->HammerClip(), WeaponShow::kHammerPrepareLoop);
+    EXPECT_EQ(WeaponShow::RockState(cart), 0);
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(show->Strikes(), 0) << c.rarity;
+    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600)) << c.rarity;
+    EXPECT_EQ(show->Strikes(), c.strikes) << c.rarity;
+    EXPECT_EQ(top, c.topTension) << c.rarity;
+    EXPECT_EQ(finished, 1) << c.rarity;
+    EXPECT_EQ(tension->CurrentTensionLevel(), 0);
+    EXPECT_FALSE(show->skipButton->gameObject()->activeSelf());
+    EXPECT_FALSE(show->hammerGameObject->activeSelf());
+    // The broken rock's cart drove off the left and is gone.
+    EXPECT_TRUE(show->carList.empty());
+    engine::Object::DestroyImmediate(scene->gameObject());
+    Step();
+  }
+  CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity = 3;
+}
+
+TEST_F(LotterySceneTest, APressOnceTheHammerShowsHurriesTheCartAndSwingsWithoutWaitingForATap) {
+  tapThroughReveal_ = false;
+  WeaponDraw({"_Action_Slash"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  auto& mouse = engine::InputSystem::mouse();
+  // A press before the hammer is in view does nothing.
+  mouse.Press("leftButton");
+  Step();
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(show->HammerClip(), "");
+  ASSERT_TRUE(StepUntil([&] { return show->hammerGameObject->activeSelf(); }, 60));
+  int frames = 0;
+  mouse.Press("leftButton");
+  Step();
+  mouse.Release("leftButton");
+  EXPECT_EQ(show->HammerClip(), WeaponShow::kHammerFirstSwing);
+  ASSERT_TRUE(StepUntil([&] { return ++frames && show->Strikes() == 1; }, 200));
+  EXPECT_FALSE(show->isWaitingForUserClick);
+  // At normal speed the rest of the drive-in alone would take 57 frames; tripled it takes 19,
+  // and the swing that started with the press ends 0.5 s after it.
+  EXPECT_LT(frames, 45);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 200));
+}
+
+TEST_F(LotterySceneTest, TheSkipEndsTheShowOnceAndALeavingCartStillDrivesOff) {
+  tapThroughReveal_ = false;
+  WeaponDraw({"_Action_Slash", "_Action_Slash", "_Action_Slash"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  int32_t finished = 0;
+  show->OnFullyFinished.Add([&] { ++finished; });
+  ASSERT_TRUE(StepUntil([&] { return show->isWaitingForUserClick; }, 200));
+  engine::Ref<engine::GameObject> leaving = show->carList.front();
+  show->fullScreenClickReceiver->CallOnPressed();
+  // The first cart leaves while the second drives in; the skip comes now.
+  ASSERT_TRUE(StepUntil([&] { return show->carList.size() == 1u && show->carList.front().Get() != leaving.Get(); }, 200));
+  engine::Ref<engine::GameObject> arriving = show->carList.front();
+  ASSERT_TRUE(leaving);
+  int32_t carts = 0;
+  for (int32_t i = 0; i < show->transform()->childCount(); ++i) {
+    engine::GameObject* go = show->transform()->GetChild(i)->gameObject();
+    carts += go->activeSelf() && go->name().rfind("CarTemplate", 0) == 0;
+  }
+  EXPECT_EQ(carts, 2);
+  show->skipButton->CallOnUp();
+  EXPECT_TRUE(show->isFinished);
+  EXPECT_FALSE(arriving);
+  EXPECT_FALSE(show->skipButton->gameObject()->activeSelf());
+  EXPECT_FALSE(show->fullScreenClickReceiver->gameObject()->activeSelf());
+  EXPECT_EQ(finished, 1);
+  show->BlurAndNoticeFinish();
+  show->skipButton->CallOnUp();
+  EXPECT_EQ(finished, 1);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 10));
+  for (int i = 0; i < 120; ++i) Step();
+  // The show does not go on, and the cart that was leaving has left.
+  EXPECT_EQ(show->Strikes(), 1);
+  carts = 0;
+  for (int32_t i = 0; i < show->transform()->childCount(); ++i) {
+    engine::GameObject* go = show->transform()->GetChild(i)->gameObject();
+    carts += go->activeSelf() && go->name().rfind("CarTemplate", 0) == 0;
+  }
+  EXPECT_EQ(carts, 0);
+}
+
+TEST_F(LotterySceneTest, AWeaponShowWithNothingDrawnEndsAfterThreeQuartersOfASecond) {
+  WeaponDraw({}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  const float start = engine::Time::timeSinceLevelLoad();
+  ASSERT_TRUE(StepUntil([&] { return show->isFinished; }, 200));
+  EXPECT_GE(engine::Time::timeSinceLevelLoad() - start, 0.75f - 1e-3f);
+  EXPECT_LT(engine::Time::timeSinceLevelLoad() - start, 0.9f);
+  EXPECT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 5));
+  EXPECT_EQ(show->Strikes(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// The weapon draw's show: for each weapon drawn a cart with a rock drives in, a hammer strikes the
+// rock once for a common weapon and up to three times for the rarest (the tension rising between
+// strikes), the rock breaks and the cart drives off while the next one comes. After the last
+// weapon, or at once on skip, the screen blurs and OnFullyFinished tells the lottery scene that
+// the results may show.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/base/CSingleton.h"
+#include "engine/base/Event.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/IEnumerator.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+class CUI_UGUIButton;
+
+class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterController> {
+ public:
+  struct SingleLotteryResultInfo {
+    std::string ActionID;
+    std::string ToString() const { return "(" + ActionID + ")"; }
+  };
+
+  // The hammer's poses, by the names of its clips.
+  static constexpr const char* kHammerPrepareLoop = "WeaponLotteryHammerFirstPrepareLoop";
+  static constexpr const char* kHammerFirstSwing = "WeaponLotteryHammerFirstSwing";
+  static constexpr const char* kHammerStrike = "WeaponLotteryHammerStrike";
+
+  engine::Coroutine rootCoroutine;
+  engine::Event<> OnFullyFinished;
+  engine::Ref<engine::GameObject> carPrefab;
+  engine::Ref<engine::Transform> carSpawnPos, carStopPos, carExitPos;
+  engine::Ref<engine::GameObject> hammerGameObject;
+  engine::Ref<CUI_UGUIButton> fullScreenClickReceiver;
+  engine::Ref<CUI_UGUIButton> skipButton;
+  float carMoveFromRightToCenterDuration = 1.0f;
+  // The length of the hammer's first swing: the first strike lands when it ends.
+  float hammerFirstSwingDuration = 0.5f;
+  bool isFinished = false;
+  std::vector<engine::Ref<engine::GameObject>> carList;
+  bool isWaitingForUserClick = false;
+  bool isTargetButtonClicked = false;
+
+  // The strikes a weapon of that rarity gets beyond the first (the top tension level reached).
+  static int32_t TopTensionLevel(int32_t rarity) { return rarity - 3; }
+  // The weapon's table rarity, 3 when the tables lack it.
+  static int32_t WeaponRarity(const std::string& actionId);
+  // The cart's progress along its way: eased in and out, flat at both ends.
+  static float CarCurve(float t);
+
+  void Awake() override;
+  void StartAnimationNow(std::vector<SingleLotteryResultInfo> results);
+  void EarlyExitButton_OnUp();
+  void BlurAndNoticeFinish() { Finish(true); }
+
+  // What the show is doing, for tests, logs and the automated run.
+  const std::string& HammerClip() const { return hammerClip_; }
+  int32_t Strikes() const { return strikes_; }
+  int32_t WeaponsDone() const { return weaponsDone_; }
+  // The rock state a cart shows: 0 whole, 1 cracked, 2 broken; -1 without a rock.
+  static int32_t RockState(engine::GameObject* cart);
+
+ private:
+  engine::IEnumerator fullLotteryAnimation(std::vector<SingleLotteryResultInfo> results);
+  engine::IEnumerator singleWeaponAnimation(SingleLotteryResultInfo info);
+  engine::IEnumerator waitForUserClick(engine::Ref<CUI_UGUIButton> button);
+  engine::IEnumerator breakRock(engine::Ref<engine::GameObject> cart);
+  engine::IEnumerator carDriveOut(engine::Ref<engine::GameObject> cart);
+  void Strike(const engine::Ref<engine::GameObject>& cart, int32_t k);
+  void SetHammerClip(const char* clip);
+  void ShowHammer(bool on);
+  void Finish(bool stopShow);
+  static void SwitchToTexture(engine::GameObject* cart, int32_t index);
+  void BindViews();
+
+  std::string hammerClip_;
+  int32_t strikes_ = 0;
+  int32_t weaponsDone_ = 0;
+  int clickHandler_ = 0;
+};
