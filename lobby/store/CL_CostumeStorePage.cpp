@@ -46,14 +46,15 @@ std::string CL_CostumeStorePage::TabCategory(int32_t index) const {
 
 void CL_CostumeStorePage::OpenDetail(std::shared_ptr<CostumeItemData> item) {
   if (!item) return;
-  // The detail page with its preview is not part of this store yet: the costume is only logged.
-  if (!DetailPage) {
+  CL_CostumeStore_DetailPage* detail = DetailPage.Get();
+  if (!detail) {
     CLog::Warn("no costume detail page for " + item->ProductInfo->ProductId, "CL_CostumeStorePage");
     return;
   }
+  detail->SetCostumePackage(item);
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
-  GoToSubPage("DetailPage", cson);
+  GoToSubPage(CL_CostumeStore_DetailPage::URL, cson);
 }
 
 engine::IEnumerator CL_CostumeStorePage::RefreshProducts() {
