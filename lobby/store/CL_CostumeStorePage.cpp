@@ -115,7 +115,19 @@ void CL_CostumeStorePage::Go(const std::string& parent, const std::string& url, 
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
   if (first == "DetailPage") {
     InnerShow(false, animated_);
-    if (CLobbyPageBase* detail = DetailPage.Get()) detail->Go(CUI_URL::CombineUrl(parent, "DetailPage"), rest, _PageCson);
+    CL_CostumeStore_DetailPage* detail = DetailPage.Get();
+    if (!detail) return;
+    // An address may name the costume itself (a link from outside the list): it is looked up
+    // among the listed costumes, so only a costume the store sells can be shown.
+    if (const std::string id = _PageCson->GetString("ProductId", ""); !id.empty()) {
+      std::shared_ptr<CostumeItemData> found;
+      for (const auto& category : _costumeCategoryList)
+        for (const auto& item : SetupCostumeData(category))
+          if (!found && item->ProductInfo->ProductId == id) found = item;
+      if (found) detail->SetCostumePackage(found);
+      else CLog::Warn("no listed costume " + id, "CL_CostumeStorePage");
+    }
+    detail->Go(CUI_URL::CombineUrl(parent, CL_CostumeStore_DetailPage::URL), rest, _PageCson);
     return;
   }
   StartCoroutine(RefreshProductsAndShow());

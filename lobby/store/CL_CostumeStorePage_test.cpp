@@ -208,6 +208,20 @@ TEST_F(CostumeStoreTest, PressingACostumeOpensItsDetailWithThePreviewOfItsKind) 
   detail->SetCostumePackage(unknown);
   EXPECT_EQ(detail->CurrentMode(), CL_CostumeStore_DetailPage::preview3D) << "the 2D skin is unknown: 3D is chosen instead";
   EXPECT_EQ(detail->PreviewAccessory(), shownBefore) << "no preview was built for the unknown skin";
+
+  // An address naming a listed costume opens its detail; one naming anything else changes nothing.
+  auto link = [&](const char* id) {
+    auto p = std::make_shared<CSON>();
+    p->SetBoolean("Animated", true);
+    p->SetString("ProductId", id);
+    CUI_URL::Go("Lobby/Shop/CostumeStore/DetailPage", p);
+  };
+  link("_Skin_Dara_Festival");
+  ASSERT_TRUE(StepUntil([&] { return detail->Costume() && detail->Costume()->ProductInfo->ProductId == "_Skin_Dara_Festival"; }));
+  EXPECT_EQ(line(), "3D model | Dara: Festival | Dara | \u00a512.00");
+  link("_Sale_GoldPack");
+  StepFrames(5);
+  EXPECT_EQ(detail->Costume()->ProductInfo->ProductId, "_Skin_Dara_Festival") << "not a costume: not shown";
 }
 
 }  // namespace costumestoretest
