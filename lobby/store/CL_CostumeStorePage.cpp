@@ -46,14 +46,15 @@ std::string CL_CostumeStorePage::TabCategory(int32_t index) const {
 
 void CL_CostumeStorePage::OpenDetail(std::shared_ptr<CostumeItemData> item) {
   if (!item) return;
-  // The detail page with its preview is not part of this store yet: the costume is only logged.
-  if (!DetailPage) {
+  CL_CostumeStore_DetailPage* detail = DetailPage.Get();
+  if (!detail) {
     CLog::Warn("no costume detail page for " + item->ProductInfo->ProductId, "CL_CostumeStorePage");
     return;
   }
+  detail->SetCostumePackage(item);
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
-  GoToSubPage("DetailPage", cson);
+  GoToSubPage(CL_CostumeStore_DetailPage::URL, cson);
 }
 
 engine::IEnumerator CL_CostumeStorePage::RefreshProducts() {
@@ -114,7 +115,19 @@ void CL_CostumeStorePage::Go(const std::string& parent, const std::string& url, 
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
   if (first == "DetailPage") {
     InnerShow(false, animated_);
-    if (CLobbyPageBase* detail = DetailPage.Get()) detail->Go(CUI_URL::CombineUrl(parent, "DetailPage"), rest, _PageCson);
+    CL_CostumeStore_DetailPage* detail = DetailPage.Get();
+    if (!detail) return;
+    // An address may name the costume itself (a link from outside the list): it is looked up
+    // among the listed costumes, so only a costume the store sells can be shown.
+    if (const std::string id = _PageCson->GetString("ProductId", ""); !id.empty()) {
+      std::shared_ptr<CostumeItemData> found;
+      for (const auto& category : _costumeCategoryList)
+        for (const auto& item : SetupCostumeData(category))
+          if (!found && item->ProductInfo->ProductId == id) found = item;
+      if (found) detail->SetCostumePackage(found);
+      else CLog::Warn("no listed costume " + id, "CL_CostumeStorePage");
+    }
+    detail->Go(CUI_URL::CombineUrl(parent, CL_CostumeStore_DetailPage::URL), rest, _PageCson);
     return;
   }
   StartCoroutine(RefreshProductsAndShow());

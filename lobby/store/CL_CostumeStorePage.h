@@ -11,6 +11,7 @@
 #include "engine/object/GameObject.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/store/CL_CostumeStore_CostumeItem.h"
+#include "lobby/store/CL_CostumeStore_DetailPage.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/CUI_Transition.h"
 
@@ -23,7 +24,7 @@ class CL_CostumeStorePage : public CLobbyPageBase {
   engine::Ref<CL_CostumeStore_ScrollView> _costumeListView;
   std::vector<std::string> _costumeCategoryList;
   engine::Ref<CUI_Tab> _tab;
-  engine::Ref<CLobbyPageBase> DetailPage;
+  engine::Ref<CL_CostumeStore_DetailPage> DetailPage;
   engine::Ref<CUI_Transition> _ListTransition, _transition;
   // The list part and the whole page, shown and hidden when no transition is set.
   engine::Ref<engine::GameObject> ListPart, Frame;

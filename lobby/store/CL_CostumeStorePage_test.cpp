@@ -1,7 +1,8 @@
 // The costume store on the real road (the hub's sub-page "CostumeStore" against the local server
 // and the sample content): each kind's tab lists its costumes with their names, icons and tags in
 // catalogue order; a costume the player holds is listed as bought; a product without its display
-// record is listed without icons.
+// record is listed without icons. Pressing a costume opens its detail page with the preview of
+// its unit wearing it.
 #include "lobby/store/CL_CostumeStorePage.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/store/CL_CostumeStore_DetailPage.h"
+#include "lobby/team/CL_Unit3DStageController.h"
+#include "lobby/weapons/accessories/AccessoryData.h"
 #include "lobby/store/CL_ShopPage.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
@@ -118,6 +122,106 @@ TEST_F(CostumeStoreTest, EachKindsTabListsItsCostumesWithTheirTagsAndTheHeldOneA
   for (const auto& item : Page()->_costumeListView->ScrollViewItems())
     if (auto* e = dynamic_cast<CL_CostumeStore_CostumeItem*>(item.Get()); e && e->gameObject()->activeInHierarchy() && e->Data())
       EXPECT_EQ(e->itemIcon3D->transform()->position(), e->skin3DOnlyTrs->position());
+}
+
+
+// What the detail page shows, in one line: the mode, the mode button offered, the groups shown,
+// the buy cover and the texts.
+struct DetailCase {
+  const char* costume;
+  std::string want;
+};
+
+TEST_F(CostumeStoreTest, PressingACostumeOpensItsDetailWithThePreviewOfItsKind) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Shop/CostumeStore", cson);
+  ASSERT_TRUE(StepUntil([&] { return Page() && Page()->CurrentList() && Page()->Frame->activeInHierarchy(); }));
+  StepFrames(5);
+  CL_CostumeStore_DetailPage* detail = Page()->DetailPage.Get();
+  ASSERT_NE(detail, nullptr);
+  auto line = [&] {
+    std::string s = detail->CurrentMode() == CL_CostumeStore_DetailPage::preview2D ? "2D" : "3D";
+    if (detail->previewMode->activeSelf()) s += detail->button2DMode->gameObject()->activeSelf() ? " offers2D" : " offers3D";
+    if (detail->unit2DWarp->activeSelf()) s += " portrait";
+    if (detail->unit3DWarp->activeSelf()) s += " model";
+    if (detail->questionMark3D->activeSelf()) s += " ?";
+    if (detail->buyButtonDisable->activeSelf()) s += " covered";
+    return s + " | " + detail->costumeName->text() + " | " + detail->unitName->text() + " | " + detail->priceLabel->text();
+  };
+  auto press = [&](const std::string& name, int tab) {
+    Page()->_tab->Tabs[static_cast<size_t>(tab)]->OffStateButton->SimulateClickOnce();
+    StepFrames(3);
+    for (const auto& item : Page()->_costumeListView->ScrollViewItems())
+      if (auto* e = dynamic_cast<CL_CostumeStore_CostumeItem*>(item.Get());
+          e && e->gameObject()->activeInHierarchy() && e->Data() && e->Data()->costumeName == name) {
+        e->Press();
+        return true;
+      }
+    return false;
+  };
+  const DetailCase cases[] = {
+      {"Aria: Summer Breeze", "2D offers3D portrait | Aria: Summer Breeze | Aria | 300"},
+      {"Bram: Iron Knight", "2D offers3D portrait covered | Bram: Iron Knight | Bram | \u00a518.00"},
+      {"Cael: Night Watch", "3D model | Cael: Night Watch | Cael | 200"},
+  };
+  for (const DetailCase& c : cases) {
+    SCOPED_TRACE(c.costume);
+    const int tab = std::string(c.costume).rfind("Cael", 0) == 0 ? 1 : 0;
+    CUI_URL::Go("Lobby/Shop/CostumeStore", cson);
+    ASSERT_TRUE(StepUntil([&] { return Page()->ListPart->activeSelf(); }));
+    ASSERT_TRUE(press(c.costume, tab));
+    ASSERT_TRUE(StepUntil([&] { return detail->gameObject()->activeInHierarchy() && detail->PortraitSettled(); }));
+    EXPECT_FALSE(Page()->ListPart->activeSelf()) << "the list makes way for the detail";
+    EXPECT_EQ(line(), c.want);
+    EXPECT_EQ(detail->PreviewAccessory() ? detail->PreviewAccessory()->Id : "",
+              tab == 1 ? detail->Skin3DId() : detail->Skin2DId());
+    ASSERT_TRUE(detail->PreviewUnit());
+    EXPECT_EQ(detail->PreviewUnit()->GetLevel().m_UnitLevel, 1) << "the preview needs no ownership: a level-1 stand-in";
+  }
+  // A look-only costume keeps the portrait skin of the costume shown before it.
+  EXPECT_EQ(detail->Skin2DId(), "_Skin2D_Bram_Knight");
+  EXPECT_EQ(detail->Skin3DId(), "_Skin3D_Cael_Night");
+
+  // Switching a portrait costume to its look shows the model on its stage and offers 2D back.
+  CUI_URL::Go("Lobby/Shop/CostumeStore", cson);
+  ASSERT_TRUE(StepUntil([&] { return Page()->ListPart->activeSelf(); }));
+  ASSERT_TRUE(press("Aria: Summer Breeze", 0));
+  ASSERT_TRUE(StepUntil([&] { return detail->gameObject()->activeInHierarchy() && detail->PortraitSettled(); }));
+  detail->button3DMode->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(line(), "3D offers2D model | Aria: Summer Breeze | Aria | 300");
+  EXPECT_EQ(detail->PreviewAccessory()->Id, "_Skin3D_Aria_Summer");
+  EXPECT_TRUE(detail->stageController->stage4Star->activeSelf() || detail->stageController->stage3Star->activeSelf() ||
+              detail->stageController->stage5Star->activeSelf());
+  StepFrames(70);
+  EXPECT_FLOAT_EQ(detail->spotLight3D->color().a, 1.0f) << "the light of the active mode fades in";
+  EXPECT_FLOAT_EQ(detail->spotLight2D->color().a, 0.0f);
+
+  // A skin the accessory catalogue does not know gives no preview and offers the other mode.
+  auto info = std::make_shared<CPurchaseManager::ProductInfo>();
+  info->ProductId = "_Skin_Unknown";
+  info->Category = "Skin3D2D";
+  info->Param = CSON::FromJSON(R"({"costumeStoreDisplay": {"unitId": "_Unit_Aria", "skin2D": "_Skin2D_Nowhere", "skin3D": "_Skin3D_Nowhere"}})");
+  auto unknown = std::make_shared<CL_CostumeStore_CostumeItemData>(info);
+  const auto shownBefore = detail->PreviewAccessory();
+  detail->SetCostumePackage(unknown);
+  EXPECT_EQ(detail->CurrentMode(), CL_CostumeStore_DetailPage::preview3D) << "the 2D skin is unknown: 3D is chosen instead";
+  EXPECT_EQ(detail->PreviewAccessory(), shownBefore) << "no preview was built for the unknown skin";
+
+  // An address naming a listed costume opens its detail; one naming anything else changes nothing.
+  auto link = [&](const char* id) {
+    auto p = std::make_shared<CSON>();
+    p->SetBoolean("Animated", true);
+    p->SetString("ProductId", id);
+    CUI_URL::Go("Lobby/Shop/CostumeStore/DetailPage", p);
+  };
+  link("_Skin_Dara_Festival");
+  ASSERT_TRUE(StepUntil([&] { return detail->Costume() && detail->Costume()->ProductInfo->ProductId == "_Skin_Dara_Festival"; }));
+  EXPECT_EQ(line(), "3D model | Dara: Festival | Dara | \u00a512.00");
+  link("_Sale_GoldPack");
+  StepFrames(5);
+  EXPECT_EQ(detail->Costume()->ProductInfo->ProductId, "_Skin_Dara_Festival") << "not a costume: not shown";
 }
 
 }  // namespace costumestoretest
