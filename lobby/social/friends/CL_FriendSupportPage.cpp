@@ -1,6 +1,7 @@
 #include "lobby/social/friends/CL_FriendSupportPage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
@@ -138,7 +139,7 @@ engine::IEnumerator CL_FriendSupportPage::SetUp() {
   engine::Ref<CL_FriendSupportPage> self(this);
   if (CL_FriendSupport_UnitSelect* step = _friendSupportUnitSelect.Get()) {
     auto setUp = step->SetUp();
-    co_yield setUp;
+    co_yield std::move(setUp);
     step->OnSave = [self](int32_t index) {
       if (CL_FriendSupportPage* p = self.Get()) p->OnSubPageSaved(index, false);
     };
@@ -146,7 +147,7 @@ engine::IEnumerator CL_FriendSupportPage::SetUp() {
   if (CL_FriendSupportPage* p = self.Get())
     if (CL_FriendSupport_WeaponSelect* step = p->_friendSupportWeaponSelect.Get()) {
       auto setUp = step->SetUp();
-      co_yield setUp;
+      co_yield std::move(setUp);
       step->OnSave = [self](int32_t index) {
         if (CL_FriendSupportPage* page = self.Get()) page->OnSubPageSaved(index, true);
       };
@@ -347,7 +348,7 @@ engine::IEnumerator CL_FriendSupportPage::UploadSupportTeam(std::function<void()
   if (CGameServer* server = CGlobalManager::GameServer()) {
     auto request = server->TeamFormation()->API_UpdateSup();
     auto send = request->Request(std::move(saved));
-    co_yield send;
+    co_yield std::move(send);
     err = request->err;
   }
   if (CUI_Utility* u = CGlobalManager::UIUtility()) {
