@@ -127,7 +127,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 61u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 16u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 18u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
@@ -220,7 +220,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
 
   auto herb = CDatabase::Item().GetData("_Item_Herb");
   ASSERT_TRUE(herb);
-  EXPECT_EQ(herb->droppedChapterStage.size(), 15u) << "worked out by the compiler from the stage rewards";
+  EXPECT_EQ(herb->droppedChapterStage.size(), 16u) << "worked out by the compiler from the stage rewards";
   EXPECT_EQ(CDatabase::Item().GetData("_Item_Gold")->m_iconId(), "_Item_Gold");
 
   auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C2S3");

@@ -1,0 +1,93 @@
+#include "lobby/stages/CL_StageSelect_EventStage.h"
+
+#include "core/base/CLog.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/IL_StageSelect_SubPageBase.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventStage);
+
+namespace {
+// Whether an unlock condition of the stage with the key "Clear" names a known stage that is open.
+bool AClearConditionNamesAnOpenStage(const CB_ChapterStageData& stage) {
+  for (const auto& condition : stage.m_unlock) {
+    if (!condition || !condition->ContainsKey("Clear")) continue;
+    auto named = CDatabase::Chapter().GetChapterStageData(condition->GetString("Clear", ""));
+    if (named && named->Available()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+engine::IEnumerator CL_StageSelect_EventStage::SetUp() { co_return; }
+
+void CL_StageSelect_EventStage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  if (!cson) cson = std::make_shared<CSON>();
+  CLobbyPageBase::Go(parent, url, cson);
+  _param = URLParam{};
+  CSON::ToObject(*cson, _param);
+  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  if (first == "StageDetail") {
+    Show(false, _param.Animated);
+    if (CL_StageSelect_EventBtn* btn = EenetBtn.Get()) btn->Show(false, _param.Animated);
+    if (CUI_Transition* t = EventFrameTransition.Get()) t->Show(false, _param.Animated);
+    CL_StageSelectPage* page = CL_StageSelectPage::Instance();
+    CLobbyPageBase* detail = page ? page->StageDetail.Get() : nullptr;
+    if (!detail) {
+      CLog::Warn("[CL_StageSelect_EventStage] no stage detail is loaded to open");
+      return;
+    }
+    detail->Go(CUI_URL::CombineUrl(parent, "StageDetail"), std::string(rest), cson);
+    return;
+  }
+  Show(true, _param.Animated);
+  BuildList(_param.Chapter);
+}
+
+void CL_StageSelect_EventStage::Show(bool show, bool anim) {
+  if (show) gameObject()->SetActive(true);
+  if (CL_StageSelect_StageListLegacy* list = StageList.Get()) list->Show(show, anim);
+}
+
+std::vector<std::shared_ptr<CB_ChapterStageData>> CL_StageSelect_EventStage::ListedStages(const CB_ChapterData& chapter) {
+  const std::vector<std::shared_ptr<CB_ChapterStageData>> stages = chapter.m_stage;
+  std::vector<std::shared_ptr<CB_ChapterStageData>> listed;
+  for (size_t i = stages.size(); i-- > 0;) {
+    const auto& stage = stages[i];
+    if (!stage) continue;
+    if (i == 0) {
+      listed.push_back(stage);
+      break;
+    }
+    if (stage->Available() || AClearConditionNamesAnOpenStage(*stage)) listed.push_back(stage);
+  }
+  return listed;
+}
+
+void CL_StageSelect_EventStage::BuildList(const std::string& chapterId) {
+  std::shared_ptr<CB_ChapterData> chapter = CDatabase::Chapter().GetData(chapterId);
+  if (!chapter) {
+    CLog::Warn("[CL_StageSelect_EventStage] unknown chapter " + chapterId);
+    return;
+  }
+  CL_StageSelect_StageListLegacy* list = StageList.Get();
+  if (!list) return;
+  engine::Ref<CL_StageSelect_EventStage> self(this);
+  list->SetStageList(chapter, ListedStages(*chapter), [self](const std::shared_ptr<CB_ChapterStageData>& stage) {
+    if (CL_StageSelect_EventStage* p = self.Get()) p->OnStageSelected(stage);
+  });
+}
+
+void CL_StageSelect_EventStage::OnStageSelected(const std::shared_ptr<CB_ChapterStageData>& stage) {
+  if (!stage) return;
+  if (stage->m_type.view() == CB_ChapterStageData::TYPE_STORY) {
+    IL_StageSelect_SubPageBase::EnterStory(*stage);
+    return;
+  }
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("ChapterStageId", stage->m_id);
+  GoToSubPage("StageDetail", cson);
+}
