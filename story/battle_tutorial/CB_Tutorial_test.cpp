@@ -11,12 +11,13 @@
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/tasks/CB_Coroutine.h"
-#include "services/CPlayerSetting_GameSetting.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "story/tutorial/QvTutorial2DRingHintParticleController.h"
+#include "services/CPlayerSetting_GameSetting.h"
 
 namespace {
 
-using M = CBUI_EndTurnButton::EMode;
+using EndMode = CBUI_EndTurnButton::EMode;
 
 class BattleTutorialTest : public battletest::SampleBattleFixture {
  protected:
@@ -36,24 +37,22 @@ class BattleTutorialTest : public battletest::SampleBattleFixture {
     ASSERT_TRUE(unit && other);
     manager->TrueWorldData()->m_currentUnitId = unit->m_id;
 
-    engine::GameObject* root = engine::GameObject::Create("Tutorial");
-    tutorial = root->AddComponent<CB_Tutorial>();
-    useCard = Child(root, "UseCard")->AddComponent<CB_Tutorial_UseCard>();
-    useCard->Block = Child(useCard->gameObject(), "Block");
-    useCard->dragLine = Child(useCard->gameObject(), "Line");
-    move = Child(root, "Move")->AddComponent<CB_Tutorial_Move>();
-    move->Block = Child(move->gameObject(), "Block");
-    hand = Child(root, "Hand")->AddComponent<CB_Tutorial_Hand>();
-    hand->Hand = {Child(hand->gameObject(), "Up"), Child(hand->gameObject(), "Down")};
-    ring = Child(root, "Ring")->AddComponent<CB_Tutorial_FocusRing>();
-    ring->Ring = Child(ring->gameObject(), "Particle")->AddComponent<QvTutorial2DRingHintParticleController>();
-    move->Hand = hand;
-    move->FocusRing = ring;
-    tutorial->UseCard = useCard;
-    tutorial->Move = move;
-    tutorial->Hand = hand;
-    tutorial->FocusRing = ring;
-    host = engine::GameObject::Create("Lesson")->AddComponent<Host>();
+    // The widgets as the lesson's template ships them, read through the template reader.
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_BattleTutorial.template.yaml";
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse("_BattleTutorial", battletest::ReadFile(file), file, error);
+    ASSERT_TRUE(tpl) << error;
+    engine::GameObject* root = tpl->Instantiate();
+    ASSERT_TRUE(root);
+    tutorial = root->GetComponent<CB_Tutorial>();
+    ASSERT_TRUE(tutorial && tutorial->UseCard && tutorial->Move && tutorial->Hand && tutorial->FocusRing);
+    useCard = tutorial->UseCard.Get();
+    move = tutorial->Move.Get();
+    hand = tutorial->Hand.Get();
+    ring = tutorial->FocusRing.Get();
+    ASSERT_TRUE(useCard->Block && useCard->dragLine && move->Block && move->Hand.Get() == hand &&
+                move->FocusRing.Get() == ring && ring->Ring && hand->Hand.size() == 2u);
+    host = engine::GameObject::Create("Lesson")->AddComponent<LessonHost>();
     Step();
   }
   void TearDown() override {
@@ -61,12 +60,7 @@ class BattleTutorialTest : public battletest::SampleBattleFixture {
     SampleBattleFixture::TearDown();
   }
 
-  class Host : public engine::MonoBehaviour {};
-  static engine::GameObject* Child(engine::GameObject* parent, const char* name) {
-    engine::GameObject* go = engine::GameObject::Create(name);
-    go->transform()->SetParent(parent->transform(), false);
-    return go;
-  }
+  class LessonHost : public engine::MonoBehaviour {};
   engine::Coroutine Run(engine::IEnumerator task) {
     engine::Coroutine c = host->StartCoroutine(std::move(task));
     Step();
@@ -90,7 +84,7 @@ class BattleTutorialTest : public battletest::SampleBattleFixture {
   CB_Tutorial_Move* move = nullptr;
   CB_Tutorial_Hand* hand = nullptr;
   CB_Tutorial_FocusRing* ring = nullptr;
-  Host* host = nullptr;
+  LessonHost* host = nullptr;
   int errors = 0;
 };
 
@@ -129,11 +123,11 @@ TEST_F(BattleTutorialTest, EachTellLetsThroughOnlyItsOwnInput) {
     expect(handCard->OnMouseUpEvent.Invoke(handCard), c.handRelease);
     expect(handCard->OnMouseExitEvent.Invoke(handCard), c.handLeave);
     expect(panel->SkillCard->OnMouseDownEvent.Invoke(panel->SkillCard.Get()), c.skillPress);
-    for (auto [mode, allowed] : {std::pair{M::WAIT, c.wait}, {M::MOVE_CONFIRM, c.confirm}, {M::END, c.end}}) {
+    for (auto [mode, allowed] : {std::pair{EndMode::WAIT, c.wait}, {EndMode::MOVE_CONFIRM, c.confirm}, {EndMode::END, c.end}}) {
       button->Mode(mode);
       // The button's own listeners are not the tell's; only the veto is asked here.
       int vetoed = 0;
-      const int32_t probe = button->AddPressListener([&](M) {
+      const int32_t probe = button->AddPressListener([&](EndMode) {
         ++vetoed;
         return true;
       });
