@@ -23,6 +23,8 @@ class BattleTutorialTest : public battletest::SampleBattleFixture {
  protected:
   void SetUp() override {
     SampleBattleFixture::SetUp();
+    // The battle's step scheduler, which shows an action's consequences in order.
+    if (!CB_Coroutine::Instance()) engine::GameObject::Create("Queue")->AddComponent<CB_Coroutine>();
     hud = hudtest::MakeShippedHud();
     ASSERT_TRUE(hud);
     Step();
@@ -125,11 +127,12 @@ TEST_F(BattleTutorialTest, EachTellLetsThroughOnlyItsOwnInput) {
     expect(panel->SkillCard->OnMouseDownEvent.Invoke(panel->SkillCard.Get()), c.skillPress);
     for (auto [mode, allowed] : {std::pair{EndMode::WAIT, c.wait}, {EndMode::MOVE_CONFIRM, c.confirm}, {EndMode::END, c.end}}) {
       button->Mode(mode);
-      // The button's own listeners are not the tell's; only the veto is asked here.
+      // A probe behind the tell's listener hears the press only when the tell let it through.
       int vetoed = 0;
       const int32_t probe = button->AddPressListener([&](EndMode) {
         ++vetoed;
-        return true;
+        // Stops the press here, so that the battle itself never waits or ends the turn.
+        return false;
       });
       button->OnPress();
       button->RemovePressListener(probe);
