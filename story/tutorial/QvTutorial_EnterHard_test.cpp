@@ -13,6 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
 #include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
+#include "story/tutorial/QvTutorialEyeHintParticleController.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "services/CLocalizationManager.h"
 #include "story/tutorial/QvInputAreaDarkenBlocker.h"

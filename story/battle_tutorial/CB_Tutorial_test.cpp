@@ -1,0 +1,264 @@
+// The battle lessons' tells over the shipped battle HUD: which presses each lets through, what a
+// refused press costs the card, how the guides end, and where the end-turn hint sits.
+#include "story/battle_tutorial/CB_Tutorial.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_WorldData_True.h"
+#include "battle/core/SampleBattleSupport.h"
+#include "battle/hud/HudTestSupport.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "battle/modes/CB_FieldBuff_Wave.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "story/tutorial/QvTutorial2DRingHintParticleController.h"
+#include "services/CPlayerSetting_GameSetting.h"
+
+namespace {
+
+using EndMode = CBUI_EndTurnButton::EMode;
+
+class BattleTutorialTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    // The battle's step scheduler, which shows an action's consequences in order.
+    if (!CB_Coroutine::Instance()) engine::GameObject::Create("Queue")->AddComponent<CB_Coroutine>();
+    hud = hudtest::MakeShippedHud();
+    ASSERT_TRUE(hud);
+    Step();
+    bar = CBUI_CardBar::Instance();
+    panel = CBUI_PlayerTurnPanel::Instance();
+    button = CBUI_EndTurnButton::Instance();
+    ASSERT_TRUE(bar && panel && button && panel->SkillCard);
+    ASSERT_FALSE(bar->GetAllCard().empty());
+    handCard = bar->GetAllCard().front().Get();
+    unit = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+    other = SpawnRow("_Unit_Aria", EB_Team::Player1, 1);
+    ASSERT_TRUE(unit && other);
+    manager->TrueWorldData()->m_currentUnitId = unit->m_id;
+
+    // The widgets as the lesson's template ships them, read through the template reader.
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_BattleTutorial.template.yaml";
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse("_BattleTutorial", battletest::ReadFile(file), file, error);
+    ASSERT_TRUE(tpl) << error;
+    engine::GameObject* root = tpl->Instantiate();
+    ASSERT_TRUE(root);
+    tutorial = root->GetComponent<CB_Tutorial>();
+    ASSERT_TRUE(tutorial && tutorial->UseCard && tutorial->Move && tutorial->Hand && tutorial->FocusRing);
+    useCard = tutorial->UseCard.Get();
+    move = tutorial->Move.Get();
+    hand = tutorial->Hand.Get();
+    ring = tutorial->FocusRing.Get();
+    ASSERT_TRUE(useCard->Block && useCard->dragLine && move->Block && move->Hand.Get() == hand &&
+                move->FocusRing.Get() == ring && ring->Ring && hand->Hand.size() == 2u);
+    host = engine::GameObject::Create("Lesson")->AddComponent<LessonHost>();
+    Step();
+  }
+  void TearDown() override {
+    CPlayerSetting_GameSetting::ReduceUIScale(false);
+    SampleBattleFixture::TearDown();
+  }
+
+  class LessonHost : public engine::MonoBehaviour {};
+  engine::Coroutine Run(engine::IEnumerator task) {
+    engine::Coroutine c = host->StartCoroutine(std::move(task));
+    Step();
+    return c;
+  }
+  // What a performed unit action tells the views, then the battle's queued presentation.
+  void PerformAction(CB_FieldBuffView* view) {
+    for (auto task = view->BaseOnAfterAnyUnitAction(unit, nullptr); task.MoveNext();) {
+    }
+    StepFrames(3);
+  }
+
+  engine::GameObject* hud = nullptr;
+  CBUI_CardBar* bar = nullptr;
+  CBUI_PlayerTurnPanel* panel = nullptr;
+  CBUI_EndTurnButton* button = nullptr;
+  CBUI_Card* handCard = nullptr;
+  std::shared_ptr<CB_UnitObject> unit, other;
+  CB_Tutorial* tutorial = nullptr;
+  CB_Tutorial_UseCard* useCard = nullptr;
+  CB_Tutorial_Move* move = nullptr;
+  CB_Tutorial_Hand* hand = nullptr;
+  CB_Tutorial_FocusRing* ring = nullptr;
+  LessonHost* host = nullptr;
+  int errors = 0;
+};
+
+// Which presses a running tell lets through; every refused one reaches the lesson's callback once.
+TEST_F(BattleTutorialTest, EachTellLetsThroughOnlyItsOwnInput) {
+  enum class Tell { UseCard, UseSkill, Move, EndTurn };
+  struct Case {
+    Tell tell;
+    bool handPress, handRelease, handLeave, skillPress;
+    // WAIT, MOVE_CONFIRM, END
+    bool wait, confirm, end;
+  };
+  const Case cases[] = {
+      {Tell::UseCard, true, true, true, false, false, true, false},
+      {Tell::UseSkill, false, false, false, true, false, true, false},
+      {Tell::Move, false, false, false, true, false, true, false},
+      {Tell::EndTurn, false, false, false, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.tell));
+    errors = 0;
+    auto onError = [this] { ++errors; };
+    engine::Coroutine running;
+    switch (c.tell) {
+      case Tell::UseCard: running = Run(useCard->TellUseCard(other, 7, onError)); break;
+      case Tell::UseSkill: running = Run(useCard->TellUseSkill(other, onError)); break;
+      case Tell::Move: running = Run(move->TellMove(unit, CGridVector{}, onError)); break;
+      case Tell::EndTurn: running = Run(tutorial->TellEndTurn(onError)); break;
+    }
+    int refused = 0;
+    auto expect = [&](bool got, bool allowed) {
+      EXPECT_EQ(got, allowed);
+      if (!allowed) ++refused;
+    };
+    expect(handCard->OnMouseDownEvent.Invoke(handCard), c.handPress);
+    expect(handCard->OnMouseUpEvent.Invoke(handCard), c.handRelease);
+    expect(handCard->OnMouseExitEvent.Invoke(handCard), c.handLeave);
+    expect(panel->SkillCard->OnMouseDownEvent.Invoke(panel->SkillCard.Get()), c.skillPress);
+    for (auto [mode, allowed] : {std::pair{EndMode::WAIT, c.wait}, {EndMode::MOVE_CONFIRM, c.confirm}, {EndMode::END, c.end}}) {
+      button->Mode(mode);
+      // A probe behind the tell's listener hears the press only when the tell let it through.
+      int vetoed = 0;
+      const int32_t probe = button->AddPressListener([&](EndMode) {
+        ++vetoed;
+        // Stops the press here, so that the battle itself never waits or ends the turn.
+        return false;
+      });
+      button->OnPress();
+      button->RemovePressListener(probe);
+      expect(vetoed == 1, allowed);
+    }
+    EXPECT_EQ(errors, refused);
+    EXPECT_FALSE(running.IsDone());
+    // End the tell the way the battle would and check that nothing stays hooked.
+    if (c.tell == Tell::EndTurn) {
+      manager->TrueWorldData()->m_currentUnitId = other->m_id;
+      Step();
+      manager->TrueWorldData()->m_currentUnitId = unit->m_id;
+    } else {
+      PerformAction(c.tell == Tell::Move ? static_cast<CB_FieldBuffView*>(move) : useCard);
+    }
+    EXPECT_TRUE(running.IsDone());
+    errors = 0;
+    EXPECT_TRUE(handCard->OnMouseDownEvent.Invoke(handCard));
+    EXPECT_TRUE(panel->SkillCard->OnMouseDownEvent.Invoke(panel->SkillCard.Get()));
+    EXPECT_EQ(errors, 0);
+  }
+}
+
+TEST_F(BattleTutorialTest, TheCardLineHidesWhileACardIsHeldAndComesBackHalfASecondAfterARelease) {
+  engine::Coroutine running = Run(useCard->TellUseCard(other, 0, [] {}));
+  EXPECT_FALSE(useCard->Block->activeSelf());
+  useCard->OnCardMouseDown(handCard);
+  EXPECT_FALSE(useCard->tellUseCardFlag);
+  EXPECT_FALSE(useCard->dragLine->activeSelf());
+  useCard->OnCardMouseUp(handCard);
+  StepFrames(20);  // 0.32 s
+  EXPECT_FALSE(useCard->tellUseCardFlag);
+  StepFrames(15);
+  EXPECT_TRUE(useCard->tellUseCardFlag);
+  // A release followed by a performed action keeps the line away.
+  useCard->OnCardMouseDown(handCard);
+  useCard->OnCardMouseUp(handCard);
+  for (auto task = useCard->BaseOnAfterAnyUnitAction(unit, nullptr); task.MoveNext();) {
+  }
+  EXPECT_TRUE(useCard->usingCard);
+  EXPECT_TRUE(useCard->Block->activeSelf());
+  StepFrames(40);
+  EXPECT_FALSE(useCard->tellUseCardFlag);
+  EXPECT_TRUE(running.IsDone());
+  EXPECT_FALSE(useCard->Block->activeSelf());
+}
+
+TEST_F(BattleTutorialTest, ARefusedPressDropsTheCardsHoldAndUnitActionsOutsideATellChangeNothing) {
+  Run(move->TellMove(unit, CGridVector{}, [] {}));
+  handCard->OnCallMouseDown();
+  EXPECT_EQ(bar->SelectedCard.Get(), nullptr);
+  PerformAction(move);
+  EXPECT_TRUE(move->waitMove);
+  // The flag stays up after the tell: a later action neither blocks nor restarts anything.
+  move->Block->SetActive(false);
+  PerformAction(move);
+  EXPECT_FALSE(move->Block->activeSelf());
+}
+
+TEST_F(BattleTutorialTest, TheMoveGuideHidesItsHintsOnConfirmAndRedrawsTheLineOnCancel) {
+  Run(move->TellMove(unit, CGridVector{}, [] {}));
+  struct Case {
+    const char* event;
+    bool line;
+  };
+  for (const Case& c : {Case{"MoveStart", true}, Case{"MoveConfirm", false}, Case{"MoveCancel", true}}) {
+    SCOPED_TRACE(c.event);
+    hand->Show(CB_Tutorial_Hand::EPointerDirection::POINTING_UP);
+    if (std::string(c.event) == "MoveConfirm") move->updateDragLine = false;
+    for (auto task = move->BaseOnCustomEvent(c.event, std::make_shared<CSON>()); task.MoveNext();) {
+    }
+    EXPECT_EQ(move->updateDragLine, c.line);
+    EXPECT_EQ(hand->gameObject()->activeSelf(), std::string(c.event) == "MoveStart");
+  }
+}
+
+TEST_F(BattleTutorialTest, TheEndTurnHintSitsOffTheCostMeterScaledByTheSquareOfTheUiScale) {
+  struct Case {
+    bool reduced;
+    engine::Vector3 hand, ringCentre, ringSize;
+  };
+  const Case cases[] = {
+      {false, {-200, 200, 0}, {-150, 150, 0}, {350, 350, 0}},
+      {true, {-128, 128, 0}, {-96, 96, 0}, {224, 224, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reduced);
+    CPlayerSetting_GameSetting::ReduceUIScale(c.reduced);
+    const float s = CB_TutorialOffsetScale();
+    const engine::Vector3 meter{10, 20, 0};
+    const engine::Vector3 at = CB_Tutorial::EndTurnHandPosition(meter, s);
+    const QvTutorialBounds b = CB_Tutorial::EndTurnRingBounds(meter, s);
+    auto near = [](engine::Vector3 got, engine::Vector3 want) {
+      EXPECT_NEAR(got.x, want.x, 1e-3f);
+      EXPECT_NEAR(got.y, want.y, 1e-3f);
+      EXPECT_NEAR(got.z, want.z, 1e-3f);
+    };
+    near(at, meter + c.hand);
+    near(b.center, meter + c.ringCentre);
+    near(b.size(), c.ringSize);
+  }
+  // The running tell shows the hand pointing down and the ring, and takes both away at its end.
+  engine::Coroutine running = Run(tutorial->TellEndTurn([] {}));
+  EXPECT_TRUE(hand->gameObject()->activeSelf());
+  EXPECT_FALSE(hand->Hand[0]->activeSelf());
+  EXPECT_TRUE(hand->Hand[1]->activeSelf());
+  EXPECT_TRUE(ring->Ring->gameObject()->activeSelf());
+  manager->TrueWorldData()->m_currentUnitId = other->m_id;
+  Step();
+  EXPECT_TRUE(running.IsDone());
+  EXPECT_FALSE(hand->gameObject()->activeSelf());
+  EXPECT_FALSE(ring->Ring->gameObject()->activeSelf());
+}
+
+TEST_F(BattleTutorialTest, TheManagerAttachesItsGuidesBeforeItselfAndTakesThemAlongWhenItLeaves) {
+  CB_FieldBuff_Wave mode;
+  mode.AddFieldBuffView(tutorial);
+  ASSERT_EQ(mode.FieldBuffView.size(), 3u);
+  EXPECT_EQ(mode.FieldBuffView[0].Get(), useCard);
+  EXPECT_EQ(mode.FieldBuffView[1].Get(), move);
+  EXPECT_EQ(mode.FieldBuffView[2].Get(), tutorial);
+  engine::Ref<CB_Tutorial> alive(tutorial);
+  tutorial->Detech();
+  Step();
+  EXPECT_TRUE(mode.FieldBuffView.empty());
+  EXPECT_FALSE(alive);
+}
+
+}  // namespace
