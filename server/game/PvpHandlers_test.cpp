@@ -427,6 +427,16 @@ TEST_F(PvpHandlersTest, AForgedDefenceIsRefusedAndChangesNothing) {
     EXPECT_EQ(SaveDefense(c.house)->err, c.err);
     EXPECT_EQ(Holdings(), before);
   }
+  // A weapon whose stock never runs out may sit in two decks.
+  std::vector<std::string> staffs;
+  std::string bolt;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const char* u : {"_Unit_Dara", "_Unit_Gwen"}) staffs.push_back(server::UnitStore::AddUnit(t, PlayerId(), u, 0).invId);
+    bolt = server::UnitStore::AddWeapon(t, PlayerId(), "_Action_Bolt", 1).invId;
+  });
+  const Card boltCard{PVP::PVPDefenseHouse_UnitCardType::WEAPON, bolt};
+  auto shared = SaveDefense(house({unit(staffs[0], {boltCard}), unit(staffs[1], {boltCard})}));
+  EXPECT_FALSE(shared->isError()) << shared->ToString();
   auto saved = SaveDefense(full);
   ASSERT_FALSE(saved->isError()) << saved->ToString();
   auto mine = Send("UserPVPLeaderboard/API_getDefense", {});
