@@ -1,10 +1,17 @@
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CActionReader.h"
+#include "data/CDatabase.h"
+#include "battle/units/CB_UnitObject.h"
+#include "engine/loop/YieldInstruction.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
@@ -144,18 +151,40 @@ bool CL_ArenaPvP_FieldFormation::ToggleUnit(const std::string& unitInvId) {
 }
 
 void CL_ArenaPvP_FieldFormation::Show(bool show, bool) {
+  // The lobby hides the page on every move, also into its deck editor and back out: while the
+  // address stays on the field the field goes on as it stands.
+  const bool inside = !show && StillOnField();
   gameObject()->SetActive(show);
+  if (inside) return;
+  if (!show) CloseUnitEdit();
   if (shown_ && !show) Leave();
   shown_ = show;
+}
+
+bool CL_ArenaPvP_FieldFormation::StillOnField() const {
+  auto* history = CLobbyManager::History();
+  const std::string& self = ParentUrl();
+  if (!history || self.empty()) return false;
+  const std::string current = history->CurrentUrl().url;
+  return current.rfind(self, 0) == 0 && (current.size() == self.size() || current[self.size()] == '/');
 }
 
 void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.ArenaPvP.DefenseTitle"});
+  const bool resumed = shown_ && (loaded_ || !_editingUnit.empty());
   Show(true, false);
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
-  StartCoroutine(LoadField());
+  const bool editing = CUI_URL::UrlSeparateFirst(url).first == kUnitEditUrl;
+  // Back from the deck editor the field goes on as it stands; only a fresh entry loads it.
+  if (!editing) CloseUnitEdit();
+  if (!resumed) StartCoroutine(LoadField());
+  if (editing) {
+    _editingUnit.clear();
+    StartCoroutine(EnterUnitEdit(cson ? cson->GetString("UnitInvId", "") : std::string(),
+                                 cson && cson->GetBoolean("Animated", false)));
+  }
 }
 
 engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
@@ -229,6 +258,15 @@ void CL_ArenaPvP_FieldFormation::DragUnit(engine::Vector2 screen, engine::Vector
 void CL_ArenaPvP_FieldFormation::ReleaseUnit(engine::Vector2 screen) {
   if (!_control || _control->Dragging().empty()) return;
   const auto result = _control->PointerUp(screen, engine::Time::realtimeSinceStartupAsDouble(), 1);
+  if (result == CL_ArenaPvP_FieldFormationControl::EPointerResult::Tap && !_control->PanelUnit().empty()) {
+    // A tap on a placed unit edits its deck.
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    cson->SetString("UnitInvId", _control->PanelUnit());
+    _control->ClosePanel();
+    GoToSubPage(kUnitEditUrl, cson);
+    return;
+  }
   if (result == CL_ArenaPvP_FieldFormationControl::EPointerResult::Dropped) {
     const PVP::PVPDefenseHouse before = *_house;
     SyncHouse();
@@ -318,4 +356,269 @@ void CL_ArenaPvP_FieldFormation::Leave() {
              "Arena");
   // On the global manager: the save goes on while the lobby shows the ranking page.
   CGlobalManager::Instance()->StartCoroutine(manager->UpdateDefense(_house));
+}
+
+// ---- the deck editor of a placed unit ----
+
+namespace {
+
+void StartOnLobby(engine::IEnumerator task) {
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) {
+    lobby->StartCoroutine(std::move(task));
+    return;
+  }
+  if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(std::move(task));
+}
+
+void LimitBox(const char* textId, int32_t limit) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  ui->MessageBox(CompositeFormat::Format(CLocalizationManager::GetString(std::string_view(textId)), limit),
+                 CUI_MessageBox::MessageBoxType::OK, [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+                   if (box) box->Dismiss();
+                 });
+}
+
+// The weapon a card names while the player still holds it.
+std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon> HeldWeapon(const PVP::PVPDefenseHouse_UnitCard& card) {
+  if (card.Type != PVP::PVPDefenseHouse_UnitCardType::WEAPON || card.InvId.empty()) return nullptr;
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  if (!player || !player->WeaponInventory()) return nullptr;
+  return player->WeaponInventory()->GetWeaponByInvId(card.InvId, true);
+}
+
+bool IsSkill(const std::shared_ptr<CB_ActionData>& action) {
+  return action && action->m_category == EActionCategory::SKILL;
+}
+
+}  // namespace
+
+std::optional<CL_ArenaPvP_FieldFormation::SetUpParam> CL_ArenaPvP_FieldFormation::BuildUnitEdit(const std::string& unitInvId) {
+  if (unitInvId.empty()) {
+    CLog::Error("unitInvId is null or empty!");
+    return std::nullopt;
+  }
+  auto invUnit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
+  if (!invUnit) {
+    CLog::Error("invUnit is null");
+    return std::nullopt;
+  }
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  if (!player || !player->WeaponInventory() || !_control || !_control->GetDefenseUnit(unitInvId)) {
+    CLog::Error("The defence holds no unit " + unitInvId + " to edit");
+    return std::nullopt;
+  }
+  const CUnitLevel level = invUnit->GetLevel();
+  auto unitData = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(invUnit->UnitId, invUnit.get(), &level, false, false);
+  if (!unitData) return std::nullopt;
+
+  // The deck is edited at its full six cards.
+  PVP::PVPDefenseHouse_Unit entry = *_control->GetDefenseUnit(unitInvId);
+  _control->FillDefaultCardsIfNeed(entry.Cards, unitInvId);
+  _control->SetDefenseUnit(entry);
+  const PVP::PVPDefenseHouse record = _control->GetCurrentFormation();
+
+  SetUpParam param;
+  param.WeaponDeckUnitTeamIndex = -1;
+  std::unordered_set<std::string> taken;
+  for (size_t i = 0; i < record.Units.size(); ++i) {
+    if (record.Units[i].InvId == unitInvId) param.WeaponDeckUnitTeamIndex = static_cast<int32_t>(i);
+    for (const auto& card : record.Units[i].Cards)
+      if (!card.InvId.empty()) taken.insert(card.InvId);
+  }
+  const auto& weapons = *player->WeaponInventory();
+  for (const auto& row : CDatabase::Action().GetAllData()) {
+    if (!row || !row->m_desc) continue;
+    const std::vector<std::string> classes(row->m_desc->m_unitClass.begin(), row->m_desc->m_unitClass.end());
+    if (classes.empty() || !unitData->ContainClass(classes)) continue;
+    const bool unlimited = CActionReader::ReadWeaponData(*row).UnlimitedStock;
+    for (const auto& w : weapons.GetWeaponByActionId(row->m_desc->m_id)) {
+      if (!w) continue;
+      const int32_t count = unlimited ? CWeaponSelectPage::kUnlimitedCount : (taken.contains(w->InvId()) ? 0 : 1);
+      param.Weapons.push_back(WeaponData{w->InvId(), row, w->WeaponQuality, count});
+    }
+  }
+  // The skill card: the unit's first skill of the skill kind.
+  auto statUnit = std::make_shared<CB_UnitObject>(unitData);
+  std::shared_ptr<CB_ActionData> skill;
+  for (const auto& s : statUnit->m_skill)
+    if (s)
+      if (auto action = CDatabase::Action().GetData(s->Actionid); IsSkill(action)) {
+        skill = action;
+        break;
+      }
+  const bool deckHasSkill = std::any_of(entry.Cards.begin(), entry.Cards.end(), [](const auto& c) {
+    return c.Type == PVP::PVPDefenseHouse_UnitCardType::SKILL;
+  });
+  if (skill) param.Weapons.push_back(WeaponData{"", skill, EWeaponQuality::NONE, deckHasSkill ? 0 : 1});
+  // One editor slot a card, so the slots' numbers are the deck's: a card that resolves to nothing
+  // is an empty slot.
+  for (const auto& card : entry.Cards) {
+    if (card.Type == PVP::PVPDefenseHouse_UnitCardType::SKILL && skill) {
+      param.WeaponDeck.push_back(WeaponData{"", skill, EWeaponQuality::NONE, 1});
+    } else if (auto w = HeldWeapon(card)) {
+      param.WeaponDeck.push_back(WeaponData{card.InvId, CDatabase::Action().GetData(w->ActionId), w->WeaponQuality, 1});
+    } else {
+      param.WeaponDeck.push_back(WeaponData{"", nullptr, EWeaponQuality::NONE, 0});
+    }
+  }
+  param.StatUnitData = unitData;
+  param.UnitLevel = level;
+  param.WeaponDeckEditMode = true;
+  param.IsWeaponInventory = false;
+  param.IsArenaPVPMode = true;
+  param.WeaponDeckUnitTeam = 0;
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  param.OnDeckEditCallback = [self](const SetUpParam& p, const std::optional<WeaponData>& w, int32_t slot) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnDeckEdit(p, w, slot);
+  };
+  param.OnDeckSwapCardCallback = [self](const SetUpParam& p, int32_t src, int32_t target) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnDeckSwapCard(p, src, target);
+  };
+  return param;
+}
+
+void CL_ArenaPvP_FieldFormation::OpenUnitEdit(bool animated, const std::string& unitInvId) {
+  auto param = BuildUnitEdit(unitInvId);
+  if (!param) return;
+  _editingUnit = unitInvId;
+  StartOnLobby(SetUpWeaponSelectPage(std::move(*param), animated));
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::SetUpWeaponSelectPage(SetUpParam param, bool animated) {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  if (!CWeaponSelectPage::IsInstanceExist()) {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    co_yield engine::WaitForSeconds(0.15f);
+    auto create = CWeaponSelectPage::CreateInstance();
+    co_yield create;
+    co_yield engine::WaitForSeconds(0.15f);
+    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  }
+  CWeaponSelectPage* editor = CWeaponSelectPage::Instance();
+  if (!editor || !self) co_return;
+  auto setUp = editor->SetUp(std::move(param));
+  co_yield setUp;
+  co_yield nullptr;
+  CL_ArenaPvP_FieldFormation* page = self.Get();
+  if (!(editor = CWeaponSelectPage::Instance()) || !page || page->_editingUnit.empty()) co_return;
+  engine::Transform* center = page->transform()->Find("UnitSelectCenter");
+  editor->transform()->position((center ? center : page->transform())->position());
+  editor->Show(true, animated, true);
+}
+
+void CL_ArenaPvP_FieldFormation::OnDeckEdit(const SetUpParam& param, const std::optional<WeaponData>& weapon,
+                                            int32_t slot) {
+  if (!_control || _editingUnit.empty() || !_control->GetDefenseUnit(_editingUnit)) return;
+  PVP::PVPDefenseHouse_Unit entry = *_control->GetDefenseUnit(_editingUnit);
+  if (slot < 0 || slot >= static_cast<int32_t>(kMaxCards) || slot > static_cast<int32_t>(entry.Cards.size())) {
+    CLog::Error("The defence deck has no slot " + std::to_string(slot));
+    return;
+  }
+  const std::string unitInvId = _editingUnit;
+  const auto at = static_cast<size_t>(slot);
+  const PVP::PVPDefenseHouse record = _control->GetCurrentFormation();
+  const bool fromList = weapon && weapon->Count > 0;
+  std::optional<WeaponData> chosen;
+  if (fromList) {
+    chosen = weapon;
+  } else {
+    // Taken elsewhere or cleared: the slot gets the unit's own weapon for it back.
+    auto invUnit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
+    const std::string id = invUnit && at < invUnit->WeaponInvIds.size() ? invUnit->WeaponInvIds[at] : std::string();
+    for (const auto& w : param.Weapons)
+      if (!id.empty() && w.InvId == id) {
+        chosen = w;
+        break;
+      }
+    if (!chosen) {
+      CLog::Error("Failed to find default weapon data: " + id);
+      return;
+    }
+  }
+  const PVP::PVPDefenseHouse_UnitCard* current = at < entry.Cards.size() ? &entry.Cards[at] : nullptr;
+  bool install = false;
+  if (IsSkill(chosen->ActionData)) {
+    const bool deckHasSkill = std::any_of(entry.Cards.begin(), entry.Cards.end(), [](const auto& c) {
+      return c.Type == PVP::PVPDefenseHouse_UnitCardType::SKILL;
+    });
+    install = !deckHasSkill || (current && current->Type == PVP::PVPDefenseHouse_UnitCardType::SKILL);
+  } else if (auto held = HeldWeapon({PVP::PVPDefenseHouse_UnitCardType::WEAPON, chosen->InvId})) {
+    auto row = CDatabase::Action().GetData(held->ActionId);
+    const auto limits = row ? CActionReader::ReadWeaponData(*row) : CActionReader::WeaponData{};
+    auto countOf = [&](const std::vector<PVP::PVPDefenseHouse_UnitCard>& cards) {
+      return static_cast<int32_t>(std::count_if(cards.begin(), cards.end(), [&](const auto& c) {
+        auto w = HeldWeapon(c);
+        return w && w->ActionId == held->ActionId;
+      }));
+    };
+    const int32_t deckCount = countOf(entry.Cards);
+    int32_t defenceCount = 0;
+    for (const auto& u : record.Units) defenceCount += countOf(u.Cards);
+    auto slotWeapon = current ? HeldWeapon(*current) : nullptr;
+    const bool likeForLike = slotWeapon && slotWeapon->ActionId == held->ActionId;
+    const bool deckOk = deckCount < limits.DeckLimit || likeForLike;
+    if (!deckOk) LimitBox("WeaponSelect.DeckLimitExceed", limits.DeckLimit);
+    if (defenceCount >= limits.TeamLimit && !likeForLike)
+      LimitBox("WeaponSelect.TeamLimitExceed", limits.TeamLimit);
+    else
+      install = deckOk;
+  }
+  if (install) {
+    PVP::PVPDefenseHouse_UnitCard card{IsSkill(chosen->ActionData) ? PVP::PVPDefenseHouse_UnitCardType::SKILL
+                                                                     : PVP::PVPDefenseHouse_UnitCardType::WEAPON,
+                                       IsSkill(chosen->ActionData) ? std::string() : chosen->InvId};
+    if (at < entry.Cards.size())
+      entry.Cards[at] = std::move(card);
+    else
+      entry.Cards.push_back(std::move(card));
+    _control->SetDefenseUnit(entry);
+    const PVP::PVPDefenseHouse before = _house ? *_house : PVP::PVPDefenseHouse{};
+    SyncHouse();
+    if (!(*_house == before)) changed_ = true;
+    Refresh();
+  }
+  OpenUnitEdit(false, unitInvId);
+  if (install && fromList)
+    if (CWeaponSelectPage* editor = CWeaponSelectPage::Instance())
+      if (auto* item = editor->GetDeckItem(slot)) item->VFX_OnCardInstall();
+}
+
+void CL_ArenaPvP_FieldFormation::OnDeckSwapCard(const SetUpParam&, int32_t srcSlot, int32_t targetSlot) {
+  if (!_control || _editingUnit.empty() || !_control->GetDefenseUnit(_editingUnit)) return;
+  PVP::PVPDefenseHouse_Unit entry = *_control->GetDefenseUnit(_editingUnit);
+  const auto size = static_cast<int32_t>(entry.Cards.size());
+  if (srcSlot < 0 || targetSlot < 0 || srcSlot >= size || targetSlot >= size) return;
+  std::swap(entry.Cards[static_cast<size_t>(srcSlot)], entry.Cards[static_cast<size_t>(targetSlot)]);
+  _control->SetDefenseUnit(entry);
+  const PVP::PVPDefenseHouse before = _house ? *_house : PVP::PVPDefenseHouse{};
+  SyncHouse();
+  if (!(*_house == before)) changed_ = true;
+  OpenUnitEdit(false, _editingUnit);
+  if (CWeaponSelectPage* editor = CWeaponSelectPage::Instance())
+    for (int32_t i : {srcSlot, targetSlot})
+      if (auto* item = editor->GetDeckItem(i)) item->VFX_OnCardSwapped();
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::EnterUnitEdit(std::string unitInvId, bool animated) {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  // Opened straight from an address: the field loads first.
+  while (self && !self->loaded_) co_yield nullptr;
+  CL_ArenaPvP_FieldFormation* page = self.Get();
+  if (!page) co_return;
+  if (engine::Transform* frame = page->transform()->Find("Frame")) frame->gameObject()->SetActive(false);
+  page->OpenUnitEdit(animated, unitInvId);
+  if (page->_editingUnit != unitInvId) {
+    // Nothing to edit: back to the field.
+    if (engine::Transform* frame = page->transform()->Find("Frame")) frame->gameObject()->SetActive(true);
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  }
+}
+
+void CL_ArenaPvP_FieldFormation::CloseUnitEdit() {
+  if (_editingUnit.empty()) return;
+  _editingUnit.clear();
+  if (CWeaponSelectPage* editor = CWeaponSelectPage::Instance()) editor->Show(false, false, true);
+  if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(true);
 }

@@ -6,7 +6,10 @@
 // defence with its deck (its own weapons, then the skill card, at most six cards) at the free point
 // nearest the area's centre, or takes it out again. A unit the season bans from defences is
 // taken out when the page opens, which counts as a change. Leaving the page saves the defence when
-// it differs from the saved one.
+// it differs from the saved one. Its sub page "UnitEdit" edits a placed unit's deck in the shared
+// weapon select page, under the defence's rules: a weapon's deck and team limits count the unit's
+// deck and the whole defence, a weapon held once sits in one deck only unless its stock is
+// unlimited, and a deck holds one skill card. Each edit goes into the placed unit's entry at once.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +19,7 @@
 #include "engine/base/Ref.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/CWeaponSelectPage.h"
 #include "net/PVP.h"
 
 class IUI_Button;
@@ -51,6 +55,22 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void DragUnit(engine::Vector2 screen, engine::Vector2 pressScreen, float cellPixels);
   void ReleaseUnit(engine::Vector2 screen);
 
+  // The deck editor of a placed unit.
+  static constexpr const char* kUnitEditUrl = "UnitEdit";
+  using SetUpParam = CWeaponSelectPage::SetUpParam;
+  using WeaponData = CWeaponSelectPage::WeaponData;
+  // The editor's set-up for the placed unit (none when the unit is not the player's or not placed);
+  // the unit's deck is first filled to its six cards.
+  std::optional<SetUpParam> BuildUnitEdit(const std::string& unitInvId);
+  // Builds the set-up and opens the editor with it, or sets it up again after an edit.
+  void OpenUnitEdit(bool animated, const std::string& unitInvId);
+  engine::IEnumerator SetUpWeaponSelectPage(SetUpParam param, bool animated);
+  // The editor's callbacks: a card (or none, the slot's own default weapon) put on a slot, and two
+  // slots exchanged.
+  void OnDeckEdit(const SetUpParam& param, const std::optional<WeaponData>& weapon, int32_t slot);
+  void OnDeckSwapCard(const SetUpParam& param, int32_t srcSlot, int32_t targetSlot);
+  const std::string& EditingUnit() const { return _editingUnit; }
+
   bool Loaded() const { return loaded_; }
   bool Changed() const { return changed_; }
   // The defence as it stands on the field now.
@@ -74,6 +94,10 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void RefreshField();
   CGridVector pressGrid_;
   void Leave();
+  engine::IEnumerator EnterUnitEdit(std::string unitInvId, bool animated);
+  void CloseUnitEdit();
+  bool StillOnField() const;
+  std::string _editingUnit;
 
   static engine::Ref<CL_ArenaPvP_FieldFormation> _instance;
   bool bound_ = false;

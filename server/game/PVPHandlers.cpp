@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -443,6 +444,7 @@ Reply UpdateDefense(const Request& request) {
     std::set<std::string> units, weapons;
     std::vector<WeaponRules::Place> places;
     const auto& banned = PvpStore::DefenseBanList();
+    const auto rules = WeaponRules::Get();
     for (const auto& u : house->Units) {
       auto unit = !units.insert(u.InvId).second ? std::nullopt : UnitStore::FindUnit(t, pid, u.InvId);
       if (!unit) {
@@ -454,10 +456,15 @@ Reply UpdateDefense(const Request& request) {
         return;
       }
       WeaponRules::Place place{unit->unitId, {}};
+      std::map<std::string, int32_t> inDeck;
       for (const auto& c : u.Cards) {
         if (c.Type != PVP::PVPDefenseHouse_UnitCardType::WEAPON) continue;
-        auto weapon = weapons.insert(c.InvId).second ? UnitStore::FindWeapon(t, pid, c.InvId) : std::nullopt;
-        if (!weapon) {
+        const bool first = weapons.insert(c.InvId).second;
+        auto weapon = UnitStore::FindWeapon(t, pid, c.InvId);
+        // A weapon held once sits in one deck; one whose stock never runs out in any number, and
+        // no deck holds more copies of an action than its deck limit.
+        const auto limits = weapon ? rules->LimitsOf(weapon->actionId) : WeaponRules::Limits{};
+        if (!weapon || (!first && !limits.unlimitedStock) || ++inDeck[weapon->actionId] > limits.deckLimit) {
           reply = Reply::Error("ERROR_PVP_DEFENSE_INVALID");
           return;
         }
@@ -465,7 +472,7 @@ Reply UpdateDefense(const Request& request) {
       }
       places.push_back(std::move(place));
     }
-    if (!WeaponRules::Get()->Check(places).empty()) {
+    if (!rules->Check(places).empty()) {
       reply = Reply::Error("ERROR_PVP_DEFENSE_INVALID");
       return;
     }

@@ -387,13 +387,18 @@ TEST_F(PvpHandlersTest, AForgedDefenceIsRefusedAndChangesNothing) {
     h.StrongHold.Id = std::move(strongHold);
     return h;
   };
-  // The largest defence allowed, on the other stronghold: four units, one with six cards (five
-  // swords of the player's and the skill).
+  // The largest defence allowed, on the other stronghold: four units, one with six cards (four
+  // slashes, the deck's limit, Aria's own guard and the skill).
   std::vector<Card> six{weapon, skill};
+  std::string fifthSlash;
   OnServer([&](server::GameDatabase::Transaction& t) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
       six.push_back({PVP::PVPDefenseHouse_UnitCardType::WEAPON, server::UnitStore::AddWeapon(t, PlayerId(), "_Action_Slash", 1).invId});
+    six.push_back({PVP::PVPDefenseHouse_UnitCardType::WEAPON, server::UnitStore::AddWeapon(t, PlayerId(), "_Action_SlashGuard", 1).invId});
+    fifthSlash = server::UnitStore::AddWeapon(t, PlayerId(), "_Action_Slash", 1).invId;
   });
+  std::vector<Card> fiveSlashes(six.begin(), six.begin() + 5);
+  fiveSlashes.push_back({PVP::PVPDefenseHouse_UnitCardType::WEAPON, fifthSlash});
   const auto full = house({unit("u1", six, -10, 10), unit("u2"), unit("u3"), unit(extra[0])}, "_EnUnit_ArenaStrongHold001");
   struct Case {
     const char* name;
@@ -412,6 +417,9 @@ TEST_F(PvpHandlersTest, AForgedDefenceIsRefusedAndChangesNothing) {
       {"a foreign unit", house({unit("u1"), unit("no_such_unit")}), "ERROR_PVP_DEFENSE_INVALID"},
       {"a foreign weapon", house({unit("u1", {Card{PVP::PVPDefenseHouse_UnitCardType::WEAPON, "999"}})}),
        "ERROR_PVP_DEFENSE_INVALID"},
+      {"a fifth slash in one deck", house({unit("u1", fiveSlashes)}), "ERROR_PVP_DEFENSE_INVALID"},
+      {"one weapon in two decks", house({unit("u1", {weapon}), unit(extra[0], {weapon})}), "ERROR_PVP_DEFENSE_INVALID"},
+      {"one weapon twice in a deck", house({unit("u1", {weapon, weapon})}), "ERROR_PVP_DEFENSE_INVALID"},
   };
   const std::string before = Holdings();
   for (const Case& c : cases) {
@@ -419,6 +427,16 @@ TEST_F(PvpHandlersTest, AForgedDefenceIsRefusedAndChangesNothing) {
     EXPECT_EQ(SaveDefense(c.house)->err, c.err);
     EXPECT_EQ(Holdings(), before);
   }
+  // A weapon whose stock never runs out may sit in two decks.
+  std::vector<std::string> staffs;
+  std::string bolt;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const char* u : {"_Unit_Dara", "_Unit_Gwen"}) staffs.push_back(server::UnitStore::AddUnit(t, PlayerId(), u, 0).invId);
+    bolt = server::UnitStore::AddWeapon(t, PlayerId(), "_Action_Bolt", 1).invId;
+  });
+  const Card boltCard{PVP::PVPDefenseHouse_UnitCardType::WEAPON, bolt};
+  auto shared = SaveDefense(house({unit(staffs[0], {boltCard}), unit(staffs[1], {boltCard})}));
+  EXPECT_FALSE(shared->isError()) << shared->ToString();
   auto saved = SaveDefense(full);
   ASSERT_FALSE(saved->isError()) << saved->ToString();
   auto mine = Send("UserPVPLeaderboard/API_getDefense", {});

@@ -94,6 +94,17 @@ std::string WeaponRules::Check(const std::vector<Place>& places) const {
   return "";
 }
 
+WeaponRules::Limits WeaponRules::LimitsOf(const std::string& actionId) const {
+  std::lock_guard lock(tables_->mutex);
+  Limits out;
+  auto action = tables_->actions ? tables_->actions->Item(actionId) : nullptr;
+  if (!action) return out;
+  const auto data = CActionReader::ReadWeaponData(*action);
+  out.deckLimit = data.DeckLimit;
+  out.unlimitedStock = data.UnlimitedStock;
+  return out;
+}
+
 WeaponRules::Disintegration WeaponRules::DisintegrationOf(const std::string& actionId) const {
   std::lock_guard lock(tables_->mutex);
   Disintegration out;

@@ -37,6 +37,14 @@ class WeaponRules {
   };
   Disintegration DisintegrationOf(const std::string& actionId) const;
 
+  // A weapon action's limits as the client reads them: copies in one deck, and whether its stock
+  // never runs out (one weapon may then sit in several decks). The defaults for an unknown action.
+  struct Limits {
+    int32_t deckLimit = 4;
+    bool unlimitedStock = false;
+  };
+  Limits LimitsOf(const std::string& actionId) const;
+
   static std::shared_ptr<const WeaponRules> Get();
 
   WeaponRules();
