@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -188,6 +189,55 @@ TEST_F(PurchaseHandlersTest, TheRelicTradesArePaidInShardsWithinTheirStockAndThe
   EXPECT_EQ(buy("_Product_evRelic01_Herb", 3)->err, "ERROR_OUT_OF_STOCK");
   auto last = buy("_Product_evRelic01_Herb", 2);
   EXPECT_FALSE(last->isError()) << last->ToString();
+}
+
+TEST_F(PurchaseHandlersTest, TheWinterShopsDrawsAndTradesAreRefusedPastTheirLimitsOrThePurse) {
+  auto draw = [&](const std::string& count) {
+    return Send("UserTreasureBox/API_submit", {{"boxId", "box_evWinter_01"}, {"count", count}});
+  };
+  auto buy = [&](const char* product, const std::string& count) {
+    return Send("UserPurchase/API_item", {{"productId", product}, {"count", count}, {"buyInShop", "true"}});
+  };
+  ASSERT_FALSE(Send("UserTreasureBox/API_fetch", {{"boxId", "box_evWinter_01"}})->isError());
+  // Without medals nothing is paid for; forged counts are refused before the purse is weighed.
+  const std::string empty = Holdings();
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<CGameServer::ServerRespond>()> send;
+    const char* err;
+  } broke[] = {
+      {"a draw without medals", [&] { return draw("1"); }, "ERROR_ITEM_NOT_ENOUGH"},
+      {"a trade without medals", [&] { return buy("_Product_evWinter_Herb", "1"); }, "ERROR_ITEM_NOT_ENOUGH"},
+  };
+  for (const auto& c : broke) {
+    EXPECT_EQ(c.send()->err, c.err) << c.what;
+    EXPECT_EQ(Holdings(), empty) << c.what;
+  }
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, std::stoll(player_), "_Item_EventMedal", "item", 1000);
+    });
+  }
+  const std::string before = Holdings();
+  Case forged[] = {
+      {"no draw", [&] { return draw("0"); }, "ERROR_BAD_FIELD"},
+      {"a negative draw", [&] { return draw("-3"); }, "ERROR_BAD_FIELD"},
+      {"more than fifty draws", [&] { return draw("51"); }, "ERROR_BAD_FIELD"},
+      {"a draw that is no number", [&] { return draw("2; DROP TABLE items"); }, "ERROR_BAD_FIELD"},
+      {"a trade past the product's own limit", [&] { return buy("_Product_evWinter_Crystal", "4"); }, "ERROR_BAD_FIELD"},
+      {"a trade past the store's limit", [&] { return buy("_Product_evWinter_Herb", "101"); }, "ERROR_BAD_FIELD"},
+  };
+  for (const auto& c : forged) {
+    EXPECT_EQ(c.send()->err, c.err) << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+  // Within the limits the medals pay: three crystals, then a draw of two.
+  auto crystals = buy("_Product_evWinter_Crystal", "3");
+  EXPECT_FALSE(crystals->isError()) << crystals->ToString();
+  auto two = draw("2");
+  EXPECT_FALSE(two->isError()) << two->ToString();
+  EXPECT_NE(Holdings(), before);
 }
 
 TEST_F(PurchaseHandlersTest, AStockedProductAndAnAccumulationRewardAreSoldOnlyWithinTheirCounters) {

@@ -91,6 +91,20 @@ Json RelicDefinition() {
                       })}};
 }
 
+// The winter festival's box: one prize list paid in festival medals, with a few free magic bars
+// among the common prizes.
+Json WinterDefinition() {
+  return Json{{"boxId", "box_evWinter_01"},
+              {"boxType", "EVENT_SHOP"},
+              {"price", Json::array({Prize("_Item_EventMedal", 5)})},
+              {"param", Json::object()},
+              {"box", Json::array({
+                          {{"type", "COUNT"},
+                           {"items", Json::array({Entry("_Item_Bar_MagicFree", 10, 2), Entry("_Item_Herb", 2, 15),
+                                                  Entry("_Item_Iron", 1, 15)})}},
+                      })}};
+}
+
 // The box of one photo: a prize list of twenty pieces, each piece a prize.
 Json PhotoDefinition(const std::string& boxId, int32_t variant) {
   Json items = variant % 2 == 0
@@ -115,6 +129,7 @@ std::shared_ptr<const std::map<std::string, Json>> Definitions() {
   auto d = std::make_shared<std::map<std::string, Json>>();
   d->emplace(kBoxId, SampleDefinition());
   d->emplace("box_evRelic01_01", RelicDefinition());
+  d->emplace("box_evWinter_01", WinterDefinition());
   int32_t variant = 0;
   for (const auto& photo : *photos)
     if (!photo.treasureBoxId.empty() && !d->count(photo.treasureBoxId))

@@ -35,7 +35,9 @@
 #include "lobby/events/eventpages/CL_StageSelect_Relic01Page.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_StageListOverlay.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_MapController.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventShopPageSimple.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_ShopPage.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_CostBox.h"
@@ -66,7 +68,7 @@ class EventPageSimpleTest : public playertest::LocalServerFixture {
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail",
                            "_StageSelectSubPage_EventSimple", "_StageSelectSubPage_evRelic01",
-                           "_StageSelectSubPage_evRelic_Shop"})
+                           "_StageSelectSubPage_evRelic_Shop", "_StageSelectSubPage_EventSimple_Shop"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     for (const char* id : {"_island_Plain", "_Logo_EventWinter"})
       stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", id, engine::AssetKind::Template, ".template.yaml");
@@ -572,6 +574,81 @@ TEST_F(RelicShopPageTest, TheContentsPanelHidesTheShellAndItsExitBringsItBack) {
   EXPECT_FALSE(shop->TreasureBox->IsShow());
   EXPECT_TRUE(manager->TopMenu->IsShowed());
   EXPECT_TRUE(manager->TopMenu->IsShowedBar());
+}
+
+// The winter festival's shop: the event map's shop address over the local server, everything the
+// page shows of the festival read from the host chapter's shop description.
+class WinterShopPageTest : public EventPageSimpleTest {
+ protected:
+  using Shop = CL_StageSelect_EventShopPageSimple;
+  Shop* OpenShop() {
+    EnterEntryView();
+    GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/EventShop", Param({}));
+    auto shops = engine::GameObject::FindObjectsOfType<Shop>(true);
+    Shop* shop = shops.empty() ? nullptr : shops.front();
+    if (shop) StepUntil([&] { return shop->IsSetUpDone(); });
+    return shop;
+  }
+  std::string Title() { return manager->TopMenu->Title->text(); }
+};
+
+TEST_F(WinterShopPageTest, TheShopOpensOnTheDrawTabWithTheFestivalsBoxAndSwitchesToItsTrades) {
+  Shop* shop = OpenShop();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(Event()->State(), CL_StageSelect_EventPageSimple::EState::Shop);
+  // The box of the description was fetched, priced in the festival's medals.
+  auto box = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox("box_evWinter_01");
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(box->GetAPriceItem());
+  EXPECT_EQ(box->GetAPriceItem()->ItemId, "_Item_EventMedal");
+  EXPECT_EQ(shop->TreasureBoxKind(), Shop::ETreasureBoxType::Default);
+  EXPECT_EQ(shop->Tab->GetCurrentIndex(), 0);
+  EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_Aria");
+  EXPECT_EQ(Title(), "Festival Draw");
+  // Only the products of this event are traded: not the relic event's, not those of no event.
+  std::vector<std::string> listed;
+  for (const auto& m : shop->ProductModels()) listed.push_back(m->ProductInfo->ProductId);
+  EXPECT_EQ(listed, (std::vector<std::string>{"_Product_evWinter_Crystal", "_Product_evWinter_Herb"}));
+  // The top menu counts the festival's own resources.
+  EXPECT_EQ(manager->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_Item_EventMedal", "_Item_GCoin_001"}));
+
+  shop->BtnRight->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(shop->Tab->GetCurrentIndex(), 1);
+  EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_Bram");
+  EXPECT_EQ(Title(), "Festival Exchange");
+  EXPECT_FALSE(shop->Dialog->gameObject()->activeSelf());
+  // A press on the character speaks one of the trade speaker's own lines at once.
+  shop->PlayDialogBtn->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_TRUE(shop->Dialog->gameObject()->activeSelf());
+  shop->Dialog->CompleteAllShowTweenNow();
+  EXPECT_EQ(shop->Dialog->Name->text(), "Bram");
+  EXPECT_TRUE(shop->Dialog->Message->text() == "Fair trades only. Medals first." ||
+              shop->Dialog->Message->text() == "The good iron goes fast in winter.")
+      << shop->Dialog->Message->text();
+
+  // Showing the page again lands on the draw tab, its speaker kept.
+  shop->Show(true, false);
+  EXPECT_EQ(shop->Tab->GetCurrentIndex(), 0);
+  EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_Aria");
+  EXPECT_EQ(Title(), "Festival Draw");
+  EXPECT_FALSE(shop->Dialog->gameObject()->activeSelf());
+}
+
+TEST_F(WinterShopPageTest, AChapterWithoutAShopDescriptionGivesAnEmptyOneAndListsNothingOfOtherEvents) {
+  // The relic chapter carries no shop description and names no event: nothing of the winter
+  // festival's or the relic event's products belongs to it.
+  const Shop::CShopData data = Shop::ReadShopData("_Chapter_evRelic01_01");
+  EXPECT_TRUE(data.TreasureBox.empty());
+  EXPECT_TRUE(data.TreasurePage.Units.empty());
+  const Shop::CShopData winter = Shop::ReadShopData("_Chapter_Event_Winter");
+  EXPECT_EQ(winter.TreasureBox, "box_evWinter_01");
+  ASSERT_EQ(winter.TreasurePage.Units.size(), 1u);
+  EXPECT_EQ(winter.TreasurePage.Units[0].RareDialog.size(), 1u);
+  EXPECT_EQ(winter.TreasurePage.Units[0].NormalDialog.size(), 2u);
+  EXPECT_EQ(winter.TreasureBoxUI.Banner, "_evShopBanner_Winter_{0}");
+  EXPECT_TRUE(Shop::ReadShopData("_Chapter_NoSuchChapter").TreasureBox.empty());
 }
 
 }  // namespace

@@ -1,0 +1,494 @@
+#include "lobby/events/eventpages/CL_StageSelect_EventShopPageSimple.h"
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/EnumNames.h"
+#include "engine/base/Random.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_CTreasureBox.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CTreasureBox.h"
+#include "services/CLocalizationManager.h"
+#include "services/localization/CLanguageManager.h"
+#include "ui/popups/CUI_LoadingBox.h"
+#include "ui/popups/CUI_Utility.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventShopPageSimple);
+
+namespace {
+
+using Page = CL_StageSelect_EventShopPageSimple;
+using Inv = CPlayerInfo::CInventory;
+
+std::string L(const std::vector<std::string>& path) { return CLocalizationManager::GetString(path); }
+std::string L(const std::string& dotted) { return CLocalizationManager::GetString(std::string_view(dotted)); }
+
+// A uniformly random entry of a list the design promises is non-empty; an empty one gives none.
+template <class T>
+std::optional<T> PickOne(const std::vector<T>& list) {
+  if (list.empty()) return std::nullopt;
+  return list[engine::Random::Range(0, static_cast<int32_t>(list.size()))];
+}
+
+CUI_CostBox::ItemConsume CostLine(const std::string& itemId, int32_t usage) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto held = player ? player->Inventory()->GetAItemByItemId(itemId, Inv::EItemType::item, Inv::EInventoryType::REGULAR)
+                     : nullptr;
+  return CUI_CostBox::ItemConsume::FromInvItem(held.get(), usage, itemId);
+}
+
+struct CostAnswer {
+  std::optional<CUI_CostBox::Result> result;
+  int32_t count = 0;
+};
+
+void AskCost(const std::string& text, const std::vector<CUI_CostBox::ItemConsume>& lines, int32_t maxCount,
+             const std::shared_ptr<CostAnswer>& answer) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) {
+    answer->result = CUI_CostBox::Result::NO;
+    return;
+  }
+  ui->CostBox(text, lines,
+              [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t count) {
+                answer->result = result;
+                answer->count = count;
+                if (box) box->Dismiss();
+              },
+              maxCount);
+}
+
+struct LoadingBox {
+  std::optional<int32_t> id;
+  LoadingBox() {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  }
+  void Close() {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility(); ui && id) ui->DismissLoadingBox(id);
+    id.reset();
+  }
+  ~LoadingBox() { Close(); }
+};
+
+bool IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
+  for (const auto& got : items) {
+    if (got.type != "item") continue;
+    auto row = CDatabase::Item().GetData(got.itemId);
+    if (row && row->m_rarity > 3) return true;
+  }
+  return false;
+}
+
+std::string HostEventId(const std::string& chapterId) {
+  std::shared_ptr<CB_ChapterData> host = chapterId.empty() ? nullptr : CDatabase::Chapter().GetData(chapterId);
+  return host ? host->m_param()->GetString("Event", "") : std::string();
+}
+
+}  // namespace
+
+Page::CShopData Page::ReadShopData(const std::string& chapterId) {
+  CShopData data;
+  std::shared_ptr<CB_ChapterData> host = chapterId.empty() ? nullptr : CDatabase::Chapter().GetData(chapterId);
+  if (!host) {
+    CLog::Error("Event shop has no host chapter: " + chapterId);
+    return data;
+  }
+  CSON::CSONPtr shop = host->m_param()->GetObject("EventShop");
+  if (shop) CSON::ToObject(*shop, data);
+  return data;
+}
+
+const Page::CShopData& Page::ShopData() {
+  if (!__shopData) __shopData = ReadShopData(HostChpaterId);
+  return *__shopData;
+}
+
+std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> Page::EventProducts(const std::string& chapterId) {
+  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> kept;
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  if (!store) return kept;
+  const std::string eventId = HostEventId(chapterId);
+  for (auto& product : store->GetAllProductInfo()) {
+    if (!product || product->Category != "Event") continue;
+    const std::string event = product->Param ? product->Param->GetString("Event", "") : std::string();
+    if (event == eventId) kept.push_back(product);
+  }
+  return kept;
+}
+
+engine::IEnumerator Page::RunExclusive(engine::Ref<Page> self, engine::IEnumerator task) {
+  co_yield std::move(task);
+  if (Page* page = self.Get()) page->busy_ = false;
+}
+
+engine::IEnumerator Page::SetUp() {
+  engine::Ref<Page> self(this);
+  const CShopData& data = ShopData();
+  const std::string boxId = data.TreasureBox;
+  if (CGameServer* server = CGlobalManager::GameServer()) {
+    auto fetch = server->TreasureBox()->API_Fetch();
+    co_yield fetch->Request(boxId);
+    if (!self) co_return;
+  }
+  if (!data.TreasureBoxUI.Banner.empty()) {
+    CLanguageManager* language = CGlobalManager::Language();
+    const std::string bannerId =
+        CompositeFormat::Format(data.TreasureBoxUI.Banner, language ? language->CurrentLanguage() : std::string());
+    engine::Ref<CUI_UGUIAtlasSpriteAssigner> banner = P1_BannerAssigner;
+    bannerLoader_ = std::make_shared<CLoadHelper<engine::SpriteAsset>>(bannerId, [banner](std::shared_ptr<engine::SpriteAsset> s) {
+      if (CUI_UGUIAtlasSpriteAssigner* b = banner.Get(); b && s && s->sprite()) b->SetSprite(s->sprite());
+    });
+    bannerLoader_->Load();
+    while (!bannerLoader_->IsFinish()) {
+      co_yield nullptr;
+      if (!self) co_return;
+    }
+  }
+  co_yield _SetProductList();
+  if (!self) co_return;
+
+  if (CUI_Tab* tab = Tab.Get())
+    tabHandler_ = tab->onTabChanged.Add([self](CUI_Tab*, int32_t index) {
+      if (Page* page = self.Get()) return page->ChangeTab(index);
+      return true;
+    });
+  if (CUI_Tab* tab = Tab.Get()) tab->SetTab(0);
+  ChangeTab(0);
+  for (auto& ref : P1_GachaItemIcon)
+    if (CUI_UGUIAtlasSpriteAssigner* icon = ref.Get())
+      if (engine::Image* image = icon->Target()) engine::DOFade(image, 0.0f, 0.3f)->SetUpdate(true);
+
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto box = player ? player->TreasureBox()->GetTreasureBox(boxId) : nullptr;
+  std::optional<CPlayerInfo::CGeneralItem> price;
+  if (box) price = box->GetAPriceItem();
+  auto row = price ? CDatabase::Item().GetData(price->ItemId) : nullptr;
+  if (!box) {
+    CLog::Error("treasureBox == null : " + boxId);
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_UNKNOWN");
+  } else if (row) {
+    if (itemIconLoader) itemIconLoader->Unload();
+    std::vector<engine::Ref<CUI_UGUIAtlasSpriteAssigner>> icons = P1_GachaItemIcon;
+    itemIconLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+        row->m_iconId(), [self, icons](std::shared_ptr<engine::SpriteAsset> sprite) {
+          if (!self || !sprite || !sprite->sprite()) return;
+          for (const auto& ref : icons) {
+            CUI_UGUIAtlasSpriteAssigner* icon = ref.Get();
+            engine::Image* image = icon ? icon->Target() : nullptr;
+            if (!image) continue;
+            icon->SetSprite(sprite->sprite());
+            engine::DOFade(image, 1.0f, 0.3f)->SetUpdate(true);
+          }
+        });
+    itemIconLoader->Load();
+  }
+
+  if (!data.TreasureBoxType.empty()) {
+    if (auto kind = enumnames::Parse<ETreasureBoxType>(data.TreasureBoxType)) {
+      _treasureBoxType = *kind;
+      const auto at = static_cast<size_t>(_treasureBoxType);
+      if (at < P1_IconImageId.size())
+        for (auto& ref : P1_IconImages)
+          if (CUI_UGUIAtlasSpriteAssigner* icon = ref.Get()) icon->SetSpriteByName(P1_IconImageId[at]);
+    } else {
+      CLog::Warn("Unknown treasure box type: " + data.TreasureBoxType);
+    }
+  }
+
+  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(Page&)> act) {
+    IUI_Button* button = ref.Get();
+    if (!button) return;
+    const int32_t handle = button->OnPressed.Add([self, act](IUI_Button*) {
+      if (Page* page = self.Get()) act(*page);
+    });
+    subscriptions_.emplace_back(ref, handle);
+  };
+  auto switchTab = [](Page& page) {
+    CUI_Tab* tab = page.Tab.Get();
+    const int32_t next = tab && tab->GetCurrentIndex() == 0 ? 1 : 0;
+    if (tab) tab->SetTab(next);
+    page.ChangeTab(next);
+  };
+  on(BtnLeft, switchTab);
+  on(BtnRight, switchTab);
+  on(P1_MainButton, [](Page& page) {
+    // A bingo board draws through its own cells; this client has no board view, so the button
+    // stays idle for such a box rather than drawing blind.
+    if (page._treasureBoxType == ETreasureBoxType::Default && !page.busy_) page.StartExclusive(page.ReceiveTreasureBoxItem());
+  });
+  on(P1_InfoButton, [](Page& page) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->ContentBox(L(page.ShopData().TreasureBoxUI.InfoTitle), L(page.ShopData().TreasureBoxUI.InfoContent),
+                     [](CUI_ContentBox* box, CUI_ContentBox::Result result) {
+                       if (box && result == CUI_ContentBox::Result::EXIT) box->Dismiss();
+                     });
+  });
+  on(P1_ListButton, [](Page& page) {
+    page.ShowShell(false);
+    CPlayerInfo* p = CGlobalManager::PlayerInfo();
+    if (CL_StageSelect_EventTreasureBox* contents = page.TreasureBox.Get()) {
+      contents->SetTreasureBox(p ? p->TreasureBox()->GetTreasureBox(page.ShopData().TreasureBox) : nullptr);
+      contents->Show(true, true);
+    }
+  });
+  on(PlayDialogBtn, [](Page& page) { page.RestartDialog(true); });
+  if (CL_StageSelect_EventTreasureBox* contents = TreasureBox.Get())
+    contents->OnExit = [self] {
+      Page* page = self.Get();
+      if (!page) return;
+      page->ShowShell(true);
+      if (CL_StageSelect_EventTreasureBox* c = page->TreasureBox.Get()) c->Show(false, true);
+    };
+  RestartDialog(false);
+  setUpDone_ = true;
+}
+
+void Page::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+  if (!cson) cson = std::make_shared<CSON>();
+  CLobbyPageBase::Go(parent, url, cson);
+  _param = URLParam{};
+  CSON::ToObject(*cson, _param);
+  Show(true, _param.Animated);
+  ShowTopMenu(_param.Animated);
+}
+
+void Page::Show(bool show, bool anim) {
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, anim);
+  if (!show) return;
+  if (CUI_Tab* tab = Tab.Get()) tab->SetTab(0);
+  ChangeTab(0);
+  if (CL_StageSelect_EventTreasureBox* contents = TreasureBox.Get()) contents->Show(false, anim);
+}
+
+void Page::ShowTopMenu(bool anim) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  if (!top) return;
+  if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+    bar->ClearAllResources();
+    for (const auto& id : ShopData().TopMenuResources) bar->AddResources(id);
+    bar->UpdateResourcesBarCount();
+  }
+  top->Show(true, anim);
+  top->ShowBar(true, anim);
+}
+
+void Page::PickUnits() {
+  if (_currentTreasureUnit && _currentShopUnit) return;
+  const CShopData& data = ShopData();
+  _currentTreasureUnit = PickOne(data.TreasurePage.Units);
+  _currentShopUnit = PickOne(data.ShopPage.Units);
+}
+
+bool Page::ChangeTab(int32_t index) {
+  PickUnits();
+  const CShopData& data = ShopData();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  const std::string* title = nullptr;
+  const std::string* unitId = nullptr;
+  if (index == 0) {
+    title = &data.TreasurePage.PageTitle;
+    if (_currentTreasureUnit) unitId = &_currentTreasureUnit->UnitId;
+  } else if (index == 1) {
+    title = &data.ShopPage.PageTitle;
+    if (_currentShopUnit) unitId = &_currentShopUnit->UnitId;
+  }
+  if (top && title) top->SetTitle(std::optional<std::vector<std::string>>(CLocalizationManager::SplitId(*title)));
+  if (CL_StageSelect_EventShopCharItem* character = CharItem.Get(); character && unitId) character->Set(*unitId);
+  if (CUI_Dialog* bubble = Dialog.Get()) bubble->Hide();
+  return true;
+}
+
+void Page::ShowShell(bool show) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (!lobby) return;
+  if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+    if (CL_TopBackBtn* back = top->BackButton.Get()) back->Show(show, true);
+    if (show) {
+      ShowTopMenu(true);
+    } else {
+      top->Show(false, true);
+      top->ShowBar(false, true);
+    }
+  }
+  if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(show, true);
+}
+
+void Page::OnDestroy() {
+  for (auto& [ref, handle] : subscriptions_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  subscriptions_.clear();
+  if (CUI_Tab* tab = Tab.Get(); tab && tabHandler_ >= 0) tab->onTabChanged.Remove(tabHandler_);
+  if (itemIconLoader) itemIconLoader->Unload();
+  itemIconLoader.reset();
+}
+
+void Page::RestartDialog(bool showFirstDialog) {
+  if (dialogTask_) StopCoroutine(dialogTask_);
+  dialogTask_ = StartCoroutine(AutoDialog(showFirstDialog));
+}
+
+void Page::IdleDialog() {
+  PickUnits();
+  CUI_Dialog* bubble = Dialog.Get();
+  if (!bubble) return;
+  const int32_t tab = Tab ? Tab->GetCurrentIndex() : 0;
+  const std::string* name = nullptr;
+  std::optional<std::string> line;
+  if (tab == 0 && _currentTreasureUnit) {
+    name = &_currentTreasureUnit->UnitName;
+    line = PickOne(_currentTreasureUnit->IdleDialog);
+  } else if (tab == 1 && _currentShopUnit) {
+    name = &_currentShopUnit->UnitName;
+    line = PickOne(_currentShopUnit->IdleDialog);
+  }
+  if (name && line) bubble->Show(L(*name), L(*line), DialogStayTime);
+}
+
+void Page::GachaDialog(bool rare) {
+  PickUnits();
+  if (CUI_Dialog* bubble = Dialog.Get(); bubble && _currentTreasureUnit) {
+    auto line = PickOne(rare ? _currentTreasureUnit->RareDialog : _currentTreasureUnit->NormalDialog);
+    if (line) bubble->Show(L(_currentTreasureUnit->UnitName), L(*line), DialogStayTime);
+  }
+  RestartDialog(false);
+}
+
+engine::IEnumerator Page::AutoDialog(bool showFirstDialog) {
+  if (showFirstDialog) IdleDialog();
+  for (;;) {
+    co_yield std::make_shared<engine::WaitForSecondsRealtime>(DialogWaitTime);
+    IdleDialog();
+  }
+}
+
+void Page::StartExclusive(engine::IEnumerator task) {
+  // A second press while a draw or trade still runs would open a second cost box over the
+  // first and pay twice for one intent.
+  if (busy_) return;
+  busy_ = true;
+  engine::Ref<Page> self(this);
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    lobby->StartCoroutine(RunExclusive(self, std::move(task)));
+  else
+    StartCoroutine(RunExclusive(self, std::move(task)));
+}
+
+engine::IEnumerator Page::ReceiveTreasureBoxItem() {
+  engine::Ref<Page> self(this);
+  const CShopData& data = ShopData();
+  const std::string boxId = data.TreasureBox;
+  const std::string gachaMess = data.TreasureBoxUI.GachaMess;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto box = player ? player->TreasureBox()->GetTreasureBox(boxId) : nullptr;
+  if (!box) {
+    CLog::Error("treasureBox == null");
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_UNKNOWN");
+    co_return;
+  }
+  auto price = box->GetAPriceItem();
+  if (!price) {
+    // Without an item price there is nothing to confirm or pay.
+    CLog::Warn("Treasure box has no item price: " + boxId);
+    co_return;
+  }
+  auto answer = std::make_shared<CostAnswer>();
+  AskCost(L(gachaMess), {CostLine(price->ItemId, price->Quantity)}, kMaxCount, answer);
+  while (!answer->result) co_yield nullptr;
+  if (*answer->result != CUI_CostBox::Result::YES) co_return;
+
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server) co_return;
+  auto submit = server->TreasureBox()->API_Submit();
+  {
+    LoadingBox loading;
+    co_yield submit->Request(boxId, answer->count, nullptr);
+  }
+  if (submit->isError() || !submit->Respond) co_return;
+  std::vector<CGameServer::CGeneralServerItem> gets = submit->Respond->itemGets;
+  auto shown = std::make_shared<std::optional<bool>>();
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    ui->ShowItemGetDisplay(gets, true, [shown](bool any) { *shown = any; });
+  else
+    *shown = false;
+  while (!*shown) co_yield nullptr;
+  if (**shown)
+    if (Page* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
+}
+
+void Page::SetProductModels() {
+  engine::Ref<Page> self(this);
+  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models;
+  for (auto& product : EventProducts(HostChpaterId)) {
+    auto model = std::make_shared<CL_StageSelect_EventShopListItemModel>();
+    model->ProductInfo = product;
+    model->OnClick = [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
+      Page* page = self.Get();
+      if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
+    };
+    models.push_back(std::move(model));
+  }
+  models_ = models;
+  if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
+}
+
+engine::IEnumerator Page::_SetProductList() {
+  engine::Ref<Page> self(this);
+  if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
+    std::optional<std::vector<std::string>> categories = std::vector<std::string>{"Event"};
+    co_yield store->Init(std::move(categories));
+  }
+  if (Page* page = self.Get()) page->SetProductModels();
+}
+
+engine::IEnumerator Page::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {
+  engine::Ref<Page> self(this);
+  if (!model || !model->ProductInfo) co_return;
+  std::shared_ptr<const CPurchaseManager::ProductInfo> product = model->ProductInfo;
+  std::vector<CUI_CostBox::ItemConsume> lines;
+  for (const auto& p : product->Price())
+    if (CDatabase::Item().GetData(p.ItemId)) lines.push_back(CostLine(p.ItemId, p.Quantity));
+  const int32_t maxCount = product->Max1TimeBoughtCount() > 0 ? product->Max1TimeBoughtCount() : kMaxCount;
+  auto answer = std::make_shared<CostAnswer>();
+  AskCost(L({"Stage", "_Chapter_evRelic01_01", "Shop", "Gacha", "ConfirmTrade"}), lines, maxCount, answer);
+  while (!answer->result) co_yield nullptr;
+  if (*answer->result != CUI_CostBox::Result::YES) co_return;
+
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  if (!store) co_return;
+  auto success = std::make_shared<std::optional<bool>>();
+  auto bought = std::make_shared<std::vector<CPurchaseManager::CPurchasedItem>>();
+  {
+    LoadingBox loading;
+    co_yield store->Purchase(
+        product, answer->count,
+        [success, bought](std::vector<CPurchaseManager::CPurchasedItem> items) {
+          *bought = std::move(items);
+          *success = true;
+        },
+        [success](std::string) { *success = false; });
+    while (!*success) co_yield nullptr;
+    if (Page* page = self.Get()) co_yield page->_SetProductList();
+  }
+  if (!**success) co_return;
+  auto done = std::make_shared<bool>(false);
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    ui->ShowItemGetDisplay(*bought, true, [done](bool) { *done = true; });
+  else
+    *done = true;
+  while (!*done) co_yield nullptr;
+}
