@@ -19,6 +19,7 @@
 #include "engine/app/Application.h"
 #include "engine/ui/Slider.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/CL_TopMenu.h"
