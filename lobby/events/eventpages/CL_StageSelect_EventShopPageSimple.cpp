@@ -1,5 +1,7 @@
 #include "lobby/events/eventpages/CL_StageSelect_EventShopPageSimple.h"
 
+#include "lobby/events/eventpages/EventShopCost.h"
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
@@ -33,7 +35,7 @@ namespace {
 using Page = CL_StageSelect_EventShopPageSimple;
 using Inv = CPlayerInfo::CInventory;
 
-std::string L(const std::vector<std::string>& path) { return CLocalizationManager::GetString(path); }
+using eventshop::L;
 std::string L(const std::string& dotted) { return CLocalizationManager::GetString(std::string_view(dotted)); }
 
 // A uniformly random entry of a list the design promises is non-empty; an empty one gives none.
@@ -43,45 +45,10 @@ std::optional<T> PickOne(const std::vector<T>& list) {
   return list[engine::Random::Range(0, static_cast<int32_t>(list.size()))];
 }
 
-CUI_CostBox::ItemConsume CostLine(const std::string& itemId, int32_t usage) {
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  auto held = player ? player->Inventory()->GetAItemByItemId(itemId, Inv::EItemType::item, Inv::EInventoryType::REGULAR)
-                     : nullptr;
-  return CUI_CostBox::ItemConsume::FromInvItem(held.get(), usage, itemId);
-}
-
-struct CostAnswer {
-  std::optional<CUI_CostBox::Result> result;
-  int32_t count = 0;
-};
-
-void AskCost(const std::string& text, const std::vector<CUI_CostBox::ItemConsume>& lines, int32_t maxCount,
-             const std::shared_ptr<CostAnswer>& answer) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) {
-    answer->result = CUI_CostBox::Result::NO;
-    return;
-  }
-  ui->CostBox(text, lines,
-              [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t count) {
-                answer->result = result;
-                answer->count = count;
-                if (box) box->Dismiss();
-              },
-              maxCount);
-}
-
-struct LoadingBox {
-  std::optional<int32_t> id;
-  LoadingBox() {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
-  }
-  void Close() {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility(); ui && id) ui->DismissLoadingBox(id);
-    id.reset();
-  }
-  ~LoadingBox() { Close(); }
-};
+using eventshop::AskCost;
+using eventshop::CostAnswer;
+using eventshop::CostLine;
+using eventshop::LoadingBox;
 
 bool IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
   for (const auto& got : items) {

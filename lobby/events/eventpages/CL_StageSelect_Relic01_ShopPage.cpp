@@ -1,5 +1,7 @@
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_ShopPage.h"
 
+#include "lobby/events/eventpages/EventShopCost.h"
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
@@ -33,49 +35,12 @@ std::vector<std::string> Title(int32_t tab) {
   return {"Stage", CL_StageSelect_Relic01_ShopPage::kChapterId, "Shop", "Gacha", "TabName"};
 }
 
-std::string L(const std::vector<std::string>& path) { return CLocalizationManager::GetString(path); }
+using eventshop::L;
 
-CUI_CostBox::ItemConsume CostLine(const std::string& itemId, int32_t usage) {
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  auto held = player ? player->Inventory()->GetAItemByItemId(itemId, Inv::EItemType::item, Inv::EInventoryType::REGULAR)
-                     : nullptr;
-  return CUI_CostBox::ItemConsume::FromInvItem(held.get(), usage, itemId);
-}
-
-// The answer of a cost box, handed from its callback to the waiting task.
-struct CostAnswer {
-  std::optional<CUI_CostBox::Result> result;
-  int32_t count = 0;
-};
-
-void AskCost(const std::string& text, const std::vector<CUI_CostBox::ItemConsume>& lines, int32_t maxCount,
-             const std::shared_ptr<CostAnswer>& answer) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) {
-    answer->result = CUI_CostBox::Result::NO;
-    return;
-  }
-  ui->CostBox(text, lines,
-              [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t count) {
-                answer->result = result;
-                answer->count = count;
-                if (box) box->Dismiss();
-              },
-              maxCount);
-}
-
-// A delayed loading box for the length of a request.
-struct LoadingBox {
-  std::optional<int32_t> id;
-  LoadingBox() {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
-  }
-  void Close() {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility(); ui && id) ui->DismissLoadingBox(id);
-    id.reset();
-  }
-  ~LoadingBox() { Close(); }
-};
+using eventshop::AskCost;
+using eventshop::CostAnswer;
+using eventshop::CostLine;
+using eventshop::LoadingBox;
 
 }  // namespace
 
