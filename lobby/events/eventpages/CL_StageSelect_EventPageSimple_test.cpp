@@ -58,6 +58,20 @@ namespace {
 
 // The lobby over the local server (the game events, the missions), with the sample content's
 // stage select and event page templates.
+// The products the trade list's shown rows carry, in their order.
+template <class TShop>
+std::vector<std::string> ShownProducts(TShop* shop) {
+  std::vector<std::string> ids;
+  CL_StageSelect_EventShopList* list = shop->P2_EventShopList.Get();
+  if (!list) return ids;
+  for (const auto& item : list->ScrollViewItems()) {
+    auto* row = dynamic_cast<CL_StageSelect_EventShopListItem*>(item.Get());
+    if (row && row->gameObject()->activeSelf() && row->Model() && row->Model()->ProductInfo)
+      ids.push_back(row->Model()->ProductInfo->ProductId);
+  }
+  return ids;
+}
+
 class EventPageSimpleTest : public playertest::LocalServerFixture {
  protected:
   void SetUp() override {
@@ -500,6 +514,8 @@ TEST_F(RelicShopPageTest, TheShopOpensOnTheDrawTabAndTheArrowsSwitchSpeakerAndTi
   EXPECT_EQ(shop->Tab->GetCurrentIndex(), 1);
   EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_c0042");
   EXPECT_EQ(Title(), "Relic Trade");
+  // The trade tab shows a row for each product, made from the template's own row.
+  EXPECT_EQ(ShownProducts(shop), (std::vector<std::string>{"_Product_evRelic01_Herb", "_Product_evRelic01_Iron"}));
   EXPECT_FALSE(shop->Dialog->gameObject()->activeSelf());
   shop->BtnLeft->SimulateClickOnce();
   StepFrames(2);
@@ -617,6 +633,8 @@ TEST_F(WinterShopPageTest, TheShopOpensOnTheDrawTabWithTheFestivalsBoxAndSwitche
   EXPECT_EQ(shop->Tab->GetCurrentIndex(), 1);
   EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_Bram");
   EXPECT_EQ(Title(), "Festival Exchange");
+  // The trade tab shows a row for each product, made from the template's own row.
+  EXPECT_EQ(ShownProducts(shop), (std::vector<std::string>{"_Product_evWinter_Crystal", "_Product_evWinter_Herb"}));
   EXPECT_FALSE(shop->Dialog->gameObject()->activeSelf());
   // A press on the character speaks one of the trade speaker's own lines at once.
   shop->PlayDialogBtn->SimulateClickOnce();

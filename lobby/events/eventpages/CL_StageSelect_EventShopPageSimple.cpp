@@ -12,6 +12,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopBackBtn.h"
@@ -103,6 +104,9 @@ engine::IEnumerator Page::RunExclusive(engine::Ref<Page> self, engine::IEnumerat
 
 engine::IEnumerator Page::SetUp() {
   engine::Ref<Page> self(this);
+  // The trade list's row template is the first row of the template's list.
+  if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get())
+    BindToParentViewport<CL_StageSelect_EventShopListItem>(*list);
   const CShopData& data = ShopData();
   const std::string boxId = data.TreasureBox;
   if (CGameServer* server = CGlobalManager::GameServer()) {

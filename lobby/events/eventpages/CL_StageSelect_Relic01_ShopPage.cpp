@@ -10,6 +10,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -74,6 +75,9 @@ std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> CL_StageSelect
 
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::SetUp() {
   engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
+  // The trade list's row template is the first row of the template's list.
+  if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get())
+    BindToParentViewport<CL_StageSelect_EventShopListItem>(*list);
   if (CGameServer* server = CGlobalManager::GameServer()) {
     auto fetch = server->TreasureBox()->API_Fetch();
     co_yield fetch->Request(kBoxId);
