@@ -585,6 +585,11 @@ TEST_F(RelicShopPageTest, TheContentsPanelHidesTheShellAndItsExitBringsItBack) {
   EXPECT_TRUE(shop->TreasureBox->IsShow());
   EXPECT_FALSE(manager->TopMenu->IsShowedBar());
   EXPECT_FALSE(shop->TreasureBox->PageModels().empty());
+  // The page's prizes are shown in cells made from the template's own prize.
+  int shownPrizes = 0;
+  for (const auto& item : shop->TreasureBox->BoxList->ScrollViewItems())
+    if (item && item->gameObject()->activeSelf()) ++shownPrizes;
+  EXPECT_GT(shownPrizes, 0);
   shop->TreasureBox->ExitBtn[0]->SimulateClickOnce();
   StepFrames(30);
   EXPECT_FALSE(shop->TreasureBox->IsShow());

@@ -1,6 +1,7 @@
 #include "lobby/events/pages/CL_StageSelect_EventTreasureBox.h"
 
 #include "core/base/CLog.h"
+#include "lobby/pages/ScrollListBinding.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventTreasureBox_ListItem);
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventTreasureBox_List);
@@ -32,6 +33,9 @@ void CL_StageSelect_EventTreasureBox_ListItem::OnSetData(
 }
 
 void CL_StageSelect_EventTreasureBox::Awake() {
+  // The prize grid's cell template is the first prize of the template's grid.
+  if (CL_StageSelect_EventTreasureBox_List* list = BoxList.Get())
+    BindToParentViewport<CL_StageSelect_EventTreasureBox_ListItem>(*list);
   activeController.SaveRectTransform.clear();
   for (const engine::Ref<IUI_Button>& b : {NextPageBtn, PreviousPageBtn})
     if (IUI_Button* button = b.Get())
