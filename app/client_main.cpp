@@ -409,6 +409,8 @@ int main(int argc, char** argv) {
   engine::PlayerPrefs::Reload();
 
   engine::Resources::SetRoot(options.resources);
+  // The pages packed with the application lie among its built-in assets.
+  engine::Application::SetStreamingAssetsPath((std::filesystem::path(options.resources) / "StreamingAssets").string());
   CPublishManager::SetEdition(options.edition);
   if (!options.language.empty()) CPlayerSetting::Language(options.language);
   bool languageChecked = options.language.empty();
