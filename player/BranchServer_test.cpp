@@ -26,6 +26,9 @@
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
 #include "services/device/CNotificationManager.h"
+#include "lobby/team/CL_UnitLevelUp.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -111,6 +114,29 @@ class BranchServerTest : public playertest::LocalServerFixture {
     if (!branch) return units;
     for (const auto& w : branch->Works) units.push_back(w.UnitInvId);
     return units;
+  }
+  // Runs a flow as a player walks it: the items-got display and every unit level-up popup are
+  // tapped away as they settle. Counts the level-up popups that were shown.
+  int RunTappingThrough(engine::IEnumerator routine) {
+    const engine::Coroutine task = CGlobalManager::Instance()->StartCoroutine(std::move(routine));
+    int popups = 0;
+    std::vector<const CL_UnitLevelUp*> seen;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
+      StepWaiting();
+      CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+      if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+        items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+      for (CL_UnitLevelUp* popup : engine::GameObject::FindObjectsOfType<CL_UnitLevelUp>(false)) {
+        if (std::find(seen.begin(), seen.end(), popup) == seen.end()) {
+          seen.push_back(popup);
+          ++popups;
+        }
+        if (popup->ClickCollider) popup->ClickCollider->SimulateClickOnce();
+      }
+    }
+    EXPECT_TRUE(task.IsDone());
+    return popups;
   }
   int64_t pid_ = 0;
 };
@@ -332,7 +358,7 @@ TEST_F(BranchServerTest, CollectAllCollectsTheEndedWorksAndSendsTheUnitsAgain) {
 
   // Nothing has ended: both callbacks still run, and nothing is sent again.
   int collected = 0, sent = 0;
-  Run(Branches().CollectAllWorks(kCoast, std::nullopt, true, [&] { ++collected; }, [&] { ++sent; }));
+  RunTappingThrough(Branches().CollectAllWorks(kCoast, std::nullopt, true, [&] { ++collected; }, [&] { ++sent; }));
   EXPECT_EQ(collected, 1);
   EXPECT_EQ(sent, 1);
   EXPECT_EQ(WorkUnits().size(), 2u);
@@ -343,7 +369,7 @@ TEST_F(BranchServerTest, CollectAllCollectsTheEndedWorksAndSendsTheUnitsAgain) {
   ASSERT_EQ(WorkUnits().size(), 2u);
   EXPECT_TRUE(Branches().GetBranchData(kCoast)->Works[0].IsEnded());
   const int32_t herbs = Held("_Item_Herb");
-  Run(Branches().CollectAllWorks(kCoast, std::nullopt, true, [&] { ++collected; }, [&] { ++sent; }));
+  RunTappingThrough(Branches().CollectAllWorks(kCoast, std::nullopt, true, [&] { ++collected; }, [&] { ++sent; }));
   EXPECT_EQ(collected, 2);
   EXPECT_EQ(sent, 2);
   EXPECT_EQ(Held("_Item_Herb"), herbs + 2);
@@ -373,7 +399,7 @@ TEST_F(BranchServerTest, UnitsSentAgainGetAReminderThatLeavingTheWorkCancels) {
     return nullptr;
   };
   const CTime::LocalDateTime before = localNow();
-  Run(Branches().CollectAllWorks(kCoast, std::nullopt, true, nullptr, nullptr));
+  RunTappingThrough(Branches().CollectAllWorks(kCoast, std::nullopt, true, nullptr, nullptr));
   const CTime::LocalDateTime after = localNow();
   ASSERT_EQ(WorkUnits().size(), 2u);
   std::vector<int32_t> ids;
@@ -403,3 +429,19 @@ TEST_F(BranchServerTest, UnitsSentAgainGetAReminderThatLeavingTheWorkCancels) {
 }
 
 }  // namespace
+
+TEST_F(BranchServerTest, TheSummaryShowsTheItemsThenALevelUpPopupForEachUnitWhoseLevelRose) {
+  const auto units = PrepareCoast(1);
+  ASSERT_GE(units.size(), 2u);
+  ASSERT_EQ(UnitOf(units[0])->GetLevel().m_UnitLevel, 10);
+  CGameServer::CGeneralServerItem herb;
+  herb.itemId = "_Item_Herb";
+  herb.type = "item";
+  herb.quantity = 2;
+  // The first unit stood at level 8 before the collect, the second at its level now.
+  const int popups = RunTappingThrough(Branches().ShowSummary({herb}, {{units[0], 8}, {units[1], 10}}));
+  EXPECT_EQ(popups, 1) << "only the unit whose level rose is announced";
+  // A closed popup goes once its closing has played.
+  StepFrames(200);
+  EXPECT_TRUE(engine::GameObject::FindObjectsOfType<CL_UnitLevelUp>(true).empty());
+}

@@ -13,6 +13,10 @@
 #include "core/device/CPlayerPrefs.h"
 #include "data/CBranchData.h"
 #include "data/CDatabase.h"
+#include "assets/CAssetLoader.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/ui/Canvas.h"
+#include "lobby/team/CL_UnitLevelUp.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_CBranch.h"
@@ -94,17 +98,39 @@ void CancelWorkReminder(int32_t id) {
   if (CNotificationManager* notifications = CGlobalManager::Notification()) notifications->CancelNotification(id);
 }
 
-// The item-get display and the unit level-up popup belong to the UI and team pages, not built
-// yet: the summary is written to the log and the flow goes on.
-void ReportSummary(const Branch::Items& items, const std::vector<Branch::UnitCacheData>& caches) {
+// The item-get display of the collected items; done once the player has closed it (at once
+// without the lobby's display).
+engine::IEnumerator ShowCollectedItems(Branch::Items items) {
   CLog::Debug("Collected items: " + std::to_string(items.size()), kCategory);
-  CLog::Debug("unitCaches.Count: " + std::to_string(caches.size()), kCategory);
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  for (const auto& c : caches) {
-    auto unit = info ? info->UnitInventory()->GetUnitByInvId(c.unitInvId) : nullptr;
-    const int32_t now = unit ? unit->GetLevel().m_UnitLevel : c.levelBefore;
-    CLog::Debug("unitCache: " + c.unitInvId + ", " + std::to_string(c.levelBefore) + " -> " + std::to_string(now),
-                kCategory);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) co_return;
+  auto closed = std::make_shared<bool>(false);
+  ui->ShowItemGetDisplay(items, true, [closed](bool) { *closed = true; });
+  while (!*closed) co_yield nullptr;
+}
+
+// One unit's level-up popup over everything, shown until the player taps it away; the popup goes
+// two seconds after it is hidden, when its closing animation has played.
+engine::IEnumerator ShowUnitLevelUp(const engine::ObjectTemplate& popupTemplate, std::string unitId, int32_t before,
+                                    int32_t after) {
+  engine::GameObject* go = popupTemplate.Instantiate();
+  CL_UnitLevelUp* popup = go ? go->GetComponent<CL_UnitLevelUp>() : nullptr;
+  if (!popup) {
+    if (go) engine::Object::Destroy(go);
+    co_return;
+  }
+  if (engine::Canvas* canvas = go->GetComponent<engine::Canvas>()) {
+    canvas->sortingOrder(1);
+  }
+  auto closed = std::make_shared<bool>(false);
+  engine::Ref<CL_UnitLevelUp> made(popup);
+  std::function<void()> onClose = [closed] { *closed = true; };
+  co_yield popup->SetUp(std::move(unitId), before, after, onClose);
+  if (CL_UnitLevelUp* shown = made.Get()) shown->Show(true, true);
+  while (!*closed && made) co_yield nullptr;
+  if (CL_UnitLevelUp* shown = made.Get()) {
+    shown->Show(false, true);
+    engine::Object::Destroy(shown->gameObject(), 2.0f);
   }
 }
 
@@ -136,7 +162,7 @@ engine::IEnumerator Branch::CWorkSchemeData::Collect(bool showUI,
     if (callback) callback(false, {});
     co_return;
   }
-  if (showUI) ReportSummary(request->Respond->itemGets, {});
+  if (showUI) co_yield ShowCollectedItems(request->Respond->itemGets);
   if (callback) callback(true, request->Respond->itemGets);
   ClearReminder(unit);
 }
@@ -347,6 +373,26 @@ engine::IEnumerator Branch::OfferStaminaRefill(std::vector<std::string> unitInvI
 }
 
 engine::IEnumerator Branch::ShowSummary(Items items, std::vector<UnitCacheData> unitCaches) {
-  ReportSummary(items, unitCaches);
-  co_yield nullptr;
+  co_yield ShowCollectedItems(std::move(items));
+  if (unitCaches.empty()) co_yield nullptr;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  CAssetLoader::ObjectLoader<engine::ObjectTemplate> loader;
+  co_yield loader.GetAsset(CL_UnitLevelUp::kTemplateId, true);
+  CloseBox(box);
+  CLog::Debug("unitCaches.Count: " + std::to_string(unitCaches.size()), kCategory);
+  for (const UnitCacheData& cache : unitCaches) {
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    auto unit = info ? info->UnitInventory()->GetUnitByInvId(cache.unitInvId) : nullptr;
+    const int32_t now = unit ? unit->GetLevel().m_UnitLevel : cache.levelBefore;
+    CLog::Debug("unitCache: " + cache.unitInvId + ", " + std::to_string(cache.levelBefore) + " -> " + std::to_string(now),
+                kCategory);
+    if (now == cache.levelBefore || !unit) continue;
+    if (!loader.obj) {
+      CLog::Error(std::string("The unit level-up popup ") + CL_UnitLevelUp::kTemplateId + " could not be loaded", kCategory);
+      continue;
+    }
+    auto shown = ShowUnitLevelUp(*loader.obj, unit->UnitId, cache.levelBefore, now);
+    co_yield shown;
+  }
 }
