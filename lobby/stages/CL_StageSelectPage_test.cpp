@@ -125,4 +125,22 @@ TEST_F(StageSelectPageTest, UnlockFilterFollowsTheFirstKnownClearCondition) {
   EXPECT_FALSE(IL_StageSelect_SubPageBase::StageFilter_ClearStageCleared(*stage("_Stage_C1S1")));
 }
 
+TEST(StageListBannerTest, ARunningEventsPeriodIsWrittenInTheServersZoneWithTheYearOnItsStartOnly) {
+  using Banner = CL_StageSelect_StageList_ChapterBanner;
+  const CGameServer::TimeZone zone("Asia/Shanghai", std::chrono::minutes(480));
+  auto utc = [](int y, unsigned m, unsigned d, int h, int min) {
+    return CGameServer::Instant(std::chrono::sys_days(std::chrono::year(y) / m / d).time_since_epoch() +
+                                std::chrono::hours(h) + std::chrono::minutes(min));
+  };
+  struct Case {
+    CGameServer::Instant start, end;
+    const char* text;
+  } cases[] = {
+      // The zone's evening of the last day of a year already falls in the next one.
+      {utc(2026, 12, 23, 20, 0), utc(2027, 1, 6, 19, 59), "活动时间:2026年12/24 04:00~1/7 03:59为止"},
+      {utc(2026, 12, 31, 16, 5), utc(2026, 12, 31, 23, 30), "活动时间:2027年1/1 00:05~1/1 07:30为止"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Banner::EventPeriodText(c.start, c.end, zone), c.text);
+}
+
 }  // namespace

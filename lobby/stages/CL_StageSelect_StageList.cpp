@@ -11,6 +11,7 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/ui/ScrollRect.h"
+#include "lobby/events/CGameEventManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/stages/CL_StageSelectPage_StageListManager.h"
 #include "net/CGameServer.h"
@@ -91,6 +92,19 @@ std::string CL_StageSelect_StageList_ChapterBanner::CountdownText(int64_t second
                                         std::vector<CompositeFormat::Value>{span});
 }
 
+std::string CL_StageSelect_StageList_ChapterBanner::EventPeriodText(CGameServer::Instant start, CGameServer::Instant end,
+                                                                   const CGameServer::TimeZone& zone) {
+  auto written = [&zone](CGameServer::Instant at, bool withYear) {
+    const auto local = zone.ToLocal(at);
+    const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(local)};
+    const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(local - std::chrono::floor<std::chrono::days>(local))};
+    const std::string year = withYear ? CompositeFormat::Format("{0}年", static_cast<int>(date.year())) : std::string();
+    return CompositeFormat::Format("{0}{1}/{2} {3:00}:{4:00}", year, static_cast<unsigned>(date.month()),
+                                   static_cast<unsigned>(date.day()), clock.hours().count(), clock.minutes().count());
+  };
+  return "活动时间:" + written(start, true) + "~" + written(end, false) + "为止";
+}
+
 void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_ChapterData>& chapter, bool dimWhenLocked) {
   Bind();
   if (!chapter) return;
@@ -101,7 +115,20 @@ void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_Chap
   if (showName) SetText(ChapterName, chapter->ChapterName());
   const std::string dateId = p->GetString("StageList_DateLzId", "");
   SetActive(ChapterDate, !dateId.empty());
-  if (!dateId.empty()) SetText(ChapterDate, CLocalizationManager::GetString({"Stage", dateId, "Date"}));
+  if (!dateId.empty()) {
+    std::string period = CLocalizationManager::GetString({"Stage", dateId, "Date"});
+    // While the chapter's event runs, its period stands in for the fixed text.
+    const std::string eventId = p->GetString("StageEvent", "");
+    if (CGameEventManager* events = CGlobalManager::GameEvent(); events && !eventId.empty() && events->GetGameEventActive(eventId)) {
+      const auto now = CGameServer::ServerNow();
+      for (const auto& e : events->GameEventCache)
+        if (e.gameEvent && e.gameEvent->EventId == eventId && e.start <= now && now <= e.end) {
+          period = EventPeriodText(e.start, e.end, CGameServer::GetServerTimeZone());
+          break;
+        }
+    }
+    SetText(ChapterDate, period);
+  }
   _timeLimitType = enumnames::Parse<ETimeLimitType>(p->GetString("StageList_TimeLimit", "NoLimit")).value_or(ETimeLimitType::NoLimit);
   SetActive(TimeLeftTrs, _timeLimitType != ETimeLimitType::NoLimit);
   // Without the banner's sprite its own colour stands for it; a dim banner is that colour halved.
@@ -157,6 +184,14 @@ void CL_StageSelect_StageList_ListItem::Bind() {
   TemplateViews::Bind(Cinematic_StageName, root, "Cinematic/StageName");
   TemplateViews::BindObject(Chapter_Transforms, root, "Chapter");
   TemplateViews::Bind(ChapterBanner, root, "Chapter/Banner");
+  if (EventBattle_Text.empty() && Regular_Text.empty())
+    for (const char* path : {"StageNumber", "Battle/StageName"})
+      if (engine::Transform* t = root->Find(path))
+        if (auto* g = t->gameObject()->GetComponent<engine::Graphic>()) {
+          EventBattle_Text.emplace_back(g);
+          Regular_Text.emplace_back(g);
+          if (std::string_view(path) == "Battle/StageName") Regular_TextColor = g->color();
+        }
   if (IUI_Button* b = Button.Get()) {
     engine::Ref<CL_StageSelect_StageList_ListItem> self(this);
     pressHandle_ = b->OnPressed.Add([self](IUI_Button*) {
@@ -234,6 +269,13 @@ void CL_StageSelect_StageList_ListItem::SetItemModel(const std::shared_ptr<CL_St
     SetActive(New, false);
     _isNew = false;
   }
+  // A battle of an event chapter is written in the event's colour, every other entry in the
+  // regular one.
+  auto chapter = stage.ChapterData();
+  const bool eventBattle = _stageType == CB_ChapterStageData::TYPE_REGULAR && chapter &&
+                           chapter->m_type.view() == CB_ChapterData::TYPE_EVENT;
+  for (const auto& g : eventBattle ? EventBattle_Text : Regular_Text)
+    if (engine::Graphic* graphic = g.Get()) graphic->color(eventBattle ? EventBattle_TextColor : Regular_TextColor);
   if (engine::Text* t = nameText.Get()) {
     const std::string name = stage.Name();
     t->text(name.empty() ? stage.m_id : name);

@@ -15,6 +15,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "net/CGameServer.h"
 #include "ui/widgets/BaseItemModel.h"
 #include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
@@ -63,6 +64,8 @@ class CL_StageSelect_StageList_ChapterBanner : public engine::Cloneable<CL_Stage
   bool Dimmed() const { return dimmed_; }
   // The countdown text for a span in whole seconds.
   static std::string CountdownText(int64_t seconds);
+  // A running event's period, both ends written in the server's time zone.
+  static std::string EventPeriodText(CGameServer::Instant start, CGameServer::Instant end, const CGameServer::TimeZone& zone);
 
  protected:
   void Awake() override { Bind(); }
@@ -112,6 +115,12 @@ class CL_StageSelect_StageList_ListItem
   engine::Ref<engine::Text> Cinematic_StageName;
   engine::Ref<engine::GameObject> Chapter_Transforms;
   engine::Ref<CL_StageSelect_StageList_ChapterBanner> ChapterBanner;
+  // The texts coloured for a battle of an event chapter, and those coloured for every other
+  // entry; the regular colour is the template's own.
+  std::vector<engine::Ref<engine::Graphic>> EventBattle_Text;
+  engine::Color EventBattle_TextColor{1.0f, 0.84f, 0.45f, 1.0f};
+  std::vector<engine::Ref<engine::Graphic>> Regular_Text;
+  engine::Color Regular_TextColor{1, 1, 1, 1};
 
   const std::string& StageType() const { return _stageType; }
   bool IsNew() const { return _isNew; }
