@@ -16,6 +16,9 @@
 #include "story/tutorial/QvTutorialCUIButtonRef.h"
 #include "story/tutorial/QvTutorialCUITabButtonRef.h"
 #include "story/tutorial/QvTutorialUGUIButtonRef.h"
+#include "story/tutorial/QvTutorialViewportAreaDefiner.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "story/tutorial/QvTutorialStringMessageCollector.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -186,6 +189,47 @@ TEST_F(TutorialRefTest, EachReferenceKindPassesTheCopysPressOnAsTold) {
       engine::Object::Destroy(go);
       Step();
     }
+  }
+}
+
+// Named screen areas: listed while enabled, found by id, told in fractions of the screen; each
+// misuse is logged once and changes nothing.
+TEST_F(TutorialRefTest, NamedAreasAreListedWhileEnabledAndMeasuredInScreenFractions) {
+  GameObject* canvas = GameObject::CreateUI("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  GameObject* go = GameObject::CreateUI("Area", canvas->transform());
+  auto* rect = static_cast<engine::RectTransform*>(go->transform());
+  rect->anchorMin({0.25f, 0.5f});
+  rect->anchorMax({0.75f, 1.0f});
+  rect->sizeDelta({0, 0});
+  {
+    engine::LogCapture log;
+    go->AddComponent<QvTutorialViewportAreaDefiner>()->viewportAreaID = "early";
+    EXPECT_EQ(log.Count(engine::LogType::Error, "QvTutorialViewportAreaDefineCollector.Instance is null"), 1u);
+    engine::Object::Destroy(go->GetComponent<QvTutorialViewportAreaDefiner>());
+    Step();
+  }
+  auto* collector = GameObject::Create("Areas")->AddComponent<QvTutorialViewportAreaDefineCollector>();
+  auto* area = go->AddComponent<QvTutorialViewportAreaDefiner>();
+  area->viewportAreaID = "Map";
+  Step();
+  EXPECT_EQ(collector->GetArea("Map"), area);
+  EXPECT_EQ(collector->GetArea("map"), nullptr);
+  const QvTutorialBounds got = area->GetViewportSpaceArea();
+  EXPECT_NEAR(got.center.x, 0.5f, 1e-4f);
+  EXPECT_NEAR(got.center.y, 0.75f, 1e-4f);
+  EXPECT_NEAR(got.extents.x, 0.25f, 1e-4f);
+  EXPECT_NEAR(got.extents.y, 0.25f, 1e-4f);
+  {
+    engine::LogCapture log;
+    collector->AddToList(area);
+    EXPECT_EQ(log.Count(engine::LogType::Error, area->name() + " already exist in list"), 1u);
+    go->SetActive(false);
+    EXPECT_EQ(collector->GetArea("Map"), nullptr);
+    collector->RemoveFromList(area);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "Remove not Successful"), 1u);
+    go->SetActive(true);
+    EXPECT_EQ(collector->GetArea("Map"), area) << "listed once more";
   }
 }
 
