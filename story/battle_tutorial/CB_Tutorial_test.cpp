@@ -15,6 +15,7 @@
 #include "story/tutorial/QvTutorial2DRingHintParticleController.h"
 #include "story/tutorial/QvTutorialDragLineController.h"
 #include "services/CPlayerSetting_GameSetting.h"
+#include "engine/base/Debug.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_AtlasSpriteAssigner.h"
@@ -188,6 +189,27 @@ TEST_F(BattleTutorialTest, TheCardLineHidesWhileACardIsHeldAndComesBackHalfASeco
   EXPECT_FALSE(useCard->tellUseCardFlag);
   EXPECT_TRUE(running.IsDone());
   EXPECT_FALSE(useCard->Block->activeSelf());
+}
+
+// The card line is drawn only from a card in hand to a target on screen; a guide without its line
+// says so each frame and draws nothing.
+TEST_F(BattleTutorialTest, TheCardLineStaysDownWithoutItsCardOrLine) {
+  engine::Coroutine running = Run(useCard->TellUseCard(other, 987654, [] {}));
+  StepFrames(2);
+  EXPECT_FALSE(useCard->dragLine->gameObject()->activeSelf()) << "no such card in hand";
+  const engine::Ref<QvTutorialDragLineController> line = useCard->dragLine;
+  useCard->dragLine = {};
+  {
+    engine::LogCapture log;
+    StepFrames(2);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "CB_Tutorial_UseCard: dragLine null"), 2u);
+  }
+  useCard->dragLine = line;
+  PerformAction(useCard);
+  EXPECT_TRUE(running.IsDone());
+  engine::LogCapture quiet;
+  StepFrames(2);
+  EXPECT_EQ(quiet.Count(engine::LogType::Error), 0u) << "nothing is drawn once the tell is over";
 }
 
 TEST_F(BattleTutorialTest, ARefusedPressDropsTheCardsHoldAndUnitActionsOutsideATellChangeNothing) {
