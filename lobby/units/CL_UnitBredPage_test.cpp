@@ -20,6 +20,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/team/CL_TeamPage.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
@@ -198,6 +199,48 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
   EXPECT_FALSE(page->blockUnitSelect);
 }
 
+TEST_F(UnitBredPageTest, RaiseEffectsAreCopiesOnTheModelAndASecondSuccessTakesOverTheClearing) {
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->UpgradeChar_3DVFXList.empty());
+  ASSERT_FALSE(page->UpgradeCharFail_3DVFXList.empty());
+  ASSERT_NE(page->Unit3DController.Get(), nullptr);
+  engine::Transform* parent = page->Unit3DController->SpawnParent();
+  auto alive = [](const engine::Ref<engine::GameObject>& go) { return go.Get() != nullptr; };
+  page->UpgradeSucceedVFX();
+  ASSERT_EQ(page->spawnedVFXGOToClear.size(), page->UpgradeChar_3DVFXList.size());
+  engine::Ref<engine::GameObject> first = page->spawnedVFXGOToClear.front();
+  EXPECT_EQ(first->transform()->parent(), parent);
+  EXPECT_TRUE(first->activeInHierarchy());
+  EXPECT_FALSE(page->UpgradeChar_3DVFXList.front()->activeInHierarchy()) << "the template itself stays hidden";
+  StepFrames(60);  // about 1 s
+  page->UpgradeSucceedVFX();
+  engine::Ref<engine::GameObject> second = page->spawnedVFXGOToClear.front();
+  StepFrames(2);
+  EXPECT_FALSE(alive(first)) << "the second success clears the first one's effects";
+  StepFrames(90);  // 1.5 s after the second: past the first timer's end, not the second's
+  EXPECT_TRUE(alive(second));
+  StepFrames(40);
+  EXPECT_FALSE(alive(second));
+  EXPECT_TRUE(page->spawnedVFXGOToClear.empty());
+  // A failure's effects have no timer: they stay until the next raise clears them.
+  page->UpgradeFailedVFX();
+  ASSERT_FALSE(page->spawnedVFXGOToClear.empty());
+  engine::Ref<engine::GameObject> failed = page->spawnedVFXGOToClear.front();
+  StepFrames(200);
+  EXPECT_TRUE(alive(failed));
+  page->UpgradeSucceedVFX();
+  StepFrames(2);
+  EXPECT_FALSE(alive(failed));
+  // Shown and hidden through the one clip: backwards to show, forwards to hide.
+  ASSERT_NE(page->Anim(), nullptr);
+  page->Show(false, true);
+  EXPECT_EQ(page->Anim()->speed(), 1.0f);
+  page->Show(true, true);
+  EXPECT_EQ(page->Anim()->speed(), -1.0f);
+}
+
 TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesTheModelsPlace) {
   CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "2"}}));
   CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
@@ -317,12 +360,22 @@ TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChange
 }
 
 TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {
-  CUI_URL::Go("Lobby/Team/TeamRaise", nullptr);
+  // The hub's own button leads to the older raise menu.
+  CUI_URL::Go("Lobby/Team", nullptr);
+  CL_TeamPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = FindPage<CL_TeamPage>();
+    return hub && hub->Main && hub->Main->activeInHierarchy() && !manager->IsAnyPageLoading();
+  }));
+  ASSERT_NE(hub->RaiseMenuBtn.Get(), nullptr);
+  hub->RaiseMenuBtn->SimulateClickOnce();
   CL_TeamRaisePage* menu = nullptr;
   ASSERT_TRUE(StepUntil([&] {
     menu = FindPage<CL_TeamRaisePage>();
     return menu && menu->Main && menu->Main->activeInHierarchy() && !manager->IsAnyPageLoading();
   }));
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/TeamRaise");
+  EXPECT_FALSE(hub->Main->activeInHierarchy()) << "the hub's entries give way to the menu";
   // A fresh player has no skill upgrades yet: the lock shows and the button explains itself.
   ASSERT_NE(menu->CharUpgradeBtnLock.Get(), nullptr);
   EXPECT_TRUE(menu->CharUpgradeBtnLock->activeSelf());

@@ -110,6 +110,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   static bool IsTap(float heldSeconds, float movedPixels) { return heldSeconds <= kTapSeconds && movedPixels < kTapPixels; }
   // The share of the eyes' turn to the camera for a head-to-camera dot product d.
   static float EyeShare(float d, float mustLookRemain, float t);
+  // Where the model and the effects on it go: spawnParent, else the viewer itself.
+  engine::Transform* SpawnParent();
 
  protected:
   void OnEnable() override;
@@ -118,7 +120,6 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   void LateUpdate() override;
 
  private:
-  engine::Transform* SpawnParent();
   void ForceQuality();
   void RestoreQuality();
   void HeadAndEyes();
