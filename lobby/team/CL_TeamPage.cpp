@@ -163,6 +163,7 @@ void CL_TeamPage::SelfShow(bool show, bool animated) {
     if (engine::Text* t = DialogMessage.Get())
       t->text(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog")));
     RefreshEntries();
+    if (top) top->ShowInstructionBtn(true, "Character", "CharacterList");
   }
   (void)animated;
 }

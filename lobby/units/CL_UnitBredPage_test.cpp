@@ -20,6 +20,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/team/CL_TeamPage.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
@@ -376,6 +377,9 @@ TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEach
   }));
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/TeamRaise");
   EXPECT_FALSE(hub->Main->activeInHierarchy()) << "the hub's entries give way to the menu";
+  ASSERT_NE(CL_Tarnwick_CameraControl::Instance(), nullptr);
+  EXPECT_EQ(CL_Tarnwick_CameraControl::Instance()->CurrentPage(),
+            static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::TeamGrowth));
   // A fresh player has no skill upgrades yet: the lock shows and the button explains itself.
   ASSERT_NE(menu->CharUpgradeBtnLock.Get(), nullptr);
   EXPECT_TRUE(menu->CharUpgradeBtnLock->activeSelf());
