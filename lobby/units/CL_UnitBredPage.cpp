@@ -25,6 +25,7 @@
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "player/CPlayerInfo.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitBredPage);
@@ -72,6 +73,7 @@ void CL_UnitBredPage::Bind() {
     if (engine::Transform* holder = root->Find(path))
       for (int32_t i = 0; i < holder->childCount(); ++i) list.emplace_back(holder->GetChild(i)->gameObject());
   };
+  TemplateViews::Bind(costIcon, root, "CostIcon");
   templates(UpgradeChar_3DVFXList, "Unit3D/Effects/Success");
   templates(UpgradeCharFail_3DVFXList, "Unit3D/Effects/Failure");
   if (!_animator) {
@@ -238,6 +240,13 @@ void CL_UnitBredPage::UpdatePageUI(int32_t index) {
   if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(index)].Get()) {
     t->SetUnit(_currentInvId);
     t->Show(true);
+  }
+  // The tab's cost item; one the item table does not know shows no icon.
+  if (CItemView* view = costIcon.Get()) {
+    const std::string id = static_cast<size_t>(index) < costItemIds.size() ? costItemIds[static_cast<size_t>(index)] : std::string();
+    const bool known = !id.empty() && CDatabase::Item().IsLoaded() && CDatabase::Item().GetData(id);
+    view->gameObject()->SetActive(known);
+    if (known) view->Set(id);
   }
 }
 

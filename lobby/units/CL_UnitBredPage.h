@@ -23,6 +23,7 @@
 #include "ui/widgets/CUI_AnimatorController.h"
 #include "ui/widgets/IUI_Button.h"
 
+class CItemView;
 class CL_UnitDetail_3DController;
 class CL_UnitUpgrade_UnitSlot;
 class CL_Unit3DStageController;
@@ -71,6 +72,9 @@ class CL_UnitBredPage : public CLobbyPageBase {
   // Effect templates spawned on the model after a raise (the page template's own, so the older
   // pages have theirs), and the copies alive now.
   std::vector<engine::Ref<engine::GameObject>> UpgradeChar_3DVFXList, UpgradeCharFail_3DVFXList, spawnedVFXGOToClear;
+  // The icon of what the current tab spends, one item per tab (the break spends stones only).
+  engine::Ref<CItemView> costIcon;
+  std::vector<std::string> costItemIds{"_Item_GCoin_001", "_Item_GCoin_001", "_Item_BreakStone"};
   // The unit slot; the page's own name and star texts serve a template without one.
   engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
   engine::Ref<engine::Text> UnitName, UnitStars;

@@ -248,6 +248,16 @@ TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesT
   ASSERT_NE(page, nullptr);
   auto* tab = dynamic_cast<CL_UnitBredPage_UnitBreak*>(page->subBredPages[2].Get());
   ASSERT_NE(tab, nullptr);
+  // The cost icon follows the tab: break stones here, coins on the experience tab.
+  ASSERT_NE(page->costIcon.Get(), nullptr);
+  ASSERT_NE(page->costIcon->Item(), nullptr);
+  EXPECT_EQ(page->costIcon->Item()->m_id, "_Item_BreakStone");
+  page->TabButtons[0]->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_NE(page->costIcon->Item(), nullptr);
+  EXPECT_EQ(page->costIcon->Item()->m_id, "_Item_GCoin_001");
+  page->TabButtons[2]->SimulateClickOnce();
+  StepFrames(2);
   // Previewing, the buff of break I; not previewing, none at break 0.
   EXPECT_EQ(tab->breakSkillName->text() + tab->breakSkillLevel->text(),
             CLocalizationManager::GetString(std::string_view("BuffDesc._Buff_BreakBonus1.Name")));
