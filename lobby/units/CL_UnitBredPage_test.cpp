@@ -207,7 +207,14 @@ TEST_F(UnitBredPageTest, RaiseEffectsAreCopiesOnTheModelAndASecondSuccessTakesOv
   ASSERT_FALSE(page->UpgradeChar_3DVFXList.empty());
   ASSERT_FALSE(page->UpgradeCharFail_3DVFXList.empty());
   ASSERT_NE(page->Unit3DController.Get(), nullptr);
+  // The stage stands apart from the page's UI, and the effects go on the model there.
+  engine::Transform* world = page->Unit3DController->worldRoot.Get();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->parent(), nullptr);
+  EXPECT_FLOAT_EQ(world->position().z, 1000.0f);
+  EXPECT_TRUE(world->gameObject()->activeSelf());
   engine::Transform* parent = page->Unit3DController->SpawnParent();
+  EXPECT_EQ(parent->parent(), world);
   auto alive = [](const engine::Ref<engine::GameObject>& go) { return go.Get() != nullptr; };
   page->UpgradeSucceedVFX();
   ASSERT_EQ(page->spawnedVFXGOToClear.size(), page->UpgradeChar_3DVFXList.size());
@@ -238,8 +245,10 @@ TEST_F(UnitBredPageTest, RaiseEffectsAreCopiesOnTheModelAndASecondSuccessTakesOv
   ASSERT_NE(page->Anim(), nullptr);
   page->Show(false, true);
   EXPECT_EQ(page->Anim()->speed(), 1.0f);
+  EXPECT_FALSE(world->gameObject()->activeSelf()) << "a hidden page's stage leaves the scene";
   page->Show(true, true);
   EXPECT_EQ(page->Anim()->speed(), -1.0f);
+  EXPECT_TRUE(world->gameObject()->activeSelf());
 }
 
 TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesTheModelsPlace) {
