@@ -86,7 +86,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
     return record::FieldList{CLIENT_FIELD(C, spawnParent),        CLIENT_FIELD(C, cameraFocusPos),
                              CLIENT_FIELD(C, renderCamera),       CLIENT_FIELD(C, WorldZeroObject),
                              CLIENT_FIELD(C, worldRoot),          CLIENT_FIELD(C, ViewImage),
-                             CLIENT_FIELD(C, targetLayer),        CLIENT_FIELD(C, cameraLookDownAngle),
+                             CLIENT_FIELD(C, targetLayer),        CLIENT_FIELD(C, cameraRotateAroundDegree),
+                             CLIENT_FIELD(C, cameraLookDownAngle),
                              CLIENT_FIELD(C, cameraDistanceToFocusPoint),
                              CLIENT_FIELD(C, charPrefabSelfRotationDegreePerSecond)};
   }
