@@ -424,6 +424,7 @@ void CL_UnitDetail_3DController::ReleaseViewTarget() {
   if (postRenderHandle_) engine::RenderPipeline::onPostRender().Remove(postRenderHandle_);
   postRenderHandle_ = 0;
   if (engine::Camera* c = renderCamera.Get(); c && viewTarget_ && c->targetTexture() == viewTarget_.get()) c->targetTexture(nullptr);
+  if (engine::RawImage* image = ViewImage.Get(); image && viewPicture_ && image->texture() == viewPicture_) image->texture(nullptr);
   viewTarget_.reset();
   viewPicture_.reset();
 }
@@ -442,6 +443,8 @@ void CL_UnitDetail_3DController::OnEnable() {
 void CL_UnitDetail_3DController::OnDisable() {
   // A hidden page's stage leaves the scene with it, so no other camera sees its model.
   if (engine::Transform* world = worldRoot.Get(); world && worldPlaced_) world->gameObject()->SetActive(false);
+  // The screen-sized pictures are made again when the viewer shows next.
+  ReleaseViewTarget();
   enableTime_ = -1.0f;
   SpawnParent()->localRotation(engine::Quaternion::identity());
   rotateTimeSum = 0.0f;
