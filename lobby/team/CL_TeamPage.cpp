@@ -93,6 +93,15 @@ void CL_TeamPage::Bind() {
         text->text(CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "Main", Entries()[i].key}));
     buttons_.push_back(button);
   }
+  if (root->Find("Main/RaiseMenu")) {
+    RaiseMenuBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Main/RaiseMenu"));
+    RaiseMenuBtn->OnPressed.Add([self](IUI_Button*) {
+      if (CL_TeamPage* page = self.Get()) page->PressRaiseMenu();
+    });
+    if (engine::Transform* label = root->Find("Main/RaiseMenu/Label"))
+      if (auto* text = label->gameObject()->GetComponent<engine::Text>())
+        text->text(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.RaisePage")));
+  }
 }
 
 engine::IEnumerator CL_TeamPage::SetUp() {
@@ -130,6 +139,12 @@ void CL_TeamPage::PressEntry(size_t index) {
   GoToSubPage(entry.subPage, cson);
 }
 
+void CL_TeamPage::PressRaiseMenu() {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  GoToSubPage("TeamRaise", cson);
+}
+
 void CL_TeamPage::SelfShow(bool show, bool animated) {
   Bind();
   CLobbyManager* lobby = CLobbyManager::Instance();
@@ -148,6 +163,7 @@ void CL_TeamPage::SelfShow(bool show, bool animated) {
     if (engine::Text* t = DialogMessage.Get())
       t->text(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog")));
     RefreshEntries();
+    if (top) top->ShowInstructionBtn(true, "Character", "CharacterList");
   }
   (void)animated;
 }

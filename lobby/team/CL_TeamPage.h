@@ -2,7 +2,8 @@
 // The team hub at "Lobby/Team": three entries (the unit list, unit raising and skill upgrade)
 // beside the NPC's greeting, and the raising pages behind them as its sub pages "Bred" and
 // "Upgrade". Raising and skill upgrade unlock with game-progress flags and are lit as new until
-// first entered; a locked entry explains its unlock condition and opens nothing.
+// first entered; a locked entry explains its unlock condition and opens nothing. A smaller button
+// beside the entries leads to the older raise menu ("TeamRaise").
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class CL_TeamPage : public CLobbyPage_SimpleSubPage {
 
   engine::Ref<engine::GameObject> Main, Block;
   engine::Ref<engine::Text> DialogName, DialogMessage;
+  engine::Ref<IUI_Button> RaiseMenuBtn;
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
@@ -35,6 +37,8 @@ class CL_TeamPage : public CLobbyPage_SimpleSubPage {
   // What a press of the entry does: the unlock text when locked, the first-entry flag when not yet
   // entered, else the sub page. Exposed for the pages' tests.
   void PressEntry(size_t index);
+  // Opens the older raise menu under the hub.
+  void PressRaiseMenu();
   // Whether the entry shows its locked look, and its new-function highlight.
   static bool EntryLocked(const Entry& entry);
   static bool EntryNew(const Entry& entry);

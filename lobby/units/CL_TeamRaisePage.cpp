@@ -7,6 +7,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -114,8 +115,11 @@ void CL_TeamRaisePage::SelfShow(bool show, bool animated) {
         bar->UpdateResourcesBarCount();
       }
     }
-    // Back on the menu itself the camera comes out of the older pages' blur.
+    // Back on the menu itself the camera comes out of the older pages' blur, at the team's
+    // growth spot behind the menu.
     CameraBlurFadeOut(0.0f);
+    if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance())
+      camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::TeamGrowth));
   }
   if (engine::GameObject* main = Main.Get()) main->SetActive(show);
   if (engine::GameObject* block = Block.Get()) block->SetActive(show);

@@ -25,6 +25,7 @@
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "player/CPlayerInfo.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitBredPage);
@@ -66,8 +67,22 @@ void CL_UnitBredPage::Bind() {
   TemplateViews::Bind(StageController, root, "Unit3D/Stage");
   TemplateViews::BindObject(QuestionMark, root, "Unit3D/QuestionMark");
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
-  TemplateViews::BindObject(SuccessEffect, root, "Unit3D/SuccessEffect");
-  TemplateViews::BindObject(FailureEffect, root, "Unit3D/FailureEffect");
+  // The effect templates are the children of two inactive holders; their copies go live.
+  auto templates = [root](std::vector<engine::Ref<engine::GameObject>>& list, const char* path) {
+    if (!list.empty()) return;
+    if (engine::Transform* holder = root->Find(path))
+      for (int32_t i = 0; i < holder->childCount(); ++i) list.emplace_back(holder->GetChild(i)->gameObject());
+  };
+  TemplateViews::Bind(costIcon, root, "CostIcon");
+  templates(UpgradeChar_3DVFXList, "Unit3D/Effects/Success");
+  templates(UpgradeCharFail_3DVFXList, "Unit3D/Effects/Failure");
+  if (!_animator) {
+    auto* anim = TemplateViews::On<engine::Animator>(root, ".");
+    anim->AddParameter(kAnimSpeed, engine::AnimatorControllerParameterType::Float);
+    anim->AddState(kAnimState, kAnimSeconds);
+    anim->SetStateSpeedParameter(kAnimState, kAnimSpeed);
+    _animator = engine::Ref<engine::Animator>(anim);
+  }
   TemplateViews::Bind(UnitSlot, root, "UnitSlot");
   TemplateViews::Bind(UnitName, root, "UnitSlot/Name");
   TemplateViews::Bind(UnitStars, root, "UnitSlot/Stars");
@@ -129,7 +144,18 @@ void CL_UnitBredPage::Show(bool show, bool animated) {
     if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(tab_)].Get()) t->Show(false);
   for (int32_t i = 0; i < kTabCount; ++i)
     if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(show && i == tab_);
+  if (CUI_AnimatorController* controller = Anim()) {
+    if (animated)
+      controller->Play(show ? -1.0f : 1.0f);
+    else
+      controller->SetLocation(show ? 0.0f : 1.0f);
+  }
   if (!show) gameObject()->SetActive(false);
+}
+
+CUI_AnimatorController* CL_UnitBredPage::Anim() {
+  if (!_anim && _animator) _anim.emplace(_animator.Get(), 0, kAnimSpeed, kAnimState);
+  return _anim ? &*_anim : nullptr;
 }
 
 void CL_UnitBredPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -146,6 +172,8 @@ void CL_UnitBredPage::Go(const std::string& parent, const std::string& url, std:
     if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
       bar->ClearAllResources();
       bar->AddResources("_RB_COIN");
+      // The break stones the break tab spends; the older pages raise by coins and items only.
+      if (!OlderPage()) bar->AddResources("_Item_Break");
       bar->UpdateResourcesBarCount();
     }
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
@@ -212,6 +240,13 @@ void CL_UnitBredPage::UpdatePageUI(int32_t index) {
   if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(index)].Get()) {
     t->SetUnit(_currentInvId);
     t->Show(true);
+  }
+  // The tab's cost item; one the item table does not know shows no icon.
+  if (CItemView* view = costIcon.Get()) {
+    const std::string id = static_cast<size_t>(index) < costItemIds.size() ? costItemIds[static_cast<size_t>(index)] : std::string();
+    const bool known = !id.empty() && CDatabase::Item().IsLoaded() && CDatabase::Item().GetData(id);
+    view->gameObject()->SetActive(known);
+    if (known) view->Set(id);
   }
 }
 
@@ -315,22 +350,52 @@ bool CL_UnitBredPage::BeginRaise() {
   return true;
 }
 
+void CL_UnitBredPage::SpawnVFX(const std::vector<engine::Ref<engine::GameObject>>& templates) {
+  CL_UnitDetail_3DController* viewer = Unit3DController.Get();
+  engine::Transform* parent = viewer ? viewer->SpawnParent() : nullptr;
+  if (!parent) return;
+  // The viewer's target layer is a one-layer mask: its layer is the index of the set bit.
+  int32_t layer = -1;
+  if (const uint32_t mask = static_cast<uint32_t>(viewer->targetLayer); mask != 0) {
+    layer = 0;
+    while (layer < 31 && (mask >> layer) != 1u) ++layer;
+  }
+  for (const auto& templ : templates) {
+    const engine::GameObject* original = templ.Get();
+    if (!original) continue;
+    engine::GameObject* copy = engine::Object::Instantiate(original, parent);
+    if (!copy) continue;
+    spawnedVFXGOToClear.emplace_back(copy);
+    copy->transform()->localPosition({0, 0, 0});
+    copy->transform()->localScale({1, 1, 1});
+    copy->transform()->localRotation(engine::Quaternion::identity());
+    copy->SetActive(true);
+    if (layer >= 0)
+      for (engine::Transform* t : copy->GetComponentsInChildren<engine::Transform>(true)) t->gameObject()->layer(layer);
+  }
+}
+
 void CL_UnitBredPage::UpgradeSucceedVFX() {
+  Bind();
   ClearVFX();
-  CL_UnitRaisingViews::SetActive(SuccessEffect, true);
+  SpawnVFX(UpgradeChar_3DVFXList);
+  // A newer success takes over the clearing; the older timer ends without clearing anything.
   if (autoKillVFX_) StopCoroutine(autoKillVFX_);
   autoKillVFX_ = StartCoroutine(ClearSuccessLater());
 }
 
 void CL_UnitBredPage::UpgradeFailedVFX() {
+  Bind();
   ClearVFX();
-  CL_UnitRaisingViews::SetActive(FailureEffect, true);
+  // Failure effects stay until the next raise clears them.
+  SpawnVFX(UpgradeCharFail_3DVFXList);
   if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->ShowDamagedFace();
 }
 
 void CL_UnitBredPage::ClearVFX() {
-  CL_UnitRaisingViews::SetActive(SuccessEffect, false);
-  CL_UnitRaisingViews::SetActive(FailureEffect, false);
+  for (auto& spawned : spawnedVFXGOToClear)
+    if (engine::GameObject* go = spawned.Get()) engine::Object::Destroy(go);
+  spawnedVFXGOToClear.clear();
 }
 
 engine::IEnumerator CL_UnitBredPage::ClearSuccessLater() {

@@ -6,9 +6,11 @@
 // "SelectUnit"; the choice comes back through the previous history entry's parameters.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
@@ -18,8 +20,10 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 #include "ui/widgets/IUI_Button.h"
 
+class CItemView;
 class CL_UnitDetail_3DController;
 class CL_UnitUpgrade_UnitSlot;
 class CL_Unit3DStageController;
@@ -31,6 +35,10 @@ class CL_UnitBredPage : public CLobbyPageBase {
   static constexpr const char* SUB_URL_SELECT_UNIT = "SelectUnit";
   static constexpr int32_t kTabCount = 3;
   static constexpr float kSuccessEffectSeconds = 2.0f;
+  // The page's show/hide clip runs from the shown layout (0) to the hidden one (1).
+  static constexpr const char* kAnimState = "Play";
+  static constexpr const char* kAnimSpeed = "Speed";
+  static constexpr float kAnimSeconds = 0.25f;
 
   class URLParam : public BaseURLParam {
    public:
@@ -59,7 +67,14 @@ class CL_UnitBredPage : public CLobbyPageBase {
 
   engine::Ref<CL_UnitDetail_3DController> Unit3DController;
   engine::Ref<CL_Unit3DStageController> StageController;
-  engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot, SuccessEffect, FailureEffect;
+  engine::Ref<engine::Animator> _animator;
+  engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot;
+  // Effect templates spawned on the model after a raise (the page template's own, so the older
+  // pages have theirs), and the copies alive now.
+  std::vector<engine::Ref<engine::GameObject>> UpgradeChar_3DVFXList, UpgradeCharFail_3DVFXList, spawnedVFXGOToClear;
+  // The icon of what the current tab spends, one item per tab (the break spends stones only).
+  engine::Ref<CItemView> costIcon;
+  std::vector<std::string> costItemIds{"_Item_GCoin_001", "_Item_GCoin_001", "_Item_BreakStone"};
   // The unit slot; the page's own name and star texts serve a template without one.
   engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
   engine::Ref<engine::Text> UnitName, UnitStars;
@@ -96,6 +111,7 @@ class CL_UnitBredPage : public CLobbyPageBase {
   const std::string& CurrentInvId() const { return _currentInvId; }
   const std::shared_ptr<Unit>& InvUnit() const { return _InvUnit; }
   static CL_UnitBredPage* Instance();
+  CUI_AnimatorController* Anim();
 
  protected:
   void Awake() override;
@@ -113,11 +129,13 @@ class CL_UnitBredPage : public CLobbyPageBase {
   void OnUnitSlotPressed();
   void URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreResetContent);
   engine::IEnumerator ClearSuccessLater();
+  void SpawnVFX(const std::vector<engine::Ref<engine::GameObject>>& templates);
 
   bool bound_ = false;
   bool raising_ = false;
   int32_t tab_ = 0;
   std::string _currentInvId;
   std::shared_ptr<Unit> _InvUnit;
+  std::optional<CUI_AnimatorController> _anim;
   engine::Coroutine _unit3DCoroutine, autoKillVFX_;
 };

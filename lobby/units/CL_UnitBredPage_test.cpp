@@ -20,6 +20,8 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/team/CL_TeamPage.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
@@ -198,12 +200,73 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
   EXPECT_FALSE(page->blockUnitSelect);
 }
 
+TEST_F(UnitBredPageTest, RaiseEffectsAreCopiesOnTheModelAndASecondSuccessTakesOverTheClearing) {
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->UpgradeChar_3DVFXList.empty());
+  ASSERT_FALSE(page->UpgradeCharFail_3DVFXList.empty());
+  ASSERT_NE(page->Unit3DController.Get(), nullptr);
+  // The stage stands apart from the page's UI, and the effects go on the model there.
+  engine::Transform* world = page->Unit3DController->worldRoot.Get();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->parent(), nullptr);
+  EXPECT_FLOAT_EQ(world->position().z, 1000.0f);
+  EXPECT_TRUE(world->gameObject()->activeSelf());
+  engine::Transform* parent = page->Unit3DController->SpawnParent();
+  EXPECT_EQ(parent->parent(), world);
+  auto alive = [](const engine::Ref<engine::GameObject>& go) { return go.Get() != nullptr; };
+  page->UpgradeSucceedVFX();
+  ASSERT_EQ(page->spawnedVFXGOToClear.size(), page->UpgradeChar_3DVFXList.size());
+  engine::Ref<engine::GameObject> first = page->spawnedVFXGOToClear.front();
+  EXPECT_EQ(first->transform()->parent(), parent);
+  EXPECT_TRUE(first->activeInHierarchy());
+  EXPECT_FALSE(page->UpgradeChar_3DVFXList.front()->activeInHierarchy()) << "the template itself stays hidden";
+  StepFrames(60);  // about 1 s
+  page->UpgradeSucceedVFX();
+  engine::Ref<engine::GameObject> second = page->spawnedVFXGOToClear.front();
+  StepFrames(2);
+  EXPECT_FALSE(alive(first)) << "the second success clears the first one's effects";
+  StepFrames(90);  // 1.5 s after the second: past the first timer's end, not the second's
+  EXPECT_TRUE(alive(second));
+  StepFrames(40);
+  EXPECT_FALSE(alive(second));
+  EXPECT_TRUE(page->spawnedVFXGOToClear.empty());
+  // A failure's effects have no timer: they stay until the next raise clears them.
+  page->UpgradeFailedVFX();
+  ASSERT_FALSE(page->spawnedVFXGOToClear.empty());
+  engine::Ref<engine::GameObject> failed = page->spawnedVFXGOToClear.front();
+  StepFrames(200);
+  EXPECT_TRUE(alive(failed));
+  page->UpgradeSucceedVFX();
+  StepFrames(2);
+  EXPECT_FALSE(alive(failed));
+  // Shown and hidden through the one clip: backwards to show, forwards to hide.
+  ASSERT_NE(page->Anim(), nullptr);
+  page->Show(false, true);
+  EXPECT_EQ(page->Anim()->speed(), 1.0f);
+  EXPECT_FALSE(world->gameObject()->activeSelf()) << "a hidden page's stage leaves the scene";
+  page->Show(true, true);
+  EXPECT_EQ(page->Anim()->speed(), -1.0f);
+  EXPECT_TRUE(world->gameObject()->activeSelf());
+}
+
 TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesTheModelsPlace) {
   CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "2"}}));
   CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
   ASSERT_NE(page, nullptr);
   auto* tab = dynamic_cast<CL_UnitBredPage_UnitBreak*>(page->subBredPages[2].Get());
   ASSERT_NE(tab, nullptr);
+  // The cost icon follows the tab: break stones here, coins on the experience tab.
+  ASSERT_NE(page->costIcon.Get(), nullptr);
+  ASSERT_NE(page->costIcon->Item(), nullptr);
+  EXPECT_EQ(page->costIcon->Item()->m_id, "_Item_BreakStone");
+  page->TabButtons[0]->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_NE(page->costIcon->Item(), nullptr);
+  EXPECT_EQ(page->costIcon->Item()->m_id, "_Item_GCoin_001");
+  page->TabButtons[2]->SimulateClickOnce();
+  StepFrames(2);
   // Previewing, the buff of break I; not previewing, none at break 0.
   EXPECT_EQ(tab->breakSkillName->text() + tab->breakSkillLevel->text(),
             CLocalizationManager::GetString(std::string_view("BuffDesc._Buff_BreakBonus1.Name")));
@@ -317,12 +380,25 @@ TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChange
 }
 
 TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {
-  CUI_URL::Go("Lobby/Team/TeamRaise", nullptr);
+  // The hub's own button leads to the older raise menu.
+  CUI_URL::Go("Lobby/Team", nullptr);
+  CL_TeamPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = FindPage<CL_TeamPage>();
+    return hub && hub->Main && hub->Main->activeInHierarchy() && !manager->IsAnyPageLoading();
+  }));
+  ASSERT_NE(hub->RaiseMenuBtn.Get(), nullptr);
+  hub->RaiseMenuBtn->SimulateClickOnce();
   CL_TeamRaisePage* menu = nullptr;
   ASSERT_TRUE(StepUntil([&] {
     menu = FindPage<CL_TeamRaisePage>();
     return menu && menu->Main && menu->Main->activeInHierarchy() && !manager->IsAnyPageLoading();
   }));
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/TeamRaise");
+  EXPECT_FALSE(hub->Main->activeInHierarchy()) << "the hub's entries give way to the menu";
+  ASSERT_NE(CL_Tarnwick_CameraControl::Instance(), nullptr);
+  EXPECT_EQ(CL_Tarnwick_CameraControl::Instance()->CurrentPage(),
+            static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::TeamGrowth));
   // A fresh player has no skill upgrades yet: the lock shows and the button explains itself.
   ASSERT_NE(menu->CharUpgradeBtnLock.Get(), nullptr);
   EXPECT_TRUE(menu->CharUpgradeBtnLock->activeSelf());

@@ -12,12 +12,17 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/CPerSceneCacheQueueHelper.h"
 #include "engine/anim/Animator.h"
+#include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/RawImage.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -173,6 +178,7 @@ engine::IEnumerator CL_UnitDetail_3DController::PopIn(engine::Ref<engine::GameOb
 }
 
 void CL_UnitDetail_3DController::LateUpdate() {
+  EnsureViewTarget();
   if (!unitView_ && !lateUpdate) return;
   const float dt = engine::Time::deltaTime();
   if (isHolding) {
@@ -353,7 +359,79 @@ void CL_UnitDetail_3DController::RestoreQuality() {
   engine::QualitySettings::skinWeights(originalSkinWeights_);
 }
 
+namespace {
+// Where a page's own stage goes: far from the page's UI and from the lobby's scenery.
+const engine::Vector3 kViewerWorldPosition{0, 0, 1000};
+}  // namespace
+
+void CL_UnitDetail_3DController::Awake() { PlaceWorld(); }
+
+void CL_UnitDetail_3DController::PlaceWorld() {
+  engine::Transform* world = worldRoot.Get();
+  if (worldPlaced_ || !world) return;
+  worldPlaced_ = true;
+  world->SetParent(nullptr, false);
+  world->localPosition({0, 0, 0});
+  world->localScale({1, 1, 1});
+  world->localRotation(engine::Quaternion::identity());
+  if (WorldZeroObject) {
+    WorldZeroObject->transform()->localPosition({0, 0, 0});
+    WorldZeroObject->transform()->localRotation(engine::Quaternion::identity());
+  }
+  world->position(kViewerWorldPosition);
+  world->gameObject()->SetActive(isActiveAndEnabled());
+}
+
+// The camera draws into a picture of the screen's size (as every camera projects), copied out
+// after each drawn frame; the image shows the middle of it in its own shape.
+void CL_UnitDetail_3DController::EnsureViewTarget() {
+  engine::Camera* camera = renderCamera.Get();
+  engine::RawImage* image = ViewImage.Get();
+  if (viewTarget_ || !camera || !image) return;
+  auto* rect = dynamic_cast<engine::RectTransform*>(image->transform());
+  const float w = rect ? rect->rect().width : 0.0f, h = rect ? rect->rect().height : 0.0f;
+  const float sw = static_cast<float>(engine::Screen::width()), sh = static_cast<float>(engine::Screen::height());
+  if (w < 1.0f || h < 1.0f || sw < 1.0f || sh < 1.0f) return;  // laid out on a later frame
+  const int32_t pw = static_cast<int32_t>(sw), ph = static_cast<int32_t>(sh);
+  viewTarget_ = std::make_shared<engine::RenderTexture>(pw, ph);
+  viewPicture_ = std::make_shared<engine::Texture2D>(pw, ph, engine::TextureFormat::RGBA32, false);
+  camera->targetTexture(viewTarget_.get());
+  image->texture(viewPicture_);
+  const float pictureAspect = sw / sh, viewAspect = w / h;
+  if (viewAspect < pictureAspect) {
+    const float uw = viewAspect / pictureAspect;
+    image->uvRect(engine::Rect((1.0f - uw) * 0.5f, 0.0f, uw, 1.0f));
+  } else {
+    const float uh = pictureAspect / viewAspect;
+    image->uvRect(engine::Rect(0.0f, (1.0f - uh) * 0.5f, 1.0f, uh));
+  }
+  engine::Ref<CL_UnitDetail_3DController> self(this);
+  postRenderHandle_ = engine::RenderPipeline::onPostRender().Add([self](engine::Camera* drawn) {
+    CL_UnitDetail_3DController* v = self.Get();
+    if (!v || drawn != v->renderCamera.Get() || !v->viewTarget_ || !v->viewPicture_ || !engine::RenderPipeline::drawingPixels())
+      return;
+    engine::RenderTexture* before = engine::RenderTexture::active();
+    engine::RenderTexture::active(v->viewTarget_.get());
+    v->viewPicture_->ReadPixels(engine::Rect(0.0f, 0.0f, static_cast<float>(v->viewTarget_->width()),
+                                             static_cast<float>(v->viewTarget_->height())),
+                                0, 0);
+    engine::RenderTexture::active(before);
+    v->viewPicture_->Apply();
+  });
+}
+
+void CL_UnitDetail_3DController::ReleaseViewTarget() {
+  if (postRenderHandle_) engine::RenderPipeline::onPostRender().Remove(postRenderHandle_);
+  postRenderHandle_ = 0;
+  if (engine::Camera* c = renderCamera.Get(); c && viewTarget_ && c->targetTexture() == viewTarget_.get()) c->targetTexture(nullptr);
+  if (engine::RawImage* image = ViewImage.Get(); image && viewPicture_ && image->texture() == viewPicture_) image->texture(nullptr);
+  viewTarget_.reset();
+  viewPicture_.reset();
+}
+
 void CL_UnitDetail_3DController::OnEnable() {
+  PlaceWorld();
+  if (engine::Transform* world = worldRoot.Get(); world && worldPlaced_) world->gameObject()->SetActive(true);
   enableTime_ = engine::Time::timeSinceLevelLoad();
   SpawnParent()->localRotation(engine::Quaternion::identity());
   rotateTimeSum = 0.0f;
@@ -363,6 +441,10 @@ void CL_UnitDetail_3DController::OnEnable() {
 }
 
 void CL_UnitDetail_3DController::OnDisable() {
+  // A hidden page's stage leaves the scene with it, so no other camera sees its model.
+  if (engine::Transform* world = worldRoot.Get(); world && worldPlaced_) world->gameObject()->SetActive(false);
+  // The screen-sized pictures are made again when the viewer shows next.
+  ReleaseViewTarget();
   enableTime_ = -1.0f;
   SpawnParent()->localRotation(engine::Quaternion::identity());
   rotateTimeSum = 0.0f;
@@ -385,4 +467,7 @@ void CL_UnitDetail_3DController::OnDisable() {
 void CL_UnitDetail_3DController::OnDestroy() {
   RestoreQuality();
   if (CB_UnitViewRef* shown = unitView_.Get()) engine::Object::Destroy(shown->gameObject());
+  ReleaseViewTarget();
+  // The stage was taken out of the page: it goes with the viewer.
+  if (engine::Transform* world = worldRoot.Get(); world && worldPlaced_) engine::Object::Destroy(world->gameObject());
 }

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -28,6 +29,9 @@ class CUI_Dialog;
 namespace engine {
 class Camera;
 class GameObject;
+class RawImage;
+class RenderTexture;
+class Texture2D;
 class Transform;
 }  // namespace engine
 
@@ -58,6 +62,11 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   engine::Ref<engine::Transform> cameraFocusPos;
   engine::Ref<engine::Camera> renderCamera;
   engine::Ref<engine::GameObject> WorldZeroObject;
+  // A page whose stage is drawn apart from its UI: the root of the model, its stage and the
+  // camera, taken out of the page and placed away from it (shown and hidden with the viewer),
+  // and the image that shows what renderCamera draws.
+  engine::Ref<engine::Transform> worldRoot;
+  engine::Ref<engine::RawImage> ViewImage;
   int32_t targetLayer = 0;
   float tex2DBiasValue = 0.0f;
   bool allowFrameBufferMSAA = true;
@@ -71,6 +80,17 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   bool shouldRescaleByBound = true;
   bool shouldEnableCharEyeLookAtCamera = true;
   bool lateUpdate = false;
+
+  static constexpr auto Fields() {
+    using C = CL_UnitDetail_3DController;
+    return record::FieldList{CLIENT_FIELD(C, spawnParent),        CLIENT_FIELD(C, cameraFocusPos),
+                             CLIENT_FIELD(C, renderCamera),       CLIENT_FIELD(C, WorldZeroObject),
+                             CLIENT_FIELD(C, worldRoot),          CLIENT_FIELD(C, ViewImage),
+                             CLIENT_FIELD(C, targetLayer),        CLIENT_FIELD(C, cameraRotateAroundDegree),
+                             CLIENT_FIELD(C, cameraLookDownAngle),
+                             CLIENT_FIELD(C, cameraDistanceToFocusPoint),
+                             CLIENT_FIELD(C, charPrefabSelfRotationDegreePerSecond)};
+  }
 
   // Spawns the unit's model under spawnParent (replacing the one shown) and loads its sound
   // board; without a unit the model goes and the empty stage keeps running.
@@ -110,15 +130,20 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   static bool IsTap(float heldSeconds, float movedPixels) { return heldSeconds <= kTapSeconds && movedPixels < kTapPixels; }
   // The share of the eyes' turn to the camera for a head-to-camera dot product d.
   static float EyeShare(float d, float mustLookRemain, float t);
+  // Where the model and the effects on it go: spawnParent, else the viewer itself.
+  engine::Transform* SpawnParent();
 
  protected:
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   void LateUpdate() override;
 
  private:
-  engine::Transform* SpawnParent();
+  void PlaceWorld();
+  void EnsureViewTarget();
+  void ReleaseViewTarget();
   void ForceQuality();
   void RestoreQuality();
   void HeadAndEyes();
@@ -143,6 +168,10 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   float enableTime_ = -1.0f;
   float mustLookAtCamRemainDuration_ = 0.0f;
   // The quality settings to put back, while the viewer holds them raised.
+  bool worldPlaced_ = false;
+  std::shared_ptr<engine::RenderTexture> viewTarget_;
+  std::shared_ptr<engine::Texture2D> viewPicture_;
+  int32_t postRenderHandle_ = 0;
   bool qualityForced_ = false;
   engine::QualitySettings::AnisotropicFiltering originalAnisotropic_ = engine::QualitySettings::AnisotropicFiltering::Enable;
   engine::QualitySettings::SkinWeights originalSkinWeights_ = engine::QualitySettings::SkinWeights::FourBones;
