@@ -26,6 +26,8 @@
 #include "publish/kits/CPublishManager.h"
 #include "server/GameApiServer.h"
 #include "server/GameDatabase.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace playertest {
 
@@ -75,6 +77,17 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
   void RunUntilDone(const engine::Coroutine& task, double seconds = 60) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!task.IsDone() && std::chrono::steady_clock::now() < until) StepWaiting();
+    ASSERT_TRUE(task.IsDone());
+  }
+  // The same, tapping the items-got display away whenever it waits for a tap, as a player does.
+  void RunTappingItemsGot(const engine::Coroutine& task, double seconds = 60) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
+      StepWaiting();
+      CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+      if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+        items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+    }
     ASSERT_TRUE(task.IsDone());
   }
   void Run(engine::IEnumerator routine) { RunUntilDone(CGlobalManager::Instance()->StartCoroutine(std::move(routine))); }

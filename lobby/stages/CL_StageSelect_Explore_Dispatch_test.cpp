@@ -337,7 +337,7 @@ TEST_F(ExploreDispatchTest, AUnitOnAFinishedWorkIsCollectedBeforeItIsSentAgain) 
 
   auto again = Dispatch(kDispatchWork1, hale);
   Answer(Explore("Mess_ExploringEndWarning"), true);
-  RunUntilDone(again);
+  RunTappingItemsGot(again);
   size_t collects = 0;
   for (const auto& r : srv_.Requests()) collects += r.path == "UserBranch/API_collect";
   EXPECT_EQ(collects, 1u);

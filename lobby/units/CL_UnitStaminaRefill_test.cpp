@@ -379,7 +379,7 @@ TEST_F(UnitStaminaRefillTest, CollectAllFeedsTheTiredUnitsBeforeSendingThemAgain
   EXPECT_EQ(page->Entries()[0].UnitInvId, units[0]);
   EXPECT_EQ(Selected(page)[0], true) << "preselected";
   page->SubmitBtn->CallOnPressed();
-  RunUntilDone(flow, 60);
+  RunTappingItemsGot(flow, 60);
   EXPECT_TRUE(sentAgain);
   EXPECT_FALSE(page->Shown());
   EXPECT_EQ(RefillForms().size(), 1u);
