@@ -25,6 +25,18 @@
 #include "engine/ui/CanvasGroup.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "ui/views/CB_WeaponView.h"
+#include "assets/CAssetResolver.h"
+#include "core/app/CGlobalManager.h"
+#include "services/audio/CAudioManager.h"
+
+namespace {
+// The panel's sounds go through the audio manager's effect source; a missing clip sounds nothing.
+void PlayTurnSound(const engine::AssetRef<engine::AudioClip>& clip) {
+  if (clip.empty() || !CGlobalManager::IsInstanceExist()) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager())
+    if (auto sound = CAssetResolver::Get(clip)) audio->PlaySFX(sound);
+}
+}  // namespace
 
 CLIENT_REGISTER_COMPONENT(CBUI_CostMeter);
 CLIENT_REGISTER_COMPONENT(CBUI_EndTurnButton);
@@ -115,6 +127,7 @@ void CBUI_CostMeter::DrawBar(float value) {
   if (whole != lastcost) {
     lastcost = whole;
     ++tickCount;
+    PlayTurnSound(ticksfx);
   }
 }
 
@@ -217,12 +230,16 @@ bool CBUI_EndTurnButton::OnPress() {
   const auto listeners = _listeners;
   for (const auto& [id, listener] : listeners)
     if (listener && !listener(_mode)) return false;
+  // Waiting and ending sound before the action selection answers (it may ignore the press).
+  if (_mode != EMode::MOVE_CONFIRM) PlayTurnSound(EndTurnSFX);
   CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
   if (!selection) return false;
   if (_mode == EMode::MOVE_CONFIRM) selection->UIEvent_MoveConfirm();
   else selection->UIEvent_TurnEnded();
   return true;
 }
+
+void CBUI_EndTurnButton::_Anim_WaitToEndTurnSFX() { PlayTurnSound(ToEndTurnSFX); }
 
 // ---- the full-charge effect
 
@@ -308,6 +325,7 @@ void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::PlaySteps() {
       });
     }
   }
+  PlayTurnSound(sfx);
 }
 
 // ---- the panel
