@@ -14,7 +14,10 @@
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardController.h"
 #include "battle/units/CB_Skill.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
+#include "engine/assets/Asset.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -400,6 +403,17 @@ void CBUI_PlayerTurnPanel::SetChar(const std::shared_ptr<CB_UnitObject>& unit) {
   _Unit = unit;
   if (engine::Text* name = CBUI_Utility::Part<engine::Text>(this, "CharIcon/Name"))
     name->text(unit ? CBUI_Utility::UnitLabel(*unit) : std::string());
+  if (CUI_UGUIAtlasSpriteAssigner* portrait = CharIcon.Get()) {
+    // The large thumbnail comes with the battle's unit resources; a unit without one shows none.
+    std::shared_ptr<CB_UnitAsset> asset = unit ? unit->UnitAsset() : nullptr;
+    if (!asset && unit && unit->unitData) asset = unit->unitData->UnitAsset();
+    std::shared_ptr<engine::SpriteAsset> thumb = asset ? unitasset::LargeThumb(*asset) : nullptr;
+    const bool shown = thumb && thumb->sprite();
+    if (!portraitTint_)
+      if (engine::Image* image = portrait->Target()) portraitTint_ = image->color();
+    portrait->SetSprite(shown ? thumb->sprite() : nullptr);
+    portrait->SetColor(shown ? portraitTint_.value_or(engine::Color::white()) : engine::Color::clear());
+  }
   if (CClassIcon* icon = ClassIcon.Get())
     icon->SetClassIcon(unit && unit->unitData ? unit->unitData->DefaultClass() : std::string());
   ResetSkill(true);

@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_InPhaseAnimation.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -165,6 +166,8 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
   engine::Ref<engine::GameObject> Block;
   engine::Ref<CUI_UGUIButton> ResetCameraBtn;
   engine::Ref<engine::Transform> CharIconTransition;
+  // The portrait: the unit asset's large thumbnail, in the template's tint.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> CharIcon;
   engine::Ref<CClassIcon> ClassIcon;
   engine::Ref<engine::GameObject> SkillBarGameObject;
   engine::Ref<engine::GameObject> SkillNotAvaGameObject;
@@ -183,7 +186,8 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
   static constexpr auto Fields() {
     using P = CBUI_PlayerTurnPanel;
     return record::FieldList{CLIENT_FIELD(P, Block),           CLIENT_FIELD(P, ResetCameraBtn),
-                             CLIENT_FIELD(P, CharIconTransition), CLIENT_FIELD(P, ClassIcon),
+                             CLIENT_FIELD(P, CharIconTransition), CLIENT_FIELD(P, CharIcon),
+                             CLIENT_FIELD(P, ClassIcon),
                              CLIENT_FIELD(P, SkillBarGameObject), CLIENT_FIELD(P, SkillNotAvaGameObject),
                              CLIENT_FIELD(P, SkillBar),        CLIENT_FIELD(P, SkillCoolDownText),
                              CLIENT_FIELD(P, SkillCoolDownOver), CLIENT_FIELD(P, SkillCardOnTrs),
@@ -227,6 +231,7 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
   bool _show = false;
   bool _charIcon = false;
   bool _skillReady = false;
+  std::optional<engine::Color> portraitTint_;
   bool skillMaxed = false;
   bool smallUI = false;
   bool _registered = false;

@@ -305,7 +305,36 @@ TEST_F(TurnControlsLookTest, ThePreviewOfALockedSkillSaysWhyAndRaisesTheCardUnti
 }
 
 TEST_F(TurnControlsLookTest, ThePortraitShowsTheClassAndGrowsUnderTheReducedUiSetting) {
+  // The unit's large thumbnail of the sample, as a built-in asset beside the client's.
+  engine::TempDir resources;
+  for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR))
+    std::filesystem::create_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
+  {
+    std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/units_icons/large_Unit_Aria.sprite.yaml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream(std::filesystem::path(resources.path()) / "large_Unit_Aria.asset", std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset("large_Unit_Aria", engine::AssetKind::Sprite, text.str()));
+  }
+  engine::Resources::SetRoot(resources.path());
+  engine::Resources::ClearCache();
+  struct RestoreRoot {
+    ~RestoreRoot() {
+      engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+      engine::Resources::ClearCache();
+    }
+  } restoreRoot;
+
   CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  panel->SetChar(unit);
+  auto* face = Part<engine::Image>(hud, "PlayerTurnPanel/CharIcon/Portrait");
+  ASSERT_TRUE(face);
+  ASSERT_TRUE(face->sprite());
+  EXPECT_EQ(face->sprite()->name, "large_Unit_Aria");
+  EXPECT_EQ(face->color().a, 1.0f);
+  // No unit shown, no portrait drawn.
+  panel->SetChar(nullptr);
+  EXPECT_EQ(face->color().a, 0.0f);
   panel->SetChar(unit);
   ASSERT_TRUE(unit->unitData);
   const std::string cls = unit->unitData->DefaultClass();
