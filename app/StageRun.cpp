@@ -1287,13 +1287,16 @@ bool StageRun::AnswerDungeon() {
   }
   // Confirmed: the map stays until the room's battle has loaded.
   if (dungeonStep_ == kRoomConfirmed) return true;
-  for (const auto& each : map->Islands) {
-    auto* island = each.Get();
-    if (!island || !island->gameObject()->activeSelf() || !island->room ||
-        island->room->PosMode != CB_FieldBuff_Dungeon::CRoomView::EPosMode::AVAILABLE || !island->Button.Get())
+  for (CB_FieldBuffView_Dungeon_Map_IslandRoot* island : map->RoomIslands()) {
+    if (!map->MapBuilt() || !island->IsShow() || !island->room ||
+        island->room->PosMode != CB_FieldBuff_Dungeon::CRoomView::EPosMode::AVAILABLE)
       continue;
     Say("room map shown: room " + std::to_string(island->room->RoomData.RoomId + 1) + " chosen");
-    island->Button.Get()->SimulateClickOnce();
+    // A press and release on the island, as a finger taps it.
+    const engine::Vector2 at = engine::InputSystem::mouse().position();
+    island->PointerPressed(at);
+    island->PointerReleased();
+    island->PointerReleasedOverSelf(at);
     ++dungeonStep_;
     return true;
   }

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "assets/CAssetLoader.h"
+#include "assets/CAssetResolver.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData.h"
@@ -504,7 +505,11 @@ void CBUI_Manager::SetSceneTincArea(engine::Color color) { enviTargetMulColor = 
 engine::IEnumerator CBUI_Manager::LoadBattleHUD(std::function<void(CBUI_Manager*)> done) {
   CB_INLINE_LOAD(CAssetLoader::LoadOnCache(HUD_TEMPLATE_ID));
   engine::GameObject* hud = nullptr;
-  if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(HUD_TEMPLATE_ID)) hud = tpl->Instantiate();
+  if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(HUD_TEMPLATE_ID)) {
+    // The sounds the HUD names come along before it plays them.
+    CB_INLINE_LOAD(CAssetResolver::Preload(tpl->assetIds(), HUD_TEMPLATE_ID));
+    hud = tpl->Instantiate();
+  }
   if (!hud || !hud->GetComponent<CBUI_Manager>()) {
     engine::Debug::LogError(std::string("Battle HUD template missing or without its manager: ") + HUD_TEMPLATE_ID);
     if (hud) engine::Object::Destroy(hud);

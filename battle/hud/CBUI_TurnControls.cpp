@@ -14,7 +14,10 @@
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardController.h"
 #include "battle/units/CB_Skill.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
+#include "engine/assets/Asset.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -25,6 +28,18 @@
 #include "engine/ui/CanvasGroup.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "ui/views/CB_WeaponView.h"
+#include "assets/CAssetResolver.h"
+#include "core/app/CGlobalManager.h"
+#include "services/audio/CAudioManager.h"
+
+namespace {
+// The panel's sounds go through the audio manager's effect source; a missing clip sounds nothing.
+void PlayTurnSound(const engine::AssetRef<engine::AudioClip>& clip) {
+  if (clip.empty() || !CGlobalManager::IsInstanceExist()) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager())
+    if (auto sound = CAssetResolver::Get(clip)) audio->PlaySFX(sound);
+}
+}  // namespace
 
 CLIENT_REGISTER_COMPONENT(CBUI_CostMeter);
 CLIENT_REGISTER_COMPONENT(CBUI_EndTurnButton);
@@ -115,6 +130,7 @@ void CBUI_CostMeter::DrawBar(float value) {
   if (whole != lastcost) {
     lastcost = whole;
     ++tickCount;
+    PlayTurnSound(ticksfx);
   }
 }
 
@@ -217,12 +233,16 @@ bool CBUI_EndTurnButton::OnPress() {
   const auto listeners = _listeners;
   for (const auto& [id, listener] : listeners)
     if (listener && !listener(_mode)) return false;
+  // Waiting and ending sound before the action selection answers (it may ignore the press).
+  if (_mode != EMode::MOVE_CONFIRM) PlayTurnSound(EndTurnSFX);
   CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
   if (!selection) return false;
   if (_mode == EMode::MOVE_CONFIRM) selection->UIEvent_MoveConfirm();
   else selection->UIEvent_TurnEnded();
   return true;
 }
+
+void CBUI_EndTurnButton::_Anim_WaitToEndTurnSFX() { PlayTurnSound(ToEndTurnSFX); }
 
 // ---- the full-charge effect
 
@@ -308,6 +328,7 @@ void CBUI_PlayerTurnPanel_SkillBarMax_Vfx::PlaySteps() {
       });
     }
   }
+  PlayTurnSound(sfx);
 }
 
 // ---- the panel
@@ -382,6 +403,17 @@ void CBUI_PlayerTurnPanel::SetChar(const std::shared_ptr<CB_UnitObject>& unit) {
   _Unit = unit;
   if (engine::Text* name = CBUI_Utility::Part<engine::Text>(this, "CharIcon/Name"))
     name->text(unit ? CBUI_Utility::UnitLabel(*unit) : std::string());
+  if (CUI_UGUIAtlasSpriteAssigner* portrait = CharIcon.Get()) {
+    // The large thumbnail comes with the battle's unit resources; a unit without one shows none.
+    std::shared_ptr<CB_UnitAsset> asset = unit ? unit->UnitAsset() : nullptr;
+    if (!asset && unit && unit->unitData) asset = unit->unitData->UnitAsset();
+    std::shared_ptr<engine::SpriteAsset> thumb = asset ? unitasset::LargeThumb(*asset) : nullptr;
+    const bool shown = thumb && thumb->sprite();
+    if (!portraitTint_)
+      if (engine::Image* image = portrait->Target()) portraitTint_ = image->color();
+    portrait->SetSprite(shown ? thumb->sprite() : nullptr);
+    portrait->SetColor(shown ? portraitTint_.value_or(engine::Color::white()) : engine::Color::clear());
+  }
   if (CClassIcon* icon = ClassIcon.Get())
     icon->SetClassIcon(unit && unit->unitData ? unit->unitData->DefaultClass() : std::string());
   ResetSkill(true);

@@ -12,6 +12,8 @@
 #include "battle/input/CBUI_Card.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/EnumNames.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -20,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_InPhaseAnimation.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -52,6 +55,9 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
   // How often the not-enough flash was played, and how often the drawn value passed a whole SP.
   int32_t errorCount = 0;
   int32_t tickCount = 0;
+  // The tick played as the drawn value passes a whole SP.
+  engine::AssetRef<engine::AudioClip> ticksfx;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CBUI_CostMeter, ticksfx)}; }
 
  private:
   void Bind();
@@ -92,8 +98,16 @@ class CBUI_EndTurnButton : public CSingleton<CBUI_EndTurnButton>, public engine:
   bool AnythingCanDo() const { return _anythingCanDo; }
   int32_t AddPressListener(DUICallback listener);
   void RemovePressListener(int32_t id);
-  // The press: every listener in order may veto; then the move is confirmed or the turn ended.
+  // The press: every listener in order may veto; then the move is confirmed or the turn ended
+  // (with its sound).
   bool OnPress();
+  // The wait-to-end-turn animation's event: its sound.
+  void _Anim_WaitToEndTurnSFX();
+  engine::AssetRef<engine::AudioClip> EndTurnSFX;
+  engine::AssetRef<engine::AudioClip> ToEndTurnSFX;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CBUI_EndTurnButton, EndTurnSFX), CLIENT_FIELD(CBUI_EndTurnButton, ToEndTurnSFX)};
+  }
 
  private:
   EMode _mode = EMode::WAIT;
@@ -112,6 +126,8 @@ class CBUI_PlayerTurnPanel_SkillBarMax_Vfx : public engine::MonoBehaviour {
   engine::Ref<engine::Image> shiningVFXColor;
   engine::Ref<engine::GameObject> burstFlareVFX, burstCircleVFX, burstCenterVFX;
   engine::Ref<engine::Image> burstFlareVFXColor, burstCircleVFXColor, burstCenterVFXColor;
+  // The sound of the bursts.
+  engine::AssetRef<engine::AudioClip> sfx;
 
   static constexpr auto Fields() {
     using V = CBUI_PlayerTurnPanel_SkillBarMax_Vfx;
@@ -119,7 +135,7 @@ class CBUI_PlayerTurnPanel_SkillBarMax_Vfx : public engine::MonoBehaviour {
                              CLIENT_FIELD(V, shiningVFXColor),    CLIENT_FIELD(V, burstFlareVFX),
                              CLIENT_FIELD(V, burstCircleVFX),     CLIENT_FIELD(V, burstCenterVFX),
                              CLIENT_FIELD(V, burstFlareVFXColor), CLIENT_FIELD(V, burstCircleVFXColor),
-                             CLIENT_FIELD(V, burstCenterVFXColor)};
+                             CLIENT_FIELD(V, burstCenterVFXColor), CLIENT_FIELD(V, sfx)};
   }
 
   void Awake() override;
@@ -150,6 +166,8 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
   engine::Ref<engine::GameObject> Block;
   engine::Ref<CUI_UGUIButton> ResetCameraBtn;
   engine::Ref<engine::Transform> CharIconTransition;
+  // The portrait: the unit asset's large thumbnail, in the template's tint.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> CharIcon;
   engine::Ref<CClassIcon> ClassIcon;
   engine::Ref<engine::GameObject> SkillBarGameObject;
   engine::Ref<engine::GameObject> SkillNotAvaGameObject;
@@ -168,7 +186,8 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
   static constexpr auto Fields() {
     using P = CBUI_PlayerTurnPanel;
     return record::FieldList{CLIENT_FIELD(P, Block),           CLIENT_FIELD(P, ResetCameraBtn),
-                             CLIENT_FIELD(P, CharIconTransition), CLIENT_FIELD(P, ClassIcon),
+                             CLIENT_FIELD(P, CharIconTransition), CLIENT_FIELD(P, CharIcon),
+                             CLIENT_FIELD(P, ClassIcon),
                              CLIENT_FIELD(P, SkillBarGameObject), CLIENT_FIELD(P, SkillNotAvaGameObject),
                              CLIENT_FIELD(P, SkillBar),        CLIENT_FIELD(P, SkillCoolDownText),
                              CLIENT_FIELD(P, SkillCoolDownOver), CLIENT_FIELD(P, SkillCardOnTrs),
@@ -212,6 +231,7 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
   bool _show = false;
   bool _charIcon = false;
   bool _skillReady = false;
+  std::optional<engine::Color> portraitTint_;
   bool skillMaxed = false;
   bool smallUI = false;
   bool _registered = false;

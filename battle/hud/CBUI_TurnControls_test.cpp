@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
@@ -10,7 +14,13 @@
 #include "battle/units/CB_UnitObject.h"
 #include "services/CPlayerSetting.h"
 #include "services/CPlayerSetting_GameSetting.h"
+#include "assets/CAssetPackage.h"
+#include "assets/CAssetResolver.h"
+#include "core/app/CGlobalManager.h"
+#include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
 #include "core/cson/CSON.h"
+#include "services/audio/CAudioManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -295,7 +305,36 @@ TEST_F(TurnControlsLookTest, ThePreviewOfALockedSkillSaysWhyAndRaisesTheCardUnti
 }
 
 TEST_F(TurnControlsLookTest, ThePortraitShowsTheClassAndGrowsUnderTheReducedUiSetting) {
+  // The unit's large thumbnail of the sample, as a built-in asset beside the client's.
+  engine::TempDir resources;
+  for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR))
+    std::filesystem::create_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
+  {
+    std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/units_icons/large_Unit_Aria.sprite.yaml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream(std::filesystem::path(resources.path()) / "large_Unit_Aria.asset", std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset("large_Unit_Aria", engine::AssetKind::Sprite, text.str()));
+  }
+  engine::Resources::SetRoot(resources.path());
+  engine::Resources::ClearCache();
+  struct RestoreRoot {
+    ~RestoreRoot() {
+      engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+      engine::Resources::ClearCache();
+    }
+  } restoreRoot;
+
   CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  panel->SetChar(unit);
+  auto* face = Part<engine::Image>(hud, "PlayerTurnPanel/CharIcon/Portrait");
+  ASSERT_TRUE(face);
+  ASSERT_TRUE(face->sprite());
+  EXPECT_EQ(face->sprite()->name, "large_Unit_Aria");
+  EXPECT_EQ(face->color().a, 1.0f);
+  // No unit shown, no portrait drawn.
+  panel->SetChar(nullptr);
+  EXPECT_EQ(face->color().a, 0.0f);
   panel->SetChar(unit);
   ASSERT_TRUE(unit->unitData);
   const std::string cls = unit->unitData->DefaultClass();
@@ -360,6 +399,84 @@ TEST_F(TurnControlsLookTest, TheMeterFlashesWhenSpIsShortColoursItsDigitsAndTick
   Step(0.1f);
   EXPECT_EQ(meter->tickCount, ticks + 1);
   EXPECT_NEAR(meter->DrawnSP(), 4.0f, 1e-4f);
+}
+
+// The panel's sounds, from the shipped template's clips, in the audio manager's record of effects.
+TEST_F(TurnControlsLookTest, TheBurstsTheMetersTicksAndTheEndTurnPressSoundThroughTheAudioManager) {
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  ASSERT_TRUE(audio);
+  // The sample's clips, as built-in assets beside the client's, loaded ahead as the battle's HUD
+  // loader does with the ids its template names.
+  engine::TempDir resources;
+  for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR))
+    std::filesystem::create_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
+  std::vector<std::string> named;
+  for (const char* id : {"sfx_battle_skill_full", "sfx_battle_sp_tick", "sfx_battle_end_turn", "sfx_battle_to_end_turn"}) {
+    std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/audio_sfx" / (std::string(id) + ".audio.yaml"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream(std::filesystem::path(resources.path()) / (std::string(id) + ".asset"), std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, engine::AssetKind::AudioClip, text.str()));
+    named.push_back(id);
+  }
+  engine::Resources::SetRoot(resources.path());
+  engine::Resources::ClearCache();
+  struct RestoreRoot {
+    ~RestoreRoot() {
+      engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+      engine::Resources::ClearCache();
+    }
+  } restoreRoot;
+  for (engine::IEnumerator load = CAssetResolver::Preload(named, "test"); load.MoveNext();) {
+  }
+  auto played = [&](const char* name) {
+    size_t n = 0;
+    for (const auto& shot : audio->PlayedEffects())
+      if (shot.clip && shot.clip->name == name) ++n;
+    return n;
+  };
+  // The full-charge bursts.
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  StepFrames(30);
+  const auto skill = unit->m_skill.front();
+  skill->FullCoolDown = 4;
+  skill->MaxCharge = 4;
+  skill->Charge(4);
+  panel->SetChar(unit);
+  EXPECT_EQ(played("sfx_battle_skill_full"), 0u) << "the bursts wait half a second";
+  StepFrames(40);
+  EXPECT_EQ(played("sfx_battle_skill_full"), 1u);
+
+  // Each whole SP the needle passes ticks (one frame jumps the whole way: one tick).
+  GiveSP(12, 12);
+  meter->SetSP(unit, 12);
+  StepFrames(60);
+  const size_t ticks = played("sfx_battle_sp_tick");
+  meter->SetSP(unit, 4);
+  Step(0.1f);
+  EXPECT_EQ(played("sfx_battle_sp_tick"), ticks + 1);
+
+  // The end-turn button: a vetoed press is silent, a move confirmation too; waiting and ending
+  // sound even when no selection takes the press; the wait animation's event has its own sound.
+  using M = CBUI_EndTurnButton::EMode;
+  const int32_t veto = button->AddPressListener([](M) { return false; });
+  button->Mode(M::END);
+  EXPECT_FALSE(button->OnPress());
+  button->RemovePressListener(veto);
+  EXPECT_EQ(played("sfx_battle_end_turn"), 0u);
+  StepFrames(2);
+  button->Mode(M::MOVE_CONFIRM);
+  button->OnPress();
+  EXPECT_EQ(played("sfx_battle_end_turn"), 0u);
+  StepFrames(2);
+  for (M mode : {M::WAIT, M::END}) {
+    button->Mode(mode);
+    button->OnPress();
+    StepFrames(2);
+  }
+  EXPECT_EQ(played("sfx_battle_end_turn"), 2u);
+  button->_Anim_WaitToEndTurnSFX();
+  EXPECT_EQ(played("sfx_battle_to_end_turn"), 1u);
 }
 
 }  // namespace

@@ -14,9 +14,17 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "graphics/characters/Qv_CharGraphicsController.h"
+#include "lobby/stages/CL_StageSelect_3DMap_Connector.h"
+#include "lobby/stages/CL_StageSelect_3DMap_Island.h"
 #include "services/CLocalizationManager.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
@@ -275,32 +283,112 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect::Show(bool show) {
 
 // ---- Room map ----
 
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::Awake() {
+  IL_StageSelect_3DMap_IslandRoot::Awake();
+  TrsActiveController.Init();
+}
+
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::OnDestroy() {
+  if (unitScaleAnim) unitScaleAnim->Kill();
+  unitScaleAnim.reset();
+}
+
 void CB_FieldBuffView_Dungeon_Map_IslandRoot::SetRoomData(const CB_FieldBuff_Dungeon::CRoomView& view) {
   room = view;
-  if (engine::Image* island = Island.Get()) island->color(Colour());
+  SetIslandAndUnitColor(Colour());
   SetText(UI_RoomName, std::to_string(view.RoomData.RoomId + 1));
-  using P = CB_FieldBuff_Dungeon::CRoomView::EPosMode;
-  SetMode(view.PosMode == P::CURRENT ? EFocusMode::FOCUS : view.PosMode == P::AVAILABLE ? EFocusMode::MAP
-                                                                                         : EFocusMode::NON_FOCUS);
 }
+
 engine::Color CB_FieldBuffView_Dungeon_Map_IslandRoot::Colour() const {
   const bool lit = room && room->PosMode != CB_FieldBuff_Dungeon::CRoomView::EPosMode::NONE;
   return lit ? engine::Color(1, 1, 1, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1);
 }
-void CB_FieldBuffView_Dungeon_Map_IslandRoot::SetMode(EFocusMode mode) {
-  SetActive(Pointer, mode == EFocusMode::FOCUS);
-  if (engine::Text* name = UI_RoomName.Get()) name->gameObject()->SetActive(mode != EFocusMode::NON_FOCUS);
+
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::SetIslandAndUnitColor(engine::Color colour) {
+  if (CL_StageSelect_3DMap_Island* island = Island()) island->SetColor(colour);
+  if (auto* graphics = gameObject()->GetComponentInChildren<Qv_CharGraphicsController>(true)) {
+    graphics->colorMultiply = colour;
+    graphics->shouldEnableColorMul = true;
+  }
 }
 
-void CB_FieldBuffView_Dungeon_Map_IslandRoot::OnPointerDown(engine::PointerEventData& eventData) {
-  if (onDown) onDown(eventData.position);
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::SetMode(EFocusMode mode) {
+  auto setActive = [](const engine::Ref<engine::Transform>& t, bool active) {
+    if (engine::Transform* x = t.Get()) x->gameObject()->SetActive(active);
+  };
+  switch (mode) {
+    case EFocusMode::FOCUS:
+      setActive(Pointer, true);
+      setActive(UIWrap, true);
+      break;
+    case EFocusMode::NON_FOCUS:
+      setActive(Pointer, false);
+      setActive(UIWrap, false);
+      break;
+    case EFocusMode::MAP:
+      setActive(Pointer, false);
+      setActive(UIWrap, true);
+      break;
+  }
 }
-void CB_FieldBuffView_Dungeon_Map_IslandRoot::OnPointerUp(engine::PointerEventData& eventData) {
-  (void)eventData;
-  if (onUp) onUp();
+
+bool CB_FieldBuffView_Dungeon_Map_IslandRoot::PointerShown() const {
+  const engine::Transform* p = Pointer.Get();
+  return p && p->gameObject()->activeSelf();
 }
-void CB_FieldBuffView_Dungeon_Map_IslandRoot::OnDrag(engine::PointerEventData& eventData) {
-  if (onMove) onMove(eventData.position);
+bool CB_FieldBuffView_Dungeon_Map_IslandRoot::PlateShown() const {
+  const engine::Transform* w = UIWrap.Get();
+  return w && w->gameObject()->activeSelf();
+}
+
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::FollowOnScreen() {
+  CL_StageSelect_3DMapRenderer* renderer = MapRenderer();
+  engine::Camera* cam = renderer ? renderer->cam.Get() : nullptr;
+  engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
+  if (!cam || !canvas) return;
+  const float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+  const float cx = static_cast<float>(engine::Screen::width()) / 2.0f;
+  const float cy = static_cast<float>(engine::Screen::height()) / 2.0f;
+  auto place = [&](engine::Transform* t, engine::Vector3 at) {
+    if (!t) return;
+    const engine::Vector3 screen = cam->WorldToScreenPoint(at);
+    // The canvas is laid out in its own units around the screen's centre.
+    t->position(canvas->transform()->TransformPoint({(screen.x - cx) / s, (screen.y - cy) / s, 0.0f}));
+    t->localScale(engine::Vector3::one());
+  };
+  place(UIWrap.Get(), transform()->position());
+  engine::Vector3 top = transform()->position();
+  if (CL_StageSelect_3DMap_Island* island = Island(); island && island->PointerPos) top = island->PointerPos->position();
+  top.y += IslandData().PointerHeight;
+  place(Pointer.Get(), top);
+}
+
+void CB_FieldBuffView_Dungeon_Map_IslandRoot::Show(bool show, bool anim) {
+  if (show != _isShow)
+    if (CL_StageSelect_3DMapRenderer* r = MapRenderer()) r->ResetMapBound();
+  _isShow = show;
+  gameObject()->SetActive(true);
+  EnableIslandButton(show);
+  if (CL_StageSelect_3DMap_Island* island = Island()) island->Show(show, anim);
+  if (engine::GameObject* unit = UnitGameObject.Get()) {
+    for (engine::Transform* t : unit->GetComponentsInChildren<engine::Transform>(true))
+      t->gameObject()->layer(gameObject()->layer());
+    engine::Transform* ut = unit->transform();
+    if (show) {
+      if (unitScaleAnim) unitScaleAnim->Kill();
+      unitScaleAnim.reset();
+      if (anim) {
+        ut->localScale(engine::Vector3::one() * kUnitHiddenScale);
+        unitScaleAnim = engine::DOScale(ut, 1.0f, kUnitGrowSeconds);
+        unitScaleAnim->SetDelay(kUnitGrowDelay).SetEase(engine::Ease::OutElastic);
+      } else {
+        ut->localScale(engine::Vector3::one());
+      }
+    } else {
+      ut->localScale(engine::Vector3::one() * kUnitHiddenScale);
+    }
+  }
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, anim);
 }
 
 std::vector<CB_FieldBuffView_Dungeon_Map::Connector> CB_FieldBuffView_Dungeon_Map::Connectors(
@@ -328,72 +416,40 @@ std::vector<CB_FieldBuffView_Dungeon_Map::Connector> CB_FieldBuffView_Dungeon_Ma
 }
 
 void CB_FieldBuffView_Dungeon_Map::Awake() {
-  if (engine::RectTransform* root = MapRoot.Get()) _rootHome = root->anchoredPosition();
   if (CUI_Transition* t = Transition.Get()) t->Show(false, false);
   gameObject()->SetActive(false);
 }
 
-float CB_FieldBuffView_Dungeon_Map::CanvasScale() const {
-  const engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
-  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-  return scale > 0.0f ? scale : 1.0f;
-}
+engine::Vector2 CB_FieldBuffView_Dungeon_Map::PointerPosition() const { return engine::InputSystem::mouse().position(); }
 
-engine::Vector2 CB_FieldBuffView_Dungeon_Map::MapOffset() const {
-  const engine::RectTransform* root = MapRoot.Get();
-  if (!root || !_rootHome) return engine::Vector2(0.0f, 0.0f);
-  return root->anchoredPosition() - *_rootHome;
-}
-
-void CB_FieldBuffView_Dungeon_Map::MoveMapTo(engine::Vector2 offset) {
-  engine::RectTransform* root = MapRoot.Get();
-  if (!root || !_rootHome) return;
-  // The point at the centre of the map stays within the rooms' extent.
-  offset.x = std::clamp(offset.x, -_boundMax.x, -_boundMin.x);
-  offset.y = std::clamp(offset.y, -_boundMax.y, -_boundMin.y);
-  root->anchoredPosition(*_rootHome + offset);
-}
-
-void CB_FieldBuffView_Dungeon_Map::OnMapDown(engine::Vector2 screenPosition) {
+void CB_FieldBuffView_Dungeon_Map::OnMapDown() {
   _mapDown = true;
   _islandDown = false;
-  _mapDownPos = screenPosition;
-  _pointerPos = screenPosition;
-  _offsetAtDown = MapOffset();
+  if (CL_StageSelect_3DMapRenderer* r = MapRenderer.Get()) {
+    const engine::Vector2 at = PointerPosition();
+    _mapDownPos = r->ToFloorPosition(at.x, at.y);
+  }
 }
 void CB_FieldBuffView_Dungeon_Map::OnMapUp() {
   _mapDown = false;
   _islandDown = false;
 }
-void CB_FieldBuffView_Dungeon_Map::OnIslandDown(engine::Vector2 screenPosition) {
+void CB_FieldBuffView_Dungeon_Map::OnIslandDown() {
   _islandDown = true;
-  _pressDragged = false;
-  _islandDownPos = screenPosition;
-  _pointerPos = screenPosition;
+  _islandDownPos = PointerPosition();
 }
-void CB_FieldBuffView_Dungeon_Map::OnPointerDown(engine::PointerEventData& eventData) {
-  // Presses on an island reach the island first; this one is the map's own background.
-  _pressDragged = false;
-  OnMapDown(eventData.position);
-}
-void CB_FieldBuffView_Dungeon_Map::OnPointerUp(engine::PointerEventData& eventData) {
-  (void)eventData;
-  OnMapUp();
-}
-void CB_FieldBuffView_Dungeon_Map::OnDrag(engine::PointerEventData& eventData) { _pointerPos = eventData.position; }
 
 void CB_FieldBuffView_Dungeon_Map::Update() {
-  if (_islandDown) {
-    const engine::Vector2 moved = _pointerPos - _islandDownPos;
-    if (moved.x * moved.x + moved.y * moved.y > kDragThreshold * kDragThreshold) {
-      _pressDragged = true;
-      OnMapDown(_pointerPos);
-    }
-  }
+  CL_StageSelect_3DMapRenderer* r = MapRenderer.Get();
+  if (!r) return;
+  const engine::Vector2 at = PointerPosition();
   if (_mapDown) {
-    const float scale = CanvasScale();
-    const engine::Vector2 moved = _pointerPos - _mapDownPos;
-    MoveMapTo(_offsetAtDown + engine::Vector2(moved.x / scale, moved.y / scale));
+    const engine::Vector3 floor = r->ToFloorPosition(at.x, at.y);
+    r->CameraRootPosition(r->CameraRootPosition() + (_mapDownPos - floor));
+  }
+  if (_islandDown) {
+    const engine::Vector2 moved = at - _islandDownPos;
+    if (moved.x * moved.x + moved.y * moved.y > kDragThreshold * kDragThreshold) OnMapDown();
   }
 }
 
@@ -404,6 +460,26 @@ void CB_FieldBuffView_Dungeon_Map::Start() {
       _callback = nullptr;
       if (callback) callback(nullptr);
     });
+  if (CL_StageSelect_3DMapRenderer* r = MapRenderer.Get()) {
+    engine::Ref<CB_FieldBuffView_Dungeon_Map> self(this);
+    r->OnMapDown = [self] {
+      if (auto* m = self.Get()) m->OnMapDown();
+    };
+    r->OnMapUp = [self] {
+      if (auto* m = self.Get()) m->OnMapUp();
+    };
+    r->transform()->position(engine::Vector3::zero());
+  }
+}
+
+std::vector<CB_FieldBuffView_Dungeon_Map_IslandRoot*> CB_FieldBuffView_Dungeon_Map::RoomIslands() const {
+  std::vector<CB_FieldBuffView_Dungeon_Map_IslandRoot*> out;
+  const CL_StageSelect_3DMapRenderer* r = MapRenderer.Get();
+  if (!r || !_roomSelectData) return out;
+  for (const auto& room : _roomSelectData->Rooms)
+    if (auto* island = dynamic_cast<CB_FieldBuffView_Dungeon_Map_IslandRoot*>(r->GetIsland(std::to_string(room.RoomData.RoomId))))
+      out.push_back(island);
+  return out;
 }
 
 void CB_FieldBuffView_Dungeon_Map::SetupRoomDisplay(const CB_FieldBuff_Dungeon::CMapData& map, RoomCallback callback) {
@@ -413,37 +489,86 @@ void CB_FieldBuffView_Dungeon_Map::SetupRoomDisplay(const CB_FieldBuff_Dungeon::
   SetText(MapName, selection ? CLocalizationManager::GetString(std::string_view("Stage._Stage_RogueLike.SelectRoom"))
                              : map.MapName);
   SetActive(BackButtonGO, !selection);
-  _mapDown = _islandDown = _pressDragged = false;
-  GrowTo(Islands, map.Rooms.size());
-  std::optional<engine::Vector2> current;
-  _boundMin = _boundMax = engine::Vector2(0.0f, 0.0f);
-  for (size_t i = 0; i < Islands.size(); ++i) {
-    auto* island = Islands[i].Get();
-    if (!island) continue;
-    island->gameObject()->SetActive(i < map.Rooms.size());
-    if (i >= map.Rooms.size()) continue;
-    const auto& room = map.Rooms[i];
-    island->SetRoomData(room);
-    const engine::Vector2 at(room.RoomData.PosX * kGridUnits, -room.RoomData.PosY * kGridUnits);
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(island->transform())) rect->anchoredPosition(at);
-    if (i == 0) _boundMin = _boundMax = at;
-    _boundMin = engine::Vector2(std::min(_boundMin.x, at.x), std::min(_boundMin.y, at.y));
-    _boundMax = engine::Vector2(std::max(_boundMax.x, at.x), std::max(_boundMax.y, at.y));
-    if (room.PosMode == CB_FieldBuff_Dungeon::CRoomView::EPosMode::CURRENT) current = at;
-    if (IUI_Button* button = island->Button.Get(); button && !button->IsPressedEvtReg())
-      button->OnPressed.Add([this, island](IUI_Button*) { OnIslandClick(island); });
-    island->onDown = [this](engine::Vector2 position) { OnIslandDown(position); };
-    island->onMove = [this](engine::Vector2 position) { _pointerPos = position; };
-    island->onUp = [this] { OnMapUp(); };
-  }
-  connectors = Connectors(map);
-  // The map opens over the current room.
-  if (current) MoveMapTo(engine::Vector2(-current->x, -current->y));
+  _mapDown = _islandDown = false;
+  _built = false;
+  // The screen may still be inactive: the build runs on the battle's coroutine runner.
+  CB_Coroutine::StartNewCoroutine(BuildMap(map, ++_buildSerial));
 }
 
-void CB_FieldBuffView_Dungeon_Map::OnIslandClick(CB_FieldBuffView_Dungeon_Map_IslandRoot* island) {
+engine::IEnumerator CB_FieldBuffView_Dungeon_Map::BuildMap(CB_FieldBuff_Dungeon::CMapData map, int32_t serial) {
+  using P = CB_FieldBuff_Dungeon::CRoomView::EPosMode;
+  engine::Ref<CB_FieldBuffView_Dungeon_Map> self(this);
+  engine::Ref<CL_StageSelect_3DMapRenderer> renderer = MapRenderer;
+  if (!renderer) {
+    CLog::Error("The dungeon map has no map renderer");
+    co_return;
+  }
+  CL_StageSelect_3DMapRenderer::CMapConfig config;
+  config.GridSize = kGridSize;
+  config.UIHost = engine::Ref<engine::Transform>(transform());
+  renderer->SetConfig(config);
+  const int32_t count = static_cast<int32_t>(map.Rooms.size());
+  std::optional<int32_t> current;
+  for (int32_t i = 0; i < count; ++i) {
+    const auto& room = map.Rooms[i];
+    CL_StageSelect_3DMapRenderer::CIslandData data;
+    data.IslandId = std::to_string(room.RoomData.RoomId);
+    data.PosX = room.RoomData.PosX;
+    data.PosY = room.RoomData.PosY;
+    data.PrefabId = room.PrefabId;
+    data.PrefabSize = kIslandModelSize;
+    data.Rot = kIslandRotation;
+    data.UnitPrefabId = room.UnitId;
+    data.UnitPrefabSize = room.UnitSize;
+    engine::IEnumerator spawn = renderer->SpawnIsland(data);
+    co_yield std::move(spawn);
+    if (!self || !renderer || _buildSerial != serial) co_return;
+    auto* island = dynamic_cast<CB_FieldBuffView_Dungeon_Map_IslandRoot*>(renderer->GetIsland(data.IslandId));
+    if (island) {
+      island->OnClick = [self](IL_StageSelect_3DMap_IslandRoot* tapped) {
+        if (auto* m = self.Get()) m->OnIslandClick(tapped);
+      };
+      island->OnDown = [self](IL_StageSelect_3DMap_IslandRoot*) {
+        if (auto* m = self.Get()) m->OnIslandDown();
+      };
+      island->OnUp = [self](IL_StageSelect_3DMap_IslandRoot*) {
+        if (auto* m = self.Get()) m->OnMapUp();
+      };
+      island->SetRoomData(room);
+      using M = IL_StageSelect_3DMap_IslandRoot::EFocusMode;
+      island->SetMode(room.PosMode == P::CURRENT ? M::FOCUS : room.PosMode == P::AVAILABLE ? M::MAP : M::NON_FOCUS);
+      island->Show(true, false);
+    } else {
+      CLog::Error("The dungeon map could not place room " + data.IslandId);
+    }
+    if (room.PosMode == P::CURRENT) current = i;
+    for (int32_t next : room.RoomData.NextRoom) {
+      if (next < 0 || next >= count) continue;
+      const auto& to = map.Rooms[next];
+      CL_StageSelect_3DMapRenderer::CConnectorData link;
+      link.ConnectorId = std::to_string(room.RoomData.RoomId) + ":" + std::to_string(to.RoomData.RoomId);
+      link.Points = {{room.RoomData.PosX, room.RoomData.PosY}, {to.RoomData.PosX, to.RoomData.PosY}};
+      CL_StageSelect_3DMap_Connector* made = renderer->SpawnConnector(std::move(link));
+      if (!made) continue;
+      const bool lit = (room.PosMode == P::CURRENT && to.PosMode == P::AVAILABLE) ||
+                       (room.PosMode == P::AVAILABLE && to.PosMode == P::CURRENT);
+      made->SetColor(lit ? engine::Color(1, 1, 1, 1) : engine::Color(0.5f, 0.5f, 0.5f, 1));
+      made->Show(true, false);
+    }
+  }
+  connectors = Connectors(map);
+  if (current) {
+    const auto& room = map.Rooms[*current];
+    renderer->CameraRootPosition(renderer->GridPosToEngineSpace(room.RoomData.PosX, room.RoomData.PosY));
+  }
+  renderer->Show(true, true);
+  _built = true;
+}
+
+void CB_FieldBuffView_Dungeon_Map::OnIslandClick(IL_StageSelect_3DMap_IslandRoot* tapped) {
   // A press that became a drag is no tap.
-  if (_mapDown || _pressDragged) return;
+  if (_mapDown) return;
+  auto* island = dynamic_cast<CB_FieldBuffView_Dungeon_Map_IslandRoot*>(tapped);
   if (!island || !island->room || !_callback) return;
   const CB_FieldBuff_Dungeon::CRoomView room = *island->room;
   auto callback = _callback;
@@ -453,7 +578,10 @@ void CB_FieldBuffView_Dungeon_Map::OnIslandClick(CB_FieldBuffView_Dungeon_Map_Is
 void CB_FieldBuffView_Dungeon_Map::Show(bool show) {
   gameObject()->SetActive(true);
   if (CUI_Transition* t = Transition.Get()) t->Show(show, true);
-  if (!show) gameObject()->SetActive(false);
+  if (!show) {
+    if (CL_StageSelect_3DMapRenderer* r = MapRenderer.Get()) r->Show(false, false);
+    gameObject()->SetActive(false);
+  }
   // Opening and closing act once each, so a map closed twice fades the blur out once.
   const bool changed = show != _shown;
   _shown = show;

@@ -5,9 +5,10 @@
 // that one member carries, and the room map whose islands are the rooms. While a screen is open
 // the battle HUD is hidden and the battle UI may not change its state; the HUD is hidden before the
 // lock is taken and the lock released before the HUD shows again, since hiding and showing the HUD
-// are themselves state changes.
+// are themselves state changes. The room map is drawn by the stage select's 3D island map.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
-#include "engine/ui/EventInterfaces.h"
+#include "engine/tween/Tween.h"
+#include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
+#include "ui/widgets/CUI_RectTrsActiveController.h"
 
 class IUI_Button;
 class CUI_Transition;
@@ -173,50 +176,60 @@ class CB_FieldBuffView_Dungeon_ArtifactSelect : public engine::MonoBehaviour,
   bool chosen_ = false;
 };
 
-class CB_FieldBuffView_Dungeon_Map_IslandRoot : public engine::MonoBehaviour,
-                                               public engine::IPointerDownHandler,
-                                               public engine::IPointerUpHandler,
-                                               public engine::IDragHandler {
+// One room of the map: an island of the 3D island map with the room's door model (the artifact
+// class's unit) standing on it, coloured by whether the room is in reach.
+class CB_FieldBuffView_Dungeon_Map_IslandRoot : public IL_StageSelect_3DMap_IslandRoot {
  public:
-  engine::Ref<IUI_Button> Button;
-  engine::Ref<engine::Image> Island;
+  static constexpr float kUnitHiddenScale = 0.025f;
+  static constexpr float kUnitGrowDelay = 0.75f;
+  static constexpr float kUnitGrowSeconds = 1.0f;
+
+  engine::Ref<CUI_Transition> Transition;
   engine::Ref<engine::Text> UI_RoomName;
-  engine::Ref<engine::GameObject> Pointer;
   static constexpr auto Fields() {
     using I = CB_FieldBuffView_Dungeon_Map_IslandRoot;
-    return record::FieldList{CLIENT_FIELD(I, Button), CLIENT_FIELD(I, Island), CLIENT_FIELD(I, UI_RoomName),
-                      CLIENT_FIELD(I, Pointer)};
+    return record::FieldList{CLIENT_FIELD(I, IslandTrs), CLIENT_FIELD(I, UnitTrs),   CLIENT_FIELD(I, UIWrap),
+                             CLIENT_FIELD(I, Pointer),   CLIENT_FIELD(I, Transition), CLIENT_FIELD(I, UI_RoomName)};
   }
-  enum class EFocusMode : int32_t { FOCUS = 0, NON_FOCUS = 1, MAP = 2 };
+  CUI_RectTrsActiveController TrsActiveController;
+
   void SetRoomData(const CB_FieldBuff_Dungeon::CRoomView& room);
-  void SetMode(EFocusMode mode);
+  // The island's colour; a door model is tinted alike through its graphics controller.
+  void SetIslandAndUnitColor(engine::Color colour);
+  void SetMode(EFocusMode mode) override;
+  bool IsShow() const override { return _isShow; }
+  void Show(bool show, bool anim) override;
+  // The colour the room's state gives: white in reach, grey out of it.
   engine::Color Colour() const;
   std::optional<CB_FieldBuff_Dungeon::CRoomView> room;
-  // Set by the map: a press on the island, the pointer moving while it is held (each with the
-  // pointer's screen position), and its release. The island takes its own drag, so a press that
-  // moves stays the island's until it is released.
-  std::function<void(engine::Vector2)> onDown;
-  std::function<void(engine::Vector2)> onMove;
-  std::function<void()> onUp;
-  void OnPointerDown(engine::PointerEventData& eventData) override;
-  void OnPointerUp(engine::PointerEventData& eventData) override;
-  void OnDrag(engine::PointerEventData& eventData) override;
+  // Whether the pointer and the name plate show (the focus mode's pieces).
+  bool PointerShown() const;
+  bool PlateShown() const;
+  // Puts the name plate and the pointer where the map camera sees the island, on the screens'
+  // own canvas (the battle's UI camera draws another canvas).
+  void FollowOnScreen();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void LateUpdate() override { FollowOnScreen(); }
+
+ private:
+  bool _isShow = false;
+  std::shared_ptr<engine::Tween> unitScaleAnim;
 };
 
-// The room map. Pressing the map and moving drags it (the point grabbed stays under the finger);
-// a press on an island becomes a drag once the pointer has moved more than kDragThreshold screen
-// units, and then does not count as a tap. While it is open the battle behind it is blurred.
-class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour,
-                                     public IB_ModePresentation::IOverlayScreen,
-                                     public engine::IPointerDownHandler,
-                                     public engine::IPointerUpHandler,
-                                     public engine::IDragHandler {
+// The room map: the rooms as islands of the 3D island map, linked by connectors, over the blurred
+// battle. Pressing the empty map and moving drags it (the floor point grabbed stays under the
+// finger, the renderer keeps the camera root within the map); a press on an island becomes a drag
+// once the pointer has moved more than kDragThreshold screen units, and then is no tap.
+class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour, public IB_ModePresentation::IOverlayScreen {
  public:
   using EMapMode = CB_FieldBuff_Dungeon::CMapData::EMapMode;
   using RoomCallback = std::function<void(const CB_FieldBuff_Dungeon::CRoomView*)>;
   static constexpr float kGridSize = 7.5f;
-  // Canvas units between two grid steps of a room's position.
-  static constexpr float kGridUnits = kGridSize * 20.0f;
+  static constexpr float kIslandModelSize = 1.4f;
+  static constexpr float kIslandRotation = 180.0f;
   static constexpr float kDragThreshold = 50.0f;
 
   // One link of the map between two rooms: white from the current room to a reachable one.
@@ -231,14 +244,11 @@ class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour,
   engine::Ref<IUI_Button> BackButton;
   engine::Ref<engine::Text> MapName;
   engine::Ref<CUI_Transition> Transition;
-  // The first island is the template of the others.
-  std::vector<engine::Ref<CB_FieldBuffView_Dungeon_Map_IslandRoot>> Islands;
-  // The islands' parent, which a drag moves; kept within the rooms' bounds.
-  engine::Ref<engine::RectTransform> MapRoot;
+  engine::Ref<CL_StageSelect_3DMapRenderer> MapRenderer;
   static constexpr auto Fields() {
     using M = CB_FieldBuffView_Dungeon_Map;
     return record::FieldList{CLIENT_FIELD(M, BackButtonGO), CLIENT_FIELD(M, BackButton), CLIENT_FIELD(M, MapName),
-                      CLIENT_FIELD(M, Transition), CLIENT_FIELD(M, Islands), CLIENT_FIELD(M, MapRoot)};
+                             CLIENT_FIELD(M, Transition), CLIENT_FIELD(M, MapRenderer)};
   }
 
   void SetupRoomDisplay(const CB_FieldBuff_Dungeon::CMapData& map, RoomCallback callback);
@@ -246,20 +256,19 @@ class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour,
   bool Dismiss() override;
   bool StopAutoMode() override { return true; }
   // A tap on an island.
-  void OnIslandClick(CB_FieldBuffView_Dungeon_Map_IslandRoot* island);
+  void OnIslandClick(IL_StageSelect_3DMap_IslandRoot* island);
   const std::optional<CB_FieldBuff_Dungeon::CMapData>& mapData() const { return _roomSelectData; }
+  // The room islands set up so far, in the rooms' order.
+  std::vector<CB_FieldBuffView_Dungeon_Map_IslandRoot*> RoomIslands() const;
+  // True once the latest set-up has placed every room.
+  bool MapBuilt() const { return _built; }
   std::vector<Connector> connectors;
 
-  // The drag: the map pressed, an island pressed or released.
-  void OnMapDown(engine::Vector2 screenPosition);
+  // The drag: the map pressed, an island pressed, either released.
+  void OnMapDown();
   void OnMapUp();
-  void OnIslandDown(engine::Vector2 screenPosition);
-  void OnPointerDown(engine::PointerEventData& eventData) override;
-  void OnPointerUp(engine::PointerEventData& eventData) override;
-  void OnDrag(engine::PointerEventData& eventData) override;
+  void OnIslandDown();
   bool MapDragging() const { return _mapDown; }
-  // Where the map root stands from its place at set-up (the "camera" over the rooms).
-  engine::Vector2 MapOffset() const;
 
  protected:
   void Awake() override;
@@ -267,23 +276,19 @@ class CB_FieldBuffView_Dungeon_Map : public engine::MonoBehaviour,
   void Update() override;
 
  private:
-  void MoveMapTo(engine::Vector2 offset);
-  float CanvasScale() const;
+  engine::IEnumerator BuildMap(CB_FieldBuff_Dungeon::CMapData map, int32_t serial);
+  engine::Vector2 PointerPosition() const;
 
   std::optional<CB_FieldBuff_Dungeon::CMapData> _roomSelectData;
   RoomCallback _callback;
   bool _mapDown = false;
   bool _islandDown = false;
-  // Set when the press turned into a drag, so its release is no tap.
-  bool _pressDragged = false;
-  engine::Vector2 _mapDownPos;
+  engine::Vector3 _mapDownPos;
   engine::Vector2 _islandDownPos;
-  engine::Vector2 _pointerPos;
-  engine::Vector2 _offsetAtDown;
-  std::optional<engine::Vector2> _rootHome;
   bool _shown = false;
-  // The rooms' extent in map units, which bounds the drag.
-  engine::Vector2 _boundMin, _boundMax;
+  bool _built = false;
+  // Grows with every set-up, so a build overtaken by a newer one stops.
+  int32_t _buildSerial = 0;
 };
 
 class CB_FieldBuffView_Dungeon : public CB_FieldBuffView {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <set>
 #include <thread>
@@ -18,7 +21,17 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "data/CGameSetting.h"
 #include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "engine/loop/BackgroundWorker.h"
+#include "engine/app/Resources.h"
+#include "engine/object/LayerMask.h"
+#include "engine/testing/TempDir.h"
+#include "assets/CAssetPackage.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CGlobalManager.h"
+#include "lobby/stages/CL_StageSelect_3DMap_Connector.h"
+#include "lobby/stages/CL_StageSelect_3DMap_Island.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -136,11 +149,28 @@ class DungeonRunTest : public modestest::WaveBattleFixture {
     WaveBattleFixture::SetUp();
     CGameState::Clear();
     CB_Manager::saveCounter = 0;
+    // The room map's island models of the sample content, served as built-in assets beside the
+    // client's (the bundles stand ready with no content network, so loads fall back to them).
+    std::filesystem::copy(CLIENT_RESOURCES_DIR, resources_.path(), std::filesystem::copy_options::recursive);
+    for (const char* id : {"Dungeon_Island_Normal", "Dungeon_Island_Elite", "Dungeon_Island_Boss"}) {
+      std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/ui_battle" /
+                       (std::string(id) + ".template.yaml"));
+      std::stringstream text;
+      text << in.rdbuf();
+      std::ofstream(std::filesystem::path(resources_.path()) / (std::string(id) + ".asset"), std::ios::binary)
+          << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, engine::AssetKind::Template, text.str()));
+    }
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    if (CAssetBundleManager* abm = CGlobalManager::AssetBundleManager()) abm->SetInitializedForTests(true);
   }
   void TearDown() override {
     engine::BackgroundWorker::StopAndJoinAll();
     WaveBattleFixture::TearDown();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Resources::ClearCache();
   }
+  engine::TempDir resources_;
 
   CB_FieldBuff_Dungeon* Dungeon() {
     auto record = manager->TrueWorldData()->GetFieldBuff("Dungeon");
@@ -171,7 +201,7 @@ class DungeonRunTest : public modestest::WaveBattleFixture {
   bool RoomChoiceShown() {
     auto* v = View();
     auto* m = v ? v->Map.Get() : nullptr;
-    return m && m->gameObject()->activeSelf() && m->mapData() &&
+    return m && m->gameObject()->activeSelf() && m->MapBuilt() && m->mapData() &&
            m->mapData()->MapMode == CB_FieldBuff_Dungeon::CMapData::EMapMode::Selection;
   }
   std::vector<std::string> Offer() {
@@ -193,12 +223,16 @@ class DungeonRunTest : public modestest::WaveBattleFixture {
       panel->ConfirmButton.Get()->SimulateClickOnce();
     }
   }
+  // A tap on the first shown room of that state: a press and release on its island.
   void TapRoom(EPosMode mode) {
     auto* map = View()->Map.Get();
-    for (const auto& island : map->Islands)
-      if (island.Get() && island.Get()->gameObject()->activeSelf() && island.Get()->room &&
-          island.Get()->room->PosMode == mode) {
-        island.Get()->Button.Get()->SimulateClickOnce();
+    for (int i = 0; i < 60 && !map->MapBuilt(); ++i) Step();
+    for (CB_FieldBuffView_Dungeon_Map_IslandRoot* island : map->RoomIslands())
+      if (island->IsShow() && island->room && island->room->PosMode == mode) {
+        const engine::Vector2 at = engine::InputSystem::mouse().position();
+        island->PointerPressed(at);
+        island->PointerReleased();
+        island->PointerReleasedOverSelf(at);
         return;
       }
     ADD_FAILURE() << "no room to tap";
@@ -501,7 +535,7 @@ TEST_F(DungeonRunTest, TheViewingMapBlursTheBattleDragsPastItsThresholdAndGivesT
     ~Uninstall() { IB_ModePresentation::Install(nullptr); }
   } uninstall;
   QvCameraPauseBlurRenderer* blur = graphics_testing::PauseBlurRig::Make().renderer;
-  auto* events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  engine::LogCapture log;
   BuildScene("field_ruins");
   Script(EB_Team::Player1, 1);
   manager->StartCoroutine(manager->Setup(DungeonParam()));
@@ -511,50 +545,89 @@ TEST_F(DungeonRunTest, TheViewingMapBlursTheBattleDragsPastItsThresholdAndGivesT
   view->OnUIState(IB_BattleUI::EUIState::PlayerTurn, false);  // the player's turn shows the tool bar
   Step();
   view->ToolBar.Get()->MapBtn.Get()->SimulateClickOnce();
-  for (int i = 0; i < 10; ++i) Step();
+  for (int i = 0; i < 30 && !view->Map.Get()->MapBuilt(); ++i) Step();
   auto* map = view->Map.Get();
   ASSERT_TRUE(map->gameObject()->activeSelf());
+  ASSERT_TRUE(map->MapBuilt());
   EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring()) << "the battle behind the map is blurred";
   EXPECT_FALSE(presentation.viewControl);
   EXPECT_FALSE(presentation.allUI);
   EXPECT_FALSE(presentation.fieldUI);
-  EXPECT_EQ(map->MapOffset().x, 0.0f);
-  EXPECT_EQ(map->MapOffset().y, 0.0f) << "the map opens over the current room, the first";
+
+  // The rooms are islands of the 3D map at their grid places, with their room models and door
+  // models; the current room has the pointer, a reachable one its plate, one out of reach neither.
+  CL_StageSelect_3DMapRenderer* renderer = map->MapRenderer.Get();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_TRUE(renderer->IsShow());
+  EXPECT_FLOAT_EQ(renderer->Config().GridSize, 7.5f);
+  const auto islands = map->RoomIslands();
+  ASSERT_EQ(islands.size(), 3u);
+
+  EXPECT_EQ(islands[1]->transform()->localPosition(), engine::Vector3(0.0f, 0.0f, 7.5f));
+  EXPECT_EQ(islands[1]->IslandData().PrefabId, "Dungeon_Island_Elite");
+  EXPECT_FLOAT_EQ(islands[1]->IslandData().PrefabSize, 1.4f);
+  EXPECT_FLOAT_EQ(islands[1]->IslandData().Rot, 180.0f);
+  for (auto* island : islands) {
+    EXPECT_TRUE(island->IsShow());
+    EXPECT_NE(island->Island(), nullptr) << "the room's island model loads";
+  }
+  EXPECT_EQ(islands[0]->IslandData().UnitPrefabId, "_Enemy_Golem") << "the class's door model stands on the room";
+  EXPECT_EQ(islands[2]->IslandData().UnitPrefabId, "") << "the boss room offers no class";
+  EXPECT_EQ(islands[0]->Island()->gameObject()->layer(), engine::LayerMask::NameToLayer("3DUI"));
+  EXPECT_TRUE(islands[0]->PointerShown());
+  EXPECT_TRUE(islands[0]->PlateShown());
+  EXPECT_FALSE(islands[1]->PointerShown());
+  EXPECT_TRUE(islands[1]->PlateShown());
+  EXPECT_FALSE(islands[2]->PointerShown());
+  EXPECT_FALSE(islands[2]->PlateShown());
+  EXPECT_EQ(islands[2]->Colour(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_EQ(islands[1]->Colour(), engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+  for (const char* id : {"0:1", "1:2"}) {
+    CL_StageSelect_3DMap_Connector* link = renderer->GetConnector(id);
+    ASSERT_NE(link, nullptr) << id;
+    EXPECT_TRUE(link->IsShow()) << id;
+  }
+  EXPECT_EQ(renderer->CameraRootPosition(), engine::Vector3(0.0f, 0.0f, 0.0f)) << "the map opens over the first room";
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Island model"), 0u);
+  // Each room's name plate stands where the map camera sees its island.
+  Step();
+  engine::Canvas::ForceUpdateCanvases();
+  for (auto* island : islands) {
+    const engine::Vector3 seen = renderer->cam->WorldToScreenPoint(island->transform()->position());
+    const engine::Vector2 plate = engine::EventSystem::CenterOf(island->UIWrap->gameObject());
+    EXPECT_NEAR(plate.x, seen.x, 1.0f);
+    EXPECT_NEAR(plate.y, seen.y, 1.0f);
+  }
 
   // A press on the second room that moves less than the threshold leaves the map where it is; past
   // the threshold the map follows the pointer from there on.
-  engine::Canvas::ForceUpdateCanvases();
-  const engine::Vector2 first = engine::EventSystem::CenterOf(map->Islands[0].Get()->gameObject());
-  const engine::Vector2 second = engine::EventSystem::CenterOf(map->Islands[1].Get()->gameObject());
-  const engine::Vector2 step = first - second;  // one row of rooms on the screen
-  const float length = std::sqrt(step.x * step.x + step.y * step.y);
-  ASSERT_GT(length, 20.0f);
-  const engine::Vector2 unit(step.x / length, step.y / length);
-  const auto along = [&](float pixels) { return second + engine::Vector2(unit.x * pixels, unit.y * pixels); };
-  events->PointerDown(0, second);
-  events->PointerMove(0, along(40.0f));
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  mouse.MoveTo({360, 540});
+  Step();
+  islands[1]->PointerPressed(mouse.position());
+  mouse.MoveTo({360, 500});  // 40 units
   Step();
   EXPECT_FALSE(map->MapDragging());
-  engine::Canvas::ForceUpdateCanvases();
-  EXPECT_NEAR(engine::EventSystem::CenterOf(map->Islands[1].Get()->gameObject()).y, second.y, 0.01f);
-  events->PointerMove(0, along(60.0f));
+  EXPECT_EQ(renderer->CameraRootPosition(), engine::Vector3(0.0f, 0.0f, 0.0f));
+  mouse.MoveTo({360, 480});  // 60 units: a drag from here
   Step();
-  EXPECT_TRUE(map->MapDragging());
-  events->PointerMove(0, along(60.0f + length / 2.0f));
+  ASSERT_TRUE(map->MapDragging());
+  const engine::Vector3 grabbed = renderer->ToFloorPosition(360, 480);
+  mouse.MoveTo({360, 420});
   Step();
-  engine::Canvas::ForceUpdateCanvases();
-  const engine::Vector2 moved = engine::EventSystem::CenterOf(map->Islands[1].Get()->gameObject()) - second;
-  EXPECT_NEAR(moved.x, unit.x * length / 2.0f, 0.5f);
-  EXPECT_NEAR(moved.y, unit.y * length / 2.0f, 0.5f) << "the point grabbed stays under the pointer";
-  // Past the last room the map goes no further.
-  events->PointerMove(0, along(60.0f + length * 10.0f));
+  const engine::Vector3 under = renderer->ToFloorPosition(360, 420);
+  EXPECT_GT(renderer->CameraRootPosition().z, 0.0f) << "pulling the map down shows the rooms beyond";
+  EXPECT_NEAR(under.x, grabbed.x, 0.01f);
+  EXPECT_NEAR(under.z, grabbed.z, 0.01f) << "the point grabbed stays under the pointer";
+  // Past the last room the renderer keeps the camera within the map.
+  mouse.MoveTo({360, -4000});
   Step();
-  engine::Canvas::ForceUpdateCanvases();
-  const engine::Vector2 far = engine::EventSystem::CenterOf(map->Islands[2].Get()->gameObject());
-  EXPECT_NEAR(far.x, first.x, 0.5f);
-  EXPECT_NEAR(far.y, first.y, 0.5f) << "the last room stops where the map opened centred";
-  events->PointerUp(0, along(60.0f + length * 10.0f));
+  EXPECT_EQ(renderer->CameraRootPosition(), engine::Vector3(0.0f, 0.0f, 22.5f));
+  // Released far from where it was pressed: no tap.
+  islands[1]->PointerReleased();
+  islands[1]->PointerReleasedOverSelf(mouse.position());
   EXPECT_FALSE(map->MapDragging());
+  EXPECT_EQ(Dungeon()->roomNow, 0);
   Step();
 
   // Closing gives the battle back: the blur fades, the camera control and the HUD return.
