@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "battle/units/CB_UnitViewRef.h"
+#include "core/app/CGlobalManager.h"
+#include "engine/assets/Asset.h"
+#include "engine/object/GameObject.h"
 #include "lobby/weapons/accessories/AccessoryData.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {
 
@@ -82,6 +89,76 @@ TEST(AccessoryTestBatches, AUnitKeepsOnlyWhatItMayWear) {
   const auto ordered = AccessoryTestManager::CatalogueInOrder(catalogue);
   ASSERT_EQ(ordered.size(), 4u);
   EXPECT_EQ(ordered.front()->Id, "banned");
+}
+
+// The scene on the sample game: the first three inventory units spawn in a row, each in its own
+// look and in the sample's 3D skins that list it, one unit apart in the order of the pairs.
+class AccessoryTestScene : public announcetest::AnnouncementFixture {
+ protected:
+  void SetUp() override {
+    AnnouncementFixture::SetUp();
+    LoadSampleContent();
+    for (const char* unit : {"Aria", "Bram", "Cael"}) {
+      engine::DataAsset model{std::string("_prefab_Unit_") + unit, {}};
+      model.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{
+          "template", "name: Model" + std::string(unit) + "\ncomponents:\n  - type: CB_UnitViewRef\n"}));
+      WriteAsset(model);
+    }
+    engine::Resources::ClearCache();
+  }
+  static size_t Standing(AccessoryTestManager* manager) {
+    size_t n = 0;
+    for (auto* view : engine::GameObject::FindObjectsOfType<CB_UnitViewRef>())
+      if (view->transform()->parent() == manager->transform()) ++n;
+    return n;
+  }
+};
+
+TEST_F(AccessoryTestScene, TheFirstBatchStandsInARowAndTheNextReplacesIt) {
+  auto* manager = engine::GameObject::Create("AccessoryTest")->AddComponent<AccessoryTestManager>();
+  manager->BatchCount = 3;
+  ASSERT_GE(RunUntil([&] { return manager->SpawnedUnits.size() >= 3; }, 10.0f), 0.0f);
+  Run(1.0f);
+  EXPECT_EQ(AccessoryTestManager::Instance(), manager);
+  EXPECT_EQ(manager->UnitIds, (std::vector<std::string>{"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"}));
+  // Each unit's own look first, then its skins, each of which lists the unit.
+  ASSERT_GE(manager->UnitSkinPairs.size(), 3u);
+  EXPECT_EQ(manager->UnitSkinPairs.front(), (Pair{"_Unit_Aria", std::nullopt}));
+  std::string lastUnit;
+  for (const Pair& p : manager->UnitSkinPairs) {
+    if (!p.SkinId) {
+      EXPECT_LT(lastUnit, p.UnitId);
+      lastUnit = p.UnitId;
+      continue;
+    }
+    EXPECT_EQ(p.UnitId, lastUnit);
+    auto skin = CGlobalManager::AccessoryDataCache()->GetData(*p.SkinId);
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->Type, "Skin3D");
+  }
+  // The models stand at their pairs' places, active, under the manager.
+  float lastX = -1.0f;
+  for (const auto& ref : manager->SpawnedUnits) {
+    CB_UnitViewRef* view = ref.Get();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->transform()->parent(), manager->transform());
+    EXPECT_TRUE(view->gameObject()->activeSelf());
+    const float x = view->transform()->localPosition().x;
+    EXPECT_GT(x, lastX);
+    EXPECT_FLOAT_EQ(x, std::round(x));
+    lastX = x;
+  }
+  EXPECT_FLOAT_EQ(manager->SpawnedUnits.front().Get()->transform()->localPosition().x, 0.0f);
+  EXPECT_EQ(Standing(manager), manager->SpawnedUnits.size());
+
+  // Two presses of "next": the second rebuild stops the first, and no model of this batch stays.
+  manager->NextBatch();
+  manager->NextBatch();
+  Run(3.0f);
+  EXPECT_EQ(manager->CurrentStartIndex, 6);
+  EXPECT_EQ(manager->UnitIds.size(), 3u);
+  EXPECT_EQ(std::count(manager->UnitIds.begin(), manager->UnitIds.end(), "_Unit_Aria"), 0);
+  EXPECT_EQ(Standing(manager), manager->SpawnedUnits.size());
 }
 
 }  // namespace
