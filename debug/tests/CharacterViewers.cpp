@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/CAssetLoader.h"
+#include "battle/units/CB_UnitSpawner.h"
+#include "battle/units/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/render/Camera.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
@@ -202,6 +207,62 @@ void CharBrightnessControl::correctLightenCharIndexInRange() {
   if (lightenCharIndex < 0) lightenCharIndex = 3;
 }
 
+// ---- a character by asset id ----
+
+engine::Vector3 QvExample_SpawnCharPrefabAndKeepRotate::CameraPosition(engine::Vector3 focus, float degrees, float lookDown,
+                                                                       float distance) {
+  const float a = degrees * kDegToRad;
+  engine::Vector3 dir(std::sin(a), lookDown / 45.0f, std::cos(a));
+  const float length = dir.magnitude();
+  if (length > 0.0f) dir = dir * (1.0f / length);
+  return focus + dir * distance;
+}
+
+void QvExample_SpawnCharPrefabAndKeepRotate::Start() { StartCoroutine(SpawnLater()); }
+
+engine::IEnumerator QvExample_SpawnCharPrefabAndKeepRotate::SpawnLater() {
+  for (int i = 0; i < 3; ++i) co_yield nullptr;
+  engine::IEnumerator load = CAssetLoader::LoadOnCache(charCAssetPackageID);
+  co_yield load;
+  auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>(charCAssetPackageID);
+  engine::GameObject* spawned = prefab ? prefab->Instantiate(spawnParent.Get()) : nullptr;
+  if (!spawned) co_return;
+  spawned->transform()->localPosition({0, 0, 0});
+  spawnedGO = engine::Ref<engine::GameObject>(spawned);
+  if (engine::Camera* cam = renderCamera.Get()) cam->cullingMask(targetLayer);
+  // Only the direct children move: the layer of a one-layer mask is that layer.
+  const int32_t layer = CB_UnitSpawner::LayerFromMask(targetLayer);
+  for (int i = 0; i < spawned->transform()->childCount(); ++i) spawned->transform()->GetChild(i)->gameObject()->layer(layer);
+  if (auto* view = spawned->GetComponent<CB_UnitViewRef>()) {
+    if (Qv_CharGraphicsController* g = view->graphicController.Get()) {
+      g->ignoreLightProbePercentage = 1.0f;
+      g->shouldReduceCharFaceAreaEdgeOutlineArtifact = true;
+      g->shouldFixCharOutlineByVertexTextureRead = true;
+    }
+    if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(view->rendererComponent.Get()))
+      skinned->quality = engine::SkinnedMeshRenderer::SkinQuality::Bone4;
+  }
+}
+
+void QvExample_SpawnCharPrefabAndKeepRotate::Update() {
+  engine::GameObject* spawned = spawnedGO.Get();
+  if (!spawned) return;
+  engine::Transform* t = spawned->transform();
+  t->localRotation(t->localRotation() * AboutAxis({0, 1, 0}, charPrefabSelfRotationDegreePerSecond * engine::Time::deltaTime()));
+}
+
+void QvExample_SpawnCharPrefabAndKeepRotate::LateUpdate() {
+  engine::Camera* cam = renderCamera.Get();
+  engine::Transform* focus = cameraFocusPos.Get();
+  if (!cam || !focus) return;
+  const engine::Vector3 at = focus->position();
+  const engine::Vector3 pos = CameraPosition(at, cameraRotateAroundDegree, cameraLookDownAngle, cameraDistanceToFocusPoint);
+  cam->transform()->position(pos);
+  const engine::Vector3 look = at - pos;
+  if (look.magnitude() > 0.0f) cam->transform()->rotation(engine::Quaternion::LookRotation(look, {0, 1, 0}));
+}
+
+CLIENT_REGISTER_COMPONENT(QvExample_SpawnCharPrefabAndKeepRotate);
 CLIENT_REGISTER_COMPONENT(Debug_MobileCameraModelViewerControl);
 CLIENT_REGISTER_COMPONENT(RotateAroundLocal);
 CLIENT_REGISTER_COMPONENT(Debug_CharControllerAPIUSe);

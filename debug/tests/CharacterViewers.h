@@ -2,6 +2,7 @@
 // Components of the character viewer scenes: an orbit camera for phones and desktops, a spinner,
 // a switch for the selection outline and the brightness control of a four-character turntable.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -13,6 +14,9 @@
 #include "engine/render/Renderer.h"
 
 class Qv_CharGraphicsController;
+namespace engine {
+class Camera;
+}
 
 // Orbits Target: a left drag turns (pitch held within RotateYMin..RotateYMax), a right drag or two
 // touches pan the target, the wheel zooms by a share of the distance.
@@ -111,4 +115,39 @@ class CharBrightnessControl : public engine::MonoBehaviour {
   engine::Renderer* Target(int32_t index) const;
   void DarkenAll();
   engine::IEnumerator Blend(engine::Ref<engine::Renderer> renderer, float from, float to);
+};
+
+// Loads a character's template by asset id three frames after start, spins it on its spot and
+// circles a camera that sees only the chosen layer around the focus point.
+class QvExample_SpawnCharPrefabAndKeepRotate : public engine::MonoBehaviour {
+ public:
+  std::string charCAssetPackageID;
+  int32_t targetLayer = 0;
+  engine::Ref<engine::Transform> spawnParent;
+  engine::Ref<engine::Transform> cameraFocusPos;
+  engine::Ref<engine::Camera> renderCamera;
+  float cameraRotateAroundDegree = 0.0f;
+  float cameraLookDownAngle = 6.0f;
+  float cameraDistanceToFocusPoint = 1.8f;
+  float charPrefabSelfRotationDegreePerSecond = 45.0f;
+  engine::Ref<engine::GameObject> spawnedGO;
+  static constexpr auto Fields() {
+    using C = QvExample_SpawnCharPrefabAndKeepRotate;
+    return record::FieldList{CLIENT_FIELD(C, charCAssetPackageID),     CLIENT_FIELD(C, targetLayer),
+                             CLIENT_FIELD(C, spawnParent),             CLIENT_FIELD(C, cameraFocusPos),
+                             CLIENT_FIELD(C, renderCamera),            CLIENT_FIELD(C, cameraRotateAroundDegree),
+                             CLIENT_FIELD(C, cameraLookDownAngle),     CLIENT_FIELD(C, cameraDistanceToFocusPoint),
+                             CLIENT_FIELD(C, charPrefabSelfRotationDegreePerSecond)};
+  }
+  // Where the camera stands: the focus plus the distance along the normalised
+  // (sin a, look-down ÷ 45, cos a).
+  static engine::Vector3 CameraPosition(engine::Vector3 focus, float degrees, float lookDown, float distance);
+
+ protected:
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+
+ private:
+  engine::IEnumerator SpawnLater();
 };

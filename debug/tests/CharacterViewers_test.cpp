@@ -11,7 +11,10 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/testing/EngineFixture.h"
+#include "battle/units/CB_UnitViewRef.h"
+#include "engine/render/Camera.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
+#include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {
 
@@ -138,6 +141,65 @@ TEST_F(CharacterViewersTest, TheTurntableDarkensLightsAndTurnsToACharacter) {
   EXPECT_EQ(control->lightenCharIndex, 0);
   for (auto* r : chars) EXPECT_FLOAT_EQ(r->material()->GetFloat("_ColorLerpRatio"), 0.5f);
   control->StartLightUpChar(9);  // no such character: nothing happens
+}
+
+TEST(CharacterViewerCamera, TheCameraCirclesTheFocusAtItsDistanceSlightlyAbove) {
+  const struct {
+    float degrees;
+    Vector3 expected;
+  } cases[] = {{0, {0, 0.23794f, 1.78421f}}, {90, {1.78421f, 0.23794f, 0}}, {180, {0, 0.23794f, -1.78421f}}};
+  for (const auto& c : cases) {
+    const Vector3 p = QvExample_SpawnCharPrefabAndKeepRotate::CameraPosition({0, 0, 0}, c.degrees, 6.0f, 1.8f);
+    EXPECT_NEAR(Distance(p, c.expected), 0.0f, 1e-4f) << c.degrees;
+  }
+  const Vector3 moved = QvExample_SpawnCharPrefabAndKeepRotate::CameraPosition({1, 2, 3}, 0, 6.0f, 1.8f);
+  EXPECT_NEAR(Distance(moved, {1, 2.23794f, 4.78421f}), 0.0f, 1e-4f);
+}
+
+class CharacterSpawnViewerTest : public announcetest::AnnouncementFixture {};
+
+TEST_F(CharacterSpawnViewerTest, TheCharacterComesThreeFramesLaterOnItsLayerAndSpins) {
+  engine::DataAsset model{"_prefab_Viewer_Char", {}};
+  model.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{
+      "template", "name: ViewerChar\ncomponents:\n  - type: Qv_CharGraphicsController\n  - type: CB_UnitViewRef\n"
+                  "children:\n  - name: Body\n  - name: Hair\n"}));
+  WriteAsset(model);
+  engine::Resources::ClearCache();
+  GameObject* parent = GameObject::Create("Stage");
+  GameObject* focus = GameObject::Create("Focus");
+  auto* cam = GameObject::Create("Cam")->AddComponent<engine::Camera>();
+  auto* viewer = GameObject::Create("Viewer")->AddComponent<QvExample_SpawnCharPrefabAndKeepRotate>();
+  viewer->charCAssetPackageID = "_prefab_Viewer_Char";
+  viewer->targetLayer = 1 << 9;
+  viewer->spawnParent = engine::Ref<engine::Transform>(parent->transform());
+  viewer->cameraFocusPos = engine::Ref<engine::Transform>(focus->transform());
+  viewer->renderCamera = engine::Ref<engine::Camera>(cam);
+  Step(kDt);
+  Step(kDt);
+  EXPECT_EQ(viewer->spawnedGO.Get(), nullptr) << "not before the third frame";
+  ASSERT_GE(RunUntil([&] { return viewer->spawnedGO.Get() != nullptr; }, 2.0f), 0.0f);
+  GameObject* spawned = viewer->spawnedGO.Get();
+  EXPECT_EQ(spawned->transform()->parent(), parent->transform());
+  EXPECT_EQ(cam->cullingMask(), 1 << 9);
+  EXPECT_EQ(spawned->layer(), 0) << "the root keeps its layer";
+  ASSERT_EQ(spawned->transform()->childCount(), 2);
+  EXPECT_EQ(spawned->transform()->GetChild(0)->gameObject()->layer(), 9);
+  EXPECT_EQ(spawned->transform()->GetChild(1)->gameObject()->layer(), 9);
+  auto* g = spawned->GetComponent<Qv_CharGraphicsController>();
+  ASSERT_NE(g, nullptr);
+  auto* view = spawned->GetComponent<CB_UnitViewRef>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->graphicController.Get(), g) << "the view finds the model's controller";
+  EXPECT_FLOAT_EQ(g->ignoreLightProbePercentage, 1.0f);
+  EXPECT_TRUE(g->shouldReduceCharFaceAreaEdgeOutlineArtifact);
+  EXPECT_TRUE(g->shouldFixCharOutlineByVertexTextureRead);
+  // Spinning at 45 degrees a second; the camera stands 1.8 from the focus.
+  const float before = spawned->transform()->localEulerAngles().y;
+  Run(1.0f);
+  float turned = spawned->transform()->localEulerAngles().y - before;
+  if (turned < 0) turned += 360.0f;
+  EXPECT_NEAR(turned, 45.0f, 0.5f);
+  EXPECT_NEAR(Distance(cam->transform()->position(), focus->transform()->position()), 1.8f, 1e-4f);
 }
 
 }  // namespace
