@@ -109,7 +109,8 @@ void CDebugConsoleKit::AddTab(const std::string& name, engine::GameObject* conte
       if (auto* labelRect = dynamic_cast<engine::RectTransform*>(label)) {
         labelRect->sizeDelta(engine::Vector2(step - 22, kConsoleTabBarHeight - 20));
         // A narrower button takes a smaller type, so names such as "Localization" still fit.
-        if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->fontSize(step < 153.0f ? 17.0f : 22.0f);
+        if (auto* text = label->gameObject()->GetComponent<engine::Text>())
+          text->fontSize(step >= 153.0f ? 22.0f : step >= 130.0f ? 17.0f : 15.0f);
       }
   }
   content->SetActive(name == current_);

@@ -43,7 +43,8 @@ class DebugConsoleTest : public engine::testing::EngineFixture {
 TEST_F(DebugConsoleTest, ATypedCommandIsKeptRunAndAnsweredInTheLogTab) {
   CDebugConsoleKit* kit = OpenDebugConsole();
   ASSERT_NE(kit, nullptr);
-  EXPECT_EQ(kit->TabNames(), (std::vector<std::string>{"Log", "Options", "Commands", "Localization", "Hierarchy", "Flags", "Items", "Graphics"}));
+  EXPECT_EQ(kit->TabNames(), (std::vector<std::string>{"Log", "Options", "Commands", "Localization", "Hierarchy", "Flags",
+                                                       "Items", "Graphics", "Scroll test"}));
   StepFrames(2);
   kit->ShowTab("Commands");
   StepFrames(2);

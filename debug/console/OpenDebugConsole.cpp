@@ -5,6 +5,7 @@
 #include "debug/console/ConsoleTabs.h"
 #include "debug/console/FlagItemTabs.h"
 #include "debug/tests/GraphicsDebuggerTab.h"
+#include "debug/tests/NestedScrollTestTab.h"
 #include "debug/tools/ProfilerPopup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -20,6 +21,7 @@ CDebugConsoleKit* OpenDebugConsole() {
   consoletabs::AddTo(*kit);
   consoletabs::AddCountTabsTo(*kit);
   AddGraphicsDebuggerTab(*kit);
+  AddNestedScrollTestTab(*kit);
   CExtraConsoleOptions::OnStartup();
   // The options tab carries the process figures in its top right corner.
   ProfilerPopup::Open(kit->TabContent("Options"), nullptr);

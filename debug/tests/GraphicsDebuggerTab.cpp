@@ -66,6 +66,13 @@ struct PanelRows {
     return dropdown;
   }
 
+  engine::GameObject* Button(const std::string& name, const std::string& text, std::function<void()> onClick) {
+    engine::GameObject* go = consoleui::Button(name, parent, 48, y + 4, kControlX + kControlWidth - 48, 44, text,
+                                               std::move(onClick));
+    y += kRowHeight;
+    return go;
+  }
+
   engine::Slider* Slider(const std::string& name, const std::string& text, float min, float max,
                          std::function<void(float)> onChange) {
     Label(name, text);
@@ -126,6 +133,9 @@ QvGraphicsDebugger_SwithcPage* AddGraphicsDebuggerTab(CDebugConsoleKit& kit) {
         rows.Toggle("CharOutline", "Outline", Bind(chars, &Qv_SetCharacterSettingByUI::SetRenderOutline)));
     chars->useSpringBones = engine::Ref<engine::Toggle>(
         rows.Toggle("SpringBones", "Spring bones", Bind(chars, &Qv_SetCharacterSettingByUI::SetUseSpringBones)));
+    chars->renderDepthBlock = engine::Ref<engine::Dropdown>(
+        rows.Dropdown("DepthBlock", "Depth block", {"Off", "ColorOnly", "ColorAndEdge"},
+                      Bind(chars, &Qv_SetCharacterSettingByUI::SetRenderDepthBlock)));
 
     auto* envi = scenePage->AddComponent<Qv_SetEnviromentSettingByUI>();
     rows.Heading("Environment");
@@ -146,11 +156,6 @@ QvGraphicsDebugger_SwithcPage* AddGraphicsDebuggerTab(CDebugConsoleKit& kit) {
                                          Bind(envi, &Qv_SetEnviromentSettingByUI::SetPencilShadowTextureTiling));
     tiling->SetValueWithoutNotify(10);
 
-    auto* cameras = scenePage->AddComponent<Qv_Debug2DUIByUI>();
-    rows.Heading("Cameras");
-    rows.Toggle("UICamera", "2D UI camera", Bind(cameras, &Qv_Debug2DUIByUI::SetToggleOnOffUI))->SetIsOnWithoutNotify(true);
-    rows.Toggle("MainCamera3DUI", "Main camera draws 3D UI", Bind(cameras, &Qv_Debug2DUIByUI::SetToggleOnOff3DUI))
-        ->SetIsOnWithoutNotify(true);
   }
 
   // Page 2: the engine's quality settings.
@@ -173,10 +178,60 @@ QvGraphicsDebugger_SwithcPage* AddGraphicsDebuggerTab(CDebugConsoleKit& kit) {
                       Bind(quality, &Qv_SetEngineQualitySettingByUI::SetBlendWeights)));
     quality->lodBias = engine::Ref<engine::Slider>(
         rows.Slider("LodBias", "Level-of-detail bias", 0, 4, Bind(quality, &Qv_SetEngineQualitySettingByUI::SetLodBias)));
+
+    auto* cameras = qualityPage->AddComponent<Qv_Debug2DUIByUI>();
+    rows.Heading("Cameras");
+    rows.Toggle("UICamera", "2D UI camera", Bind(cameras, &Qv_Debug2DUIByUI::SetToggleOnOffUI))->SetIsOnWithoutNotify(true);
+    rows.Toggle("MainCamera3DUI", "Main camera: 3D UI", Bind(cameras, &Qv_Debug2DUIByUI::SetToggleOnOff3DUI))
+        ->SetIsOnWithoutNotify(true);
+    rows.Toggle("MainCamera3DChar", "Main camera: 3D characters",
+                Bind(cameras, &Qv_Debug2DUIByUI::SetToggleOnOff3DChar))
+        ->SetIsOnWithoutNotify(true);
+    auto* fps = qualityPage->AddComponent<Qv_AddAdvanceFPSCounterByUI>();
+    rows.Button("AddFPSCounter", "Add frame-rate counter",
+                [ref = engine::Ref<Qv_AddAdvanceFPSCounterByUI>(fps)] {
+                  if (auto* f = ref.Get()) f->AddAdvanceFPSCounterToScene();
+                });
+  }
+
+  // Page 3: the post-process switches. They start as a fresh scene has them; nothing reads back.
+  engine::GameObject* postPage = newPage("PostProcessPage");
+  {
+    PanelRows rows{postPage->transform(), 0};
+    auto* post = postPage->AddComponent<Qv_SetPostProcessByUI>();
+    rows.Heading("Post-process");
+    using P = Qv_SetPostProcessByUI;
+    const struct {
+      const char* name;
+      const char* text;
+      void (P::*op)(bool);
+      bool on;
+    } switches[] = {
+        {"PostProcess", "Post-process", &P::SetPostProcess, true},
+        {"ColorCorrection", "3D colour correction", &P::SetColorCorrection, true},
+        {"CopyMainRT", "Copy of the main picture", &P::SetCopyMainRT, true},
+        {"Glow", "Glow", &P::SetGlow, true},
+        {"FinalBlitBloom", "Glow in the final blit", &P::renderFinalBlitApplyBloom, true},
+        {"BloomAdditional", "Objects drawing into the glow", &P::BloomAdditionalRender, true},
+        {"DynamicResolution", "Dynamic resolution", &P::SetDynamicResolution, true},
+        {"VertexShockWave", "Vertex shock wave", &P::SetVertexShockWave, true},
+        {"PlanarReflection", "Planar reflection", &P::SetPlanarReflection, true},
+        {"PlanarAdditional", "Reflection: planar-only camera", &P::SetPlanarReflectionAllowAdditionalRender, true},
+        {"PlanarBySelection", "Reflection: chosen objects only", &P::SetPlanarReflectionLimitedBySceneSelection, false},
+        {"DistortionIgnoreDepth", "Distortion after the final blit", &P::SetDistortionRenderAfterFinalBlitIgnoreDepth, true},
+        {"DiscardDepth", "Discard depth when finished", &P::SetRTDiscardDepthWhenFinished, true},
+        {"CustomBlit", "Custom blit with clear", &P::SetUseCustomBlitWithClear, false},
+    };
+    for (const auto& sw : switches) rows.Toggle(sw.name, sw.text, Bind(post, sw.op))->SetIsOnWithoutNotify(sw.on);
+    engine::Slider* downSample = rows.Slider("PlanarDownSample", "Reflection down-sample", 0, 4,
+                                             Bind(post, &P::SetPlanarReflectionBufferRTDownSample));
+    downSample->wholeNumbers(true);
+    downSample->SetValueWithoutNotify(2);
   }
 
   // The first page shows first; the console's own button turns the pages as the overlay's does.
   qualityPage->SetActive(false);
+  postPage->SetActive(false);
   consoleui::Button("SwitchPageButton", tab->transform(), width - 216, 12, 200, 48,
                     QvGraphicsDebugger_SwithcPage::kButtonLabel, [ref = engine::Ref<QvGraphicsDebugger_SwithcPage>(switcher)] {
                       if (auto* s = ref.Get()) s->SwitchPage();

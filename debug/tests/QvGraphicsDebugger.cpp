@@ -1,19 +1,32 @@
 #include "debug/tests/QvGraphicsDebugger.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "debug/console/CDebugConsoleKit.h"
+#include "debug/console/ConsoleList.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/loop/Time.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvScreebSpaceSpriteMaskController.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/vfx/QvDepthBlockRenderCommandBufferCaller.h"
 
 namespace {
 // The debugger scene is meant to hold every manager it drives; one that is missing is said once
@@ -70,14 +83,65 @@ void Qv_Debug2DUIByUI::SetToggleOnOffUI(bool on) {
 
 void Qv_Debug2DUIByUI::SetToggleOnOff3DUI(bool on) { QvCameraCullingMaskManager::shouldMainCameraRender3DUI(on); }
 
+void Qv_Debug2DUIByUI::SetToggleOnOff3DChar(bool on) { QvCameraCullingMaskManager::shouldMainCameraRender3DChar(on); }
+
+// ---- frame-rate counter ----
+
+void Qv_AddAdvanceFPSCounterByUI::AddAdvanceFPSCounterToScene() {
+  if (engine::GameObject::Find(kCounterName)) return;
+  engine::GameObject* root = engine::GameObject::CreateUI(kCounterName);
+  // Over everything, the console included, so it stays readable while the console is open.
+  root->AddComponent<engine::Canvas>()->sortingOrder(CDebugConsoleKit::kSortingOrder + 1);
+  auto* scaler = root->AddComponent<engine::CanvasScaler>();
+  scaler->uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+  scaler->referenceResolution({CDebugConsoleKit::kWidth, CDebugConsoleKit::kHeight});
+  // Just under the console's panel, where it covers neither the console's tabs nor the menu bar.
+  engine::GameObject* box = consoleui::Rect("Box", root->transform(), 12, 1012, 330, 48);
+  auto* image = box->AddComponent<engine::Image>();
+  image->color(engine::Color(0, 0, 0, 0.6f));
+  image->raycastTarget(false);
+  engine::Text* label = consoleui::Label("Label", box->transform(), 10, 6, 310, 36, 26);
+  label->color(engine::Color(0.5f, 1.0f, 0.5f, 1));
+  label->text("FPS: -");
+  label->raycastTarget(false);
+  auto* counter = root->AddComponent<QvAdvanceFPSCounter>();
+  counter->label = engine::Ref<engine::Text>(label);
+}
+
+std::string QvAdvanceFPSCounter::Figures(int32_t frames, float seconds) {
+  if (frames <= 0 || seconds <= 0.0f) return "FPS: -";
+  const double fps = static_cast<double>(frames) / static_cast<double>(seconds);
+  const double ms = static_cast<double>(seconds) * 1000.0 / static_cast<double>(frames);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "FPS: %.0f (%.1f ms)", std::nearbyint(fps), ms);
+  return buffer;
+}
+
+void QvAdvanceFPSCounter::Update() {
+  // Real time, so a paused or slowed battle still shows how fast frames are drawn.
+  ++frames_;
+  seconds_ += engine::Time::unscaledDeltaTime();
+  if (seconds_ < kRefreshSeconds) return;
+  if (auto* t = label.Get()) t->text(Figures(frames_, seconds_));
+  frames_ = 0;
+  seconds_ = 0.0f;
+}
+
 // ---- character panel ----
 
 void Qv_SetCharacterSettingByUI::Start() {
+  // The depth-block choice is kept apart from the manager, so it reads back without one.
+  if (auto* d = renderDepthBlock.Get())
+    d->SetValueWithoutNotify(static_cast<int32_t>(QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice()));
   Qv_CharGraphicsManager* m = Qv_CharGraphicsManager::Current();
   if (!m) return;
   if (auto* d = shadowType.Get()) d->SetValueWithoutNotify(static_cast<int32_t>(m->CurrentShadowType));
   if (auto* t = renderOutline.Get()) t->SetIsOnWithoutNotify(m->RenderOutline);
   if (auto* t = useSpringBones.Get()) t->SetIsOnWithoutNotify(m->EnableSpringBones());
+}
+
+void Qv_SetCharacterSettingByUI::SetRenderDepthBlock(int32_t option) {
+  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(static_cast<QvDepthBlockRenderOption>(option));
 }
 
 void Qv_SetCharacterSettingByUI::SetShadowType(int32_t option) {
@@ -125,6 +189,71 @@ void Qv_SetEnviromentSettingByUI::SetScreenMaskTextureSpriteRenderer(bool on) {
 
 void Qv_SetEnviromentSettingByUI::SetPencilShadowTextureTiling(float value) {
   if (auto* m = EnviManager()) m->globalTextureShadowTilingMultipier = value;
+}
+
+// ---- post-process panel ----
+
+namespace {
+Qv_PostProcessManager* DebuggerPostProcess() {
+  return Manager(Qv_PostProcessManager::Instance(), "Qv_PostProcessManager");
+}
+QvPlanarReflectionRender* DebuggerPlanar() {
+  return Manager(QvPlanarReflectionRender::Instance(), "QvPlanarReflectionRender");
+}
+QvGeneralPostProcessFramework* DebuggerFramework() {
+  Qv_PostProcessManager* m = DebuggerPostProcess();
+  return m ? Manager(m->postprocesFrameworkScript(), "QvGeneralPostProcessFramework") : nullptr;
+}
+}  // namespace
+
+void Qv_SetPostProcessByUI::SetPostProcess(bool on) {
+  if (auto* m = DebuggerPostProcess()) m->ToggleWholePostProcess(on);
+}
+void Qv_SetPostProcessByUI::SetColorCorrection(bool on) {
+  if (auto* m = DebuggerPostProcess()) m->Toggle3DColorCorrection(on);
+}
+void Qv_SetPostProcessByUI::SetCopyMainRT(bool on) {
+  if (auto* m = DebuggerPostProcess()) m->ToggleCopyMainRT(on);
+}
+void Qv_SetPostProcessByUI::SetGlow(bool on) {
+  if (auto* m = DebuggerPostProcess()) m->EnableBloom(on);
+}
+void Qv_SetPostProcessByUI::renderFinalBlitApplyBloom(bool on) {
+  if (auto* m = DebuggerPostProcess()) m->renderFinalBlitApplyBloom(on);
+}
+void Qv_SetPostProcessByUI::BloomAdditionalRender(bool on) {
+  if (auto* b = Manager(QvBloomDepthRTRenderer::Instance(), "QvBloomDepthRTRenderer"))
+    b->allowRenderContributeToBloomBufferObjects = on;
+}
+void Qv_SetPostProcessByUI::SetDynamicResolution(bool on) {
+  if (auto* d = Manager(QvDynamicResolutionManager::Current(), "QvDynamicResolutionManager"))
+    d->shouldApplyAutoDynamicResolution = on;
+}
+void Qv_SetPostProcessByUI::SetVertexShockWave(bool on) {
+  if (auto* m = DebuggerPostProcess()) m->SetVertexShockWave(on);
+}
+void Qv_SetPostProcessByUI::SetPlanarReflection(bool on) {
+  if (auto* m = DebuggerPostProcess()) m->SetPlanarReflection(on);
+}
+void Qv_SetPostProcessByUI::SetPlanarReflectionBufferRTDownSample(float value) {
+  // A value the integer cannot hold gives no size; it is left out rather than converted.
+  if (!(std::fabs(value) < 2147483520.0f)) return;
+  if (auto* m = DebuggerPostProcess()) m->SetPlanarReflectionBufferRTDownSample(static_cast<int32_t>(std::trunc(value)));
+}
+void Qv_SetPostProcessByUI::SetPlanarReflectionAllowAdditionalRender(bool on) {
+  if (auto* p = DebuggerPlanar()) p->planarReflectionAllowDirectAdditionalRender_PlanarOnly = on;
+}
+void Qv_SetPostProcessByUI::SetPlanarReflectionLimitedBySceneSelection(bool on) {
+  if (auto* p = DebuggerPlanar()) p->onlyRenderObjectWith_ContributeToPlanarReflectionBufferAlso = on;
+}
+void Qv_SetPostProcessByUI::SetDistortionRenderAfterFinalBlitIgnoreDepth(bool on) {
+  if (auto* f = DebuggerFramework()) f->fastIgnoreDepthRenderLast = on;
+}
+void Qv_SetPostProcessByUI::SetRTDiscardDepthWhenFinished(bool on) {
+  if (auto* f = DebuggerFramework()) f->allRenderTexturesDiscardDepthWhenFinished = on;
+}
+void Qv_SetPostProcessByUI::SetUseCustomBlitWithClear(bool on) {
+  if (auto* f = DebuggerFramework()) f->useCustomBlitMethod = on;
 }
 
 // ---- engine quality panel ----
@@ -188,3 +317,6 @@ CLIENT_REGISTER_COMPONENT(Qv_Debug2DUIByUI);
 CLIENT_REGISTER_COMPONENT(Qv_SetCharacterSettingByUI);
 CLIENT_REGISTER_COMPONENT(Qv_SetEnviromentSettingByUI);
 CLIENT_REGISTER_COMPONENT(Qv_SetEngineQualitySettingByUI);
+CLIENT_REGISTER_COMPONENT(Qv_SetPostProcessByUI);
+CLIENT_REGISTER_COMPONENT(Qv_AddAdvanceFPSCounterByUI);
+CLIENT_REGISTER_COMPONENT(QvAdvanceFPSCounter);

@@ -4,6 +4,7 @@
 // saved; a choice lasts as long as the manager that received it. The operations are bound to the
 // controls' value-changed events by whoever builds the panels; no other code calls them.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -14,6 +15,7 @@
 namespace engine {
 class Dropdown;
 class Slider;
+class Text;
 class Toggle;
 }  // namespace engine
 
@@ -47,24 +49,28 @@ class QvGraphicsDebugger_SwithcPage : public engine::MonoBehaviour {
   int32_t guiHandler_ = 0;
 };
 
-// Switches the camera that draws the 2D UI and what the main camera draws of the 3D UI.
+// Switches the camera that draws the 2D UI and what the main camera draws of the 3D UI and of
+// the 3D characters.
 class Qv_Debug2DUIByUI : public engine::MonoBehaviour {
  public:
   void SetToggleOnOffUI(bool on);
   void SetToggleOnOff3DUI(bool on);
+  void SetToggleOnOff3DChar(bool on);
   static constexpr auto Fields() { return record::FieldList{}; }
 };
 
-// The characters' shadow type, outline and spring bones.
+// The characters' shadow type, outline, spring bones and the depth-block pass.
 class Qv_SetCharacterSettingByUI : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Dropdown> shadowType;
   engine::Ref<engine::Toggle> renderOutline;
   engine::Ref<engine::Toggle> useSpringBones;
+  engine::Ref<engine::Dropdown> renderDepthBlock;
 
   void SetShadowType(int32_t option);
   void SetRenderOutline(bool on);
   void SetUseSpringBones(bool on);
+  void SetRenderDepthBlock(int32_t option);
   static constexpr auto Fields() { return record::FieldList{}; }
 
  protected:
@@ -122,4 +128,54 @@ class Qv_SetEngineQualitySettingByUI : public engine::MonoBehaviour {
 
  protected:
   void Start() override;
+};
+
+// The post-process switches: each forwards to the manager or renderer that owns the setting.
+// Nothing is read back: the panel's controls start where the scene put them.
+class Qv_SetPostProcessByUI : public engine::MonoBehaviour {
+ public:
+  void SetPostProcess(bool on);
+  void SetColorCorrection(bool on);
+  void SetCopyMainRT(bool on);
+  void SetGlow(bool on);
+  void renderFinalBlitApplyBloom(bool on);
+  void BloomAdditionalRender(bool on);
+  void SetDynamicResolution(bool on);
+  void SetVertexShockWave(bool on);
+  void SetPlanarReflection(bool on);
+  // The slider's value truncated toward zero.
+  void SetPlanarReflectionBufferRTDownSample(float value);
+  void SetPlanarReflectionAllowAdditionalRender(bool on);
+  void SetPlanarReflectionLimitedBySceneSelection(bool on);
+  void SetDistortionRenderAfterFinalBlitIgnoreDepth(bool on);
+  void SetRTDiscardDepthWhenFinished(bool on);
+  void SetUseCustomBlitWithClear(bool on);
+  static constexpr auto Fields() { return record::FieldList{}; }
+};
+
+// Puts the frame-rate counter over the running scene.
+class Qv_AddAdvanceFPSCounterByUI : public engine::MonoBehaviour {
+ public:
+  static constexpr const char* kCounterName = "AdvanceFPSCounter";
+  // A second press keeps the counter that is already there.
+  void AddAdvanceFPSCounterToScene();
+  static constexpr auto Fields() { return record::FieldList{}; }
+};
+
+// The frame-rate counter: a small box at the screen's top left that shows, twice a second, the
+// frames per second and the frame time of the frames since the last refresh.
+class QvAdvanceFPSCounter : public engine::MonoBehaviour {
+ public:
+  static constexpr float kRefreshSeconds = 0.5f;
+  // The text for that many frames over that many real seconds: "FPS: 60 (16.7 ms)".
+  static std::string Figures(int32_t frames, float seconds);
+  engine::Ref<engine::Text> label;
+  static constexpr auto Fields() { return record::FieldList{}; }
+
+ protected:
+  void Update() override;
+
+ private:
+  int32_t frames_ = 0;
+  float seconds_ = 0.0f;
 };

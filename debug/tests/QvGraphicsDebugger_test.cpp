@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/OpenDebugConsole.h"
 #include "engine/app/Screen.h"
@@ -15,8 +17,15 @@
 #include "engine/ui/GUI.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/loop/Time.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/ToggleGroup.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/vfx/QvDepthBlockRenderCommandBufferCaller.h"
 
 namespace {
 
@@ -237,12 +246,133 @@ TEST_F(GraphicsDebuggerTest, EngineQualityPanelMapsOptionsBothWays) {
   EXPECT_FLOAT_EQ(slider->value(), 0.25f);
 }
 
-TEST_F(GraphicsDebuggerTest, TheThreeDimensionalUISwitchDrivesTheCullingManager) {
+TEST_F(GraphicsDebuggerTest, TheThreeDimensionalSwitchesDriveTheCullingManagerApart) {
   auto* panel = GameObject::Create("Panel")->AddComponent<Qv_Debug2DUIByUI>();
   panel->SetToggleOnOff3DUI(false);
   EXPECT_FALSE(QvCameraCullingMaskManager::shouldMainCameraRender3DUI());
+  EXPECT_TRUE(QvCameraCullingMaskManager::shouldMainCameraRender3DChar());
+  panel->SetToggleOnOff3DChar(false);
   panel->SetToggleOnOff3DUI(true);
   EXPECT_TRUE(QvCameraCullingMaskManager::shouldMainCameraRender3DUI());
+  EXPECT_FALSE(QvCameraCullingMaskManager::shouldMainCameraRender3DChar());
+  panel->SetToggleOnOff3DChar(true);
+  EXPECT_TRUE(QvCameraCullingMaskManager::shouldMainCameraRender3DChar());
+}
+
+TEST_F(GraphicsDebuggerTest, TheDepthBlockChoiceIsLoggedAndReadBackWithoutTheCharacterManager) {
+  auto* panel = GameObject::Create("Panel")->AddComponent<Qv_SetCharacterSettingByUI>();
+  engine::LogCapture logs;
+  panel->SetRenderDepthBlock(2);
+  panel->SetRenderDepthBlock(1);
+  EXPECT_EQ(QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(), QvDepthBlockRenderOption::ColorOnly);
+  EXPECT_EQ(logs.Count(engine::LogType::Log, "DepthBlockRenderOption set to ColorAndEdge"), 1u);
+  EXPECT_EQ(logs.Count(engine::LogType::Log, "DepthBlockRenderOption set to ColorOnly"), 1u);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "no Qv_CharGraphicsManager"), 0u) << "the choice needs no manager";
+
+  auto* reopened = GameObject::Create("Panel2")->AddComponent<Qv_SetCharacterSettingByUI>();
+  reopened->renderDepthBlock = engine::Ref<engine::Dropdown>(DropdownWith(3));
+  Step();
+  EXPECT_EQ(reopened->renderDepthBlock.Get()->value(), 1);
+}
+
+// Each switch of the post-process panel reaches the one setting it names, and only that one.
+TEST_F(GraphicsDebuggerTest, PostProcessPanelSwitchesReachTheirOwners) {
+  auto* scene = GameObject::Create("Camera");
+  auto* framework = scene->AddComponent<QvGeneralPostProcessFramework>();
+  auto* manager = scene->AddComponent<Qv_PostProcessManager>();
+  auto* bloom = GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
+  auto* planar = GameObject::Create("Planar")->AddComponent<QvPlanarReflectionRender>();
+  auto* dynamic = GameObject::Create("Managers")->AddComponent<QvDynamicResolutionManager>();
+  auto* panel = GameObject::Create("Panel")->AddComponent<Qv_SetPostProcessByUI>();
+  using P = Qv_SetPostProcessByUI;
+  auto& material = manager->materialScript;
+  const struct {
+    const char* name;
+    void (P::*op)(bool);
+    std::function<bool()> read;
+  } cases[] = {
+      {"post-process", &P::SetPostProcess, [&] { return framework->togglePostProcess; }},
+      {"colour correction", &P::SetColorCorrection, [&] { return material.allowColorCorrection; }},
+      {"copy main", &P::SetCopyMainRT, [&] { return framework->allowRelyMainRTRendering; }},
+      {"glow", &P::SetGlow, [&] { return bloom->allowBloomRender; }},
+      {"final blit glow", &P::renderFinalBlitApplyBloom, [&] { return bloom->allowRenderBloomFinalBlitApply; }},
+      {"glow objects", &P::BloomAdditionalRender, [&] { return bloom->allowRenderContributeToBloomBufferObjects; }},
+      {"dynamic resolution", &P::SetDynamicResolution, [&] { return dynamic->shouldApplyAutoDynamicResolution; }},
+      {"shock wave plane", &P::SetVertexShockWave, [&] { return framework->allowFinalBlitUseMxNPlane; }},
+      {"shock wave material", &P::SetVertexShockWave, [&] { return material.toggleVertexShockWave; }},
+      {"reflection", &P::SetPlanarReflection, [&] { return planar->allowRenderPlanarReflection; }},
+      {"planar-only camera", &P::SetPlanarReflectionAllowAdditionalRender,
+       [&] { return planar->planarReflectionAllowDirectAdditionalRender_PlanarOnly; }},
+      {"chosen objects", &P::SetPlanarReflectionLimitedBySceneSelection,
+       [&] { return planar->onlyRenderObjectWith_ContributeToPlanarReflectionBufferAlso; }},
+      {"distortion", &P::SetDistortionRenderAfterFinalBlitIgnoreDepth, [&] { return framework->fastIgnoreDepthRenderLast; }},
+      {"discard depth", &P::SetRTDiscardDepthWhenFinished, [&] { return framework->allRenderTexturesDiscardDepthWhenFinished; }},
+      {"custom blit", &P::SetUseCustomBlitWithClear, [&] { return framework->useCustomBlitMethod; }},
+  };
+  for (bool value : {true, false, true}) {
+    for (const auto& c : cases) {
+      const bool others = !value;
+      // Put every setting on the other value, then switch one.
+      for (const auto& o : cases) (panel->*o.op)(others);
+      (panel->*c.op)(value);
+      EXPECT_EQ(c.read(), value) << c.name;
+      for (const auto& o : cases)
+        if (o.op != c.op) EXPECT_EQ(o.read(), others) << c.name << " also moved " << o.name;
+    }
+  }
+
+  // The down-sample slider's value is cut toward zero.
+  const struct {
+    float slider;
+    int32_t expected;
+  } downSamples[] = {{2.9f, 2}, {0.2f, 0}, {-1.7f, -1}, {3.0f, 3}};
+  for (const auto& c : downSamples) {
+    panel->SetPlanarReflectionBufferRTDownSample(c.slider);
+    EXPECT_EQ(planar->planarReflectionDownSample, c.expected) << c.slider;
+  }
+}
+
+TEST_F(GraphicsDebuggerTest, PostProcessPanelWithoutItsManagersWarnsAndChangesNothing) {
+  auto* panel = GameObject::Create("Panel")->AddComponent<Qv_SetPostProcessByUI>();
+  engine::LogCapture logs;
+  panel->SetPostProcess(false);
+  panel->SetDistortionRenderAfterFinalBlitIgnoreDepth(false);
+  panel->BloomAdditionalRender(false);
+  panel->SetPlanarReflectionLimitedBySceneSelection(true);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "no Qv_PostProcessManager"), 2u);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "no QvBloomDepthRTRenderer"), 1u);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "no QvPlanarReflectionRender"), 1u);
+
+  // A manager without a framework in the scene: the framework's switches say so.
+  auto* manager = GameObject::Create("Managers")->AddComponent<Qv_PostProcessManager>();
+  panel->SetCopyMainRT(false);
+  panel->SetUseCustomBlitWithClear(true);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "no QvGeneralPostProcessFramework"), 2u);
+  // The material's part of the shock wave still follows.
+  panel->SetVertexShockWave(false);
+  EXPECT_FALSE(manager->materialScript.toggleVertexShockWave);
+}
+
+TEST_F(GraphicsDebuggerTest, TheFrameRateCounterIsAddedOnceAndShowsTheRateOfRecentFrames) {
+  const struct {
+    int32_t frames;
+    float seconds;
+    const char* expected;
+  } figures[] = {{30, 0.5f, "FPS: 60 (16.7 ms)"}, {16, 0.512f, "FPS: 31 (32.0 ms)"}, {0, 0.5f, "FPS: -"},
+                 {5, 0.0f, "FPS: -"}};
+  for (const auto& c : figures) EXPECT_EQ(QvAdvanceFPSCounter::Figures(c.frames, c.seconds), c.expected);
+
+  auto* button = GameObject::Create("Panel")->AddComponent<Qv_AddAdvanceFPSCounterByUI>();
+  button->AddAdvanceFPSCounterToScene();
+  button->AddAdvanceFPSCounterToScene();
+  EXPECT_EQ(GameObject::FindObjectsOfType<QvAdvanceFPSCounter>().size(), 1u);
+  auto* counter = GameObject::FindObjectsOfType<QvAdvanceFPSCounter>().front();
+  ASSERT_NE(counter->label.Get(), nullptr);
+  EXPECT_EQ(counter->label.Get()->text(), "FPS: -") << "nothing measured yet";
+  // Real time counts: a frozen battle still shows how fast frames come.
+  engine::Time::timeScale(0.0f);
+  StepFrames(40, 0.02f);
+  EXPECT_EQ(counter->label.Get()->text().rfind("FPS: 50 ", 0), 0u) << counter->label.Get()->text();
 }
 
 // The console's graphics tab: its controls start from the running managers, a tap on a toggle
@@ -278,6 +408,27 @@ TEST_F(GraphicsDebuggerTest, TheConsoleGraphicsTabDrivesTheRunningManagers) {
   EXPECT_EQ(aa->value(), 2) << "4 samples";
   aa->value(3);
   EXPECT_EQ(managers->GetComponent<Qv_MSAA_Manager>()->MSAAQualitySetting(), QvMSAAQuality::X8);
+  // The quality page's button puts the frame-rate counter over the scene.
+  ASSERT_TRUE(events->Tap(qualityPage->transform()->Find("AddFPSCounter")->gameObject()));
+  EXPECT_NE(GameObject::Find(Qv_AddAdvanceFPSCounterByUI::kCounterName), nullptr);
+
+  // The third page's switches start on and reach the scene's post-process framework.
+  auto* framework = managers->AddComponent<QvGeneralPostProcessFramework>();
+  managers->AddComponent<Qv_PostProcessManager>();
+  ASSERT_TRUE(events->Tap(tab->transform()->Find("SwitchPageButton")->gameObject()));
+  StepFrames(1);
+  auto* postPage = tab->transform()->Find("PostProcessPage")->gameObject();
+  EXPECT_TRUE(postPage->activeSelf());
+  auto* postToggle = postPage->transform()->Find("PostProcess");
+  ASSERT_NE(postToggle, nullptr);
+  EXPECT_TRUE(postToggle->gameObject()->GetComponent<engine::Toggle>()->isOn());
+  ASSERT_TRUE(events->Tap(postToggle->gameObject()));
+  EXPECT_FALSE(framework->togglePostProcess);
+  // And the pages wrap round to the first.
+  ASSERT_TRUE(events->Tap(tab->transform()->Find("SwitchPageButton")->gameObject()));
+  StepFrames(1);
+  EXPECT_TRUE(scenePage->activeSelf());
+  EXPECT_FALSE(postPage->activeSelf());
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
  public:
   bool allowBloomRender = true;
   bool allowRenderLDRExtraction = true;
+  // The bloom's share in the final composition, and the pass of objects that draw into the
+  // buffer themselves.
+  bool allowRenderBloomFinalBlitApply = true;
+  bool allowRenderContributeToBloomBufferObjects = true;
   bool sceneNeedExtractFromMainRTIntoBloomBuffer = false;
   bool forceCurrentSceneToAlwaysRenderLDRExtractionIfBloomIsAllowed = false;
   bool shouldCutinForceLDRExtractionIfBloomIsAllowed = false;

@@ -108,7 +108,8 @@ void QvGeneralPostProcessFramework::BeforeCull() {
     dynamic->KickUpdateValue(in);
   }
   // The floor reflection is taken before the camera draws the floor that shows it.
-  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) planar->RenderNow(w, h, true, postProcessThisFrame_);
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance())
+    planar->RenderNow(w, h, allRenderTexturesDiscardDepthWhenFinished, postProcessThisFrame_);
   cam->targetTexture(mainRT);
   engine::RenderTexture::active(mainRT);
 }

@@ -28,6 +28,13 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   float mainRTScale = 1.0f;
   int32_t mainRTHeight = 0;
   bool allowFinalBlitUseMxNPlane = true;
+  // Switches the graphics settings and the graphics debugger set; the passes they govern (the
+  // copy of the main texture, the distortion pass, depth discards, the custom blit) are not
+  // drawn yet.
+  bool allowRelyMainRTRendering = true;
+  bool fastIgnoreDepthRenderLast = true;
+  bool allRenderTexturesDiscardDepthWhenFinished = true;
+  bool useCustomBlitMethod = false;
   bool drawPostProcessInHalfResBufferFirst = false;
   // The material the composition draws with (none: a plain copy).
   std::shared_ptr<engine::Material> compositionMaterial;

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Debug.h"
 #include "engine/base/Ref.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 
 CLIENT_REGISTER_COMPONENT(Qv_PostProcessManager);
 
@@ -70,6 +73,49 @@ QvGeneralPostProcessFramework* Qv_PostProcessManager::postprocesFrameworkScript(
     framework_ = found;
   }
   return framework_.Get();
+}
+
+namespace {
+template <class T>
+T* PostProcessTarget(T* found, const char* name) {
+  if (!found) engine::Debug::LogWarning(std::string("Qv_PostProcessManager: no ") + name);
+  return found;
+}
+}  // namespace
+
+void Qv_PostProcessManager::ToggleWholePostProcess(bool shouldTurnOn) {
+  if (auto* f = PostProcessTarget(postprocesFrameworkScript(), "QvGeneralPostProcessFramework")) f->togglePostProcess = shouldTurnOn;
+}
+
+void Qv_PostProcessManager::ToggleCopyMainRT(bool shouldTurnOn) {
+  if (auto* f = PostProcessTarget(postprocesFrameworkScript(), "QvGeneralPostProcessFramework")) f->allowRelyMainRTRendering = shouldTurnOn;
+}
+
+void Qv_PostProcessManager::Toggle3DColorCorrection(bool shouldTurnOn) { materialScript.allowColorCorrection = shouldTurnOn; }
+
+void Qv_PostProcessManager::EnableBloom(bool shouldGlowOn) {
+  if (auto* b = PostProcessTarget(QvBloomDepthRTRenderer::Instance(), "QvBloomDepthRTRenderer")) b->allowBloomRender = shouldGlowOn;
+}
+
+void Qv_PostProcessManager::renderFinalBlitApplyBloom(bool toggleUIPassValue) {
+  if (auto* b = PostProcessTarget(QvBloomDepthRTRenderer::Instance(), "QvBloomDepthRTRenderer"))
+    b->allowRenderBloomFinalBlitApply = toggleUIPassValue;
+}
+
+void Qv_PostProcessManager::SetVertexShockWave(bool toggleUIPassValue) {
+  if (auto* f = PostProcessTarget(postprocesFrameworkScript(), "QvGeneralPostProcessFramework"))
+    f->allowFinalBlitUseMxNPlane = toggleUIPassValue;
+  materialScript.toggleVertexShockWave = toggleUIPassValue;
+}
+
+void Qv_PostProcessManager::SetPlanarReflection(bool toggleUIPassValue) {
+  if (auto* p = PostProcessTarget(QvPlanarReflectionRender::Instance(), "QvPlanarReflectionRender"))
+    p->allowRenderPlanarReflection = toggleUIPassValue;
+}
+
+void Qv_PostProcessManager::SetPlanarReflectionBufferRTDownSample(int32_t toggleSliderPassValue) {
+  if (auto* p = PostProcessTarget(QvPlanarReflectionRender::Instance(), "QvPlanarReflectionRender"))
+    p->planarReflectionDownSample = toggleSliderPassValue;
 }
 
 void Qv_PostProcessManager::Awake() { g_instance = engine::Ref<Qv_PostProcessManager>(this); }

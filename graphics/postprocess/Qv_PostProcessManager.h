@@ -20,6 +20,10 @@ class QvGeneralPostProcessFramework;
 class QvTKPostProcessMaterialControl {
  public:
   static constexpr int32_t kMaxShockWaves = 4;
+  // The 3D colour correction and the vertex shock wave of the composition: switched by the
+  // graphics debugger, not drawn yet.
+  bool allowColorCorrection = true;
+  bool toggleVertexShockWave = true;
 
   struct ShockWaveDataSet {
     float duration = 1.0f;
@@ -99,6 +103,18 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
   // The framework of the 3D camera: the one on the manager's own object, else the first in the
   // loaded scenes; null without one.
   QvGeneralPostProcessFramework* postprocesFrameworkScript();
+
+  // Switches that each forward to the component that owns the setting; a missing component is
+  // said once per call and nothing else changes.
+  void ToggleWholePostProcess(bool shouldTurnOn);
+  void ToggleCopyMainRT(bool shouldTurnOn);
+  void Toggle3DColorCorrection(bool shouldTurnOn);
+  void EnableBloom(bool shouldGlowOn);
+  void renderFinalBlitApplyBloom(bool toggleUIPassValue);
+  // The composition's grid plane and the material's shock wave go on and off together.
+  void SetVertexShockWave(bool toggleUIPassValue);
+  void SetPlanarReflection(bool toggleUIPassValue);
+  void SetPlanarReflectionBufferRTDownSample(int32_t toggleSliderPassValue);
 
  protected:
   void Awake() override;

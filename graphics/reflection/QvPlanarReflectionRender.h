@@ -34,6 +34,8 @@ class QvPlanarReflectionRender : public CSingleton<QvPlanarReflectionRender> {
   bool planarReflectionUseReplacementShader = true;
   engine::Ref<engine::Camera> planarReflectionCamera;
   bool onlyRenderObjectWith_ContributeToPlanarReflectionBufferAlso = false;
+  // Also render the planar-only camera into the buffer.
+  bool planarReflectionAllowDirectAdditionalRender_PlanarOnly = true;
   engine::Color planarReflectionHeightFadeColor{0.0f, 0.0f, 0.0f, 1.0f};
   float planarReflectionheightFadeMaxHeight = 3.0f;
   engine::Color planarReflectionLightProbeDynamicTintColor{0.65f, 0.75f, 0.85f, 1.0f};

@@ -23,6 +23,7 @@ std::vector<engine::Ref<T>>& CurrentOf() {
   return live;
 }
 bool g_render3DUI = true;
+bool g_render3DChar = true;
 void ResetAll() {
   CurrentOf<Qv_CharGraphicsManager>().clear();
   CurrentOf<Qv_EnviromentGraphicsManager>().clear();
@@ -30,6 +31,7 @@ void ResetAll() {
   CurrentOf<QvDynamicResolutionManager>().clear();
   CurrentOf<Qv_SceneVisualRoot>().clear();
   g_render3DUI = true;
+  g_render3DChar = true;
 }
 const engine::ResetRegistry::Registration kReset_QvSceneGraphicsManagers{"QvSceneGraphicsManagers", &ResetAll};
 }  // namespace
@@ -140,6 +142,8 @@ void Qv_MSAA_Manager::TurnOffFrameBufferMSAA() {
 
 bool QvCameraCullingMaskManager::shouldMainCameraRender3DUI() { return g_render3DUI; }
 void QvCameraCullingMaskManager::shouldMainCameraRender3DUI(bool on) { g_render3DUI = on; }
+bool QvCameraCullingMaskManager::shouldMainCameraRender3DChar() { return g_render3DChar; }
+void QvCameraCullingMaskManager::shouldMainCameraRender3DChar(bool on) { g_render3DChar = on; }
 
 CLIENT_REGISTER_COMPONENT(Qv_CharGraphicsManager);
 CLIENT_REGISTER_COMPONENT(Qv_EnviromentGraphicsManager);

@@ -306,4 +306,6 @@ class QvCameraCullingMaskManager {
  public:
   static bool shouldMainCameraRender3DUI();
   static void shouldMainCameraRender3DUI(bool on);
+  static bool shouldMainCameraRender3DChar();
+  static void shouldMainCameraRender3DChar(bool on);
 };
