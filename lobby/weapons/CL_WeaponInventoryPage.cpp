@@ -63,6 +63,29 @@ std::string CL_WeaponInventoryPage::CountText(int32_t count) {
   return count >= kUnlimitedCount ? std::string("x\u221E") : "x" + std::to_string(count);
 }
 
+std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Unstacked(const std::vector<Stack>& stacks) {
+  std::vector<Stack> out;
+  for (const Stack& s : stacks)
+    for (const std::string& id : s.InvIds)
+      out.push_back(Stack{s.ActionId, s.ActionData, s.Quality, s.Count >= kUnlimitedCount ? kUnlimitedCount : 1, {id}});
+  return out;
+}
+
+std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::FilterStacks(const CWeaponSelectPage_WeaponFilter* filter,
+                                                                                const std::vector<Stack>& stacks) {
+  if (!filter) return stacks;
+  // The filter orders weapon entries; each entry names its card by its place in the input.
+  std::vector<WeaponData> entries;
+  entries.reserve(stacks.size());
+  for (size_t i = 0; i < stacks.size(); ++i)
+    entries.push_back(WeaponData{std::to_string(i), stacks[i].ActionData, stacks[i].Quality, stacks[i].Count});
+  CWeaponSelectPage::FilterUse use;
+  use.WeaponType = true;
+  std::vector<Stack> out;
+  for (const WeaponData& w : CWeaponSelectPage::FilterAndSort(*filter, entries, use)) out.push_back(stacks[std::stoul(w.InvId)]);
+  return out;
+}
+
 std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::StackWeapons(
     const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
   std::vector<Stack> out;
@@ -266,6 +289,20 @@ void CL_WeaponInventoryPage::Bind() {
                        });
     };
   };
+  if (CWeaponSelectPage_WeaponFilter* filter = CWeaponSelectPage_WeaponFilter::AttachTo(transform())) {
+    filter_ = engine::Ref<CWeaponSelectPage_WeaponFilter>(filter);
+    engine::Ref<CL_WeaponInventoryPage> self(this);
+    filter->OnFilterChanged = [self] {
+      if (CL_WeaponInventoryPage* p = self.Get()) p->DoFilter();
+    };
+    filter->OnDefaultPressed = [self] {
+      if (CL_WeaponInventoryPage* p = self.Get()) p->ApplyDefaultFilter();
+    };
+    filter->OnFinishPressed = [self] {
+      if (CL_WeaponInventoryPage* p = self.Get()) p->FilterActive(false);
+    };
+  }
+  Button("FilterBtn", [this] { FilterActive(!isFilterOpen_); });
   Button("DisintegrateAllExcessiveBtn", [this] { DisintegrateAllExcessive(); });
   Button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
   Button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
@@ -420,17 +457,59 @@ void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
 
 engine::IEnumerator CL_WeaponInventoryPage::SetUp() {
   Bind();
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
+    filter->Setup(true);
+    DoFilter();
+  }
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
 }
 
 void CL_WeaponInventoryPage::BuildWeaponList() {
   Bind();
+  ++buildGeneration_;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const auto weapons = player ? player->WeaponInventory()->GetAllWeapons(true) : std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>{};
+  ApplyWeapons(player ? player->WeaponInventory()->GetAllWeapons(true) : std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>{});
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::CollectWeapons(
+    std::shared_ptr<engine::FrameBudget> budget, std::shared_ptr<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>> out) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player) co_return;
+  const auto& rows = CDatabase::Action().GetAllData();
+  budget->Restart();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i] || !rows[i]->m_desc) continue;
+    auto copies = player->WeaponInventory()->GetWeaponByActionId(rows[i]->m_desc->m_id);
+    if (copies.empty()) continue;
+    if (i % 5 == 0 && budget->Spent()) {
+      co_yield nullptr;
+      budget->Restart();
+    }
+    for (auto& w : copies)
+      if (w && w->Valid()) out->push_back(std::move(w));
+  }
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::BuildWeaponListCor() {
+  Bind();
+  const int32_t generation = ++buildGeneration_;
+  engine::Ref<CL_WeaponInventoryPage> self(this);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto weapons = std::make_shared<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>>();
+  auto walk = CollectWeapons(std::make_shared<engine::FrameBudget>(kBuildSlice), weapons);
+  co_yield walk;
+  if (ui) ui->DismissLoadingBox(box);
+  CL_WeaponInventoryPage* page = self.Get();
+  if (!page || page->buildGeneration_ != generation) co_return;
+  page->ApplyWeapons(*weapons);
+}
+
+void CL_WeaponInventoryPage::ApplyWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
   stacks_ = StackWeapons(weapons);
-  shown_ = Search(stacks_, searchKeyword_);
-  SetPageNumber(pageNumber_);
-  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
+  copies_ = Unstacked(stacks_);
+  DoFilter();
   if (engine::Transform* count = transform()->Find("Capacity"))
     WeaponPageRows::SetText(count->gameObject(), ".",
                             std::to_string(weapons.size()) + " / " +
@@ -454,9 +533,31 @@ std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Search(const 
 
 void CL_WeaponInventoryPage::SearchKeyword(const std::string& keyword) {
   searchKeyword_ = keyword;
-  shown_ = Search(stacks_, searchKeyword_);
+  DoFilter();
+}
+
+void CL_WeaponInventoryPage::DoFilter() {
+  CWeaponSelectPage_WeaponFilter* filter = filter_.Get();
+  const bool stack = !filter || filter->NeedStack() == CWeaponSelectPage_WeaponFilter::OnOffStatus::On;
+  shown_ = Search(FilterStacks(filter, stack ? stacks_ : copies_), searchKeyword_);
   if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
   SetPageNumber(pageNumber_);
+}
+
+void CL_WeaponInventoryPage::FilterActive(bool active) {
+  isFilterOpen_ = active;
+  CWeaponSelectPage_WeaponFilter* filter = filter_.Get();
+  if (!filter) return;
+  filter->Show(active, true);
+  if (!active) {
+    filter->SaveFilter();
+    DoFilter();
+  }
+}
+
+void CL_WeaponInventoryPage::ApplyDefaultFilter() {
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->ResetToDefaultFilter();
+  DoFilter();
 }
 
 void CL_WeaponInventoryPage::SetPageNumber(int32_t n) {
@@ -497,6 +598,7 @@ bool CL_WeaponInventoryPage::DetailShown() const {
 void CL_WeaponInventoryPage::ShowWeaponDetail() {
   Bind();
   if (!_weaponData || !_weaponData->ActionData || !_weaponData->ActionData->m_desc) return;
+  if (isFilterOpen_) FilterActive(false);
   CB_ActionData& action = *_weaponData->ActionData;
   engine::Transform* detail = transform()->Find("Detail");
   if (!detail) return;
@@ -854,7 +956,15 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
     searchKeyword_.clear();
     if (engine::InputField* input = searchInput_.Get()) input->text("");
   }
+  // The list shows with its panel closed; it keeps its filter only on the way back from a detail.
+  isFilterOpen_ = false;
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
+    filter->Show(false, false);
+    if (!_doNotResetFilterOnce) filter->ResetToDefaultFilter();
+  }
   _doNotResetFilterOnce = false;
   CloseWeaponDetail();
-  BuildWeaponList();
+  // The list is built over frames on the lobby, so leaving the page does not cut it short.
+  if (manager) manager->StartCoroutine(BuildWeaponListCor());
+  else BuildWeaponList();
 }

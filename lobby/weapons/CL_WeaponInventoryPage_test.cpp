@@ -13,6 +13,7 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
+#include "engine/app/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
@@ -30,6 +31,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_MultistateButton.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -43,6 +45,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WeaponInventoryPage");
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
@@ -111,6 +114,12 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
         return;
       }
     FAIL() << "no card of " << actionId;
+  }
+  void Toggle(const engine::Ref<CUI_MultistateButton>& button) {
+    ASSERT_TRUE(button);
+    engine::PointerEventData e;
+    button->OnPointerClick(e);
+    StepFrames(1);
   }
   size_t Disintegrations() const {
     size_t n = 0;
@@ -256,6 +265,92 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   for (const auto& e : guide->Entries())
     EXPECT_NE(upper(e.ActionData->m_name() + " " + e.ActionData->m_description()).find(upper(first)), std::string::npos)
         << e.ActionData->m_name();
+}
+
+TEST_F(WeaponInventoryDetailTest, TheFilterPanelNarrowsTheCardsAndIsKeptOnlyOnTheWayBackFromADetail) {
+  using Filter = CWeaponSelectPage_WeaponFilter;
+  using Status = Filter::OnOffStatus;
+  OpenInventory();
+  Filter* f = page->WeaponFilter();
+  ASSERT_NE(f, nullptr) << "the page puts the filter panel over its list";
+  EXPECT_FALSE(f->Showing());
+  Press("FilterBtn");
+  ASSERT_TRUE(f->Showing());
+  EXPECT_TRUE(page->transform()->Find("Filter/Panel/WeaponType")->gameObject()->activeInHierarchy())
+      << "the inventory filters by weapon type";
+  const size_t all = page->Shown().size();
+
+  const int32_t good = static_cast<int32_t>(EWeaponQuality::GOOD);
+  Toggle(f->QualityBtnList[static_cast<size_t>(good)]);
+  size_t goodCopies = 0;
+  for (const auto& s : page->Stacks()) goodCopies += s.Quality == EWeaponQuality::GOOD ? s.InvIds.size() : 0;
+  ASSERT_FALSE(page->Shown().empty());
+  EXPECT_LT(page->Shown().size(), all);
+  for (const auto& s : page->Shown()) EXPECT_EQ(s.Quality, EWeaponQuality::GOOD) << s.ActionId;
+  // Without stacking every copy has its own card.
+  Toggle(f->NoStackBtn);
+  EXPECT_EQ(f->NeedStack(), Status::Off);
+  EXPECT_EQ(page->Shown().size(), goodCopies);
+  for (const auto& s : page->Shown()) EXPECT_EQ(s.InvIds.size(), 1u) << s.ActionId;
+  Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Wand)]);
+  EXPECT_TRUE(page->Shown().empty()) << "no wand in the starting kit";
+  EXPECT_TRUE(page->transform()->Find("NoWeapon")->gameObject()->activeSelf());
+  Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Wand)]);
+  EXPECT_EQ(page->Shown().size(), goodCopies);
+
+  // Finishing closes the panel and stores the choices.
+  Press("Filter/Panel/Finish");
+  EXPECT_FALSE(f->Showing());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Quality" + std::to_string(good)), -1), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Stack"), -1), 0);
+
+  // A detail and back keeps the filter.
+  OpenCard("_Action_Slash", EWeaponQuality::GOOD);
+  ASSERT_TRUE(page->DetailShown());
+  lobby->UrlBack();
+  StepFrames(2);
+  EXPECT_EQ(page->Shown().size(), goodCopies);
+  EXPECT_EQ(f->NeedStack(), Status::Off);
+
+  // A new visit of the list starts from the default filter.
+  CUI_URL::Go("Lobby/Warehouse", nullptr);
+  StepFrames(3);
+  OpenInventory();
+  EXPECT_EQ(page->Shown().size(), all);
+  EXPECT_EQ(f->NeedStack(), Status::On);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Quality" + std::to_string(good)), -1), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Stack"), -1), 1);
+}
+
+TEST_F(WeaponInventoryDetailTest, TheFieldGuideFiltersByWeaponTypeButNotByQuality) {
+  using Filter = CWeaponSelectPage_WeaponFilter;
+  CUI_URL::Go("Lobby/Warehouse/FieldGuide/WeaponFieldGuide", nullptr);
+  CL_WeaponFieldGuidePage* guide = nullptr;
+  ASSERT_TRUE(Until([&] {
+    const auto found = engine::GameObject::FindObjectsOfType<CL_WeaponFieldGuidePage>();
+    guide = found.empty() ? nullptr : found.front();
+    return guide && guide->gameObject()->activeInHierarchy() && !guide->Entries().empty();
+  }));
+  Filter* f = guide->WeaponFilter();
+  ASSERT_NE(f, nullptr);
+  guide->transform()->Find("FilterBtn")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(f->Showing());
+  const size_t all = guide->Entries().size();
+  Toggle(f->QualityBtnList[static_cast<size_t>(EWeaponQuality::POOR)]);
+  EXPECT_EQ(guide->Entries().size(), all) << "every guide entry stands at its perfect quality, and quality is not applied";
+  Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Bow)]);
+  ASSERT_FALSE(guide->Entries().empty());
+  EXPECT_LT(guide->Entries().size(), all);
+  for (const auto& e : guide->Entries()) EXPECT_EQ(std::string(*e.ActionData->m_desc->m_unitClass.begin()), "Bow") << e.ActionData->m_name();
+  // Rarity ascending puts the rarest last.
+  f->RarityOrderingState(Filter::OnOffStatus::On);
+  f->OnOrderingBtnPressed();
+  for (size_t i = 1; i < guide->Entries().size(); ++i)
+    EXPECT_LE(guide->Entries()[i - 1].ActionData->m_desc->m_rarity, guide->Entries()[i].ActionData->m_desc->m_rarity);
+  guide->transform()->Find("Filter/Panel/Default")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(guide->Entries().size(), all);
 }
 
 }  // namespace
