@@ -15,6 +15,7 @@
 #include "engine/app/Screen.h"
 #include "engine/loop/Time.h"
 #include "engine/object/LayerMask.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "lobby/pages/TemplateViews.h"
@@ -603,10 +604,9 @@ void CL_WeaponInventoryPage::ShowWeaponDetail() {
   engine::Transform* detail = transform()->Find("Detail");
   if (!detail) return;
   engine::GameObject* root = detail->gameObject();
-  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
-  WeaponPageRows::SetText(root, "Description/Quality",
-                          CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(_weaponData->Quality)}));
-  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+  asWindow_ = false;
+  FillDescription(root);
+  ShowInventoryOptions(true);
   SetAlternativeDeck();
   SetDisintegration();
   root->SetActive(true);
@@ -728,7 +728,58 @@ engine::IEnumerator CL_WeaponInventoryPage::spawnWeaponGO(std::string actionId) 
 
 void CL_WeaponInventoryPage::LateUpdate() { TurnWeaponModel(*showcase_); }
 
+void CL_WeaponInventoryPage::FillDescription(engine::GameObject* root) {
+  CB_ActionData& action = *_weaponData->ActionData;
+  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
+  WeaponPageRows::SetText(root, "Description/Quality",
+                          CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(_weaponData->Quality)}));
+  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+}
+
+void CL_WeaponInventoryPage::ShowInventoryOptions(bool show) {
+  engine::Transform* detail = transform()->Find("Detail");
+  if (!detail) return;
+  for (const char* path : {"TotalAltAmount", "PanelBackground", "Alternative", "DisintegrationDeco", "DisintegrateBtn", "DisintegrateExcessiveBtn"})
+    WeaponPageRows::SetActive(detail->gameObject(), path, show);
+  // The description card stands where its rectangle of the shown or the hidden options is.
+  engine::Transform* card = detail->Find("Description");
+  engine::Transform* at = detail->Find(show ? "DescShowRect" : "DescHideRect");
+  if (!card || !at) return;
+  auto* cardRect = dynamic_cast<engine::RectTransform*>(card);
+  auto* atRect = dynamic_cast<engine::RectTransform*>(at);
+  if (cardRect && atRect) cardRect->anchoredPosition(atRect->anchoredPosition());
+  else card->localPosition(at->localPosition());
+}
+
+void CL_WeaponInventoryPage::ShowWeaponAsWindow(engine::MonoBehaviour* caller, const WeaponData& weaponData, bool showInventoryOptions) {
+  Bind();
+  if (!weaponData.ActionData || !weaponData.ActionData->m_desc) {
+    CLog::Warn("A weapon window was asked for without a weapon row; nothing is shown");
+    return;
+  }
+  engine::Transform* detail = transform()->Find("Detail");
+  if (!detail) return;
+  _weaponData = weaponData;
+  asWindow_ = true;
+  auto spawn = spawnWeaponGO(weaponData.ActionData->m_desc->m_id);
+  if (caller) caller->StartCoroutine(std::move(spawn));
+  else StartCoroutine(std::move(spawn));
+  engine::GameObject* root = detail->gameObject();
+  FillDescription(root);
+  ShowInventoryOptions(showInventoryOptions);
+  if (engine::Transform* all = transform()->Find("DisintegrateAllExcessiveBtn")) all->gameObject()->SetActive(showInventoryOptions);
+  if (showInventoryOptions) {
+    SetAlternativeDeck();
+    SetDisintegration();
+  } else {
+    for (const char* path : {"DisintegrateBtnDisabled", "DisintegrateExcessiveBtnDisabled"}) WeaponPageRows::SetActive(root, path, false);
+  }
+  gameObject()->SetActive(true);
+  root->SetActive(true);
+}
+
 void CL_WeaponInventoryPage::CloseWeaponDetail() {
+  asWindow_ = false;
   _weaponData.reset();
   DestroyWeaponModel(*showcase_);
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
@@ -792,7 +843,7 @@ void CL_WeaponInventoryPage::SetDisintegration() {
 
 void CL_WeaponInventoryPage::OnFullScreenBtn() {
   CLobbyManager* manager = CLobbyManager::Instance();
-  if (manager && DetailShown()) manager->UrlBack();
+  if (manager && DetailShown() && !asWindow_) manager->UrlBack();
   else CloseWeaponDetail();
 }
 

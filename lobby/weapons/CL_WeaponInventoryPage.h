@@ -127,6 +127,12 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   void OnWeaponClick(const WeaponData& weapon, bool animated = true);
   void ShowWeaponDetail();
   void CloseWeaponDetail();
+  // A weapon shown read-only over another scene (the lottery's drawn weapon): its description and
+  // model, and with the inventory options its copies and the disintegration buttons. The window is
+  // no address of the lobby: the full-screen button closes it in place. Neither the filter nor
+  // the list changes.
+  void ShowWeaponAsWindow(engine::MonoBehaviour* caller, const WeaponData& weaponData, bool showInventoryOptions);
+  bool ShownAsWindow() const { return asWindow_; }
   void SetAlternativeDeck();
   void OnAlternativeWeaponClick(const WeaponData& weapon);
   void SetDisintegration();
@@ -210,6 +216,9 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   std::optional<WeaponData> _weaponData;
   std::shared_ptr<Showcase> showcase_ = std::make_shared<Showcase>();
   bool _doNotResetFilterOnce = false;
+  bool asWindow_ = false;
+  void FillDescription(engine::GameObject* detail);
+  void ShowInventoryOptions(bool show);
   bool bound_ = false;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
 };

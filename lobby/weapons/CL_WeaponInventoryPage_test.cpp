@@ -13,7 +13,9 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
+#include "data/CDatabase.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
@@ -351,6 +353,42 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideFiltersByWeaponTypeButNotByQualit
   guide->transform()->Find("Filter/Panel/Default")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(2);
   EXPECT_EQ(guide->Entries().size(), all);
+}
+
+TEST_F(WeaponInventoryDetailTest, AWindowShowsADrawnWeaponReadOnlyAndClosesInPlace) {
+  OpenInventory();
+  const std::string url = CurrentUrl();
+  auto row = CDatabase::Action().GetData("_Action_Slash");
+  ASSERT_TRUE(row);
+  auto at = [&](const char* path) { return dynamic_cast<engine::RectTransform*>(page->transform()->Find(path)); };
+  auto active = [&](const char* path) { return page->transform()->Find(path)->gameObject()->activeSelf(); };
+
+  // A drawn weapon: no inventory id, no options.
+  page->ShowWeaponAsWindow(page, CL_WeaponInventoryPage::WeaponData{"", row, EWeaponQuality::PREFECT, 1}, false);
+  StepFrames(1);
+  ASSERT_TRUE(page->DetailShown());
+  EXPECT_TRUE(page->ShownAsWindow());
+  EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/Description/Name"), row->m_name());
+  for (const char* hidden : {"Detail/Alternative", "Detail/TotalAltAmount", "Detail/DisintegrateBtn", "Detail/DisintegrateExcessiveBtn",
+                             "Detail/DisintegrateBtnDisabled", "Detail/DisintegrateExcessiveBtnDisabled", "DisintegrateAllExcessiveBtn"})
+    EXPECT_FALSE(active(hidden)) << hidden;
+  EXPECT_EQ(at("Detail/Description")->anchoredPosition().y, at("Detail/DescHideRect")->anchoredPosition().y);
+  EXPECT_FALSE(page->WeaponFilter()->Showing());
+  EXPECT_EQ(CurrentUrl(), url) << "a window is no address";
+  Press("Detail/FullScreenBtn");
+  EXPECT_FALSE(page->DetailShown());
+  EXPECT_FALSE(page->ShownAsWindow());
+  EXPECT_EQ(CurrentUrl(), url) << "closed in place, not by going back";
+
+  // With the inventory options the player's copies and the buttons show.
+  page->ShowWeaponAsWindow(page, CL_WeaponInventoryPage::WeaponData{"4", row, EWeaponQuality::GOOD, 1}, true);
+  StepFrames(1);
+  EXPECT_TRUE(active("Detail/Alternative"));
+  EXPECT_TRUE(active("Detail/DisintegrateBtn"));
+  EXPECT_EQ(page->Alternatives().size(), 2u);
+  EXPECT_EQ(at("Detail/Description")->anchoredPosition().y, at("Detail/DescShowRect")->anchoredPosition().y);
+  Press("Detail/FullScreenBtn");
+  EXPECT_FALSE(page->DetailShown());
 }
 
 }  // namespace
