@@ -9,6 +9,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -250,7 +251,14 @@ void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
   if (engine::Transform* right = transform()->Find("RightArrow")) right->gameObject()->SetActive(pageNumber_ < LastPage(count));
 }
 
+void CL_WeaponFieldGuidePage::StopBlurWait() {
+  if (engine::MonoBehaviour* on = blurWaitOn_.Get(); on && blurWait_) on->StopCoroutine(blurWait_);
+  blurWait_ = engine::Coroutine();
+  blurWaitOn_ = engine::Ref<engine::MonoBehaviour>();
+}
+
 void CL_WeaponFieldGuidePage::Show(bool show, bool) {
+  if (!show) StopBlurWait();
   gameObject()->SetActive(show);
   if (show)
     if (CLobbyManager* manager = CLobbyManager::Instance())
@@ -274,6 +282,14 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
   if (top) {
     top->Show(true, true);
     top->SetTitle(std::vector<std::string>{"Lobby", "WeaponFieldGuide", "WeaponFieldGuide"});
+  }
+  // The scene behind is blurred at once, or a second after the first animated visit's set-up.
+  StopBlurWait();
+  if (!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) || !manager) {
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  } else {
+    blurWait_ = manager->StartCoroutine(CL_WeaponInventoryPage::WaitForCameraBlur(1.0f));
+    blurWaitOn_ = engine::Ref<engine::MonoBehaviour>(manager);
   }
   CloseWeaponDetail();
   isFilterOpen_ = false;

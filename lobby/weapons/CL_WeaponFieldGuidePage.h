@@ -15,6 +15,7 @@
 
 #include "data/CB_ActionData.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
 #include "engine/loop/FrameBudget.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
@@ -79,6 +80,7 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   int32_t PageNumber() const { return pageNumber_; }
   // An entry pressed: only an obtained weapon opens its detail.
   void OnWeaponClick(const Entry& entry, bool animated = true);
+  bool BlurWaiting() const { return blurWait_ && !blurWait_.IsDone(); }
   void ShowWeaponDetail();
   void CloseWeaponDetail();
   bool DetailShown() const;
@@ -97,6 +99,9 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   void ApplyCatalogue(std::vector<Entry> catalogue);
   std::function<bool(const std::string&)> ObtainedTest() const;
   int32_t buildGeneration_ = 0;
+  engine::Coroutine blurWait_;
+  engine::Ref<engine::MonoBehaviour> blurWaitOn_;
+  void StopBlurWait();
   std::vector<Entry> catalogue_, entries_;
   std::string searchKeyword_;
   engine::Ref<CWeaponSelectPage_WeaponFilter> filter_;

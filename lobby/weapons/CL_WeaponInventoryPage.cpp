@@ -14,6 +14,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/app/Screen.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "engine/object/LayerMask.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
@@ -960,7 +962,20 @@ void CL_WeaponInventoryPage::OnDisintegrateExcessiveBtn() {
               1, CLocalizationManager::GetString("WeaponInventory.WeaponDisintegrationExcessive.Title"), false, lines);
 }
 
+engine::IEnumerator CL_WeaponInventoryPage::WaitForCameraBlur(float time) {
+  co_yield nullptr;
+  co_yield engine::WaitForSeconds(time);
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+}
+
+void CL_WeaponInventoryPage::StopBlurWait() {
+  if (engine::MonoBehaviour* on = blurWaitOn_.Get(); on && WaitForCameraBlurCor) on->StopCoroutine(WaitForCameraBlurCor);
+  WaitForCameraBlurCor = engine::Coroutine();
+  blurWaitOn_ = engine::Ref<engine::MonoBehaviour>();
+}
+
 void CL_WeaponInventoryPage::Show(bool show, bool) {
+  if (!show) StopBlurWait();
   gameObject()->SetActive(show);
   if (show)
     if (CLobbyManager* manager = CLobbyManager::Instance())
@@ -998,6 +1013,13 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   if (top) {
     top->Show(true, true);
     top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Inventory"});
+  }
+  StopBlurWait();
+  if (!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) || !manager) {
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  } else {
+    WaitForCameraBlurCor = manager->StartCoroutine(WaitForCameraBlur(1.0f));
+    blurWaitOn_ = engine::Ref<engine::MonoBehaviour>(manager);
   }
   // A new visit of the list starts on its first page without a search; a return from a detail
   // keeps both.

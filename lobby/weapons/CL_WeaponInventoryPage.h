@@ -17,6 +17,7 @@
 #include "data/CB_ActionData.h"
 #include "net/PVP.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/loop/Coroutine.h"
 #include "engine/loop/FrameBudget.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
@@ -132,6 +133,10 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // no address of the lobby: the full-screen button closes it in place. Neither the filter nor
   // the list changes.
   void ShowWeaponAsWindow(engine::MonoBehaviour* caller, const WeaponData& weaponData, bool showInventoryOptions);
+  // The scene behind the list is blurred: at once, or one frame and the given time later for the
+  // first animated visit of a list; hiding the page stops a blur still waiting.
+  static engine::IEnumerator WaitForCameraBlur(float time);
+  bool BlurWaiting() const { return WaitForCameraBlurCor && !WaitForCameraBlurCor.IsDone(); }
   bool ShownAsWindow() const { return asWindow_; }
   void SetAlternativeDeck();
   void OnAlternativeWeaponClick(const WeaponData& weapon);
@@ -217,6 +222,9 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   std::shared_ptr<Showcase> showcase_ = std::make_shared<Showcase>();
   bool _doNotResetFilterOnce = false;
   bool asWindow_ = false;
+  engine::Coroutine WaitForCameraBlurCor;
+  engine::Ref<engine::MonoBehaviour> blurWaitOn_;
+  void StopBlurWait();
   void FillDescription(engine::GameObject* detail);
   void ShowInventoryOptions(bool show);
   bool bound_ = false;

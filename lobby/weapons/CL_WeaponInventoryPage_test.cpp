@@ -17,6 +17,7 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/EventSystem.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -389,6 +390,37 @@ TEST_F(WeaponInventoryDetailTest, AWindowShowsADrawnWeaponReadOnlyAndClosesInPla
   EXPECT_EQ(at("Detail/Description")->anchoredPosition().y, at("Detail/DescShowRect")->anchoredPosition().y);
   Press("Detail/FullScreenBtn");
   EXPECT_FALSE(page->DetailShown());
+}
+
+TEST_F(WeaponInventoryDetailTest, TheListBlursTheSceneAtOnceOrASecondAfterAFirstAnimatedVisit) {
+  OpenInventory();
+  auto* blur = engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
+  StepFrames(1);
+  auto animated = [] {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    return cson;
+  };
+  // A first animated visit waits one frame and a second.
+  page->Go("Lobby", "", animated());
+  EXPECT_FALSE(graphics_testing::AskedToBlur(blur));
+  ASSERT_TRUE(page->BlurWaiting());
+  float waited = 0.0f;
+  while (page->BlurWaiting() && waited < 5.0f) {
+    Step(0.1f);
+    waited += 0.1f;
+  }
+  EXPECT_GE(waited, 1.0f);
+  EXPECT_FALSE(page->BlurWaiting());
+  // Hiding the page stops a blur still waiting.
+  page->Go("Lobby", "", animated());
+  ASSERT_TRUE(page->BlurWaiting());
+  page->Show(false, false);
+  EXPECT_FALSE(page->BlurWaiting());
+  // A visit without animation, or a return to a list already built, blurs at once.
+  page->Go("Lobby", "", std::make_shared<CSON>());
+  EXPECT_TRUE(graphics_testing::AskedToBlur(blur));
+  EXPECT_FALSE(page->BlurWaiting());
 }
 
 }  // namespace
