@@ -18,6 +18,8 @@
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_WeaponFieldGuidePage);
@@ -238,6 +240,13 @@ void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
                                                          : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
     WeaponPageRows::SetText(cards[i], "Rarity", std::string(static_cast<size_t>(std::clamp(e.ActionData->m_desc->m_rarity, 0, 6)), '*'));
     WeaponPageRows::SetActive(cards[i], "Unknown", !e.Obtained);
+    WeaponPageRows::SetActive(cards[i], "UnknownImage", !e.Obtained);
+    if (engine::Transform* image = cards[i]->transform()->Find("UnknownImage"); image && !e.Obtained) {
+      auto* assigner = TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(image, ".");
+      if (!unknownAtlas_) unknownAtlas_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kUnknownSpriteAtlas));
+      assigner->AtlasCache = unknownAtlas_;
+      assigner->SetSpriteByName(UnknownSpriteName(e.ActionData->m_desc->m_rarity));
+    }
     if (auto* b = cards[i]->GetComponent<CUI_UGUIButton>()) {
       const Entry entry = e;
       b->OnPressed.Add([this, entry](IUI_Button*) { OnWeaponClick(entry); });

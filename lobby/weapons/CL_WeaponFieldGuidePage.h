@@ -21,6 +21,7 @@
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
 
+class CUI_SpriteAtlasCache;
 class IUI_Button;
 namespace engine {
 class InputField;
@@ -33,6 +34,8 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   static constexpr int32_t PAGE_ITEM_COUNT = 21;
   static constexpr int32_t kCardsPerLine = 7;
   static constexpr const char* kUnknownSpritePrefix = "_wicon_unknown_R";
+  // The atlas of the unknown weapons' sprites.
+  static constexpr const char* kUnknownSpriteAtlas = "common";
 
   struct Entry {
     std::shared_ptr<CB_ActionData> ActionData;
@@ -100,6 +103,7 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   std::function<bool(const std::string&)> ObtainedTest() const;
   int32_t buildGeneration_ = 0;
   engine::Coroutine blurWait_;
+  std::shared_ptr<CUI_SpriteAtlasCache> unknownAtlas_;
   engine::Ref<engine::MonoBehaviour> blurWaitOn_;
   void StopBlurWait();
   std::vector<Entry> catalogue_, entries_;

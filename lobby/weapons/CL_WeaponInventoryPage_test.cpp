@@ -35,6 +35,7 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_MultistateButton.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -230,6 +231,16 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     return nullptr;
   };
   ASSERT_NE(card(false), nullptr) << "the starting kit leaves weapons to find";
+  // An unknown weapon shows the sprite of its rarity; a known one has none.
+  for (size_t i = 0; i < entries.size() && i < guide->Cards().Rows().size(); ++i) {
+    engine::Transform* image = guide->Cards().Rows()[i]->transform()->Find("UnknownImage");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->gameObject()->activeSelf(), !entries[i].Obtained) << entries[i].ActionData->m_desc->m_id;
+    if (entries[i].Obtained) continue;
+    auto* assigner = image->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+    ASSERT_NE(assigner, nullptr);
+    EXPECT_EQ(assigner->SelectedSpriteName, "_wicon_unknown_R" + std::to_string(entries[i].ActionData->m_desc->m_rarity));
+  }
   card(false)->SimulateClickOnce();
   StepFrames(2);
   EXPECT_FALSE(guide->DetailShown());
