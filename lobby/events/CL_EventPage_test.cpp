@@ -399,7 +399,12 @@ TEST_F(EventHubTest, SwitchingPagesHidesTheOldViewAtOnceAndFadesTheNewOneIn) {
   auto* dutiesGroup = duties->gameObject()->GetComponent<engine::CanvasGroup>();
   ASSERT_NE(dutiesGroup, nullptr);
 
-  hub->SelectPage(hub->ViewData()[1]->EventPageEvent);
+  // The player presses the photo album's button.
+  EventButtonListItem* button = hub->_eventButtonList ? hub->_eventButtonList->TryGetViewItem(1) : nullptr;
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->_button.Get(), nullptr);
+  button->_button->SimulateClickOnce();
+  EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties", "evPhoto01*", "spring", "ev_referral"}));
   EXPECT_FALSE(duties->IsShown());
   EXPECT_EQ(dutiesGroup->alpha(), 0.0f) << "a view is hidden without animation";
   EXPECT_FALSE(dutiesGroup->blocksRaycasts());
@@ -444,6 +449,43 @@ TEST_F(EventHubTest, TheDutiesPageShowsItsTitleInThePlayersLanguageAndItsUnitsPi
   duties->SetSprite("_Unit_Nobody");
   StepFrames(30, 1.0f / 60.0f);
   EXPECT_EQ(character->color().a, 0.0f);
+}
+
+TEST(EventButtonBannerTest, TheBannerIdIsTheSpriteIdInThePlayersLanguage) {
+  struct Case {
+    const char* spriteId;
+    const char* language;
+    const char* banner;
+  };
+  const Case cases[] = {{"EventButton_Duties", "en", "EventButton_Duties"},
+                        {"ev_{0}_banner", "zh-cn", "ev_zh-cn_banner"},
+                        {"", "en", ""},
+                        {"ev_{1}", "en", ""}};  // a format the language cannot fill shows no banner
+  for (const Case& c : cases) EXPECT_EQ(EventButtonListItem::BannerId(c.spriteId, c.language), c.banner) << c.spriteId;
+}
+
+TEST_F(EventHubTest, EachButtonFadesInItsEventsBanner) {
+  for (const char* sprite : {"EventButton_Duties", "EventButton_Photos"})
+    stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", sprite, engine::AssetKind::Sprite, ".sprite.yaml");
+  GoAndSettle("Lobby/Event");
+  CL_EventPage* hub = Hub();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_NE(hub->_eventButtonList.Get(), nullptr);
+  for (int32_t i = 0; i < 2; ++i) {
+    EventButtonListItem* item = hub->_eventButtonList->TryGetViewItem(i);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->_spriteAssigners.size(), 1u);
+    engine::Image* banner = item->_spriteAssigners[0]->Target();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(banner->sprite(), nullptr) << item->Data()->Id;
+    EXPECT_EQ(banner->sprite()->name, item->Data()->SpriteId);
+    EXPECT_EQ(banner->color().a, 1.0f);
+  }
+  // An event without a sprite id keeps its banner transparent.
+  EventButtonListItem* spring = hub->_eventButtonList->TryGetViewItem(2);
+  ASSERT_NE(spring, nullptr);
+  EXPECT_EQ(spring->Data()->Id, "spring");
+  EXPECT_EQ(spring->_spriteAssigners[0]->Target()->color().a, 0.0f);
 }
 
 TEST_F(EventHubTest, AnEventIdInTheAddressChoosesThatPage) {
