@@ -409,6 +409,7 @@ TEST_F(EventHubTest, SwitchingPagesHidesTheOldViewAtOnceAndFadesTheNewOneIn) {
   EXPECT_EQ(dutiesGroup->alpha(), 0.0f) << "a view is hidden without animation";
   EXPECT_FALSE(dutiesGroup->blocksRaycasts());
   EXPECT_TRUE(duties->gameObject()->activeSelf()) << "the view keeps its object while hidden";
+  EXPECT_FALSE(duties->IsActive()) << "a hidden page no longer counts down to its end";
 
   EventPhotos* photos = nullptr;
   ASSERT_TRUE(StepUntil([&] {

@@ -86,8 +86,10 @@ engine::IEnumerator EventDuties::SetUp(CL_EventPage*, std::shared_ptr<EventPageE
 }
 
 void EventDuties::Show(bool show, bool) {
+  // A hidden page keeps its object, so it stops counting down here: its end must not take the
+  // lobby back from another page.
+  _isActive = show && _eventPageEvent && _eventPageEvent->IsActive();
   PlayTransition(_transition.Get(), show, show);
-  if (show) _isActive = true;
 }
 
 void EventDuties::UpdateCountDown() {
