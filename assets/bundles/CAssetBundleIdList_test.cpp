@@ -102,8 +102,11 @@ TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdLis
   ASSERT_TRUE(singleMap.FromText(idBundle->LoadAsset<engine::TextFile>("Assets/Res/SpriteAtlasMapSingle.asset")->text(),
                                  error))
       << error;
-  EXPECT_EQ(singleMap.Count, 1);
+  // The common atlas and the two photos' piece atlases of the photo collection.
+  EXPECT_EQ(singleMap.Count, 3);
   EXPECT_EQ(singleMap.Map.at("common").Map.at("icon_gold"), "ui/icon_gold");
+  EXPECT_EQ(singleMap.Map.at("evPhoto01_Garden").Map.at("01"), "Garden/01");
+  EXPECT_EQ(singleMap.Map.at("evPhoto01_Harbor").Map.at("20"), "Harbor/20");
   // Item icons come from the shared item atlas, which the item atlas map lists by icon id: the
   // wanted boss's ticket, which the resources bar shows during its event, is there.
   SpriteAtlasObject itemMap;

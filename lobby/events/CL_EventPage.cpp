@@ -59,8 +59,12 @@ void CL_EventPage::Go(const std::string& parent, const std::string& url, std::sh
   StartCoroutine(RefreshData(eventId));
 }
 
-void CL_EventPage::Show(bool show, bool /*animated*/) {
-  gameObject()->SetActive(show);
+void CL_EventPage::Show(bool show, bool animated) {
+  // With its transition the hub stays active while hidden: the transition fades it out and stops
+  // its input. A layout without one switches the hub off instead.
+  CUI_Transition* transition = _transition.Get();
+  gameObject()->SetActive(show || transition);
+  if (transition) transition->Show(show, animated);
   if (show) return;
   for (const auto& [id, done] : _pageSetupDictionary)
     if (done)

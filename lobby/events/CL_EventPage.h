@@ -34,12 +34,14 @@ class CL_EventPage : public CLobbyPageBase {
   void RefreshEventPage(const std::shared_ptr<EventPageEvent>& event);
 
   engine::Ref<IUI_Button> Exit;
+  engine::Ref<CUI_Transition> _transition;
   engine::Ref<EventButtonList> _eventButtonList;
   engine::Ref<engine::Transform> _eventPageRoot;
 
   static constexpr auto Fields() {
     using C = CL_EventPage;
-    return record::FieldList{CLIENT_FIELD(C, Exit), CLIENT_FIELD(C, _eventButtonList), CLIENT_FIELD(C, _eventPageRoot)};
+    return record::FieldList{CLIENT_FIELD(C, Exit), CLIENT_FIELD(C, _transition), CLIENT_FIELD(C, _eventButtonList),
+                             CLIENT_FIELD(C, _eventPageRoot)};
   }
 
   const std::vector<std::shared_ptr<EventButtonListModel>>& ViewData() const { return _viewData; }

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/testing/TempDir.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/events/pages/EventDuties.h"
@@ -35,6 +37,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/stages/StageSelectTestSupport.h"
 #include "net/CGameServer_LoginEvent.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
@@ -104,7 +107,7 @@ class EventHubTest : public playertest::LocalServerFixture {
     // A view is shown once its set-up is over.
     const bool ready = StepUntil([&] {
       view = Hub() ? dynamic_cast<View*>(Hub()->ViewOf(id)) : nullptr;
-      return view && view->gameObject()->activeSelf();
+      return Seen(view);
     });
     EXPECT_TRUE(ready) << id << " was not set up";
     EXPECT_EQ(Hub() ? Hub()->SelectedPage() : nullptr, view);
@@ -119,6 +122,14 @@ class EventHubTest : public playertest::LocalServerFixture {
           if (auto* b = tap->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
       return done();
     });
+  }
+  // Whether a player sees the view: shown, and it and everything above it fully faded in (a view
+  // keeps its object active while its transition has it hidden).
+  static bool Seen(EventPageView* view) {
+    if (!view || !view->IsShown() || !view->gameObject()->activeInHierarchy()) return false;
+    for (engine::Transform* t = view->transform(); t; t = t->parent())
+      if (auto* group = t->gameObject()->GetComponent<engine::CanvasGroup>(); group && group->alpha() < 1.0f) return false;
+    return true;
   }
   static std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text() : std::string("<none>"); }
   // Gives the player medals, the price of the photos' pieces, on the server, and reads them again.
@@ -154,7 +165,7 @@ class EventHubTest : public playertest::LocalServerFixture {
 TEST_F(EventHubTest, ThePhotoPageShowsTheFirstPhotoWithThePiecesLeftAndThePrice) {
   EventPhotos* page = OpenPage<EventPhotos>("evPhoto01");
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_TRUE(Seen(page));
   EXPECT_EQ(page->CurrentPhotoIndex(), 0);
   ASSERT_EQ(page->Info().Photos.size(), 2u);
   EXPECT_EQ(TextOf(page->TabText[0]), "Garden (0/20)");
@@ -266,10 +277,20 @@ TEST_F(EventHubTest, TheReferralPageShowsTheCodeAndClaimsTheReachedMilestonesOnc
     ASSERT_FALSE(apply->isError()) << apply->err;
   }
   ASSERT_FALSE(LogIn(me).empty());
+  for (const char* sprite : {"_Title_EventReferral_en", "evReferral_Character"})
+    stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", sprite, engine::AssetKind::Sprite, ".sprite.yaml");
 
   auto* page = OpenPage<EventReferral>("ev_referral");
   ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_TRUE(Seen(page));
+  // The server's event names the title (in the player's language) and the character pictures.
+  for (const auto& [image, sprite] : {std::pair{page->_titleImage.Get(), "_Title_EventReferral_en"},
+                                      std::pair{page->_characterImage.Get(), "evReferral_Character"}}) {
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->sprite(), nullptr) << sprite;
+    EXPECT_EQ(image->sprite()->name, sprite);
+    EXPECT_EQ(image->color().a, 1.0f) << sprite;
+  }
   ASSERT_TRUE(page->Status());
   EXPECT_EQ(TextOf(page->_myReferralCodeText), code);
   EXPECT_EQ(TextOf(page->_accumulatedReferralPointsText), "20");
@@ -335,7 +356,7 @@ TEST_F(EventHubTest, TheHubListsTheOpenPagesAndShowsTheFirstOnesView) {
   EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties*", "evPhoto01", "spring", "ev_referral"}));
   auto* duties = dynamic_cast<EventDuties*>(hub->SelectedPage());
   ASSERT_NE(duties, nullptr);
-  EXPECT_TRUE(duties->gameObject()->activeSelf());
+  EXPECT_TRUE(StepUntil([&] { return Seen(duties); }));
   EXPECT_EQ(duties->Category(), "DAILY");
   MissionList* list = duties->_missionList.Get();
   ASSERT_NE(list, nullptr);
@@ -350,18 +371,122 @@ TEST_F(EventHubTest, TheHubListsTheOpenPagesAndShowsTheFirstOnesView) {
   StepFrames(60, 1.0f / 60.0f);
   EXPECT_TRUE(logs.Contains("Failed to load page: EventPage_Spring"));
   EXPECT_EQ(hub->ViewOf("spring"), nullptr);
-  EXPECT_FALSE(duties->gameObject()->activeSelf());
+  EXPECT_FALSE(Seen(duties));
   EXPECT_FALSE(hub->IsSettingUp());
 
   // Back to the duties: the view is shown again without a new load.
   hub->SelectPage(hub->ViewData()[0]->EventPageEvent);
-  StepFrames(2);
   EXPECT_EQ(hub->SelectedPage(), duties);
-  EXPECT_TRUE(duties->gameObject()->activeSelf());
+  EXPECT_TRUE(duties->IsShown()) << "shown at once";
+  EXPECT_TRUE(StepUntil([&] { return Seen(duties); }));
 
-  // Leaving the hub hides the views.
+  // Leaving the hub hides the views, and the hub fades out and takes no more input.
   GoAndSettle("Lobby");
-  EXPECT_FALSE(duties->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(duties->IsShown());
+  EXPECT_FALSE(Seen(duties));
+  auto* hubGroup = hub->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(hubGroup, nullptr);
+  EXPECT_EQ(hubGroup->alpha(), 0.0f);
+  EXPECT_FALSE(hubGroup->blocksRaycasts());
+}
+
+TEST_F(EventHubTest, SwitchingPagesHidesTheOldViewAtOnceAndFadesTheNewOneIn) {
+  GoAndSettle("Lobby/Event");
+  CL_EventPage* hub = Hub();
+  ASSERT_NE(hub, nullptr);
+  auto* duties = dynamic_cast<EventDuties*>(hub->SelectedPage());
+  ASSERT_TRUE(StepUntil([&] { return Seen(duties); }));
+  auto* dutiesGroup = duties->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(dutiesGroup, nullptr);
+
+  // The player presses the photo album's button.
+  EventButtonListItem* button = hub->_eventButtonList ? hub->_eventButtonList->TryGetViewItem(1) : nullptr;
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->_button.Get(), nullptr);
+  button->_button->SimulateClickOnce();
+  EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties", "evPhoto01*", "spring", "ev_referral"}));
+  EXPECT_FALSE(duties->IsShown());
+  EXPECT_EQ(dutiesGroup->alpha(), 0.0f) << "a view is hidden without animation";
+  EXPECT_FALSE(dutiesGroup->blocksRaycasts());
+  EXPECT_TRUE(duties->gameObject()->activeSelf()) << "the view keeps its object while hidden";
+  EXPECT_FALSE(duties->IsActive()) << "a hidden page no longer counts down to its end";
+
+  EventPhotos* photos = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    photos = dynamic_cast<EventPhotos*>(hub->ViewOf("evPhoto01"));
+    return photos && photos->IsShown();
+  }));
+  auto* photosGroup = photos->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(photosGroup, nullptr);
+  EXPECT_LT(photosGroup->alpha(), 1.0f) << "a view is shown with animation";
+  EXPECT_TRUE(photosGroup->blocksRaycasts());
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_TRUE(Seen(photos));
+  EXPECT_FALSE(Seen(duties));
+}
+
+TEST_F(EventHubTest, TheDutiesPageShowsItsTitleInThePlayersLanguageAndItsUnitsPicture) {
+  stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", "_Title_EventDuties_en", engine::AssetKind::Sprite,
+                                  ".sprite.yaml");
+  // The unit's picture comes through the scene's cache, as in the lobby's scene.
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  EventDuties* duties = OpenPage<EventDuties>("duties");
+  ASSERT_NE(duties, nullptr);
+  engine::Image* title = duties->_titleImage.Get();
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(title->sprite(), nullptr);
+  EXPECT_EQ(title->sprite()->name, "_Title_EventDuties_en");
+  EXPECT_EQ(title->color().a, 1.0f);
+
+  // The event's unit stands where its full picture's unit-page point puts it.
+  engine::Image* character = duties->_characterImage.Get();
+  ASSERT_NE(character, nullptr);
+  ASSERT_NE(character->sprite(), nullptr);
+  EXPECT_EQ(character->sprite()->name, "full_Unit_Aria");
+  EXPECT_EQ(character->color().a, 1.0f);
+  EXPECT_EQ(character->transform()->localPosition(), engine::Vector3(0.0f, -60.0f, 0.0f));
+
+  // A unit the tables lack leaves the picture transparent.
+  duties->SetSprite("_Unit_Nobody");
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(character->color().a, 0.0f);
+}
+
+TEST(EventButtonBannerTest, TheBannerIdIsTheSpriteIdInThePlayersLanguage) {
+  struct Case {
+    const char* spriteId;
+    const char* language;
+    const char* banner;
+  };
+  const Case cases[] = {{"EventButton_Duties", "en", "EventButton_Duties"},
+                        {"ev_{0}_banner", "zh-cn", "ev_zh-cn_banner"},
+                        {"", "en", ""},
+                        {"ev_{1}", "en", ""}};  // a format the language cannot fill shows no banner
+  for (const Case& c : cases) EXPECT_EQ(EventButtonListItem::BannerId(c.spriteId, c.language), c.banner) << c.spriteId;
+}
+
+TEST_F(EventHubTest, EachButtonFadesInItsEventsBanner) {
+  for (const char* sprite : {"EventButton_Duties", "EventButton_Photos"})
+    stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", sprite, engine::AssetKind::Sprite, ".sprite.yaml");
+  GoAndSettle("Lobby/Event");
+  CL_EventPage* hub = Hub();
+  ASSERT_NE(hub, nullptr);
+  ASSERT_NE(hub->_eventButtonList.Get(), nullptr);
+  for (int32_t i = 0; i < 2; ++i) {
+    EventButtonListItem* item = hub->_eventButtonList->TryGetViewItem(i);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->_spriteAssigners.size(), 1u);
+    engine::Image* banner = item->_spriteAssigners[0]->Target();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(banner->sprite(), nullptr) << item->Data()->Id;
+    EXPECT_EQ(banner->sprite()->name, item->Data()->SpriteId);
+    EXPECT_EQ(banner->color().a, 1.0f);
+  }
+  // An event without a sprite id keeps its banner transparent.
+  EventButtonListItem* spring = hub->_eventButtonList->TryGetViewItem(2);
+  ASSERT_NE(spring, nullptr);
+  EXPECT_EQ(spring->Data()->Id, "spring");
+  EXPECT_EQ(spring->_spriteAssigners[0]->Target()->color().a, 0.0f);
 }
 
 TEST_F(EventHubTest, AnEventIdInTheAddressChoosesThatPage) {
@@ -396,7 +521,7 @@ TEST_F(EventHubTest, TheDutiesListClaimsAFinishedDutyOnceAndStopsClaimingWhenThe
   Run(duties->SetUp(Hub(), ended));
   EXPECT_TRUE(duties->CheckExpiry());
   EXPECT_TRUE(list->DisableMissionSubmit);
-  EXPECT_FALSE(duties->gameObject()->activeSelf());
+  EXPECT_FALSE(Seen(duties));
   list->SubmitMissionWithUI(row);
   StepFrames(30, 1.0f / 60.0f);
   EXPECT_FALSE(CMissionManager::IsMissionDone("_Mission_Daily_Login"));

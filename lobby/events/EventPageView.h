@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "engine/loop/IEnumerator.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "net/GameEvent.h"
+#include "ui/widgets/CUI_Transition.h"
 
 class CL_EventPage;
 
@@ -15,4 +17,25 @@ class EventPageView : public engine::MonoBehaviour {
   virtual void Init(CL_EventPage* page, std::shared_ptr<EventPageEvent> event) = 0;
   virtual void Show(bool show, bool anim) = 0;
   virtual engine::IEnumerator PreSetUp(CL_EventPage* /*page*/, std::shared_ptr<EventPageEvent> /*event*/) { co_return; }
+
+  // Whether the view was last shown rather than hidden. A view with a transition keeps its object
+  // active while hidden (the transition fades it out and stops its input), so the object's active
+  // flag does not tell.
+  bool IsShown() const { return shown_; }
+
+ protected:
+  // Shows or hides the view through its transition; a layout without one switches the view's
+  // object on and off instead.
+  void PlayTransition(CUI_Transition* transition, bool show, bool anim) {
+    shown_ = show;
+    if (!transition) {
+      gameObject()->SetActive(show);
+      return;
+    }
+    gameObject()->SetActive(true);
+    transition->Show(show, anim);
+  }
+
+ private:
+  bool shown_ = false;
 };

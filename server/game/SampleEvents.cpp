@@ -100,7 +100,7 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                         {"end", nowMs + 30 * kDayMs},
                         {"durationType", "ServerFixedDate"},
                         {"priority", 0},
-                        {"param", {{"TitleSpriteId", ""}, {"BackgroundUnitId", ""}}}}},
+                        {"param", {{"TitleSpriteId", "_Title_EventReferral_{0}"}, {"BackgroundUnitId", "evReferral_Character"}}}}},
                       {"referral",
                        {{"maxRefereeCount", r.maxRefereeCount},
                         {"topRefereeCount", r.maxRefereeCount},

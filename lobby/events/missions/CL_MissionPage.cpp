@@ -19,6 +19,7 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_TabButton.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_MissionPage);
@@ -187,9 +188,14 @@ void CL_MissionPage::Go(const std::string& parent, const std::string& url, std::
   newlySubmittedMissionList_.clear();
 }
 
-void CL_MissionPage::Show(bool show, bool /*animated*/) {
+void CL_MissionPage::Show(bool show, bool animated) {
+  // The page's own transition fades it in and out; a layout without one switches it on and off.
+  CUI_Transition* transition = gameObject()->GetComponent<CUI_Transition>();
   if (!show) {
-    gameObject()->SetActive(false);
+    if (transition)
+      transition->Show(false, animated);
+    else
+      gameObject()->SetActive(false);
     if (BlurCor && !BlurCor.IsDone()) StopCoroutine(BlurCor);
     BlurCor = {};
     if (CLobbyManager* lobby = CLobbyManager::Instance())
@@ -197,6 +203,7 @@ void CL_MissionPage::Show(bool show, bool /*animated*/) {
     return;
   }
   gameObject()->SetActive(true);
+  if (transition) transition->Show(true, animated);
   if (preSetUp_ && !preSetUp_.IsDone()) StopCoroutine(preSetUp_);
   preSetUp_ = {};
   if (!AllMissions.empty()) preSetUp_ = StartCoroutine(PreSetUp());

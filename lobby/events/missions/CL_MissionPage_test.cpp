@@ -15,6 +15,8 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/ui/CanvasGroup.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "player/CPlayerInfo.h"
@@ -256,6 +258,28 @@ TEST_F(MissionPageTest, TheRoutedPageListsTheSampleMissions) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->MissionName->text(), "Welcome aboard");
   EXPECT_TRUE(row->BaseSubmittable->gameObject()->activeSelf());
+}
+
+TEST_F(MissionPageTest, ThePageFadesInWhenOpenedAnimatedAndOutWhenLeft) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Mission", cson);
+  CL_MissionPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] { return (page = dynamic_cast<CL_MissionPage*>(manager->getPage("Mission"))) != nullptr; }));
+  auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr) << "the page's template fades the page through its group";
+  // Made hidden while it loads; opened, it fades in over several frames.
+  ASSERT_TRUE(StepUntil([&] { return group->alpha() > 0.0f; }));
+  EXPECT_LT(group->alpha(), 1.0f) << "an animated opening fades in";
+  Settle(30);
+  EXPECT_EQ(group->alpha(), 1.0f);
+  EXPECT_TRUE(group->blocksRaycasts());
+
+  // Leaving: the page stops taking input at once and fades out; its object stays.
+  GoAndSettle("Lobby");
+  EXPECT_EQ(group->alpha(), 0.0f);
+  EXPECT_FALSE(group->blocksRaycasts());
+  EXPECT_TRUE(page->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <chrono>
 
+#include "battle/units/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "engine/loop/Time.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
@@ -24,7 +27,37 @@ std::string EventDuties::CountDownText(std::chrono::milliseconds remaining) {
 
 void EventDuties::Init(CL_EventPage*, std::shared_ptr<EventPageEvent> event) {
   _eventPageEvent = std::move(event);
-  gameObject()->SetActive(false);
+  PlayTransition(_transition.Get(), false, false);
+  const std::shared_ptr<CSON> param = _eventPageEvent ? _eventPageEvent->param : nullptr;
+  SetSprite(param ? param->GetString("BackgroundUnitId", "") : std::string());
+  eventpages::Release(_titleLoader);
+  _titleLoader = eventpages::LoadTitle(_eventPageEvent, _titleImage, engine::Ref<EventPageView>(this));
+}
+
+void EventDuties::SetSprite(const std::string& unitId) {
+  if (spLoader) spLoader->Stop();
+  spLoader.reset();
+  std::shared_ptr<CB_Database_UnitData> unit = unitId.empty() ? nullptr : CDatabase::Unit().GetData(unitId);
+  if (engine::Image* character = _characterImage.Get()) character->color({1, 1, 1, 0});
+  if (!unit) return;
+  std::shared_ptr<CB_UnitAsset> asset = unit->UnitAsset();
+  const std::string pictureId = asset ? asset->FullImageAssetId : std::string();
+  engine::Ref<EventDuties> self(this);
+  spLoader = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(pictureId, [self](std::shared_ptr<CSpriteAsset> picture) {
+    EventDuties* page = self.Get();
+    engine::Image* image = page ? page->_characterImage.Get() : nullptr;
+    if (!image || !picture) return;
+    image->sprite(picture->Image);
+    engine::DOFade(image, 1.0f, 0.3f);
+    // A picture without the point keeps the layout's placement.
+    if (!picture->HasKey("UnitDetailTransform")) return;
+    const CSpriteAsset::PointData& point = picture->GetPointTransform("UnitDetailTransform");
+    engine::Transform* t = image->transform();
+    t->localPosition(point.Position);
+    t->localScale(point.Scale);
+    t->localEulerAngles(point.Rotation);
+  });
+  spLoader->Load();
 }
 
 engine::IEnumerator EventDuties::PreSetUp(CL_EventPage*, std::shared_ptr<EventPageEvent>) {
@@ -53,8 +86,10 @@ engine::IEnumerator EventDuties::SetUp(CL_EventPage*, std::shared_ptr<EventPageE
 }
 
 void EventDuties::Show(bool show, bool) {
-  gameObject()->SetActive(show);
-  if (show) _isActive = true;
+  // A hidden page keeps its object, so it stops counting down here: its end must not take the
+  // lobby back from another page.
+  _isActive = show && _eventPageEvent && _eventPageEvent->IsActive();
+  PlayTransition(_transition.Get(), show, show);
 }
 
 void EventDuties::UpdateCountDown() {
@@ -86,4 +121,6 @@ void EventDuties::Update() {
 
 void EventDuties::OnDestroy() {
   if (IUI_Button* info = _infoButton.Get(); info && infoSubscription_) info->OnPressed.Remove(infoSubscription_);
+  // The character's picture stays with the scene's cache; only the title's sprite is given back.
+  eventpages::Release(_titleLoader);
 }

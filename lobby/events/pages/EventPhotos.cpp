@@ -157,10 +157,10 @@ void EventPhotos::BindTabs() {
 
 void EventPhotos::Init(CL_EventPage*, std::shared_ptr<EventPageEvent> event) {
   _eventPageEvent = std::move(event);
-  gameObject()->SetActive(false);
+  PlayTransition(_transition.Get(), false, false);
 }
 
-void EventPhotos::Show(bool show, bool) { gameObject()->SetActive(show); }
+void EventPhotos::Show(bool show, bool) { PlayTransition(_transition.Get(), show, show); }
 
 engine::IEnumerator EventPhotos::PreSetUp(CL_EventPage*, std::shared_ptr<EventPageEvent> event) {
   engine::Ref<EventPhotos> self(this);

@@ -70,6 +70,7 @@ class EventPhotos_ItemLeft : public engine::MonoBehaviour {
 
 class EventPhotos : public EventPageView {
  public:
+  engine::Ref<CUI_Transition> _transition;
   engine::Ref<CUI_Dialog> Dialog;
   engine::Ref<CUI_Tab> Tab;
   std::vector<engine::Ref<EventPhotos_Photo>> Photos;
@@ -82,7 +83,7 @@ class EventPhotos : public EventPageView {
 
   static constexpr auto Fields() {
     using C = EventPhotos;
-    return record::FieldList{CLIENT_FIELD(C, Dialog),        CLIENT_FIELD(C, Tab),           CLIENT_FIELD(C, Photos),
+    return record::FieldList{CLIENT_FIELD(C, _transition),   CLIENT_FIELD(C, Dialog),        CLIENT_FIELD(C, Tab),           CLIENT_FIELD(C, Photos),
                              CLIENT_FIELD(C, ItemLeft),      CLIENT_FIELD(C, TabText),       CLIENT_FIELD(C, CostAssigner1),
                              CLIENT_FIELD(C, CostAssigner2), CLIENT_FIELD(C, SubmitButton), CLIENT_FIELD(C, PriceCount),
                              CLIENT_FIELD(C, InfoButton)};

@@ -42,13 +42,29 @@ void EventPhotos_Photo::EnsurePieces() {
     PhotoList.emplace_back(copy ? copy->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr);
   }
   for (size_t k = 0; k < PhotoList.size(); ++k)
-    if (CUI_UGUIAtlasSpriteAssigner* piece = PhotoList[k].Get())
+    if (CUI_UGUIAtlasSpriteAssigner* piece = PhotoList[k].Get()) {
+      if (atlasCache_) piece->AtlasCache = atlasCache_;
       piece->SetSpriteByName(CompositeFormat::Format("{0:00}", static_cast<int32_t>(k + 1)));
+    }
+}
+
+void EventPhotos_Photo::GiveAtlas() {
+  if (Atlas.empty()) return;
+  if (!atlasCache_) atlasCache_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(Atlas));
+  for (size_t k = 0; k < PhotoList.size(); ++k) {
+    CUI_UGUIAtlasSpriteAssigner* piece = PhotoList[k].Get();
+    if (!piece || piece->AtlasCache == atlasCache_) continue;
+    piece->AtlasCache = atlasCache_;
+    const std::string name = piece->SelectedSpriteName.empty() ? CompositeFormat::Format("{0:00}", static_cast<int32_t>(k + 1))
+                                                                : piece->SelectedSpriteName;
+    piece->SetSpriteByName(name);
+  }
 }
 
 void EventPhotos_Photo::Set(int32_t count, bool anim) {
   if (engine::GameObject* empty = EmptyGO.Get()) empty->SetActive(count == 0);
   const int32_t n = std::clamp(count, 0, kMaxPieces);
+  GiveAtlas();
   EnsurePieces();
   const std::vector<int32_t> sequence = ValidSequence();
   const size_t shown = std::min(static_cast<size_t>(n), sequence.size());

@@ -3,12 +3,15 @@
 // order of IndexSequence, as the player's progress on the photo grows; an "empty" look before the
 // first piece; and a "complete" stamp. Piece k shows the atlas sprite "01" to "20" of k + 1.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/CanvasGroup.h"
+#include "ui/widgets/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class EventPhotos_Photo : public engine::MonoBehaviour {
@@ -19,11 +22,14 @@ class EventPhotos_Photo : public engine::MonoBehaviour {
   engine::Ref<engine::CanvasGroup> Complete;
   engine::Ref<engine::GameObject> EmptyGO;
   std::vector<int32_t> IndexSequence;
+  // The atlas of this photo's pieces, by name; a piece without a sprite name of its own takes the
+  // sprite of its place.
+  std::string Atlas;
 
   static constexpr auto Fields() {
     using C = EventPhotos_Photo;
     return record::FieldList{CLIENT_FIELD(C, PhotoList), CLIENT_FIELD(C, Complete), CLIENT_FIELD(C, EmptyGO),
-                             CLIENT_FIELD(C, IndexSequence)};
+                             CLIENT_FIELD(C, IndexSequence), CLIENT_FIELD(C, Atlas)};
   }
 
   // Shows the pieces of a progress count: the first count entries of the sequence, each new one
@@ -41,5 +47,8 @@ class EventPhotos_Photo : public engine::MonoBehaviour {
 
  private:
   void EnsurePieces();
+  // Hands the pieces the atlas once (and again to pieces made since).
+  void GiveAtlas();
   bool sequenceLogged_ = false;
+  std::shared_ptr<CUI_SpriteAtlasCache> atlasCache_;
 };

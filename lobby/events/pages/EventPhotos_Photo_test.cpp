@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,30 @@ TEST_F(EventPhotoSlotTest, ACountShowsThatManyPiecesOfTheSequenceAndTheEmptyLook
   EXPECT_EQ(photo->PhotoList[0]->GetSpriteName(), "01");
   EXPECT_EQ(photo->PhotoList[8]->GetSpriteName(), "09");
   EXPECT_EQ(photo->PhotoList[19]->GetSpriteName(), "20");
+}
+
+TEST_F(EventPhotoSlotTest, ThePiecesTakeTheirSpritesFromThePhotosAtlas) {
+  photo->Atlas = "evPhoto01_Garden";
+  photo->Set(0, false);
+  ASSERT_EQ(photo->PhotoList.size(), 20u);
+  const std::shared_ptr<CUI_SpriteAtlasCache> cache = photo->PhotoList[0]->AtlasCache;
+  ASSERT_NE(cache, nullptr);
+  ASSERT_NE(cache->Atlas, nullptr);
+  EXPECT_EQ(cache->Atlas->name(), "evPhoto01_Garden");
+  for (const auto& piece : photo->PhotoList) EXPECT_EQ(piece->AtlasCache, cache) << "one cache for the photo";
+
+  // Once the atlas holds the sprites, a piece shows the one of its place when it appears.
+  for (int32_t k = 1; k <= 20; ++k)
+    cache->Atlas->Add(engine::Sprite{(k < 10 ? "0" : "") + std::to_string(k), engine::Rect(0, 0, 200, 150), {0.5f, 0.5f}, nullptr});
+  photo->Set(20, false);
+  StepFrames(1);
+  for (size_t k = 0; k < photo->PhotoList.size(); ++k) {
+    engine::Image* image = photo->PhotoList[k]->Target();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->sprite(), nullptr) << k;
+    EXPECT_EQ(image->sprite()->name, photo->PhotoList[k]->GetSpriteName());
+  }
+  EXPECT_EQ(photo->PhotoList[4]->GetSpriteName(), "05");
 }
 
 TEST_F(EventPhotoSlotTest, RaisingTheCountShakesOnlyTheNewPieceAndDrawsItOnTop) {

@@ -6,15 +6,14 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
-#include "core/text/CompositeFormat.h"
 #include "engine/app/Clipboard.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
-#include "engine/tween/TweenShortcuts.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/events/CL_EventPage.h"
 #include "lobby/events/pages/EventDuties.h"
+#include "lobby/events/pages/EventPagePictures.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/CUI_URL.h"
 #include "net/CGameServer.h"
@@ -23,7 +22,6 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
 #include "services/CLocalizationManager.h"
-#include "services/localization/CLanguageManager.h"
 #include "services/device/CShareManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -37,30 +35,8 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 engine::RectTransform* RectOf(engine::Component* c) { return c ? dynamic_cast<engine::RectTransform*>(c->transform()) : nullptr; }
 
-void Release(std::shared_ptr<CLoadHelper<engine::SpriteAsset>>& loader) {
-  if (loader) loader->Unload();
-  loader.reset();
-}
-
-void SetAlpha(engine::Image* image, float alpha) {
-  if (!image) return;
-  engine::Color c = image->color();
-  c.a = alpha;
-  image->color(c);
-}
-
-// Loads the sprite into the image and fades the image in once it is there (and still there).
-std::shared_ptr<CLoadHelper<engine::SpriteAsset>> LoadInto(const std::string& spriteId, engine::Ref<engine::Image> image,
-                                                          engine::Ref<EventReferral> page) {
-  auto loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [image, page](std::shared_ptr<engine::SpriteAsset> asset) {
-    engine::Image* target = image.Get();
-    if (!page || !target || !asset) return;
-    target->sprite(asset->sprite());
-    engine::DOFade(target, 1.0f, 0.3f);
-  });
-  loader->Load();
-  return loader;
-}
+using eventpages::LoadInto;
+using eventpages::Release;
 
 void ShowObject(const engine::Ref<engine::GameObject>& go, bool show) {
   if (engine::GameObject* g = go.Get()) g->SetActive(show);
@@ -72,14 +48,19 @@ void ShowObject(const engine::Ref<engine::GameObject>& go, bool show) {
 
 void EventReferralMilestoneItem::Start() {
   engine::Ref<EventReferralMilestoneItem> self(this);
-  if (IUI_Button* claim = _claimButton.Get(); claim && !claimSubscription_)
-    claimSubscription_ = claim->OnPressed.Add([self](IUI_Button*) {
-      if (EventReferralMilestoneItem* item = self.Get(); item && item->_onClaimButtonPressed) item->_onClaimButtonPressed();
-    });
+  // The hook is known by the button it was made on: a copy of an item that had already started
+  // carries the template's hook along, and still needs its own.
+  IUI_Button* claim = _claimButton.Get();
+  if (!claim || (claimSubscription_ && claimHookedOn_ == claim->GetInstanceID())) return;
+  claimSubscription_ = claim->OnPressed.Add([self](IUI_Button*) {
+    if (EventReferralMilestoneItem* item = self.Get(); item && item->_onClaimButtonPressed) item->_onClaimButtonPressed();
+  });
+  claimHookedOn_ = claim->GetInstanceID();
 }
 
 void EventReferralMilestoneItem::OnDestroy() {
-  if (IUI_Button* claim = _claimButton.Get(); claim && claimSubscription_) claim->OnPressed.Remove(claimSubscription_);
+  if (IUI_Button* claim = _claimButton.Get(); claim && claimSubscription_ && claimHookedOn_ == claim->GetInstanceID())
+    claim->OnPressed.Remove(claimSubscription_);
 }
 
 void EventReferralMilestoneItem::SetData(const Referral::Milestone& milestone, const Referral::GetReferralStatusRespond& status,
@@ -182,7 +163,7 @@ void EventReferralProgressbar::SetData(const Referral::ReferralEventParam& param
 void EventReferral::Init(CL_EventPage* page, std::shared_ptr<EventPageEvent> event) {
   _eventPage = page;
   _eventPageEvent = std::move(event);
-  gameObject()->SetActive(false);
+  PlayTransition(_transition.Get(), false, false);
   const std::shared_ptr<CSON> param = _eventPageEvent ? _eventPageEvent->param : nullptr;
   SetSprite(param ? param->GetString("BackgroundUnitId", "") : std::string());
   LoadTitle();
@@ -192,30 +173,17 @@ void EventReferral::SetSprite(const std::string& spriteId) {
   Release(spLoader);
   if (engine::Image* character = _characterImage.Get()) character->color({1, 1, 1, 0});
   if (spriteId.empty()) return;
-  spLoader = LoadInto(spriteId, _characterImage, engine::Ref<EventReferral>(this));
+  spLoader = LoadInto(spriteId, _characterImage, engine::Ref<EventPageView>(this));
 }
 
-// The title picture of the player's language: the event's "TitleSpriteId" with the language code
-// as its {0}.
 void EventReferral::LoadTitle() {
   Release(_titleLoader);
-  SetAlpha(_titleImage.Get(), 0.0f);
-  const std::shared_ptr<CSON> param = _eventPageEvent ? _eventPageEvent->param : nullptr;
-  const std::string format = param ? param->GetString("TitleSpriteId", "") : std::string();
-  if (format.empty()) return;
-  CLanguageManager* language = CGlobalManager::Language();
-  const std::string code = language ? language->CurrentLanguage() : std::string();
-  const std::optional<std::string> id = CompositeFormat::TryFormat(format, std::vector<CompositeFormat::Value>{code});
-  if (!id) {
-    CLog::L(CLog::LogLevel::Warn, "The referral event's title sprite id cannot be formatted: " + format, "GameEvent");
-    return;
-  }
-  _titleLoader = LoadInto(*id, _titleImage, engine::Ref<EventReferral>(this));
+  _titleLoader = eventpages::LoadTitle(_eventPageEvent, _titleImage, engine::Ref<EventPageView>(this));
 }
 
 void EventReferral::Show(bool show, bool) {
   _isActive = show && _eventPageEvent && _eventPageEvent->IsActive();
-  gameObject()->SetActive(show);
+  PlayTransition(_transition.Get(), show, show);
 }
 
 bool EventReferral::HasCountDown() const { return _eventPageEvent && !_eventPageEvent->IsNeverEnd(); }

@@ -4,6 +4,7 @@
 // claim button on each reached one, the entry of a referrer's code (once), and the countdown to
 // the event's end. The server decides what is earned and granted; the page reads the status,
 // applies a code and claims, and shows the result by reading the status again.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,7 @@ class EventReferralMilestoneItem : public engine::MonoBehaviour {
 
  private:
   int claimSubscription_ = 0;
+  int32_t claimHookedOn_ = 0;  // the instance id of the button the hook was made on
 };
 
 class EventReferralProgressbar : public engine::MonoBehaviour {
@@ -87,6 +89,7 @@ class EventReferralProgressbar : public engine::MonoBehaviour {
 
 class EventReferral : public EventPageView {
  public:
+  engine::Ref<CUI_Transition> _transition;
   engine::Ref<engine::Text> _countDownText;
   engine::Ref<engine::Image> _characterImage, _titleImage;
   engine::Ref<IUI_Button> _infoButton, _enterReferralCodeButton, _enterReferralCodeDisabledButton, _copyButton, _shareButton;
@@ -95,7 +98,8 @@ class EventReferral : public EventPageView {
 
   static constexpr auto Fields() {
     using C = EventReferral;
-    return record::FieldList{CLIENT_FIELD(C, _countDownText),
+    return record::FieldList{CLIENT_FIELD(C, _transition),
+                             CLIENT_FIELD(C, _countDownText),
                              CLIENT_FIELD(C, _characterImage),
                              CLIENT_FIELD(C, _titleImage),
                              CLIENT_FIELD(C, _infoButton),
