@@ -244,6 +244,12 @@ TEST_F(BundleStoreTest, AnAccessoryInAPackOffersAPreviewOfAUnitWearingIt) {
   EXPECT_TRUE(preview->_unitThumbViewRoot->activeSelf());
   EXPECT_FALSE(preview->_unit3DWrap->activeSelf());
   EXPECT_EQ(preview->_unitThumbView->FrameSize(), CUnitThumbView::EFrameSize::LARGE);
+  // A frame shows on the unit's thumbnail too.
+  auto aria = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord("_Unit_Aria", CUnitLevel{}, CPlayerInfo::EOwnership::SELF);
+  preview->Setup(aria, CGlobalManager::AccessoryDataCache()->GetData("_Item_Frame_Gold"), true);
+  EXPECT_EQ(preview->DisplayingUnit()->AccessoryIds, std::vector<std::string>{"_Item_Frame_Gold"});
+  EXPECT_TRUE(preview->_unitThumbViewRoot->activeSelf());
+  EXPECT_FALSE(preview->_unit3DWrap->activeSelf());
   // The page's own hiding closes the preview with it.
   page->Show(false, false);
   EXPECT_FALSE(preview->Shown());

@@ -57,6 +57,17 @@ void CAccessoryPreview::Bind() {
   TemplateViews::BindObject(_questionMark, root, "Panel/Unit3D/QuestionMark");
   TemplateViews::BindObject(_unitThumbViewRoot, root, "Panel/Thumb");
   if (root->Find("Panel/Thumb/View")) TemplateViews::Bind(_unitThumbView, root, "Panel/Thumb/View");
+  // The thumbnail's parts by name: its picture, its rarity frame and the frame an accessory
+  // draws in its place.
+  if (CUnitThumbView* thumb = _unitThumbView.Get()) {
+    engine::Transform* at = thumb->transform();
+    if (!thumb->UnitIcon && at->Find("Icon")) TemplateViews::Bind(thumb->UnitIcon, at, "Icon");
+    TemplateViews::BindObject(thumb->RarityFrameGroup, at, "Rarity");
+    TemplateViews::BindObject(thumb->SkinFrameGroup, at, "Skin");
+    if (!thumb->SkinFrameTall && at->Find("Skin/Tall")) TemplateViews::Bind(thumb->SkinFrameTall, at, "Skin/Tall");
+    if (!thumb->SkinFrameDefault && at->Find("Skin/Default")) TemplateViews::Bind(thumb->SkinFrameDefault, at, "Skin/Default");
+    if (!thumb->Level && at->Find("Level")) TemplateViews::Bind(thumb->Level, at, "Level");
+  }
   TemplateViews::BindObject(_fullImageRoot, root, "Panel/FullImage");
 
   engine::Ref<CAccessoryPreview> self(this);
