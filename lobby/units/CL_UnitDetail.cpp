@@ -20,6 +20,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CUI_Dialog.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
@@ -135,6 +136,7 @@ void CL_UnitDetail::Bind() {
     voiceButtons.emplace_back(first);
   }
   button(PlaySoundButton, "Picture/PlayVoice");
+  TemplateViews::Bind(Dialog, root, "Picture/Dialog");
 }
 
 void CL_UnitDetail::Start() {
@@ -197,6 +199,7 @@ void CL_UnitDetail::LoadVoices() {
   unitsoundBoard.reset();
   lastDetailClip_.reset();
   if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
+  if (CUI_Dialog* bubble = Dialog.Get()) bubble->gameObject()->SetActive(false);
   auto asset = unitData_ ? unitData_->UnitAsset() : nullptr;
   if (!asset || asset->SoundBoardId.empty()) {
     // No voices: the list stays empty rather than showing the previous unit's.
@@ -281,7 +284,17 @@ void CL_UnitDetail::PlayVoice(const CB_UnitSoundboard::ClipPtr& clip) {
       viewer->playCVAndReact(clip);
       return;
     }
+  SpeakInBubble(clip);
+}
+
+void CL_UnitDetail::SpeakInBubble(const CB_UnitSoundboard::ClipPtr& clip) {
+  if (!clip) return;
   if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlayVoice(clip);
+  if (CUI_Dialog* bubble = Dialog.Get()) {
+    bubble->gameObject()->SetActive(true);
+    bubble->Show(UnitDetailText("Unit." + _unitId + ".Name"), UnitDetailText("Unit." + _unitId + ".Subtitles." + clip->name),
+                 clip->length + 1.0f);
+  }
 }
 
 void CL_UnitDetail::PlayDetailVoice() {
@@ -289,7 +302,7 @@ void CL_UnitDetail::PlayDetailVoice() {
   CB_UnitSoundboard::ClipPtr clip = unitsoundBoard->GetRandomClipById("Unit Detail", lastDetailClip_);
   if (!clip) return;
   lastDetailClip_ = clip;
-  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlayVoice(clip);
+  SpeakInBubble(clip);
 }
 
 void CL_UnitDetail::OpenSkillDetail(int32_t kind) {
@@ -521,6 +534,11 @@ bool CL_UnitDetail::Page(int32_t direction) {
 
 void CL_UnitDetail::show2D(bool show) {
   Bind();
+  // A line spoken in one mode does not go on in the other.
+  if (show != _show2D) {
+    if (CUI_Dialog* bubble = Dialog.Get()) bubble->gameObject()->SetActive(false);
+    if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->stopCVAndReact();
+  }
   _show2D = show;
   UnitDetailSetActive(FullImageWrap, show);
   UnitDetailSetActive(Unit3DWrap, !show);

@@ -25,6 +25,7 @@ class CL_SkillBox;
 class CL_UnitDetail_SkillDetailPanel;
 class CL_UnitDetail_ExtraDescObject;
 class CL_UnitDetail_VoiceButton;
+class CUI_Dialog;
 template <class T>
 class CLoadHelper;
 class CL_StatusBox;
@@ -75,6 +76,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Vector2 voiceCellSize{360.0f, 56.0f};
   int32_t voiceColumns = 5;
   engine::Ref<IUI_Button> PlaySoundButton;
+  // The speech bubble of the 2D art and of the detail voice.
+  engine::Ref<CUI_Dialog> Dialog;
   // The favorability levels the favorability voices need, in order (game constant).
   std::vector<int32_t> voiceRequireLevelData;
 
@@ -143,6 +146,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   void SetUpFavorabilityDescs(const CB_UnitData& data, const std::string& unitId, int32_t favorabilityLevel);
 
   void LoadVoices();
+  // Plays the clip on the voice channel with its name and subtitle in the panel's bubble.
+  void SpeakInBubble(const CB_UnitSoundboard::ClipPtr& clip);
   void ReadVoiceRequireLevels();
 
   bool bound_ = false;

@@ -22,6 +22,7 @@
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
+#include "lobby/shell/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "services/audio/CAudioManager.h"
 #include "player/CPlayerInfo.h"
@@ -385,6 +386,17 @@ TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoic
   EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_turn2") << "a locked favorability voice stays silent";
   panel->voiceButtons[10]->Press();
   EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_bond1");
+  // Over the 2D art the line shows in the panel's bubble with the unit's name and its subtitle.
+  panel->show2D(false);
+  panel->show2D(true);
+  EXPECT_FALSE(panel->Dialog->gameObject()->activeSelf()) << "a switch of mode ends the line";
+  panel->voiceButtons[1]->Press();
+  EXPECT_TRUE(panel->Dialog->gameObject()->activeSelf());
+  panel->Dialog->CompleteAllShowTweenNow();
+  EXPECT_EQ(panel->Dialog->Name->text(), "Aria");
+  EXPECT_EQ(panel->Dialog->Message->text(), "Stay behind me.");
+  panel->show2D(false);
+  EXPECT_FALSE(panel->Dialog->gameObject()->activeSelf()) << "switching to the model ends the bubble";
   // The detail voice takes the other of its two lines each time.
   panel->PlayDetailVoice();
   const std::string first = voice.LastOneShot()->name;
