@@ -8,26 +8,31 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "assets/loading/CLoadHelper.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/math/CMath.h"
 #include "core/text/Utf16.h"
 #include "data/CDatabase.h"
+#include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CUI_Dialog.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
+#include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
+#include "services/audio/CAudioManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetail);
@@ -121,6 +126,17 @@ void CL_UnitDetail::Bind() {
   if (extraDescList.empty())
     if (auto* row = TemplateViews::On<CL_UnitDetail_ExtraDescObject>(root, "Info/Profile/Extra/Row"))
       extraDescList.emplace_back(row);
+  TemplateViews::BindObject(voiceBtnTrs, root, "Info/Voices/List");
+  if (voiceButtons.empty() && root->Find("Info/Voices/List/Voice")) {
+    auto* first = TemplateViews::On<CL_UnitDetail_VoiceButton>(root, "Info/Voices/List/Voice");
+    engine::Transform* at = first->transform();
+    if (!first->btnLabel) TemplateViews::Bind(first->btnLabel, at, "Label");
+    if (!first->Button) first->Button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(at, "."));
+    TemplateViews::BindObject(first->Locked, at, "Locked");
+    voiceButtons.emplace_back(first);
+  }
+  button(PlaySoundButton, "Picture/PlayVoice");
+  TemplateViews::Bind(Dialog, root, "Picture/Dialog");
 }
 
 void CL_UnitDetail::Start() {
@@ -136,12 +152,157 @@ void CL_UnitDetail::Start() {
   wire(Show2D, [](CL_UnitDetail* p) { p->show2D(true); });
   wire(Show3D, [](CL_UnitDetail* p) { p->show2D(false); });
   wire(AccessoryButton, [](CL_UnitDetail* p) { p->OpenAccessoryUI(true); });
+  wire(PlaySoundButton, [](CL_UnitDetail* p) { p->PlayDetailVoice(); });
+  ReadVoiceRequireLevels();
   for (size_t i = 0; i < SkillKindButtons.size(); ++i)
     wire(SkillKindButtons[i], [kind = static_cast<int32_t>(i)](CL_UnitDetail* p) { p->OpenSkillDetail(kind); });
   if (CL_UnitDetail_SkillDetailPanel* overlay = SkillDetailPanel.Get())
     overlay->OnExit = [self] {
       if (CL_UnitDetail* p = self.Get(); p && p->SkillDetailPanel) p->SkillDetailPanel.Get()->Show(false, true);
     };
+}
+
+void CL_UnitDetail::OnDestroy() {
+  if (soundboardLoader) soundboardLoader->Unload();
+  soundboardLoader.reset();
+}
+
+void CL_UnitDetail::ReadVoiceRequireLevels() {
+  voiceRequireLevelData.clear();
+  auto setting = CGameSetting::Get();
+  if (!setting || !setting->GameConstant) return;
+  auto voice = setting->GameConstant->GetObject("FavorabilityVoice");
+  auto levels = voice ? voice->GetArray("RequireLevel") : nullptr;
+  if (!levels) return;
+  for (const auto& e : levels->Elements())
+    if (e) voiceRequireLevelData.push_back(e->Int());
+}
+
+std::vector<CL_UnitDetail::VoiceSlot> CL_UnitDetail::VoiceSlots(const CB_UnitSoundboard& board, size_t& baseCount) {
+  std::vector<VoiceSlot> slots;
+  int32_t n = 0;
+  for (const CB_UnitSoundboard::Entry* e : board.GetAllClipById("Turn Start")) slots.push_back({"Turn Start" + std::to_string(++n), e, false});
+  if (const auto* e = board.GetClipById("Char Get")) slots.push_back({"Char Get", e, false});
+  for (const char* id : {"Heal", "Char Ultimate", "Target Dead", "Dead", "Revival", "Victory", "Level Up", "Trip"})
+    slots.push_back({id, board.GetClipById(id), false});
+  baseCount = slots.size();
+  for (int32_t i = 1; i <= 4; ++i) {
+    const std::string id = "Favorability " + std::to_string(i);
+    if (const auto* e = board.GetClipById(id)) slots.push_back({id, e, true});
+  }
+  return slots;
+}
+
+void CL_UnitDetail::LoadVoices() {
+  if (soundboardLoader) soundboardLoader->Unload();
+  soundboardLoader.reset();
+  unitsoundBoard.reset();
+  lastDetailClip_.reset();
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
+  if (CUI_Dialog* bubble = Dialog.Get()) bubble->gameObject()->SetActive(false);
+  auto asset = unitData_ ? unitData_->UnitAsset() : nullptr;
+  if (!asset || asset->SoundBoardId.empty()) {
+    // No voices: the list stays empty rather than showing the previous unit's.
+    for (const auto& ref : voiceButtons)
+      if (CL_UnitDetail_VoiceButton* b = ref.Get()) b->gameObject()->SetActive(false);
+    if (unitData_) CLog::Warn("The unit " + unitData_->m_id + " has no sound board", "CL_UnitDetail");
+    return;
+  }
+  engine::Ref<CL_UnitDetail> self(this);
+  const std::string boardId = asset->SoundBoardId;
+  soundboardLoader = std::make_shared<CLoadHelper<CB_UnitSoundboard>>(
+      boardId, [self, boardId](std::shared_ptr<CB_UnitSoundboard> board) {
+        CL_UnitDetail* p = self.Get();
+        if (!p || !board) return;
+        p->unitsoundBoard = board;
+        try {
+          p->SetUpVoiceList();
+        } catch (const std::exception& e) {
+          CLog::Error("Failed to setup voice page for unit: " + boardId + ": " + e.what());
+        }
+      });
+  soundboardLoader->Load();
+}
+
+void CL_UnitDetail::SetUpVoiceList() {
+  if (!unitsoundBoard || voiceButtons.empty() || !voiceButtons.front()) return;
+  size_t baseCount = 0;
+  const std::vector<VoiceSlot> slots = VoiceSlots(*unitsoundBoard, baseCount);
+  CL_UnitDetail_VoiceButton* first = voiceButtons.front().Get();
+  const int32_t columns = std::max(voiceColumns, 1);
+  while (voiceButtons.size() < slots.size()) {
+    auto* copy = engine::Object::Instantiate(first, first->transform()->parent());
+    const int32_t i = static_cast<int32_t>(voiceButtons.size());
+    if (auto* rect = copy->gameObject()->GetComponent<engine::RectTransform>()) {
+      auto* from = first->gameObject()->GetComponent<engine::RectTransform>();
+      engine::Vector2 position = from ? from->anchoredPosition() : engine::Vector2{};
+      position.x += voiceCellSize.x * static_cast<float>(i % columns);
+      position.y -= voiceCellSize.y * static_cast<float>(i / columns);
+      rect->anchoredPosition(position);
+    }
+    voiceButtons.emplace_back(copy);
+  }
+  if (voiceRequireLevelData.empty()) ReadVoiceRequireLevels();
+  engine::Ref<CL_UnitDetail> self(this);
+  for (size_t i = 0; i < voiceButtons.size(); ++i) {
+    CL_UnitDetail_VoiceButton* b = voiceButtons[i].Get();
+    if (!b) continue;
+    if (i >= slots.size()) {
+      b->gameObject()->SetActive(false);
+      continue;
+    }
+    const VoiceSlot& slot = slots[i];
+    CB_UnitSoundboard::ClipPtr clip = slot.Entry ? slot.Entry->clip : nullptr;
+    // A favorability voice plays only once the unit's favorability reaches its level.
+    std::optional<int32_t> need;
+    if (slot.Favorability && i - baseCount < voiceRequireLevelData.size()) need = voiceRequireLevelData[i - baseCount];
+    b->Setup(slot.Label, [self, clip, need] {
+      CL_UnitDetail* p = self.Get();
+      if (!p || !clip || (need && p->favorabilityLevel_ < *need)) return;
+      p->PlayVoice(clip);
+    });
+    b->SetLocked(false);
+    if (need) {
+      b->SetLabel(CLocalizationManager::GetFormattedString("Lobby.TeamFormation.UnitDetail.Voice_Favorability", {*need}));
+      b->SetLocked(favorabilityLevel_ < *need);
+    }
+    // A fixed voice the board lacks keeps its place, so the favorability voices follow the fixed ones.
+    if (IUI_Button* button = b->Button.Get()) button->SetEnable(clip != nullptr);
+    if (engine::Text* label = b->btnLabel.Get()) {
+      engine::Color c = label->color();
+      c.a = clip ? 1.0f : 0.45f;
+      label->color(c);
+    }
+    b->gameObject()->SetActive(true);
+  }
+}
+
+void CL_UnitDetail::PlayVoice(const CB_UnitSoundboard::ClipPtr& clip) {
+  if (!clip) return;
+  if (!_show2D)
+    if (CL_UnitDetail_3DController* viewer = Unit3DController.Get(); viewer && viewer->UnitView()) {
+      viewer->playCVAndReact(clip);
+      return;
+    }
+  SpeakInBubble(clip);
+}
+
+void CL_UnitDetail::SpeakInBubble(const CB_UnitSoundboard::ClipPtr& clip) {
+  if (!clip) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlayVoice(clip);
+  if (CUI_Dialog* bubble = Dialog.Get()) {
+    bubble->gameObject()->SetActive(true);
+    bubble->Show(UnitDetailText("Unit." + _unitId + ".Name"), UnitDetailText("Unit." + _unitId + ".Subtitles." + clip->name),
+                 clip->length + 1.0f);
+  }
+}
+
+void CL_UnitDetail::PlayDetailVoice() {
+  if (!unitsoundBoard) return;
+  CB_UnitSoundboard::ClipPtr clip = unitsoundBoard->GetRandomClipById("Unit Detail", lastDetailClip_);
+  if (!clip) return;
+  lastDetailClip_ = clip;
+  SpeakInBubble(clip);
 }
 
 void CL_UnitDetail::OpenSkillDetail(int32_t kind) {
@@ -271,6 +432,8 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   for (const auto& cell : {UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin, UnitCV, UnitIllust}) FitProfileCell(cell.Get());
   UnitDetailSetText(Paragraph, UnitDetailLineBreaks(UnitDetailText("Unit." + id + ".Desc")));
   SetUpFavorabilityDescs(*data, id, level.m_FavorabilityLevel);
+  favorabilityLevel_ = level.m_FavorabilityLevel;
+  LoadVoices();
 
   if (CL_Unit3DStageController* stage = unit3DStageController.Get()) stage->SetVisual(data->m_rarity, true, data->DefaultClass());
   if (setUpStarted_)
@@ -371,6 +534,11 @@ bool CL_UnitDetail::Page(int32_t direction) {
 
 void CL_UnitDetail::show2D(bool show) {
   Bind();
+  // A line spoken in one mode does not go on in the other.
+  if (show != _show2D) {
+    if (CUI_Dialog* bubble = Dialog.Get()) bubble->gameObject()->SetActive(false);
+    if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->stopCVAndReact();
+  }
   _show2D = show;
   UnitDetailSetActive(FullImageWrap, show);
   UnitDetailSetActive(Unit3DWrap, !show);

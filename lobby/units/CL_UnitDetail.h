@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/units/CB_UnitSoundboard.h"
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
@@ -22,6 +24,10 @@ class CB_UnitData;
 class CL_SkillBox;
 class CL_UnitDetail_SkillDetailPanel;
 class CL_UnitDetail_ExtraDescObject;
+class CL_UnitDetail_VoiceButton;
+class CUI_Dialog;
+template <class T>
+class CLoadHelper;
 class CL_StatusBox;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
@@ -63,6 +69,18 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   // The height of one description row, for stacking the copies.
   float extraDescRowHeight = 60.0f;
 
+  // The voice list: the buttons' parent, the buttons (the first is the template of the others),
+  // the cell one button takes and the buttons to a row. The detail voice plays over the picture.
+  engine::Ref<engine::GameObject> voiceBtnTrs;
+  std::vector<engine::Ref<CL_UnitDetail_VoiceButton>> voiceButtons;
+  engine::Vector2 voiceCellSize{360.0f, 56.0f};
+  int32_t voiceColumns = 5;
+  engine::Ref<IUI_Button> PlaySoundButton;
+  // The speech bubble of the 2D art and of the detail voice.
+  engine::Ref<CUI_Dialog> Dialog;
+  // The favorability levels the favorability voices need, in order (game constant).
+  std::vector<int32_t> voiceRequireLevelData;
+
   bool ShouldShowStoryContent = true;
   bool ShouldShowAccessoryButton = true;
 
@@ -91,6 +109,23 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   // the nearest integer with halves to even.
   static int32_t ProfileFontSize(float width, const std::string& text, int32_t maxSize);
 
+  // One slot of the voice list: its label (a voice id, "Turn Start" numbered), the clip, none for a
+  // fixed slot the sound board lacks, and whether it is a favorability voice.
+  struct VoiceSlot {
+    std::string Label;
+    const CB_UnitSoundboard::Entry* Entry = nullptr;
+    bool Favorability = false;
+  };
+  // Every "Turn Start" numbered from 1, "Char Get" when the board has it, the eight fixed voices,
+  // then the favorability voices the board has; baseCount is the number before these.
+  static std::vector<VoiceSlot> VoiceSlots(const CB_UnitSoundboard& board, size_t& baseCount);
+  // The list for the loaded sound board.
+  void SetUpVoiceList();
+  // A random "Unit Detail" voice, another than the last when there is one.
+  void PlayDetailVoice();
+  void PlayVoice(const CB_UnitSoundboard::ClipPtr& clip);
+  const std::shared_ptr<CB_UnitSoundboard>& SoundBoard() const { return unitsoundBoard; }
+
   const std::string& UnitId() const { return _unitId; }
   const std::string& FriendUserId() const { return _friendUserId; }
   bool UnitWithoutOwner() const { return _unitWithoutOwner; }
@@ -102,6 +137,7 @@ class CL_UnitDetail : public engine::MonoBehaviour {
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
   bool SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> record, engine::MonoBehaviour* host);
@@ -109,8 +145,17 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   void FitProfileCell(engine::Text* cell);
   void SetUpFavorabilityDescs(const CB_UnitData& data, const std::string& unitId, int32_t favorabilityLevel);
 
+  void LoadVoices();
+  // Plays the clip on the voice channel with its name and subtitle in the panel's bubble.
+  void SpeakInBubble(const CB_UnitSoundboard::ClipPtr& clip);
+  void ReadVoiceRequireLevels();
+
   bool bound_ = false;
   bool _show2D = false;
+  std::shared_ptr<CB_UnitSoundboard> unitsoundBoard;
+  std::shared_ptr<CLoadHelper<CB_UnitSoundboard>> soundboardLoader;
+  CB_UnitSoundboard::ClipPtr lastDetailClip_;
+  int32_t favorabilityLevel_ = 1;
   std::vector<std::string> _unitIdList;
   std::string _unitId, _friendUserId;
   bool _unitWithoutOwner = false;

@@ -22,6 +22,9 @@
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
+#include "lobby/shell/CUI_Dialog.h"
+#include "lobby/units/CL_UnitDetail_VoiceButton.h"
+#include "services/audio/CAudioManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "services/CLocalizationManager.h"
@@ -84,6 +87,34 @@ TEST(UnitDetailProfileTest, ACellsFontFitsItsWidthUpToTheLargestSize) {
   } cases[] = {{160, "Aria", 40}, {160, "Al", 48}, {102.5f, "Hello", 20}, {112.5f, "Hello", 22},
                {160, "艾莉亚剑", 40}, {160, "", 48}};
   for (const auto& c : cases) EXPECT_EQ(CL_UnitDetail::ProfileFontSize(c.width, c.text, 48), c.expected) << c.text;
+}
+
+TEST(UnitDetailVoiceListTest, TurnStartsAreNumberedFixedSlotsKeepTheirPlaceAndFavorabilityVoicesFollow) {
+  auto clip = [](const char* name) {
+    auto c = std::make_shared<engine::AudioClip>();
+    c->name = name;
+    return std::shared_ptr<const engine::AudioClip>(c);
+  };
+  CB_UnitSoundboard board;
+  board.entries = {{"Favorability 4", clip("f4"), ""}, {"Turn Start", clip("t1"), ""}, {"Victory", clip("v"), ""},
+                   {"Turn Start", clip("t2"), ""}, {"Favorability 2", clip("f2"), ""}, {"Turn Start", clip("t3"), ""}};
+  size_t base = 0;
+  auto slots = CL_UnitDetail::VoiceSlots(board, base);
+  std::vector<std::string> labels, clips;
+  for (const auto& slot : slots) {
+    labels.push_back(slot.Label);
+    clips.push_back(slot.Entry ? slot.Entry->clip->name : "-");
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Turn Start1", "Turn Start2", "Turn Start3", "Heal", "Char Ultimate", "Target Dead",
+                                              "Dead", "Revival", "Victory", "Level Up", "Trip", "Favorability 2", "Favorability 4"}));
+  EXPECT_EQ(clips, (std::vector<std::string>{"t1", "t2", "t3", "-", "-", "-", "-", "-", "v", "-", "-", "f2", "f4"}));
+  EXPECT_EQ(base, 11u) << "no joining voice: the favorability voices start after the eight fixed ones";
+  board.entries.push_back({"Char Get", clip("g"), ""});
+  slots = CL_UnitDetail::VoiceSlots(board, base);
+  EXPECT_EQ(base, 12u);
+  EXPECT_EQ(slots[3].Label, "Char Get");
+  EXPECT_EQ(CL_UnitDetail_VoiceButton::LabelId("Turn Start1"), "Lobby.TeamFormation.UnitDetail.Voice_TurnStart1");
+  EXPECT_EQ(CL_UnitDetail_VoiceButton::LabelId("Char Ultimate"), "Lobby.TeamFormation.UnitDetail.Voice_CharUltimate");
 }
 
 class UnitDetailPageTest : public playertest::LocalServerFixture {
@@ -329,6 +360,56 @@ TEST_F(UnitDetailPageTest, FavorabilityDescriptionsShowOnceTheirLevelIsReachedAn
     ASSERT_TRUE(panel->SetUpUnit(id, CUnitLevel(1), manager));
     EXPECT_FALSE(Active(panel->extraParagraphTrs)) << id;
   }
+}
+
+TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoiceDoesNotPlay) {
+  CL_UnitDetailPage::GotToUnitDetailWithoutOwner("_Unit_Aria", CUnitLevel(1));
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_EQ(panel->UnitId(), "_Unit_Aria");
+  ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr; }));
+  // The sample board: two turn starts, the fixed voices (some missing), two favorability voices
+  // that need favorability 1 and 5.
+  std::vector<std::string> shown;
+  for (const auto& ref : panel->voiceButtons)
+    if (CL_UnitDetail_VoiceButton* b = ref.Get(); b && b->gameObject()->activeSelf())
+      shown.push_back(b->Label() + (b->IsLocked() ? " locked" : "") + (b->Button->IsEnabled() ? "" : " off"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Turn start 1", "Turn start 2", "Healed off", "Ultimate off", "Foe down off",
+                                             "Defeated", "Revived off", "Victory", "Level up", "Journey off", "Bond Lv 1",
+                                             "Bond Lv 5 locked"}));
+  const engine::AudioSource& voice = CGlobalManager::AudioManager()->audioSource_Voice;
+  panel->voiceButtons[1]->Press();
+  ASSERT_TRUE(voice.LastOneShot());
+  EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_turn2");
+  panel->voiceButtons[11]->Press();
+  EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_turn2") << "a locked favorability voice stays silent";
+  panel->voiceButtons[10]->Press();
+  EXPECT_EQ(voice.LastOneShot()->name, "voice_unit_aria_bond1");
+  // Over the 2D art the line shows in the panel's bubble with the unit's name and its subtitle.
+  panel->show2D(false);
+  panel->show2D(true);
+  EXPECT_FALSE(panel->Dialog->gameObject()->activeSelf()) << "a switch of mode ends the line";
+  panel->voiceButtons[1]->Press();
+  EXPECT_TRUE(panel->Dialog->gameObject()->activeSelf());
+  panel->Dialog->CompleteAllShowTweenNow();
+  EXPECT_EQ(panel->Dialog->Name->text(), "Aria");
+  EXPECT_EQ(panel->Dialog->Message->text(), "Stay behind me.");
+  panel->show2D(false);
+  EXPECT_FALSE(panel->Dialog->gameObject()->activeSelf()) << "switching to the model ends the bubble";
+  // The detail voice takes the other of its two lines each time.
+  panel->PlayDetailVoice();
+  const std::string first = voice.LastOneShot()->name;
+  panel->PlayDetailVoice();
+  EXPECT_NE(voice.LastOneShot()->name, first);
+  EXPECT_EQ(first.rfind("voice_unit_aria_detail", 0), 0u);
+
+  // A unit with a shorter list hides the buttons it does not need.
+  ASSERT_TRUE(panel->SetUpUnit("_Unit_Bram", CUnitLevel(1), manager));
+  ASSERT_TRUE(StepUntil([&] { return panel->SoundBoard() != nullptr; }));
+  size_t active = 0;
+  for (const auto& ref : panel->voiceButtons) active += ref->gameObject()->activeSelf() ? 1 : 0;
+  EXPECT_EQ(active, 9u) << "one turn start and the eight fixed voices";
 }
 
 TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheSceneBehindBackOnExit) {

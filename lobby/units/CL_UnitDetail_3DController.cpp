@@ -280,7 +280,15 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::string& voiceId) {
     engine::Debug::Log("unit sound board not found, abort play CV & dialog & face animation");
     return;
   }
-  std::shared_ptr<const engine::AudioClip> clip = soundboard_->GetRandomClipById(voiceId, lastPlayedAudioClip_);
+  playCVAndReact(soundboard_->GetRandomClipById(voiceId, lastPlayedAudioClip_));
+}
+
+void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engine::AudioClip>& clip) {
+  CB_UnitViewRef* view = unitView_.Get();
+  if (!view || !unitData_) {
+    engine::Debug::Log("unit GameObject not found, abort play CV & dialog & face animation");
+    return;
+  }
   if (!clip) {
     engine::Debug::Log("Audio clip is null, abort play CV & dialog & face animation");
     return;

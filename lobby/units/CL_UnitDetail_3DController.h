@@ -98,6 +98,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   // A random clip of the id (not the last one played when another exists) with its subtitle,
   // the talking face and the eyes on the camera; only a log line when something is missing.
   void playCVAndReact(const std::string& voiceId);
+  // The same for one given clip (a line chosen from the voice list).
+  void playCVAndReact(const std::shared_ptr<const engine::AudioClip>& clip);
   void stopCVAndReact();
   // The automatic turning waits again from now.
   void KeepCharNotRotateForAMoment() { unHoldingTimeSinceLastMouseUp = 0.0f; }

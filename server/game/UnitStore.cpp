@@ -42,8 +42,9 @@ const std::pair<const char*, int32_t> kStartingMaterials[] = {
     {"_Item_ExpElixir", 5},      {"_Item_Manual_Sword", 1}, {"_Item_Manual_Shield", 1}, {"_Item_Manual_Bow", 1},
     {"_Item_StarShard", 5},      {"_Item_BreakStone", 1}};
 // Accessory copies beyond those the starting units wear: a second cape, free to put on another
-// unit, and a head piece only Cael may wear.
-const std::pair<const char*, int32_t> kStartingAccessories[] = {{"_Item_Acc_Cape", 1}, {"_Item_Acc_Halo", 1}};
+// unit, a head piece only Cael may wear and a frame of the unit's thumbnails.
+const std::pair<const char*, int32_t> kStartingAccessories[] = {
+    {"_Item_Acc_Cape", 1}, {"_Item_Acc_Halo", 1}, {"_Item_Frame_Gold", 1}};
 int32_t SpareCopies(const std::string& id) {
   for (const auto& [spare, quantity] : kStartingAccessories)
     if (id == spare) return quantity;

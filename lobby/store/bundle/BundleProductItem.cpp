@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
+#include "battle/core/CUnitLevel.h"
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
 #include "engine/ui/Image.h"
 #include "lobby/store/CL_StorePage_PackItem.h"
 #include "lobby/store/IProductPurchaseHandler.h"
+#include "lobby/weapons/accessories/AccessoryData.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
@@ -27,6 +33,61 @@ void CardShow(const engine::Ref<engine::GameObject>& go, bool show) {
 }
 
 }  // namespace
+
+void BundleItemView::Awake() {
+  // Each copy subscribes to its own button.
+  previewSubscription_ = 0;
+  engine::Ref<BundleItemView> self(this);
+  if (IUI_Button* b = _previewButton.Get())
+    previewSubscription_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (BundleItemView* v = self.Get()) v->ShowAccessoryPreview(v->_accessoryId, v->_previewUnitId);
+    });
+}
+
+void BundleItemView::OnDestroy() {
+  if (previewSubscription_)
+    if (IUI_Button* b = _previewButton.Get()) b->OnPressed.Remove(previewSubscription_);
+}
+
+void BundleItemView::SetAccessoryPreviewActive(bool enable) {
+  _enable = enable;
+  if (IUI_Button* b = _previewButton.Get()) b->gameObject()->SetActive(enable);
+}
+
+void BundleItemView::SetAccessoryPreviewData(const std::string& accessoryId, const std::string& previewUnitId) {
+  if (IUI_Button* b = _previewButton.Get()) {
+    _accessoryId = accessoryId;
+    AccessoryDataCache* cache = CGlobalManager::AccessoryDataCache();
+    b->gameObject()->SetActive(_enable && cache && cache->GetData(accessoryId));
+  }
+  _previewUnitId = previewUnitId;
+}
+
+void BundleItemView::ShowAccessoryPreview(const std::string& accessoryId, const std::string& unitId) {
+  AccessoryDataCache* cache = CGlobalManager::AccessoryDataCache();
+  std::shared_ptr<AccessoryData> accessory = cache ? cache->GetData(accessoryId) : nullptr;
+  if (!accessory) {
+    CLog::Warn("No accessory " + accessoryId + " to preview", "BundleItemView");
+    return;
+  }
+  std::string unit = unitId;
+  // A look made for its own units is previewed on the first of them; a look that names none
+  // falls back to the unit the card names.
+  if (accessory->Type == "Skin3D" && !accessory->UnitWhitelist.empty()) unit = accessory->UnitWhitelist.front();
+  CUnitLevel level;
+  level.m_UnitLevel = level.m_SkillLevel = level.m_Passive1Level = level.m_Passive2Level = 1;
+  level.m_DefenseLevel = level.m_FavorabilityLevel = 1;
+  auto record = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord(unit, level, CPlayerInfo::EOwnership::SELF, nullptr);
+  if (!record) {
+    CLog::Warn("No unit " + unit + " to preview the accessory " + accessoryId + " on", "BundleItemView");
+    return;
+  }
+  record->AccessoryIds.clear();
+  if (CAccessoryPreview* preview = _accessoryPreview.Get()) {
+    preview->Setup(record, accessory, true);
+    preview->Show(true, true);
+  }
+}
 
 void BundleItemView::Set(const std::string& itemId) {
   _itemId = itemId;
@@ -82,11 +143,14 @@ void BundleProductItem::Clear() {
 }
 
 void BundleProductItem::SetData(std::shared_ptr<const ProductData> productData, std::shared_ptr<const BundleSale> sale,
-                                std::weak_ptr<IProductPurchaseHandler> controller) {
+                                std::weak_ptr<IProductPurchaseHandler> controller, engine::Ref<CAccessoryPreview> accessoryPreview,
+                                const std::string& previewUnitId) {
   gameObject()->SetActive(true);
   _productData = std::move(productData);
   _sale = std::move(sale);
   _controller = std::move(controller);
+  _accessoryPreview = std::move(accessoryPreview);
+  if (!previewUnitId.empty()) _previewUnitId = previewUnitId;
   if (!_productData) return;
   const auto& info = _productData->item;
 
@@ -150,6 +214,9 @@ void BundleProductItem::SetData(std::shared_ptr<const ProductData> productData, 
     slot->gameObject()->SetActive(true);
     slot->Set(c.ItemId);
     slot->SetText(CompositeFormat::Format("x {0}", c.Quantity));
+    slot->SetAccessoryPreview(_accessoryPreview);
+    slot->SetAccessoryPreviewActive(_enableAccessoryPreview);
+    slot->SetAccessoryPreviewData(c.ItemId, _previewUnitId);
     const bool checked = std::find(_itemExistedCheckList.begin(), _itemExistedCheckList.end(), c.ItemId) != _itemExistedCheckList.end();
     slot->SetItemExist(checked && inventory.ItemExist(c.ItemId, Inventory::EItemType::item, Inventory::EInventoryType::REGULAR));
   }

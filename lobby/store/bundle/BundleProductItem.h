@@ -17,31 +17,52 @@
 #include "lobby/store/ProductData.h"
 #include "net/GameEvent.h"
 
+class CAccessoryPreview;
 class CItemView;
 class CLocalization_UIText;
 class IProductPurchaseHandler;
 class IUI_Button;
 
-// One content item of a card: the item's view, its count and the owned mark.
+// One content item of a card: the item's view, its count, the owned mark and, for an accessory,
+// the button that previews a unit wearing it.
 class BundleItemView : public engine::Cloneable<BundleItemView, engine::MonoBehaviour> {
  public:
   engine::Ref<CItemView> _itemView;
+  engine::Ref<IUI_Button> _previewButton;
   engine::Ref<engine::Text> _gotMessage;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(BundleItemView, _itemView), CLIENT_FIELD(BundleItemView, _gotMessage)};
+    return record::FieldList{CLIENT_FIELD(BundleItemView, _itemView), CLIENT_FIELD(BundleItemView, _previewButton),
+                             CLIENT_FIELD(BundleItemView, _gotMessage)};
   }
 
   void Set(const std::string& itemId);
   void SetText(const std::string& text);
   // Owned: the owned text shows and the item is dimmed to half brightness.
   void SetItemExist(bool owned);
+  void SetAccessoryPreview(engine::Ref<CAccessoryPreview> preview) { _accessoryPreview = std::move(preview); }
+  void SetAccessoryPreviewActive(bool enable);
+  // The button shows only for an id the accessory catalogue knows, while previews are allowed.
+  void SetAccessoryPreviewData(const std::string& accessoryId, const std::string& previewUnitId);
+  // A level-1 stand-in that no inventory holds wears the accessory in the preview: the first unit
+  // a look made for its own units names, else the given unit.
+  void ShowAccessoryPreview(const std::string& accessoryId, const std::string& unitId);
   const std::string& ItemId() const { return _itemId; }
   bool Owned() const { return _owned; }
+  const std::string& PreviewUnitId() const { return _previewUnitId; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
   std::string _itemId;
+  std::string _previewUnitId;
+  std::string _accessoryId;
+  engine::Ref<CAccessoryPreview> _accessoryPreview;
+  bool _enable = false;
   bool _owned = false;
+  int32_t previewSubscription_ = 0;
 };
 
 class BundleProductItem : public engine::Cloneable<BundleProductItem, engine::MonoBehaviour> {
@@ -66,6 +87,8 @@ class BundleProductItem : public engine::Cloneable<BundleProductItem, engine::Mo
   bool _enableDynamicLayout = false;
   engine::Ref<engine::RectTransform> _layoutRect;
   std::vector<LayoutTemplate> _layoutMapping;
+  bool _enableAccessoryPreview = false;
+  std::string _previewUnitId;
   bool _showPriceAfterSoldOut = false;
   std::string _remainingCountFormatLocalizationId;
   engine::Ref<engine::GameObject> PaidTokenGameObject;
@@ -79,13 +102,16 @@ class BundleProductItem : public engine::Cloneable<BundleProductItem, engine::Mo
                              CLIENT_FIELD(C, _disabledButton), CLIENT_FIELD(C, _soldOutMarker),
                              CLIENT_FIELD(C, _itemViews),     CLIENT_FIELD(C, _enableDynamicLayout),
                              CLIENT_FIELD(C, _layoutRect),    CLIENT_FIELD(C, _layoutMapping),
+                             CLIENT_FIELD(C, _enableAccessoryPreview), CLIENT_FIELD(C, _previewUnitId),
                              CLIENT_FIELD(C, _showPriceAfterSoldOut), CLIENT_FIELD(C, _remainingCountFormatLocalizationId),
                              CLIENT_FIELD(C, PaidTokenGameObject), CLIENT_FIELD(C, PaidTokenAmount),
                              CLIENT_FIELD(C, ExpireDateBacker)};
   }
 
+  // A preview unit id that is given and not empty replaces the card's own.
   void SetData(std::shared_ptr<const ProductData> productData, std::shared_ptr<const BundleSale> sale,
-               std::weak_ptr<IProductPurchaseHandler> controller);
+               std::weak_ptr<IProductPurchaseHandler> controller, engine::Ref<CAccessoryPreview> accessoryPreview = {},
+               const std::string& previewUnitId = {});
   // A card past its page's product count: hidden, and it forgets its product so that nothing
   // left from an earlier showing can be bought.
   void Clear();
@@ -103,6 +129,7 @@ class BundleProductItem : public engine::Cloneable<BundleProductItem, engine::Mo
  private:
   std::shared_ptr<const ProductData> _productData;
   std::weak_ptr<IProductPurchaseHandler> _controller;
+  engine::Ref<CAccessoryPreview> _accessoryPreview;
   std::shared_ptr<const BundleSale> _sale;
   std::vector<std::string> _itemExistedCheckList;
   bool _available = false;

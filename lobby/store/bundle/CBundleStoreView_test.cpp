@@ -20,12 +20,20 @@
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/store/bundle/BundleProductItem.h"
 #include "lobby/store/bundle/DailyBundleSale.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "lobby/store/bundle/SimpleBundleSale.h"
+#include "lobby/weapons/accessories/AccessoryData.h"
+#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "lobby/weapons/accessories/CAccessoryPreview.h"
+#include "battle/core/CUnitLevel.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/views/CUnitThumbView.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
@@ -181,6 +189,88 @@ TEST_F(BundleStoreTest, BuyingThroughACardRefreshesThePageUntilItsStockIsGone) {
   EXPECT_EQ(Store()->Controller()->SelectedSaleId(), std::optional<std::string>("bs_simple_01")) << "the tab stays selected";
   EXPECT_FALSE(Card(1)->_buyButton->IsEnabled()) << "the sold-out card cannot be pressed";
   EXPECT_TRUE(Card(0)->_buyButton->IsEnabled());
+}
+
+TEST_F(BundleStoreTest, AnAccessoryInAPackOffersAPreviewOfAUnitWearingIt) {
+  Open();
+  SimpleBundleSale* page = Page();
+  CAccessoryPreview* preview = page->_accessoryPreview.Get();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(preview->Shown());
+  // The treasure pack's gold and crystals are no accessories; its cape is.
+  BundleProductItem* pack = Card(2);
+  ASSERT_EQ(pack->_itemViews[2]->ItemId(), "_Item_Acc_Cape");
+  EXPECT_FALSE(pack->_itemViews[0]->_previewButton->gameObject()->activeSelf());
+  EXPECT_FALSE(pack->_itemViews[1]->_previewButton->gameObject()->activeSelf());
+  ASSERT_TRUE(pack->_itemViews[2]->_previewButton->gameObject()->activeSelf());
+
+  // The cape is worn by a level-1 stand-in of the card's unit, on its 3D stage, over the blur.
+  CL_TopMenu* top = lobby->TopMenu.Get();
+  CL_BottomMenu* bottom = lobby->BottomMenu.Get();
+  pack->_itemViews[2]->_previewButton->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(preview->Shown());
+  ASSERT_TRUE(preview->DisplayingUnit());
+  EXPECT_EQ(preview->DisplayingUnit()->UnitId, "_Unit_Aria");
+  EXPECT_EQ(preview->DisplayingUnit()->GetLevel().m_UnitLevel, 1);
+  EXPECT_EQ(preview->DisplayingUnit()->AccessoryIds, std::vector<std::string>{"_Item_Acc_Cape"});
+  EXPECT_TRUE(preview->InvUnit()->AccessoryIds.empty()) << "the stand-in itself wears nothing";
+  EXPECT_TRUE(preview->_unit3DWrap->activeSelf());
+  EXPECT_FALSE(preview->_questionMark->activeSelf());
+  EXPECT_FALSE(preview->_unitThumbViewRoot->activeSelf());
+  EXPECT_FALSE(top->IsShowedBar());
+  EXPECT_FALSE(top->BackButton->IsShowed());
+  EXPECT_FALSE(bottom->IsShowMenuButton());
+  EXPECT_TRUE(preview->Loading3D()) << "the model loads on the lobby manager";
+
+  // The dark background closes it and gives the lobby's bars back.
+  preview->_black->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_FALSE(preview->Shown());
+  EXPECT_FALSE(preview->_unit3DWrap->activeSelf());
+  EXPECT_TRUE(top->IsShowedBar());
+  EXPECT_TRUE(top->BackButton->IsShowed());
+  EXPECT_TRUE(bottom->IsShowMenuButton());
+
+  // A look made for one unit is worn by that unit whatever unit the card names.
+  pack->_itemViews[2]->ShowAccessoryPreview("_Skin3D_Cael_Night", "_Unit_Aria");
+  StepFrames(2);
+  EXPECT_EQ(preview->DisplayingUnit()->UnitId, "_Unit_Cael");
+  EXPECT_TRUE(preview->_unit3DWrap->activeSelf());
+  // A 2D look shows on the unit's large thumbnail; the 3D holder stays hidden.
+  pack->_itemViews[2]->ShowAccessoryPreview("_Skin2D_Aria_Summer", "_Unit_Aria");
+  StepFrames(2);
+  EXPECT_TRUE(preview->Shown());
+  EXPECT_TRUE(preview->_unitThumbViewRoot->activeSelf());
+  EXPECT_FALSE(preview->_unit3DWrap->activeSelf());
+  EXPECT_EQ(preview->_unitThumbView->FrameSize(), CUnitThumbView::EFrameSize::LARGE);
+  // A frame shows on the unit's thumbnail too.
+  auto aria = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord("_Unit_Aria", CUnitLevel{}, CPlayerInfo::EOwnership::SELF);
+  preview->Setup(aria, CGlobalManager::AccessoryDataCache()->GetData("_Item_Frame_Gold"), true);
+  EXPECT_EQ(preview->DisplayingUnit()->AccessoryIds, std::vector<std::string>{"_Item_Frame_Gold"});
+  EXPECT_TRUE(preview->_unitThumbViewRoot->activeSelf());
+  EXPECT_FALSE(preview->_unit3DWrap->activeSelf());
+  // The page's own hiding closes the preview with it.
+  page->Show(false, false);
+  EXPECT_FALSE(preview->Shown());
+  page->Show(true, true);
+  StepFrames(2);
+
+  // A unit without design data: the question mark, and the store's show still shows the overlay.
+  auto stranger = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord("_Unit_Nobody", CUnitLevel{}, CPlayerInfo::EOwnership::SELF);
+  ASSERT_TRUE(stranger);
+  auto cape = CGlobalManager::AccessoryDataCache()->GetData("_Item_Acc_Cape");
+  preview->Setup(stranger, cape, true);
+  preview->Show(true, true);
+  StepFrames(2);
+  EXPECT_TRUE(preview->Shown());
+  EXPECT_TRUE(preview->_unit3DWrap->activeSelf());
+  EXPECT_TRUE(preview->_questionMark->activeSelf());
+  // A pack's id the catalogue lacks offers no preview, and asking for one changes nothing.
+  pack->_itemViews[2]->SetAccessoryPreviewData("_Item_NoSuchThing", "_Unit_Aria");
+  EXPECT_FALSE(pack->_itemViews[2]->_previewButton->gameObject()->activeSelf());
+  pack->_itemViews[2]->ShowAccessoryPreview("_Item_NoSuchThing", "_Unit_Aria");
+  EXPECT_EQ(preview->InvUnit(), stranger);
 }
 
 TEST_F(BundleStoreTest, AnExpiredSaleClosesItsPageAndGoesBackOncePerShowing) {

@@ -16,6 +16,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
+#include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "net/CGameServer.h"
 #include "services/CLocalizationManager.h"
 #include "story/CSpriteAsset.h"
@@ -31,8 +32,15 @@ std::string SaleParamText(const std::shared_ptr<BundleSale>& sale, std::string_v
 
 }  // namespace
 
-void SimpleBundleSale::Init(std::shared_ptr<DefaultBundleStoreController>, std::shared_ptr<BundleSale> sale) {
+void SimpleBundleSale::Init(std::shared_ptr<DefaultBundleStoreController> controller, std::shared_ptr<BundleSale> sale) {
   if (CUI_Transition* t = _transition.Get()) t->Show(false, false);
+  // The store's menus make way for the preview while it shows.
+  if (CAccessoryPreview* preview = _accessoryPreview.Get()) {
+    std::weak_ptr<DefaultBundleStoreController> weak = controller;
+    preview->SetOnShow([weak](bool show, bool animate) {
+      if (auto c = weak.lock()) c->HideMenu(show, animate);
+    });
+  }
   SetBackgroundSprite(SaleParamText(sale, "BackgroundSpriteId"));
   SetUnitSetSprite(SaleParamText(sale, "BackgroundUnitId"));
   _countdownFormatLocalizationId = SaleParamText(sale, "CountdownFormatLocalizationId");
@@ -60,7 +68,7 @@ engine::IEnumerator SimpleBundleSale::SetUp(std::shared_ptr<DefaultBundleStoreCo
   for (size_t i = 0; i < _productItems.size(); ++i)
     if (BundleProductItem* card = _productItems[i].Get()) {
       if (i < _products.size())
-        card->SetData(_products[i], _sale, handler);
+        card->SetData(_products[i], _sale, handler, _accessoryPreview);
       else
         card->Clear();
     }
@@ -70,6 +78,7 @@ engine::IEnumerator SimpleBundleSale::SetUp(std::shared_ptr<DefaultBundleStoreCo
 void SimpleBundleSale::Show(bool show, bool) {
   if (show) _expiryHandled = false;
   if (CUI_Transition* t = _transition.Get()) t->Show(show, show);
+  if (CAccessoryPreview* preview = _accessoryPreview.Get()) preview->Show(false, false);
 }
 
 std::array<std::string, 4> SimpleBundleSale::CountdownArguments(std::chrono::milliseconds left) {

@@ -17,6 +17,7 @@
 #include "lobby/store/bundle/BundleProductItem.h"
 #include "lobby/store/bundle/BundleSalePageView.h"
 
+class CAccessoryPreview;
 class CUI_Transition;
 
 class SimpleBundleSale : public engine::Cloneable<SimpleBundleSale, BundleSalePageView> {
@@ -26,12 +27,15 @@ class SimpleBundleSale : public engine::Cloneable<SimpleBundleSale, BundleSalePa
   engine::Ref<engine::Text> _countdown;
   engine::Ref<engine::Image> _backgroundImage;
   engine::Ref<engine::Image> _unitImage;
+  engine::Ref<CAccessoryPreview> _accessoryPreview;
   std::vector<engine::Ref<BundleProductItem>> _productItems;
 
   static constexpr auto Fields() {
     using C = SimpleBundleSale;
-    return record::FieldList{CLIENT_FIELD(C, _transition),     CLIENT_FIELD(C, _name),       CLIENT_FIELD(C, _countdown),
-                             CLIENT_FIELD(C, _backgroundImage), CLIENT_FIELD(C, _unitImage), CLIENT_FIELD(C, _productItems)};
+    return record::FieldList{CLIENT_FIELD(C, _transition),       CLIENT_FIELD(C, _name),
+                             CLIENT_FIELD(C, _countdown),        CLIENT_FIELD(C, _backgroundImage),
+                             CLIENT_FIELD(C, _unitImage),        CLIENT_FIELD(C, _accessoryPreview),
+                             CLIENT_FIELD(C, _productItems)};
   }
 
   void Init(std::shared_ptr<DefaultBundleStoreController> controller, std::shared_ptr<BundleSale> sale) override;

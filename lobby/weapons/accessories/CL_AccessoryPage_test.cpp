@@ -109,9 +109,9 @@ class AccessoryPageTest : public playertest::LocalServerFixture {
 TEST_F(AccessoryPageTest, TheListShowsHeldAccessoriesWithWornMarksAndGreysWhatTheUnitMayNotWear) {
   CL_AccessoryPage* page = Open("u1");
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->FilteredModels().size(), 4u);
+  ASSERT_EQ(page->FilteredModels().size(), 5u);
   auto entries = Entries(page);
-  ASSERT_EQ(entries.size(), 4u);
+  ASSERT_EQ(entries.size(), 5u);
   const struct {
     const char* id;
     bool worn, grey;
@@ -120,6 +120,7 @@ TEST_F(AccessoryPageTest, TheListShowsHeldAccessoriesWithWornMarksAndGreysWhatTh
       {"_Item_Ring_Ruby", true, false},
       {"_Item_Acc_Feather", false, false},
       {"_Item_Acc_Halo", false, true},
+      {"_Item_Frame_Gold", false, false},
   };
   for (const auto& r : rows) {
     ASSERT_TRUE(entries.count(r.id)) << r.id;
@@ -138,12 +139,14 @@ TEST_F(AccessoryPageTest, TheListShowsHeldAccessoriesWithWornMarksAndGreysWhatTh
   EXPECT_EQ(page->FilteredModels().size(), 3u);
   for (size_t i : {size_t{0}, size_t{2}}) toggles->UpdateActiveState(toggles->_multiStateButtons[i].Get(), false);
   StepFrames(1);
-  EXPECT_EQ(page->FilteredModels().size(), 4u);
+  EXPECT_EQ(page->FilteredModels().size(), 5u);
 
-  // Only head pieces.
+  // Only head pieces, only frames.
   page->SetFilter({"Head"});
   EXPECT_EQ(page->FilteredModels().size(), 2u);
   page->SetFilter({"UnitFrame"});
+  EXPECT_EQ(page->FilteredModels().size(), 1u);
+  page->SetFilter({"Skin2D"});
   EXPECT_TRUE(page->FilteredModels().empty());
   EXPECT_TRUE(Active(page->_emptyMarker));
 }
