@@ -87,11 +87,35 @@ TEST_F(StoryBuffTest, AStoryNoHookReleasesHandsTheBattleBackAfterTheBound) {
   engine::LogCapture log;
   auto record = Attach(R"(,"BlockAt_TurnStart":true)");
   auto& story = BuffOf<CB_Buff_Story>(record);
-  StepFrames(static_cast<int>(CB_Buff_Story::WAIT_BOUND / 0.016f) - 30);
+  // Far more game time than a move's bound: a player still reading holds the battle.
+  StepFrames(static_cast<int>(3 * CB_Buff_Story::WAIT_BOUND / 0.016f));
   EXPECT_FALSE(story.handedBack);
-  StepFrames(80);
+  AdvanceRealtime(CB_Buff_Story::STORY_BOUND - 3 * CB_Buff_Story::WAIT_BOUND - 2);
+  StepFrames(5);
+  EXPECT_FALSE(story.handedBack);
+  AdvanceRealtime(3);
+  StepFrames(30);
   EXPECT_TRUE(story.handedBack);
   EXPECT_TRUE(log.Contains("no block hook released the story"));
+}
+
+TEST_F(StoryBuffTest, ABlockHookWaitsForTheStoryUntilTheRealTimeBound) {
+  engine::LogCapture log;
+  auto record = Attach(R"(,"BlockAnimationQueue":false,"BlockAt_TurnStart":true)");
+  auto& story = BuffOf<CB_Buff_Story>(record);
+  StepFrames(40);
+  story.storyEnded = false;  // stands for a story the player is still reading
+  engine::IEnumerator hook = story.OnTurnStart();
+  ASSERT_TRUE(hook);
+  for (int i = 0; i < static_cast<int>(3 * CB_Buff_Story::WAIT_BOUND / 0.016f); ++i) {
+    Step();
+    ASSERT_TRUE(hook.MoveNext()) << "the turn start gave up after " << i << " frames of game time";
+  }
+  AdvanceRealtime(CB_Buff_Story::STORY_BOUND);
+  Step();
+  EXPECT_FALSE(hook.MoveNext());
+  EXPECT_TRUE(story.waitBlockEnded);
+  EXPECT_TRUE(log.Contains("did not end in time"));
 }
 
 TEST_F(StoryBuffTest, AMissingStoryRowIsLoggedAndTheBattleGoesOn) {
