@@ -159,9 +159,9 @@ engine::IEnumerator CB_Buff_Story::CEventBuff::Trigger() {
   }
   CB_Coroutine_Utility::Next(WaitAnimationFinish());
   return [](std::shared_ptr<CB_Buff_Story> keep, CEventBuff* record) -> engine::IEnumerator {
-    const float deadline = engine::Time::time() + WAIT_BOUND;
+    const float deadline = engine::Time::realtimeSinceStartup() + STORY_BOUND;
     while (record->wait) {
-      if (engine::Time::time() > deadline) {
+      if (engine::Time::realtimeSinceStartup() > deadline) {
         engine::Debug::LogWarning("[Story] the battle's queue did not play the buffs of the story event \"" +
                                   record->EventName + "\" in time; the story goes on");
         record->wait = false;
