@@ -501,6 +501,17 @@ TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStageIntoTheNextChapter)
     } else {
       EXPECT_NE(out.find("Run: back in the lobby after stage " + id), std::string::npos) << tail;
     }
+    if (id == "_Stage_C1S2") {
+      // The second wave's golem tells its story, whose last line wakes it in the battle: its
+      // speech bubble shows while the story holds the battle, with no wait given up.
+      const auto told = out.find("Run: the battle tells the story _Story_C1S2: 4 lines");
+      ASSERT_NE(told, std::string::npos) << tail;
+      const auto bubble = out.find("the speech bubble of unit ", told);
+      EXPECT_NE(bubble, std::string::npos) << tail;
+      EXPECT_LT(bubble, out.find("Run: battle ended: WIN", told)) << tail;
+      EXPECT_EQ(out.find("[Story] the battle's queue did not play"), std::string::npos) << tail;
+      EXPECT_EQ(out.find("[Story] no step is registered"), std::string::npos) << tail;
+    }
     if (out.find("Run: the next stage _Stage_C1S5 is locked") != std::string::npos) {
       waited = true;
       EXPECT_EQ(id, "_Stage_C1S3") << "the last cleared battle is played while 1-5 waits";

@@ -157,6 +157,8 @@ void QvStory_BGImageController::UpdateBGImage(const CB_StoryDialogData& line, co
   }
   engine::RawImage* image = BGRenderer.Get();
   if (line.isSetToBGClear()) {
+    // What was drawn before the story (a battle, frozen and blurred) shows through.
+    if (engine::Camera* cam = storyMainCamera.Get()) cam->clearFlags(engine::CameraClearFlags::Depth);
     if (image) image->enabled(false);
     isUpdateBGImageFinished = true;
     return;
@@ -176,6 +178,7 @@ void QvStory_BGImageController::UpdateBGImage(const CB_StoryDialogData& line, co
     return;
   }
   if (image) image->enabled(true);
+  if (engine::Camera* cam = storyMainCamera.Get()) cam->clearFlags(engine::CameraClearFlags::SolidColor);
   const float screenAspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(engine::Screen::height(), 1));
   const float zoom = data->autoMinimumScaleFitToScreen ? FittedZoom(screenAspect) : data->defaultScale;
   engine::Ref<QvStory_BGImageController> self(this);

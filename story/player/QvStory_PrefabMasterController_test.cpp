@@ -25,6 +25,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "story/CB_StoryData.h"
 #include "story/player/QvStory_BGImageController.h"
@@ -559,6 +560,26 @@ TEST_F(StoryPlayerTest, SpawnedEffectsAndDeleteIds) {
 
 // A story shakes its camera the same way on every run: the offsets come from the camera's own
 // seeded generator, whatever else drew from the engine's shared one meanwhile.
+// "Clear" takes the background away: the picture off and the story camera clearing only depth,
+// so what lies behind the story (a battle) shows through; the step finishes at once.
+TEST_F(StoryPlayerTest, ClearingTheBackgroundLetsTheSceneBehindShowThrough) {
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs: [{BGImageSwitchTo: Clear, Dialog: \"One.\"}]\n");
+  ASSERT_TRUE(player);
+  QvStory_BGImageController* bg = player->BGImageController.Get();
+  ASSERT_TRUE(bg);
+  engine::RawImage* picture = bg->BGRenderer.Get();
+  engine::Camera* camera = bg->storyMainCamera.Get();
+  ASSERT_TRUE(picture && camera);
+  // As a background shown by an earlier line leaves them.
+  camera->clearFlags(engine::CameraClearFlags::SolidColor);
+  picture->enabled(true);
+  ASSERT_EQ(player->allConcreteDialogs.size(), 1u);
+  bg->StartUpdateToDialog(player->allConcreteDialogs[0]);
+  EXPECT_FALSE(picture->enabled());
+  EXPECT_EQ(camera->clearFlags(), engine::CameraClearFlags::Depth);
+  EXPECT_TRUE(bg->isUpdateBGImageFinished);
+}
+
 TEST_F(StoryPlayerTest, CameraShakesRepeatOnEveryRun) {
   auto shakePath = [this](int sharedDraws) {
     for (int i = 0; i < sharedDraws; ++i) (void)engine::Random::value();

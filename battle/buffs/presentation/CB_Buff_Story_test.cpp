@@ -15,6 +15,9 @@ namespace {
 using unittest::BuffOf;
 using unittest::Params;
 
+// The bound a single move's animation gets: a story outlasts it.
+constexpr float kMoveBound = 10.0f;
+
 class StoryBuffTest : public presentationtest::Fixture {
  protected:
   void SetUp() override {
@@ -87,11 +90,35 @@ TEST_F(StoryBuffTest, AStoryNoHookReleasesHandsTheBattleBackAfterTheBound) {
   engine::LogCapture log;
   auto record = Attach(R"(,"BlockAt_TurnStart":true)");
   auto& story = BuffOf<CB_Buff_Story>(record);
-  StepFrames(static_cast<int>(CB_Buff_Story::WAIT_BOUND / 0.016f) - 30);
+  // Far more game time than a move's bound: a player still reading holds the battle.
+  StepFrames(static_cast<int>(3 * kMoveBound / 0.016f));
   EXPECT_FALSE(story.handedBack);
-  StepFrames(80);
+  AdvanceRealtime(CB_Buff_Story::STORY_BOUND - 3 * kMoveBound - 2);
+  StepFrames(5);
+  EXPECT_FALSE(story.handedBack);
+  AdvanceRealtime(3);
+  StepFrames(30);
   EXPECT_TRUE(story.handedBack);
   EXPECT_TRUE(log.Contains("no block hook released the story"));
+}
+
+TEST_F(StoryBuffTest, ABlockHookWaitsForTheStoryUntilTheRealTimeBound) {
+  engine::LogCapture log;
+  auto record = Attach(R"(,"BlockAnimationQueue":false,"BlockAt_TurnStart":true)");
+  auto& story = BuffOf<CB_Buff_Story>(record);
+  StepFrames(40);
+  story.storyEnded = false;  // stands for a story the player is still reading
+  engine::IEnumerator hook = story.OnTurnStart();
+  ASSERT_TRUE(hook);
+  for (int i = 0; i < static_cast<int>(3 * kMoveBound / 0.016f); ++i) {
+    Step();
+    ASSERT_TRUE(hook.MoveNext()) << "the turn start gave up after " << i << " frames of game time";
+  }
+  AdvanceRealtime(CB_Buff_Story::STORY_BOUND);
+  Step();
+  EXPECT_FALSE(hook.MoveNext());
+  EXPECT_TRUE(story.waitBlockEnded);
+  EXPECT_TRUE(log.Contains("did not end in time"));
 }
 
 TEST_F(StoryBuffTest, AMissingStoryRowIsLoggedAndTheBattleGoesOn) {
@@ -114,6 +141,33 @@ TEST_F(StoryBuffTest, AStoryEventAttachesItsBuffsAndGoesOnOnceTheQueueHasPlayedT
   StepFrames(2);
   EXPECT_FALSE(trigger.MoveNext()) << "the queue played the event's step";
   EXPECT_FALSE(story->StoryPlayer()->TriggerEvent("Unknown"));
+}
+
+TEST_F(StoryBuffTest, AStoryEventWaitsForAQueueStillPlayingUntilTheRealTimeBound) {
+  engine::LogCapture log;
+  auto record = Attach(R"(,"BlockAnimationQueue":false,"EventBuff":[{"EventName":"Boom","Buff":[{"Type":"TestProbe"}]}])");
+  auto story = std::static_pointer_cast<CB_Buff_Story>(record->m_buff());
+  StepFrames(25);
+  ASSERT_TRUE(story->StoryPlayer());
+  // A step ahead of the event's in the queue that has not ended (an entrance still playing).
+  CB_Coroutine::Next(CB_Coroutine::Priority({-1}), []() -> engine::IEnumerator {
+    for (;;) co_yield nullptr;
+  }());
+  engine::IEnumerator trigger = story->StoryPlayer()->TriggerEvent("Boom");
+  ASSERT_TRUE(trigger);
+  // Frames stepped faster than real time (a fast-stepped client): game time alone ends nothing.
+  for (int i = 0; i < static_cast<int>(3 * kMoveBound / 0.016f); ++i) {
+    Step(0.016f, 0.0);
+    ASSERT_TRUE(trigger.MoveNext()) << "the event gave up after " << i << " frames of game time";
+  }
+  AdvanceRealtime(CB_Buff_Story::STORY_BOUND - 2);
+  Step();
+  ASSERT_TRUE(trigger.MoveNext()) << "a queue still playing holds the event up to the bound";
+  AdvanceRealtime(3);
+  Step();
+  EXPECT_FALSE(trigger.MoveNext());
+  EXPECT_TRUE(log.Contains("did not play the buffs of the story event \"Boom\""));
+  CB_Coroutine::Instance()->KillAllCoroutine();
 }
 
 TEST_F(StoryBuffTest, AResumedBattleDropsTheStoryAndItsRowsAreCollected) {
