@@ -15,7 +15,6 @@
 #include "data/CDatabase.h"
 #include "assets/CAssetLoader.h"
 #include "engine/assets/ObjectTemplate.h"
-#include "engine/ui/Canvas.h"
 #include "lobby/team/CL_UnitLevelUp.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "net/CGameServer.h"
@@ -107,31 +106,6 @@ engine::IEnumerator ShowCollectedItems(Branch::Items items) {
   auto closed = std::make_shared<bool>(false);
   ui->ShowItemGetDisplay(items, true, [closed](bool) { *closed = true; });
   while (!*closed) co_yield nullptr;
-}
-
-// One unit's level-up popup over everything, shown until the player taps it away; the popup goes
-// two seconds after it is hidden, when its closing animation has played.
-engine::IEnumerator ShowUnitLevelUp(const engine::ObjectTemplate& popupTemplate, std::string unitId, int32_t before,
-                                    int32_t after) {
-  engine::GameObject* go = popupTemplate.Instantiate();
-  CL_UnitLevelUp* popup = go ? go->GetComponent<CL_UnitLevelUp>() : nullptr;
-  if (!popup) {
-    if (go) engine::Object::Destroy(go);
-    co_return;
-  }
-  if (engine::Canvas* canvas = go->GetComponent<engine::Canvas>()) {
-    canvas->sortingOrder(1);
-  }
-  auto closed = std::make_shared<bool>(false);
-  engine::Ref<CL_UnitLevelUp> made(popup);
-  std::function<void()> onClose = [closed] { *closed = true; };
-  co_yield popup->SetUp(std::move(unitId), before, after, onClose);
-  if (CL_UnitLevelUp* shown = made.Get()) shown->Show(true, true);
-  while (!*closed && made) co_yield nullptr;
-  if (CL_UnitLevelUp* shown = made.Get()) {
-    shown->Show(false, true);
-    engine::Object::Destroy(shown->gameObject(), 2.0f);
-  }
 }
 
 }  // namespace
@@ -392,7 +366,7 @@ engine::IEnumerator Branch::ShowSummary(Items items, std::vector<UnitCacheData> 
       CLog::Error(std::string("The unit level-up popup ") + CL_UnitLevelUp::kTemplateId + " could not be loaded", kCategory);
       continue;
     }
-    auto shown = ShowUnitLevelUp(*loader.obj, unit->UnitId, cache.levelBefore, now);
+    auto shown = CL_UnitLevelUp::PlayOnce(*loader.obj, unit->UnitId, cache.levelBefore, now, nullptr, 1);
     co_yield shown;
   }
 }

@@ -1,5 +1,7 @@
 #include "lobby/team/CL_UnitLevelUp.h"
 
+#include "engine/ui/Canvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -166,6 +168,30 @@ void CL_UnitLevelUp::OnTap() {
     callback();
   }
   IsEnded = true;
+}
+
+engine::IEnumerator CL_UnitLevelUp::PlayOnce(const engine::ObjectTemplate& popupTemplate, std::string unitId, int32_t levelBefore,
+                                             int32_t levelAfter, engine::Transform* parent, std::optional<int32_t> sortingOrder) {
+  engine::GameObject* go = popupTemplate.Instantiate();
+  CL_UnitLevelUp* popup = go ? go->GetComponent<CL_UnitLevelUp>() : nullptr;
+  if (!popup) {
+    if (go) engine::Object::Destroy(go);
+    co_return;
+  }
+  if (parent) go->transform()->SetParent(parent, false);
+  if (sortingOrder)
+    if (engine::Canvas* canvas = go->GetComponent<engine::Canvas>()) canvas->sortingOrder(*sortingOrder);
+  auto closed = std::make_shared<bool>(false);
+  engine::Ref<CL_UnitLevelUp> made(popup);
+  // A named callback: a lambda made inside the suspending expression would be a temporary of it.
+  std::function<void()> onClose = [closed] { *closed = true; };
+  co_yield popup->SetUp(std::move(unitId), levelBefore, levelAfter, onClose);
+  if (CL_UnitLevelUp* shown = made.Get()) shown->Show(true, true);
+  while (!*closed && made) co_yield nullptr;
+  if (CL_UnitLevelUp* shown = made.Get()) {
+    shown->Show(false, true);
+    engine::Object::Destroy(shown->gameObject(), 2.0f);
+  }
 }
 
 engine::IEnumerator CL_UnitLevelUp::SetUp(std::string unitId, int32_t levelBefore, int32_t levelAfter,

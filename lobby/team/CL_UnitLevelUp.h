@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -120,6 +121,10 @@ class CL_UnitLevelUp : public engine::MonoBehaviour {
   engine::IEnumerator SetUp(std::string unitId, int32_t levelBefore, int32_t levelAfter, std::function<void()> callback);
   void Show(bool show, bool anim);
   bool IsEnded = false;
+  // One popup made from the template (under the parent when one is given), shown until the
+  // player taps it away; it goes two seconds after it is hidden, once its closing has played.
+  static engine::IEnumerator PlayOnce(const engine::ObjectTemplate& popupTemplate, std::string unitId, int32_t levelBefore,
+                                      int32_t levelAfter, engine::Transform* parent, std::optional<int32_t> sortingOrder);
 
   // The hooks the popup's animation calls by name.
   void DisableCollider();

@@ -396,22 +396,8 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::LevelUpPopup(std::string unitId, in
     CLog::Error(std::string("The unit level-up popup ") + CL_UnitLevelUp::kTemplateId + " could not be loaded");
     co_return;
   }
-  engine::GameObject* go = loader.obj->Instantiate();
-  CL_UnitLevelUp* popup = go ? go->GetComponent<CL_UnitLevelUp>() : nullptr;
-  if (!popup) {
-    if (go) engine::Object::Destroy(go);
-    co_return;
-  }
-  if (CL_UnitBredPage* page = UnitBredPage.Get()) go->transform()->SetParent(page->transform()->parent(), false);
-  auto closed = std::make_shared<bool>(false);
-  engine::Ref<CL_UnitLevelUp> made(popup);
-  // A named callback: a lambda made inside the suspending expression would be a temporary of it.
-  std::function<void()> onClose = [closed] { *closed = true; };
-  co_yield popup->SetUp(std::move(unitId), before, after, onClose);
-  if (CL_UnitLevelUp* shown = made.Get()) shown->Show(true, true);
-  while (!*closed && made) co_yield nullptr;
-  if (CL_UnitLevelUp* shown = made.Get()) {
-    shown->Show(false, true);
-    engine::Object::Destroy(shown->gameObject(), 2.0f);
-  }
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  auto shown = CL_UnitLevelUp::PlayOnce(*loader.obj, std::move(unitId), before, after,
+                                        page ? page->transform()->parent() : nullptr, std::nullopt);
+  co_yield shown;
 }
