@@ -479,3 +479,30 @@ TEST_F(PurchaseHandlersTest, TheWinterBingoOpensOnlyFreeCellsOnItsCardAndResetsO
   EXPECT_FALSE(reset()->isError());
   EXPECT_FALSE(cell("1", R"({"x":2,"y":2})")->isError());
 }
+
+TEST_F(PurchaseHandlersTest, TheWinterPassIsBoughtOnceForItsOwnPriceAndNeverOrderedAgain) {
+  auto buy = [&](const std::string& count) {
+    return Send("UserPurchase/API_item", {{"productId", "_Product_EventPass_Winter"}, {"count", count}, {"buyInShop", "true"}});
+  };
+  // The money offer is asked of a player whose age is known.
+  EXPECT_FALSE(Send("UserPurchaseMeta/API_setBirthday", {{"birthday", "0"}})->isError());
+  EXPECT_EQ(buy("1")->err, "ERROR_MAGIC_BAR_NOT_ENOUGH");
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddMagicBars(t, std::stoll(player_), 2000, 0);
+    });
+  }
+  const std::string rich = Holdings();
+  EXPECT_EQ(buy("2")->err, "ERROR_BAD_FIELD");
+  EXPECT_EQ(Holdings(), rich);
+  auto bought = buy("1");
+  ASSERT_FALSE(bought->isError()) << bought->ToString();
+  const std::string after = Holdings();
+  EXPECT_NE(after, rich);
+  // Held once, the pass is sold no more: not for bars, not for money.
+  EXPECT_EQ(buy("1")->err, "ERROR_ALREADY_PURCHASED");
+  EXPECT_EQ(Send("UserPurchase/API_initIAPDovrel", {{"productId", "_IAP_EventPass_Winter"}, {"payChannel", "app"}})->err,
+            "ERROR_ALREADY_PURCHASED");
+  EXPECT_EQ(Holdings(), after);
+}
