@@ -4,6 +4,8 @@
 
 #include "battle/actions/CB_ActionNode.h"
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -19,12 +21,20 @@
 #include "engine/loop/YieldInstruction.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/hud/CBUI_UnitQueue.h"
+#include "battle/input/CBUI_ActionSelection.h"
+#include "battle/input/CBUI_ViewControl.h"
+#include "battle/units/CB_Skill.h"
+#include "battle/views/CB_UnitView.h"
+#include "core/base/CLog.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "services/audio/CAudioManager.h"
@@ -112,7 +122,9 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   ReadUISetting(unit);
   m_showHpNumber = m_uiSetting.ShowHpNumber;
   const float radius = unit->m_radius.engineUnit();
-  if (m_uiSetting.HudRadius == 0.0f) m_clickRadius = 0.0f;
+  m_size = radius;
+  m_clickEnabled = m_uiSetting.HudRadius != 0.0f;
+  if (!m_clickEnabled) m_clickRadius = 0.0f;
   else m_clickRadius = m_uiSetting.HudRadius > 0.0f ? m_uiSetting.HudRadius : radius;
   m_unitCircle = unit->unitData && unit->unitData->m_targetable && radius > 0.0f && m_uiSetting.ShowUnitCircle;
   _hpMax = unit->GetStatusInt("HpMax", 0);
@@ -140,8 +152,26 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
 void CBFI_HUD::Update() {
   // The arc eases towards the hit points (or the preview) in game time.
   const float k = std::clamp(engine::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
-  const float target = static_cast<float>(showHpPreview ? _hpPreview : _hp);
-  _lastHP += (target - _lastHP) * k;
+  if (showHpPreview) {
+    _lastHP += (static_cast<float>(_hpPreview) - _lastHP) * k;
+  } else {
+    const float hp = static_cast<float>(_hp);
+    const float tolerance = std::max(1e-6f * std::max(std::fabs(_lastHP), std::fabs(hp)),
+                                     8.0f * std::numeric_limits<float>::min());
+    if (std::fabs(_lastHP - hp) >= tolerance || _lastHpMax != _hpMax) {
+      _lastHP += (hp - _lastHP) * k;
+      if (std::fabs(hp - _lastHP) < 1.0f) _lastHP = hp;
+      _lastHpMax = _hpMax;
+      // Outside the player's choice the number counts along with the arc; while choosing, the
+      // player reads the exact value at once.
+      if (m_showHpNumber) {
+        const CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+        m_hpText = !selection || selection->InActionSelection()
+                       ? std::to_string(_hp)
+                       : std::to_string(static_cast<int32_t>(std::nearbyint(_lastHP)));
+      }
+    }
+  }
   CycleBuffs();
 }
 
@@ -207,6 +237,7 @@ void CBFI_HUD::DrawPiece() {
     engine::GameObject* made = engine::Object::Instantiate(look, layer);
     if (!made) return;
     made->name("Hud " + std::to_string(m_unitid));
+    WireInfoButtons(made);
     m_piece = engine::Ref<engine::GameObject>(made);
     m_pieceParts.assign(kHudPieceParts, {});
     for (size_t i = 0; i < kHudPieceParts; ++i)
@@ -236,7 +267,10 @@ void CBFI_HUD::DrawPiece() {
     CBUI_Utility::SetActive(preview->gameObject(), showHpPreview);
     preview->fillAmount(_hpMax > 0 ? static_cast<float>(_hp) / static_cast<float>(_hpMax) : 0.0f);
   }
-  if (engine::Image* skill = image(kSkillBar)) skill->fillAmount(m_skillFraction * 2.0f);
+  if (engine::Image* skill = image(kSkillBar)) {
+    skill->fillAmount(m_skillFraction * 2.0f);
+    skill->color(SkillBarColorNow());
+  }
   if (engine::Image* circle = image(kCircle))
     circle->color(m_team == EB_Team::Player1 || m_team == EB_Team::Player2 ? engine::Color(0.3f, 0.6f, 1.0f, 0.8f)
                                                                            : engine::Color(1.0f, 0.35f, 0.3f, 0.8f));
@@ -246,7 +280,8 @@ void CBFI_HUD::DrawPiece() {
     CBUI_Utility::SetActive(object(kBuff0 + static_cast<size_t>(i)), i == shownBuff);
   const bool bars = m_unitCircle;
   const bool hpBar = bars && m_uiSetting.ShowHpBar;
-  for (size_t ring : {kCircle, kSkillBarBase, kSkillBar}) CBUI_Utility::SetActive(object(ring), bars);
+  CBUI_Utility::SetActive(object(kCircle), bars);
+  for (size_t ring : {kSkillBarBase, kSkillBar}) CBUI_Utility::SetActive(object(ring), bars && m_skillShown);
   for (size_t ring : {kHpBarBase, kHpBar, kHpNum, kHpNumBack}) CBUI_Utility::SetActive(object(ring), hpBar);
   if (!hpBar) CBUI_Utility::SetActive(object(kHpPreviewBar), false);
   CBUI_Utility::SetActive(object(kLevelWarning), m_levelWarning);
@@ -329,14 +364,43 @@ void CBFI_HUD::StopHpPreview() {
 
 void CBFI_HUD::UpdateSkillBar(const std::shared_ptr<CB_UnitObject>& unit) {
   std::shared_ptr<CB_UnitObject> u = unit;
-  if (!u)
-    if (CB_Manager* manager = CB_Manager::Instance(); manager && manager->WorldData())
-      u = manager->WorldData()->GetUnitObject(m_unitid);
-  m_skillFraction = 0.0f;
-  if (!u || u->m_skill.empty() || !u->m_skill.front()) return;
-  const auto& skill = u->m_skill.front();
-  if (skill->FullCoolDown > 0)
-    m_skillFraction = std::clamp(static_cast<float>(skill->Charge()) / static_cast<float>(skill->FullCoolDown), 0.0f, 1.0f) * 0.5f;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!u && manager && manager->WorldData()) u = manager->WorldData()->GetUnitObject(m_unitid);
+  if (!u) return;
+  std::optional<std::string> lockedBy;
+  if (manager && manager->LevelParam()) lockedBy = manager->LevelParam()->GetString("PlayerSkillLockedBy", "OWNER");
+  const bool skillLocked =
+      CB_Skill::Locked(u->GetStatusBool("SkillLocked", false), u->Ownership, u->IsOwnerGuildMember, lockedBy);
+  // The arc shows the first usable skill proper; other unlocked entries (cards kept as skills)
+  // are passed over.
+  std::shared_ptr<CB_Skill> shown;
+  if (!skillLocked)
+    for (const auto& skill : u->m_skill) {
+      if (!skill) continue;
+      auto data = CDatabase::Action().GetData(skill->Actionid);
+      if (!data) {
+        CLog::Info("Cannot found skill: " + skill->Actionid, "CBFI_HUD");
+        return;
+      }
+      if (data->m_category == EActionCategory::SKILL) {
+        shown = skill;
+        break;
+      }
+    }
+  m_skillShown = shown != nullptr;
+  if (!shown) return;
+  const float c = shown->FullCoolDown == 0 ? 1.0f
+                                           : static_cast<float>(shown->Charge()) / static_cast<float>(shown->FullCoolDown);
+  lastSkillCharge = c;
+  m_skillFraction = std::clamp(c, 0.0f, 1.0f) * 0.5f;
+}
+
+engine::Color CBFI_HUD::SkillBarColorNow() const {
+  if (lastSkillCharge < 1.0f) return SkillBarColor;
+  const float t = std::clamp(std::sin(SkillBarFlickTimeFactor * engine::Time::unscaledTime()), 0.0f, 1.0f);
+  const engine::Color& a = SkillBarColor;
+  const engine::Color& b = SkillBarFullFlickColor;
+  return engine::Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
 }
 
 void CBFI_HUD::_InnerSelect(int32_t selectionMode) { (void)selectionMode; }
@@ -362,17 +426,71 @@ void CBFI_HUD::UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32
                unit->GetStatusInt("SP", 0) - extraSp - action->SPCost(unit) >= 0;
 }
 
-void CBFI_HUD::ShowLocator(bool show) { m_locator = show; }
+void CBFI_HUD::ShowLocator(bool show) {
+  m_locator = show;
+  if (!show) {
+    m_clickHeight = 0.8f;
+    m_clickRadius = 0.7f * m_size;
+    return;
+  }
+  // The acting player unit is easier to grab: its whole size, and taller.
+  CB_Manager* manager = CB_Manager::Instance();
+  if (manager && manager->IsCurrentUnit(m_unitid) && m_team == EB_Team::Player1 && m_size > 0.0f) {
+    m_clickHeight = 1.2f;
+    m_clickRadius = m_size;
+  }
+}
+
+void CBFI_HUD::ShowShowUnitInfoBtn(bool show) {
+  m_infoBtn = show;
+  if (!m_view || !m_view->unitObject()) {
+    CLog::Error("UnitView.unitObject == null!!", "CBFI_HUD");
+    return;
+  }
+  if (CBUI_UnitQueue* queue = CBUI_UnitQueue::Instance()) queue->SetTargetedUnit(show, m_unitid);
+}
+
+void CBFI_HUD::WireInfoButtons(engine::GameObject* piece) {
+  auto button = [piece](const char* path) -> CUI_UGUIButton* {
+    engine::Transform* part = piece->transform()->Find(path);
+    return part ? part->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
+  };
+  if (CUI_UGUIButton* hide = button("ShowUnitInfo/HideUnitInfoBtn"))
+    hide->OnDown.Add([this](IUI_Button*) {
+      m_infoBtn = false;
+      if (CBUI_UnitQueue* queue = CBUI_UnitQueue::Instance()) queue->SetTargetedUnit(false, m_unitid);
+    });
+  CUI_UGUIButton* open = button("ShowUnitInfo/ShowUnitInfoBtn");
+  if (!open) return;
+  // Holding the button keeps the camera still, so the press is not taken for a drag of the view.
+  open->OnDown.Add([](IUI_Button*) {
+    if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
+  });
+  open->OnUp.Add([](IUI_Button*) {
+    if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
+  });
+  open->OnPressed.Add([this](IUI_Button*) {
+    m_infoBtn = false;
+    if (CBUI_UnitQueue* queue = CBUI_UnitQueue::Instance()) queue->SetTargetedUnit(false, m_unitid);
+    if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
+    CB_Manager* manager = CB_Manager::Instance();
+    auto unit = manager && manager->WorldData() ? manager->WorldData()->GetUnitObject(m_unitid) : nullptr;
+    if (CBUI_Manager* ui = CBUI_Manager::Instance(); ui && unit) ui->ShowUnitInfo(true, unit);
+  });
+}
 
 void CBFI_HUD::Show(bool show) { m_shown = show; }
 
 engine::IEnumerator CBFI_HUD::OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn) {
-  (void)turn;
+  if (m_view) m_view->Select(CB_UnitView::ESelectionMode::CurrentTurn);
+  if (turn) UpdateMoveCount(turn->m_currentUnit(), 0);
   co_return;
 }
 
 engine::IEnumerator CBFI_HUD::OnSelfTurnEnded(std::shared_ptr<CB_TurnData> turn) {
   (void)turn;
+  if (m_view) m_view->Select(CB_UnitView::ESelectionMode::None);
+  m_moveable = false;
   co_return;
 }
 
@@ -395,4 +513,12 @@ engine::IEnumerator CBFI_HUD::OnAfterAnyUnitAction(std::shared_ptr<CB_UnitObject
   co_return;
 }
 
-engine::IEnumerator CBFI_HUD::OnTick() { co_return; }
+engine::IEnumerator CBFI_HUD::OnTick() {
+  // The arc follows the charge in the order the battle's steps are shown, not when the tick
+  // changed the true world.
+  engine::Ref<CBFI_HUD> self(this);
+  CB_Coroutine_Utility::Next(CB_Coroutine_Utility::InnerWaitAnim([self] {
+    if (CBFI_HUD* hud = self.Get()) hud->UpdateSkillBar(nullptr);
+  }));
+  co_return;
+}

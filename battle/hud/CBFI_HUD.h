@@ -58,8 +58,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void OnDestroy() override;
   void ShowAllGraphics(bool show) override;
   bool GraphicsShown() const { return m_graphics; }
-  // The button that opens the unit's information panel.
-  void ShowShowUnitInfoBtn(bool show) { m_infoBtn = show; }
+  // The info-button panel over the unit, and the unit's mark in the turn-order bar with it.
+  void ShowShowUnitInfoBtn(bool show);
   bool UnitInfoBtnShown() const { return m_infoBtn; }
   void SetUp(CB_UnitView* view);
   // Refreshes from the unit's state: team, hit points and their number, buff icons, skill charge.
@@ -77,6 +77,9 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void StopHpPreview();
   void UpdateSkillBar(const std::shared_ptr<CB_UnitObject>& unit);
   void UpdateMoveCount(bool canMove) { m_moveable = canMove; }
+  // The skill arc's colour now: flickering towards the full colour while the skill is charged.
+  engine::Color SkillBarColorNow() const;
+  bool SkillBarShown() const { return m_skillShown; }
 
   int32_t unitid() const { return m_unitid; }
   int32_t Hp() const { return _hp; }
@@ -114,8 +117,13 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // From the field root's template: the range rings and the parts a move preview carries.
   engine::Ref<CBFI_HUD_ActionArea> ActionArea;
   engine::Ref<engine::GameObject> MovableParts;
+  engine::Color SkillBarColor{1.0f, 0.8f, 0.2f, 1.0f};
+  engine::Color SkillBarFullFlickColor{1.0f, 1.0f, 1.0f, 1.0f};
+  float SkillBarFlickTimeFactor = 5.0f;
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts)};
+    return record::FieldList{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts),
+                             CLIENT_FIELD(CBFI_HUD, SkillBarColor), CLIENT_FIELD(CBFI_HUD, SkillBarFullFlickColor),
+                             CLIENT_FIELD(CBFI_HUD, SkillBarFlickTimeFactor)};
   }
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
@@ -131,8 +139,9 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   bool UnitCircleShown() const { return m_unitCircle; }
   bool HpBarShown() const { return m_uiSetting.ShowHpBar; }
   // The pointer target: off for a HUD radius of 0; the setting's radius, or the unit's own.
-  bool ClickEnabled() const { return m_clickRadius > 0.0f; }
+  bool ClickEnabled() const { return m_clickEnabled; }
   float ClickRadius() const { return m_clickRadius; }
+  float ClickHeight() const { return m_clickHeight; }
   // The mark over an enemy more than two levels above the player's strongest unit.
   bool LevelWarningShown() const { return m_levelWarning; }
   // The buff icon slot shown now while several cycle (each for 1.5 s), or -1 for none.
@@ -168,6 +177,13 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   CUnitReader::CUnitUISetting m_uiSetting;
   bool m_unitCircle = true;
   float m_clickRadius = 0.0f;
+  float m_clickHeight = 0.8f;
+  bool m_clickEnabled = false;
+  float m_size = -1.0f;
+  float lastSkillCharge = -1.0f;
+  bool m_skillShown = false;
+  int32_t _lastHpMax = 0;
+  void WireInfoButtons(engine::GameObject* piece);
   bool m_levelWarning = false;
   int32_t m_buffIndex = 0;
   float m_buffTimer = 0.0f;

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
+#include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBFI_HUD_Text.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
+#include "battle/input/CBUI_ActionSelection.h"
+#include "battle/units/CB_Skill.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
@@ -268,6 +274,113 @@ TEST_F(FieldHudLookTest, SeveralBuffIconsTakeTurnsOneAtATime) {
   }
   engine::Time::timeScale(1.0f);
   EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0, 1}));
+}
+
+// The skill arc shows the first skill proper of the unit (entries of other categories are passed
+// over), hides without one, and flickers towards its full colour once charged.
+TEST_F(FieldHudLookTest, TheSkillArcFollowsTheFirstSkillProperAndFlickersWhenCharged) {
+  // Her card comes first among her skills and is passed over for the skill proper.
+  ASSERT_EQ(unit->m_skill.size(), 2u);
+  auto card = unit->m_skill[0];
+  auto skill = unit->m_skill[1];
+  ASSERT_TRUE(card && skill);
+  ASSERT_EQ(card->Actionid, "_Action_Slash");
+  skill->FullCoolDown = 4;
+  skill->MaxCharge = 4;
+  skill->Charge(1);
+  field->UpdateHud(unit);
+  Step();
+  EXPECT_TRUE(field->SkillBarShown());
+  EXPECT_FLOAT_EQ(field->SkillBarFraction(), 0.5f / static_cast<float>(skill->FullCoolDown));
+  EXPECT_TRUE(Shown("Hud/SkillBar"));
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    const engine::Color c = Part<engine::Image>(field->ScreenPiece(), "Hud/SkillBar")->color();
+    ASSERT_FLOAT_EQ(c.g, field->SkillBarColor.g) << "not charged: no flicker, frame " << i;
+  }
+  skill->Charge(skill->FullCoolDown);
+  field->UpdateHud(unit);
+  float brightest = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    Step();
+    brightest = std::max(brightest, Part<engine::Image>(field->ScreenPiece(), "Hud/SkillBar")->color().b);
+  }
+  EXPECT_FLOAT_EQ(field->SkillBarFraction(), 0.5f);
+  EXPECT_GT(brightest, field->SkillBarColor.b + 0.3f) << "a charged skill flickers towards the full colour";
+  unit->m_skill = {card};
+  field->UpdateHud(unit);
+  Step();
+  EXPECT_FALSE(field->SkillBarShown());
+  EXPECT_FALSE(Shown("Hud/SkillBar"));
+  EXPECT_FALSE(Shown("Hud/SkillBarBase"));
+}
+
+// Outside the player's choice the number counts down with the arc; while choosing it reads the
+// exact value at once.
+TEST_F(FieldHudLookTest, TheHitPointNumberCountsWithTheArcOutsideTheChoice) {
+  auto* selection = engine::GameObject::Create("Selection")->AddComponent<CBUI_ActionSelection>();
+  ASSERT_EQ(CBUI_ActionSelection::Instance(), selection);
+  ASSERT_FALSE(selection->InActionSelection());
+  const int32_t full = unit->m_hp;
+  ASSERT_GT(full, 100);
+  unit->m_hp = full - 100;
+  field->UpdateHud(unit);
+  Step();
+  const int32_t shown = std::stoi(field->HpText());
+  EXPECT_LT(shown, full);
+  EXPECT_GT(shown, full - 100) << "the number counts along with the arc";
+  EXPECT_EQ(shown, static_cast<int32_t>(std::nearbyint(field->HpBarFraction() * 2.0f * static_cast<float>(field->HpMax()))));
+  StepFrames(120);
+  EXPECT_EQ(field->HpText(), std::to_string(full - 100)) << "and lands on the hit points";
+  EXPECT_FLOAT_EQ(field->HpBarFraction() * 2.0f * static_cast<float>(field->HpMax()), static_cast<float>(full - 100));
+}
+
+// The locator's click target: the acting player unit is easier to grab than the others.
+TEST_F(FieldHudLookTest, HidingTheLocatorNarrowsTheClickTarget) {
+  const float size = unit->m_radius.engineUnit();
+  ASSERT_GT(size, 0.0f);
+  field->ShowLocator(false);
+  EXPECT_FLOAT_EQ(field->ClickHeight(), 0.8f);
+  EXPECT_FLOAT_EQ(field->ClickRadius(), 0.7f * size);
+  // The acting player unit: its whole size, and taller.
+  CB_Manager* manager = CB_Manager::Instance();
+  ASSERT_TRUE(manager && manager->IsCurrentUnit(unit->m_id));
+  field->ShowLocator(true);
+  EXPECT_TRUE(field->LocatorShown());
+  EXPECT_FLOAT_EQ(field->ClickHeight(), 1.2f);
+  EXPECT_FLOAT_EQ(field->ClickRadius(), size);
+  // An enemy's locator leaves the narrow target.
+  unit->m_team = EB_Team::Enemy;
+  field->UpdateHud(unit);
+  field->ShowLocator(false);
+  field->ShowLocator(true);
+  EXPECT_FLOAT_EQ(field->ClickHeight(), 0.8f);
+  EXPECT_FLOAT_EQ(field->ClickRadius(), 0.7f * size);
+}
+
+// The info-button panel: its close button hides it; its open button hides it and opens the full
+// information of the unit. Without a unit view nothing reaches the turn-order bar.
+TEST_F(FieldHudLookTest, TheInfoButtonPanelOpensTheUnitsFullInformation) {
+  engine::GameObject* piece = field->ScreenPiece();
+  ASSERT_TRUE(piece);
+  auto* open = Part<CUI_UGUIButton>(piece, "ShowUnitInfo/ShowUnitInfoBtn");
+  auto* close = Part<CUI_UGUIButton>(piece, "ShowUnitInfo/HideUnitInfoBtn");
+  ASSERT_TRUE(open && close);
+  field->ShowShowUnitInfoBtn(true);
+  Step();
+  EXPECT_TRUE(Shown("ShowUnitInfo"));
+  close->CallOnDown();
+  Step();
+  EXPECT_FALSE(field->UnitInfoBtnShown());
+  EXPECT_FALSE(Shown("ShowUnitInfo"));
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  ASSERT_TRUE(manager);
+  ASSERT_FALSE(manager->IsUnitInfoShowing());
+  field->ShowShowUnitInfoBtn(true);
+  open->CallOnPressed();
+  Step();
+  EXPECT_FALSE(field->UnitInfoBtnShown());
+  EXPECT_TRUE(manager->IsUnitInfoShowing());
 }
 
 }  // namespace
