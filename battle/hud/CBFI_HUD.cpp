@@ -12,6 +12,7 @@
 #include "battle/actions/CB_Action.h"
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffData.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_UnitData.h"
@@ -190,7 +191,30 @@ void CBFI_HUD::CycleBuffs() {
   m_buffTimer = BUFF_CYCLE_TIME;
 }
 
-void CBFI_HUD::LateUpdate() { DrawPiece(); }
+void CBFI_HUD::LateUpdate() {
+  FaceCamera();
+  DrawPiece();
+}
+
+void CBFI_HUD::FaceCamera() {
+  auto report = [this](uint32_t bit, const char* message) {
+    if (m_facingReported & bit) return;
+    m_facingReported |= bit;
+    CLog::Error(message, "CBFI_HUD");
+  };
+  CB_Camera* camera = CB_Camera::Instance();
+  if (!camera) return report(1u, "CBFI_HUD: CB_Camera not exist");
+  engine::Transform* lead = TowardsCam.empty() ? nullptr : TowardsCam.front().Get();
+  if (!lead) return report(2u, "CBFI_HUD: TowardsCam[0] null");
+  const engine::Camera* main = camera->mainCamera.Get();
+  const engine::Transform* eye = main ? main->transform() : camera->transform();
+  // Only the camera's yaw, turned about: the parts stand upright and show their front to it.
+  const float yaw = eye->rotation().eulerAngles().y;
+  lead->rotation(engine::Quaternion::Euler(0.0f, yaw + 180.0f, 0.0f));
+  const engine::Quaternion facing = lead->rotation();
+  for (size_t i = 1; i < TowardsCam.size(); ++i)
+    if (engine::Transform* part = TowardsCam[i].Get()) part->rotation(facing);
+}
 
 namespace {
 

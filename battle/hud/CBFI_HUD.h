@@ -117,13 +117,15 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // From the field root's template: the range rings and the parts a move preview carries.
   engine::Ref<CBFI_HUD_ActionArea> ActionArea;
   engine::Ref<engine::GameObject> MovableParts;
+  // Parts that turn to face the battle camera each frame; the first leads, the others copy it.
+  std::vector<engine::Ref<engine::Transform>> TowardsCam;
   engine::Color SkillBarColor{1.0f, 0.8f, 0.2f, 1.0f};
   engine::Color SkillBarFullFlickColor{1.0f, 1.0f, 1.0f, 1.0f};
   float SkillBarFlickTimeFactor = 5.0f;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts),
                              CLIENT_FIELD(CBFI_HUD, SkillBarColor), CLIENT_FIELD(CBFI_HUD, SkillBarFullFlickColor),
-                             CLIENT_FIELD(CBFI_HUD, SkillBarFlickTimeFactor)};
+                             CLIENT_FIELD(CBFI_HUD, SkillBarFlickTimeFactor), CLIENT_FIELD(CBFI_HUD, TowardsCam)};
   }
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
@@ -184,6 +186,10 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   bool m_skillShown = false;
   int32_t _lastHpMax = 0;
   void WireInfoButtons(engine::GameObject* piece);
+  void FaceCamera();
+  // The facing faults already logged by this HUD (one bit each), so a missing camera or part is
+  // said once, not every frame.
+  uint32_t m_facingReported = 0;
   bool m_levelWarning = false;
   int32_t m_buffIndex = 0;
   float m_buffTimer = 0.0f;

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/render/Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/SampleBattleSupport.h"
@@ -381,6 +384,45 @@ TEST_F(FieldHudLookTest, TheInfoButtonPanelOpensTheUnitsFullInformation) {
   Step();
   EXPECT_FALSE(field->UnitInfoBtnShown());
   EXPECT_TRUE(manager->IsUnitInfoShowing());
+}
+
+// The facing parts of the shipped field root stand upright with their front to the battle camera;
+// without a camera, or without the leading part, the HUD says so once and turns nothing.
+TEST_F(FieldHudLookTest, TheFacingPartsTurnUprightTowardsTheCamera) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/battle/_fi_FieldUnitRoot.template.yaml";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("_fi_FieldUnitRoot", battletest::ReadFile(file), file, error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* root = tpl->Instantiate();
+  ASSERT_TRUE(root);
+  root->transform()->eulerAngles({0.0f, 30.0f, 0.0f});
+  CBFI_HUD* shipped = root->GetComponent<CBFI_HUD>();
+  ASSERT_TRUE(shipped);
+  ASSERT_EQ(shipped->TowardsCam.size(), 2u);
+  ASSERT_TRUE(shipped->TowardsCam[0].Get() && shipped->TowardsCam[1].Get());
+  {
+    engine::LogCapture logs;
+    StepFrames(3);
+    EXPECT_EQ(logs.Count(engine::LogType::Error, "CBFI_HUD: CB_Camera not exist"), 1u) << "said once";
+  }
+  engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+  engine::GameObject* arm = engine::GameObject::Create("Camera");
+  arm->transform()->SetParent(rigGo->transform(), false);
+  auto* rig = rigGo->AddComponent<CB_Camera>();
+  rig->mainCamera = engine::Ref<engine::Camera>(arm->AddComponent<engine::Camera>());
+  arm->transform()->eulerAngles({45.0f, 70.0f, 0.0f});
+  engine::LogCapture logs;
+  StepFrames(3);
+  // The bare HUD of the fixture has no facing part.
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "CBFI_HUD: TowardsCam[0] null"), 1u) << "said once";
+  const float yaw = arm->transform()->eulerAngles().y;
+  ASSERT_GT(std::fabs(arm->transform()->eulerAngles().x), 1.0f) << "the camera looks down";
+  for (const auto& part : shipped->TowardsCam) {
+    const engine::Vector3 e = part.Get()->eulerAngles();
+    EXPECT_NEAR(e.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fmod(e.y + 720.0f, 360.0f), std::fmod(yaw + 180.0f + 720.0f, 360.0f), 1e-2f);
+  }
 }
 
 }  // namespace
