@@ -24,6 +24,7 @@
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_ActionSelection.h"
+#include "battle/input/CBUI_CardBar.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/views/CB_UnitView.h"
@@ -106,14 +107,58 @@ bool CBFI_HUD::HudEventCallBack(EHudEvent event) {
 }
 
 bool CBFI_HUD::PressBegan(engine::Vector3 screenPosition, int32_t touchCount) {
+  m_calledMoveCard = false;
   if (touchCount <= 1) {
     m_hudEventData.downMousePos = screenPosition;
     m_hudEventData.downMousetime = engine::Time::realtimeSinceStartup();
   }
-  return HudEventCallBack(EHudEvent::MOUSE_DOWN);
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  if (selection && selection->IsPlayerControlling()) return true;
+  const bool agreed = HudEventCallBack(EHudEvent::MOUSE_DOWN);
+  CB_Manager* manager = CB_Manager::Instance();
+  if (agreed && touchCount <= 1 && selection && manager && manager->IsCurrentUnit(m_unitid)) {
+    m_calledMoveCard = true;
+    selection->UIEvent_MoveCard();
+  }
+  return agreed;
 }
 
-bool CBFI_HUD::PressEnded() { return HudEventCallBack(EHudEvent::MOUSE_UP); }
+bool CBFI_HUD::PressEnded(engine::Vector3 screenPosition, int32_t touchCount) {
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  // A press the player made while already choosing belongs to that choice.
+  if (!m_calledMoveCard && selection && selection->IsPlayerControlling()) return true;
+  if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->ShowCardInAction(true, true);
+  if (!HudEventCallBack(EHudEvent::MOUSE_UP)) return false;
+  const float held = engine::Time::realtimeSinceStartup() - m_hudEventData.downMousetime;
+  const float dx = screenPosition.x - m_hudEventData.downMousePos.x;
+  const float dy = screenPosition.y - m_hudEventData.downMousePos.y;
+  const float moved = std::sqrt(dx * dx + dy * dy);
+  CB_Manager* manager = CB_Manager::Instance();
+  const bool current = manager && manager->IsCurrentUnit(m_unitid);
+  CBUI_ViewControl* control = CBUI_ViewControl::Instance();
+  if (current && touchCount < 2) {
+    if (held > TAP_SECONDS || moved > TAP_PIXELS_CURRENT) {
+      if (control) control->StartViewControl();
+      return true;
+    }
+    StartCoroutine(ShowInfoButtonAtEndOfFrame());
+  } else if (!current) {
+    if (touchCount > 1 || held > TAP_SECONDS || moved >= TAP_PIXELS_OTHER) return true;
+    StartCoroutine(ShowInfoButtonAtEndOfFrame());
+  }
+  if (control) control->StartViewControl();
+  if (selection) {
+    selection->UIClearCard();
+    selection->UIEvent_MoveCancel();
+  }
+  return true;
+}
+
+engine::IEnumerator CBFI_HUD::ShowInfoButtonAtEndOfFrame() {
+  // After the clear and the cancel of this frame have hidden the other units' extra HUD.
+  co_yield engine::WaitForEndOfFrame();
+  ShowShowUnitInfoBtn(true);
+}
 
 void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   if (!unit) return;

@@ -47,9 +47,20 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // Runs the listeners in registration order; true when all of them (or none) agreed.
   bool HudEventCallBack(EHudEvent event);
   // A press on the unit began at the pointer's screen position (recorded when at most one touch
-  // is down), and the press ended; each tells the listeners and answers whether they agreed.
+  // is down): the listeners hear of it, and a press on the acting unit, while the player is not
+  // already choosing, starts its move. Answers whether the listeners agreed.
   bool PressBegan(engine::Vector3 screenPosition, int32_t touchCount);
-  bool PressEnded();
+  // The press ended with the pointer there: the card bar comes back, and unless a listener takes
+  // the release, a tap (at most 0.3 s, and under 50 pixels on another unit or at most 150 on the
+  // acting one) opens the info-button panel; a longer press or a drag gives the camera back.
+  // Answers whether the listeners agreed.
+  bool PressEnded(engine::Vector3 screenPosition, int32_t touchCount);
+  // The press started the unit's move.
+  bool calledMoveCard() const { return m_calledMoveCard; }
+  // Seconds and screen pixels that still make a press a tap.
+  static constexpr float TAP_SECONDS = 0.3f;
+  static constexpr float TAP_PIXELS_OTHER = 50.0f;
+  static constexpr float TAP_PIXELS_CURRENT = 150.0f;
   const HUDEventData& hudEventData() const { return m_hudEventData; }
   size_t HudEventListenerCount() const { return _OnHudEvent.size(); }
 
@@ -187,6 +198,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   int32_t _lastHpMax = 0;
   void WireInfoButtons(engine::GameObject* piece);
   void FaceCamera();
+  engine::IEnumerator ShowInfoButtonAtEndOfFrame();
+  bool m_calledMoveCard = false;
   // The facing faults already logged by this HUD (one bit each), so a missing camera or part is
   // said once, not every frame.
   uint32_t m_facingReported = 0;

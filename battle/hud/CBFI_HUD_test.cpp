@@ -425,4 +425,46 @@ TEST_F(FieldHudLookTest, TheFacingPartsTurnUprightTowardsTheCamera) {
   }
 }
 
+// A tap on a unit opens its info-button panel; a press held too long or moved too far does not:
+// 0.3 s, and 50 pixels on another unit, 150 on the acting one.
+TEST_F(FieldHudLookTest, ATapOnAUnitOpensItsInfoButtonPanel) {
+  auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 1);
+  ASSERT_TRUE(enemy);
+  auto* enemyRoot = engine::GameObject::Create("EnemyRoot");
+  CBFI_HUD* other = enemyRoot->AddComponent<CBFI_HUD>();
+  other->UpdateHud(enemy);
+  CB_Manager* manager = CB_Manager::Instance();
+  ASSERT_TRUE(manager && manager->IsCurrentUnit(unit->m_id) && !manager->IsCurrentUnit(enemy->m_id));
+  struct Case {
+    bool acting;
+    float heldSeconds, movedPixels;
+    bool opens;
+  };
+  const Case cases[] = {
+      {false, 0.1f, 40.0f, true},  {false, 0.1f, 50.0f, false}, {false, 0.4f, 0.0f, false},
+      {true, 0.1f, 140.0f, true},  {true, 0.1f, 160.0f, false}, {true, 0.4f, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    CBFI_HUD* hud = c.acting ? field : other;
+    hud->ShowShowUnitInfoBtn(false);
+    hud->PressBegan(engine::Vector3(300.0f, 500.0f, 0.0f), 1);
+    StepFrames(static_cast<int>(c.heldSeconds / 0.016f));
+    hud->PressEnded(engine::Vector3(300.0f + c.movedPixels, 500.0f, 0.0f), 1);
+    StepFrames(2);
+    EXPECT_EQ(hud->UnitInfoBtnShown(), c.opens)
+        << (c.acting ? "acting " : "other ") << c.heldSeconds << " s " << c.movedPixels << " px";
+  }
+  // A listener that takes the release keeps the panel shut.
+  const int32_t id = other->RegisterOnHudEvent(7, [](CBFI_HUD::EHudEvent e, const CBFI_HUD::HUDEventData&, CB_UnitView*) {
+    return e != CBFI_HUD::EHudEvent::MOUSE_UP;
+  });
+  other->ShowShowUnitInfoBtn(false);
+  other->PressBegan(engine::Vector3(300.0f, 500.0f, 0.0f), 1);
+  Step();
+  EXPECT_FALSE(other->PressEnded(engine::Vector3(300.0f, 500.0f, 0.0f), 1));
+  StepFrames(2);
+  EXPECT_FALSE(other->UnitInfoBtnShown());
+  other->UnRegisterOnHudEvent(id);
+}
+
 }  // namespace
