@@ -9,6 +9,8 @@
 #include "battle/core/CB_Camera.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
@@ -465,6 +467,36 @@ TEST_F(FieldHudLookTest, ATapOnAUnitOpensItsInfoButtonPanel) {
   StepFrames(2);
   EXPECT_FALSE(other->UnitInfoBtnShown());
   other->UnRegisterOnHudEvent(id);
+}
+
+// The mouse on the field: a tap where the unit stands reaches its HUD through the battle UI and
+// opens the panel; a press elsewhere on the floor reaches no unit.
+TEST_F(FieldHudLookTest, AMouseTapWhereTheUnitStandsOpensItsPanel) {
+  engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+  engine::GameObject* arm = engine::GameObject::Create("Camera");
+  arm->transform()->SetParent(rigGo->transform(), false);
+  auto* rig = rigGo->AddComponent<CB_Camera>();
+  auto* eye = arm->AddComponent<engine::Camera>();
+  rig->mainCamera = engine::Ref<engine::Camera>(eye);
+  arm->transform()->position({0.0f, 14.0f, 0.0f});
+  arm->transform()->eulerAngles({90.0f, 0.0f, 0.0f});
+  StepFrames(3);
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  auto tapAt = [&](engine::Vector3 world) {
+    const engine::Vector3 screen = eye->WorldToScreenPoint(world);
+    mouse.MoveTo(engine::Vector2(screen.x, screen.y));
+    Step();
+    mouse.Press("leftButton");
+    StepFrames(2);
+    mouse.Release("leftButton");
+    StepFrames(2);
+  };
+  ASSERT_TRUE(field->ClickEnabled());
+  const engine::Vector3 at = field->transform()->position();
+  tapAt(engine::Vector3(at.x + 8.0f, 0.0f, at.z));
+  EXPECT_FALSE(field->UnitInfoBtnShown()) << "no unit stands there";
+  tapAt(at);
+  EXPECT_TRUE(field->UnitInfoBtnShown());
 }
 
 }  // namespace
