@@ -4,12 +4,15 @@
 
 #include "battle/actions/CB_ActionNode.h"
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
 #include "battle/actions/CB_Action.h"
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffData.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_UnitData.h"
@@ -19,12 +22,21 @@
 #include "engine/loop/YieldInstruction.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/hud/CBUI_UnitQueue.h"
+#include "battle/input/CBUI_ActionSelection.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "battle/input/CBUI_ViewControl.h"
+#include "battle/units/CB_Skill.h"
+#include "battle/views/CB_UnitView.h"
+#include "core/base/CLog.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "services/audio/CAudioManager.h"
@@ -95,14 +107,58 @@ bool CBFI_HUD::HudEventCallBack(EHudEvent event) {
 }
 
 bool CBFI_HUD::PressBegan(engine::Vector3 screenPosition, int32_t touchCount) {
+  m_calledMoveCard = false;
   if (touchCount <= 1) {
     m_hudEventData.downMousePos = screenPosition;
     m_hudEventData.downMousetime = engine::Time::realtimeSinceStartup();
   }
-  return HudEventCallBack(EHudEvent::MOUSE_DOWN);
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  if (selection && selection->IsPlayerControlling()) return true;
+  const bool agreed = HudEventCallBack(EHudEvent::MOUSE_DOWN);
+  CB_Manager* manager = CB_Manager::Instance();
+  if (agreed && touchCount <= 1 && selection && manager && manager->IsCurrentUnit(m_unitid)) {
+    m_calledMoveCard = true;
+    selection->UIEvent_MoveCard();
+  }
+  return agreed;
 }
 
-bool CBFI_HUD::PressEnded() { return HudEventCallBack(EHudEvent::MOUSE_UP); }
+bool CBFI_HUD::PressEnded(engine::Vector3 screenPosition, int32_t touchCount) {
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  // A press the player made while already choosing belongs to that choice.
+  if (!m_calledMoveCard && selection && selection->IsPlayerControlling()) return true;
+  if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->ShowCardInAction(true, true);
+  if (!HudEventCallBack(EHudEvent::MOUSE_UP)) return false;
+  const float held = engine::Time::realtimeSinceStartup() - m_hudEventData.downMousetime;
+  const float dx = screenPosition.x - m_hudEventData.downMousePos.x;
+  const float dy = screenPosition.y - m_hudEventData.downMousePos.y;
+  const float moved = std::sqrt(dx * dx + dy * dy);
+  CB_Manager* manager = CB_Manager::Instance();
+  const bool current = manager && manager->IsCurrentUnit(m_unitid);
+  CBUI_ViewControl* control = CBUI_ViewControl::Instance();
+  if (current && touchCount < 2) {
+    if (held > TAP_SECONDS || moved > TAP_PIXELS_CURRENT) {
+      if (control) control->StartViewControl();
+      return true;
+    }
+    StartCoroutine(ShowInfoButtonAtEndOfFrame());
+  } else if (!current) {
+    if (touchCount > 1 || held > TAP_SECONDS || moved >= TAP_PIXELS_OTHER) return true;
+    StartCoroutine(ShowInfoButtonAtEndOfFrame());
+  }
+  if (control) control->StartViewControl();
+  if (selection) {
+    selection->UIClearCard();
+    selection->UIEvent_MoveCancel();
+  }
+  return true;
+}
+
+engine::IEnumerator CBFI_HUD::ShowInfoButtonAtEndOfFrame() {
+  // After the clear and the cancel of this frame have hidden the other units' extra HUD.
+  co_yield engine::WaitForEndOfFrame();
+  ShowShowUnitInfoBtn(true);
+}
 
 void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   if (!unit) return;
@@ -112,7 +168,9 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   ReadUISetting(unit);
   m_showHpNumber = m_uiSetting.ShowHpNumber;
   const float radius = unit->m_radius.engineUnit();
-  if (m_uiSetting.HudRadius == 0.0f) m_clickRadius = 0.0f;
+  m_size = radius;
+  m_clickEnabled = m_uiSetting.HudRadius != 0.0f;
+  if (!m_clickEnabled) m_clickRadius = 0.0f;
   else m_clickRadius = m_uiSetting.HudRadius > 0.0f ? m_uiSetting.HudRadius : radius;
   m_unitCircle = unit->unitData && unit->unitData->m_targetable && radius > 0.0f && m_uiSetting.ShowUnitCircle;
   _hpMax = unit->GetStatusInt("HpMax", 0);
@@ -140,8 +198,26 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
 void CBFI_HUD::Update() {
   // The arc eases towards the hit points (or the preview) in game time.
   const float k = std::clamp(engine::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
-  const float target = static_cast<float>(showHpPreview ? _hpPreview : _hp);
-  _lastHP += (target - _lastHP) * k;
+  if (showHpPreview) {
+    _lastHP += (static_cast<float>(_hpPreview) - _lastHP) * k;
+  } else {
+    const float hp = static_cast<float>(_hp);
+    const float tolerance = std::max(1e-6f * std::max(std::fabs(_lastHP), std::fabs(hp)),
+                                     8.0f * std::numeric_limits<float>::min());
+    if (std::fabs(_lastHP - hp) >= tolerance || _lastHpMax != _hpMax) {
+      _lastHP += (hp - _lastHP) * k;
+      if (std::fabs(hp - _lastHP) < 1.0f) _lastHP = hp;
+      _lastHpMax = _hpMax;
+      // Outside the player's choice the number counts along with the arc; while choosing, the
+      // player reads the exact value at once.
+      if (m_showHpNumber) {
+        const CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+        m_hpText = !selection || selection->InActionSelection()
+                       ? std::to_string(_hp)
+                       : std::to_string(static_cast<int32_t>(std::nearbyint(_lastHP)));
+      }
+    }
+  }
   CycleBuffs();
 }
 
@@ -160,7 +236,30 @@ void CBFI_HUD::CycleBuffs() {
   m_buffTimer = BUFF_CYCLE_TIME;
 }
 
-void CBFI_HUD::LateUpdate() { DrawPiece(); }
+void CBFI_HUD::LateUpdate() {
+  FaceCamera();
+  DrawPiece();
+}
+
+void CBFI_HUD::FaceCamera() {
+  auto report = [this](uint32_t bit, const char* message) {
+    if (m_facingReported & bit) return;
+    m_facingReported |= bit;
+    CLog::Error(message, "CBFI_HUD");
+  };
+  CB_Camera* camera = CB_Camera::Instance();
+  if (!camera) return report(1u, "CBFI_HUD: CB_Camera not exist");
+  engine::Transform* lead = TowardsCam.empty() ? nullptr : TowardsCam.front().Get();
+  if (!lead) return report(2u, "CBFI_HUD: TowardsCam[0] null");
+  const engine::Camera* main = camera->mainCamera.Get();
+  const engine::Transform* eye = main ? main->transform() : camera->transform();
+  // Only the camera's yaw, turned about: the parts stand upright and show their front to it.
+  const float yaw = eye->rotation().eulerAngles().y;
+  lead->rotation(engine::Quaternion::Euler(0.0f, yaw + 180.0f, 0.0f));
+  const engine::Quaternion facing = lead->rotation();
+  for (size_t i = 1; i < TowardsCam.size(); ++i)
+    if (engine::Transform* part = TowardsCam[i].Get()) part->rotation(facing);
+}
 
 namespace {
 
@@ -207,6 +306,7 @@ void CBFI_HUD::DrawPiece() {
     engine::GameObject* made = engine::Object::Instantiate(look, layer);
     if (!made) return;
     made->name("Hud " + std::to_string(m_unitid));
+    WireInfoButtons(made);
     m_piece = engine::Ref<engine::GameObject>(made);
     m_pieceParts.assign(kHudPieceParts, {});
     for (size_t i = 0; i < kHudPieceParts; ++i)
@@ -236,7 +336,10 @@ void CBFI_HUD::DrawPiece() {
     CBUI_Utility::SetActive(preview->gameObject(), showHpPreview);
     preview->fillAmount(_hpMax > 0 ? static_cast<float>(_hp) / static_cast<float>(_hpMax) : 0.0f);
   }
-  if (engine::Image* skill = image(kSkillBar)) skill->fillAmount(m_skillFraction * 2.0f);
+  if (engine::Image* skill = image(kSkillBar)) {
+    skill->fillAmount(m_skillFraction * 2.0f);
+    skill->color(SkillBarColorNow());
+  }
   if (engine::Image* circle = image(kCircle))
     circle->color(m_team == EB_Team::Player1 || m_team == EB_Team::Player2 ? engine::Color(0.3f, 0.6f, 1.0f, 0.8f)
                                                                            : engine::Color(1.0f, 0.35f, 0.3f, 0.8f));
@@ -246,7 +349,8 @@ void CBFI_HUD::DrawPiece() {
     CBUI_Utility::SetActive(object(kBuff0 + static_cast<size_t>(i)), i == shownBuff);
   const bool bars = m_unitCircle;
   const bool hpBar = bars && m_uiSetting.ShowHpBar;
-  for (size_t ring : {kCircle, kSkillBarBase, kSkillBar}) CBUI_Utility::SetActive(object(ring), bars);
+  CBUI_Utility::SetActive(object(kCircle), bars);
+  for (size_t ring : {kSkillBarBase, kSkillBar}) CBUI_Utility::SetActive(object(ring), bars && m_skillShown);
   for (size_t ring : {kHpBarBase, kHpBar, kHpNum, kHpNumBack}) CBUI_Utility::SetActive(object(ring), hpBar);
   if (!hpBar) CBUI_Utility::SetActive(object(kHpPreviewBar), false);
   CBUI_Utility::SetActive(object(kLevelWarning), m_levelWarning);
@@ -329,14 +433,43 @@ void CBFI_HUD::StopHpPreview() {
 
 void CBFI_HUD::UpdateSkillBar(const std::shared_ptr<CB_UnitObject>& unit) {
   std::shared_ptr<CB_UnitObject> u = unit;
-  if (!u)
-    if (CB_Manager* manager = CB_Manager::Instance(); manager && manager->WorldData())
-      u = manager->WorldData()->GetUnitObject(m_unitid);
-  m_skillFraction = 0.0f;
-  if (!u || u->m_skill.empty() || !u->m_skill.front()) return;
-  const auto& skill = u->m_skill.front();
-  if (skill->FullCoolDown > 0)
-    m_skillFraction = std::clamp(static_cast<float>(skill->Charge()) / static_cast<float>(skill->FullCoolDown), 0.0f, 1.0f) * 0.5f;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!u && manager && manager->WorldData()) u = manager->WorldData()->GetUnitObject(m_unitid);
+  if (!u) return;
+  std::optional<std::string> lockedBy;
+  if (manager && manager->LevelParam()) lockedBy = manager->LevelParam()->GetString("PlayerSkillLockedBy", "OWNER");
+  const bool skillLocked =
+      CB_Skill::Locked(u->GetStatusBool("SkillLocked", false), u->Ownership, u->IsOwnerGuildMember, lockedBy);
+  // The arc shows the first usable skill proper; other unlocked entries (cards kept as skills)
+  // are passed over.
+  std::shared_ptr<CB_Skill> shown;
+  if (!skillLocked)
+    for (const auto& skill : u->m_skill) {
+      if (!skill) continue;
+      auto data = CDatabase::Action().GetData(skill->Actionid);
+      if (!data) {
+        CLog::Info("Cannot found skill: " + skill->Actionid, "CBFI_HUD");
+        return;
+      }
+      if (data->m_category == EActionCategory::SKILL) {
+        shown = skill;
+        break;
+      }
+    }
+  m_skillShown = shown != nullptr;
+  if (!shown) return;
+  const float c = shown->FullCoolDown == 0 ? 1.0f
+                                           : static_cast<float>(shown->Charge()) / static_cast<float>(shown->FullCoolDown);
+  lastSkillCharge = c;
+  m_skillFraction = std::clamp(c, 0.0f, 1.0f) * 0.5f;
+}
+
+engine::Color CBFI_HUD::SkillBarColorNow() const {
+  if (lastSkillCharge < 1.0f) return SkillBarColor;
+  const float t = std::clamp(std::sin(SkillBarFlickTimeFactor * engine::Time::unscaledTime()), 0.0f, 1.0f);
+  const engine::Color& a = SkillBarColor;
+  const engine::Color& b = SkillBarFullFlickColor;
+  return engine::Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
 }
 
 void CBFI_HUD::_InnerSelect(int32_t selectionMode) { (void)selectionMode; }
@@ -362,17 +495,71 @@ void CBFI_HUD::UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32
                unit->GetStatusInt("SP", 0) - extraSp - action->SPCost(unit) >= 0;
 }
 
-void CBFI_HUD::ShowLocator(bool show) { m_locator = show; }
+void CBFI_HUD::ShowLocator(bool show) {
+  m_locator = show;
+  if (!show) {
+    m_clickHeight = 0.8f;
+    m_clickRadius = 0.7f * m_size;
+    return;
+  }
+  // The acting player unit is easier to grab: its whole size, and taller.
+  CB_Manager* manager = CB_Manager::Instance();
+  if (manager && manager->IsCurrentUnit(m_unitid) && m_team == EB_Team::Player1 && m_size > 0.0f) {
+    m_clickHeight = 1.2f;
+    m_clickRadius = m_size;
+  }
+}
+
+void CBFI_HUD::ShowShowUnitInfoBtn(bool show) {
+  m_infoBtn = show;
+  if (!m_view || !m_view->unitObject()) {
+    CLog::Error("UnitView.unitObject == null!!", "CBFI_HUD");
+    return;
+  }
+  if (CBUI_UnitQueue* queue = CBUI_UnitQueue::Instance()) queue->SetTargetedUnit(show, m_unitid);
+}
+
+void CBFI_HUD::WireInfoButtons(engine::GameObject* piece) {
+  auto button = [piece](const char* path) -> CUI_UGUIButton* {
+    engine::Transform* part = piece->transform()->Find(path);
+    return part ? part->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
+  };
+  if (CUI_UGUIButton* hide = button("ShowUnitInfo/HideUnitInfoBtn"))
+    hide->OnDown.Add([this](IUI_Button*) {
+      m_infoBtn = false;
+      if (CBUI_UnitQueue* queue = CBUI_UnitQueue::Instance()) queue->SetTargetedUnit(false, m_unitid);
+    });
+  CUI_UGUIButton* open = button("ShowUnitInfo/ShowUnitInfoBtn");
+  if (!open) return;
+  // Holding the button keeps the camera still, so the press is not taken for a drag of the view.
+  open->OnDown.Add([](IUI_Button*) {
+    if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
+  });
+  open->OnUp.Add([](IUI_Button*) {
+    if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
+  });
+  open->OnPressed.Add([this](IUI_Button*) {
+    m_infoBtn = false;
+    if (CBUI_UnitQueue* queue = CBUI_UnitQueue::Instance()) queue->SetTargetedUnit(false, m_unitid);
+    if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StartViewControl();
+    CB_Manager* manager = CB_Manager::Instance();
+    auto unit = manager && manager->WorldData() ? manager->WorldData()->GetUnitObject(m_unitid) : nullptr;
+    if (CBUI_Manager* ui = CBUI_Manager::Instance(); ui && unit) ui->ShowUnitInfo(true, unit);
+  });
+}
 
 void CBFI_HUD::Show(bool show) { m_shown = show; }
 
 engine::IEnumerator CBFI_HUD::OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn) {
-  (void)turn;
+  if (m_view) m_view->Select(CB_UnitView::ESelectionMode::CurrentTurn);
+  if (turn) UpdateMoveCount(turn->m_currentUnit(), 0);
   co_return;
 }
 
 engine::IEnumerator CBFI_HUD::OnSelfTurnEnded(std::shared_ptr<CB_TurnData> turn) {
   (void)turn;
+  if (m_view) m_view->Select(CB_UnitView::ESelectionMode::None);
+  m_moveable = false;
   co_return;
 }
 
@@ -395,4 +582,12 @@ engine::IEnumerator CBFI_HUD::OnAfterAnyUnitAction(std::shared_ptr<CB_UnitObject
   co_return;
 }
 
-engine::IEnumerator CBFI_HUD::OnTick() { co_return; }
+engine::IEnumerator CBFI_HUD::OnTick() {
+  // The arc follows the charge in the order the battle's steps are shown, not when the tick
+  // changed the true world.
+  engine::Ref<CBFI_HUD> self(this);
+  CB_Coroutine_Utility::Next(CB_Coroutine_Utility::InnerWaitAnim([self] {
+    if (CBFI_HUD* hud = self.Get()) hud->UpdateSkillBar(nullptr);
+  }));
+  co_return;
+}

@@ -47,9 +47,20 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // Runs the listeners in registration order; true when all of them (or none) agreed.
   bool HudEventCallBack(EHudEvent event);
   // A press on the unit began at the pointer's screen position (recorded when at most one touch
-  // is down), and the press ended; each tells the listeners and answers whether they agreed.
+  // is down): the listeners hear of it, and a press on the acting unit, while the player is not
+  // already choosing, starts its move. Answers whether the listeners agreed.
   bool PressBegan(engine::Vector3 screenPosition, int32_t touchCount);
-  bool PressEnded();
+  // The press ended with the pointer there: the card bar comes back, and unless a listener takes
+  // the release, a tap (at most 0.3 s, and under 50 pixels on another unit or at most 150 on the
+  // acting one) opens the info-button panel; a longer press or a drag gives the camera back.
+  // Answers whether the listeners agreed.
+  bool PressEnded(engine::Vector3 screenPosition, int32_t touchCount);
+  // The press started the unit's move.
+  bool calledMoveCard() const { return m_calledMoveCard; }
+  // Seconds and screen pixels that still make a press a tap.
+  static constexpr float TAP_SECONDS = 0.3f;
+  static constexpr float TAP_PIXELS_OTHER = 50.0f;
+  static constexpr float TAP_PIXELS_CURRENT = 150.0f;
   const HUDEventData& hudEventData() const { return m_hudEventData; }
   size_t HudEventListenerCount() const { return _OnHudEvent.size(); }
 
@@ -58,8 +69,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void OnDestroy() override;
   void ShowAllGraphics(bool show) override;
   bool GraphicsShown() const { return m_graphics; }
-  // The button that opens the unit's information panel.
-  void ShowShowUnitInfoBtn(bool show) { m_infoBtn = show; }
+  // The info-button panel over the unit, and the unit's mark in the turn-order bar with it.
+  void ShowShowUnitInfoBtn(bool show);
   bool UnitInfoBtnShown() const { return m_infoBtn; }
   void SetUp(CB_UnitView* view);
   // Refreshes from the unit's state: team, hit points and their number, buff icons, skill charge.
@@ -77,6 +88,9 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void StopHpPreview();
   void UpdateSkillBar(const std::shared_ptr<CB_UnitObject>& unit);
   void UpdateMoveCount(bool canMove) { m_moveable = canMove; }
+  // The skill arc's colour now: flickering towards the full colour while the skill is charged.
+  engine::Color SkillBarColorNow() const;
+  bool SkillBarShown() const { return m_skillShown; }
 
   int32_t unitid() const { return m_unitid; }
   int32_t Hp() const { return _hp; }
@@ -114,8 +128,15 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // From the field root's template: the range rings and the parts a move preview carries.
   engine::Ref<CBFI_HUD_ActionArea> ActionArea;
   engine::Ref<engine::GameObject> MovableParts;
+  // Parts that turn to face the battle camera each frame; the first leads, the others copy it.
+  std::vector<engine::Ref<engine::Transform>> TowardsCam;
+  engine::Color SkillBarColor{1.0f, 0.8f, 0.2f, 1.0f};
+  engine::Color SkillBarFullFlickColor{1.0f, 1.0f, 1.0f, 1.0f};
+  float SkillBarFlickTimeFactor = 5.0f;
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts)};
+    return record::FieldList{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts),
+                             CLIENT_FIELD(CBFI_HUD, SkillBarColor), CLIENT_FIELD(CBFI_HUD, SkillBarFullFlickColor),
+                             CLIENT_FIELD(CBFI_HUD, SkillBarFlickTimeFactor), CLIENT_FIELD(CBFI_HUD, TowardsCam)};
   }
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
@@ -131,8 +152,9 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   bool UnitCircleShown() const { return m_unitCircle; }
   bool HpBarShown() const { return m_uiSetting.ShowHpBar; }
   // The pointer target: off for a HUD radius of 0; the setting's radius, or the unit's own.
-  bool ClickEnabled() const { return m_clickRadius > 0.0f; }
+  bool ClickEnabled() const { return m_clickEnabled; }
   float ClickRadius() const { return m_clickRadius; }
+  float ClickHeight() const { return m_clickHeight; }
   // The mark over an enemy more than two levels above the player's strongest unit.
   bool LevelWarningShown() const { return m_levelWarning; }
   // The buff icon slot shown now while several cycle (each for 1.5 s), or -1 for none.
@@ -168,6 +190,19 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   CUnitReader::CUnitUISetting m_uiSetting;
   bool m_unitCircle = true;
   float m_clickRadius = 0.0f;
+  float m_clickHeight = 0.8f;
+  bool m_clickEnabled = false;
+  float m_size = -1.0f;
+  float lastSkillCharge = -1.0f;
+  bool m_skillShown = false;
+  int32_t _lastHpMax = 0;
+  void WireInfoButtons(engine::GameObject* piece);
+  void FaceCamera();
+  engine::IEnumerator ShowInfoButtonAtEndOfFrame();
+  bool m_calledMoveCard = false;
+  // The facing faults already logged by this HUD (one bit each), so a missing camera or part is
+  // said once, not every frame.
+  uint32_t m_facingReported = 0;
   bool m_levelWarning = false;
   int32_t m_buffIndex = 0;
   float m_buffTimer = 0.0f;

@@ -2,14 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/render/Camera.h"
+#include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBFI_HUD_Text.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
+#include "battle/input/CBUI_ActionSelection.h"
+#include "battle/units/CB_Skill.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
@@ -268,6 +279,224 @@ TEST_F(FieldHudLookTest, SeveralBuffIconsTakeTurnsOneAtATime) {
   }
   engine::Time::timeScale(1.0f);
   EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0, 1}));
+}
+
+// The skill arc shows the first skill proper of the unit (entries of other categories are passed
+// over), hides without one, and flickers towards its full colour once charged.
+TEST_F(FieldHudLookTest, TheSkillArcFollowsTheFirstSkillProperAndFlickersWhenCharged) {
+  // Her card comes first among her skills and is passed over for the skill proper.
+  ASSERT_EQ(unit->m_skill.size(), 2u);
+  auto card = unit->m_skill[0];
+  auto skill = unit->m_skill[1];
+  ASSERT_TRUE(card && skill);
+  ASSERT_EQ(card->Actionid, "_Action_Slash");
+  skill->FullCoolDown = 4;
+  skill->MaxCharge = 4;
+  skill->Charge(1);
+  field->UpdateHud(unit);
+  Step();
+  EXPECT_TRUE(field->SkillBarShown());
+  EXPECT_FLOAT_EQ(field->SkillBarFraction(), 0.5f / static_cast<float>(skill->FullCoolDown));
+  EXPECT_TRUE(Shown("Hud/SkillBar"));
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    const engine::Color c = Part<engine::Image>(field->ScreenPiece(), "Hud/SkillBar")->color();
+    ASSERT_FLOAT_EQ(c.g, field->SkillBarColor.g) << "not charged: no flicker, frame " << i;
+  }
+  skill->Charge(skill->FullCoolDown);
+  field->UpdateHud(unit);
+  float brightest = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    Step();
+    brightest = std::max(brightest, Part<engine::Image>(field->ScreenPiece(), "Hud/SkillBar")->color().b);
+  }
+  EXPECT_FLOAT_EQ(field->SkillBarFraction(), 0.5f);
+  EXPECT_GT(brightest, field->SkillBarColor.b + 0.3f) << "a charged skill flickers towards the full colour";
+  unit->m_skill = {card};
+  field->UpdateHud(unit);
+  Step();
+  EXPECT_FALSE(field->SkillBarShown());
+  EXPECT_FALSE(Shown("Hud/SkillBar"));
+  EXPECT_FALSE(Shown("Hud/SkillBarBase"));
+}
+
+// Outside the player's choice the number counts down with the arc; while choosing it reads the
+// exact value at once.
+TEST_F(FieldHudLookTest, TheHitPointNumberCountsWithTheArcOutsideTheChoice) {
+  auto* selection = engine::GameObject::Create("Selection")->AddComponent<CBUI_ActionSelection>();
+  ASSERT_EQ(CBUI_ActionSelection::Instance(), selection);
+  ASSERT_FALSE(selection->InActionSelection());
+  const int32_t full = unit->m_hp;
+  ASSERT_GT(full, 100);
+  unit->m_hp = full - 100;
+  field->UpdateHud(unit);
+  Step();
+  const int32_t shown = std::stoi(field->HpText());
+  EXPECT_LT(shown, full);
+  EXPECT_GT(shown, full - 100) << "the number counts along with the arc";
+  EXPECT_EQ(shown, static_cast<int32_t>(std::nearbyint(field->HpBarFraction() * 2.0f * static_cast<float>(field->HpMax()))));
+  StepFrames(120);
+  EXPECT_EQ(field->HpText(), std::to_string(full - 100)) << "and lands on the hit points";
+  EXPECT_FLOAT_EQ(field->HpBarFraction() * 2.0f * static_cast<float>(field->HpMax()), static_cast<float>(full - 100));
+}
+
+// The locator's click target: the acting player unit is easier to grab than the others.
+TEST_F(FieldHudLookTest, HidingTheLocatorNarrowsTheClickTarget) {
+  const float size = unit->m_radius.engineUnit();
+  ASSERT_GT(size, 0.0f);
+  field->ShowLocator(false);
+  EXPECT_FLOAT_EQ(field->ClickHeight(), 0.8f);
+  EXPECT_FLOAT_EQ(field->ClickRadius(), 0.7f * size);
+  // The acting player unit: its whole size, and taller.
+  CB_Manager* manager = CB_Manager::Instance();
+  ASSERT_TRUE(manager && manager->IsCurrentUnit(unit->m_id));
+  field->ShowLocator(true);
+  EXPECT_TRUE(field->LocatorShown());
+  EXPECT_FLOAT_EQ(field->ClickHeight(), 1.2f);
+  EXPECT_FLOAT_EQ(field->ClickRadius(), size);
+  // An enemy's locator leaves the narrow target.
+  unit->m_team = EB_Team::Enemy;
+  field->UpdateHud(unit);
+  field->ShowLocator(false);
+  field->ShowLocator(true);
+  EXPECT_FLOAT_EQ(field->ClickHeight(), 0.8f);
+  EXPECT_FLOAT_EQ(field->ClickRadius(), 0.7f * size);
+}
+
+// The info-button panel: its close button hides it; its open button hides it and opens the full
+// information of the unit. Without a unit view nothing reaches the turn-order bar.
+TEST_F(FieldHudLookTest, TheInfoButtonPanelOpensTheUnitsFullInformation) {
+  engine::GameObject* piece = field->ScreenPiece();
+  ASSERT_TRUE(piece);
+  auto* open = Part<CUI_UGUIButton>(piece, "ShowUnitInfo/ShowUnitInfoBtn");
+  auto* close = Part<CUI_UGUIButton>(piece, "ShowUnitInfo/HideUnitInfoBtn");
+  ASSERT_TRUE(open && close);
+  field->ShowShowUnitInfoBtn(true);
+  Step();
+  EXPECT_TRUE(Shown("ShowUnitInfo"));
+  close->CallOnDown();
+  Step();
+  EXPECT_FALSE(field->UnitInfoBtnShown());
+  EXPECT_FALSE(Shown("ShowUnitInfo"));
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  ASSERT_TRUE(manager);
+  ASSERT_FALSE(manager->IsUnitInfoShowing());
+  field->ShowShowUnitInfoBtn(true);
+  open->CallOnPressed();
+  Step();
+  EXPECT_FALSE(field->UnitInfoBtnShown());
+  EXPECT_TRUE(manager->IsUnitInfoShowing());
+}
+
+// The facing parts of the shipped field root stand upright with their front to the battle camera;
+// without a camera, or without the leading part, the HUD says so once and turns nothing.
+TEST_F(FieldHudLookTest, TheFacingPartsTurnUprightTowardsTheCamera) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/battle/_fi_FieldUnitRoot.template.yaml";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("_fi_FieldUnitRoot", battletest::ReadFile(file), file, error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* root = tpl->Instantiate();
+  ASSERT_TRUE(root);
+  root->transform()->eulerAngles({0.0f, 30.0f, 0.0f});
+  CBFI_HUD* shipped = root->GetComponent<CBFI_HUD>();
+  ASSERT_TRUE(shipped);
+  ASSERT_EQ(shipped->TowardsCam.size(), 2u);
+  ASSERT_TRUE(shipped->TowardsCam[0].Get() && shipped->TowardsCam[1].Get());
+  {
+    engine::LogCapture logs;
+    StepFrames(3);
+    EXPECT_EQ(logs.Count(engine::LogType::Error, "CBFI_HUD: CB_Camera not exist"), 1u) << "said once";
+  }
+  engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+  engine::GameObject* arm = engine::GameObject::Create("Camera");
+  arm->transform()->SetParent(rigGo->transform(), false);
+  auto* rig = rigGo->AddComponent<CB_Camera>();
+  rig->mainCamera = engine::Ref<engine::Camera>(arm->AddComponent<engine::Camera>());
+  arm->transform()->eulerAngles({45.0f, 70.0f, 0.0f});
+  engine::LogCapture logs;
+  StepFrames(3);
+  // The bare HUD of the fixture has no facing part.
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "CBFI_HUD: TowardsCam[0] null"), 1u) << "said once";
+  const float yaw = arm->transform()->eulerAngles().y;
+  ASSERT_GT(std::fabs(arm->transform()->eulerAngles().x), 1.0f) << "the camera looks down";
+  for (const auto& part : shipped->TowardsCam) {
+    const engine::Vector3 e = part.Get()->eulerAngles();
+    EXPECT_NEAR(e.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fmod(e.y + 720.0f, 360.0f), std::fmod(yaw + 180.0f + 720.0f, 360.0f), 1e-2f);
+  }
+}
+
+// A tap on a unit opens its info-button panel; a press held too long or moved too far does not:
+// 0.3 s, and 50 pixels on another unit, 150 on the acting one.
+TEST_F(FieldHudLookTest, ATapOnAUnitOpensItsInfoButtonPanel) {
+  auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 1);
+  ASSERT_TRUE(enemy);
+  auto* enemyRoot = engine::GameObject::Create("EnemyRoot");
+  CBFI_HUD* other = enemyRoot->AddComponent<CBFI_HUD>();
+  other->UpdateHud(enemy);
+  CB_Manager* manager = CB_Manager::Instance();
+  ASSERT_TRUE(manager && manager->IsCurrentUnit(unit->m_id) && !manager->IsCurrentUnit(enemy->m_id));
+  struct Case {
+    bool acting;
+    float heldSeconds, movedPixels;
+    bool opens;
+  };
+  const Case cases[] = {
+      {false, 0.1f, 40.0f, true},  {false, 0.1f, 50.0f, false}, {false, 0.4f, 0.0f, false},
+      {true, 0.1f, 140.0f, true},  {true, 0.1f, 160.0f, false}, {true, 0.4f, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    CBFI_HUD* hud = c.acting ? field : other;
+    hud->ShowShowUnitInfoBtn(false);
+    hud->PressBegan(engine::Vector3(300.0f, 500.0f, 0.0f), 1);
+    StepFrames(static_cast<int>(c.heldSeconds / 0.016f));
+    hud->PressEnded(engine::Vector3(300.0f + c.movedPixels, 500.0f, 0.0f), 1);
+    StepFrames(2);
+    EXPECT_EQ(hud->UnitInfoBtnShown(), c.opens)
+        << (c.acting ? "acting " : "other ") << c.heldSeconds << " s " << c.movedPixels << " px";
+  }
+  // A listener that takes the release keeps the panel shut.
+  const int32_t id = other->RegisterOnHudEvent(7, [](CBFI_HUD::EHudEvent e, const CBFI_HUD::HUDEventData&, CB_UnitView*) {
+    return e != CBFI_HUD::EHudEvent::MOUSE_UP;
+  });
+  other->ShowShowUnitInfoBtn(false);
+  other->PressBegan(engine::Vector3(300.0f, 500.0f, 0.0f), 1);
+  Step();
+  EXPECT_FALSE(other->PressEnded(engine::Vector3(300.0f, 500.0f, 0.0f), 1));
+  StepFrames(2);
+  EXPECT_FALSE(other->UnitInfoBtnShown());
+  other->UnRegisterOnHudEvent(id);
+}
+
+// The mouse on the field: a tap where the unit stands reaches its HUD through the battle UI and
+// opens the panel; a press elsewhere on the floor reaches no unit.
+TEST_F(FieldHudLookTest, AMouseTapWhereTheUnitStandsOpensItsPanel) {
+  engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+  engine::GameObject* arm = engine::GameObject::Create("Camera");
+  arm->transform()->SetParent(rigGo->transform(), false);
+  auto* rig = rigGo->AddComponent<CB_Camera>();
+  auto* eye = arm->AddComponent<engine::Camera>();
+  rig->mainCamera = engine::Ref<engine::Camera>(eye);
+  arm->transform()->position({0.0f, 14.0f, 0.0f});
+  arm->transform()->eulerAngles({90.0f, 0.0f, 0.0f});
+  StepFrames(3);
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  auto tapAt = [&](engine::Vector3 world) {
+    const engine::Vector3 screen = eye->WorldToScreenPoint(world);
+    mouse.MoveTo(engine::Vector2(screen.x, screen.y));
+    Step();
+    mouse.Press("leftButton");
+    StepFrames(2);
+    mouse.Release("leftButton");
+    StepFrames(2);
+  };
+  ASSERT_TRUE(field->ClickEnabled());
+  const engine::Vector3 at = field->transform()->position();
+  tapAt(engine::Vector3(at.x + 8.0f, 0.0f, at.z));
+  EXPECT_FALSE(field->UnitInfoBtnShown()) << "no unit stands there";
+  tapAt(at);
+  EXPECT_TRUE(field->UnitInfoBtnShown());
 }
 
 }  // namespace

@@ -510,7 +510,10 @@ void CBUI_Formation::PointerInput() {
   }
   if (m_releasedThisFrame && m_pressedUnit) {
     if (CB_UnitView* view = CB_UnitView::OfUnit(m_pressedUnit->m_id))
-      if (CBFI_HUD* hud = view->hud()) hud->PressEnded();
+      if (CBFI_HUD* hud = view->hud()) {
+        const engine::Vector2 at = PointerPixels();
+        hud->PressEnded(engine::Vector3(at.x, at.y, 0.0f), touches);
+      }
     m_pressedUnit.reset();
   }
 }

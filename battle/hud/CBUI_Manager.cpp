@@ -1,4 +1,8 @@
 #include "battle/hud/CBUI_Manager.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/input/InputSystem.h"
 #include "battle/hud/CBUI_ModePresentation.h"
 
 #include <algorithm>
@@ -527,12 +531,68 @@ engine::IEnumerator CBUI_Manager::LoadBattleHUD(std::function<void(CBUI_Manager*
 void CBUI_Manager::Update() {
   // A battle manager made after the HUD gets it as its UI.
   if (!m_installedOn) InstallOn();
+  FieldPointer();
   if (!sceneTintOn) return;
   const float t = std::clamp(engine::Time::deltaTime() * 10.0f, 0.0f, 1.0f);
   sceneTintColor.r += (enviTargetMulColor.r - sceneTintColor.r) * t;
   sceneTintColor.g += (enviTargetMulColor.g - sceneTintColor.g) * t;
   sceneTintColor.b += (enviTargetMulColor.b - sceneTintColor.b) * t;
   sceneTintColor.a += (enviTargetMulColor.a - sceneTintColor.a) * t;
+}
+
+CBFI_HUD* CBUI_Manager::HudAtScreen(engine::Vector2 screenPosition) const {
+  // A press that a screen control can take is that control's, never the unit's behind it.
+  thread_local std::vector<engine::RaycastResult> hits;
+  engine::EventSystem::Raycast(screenPosition, hits);
+  for (const auto& hit : hits)
+    for (engine::Transform* t = hit.gameObject.Get() ? hit.gameObject.Get()->transform() : nullptr; t; t = t->parent())
+      if (engine::ExecuteEvents::CanHandle<engine::IPointerDownHandler>(t->gameObject()) ||
+          engine::ExecuteEvents::CanHandle<engine::IPointerClickHandler>(t->gameObject()))
+        return nullptr;
+  CB_Camera* camera = CB_Camera::Instance();
+  if (!camera || !camera->mainCamera.Get()) return nullptr;
+  const engine::Vector3 floor = camera->ToFloorPosition(screenPosition);
+  // The nearest unit whose pointer target holds the point on the floor.
+  CBFI_HUD* best = nullptr;
+  float bestSq = 0.0f;
+  for (const FieldEntry& entry : _battleFIComponent) {
+    if (!entry.alive.Get()) continue;
+    auto* hud = dynamic_cast<CBFI_HUD*>(entry.com);
+    if (!hud || !hud->ClickEnabled() || hud->unitid() < 0 || !hud->gameObject()->activeInHierarchy()) continue;
+    const engine::Vector3 at = hud->transform()->position();
+    const float dx = at.x - floor.x, dz = at.z - floor.z;
+    const float sq = dx * dx + dz * dz;
+    const float r = hud->ClickRadius();
+    if (sq <= r * r && (!best || sq < bestSq)) {
+      best = hud;
+      bestSq = sq;
+    }
+  }
+  return best;
+}
+
+void CBUI_Manager::FieldPointer() {
+  engine::InputControl* button = engine::InputSystem::mouse().TryGetControl("leftButton");
+  const bool down = button && button->IsPressed();
+  const bool pressed = down && !m_fieldPointerDown;
+  const bool released = !down && m_fieldPointerDown;
+  m_fieldPointerDown = down;
+  CB_Manager* manager = CB_Manager::Instance();
+  const bool placing = manager && manager->gamePhase() == CB_Manager::EGamePhase::FORMATION;
+  const engine::Vector2 at = engine::InputSystem::mouse().position();
+  const int32_t touches = engine::EventSystem::CurrentTouchCount();
+  if (pressed && !placing && !ScreenInputBlocked()) {
+    m_pressedHud.clear();
+    if (CBFI_HUD* hud = HudAtScreen(at)) {
+      m_pressedHud.emplace_back(hud);
+      hud->PressBegan(engine::Vector3(at.x, at.y, 0.0f), touches);
+    }
+  }
+  if (released && !m_pressedHud.empty()) {
+    auto* hud = dynamic_cast<CBFI_HUD*>(m_pressedHud.front().Get());
+    m_pressedHud.clear();
+    if (hud) hud->PressEnded(engine::Vector3(at.x, at.y, 0.0f), touches);
+  }
 }
 
 void CBUI_Manager::SetTempZoomDelayed(float zoomLevel) {

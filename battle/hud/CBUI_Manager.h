@@ -279,6 +279,12 @@ class CBUI_Manager : public CSingleton<CBUI_Manager> {
   std::vector<FieldEntry> _battleFIComponent;
   int32_t m_hudLayoutFrame = -1;
   std::vector<std::pair<const CBFI_HUD*, float>> m_hudLifts;
+  // Presses on the units in the field (the placement reads its own): the unit's HUD under a press
+  // that no screen control took, until the release.
+  void FieldPointer();
+  CBFI_HUD* HudAtScreen(engine::Vector2 screenPosition) const;
+  std::vector<engine::Ref<engine::MonoBehaviour>> m_pressedHud;
+  bool m_fieldPointerDown = false;
   EState _currentUIState = EState::None;
   std::optional<EAutoMode> _gameAutoMode;
   engine::Coroutine _setUIStateCor;

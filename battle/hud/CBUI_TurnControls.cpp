@@ -198,7 +198,34 @@ void CBUI_EndTurnButton::RemovePressListener(int32_t id) {
   std::erase_if(_listeners, [id](const auto& e) { return e.first == id; });
 }
 
+void CBUI_EndTurnButton::Awake() {
+  CSingleton<CBUI_EndTurnButton>::Awake();
+  if (!Animator) Animator = engine::Ref<engine::Animator>(GetComponent<engine::Animator>());
+  engine::Animator* animator = Animator.Get();
+  if (!animator) return;
+  // The wait-to-end-turn clip carries the event that plays its sound.
+  engine::Ref<CBUI_EndTurnButton> self(this);
+  m_animEventId = animator->onAnimationEvent.Add([self](const engine::AnimationEvent& e) {
+    if (CBUI_EndTurnButton* button = self.Get(); button && e.functionName == "_Anim_WaitToEndTurnSFX")
+      button->_Anim_WaitToEndTurnSFX();
+  });
+  m_listened = Animator;
+}
+
+void CBUI_EndTurnButton::OnDestroy() {
+  if (engine::Animator* animator = m_listened.Get()) animator->onAnimationEvent.Remove(m_animEventId);
+  m_listened = {};
+  CSingleton<CBUI_EndTurnButton>::OnDestroy();
+}
+
+void CBUI_EndTurnButton::PlayState(const char* state) {
+  if (engine::Animator* animator = Animator.Get())
+    animator->Play(engine::Animator::StringToHash(state), 0, 0.0f);
+}
+
 void CBUI_EndTurnButton::Mode(EMode mode) {
+  if (mode == EMode::END) PlayState(_mode == EMode::END ? "EndTurn" : "WaitToEndTurn");
+  else PlayState("Wait");
   _mode = mode;
   // The faces stand in for the button's animation states.
   CBUI_Utility::SetActive(CBUI_Utility::Part<engine::GameObject>(this, "WaitParts"), mode == EMode::WAIT);

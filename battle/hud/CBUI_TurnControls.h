@@ -1,6 +1,7 @@
 #pragma once
 // The turn controls of the acting player unit: the SP meter, the end-turn button, the turn panel
 // that shows the unit, and the battle error line on which refused input is explained.
+#include "engine/anim/Animator.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -103,13 +104,22 @@ class CBUI_EndTurnButton : public CSingleton<CBUI_EndTurnButton>, public engine:
   bool OnPress();
   // The wait-to-end-turn animation's event: its sound.
   void _Anim_WaitToEndTurnSFX();
+  void Awake() override;
+  void OnDestroy() override;
   engine::AssetRef<engine::AudioClip> EndTurnSFX;
   engine::AssetRef<engine::AudioClip> ToEndTurnSFX;
+  // Plays the button's states "Wait", "WaitToEndTurn" and "EndTurn" (the button's own when the
+  // template names none).
+  engine::Ref<engine::Animator> Animator;
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CBUI_EndTurnButton, EndTurnSFX), CLIENT_FIELD(CBUI_EndTurnButton, ToEndTurnSFX)};
+    return record::FieldList{CLIENT_FIELD(CBUI_EndTurnButton, EndTurnSFX), CLIENT_FIELD(CBUI_EndTurnButton, ToEndTurnSFX),
+                             CLIENT_FIELD(CBUI_EndTurnButton, Animator)};
   }
 
  private:
+  void PlayState(const char* state);
+  int32_t m_animEventId = 0;
+  engine::Ref<engine::Animator> m_listened;
   EMode _mode = EMode::WAIT;
   bool _anythingCanDo = true;
   std::shared_ptr<engine::Tween> tween;

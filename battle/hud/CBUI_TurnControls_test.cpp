@@ -475,8 +475,22 @@ TEST_F(TurnControlsLookTest, TheBurstsTheMetersTicksAndTheEndTurnPressSoundThrou
     StepFrames(2);
   }
   EXPECT_EQ(played("sfx_battle_end_turn"), 2u);
-  button->_Anim_WaitToEndTurnSFX();
-  EXPECT_EQ(played("sfx_battle_to_end_turn"), 1u);
+  // The wait-to-end-turn animation sounds the change from its own clip; asking for the end-turn
+  // face again plays "EndTurn", which is silent.
+  engine::Animator* animator = button->Animator.Get();
+  ASSERT_TRUE(animator);
+  const size_t before = played("sfx_battle_to_end_turn");
+  button->Mode(M::WAIT);
+  button->Mode(M::END);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("WaitToEndTurn"));
+  StepFrames(12);
+  EXPECT_EQ(played("sfx_battle_to_end_turn"), before + 1);
+  button->Mode(M::END);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("EndTurn"));
+  StepFrames(40);
+  EXPECT_EQ(played("sfx_battle_to_end_turn"), before + 1);
+  button->Mode(M::WAIT);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Wait"));
 }
 
 }  // namespace
