@@ -29,6 +29,7 @@
 #include "story/tutorial/QvTutorialMasterManager.h"
 #include "story/tutorial/QvTutorialRefCollector.h"
 #include "story/tutorial/QvTutorialStringMessageCollector.h"
+#include "story/tutorial/QvTutorialViewportAreaDefiner.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -196,13 +197,15 @@ CL_BottomMenu* MakeBottomMenu(Transform* parent) {
   return bottom;
 }
 
-// The tutorial layer above the pages: the collectors the pages' references and messages go to,
-// and the manager with the container it shows while a chapter plays. A scene that already has a
-// tutorial manager keeps its own.
+// The tutorial layer above the pages: the collectors the pages' references, messages and named
+// areas go to, and the manager with the container it shows while a chapter plays. A scene that
+// already has a tutorial manager keeps its own.
 void MakeTutorialLayer(Transform* parent) {
   if (!QvTutorialRefCollector::IsInstanceExist()) GameObject::Create("TutorialRefCollector")->AddComponent<QvTutorialRefCollector>();
   if (!QvTutorialStringMessageCollector::IsInstanceExist())
     GameObject::Create("TutorialMessageCollector")->AddComponent<QvTutorialStringMessageCollector>();
+  if (!QvTutorialViewportAreaDefineCollector::IsInstanceExist())
+    GameObject::Create("TutorialViewportAreaCollector")->AddComponent<QvTutorialViewportAreaDefineCollector>();
   if (QvTutorialMasterManager::IsInstanceExist()) return;
   if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>("Lobby_TutorialLayer"))
     if (GameObject* made = tpl->Instantiate(parent); made && made->GetComponent<QvTutorialMasterManager>()) return;

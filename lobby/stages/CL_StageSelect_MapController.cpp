@@ -18,6 +18,7 @@
 #include "engine/loop/Time.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CBranch.h"
+#include "story/tutorial/QvTutorialCUIBuffonRef_MapChapterButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapController);
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapChapterBtn);
@@ -192,6 +193,11 @@ void CL_StageSelect_MapChapterBtn::Set(const CMapChapterData* entry, CL_StageSel
   hasEntry_ = entry && entry->ChapterStageData;
   _mapChapterData = hasEntry_ ? *entry : CMapChapterData{};
   tutorialId_ = hasEntry_ ? "chaptersItem-" + _mapChapterData.ChapterStageData->m_id : std::string("enpty");
+  // The tutorials find the chapter button by that id.
+  auto* ref = gameObject()->GetComponent<QvTutorialCUIBuffonRef_MapChapterButton>();
+  if (!ref) ref = gameObject()->AddComponent<QvTutorialCUIBuffonRef_MapChapterButton>();
+  ref->ButtonRef = engine::Ref<IUI_Button>(this);
+  ref->ID = tutorialId_;
   if (!hasEntry_) {
     sendMapControlEvent = false;
     _branchData = nullptr;

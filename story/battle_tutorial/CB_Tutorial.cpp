@@ -10,12 +10,23 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/anim/Animator.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/Object.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/Text.h"
 #include "services/CPlayerSetting_GameSetting.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/IUI_AtlasSpriteAssigner.h"
+#include "ui/widgets/IUI_Button.h"
+#include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/views/CB_UnitView.h"
 #include "story/tutorial/QvTutorial2DRingHintParticleController.h"
+#include "story/tutorial/QvTutorialDragLineController.h"
 
+CLIENT_REGISTER_COMPONENT(CB_Tutorial_Dialog);
+CLIENT_REGISTER_COMPONENT(CB_Tutorial_Tips);
+CLIENT_REGISTER_COMPONENT(CB_Tutorial_Arrow);
 CLIENT_REGISTER_COMPONENT(CB_Tutorial_Hand);
 CLIENT_REGISTER_COMPONENT(CB_Tutorial_FocusRing);
 CLIENT_REGISTER_COMPONENT(CB_Tutorial_UseCard);
@@ -26,7 +37,28 @@ namespace {
 void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
   if (go) go->SetActive(active);
 }
+void SetActive(const engine::Ref<QvTutorialDragLineController>& line, bool active) {
+  if (line && line->gameObject()) line->gameObject()->SetActive(active);
+}
 }  // namespace
+
+std::optional<engine::Vector3> CB_TutorialUnitUIPosition(const CB_UnitObject* unit) {
+  CB_UnitView* view = unit ? CB_UnitView::OfUnit(unit->m_id) : nullptr;
+  if (!view) return std::nullopt;
+  return CBUI_Utility::WorldToUIPosition(view->transform()->position());
+}
+
+void CB_TutorialDrawLine(QvTutorialDragLineController* line, engine::Vector3 from, engine::Vector3 to) {
+  if (!line || !line->gameObject()) return;
+  const engine::Vector2 a{from.x, from.y};
+  const engine::Vector2 b{to.x, to.y};
+  if (line->gameObject()->activeSelf()) {
+    line->UpdatePosition(a, b);
+  } else {
+    line->gameObject()->SetActive(true);
+    line->StartRenderLineNow(a, b, true);
+  }
+}
 
 // ---- input hooks
 
@@ -77,16 +109,130 @@ float CB_TutorialOffsetScale() {
   return k * k;
 }
 
+// ---- dialog box
+
+void CB_Tutorial_Dialog::Start() {
+  SetActive(Dialog, false);
+  if (IUI_Button* small = SkipBtnSmall.Get())
+    smallHook_ = small->OnPressed.Add([this](IUI_Button*) { OnSkipPressed(EDialogSkipType::HIT_DIALOG); });
+  if (IUI_Button* screen = SkipBtnFullScreen.Get())
+    screenHook_ = screen->OnPressed.Add([this](IUI_Button*) { OnSkipPressed(EDialogSkipType::HIT_SCREEN); });
+}
+
+void CB_Tutorial_Dialog::OnDestroy() {
+  if (IUI_Button* small = SkipBtnSmall.Get(); small && smallHook_ >= 0) small->OnPressed.Remove(smallHook_);
+  if (IUI_Button* screen = SkipBtnFullScreen.Get(); screen && screenHook_ >= 0) screen->OnPressed.Remove(screenHook_);
+  CB_FieldBuffView::OnDestroy();
+}
+
+void CB_Tutorial_Dialog::OnSkipPressed(EDialogSkipType by) {
+  // Each button closes only the box that is meant to close that way.
+  if (_param && _param->SkipType == by) skip = true;
+}
+
+void CB_Tutorial_Dialog::PlayState(const char* state) {
+  if (Animator) Animator->Play(engine::Animator::StringToHash(state), 0, 0.0f);
+}
+
+engine::IEnumerator CB_Tutorial_Dialog::ShowDialog(CDialogParam param) {
+  if (showing) {
+    PlayState("DialogHide");
+    co_yield engine::WaitForSeconds(0.2f);
+  }
+  // Ends a box still on display, so that only the new one waits for its close.
+  StopAllCoroutines();
+  engine::Coroutine display = StartCoroutine(Display(std::move(param)));
+  co_yield display;
+}
+
+engine::IEnumerator CB_Tutorial_Dialog::Display(CDialogParam param) {
+  _param = std::move(param);
+  const EDialogSkipType type = _param->SkipType;
+  if (SkipBtnSmall) SkipBtnSmall->gameObject()->SetActive(type == EDialogSkipType::HIT_DIALOG);
+  if (SkipBtnFullScreen) SkipBtnFullScreen->gameObject()->SetActive(type == EDialogSkipType::HIT_SCREEN);
+  SetActive(NextBtn, type == EDialogSkipType::HIT_DIALOG || type == EDialogSkipType::HIT_SCREEN);
+  co_yield nullptr;
+  // A press that came before the box was up closes nothing.
+  skip = false;
+  showing = true;
+  PlayState("DialogShow");
+  SetActive(Dialog, true);
+  if (Icon) {
+    if (_param->Icon) {
+      Icon->gameObject()->SetActive(true);
+      Icon->SetSprite(_param->Icon);
+    } else {
+      Icon->gameObject()->SetActive(false);
+    }
+  }
+  if (Text) Text->text(_param->Text);
+  if (type == EDialogSkipType::TIME_ESCAPE) {
+    co_yield engine::WaitForSeconds(_param->TimeEscape);
+  } else {
+    while (!skip) co_yield nullptr;
+  }
+  PlayState("DialogHide");
+  co_yield engine::WaitForSeconds(0.2f);
+  showing = false;
+  SetActive(Dialog, false);
+}
+
+// ---- tips banner
+
+void CB_Tutorial_Tips::Start() {
+  if (Transistion && !shown_) Transistion->Show(false, false);
+}
+
+void CB_Tutorial_Tips::ShowTips(const std::string& text) {
+  shown_ = true;
+  if (TipsText) TipsText->text(text);
+  if (Transistion) Transistion->Show(true, true);
+  if (Animator) Animator->Play(engine::Animator::StringToHash("TipsAnimation"), 0, 0.0f);
+}
+
+void CB_Tutorial_Tips::HideTips() {
+  shown_ = false;
+  if (Transistion) Transistion->Show(false, true);
+}
+
+// ---- arrow
+
+// An arrow the lesson showed before its first frame stays up.
+void CB_Tutorial_Arrow::Start() {
+  if (!shown_) gameObject()->SetActive(false);
+}
+
+void CB_Tutorial_Arrow::Show(const std::string& caption, EPointerDirection direction) {
+  shown_ = true;
+  gameObject()->SetActive(true);
+  const size_t shown = static_cast<size_t>(direction);
+  for (size_t i = 0; i < Arrows.size(); ++i) {
+    SetActive(Arrows[i].Arrow, i == shown);
+    if (i == shown && Arrows[i].Text) Arrows[i].Text->text(caption);
+  }
+}
+
+void CB_Tutorial_Arrow::Hide() {
+  shown_ = false;
+  gameObject()->SetActive(false);
+}
+
 // ---- hand and focus ring
 
-void CB_Tutorial_Hand::Start() { gameObject()->SetActive(false); }
+void CB_Tutorial_Hand::Start() {
+  if (!shown_) gameObject()->SetActive(false);
+}
 
 void CB_Tutorial_Hand::Show(EPointerDirection direction) {
+  shown_ = true;
   gameObject()->SetActive(true);
   for (size_t i = 0; i < Hand.size(); ++i) SetActive(Hand[i], static_cast<int32_t>(i) == static_cast<int32_t>(direction));
 }
 
-void CB_Tutorial_Hand::Hide() { gameObject()->SetActive(false); }
+void CB_Tutorial_Hand::Hide() {
+  shown_ = false;
+  gameObject()->SetActive(false);
+}
 
 void CB_Tutorial_FocusRing::Show(const QvTutorialBounds& bounds) {
   if (!Ring) return;
@@ -226,17 +372,27 @@ void CB_Tutorial_UseCard::LateUpdate() {
     CLog::Error("CB_Tutorial_UseCard: CBUI_Manager not exist");
     return;
   }
+  const std::optional<engine::Vector3> target = CB_TutorialUnitUIPosition(targetUnitObject.get());
+  auto draw = [&](CBUI_Card* card) {
+    // A card off the screen, or a target without a view, has no line to show.
+    if (card && target) {
+      CB_TutorialDrawLine(dragLine.Get(), card->transform()->position(), *target);
+    } else {
+      SetActive(dragLine, false);
+    }
+  };
   if (tellUseCardFlag) {
     CBUI_CardBar* bar = CBUI_CardBar::Instance();
     if (!bar) {
       CLog::Error("CB_Tutorial_UseCard: CBUI_Manager.Instance.Reference.CardBar  null");
       return;
     }
-    if (!dragLine) {
+    CBUI_Card* card = bar->GetCard(actionConatiner);
+    if (!dragLine || !dragLine->gameObject()) {
       CLog::Error("CB_Tutorial_UseCard: dragLine null");
       return;
     }
-    dragLine->SetActive(bar->GetCard(actionConatiner) != nullptr);
+    draw(card);
   }
   if (tellUseSkillFlag) {
     CBUI_PlayerTurnPanel* panel = CBUI_PlayerTurnPanel::Instance();
@@ -244,11 +400,11 @@ void CB_Tutorial_UseCard::LateUpdate() {
       CLog::Error("CB_Tutorial_UseCard: CBUI_Manager.Instance.Reference.PlayerTurnPanel  null");
       return;
     }
-    if (!dragLine) {
+    if (!dragLine || !dragLine->gameObject()) {
       CLog::Error("CB_Tutorial_UseCard: dragLine null");
       return;
     }
-    dragLine->SetActive(static_cast<bool>(panel->SkillCard));
+    draw(panel->SkillCard.Get());
   }
 }
 
@@ -306,11 +462,16 @@ engine::IEnumerator CB_Tutorial_Move::OnCustomEvent(const std::string& eventName
 }
 
 void CB_Tutorial_Move::LateUpdate() {
-  if (!dragLine) return;
+  if (!dragLine || !dragLine->gameObject()) return;
   if (updateDragLine) {
-    if (!dragLine->activeSelf()) dragLine->SetActive(true);
-  } else if (dragLine->activeSelf()) {
-    dragLine->SetActive(false);
+    const std::optional<engine::Vector3> from = CB_TutorialUnitUIPosition(targetUnitObject.get());
+    if (from) {
+      CB_TutorialDrawLine(dragLine.Get(), *from, CBUI_Utility::WorldToUIPosition(position.ToVector3()));
+    } else {
+      SetActive(dragLine, false);
+    }
+  } else if (dragLine->gameObject()->activeSelf()) {
+    dragLine->gameObject()->SetActive(false);
   }
 }
 
@@ -323,11 +484,13 @@ void CB_Tutorial::OnAttach(CB_FieldBuff_General* fieldBuff) {
   if (!fieldBuff) return;
   if (UseCard) fieldBuff->AddFieldBuffView(UseCard.Get());
   if (Move) fieldBuff->AddFieldBuffView(Move.Get());
+  if (Dialog) fieldBuff->AddFieldBuffView(Dialog.Get());
 }
 
 void CB_Tutorial::OnDetech() {
   CB_FieldBuffView::OnDetech();
   if (UseCard) UseCard->Detech();
+  if (Dialog) Dialog->Detech();
   if (Move) Move->Detech();
   engine::Object::Destroy(gameObject());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,18 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Sprite.h"
 #include "story/tutorial/QvTutorialBounds.h"
 
+class CUI_Transition;
+class IUI_AtlasSpriteAssigner_Single;
+class IUI_Button;
 class QvTutorial2DRingHintParticleController;
+class QvTutorialDragLineController;
+namespace engine {
+class Animator;
+class Text;
+}  // namespace engine
 
 // The hooks a tell puts on the battle input, remembered so that exactly those come off again.
 class CB_TutorialInputHooks {
@@ -52,6 +62,10 @@ class CB_TutorialInputHooks {
 bool CB_TutorialRefuseCard(CBUI_Card* card, const std::function<void()>& onError, bool callbackBetween);
 // The offset factor of the HUD hints: the square of the UI scale factor (0.64 reduced, else 1).
 float CB_TutorialOffsetScale();
+// Where a unit's view stands on the battle UI layer; none while the unit has no view.
+std::optional<engine::Vector3> CB_TutorialUnitUIPosition(const CB_UnitObject* unit);
+// Draws the guide's line from one UI point to another: started when it is not up yet, else moved.
+void CB_TutorialDrawLine(QvTutorialDragLineController* line, engine::Vector3 from, engine::Vector3 to);
 
 class CB_Tutorial_Hand : public engine::Cloneable<CB_Tutorial_Hand, engine::MonoBehaviour> {
  public:
@@ -65,6 +79,106 @@ class CB_Tutorial_Hand : public engine::Cloneable<CB_Tutorial_Hand, engine::Mono
 
  protected:
   void Start() override;
+
+ private:
+  bool shown_ = false;
+};
+
+// The lesson's speech box: one text (and picture) at a time, closed by its small button, by a tap
+// anywhere, or by itself after a time, as the lesson asks.
+class CB_Tutorial_Dialog : public engine::Cloneable<CB_Tutorial_Dialog, CB_FieldBuffView> {
+ public:
+  enum class EDialogSkipType : int32_t { HIT_DIALOG = 0, HIT_SCREEN = 1, TIME_ESCAPE = 2 };
+  struct CDialogParam {
+    std::string Text;
+    // None hides the picture.
+    std::shared_ptr<const engine::Sprite> Icon;
+    EDialogSkipType SkipType = EDialogSkipType::HIT_DIALOG;
+    float TimeEscape = -1.0f;
+  };
+
+  engine::Ref<engine::GameObject> Dialog;
+  engine::Ref<engine::Text> Text;
+  engine::Ref<IUI_AtlasSpriteAssigner_Single> Icon;
+  engine::Ref<engine::GameObject> NextBtn;
+  engine::Ref<IUI_Button> SkipBtnSmall;
+  engine::Ref<IUI_Button> SkipBtnFullScreen;
+  engine::Ref<engine::Animator> Animator;
+  std::optional<CDialogParam> _param;
+  bool skip = false;
+  bool showing = false;
+
+  // Runs inside the caller's task and ends once the box has closed; a box still on display is
+  // taken down first.
+  engine::IEnumerator ShowDialog(CDialogParam param);
+
+  static constexpr auto Fields() {
+    using D = CB_Tutorial_Dialog;
+    return record::FieldList{CLIENT_FIELD(D, Dialog),      CLIENT_FIELD(D, Text),
+                             CLIENT_FIELD(D, Icon),        CLIENT_FIELD(D, NextBtn),
+                             CLIENT_FIELD(D, SkipBtnSmall), CLIENT_FIELD(D, SkipBtnFullScreen),
+                             CLIENT_FIELD(D, Animator)};
+  }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::IEnumerator Display(CDialogParam param);
+  void PlayState(const char* state);
+  void OnSkipPressed(EDialogSkipType by);
+
+  int32_t smallHook_ = -1;
+  int32_t screenHook_ = -1;
+};
+
+// A banner over the battle with a short hint.
+class CB_Tutorial_Tips : public engine::Cloneable<CB_Tutorial_Tips, engine::MonoBehaviour> {
+ public:
+  engine::Ref<engine::Text> TipsText;
+  engine::Ref<CUI_Transition> Transistion;
+  engine::Ref<engine::Animator> Animator;
+
+  void ShowTips(const std::string& text);
+  void HideTips();
+
+  static constexpr auto Fields() {
+    using T = CB_Tutorial_Tips;
+    return record::FieldList{CLIENT_FIELD(T, TipsText), CLIENT_FIELD(T, Transistion), CLIENT_FIELD(T, Animator)};
+  }
+
+ protected:
+  void Start() override;
+
+ private:
+  bool shown_ = false;
+};
+
+// An arrow with a caption, drawn pointing up or right; the lesson places it.
+class CB_Tutorial_Arrow : public engine::Cloneable<CB_Tutorial_Arrow, engine::MonoBehaviour> {
+ public:
+  enum class EPointerDirection : int32_t { POINTING_UP = 0, POINTING_RIGHT = 1 };
+  struct CArrowRef {
+    engine::Ref<engine::GameObject> Arrow;
+    engine::Ref<engine::Text> Text;
+    static constexpr auto Fields() {
+      return record::FieldList{CLIENT_FIELD(CArrowRef, Arrow), CLIENT_FIELD(CArrowRef, Text)};
+    }
+  };
+  // Indexed by the direction.
+  std::vector<CArrowRef> Arrows;
+
+  void Show(const std::string& caption, EPointerDirection direction);
+  void Hide();
+
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_Tutorial_Arrow, Arrows)}; }
+
+ protected:
+  void Start() override;
+
+ private:
+  bool shown_ = false;
 };
 
 class CB_Tutorial_FocusRing : public engine::Cloneable<CB_Tutorial_FocusRing, engine::MonoBehaviour> {
@@ -80,7 +194,7 @@ class CB_Tutorial_FocusRing : public engine::Cloneable<CB_Tutorial_FocusRing, en
 class CB_Tutorial_UseCard : public engine::Cloneable<CB_Tutorial_UseCard, CB_FieldBuffView> {
  public:
   // The line from the card to the target: shown while the guide draws it.
-  engine::Ref<engine::GameObject> dragLine;
+  engine::Ref<QvTutorialDragLineController> dragLine;
   engine::Ref<engine::GameObject> Block;
   bool tellUseCardFlag = false;
   bool tellUseSkillFlag = false;
@@ -124,7 +238,7 @@ class CB_Tutorial_UseCard : public engine::Cloneable<CB_Tutorial_UseCard, CB_Fie
 
 class CB_Tutorial_Move : public engine::Cloneable<CB_Tutorial_Move, CB_FieldBuffView> {
  public:
-  engine::Ref<engine::GameObject> dragLine;
+  engine::Ref<QvTutorialDragLineController> dragLine;
   engine::Ref<engine::GameObject> Block;
   engine::Ref<CB_Tutorial_FocusRing> FocusRing;
   engine::Ref<CB_Tutorial_Hand> Hand;
@@ -159,7 +273,12 @@ class CB_Tutorial : public engine::Cloneable<CB_Tutorial, CB_FieldBuffView> {
  public:
   engine::Ref<CB_Tutorial_UseCard> UseCard;
   engine::Ref<CB_Tutorial_Move> Move;
+  engine::Ref<CB_Tutorial_Dialog> Dialog;
   engine::Ref<CB_Tutorial_FocusRing> FocusRing;
+  // The dimming behind the lesson's boxes; the lesson shows and hides it.
+  engine::Ref<CUI_Transition> BlackScreen;
+  engine::Ref<CB_Tutorial_Tips> Tips;
+  engine::Ref<CB_Tutorial_Arrow> Arrow;
   engine::Ref<CB_Tutorial_Hand> Hand;
   engine::Ref<engine::GameObject> Block;
   std::function<void()> onTellEndTurnError;
@@ -175,8 +294,9 @@ class CB_Tutorial : public engine::Cloneable<CB_Tutorial, CB_FieldBuffView> {
 
   static constexpr auto Fields() {
     using T = CB_Tutorial;
-    return record::FieldList{CLIENT_FIELD(T, UseCard), CLIENT_FIELD(T, Move), CLIENT_FIELD(T, FocusRing),
-                             CLIENT_FIELD(T, Block), CLIENT_FIELD(T, Hand)};
+    return record::FieldList{CLIENT_FIELD(T, UseCard),     CLIENT_FIELD(T, Move),  CLIENT_FIELD(T, Dialog),
+                             CLIENT_FIELD(T, FocusRing),   CLIENT_FIELD(T, BlackScreen), CLIENT_FIELD(T, Tips),
+                             CLIENT_FIELD(T, Arrow),       CLIENT_FIELD(T, Hand),  CLIENT_FIELD(T, Block)};
   }
 
  protected:

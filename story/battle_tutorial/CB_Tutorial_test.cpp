@@ -13,7 +13,13 @@
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "story/tutorial/QvTutorial2DRingHintParticleController.h"
+#include "story/tutorial/QvTutorialDragLineController.h"
 #include "services/CPlayerSetting_GameSetting.h"
+#include "engine/base/Debug.h"
+#include "engine/ui/Text.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/IUI_AtlasSpriteAssigner.h"
+#include "ui/widgets/IUI_Button.h"
 
 namespace {
 
@@ -47,7 +53,11 @@ class BattleTutorialTest : public battletest::SampleBattleFixture {
     engine::GameObject* root = tpl->Instantiate();
     ASSERT_TRUE(root);
     tutorial = root->GetComponent<CB_Tutorial>();
-    ASSERT_TRUE(tutorial && tutorial->UseCard && tutorial->Move && tutorial->Hand && tutorial->FocusRing);
+    ASSERT_TRUE(tutorial && tutorial->UseCard && tutorial->Move && tutorial->Hand && tutorial->FocusRing &&
+                tutorial->Dialog && tutorial->Tips && tutorial->Arrow && tutorial->BlackScreen);
+    dialog = tutorial->Dialog.Get();
+    ASSERT_TRUE(dialog->Dialog && dialog->Text && dialog->Icon && dialog->NextBtn && dialog->SkipBtnSmall &&
+                dialog->SkipBtnFullScreen && dialog->Animator);
     useCard = tutorial->UseCard.Get();
     move = tutorial->Move.Get();
     hand = tutorial->Hand.Get();
@@ -86,6 +96,7 @@ class BattleTutorialTest : public battletest::SampleBattleFixture {
   CB_Tutorial_Move* move = nullptr;
   CB_Tutorial_Hand* hand = nullptr;
   CB_Tutorial_FocusRing* ring = nullptr;
+  CB_Tutorial_Dialog* dialog = nullptr;
   LessonHost* host = nullptr;
   int errors = 0;
 };
@@ -161,7 +172,7 @@ TEST_F(BattleTutorialTest, TheCardLineHidesWhileACardIsHeldAndComesBackHalfASeco
   EXPECT_FALSE(useCard->Block->activeSelf());
   useCard->OnCardMouseDown(handCard);
   EXPECT_FALSE(useCard->tellUseCardFlag);
-  EXPECT_FALSE(useCard->dragLine->activeSelf());
+  EXPECT_FALSE(useCard->dragLine->gameObject()->activeSelf());
   useCard->OnCardMouseUp(handCard);
   StepFrames(20);  // 0.32 s
   EXPECT_FALSE(useCard->tellUseCardFlag);
@@ -178,6 +189,27 @@ TEST_F(BattleTutorialTest, TheCardLineHidesWhileACardIsHeldAndComesBackHalfASeco
   EXPECT_FALSE(useCard->tellUseCardFlag);
   EXPECT_TRUE(running.IsDone());
   EXPECT_FALSE(useCard->Block->activeSelf());
+}
+
+// The card line is drawn only from a card in hand to a target on screen; a guide without its line
+// says so each frame and draws nothing.
+TEST_F(BattleTutorialTest, TheCardLineStaysDownWithoutItsCardOrLine) {
+  engine::Coroutine running = Run(useCard->TellUseCard(other, 987654, [] {}));
+  StepFrames(2);
+  EXPECT_FALSE(useCard->dragLine->gameObject()->activeSelf()) << "no such card in hand";
+  const engine::Ref<QvTutorialDragLineController> line = useCard->dragLine;
+  useCard->dragLine = {};
+  {
+    engine::LogCapture log;
+    StepFrames(2);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "CB_Tutorial_UseCard: dragLine null"), 2u);
+  }
+  useCard->dragLine = line;
+  PerformAction(useCard);
+  EXPECT_TRUE(running.IsDone());
+  engine::LogCapture quiet;
+  StepFrames(2);
+  EXPECT_EQ(quiet.Count(engine::LogType::Error), 0u) << "nothing is drawn once the tell is over";
 }
 
 TEST_F(BattleTutorialTest, ARefusedPressDropsTheCardsHoldAndUnitActionsOutsideATellChangeNothing) {
@@ -250,15 +282,144 @@ TEST_F(BattleTutorialTest, TheEndTurnHintSitsOffTheCostMeterScaledByTheSquareOfT
 TEST_F(BattleTutorialTest, TheManagerAttachesItsGuidesBeforeItselfAndTakesThemAlongWhenItLeaves) {
   CB_FieldBuff_Wave mode;
   mode.AddFieldBuffView(tutorial);
-  ASSERT_EQ(mode.FieldBuffView.size(), 3u);
+  ASSERT_EQ(mode.FieldBuffView.size(), 4u);
   EXPECT_EQ(mode.FieldBuffView[0].Get(), useCard);
   EXPECT_EQ(mode.FieldBuffView[1].Get(), move);
-  EXPECT_EQ(mode.FieldBuffView[2].Get(), tutorial);
+  EXPECT_EQ(mode.FieldBuffView[2].Get(), dialog);
+  EXPECT_EQ(mode.FieldBuffView[3].Get(), tutorial);
   engine::Ref<CB_Tutorial> alive(tutorial);
   tutorial->Detech();
   Step();
   EXPECT_TRUE(mode.FieldBuffView.empty());
   EXPECT_FALSE(alive);
+}
+
+using SkipType = CB_Tutorial_Dialog::EDialogSkipType;
+
+// Each kind of box closes only its own way; the box is down 0.2 s after the close.
+TEST_F(BattleTutorialTest, ADialogClosesOnlyTheWayItsParamAsks) {
+  struct Case {
+    SkipType type;
+    bool smallShown, screenShown, nextShown;
+  };
+  const Case cases[] = {
+      {SkipType::HIT_DIALOG, true, false, true},
+      {SkipType::HIT_SCREEN, false, true, true},
+      {SkipType::TIME_ESCAPE, false, false, false},
+  };
+  IUI_Button* small = dialog->SkipBtnSmall.Get();
+  IUI_Button* screen = dialog->SkipBtnFullScreen.Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    CB_Tutorial_Dialog::CDialogParam param;
+    param.Text = "Tap the card.";
+    param.SkipType = c.type;
+    param.TimeEscape = 1.0f;
+    // A press just before the box comes up is not a close of it.
+    engine::Coroutine running = host->StartCoroutine(dialog->ShowDialog(param));
+    (c.type == SkipType::HIT_SCREEN ? screen : small)->CallOnPressed();
+    StepFrames(2);
+    EXPECT_TRUE(dialog->Dialog->activeSelf());
+    EXPECT_TRUE(dialog->showing);
+    EXPECT_EQ(dialog->Text->text(), "Tap the card.");
+    EXPECT_EQ(small->gameObject()->activeSelf(), c.smallShown);
+    EXPECT_EQ(screen->gameObject()->activeSelf(), c.screenShown);
+    EXPECT_EQ(dialog->NextBtn->activeSelf(), c.nextShown);
+    // The press of the other kind (hidden or not) changes nothing.
+    if (c.type == SkipType::HIT_DIALOG) screen->CallOnPressed();
+    if (c.type == SkipType::HIT_SCREEN) small->CallOnPressed();
+    if (c.type == SkipType::TIME_ESCAPE) {
+      small->CallOnPressed();
+      screen->CallOnPressed();
+    }
+    StepFrames(30);  // 0.48 s
+    EXPECT_TRUE(dialog->Dialog->activeSelf());
+    if (c.type == SkipType::HIT_DIALOG) small->CallOnPressed();
+    if (c.type == SkipType::HIT_SCREEN) screen->CallOnPressed();
+    if (c.type == SkipType::TIME_ESCAPE) StepFrames(35);  // past the second on display
+    StepFrames(5);
+    EXPECT_TRUE(dialog->showing) << "the hide takes 0.2 s";
+    EXPECT_FALSE(running.IsDone());
+    StepFrames(12);
+    EXPECT_FALSE(dialog->showing);
+    EXPECT_FALSE(dialog->Dialog->activeSelf());
+    EXPECT_TRUE(running.IsDone());
+  }
+}
+
+TEST_F(BattleTutorialTest, ADialogShowsItsPictureOnlyWhenGivenOneAndANewBoxEndsTheOldOne) {
+  auto sprite = std::make_shared<engine::Sprite>();
+  CB_Tutorial_Dialog::CDialogParam withIcon{"first", sprite, SkipType::HIT_DIALOG, -1.0f};
+  engine::Coroutine first = host->StartCoroutine(dialog->ShowDialog(withIcon));
+  StepFrames(2);
+  EXPECT_TRUE(dialog->Icon->gameObject()->activeSelf());
+  // The second box takes the first down (0.2 s) and replaces it; the first caller goes on.
+  CB_Tutorial_Dialog::CDialogParam plain{"second", nullptr, SkipType::HIT_SCREEN, -1.0f};
+  engine::Coroutine second = host->StartCoroutine(dialog->ShowDialog(plain));
+  StepFrames(16);
+  EXPECT_TRUE(first.IsDone());
+  EXPECT_FALSE(second.IsDone());
+  StepFrames(2);
+  EXPECT_EQ(dialog->Text->text(), "second");
+  EXPECT_FALSE(dialog->Icon->gameObject()->activeSelf());
+  EXPECT_TRUE(dialog->Dialog->activeSelf());
+  // The first box's small button is gone with it.
+  dialog->SkipBtnSmall->CallOnPressed();
+  StepFrames(20);
+  EXPECT_FALSE(second.IsDone());
+  dialog->SkipBtnFullScreen->CallOnPressed();
+  StepFrames(20);
+  EXPECT_TRUE(second.IsDone());
+}
+
+TEST_F(BattleTutorialTest, TheBannerAndTheArrowShowWhatTheLessonAsksAndHideAgain) {
+  CB_Tutorial_Tips* tips = tutorial->Tips.Get();
+  CB_Tutorial_Arrow* arrow = tutorial->Arrow.Get();
+  ASSERT_TRUE(tips->TipsText && tips->Transistion && tips->Animator && arrow->Arrows.size() == 2u);
+  engine::CanvasGroup* banner = tips->Transistion->TransitionData.at(0).CanvasGroupForTransistion.Get();
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->alpha(), 0.0f);
+  EXPECT_FALSE(arrow->gameObject()->activeSelf());
+
+  tips->ShowTips("Skills charge each turn.");
+  StepFrames(30);
+  EXPECT_EQ(tips->TipsText->text(), "Skills charge each turn.");
+  EXPECT_EQ(banner->alpha(), 1.0f);
+  EXPECT_EQ(tips->Animator->currentStateName(), "TipsAnimation");
+  tips->HideTips();
+  StepFrames(30);
+  EXPECT_EQ(banner->alpha(), 0.0f);
+
+  using Dir = CB_Tutorial_Arrow::EPointerDirection;
+  for (Dir dir : {Dir::POINTING_UP, Dir::POINTING_RIGHT}) {
+    SCOPED_TRACE(static_cast<int>(dir));
+    arrow->Show("Your skill", dir);
+    const size_t shown = static_cast<size_t>(dir);
+    EXPECT_TRUE(arrow->gameObject()->activeSelf());
+    EXPECT_TRUE(arrow->Arrows[shown].Arrow->activeSelf());
+    EXPECT_FALSE(arrow->Arrows[1 - shown].Arrow->activeSelf());
+    EXPECT_EQ(arrow->Arrows[shown].Text->text(), "Your skill");
+  }
+  arrow->Hide();
+  EXPECT_FALSE(arrow->gameObject()->activeSelf());
+}
+
+// A lesson may show its hints in the very frame the widgets are made: their own start must not
+// take them away again.
+TEST_F(BattleTutorialTest, HintsShownBeforeTheirFirstFrameStayUp) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_BattleTutorial.template.yaml";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("_BattleTutorial", battletest::ReadFile(file), file, error);
+  ASSERT_TRUE(tpl) << error;
+  CB_Tutorial* fresh = tpl->Instantiate()->GetComponent<CB_Tutorial>();
+  ASSERT_TRUE(fresh);
+  fresh->Arrow->Show("here", CB_Tutorial_Arrow::EPointerDirection::POINTING_UP);
+  fresh->Hand->Show(CB_Tutorial_Hand::EPointerDirection::POINTING_UP);
+  fresh->Tips->ShowTips("now");
+  StepFrames(30);
+  EXPECT_TRUE(fresh->Arrow->gameObject()->activeSelf());
+  EXPECT_TRUE(fresh->Hand->gameObject()->activeSelf());
+  EXPECT_EQ(fresh->Tips->Transistion->TransitionData.at(0).CanvasGroupForTransistion->alpha(), 1.0f);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "services/CLocalizationManager.h"
 #include "story/tutorial/QvInputAreaDarkenBlocker.h"
 #include "story/tutorial/QvTutorial2DRingHintParticleController.h"
+#include "story/tutorial/QvTutorialDragLineController.h"
 #include "story/tutorial/QvTutorialButtonRef.h"
 #include "story/tutorial/QvTutorialDialogController.h"
 #include "story/tutorial/QvTutorialEyeHintParticleController.h"
@@ -169,6 +170,14 @@ engine::GameObject* QvTutorialChapterLogic::SpawnWidget(const char* templateId, 
   t->localScale(engine::Vector3::one());
   if (record) InstantiatedGOs.emplace_back(made);
   return made;
+}
+
+QvTutorialDragLineController* QvTutorialChapterLogic::SpawnDraglineGO(engine::Vector2 from, engine::Vector2 to) {
+  engine::GameObject* made = SpawnWidget("TutorialDragLineController",
+                                         QvTutorialTrailRoot::Instance() ? QvTutorialTrailRoot::Instance()->transform() : nullptr, false);
+  auto* line = made ? made->GetComponent<QvTutorialDragLineController>() : nullptr;
+  if (line) line->StartRenderLineNow(from, to, false);
+  return line;
 }
 
 QvTutorial2DRingHintParticleController* QvTutorialChapterLogic::SpawnCircleButtonParticleRing(const QvTutorialBounds& area) {

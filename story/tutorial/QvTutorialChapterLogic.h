@@ -27,6 +27,7 @@ struct QvTutorialDialogExpressions {
 class QvTutorialButtonRef;
 class QvTutorialDialogController;
 class QvTutorial2DRingHintParticleController;
+class QvTutorialDragLineController;
 class QvTutorialEyeHintParticleController;
 class QvTutorialPointingButtonFinger;
 
@@ -117,6 +118,8 @@ class QvTutorialChapterLogic : public engine::MonoBehaviour {
   static std::vector<std::optional<QvTutorialBounds>> GetListOfBoundsFromTutorialButton(
       QvTutorialButtonRef* button, bool circleIncludeNonRaycastGraphicAreaAlso);
 
+  // The drag hint between two points of the trail root; the chapter destroys it itself.
+  QvTutorialDragLineController* SpawnDraglineGO(engine::Vector2 from, engine::Vector2 to);
   QvTutorial2DRingHintParticleController* SpawnCircleButtonParticleRing(const QvTutorialBounds& area);
   QvTutorialEyeHintParticleController* SpawnEyeHintParticleFromCenter(const QvTutorialBounds& area);
   QvTutorialPointingButtonFinger* SpawnFinger(const QvTutorialBounds& area);

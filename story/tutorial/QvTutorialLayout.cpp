@@ -11,6 +11,18 @@
 namespace qv_tutorial_layout {
 
 namespace {
+// The root canvas's rectangle in its own units, or none off a canvas.
+bool RootRect(const engine::Transform* t, engine::Rect& root) {
+  for (; t; t = t->parent())
+    if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>(); canvas && canvas->isRootCanvas()) {
+      auto* rect = dynamic_cast<const engine::RectTransform*>(t);
+      if (!rect) return false;
+      root = engine::CanvasLayout::CanvasRectOf(rect);
+      return true;
+    }
+  return false;
+}
+
 // The root canvas's centre in its own units, or none off a canvas.
 bool LayoutCentre(const engine::Transform* t, engine::Vector2& centre) {
   for (; t; t = t->parent())
@@ -36,6 +48,19 @@ QvTutorialBounds AreaOf(const engine::RectTransform* rect) {
   const engine::Rect r = engine::CanvasLayout::CanvasRectOf(rect);
   const float z = rect->position().z;
   return QvTutorialBounds::FromMinMax({r.x - centre.x, r.y - centre.y, z}, {r.xMax() - centre.x, r.yMax() - centre.y, z});
+}
+
+QvTutorialBounds ViewportAreaOf(const engine::RectTransform* rect) {
+  if (!rect) return {};
+  engine::Rect root;
+  if (!RootRect(rect, root) || root.width <= 0.0f || root.height <= 0.0f) {
+    std::array<engine::Vector3, 4> corners;
+    rect->GetWorldCorners(corners);
+    return QvTutorialBounds::FromMinMax(corners[0], corners[2]);
+  }
+  const engine::Rect r = engine::CanvasLayout::CanvasRectOf(rect);
+  return QvTutorialBounds::FromMinMax({(r.x - root.x) / root.width, (r.y - root.y) / root.height, 0.0f},
+                                      {(r.xMax() - root.x) / root.width, (r.yMax() - root.y) / root.height, 0.0f});
 }
 
 engine::Vector3 PivotOf(const engine::Transform* transform) {

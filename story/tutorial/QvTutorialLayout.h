@@ -16,6 +16,9 @@ namespace qv_tutorial_layout {
 QvTutorialBounds AreaOf(const engine::RectTransform* rect);
 // The laid-out place of the element's pivot (of a plain transform: its world position).
 engine::Vector3 PivotOf(const engine::Transform* transform);
+// The element's laid-out rectangle in fractions of its root canvas (0 to 1 from the bottom left,
+// z 0); its world corners when it is on no canvas.
+QvTutorialBounds ViewportAreaOf(const engine::RectTransform* rect);
 // Canvas units per local unit of the element, from its parents' and its own scales.
 engine::Vector2 ScaleOf(const engine::RectTransform* rect);
 

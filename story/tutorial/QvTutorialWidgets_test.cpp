@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
+
+#include "engine/assets/ObjectTemplate.h"
 
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
@@ -14,6 +18,10 @@
 #include "story/tutorial/QvTutorialCUIButtonRef.h"
 #include "story/tutorial/QvTutorialChapterLogic.h"
 #include "story/tutorial/QvTutorialDialogController.h"
+#include "story/tutorial/QvTutorialDragLineController.h"
+#include "engine/object/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "story/tutorial/QvTutorialEyeHintParticleController.h"
 #include "story/tutorial/QvTutorialPointingButtonFinger.h"
 
@@ -76,6 +84,148 @@ TEST_F(TutorialWidgetTest, TheRingRunsAnEllipseThroughTheAreasEdgeMidpoints) {
   // An area of size zero collapses the ring on its centre.
   ring->SetPointsFromGameObjectBoundXY({{-40, 10, 0}, {0, 0, 0}});
   for (const Vector3& p : ring->allPosInCircle) EXPECT_EQ(p, (Vector3{-40, 10, 7}));
+}
+
+TEST(TutorialDragLine, PointsRunEvenlyFromStartToEnd) {
+  struct Case {
+    int32_t count;
+    size_t size;
+    Vector3 second;
+  } cases[] = {
+      {100, 100, {1, -2, 0}},
+      {3, 3, {49.5f, -99, 0}},
+      {2, 2, {99, -198, 0}},
+      // Too few points still give a line between both ends.
+      {1, 2, {99, -198, 0}},
+      {0, 2, {99, -198, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const auto points = QvTutorialDragLineController::LinePoints({0, 0}, {99, -198}, c.count);
+    ASSERT_EQ(points.size(), c.size);
+    EXPECT_EQ(points.front(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(points.back(), (Vector3{99, -198, 0}));
+    EXPECT_NEAR(points[1].x, c.second.x, 1e-4f);
+    EXPECT_NEAR(points[1].y, c.second.y, 1e-4f);
+  }
+}
+
+class TutorialDragLineTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::GameObject* root = engine::GameObject::Create("DragLine");
+    line = root->AddComponent<engine::LineRenderer>();
+    line->enabled(false);
+    drag = root->AddComponent<QvTutorialDragLineController>();
+    auto child = [root](const char* name) {
+      engine::GameObject* go = engine::GameObject::Create(name);
+      go->transform()->SetParent(root->transform());
+      return go;
+    };
+    hit = child("Hit")->AddComponent<engine::ParticleSystem>();
+    release = child("Release")->AddComponent<engine::ParticleSystem>();
+    head = child("Head")->transform();
+    engine::GameObject* finger = child("Finger");
+    fingerImage = finger->AddComponent<engine::Image>();
+    drag->lineRenderer = line;
+    drag->hitRingPS = hit;
+    drag->relaseRingPS = release;
+    drag->arrowHeadRenderer = head;
+    drag->fingerRenderer = finger->transform();
+    drag->fingerSpriteRenderer = fingerImage;
+    Step();
+  }
+  Vector3 Finger() const { return drag->fingerRenderer->position(); }
+
+  engine::LineRenderer* line = nullptr;
+  QvTutorialDragLineController* drag = nullptr;
+  engine::ParticleSystem* hit = nullptr;
+  engine::ParticleSystem* release = nullptr;
+  engine::Transform* head = nullptr;
+  engine::Image* fingerImage = nullptr;
+};
+
+TEST_F(TutorialDragLineTest, TheFingerKeepsShowingTheDragWithABurstAtEachEnd) {
+  drag->StartRenderLineNow({-200, -100}, {200, 100}, true);
+  EXPECT_TRUE(line->enabled());
+  EXPECT_TRUE(line->useWorldSpace);
+  EXPECT_EQ(line->positionCount(), 100);
+  EXPECT_EQ(hit->transform()->position(), (Vector3{-200, -100, 0}));
+  EXPECT_EQ(release->transform()->position(), (Vector3{200, 100, 0}));
+  EXPECT_EQ(Finger(), (Vector3{-100, 100, 0}));
+  Step();
+  EXPECT_EQ(head->position(), (Vector3{200, 100, 0}));
+
+  // Frame by frame through two cycles, noting where the finger is when each burst goes off.
+  const float dt = 0.016f;
+  float now = 0.0f;
+  std::vector<float> hits, releases;
+  Vector3 beforeRelease{};
+  float maxAlpha = 0.0f;
+  for (int frame = 0; frame < 500 && hits.size() < 2; ++frame) {
+    const Vector3 before = Finger();
+    const int32_t h = hit->PlayCount();
+    const int32_t r = release->PlayCount();
+    Step(dt);
+    now += dt;
+    maxAlpha = std::max(maxAlpha, fingerImage->color().a);
+    if (hit->PlayCount() != h) {
+      hits.push_back(now);
+      EXPECT_EQ(Finger(), (Vector3{-200, -100, 0})) << "pressed down at the start";
+      EXPECT_NEAR(drag->fingerRenderer->localScale().x, 0.8f, 1e-3f);
+    }
+    if (release->PlayCount() != r) {
+      releases.push_back(now);
+      beforeRelease = before;
+    }
+  }
+  ASSERT_EQ(hits.size(), 2u);
+  ASSERT_EQ(releases.size(), 1u);
+  EXPECT_NEAR(beforeRelease.x, 200.0f, 1e-2f);
+  EXPECT_NEAR(beforeRelease.y, 100.0f, 1e-2f);
+  // 0.6 + 0.18 to the press, 0.5 + 1 + 0.2 more to the release, a cycle of 3.18 s; a frame or
+  // two between phases.
+  EXPECT_NEAR(hits[0], 0.78f, 0.12f);
+  EXPECT_NEAR(releases[0], 2.48f, 0.15f);
+  EXPECT_NEAR(hits[1] - hits[0], 3.18f, 0.15f);
+  EXPECT_NEAR(maxAlpha, 1.0f, 1e-3f);
+}
+
+TEST_F(TutorialDragLineTest, TheEndsMoveOnlyForARealMove) {
+  drag->StartRenderLineNow({0, 0}, {100, 0}, false);
+  Step();
+  drag->UpdatePosition({0.000001f, 0}, {100, 0.000001f});
+  EXPECT_EQ(drag->from.x, 0.0f);
+  EXPECT_EQ(line->positions.back(), (Vector3{100, 0, 0}));
+  drag->UpdatePosition({10, 20}, {110, 20});
+  EXPECT_EQ(drag->from.x, 10.0f);
+  EXPECT_EQ(line->positions.front(), (Vector3{10, 20, 0}));
+  EXPECT_EQ(line->positions.back(), (Vector3{110, 20, 0}));
+  EXPECT_EQ(hit->transform()->localPosition(), (Vector3{10, 20, 0}));
+  EXPECT_EQ(release->transform()->localPosition(), (Vector3{110, 20, 0}));
+  Step();
+  EXPECT_EQ(head->localPosition(), (Vector3{110, 20, 0}));
+}
+
+// The lobby's drag hint as shipped, read through the template reader, draws a line at once.
+TEST_F(TutorialDragLineTest, TheShippedTemplateIsWired) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/lobby/TutorialDragLineController.template.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("TutorialDragLineController", text.str(), file, error);
+  ASSERT_TRUE(tpl) << error;
+  auto* shipped = tpl->Instantiate()->GetComponent<QvTutorialDragLineController>();
+  ASSERT_TRUE(shipped);
+  ASSERT_TRUE(shipped->lineRenderer && shipped->arrowHeadRenderer && shipped->fingerRenderer && shipped->hitRingPS &&
+              shipped->relaseRingPS && shipped->fingerSpriteRenderer);
+  shipped->StartRenderLineNow({0, 0}, {0, 300}, false);
+  StepFrames(60);
+  EXPECT_EQ(shipped->lineRenderer->positionCount(), 100);
+  EXPECT_EQ(shipped->arrowHeadRenderer->localPosition(), (Vector3{0, 300, 0}));
+  EXPECT_EQ(shipped->hitRingPS->PlayCount(), 1);
 }
 
 TEST(TutorialWidgetCurve, TheEyeSparkCurvesFromTheOriginThroughTheTargetsX) {
