@@ -1,0 +1,201 @@
+// The first battles' lessons over the shipped battle HUD and lesson widgets: which moves each
+// lesson lets through, where the escape lesson guides the unit, and a lesson played to its end as
+// a player would, after which the battle is an ordinary one again.
+#include <gtest/gtest.h>
+
+#include "battle/core/CB_Manager.h"
+#include "battle/core/CB_WorldData_True.h"
+#include "battle/core/SampleBattleSupport.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/HudTestSupport.h"
+#include "battle/input/CBUI_CardBar.h"
+#include "battle/modes/CB_FieldBuff_Wave.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/object/Transform.h"
+#include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial02.h"
+#include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial03.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+class LessonViewTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    if (!CB_Coroutine::Instance()) engine::GameObject::Create("Queue")->AddComponent<CB_Coroutine>();
+    ASSERT_TRUE(hudtest::MakeShippedHud());
+    Step();
+    unit = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+    other = SpawnRow("_Unit_Aria", EB_Team::Player1, 1);
+    beetle = SpawnRow("_Enemy_Wolf", EB_Team::Enemy, 0);
+    ASSERT_TRUE(unit && other && beetle);
+    // The lessons know their enemy by its data id.
+    auto data = std::make_shared<CB_UnitData>(*beetle->unitData);
+    data->m_id = CB_FieldBuffView_Ch0_TutorialBase::BEETLE_ID;
+    beetle->unitData = data;
+    manager->TrueWorldData()->m_currentUnitId = unit->m_id;
+  }
+
+  // A lesson view as a stage's template carries it: its own copy of the shipped lesson widgets.
+  template <typename View>
+  View* MakeView() {
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_BattleTutorial.template.yaml";
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse("_BattleTutorial", battletest::ReadFile(file), file, error);
+    EXPECT_TRUE(tpl) << error;
+    if (!tpl) return nullptr;
+    engine::GameObject* widgets = tpl->Instantiate();
+    engine::GameObject* root = engine::GameObject::Create("Lesson");
+    widgets->transform()->SetParent(root->transform(), false);
+    View* view = root->AddComponent<View>();
+    view->Tutorial = widgets->GetComponent<CB_Tutorial>();
+    mode.AddFieldBuffView(view);
+    Step();
+    return view;
+  }
+
+  // What the battle input does around a move: the message, then a look at its result.
+  bool MovePasses(const std::string& event, std::optional<CGridVector> position) {
+    auto param = std::make_shared<CSON>();
+    if (position) param->SetGridVector("Position", *position);
+    for (auto task = mode.BaseOnCustomEvent(event, param); task.MoveNext();) {
+    }
+    return param->GetString("Result", "") != "Fail";
+  }
+  void Send(const std::string& event) { MovePasses(event, std::nullopt); }
+
+  CGridVector AwayFromBeetle(float distance) const {
+    return beetle->m_position + CGridVector{CGridUnit(distance), CGridUnit(0.0f)};
+  }
+  // Steps until the condition holds; false when it never did within the frames.
+  template <typename F>
+  bool StepUntil(F condition, int frames = 600) {
+    for (int i = 0; i < frames && !condition(); ++i) Step();
+    return condition();
+  }
+  // A tap on the screen once the lesson's box is up and typed.
+  bool TapBox(CB_Tutorial* widgets) {
+    CB_Tutorial_Dialog* dialog = widgets->Dialog.Get();
+    if (!StepUntil([&] { return dialog->showing && dialog->SkipBtnFullScreen->gameObject()->activeSelf(); })) return false;
+    StepFrames(30);
+    dialog->SkipBtnFullScreen->CallOnPressed();
+    return StepUntil([&] { return !dialog->showing; });
+  }
+
+  CB_FieldBuff_Wave mode;
+  std::shared_ptr<CB_UnitObject> unit, other, beetle;
+};
+
+TEST_F(LessonViewTest, TheNearMoveLessonRefusesOnlyMovesOutOfReachOnceItsPhaseBegan) {
+  auto* view = MakeView<CB_FieldBuffView_Ch0_Tutorial02>();
+  ASSERT_TRUE(view);
+  const float reach = beetle->unitData->m_radius + unit->unitData->m_radius + 1.75f;
+  EXPECT_TRUE(MovePasses("MoveEnd", AwayFromBeetle(reach + 5.0f))) << "before its phase the lesson is asleep";
+  Send("_Tutorial_Move");
+  struct Case {
+    const char* event;
+    std::optional<float> distance;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"MoveStart", reach, true},       {"MoveStart", reach + 0.1f, false}, {"MoveEnd", 0.0f, true},
+      {"MoveEnd", reach + 0.1f, false}, {"MoveConfirm", reach, true},       {"MoveConfirm", std::nullopt, false},
+      {"MoveStart", std::nullopt, false}, {"MoveCancel", reach + 9.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + " " + (c.distance ? std::to_string(*c.distance) : "none"));
+    std::optional<CGridVector> p;
+    if (c.distance) p = AwayFromBeetle(*c.distance);
+    EXPECT_EQ(MovePasses(c.event, p), c.passes);
+  }
+}
+
+TEST_F(LessonViewTest, TheEscapeLessonRefusesEveryMoveUntilItsMoveStepThenOnlyThoseEndingNearTheEnemy) {
+  auto* view = MakeView<CB_FieldBuffView_Ch0_Tutorial03>();
+  ASSERT_TRUE(view);
+  Send("_Tutorial_Escape");
+  const float limit = unit->unitData->m_radius + 12.5f;
+  for (const char* event : {"MoveStart", "MoveEnd", "MoveConfirm"}) {
+    SCOPED_TRACE(event);
+    EXPECT_FALSE(MovePasses(event, AwayFromBeetle(limit + 10.0f)));
+  }
+  view->canMoveNow = true;
+  struct Case {
+    const char* event;
+    float distance;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"MoveStart", 0.0f, true},          {"MoveEnd", limit, true},           {"MoveEnd", limit - 0.1f, false},
+      {"MoveConfirm", limit - 0.1f, false}, {"MoveConfirm", limit + 3.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + " " + std::to_string(c.distance));
+    EXPECT_EQ(MovePasses(c.event, AwayFromBeetle(c.distance)), c.passes);
+  }
+}
+
+// Following the guide is never refused, however wide the moving unit is.
+TEST_F(LessonViewTest, TheEscapeGoalLiesOnTheUnitsSideOutsideTheRefusedZone) {
+  for (float radius : {1.0f, 3.5f, 4.0f, 9.0f}) {
+    SCOPED_TRACE(radius);
+    auto data = std::make_shared<CB_UnitData>(*unit->unitData);
+    data->m_radius = radius;
+    unit->unitData = data;
+    unit->m_position = beetle->m_position + CGridVector{CGridUnit(0.0f), CGridUnit(-3.0f)};
+    const CGridVector goal = CB_FieldBuffView_Ch0_Tutorial03::Goal(beetle, unit);
+    const float distance = (goal - beetle->m_position).magnitudeFloat();
+    EXPECT_NEAR(distance, std::max(16.0f, radius + 13.5f), 1e-3f);
+    EXPECT_LT(goal.y.unit, beetle->m_position.y.unit) << "on the unit's side";
+    EXPECT_GE(distance, radius + 12.5f);
+  }
+}
+
+// Lesson two from its phase to its end: the dimmed box, the card on the enemy, the second box,
+// the end of the turn; then it leaves and moves are free again.
+TEST_F(LessonViewTest, TheNearMoveLessonPlaysThroughAndLeavesTheBattleOrdinary) {
+  auto* view = MakeView<CB_FieldBuffView_Ch0_Tutorial02>();
+  ASSERT_TRUE(view);
+  const engine::Ref<CB_FieldBuffView_Ch0_Tutorial02> alive(view);
+  CB_Tutorial* widgets = view->Tutorial.Get();
+  EXPECT_FALSE(widgets->gameObject()->activeSelf()) << "asleep until its phase";
+  Send("_Tutorial_Move");
+  EXPECT_TRUE(widgets->gameObject()->activeSelf());
+  EXPECT_EQ(widgets->transform()->parent(), CBUI_Manager::Instance()->transform());
+  EXPECT_TRUE(widgets->Block->activeSelf());
+  // A repeated phase event starts nothing more.
+  Send("_Tutorial_Move");
+  EXPECT_EQ(view->phase, "_Tutorial_Move");
+
+  ASSERT_TRUE(TapBox(widgets));
+  ASSERT_TRUE(StepUntil([&] { return widgets->UseCard->tellUseCardFlag || widgets->UseCard->targetUnitObject; }));
+  EXPECT_EQ(widgets->UseCard->targetUnitObject, beetle);
+  EXPECT_FALSE(widgets->Block->activeSelf());
+  for (auto task = mode.BaseOnAfterAnyUnitAction(unit, nullptr); task.MoveNext();) {
+  }
+  ASSERT_TRUE(TapBox(widgets));
+  StepFrames(60);
+  ASSERT_TRUE(alive) << "waits for the end of the turn";
+  manager->TrueWorldData()->m_currentUnitId = other->m_id;
+  ASSERT_TRUE(StepUntil([&] { return !alive; }, 60));
+  EXPECT_TRUE(mode.FieldBuffView.empty()) << "its widgets left with it";
+  EXPECT_TRUE(MovePasses("MoveEnd", AwayFromBeetle(100.0f)));
+}
+
+// Without its enemy a lesson says so and leaves at once, so the battle is never held up.
+TEST_F(LessonViewTest, ALessonWithoutItsEnemyLeavesAtOnce) {
+  beetle->unitData = std::make_shared<CB_UnitData>(*unit->unitData);
+  auto* view = MakeView<CB_FieldBuffView_Ch0_Tutorial03>();
+  ASSERT_TRUE(view);
+  const engine::Ref<CB_FieldBuffView_Ch0_Tutorial03> alive(view);
+  Send("_Tutorial_Escape");
+  StepFrames(2);
+  EXPECT_FALSE(alive);
+  EXPECT_TRUE(mode.FieldBuffView.empty());
+  EXPECT_TRUE(MovePasses("MoveStart", AwayFromBeetle(1.0f)));
+}
+
+}  // namespace
