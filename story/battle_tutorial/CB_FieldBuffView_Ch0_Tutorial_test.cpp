@@ -14,6 +14,10 @@
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/Transform.h"
+#include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
+#include "services/CPlayerSetting.h"
+#include "services/CPlayerSetting_GameSetting.h"
+#include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial01.h"
 #include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial02.h"
 #include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial03.h"
 #include "ui/widgets/CUI_Transition.h"
@@ -183,6 +187,61 @@ TEST_F(LessonViewTest, TheNearMoveLessonPlaysThroughAndLeavesTheBattleOrdinary) 
   ASSERT_TRUE(StepUntil([&] { return !alive; }, 60));
   EXPECT_TRUE(mode.FieldBuffView.empty()) << "its widgets left with it";
   EXPECT_TRUE(MovePasses("MoveEnd", AwayFromBeetle(100.0f)));
+}
+
+// Lesson one: its battle keeps 60 frames a second from the start, the opening story (which ends at
+// once without a story player) leads into two cards on the enemy, the second with the cost meter
+// pointed out, and the end of the turn with the turn order pointed out.
+TEST_F(LessonViewTest, TheFirstLessonTellsItsStoryThenTwoCardsAndTheEndOfTheTurn) {
+  Qv_Force60FpsWhenNeeded::ResetForTests();
+  CPlayerSetting_GameSetting::AutoMoveConfirm(true);
+  CPlayerSetting_GameSetting::AutoMove(false);
+  auto* view = MakeView<CB_FieldBuffView_Ch0_Tutorial01>();
+  ASSERT_TRUE(view);
+  EXPECT_FALSE(CPlayerSetting_GameSetting::AutoMoveConfirm());
+  EXPECT_TRUE(CPlayerSetting_GameSetting::AutoMove());
+  EXPECT_TRUE(CPlayerSetting_GameSetting::SnapNearestTarget());
+  EXPECT_TRUE(CPlayerSetting::GameSetting::PlayCharActiveCutinAnim());
+  Send("GameStart");
+  EXPECT_TRUE(Qv_Force60FpsWhenNeeded::Instance().IsListed(CB_FieldBuffView_Ch0_Tutorial01::FRAME_RATE_ID));
+
+  const engine::Ref<CB_FieldBuffView_Ch0_Tutorial01> alive(view);
+  CB_Tutorial* widgets = view->Tutorial.Get();
+  CB_Tutorial_Arrow* arrow = widgets->Arrow.Get();
+  Send("_Tutorial_1");
+  EXPECT_TRUE(widgets->gameObject()->activeSelf());
+  // The story starts behind the battle's current step.
+  StepFrames(2);
+  EXPECT_TRUE(widgets->Block->activeSelf());
+  auto useCard = [&] {
+    return StepUntil([&] { return widgets->UseCard->targetUnitObject == beetle && !widgets->Block->activeSelf(); });
+  };
+  ASSERT_TRUE(TapBox(widgets));
+  ASSERT_TRUE(useCard());
+  EXPECT_FALSE(arrow->gameObject()->activeSelf());
+  for (auto task = mode.BaseOnAfterAnyUnitAction(unit, nullptr); task.MoveNext();) {
+  }
+  ASSERT_TRUE(StepUntil([&] { return widgets->Dialog->showing; }));
+  EXPECT_TRUE(arrow->gameObject()->activeSelf() && arrow->Arrows.at(1).Arrow->activeSelf()) << "the cost meter is pointed out";
+  EXPECT_EQ(arrow->Arrows.at(1).Text->text(), CB_FieldBuffView_Ch0_TutorialBase::LessonText("Tutorial01", "Caption02"));
+  ASSERT_TRUE(TapBox(widgets));
+  widgets->UseCard->targetUnitObject.reset();
+  ASSERT_TRUE(useCard());
+  for (auto task = mode.BaseOnAfterAnyUnitAction(unit, nullptr); task.MoveNext();) {
+  }
+  ASSERT_TRUE(StepUntil([&] { return widgets->Dialog->showing; }));
+  EXPECT_TRUE(arrow->gameObject()->activeSelf());
+  EXPECT_FALSE(arrow->Arrows.at(1).Arrow->activeSelf());
+  EXPECT_TRUE(arrow->Arrows.at(0).Arrow->activeSelf()) << "the turn order is pointed out";
+  EXPECT_FALSE(view->endturnNow);
+  ASSERT_TRUE(TapBox(widgets));
+  ASSERT_TRUE(StepUntil([&] { return view->endturnNow; }));
+  StepFrames(30);
+  ASSERT_TRUE(alive);
+  manager->TrueWorldData()->m_currentUnitId = other->m_id;
+  ASSERT_TRUE(StepUntil([&] { return !alive; }, 60));
+  EXPECT_TRUE(mode.FieldBuffView.empty());
+  Qv_Force60FpsWhenNeeded::ResetForTests();
 }
 
 // Without its enemy a lesson says so and leaves at once, so the battle is never held up.
