@@ -20,6 +20,8 @@
 #include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial01.h"
 #include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial02.h"
 #include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial03.h"
+#include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial04.h"
+#include "battle/units/CB_Skill.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -242,6 +244,57 @@ TEST_F(LessonViewTest, TheFirstLessonTellsItsStoryThenTwoCardsAndTheEndOfTheTurn
   ASSERT_TRUE(StepUntil([&] { return !alive; }, 60));
   EXPECT_TRUE(mode.FieldBuffView.empty());
   Qv_Force60FpsWhenNeeded::ResetForTests();
+}
+
+// The skill lesson waits for the skill unit's turn with its first skill charged, not before.
+TEST_F(LessonViewTest, TheSkillLessonIsDueOnlyOnTheSkillUnitsTurnWithItsSkillCharged) {
+  auto data = std::make_shared<CB_UnitData>(*unit->unitData);
+  data->m_id = CB_FieldBuffView_Ch0_Tutorial04::SKILL_UNIT;
+  unit->unitData = data;
+  ASSERT_FALSE(unit->m_skill.empty());
+  CB_Skill& skill = *unit->m_skill.front();
+  skill.FullCoolDown = 3;
+  skill.MaxCharge = 10;
+  struct Case {
+    bool skillUnitCurrent;
+    int32_t charge;
+    bool due;
+  };
+  const Case cases[] = {{true, 0, false}, {true, 2, false}, {true, 3, true}, {true, 5, true}, {false, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.charge) + (c.skillUnitCurrent ? " current" : " other"));
+    skill.Charge(c.charge);
+    manager->TrueWorldData()->m_currentUnitId = c.skillUnitCurrent ? unit->m_id : other->m_id;
+    EXPECT_EQ(CB_FieldBuffView_Ch0_Tutorial04::SkillReady(), c.due);
+  }
+}
+
+// The last lesson: free play leaves moves alone; from the skill phase on every move is refused;
+// the skill card on the enemy leads into the closing story, and the view stays for the way out.
+TEST_F(LessonViewTest, TheSkillLessonRefusesMovesFromItsStartAndStaysThroughTheClosingStory) {
+  auto* view = MakeView<CB_FieldBuffView_Ch0_Tutorial04>();
+  ASSERT_TRUE(view);
+  const engine::Ref<CB_FieldBuffView_Ch0_Tutorial04> alive(view);
+  CB_Tutorial* widgets = view->Tutorial.Get();
+  Send("_Tutorial_PlayFree");
+  EXPECT_TRUE(MovePasses("MoveStart", AwayFromBeetle(50.0f)));
+  ASSERT_TRUE(StepUntil([&] { return widgets->Tips->TipsText->text() == CB_FieldBuffView_Ch0_TutorialBase::LessonText("Tutorial04", "Mess01"); }));
+  Send("_Tutorial_CanUseSkill");
+  EXPECT_EQ(view->phase, "_Tutorial_CanUseSkill");
+  for (const char* event : {"MoveStart", "MoveConfirm"}) EXPECT_FALSE(MovePasses(event, AwayFromBeetle(1.0f))) << event;
+  ASSERT_TRUE(TapBox(widgets));
+  ASSERT_TRUE(StepUntil([&] { return widgets->UseCard->tellUseSkillFlag || widgets->UseCard->targetUnitObject == beetle; }));
+  EXPECT_FALSE(widgets->Block->activeSelf());
+  for (auto task = mode.BaseOnAfterAnyUnitAction(unit, nullptr); task.MoveNext();) {
+  }
+  ASSERT_TRUE(StepUntil([&] { return widgets->Block->activeSelf(); }));
+  StepFrames(120);
+  EXPECT_TRUE(alive) << "the way out of the closing story ends the battle, not the lesson";
+  EXPECT_FALSE(view->beetleFinished);
+  // The finishing blow is marked once the battle's step scheduler has handled it.
+  Send("_Beetle_Finisher");
+  StepUntil([&] { return view->beetleFinished; }, 10);
+  EXPECT_TRUE(view->beetleFinished);
 }
 
 // Without its enemy a lesson says so and leaves at once, so the battle is never held up.
