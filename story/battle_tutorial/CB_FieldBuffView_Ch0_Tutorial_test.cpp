@@ -15,6 +15,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/Transform.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
+#include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial01.h"
@@ -295,6 +296,50 @@ TEST_F(LessonViewTest, TheSkillLessonRefusesMovesFromItsStartAndStaysThroughTheC
   Send("_Beetle_Finisher");
   StepUntil([&] { return view->beetleFinished; }, 10);
   EXPECT_TRUE(view->beetleFinished);
+}
+
+// Each lesson ships as a view template carrying its own wired widgets, and every text its script
+// shows is in the game's text table in each language.
+TEST_F(LessonViewTest, EveryLessonShipsAsAViewTemplateWithItsWidgetsAndTexts) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, std::vector<const char*>>> texts;
+  };
+  const Case cases[] = {
+      {"_prefab_Ch0_Tutorial01View",
+       {{"Tutorial01", {"Dialog01", "Dialog02", "Dialog03", "Mess01", "Mess02", "Mess03", "Caption01", "Caption02", "Err01", "Err02"}}}},
+      {"_prefab_Ch0_Tutorial02View", {{"Tutorial02", {"Dialog01", "Dialog03", "Mess01", "Mess03", "Err01", "Err02"}}}},
+      {"_prefab_Ch0_Tutorial03View",
+       {{"Tutorial03", {"Dialog01", "Dialog02", "Mess01", "Mess02", "Mess03", "Caption01", "Err01", "Err02", "Err03"}}}},
+      {"_prefab_Ch0_Tutorial04View", {{"Tutorial04", {"Mess01"}}, {"Tutorial05", {"Dialog01", "Mess01", "Err01"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/" + c.name + ".template.yaml";
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse(c.name, battletest::ReadFile(file), file, error);
+    ASSERT_TRUE(tpl) << error;
+    engine::GameObject* root = tpl->Instantiate();
+    ASSERT_TRUE(root);
+    auto* view = root->GetComponent<CB_FieldBuffView_Ch0_TutorialBase>();
+    ASSERT_TRUE(view && view->Tutorial);
+    CB_Tutorial* widgets = view->Tutorial.Get();
+    EXPECT_EQ(widgets->transform()->parent(), root->transform());
+    EXPECT_TRUE(widgets->UseCard && widgets->Move && widgets->Dialog && widgets->BlackScreen && widgets->Tips &&
+                widgets->Arrow && widgets->Hand && widgets->FocusRing && widgets->Block);
+    EXPECT_TRUE(widgets->UseCard->dragLine && widgets->Move->dragLine && widgets->Dialog->SkipBtnFullScreen &&
+                widgets->Tips->TipsText && widgets->Arrow->Arrows.size() == 2u);
+    for (const auto& [lesson, items] : c.texts)
+      for (const char* item : items) {
+        SCOPED_TRACE(std::string(lesson) + " " + item);
+        const std::string en = CLocalizationManager::GetStringWithLanguage({"Chapter0", lesson, item}, "en");
+        // A text missing in a language would show the English one.
+        const std::string zh = CLocalizationManager::GetStringWithLanguage({"Chapter0", lesson, item}, "zh-cn");
+        EXPECT_FALSE(en.empty());
+        EXPECT_NE(zh, en);
+      }
+    engine::Object::Destroy(root);
+  }
 }
 
 // Without its enemy a lesson says so and leaves at once, so the battle is never held up.
