@@ -23,6 +23,10 @@
 #include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial03.h"
 #include "story/battle_tutorial/CB_FieldBuffView_Ch0_Tutorial04.h"
 #include "battle/units/CB_Skill.h"
+#include "battle/actions/CB_ActionContainer.h"
+#include "battle/core/CB_TeamStatus.h"
+#include "data/CB_ActionData.h"
+#include "data/CDatabase.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -296,6 +300,39 @@ TEST_F(LessonViewTest, TheSkillLessonRefusesMovesFromItsStartAndStaysThroughTheC
   Send("_Beetle_Finisher");
   StepUntil([&] { return view->beetleFinished; }, 10);
   EXPECT_TRUE(view->beetleFinished);
+}
+
+// The card a lesson asks for: the first in hand whose classes fit the current unit, else the last
+// in hand, none when the last is unknown to the battle.
+TEST_F(LessonViewTest, TheAskedCardIsTheFirstFittingOneElseTheLastInHand) {
+  auto data = std::make_shared<CB_UnitData>(*unit->unitData);
+  data->m_class = {"Sword"};
+  unit->unitData = data;
+  auto card = [&](const std::string& unitClass) {
+    auto built = CB_ActionContainer::Build(CDatabase::Action().GetAllData().front(), EWeaponQuality::NORMAL, true);
+    built->m_actionData->m_desc = std::make_shared<CB_ActionDescriptor>(*built->m_actionData->m_desc);
+    built->m_actionData->m_desc->m_unitClass = {unitClass};
+    manager->m_actionContainers[built->m_id] = built;
+    return built->m_id;
+  };
+  const int32_t shield1 = card("Shield"), sword1 = card("Sword"), sword2 = card("Sword"), shield2 = card("Shield");
+  const int32_t unknown = 987654;
+  struct Case {
+    std::vector<int32_t> hand;
+    int32_t asked;  // 0: none
+  };
+  const Case cases[] = {
+      {{shield1, sword1, sword2}, sword1}, {{shield1, shield2}, shield2}, {{sword2, unknown}, sword2},
+      {{shield1, unknown}, 0},             {{}, 0},
+  };
+  auto status = manager->TrueWorldData()->GetTeamStatus(EB_Team::Player1);
+  ASSERT_TRUE(status);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hand.size());
+    status->m_cardInHand = c.hand;
+    const auto asked = CB_FieldBuffView_Ch0_TutorialBase::GetAnActionContainer();
+    EXPECT_EQ(asked ? asked->m_id : 0, c.asked);
+  }
 }
 
 // Each lesson ships as a view template carrying its own wired widgets, and every text its script
