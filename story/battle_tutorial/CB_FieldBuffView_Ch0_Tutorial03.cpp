@@ -21,7 +21,9 @@ float CB_FieldBuffView_Ch0_Tutorial03::GoalDistance(const std::shared_ptr<CB_Uni
 CGridVector CB_FieldBuffView_Ch0_Tutorial03::Goal(const std::shared_ptr<CB_UnitObject>& beetle,
                                                   const std::shared_ptr<CB_UnitObject>& unit) {
   if (!beetle || !unit) return unit ? unit->m_position : CGridVector{};
-  const CGridVector d = (unit->m_position - beetle->m_position).normalized();
+  CGridVector d = (unit->m_position - beetle->m_position).normalized();
+  // A unit standing on the beetle's own point has no side: any way out is as good.
+  if (d.sqrMagnitudeFloat() == 0.0f) d = CGridVector{1.0f, 0.0f};
   return beetle->m_position + d * GoalDistance(unit);
 }
 

@@ -8,6 +8,7 @@
 #include "battle/core/SampleBattleSupport.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/HudTestSupport.h"
+#include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/units/CB_UnitObject.h"
@@ -149,6 +150,41 @@ TEST_F(LessonViewTest, TheEscapeLessonRefusesEveryMoveUntilItsMoveStepThenOnlyTh
   }
 }
 
+// Lesson three from its phase to its end: the card, then the guided move to the goal with moves
+// now allowed, then the end of the turn; the arrow stays at the enemy's place in the turn order.
+TEST_F(LessonViewTest, TheEscapeLessonGuidesTheMoveAwayAndKeepsItsArrowOnTheEnemysTurnOrderEntry) {
+  unit->m_position = beetle->m_position + CGridVector{CGridUnit(-4.0f), CGridUnit(3.0f)};
+  auto* view = MakeView<CB_FieldBuffView_Ch0_Tutorial03>();
+  ASSERT_TRUE(view);
+  const engine::Ref<CB_FieldBuffView_Ch0_Tutorial03> alive(view);
+  CB_Tutorial* widgets = view->Tutorial.Get();
+  Send("_Tutorial_Escape");
+  ASSERT_TRUE(TapBox(widgets));
+  ASSERT_TRUE(StepUntil([&] { return widgets->UseCard->targetUnitObject == beetle && !widgets->Block->activeSelf(); }));
+  EXPECT_TRUE(widgets->Arrow->gameObject()->activeSelf());
+  CBUI_UnitQueueElement* entry = CBUI_UnitQueue::Instance() ? CBUI_UnitQueue::Instance()->GetUnitQueueIcon(beetle->m_id) : nullptr;
+  ASSERT_TRUE(entry);
+  const engine::Vector3 expected = entry->transform()->position() + engine::Vector3{80.0f * CB_TutorialOffsetScale(), 0.0f, 0.0f};
+  const engine::Vector3 placed = widgets->Arrow->transform()->position();
+  EXPECT_NEAR(placed.x, expected.x, 1e-3f);
+  EXPECT_NEAR(placed.y, expected.y, 1e-3f);
+  EXPECT_FALSE(view->canMoveNow);
+  for (auto task = mode.BaseOnAfterAnyUnitAction(unit, nullptr); task.MoveNext();) {
+  }
+  ASSERT_TRUE(StepUntil([&] { return view->canMoveNow && widgets->Move->targetUnitObject == unit; }));
+  const CGridVector goal = CB_FieldBuffView_Ch0_Tutorial03::Goal(beetle, unit);
+  EXPECT_TRUE(widgets->Move->position == goal);
+  EXPECT_TRUE(MovePasses("MoveEnd", goal)) << "following the guide is allowed";
+  for (auto task = mode.BaseOnAfterAnyUnitAction(unit, nullptr); task.MoveNext();) {
+  }
+  ASSERT_TRUE(TapBox(widgets));
+  StepFrames(60);
+  ASSERT_TRUE(alive) << "waits for the end of the turn";
+  manager->TrueWorldData()->m_currentUnitId = other->m_id;
+  ASSERT_TRUE(StepUntil([&] { return !alive; }, 120));
+  EXPECT_TRUE(mode.FieldBuffView.empty());
+}
+
 // Following the guide is never refused, however wide the moving unit is.
 TEST_F(LessonViewTest, TheEscapeGoalLiesOnTheUnitsSideOutsideTheRefusedZone) {
   for (float radius : {1.0f, 3.5f, 4.0f, 9.0f}) {
@@ -163,6 +199,10 @@ TEST_F(LessonViewTest, TheEscapeGoalLiesOnTheUnitsSideOutsideTheRefusedZone) {
     EXPECT_LT(goal.y.unit, beetle->m_position.y.unit) << "on the unit's side";
     EXPECT_GE(distance, radius + 12.5f);
   }
+  unit->m_position = beetle->m_position;
+  EXPECT_NEAR((CB_FieldBuffView_Ch0_Tutorial03::Goal(beetle, unit) - beetle->m_position).magnitudeFloat(),
+              CB_FieldBuffView_Ch0_Tutorial03::GoalDistance(unit), 1e-3f)
+      << "a unit on the beetle's point still gets a way out";
 }
 
 // Lesson two from its phase to its end: the dimmed box, the card on the enemy, the second box,
