@@ -76,8 +76,8 @@ engine::IEnumerator CB_FieldBuffView_Ch0_Tutorial04::OnCustomEvent(const std::st
       co_return;
     }(self));
   }
-  engine::IEnumerator base = CB_FieldBuffView_Ch0_TutorialBase::OnCustomEvent(eventName, param);
-  if (base) co_yield base;
+  // Answered at once, so a refused move is marked before the battle input reads the result.
+  return CB_FieldBuffView_Ch0_TutorialBase::OnCustomEvent(eventName, param);
 }
 
 engine::IEnumerator CB_FieldBuffView_Ch0_Tutorial04::FreePlay() {
