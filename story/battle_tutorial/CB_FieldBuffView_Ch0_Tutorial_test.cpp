@@ -11,6 +11,7 @@
 #include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
+#include "battle/core/CB_WorldData_True.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -53,7 +54,7 @@ class LessonViewTest : public battletest::SampleBattleFixture {
 
   // A lesson view as a stage's template carries it: its own copy of the shipped lesson widgets.
   template <typename View>
-  View* MakeView() {
+  View* MakeView(CB_FieldBuff_General* host = nullptr) {
     const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_BattleTutorial.template.yaml";
     std::string error;
     auto tpl = engine::ObjectTemplate::Parse("_BattleTutorial", battletest::ReadFile(file), file, error);
@@ -64,7 +65,7 @@ class LessonViewTest : public battletest::SampleBattleFixture {
     widgets->transform()->SetParent(root->transform(), false);
     View* view = root->AddComponent<View>();
     view->Tutorial = widgets->GetComponent<CB_Tutorial>();
-    mode.AddFieldBuffView(view);
+    (host ? *host : static_cast<CB_FieldBuff_General&>(mode)).AddFieldBuffView(view);
     Step();
     return view;
   }
@@ -312,6 +313,36 @@ TEST_F(LessonViewTest, TheSkillLessonIsDueOnlyOnTheSkillUnitsTurnWithItsSkillCha
     manager->TrueWorldData()->m_currentUnitId = c.skillUnitCurrent ? unit->m_id : other->m_id;
     EXPECT_EQ(CB_FieldBuffView_Ch0_Tutorial04::SkillReady(), c.due);
   }
+}
+
+// The battle's tick starts the skill lesson through the battle's own message, at the first tick
+// at which the skill unit is current with its skill charged.
+TEST_F(LessonViewTest, TheSkillLessonStartsAtTheFirstTickWithTheSkillCharged) {
+  auto attached = manager->TrueWorldData()->AttachFieldBuff("Wave", std::make_shared<CSON>());
+  ASSERT_TRUE(attached);
+  auto* battleMode = dynamic_cast<CB_FieldBuff_General*>(attached->m_buff().get());
+  ASSERT_TRUE(battleMode);
+  auto* view = MakeView<CB_FieldBuffView_Ch0_Tutorial04>(battleMode);
+  ASSERT_TRUE(view);
+  auto data = std::make_shared<CB_UnitData>(*unit->unitData);
+  data->m_id = CB_FieldBuffView_Ch0_Tutorial04::SKILL_UNIT;
+  unit->unitData = data;
+  ASSERT_FALSE(unit->m_skill.empty());
+  CB_Skill& skill = *unit->m_skill.front();
+  skill.FullCoolDown = 2;
+  skill.MaxCharge = 5;
+  auto tick = [&] {
+    engine::Coroutine running = CB_Coroutine::StartNewCoroutine(battleMode->BaseOnTick());
+    return StepUntil([&] { return running.IsDone(); }, 30);
+  };
+  for (int32_t charge : {0, 1}) {
+    skill.Charge(charge);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(view->phase, "") << charge;
+  }
+  skill.Charge(2);
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(view->phase, "_Tutorial_CanUseSkill");
 }
 
 // The last lesson: free play leaves moves alone; from the skill phase on every move is refused;
