@@ -196,8 +196,12 @@ engine::IEnumerator CB_FieldBuffView_Ch0_Tutorial04::Exit() {
     co_return;
   }
   // Both run on the progress keeper of the global manager, which outlives the battle's scene.
-  co_yield progress->StartCoroutine(progress->SetFlag(CHAPTER_FLAG, CGameProgressManager::ELoadingMode::NONE));
+  engine::Coroutine granted =
+      progress->StartCoroutine(progress->SetFlag(CHAPTER_FLAG, CGameProgressManager::ELoadingMode::NONE));
+  co_yield granted;
   CLobbyLoginEvent::ShouldShow = false;
-  co_yield progress->StartCoroutine(progress->CheckFlag(enterLobby, CGameProgressManager::ELoadingMode::NONE));
+  engine::Coroutine checked =
+      progress->StartCoroutine(progress->CheckFlag(enterLobby, CGameProgressManager::ELoadingMode::NONE));
+  co_yield checked;
   co_yield engine::WaitForSeconds(10.0f);
 }
