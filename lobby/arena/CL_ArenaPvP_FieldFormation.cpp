@@ -22,6 +22,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "lobby/CUI_URL.h"
@@ -161,6 +162,7 @@ void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
 }
 
 void CL_ArenaPvP_FieldFormation::OnDestroy() {
+  RemovePageChangeHook();
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -251,6 +253,9 @@ void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string
   const bool resumed = shown_ && (loaded_ || !_editingUnit.empty() || _selecting);
   Show(true, false);
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  // The field and its sub pages have the screen's foot to themselves.
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(false, false);
   const std::string first = CUI_URL::UrlSeparateFirst(url).first;
   const bool editing = first == kUnitEditUrl;
   const bool adding = first == kAddUnitUrl;
@@ -262,6 +267,14 @@ void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string
   if (!adding && !changing) CloseUnitSelect();
   ShowPanel("");
   if (!resumed) StartCoroutine(LoadField());
+  if (!editing && !adding && !changing && _prePageChangeHandle < 0)
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) {
+      engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+      _prePageChangeHandle = lobby->AddPrePageChangeCallback([self](const std::string& target, const std::shared_ptr<CSON>& c) {
+        CL_ArenaPvP_FieldFormation* page = self.Get();
+        return page ? page->PrePageChange(target, c) : true;
+      });
+    }
   if (editing) {
     _editingUnit.clear();
     StartCoroutine(EnterUnitEdit(unitInvId, animated));
@@ -846,4 +859,51 @@ void CL_ArenaPvP_FieldFormation::CloseUnitSelect() {
   if (CUnitSelectPage* list = CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr)
     list->Show(false, false);
   if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(true);
+}
+
+// ---- leaving the field ----
+
+void CL_ArenaPvP_FieldFormation::RemovePageChangeHook() {
+  if (_prePageChangeHandle < 0) return;
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->RemovePrePageChangeCallback(_prePageChangeHandle);
+  _prePageChangeHandle = -1;
+}
+
+bool CL_ArenaPvP_FieldFormation::PrePageChange(const std::string& url, const std::shared_ptr<CSON>& cson) {
+  if (url.find(URL) == std::string::npos) {
+    // Away from the field: the leave task saves first, then carries the change out itself.
+    if (!_leaving) {
+      _leaving = true;
+      StartOnLobby(LeaveAndSave(url, cson));
+    }
+    return false;
+  }
+  if (url.find("TeamFormation") != std::string::npos) {
+    // The practice's team formation: the defence is saved, the field stays.
+    if (loaded_ && _control)
+      if (CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr)
+        CGlobalManager::Instance()->StartCoroutine(manager->UpdateDefense(_control->GetCurrentFormation()));
+    RemovePageChangeHook();
+  }
+  return true;
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::LeaveAndSave(std::string url, std::shared_ptr<CSON> cson) {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+  // Ends the field and hands its record to be saved (nothing is sent when it is unchanged).
+  Leave();
+  co_yield nullptr;
+  if (CL_ArenaPvP_FieldFormation* page = self.Get()) {
+    page->RemovePageChangeHook();
+    page->_leaving = false;
+  }
+  auto* history = CLobbyManager::History();
+  if (history && history->LastUrl().url == url) {
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  } else {
+    CUI_URL::Go(url, cson);
+  }
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
 }

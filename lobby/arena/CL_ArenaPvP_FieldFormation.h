@@ -108,6 +108,9 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
 
   bool Loaded() const { return loaded_; }
   bool Changed() const { return changed_; }
+  // The leave task runs: the field is ended and saved before the page change is carried out.
+  bool Leaving() const { return _leaving; }
+  bool HasPageChangeHook() const { return _prePageChangeHandle >= 0; }
   // The defence as it stands on the field now.
   const std::optional<PVP::PVPDefenseHouse>& House() const { return _house; }
   CL_ArenaPvP_FieldFormationControl* Control() { return _control ? &*_control : nullptr; }
@@ -132,6 +135,13 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void CloseUnitSelect();
   void ShowPanel(const std::string& unitInvId);
   void OnTestButton();
+  // The page-change hook while the field is shown: a change away from the field is held back and
+  // carried out by the leave task once the defence is handed to be saved.
+  bool PrePageChange(const std::string& url, const std::shared_ptr<CSON>& cson);
+  engine::IEnumerator LeaveAndSave(std::string url, std::shared_ptr<CSON> cson);
+  void RemovePageChangeHook();
+  int32_t _prePageChangeHandle = -1;
+  bool _leaving = false;
   // Takes the changed field into the record, marks it changed, logs and redraws.
   bool AfterChange(const std::string& what);
   bool _selecting = false;

@@ -148,7 +148,8 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
     EXPECT_TRUE(StepUntil([&] {
       CUnitSelectPage* list = CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr;
       return field->SelectingUnit() && list && list->gameObject()->activeInHierarchy();
-    }));
+    })) << "selecting " << field->SelectingUnit() << ", list " << CUnitSelectPage::IsInstanceExist() << ", shown "
+        << (CUnitSelectPage::IsInstanceExist() && CUnitSelectPage::Instance()->gameObject()->activeInHierarchy());
     StepFrames(3);
     return CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr;
   }
@@ -396,6 +397,49 @@ TEST_F(DefenceDeckEditorTest, TheMenuRefusesAFifthUnitAndTrapsAndThePanelRemoves
   EXPECT_FALSE(field->Control()->GetDefenseUnit(hale->InvId()));
   EXPECT_FALSE(field->transform()->Find("Frame/UnitPanel")->gameObject()->activeSelf());
   EXPECT_TRUE(OpenList(field->AddUnitButton.Get()));
+}
+
+TEST_F(DefenceDeckEditorTest, LeavingHoldsThePageChangeUntilTheDefenceIsHandedOverThenCarriesItOut) {
+  auto* history = CLobbyManager::History();
+  ASSERT_TRUE(field->HasPageChangeHook());
+  // The field entered from the ranking page.
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == "Lobby/Arena/ArenaPvP"; }));
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/FieldFormation", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return field->Loaded() && field->HasPageChangeHook(); }));
+  // Back to the previous page: held this frame, then gone back through the history.
+  const std::string previous = history->LastUrl().url;
+  const size_t depth = history->Urls.size();
+  ASSERT_GE(depth, 2u) << previous;
+  lobby->UrlBack();
+  EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation");
+  EXPECT_TRUE(field->Leaving());
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == previous; }, std::chrono::seconds(10))) << previous << " / " << history->CurrentUrl().url;
+  EXPECT_EQ(history->Urls.size(), depth - 1);
+  EXPECT_FALSE(field->HasPageChangeHook());
+  EXPECT_FALSE(field->Leaving());
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  ASSERT_TRUE(StepUntil([&] { return manager->MyDefense() && manager->MyDefense()->DefenseHouse.Units.size() == 2; }));
+
+  // To another page: carried out with its parameters once the field is left; the sub pages of the
+  // field pass at once.
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/FieldFormation", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return field->Loaded() && field->HasPageChangeHook(); }));
+  CUnitSelectPage* list = OpenList(field->AddUnitButton.Get());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation/AddUnit");
+  EXPECT_FALSE(field->Leaving());
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("From", "defence");
+  CUI_URL::Go("Lobby/Arena", cson);
+  EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation/AddUnit");
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == "Lobby/Arena"; }));
+  ASSERT_TRUE(history->CurrentUrl().cson);
+  EXPECT_EQ(history->CurrentUrl().cson->GetString("From", ""), "defence");
+  StepFrames(3);
+  EXPECT_FALSE(field->SelectingUnit());
+  EXPECT_FALSE(list->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(field->HasPageChangeHook());
 }
 
 }  // namespace
