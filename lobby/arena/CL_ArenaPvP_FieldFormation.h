@@ -8,11 +8,13 @@
 // remove button takes it out. A unit picked from the list that is already in the defence, or that
 // the season bans, is refused with a box; a new unit's deck is its own weapons, then the skill card,
 // at most six cards. A unit the season bans from defences is taken out when the page opens, which
-// counts as a change. Leaving the page saves the defence when
-// it differs from the saved one. Its sub page "UnitEdit" edits a placed unit's deck in the shared
-// weapon select page, under the defence's rules: a weapon's deck and team limits count the unit's
-// deck and the whole defence, a weapon held once sits in one deck only unless its stock is
-// unlimited, and a deck holds one skill card. Each edit goes into the placed unit's entry at once.
+// counts as a change. Leaving the page saves the defence when it differs from the saved one: the
+// page change is held back until the field has handed its record over, then carried out (back
+// through the history when it goes to the previous page). Its sub page "UnitEdit" edits a placed
+// unit's deck in the shared weapon select page, under the defence's rules: a weapon's deck and
+// team limits count the unit's deck and the whole defence, a weapon held once sits in one deck only
+// unless its stock is unlimited, and a deck holds one skill card. Each edit goes into the placed
+// unit's entry at once.
 #include <cstdint>
 #include <memory>
 #include <optional>
