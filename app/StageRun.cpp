@@ -61,6 +61,7 @@
 #include "story/player/QvStory_SelectableDialogManager.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CL_FieldFormationPage.h"
+#include "lobby/team/CUnitSelectPage.h"
 #include "lobby/team/CL_TeamFormationPage.h"
 #include "lobby/team/CL_UnitFavorabilityLevelUp.h"
 #include "lobby/team/CL_UnitLevelUp.h"
@@ -519,15 +520,42 @@ void StageRun::Frame() {
                 first = place->UnitInvId;
                 break;
               }
-          const auto& listed = field->ListedUnits();
-          const auto at = std::find(listed.begin(), listed.end(), first);
-          const size_t index = static_cast<size_t>(at - listed.begin());
-          if (at == listed.end() || index >= field->UnitButtons.size() || !field->UnitButtons[index]) {
-            Fail("the defence field does not list the first team's first unit " + first);
+          // As a player does: the add button opens the lobby's unit list, where the unit is picked.
+          CUnitSelectPage* list = CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr;
+          const bool listShown = field->SelectingUnit() && list && list->gameObject()->activeInHierarchy();
+          if (!field->SelectingUnit()) {
+            IUI_Button* add = field->AddUnitButton.Get();
+            if (!add || !add->gameObject()->activeInHierarchy()) {
+              Fail("the defence field has no add-unit button to press");
+              return;
+            }
+            Say("defence field shown: add unit pressed");
+            add->SimulateClickOnce();
+            wait_ = 0;
             return;
           }
-          field->UnitButtons[index]->SimulateClickOnce();
-          Say("defence field shown: the first team's first unit " + first + " placed; the field is left");
+          if (!listShown || wait_ < 60) return;
+          std::shared_ptr<CB_UnitData> picked;
+          for (const auto& entry : list->CombinedList())
+            if (entry && entry->HasUnitInvData() && entry->InvId() == first) picked = entry->PartialUnitData();
+          if (!picked) {
+            Fail("the unit list does not offer the first team's first unit " + first);
+            return;
+          }
+          list->OnItemPicked(picked);
+          if (!field->Control() || !field->Control()->GetDefenseUnit(first)) {
+            Fail("the defence field did not place the first team's first unit " + first);
+            return;
+          }
+          Say("defence field: the first team's first unit " + first + " picked and placed; the field is left");
+          arenaStep_ = 5;
+          wait_ = 0;
+          return;
+        }
+        case 5: {
+          // Back on the field from the list: a moment, then the field is left, which saves it.
+          CL_ArenaPvP_FieldFormation* field = CL_ArenaPvP_FieldFormation::Instance();
+          if (!field || field->SelectingUnit() || ++wait_ < 30) return;
           if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
           arenaStep_ = 3;
           wait_ = 0;

@@ -148,7 +148,7 @@ class StageRun {
   // the frame.
   engine::Ref<CBR_BattleResultManager> result_;
   bool arena_ = false;        // the run plays an arena match
-  int32_t arenaStep_ = 0;     // on the arena's pages: 0 hub, 1 ranking, 2 defence field, 3 ranking, 4 next opponent
+  int32_t arenaStep_ = 0;     // on the arena's pages: 0 hub, 1 ranking, 2 defence field and its unit list, 5 back on the field, 3 ranking, 4 next opponent
   bool rewardLogged_ = false;  // the PvP result page was told
   bool timeLimitLogged_ = false;
   bool reachLogged_ = false;  // the first held card's reach was told

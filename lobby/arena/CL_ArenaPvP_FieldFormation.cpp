@@ -22,6 +22,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "lobby/CUI_URL.h"
@@ -47,18 +48,82 @@ void CL_ArenaPvP_FieldFormation::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
-  if (!root->Find("Frame/Menu/StrongHold")) return;
-  IUI_Button* button = TemplateViews::On<CUI_UGUIButton>(root, "Frame/Menu/StrongHold");
   engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
-  subscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([self](IUI_Button*) {
-    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->SwitchStrongHold();
-  }));
-  if (!root->Find("Frame/Menu/Practice")) return;
-  IUI_Button* practice = TemplateViews::On<CUI_UGUIButton>(root, "Frame/Menu/Practice");
-  subscriptions_.emplace_back(engine::Ref<IUI_Button>(practice), practice->OnPressed.Add([self](IUI_Button*) {
-    if (CL_ArenaPvP_FieldFormation* page = self.Get())
-      CGlobalManager::Instance()->StartCoroutine(page->PlayPractice());
-  }));
+  auto bind = [&](engine::Ref<IUI_Button>& slot, const char* path, void (CL_ArenaPvP_FieldFormation::*handler)()) {
+    if (!root->Find(path)) return;
+    IUI_Button* button = TemplateViews::On<CUI_UGUIButton>(root, path);
+    slot = engine::Ref<IUI_Button>(button);
+    if (!button) return;
+    subscriptions_.emplace_back(slot, button->OnPressed.Add([self, handler](IUI_Button*) {
+      if (CL_ArenaPvP_FieldFormation* page = self.Get()) (page->*handler)();
+    }));
+  };
+  bind(AddUnitButton, "Frame/Menu/AddUnit", &CL_ArenaPvP_FieldFormation::OnAddUnitButton);
+  bind(AddTrapButton, "Frame/Menu/AddTrap", &CL_ArenaPvP_FieldFormation::OnAddTrapButton);
+  bind(ChangeStrongholdButton, "Frame/Menu/StrongHold", &CL_ArenaPvP_FieldFormation::SwitchStrongHold);
+  bind(TestButton, "Frame/Menu/Practice", &CL_ArenaPvP_FieldFormation::OnTestButton);
+  bind(ChangeUnitBtn, "Frame/UnitPanel/ChangeUnit", &CL_ArenaPvP_FieldFormation::OnChangeUnitButton);
+  bind(EditUnitBtn, "Frame/UnitPanel/EditUnit", &CL_ArenaPvP_FieldFormation::OnEditUnitButton);
+  bind(RemoveUnitBtn, "Frame/UnitPanel/RemoveUnit", &CL_ArenaPvP_FieldFormation::OnRemoveUnitButton);
+}
+
+void CL_ArenaPvP_FieldFormation::OnTestButton() {
+  if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
+    global->StartCoroutine(PlayPractice());
+}
+
+void CL_ArenaPvP_FieldFormation::OnAddUnitButton() {
+  if (!_control) return;
+  if (static_cast<size_t>(_control->GetDefenseUnitCount()) >= kMaxUnits) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->MessageBoxOk(CLocalizationManager::GetString("Battle.PvP.Mess.DefenseCharOverLimit"));
+    return;
+  }
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  GoToSubPage(kAddUnitUrl, cson);
+}
+
+void CL_ArenaPvP_FieldFormation::OnAddTrapButton() {
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    ui->MessageBoxOk(CLocalizationManager::GetString("Battle.PvP.Mess.FeatureUnreleased"));
+}
+
+void CL_ArenaPvP_FieldFormation::OnChangeUnitButton() {
+  const std::string invId = _panelUnit;
+  ShowPanel("");
+  if (invId.empty()) return;
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("UnitInvId", invId);
+  GoToSubPage(kUnitChangeUrl, cson);
+}
+
+void CL_ArenaPvP_FieldFormation::OnEditUnitButton() {
+  const std::string invId = _panelUnit;
+  ShowPanel("");
+  if (invId.empty()) return;
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("UnitInvId", invId);
+  GoToSubPage(kUnitEditUrl, cson);
+}
+
+void CL_ArenaPvP_FieldFormation::OnRemoveUnitButton() {
+  const std::string invId = _panelUnit;
+  ShowPanel("");
+  if (!invId.empty()) RemoveUnit(invId);
+}
+
+void CL_ArenaPvP_FieldFormation::ShowPanel(const std::string& unitInvId) {
+  _panelUnit = unitInvId;
+  if (_control && unitInvId.empty()) _control->ClosePanel();
+  engine::Transform* panel = transform()->Find("Frame/UnitPanel");
+  if (!panel) return;
+  panel->gameObject()->SetActive(!unitInvId.empty());
+  if (unitInvId.empty()) return;
+  auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
+  ArenaRows::SetText(transform(), "Frame/UnitPanel/Name", unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : unitInvId);
 }
 
 engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice() {
@@ -97,6 +162,7 @@ void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
 }
 
 void CL_ArenaPvP_FieldFormation::OnDestroy() {
+  RemovePageChangeHook();
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -124,28 +190,35 @@ PVP::PVPDefenseHouse_Unit CL_ArenaPvP_FieldFormation::DefenseUnitFor(const std::
   return unit;
 }
 
-bool CL_ArenaPvP_FieldFormation::ToggleUnit(const std::string& unitInvId) {
+bool CL_ArenaPvP_FieldFormation::PlaceUnit(const std::string& unitInvId) {
   if (!_house || !_control || !CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId)) return false;
-  const bool takenOut = _control->GetDefenseUnit(unitInvId) != nullptr;
-  if (takenOut) {
-    _control->RemoveDefenseUnitObject(unitInvId);
-  } else {
-    if (static_cast<size_t>(_control->GetDefenseUnitCount()) >= kMaxUnits) {
-      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey("Lobby.ArenaPvP.DefenseFull");
-      return false;
-    }
-    if (!_control->AddDefenseUnitObject(unitInvId)) return false;
-    // A new unit's deck: its own weapons and the skill card.
-    PVP::PVPDefenseHouse_Unit entry = *_control->GetDefenseUnit(unitInvId);
-    entry.Cards = DefenseUnitFor(unitInvId, 0).Cards;
-    _control->SetDefenseUnit(entry);
+  if (static_cast<size_t>(_control->GetDefenseUnitCount()) >= kMaxUnits) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->MessageBoxOk(CLocalizationManager::GetString("Battle.PvP.Mess.DefenseCharOverLimit"));
+    return false;
   }
+  if (!_control->AddDefenseUnitObject(unitInvId)) return false;
+  // A new unit's deck: its own weapons and the skill card.
+  PVP::PVPDefenseHouse_Unit entry = *_control->GetDefenseUnit(unitInvId);
+  entry.Cards = DefenseUnitFor(unitInvId, 0).Cards;
+  _control->SetDefenseUnit(entry);
+  return AfterChange("placed " + unitInvId);
+}
+
+bool CL_ArenaPvP_FieldFormation::RemoveUnit(const std::string& unitInvId) {
+  if (!_house || !_control || !_control->RemoveDefenseUnitObject(unitInvId)) return false;
+  return AfterChange("took out " + unitInvId);
+}
+
+bool CL_ArenaPvP_FieldFormation::ReplaceUnit(const std::string& oldInvId, const std::string& newInvId) {
+  if (!_house || !_control || !_control->ReplaceDefenseUnitObject(oldInvId, newInvId)) return false;
+  return AfterChange("put " + newInvId + " in the place of " + oldInvId);
+}
+
+bool CL_ArenaPvP_FieldFormation::AfterChange(const std::string& what) {
   SyncHouse();
-  const auto& units = _house->Units;
   changed_ = true;
-  CLog::Info("Arena: defence field: " + std::string(takenOut ? "took out " : "placed ") + unitInvId + ", " +
-                 std::to_string(units.size()) + " unit(s) placed",
-             "Arena");
+  CLog::Info("Arena: defence field: " + what + ", " + std::to_string(_house->Units.size()) + " unit(s) placed", "Arena");
   Refresh();
   return true;
 }
@@ -156,7 +229,11 @@ void CL_ArenaPvP_FieldFormation::Show(bool show, bool) {
   const bool inside = !show && StillOnField();
   gameObject()->SetActive(show);
   if (inside) return;
-  if (!show) CloseUnitEdit();
+  if (!show) {
+    CloseUnitEdit();
+    CloseUnitSelect();
+    ShowPanel("");
+  }
   if (shown_ && !show) Leave();
   shown_ = show;
 }
@@ -173,17 +250,39 @@ void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string
   CLobbyPageBase::Go(parent, url, cson);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.ArenaPvP.DefenseTitle"});
-  const bool resumed = shown_ && (loaded_ || !_editingUnit.empty());
+  const bool resumed = shown_ && (loaded_ || !_editingUnit.empty() || _selecting);
   Show(true, false);
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
-  const bool editing = CUI_URL::UrlSeparateFirst(url).first == kUnitEditUrl;
-  // Back from the deck editor the field goes on as it stands; only a fresh entry loads it.
+  // The field and its sub pages have the screen's foot to themselves.
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(false, false);
+  const std::string first = CUI_URL::UrlSeparateFirst(url).first;
+  const bool editing = first == kUnitEditUrl;
+  const bool adding = first == kAddUnitUrl;
+  const bool changing = first == kUnitChangeUrl;
+  const std::string unitInvId = cson ? cson->GetString("UnitInvId", "") : std::string();
+  const bool animated = cson && cson->GetBoolean("Animated", false);
+  // Back from a sub page the field goes on as it stands; only a fresh entry loads it.
   if (!editing) CloseUnitEdit();
+  if (!adding && !changing) CloseUnitSelect();
+  ShowPanel("");
   if (!resumed) StartCoroutine(LoadField());
+  if (!editing && !adding && !changing && _prePageChangeHandle < 0)
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) {
+      engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+      _prePageChangeHandle = lobby->AddPrePageChangeCallback([self](const std::string& target, const std::shared_ptr<CSON>& c) {
+        CL_ArenaPvP_FieldFormation* page = self.Get();
+        return page ? page->PrePageChange(target, c) : true;
+      });
+    }
   if (editing) {
     _editingUnit.clear();
-    StartCoroutine(EnterUnitEdit(cson ? cson->GetString("UnitInvId", "") : std::string(),
-                                 cson && cson->GetBoolean("Animated", false)));
+    StartCoroutine(EnterUnitEdit(unitInvId, animated));
+  } else if (adding || changing) {
+    _selecting = true;
+    _changingUnit = changing ? unitInvId : std::string();
+    if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(false);
+    StartCoroutine(EnterUnitSelect(adding, unitInvId, animated));
   }
 }
 
@@ -207,7 +306,8 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   _house = manager->MyDefense() ? manager->MyDefense()->DefenseHouse.Clone() : PVP::PVPDefenseHouse{};
   if (_house->StrongHold.Id != kStrongHolds[0] && _house->StrongHold.Id != kStrongHolds[1])
     _house->StrongHold = PVP::PVPDefenseHouse_StrongHold{};
-  const std::vector<std::string> banned = season->GetDefenseBanList();
+  _unitBanList = season->GetDefenseBanList();
+  const std::vector<std::string>& banned = _unitBanList;
   const auto& units = CPlayerInfo::CurrentUnitInventory();
   const size_t before = _house->Units.size();
   std::erase_if(_house->Units, [&](const PVP::PVPDefenseHouse_Unit& u) {
@@ -215,12 +315,22 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
     return !unit || std::find(banned.begin(), banned.end(), unit->UnitId) != banned.end();
   });
   if (_house->Units.size() > kMaxUnits) _house->Units.resize(kMaxUnits);
-  // The deck rules of the player's inventory: a weapon card fits while its weapon is held.
+  // The deck rules of the player's inventory: a weapon card fits while its weapon is held, its
+  // action is known, the unit's classes take it and, for a character weapon, the unit is its owner.
+  // A unit put in another's place takes over that deck through these rules.
   CL_ArenaPvP_FieldFormationControl::DeckRules rules;
   rules.OwnsUnit = [](const std::string& invId) { return CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(invId) != nullptr; };
-  rules.CardFits = [](const std::string&, const std::string& weaponInvId) {
+  rules.CardFits = [](const std::string& unitInvId, const std::string& weaponInvId) {
     CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
-    return player && player->WeaponInventory() && player->WeaponInventory()->GetWeaponByInvId(weaponInvId, true);
+    auto weapon = player && player->WeaponInventory() ? player->WeaponInventory()->GetWeaponByInvId(weaponInvId, true) : nullptr;
+    auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
+    auto action = weapon ? CDatabase::Action().GetData(weapon->ActionId) : nullptr;
+    auto row = unit ? CDatabase::Unit().GetData(unit->UnitId) : nullptr;
+    if (!action || !action->m_desc || !row) return false;
+    const std::vector<std::string> classes(action->m_desc->m_unitClass.begin(), action->m_desc->m_unitClass.end());
+    if (!row->ContainClass(classes)) return false;
+    return action->m_desc->m_type != CB_ActionDescriptor::EType::CHAR_WEAPON ||
+           action->m_param()->GetString("OwnerUnitId", "") == unit->UnitId;
   };
   // No default weapons: a placed unit's deck is made from its own weapons when it is added, and a
   // refill on every record would put a held weapon in the deck a second time, which the server
@@ -235,9 +345,6 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   _control->StartFormation(loaded, area, std::move(points));
   SyncHouse();
   changed_ = _house->Units.size() != before || !(*_house == loaded);
-  _listed.clear();
-  for (const auto& unit : units.GetAllUnit(true))
-    if (unit && std::find(banned.begin(), banned.end(), unit->UnitId) == banned.end()) _listed.push_back(unit->InvId());
   loaded_ = true;
   Refresh();
 }
@@ -259,12 +366,8 @@ void CL_ArenaPvP_FieldFormation::ReleaseUnit(engine::Vector2 screen) {
   if (!_control || _control->Dragging().empty()) return;
   const auto result = _control->PointerUp(screen, engine::Time::realtimeSinceStartupAsDouble(), 1);
   if (result == CL_ArenaPvP_FieldFormationControl::EPointerResult::Tap && !_control->PanelUnit().empty()) {
-    // A tap on a placed unit edits its deck.
-    auto cson = std::make_shared<CSON>();
-    cson->SetBoolean("Animated", true);
-    cson->SetString("UnitInvId", _control->PanelUnit());
-    _control->ClosePanel();
-    GoToSubPage(kUnitEditUrl, cson);
+    // A tap on a placed unit opens its panel.
+    ShowPanel(_control->PanelUnit());
     return;
   }
   if (result == CL_ArenaPvP_FieldFormationControl::EPointerResult::Dropped) {
@@ -323,26 +426,6 @@ void CL_ArenaPvP_FieldFormation::Refresh() {
                                                CB_Database_UnitData::GetUnitName(_house->StrongHold.Id).empty()
                                                    ? _house->StrongHold.Id
                                                    : CB_Database_UnitData::GetUnitName(_house->StrongHold.Id)));
-  std::vector<std::string> rows;
-  for (const std::string& invId : _listed) {
-    const bool placed = _house && std::any_of(_house->Units.begin(), _house->Units.end(),
-                                              [&](const auto& u) { return u.InvId == invId; });
-    rows.push_back((placed ? "* " : "") + nameOf(invId));
-  }
-  engine::Transform* list = root->Find("Frame/Units");
-  ArenaRows::Fill(list, rows);
-  // One button a row, subscribed once.
-  if (!list) return;
-  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
-  for (int32_t i = static_cast<int32_t>(UnitButtons.size()); i < list->childCount(); ++i) {
-    IUI_Button* button = TemplateViews::On<CUI_UGUIButton>(list->GetChild(i), ".");
-    UnitButtons.emplace_back(button);
-    if (!button) continue;
-    subscriptions_.emplace_back(UnitButtons.back(), button->OnPressed.Add([self, i](IUI_Button*) {
-      CL_ArenaPvP_FieldFormation* page = self.Get();
-      if (page && i < static_cast<int32_t>(page->_listed.size())) page->ToggleUnit(page->_listed[static_cast<size_t>(i)]);
-    }));
-  }
 }
 
 void CL_ArenaPvP_FieldFormation::Leave() {
@@ -621,4 +704,206 @@ void CL_ArenaPvP_FieldFormation::CloseUnitEdit() {
   _editingUnit.clear();
   if (CWeaponSelectPage* editor = CWeaponSelectPage::Instance()) editor->Show(false, false, true);
   if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(true);
+}
+
+// ---- the unit list for adding and changing a unit ----
+
+namespace {
+
+// The defence as the unit list sees a team: the inventory ids of its units.
+class DefenceAsTeam : public IUnitSelectTeam {
+ public:
+  explicit DefenceAsTeam(std::vector<std::string> ids) : ids_(std::move(ids)) {}
+  std::vector<std::string> GetUnitInvIds() const override { return ids_; }
+
+ private:
+  std::vector<std::string> ids_;
+};
+
+}  // namespace
+
+bool CL_ArenaPvP_FieldFormation::IsUnitInDefenses(const ListedUnit& unit) {
+  if (!_control || !unit.HasUnitInvData()) return false;
+  const std::string invId = unit.InvId();
+  return std::any_of(_control->DefenseUnits.begin(), _control->DefenseUnits.end(),
+                     [&](const PVP::PVPDefenseHouse_Unit& u) { return u.InvId == invId; });
+}
+
+bool CL_ArenaPvP_FieldFormation::IsUnitValid(const ListedUnit& unit) {
+  if (IsUnitInDefenses(unit)) return false;
+  return std::find(_unitBanList.begin(), _unitBanList.end(), unit.UnitId()) == _unitBanList.end();
+}
+
+std::string CL_ArenaPvP_FieldFormation::UnitDisabledMessage(const ListedUnit& unit) const {
+  if (std::find(_unitBanList.begin(), _unitBanList.end(), unit.UnitId()) != _unitBanList.end())
+    return CLocalizationManager::GetString("Lobby.UnitSelect.UnitBannedInPVPSeason");
+  return std::string();
+}
+
+CUnitSelectPage::SetUpParam CL_ArenaPvP_FieldFormation::BuildUnitSelect(bool adding) {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  CUnitSelectPage::SetUpParam param;
+  param.showEmpty = false;
+  param.blockInput = true;
+  param.teamIndex = adding ? -1 : 0;
+  param.UnitEnableFunc = [self](const ListedUnit& unit) {
+    CL_ArenaPvP_FieldFormation* page = self.Get();
+    return page && page->IsUnitValid(unit);
+  };
+  param.UnitShouldShowInTeamFlagFunc = [self](int32_t, const ListedUnit& unit) {
+    CL_ArenaPvP_FieldFormation* page = self.Get();
+    return page && page->IsUnitInDefenses(unit);
+  };
+  param.UnitDisabledMessageFunc = [self](const ListedUnit& unit) {
+    CL_ArenaPvP_FieldFormation* page = self.Get();
+    return page ? page->UnitDisabledMessage(unit) : std::string();
+  };
+  param.OverrideSortingByType = CUnitSelectPage::SortingByType::Usable;
+  param.onUnitSelectItemSelected = [self, adding](CUnitSelectPage*, std::shared_ptr<CB_UnitData> unit) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnUnitSelected(unit, adding);
+  };
+  if (!adding)
+    param.OverrideGetTeamFunc = [self](int32_t) -> std::shared_ptr<IUnitSelectTeam> {
+      CL_ArenaPvP_FieldFormation* page = self.Get();
+      if (!page || !page->_control) return nullptr;
+      std::vector<std::string> ids;
+      for (const auto& unit : page->_control->GetCurrentFormation().Units) ids.push_back(unit.InvId);
+      return std::make_shared<DefenceAsTeam>(std::move(ids));
+    };
+  return param;
+}
+
+void CL_ArenaPvP_FieldFormation::OpenAddUnit(bool animated) {
+  _selecting = true;
+  _changingUnit.clear();
+  StartOnLobby(SetUpUnitSelectPage(BuildUnitSelect(true), animated));
+}
+
+void CL_ArenaPvP_FieldFormation::OpenUnitChange(bool animated, const std::string& unitInvId) {
+  _selecting = true;
+  _changingUnit = unitInvId;
+  StartOnLobby(SetUpUnitSelectPage(BuildUnitSelect(false), animated));
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::EnterUnitSelect(bool adding, std::string unitInvId, bool animated) {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  // Opened straight from an address: the field loads first.
+  while (self && !self->loaded_ && self->_selecting) co_yield nullptr;
+  CL_ArenaPvP_FieldFormation* page = self.Get();
+  if (!page || !page->_selecting) co_return;
+  if (adding)
+    page->OpenAddUnit(animated);
+  else
+    page->OpenUnitChange(animated, unitInvId);
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::SetUpUnitSelectPage(CUnitSelectPage::SetUpParam param, bool animated) {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  if (!CUnitSelectPage::IsInstanceExist()) {
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    co_yield engine::WaitForSeconds(0.15f);
+    auto create = CUnitSelectPage::CreateInstance();
+    co_yield create;
+    co_yield engine::WaitForSeconds(0.15f);
+    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+  }
+  CUnitSelectPage* list = CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr;
+  if (!list || !self || !self->_selecting) co_return;
+  auto setUp = list->SetUp(std::move(param));
+  co_yield setUp;
+  co_yield nullptr;
+  list = CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr;
+  CL_ArenaPvP_FieldFormation* page = self.Get();
+  if (!list || !page || !page->_selecting) co_return;
+  engine::Transform* center = page->transform()->Find("UnitSelectCenter");
+  list->transform()->position((center ? center : page->transform())->position());
+  list->Show(true, animated);
+}
+
+void CL_ArenaPvP_FieldFormation::OnUnitSelected(const std::shared_ptr<CB_UnitData>& unit, bool adding) {
+  if (!_selecting) return;
+  auto owned = unit ? CPlayerInfo::CurrentUnitInventory().GetUnitByUnitId(unit->m_id, true) : nullptr;
+  auto back = [] {
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  };
+  if (!owned) {
+    back();
+    return;
+  }
+  const ListedUnit listed(CDatabase::Unit().GetData(owned->UnitId), owned);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (IsUnitInDefenses(listed)) {
+    if (ui) ui->MessageBoxOk(CLocalizationManager::GetString("Lobby.UnitSelect.UnitInDefenses"));
+    return;
+  }
+  if (!IsUnitValid(listed)) {
+    if (ui)
+      ui->MessageBoxOk(CLocalizationManager::GetString(adding ? "Lobby.UnitSelect.UnitBannedInPVPSeason"
+                                                              : "Lobby.UnitSelect.DisabledMessage"));
+    return;
+  }
+  if (_control) {
+    if (adding)
+      PlaceUnit(owned->InvId());
+    else
+      ReplaceUnit(_changingUnit, owned->InvId());
+  }
+  back();
+}
+
+void CL_ArenaPvP_FieldFormation::CloseUnitSelect() {
+  if (!_selecting) return;
+  _selecting = false;
+  _changingUnit.clear();
+  if (CUnitSelectPage* list = CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr)
+    list->Show(false, false);
+  if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(true);
+}
+
+// ---- leaving the field ----
+
+void CL_ArenaPvP_FieldFormation::RemovePageChangeHook() {
+  if (_prePageChangeHandle < 0) return;
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->RemovePrePageChangeCallback(_prePageChangeHandle);
+  _prePageChangeHandle = -1;
+}
+
+bool CL_ArenaPvP_FieldFormation::PrePageChange(const std::string& url, const std::shared_ptr<CSON>& cson) {
+  if (url.find(URL) == std::string::npos) {
+    // Away from the field: the leave task saves first, then carries the change out itself.
+    if (!_leaving) {
+      _leaving = true;
+      StartOnLobby(LeaveAndSave(url, cson));
+    }
+    return false;
+  }
+  if (url.find("TeamFormation") != std::string::npos) {
+    // The practice's team formation: the defence is saved, the field stays.
+    if (loaded_ && _control)
+      if (CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr)
+        CGlobalManager::Instance()->StartCoroutine(manager->UpdateDefense(_control->GetCurrentFormation()));
+    RemovePageChangeHook();
+  }
+  return true;
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::LeaveAndSave(std::string url, std::shared_ptr<CSON> cson) {
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+  // Ends the field and hands its record to be saved (nothing is sent when it is unchanged).
+  Leave();
+  co_yield nullptr;
+  if (CL_ArenaPvP_FieldFormation* page = self.Get()) {
+    page->RemovePageChangeHook();
+    page->_leaving = false;
+  }
+  auto* history = CLobbyManager::History();
+  if (history && history->LastUrl().url == url) {
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+  } else {
+    CUI_URL::Go(url, cson);
+  }
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
 }

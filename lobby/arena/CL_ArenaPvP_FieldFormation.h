@@ -2,14 +2,19 @@
 // The defence formation at Lobby/Arena/ArenaPvP/FieldFormation: the player's defence as the arena
 // keeps it, a stronghold and at most four units, edited on a copy of the saved one. The units stand
 // on the field's spawn area through the placement control, which keeps their places and decks and
-// builds the record that is saved. The page lists the player's units; pressing one places it in the
-// defence with its deck (its own weapons, then the skill card, at most six cards) at the free point
-// nearest the area's centre, or takes it out again. A unit the season bans from defences is
-// taken out when the page opens, which counts as a change. Leaving the page saves the defence when
-// it differs from the saved one. Its sub page "UnitEdit" edits a placed unit's deck in the shared
-// weapon select page, under the defence's rules: a weapon's deck and team limits count the unit's
-// deck and the whole defence, a weapon held once sits in one deck only unless its stock is
-// unlimited, and a deck holds one skill card. Each edit goes into the placed unit's entry at once.
+// builds the record that is saved. The menu's add button opens the lobby's shared unit list at the
+// sub page "AddUnit"; a tap on a placed unit opens its panel, whose change button opens the list at
+// "UnitChange" for a unit to take its place, whose deck button opens the deck editor and whose
+// remove button takes it out. A unit picked from the list that is already in the defence, or that
+// the season bans, is refused with a box; a new unit's deck is its own weapons, then the skill card,
+// at most six cards. A unit the season bans from defences is taken out when the page opens, which
+// counts as a change. Leaving the page saves the defence when it differs from the saved one: the
+// page change is held back until the field has handed its record over, then carried out (back
+// through the history when it goes to the previous page). Its sub page "UnitEdit" edits a placed
+// unit's deck in the shared weapon select page, under the defence's rules: a weapon's deck and
+// team limits count the unit's deck and the whole defence, a weapon held once sits in one deck only
+// unless its stock is unlimited, and a deck holds one skill card. Each edit goes into the placed
+// unit's entry at once.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +24,7 @@
 #include "engine/base/Ref.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/team/CUnitSelectPage.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "net/PVP.h"
 
@@ -39,9 +45,40 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   // The defence a unit of the player's makes: the unit, its own deck's weapons the player holds,
   // then one skill card, at most six cards; the place below the units already placed.
   static PVP::PVPDefenseHouse_Unit DefenseUnitFor(const std::string& unitInvId, size_t place);
-  // Places the unit, or takes it out when it is placed; false when the defence is full or the unit
+  // Places the unit with its deck; false when the defence is full, the unit is placed already or
   // is not the player's.
-  bool ToggleUnit(const std::string& unitInvId);
+  bool PlaceUnit(const std::string& unitInvId);
+  bool RemoveUnit(const std::string& unitInvId);
+  // Puts the new unit in the old one's place, with the old one's deck cleaned for it.
+  bool ReplaceUnit(const std::string& oldInvId, const std::string& newInvId);
+
+  // The unit list for adding a unit and for changing one.
+  static constexpr const char* kAddUnitUrl = "AddUnit";
+  static constexpr const char* kUnitChangeUrl = "UnitChange";
+  using ListedUnit = CUnitSelectPage::UnitInventoryData;
+  bool IsUnitInDefenses(const ListedUnit& unit);
+  bool IsUnitValid(const ListedUnit& unit);
+  std::string UnitDisabledMessage(const ListedUnit& unit) const;
+  CUnitSelectPage::SetUpParam BuildUnitSelect(bool adding);
+  void OpenAddUnit(bool animated);
+  void OpenUnitChange(bool animated, const std::string& unitInvId);
+  // The list's pick: a unit refused with its box, or placed (or put in the changed one's place)
+  // and back to the field.
+  void OnUnitSelected(const std::shared_ptr<CB_UnitData>& unit, bool adding);
+  // Whether the unit list is open for this page, and for which unit when changing.
+  bool SelectingUnit() const { return _selecting; }
+  const std::string& ChangingUnit() const { return _changingUnit; }
+  const std::vector<std::string>& UnitBanList() const { return _unitBanList; }
+
+  // The menu and the unit panel.
+  void OnAddUnitButton();
+  void OnAddTrapButton();
+  void OnChangeUnitButton();
+  void OnEditUnitButton();
+  void OnRemoveUnitButton();
+  const std::string& PanelUnit() const { return _panelUnit; }
+  engine::Ref<IUI_Button> AddUnitButton, AddTrapButton, ChangeStrongholdButton, TestButton, ChangeUnitBtn, EditUnitBtn,
+      RemoveUnitBtn;
   // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
   void SwitchStrongHold();
   // The menu's practice button: the defence is saved, then the team formation of a trial battle
@@ -73,15 +110,15 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
 
   bool Loaded() const { return loaded_; }
   bool Changed() const { return changed_; }
+  // The leave task runs: the field is ended and saved before the page change is carried out.
+  bool Leaving() const { return _leaving; }
+  bool HasPageChangeHook() const { return _prePageChangeHandle >= 0; }
   // The defence as it stands on the field now.
   const std::optional<PVP::PVPDefenseHouse>& House() const { return _house; }
   CL_ArenaPvP_FieldFormationControl* Control() { return _control ? &*_control : nullptr; }
   // The field's spawn area: its centre is the offsets' origin, its free points lie a grid unit apart.
   static constexpr float kFieldHalfWidth = 3.0f;
   static constexpr float kFieldHalfHeight = 4.0f;
-  // The listed units' inventory ids, in the order of their buttons.
-  const std::vector<std::string>& ListedUnits() const { return _listed; }
-  std::vector<engine::Ref<IUI_Button>> UnitButtons;
 
  protected:
   void Awake() override;
@@ -95,6 +132,24 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   CGridVector pressGrid_;
   void Leave();
   engine::IEnumerator EnterUnitEdit(std::string unitInvId, bool animated);
+  engine::IEnumerator EnterUnitSelect(bool adding, std::string unitInvId, bool animated);
+  engine::IEnumerator SetUpUnitSelectPage(CUnitSelectPage::SetUpParam param, bool animated);
+  void CloseUnitSelect();
+  void ShowPanel(const std::string& unitInvId);
+  void OnTestButton();
+  // The page-change hook while the field is shown: a change away from the field is held back and
+  // carried out by the leave task once the defence is handed to be saved.
+  bool PrePageChange(const std::string& url, const std::shared_ptr<CSON>& cson);
+  engine::IEnumerator LeaveAndSave(std::string url, std::shared_ptr<CSON> cson);
+  void RemovePageChangeHook();
+  int32_t _prePageChangeHandle = -1;
+  bool _leaving = false;
+  // Takes the changed field into the record, marks it changed, logs and redraws.
+  bool AfterChange(const std::string& what);
+  bool _selecting = false;
+  std::string _changingUnit;
+  std::string _panelUnit;
+  std::vector<std::string> _unitBanList;
   void CloseUnitEdit();
   bool StillOnField() const;
   std::string _editingUnit;
@@ -108,6 +163,5 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void SyncHouse();
   std::optional<PVP::PVPDefenseHouse> _house;
   std::optional<CL_ArenaPvP_FieldFormationControl> _control;
-  std::vector<std::string> _listed;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

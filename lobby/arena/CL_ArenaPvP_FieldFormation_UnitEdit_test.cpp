@@ -1,7 +1,8 @@
-// The deck editor of a defence unit, on the defence field of a player of the local game server:
-// what it lists and how it numbers the deck's slots, the deck and defence limits of a weapon, the
-// skill card and the slot's own default weapon, the swap, and the edited deck reaching the server
-// when the field is left.
+// The defence field's sub pages, for a player of the local game server. The deck editor of a
+// defence unit: what it lists and how it numbers the deck's slots, the deck and defence limits of a
+// weapon, the skill card and the slot's own default weapon, the swap, and the edited deck reaching
+// the server when the field is left. The unit list for adding and changing a unit: its rules and
+// the boxes of a refused pick. The menu's limits.
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/team/CUnitSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
@@ -52,6 +54,7 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_ArenaPage");
     lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage::kTemplateId);
     lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
+    lobby_testing::WriteContentTemplate(resources_.path(), CUnitSelectPage::kTemplateId);
     const std::string id = LogIn(Name());
     ASSERT_FALSE(id.empty());
     const int64_t pid = std::stoll(id);
@@ -60,6 +63,8 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
     // Aria and Hale both carry swords: four slashes a deck, one guard a team.
     OnServer([&](server::GameDatabase::Transaction& t) {
       server::UnitStore::AddUnit(t, pid, "_Unit_Hale", now);
+      // Banned from this season's defences.
+      server::UnitStore::AddUnit(t, pid, "_Unit_Lorn", now);
       for (const char* action : {"_Action_Slash", "_Action_Slash", "_Action_Slash", "_Action_Slash", "_Action_Slash",
                                  "_Action_Slash", "_Action_SlashGuard", "_Action_SlashGuard"})
         server::UnitStore::AddWeapon(t, pid, action, 1);
@@ -82,8 +87,8 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
     guards = WeaponsOf("_Action_SlashGuard");
     ASSERT_GE(slashes.size(), 6u);
     ASSERT_EQ(guards.size(), 2u);
-    ASSERT_TRUE(field->ToggleUnit(aria->InvId()));
-    ASSERT_TRUE(field->ToggleUnit(hale->InvId()));
+    ASSERT_TRUE(field->PlaceUnit(aria->InvId()));
+    ASSERT_TRUE(field->PlaceUnit(hale->InvId()));
   }
   void TearDown() override {
     CDatabase::UnloadAll();
@@ -109,7 +114,7 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
   std::vector<Card> Deck(const std::string& invId) { return field->Control()->GetDefenseUnit(invId)->Cards; }
   static Card W(const std::string& id) { return {CardType::WEAPON, id}; }
   static Card Skill() { return {CardType::SKILL, ""}; }
-  // Opens the editor on the unit, as a tap on its marker does, and hands back its set-up.
+  // Opens the editor on the unit, as its panel's deck button does, and hands back its set-up.
   CWeaponSelectPage::SetUpParam Edit(const std::string& invId) {
     auto cson = std::make_shared<CSON>();
     cson->SetString("UnitInvId", invId);
@@ -135,6 +140,33 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
     for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
     StepFrames(3);
   }
+
+  // Opens the unit list by the button, and waits until the list is shown.
+  CUnitSelectPage* OpenList(IUI_Button* button) {
+    EXPECT_TRUE(button);
+    if (!button) return nullptr;
+    button->SimulateClickOnce();
+    EXPECT_TRUE(StepUntil([&] {
+      CUnitSelectPage* list = CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr;
+      return field->SelectingUnit() && list && list->gameObject()->activeInHierarchy();
+    })) << "selecting " << field->SelectingUnit() << ", list " << CUnitSelectPage::IsInstanceExist() << ", shown "
+        << (CUnitSelectPage::IsInstanceExist() && CUnitSelectPage::Instance()->gameObject()->activeInHierarchy());
+    StepFrames(3);
+    return CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr;
+  }
+  static CUnitSelectPage::DataPtr Entry(CUnitSelectPage* list, const std::string& invId) {
+    for (const auto& entry : list->CombinedList())
+      if (entry && entry->HasUnitInvData() && entry->InvId() == invId) return entry;
+    return nullptr;
+  }
+  // A pick in the list, as a tap on the unit's thumbnail makes it.
+  void Pick(CUnitSelectPage* list, const std::string& invId) {
+    auto entry = Entry(list, invId);
+    ASSERT_TRUE(entry);
+    list->OnItemPicked(entry->PartialUnitData());
+    StepFrames(3);
+  }
+  bool FrameShown() { return field->transform()->Find("Frame")->gameObject()->activeSelf(); }
 
   engine::TempDir resources_;
   CLobbyManager* lobby = nullptr;
@@ -246,6 +278,169 @@ TEST_F(DefenceDeckEditorTest, BackFromTheEditorTheFieldKeepsTheEditAndLeavingSav
     return mine && !mine->DefenseHouse.Units.empty() && !mine->DefenseHouse.Units[0].Cards.empty() &&
            mine->DefenseHouse.Units[0].Cards[0] == W(guards[0]);
   }));
+}
+
+TEST_F(DefenceDeckEditorTest, TheAddedUnitsListRefusesAPlacedOrBannedUnitAndPlacesAFreeOne) {
+  ASSERT_TRUE(field->RemoveUnit(hale->InvId()));
+  auto lorn = UnitOf("_Unit_Lorn");
+  ASSERT_TRUE(lorn);
+  CUnitSelectPage* list = OpenList(field->AddUnitButton.Get());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation/AddUnit");
+  EXPECT_FALSE(FrameShown());
+  EXPECT_TRUE(field->ChangingUnit().empty());
+  // The rules as the list shows them: the placed unit and the banned one disabled, the banned one
+  // with its message.
+  ASSERT_TRUE(Entry(list, aria->InvId()) && Entry(list, lorn->InvId()) && Entry(list, hale->InvId()));
+  EXPECT_TRUE(Entry(list, aria->InvId())->ShouldDisable);
+  EXPECT_EQ(Entry(list, aria->InvId())->DisabledMessage.value_or("?"), "");
+  EXPECT_TRUE(Entry(list, lorn->InvId())->ShouldDisable);
+  EXPECT_EQ(Entry(list, lorn->InvId())->DisabledMessage.value_or(""), "Banned this season");
+  EXPECT_FALSE(Entry(list, hale->InvId())->ShouldDisable);
+
+  const struct {
+    std::string invId;
+    std::string box;
+  } refused[] = {{aria->InvId(), "This unit is already in the defence."}, {lorn->InvId(), "Banned this season"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.invId);
+    Pick(list, c.invId);
+    EXPECT_EQ(OpenBoxTexts(), std::vector<std::string>{c.box});
+    EXPECT_TRUE(field->SelectingUnit());
+    EXPECT_EQ(field->Control()->GetDefenseUnitCount(), 1);
+    CloseBoxes();
+  }
+  // A free unit is placed with its own weapons and the skill card, and the list goes back to the field.
+  Pick(list, hale->InvId());
+  ASSERT_TRUE(StepUntil([&] { return !field->SelectingUnit(); }));
+  StepFrames(3);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation");
+  EXPECT_TRUE(FrameShown());
+  EXPECT_FALSE(list->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(field->Control()->GetDefenseUnit(hale->InvId()));
+  EXPECT_EQ(field->Control()->GetDefenseUnit(hale->InvId())->Cards.back(), Skill());
+  EXPECT_TRUE(field->Changed());
+}
+
+TEST_F(DefenceDeckEditorTest, TheUnitPanelsChangeListPutsAFreeUnitInTheOldOnesPlaceWithItsDeck) {
+  auto lorn = UnitOf("_Unit_Lorn");
+  auto bram = UnitOf("_Unit_Bram");
+  ASSERT_TRUE(lorn && bram);
+  SetDeck(aria->InvId(), {W(slashes[0]), Skill()});
+  // A tap on Aria's marker opens her panel.
+  field->PressUnit(aria->InvId(), engine::Vector2(100, 100));
+  field->ReleaseUnit(engine::Vector2(102, 101));
+  ASSERT_EQ(field->PanelUnit(), aria->InvId());
+  EXPECT_TRUE(field->transform()->Find("Frame/UnitPanel")->gameObject()->activeSelf());
+  CUnitSelectPage* list = OpenList(field->ChangeUnitBtn.Get());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(field->ChangingUnit(), aria->InvId());
+  EXPECT_TRUE(field->PanelUnit().empty());
+  // The defence stands first in the list, marked.
+  ASSERT_GE(list->CombinedList().size(), 2u);
+  EXPECT_EQ(list->CombinedList()[0]->InvId(), aria->InvId());
+  EXPECT_EQ(list->CombinedList()[1]->InvId(), hale->InvId());
+  EXPECT_TRUE(list->UnitShouldShowInTeamFlagFunc(0, *Entry(list, hale->InvId())));
+  EXPECT_FALSE(list->UnitShouldShowInTeamFlagFunc(0, *Entry(list, bram->InvId())));
+
+  const struct {
+    std::string invId;
+    std::string box;
+  } refused[] = {{hale->InvId(), "This unit is already in the defence."},
+                 {lorn->InvId(), "This unit cannot join the defence."}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.invId);
+    Pick(list, c.invId);
+    EXPECT_EQ(OpenBoxTexts(), std::vector<std::string>{c.box});
+    CloseBoxes();
+  }
+  const auto before = *field->Control()->GetDefenseUnit(aria->InvId());
+  Pick(list, bram->InvId());
+  ASSERT_TRUE(StepUntil([&] { return !field->SelectingUnit(); }));
+  EXPECT_FALSE(field->Control()->GetDefenseUnit(aria->InvId()));
+  const auto* entry = field->Control()->GetDefenseUnit(bram->InvId());
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->XOffset, before.XOffset);
+  EXPECT_EQ(entry->YOffset, before.YOffset);
+  // Bram carries no sword: Aria's slash is dropped from the deck he takes over.
+  EXPECT_EQ(std::count(entry->Cards.begin(), entry->Cards.end(), W(slashes[0])), 0);
+  EXPECT_EQ(field->Control()->GetDefenseUnitCount(), 2);
+  // Leaving saves the changed defence.
+  lobby->UrlBack();
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  ASSERT_TRUE(StepUntil([&] {
+    const auto& mine = manager->MyDefense();
+    if (!mine || mine->DefenseHouse.Units.size() != 2) return false;
+    const auto& units = mine->DefenseHouse.Units;
+    return std::any_of(units.begin(), units.end(), [&](const auto& u) { return u.InvId == bram->InvId(); }) &&
+           std::none_of(units.begin(), units.end(), [&](const auto& u) { return u.InvId == aria->InvId(); });
+  }));
+}
+
+TEST_F(DefenceDeckEditorTest, TheMenuRefusesAFifthUnitAndTrapsAndThePanelRemovesAUnit) {
+  for (const char* id : {"_Unit_Bram", "_Unit_Cael"}) ASSERT_TRUE(field->PlaceUnit(UnitOf(id)->InvId()));
+  ASSERT_EQ(field->Control()->GetDefenseUnitCount(), 4);
+  field->AddUnitButton->SimulateClickOnce();
+  StepFrames(3);
+  EXPECT_EQ(OpenBoxTexts(), std::vector<std::string>{"The defence holds four units at most."});
+  EXPECT_FALSE(field->SelectingUnit());
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation");
+  CloseBoxes();
+  field->AddTrapButton->SimulateClickOnce();
+  StepFrames(3);
+  EXPECT_EQ(OpenBoxTexts(), std::vector<std::string>{"Traps are not available yet."});
+  CloseBoxes();
+  // The panel's remove button takes the unit out; with three the add button opens the list.
+  field->PressUnit(hale->InvId(), engine::Vector2(10, 10));
+  field->ReleaseUnit(engine::Vector2(10, 10));
+  ASSERT_EQ(field->PanelUnit(), hale->InvId());
+  field->RemoveUnitBtn->SimulateClickOnce();
+  EXPECT_FALSE(field->Control()->GetDefenseUnit(hale->InvId()));
+  EXPECT_FALSE(field->transform()->Find("Frame/UnitPanel")->gameObject()->activeSelf());
+  EXPECT_TRUE(OpenList(field->AddUnitButton.Get()));
+}
+
+TEST_F(DefenceDeckEditorTest, LeavingHoldsThePageChangeUntilTheDefenceIsHandedOverThenCarriesItOut) {
+  auto* history = CLobbyManager::History();
+  ASSERT_TRUE(field->HasPageChangeHook());
+  // The field entered from the ranking page.
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == "Lobby/Arena/ArenaPvP"; }));
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/FieldFormation", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return field->Loaded() && field->HasPageChangeHook(); }));
+  // Back to the previous page: held this frame, then gone back through the history.
+  const std::string previous = history->LastUrl().url;
+  const size_t depth = history->Urls.size();
+  ASSERT_GE(depth, 2u) << previous;
+  lobby->UrlBack();
+  EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation");
+  EXPECT_TRUE(field->Leaving());
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == previous; }, std::chrono::seconds(10))) << previous << " / " << history->CurrentUrl().url;
+  EXPECT_EQ(history->Urls.size(), depth - 1);
+  EXPECT_FALSE(field->HasPageChangeHook());
+  EXPECT_FALSE(field->Leaving());
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  ASSERT_TRUE(StepUntil([&] { return manager->MyDefense() && manager->MyDefense()->DefenseHouse.Units.size() == 2; }));
+
+  // To another page: carried out with its parameters once the field is left; the sub pages of the
+  // field pass at once.
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/FieldFormation", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return field->Loaded() && field->HasPageChangeHook(); }));
+  CUnitSelectPage* list = OpenList(field->AddUnitButton.Get());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation/AddUnit");
+  EXPECT_FALSE(field->Leaving());
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("From", "defence");
+  CUI_URL::Go("Lobby/Arena", cson);
+  EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation/AddUnit");
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == "Lobby/Arena"; }));
+  ASSERT_TRUE(history->CurrentUrl().cson);
+  EXPECT_EQ(history->CurrentUrl().cson->GetString("From", ""), "defence");
+  StepFrames(3);
+  EXPECT_FALSE(field->SelectingUnit());
+  EXPECT_FALSE(list->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(field->HasPageChangeHook());
 }
 
 }  // namespace
