@@ -51,6 +51,7 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
     RuntimeServices::Install();
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_ArenaPage");
     lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage::kTemplateId);
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
     const std::string id = LogIn(Name());
     ASSERT_FALSE(id.empty());
     const int64_t pid = std::stoll(id);

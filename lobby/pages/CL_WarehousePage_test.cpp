@@ -8,6 +8,7 @@
 #include "lobby/pages/CL_ItemInventoryPage.h"
 #include "lobby/pages/CL_ItemInventoryPage_ScrollView.h"
 #include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
@@ -113,6 +114,7 @@ class ShippedWarehouseTest : public lobby_testing::LobbyShellFixture {
     LobbyShellFixture::SetUp();
     WriteAllPageTemplates();
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
     CPlayerSetting::Language("en");
     lobby_testing::UseSampleTables(resources_.path());
     manager = EnterLobby();

@@ -46,6 +46,7 @@ class UnitSelectPageTest : public playertest::LocalServerFixture {
     RuntimeServices::Install();
     lobby_testing::WriteContentTemplate(resources_.path(), CUnitSelectPage::kTemplateId);
     lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage::kTemplateId);
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
     const std::string id = LogIn(Account());
     ASSERT_FALSE(id.empty());
     pid_ = std::stoll(id);

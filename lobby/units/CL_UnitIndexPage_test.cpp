@@ -16,6 +16,7 @@
 #include "engine/app/Application.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "player/PlayerServerTestSupport.h"
@@ -30,7 +31,7 @@ class UnitIndexPageTest : public playertest::LocalServerFixture {
     engine::Resources::ClearCache();
     engine::SystemInfo::SetSystemMemorySize(4096);
     lobby_testing::UseSampleTables(resources_.path());
-    for (const char* id : {"Lobby_WarehousePage", "_LobbyPrefab_UnitSelect"}) lobby_testing::WriteContentTemplate(resources_.path(), id);
+    for (const char* id : {"Lobby_WarehousePage", "_LobbyPrefab_UnitSelect", CWeaponSelectPage_WeaponFilter::kTemplateId}) lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();

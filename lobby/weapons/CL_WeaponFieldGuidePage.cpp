@@ -1,5 +1,7 @@
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 
+#include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -7,6 +9,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -14,6 +17,9 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_WeaponFieldGuidePage);
@@ -29,6 +35,20 @@ void CL_WeaponFieldGuidePage::Bind() {
     if (!b) b = t->gameObject()->AddComponent<CUI_UGUIButton>();
     subscriptions_.emplace_back(b, b->OnPressed.Add([action](IUI_Button*) { action(); }));
   };
+  if (CWeaponSelectPage_WeaponFilter* filter = CWeaponSelectPage_WeaponFilter::AttachTo(transform())) {
+    filter_ = engine::Ref<CWeaponSelectPage_WeaponFilter>(filter);
+    engine::Ref<CL_WeaponFieldGuidePage> self(this);
+    filter->OnFilterChanged = [self] {
+      if (CL_WeaponFieldGuidePage* p = self.Get()) p->DoFilter();
+    };
+    filter->OnDefaultPressed = [self] {
+      if (CL_WeaponFieldGuidePage* p = self.Get()) p->ApplyDefaultFilter();
+    };
+    filter->OnFinishPressed = [self] {
+      if (CL_WeaponFieldGuidePage* p = self.Get()) p->FilterActive(false);
+    };
+  }
+  button("FilterBtn", [this] { FilterActive(!isFilterOpen_); });
   button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
   button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
   button("Detail/FullScreenBtn", [this] {
@@ -63,11 +83,47 @@ std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Search(cons
   return out;
 }
 
+std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::FilterEntries(const CWeaponSelectPage_WeaponFilter* filter,
+                                                                                   const std::vector<Entry>& entries) {
+  if (!filter) return entries;
+  // The filter orders weapon entries; each names its catalogue entry by its place in the input.
+  std::vector<CWeaponSelectPage::WeaponData> weapons;
+  weapons.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i)
+    weapons.push_back(CWeaponSelectPage::WeaponData{std::to_string(i), entries[i].ActionData, EWeaponQuality::PREFECT, 1});
+  CWeaponSelectPage::FilterUse use;
+  use.WeaponType = true;
+  use.Quality = false;
+  std::vector<Entry> out;
+  for (const auto& w : CWeaponSelectPage::FilterAndSort(*filter, weapons, use)) out.push_back(entries[std::stoul(w.InvId)]);
+  return out;
+}
+
 void CL_WeaponFieldGuidePage::SearchKeyword(const std::string& keyword) {
   searchKeyword_ = keyword;
-  entries_ = Search(catalogue_, searchKeyword_);
+  DoFilter();
+}
+
+void CL_WeaponFieldGuidePage::DoFilter() {
+  entries_ = Search(FilterEntries(filter_.Get(), catalogue_), searchKeyword_);
   if (engine::Transform* none = transform()->Find("NoResult")) none->gameObject()->SetActive(entries_.empty());
   SetPageNumber(pageNumber_);
+}
+
+void CL_WeaponFieldGuidePage::FilterActive(bool active) {
+  isFilterOpen_ = active;
+  CWeaponSelectPage_WeaponFilter* filter = filter_.Get();
+  if (!filter) return;
+  filter->Show(active, true);
+  if (!active) {
+    filter->SaveFilter();
+    DoFilter();
+  }
+}
+
+void CL_WeaponFieldGuidePage::ApplyDefaultFilter() {
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->ResetToDefaultFilter();
+  DoFilter();
 }
 
 void CL_WeaponFieldGuidePage::ClearSearchInput() {
@@ -94,6 +150,7 @@ void CL_WeaponFieldGuidePage::ShowWeaponDetail() {
   Bind();
   engine::Transform* detail = transform()->Find("Detail");
   if (!opened_ || !detail) return;
+  if (isFilterOpen_) FilterActive(false);
   CB_ActionData& action = *opened_->ActionData;
   engine::GameObject* root = detail->gameObject();
   WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
@@ -122,18 +179,47 @@ void CL_WeaponFieldGuidePage::OnDestroy() {
 
 engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
   Bind();
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
+    filter->Setup(true);
+    DoFilter();
+  }
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
 }
 
-void CL_WeaponFieldGuidePage::BuildCatalogue() {
-  Bind();
+std::function<bool(const std::string&)> CL_WeaponFieldGuidePage::ObtainedTest() const {
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  catalogue_ = Catalogue(CDatabase::Action().GetAllData(), [player](const std::string& id) {
+  return [player](const std::string& id) {
     if (!player) return false;
     if (player->WeaponInventory()->WeaponExist(id)) return true;
     return CPlayerInfo::CurrentInventory().GetAItemByItemId(id, CPlayerInfo::CInventory::EItemType::flag,
                                                            CPlayerInfo::CInventory::EInventoryType::REGULAR) != nullptr;
-  });
+  };
+}
+
+void CL_WeaponFieldGuidePage::BuildCatalogue() {
+  Bind();
+  ++buildGeneration_;
+  ApplyCatalogue(Catalogue(CDatabase::Action().GetAllData(), ObtainedTest()));
+}
+
+engine::IEnumerator CL_WeaponFieldGuidePage::BuildWeaponList() {
+  Bind();
+  const int32_t generation = ++buildGeneration_;
+  engine::Ref<CL_WeaponFieldGuidePage> self(this);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto entries = std::make_shared<std::vector<Entry>>();
+  auto walk = CollectCatalogue(CDatabase::Action().GetAllData(), ObtainedTest(), std::make_shared<engine::FrameBudget>(kBuildSlice), entries);
+  co_yield walk;
+  if (ui) ui->DismissLoadingBox(box);
+  CL_WeaponFieldGuidePage* page = self.Get();
+  if (!page || page->buildGeneration_ != generation) co_return;
+  SortCatalogue(*entries);
+  page->ApplyCatalogue(std::move(*entries));
+}
+
+void CL_WeaponFieldGuidePage::ApplyCatalogue(std::vector<Entry> catalogue) {
+  catalogue_ = std::move(catalogue);
   int32_t obtained = 0;
   for (const auto& e : catalogue_) obtained += e.Obtained ? 1 : 0;
   if (engine::Transform* count = transform()->Find("Progress"))
@@ -154,6 +240,13 @@ void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
                                                          : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
     WeaponPageRows::SetText(cards[i], "Rarity", std::string(static_cast<size_t>(std::clamp(e.ActionData->m_desc->m_rarity, 0, 6)), '*'));
     WeaponPageRows::SetActive(cards[i], "Unknown", !e.Obtained);
+    WeaponPageRows::SetActive(cards[i], "UnknownImage", !e.Obtained);
+    if (engine::Transform* image = cards[i]->transform()->Find("UnknownImage"); image && !e.Obtained) {
+      auto* assigner = TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(image, ".");
+      if (!unknownAtlas_) unknownAtlas_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kUnknownSpriteAtlas));
+      assigner->AtlasCache = unknownAtlas_;
+      assigner->SetSpriteByName(UnknownSpriteName(e.ActionData->m_desc->m_rarity));
+    }
     if (auto* b = cards[i]->GetComponent<CUI_UGUIButton>()) {
       const Entry entry = e;
       b->OnPressed.Add([this, entry](IUI_Button*) { OnWeaponClick(entry); });
@@ -167,7 +260,14 @@ void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
   if (engine::Transform* right = transform()->Find("RightArrow")) right->gameObject()->SetActive(pageNumber_ < LastPage(count));
 }
 
+void CL_WeaponFieldGuidePage::StopBlurWait() {
+  if (engine::MonoBehaviour* on = blurWaitOn_.Get(); on && blurWait_) on->StopCoroutine(blurWait_);
+  blurWait_ = engine::Coroutine();
+  blurWaitOn_ = engine::Ref<engine::MonoBehaviour>();
+}
+
 void CL_WeaponFieldGuidePage::Show(bool show, bool) {
+  if (!show) StopBlurWait();
   gameObject()->SetActive(show);
   if (show)
     if (CLobbyManager* manager = CLobbyManager::Instance())
@@ -192,13 +292,30 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
     top->Show(true, true);
     top->SetTitle(std::vector<std::string>{"Lobby", "WeaponFieldGuide", "WeaponFieldGuide"});
   }
+  // The scene behind is blurred at once, or a second after the first animated visit's set-up.
+  StopBlurWait();
+  if (!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) || !manager) {
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  } else {
+    blurWait_ = manager->StartCoroutine(CL_WeaponInventoryPage::WaitForCameraBlur(1.0f));
+    blurWaitOn_ = engine::Ref<engine::MonoBehaviour>(manager);
+  }
   CloseWeaponDetail();
-  // The catalogue is built once per visit of the address; a return to it keeps its page.
+  isFilterOpen_ = false;
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->Show(false, false);
+  // The catalogue is built once per visit of the address; a return to it keeps its page. The
+  // first animated visit starts from the default filter.
   if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
+    if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get(); filter && animated) filter->ResetToDefaultFilter();
     _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
     pageNumber_ = 0;
     if (engine::InputField* input = searchInput_.Get()) input->text("");
     searchKeyword_.clear();
+    // Built over frames on the lobby, so that leaving the page does not cut it short.
+    if (manager) manager->StartCoroutine(BuildWeaponList());
+    else BuildCatalogue();
+    return;
   }
-  BuildCatalogue();
+  if (catalogue_.empty()) BuildCatalogue();
+  else DoFilter();
 }

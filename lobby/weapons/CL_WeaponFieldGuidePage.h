@@ -5,6 +5,8 @@
 // other shows a grey card and can't be opened; an obtained one opens its detail (the sub page
 // "WeaponDetail": its description beside its turning model).
 #include <algorithm>
+#include <functional>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,10 +15,13 @@
 
 #include "data/CB_ActionData.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/FrameBudget.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
 
+class CUI_SpriteAtlasCache;
 class IUI_Button;
 namespace engine {
 class InputField;
@@ -29,6 +34,8 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   static constexpr int32_t PAGE_ITEM_COUNT = 21;
   static constexpr int32_t kCardsPerLine = 7;
   static constexpr const char* kUnknownSpritePrefix = "_wicon_unknown_R";
+  // The atlas of the unknown weapons' sprites.
+  static constexpr const char* kUnknownSpriteAtlas = "common";
 
   struct Entry {
     std::shared_ptr<CB_ActionData> ActionData;
@@ -41,6 +48,9 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   // The entries whose name or description holds the keyword (ignoring the case of Latin letters);
   // an empty keyword keeps all.
   static std::vector<Entry> Search(const std::vector<Entry>& entries, const std::string& keyword);
+  // The entries the filter keeps, in its order: weapon types applied, qualities not, every entry
+  // taken at its perfect quality for the damage key. Without a filter all are kept.
+  static std::vector<Entry> FilterEntries(const CWeaponSelectPage_WeaponFilter* filter, const std::vector<Entry>& entries);
   // The last page of a list of count entries (0 for an empty list).
   static int32_t LastPage(int32_t count) { return std::max(0, (count - 1) / PAGE_ITEM_COUNT); }
   static std::string UnknownSpriteName(int32_t rarity) { return kUnknownSpritePrefix + std::to_string(rarity); }
@@ -49,13 +59,31 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   void BuildCatalogue();
+  // The same build spread over frames behind a delayed loading box: at every fifth row of the
+  // action table, once more than the slice has passed since the build began or last paused, it
+  // waits for the next frame.
+  engine::IEnumerator BuildWeaponList();
+  static constexpr std::chrono::milliseconds kBuildSlice{15};
+  // The walk itself, over the given rows; the entries come out in table order.
+  template <class Obtained>
+  static engine::IEnumerator CollectCatalogue(std::vector<std::shared_ptr<CB_ActionData>> rows, Obtained obtained,
+                                              std::shared_ptr<engine::FrameBudget> budget, std::shared_ptr<std::vector<Entry>> out);
+  // Highest rarity first, table order within one rarity.
+  static void SortCatalogue(std::vector<Entry>& entries);
   void SetPageNumber(int32_t n);
   void SearchKeyword(const std::string& keyword);
   const std::string& SearchKeyword() const { return searchKeyword_; }
   void ClearSearchInput();
+  // The filter panel over the catalogue, as on the weapon inventory.
+  void FilterActive(bool active);
+  bool IsFilterOpen() const { return isFilterOpen_; }
+  void ApplyDefaultFilter();
+  void DoFilter();
+  CWeaponSelectPage_WeaponFilter* WeaponFilter() const { return filter_.Get(); }
   int32_t PageNumber() const { return pageNumber_; }
   // An entry pressed: only an obtained weapon opens its detail.
   void OnWeaponClick(const Entry& entry, bool animated = true);
+  bool BlurWaiting() const { return blurWait_ && !blurWait_.IsDone(); }
   void ShowWeaponDetail();
   void CloseWeaponDetail();
   bool DetailShown() const;
@@ -71,8 +99,17 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
 
  private:
   void Bind();
+  void ApplyCatalogue(std::vector<Entry> catalogue);
+  std::function<bool(const std::string&)> ObtainedTest() const;
+  int32_t buildGeneration_ = 0;
+  engine::Coroutine blurWait_;
+  std::shared_ptr<CUI_SpriteAtlasCache> unknownAtlas_;
+  engine::Ref<engine::MonoBehaviour> blurWaitOn_;
+  void StopBlurWait();
   std::vector<Entry> catalogue_, entries_;
   std::string searchKeyword_;
+  engine::Ref<CWeaponSelectPage_WeaponFilter> filter_;
+  bool isFilterOpen_ = false;
   engine::Ref<engine::InputField> searchInput_;
   int searchSub_ = -1;
   WeaponPageRows cards_;
@@ -82,6 +119,11 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   bool bound_ = false;
   std::vector<std::pair<IUI_Button*, int>> subscriptions_;
 };
+
+inline void CL_WeaponFieldGuidePage::SortCatalogue(std::vector<Entry>& entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.ActionData->m_desc->m_rarity > b.ActionData->m_desc->m_rarity; });
+}
 
 template <class Obtained>
 std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Catalogue(
@@ -93,7 +135,24 @@ std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Catalogue(
     if (!param || !param->GetBoolean("InvWeapon", false)) continue;
     out.push_back({row, obtained(row->m_desc->m_id)});
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Entry& a, const Entry& b) { return a.ActionData->m_desc->m_rarity > b.ActionData->m_desc->m_rarity; });
+  SortCatalogue(out);
   return out;
+}
+
+template <class Obtained>
+engine::IEnumerator CL_WeaponFieldGuidePage::CollectCatalogue(std::vector<std::shared_ptr<CB_ActionData>> rows, Obtained obtained,
+                                                              std::shared_ptr<engine::FrameBudget> budget,
+                                                              std::shared_ptr<std::vector<Entry>> out) {
+  budget->Restart();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    if (!row || !row->m_desc) continue;
+    const auto& param = row->m_param();
+    if (!param || !param->GetBoolean("InvWeapon", false)) continue;
+    if (i % 5 == 0 && budget->Spent()) {
+      co_yield nullptr;
+      budget->Restart();
+    }
+    out->push_back({row, obtained(row->m_desc->m_id)});
+  }
 }

@@ -14,7 +14,10 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/app/Screen.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "engine/object/LayerMask.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "lobby/pages/TemplateViews.h"
@@ -61,6 +64,29 @@ int32_t CL_WeaponInventoryPage::AddCount(int32_t a, int32_t b) {
 
 std::string CL_WeaponInventoryPage::CountText(int32_t count) {
   return count >= kUnlimitedCount ? std::string("x\u221E") : "x" + std::to_string(count);
+}
+
+std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Unstacked(const std::vector<Stack>& stacks) {
+  std::vector<Stack> out;
+  for (const Stack& s : stacks)
+    for (const std::string& id : s.InvIds)
+      out.push_back(Stack{s.ActionId, s.ActionData, s.Quality, s.Count >= kUnlimitedCount ? kUnlimitedCount : 1, {id}});
+  return out;
+}
+
+std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::FilterStacks(const CWeaponSelectPage_WeaponFilter* filter,
+                                                                                const std::vector<Stack>& stacks) {
+  if (!filter) return stacks;
+  // The filter orders weapon entries; each entry names its card by its place in the input.
+  std::vector<WeaponData> entries;
+  entries.reserve(stacks.size());
+  for (size_t i = 0; i < stacks.size(); ++i)
+    entries.push_back(WeaponData{std::to_string(i), stacks[i].ActionData, stacks[i].Quality, stacks[i].Count});
+  CWeaponSelectPage::FilterUse use;
+  use.WeaponType = true;
+  std::vector<Stack> out;
+  for (const WeaponData& w : CWeaponSelectPage::FilterAndSort(*filter, entries, use)) out.push_back(stacks[std::stoul(w.InvId)]);
+  return out;
 }
 
 std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::StackWeapons(
@@ -266,6 +292,20 @@ void CL_WeaponInventoryPage::Bind() {
                        });
     };
   };
+  if (CWeaponSelectPage_WeaponFilter* filter = CWeaponSelectPage_WeaponFilter::AttachTo(transform())) {
+    filter_ = engine::Ref<CWeaponSelectPage_WeaponFilter>(filter);
+    engine::Ref<CL_WeaponInventoryPage> self(this);
+    filter->OnFilterChanged = [self] {
+      if (CL_WeaponInventoryPage* p = self.Get()) p->DoFilter();
+    };
+    filter->OnDefaultPressed = [self] {
+      if (CL_WeaponInventoryPage* p = self.Get()) p->ApplyDefaultFilter();
+    };
+    filter->OnFinishPressed = [self] {
+      if (CL_WeaponInventoryPage* p = self.Get()) p->FilterActive(false);
+    };
+  }
+  Button("FilterBtn", [this] { FilterActive(!isFilterOpen_); });
   Button("DisintegrateAllExcessiveBtn", [this] { DisintegrateAllExcessive(); });
   Button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
   Button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
@@ -420,17 +460,59 @@ void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
 
 engine::IEnumerator CL_WeaponInventoryPage::SetUp() {
   Bind();
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
+    filter->Setup(true);
+    DoFilter();
+  }
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
 }
 
 void CL_WeaponInventoryPage::BuildWeaponList() {
   Bind();
+  ++buildGeneration_;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const auto weapons = player ? player->WeaponInventory()->GetAllWeapons(true) : std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>{};
+  ApplyWeapons(player ? player->WeaponInventory()->GetAllWeapons(true) : std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>{});
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::CollectWeapons(
+    std::shared_ptr<engine::FrameBudget> budget, std::shared_ptr<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>> out) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player) co_return;
+  const auto& rows = CDatabase::Action().GetAllData();
+  budget->Restart();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i] || !rows[i]->m_desc) continue;
+    auto copies = player->WeaponInventory()->GetWeaponByActionId(rows[i]->m_desc->m_id);
+    if (copies.empty()) continue;
+    if (i % 5 == 0 && budget->Spent()) {
+      co_yield nullptr;
+      budget->Restart();
+    }
+    for (auto& w : copies)
+      if (w && w->Valid()) out->push_back(std::move(w));
+  }
+}
+
+engine::IEnumerator CL_WeaponInventoryPage::BuildWeaponListCor() {
+  Bind();
+  const int32_t generation = ++buildGeneration_;
+  engine::Ref<CL_WeaponInventoryPage> self(this);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  auto weapons = std::make_shared<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>>();
+  auto walk = CollectWeapons(std::make_shared<engine::FrameBudget>(kBuildSlice), weapons);
+  co_yield walk;
+  if (ui) ui->DismissLoadingBox(box);
+  CL_WeaponInventoryPage* page = self.Get();
+  if (!page || page->buildGeneration_ != generation) co_return;
+  page->ApplyWeapons(*weapons);
+}
+
+void CL_WeaponInventoryPage::ApplyWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
   stacks_ = StackWeapons(weapons);
-  shown_ = Search(stacks_, searchKeyword_);
-  SetPageNumber(pageNumber_);
-  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
+  copies_ = Unstacked(stacks_);
+  DoFilter();
   if (engine::Transform* count = transform()->Find("Capacity"))
     WeaponPageRows::SetText(count->gameObject(), ".",
                             std::to_string(weapons.size()) + " / " +
@@ -454,9 +536,31 @@ std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Search(const 
 
 void CL_WeaponInventoryPage::SearchKeyword(const std::string& keyword) {
   searchKeyword_ = keyword;
-  shown_ = Search(stacks_, searchKeyword_);
+  DoFilter();
+}
+
+void CL_WeaponInventoryPage::DoFilter() {
+  CWeaponSelectPage_WeaponFilter* filter = filter_.Get();
+  const bool stack = !filter || filter->NeedStack() == CWeaponSelectPage_WeaponFilter::OnOffStatus::On;
+  shown_ = Search(FilterStacks(filter, stack ? stacks_ : copies_), searchKeyword_);
   if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
   SetPageNumber(pageNumber_);
+}
+
+void CL_WeaponInventoryPage::FilterActive(bool active) {
+  isFilterOpen_ = active;
+  CWeaponSelectPage_WeaponFilter* filter = filter_.Get();
+  if (!filter) return;
+  filter->Show(active, true);
+  if (!active) {
+    filter->SaveFilter();
+    DoFilter();
+  }
+}
+
+void CL_WeaponInventoryPage::ApplyDefaultFilter() {
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->ResetToDefaultFilter();
+  DoFilter();
 }
 
 void CL_WeaponInventoryPage::SetPageNumber(int32_t n) {
@@ -497,14 +601,14 @@ bool CL_WeaponInventoryPage::DetailShown() const {
 void CL_WeaponInventoryPage::ShowWeaponDetail() {
   Bind();
   if (!_weaponData || !_weaponData->ActionData || !_weaponData->ActionData->m_desc) return;
+  if (isFilterOpen_) FilterActive(false);
   CB_ActionData& action = *_weaponData->ActionData;
   engine::Transform* detail = transform()->Find("Detail");
   if (!detail) return;
   engine::GameObject* root = detail->gameObject();
-  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
-  WeaponPageRows::SetText(root, "Description/Quality",
-                          CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(_weaponData->Quality)}));
-  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+  asWindow_ = false;
+  FillDescription(root);
+  ShowInventoryOptions(true);
   SetAlternativeDeck();
   SetDisintegration();
   root->SetActive(true);
@@ -626,7 +730,58 @@ engine::IEnumerator CL_WeaponInventoryPage::spawnWeaponGO(std::string actionId) 
 
 void CL_WeaponInventoryPage::LateUpdate() { TurnWeaponModel(*showcase_); }
 
+void CL_WeaponInventoryPage::FillDescription(engine::GameObject* root) {
+  CB_ActionData& action = *_weaponData->ActionData;
+  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
+  WeaponPageRows::SetText(root, "Description/Quality",
+                          CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(_weaponData->Quality)}));
+  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+}
+
+void CL_WeaponInventoryPage::ShowInventoryOptions(bool show) {
+  engine::Transform* detail = transform()->Find("Detail");
+  if (!detail) return;
+  for (const char* path : {"TotalAltAmount", "PanelBackground", "Alternative", "DisintegrationDeco", "DisintegrateBtn", "DisintegrateExcessiveBtn"})
+    WeaponPageRows::SetActive(detail->gameObject(), path, show);
+  // The description card stands where its rectangle of the shown or the hidden options is.
+  engine::Transform* card = detail->Find("Description");
+  engine::Transform* at = detail->Find(show ? "DescShowRect" : "DescHideRect");
+  if (!card || !at) return;
+  auto* cardRect = dynamic_cast<engine::RectTransform*>(card);
+  auto* atRect = dynamic_cast<engine::RectTransform*>(at);
+  if (cardRect && atRect) cardRect->anchoredPosition(atRect->anchoredPosition());
+  else card->localPosition(at->localPosition());
+}
+
+void CL_WeaponInventoryPage::ShowWeaponAsWindow(engine::MonoBehaviour* caller, const WeaponData& weaponData, bool showInventoryOptions) {
+  Bind();
+  if (!weaponData.ActionData || !weaponData.ActionData->m_desc) {
+    CLog::Warn("A weapon window was asked for without a weapon row; nothing is shown");
+    return;
+  }
+  engine::Transform* detail = transform()->Find("Detail");
+  if (!detail) return;
+  _weaponData = weaponData;
+  asWindow_ = true;
+  auto spawn = spawnWeaponGO(weaponData.ActionData->m_desc->m_id);
+  if (caller) caller->StartCoroutine(std::move(spawn));
+  else StartCoroutine(std::move(spawn));
+  engine::GameObject* root = detail->gameObject();
+  FillDescription(root);
+  ShowInventoryOptions(showInventoryOptions);
+  if (engine::Transform* all = transform()->Find("DisintegrateAllExcessiveBtn")) all->gameObject()->SetActive(showInventoryOptions);
+  if (showInventoryOptions) {
+    SetAlternativeDeck();
+    SetDisintegration();
+  } else {
+    for (const char* path : {"DisintegrateBtnDisabled", "DisintegrateExcessiveBtnDisabled"}) WeaponPageRows::SetActive(root, path, false);
+  }
+  gameObject()->SetActive(true);
+  root->SetActive(true);
+}
+
 void CL_WeaponInventoryPage::CloseWeaponDetail() {
+  asWindow_ = false;
   _weaponData.reset();
   DestroyWeaponModel(*showcase_);
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
@@ -690,7 +845,7 @@ void CL_WeaponInventoryPage::SetDisintegration() {
 
 void CL_WeaponInventoryPage::OnFullScreenBtn() {
   CLobbyManager* manager = CLobbyManager::Instance();
-  if (manager && DetailShown()) manager->UrlBack();
+  if (manager && DetailShown() && !asWindow_) manager->UrlBack();
   else CloseWeaponDetail();
 }
 
@@ -807,7 +962,20 @@ void CL_WeaponInventoryPage::OnDisintegrateExcessiveBtn() {
               1, CLocalizationManager::GetString("WeaponInventory.WeaponDisintegrationExcessive.Title"), false, lines);
 }
 
+engine::IEnumerator CL_WeaponInventoryPage::WaitForCameraBlur(float time) {
+  co_yield nullptr;
+  co_yield engine::WaitForSeconds(time);
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+}
+
+void CL_WeaponInventoryPage::StopBlurWait() {
+  if (engine::MonoBehaviour* on = blurWaitOn_.Get(); on && WaitForCameraBlurCor) on->StopCoroutine(WaitForCameraBlurCor);
+  WaitForCameraBlurCor = engine::Coroutine();
+  blurWaitOn_ = engine::Ref<engine::MonoBehaviour>();
+}
+
 void CL_WeaponInventoryPage::Show(bool show, bool) {
+  if (!show) StopBlurWait();
   gameObject()->SetActive(show);
   if (show)
     if (CLobbyManager* manager = CLobbyManager::Instance())
@@ -846,6 +1014,13 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
     top->Show(true, true);
     top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Inventory"});
   }
+  StopBlurWait();
+  if (!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) || !manager) {
+    QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  } else {
+    WaitForCameraBlurCor = manager->StartCoroutine(WaitForCameraBlur(1.0f));
+    blurWaitOn_ = engine::Ref<engine::MonoBehaviour>(manager);
+  }
   // A new visit of the list starts on its first page without a search; a return from a detail
   // keeps both.
   if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
@@ -854,7 +1029,15 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
     searchKeyword_.clear();
     if (engine::InputField* input = searchInput_.Get()) input->text("");
   }
+  // The list shows with its panel closed; it keeps its filter only on the way back from a detail.
+  isFilterOpen_ = false;
+  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
+    filter->Show(false, false);
+    if (!_doNotResetFilterOnce) filter->ResetToDefaultFilter();
+  }
   _doNotResetFilterOnce = false;
   CloseWeaponDetail();
-  BuildWeaponList();
+  // The list is built over frames on the lobby, so leaving the page does not cut it short.
+  if (manager) manager->StartCoroutine(BuildWeaponListCor());
+  else BuildWeaponList();
 }

@@ -5,6 +5,7 @@
 // copies held against the weapon slots. A card opens the detail (the sub page "WeaponDetail"):
 // the weapon's description, the strip of the player's copies of it by quality, and the buttons
 // that disintegrate one or several copies, or the excess ones, into materials.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "data/CB_ActionData.h"
 #include "net/PVP.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/FrameBudget.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
@@ -44,6 +47,11 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // ordered by rarity (highest first), then quality (best first), then the action table's order.
   static std::vector<Stack> StackWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons);
   static std::string CountText(int32_t count);
+  // One card per copy, in the stacks' order (for the filter's choice not to stack).
+  static std::vector<Stack> Unstacked(const std::vector<Stack>& stacks);
+  // The cards the filter keeps, in its order: weapon types and qualities applied, the damage key
+  // the effect's base stat at the card's quality. Without a filter all are kept.
+  static std::vector<Stack> FilterStacks(const CWeaponSelectPage_WeaponFilter* filter, const std::vector<Stack>& stacks);
 
   // ---- disintegration ----
   // One copy of a weapon with where it is used.
@@ -104,13 +112,32 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
-  // Rebuilds the cards from the player's weapons.
+  // Rebuilds the cards from the player's weapons at once.
   void BuildWeaponList();
+  // The same build spread over frames behind a delayed loading box (a newer build supersedes a
+  // running one).
+  engine::IEnumerator BuildWeaponListCor();
+  // The player's copies in the order of the action table's rows. At every fifth row that has
+  // copies, once more than the slice has passed since the walk began or last paused, the walk
+  // waits for the next frame.
+  static constexpr std::chrono::milliseconds kBuildSlice{15};
+  static engine::IEnumerator CollectWeapons(std::shared_ptr<engine::FrameBudget> budget,
+                                            std::shared_ptr<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>> out);
 
   // A card pressed: the detail of its best copy.
   void OnWeaponClick(const WeaponData& weapon, bool animated = true);
   void ShowWeaponDetail();
   void CloseWeaponDetail();
+  // A weapon shown read-only over another scene (the lottery's drawn weapon): its description and
+  // model, and with the inventory options its copies and the disintegration buttons. The window is
+  // no address of the lobby: the full-screen button closes it in place. Neither the filter nor
+  // the list changes.
+  void ShowWeaponAsWindow(engine::MonoBehaviour* caller, const WeaponData& weaponData, bool showInventoryOptions);
+  // The scene behind the list is blurred: at once, or one frame and the given time later for the
+  // first animated visit of a list; hiding the page stops a blur still waiting.
+  static engine::IEnumerator WaitForCameraBlur(float time);
+  bool BlurWaiting() const { return WaitForCameraBlurCor && !WaitForCameraBlurCor.IsDone(); }
+  bool ShownAsWindow() const { return asWindow_; }
   void SetAlternativeDeck();
   void OnAlternativeWeaponClick(const WeaponData& weapon);
   void SetDisintegration();
@@ -148,10 +175,17 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   const WeaponPageRows& AlternativeRows() const { return altRows_; }
 
   const std::vector<Stack>& Stacks() const { return stacks_; }
-  // The stacks the search keeps, paged fifteen to a page.
+  // The cards the filter and the search keep, paged fifteen to a page.
   const std::vector<Stack>& Shown() const { return shown_; }
   static std::vector<Stack> Search(const std::vector<Stack>& stacks, const std::string& keyword);
   void SearchKeyword(const std::string& keyword);
+  // The filter panel over the list: opened and closed by the filter button (closing stores the
+  // choices), its defaults, and the list rebuilt from the stacks by the choices and the search.
+  void FilterActive(bool active);
+  bool IsFilterOpen() const { return isFilterOpen_; }
+  void ApplyDefaultFilter();
+  void DoFilter();
+  CWeaponSelectPage_WeaponFilter* WeaponFilter() const { return filter_.Get(); }
   void SetPageNumber(int32_t n);
   int32_t PageNumber() const { return pageNumber_; }
   static int32_t LastPage(int32_t count) { return std::max(0, (count - 1) / PAGE_ITEM_COUNT); }
@@ -173,7 +207,11 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   void ConfirmWithWarnings(std::vector<std::string> ids, std::optional<CopyUse> deciding,
                            std::vector<std::pair<std::string, int32_t>> gains);
 
-  std::vector<Stack> stacks_, shown_;
+  void ApplyWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons);
+  std::vector<Stack> stacks_, copies_, shown_;
+  int32_t buildGeneration_ = 0;
+  engine::Ref<CWeaponSelectPage_WeaponFilter> filter_;
+  bool isFilterOpen_ = false;
   std::string searchKeyword_;
   int32_t pageNumber_ = 0;
   engine::Ref<engine::InputField> searchInput_;
@@ -183,6 +221,12 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   std::optional<WeaponData> _weaponData;
   std::shared_ptr<Showcase> showcase_ = std::make_shared<Showcase>();
   bool _doNotResetFilterOnce = false;
+  bool asWindow_ = false;
+  engine::Coroutine WaitForCameraBlurCor;
+  engine::Ref<engine::MonoBehaviour> blurWaitOn_;
+  void StopBlurWait();
+  void FillDescription(engine::GameObject* detail);
+  void ShowInventoryOptions(bool show);
   bool bound_ = false;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
 };

@@ -13,7 +13,11 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
+#include "data/CDatabase.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/EventSystem.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -30,6 +34,8 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_MultistateButton.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -43,6 +49,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WeaponInventoryPage");
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
@@ -111,6 +118,12 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
         return;
       }
     FAIL() << "no card of " << actionId;
+  }
+  void Toggle(const engine::Ref<CUI_MultistateButton>& button) {
+    ASSERT_TRUE(button);
+    engine::PointerEventData e;
+    button->OnPointerClick(e);
+    StepFrames(1);
   }
   size_t Disintegrations() const {
     size_t n = 0;
@@ -218,6 +231,16 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     return nullptr;
   };
   ASSERT_NE(card(false), nullptr) << "the starting kit leaves weapons to find";
+  // An unknown weapon shows the sprite of its rarity; a known one has none.
+  for (size_t i = 0; i < entries.size() && i < guide->Cards().Rows().size(); ++i) {
+    engine::Transform* image = guide->Cards().Rows()[i]->transform()->Find("UnknownImage");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->gameObject()->activeSelf(), !entries[i].Obtained) << entries[i].ActionData->m_desc->m_id;
+    if (entries[i].Obtained) continue;
+    auto* assigner = image->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+    ASSERT_NE(assigner, nullptr);
+    EXPECT_EQ(assigner->SelectedSpriteName, "_wicon_unknown_R" + std::to_string(entries[i].ActionData->m_desc->m_rarity));
+  }
   card(false)->SimulateClickOnce();
   StepFrames(2);
   EXPECT_FALSE(guide->DetailShown());
@@ -256,6 +279,159 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   for (const auto& e : guide->Entries())
     EXPECT_NE(upper(e.ActionData->m_name() + " " + e.ActionData->m_description()).find(upper(first)), std::string::npos)
         << e.ActionData->m_name();
+}
+
+TEST_F(WeaponInventoryDetailTest, TheFilterPanelNarrowsTheCardsAndIsKeptOnlyOnTheWayBackFromADetail) {
+  using Filter = CWeaponSelectPage_WeaponFilter;
+  using Status = Filter::OnOffStatus;
+  OpenInventory();
+  Filter* f = page->WeaponFilter();
+  ASSERT_NE(f, nullptr) << "the page puts the filter panel over its list";
+  EXPECT_FALSE(f->Showing());
+  Press("FilterBtn");
+  ASSERT_TRUE(f->Showing());
+  EXPECT_TRUE(page->transform()->Find("Filter/Panel/WeaponType")->gameObject()->activeInHierarchy())
+      << "the inventory filters by weapon type";
+  const size_t all = page->Shown().size();
+
+  const int32_t good = static_cast<int32_t>(EWeaponQuality::GOOD);
+  Toggle(f->QualityBtnList[static_cast<size_t>(good)]);
+  size_t goodCopies = 0;
+  for (const auto& s : page->Stacks()) goodCopies += s.Quality == EWeaponQuality::GOOD ? s.InvIds.size() : 0;
+  ASSERT_FALSE(page->Shown().empty());
+  EXPECT_LT(page->Shown().size(), all);
+  for (const auto& s : page->Shown()) EXPECT_EQ(s.Quality, EWeaponQuality::GOOD) << s.ActionId;
+  // Without stacking every copy has its own card.
+  Toggle(f->NoStackBtn);
+  EXPECT_EQ(f->NeedStack(), Status::Off);
+  EXPECT_EQ(page->Shown().size(), goodCopies);
+  for (const auto& s : page->Shown()) EXPECT_EQ(s.InvIds.size(), 1u) << s.ActionId;
+  Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Wand)]);
+  EXPECT_TRUE(page->Shown().empty()) << "no wand in the starting kit";
+  EXPECT_TRUE(page->transform()->Find("NoWeapon")->gameObject()->activeSelf());
+  Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Wand)]);
+  EXPECT_EQ(page->Shown().size(), goodCopies);
+
+  // Finishing closes the panel and stores the choices.
+  Press("Filter/Panel/Finish");
+  EXPECT_FALSE(f->Showing());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Quality" + std::to_string(good)), -1), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Stack"), -1), 0);
+
+  // A detail and back keeps the filter.
+  OpenCard("_Action_Slash", EWeaponQuality::GOOD);
+  ASSERT_TRUE(page->DetailShown());
+  lobby->UrlBack();
+  StepFrames(2);
+  EXPECT_EQ(page->Shown().size(), goodCopies);
+  EXPECT_EQ(f->NeedStack(), Status::Off);
+
+  // A new visit of the list starts from the default filter.
+  CUI_URL::Go("Lobby/Warehouse", nullptr);
+  StepFrames(3);
+  OpenInventory();
+  EXPECT_EQ(page->Shown().size(), all);
+  EXPECT_EQ(f->NeedStack(), Status::On);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Quality" + std::to_string(good)), -1), 0);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Stack"), -1), 1);
+}
+
+TEST_F(WeaponInventoryDetailTest, TheFieldGuideFiltersByWeaponTypeButNotByQuality) {
+  using Filter = CWeaponSelectPage_WeaponFilter;
+  CUI_URL::Go("Lobby/Warehouse/FieldGuide/WeaponFieldGuide", nullptr);
+  CL_WeaponFieldGuidePage* guide = nullptr;
+  ASSERT_TRUE(Until([&] {
+    const auto found = engine::GameObject::FindObjectsOfType<CL_WeaponFieldGuidePage>();
+    guide = found.empty() ? nullptr : found.front();
+    return guide && guide->gameObject()->activeInHierarchy() && !guide->Entries().empty();
+  }));
+  Filter* f = guide->WeaponFilter();
+  ASSERT_NE(f, nullptr);
+  guide->transform()->Find("FilterBtn")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(f->Showing());
+  const size_t all = guide->Entries().size();
+  Toggle(f->QualityBtnList[static_cast<size_t>(EWeaponQuality::POOR)]);
+  EXPECT_EQ(guide->Entries().size(), all) << "every guide entry stands at its perfect quality, and quality is not applied";
+  Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Bow)]);
+  ASSERT_FALSE(guide->Entries().empty());
+  EXPECT_LT(guide->Entries().size(), all);
+  for (const auto& e : guide->Entries()) EXPECT_EQ(std::string(*e.ActionData->m_desc->m_unitClass.begin()), "Bow") << e.ActionData->m_name();
+  // Rarity ascending puts the rarest last.
+  f->RarityOrderingState(Filter::OnOffStatus::On);
+  f->OnOrderingBtnPressed();
+  for (size_t i = 1; i < guide->Entries().size(); ++i)
+    EXPECT_LE(guide->Entries()[i - 1].ActionData->m_desc->m_rarity, guide->Entries()[i].ActionData->m_desc->m_rarity);
+  guide->transform()->Find("Filter/Panel/Default")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_EQ(guide->Entries().size(), all);
+}
+
+TEST_F(WeaponInventoryDetailTest, AWindowShowsADrawnWeaponReadOnlyAndClosesInPlace) {
+  OpenInventory();
+  const std::string url = CurrentUrl();
+  auto row = CDatabase::Action().GetData("_Action_Slash");
+  ASSERT_TRUE(row);
+  auto at = [&](const char* path) { return dynamic_cast<engine::RectTransform*>(page->transform()->Find(path)); };
+  auto active = [&](const char* path) { return page->transform()->Find(path)->gameObject()->activeSelf(); };
+
+  // A drawn weapon: no inventory id, no options.
+  page->ShowWeaponAsWindow(page, CL_WeaponInventoryPage::WeaponData{"", row, EWeaponQuality::PREFECT, 1}, false);
+  StepFrames(1);
+  ASSERT_TRUE(page->DetailShown());
+  EXPECT_TRUE(page->ShownAsWindow());
+  EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/Description/Name"), row->m_name());
+  for (const char* hidden : {"Detail/Alternative", "Detail/TotalAltAmount", "Detail/DisintegrateBtn", "Detail/DisintegrateExcessiveBtn",
+                             "Detail/DisintegrateBtnDisabled", "Detail/DisintegrateExcessiveBtnDisabled", "DisintegrateAllExcessiveBtn"})
+    EXPECT_FALSE(active(hidden)) << hidden;
+  EXPECT_EQ(at("Detail/Description")->anchoredPosition().y, at("Detail/DescHideRect")->anchoredPosition().y);
+  EXPECT_FALSE(page->WeaponFilter()->Showing());
+  EXPECT_EQ(CurrentUrl(), url) << "a window is no address";
+  Press("Detail/FullScreenBtn");
+  EXPECT_FALSE(page->DetailShown());
+  EXPECT_FALSE(page->ShownAsWindow());
+  EXPECT_EQ(CurrentUrl(), url) << "closed in place, not by going back";
+
+  // With the inventory options the player's copies and the buttons show.
+  page->ShowWeaponAsWindow(page, CL_WeaponInventoryPage::WeaponData{"4", row, EWeaponQuality::GOOD, 1}, true);
+  StepFrames(1);
+  EXPECT_TRUE(active("Detail/Alternative"));
+  EXPECT_TRUE(active("Detail/DisintegrateBtn"));
+  EXPECT_EQ(page->Alternatives().size(), 2u);
+  EXPECT_EQ(at("Detail/Description")->anchoredPosition().y, at("Detail/DescShowRect")->anchoredPosition().y);
+  Press("Detail/FullScreenBtn");
+  EXPECT_FALSE(page->DetailShown());
+}
+
+TEST_F(WeaponInventoryDetailTest, TheListBlursTheSceneAtOnceOrASecondAfterAFirstAnimatedVisit) {
+  OpenInventory();
+  auto* blur = engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
+  StepFrames(1);
+  auto animated = [] {
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    return cson;
+  };
+  // A first animated visit waits one frame and a second.
+  page->Go("Lobby", "", animated());
+  EXPECT_FALSE(graphics_testing::AskedToBlur(blur));
+  ASSERT_TRUE(page->BlurWaiting());
+  float waited = 0.0f;
+  while (page->BlurWaiting() && waited < 5.0f) {
+    Step(0.1f);
+    waited += 0.1f;
+  }
+  EXPECT_GE(waited, 1.0f);
+  EXPECT_FALSE(page->BlurWaiting());
+  // Hiding the page stops a blur still waiting.
+  page->Go("Lobby", "", animated());
+  ASSERT_TRUE(page->BlurWaiting());
+  page->Show(false, false);
+  EXPECT_FALSE(page->BlurWaiting());
+  // A visit without animation, or a return to a list already built, blurs at once.
+  page->Go("Lobby", "", std::make_shared<CSON>());
+  EXPECT_TRUE(graphics_testing::AskedToBlur(blur));
+  EXPECT_FALSE(page->BlurWaiting());
 }
 
 }  // namespace

@@ -200,11 +200,11 @@ std::shared_ptr<CB_UnitObject> CWeaponSelectPage::StatUnitObject() const {
   return _statUnitObject;
 }
 
-std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::GetFilteredWeaponData(const std::vector<WeaponData>& list) const {
+std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::FilterAndSort(const WeaponSelectFilter& filter,
+                                                                          const std::vector<WeaponData>& list, const FilterUse& use) {
   using Status = WeaponSelectFilter::OnOffStatus;
   using Ordering = WeaponSelectFilter::Ordering;
-  WeaponSelectFilter* f = _filter.Get();
-  if (!f) return list;
+  const WeaponSelectFilter* f = &filter;
   auto chosen = [](const auto& dic) {
     std::vector<typename std::decay_t<decltype(dic)>::key_type> keys;
     for (const auto& [k, v] : dic)
@@ -225,8 +225,8 @@ std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::GetFilteredWeaponD
     const bool isChar = desc.m_type == CB_ActionDescriptor::EType::CHAR_WEAPON;
     if (!allRarities && !contains(rarities, desc.m_rarity) && !(charPersonal && isChar)) continue;
     if (!sps.empty() && !contains(sps, WeaponSelectSp(w))) continue;
-    if (!qualities.empty() && !contains(qualities, static_cast<int32_t>(w.Quality))) continue;
-    if (_isWeaponInventory && !types.empty()) {
+    if (use.Quality && !qualities.empty() && !contains(qualities, static_cast<int32_t>(w.Quality))) continue;
+    if (use.WeaponType && !types.empty()) {
       const std::string first = desc.m_unitClass.empty() ? std::string() : std::string(*desc.m_unitClass.begin());
       bool match = false;
       for (auto t : types) match = match || first == WeaponSelectFilter::kWeaponTypeNames[static_cast<int32_t>(t)];
@@ -243,8 +243,7 @@ std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::GetFilteredWeaponD
   sortBy(f->RarityOrdering(), WeaponSelectRarity);
   sortBy(f->SpSpendOrdering(), WeaponSelectSp);
   if (f->DamageOrdering() != Ordering::None) {
-    auto unit = StatUnitObject();
-    std::vector<std::pair<const WeaponData*, int32_t>> damages;
+    auto unit = use.DamageUnit ? use.DamageUnit() : nullptr;
     auto damageOf = [&unit](const WeaponData& w) -> int32_t {
       auto source = WeaponSelectEffectOf(*w.ActionData->m_param());
       if (!source) return 0;
@@ -262,6 +261,16 @@ std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::GetFilteredWeaponD
     out.clear();
     for (auto& [k, w] : keyed) out.push_back(std::move(w));
   }
+  return out;
+}
+
+std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::GetFilteredWeaponData(const std::vector<WeaponData>& list) const {
+  WeaponSelectFilter* f = _filter.Get();
+  if (!f) return list;
+  FilterUse use;
+  use.WeaponType = _isWeaponInventory;
+  use.DamageUnit = [this] { return StatUnitObject(); };
+  std::vector<WeaponData> out = FilterAndSort(*f, list, use);
   if (_param.ShowUnitData && !_isWeaponInventory && _param.StatUnitData) {
     const std::string unitId = _param.StatUnitData->m_id;
     std::erase_if(out, [&unitId](const WeaponData& w) {
@@ -323,8 +332,8 @@ void CWeaponSelectPage::Bind() {
       if (CWeaponSelectPage* p = self.Get()) p->SearchKeyword(text);
     });
   }
-  if (root->Find("Filter")) {
-    _filter = engine::Ref<WeaponSelectFilter>(TemplateViews::On<WeaponSelectFilter>(root, "Filter"));
+  if (WeaponSelectFilter* filter = WeaponSelectFilter::AttachTo(root)) {
+    _filter = engine::Ref<WeaponSelectFilter>(filter);
     engine::Ref<CWeaponSelectPage> self(this);
     _filter->OnFilterChanged = [self] {
       if (CWeaponSelectPage* p = self.Get()) p->DoFilter();

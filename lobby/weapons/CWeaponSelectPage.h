@@ -252,6 +252,16 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   static std::vector<WeaponData> StackWeaponData(const std::vector<WeaponData>& origin);
   // The list kept by the filter's choices and ordered by its sort key; the input is not changed.
   std::vector<WeaponData> GetFilteredWeaponData(const std::vector<WeaponData>& list) const;
+  // What a list applies of the filter: the weapon types (inventory lists and the field guide),
+  // the qualities (not the field guide), and the unit whose damage is the damage key (without
+  // one, the effect's base stat at the entry's quality).
+  struct FilterUse {
+    bool WeaponType = false;
+    bool Quality = true;
+    std::function<std::shared_ptr<CB_UnitObject>()> DamageUnit;
+  };
+  static std::vector<WeaponData> FilterAndSort(const CWeaponSelectPage_WeaponFilter& filter, const std::vector<WeaponData>& list,
+                                               const FilterUse& use);
   static std::string CountText(int32_t count);
 
   static engine::IEnumerator CreateInstance();

@@ -6,6 +6,8 @@
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "lobby/pages/TemplateViews.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
@@ -53,6 +55,22 @@ std::string CWeaponSelectPage_WeaponFilter::Key(const std::string& name) {
   if (CPlayerInfo* info = CGlobalManager::PlayerInfo())
     if (const auto& account = info->AccountInfo()) id = account->PlayerId;
   return id + "_WeaponFilter_" + name;
+}
+
+CWeaponSelectPage_WeaponFilter* CWeaponSelectPage_WeaponFilter::AttachTo(engine::Transform* holder) {
+  if (!holder) return nullptr;
+  if (holder->Find("Filter")) return TemplateViews::On<CWeaponSelectPage_WeaponFilter>(holder, "Filter");
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>(kTemplateId);
+  engine::GameObject* made = tpl ? tpl->Instantiate(nullptr) : nullptr;
+  if (!made) {
+    CLog::Error(std::string("The weapon filter panel could not be made: ") + kTemplateId);
+    return nullptr;
+  }
+  made->name("Filter");
+  made->transform()->SetParent(holder, false);
+  made->transform()->SetAsLastSibling();
+  auto* filter = made->GetComponent<CWeaponSelectPage_WeaponFilter>();
+  return filter ? filter : made->AddComponent<CWeaponSelectPage_WeaponFilter>();
 }
 
 void CWeaponSelectPage_WeaponFilter::Awake() {

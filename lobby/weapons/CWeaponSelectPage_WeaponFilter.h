@@ -67,6 +67,12 @@ class CWeaponSelectPage_WeaponFilter : public engine::MonoBehaviour {
   // The key of one stored choice: the signed-in player's id followed by the name.
   static std::string Key(const std::string& name);
 
+  static constexpr const char* kTemplateId = "_LobbyPrefab_WeaponFilter";
+  // The filter of a list page: the holder's child "Filter" when it has one, else a panel made from
+  // the filter's template and put last under the holder, so that it is drawn over the list; none,
+  // with one log line, when the template is missing.
+  static CWeaponSelectPage_WeaponFilter* AttachTo(engine::Transform* holder);
+
  protected:
   void Awake() override;
   void OnDestroy() override;

@@ -48,6 +48,7 @@ class WeaponSelectPageTest : public playertest::LocalServerFixture {
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
     lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage::kTemplateId);
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
     const std::string id = LogIn(Account());
     ASSERT_FALSE(id.empty());
     pid_ = std::stoll(id);

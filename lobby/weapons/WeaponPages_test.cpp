@@ -239,4 +239,38 @@ TEST(WeaponDisintegration, OnlyAWeaponCardOfTheDefenceCountsAsItsUse) {
   EXPECT_FALSE(CL_WeaponInventoryPage::WeaponUsedInPvpDefense("8", nullptr)) << "no defence loaded";
 }
 
+TEST(WeaponGuideBuild, TheWalkWaitsAFrameAtAFifthRowOnceTheSliceIsSpent) {
+  using namespace std::chrono;
+  std::vector<std::shared_ptr<CB_ActionData>> rows;
+  for (int i = 0; i < 12; ++i) {
+    rows.push_back(Weapon(CB_ActionDescriptor::EType::WEAPON, i == 7 ? "" : R"({"InvWeapon": true})"));
+    rows.back()->m_desc->m_id = "_W" + std::to_string(i);
+  }
+  const struct {
+    milliseconds perCheck;
+    std::vector<size_t> pausedAt;  // entries listed when each wait began
+  } cases[] = {
+      {milliseconds(0), {}},
+      // Begun at 10 ms; row 0 is checked at 20 ms (10 ms spent), row 5 at 30 ms (20 ms): a wait.
+      // Begun again at 40 ms, row 10 is checked at 50 ms.
+      {milliseconds(10), {5}},
+      // Every check past the slice waits: rows 0 (20 ms), 5 and 10.
+      {milliseconds(20), {0, 5, 9}},
+  };
+  for (const auto& c : cases) {
+    auto budget = std::make_shared<engine::FrameBudget>(CL_WeaponFieldGuidePage::kBuildSlice);
+    steady_clock::time_point now{};
+    budget->SetClock([&now, &c] { return now += c.perCheck; });
+    auto out = std::make_shared<std::vector<CL_WeaponFieldGuidePage::Entry>>();
+    auto walk = CL_WeaponFieldGuidePage::CollectCatalogue(rows, [](const std::string& id) { return id == "_W3"; }, budget, out);
+    std::vector<size_t> paused;
+    while (walk.MoveNext()) paused.push_back(out->size());
+    EXPECT_EQ(paused, c.pausedAt) << c.perCheck.count() << " ms a check";
+    ASSERT_EQ(out->size(), 11u) << "the row without \"InvWeapon\" is not listed";
+    EXPECT_EQ((*out)[3].ActionData->m_desc->m_id, "_W3");
+    EXPECT_TRUE((*out)[3].Obtained);
+    EXPECT_FALSE((*out)[4].Obtained);
+  }
+}
+
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include "core/math/CTransformExtension.h"
 #include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
 using Steps = QvAnnouncementSteps;
+
+CLIENT_REGISTER_COMPONENT(QvForgeNewLevelUnlockedPrefab);
 
 void QvForgeNewLevelUnlockedPrefab::PlayNow(const Data& data) {
   Steps::PlayNow(

@@ -11,6 +11,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -46,6 +47,15 @@ class QvForgeNewLevelUnlockedPrefab : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::ParticleSystem>> allParticleSystems;
   engine::AssetRef<engine::AudioClip> sfxAudioClip;
   std::vector<engine::Ref<engine::Image>> femaleFrameImages;
+
+  static constexpr auto Fields() {
+    using Q = QvForgeNewLevelUnlockedPrefab;
+    return record::FieldList{CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, anticipationAnimator),
+                             CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, fromLevelText), CLIENT_FIELD(Q, toLevelText),
+                             CLIENT_FIELD(Q, forgeSlotPlusText), CLIENT_FIELD(Q, weaponViewTemplate), CLIENT_FIELD(Q, weaponViewSpawnRoot),
+                             CLIENT_FIELD(Q, unlockNewCardRootTransform), CLIENT_FIELD(Q, allParticleSystems),
+                             CLIENT_FIELD(Q, sfxAudioClip), CLIENT_FIELD(Q, femaleFrameImages)};
+  }
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const Data& data);

@@ -12,11 +12,13 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
 #include "engine/object/Transform.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_FurnaceHistory.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
@@ -29,8 +31,11 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
+#include "services/analytics/CAnalyticsEventType.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "services/device/CNotificationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/QvForgeNewLevelUnlockedPrefab.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ForgeRequest);
@@ -76,7 +81,121 @@ void CL_ForgeRequest::BindViews() {
   engine::Transform* root = transform();
   TemplateViews::BindObject(Block, root, "Block");
   TemplateViews::Bind(ItemList, root, kItemListUrl);
+  TemplateViews::Bind(furnaceHistory_, root, "FurnaceHistory");
+  if (!levelUnlocked_)
+    if (engine::Transform* t = root->Find("ForgeNewLevelUnlocked"))
+      levelUnlocked_ = engine::Ref<QvForgeNewLevelUnlockedPrefab>(t->gameObject()->GetComponent<QvForgeNewLevelUnlockedPrefab>());
   rows_.Bind(root, "Requests/Row");
+}
+
+std::vector<CL_ForgeRequest::ForgeCompleteInfo> CL_ForgeRequest::CompleteInfos(const std::vector<PForge::RedeemRespond>& records) {
+  std::vector<ForgeCompleteInfo> out;
+  out.reserve(records.size());
+  for (const auto& r : records) {
+    ForgeCompleteInfo info;
+    info.WeaponInvId = r.weaponInvId;
+    for (const auto& e : r.gainForgeExp) info.Exp.push_back({e.eventName, e.exp});
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+CL_ForgeRequest_FurnaceHistory* CL_ForgeRequest::FurnaceHistory() const { return furnaceHistory_.Get(); }
+QvForgeNewLevelUnlockedPrefab* CL_ForgeRequest::ForgeNewLevelUnlockedPrefab() const { return levelUnlocked_.Get(); }
+
+std::vector<std::string> CL_ForgeRequest::FurnaceProductsOfLevel(int32_t level) {
+  std::vector<std::string> out;
+  for (const auto& r : CDatabase::Recipe().GetAllData())
+    if (r && r->m_furnaceLevel == level && r->m_category.str() == "Furnace" && r->m_type.str() == "Furnace") out.push_back(r->m_product.str());
+  return out;
+}
+
+void CL_ForgeRequest::OnEnable() {
+  PForge* forge = TheForge();
+  if (!forge || forgeLevelUpSub_ >= 0) return;
+  engine::Ref<CL_ForgeRequest> self(this);
+  forgeLevelUpSub_ = forge->OnForgeLevelUp.Add([self](int32_t prevLevel, int32_t newLevel, int32_t prevSlots, int32_t newSlots) {
+    if (CL_ForgeRequest* p = self.Get()) p->OnForgeOnOnForgeLevelUp(prevLevel, newLevel, prevSlots, newSlots);
+  });
+}
+
+void CL_ForgeRequest::OnDestroy() {
+  if (PForge* forge = TheForge(); forge && forgeLevelUpSub_ >= 0) forge->OnForgeLevelUp.Remove(forgeLevelUpSub_);
+  forgeLevelUpSub_ = -1;
+  if (CLobbyManager* manager = CLobbyManager::Instance(); manager && pageChangeSub_ >= 0) manager->RemovePostPageChangeCallback(pageChangeSub_);
+  pageChangeSub_ = -1;
+  ReleaseLevelUpPlayback();
+  // The announcement may have been moved to the scene root while it played.
+  if (QvForgeNewLevelUnlockedPrefab* announcement = levelUnlocked_.Get()) engine::Object::Destroy(announcement->gameObject());
+}
+
+void CL_ForgeRequest::WatchPageChange() {
+  CLobbyManager* manager = CLobbyManager::Instance();
+  if (!manager || pageChangeSub_ >= 0) return;
+  engine::Ref<CL_ForgeRequest> self(this);
+  pageChangeSub_ = manager->AddPostPageChangeCallback([self](const std::string& url, const std::shared_ptr<CSON>&) {
+    CL_ForgeRequest* p = self.Get();
+    if (!p) return;
+    const size_t cut = url.find_last_of('/');
+    if ((cut == std::string::npos ? url : url.substr(cut + 1)) == "ForgeRequest") return;
+    // Leaving the requests stops the playback of the redeemed weapons.
+    if (CL_ForgeRequest_FurnaceHistory* history = p->furnaceHistory_.Get()) history->Show(false, false);
+    p->_showHistory = false;
+    p->_showHistoryDelay = 0.0f;
+    if (CLobbyManager* m = CLobbyManager::Instance()) m->RemovePostPageChangeCallback(p->pageChangeSub_);
+    p->pageChangeSub_ = -1;
+  });
+}
+
+void CL_ForgeRequest::ReleaseLevelUpPlayback() {
+  if (QvForgeNewLevelUnlockedPrefab* announcement = levelUnlocked_.Get(); announcement && levelUpSub_ >= 0)
+    announcement->OnAllFinished.Remove(levelUpSub_);
+  levelUpSub_ = -1;
+  _onLevelUpAnimationFinished = nullptr;
+}
+
+void CL_ForgeRequest::PlayForgeHistory(std::vector<ForgeCompleteInfo> completed) {
+  auto task = CoPlayForgeHistory(engine::Ref<CL_ForgeRequest>(this), std::move(completed));
+  // The playback outlives the page's panels.
+  if (CLobbyManager* manager = CLobbyManager::Instance()) manager->StartCoroutine(std::move(task));
+  else StartCoroutine(std::move(task));
+}
+
+engine::IEnumerator CL_ForgeRequest::CoPlayForgeHistory(engine::Ref<CL_ForgeRequest> self, std::vector<ForgeCompleteInfo> completed) {
+  for (const auto& weapon : completed) {
+    if (!self) co_return;
+    if (!self->_showHistory) continue;
+    if (CL_ForgeRequest_FurnaceHistory* history = self->furnaceHistory_.Get()) history->AddHistory(weapon);
+    if (self->_showHistoryDelay > 0.001f) co_yield engine::WaitForSeconds(self->_showHistoryDelay);
+  }
+  if (self) self->ReleaseLevelUpPlayback();
+}
+
+void CL_ForgeRequest::OnForgeOnOnForgeLevelUp(int32_t prevLevel, int32_t newLevel, int32_t prevSlots, int32_t newSlots) {
+  if (QvForgeNewLevelUnlockedPrefab* announcement = levelUnlocked_.Get()) {
+    engine::GameObject* go = announcement->gameObject();
+    if (!go->activeSelf()) {
+      go->transform()->SetParent(nullptr, true);
+      go->transform()->position(engine::Vector3(0, 0, 0));
+      go->transform()->localRotation(engine::Quaternion::identity());
+      go->transform()->localScale(engine::Vector3(1, 1, 1));
+      go->SetActive(true);
+    }
+    QvForgeNewLevelUnlockedPrefab::Data data;
+    data.newestForgeLevel = newLevel;
+    data.shouldIncreaseForgeSlotByOne = prevSlots < newSlots;
+    data.weaponViewIDList = FurnaceProductsOfLevel(newLevel);
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    data.shouldShowTamsel = player && player->UnitInventory()->GetUnitByUnitId("_Unit_c0002", true) != nullptr;
+    announcement->PlayNow(data);
+  }
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+    auto params = CSON::New();
+    params->SetInt("b_forge_level", prevLevel);
+    params->SetInt("forge_level", newLevel);
+    params->SetString("reason", "Forge weapon");
+    analytics->OnEvent(CAnalyticsEventType::ForgeLevelUp, params);
+  }
 }
 
 engine::IEnumerator CL_ForgeRequest::SetUp() {
@@ -97,6 +216,7 @@ engine::IEnumerator CL_ForgeRequest::SetUp() {
 void CL_ForgeRequest::ShowPanels(bool show) {
   for (const char* name : {"FurnaceLevel", "Requests"})
     if (engine::Transform* t = transform()->Find(name)) t->gameObject()->SetActive(show);
+  if (CL_ForgeRequest_FurnaceHistory* history = furnaceHistory_.Get()) history->Show(show, false);
 }
 
 void CL_ForgeRequest::Show(bool show, bool animated) {
@@ -127,6 +247,7 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Forge"});
   ShowPanels(true);
+  WatchPageChange();
   if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Show(false, animated);
   SetForgeLevel();
   SetRequestList();
@@ -292,10 +413,19 @@ void CL_ForgeRequest::RedeemForgeRequest(const std::shared_ptr<PForge::ForgeRequ
 }
 
 engine::IEnumerator CL_ForgeRequest::RedeemCor(engine::Ref<CL_ForgeRequest> self, std::vector<std::string> ids) {
+  if (self) {
+    self->_showHistoryDelay = 1.0f;
+    self->_showHistory = true;
+  }
   CUI_Utility* ui = CGlobalManager::UIUtility();
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   PForge* forge = TheForge();
-  if (!forge) co_return;
+  if (!forge) {
+    if (ui) ui->DismissLoadingBox(box);
+    co_return;
+  }
+  const int32_t levelBefore = forge->ForgeLevel();
+  const int32_t slotsBefore = forge->MaxForgeRequest();
   auto op = forge->RedeemForgeMultiple();
   co_yield op->RedeemForgeMultiple(ids);
   if (ui) ui->DismissLoadingBox(box);
@@ -306,13 +436,32 @@ engine::IEnumerator CL_ForgeRequest::RedeemCor(engine::Ref<CL_ForgeRequest> self
     co_return;
   }
   self->lastRedeemed_.clear();
-  if (op->Result)
-    for (const auto& r : *op->Result) self->lastRedeemed_.push_back(r.weaponInvId);
+  std::vector<ForgeCompleteInfo> completed = op->Result ? CompleteInfos(*op->Result) : std::vector<ForgeCompleteInfo>{};
+  for (const auto& c : completed) self->lastRedeemed_.push_back(c.WeaponInvId);
   for (const auto& id : op->Sent) self->CancelNotification(id);
-  // The weapon reveal belongs to the lottery scene; until it plays here the redeemed weapons are
-  // only listed.
-  CLog::Log("The forge redeemed " + std::to_string(self->lastRedeemed_.size()) + " weapon(s); their reveal is skipped");
+  PForge* after = TheForge();
+  const int32_t levelAfter = after ? after->ForgeLevel() : levelBefore;
+  const int32_t slotsAfter = after ? after->MaxForgeRequest() : slotsBefore;
+  // A new furnace level plays its announcement first; the weapons follow once it has ended, or at
+  // once when the page holds no announcement.
+  const bool waitForAnnouncement = levelAfter > levelBefore && self->levelUnlocked_;
+  if (waitForAnnouncement) {
+    self->ReleaseLevelUpPlayback();
+    engine::Ref<CL_ForgeRequest> page = self;
+    self->_onLevelUpAnimationFinished = [page, completed] {
+      if (CL_ForgeRequest* p = page.Get()) p->PlayForgeHistory(completed);
+    };
+    self->levelUpSub_ = self->levelUnlocked_->OnAllFinished.Add([page] {
+      CL_ForgeRequest* p = page.Get();
+      if (p && p->_onLevelUpAnimationFinished) {
+        auto play = p->_onLevelUpAnimationFinished;
+        play();
+      }
+    });
+  }
+  if (levelAfter > levelBefore && after) after->InvokeOnForgeLevelUp(levelBefore, levelAfter, slotsBefore, slotsAfter);
   self->SetRequestList();
+  if (!waitForAnnouncement) self->PlayForgeHistory(std::move(completed));
 }
 
 void CL_ForgeRequest::BoostForgeRequest(const std::shared_ptr<PForge::ForgeRequest>& request) {

@@ -6,6 +6,7 @@
 // finishes at once for magic bars; a row whose end the server time has passed is redeemed. Every
 // outcome is the server's: the rows are rebuilt from the player state its replies fill.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -18,11 +19,23 @@
 #include "lobby/weapons/WeaponPageRows.h"
 #include "player/CPlayerInfo_CForge.h"
 
+class CL_ForgeRequest_FurnaceHistory;
 class CL_ForgeRequest_ItemList;
+class QvForgeNewLevelUnlockedPrefab;
 
 class CL_ForgeRequest : public CLobbyPageBase {
  public:
   static constexpr const char* kItemListUrl = "ForgeItemList";
+  // One weapon a redeem produced, with the forge experience of each of its events.
+  struct ForgeCompleteInfo {
+    struct ExpInfo {
+      std::string Event;
+      int32_t Exp = 0;
+    };
+    std::string WeaponInvId;
+    std::vector<ExpInfo> Exp;
+  };
+  static std::vector<ForgeCompleteInfo> CompleteInfos(const std::vector<CPlayerInfo::CForge::RedeemRespond>& records);
   static constexpr float kRowPitch = 230.0f;
   // The remaining time's text: whole hours (which may pass 23), minutes and seconds.
   static std::string RemainingText(CTime::TimeSpan remaining);
@@ -41,6 +54,18 @@ class CL_ForgeRequest : public CLobbyPageBase {
   void RedeemForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
   void BoostForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
   void PurchaseSlot();
+  // Hands the redeemed weapons one by one to the history panel, a pause apart, while the page
+  // still shows the requests; leaving for another address skips the rest.
+  void PlayForgeHistory(std::vector<ForgeCompleteInfo> completed);
+  // The furnace's new level: the announcement (when the page holds one) with the new slot, the
+  // furnace recipes the level opens, and the analytics event.
+  void OnForgeOnOnForgeLevelUp(int32_t prevLevel, int32_t newLevel, int32_t prevSlots, int32_t newSlots);
+  bool ShowHistory() const { return _showHistory; }
+  float ShowHistoryDelay() const { return _showHistoryDelay; }
+  CL_ForgeRequest_FurnaceHistory* FurnaceHistory() const;
+  QvForgeNewLevelUnlockedPrefab* ForgeNewLevelUnlockedPrefab() const;
+  // The furnace recipes of exactly that level, their products in table order.
+  static std::vector<std::string> FurnaceProductsOfLevel(int32_t level);
 
   engine::Ref<engine::GameObject> Block;
   engine::Ref<CL_ForgeRequest_ItemList> ItemList;
@@ -55,6 +80,8 @@ class CL_ForgeRequest : public CLobbyPageBase {
 
  protected:
   void Update() override;
+  void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   void BindViews();
@@ -64,6 +91,9 @@ class CL_ForgeRequest : public CLobbyPageBase {
   static engine::IEnumerator RedeemCor(engine::Ref<CL_ForgeRequest> self, std::vector<std::string> ids);
   static engine::IEnumerator BoostCor(engine::Ref<CL_ForgeRequest> self, std::string id, int32_t bars);
   static engine::IEnumerator PurchaseCor(engine::Ref<CL_ForgeRequest> self);
+  static engine::IEnumerator CoPlayForgeHistory(engine::Ref<CL_ForgeRequest> self, std::vector<ForgeCompleteInfo> completed);
+  void WatchPageChange();
+  void ReleaseLevelUpPlayback();
 
   WeaponPageRows rows_;
   std::vector<std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>> rowRequests_;
@@ -75,5 +105,15 @@ class CL_ForgeRequest : public CLobbyPageBase {
   bool seenAny_ = false;
   // The slot just bought, which plays its unlock as it is shown next.
   int32_t pendingUnlock_ = -1;
+  engine::Ref<CL_ForgeRequest_FurnaceHistory> furnaceHistory_;
+  engine::Ref<QvForgeNewLevelUnlockedPrefab> levelUnlocked_;
+  bool _showHistory = true;
+  float _showHistoryDelay = 1.0f;
+  // The playback that waits for the level-up announcement to end, and its subscription.
+  std::function<void()> _onLevelUpAnimationFinished;
+  int levelUpSub_ = -1;
+  int forgeLevelUpSub_ = -1;
+  int32_t pageChangeSub_ = -1;
+  std::vector<ForgeCompleteInfo> pendingHistory_;
 
 };

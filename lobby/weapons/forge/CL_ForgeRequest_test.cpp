@@ -16,12 +16,15 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/weapons/forge/CL_ForgePage.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_FurnaceHistory.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
+#include "ui/presentations/QvForgeNewLevelUnlockedPrefab.h"
+#include "ui/views/CB_WeaponView.h"
 #include "ui/widgets/CUI_SliderControl.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "player/CPlayerInfo.h"
@@ -305,6 +308,50 @@ TEST_F(ForgePagesTest, TheFurnaceCounterRollsThroughEveryLevelToTheNewExperience
   EXPECT_EQ(levels, (std::vector<std::string>{"Furnace Lv. 3", "Furnace Lv. 4", "Furnace Lv. 5"}));
   EXPECT_EQ(restarts, 2);
   EXPECT_EQ(panel->ForgeExpNumber->text(), "112/556");
+}
+
+TEST_F(ForgePagesTest, ANewFurnaceLevelIsAnnouncedWithTheRecipesItOpensAndThenTheWeaponsFollow) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  QvForgeNewLevelUnlockedPrefab* announcement = request->ForgeNewLevelUnlockedPrefab();
+  ASSERT_NE(announcement, nullptr) << "the page's template holds the announcement";
+  EXPECT_FALSE(announcement->gameObject()->activeSelf());
+  ASSERT_NE(request->FurnaceHistory(), nullptr);
+
+  const auto opened = CL_ForgeRequest::FurnaceProductsOfLevel(2);
+  ASSERT_FALSE(opened.empty()) << "the sample's furnace recipes of level 2";
+  for (const auto& r : CDatabase::Recipe().GetAllData())
+    if (r && r->m_furnaceLevel == 2 && r->m_category.str() == "Furnace" && r->m_type.str() == "Furnace")
+      EXPECT_NE(std::find(opened.begin(), opened.end(), r->m_product.str()), opened.end()) << r->m_id;
+
+  request->OnForgeOnOnForgeLevelUp(1, 2, 2, 3);
+  StepFrames(3);
+  EXPECT_TRUE(announcement->gameObject()->activeSelf());
+  EXPECT_EQ(announcement->transform()->parent(), nullptr) << "played at the scene's root, over every page";
+  EXPECT_EQ(announcement->_DataCache.newestForgeLevel, 2);
+  EXPECT_TRUE(announcement->_DataCache.shouldIncreaseForgeSlotByOne);
+  EXPECT_EQ(announcement->_DataCache.weaponViewIDList, opened);
+  EXPECT_EQ(WeaponPageRows::TextOf(announcement->gameObject(), "Content/From"), "1");
+  EXPECT_EQ(WeaponPageRows::TextOf(announcement->gameObject(), "Content/To"), "2");
+  engine::Transform* spawn = announcement->transform()->Find("Content/Cards/Spawn");
+  ASSERT_NE(spawn, nullptr);
+  EXPECT_EQ(spawn->childCount(), static_cast<int32_t>(opened.size()));
+
+  // The playback of the redeemed weapons hands them to the history a second apart, and stops once
+  // the player leaves the requests.
+  request->PlayForgeHistory({{"101", {{"Forge", 100}}}, {"102", {}}, {"103", {}}});
+  StepFrames(1);
+  EXPECT_EQ(request->FurnaceHistory()->Handed().size(), 1u);
+  Step(0.6f);
+  Step(0.6f);
+  EXPECT_EQ(request->FurnaceHistory()->Handed().size(), 2u);
+  manager->OnPageChanged("Lobby/Forge/ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  EXPECT_FALSE(request->ShowHistory());
+  for (int i = 0; i < 4; ++i) Step(0.6f);
+  EXPECT_EQ(request->FurnaceHistory()->Handed().size(), 2u) << "the rest is skipped";
+  EXPECT_EQ(request->FurnaceHistory()->Handed()[0].Exp.front().Exp, 100);
 }
 
 }  // namespace
