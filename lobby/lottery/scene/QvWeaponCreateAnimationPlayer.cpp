@@ -165,6 +165,31 @@ QvWeaponCreateAnimationPlayer::CardStepParams QvWeaponCreateAnimationPlayer::Lot
   return p;
 }
 
+QvWeaponCreateAnimationPlayer::CardStepParams QvWeaponCreateAnimationPlayer::LobbyCardStep(EWeaponQuality q, float startSpeed,
+                                                                                          float textLocalY) {
+  CardStepParams p;
+  p.quality = q;
+  p.level = QualityLevel02(q);
+  // The forge's reveal stays until the next forged weapon or the forge's history closes.
+  p.autoExit = true;
+  p.startSpeed = startSpeed;
+  p.extraWait = 9999999.0f;
+  p.minimumWait = 0.0f;
+  p.textLocalY = textLocalY;
+  p.nameDelay = 0.5f;
+  return p;
+}
+
+const char* QvWeaponCreateAnimationPlayer::QualityParticleName(EWeaponQuality q) {
+  switch (q) {
+    case EWeaponQuality::NORMAL: return "onShowWeaponParticle_normal";
+    case EWeaponQuality::GOOD: return "onShowWeaponParticle_3Star";
+    case EWeaponQuality::GREAT: return "onShowWeaponParticle_4Star";
+    case EWeaponQuality::PREFECT: return "onShowWeaponParticle_5Star";
+    default: return "";
+  }
+}
+
 bool QvWeaponCreateAnimationPlayer::PointerWentDown() {
   if (engine::InputControl* left = engine::InputSystem::mouse().TryGetControl("leftButton"); left && left->wasPressedThisFrame())
     return true;
@@ -201,6 +226,13 @@ void QvWeaponCreateAnimationPlayer::BindViews() {
   point(weaponSpawnPos, "WeaponAndEffectRoot/WeaponSpawn");
   point(weaponViewRootTransform, "WeaponViewRoot");
   point(weaponViewGOLocalTransformParent, "WeaponViewRoot/CardParent");
+  point(weaponViewGOLocalTransformParentForLobbyCraft, "WeaponViewRoot/CardParentLobby");
+  point(weaponViewGOLocalTransformParentForLobbyCraft_QualityPos, "WeaponViewRoot/QualityPos");
+  image(lobbyForgeWeaponBG, "LobbyBG");
+  if (engine::Image* bg = lobbyForgeWeaponBG.Get()) {
+    lobbyBGColour_ = bg->color();
+    bg->enabled(false);
+  }
   point(qualityTextAnimTransform, "WeaponViewRoot/QualityAnim");
   text(qualityText, "WeaponViewRoot/QualityAnim/Quality");
   point(weaponNameTextAnimTransform, "WeaponViewRoot/NameAnim");
@@ -490,26 +522,88 @@ void QvWeaponCreateAnimationPlayer::RunFlare(engine::Transform* flareParent) {
     flareLoopVFXGO = engine::Ref<engine::GameObject>(made);
   }
   // A warm flash over the whole screen that fades as the flare settles.
-  if (containerRoot) {
-    DestroyObject(BGDarken);
-    engine::GameObject* flash = engine::GameObject::CreateUI("BGDarken");
-    flash->transform()->SetParent(containerRoot->transform(), false);
-    flash->transform()->SetAsFirstSibling();
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(flash->transform())) {
-      rect->anchorMin(engine::Vector2(0.0f, 0.0f));
-      rect->anchorMax(engine::Vector2(1.0f, 1.0f));
-      rect->sizeDelta(engine::Vector2(0.0f, 0.0f));
-    }
-    auto* img = flash->AddComponent<engine::Image>();
-    img->raycastTarget(false);
-    img->color(engine::Color(1.0f, 1.0f, 0.75f, 0.4f));
-    engine::Ref<engine::GameObject> ref(flash);
-    BGDarken = ref;
-    engine::DOColor(img, engine::Color(1.0f, 1.0f, 0.0f, 0.0f), 1.5f)->OnComplete([ref] {
-      if (engine::GameObject* g = ref.Get()) engine::Object::Destroy(g);
-    });
-  }
+  Flash(engine::Color(1.0f, 1.0f, 0.75f, 0.4f), engine::Color(1.0f, 1.0f, 0.0f, 0.0f), 1.5f);
   SpawnPopOutVFX(2, true, 1.0f);
+}
+
+void QvWeaponCreateAnimationPlayer::Flash(engine::Color from, engine::Color to, float duration) {
+  if (!containerRoot) return;
+  DestroyObject(BGDarken);
+  engine::GameObject* flash = engine::GameObject::CreateUI("BGDarken");
+  // Behind the reveal's own parts, over what the reveal covers.
+  engine::Transform* parent = lobbyForgeWeaponBG ? lobbyForgeWeaponBG->transform()->parent() : containerRoot->transform();
+  flash->transform()->SetParent(parent, false);
+  flash->transform()->SetAsFirstSibling();
+  if (auto* rect = dynamic_cast<engine::RectTransform*>(flash->transform())) {
+    rect->anchorMin(engine::Vector2(0.0f, 0.0f));
+    rect->anchorMax(engine::Vector2(1.0f, 1.0f));
+    rect->sizeDelta(engine::Vector2(0.0f, 0.0f));
+  }
+  auto* img = flash->AddComponent<engine::Image>();
+  img->raycastTarget(false);
+  img->color(from);
+  engine::Ref<engine::GameObject> ref(flash);
+  BGDarken = ref;
+  engine::DOColor(img, to, duration)->OnComplete([ref] {
+    if (engine::GameObject* g = ref.Get()) engine::Object::Destroy(g);
+  });
+}
+
+void QvWeaponCreateAnimationPlayer::StartFullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId,
+                                                                                     EWeaponQuality quality) {
+  lobbyCraftCoro = StartCoroutine(FullShowWeaponProcess_forCraftWeaponInLobby(std::move(actionId), quality));
+}
+
+engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId,
+                                                                                               EWeaponQuality quality) {
+  auto row = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(actionId) : nullptr;
+  const int32_t rarity = row && row->m_desc ? row->m_desc->m_rarity : 3;
+  CLog::Debug("weapon reveal: forged " + actionId + " is shown by its card");
+  co_yield nullptr;
+  OnReadyToPlay.Invoke();
+  SetActive(containerRoot, true);
+  if (engine::Image* bg = lobbyForgeWeaponBG.Get()) {
+    bg->enabled(true);
+    // Its picture untinted, or the scene's own colour where it has none.
+    const engine::Color full = bg->sprite() ? engine::Color(1.0f, 1.0f, 1.0f, 1.0f) : lobbyBGColour_;
+    bg->color(engine::Color(full.r, full.g, full.b, 0.0f));
+    engine::DOColor(bg, full, 0.55f);
+  }
+  SetActive(textBGRoot.Get(), true);
+  for (engine::Image* piece : {textDecoL.Get(), textDecoR.Get(), textBG.Get()})
+    if (piece) piece->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  plateDeco_ = QualityLevel03(quality) + 4 * RarityLevel03(rarity);
+  plateBG_ = QualityLevel03(quality);
+  // A quality without a glow of its own shows none.
+  ShowParticle(QualityParticleName(quality));
+  const int32_t level = QualityLevel02(quality);
+  SpawnPopOutVFX(level, true, 1.0f);
+  lastSound_ = SoundName(level);
+  if (level > 1) Flash(engine::Color(0.0f, 0.0f, 0.0f, 1.0f), engine::Color(0.0f, 0.0f, 0.0f, 0.0f), 0.5f);
+  // The turn has no hold here: it ends after its first frame.
+  float speed = std::max(12.0f - 12.0f * engine::Time::deltaTime(), 1.0f);
+  co_yield nullptr;
+  if (allowFrameBufferWrapperMSAA) msaa_ = true;
+  {
+    auto card = extraWeaponViewAnimation(actionId, LobbyCardStep(quality, speed, lobbyTextLocalY),
+                                         weaponViewGOLocalTransformParentForLobbyCraft.Get(),
+                                         weaponViewGOLocalTransformParentForLobbyCraft_QualityPos.Get());
+    co_yield card;
+  }
+  DestroyObject(weaponRoot);
+  SetActive(textBGRoot.Get(), false);
+  HideParticles();
+  if (allowFrameBufferWrapperMSAA) msaa_ = false;
+  if (engine::Image* bg = lobbyForgeWeaponBG.Get()) {
+    engine::Color clear = bg->color();
+    clear.a = 0.0f;
+    auto fade = engine::DOColor(bg, clear, 0.3f);
+    while (fade->IsActive()) co_yield nullptr;
+    if ((bg = lobbyForgeWeaponBG.Get())) bg->enabled(false);
+  }
+  SetActive(containerRoot, false);
+  lobbyCraftCoro = {};
+  OnFullyFinished.Invoke();
 }
 
 void QvWeaponCreateAnimationPlayer::ClearCard() {
@@ -534,6 +628,8 @@ void QvWeaponCreateAnimationPlayer::EarlyExitNow() {
   cardTweens_.clear();
   if (engine::Transform* slide = weaponAndEffectRootTransform.Get()) slide->localPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
   ClearCard();
+  if (engine::Transform* lobby = weaponViewGOLocalTransformParentForLobbyCraft.Get())
+    for (int32_t i = lobby->childCount() - 1; i >= 0; --i) engine::Object::Destroy(lobby->GetChild(i)->gameObject());
   DestroyObject(BGDarken);
   DestroyObject(weaponRoot);
   SetActive(textBGRoot.Get(), false);
@@ -544,6 +640,8 @@ void QvWeaponCreateAnimationPlayer::EarlyExitNow() {
     layer->enabled(false);
   }
   if (auto* g = QvWeaponLotteryGraphicsEffectController::Instance()) g->CarFinalTintColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+  msaa_ = false;
+  if (engine::Image* bg = lobbyForgeWeaponBG.Get()) bg->enabled(false);
   SetActive(containerRoot, false);
   if (QvWeaponCreateAnimationPlayerCardClickDetector* click = cardClickDetector.Get()) click->IsShowable(false);
   waitingForTap_ = false;

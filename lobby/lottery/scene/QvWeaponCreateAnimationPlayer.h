@@ -86,7 +86,12 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   engine::Coroutine lobbyCraftCoro;
   engine::Ref<engine::GameObject> weaponRoot, BGDarken, flareLoopVFXGO;
   std::vector<std::string> allWeaponPosID{"WeaponL", "WeaponR", "Weapon"};
-  engine::Ref<engine::Transform> weaponViewGOLocalTransformParent;
+  engine::Ref<engine::Transform> weaponViewGOLocalTransformParent, weaponViewGOLocalTransformParentForLobbyCraft,
+      weaponViewGOLocalTransformParentForLobbyCraft_QualityPos;
+  bool allowFrameBufferWrapperMSAA = true;
+  engine::Ref<engine::Image> lobbyForgeWeaponBG;
+  // The name and quality texts' height in a forge reveal, in the units of the scene that holds it.
+  float lobbyTextLocalY = -0.8f;
   engine::Ref<engine::GameObject> hideQualityEffectRoot, inwardParticle;
   engine::Ref<engine::Transform> textBGRoot;
   engine::Ref<engine::Image> textDecoL, textDecoR, textBG;
@@ -114,6 +119,8 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   static const char* SoundName(int32_t level02);
   static PopOutScales PopOutScalesFor(int32_t tension, float cameraShakeReduction);
   static CardStepParams LotteryCardStep(int32_t level, float startSpeed);
+  static CardStepParams LobbyCardStep(EWeaponQuality q, float startSpeed, float textLocalY);
+  static const char* QualityParticleName(EWeaponQuality q);
   // The primary pointer went down in this frame: the mouse's left button or the first touch.
   static bool PointerWentDown();
 
@@ -121,7 +128,10 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   void OnDestroy() override;
 
   engine::IEnumerator FullShowWeaponProcess(std::string actionId);
+  // A forged weapon's reveal over the forge page: it stays until it is stopped from outside.
+  void StartFullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId, EWeaponQuality quality);
   void EarlyExitNow();
+  bool FrameBufferMSAA() const { return msaa_; }
   void SpawnPopOutVFX(int32_t tension, bool spawnPosForLobbyForge, float cameraShakeReduction);
 
   // What the current or last reveal showed, for tests and logs.
@@ -139,6 +149,8 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   engine::GameObject* RainbowStar() const { return rainbowStar_.Get(); }
 
  private:
+  engine::IEnumerator FullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId, EWeaponQuality quality);
+  void Flash(engine::Color from, engine::Color to, float duration);
   engine::IEnumerator runDarkenFadeInOutOnce(float from, float to, float duration);
   engine::IEnumerator extraWeaponViewAnimation(std::string actionId, CardStepParams p, engine::Transform* cardParent,
                                                engine::Transform* flareParent);
@@ -154,9 +166,10 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   PopOutScales lastBurst_{};
   int32_t bursts_ = 0;
   int32_t plateDeco_ = -1, plateBG_ = -1;
-  bool waitingForTap_ = false, inCardStep_ = false;
+  bool waitingForTap_ = false, inCardStep_ = false, msaa_ = false;
   engine::Ref<engine::GameObject> whiteScanLine_, rainbowScanLine_, rainbowStar_;
   std::vector<std::shared_ptr<engine::Tween>> cardTweens_;
   engine::Vector3 restPosition_{0.0f, 0.0f, 0.0f};
+  engine::Color lobbyBGColour_{1.0f, 1.0f, 1.0f, 1.0f};
   engine::Color plateColours_[3] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
 };
