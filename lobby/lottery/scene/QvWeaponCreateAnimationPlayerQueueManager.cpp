@@ -4,6 +4,7 @@
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/lottery/scene/QvWeaponCraftInLobbyExpAnimationPlayer.h"
+#include "lobby/lottery/scene/QvWeaponCraftInLobbyTitleWordAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
@@ -56,6 +57,10 @@ void QvWeaponCreateAnimationPlayerQueueManager::DequeueAndRunOldestSingleWeaponA
     }
     QvWeaponCreateAnimationPlayer* player = playerScript.Get();
     if (!player) break;
+    if (!player->OnReadyToPlay.HasSubscribers())
+      player->OnReadyToPlay.Add([] {
+        if (auto* title = QvWeaponCraftInLobbyTitleWordAnimationPlayer::Instance()) title->StartNow();
+      });
     player->StartFullShowWeaponProcess_forCraftWeaponInLobby(weapon->ActionId, weapon->WeaponQuality);
     return;
   }
@@ -74,6 +79,7 @@ void QvWeaponCreateAnimationPlayerQueueManager::ShowFirstCraftExpBar() {
 
 void QvWeaponCreateAnimationPlayerQueueManager::exitNow() {
   requestQueue.clear();
+  if (auto* title = QvWeaponCraftInLobbyTitleWordAnimationPlayer::Instance()) title->EarlyExitNow();
   if (QvWeaponCreateAnimationPlayer* player = playerScript.Get()) player->EarlyExitNow();
   isStillRunningAnimation = false;
 }

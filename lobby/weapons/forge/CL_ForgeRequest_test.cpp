@@ -31,6 +31,7 @@
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "lobby/lottery/scene/QvWeaponCraftInLobbyExpAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponCraftInLobbySingleExpBox.h"
+#include "lobby/lottery/scene/QvWeaponCraftInLobbyTitleWordAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayerQueueManager.h"
 #include "engine/ui/Text.h"
@@ -400,6 +401,16 @@ TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWith
   EXPECT_EQ(player->weaponViewRef->transform()->parent(), player->weaponViewGOLocalTransformParentForLobbyCraft.Get());
   EXPECT_TRUE(player->RainbowStar());
   EXPECT_EQ(player->qualityText->text(), "Perfect");
+  // The title's words stand in a row, each where the widths of those before it end.
+  auto* title = QvWeaponCraftInLobbyTitleWordAnimationPlayer::Instance();
+  ASSERT_NE(title, nullptr);
+  ASSERT_TRUE(title->root);
+  ASSERT_EQ(title->root->transform()->childCount(), 2);
+  const auto* words = title->DataOf("en");
+  ASSERT_NE(words, nullptr);
+  EXPECT_FLOAT_EQ(title->root->transform()->localPosition().x, words->titleXOffset);
+  EXPECT_FLOAT_EQ(title->root->transform()->GetChild(1)->localPosition().x, words->wordList[0].wordWidth);
+  EXPECT_FLOAT_EQ(title->root->transform()->GetChild(1)->localScale().x, 1.0f);
   // Two experience boxes at their places; the third gain is not shown.
   auto* exp = QvWeaponCraftInLobbyExpAnimationPlayer::Instance();
   ASSERT_NE(exp, nullptr);
@@ -449,8 +460,12 @@ TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWith
   EXPECT_EQ(player->weaponViewGOLocalTransformParentForLobbyCraft->childCount(), 1);
 
   // Leaving the history ends the reveal at once; showing it again starts nothing.
+  engine::Ref<engine::GameObject> shownTitle = title->root;
   request->FurnaceHistory()->Show(false, false);
   EXPECT_FALSE(queue->isStillRunningAnimation);
+  EXPECT_FALSE(title->root);
+  StepFrames(1);
+  EXPECT_FALSE(shownTitle);
   EXPECT_FALSE(player->containerRoot->activeSelf());
   EXPECT_FALSE(player->weaponViewRef);
   request->FurnaceHistory()->Show(true, false);
