@@ -3,6 +3,7 @@
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayerQueueManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ForgeRequest_FurnaceHistory);
@@ -16,6 +17,8 @@ void CL_ForgeRequest_FurnaceHistory::Show(bool show, bool) {
 void CL_ForgeRequest_FurnaceHistory::AddHistory(const CL_ForgeRequest::ForgeCompleteInfo& completed) {
   handed_.push_back(completed);
   if (auto* queue = QvWeaponCreateAnimationPlayerQueueManager::Instance()) {
+    // The reveal covers the request rows, which the page may have made after this panel.
+    transform()->SetAsLastSibling();
     queue->AddForgeResultToAnimationQueue(completed);
     return;
   }
