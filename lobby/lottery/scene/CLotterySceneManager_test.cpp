@@ -861,4 +861,40 @@ TEST_F(LotterySceneTest, ASkipDuringAWeaponsRevealClearsItsCardAndDarkening) {
   EXPECT_FALSE(player->flareLoopVFXGO);
 }
 
+TEST_F(LotterySceneTest, TheSurroundingsDarkenAndTheGlowShowsAsTheTensionRises) {
+  WeaponDraw({"_Action_Slash"}, 5);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  auto* tension = QvWeaponLotteryGraphicsEffectController::Instance();
+  engine::Image* ground = show->transform()->Find("Ground")->gameObject()->GetComponent<engine::Image>();
+  engine::GameObject* glow = show->transform()->Find("TensionGlow")->gameObject();
+  const float base = 0.24f;
+  struct Seen {
+    float ground;
+    bool glow;
+  };
+  std::vector<Seen> byLevel(3, Seen{-1.0f, false});
+  int32_t framesAtLevel = 0, last = -1;
+  ASSERT_TRUE(StepUntil([&] {
+    const int32_t level = tension->CurrentTensionLevel();
+    framesAtLevel = level == last ? framesAtLevel + 1 : 0;
+    last = level;
+    // A frame drawn at the level, before the rock breaks.
+    if (level >= 1 && level <= 2 && framesAtLevel == 2 && byLevel[level].ground < 0.0f)
+      byLevel[level] = {ground->color().r, glow->activeSelf()};
+    return scene->ResultsShown();
+  }));
+  // 1 at level 0, 0.625 at 1, 0.25 at 2, as the frame after the change draws them.
+  const float k[] = {1.0f, 0.625f, 0.25f};
+  for (int32_t level = 1; level <= 2; ++level) {
+    EXPECT_NEAR(byLevel[level].ground, base * k[level], 1e-4f) << level;
+    EXPECT_TRUE(byLevel[level].glow) << level;
+  }
+  Step();
+  EXPECT_NEAR(ground->color().r, base, 1e-4f);
+  EXPECT_FALSE(glow->activeSelf());
+  CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity = 3;
+}
+
 }  // namespace
