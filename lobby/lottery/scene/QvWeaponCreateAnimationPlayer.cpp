@@ -23,6 +23,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/pages/TemplateViews.h"
 #include "services/CLocalizationManager.h"
@@ -56,6 +57,10 @@ void DestroyObject(engine::Ref<engine::GameObject>& go) {
 void FitWidth(engine::Text* t) {
   if (auto* rect = t ? dynamic_cast<engine::RectTransform*>(t->transform()) : nullptr)
     rect->sizeDelta(engine::Vector2(t->preferredWidth(), rect->sizeDelta().y));
+}
+
+void ForceTwoPassTransparency(bool on) {
+  if (Qv_CharGraphicsManager* g = Qv_CharGraphicsManager::Current()) g->forceUse2PassZPrePassTransparent = on;
 }
 
 bool MouseHeld() {
@@ -551,6 +556,7 @@ void QvWeaponCreateAnimationPlayer::Flash(engine::Color from, engine::Color to, 
 
 void QvWeaponCreateAnimationPlayer::StartFullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId,
                                                                                      EWeaponQuality quality) {
+  lobbyCraftStarted_ = true;
   lobbyCraftCoro = StartCoroutine(FullShowWeaponProcess_forCraftWeaponInLobby(std::move(actionId), quality));
 }
 
@@ -580,6 +586,8 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
   SpawnPopOutVFX(level, true, 1.0f);
   lastSound_ = SoundName(level);
   if (level > 1) Flash(engine::Color(0.0f, 0.0f, 0.0f, 1.0f), engine::Color(0.0f, 0.0f, 0.0f, 0.0f), 0.5f);
+  // The forged weapon is seen up close, where its transparent parts need the depth pre-pass.
+  ForceTwoPassTransparency(true);
   // The turn has no hold here: it ends after its first frame.
   float speed = std::max(12.0f - 12.0f * engine::Time::deltaTime(), 1.0f);
   co_yield nullptr;
@@ -594,6 +602,7 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
   SetActive(textBGRoot.Get(), false);
   HideParticles();
   if (allowFrameBufferWrapperMSAA) msaa_ = false;
+  ForceTwoPassTransparency(false);
   if (engine::Image* bg = lobbyForgeWeaponBG.Get()) {
     engine::Color clear = bg->color();
     clear.a = 0.0f;
@@ -603,6 +612,7 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
   }
   SetActive(containerRoot, false);
   lobbyCraftCoro = {};
+  lobbyCraftStarted_ = false;
   OnFullyFinished.Invoke();
 }
 
@@ -641,6 +651,9 @@ void QvWeaponCreateAnimationPlayer::EarlyExitNow() {
   }
   if (auto* g = QvWeaponLotteryGraphicsEffectController::Instance()) g->CarFinalTintColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
   msaa_ = false;
+  // A forge reveal cut short gives the pre-pass back too, not only one that ends by itself.
+  if (lobbyCraftStarted_) ForceTwoPassTransparency(false);
+  lobbyCraftStarted_ = false;
   if (engine::Image* bg = lobbyForgeWeaponBG.Get()) bg->enabled(false);
   SetActive(containerRoot, false);
   if (QvWeaponCreateAnimationPlayerCardClickDetector* click = cardClickDetector.Get()) click->IsShowable(false);

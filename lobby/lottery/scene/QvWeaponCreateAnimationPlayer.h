@@ -166,7 +166,7 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   PopOutScales lastBurst_{};
   int32_t bursts_ = 0;
   int32_t plateDeco_ = -1, plateBG_ = -1;
-  bool waitingForTap_ = false, inCardStep_ = false, msaa_ = false;
+  bool waitingForTap_ = false, inCardStep_ = false, msaa_ = false, lobbyCraftStarted_ = false;
   engine::Ref<engine::GameObject> whiteScanLine_, rainbowScanLine_, rainbowStar_;
   std::vector<std::shared_ptr<engine::Tween>> cardTweens_;
   engine::Vector3 restPosition_{0.0f, 0.0f, 0.0f};

@@ -35,6 +35,7 @@
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayerQueueManager.h"
 #include "engine/ui/Text.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "services/CLocalizationManager.h"
@@ -369,6 +370,7 @@ TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWith
   CL_ForgeRequest* request = page->RequestPage.Get();
   ASSERT_NE(request, nullptr);
   auto* inventory = CGlobalManager::PlayerInfo()->WeaponInventory().get();
+  if (!Qv_CharGraphicsManager::Current()) engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
   const struct {
     const char* invId;
     int32_t quality;
@@ -401,6 +403,8 @@ TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWith
   EXPECT_EQ(player->weaponViewRef->transform()->parent(), player->weaponViewGOLocalTransformParentForLobbyCraft.Get());
   EXPECT_TRUE(player->RainbowStar());
   EXPECT_EQ(player->qualityText->text(), "Perfect");
+  ASSERT_NE(Qv_CharGraphicsManager::Current(), nullptr);
+  EXPECT_TRUE(Qv_CharGraphicsManager::Current()->forceUse2PassZPrePassTransparent);
   // The title's words stand in a row, each where the widths of those before it end.
   auto* title = QvWeaponCraftInLobbyTitleWordAnimationPlayer::Instance();
   ASSERT_NE(title, nullptr);
@@ -464,6 +468,8 @@ TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWith
   request->FurnaceHistory()->Show(false, false);
   EXPECT_FALSE(queue->isStillRunningAnimation);
   EXPECT_FALSE(title->root);
+  // The cut reveal gives the depth pre-pass back.
+  EXPECT_FALSE(Qv_CharGraphicsManager::Current()->forceUse2PassZPrePassTransparent);
   StepFrames(1);
   EXPECT_FALSE(shownTitle);
   EXPECT_FALSE(player->containerRoot->activeSelf());
