@@ -11,6 +11,9 @@
 #include "lobby/lottery/GachaData.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
@@ -91,6 +94,19 @@ void DrawRun::Frame() {
                        std::to_string(show->Strikes()) + " strikes)",
                    "DrawRun");
         show->fullScreenClickReceiver->CallOnPressed();
+      }
+      // A rare weapon's card stays until a press anywhere on the screen.
+      if (revealPressed_) {
+        engine::InputSystem::mouse().Release("leftButton");
+        revealPressed_ = false;
+      } else if (QvWeaponLotteryMasterController* show = scene ? scene->Weapon.Reveal.Get() : nullptr;
+                 show && show->weaponCreateAnimationPlayer && show->weaponCreateAnimationPlayer->IsWaitingForTap() &&
+                 ++cardShownFrames_ >= 60) {
+        // The card is looked at for a second before the press, as a player would.
+        cardShownFrames_ = 0;
+        CLog::Info("Draw: tapping the weapon's card", "DrawRun");
+        engine::InputSystem::mouse().Press("leftButton");
+        revealPressed_ = true;
       }
       // The new-unit presentation waits for a tap at each of its steps.
       if (Qv_GetNewCharPrefabMasterController* shown = Qv_GetNewCharPrefabMasterController::Instance();

@@ -30,4 +30,6 @@ class DrawRun {
   Options options_;
   EStep step_ = EStep::WaitLobby;
   int64_t frames_ = 0;
+  bool revealPressed_ = false;
+  int64_t cardShownFrames_ = 0;  // frames the weapon's card has waited for its press  // the press on a weapon's card is let go the next frame
 };

@@ -20,6 +20,9 @@
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "lobby/lottery/scene/QvCharacterLotteryTypingButton.h"
 #include "lobby/lottery/scene/QvCharacterLotteryTypingButtonManager.h"
+#include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
+#include "ui/views/CB_WeaponView.h"
+#include "engine/ui/Image.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
 #include "data/CB_ActionData.h"
@@ -117,11 +120,20 @@ class LotterySceneTest : public playertest::LocalServerFixture {
       if (tapThroughReveal_)
         if (auto* show = QvWeaponLotteryMasterController::Instance(); show && show->isWaitingForUserClick)
           show->fullScreenClickReceiver->CallOnPressed();
+      // A weapon's card waits for a press once its own wait is over.
+      bool pressed = false;
+      if (tapThroughReveal_)
+        if (auto* show = QvWeaponLotteryMasterController::Instance();
+            show && show->weaponCreateAnimationPlayer && show->weaponCreateAnimationPlayer->IsWaitingForTap()) {
+          engine::InputSystem::mouse().Press("leftButton");
+          pressed = true;
+        }
       // The new-unit presentation's steps are tapped through in every test.
       if (auto* shown = Qv_GetNewCharPrefabMasterController::Instance();
           shown && shown->isRunning && !shown->blockClickToRealUI->activeSelf())
         shown->clickableBGDarkenAsButton->CallOnPressed();
       Step();
+      if (pressed) engine::InputSystem::mouse().Release("leftButton");
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
@@ -632,7 +644,7 @@ TEST_F(LotterySceneTest, APressOnceTheHammerShowsHurriesTheCartAndSwingsWithoutW
   // At normal speed the rest of the drive-in alone would take 57 frames; tripled it takes 19,
   // and the swing that started with the press ends 0.5 s after it.
   EXPECT_LT(frames, 45);
-  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 200));
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600));
 }
 
 TEST_F(LotterySceneTest, TheSkipEndsTheShowOnceAndALeavingCartStillDrivesOff) {
@@ -647,7 +659,7 @@ TEST_F(LotterySceneTest, TheSkipEndsTheShowOnceAndALeavingCartStillDrivesOff) {
   engine::Ref<engine::GameObject> leaving = show->carList.front();
   show->fullScreenClickReceiver->CallOnPressed();
   // The first cart leaves while the second drives in; the skip comes now.
-  ASSERT_TRUE(StepUntil([&] { return show->carList.size() == 1u && show->carList.front().Get() != leaving.Get(); }, 200));
+  ASSERT_TRUE(StepUntil([&] { return show->carList.size() == 1u && show->carList.front().Get() != leaving.Get(); }, 600));
   engine::Ref<engine::GameObject> arriving = show->carList.front();
   ASSERT_TRUE(leaving);
   int32_t carts = 0;
@@ -688,6 +700,201 @@ TEST_F(LotterySceneTest, AWeaponShowWithNothingDrawnEndsAfterThreeQuartersOfASec
   EXPECT_LT(engine::Time::timeSinceLevelLoad() - start, 0.9f);
   EXPECT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 5));
   EXPECT_EQ(show->Strikes(), 0);
+}
+
+using WeaponReveal = QvWeaponCreateAnimationPlayer;
+
+TEST(WeaponRevealLevels, RarityAndQualityGiveTheLevelsLooksParticlesAndSounds) {
+  EXPECT_EQ(WeaponReveal::RarityLevel02(2), 0);
+  EXPECT_EQ(WeaponReveal::RarityLevel02(4), 1);
+  EXPECT_EQ(WeaponReveal::RarityLevel02(7), 2);
+  EXPECT_EQ(WeaponReveal::RarityLevel03(1), 0);
+  EXPECT_EQ(WeaponReveal::RarityLevel03(5), 3);
+  struct Case {
+    EWeaponQuality q;
+    int32_t l2, l3;
+    engine::Color color;
+    const char* name;
+  } cases[] = {
+      {EWeaponQuality::POOR, 0, 0, {0.5f, 0.5f, 0.5f, 1}, "POOR"},
+      {EWeaponQuality::NORMAL, 0, 0, {1, 1, 1, 1}, "NORMAL"},
+      {EWeaponQuality::GOOD, 1, 1, {0.5f, 0.5f, 1, 1}, "GOOD"},
+      {EWeaponQuality::GREAT, 1, 2, {1, 0.5f, 1, 1}, "GREAT"},
+      {EWeaponQuality::PREFECT, 2, 3, {1, 235.0f / 255.0f, 4.0f / 255.0f, 1}, "PREFECT"},
+      {EWeaponQuality::NONE, 2, 3, {1, 0, 0, 1}, "NONE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WeaponReveal::QualityLevel02(c.q), c.l2) << c.name;
+    EXPECT_EQ(WeaponReveal::QualityLevel03(c.q), c.l3) << c.name;
+    const engine::Color got = WeaponReveal::QualityColor(c.q);
+    EXPECT_FLOAT_EQ(got.r, c.color.r) << c.name;
+    EXPECT_FLOAT_EQ(got.g, c.color.g) << c.name;
+    EXPECT_FLOAT_EQ(got.b, c.color.b) << c.name;
+    EXPECT_EQ(WeaponReveal::QualityTextId(c.q), (std::vector<std::string>{"WeaponQuality", c.name}));
+  }
+  EXPECT_STREQ(WeaponReveal::RarityParticleName(0), "onShowWeaponParticle_3Star");
+  EXPECT_STREQ(WeaponReveal::RarityParticleName(2), "onShowWeaponParticle_5Star");
+  EXPECT_STREQ(WeaponReveal::SoundName(0), "weaponGet");
+  EXPECT_STREQ(WeaponReveal::SoundName(1), "weaponGet4Star");
+  EXPECT_STREQ(WeaponReveal::SoundName(2), "weaponGet5Star");
+  // A burst at tension 2 with the forge's shake reduction.
+  const auto b = WeaponReveal::PopOutScalesFor(2, 1.0f);
+  EXPECT_FLOAT_EQ(b.shockIntensity, 2.0f);
+  EXPECT_FLOAT_EQ(b.shockDuration, 3.0f);
+  EXPECT_FLOAT_EQ(b.blurIntensity, 3.2f);
+  EXPECT_FLOAT_EQ(b.cameraShake, 0.4f);
+  EXPECT_FLOAT_EQ(b.brightness, 4.0f);
+}
+
+TEST(WeaponRevealLevels, TheRevealCameraSeesMoreOnTallerScreens) {
+  struct Case {
+    float w, h, size;
+  } cases[] = {{1920, 1080, 10.0f}, {2160, 1080, 10.0f}, {1440, 1080, 12.0f}, {1080, 1080, 12.0f}, {1620, 1080, 11.25f}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(QvWeaponCreateAnimationPlayerCameraAspectReactor::OrthographicSize(c.w, c.h), c.size, 1e-4f) << c.w << "x" << c.h;
+}
+
+TEST_F(LotterySceneTest, EachWeaponIsRevealedByItsCardWithEffectsAndWaitsByItsRarity) {
+  struct Case {
+    int32_t rarity;
+    const char* particle;
+    const char* sound;
+    bool white, rainbow;
+    float tapAfter;  // the card's own wait before a press ends it
+    bool endsByItself;
+  } cases[] = {
+      {3, "onShowWeaponParticle_3Star", "weaponGet", false, false, 0.2f, true},
+      {4, "onShowWeaponParticle_4Star", "weaponGet4Star", true, false, 0.4f, false},
+      {5, "onShowWeaponParticle_5Star", "weaponGet5Star", true, true, 0.6f, false},
+  };
+  tapThroughReveal_ = false;
+  for (const Case& c : cases) {
+    WeaponDraw({"_Action_Slash"}, c.rarity);
+    CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+    ASSERT_TRUE(scene && scene->Weapon.Reveal) << c.rarity;
+    WeaponShow* show = scene->Weapon.Reveal.Get();
+    WeaponReveal* player = show->weaponCreateAnimationPlayer.Get();
+    ASSERT_TRUE(player) << c.rarity;
+    int32_t finished = 0, qualityShown = 0;
+    player->OnFullyFinished.Add([&] { ++finished; });
+    player->OnShowQuality.Add([&] { ++qualityShown; });
+    // The hammer's strikes are tapped; the card is left alone.
+    auto strikeThrough = [&] {
+      if (show->isWaitingForUserClick) show->fullScreenClickReceiver->CallOnPressed();
+      return player->InCardStep();
+    };
+    ASSERT_TRUE(StepUntil(strikeThrough, 900)) << c.rarity;
+    EXPECT_TRUE(player->containerRoot->activeSelf());
+    EXPECT_FALSE(show->hammerGameObject->activeSelf());
+    EXPECT_EQ(player->LastParticle(), c.particle);
+    EXPECT_EQ(player->LastSound(), c.sound);
+    EXPECT_NEAR(player->darken2DLayer->color().a, player->darkenPercentageWhenShowWeapon, 1e-3f);
+    EXPECT_EQ(player->PlateDecorationSprite(), 12 + c.rarity - 2);
+    EXPECT_EQ(player->PlateBackgroundSprite(), c.rarity - 2);
+    const float cardStart = engine::Time::timeSinceLevelLoad();
+    for (int i = 0; i < 40; ++i) Step();
+    ASSERT_TRUE(player->weaponViewRef) << c.rarity;
+    EXPECT_EQ(player->weaponNameText->text(), CDatabase::Action().GetData("_Action_Slash")->m_name());
+    EXPECT_TRUE(player->weaponNameText->gameObject()->activeSelf());
+    EXPECT_EQ(qualityShown, 1);
+    // Every drawn weapon's card names the top quality in its colour.
+    EXPECT_EQ(player->qualityText->text(), "Perfect");
+    EXPECT_FLOAT_EQ(player->qualityText->color().g, 235.0f / 255.0f);
+    EXPECT_TRUE(player->qualityText->gameObject()->activeSelf());
+    EXPECT_EQ(player->WhiteScanLine() != nullptr, c.white) << c.rarity;
+    EXPECT_EQ(player->RainbowScanLine() != nullptr, c.rainbow) << c.rarity;
+    EXPECT_EQ(player->RainbowStar() != nullptr, c.rainbow) << c.rarity;
+    EXPECT_TRUE(player->cardClickDetector->IsShowable());
+    if (c.endsByItself) {
+      // A common weapon's card leaves by itself 2.2 s after it began.
+      ASSERT_TRUE(StepUntil([&] { return !player->InCardStep(); }, 400));
+      EXPECT_NEAR(engine::Time::timeSinceLevelLoad() - cardStart, 2.2f, 0.05f);
+    } else {
+      // The rarer cards stay until a press; the flare of the rarest comes 1.625 s in.
+      for (int i = 0; i < 120; ++i) Step();
+      EXPECT_TRUE(player->InCardStep()) << c.rarity;
+      EXPECT_TRUE(player->IsWaitingForTap());
+      EXPECT_EQ(player->flareLoopVFXGO.Get() != nullptr, c.rainbow) << c.rarity;
+      engine::InputSystem::mouse().Press("leftButton");
+      Step();
+      engine::InputSystem::mouse().Release("leftButton");
+      Step();
+      EXPECT_FALSE(player->InCardStep()) << c.rarity;
+    }
+    EXPECT_FALSE(player->weaponViewRef);
+    EXPECT_FALSE(player->WhiteScanLine());
+    EXPECT_FALSE(player->flareLoopVFXGO);
+    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600)) << c.rarity;
+    EXPECT_EQ(finished, 1) << c.rarity;
+    EXPECT_FALSE(player->containerRoot->activeSelf());
+    EXPECT_FALSE(player->darken2DLayer->enabled());
+    EXPECT_EQ(QvWeaponLotteryGraphicsEffectController::Instance()->CarFinalTintColor.r, 1.0f);
+    engine::Object::DestroyImmediate(scene->gameObject());
+    Step();
+  }
+  CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity = 3;
+}
+
+TEST_F(LotterySceneTest, ASkipDuringAWeaponsRevealClearsItsCardAndDarkening) {
+  tapThroughReveal_ = false;
+  WeaponDraw({"_Action_Slash", "_Action_Slash"}, 5);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  WeaponReveal* player = show->weaponCreateAnimationPlayer.Get();
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (show->isWaitingForUserClick) show->fullScreenClickReceiver->CallOnPressed();
+        return player->weaponViewRef && player->RainbowStar();
+      },
+      900));
+  show->skipButton->CallOnUp();
+  Step();
+  EXPECT_FALSE(player->weaponViewRef);
+  EXPECT_FALSE(player->RainbowStar());
+  EXPECT_FALSE(player->containerRoot->activeSelf());
+  EXPECT_FALSE(player->cardClickDetector->IsShowable());
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 10));
+  for (int i = 0; i < 150; ++i) Step();
+  // The flare that was due never comes.
+  EXPECT_FALSE(player->flareLoopVFXGO);
+}
+
+TEST_F(LotterySceneTest, TheSurroundingsDarkenAndTheGlowShowsAsTheTensionRises) {
+  WeaponDraw({"_Action_Slash"}, 5);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  auto* tension = QvWeaponLotteryGraphicsEffectController::Instance();
+  engine::Image* ground = show->transform()->Find("Ground")->gameObject()->GetComponent<engine::Image>();
+  engine::GameObject* glow = show->transform()->Find("TensionGlow")->gameObject();
+  const float base = 0.24f;
+  struct Seen {
+    float ground;
+    bool glow;
+  };
+  std::vector<Seen> byLevel(3, Seen{-1.0f, false});
+  int32_t framesAtLevel = 0, last = -1;
+  ASSERT_TRUE(StepUntil([&] {
+    const int32_t level = tension->CurrentTensionLevel();
+    framesAtLevel = level == last ? framesAtLevel + 1 : 0;
+    last = level;
+    // A frame drawn at the level, before the rock breaks.
+    if (level >= 1 && level <= 2 && framesAtLevel == 2 && byLevel[level].ground < 0.0f)
+      byLevel[level] = {ground->color().r, glow->activeSelf()};
+    return scene->ResultsShown();
+  }));
+  // 1 at level 0, 0.625 at 1, 0.25 at 2, as the frame after the change draws them.
+  const float k[] = {1.0f, 0.625f, 0.25f};
+  for (int32_t level = 1; level <= 2; ++level) {
+    EXPECT_NEAR(byLevel[level].ground, base * k[level], 1e-4f) << level;
+    EXPECT_TRUE(byLevel[level].glow) << level;
+  }
+  Step();
+  EXPECT_NEAR(ground->color().r, base, 1e-4f);
+  EXPECT_FALSE(glow->activeSelf());
+  CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity = 3;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/object/Transform.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/pages/TemplateViews.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -44,13 +45,7 @@ void SetDynamicResolution(bool on) {
   if (QvDynamicResolutionManager* d = QvDynamicResolutionManager::Current()) d->shouldApplyAutoDynamicResolution = on;
 }
 
-// The primary pointer went down in this frame: the mouse's left button or the first touch.
-bool PointerWentDown() {
-  if (engine::InputControl* left = engine::InputSystem::mouse().TryGetControl("leftButton"); left && left->wasPressedThisFrame())
-    return true;
-  const auto& touches = engine::InputSystem::touchscreen().touches();
-  return !touches.empty() && touches.front().phase == engine::TouchPhase::Began;
-}
+bool PointerWentDown() { return QvWeaponCreateAnimationPlayer::PointerWentDown(); }
 
 // A pause that gives way to an impatient press.
 engine::IEnumerator PauseOrPress(float seconds) {
@@ -86,6 +81,9 @@ void QvWeaponLotteryMasterController::BindViews() {
   TemplateViews::BindObject(hammerGameObject, root, "Hammer");
   TemplateViews::Bind(fullScreenClickReceiver, root, "ClickReceiver");
   TemplateViews::Bind(skipButton, root, "SkipBtn");
+  if (!weaponCreateAnimationPlayer)
+    if (engine::Transform* t = root->Find("WeaponReveal"))
+      weaponCreateAnimationPlayer = engine::Ref<QvWeaponCreateAnimationPlayer>(t->gameObject()->GetComponent<QvWeaponCreateAnimationPlayer>());
   auto bindPoint = [root](engine::Ref<engine::Transform>& ref, const char* path) {
     if (!ref) ref = engine::Ref<engine::Transform>(root->Find(path));
   };
@@ -126,6 +124,12 @@ void QvWeaponLotteryMasterController::EarlyExitButton_OnUp() { BlurAndNoticeFini
 
 engine::IEnumerator QvWeaponLotteryMasterController::fullLotteryAnimation(std::vector<SingleLotteryResultInfo> results) {
   SetDynamicResolution(false);
+  if (QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get()) {
+    player->OnDarkenFadeInFinished = [this] { ShowHammer(false); };
+    player->OnDarkenStartFadeOut = [] {
+      if (auto* g = Tension()) g->ResetGraphicsTensionLevel();
+    };
+  }
   for (const auto& r : results) {
     if (isFinished) break;
     auto one = singleWeaponAnimation(r);
@@ -145,6 +149,8 @@ engine::IEnumerator QvWeaponLotteryMasterController::singleWeaponAnimation(Singl
   engine::Ref<engine::GameObject> cart;
   if (engine::GameObject* tpl = carPrefab.Get()) {
     engine::GameObject* made = engine::Object::Instantiate(tpl, tpl->transform()->parent());
+    // Carts stay behind the hammer and the weapon's reveal that darkens them.
+    made->transform()->SetSiblingIndex(tpl->transform()->GetSiblingIndex() + 1);
     made->SetActive(true);
     SwitchToTexture(made, 0);
     cart = engine::Ref<engine::GameObject>(made);
@@ -208,15 +214,20 @@ engine::IEnumerator QvWeaponLotteryMasterController::singleWeaponAnimation(Singl
   auto crack = breakRock(cart);
   co_yield crack;
   SetSurroundingsTint(1.0f);
-  SetTension(0);
   CLog::Info("lottery: the rock breaks on " + info.ActionID + " after " + std::to_string(std::max(top, 0) + 1) + " strikes",
              "QvWeaponLotteryMasterController");
+  if (QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get()) {
+    auto reveal = player->FullShowWeaponProcess(info.ActionID);
+    co_yield reveal;
+  }
+  SetTension(0);
   if (cart) StartCoroutine(carDriveOut(cart));
 }
 
 void QvWeaponLotteryMasterController::Strike(const engine::Ref<engine::GameObject>& cart, int32_t k) {
   ++strikes_;
   if (cart) SetHammerClip(kHammerStrike);
+  if (QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get()) player->SpawnPopOutVFX(k, false, 0.0f);
   CLog::Debug("lottery: hammer strike " + std::to_string(k) + " at tension " + std::to_string(TensionLevel()));
 }
 
@@ -278,6 +289,9 @@ void QvWeaponLotteryMasterController::Finish(bool stopShow) {
   clickHandler_ = 0;
   isWaitingForUserClick = false;
   ShowHammer(false);
+  // A show cut short may leave a reveal half shown; the player clears what it made.
+  if (stopShow)
+    if (QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get()) player->EarlyExitNow();
   SetTension(0);
   SetSurroundingsTint(1.0f);
   if (CUI_UGUIButton* b = skipButton.Get()) b->gameObject()->SetActive(false);

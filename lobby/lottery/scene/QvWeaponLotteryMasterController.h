@@ -19,6 +19,7 @@ class GameObject;
 class Transform;
 }  // namespace engine
 class CUI_UGUIButton;
+class QvWeaponCreateAnimationPlayer;
 
 class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterController> {
  public:
@@ -39,6 +40,8 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
   engine::Ref<engine::GameObject> hammerGameObject;
   engine::Ref<CUI_UGUIButton> fullScreenClickReceiver;
   engine::Ref<CUI_UGUIButton> skipButton;
+  // Each weapon broken out of its rock is revealed by this player before its cart leaves.
+  engine::Ref<QvWeaponCreateAnimationPlayer> weaponCreateAnimationPlayer;
   float carMoveFromRightToCenterDuration = 1.0f;
   // The length of the hammer's first swing: the first strike lands when it ends.
   float hammerFirstSwingDuration = 0.5f;

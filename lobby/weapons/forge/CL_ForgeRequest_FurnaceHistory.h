@@ -1,7 +1,6 @@
 #pragma once
 // The forge request page's history of forged weapons: each weapon a redeem produced is handed on
-// to the weapon reveal. The reveal is the lottery scene's presentation, which the lobby does not
-// hold: a handed weapon is kept in the order it came and skipped with one log line.
+// to the forge view's reveal queue, in the order it came.
 #include <string>
 #include <vector>
 

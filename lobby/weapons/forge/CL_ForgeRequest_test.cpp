@@ -28,6 +28,16 @@
 #include "ui/widgets/CUI_SliderControl.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
+#include "lobby/lottery/scene/QvWeaponCraftInLobbyExpAnimationPlayer.h"
+#include "lobby/lottery/scene/QvWeaponCraftInLobbySingleExpBox.h"
+#include "lobby/lottery/scene/QvWeaponCraftInLobbyTitleWordAnimationPlayer.h"
+#include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
+#include "lobby/lottery/scene/QvWeaponCreateAnimationPlayerQueueManager.h"
+#include "engine/ui/Text.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 
@@ -352,6 +362,127 @@ TEST_F(ForgePagesTest, ANewFurnaceLevelIsAnnouncedWithTheRecipesItOpensAndThenTh
   for (int i = 0; i < 4; ++i) Step(0.6f);
   EXPECT_EQ(request->FurnaceHistory()->Handed().size(), 2u) << "the rest is skipped";
   EXPECT_EQ(request->FurnaceHistory()->Handed()[0].Exp.front().Exp, 100);
+}
+
+TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWithTheirExperience) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  auto* inventory = CGlobalManager::PlayerInfo()->WeaponInventory().get();
+  if (!Qv_CharGraphicsManager::Current()) engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
+  const struct {
+    const char* invId;
+    int32_t quality;
+  } forged[] = {{"w1", 4}, {"w2", 0}, {"w3", 3}};
+  for (const auto& f : forged) {
+    CPlayerInfo::CWeaponInventory::SavedWeapon w;
+    w.InvId = f.invId;
+    w.ActionId = "_Action_Slash";
+    w.Quality = f.quality;
+    inventory->CacheWeapon(w);
+  }
+  // "gone" was taken apart before its reveal: it is passed over.
+  request->PlayForgeHistory({{"w1", {{"Forge", 100}, {"FirstCraft", 30}, {"HighestQualityCraft", 30}}},
+                             {"gone", {{"Forge", 5}}},
+                             {"w2", {}},
+                             {"w3", {{"Forge", 7}}}});
+  StepFrames(2);
+  auto* queue = QvWeaponCreateAnimationPlayerQueueManager::Instance();
+  ASSERT_NE(queue, nullptr) << "the forge view builds its reveal set";
+  QvWeaponCreateAnimationPlayer* player = queue->playerScript.Get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(player->allowFrameBufferWrapperMSAA);
+  EXPECT_TRUE(queue->isStillRunningAnimation);
+  StepFrames(40);
+  // The top quality: its glow, the black flash and every card effect.
+  EXPECT_TRUE(player->containerRoot->activeSelf());
+  EXPECT_EQ(player->LastParticle(), "onShowWeaponParticle_5Star");
+  EXPECT_EQ(player->LastSound(), "weaponGet5Star");
+  ASSERT_TRUE(player->weaponViewRef);
+  EXPECT_EQ(player->weaponViewRef->transform()->parent(), player->weaponViewGOLocalTransformParentForLobbyCraft.Get());
+  EXPECT_TRUE(player->RainbowStar());
+  EXPECT_EQ(player->qualityText->text(), "Perfect");
+  ASSERT_NE(Qv_CharGraphicsManager::Current(), nullptr);
+  EXPECT_TRUE(Qv_CharGraphicsManager::Current()->forceUse2PassZPrePassTransparent);
+  // The title's words stand in a row, each where the widths of those before it end.
+  auto* title = QvWeaponCraftInLobbyTitleWordAnimationPlayer::Instance();
+  ASSERT_NE(title, nullptr);
+  ASSERT_TRUE(title->root);
+  ASSERT_EQ(title->root->transform()->childCount(), 2);
+  const auto* words = title->DataOf("en");
+  ASSERT_NE(words, nullptr);
+  EXPECT_FLOAT_EQ(title->root->transform()->localPosition().x, words->titleXOffset);
+  EXPECT_FLOAT_EQ(title->root->transform()->GetChild(1)->localPosition().x, words->wordList[0].wordWidth);
+  EXPECT_FLOAT_EQ(title->root->transform()->GetChild(1)->localScale().x, 1.0f);
+  // Two experience boxes at their places; the third gain is not shown.
+  auto* exp = QvWeaponCraftInLobbyExpAnimationPlayer::Instance();
+  ASSERT_NE(exp, nullptr);
+  ASSERT_EQ(exp->expBoxes.size(), 2u);
+  EXPECT_EQ(exp->expBoxes[0]->text->text(), "Forge EXP +100");
+  EXPECT_EQ(exp->expBoxes[1]->text->text(), "First forge +30");
+  EXPECT_FLOAT_EQ(exp->expBoxes[1]->transform()->localPosition().y, exp->highestQualitySpawnPos->localPosition().y);
+  // A press does not end a forge reveal.
+  engine::InputSystem::mouse().Press("leftButton");
+  StepFrames(1);
+  engine::InputSystem::mouse().Release("leftButton");
+  StepFrames(1);
+  EXPECT_TRUE(player->InCardStep());
+  EXPECT_FALSE(player->IsWaitingForTap());
+
+  // The next job cuts the first short: the weapon that is gone shows nothing and the queue rests.
+  ASSERT_TRUE(StepUntil([&] { return request->FurnaceHistory()->Handed().size() == 2u; }));
+  StepFrames(1);
+  EXPECT_FALSE(queue->isStillRunningAnimation);
+  EXPECT_FALSE(player->containerRoot->activeSelf());
+  EXPECT_FALSE(player->weaponViewRef);
+  // w2 starts from there; a job without experience clears the earlier boxes and shows none.
+  ASSERT_TRUE(StepUntil([&] { return request->FurnaceHistory()->Handed().size() == 3u; }));
+  StepFrames(40);
+  EXPECT_EQ(queue->_currentForgeInfo.WeaponInvId, "w2");
+  EXPECT_TRUE(queue->isStillRunningAnimation);
+  EXPECT_EQ(player->LastParticle(), "") << "a poor weapon has no glow";
+  EXPECT_EQ(player->LastSound(), "weaponGet");
+  EXPECT_FALSE(player->RainbowStar());
+  EXPECT_FALSE(player->WhiteScanLine());
+  EXPECT_EQ(player->qualityText->text(), "Poor");
+  EXPECT_TRUE(exp->expBoxes.empty());
+  ASSERT_TRUE(StepUntil([&] { return request->FurnaceHistory()->Handed().size() == 4u; }));
+  StepFrames(40);
+  EXPECT_EQ(queue->_currentForgeInfo.WeaponInvId, "w3");
+  EXPECT_TRUE(player->WhiteScanLine());
+  EXPECT_FALSE(player->RainbowScanLine());
+  ASSERT_EQ(exp->expBoxes.size(), 1u);
+  engine::Ref<engine::GameObject> box(exp->expBoxes[0]->gameObject());
+  // The last reveal stays; its box leaves by itself about 2.7 s after it came.
+  for (int i = 0; i < 6; ++i) Step(0.25f);
+  EXPECT_TRUE(box);
+  for (int i = 0; i < 4; ++i) Step(0.25f);
+  EXPECT_FALSE(box);
+  EXPECT_TRUE(player->InCardStep());
+  // Only one card at a time under the forge's card place.
+  EXPECT_EQ(player->weaponViewGOLocalTransformParentForLobbyCraft->childCount(), 1);
+
+  // Leaving the history ends the reveal at once; showing it again starts nothing.
+  engine::Ref<engine::GameObject> shownTitle = title->root;
+  request->FurnaceHistory()->Show(false, false);
+  EXPECT_FALSE(queue->isStillRunningAnimation);
+  EXPECT_FALSE(title->root);
+  // The cut reveal gives the depth pre-pass back.
+  EXPECT_FALSE(Qv_CharGraphicsManager::Current()->forceUse2PassZPrePassTransparent);
+  StepFrames(1);
+  EXPECT_FALSE(shownTitle);
+  EXPECT_FALSE(player->containerRoot->activeSelf());
+  EXPECT_FALSE(player->weaponViewRef);
+  request->FurnaceHistory()->Show(true, false);
+  StepFrames(3);
+  EXPECT_FALSE(queue->isStillRunningAnimation);
+  EXPECT_FALSE(player->containerRoot->activeSelf());
+  // A later job starts from idle.
+  request->FurnaceHistory()->AddHistory({"w2", {}});
+  EXPECT_TRUE(queue->isStillRunningAnimation);
+  StepFrames(5);
+  EXPECT_TRUE(player->containerRoot->activeSelf());
 }
 
 }  // namespace
