@@ -43,6 +43,8 @@
 #include "services/device/CNotificationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -170,6 +172,17 @@ class ExploreDispatchTest : public playertest::LocalServerFixture {
   }
   std::vector<CUI_MessageBox*> Boxes() { return CGlobalManager::UIUtility()->OpenBoxes(); }
   // Waits for one open box, checks its text, and answers it once its buttons take presses.
+  // Runs a flow to its end as a player does, tapping away the items-got display of a collect.
+  void RunTappingItems(const engine::Coroutine& task) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!task.IsDone() && std::chrono::steady_clock::now() < until) {
+      StepWaiting();
+      CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+      if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+        items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+    }
+    ASSERT_TRUE(task.IsDone());
+  }
   void Answer(const std::string& expectedText, bool yes) {
     ASSERT_TRUE(Until([&] { return Boxes().size() == 1; })) << "no box for " << expectedText;
     EXPECT_EQ(Boxes().front()->MessageText(), expectedText);
@@ -337,7 +350,7 @@ TEST_F(ExploreDispatchTest, AUnitOnAFinishedWorkIsCollectedBeforeItIsSentAgain) 
 
   auto again = Dispatch(kDispatchWork1, hale);
   Answer(Explore("Mess_ExploringEndWarning"), true);
-  RunUntilDone(again);
+  RunTappingItems(again);
   size_t collects = 0;
   for (const auto& r : srv_.Requests()) collects += r.path == "UserBranch/API_collect";
   EXPECT_EQ(collects, 1u);
