@@ -30,6 +30,8 @@
 #include "server/game/UnitStore.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -379,7 +381,15 @@ TEST_F(UnitStaminaRefillTest, CollectAllFeedsTheTiredUnitsBeforeSendingThemAgain
   EXPECT_EQ(page->Entries()[0].UnitInvId, units[0]);
   EXPECT_EQ(Selected(page)[0], true) << "preselected";
   page->SubmitBtn->CallOnPressed();
-  RunUntilDone(flow, 60);
+  // The collect's items-got display is tapped away as a player does.
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !flow.IsDone() && std::chrono::steady_clock::now() < until;) {
+    StepWaiting();
+    CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+    if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+      items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+  }
+  ASSERT_TRUE(flow.IsDone());
   EXPECT_TRUE(sentAgain);
   EXPECT_FALSE(page->Shown());
   EXPECT_EQ(RefillForms().size(), 1u);
