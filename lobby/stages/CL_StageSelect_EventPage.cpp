@@ -108,6 +108,9 @@ void CL_StageSelect_EventPage::ShowEventTimeList(bool show, bool anim) {
 void CL_StageSelect_EventPage::OnDestroy() {
   if (IUI_Button* b = GoldKeyPurchaseBtn.Get()) b->OnPressed.Remove(purchaseHandle_);
   if (IUI_Button* b = _eventScheduleButton.Get()) b->OnPressed.Remove(scheduleHandle_);
+  if (CL_StageSelect_EventAirShipOnOff* ship = AirShipBG.Get())
+    if (CL_StageSelectPage* page = CL_StageSelectPage::IsInstanceExist() ? CL_StageSelectPage::Instance() : nullptr)
+      page->RemoveStageSelect3D(ship);
 }
 
 void CL_StageSelect_EventPage::Update() {
@@ -125,6 +128,19 @@ engine::IEnumerator CL_StageSelect_EventPage::SetUp() {
   }
   if (!self) co_return;
   if (!*done) CLog::Warn("[CL_StageSelect_EventPage] the game events did not arrive; the page goes on without them");
+  if (CAssetPackageReference_GameObject* loader = AirShipLoader.Get()) {
+    engine::IEnumerator load = loader->LoadAndInstantiate();
+    co_yield load;
+    if (!self) co_return;
+    if (!AirShipBG)
+      if (engine::GameObject* ship = AirShipLoader ? AirShipLoader->GameObject() : nullptr)
+        if (auto* onOff = ship->GetComponent<CL_StageSelect_EventAirShipOnOff>())
+          AirShipBG = engine::Ref<CL_StageSelect_EventAirShipOnOff>(onOff);
+    if (!AirShipBG) CLog::Warn("[CL_StageSelect_EventPage] the air ship did not load; the page shows without it");
+  }
+  if (CL_StageSelect_EventAirShipOnOff* ship = AirShipBG.Get())
+    if (CL_StageSelectPage* page = CL_StageSelectPage::IsInstanceExist() ? CL_StageSelectPage::Instance() : nullptr)
+      page->AddStageSelect3D(ship);
 }
 
 void CL_StageSelect_EventPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {

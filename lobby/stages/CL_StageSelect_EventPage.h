@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "assets/loading/CAssetPackageReference_GameObject.h"
 #include "core/cson/CSON.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -43,6 +44,7 @@ class CL_StageSelect_EventPage : public IL_StageSelect_SubPageBase {
   engine::Ref<engine::Text> FreeKeyCount;
   engine::Ref<engine::Text> RecoverTimeLeft;
   engine::Ref<IUI_Button> GoldKeyPurchaseBtn;
+  engine::Ref<CAssetPackageReference_GameObject> AirShipLoader;
   engine::Ref<CL_StageSelect_EventAirShipOnOff> AirShipBG;
   engine::Ref<IUI_Button> _eventScheduleButton;
   engine::Ref<CL_StageSelect_EventTimeList> _eventTimeList;
@@ -50,7 +52,8 @@ class CL_StageSelect_EventPage : public IL_StageSelect_SubPageBase {
     using P = CL_StageSelect_EventPage;
     return record::FieldList{CLIENT_FIELD(P, StageListOverlay), CLIENT_FIELD(P, GoldKeyCount),
                              CLIENT_FIELD(P, FreeKeyCount),     CLIENT_FIELD(P, RecoverTimeLeft),
-                             CLIENT_FIELD(P, GoldKeyPurchaseBtn), CLIENT_FIELD(P, AirShipBG),
+                             CLIENT_FIELD(P, GoldKeyPurchaseBtn), CLIENT_FIELD(P, AirShipLoader),
+                             CLIENT_FIELD(P, AirShipBG),
                              CLIENT_FIELD(P, _eventTimeList)};
   }
 

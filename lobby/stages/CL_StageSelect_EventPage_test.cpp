@@ -68,7 +68,7 @@ class EventPageTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelectSubPage_Event",
-                           "_StageSelect_StageDetail"})
+                           "_StageSelect_StageDetail", "_StageSelect_EventAirShip"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -166,6 +166,16 @@ TEST_F(EventPageTest, TheDailyChapterOpensWithItsKeysAndTheNextLockedStage) {
   EXPECT_EQ(Text(page->RecoverTimeLeft).rfind("Free keys return in ", 0), 0u) << Text(page->RecoverTimeLeft);
   // The switch button leads back to the main page.
   EXPECT_EQ(CL_StageSelectPage::Instance()->EventBtn->IconMode(), CL_StageSelect_EventBtn::EIconMode::MAIN);
+  // The air ship came with the page's set-up, shows behind it and hides with the page's 3D elements.
+  ASSERT_NE(page->AirShipBG.Get(), nullptr);
+  EXPECT_TRUE(page->AirShipBG->IsShow());
+  ASSERT_NE(page->AirShipBG->eventAirShipRoot.Get(), nullptr);
+  EXPECT_TRUE(page->AirShipBG->eventAirShipRoot->activeSelf());
+  CL_StageSelectPage::Instance()->ShowStageSelect3D(false, false);
+  EXPECT_FALSE(page->AirShipBG->IsShow());
+  EXPECT_FALSE(page->AirShipBG->eventAirShipRoot->activeSelf());
+  CL_StageSelectPage::Instance()->ShowStageSelect3D(true, false);
+  EXPECT_TRUE(page->AirShipBG->eventAirShipRoot->activeSelf());
 
   // The keys follow the inventory on the next refresh.
   Hold(Page::FREE_KEY_FLAG, EItemType::flag, EInventoryType::DAILY, 3);
