@@ -38,6 +38,15 @@ void CL_StageSelect_EventAirShipOnOff::SetEventAirShipRenderingOnOff(bool show) 
   hideAirShipWaitTimer = timer;
 }
 
+void CL_StageSelect_EventAirShipOnOff::Show(bool show, bool animated) {
+  if (show || animated) {
+    SetEventAirShipRenderingOnOff(show);
+    return;
+  }
+  currentShowing = false;
+  TurnOffNowNoAnim();
+}
+
 void CL_StageSelect_EventAirShipOnOff::TurnOffNowNoAnim() {
   CancelPendingHide();
   if (engine::GameObject* root = eventAirShipRoot.Get()) root->SetActive(false);

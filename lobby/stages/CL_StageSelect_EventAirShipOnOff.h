@@ -10,8 +10,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/tween/Tween.h"
+#include "lobby/shell/IUI_AnimatedElement.h"
 
-class CL_StageSelect_EventAirShipOnOff : public engine::MonoBehaviour {
+class CL_StageSelect_EventAirShipOnOff : public engine::MonoBehaviour, public IUI_AnimatedElement {
  public:
   static constexpr float kHideDelay = 0.4f;
 
@@ -25,7 +26,9 @@ class CL_StageSelect_EventAirShipOnOff : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> eventAirShipRoot;
   static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StageSelect_EventAirShipOnOff, eventAirShipRoot)}; }
 
-  bool IsShow() const { return currentShowing; }
+  bool IsShow() const override { return currentShowing; }
+  // As one of the stage select page's 3D elements: hidden without animation it goes at once.
+  void Show(bool show, bool animated) override;
   void SetEventAirShipRenderingOnOff(bool show);
   void TurnOffNowNoAnim();
 

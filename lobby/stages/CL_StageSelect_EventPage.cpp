@@ -12,6 +12,8 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelectPage.h"
@@ -65,10 +67,50 @@ void CL_StageSelect_EventPage::Awake() {
       p->_purchasing = true;
       p->StartCoroutine(p->PurchaseGoldKey());
     });
+  if (!_eventScheduleButton && root->Find("Overlay/EventScheduleBtn"))
+    _eventScheduleButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Overlay/EventScheduleBtn"));
+  if (IUI_Button* b = _eventScheduleButton.Get())
+    scheduleHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_StageSelect_EventPage* p = self.Get()) p->ShowEventTimeList(true, true);
+    });
+  if (CL_StageSelect_EventTimeList* list = _eventTimeList.Get())
+    list->OnExit = [self]() {
+      if (CL_StageSelect_EventPage* p = self.Get()) p->ShowEventTimeList(false, true);
+    };
+}
+
+void CL_StageSelect_EventPage::ShowEventTimeList(bool show, bool anim) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  // Closing leaves the top menu and its bar hidden: the stage select page shows neither.
+  if (top && show) {
+    top->Show(false, anim);
+    top->ShowBar(false, anim);
+  }
+  if (top)
+    if (CL_TopBackBtn* back = top->BackButton.Get()) back->Show(!show, anim);
+  if (CL_BottomMenu* bottom = lobby ? lobby->BottomMenu.Get() : nullptr) bottom->ShowMenuButton(!show, anim);
+  if (!show) {
+    // The stage list and the keys come back as the main state shows them.
+    if (_eventTimeList) SetUIState_Main(_shownChapterId, anim);
+    return;
+  }
+  // The stage select page draws its stage lists, their overlay and its switch button above its sub
+  // pages: they step aside while the schedule covers the page.
+  if (CL_StageSelectPage* page = StageSelectPage()) {
+    page->HideAllStageList(anim);
+    page->ShowEventSwitchBtn(false, anim);
+  }
+  if (CL_StageSelect_EventPage_Overlay* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
+  if (CL_StageSelect_EventTimeList* list = _eventTimeList.Get()) list->Show(true, anim);
 }
 
 void CL_StageSelect_EventPage::OnDestroy() {
   if (IUI_Button* b = GoldKeyPurchaseBtn.Get()) b->OnPressed.Remove(purchaseHandle_);
+  if (IUI_Button* b = _eventScheduleButton.Get()) b->OnPressed.Remove(scheduleHandle_);
+  if (CL_StageSelect_EventAirShipOnOff* ship = AirShipBG.Get())
+    if (CL_StageSelectPage* page = CL_StageSelectPage::IsInstanceExist() ? CL_StageSelectPage::Instance() : nullptr)
+      page->RemoveStageSelect3D(ship);
 }
 
 void CL_StageSelect_EventPage::Update() {
@@ -86,6 +128,19 @@ engine::IEnumerator CL_StageSelect_EventPage::SetUp() {
   }
   if (!self) co_return;
   if (!*done) CLog::Warn("[CL_StageSelect_EventPage] the game events did not arrive; the page goes on without them");
+  if (CAssetPackageReference_GameObject* loader = AirShipLoader.Get()) {
+    engine::IEnumerator load = loader->LoadAndInstantiate();
+    co_yield load;
+    if (!self) co_return;
+    if (!AirShipBG)
+      if (engine::GameObject* ship = AirShipLoader ? AirShipLoader->GameObject() : nullptr)
+        if (auto* onOff = ship->GetComponent<CL_StageSelect_EventAirShipOnOff>())
+          AirShipBG = engine::Ref<CL_StageSelect_EventAirShipOnOff>(onOff);
+    if (!AirShipBG) CLog::Warn("[CL_StageSelect_EventPage] the air ship did not load; the page shows without it");
+  }
+  if (CL_StageSelect_EventAirShipOnOff* ship = AirShipBG.Get())
+    if (CL_StageSelectPage* page = CL_StageSelectPage::IsInstanceExist() ? CL_StageSelectPage::Instance() : nullptr)
+      page->AddStageSelect3D(ship);
 }
 
 void CL_StageSelect_EventPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -127,6 +182,7 @@ void CL_StageSelect_EventPage::Show(bool show, bool anim) {
     return;
   }
   if (CL_StageSelectPage* page = StageSelectPage()) page->ShowEventSwitchBtn(false, anim);
+  if (CL_StageSelect_EventTimeList* list = _eventTimeList.Get()) list->Show(false, anim);
   if (CL_StageSelect_EventPage_Overlay* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
   if (CL_StageSelect_EventAirShipOnOff* ship = AirShipBG.Get()) {
     auto* history = CLobbyManager::History();
@@ -150,6 +206,7 @@ void CL_StageSelect_EventPage::SetUIState_Main(const std::string& chapterId, boo
     if (CB_BGMControl* bgm = CB_BGMControl::Instance()) bgm->SetVolume(0.0f, anim);
   }
   UpdateKeys();
+  if (CL_StageSelect_EventTimeList* list = _eventTimeList.Get()) list->Show(false, anim);
   if (CL_StageSelect_EventPage_Overlay* overlay = StageListOverlay.Get()) overlay->Show(true, anim);
   std::string id = chapterId;
   if (id.empty()) {
@@ -174,6 +231,7 @@ void CL_StageSelect_EventPage::SetUIState_SubPage(bool anim) {
     if (CB_BGMControl* bgm = CB_BGMControl::Instance()) bgm->SetVolume(0.0f, anim);
   }
   UpdateKeys();
+  if (CL_StageSelect_EventTimeList* list = _eventTimeList.Get()) list->Show(false, anim);
   if (CL_StageSelect_EventPage_Overlay* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
 }
 

@@ -8,12 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "assets/loading/CAssetPackageReference_GameObject.h"
 #include "core/cson/CSON.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "lobby/stages/CL_StageSelect_EventAirShipOnOff.h"
 #include "lobby/stages/CL_StageSelect_EventPage_Overlay.h"
+#include "lobby/stages/CL_StageSelect_EventTimeList.h"
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "ui/widgets/IUI_Button.h"
@@ -42,12 +44,17 @@ class CL_StageSelect_EventPage : public IL_StageSelect_SubPageBase {
   engine::Ref<engine::Text> FreeKeyCount;
   engine::Ref<engine::Text> RecoverTimeLeft;
   engine::Ref<IUI_Button> GoldKeyPurchaseBtn;
+  engine::Ref<CAssetPackageReference_GameObject> AirShipLoader;
   engine::Ref<CL_StageSelect_EventAirShipOnOff> AirShipBG;
+  engine::Ref<IUI_Button> _eventScheduleButton;
+  engine::Ref<CL_StageSelect_EventTimeList> _eventTimeList;
   static constexpr auto Fields() {
     using P = CL_StageSelect_EventPage;
     return record::FieldList{CLIENT_FIELD(P, StageListOverlay), CLIENT_FIELD(P, GoldKeyCount),
                              CLIENT_FIELD(P, FreeKeyCount),     CLIENT_FIELD(P, RecoverTimeLeft),
-                             CLIENT_FIELD(P, GoldKeyPurchaseBtn), CLIENT_FIELD(P, AirShipBG)};
+                             CLIENT_FIELD(P, GoldKeyPurchaseBtn), CLIENT_FIELD(P, AirShipLoader),
+                             CLIENT_FIELD(P, AirShipBG),
+                             CLIENT_FIELD(P, _eventTimeList)};
   }
 
   void Awake() override;
@@ -63,6 +70,8 @@ class CL_StageSelect_EventPage : public IL_StageSelect_SubPageBase {
   void SetUIState_SubPage(bool anim);
   void UpdateKeys();
   engine::IEnumerator PurchaseGoldKey();
+  // The schedule: shown over the page with the shell's back and menu buttons out of its way.
+  void ShowEventTimeList(bool show, bool anim);
   static bool StageFilter(const CB_ChapterStageData& stage);
 
   // The daily chapter while it has at least two open stages, otherwise the weekly one.
@@ -86,4 +95,5 @@ class CL_StageSelect_EventPage : public IL_StageSelect_SubPageBase {
   std::string _shownChapterId;
   bool _purchasing = false;
   int32_t purchaseHandle_ = 0;
+  int32_t scheduleHandle_ = 0;
 };

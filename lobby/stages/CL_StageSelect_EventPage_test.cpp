@@ -22,6 +22,8 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/stages/CL_StageSelectPage.h"
@@ -66,7 +68,7 @@ class EventPageTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelectSubPage_Event",
-                           "_StageSelect_StageDetail"})
+                           "_StageSelect_StageDetail", "_StageSelect_EventAirShip"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -164,6 +166,16 @@ TEST_F(EventPageTest, TheDailyChapterOpensWithItsKeysAndTheNextLockedStage) {
   EXPECT_EQ(Text(page->RecoverTimeLeft).rfind("Free keys return in ", 0), 0u) << Text(page->RecoverTimeLeft);
   // The switch button leads back to the main page.
   EXPECT_EQ(CL_StageSelectPage::Instance()->EventBtn->IconMode(), CL_StageSelect_EventBtn::EIconMode::MAIN);
+  // The air ship came with the page's set-up, shows behind it and hides with the page's 3D elements.
+  ASSERT_NE(page->AirShipBG.Get(), nullptr);
+  EXPECT_TRUE(page->AirShipBG->IsShow());
+  ASSERT_NE(page->AirShipBG->eventAirShipRoot.Get(), nullptr);
+  EXPECT_TRUE(page->AirShipBG->eventAirShipRoot->activeSelf());
+  CL_StageSelectPage::Instance()->ShowStageSelect3D(false, false);
+  EXPECT_FALSE(page->AirShipBG->IsShow());
+  EXPECT_FALSE(page->AirShipBG->eventAirShipRoot->activeSelf());
+  CL_StageSelectPage::Instance()->ShowStageSelect3D(true, false);
+  EXPECT_TRUE(page->AirShipBG->eventAirShipRoot->activeSelf());
 
   // The keys follow the inventory on the next refresh.
   Hold(Page::FREE_KEY_FLAG, EItemType::flag, EInventoryType::DAILY, 3);
@@ -207,6 +219,64 @@ TEST_F(EventPageTest, GoldKeysAreBoughtThroughTheCostBoxWithinTheStock) {
   EXPECT_EQ(Page::MaxPurchaseAmount(product), 0);
   Hold("_Flag_KeyStock", EItemType::flag, EInventoryType::REGULAR, 7);
   EXPECT_EQ(Page::MaxPurchaseAmount(product), 0);
+}
+
+TEST_F(EventPageTest, TheScheduleListsItsChaptersOnceWhileTheShellStepsAside) {
+  Page* page = Open();
+  ASSERT_NE(page, nullptr);
+  CL_StageSelect_EventTimeList* schedule = page->_eventTimeList.Get();
+  ASSERT_NE(schedule, nullptr);
+  ASSERT_NE(page->_eventScheduleButton.Get(), nullptr);
+  CLobbyManager* shell = CLobbyManager::Instance();
+  page->_eventScheduleButton->SimulateClickOnce();
+  StepFrames(30);
+  ASSERT_TRUE(schedule->IsSetup());
+  EXPECT_TRUE(schedule->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(shell->TopMenu->BackButton->IsShowed());
+  EXPECT_FALSE(shell->BottomMenu->IsShowMenuButton());
+  // The stage list, drawn above the sub pages, steps aside while the schedule covers the page.
+  EXPECT_TRUE(ListedStages().empty());
+
+  // Each list's entry shows its chapter's name, opening-time text, banner and drops.
+  ASSERT_EQ(schedule->WeeklyModels().size(), 1u);
+  EXPECT_EQ(schedule->WeeklyModels()[0]->ChapterData->m_id, Page::CHAPTER_DAILY);
+  ASSERT_EQ(schedule->WeeklyMatModels().size(), 1u);
+  CL_StageSelect_EventTimeList_ChapterInfo* entry = schedule->weeklyMatContent->TryGetViewItem(0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->ChapterRowId(), Page::CHAPTER_WEEKLY);
+  EXPECT_EQ(Text(entry->ChapterName), "Weekly events");
+  EXPECT_EQ(Text(entry->ChapterTime), "Monday, Wednesday and Friday");
+  EXPECT_EQ(entry->BannerId(), "banner_winter");
+  ASSERT_EQ(entry->itemViews.size(), 3u);
+  std::vector<bool> shown;
+  for (const auto& v : entry->itemViews) shown.push_back(v->gameObject()->activeSelf());
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
+
+  // A chapter without drops or banner shows neither.
+  auto bare = std::make_shared<CB_ChapterData>();
+  bare->m_id = "_Chapter_Bare";
+  entry->OnSetData(std::make_shared<CL_StageSelect_EventTimeList_ChapterInfo_ItemModel>(bare), 0);
+  for (const auto& v : entry->itemViews) EXPECT_FALSE(v->gameObject()->activeSelf());
+  EXPECT_EQ(entry->BannerId(), "");
+  EXPECT_EQ(entry->Banner->sprite(), nullptr);
+
+  // The backdrop closes it; the shell's buttons come back, the top menu stays out.
+  schedule->blackCloseBtn->SimulateClickOnce();
+  StepFrames(30);
+  EXPECT_TRUE(shell->TopMenu->BackButton->IsShowed());
+  EXPECT_TRUE(shell->BottomMenu->IsShowMenuButton());
+  EXPECT_EQ(ListedStages().size(), 3u);
+
+  // A second show keeps the lists of the first, whatever the ids say now.
+  schedule->weekly_chapterID.push_back(Page::CHAPTER_WEEKLY);
+  page->_eventScheduleButton->SimulateClickOnce();
+  StepFrames(5);
+  EXPECT_EQ(schedule->WeeklyModels().size(), 1u);
+
+  // A list ends at the first id that names no chapter.
+  const auto models = CL_StageSelect_EventTimeList::ModelsOf({Page::CHAPTER_DAILY, "_Chapter_None", Page::CHAPTER_WEEKLY});
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_EQ(models[0]->ChapterData->m_id, Page::CHAPTER_DAILY);
 }
 
 TEST_F(EventPageTest, TheOlderEventListShowsTheOpenStagesNewestFirstWithTheNextOneLocked) {

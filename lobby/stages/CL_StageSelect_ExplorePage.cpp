@@ -6,6 +6,7 @@
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
@@ -88,6 +89,12 @@ void CL_StageSelect_ExplorePage::Bind() {
     if (auto* t = content->gameObject()->GetComponent<CUI_Transition>()) Transition = engine::Ref<CUI_Transition>(t);
   TemplateViews::BindObject(Block, root, "Block");
   TemplateViews::Bind(DescText, root, "Content/Desc");
+  TemplateViews::Bind(HouseAssigner, root, "Content/House");
+  if (engine::Transform* house = root->Find("Content/House"); house && !ExpeditionHouseUIPrefab)
+    if (auto* h = house->gameObject()->GetComponent<CL_ExpeditionHouseUIPrefab>())
+      ExpeditionHouseUIPrefab = engine::Ref<CL_ExpeditionHouseUIPrefab>(h);
+  if (!SpriteAtlas) SpriteAtlas = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(HOUSE_ATLAS));
+  if (CUI_UGUIAtlasSpriteAssigner* house = HouseAssigner.Get(); house && !house->AtlasCache) house->AtlasCache = SpriteAtlas;
   if (!WorkListPage)
     if (engine::Transform* list = root->Find("WorkList"))
       if (auto* page = list->gameObject()->GetComponent<CLobbyPageBase>()) WorkListPage = engine::Ref<CLobbyPageBase>(page);
@@ -196,6 +203,15 @@ void CL_StageSelect_ExplorePage::SetLevel() {
   auto label = [this](const std::string& key) {
     if (engine::Text* t = LevelUpText.Get()) t->text(ExploreText(key));
   };
+  if (CUI_UGUIAtlasSpriteAssigner* house = HouseAssigner.Get()) {
+    const std::string sprite = HouseIconName(HouseIconPrefix, level);
+    // Redrawn every few frames: the icon is asked for again only when the level changed.
+    if (house->GetSpriteName() != sprite) house->SetSpriteByName(sprite);
+  }
+  if (CL_ExpeditionHouseUIPrefab* house = ExpeditionHouseUIPrefab.Get()) {
+    house->HouseLevel_0to7 = level;
+    if (branchData) house->ChapterVisualAssetPackageID = std::string(HOUSE_LOOK_PREFIX) + std::string(branchData->Region.view());
+  }
   if (inProgress) {
     if (level != 0) {
       label(level < top ? "LevelUpInProgress" : "LvMax");

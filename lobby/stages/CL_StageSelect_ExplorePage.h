@@ -21,7 +21,10 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
 #include "player/CPlayerInfo_CBranch.h"
+#include "lobby/scene3d/CL_ExpeditionHouseUIPrefab.h"
 #include "ui/widgets/CUI_ItemListBasic.h"
+#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -67,10 +70,25 @@ class CL_StageSelect_ExplorePage : public CLobbyPageBase {
   engine::Ref<CUI_Transition> Transition;
   engine::Ref<engine::GameObject> Block;
   engine::Ref<engine::ScrollRect> ScrollRect;
+  // The house icon: the atlas sprite HouseIconPrefix + level, from the common atlas unless the
+  // page is given another.
+  std::shared_ptr<CUI_SpriteAtlasCache> SpriteAtlas;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> HouseAssigner;
+  std::string HouseIconPrefix;
   engine::Ref<engine::Text> DescText;
+  // The animated house, when the page has one.
+  engine::Ref<CL_ExpeditionHouseUIPrefab> ExpeditionHouseUIPrefab;
   // The work scheme list, when the page has one.
   engine::Ref<CLobbyPageBase> WorkListPage;
   engine::Event<> OnCollectFinishedCompletely;
+
+  static constexpr const char* HOUSE_ATLAS = "common";
+  static constexpr const char* HOUSE_LOOK_PREFIX = "CL_ExpeditionHouseUIPrefab_PerChapterDataSO_";
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_StageSelect_ExplorePage, HouseIconPrefix)};
+  }
+  // The house icon's sprite name for a level.
+  static std::string HouseIconName(const std::string& prefix, int32_t level) { return prefix + std::to_string(level); }
 
   int32_t branchLevel = 0;
   std::string branchId;

@@ -122,6 +122,8 @@ TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARe
   EXPECT_TRUE(explore->LevelUpTime->gameObject()->activeSelf());
   EXPECT_EQ(explore->LevelUpText->text(), "Levelling up");
   EXPECT_EQ(explore->ExploreCountText->text(), "Works 1 / 2");
+  ASSERT_NE(explore->HouseAssigner.Get(), nullptr);
+  EXPECT_EQ(explore->HouseAssigner->GetSpriteName(), "ExploreHouse_2");
   const std::string timeLeft = explore->LevelUpTime->text();
   EXPECT_TRUE(timeLeft == "00:01:00" || timeLeft == "00:00:59") << timeLeft;
   auto* working = explore->Worklist->GetElement(0);
@@ -135,6 +137,8 @@ TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARe
   EXPECT_EQ(explore->LevelUpText->text(), "Top level");
   EXPECT_EQ(Slots(), std::vector<ExploreMode>({ExploreMode::WORKING, ExploreMode::AVAILABLE, ExploreMode::AVAILABLE}));
   EXPECT_EQ(explore->ExploreCountText->text(), "Works 1 / 3");
+  // The house grows with the level.
+  EXPECT_EQ(explore->HouseAssigner->GetSpriteName(), "ExploreHouse_3");
 }
 
 TEST_F(ExplorePageTest, AnUnbuiltBaseOffersTheBuildAndAMissingRecordReadsAsEmpty) {
@@ -142,6 +146,7 @@ TEST_F(ExplorePageTest, AnUnbuiltBaseOffersTheBuildAndAMissingRecordReadsAsEmpty
   EXPECT_EQ(explore->branchId, "_Branch_Mountain");
   EXPECT_FALSE(explore->LevelText->gameObject()->activeSelf());
   EXPECT_EQ(explore->LevelUpText->text(), "Build");
+  EXPECT_EQ(explore->HouseAssigner->GetSpriteName(), "ExploreHouse_0");
   EXPECT_FALSE(explore->LevelUpLock->activeSelf());  // level 1 has no condition
   EXPECT_EQ(Slots(), std::vector<ExploreMode>({ExploreMode::LOCKED, ExploreMode::LOCKED}));
   EXPECT_TRUE(explore->CollectAllBtnDisabled->gameObject()->activeSelf());

@@ -43,6 +43,8 @@
 #include "services/device/CNotificationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 

@@ -30,6 +30,8 @@
 #include "server/game/UnitStore.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
