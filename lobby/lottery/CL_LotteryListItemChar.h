@@ -1,0 +1,62 @@
+#pragma once
+// The carousel's card of a featured unit: its full picture (and a dimmed copy behind it), its
+// active skill with cost and charge, its passive, property, break and defence texts, and its own
+// weapon with the blueprint pieces the player holds toward it (out of 100). The texts are those
+// of the unit at its highest levels (level 100, break 10, skills at 5).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "battle/core/CB_UnitData.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "engine/base/Ref.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "lobby/lottery/LotteryListItem.h"
+#include "story/CSpriteAsset.h"
+
+class CL_LotteryList;
+class CWeaponDescription;
+class CB_ActionData;
+
+class CL_LotteryListItemChar : public LotteryListItem {
+ public:
+  struct LotteryListItemCharData {
+    std::string unitId;
+  };
+
+  engine::Ref<CL_LotteryList> LotteryList;
+  engine::Ref<engine::Image> FullImage, CharUnitFullImage;
+  std::string unitId;
+  engine::Ref<engine::RectTransform> fragmentBar;
+  engine::Ref<engine::Text> fragmentLabel;
+  engine::Ref<CWeaponDescription> WeaponDescription;
+  engine::Ref<engine::Text> ActiveSkillName, ActiveSkillDesc, ActiveSkillCD, ActiveSkillCost;
+  engine::Ref<engine::Text> PassiveSkillName, PassiveSkillDesc, PropertyName, PropertyDesc, BreakName, BreakDesc,
+      DefenseName, DefenseDesc;
+
+  std::string ItemType() const override { return "char"; }
+  // Shows the unit; a card set up while inactive shows it when it is next enabled.
+  void Setup(LotteryListItemCharData data);
+  const LotteryListItemCharData& data() const { return _data; }
+  void UpdateWeaponFragment();
+  // The blueprint bar's fill (0..1) and label for q pieces held.
+  static std::pair<float, std::string> FragmentProgress(int32_t q);
+  const std::string& BlueprintId() const { return blueprintId_; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void InnerSetup();
+  void FillSkills(const CB_UnitData& unit);
+  std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> fullImageLoader;
+  std::shared_ptr<CB_ActionData> _weaponActionData;
+  LotteryListItemCharData _data;
+  std::string blueprintId_;
+  bool bound_ = false;
+};
