@@ -8,6 +8,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/loop/YieldInstruction.h"
 #include "lobby/lottery/CL_LotteryListItemBillboard.h"
 #include "lobby/lottery/CL_LotteryListItemChar.h"
 #include "lobby/lottery/CL_LotteryListItemWeapon.h"
@@ -41,6 +42,36 @@ void CL_LotteryList::Bind() {
 }
 
 void CL_LotteryList::OnDestroy() { StopSlide(); }
+
+void CL_LotteryList::OnEnable() {
+  if (showChar3dOnPosReached) StopCoroutine(showChar3dOnPosReached);
+  showChar3dOnPosReached = StartCoroutine(ShowChar3dOnPosReached(engine::Ref<CL_LotteryList>(this), true));
+}
+
+void CL_LotteryList::Show3D(bool show, bool showWait) {
+  CLog::Trace(std::string("Start Show3D ") + (show ? "True" : "False"), "Lottery");
+  if (show) {
+    showChar3dOnPosReached = StartCoroutine(ShowChar3dOnPosReached(engine::Ref<CL_LotteryList>(this), showWait));
+  } else {
+    if (showChar3dOnPosReached) StopCoroutine(showChar3dOnPosReached);
+    showChar3dOnPosReached = engine::Coroutine();
+    if (auto* weapon = dynamic_cast<CL_LotteryListItemWeapon*>(CurrentView())) weapon->Show3D(false);
+  }
+  CLog::Trace(std::string("Done Show3D ") + (show ? "True" : "False"), "Lottery");
+}
+
+engine::IEnumerator CL_LotteryList::ShowChar3dOnPosReached(engine::Ref<CL_LotteryList> self, bool showWait) {
+  CLog::Trace("Start ShowChar3dOnPosReached", "Lottery");
+  if (!self) co_return;
+  if (self->lotteryItems.empty()) co_yield nullptr;
+  if (!self) co_return;
+  const int32_t i = self->currentIndex();
+  if (i < 0 || i >= static_cast<int32_t>(self->lotteryItems.size())) co_return;
+  engine::Ref<LotteryListItem> view = self->lotteryItems[static_cast<size_t>(i)];
+  if (showWait) co_yield engine::WaitForSeconds(0.5f);
+  if (auto* weapon = dynamic_cast<CL_LotteryListItemWeapon*>(view.Get())) weapon->Show3D(true);
+  CLog::Trace("End ShowChar3dOnPosReached", "Lottery");
+}
 
 std::deque<engine::Ref<LotteryListItem>>& CL_LotteryList::Pool(ECardType type) {
   switch (type) {
@@ -151,6 +182,7 @@ void CL_LotteryList::Set(std::vector<CardData> cards) {
         c->transform()->SetAsFirstSibling();  // drawn behind the others
       } else if (auto* w = dynamic_cast<CL_LotteryListItemWeapon*>(view)) {
         w->Setup({card.id});
+        w->Show3D(false);
       } else {
         CLog::Error("unexpected type", "Lottery");
         continue;
@@ -168,6 +200,7 @@ void CL_LotteryList::Set(std::vector<CardData> cards) {
   if (lotteryItems.size() < 2) {
     StopSlide();
     StripX(0.0f);
+    if (gameObject()->activeSelf()) Show3D(true, false);
   } else {
     currentIndex(0);
   }
@@ -185,6 +218,7 @@ void CL_LotteryList::currentIndex(int32_t v) {
   const int32_t n = static_cast<int32_t>(lotteryItems.size());
   auto* strip = dynamic_cast<engine::RectTransform*>(transform());
   if (n < 2 || !strip) return;
+  Show3D(false, false);
   const int32_t r = _currentIndex;
   if (r == -1) {
     if (v == n - 2) {
@@ -214,6 +248,7 @@ void CL_LotteryList::currentIndex(int32_t v) {
   }
   _currentIndex = v;
   SlideTo(-ItemDistance * static_cast<float>(v));
+  if (gameObject()->activeSelf()) Show3D(true, true);
 }
 
 LotteryListItem* CL_LotteryList::ViewAt(int32_t index) const {

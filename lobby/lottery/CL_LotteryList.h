@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/lottery/LotteryListItem.h"
@@ -76,12 +77,17 @@ class CL_LotteryList : public engine::MonoBehaviour {
   // The slot a card view stands in (its x over ItemDistance).
   float SlotOf(const LotteryListItem* view) const;
 
+  // Shows or hides the current card's model: shown after the strip has rested 0.5 s (showWait)
+  // or at once; hiding stops a pending show.
+  void Show3D(bool show, bool showWait);
+
   LotteryListItem* GetFromPool(ECardType type);
   void ReleaseToPool(LotteryListItem* view);
   size_t PoolSize(ECardType type) const;
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:
@@ -95,6 +101,8 @@ class CL_LotteryList : public engine::MonoBehaviour {
   std::map<Key, engine::Ref<LotteryListItem>> _viewMap;
   std::deque<engine::Ref<LotteryListItem>> _billboardPool, _charPool, _weaponPool;
   int32_t _currentIndex = 0;
+  static engine::IEnumerator ShowChar3dOnPosReached(engine::Ref<CL_LotteryList> self, bool showWait);
   std::shared_ptr<engine::Tween> slide_;
+  engine::Coroutine showChar3dOnPosReached;
   bool bound_ = false;
 };

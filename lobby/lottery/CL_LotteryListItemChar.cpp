@@ -23,6 +23,7 @@ void CL_LotteryListItemChar::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::Bind(FullImage, root, "FullImage");
+  TemplateViews::Bind(Weapon3D, root, "Weapon3D");
   TemplateViews::Bind(CharUnitFullImage, root, "CharUnitFullImage");
   TemplateViews::Bind(fragmentBar, root, "Info/Fragment/Fill");
   TemplateViews::Bind(fragmentLabel, root, "Info/Fragment/Label");
@@ -106,6 +107,10 @@ void CL_LotteryListItemChar::InnerSetup() {
   auto row = CDatabase::Unit().GetData(unitId);
   blueprintId_ = row ? CUnitRaisingRules::SelfWeaponBlueprint(*row) : std::string();
   if (_weaponActionData) {
+    // The unit's own weapon turns behind its panel, hidden until the weapon is what is shown.
+    if (engine::Transform* t = Weapon3D.Get()) t->gameObject()->SetActive(false);
+    Stage().rotateSpeed = RotateSpeed;
+    LotteryWeaponStage::Restart(_setup3DWeaponCoroutine, showcase_, Weapon3D, _weaponActionData->RowId(), Scale);
     if (CWeaponDescription* d = WeaponDescription.Get()) d->SetWeapon(_weaponActionData, EWeaponQuality::PREFECT);
     UpdateWeaponFragment();
   } else {
@@ -197,7 +202,18 @@ void CL_LotteryListItemChar::UpdateWeaponFragment() {
   Put(fragmentLabel, label);
 }
 
+void CL_LotteryListItemChar::LateUpdate() { CL_WeaponInventoryPage::TurnWeaponModel(Stage()); }
+
 void CL_LotteryListItemChar::OnDestroy() {
+  LotteryWeaponStage::Stop(_setup3DWeaponCoroutine);
   if (fullImageLoader) fullImageLoader->Stop();
   fullImageLoader.reset();
+}
+
+LotteryWeaponStage::Showcase& CL_LotteryListItemChar::Stage() {
+  if (!showcase_ || showcaseOwner_ != this) {
+    showcase_ = std::make_shared<LotteryWeaponStage::Showcase>();
+    showcaseOwner_ = this;
+  }
+  return *showcase_;
 }

@@ -10,6 +10,9 @@
 #include "battle/core/CB_UnitData.h"
 #include "core/app/CPerSceneCacheQueueHelper.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/object/Transform.h"
+#include "lobby/lottery/LotteryWeaponStage.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -29,6 +32,9 @@ class CL_LotteryListItemChar : public LotteryListItem {
   engine::Ref<CL_LotteryList> LotteryList;
   engine::Ref<engine::Image> FullImage, CharUnitFullImage;
   std::string unitId;
+  engine::Ref<engine::Transform> Weapon3D;
+  float RotateSpeed = 1.0f;
+  float Scale = 0.5f;
   engine::Ref<engine::RectTransform> fragmentBar;
   engine::Ref<engine::Text> fragmentLabel;
   engine::Ref<CWeaponDescription> WeaponDescription;
@@ -41,6 +47,7 @@ class CL_LotteryListItemChar : public LotteryListItem {
   void Setup(LotteryListItemCharData data);
   const LotteryListItemCharData& data() const { return _data; }
   void UpdateWeaponFragment();
+  engine::GameObject* weaponRoot() const { return showcase_ && showcaseOwner_ == this ? showcase_->weaponRoot.Get() : nullptr; }
   // The blueprint bar's fill (0..1) and label for q pieces held.
   static std::pair<float, std::string> FragmentProgress(int32_t q);
   const std::string& BlueprintId() const { return blueprintId_; }
@@ -49,6 +56,7 @@ class CL_LotteryListItemChar : public LotteryListItem {
   void Awake() override;
   void OnEnable() override;
   void OnDestroy() override;
+  void LateUpdate() override;
 
  private:
   void Bind();
@@ -58,5 +66,10 @@ class CL_LotteryListItemChar : public LotteryListItem {
   std::shared_ptr<CB_ActionData> _weaponActionData;
   LotteryListItemCharData _data;
   std::string blueprintId_;
+  // The model's state is the card's own: a copy made from a template gets a fresh one.
+  LotteryWeaponStage::Showcase& Stage();
+  std::shared_ptr<LotteryWeaponStage::Showcase> showcase_;
+  const void* showcaseOwner_ = nullptr;
+  engine::Coroutine _setup3DWeaponCoroutine;
   bool bound_ = false;
 };

@@ -18,6 +18,7 @@ void CL_LotteryListItemWeapon::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::BindObject(LightRoot, root, "LightRoot");
+  TemplateViews::Bind(Weapon3D, root, "Weapon3D");
   TemplateViews::BindObject(Star1_2Light, root, "Lights/Star1_2Light");
   TemplateViews::BindObject(Star3Light, root, "Lights/Star3Light");
   TemplateViews::BindObject(Star4Light, root, "Lights/Star4Light");
@@ -51,7 +52,9 @@ void CL_LotteryListItemWeapon::InnerSetup() {
   }
   if (_data.actionId == _actionId) return;
   _actionId = _data.actionId;
-  if (engine::GameObject* go = LightRoot.Get()) go->SetActive(false);
+  Show3D(false);
+  Stage().rotateSpeed = RotateSpeed;
+  LotteryWeaponStage::Restart(_spawnWeaponCoroutine, showcase_, Weapon3D, _actionId, Scale);
   const int32_t rarity = action->m_desc ? action->m_desc->m_rarity : 0;
   const std::pair<engine::GameObject*, bool> lights[] = {{Star1_2Light.Get(), rarity < 3},
                                                          {Star3Light.Get(), rarity == 3},
@@ -67,9 +70,25 @@ float CL_LotteryListItemWeapon::TrailAlpha(float t, int32_t i, float speed) {
   return std::fabs((x < 0.0f ? x + 2.0f : x) - 1.0f);
 }
 
+void CL_LotteryListItemWeapon::Show3D(bool show) {
+  if (engine::Transform* t = Weapon3D.Get()) t->gameObject()->SetActive(show);
+  if (engine::GameObject* go = LightRoot.Get()) go->SetActive(show);
+}
+
+void CL_LotteryListItemWeapon::OnDestroy() { LotteryWeaponStage::Stop(_spawnWeaponCoroutine); }
+
 void CL_LotteryListItemWeapon::LateUpdate() {
   const float t = engine::Time::time();
   for (size_t i = 0; i < LightTrails.size(); ++i)
     if (engine::Graphic* g = LightTrails[i].Get())
       g->color(engine::Color(1, 1, 1, TrailAlpha(t, static_cast<int32_t>(i), LightTrailsBlinkSpeed)));
+  CL_WeaponInventoryPage::TurnWeaponModel(Stage());
+}
+
+LotteryWeaponStage::Showcase& CL_LotteryListItemWeapon::Stage() {
+  if (!showcase_ || showcaseOwner_ != this) {
+    showcase_ = std::make_shared<LotteryWeaponStage::Showcase>();
+    showcaseOwner_ = this;
+  }
+  return *showcase_;
 }

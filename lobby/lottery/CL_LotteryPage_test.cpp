@@ -351,6 +351,33 @@ TEST_F(LotteryPageTest, ADragPagesPastAFifthOfACardAndElseSlidesBack) {
   EXPECT_EQ(list->currentIndex(), (shown + 1) % 3);
 }
 
+TEST_F(LotteryPageTest, AWeaponCardBuildsItsStandAndShowsItsModelOnceTheStripRests) {
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  page->autoTurnPage = false;
+  list->Set({{CardType::WEAPON, "_Action_Bolt", ""}, {CardType::WEAPON, "_Action_Slash", ""}});
+  auto* bolt = dynamic_cast<CL_LotteryListItemWeapon*>(list->lotteryItems.at(0).Get());
+  auto* slash = dynamic_cast<CL_LotteryListItemWeapon*>(list->lotteryItems.at(1).Get());
+  ASSERT_TRUE(bolt && slash);
+  // Each card has its own stand (two cards from one template do not share one).
+  ASSERT_TRUE(StepUntil([&] { return bolt->Weapon3D->Find("topScaleCameraSpaceZTransform") && slash->Weapon3D->Find("topScaleCameraSpaceZTransform"); }));
+  // The current card's model and lights show 0.5 s after a page turn, the others' stay hidden.
+  list->Move(1);
+  EXPECT_FALSE(slash->Weapon3D->gameObject()->activeSelf());
+  StepFrames(20, 0.016f);
+  EXPECT_FALSE(slash->Weapon3D->gameObject()->activeSelf());
+  StepFrames(20, 0.016f);
+  EXPECT_TRUE(slash->Weapon3D->gameObject()->activeSelf());
+  EXPECT_TRUE(slash->LightRoot->activeSelf());
+  EXPECT_FALSE(bolt->Weapon3D->gameObject()->activeSelf());
+  // One rarity light: the sample weapons are of rarity 3.
+  EXPECT_TRUE(slash->Star3Light->activeSelf());
+  EXPECT_FALSE(slash->Star1_2Light->activeSelf());
+  EXPECT_FALSE(slash->Star5Light->activeSelf());
+}
+
 TEST(LotteryCards, BlueprintBarsAndLightTrails) {
   struct Bar {
     int32_t q;
