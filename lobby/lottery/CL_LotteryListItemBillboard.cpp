@@ -39,10 +39,10 @@ std::shared_ptr<CL_LotteryListItemBillboard::Loader> CL_LotteryListItemBillboard
     i->sprite(nullptr);
     i->color(engine::Color(0, 0, 0, 0));
   }
-  auto loader = std::make_shared<Loader>(id, [image](std::shared_ptr<CSpriteAsset> asset) {
+  auto loader = std::make_shared<Loader>(id, [image](std::shared_ptr<engine::SpriteAsset> asset) {
     engine::Image* i = image.Get();
-    if (!i || !asset || !asset->Image) return;  // the card went, or the picture is not there
-    i->sprite(asset->Image);
+    if (!i || !asset || !asset->sprite()) return;  // the card went, or the picture is not there
+    i->sprite(asset->sprite());
     i->color(engine::Color::white());
   });
   loader->Load();
@@ -52,8 +52,8 @@ std::shared_ptr<CL_LotteryListItemBillboard::Loader> CL_LotteryListItemBillboard
 void CL_LotteryListItemBillboard::Setup(LotteryListItemBillboardData data) {
   Bind();
   imageId_ = data.imageFilename;
-  if (imageLoader) imageLoader->Stop();
-  if (imageTextLoader) imageTextLoader->Stop();
+  if (imageLoader) imageLoader->Unload();
+  if (imageTextLoader) imageTextLoader->Unload();
   imageLoader = LoadInto(Image, data.imageFilename);
   imageTextLoader = LoadInto(ImageText, CaptionAssetId(data.imageTextFilename, CPlayerSetting::Language()));
   if (engine::Text* t = Caption.Get()) t->text(data.caption);
@@ -61,8 +61,8 @@ void CL_LotteryListItemBillboard::Setup(LotteryListItemBillboardData data) {
 }
 
 void CL_LotteryListItemBillboard::OnDestroy() {
-  if (imageLoader) imageLoader->Stop();
-  if (imageTextLoader) imageTextLoader->Stop();
+  if (imageLoader) imageLoader->Unload();
+  if (imageTextLoader) imageTextLoader->Unload();
   imageLoader.reset();
   imageTextLoader.reset();
 }

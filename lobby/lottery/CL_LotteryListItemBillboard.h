@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CLoadHelper.h"
+#include "engine/assets/Asset.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/LotteryListItem.h"
-#include "story/CSpriteAsset.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_LotteryListItemBillboard : public LotteryListItem {
@@ -41,7 +41,7 @@ class CL_LotteryListItemBillboard : public LotteryListItem {
 
  private:
   void Bind();
-  using Loader = CPerSceneCacheQueueHelper<CSpriteAsset>;
+  using Loader = CLoadHelper<engine::SpriteAsset>;
   static std::shared_ptr<Loader> LoadInto(engine::Ref<engine::Image> image, const std::string& id);
   std::shared_ptr<Loader> imageLoader, imageTextLoader;
   std::function<void(IUI_Button*)> _onPressed;
