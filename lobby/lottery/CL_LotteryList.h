@@ -42,6 +42,8 @@ class CL_LotteryList : public engine::MonoBehaviour {
   std::vector<engine::Ref<LotteryListItem>> lotteryItems;
   // Run by a billboard card's next button.
   std::function<void(IUI_Button*)> BillboardNextOnPressed;
+  // Run before a unit card leaves for the unit's detail page (the page keeps its place).
+  std::function<void()> BeforeUnitDetail;
 
   // Refills the carousel; afterwards card 0 is current.
   void Set(std::vector<CardData> cards);

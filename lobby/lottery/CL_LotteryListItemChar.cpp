@@ -11,6 +11,10 @@
 #include "lobby/units/UnitBuffTexts.h"
 #include "player/CPlayerInfo.h"
 #include "player/CUnitRaisingRules.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "lobby/lottery/CL_LotteryList.h"
+#include "lobby/units/CL_UnitDetailPage.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "services/CLocalizationManager.h"
 #include "ui/views/CWeaponDescription.h"
 
@@ -40,6 +44,37 @@ void CL_LotteryListItemChar::Bind() {
   TemplateViews::Bind(BreakDesc, root, "Info/BreakDesc");
   TemplateViews::Bind(DefenseName, root, "Info/DefenseName");
   TemplateViews::Bind(DefenseDesc, root, "Info/DefenseDesc");
+  if (!MaxBreakInfoBtn) MaxBreakInfoBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "MaxBreakInfoBtn"));
+  if (!NoBreakInfoBtn) NoBreakInfoBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "NoBreakInfoBtn"));
+}
+
+void CL_LotteryListItemChar::Start() {
+  Bind();
+  engine::Ref<CL_LotteryListItemChar> self(this);
+  if (IUI_Button* b = MaxBreakInfoBtn.Get())
+    b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_LotteryListItemChar* card = self.Get()) card->OpenDetail(true);
+    });
+  if (IUI_Button* b = NoBreakInfoBtn.Get())
+    b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_LotteryListItemChar* card = self.Get()) card->OpenDetail(false);
+    });
+}
+
+CUnitLevel CL_LotteryListItemChar::DetailLevel(const std::string& unitId, bool maxBreak) {
+  CUnitLevel level(100, 5, 5, 5, maxBreak ? 10 : 0, 0, 1, 5);
+  if (CDatabase::Unit().IsLoaded())
+    if (auto row = CDatabase::Unit().GetData(unitId)) {
+      level.m_UnitLevel = CPlayerInfo::CUnitInventory::Unit::MAX_LEVEL[5];
+      level.m_ExtraStarLevel = 5 - row->DefualtStar();
+    }
+  return level;
+}
+
+void CL_LotteryListItemChar::OpenDetail(bool maxBreak) {
+  if (unitId.empty()) return;
+  if (CL_LotteryList* list = LotteryList.Get(); list && list->BeforeUnitDetail) list->BeforeUnitDetail();
+  CL_UnitDetailPage::GotToUnitDetailWithoutOwner(unitId, DetailLevel(unitId, maxBreak));
 }
 
 void CL_LotteryListItemChar::Setup(LotteryListItemCharData data) {

@@ -18,6 +18,8 @@
 #include "engine/ui/Text.h"
 #include "lobby/lottery/LotteryListItem.h"
 #include "story/CSpriteAsset.h"
+#include "battle/core/CUnitLevel.h"
+#include "ui/widgets/IUI_Button.h"
 
 class CL_LotteryList;
 class CWeaponDescription;
@@ -37,6 +39,7 @@ class CL_LotteryListItemChar : public LotteryListItem {
   float Scale = 0.5f;
   engine::Ref<engine::RectTransform> fragmentBar;
   engine::Ref<engine::Text> fragmentLabel;
+  engine::Ref<IUI_Button> MaxBreakInfoBtn, NoBreakInfoBtn;
   engine::Ref<CWeaponDescription> WeaponDescription;
   engine::Ref<engine::Text> ActiveSkillName, ActiveSkillDesc, ActiveSkillCD, ActiveSkillCost;
   engine::Ref<engine::Text> PassiveSkillName, PassiveSkillDesc, PropertyName, PropertyDesc, BreakName, BreakDesc,
@@ -47,6 +50,11 @@ class CL_LotteryListItemChar : public LotteryListItem {
   void Setup(LotteryListItemCharData data);
   const LotteryListItemCharData& data() const { return _data; }
   void UpdateWeaponFragment();
+  // The levels the detail buttons show the unit at: level 100 (the cap at five stars when the
+  // table has the unit, with the stars it lacks of five), skills at 5, break 10 or none.
+  static CUnitLevel DetailLevel(const std::string& unitId, bool maxBreak);
+  // Opens the unit's detail page, the page's place stored first.
+  void OpenDetail(bool maxBreak);
   engine::GameObject* weaponRoot() const { return showcase_ && showcaseOwner_ == this ? showcase_->weaponRoot.Get() : nullptr; }
   // The blueprint bar's fill (0..1) and label for q pieces held.
   static std::pair<float, std::string> FragmentProgress(int32_t q);
@@ -60,6 +68,7 @@ class CL_LotteryListItemChar : public LotteryListItem {
 
  private:
   void Bind();
+  void Start() override;
   void InnerSetup();
   void FillSkills(const CB_UnitData& unit);
   std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> fullImageLoader;

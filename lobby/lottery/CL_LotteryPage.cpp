@@ -574,6 +574,9 @@ void CL_LotteryPage::BuildViews() {
       CL_LotteryPage* p = self.Get();
       if (p && p->ignoreBillboardBtnFrame != engine::Time::frameCount()) p->MoveCard(1);
     };
+    list->BeforeUnitDetail = [self] {
+      if (CL_LotteryPage* p = self.Get()) p->saveTabAndViewIndex();
+    };
     list->Set(BuildCards(*gachaList[i]));
     list->gameObject()->SetActive(false);
     lists.emplace_back(list);

@@ -18,6 +18,8 @@
 #include "lobby/lottery/CL_LotteryListItemBillboard.h"
 #include "lobby/lottery/CL_LotteryListItemChar.h"
 #include "lobby/lottery/CL_LotteryListItemWeapon.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetailPage.h"
 #include "engine/loop/Time.h"
 #include <algorithm>
 #include "lobby/shell/CLobbyManager.h"
@@ -376,6 +378,39 @@ TEST_F(LotteryPageTest, AWeaponCardBuildsItsStandAndShowsItsModelOnceTheStripRes
   EXPECT_TRUE(slash->Star3Light->activeSelf());
   EXPECT_FALSE(slash->Star1_2Light->activeSelf());
   EXPECT_FALSE(slash->Star5Light->activeSelf());
+}
+
+TEST_F(LotteryPageTest, AUnitCardsDetailButtonsShowTheUnitWithoutOwnerAtFullLevels) {
+  struct Case {
+    const char* unit;
+    bool maxBreak;
+    int32_t level, extraStars, breakLevel;
+  } cases[] = {{"_Unit_Aria", true, 100, 2, 10}, {"_Unit_Bram", false, 100, 3, 0}, {"_Unit_Nobody", true, 100, 0, 10}};
+  for (const Case& c : cases) {
+    const CUnitLevel level = CL_LotteryListItemChar::DetailLevel(c.unit, c.maxBreak);
+    EXPECT_EQ(level.m_UnitLevel, c.level) << c.unit;
+    EXPECT_EQ(level.m_ExtraStarLevel, c.extraStars) << c.unit;
+    EXPECT_EQ(level.LevelBreak, c.breakLevel) << c.unit;
+    EXPECT_EQ(level.m_SkillLevel, 5);
+    EXPECT_EQ(level.m_DefenseLevel, 5);
+  }
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  page->autoTurnPage = false;
+  list->Set({{CardType::UNIT, "_Unit_Dara", ""}});
+  auto* card = dynamic_cast<CL_LotteryListItemChar*>(list->lotteryItems.at(0).Get());
+  ASSERT_TRUE(card && card->MaxBreakInfoBtn);
+  StepFrames(2);
+  card->MaxBreakInfoBtn->CallOnPressed();
+  CL_UnitDetailPage* detail = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    auto pages = engine::GameObject::FindObjectsOfType<CL_UnitDetailPage>(true);
+    detail = pages.empty() ? nullptr : pages.front();
+    return detail && detail->gameObject()->activeInHierarchy() && detail->UnitDetail && detail->UnitDetail->UnitId() == "_Unit_Dara";
+  }));
+  EXPECT_TRUE(detail->UnitDetail->UnitWithoutOwner());
 }
 
 TEST(LotteryCards, BlueprintBarsAndLightTrails) {
