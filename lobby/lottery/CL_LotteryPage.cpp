@@ -311,6 +311,18 @@ void CL_LotteryPage::Awake() {
     if (CL_LotteryPage* p = page.Get()) p->MoveCard(delta);
   };
   if (IUI_Button* b = LotteryListBtnL.Get()) b->OnPressed.Add([move](IUI_Button*) { move(-1); });
+  TemplateViews::Bind(LotteryListDragPaging, root, "Lists");
+  if (CL_LotteryListDragArea* drag = LotteryListDragPaging.Get()) {
+    drag->Down = [page] {
+      if (CL_LotteryPage* p = page.Get()) p->DragListDown();
+    };
+    drag->Dragged = [page](engine::Vector2 d) {
+      if (CL_LotteryPage* p = page.Get()) p->DragList(d.x);
+    };
+    drag->Released = [page] {
+      if (CL_LotteryPage* p = page.Get()) p->DragListRelease();
+    };
+  }
   if (IUI_Button* b = LotteryListBtnR.Get()) b->OnPressed.Add([move](IUI_Button*) { move(1); });
   // A panel stops the carousel's turn while it is open.
   if (CL_Lottery_History* history = LotteryHistory.Get()) {
@@ -372,6 +384,43 @@ void CL_LotteryPage::Awake() {
 void CL_LotteryPage::MoveCard(int32_t delta) {
   if (!InRange(currentTab_, lotteryLists.size())) return;
   if (CL_LotteryList* list = lotteryLists[currentTab_].Get()) list->Move(delta);
+  RefreshTab();
+}
+
+namespace {
+CL_LotteryList* TabList(const std::vector<engine::Ref<CL_LotteryList>>& lists, int32_t tab) {
+  return tab >= 0 && tab < static_cast<int32_t>(lists.size()) ? lists[tab].Get() : nullptr;
+}
+}  // namespace
+
+void CL_LotteryPage::DragListDown() {
+  if (CL_LotteryList* list = TabList(lotteryLists, currentTab_)) list->StopSlide();
+}
+
+void CL_LotteryPage::DragList(float dx) {
+  CL_LotteryList* list = TabList(lotteryLists, currentTab_);
+  if (!list) return;
+  const float d = list->ItemDistance;
+  const float i = static_cast<float>(list->getCurrentIndexUnbounded());
+  const float lo = std::min(d * (-i - 1.0f), d * (1.0f - i));
+  const float hi = std::max(d * (-i - 1.0f), d * (1.0f - i));
+  list->StripX(std::clamp(list->StripX() + dx, lo, hi));
+}
+
+void CL_LotteryPage::DragListRelease() {
+  CL_LotteryList* list = TabList(lotteryLists, currentTab_);
+  if (!list) return;
+  const float d = list->ItemDistance;
+  const float i = static_cast<float>(list->getCurrentIndexUnbounded());
+  const float x = list->StripX();
+  // A carousel of one card cannot page: its strip always goes back.
+  const bool paging = list->lotteryItems.size() > 1;
+  if (paging && (x > d * (-i + 0.2f) || x < d * (-i - 0.2f))) {
+    ignoreBillboardBtnFrame = engine::Time::frameCount();
+    MoveCard(x > d * (-i + 0.2f) ? -1 : 1);
+    return;
+  }
+  list->SlideTo(d * -i);
   RefreshTab();
 }
 
@@ -520,6 +569,14 @@ void CL_LotteryPage::BuildViews() {
       if (!list) list = made->AddComponent<CL_LotteryList>();
     }
     list->ordering = Ordering(*gachaList[i]);
+    engine::Ref<CL_LotteryPage> self(this);
+    list->BillboardNextOnPressed = [self](IUI_Button*) {
+      CL_LotteryPage* p = self.Get();
+      if (p && p->ignoreBillboardBtnFrame != engine::Time::frameCount()) p->MoveCard(1);
+    };
+    list->BeforeUnitDetail = [self] {
+      if (CL_LotteryPage* p = self.Get()) p->saveTabAndViewIndex();
+    };
     list->Set(BuildCards(*gachaList[i]));
     list->gameObject()->SetActive(false);
     lists.emplace_back(list);

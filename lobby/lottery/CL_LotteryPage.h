@@ -14,6 +14,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryList.h"
+#include "lobby/lottery/CL_LotteryListDragArea.h"
 #include "lobby/lottery/CL_Lottery_History.h"
 #include "lobby/lottery/CL_Lottery_Milestone.h"
 #include "lobby/lottery/CL_Lottery_GachaList.h"
@@ -106,6 +107,16 @@ class CL_LotteryPage : public CLobbyPage_General {
   float autoTurnPageTimer = 0.0f;
   // Moves the current tab's carousel by delta cards and refreshes the decorations.
   void MoveCard(int32_t delta);
+  // Dragging the carousel: the press stops its slide, a drag moves its strip up to one card
+  // either way, and the release pages once the strip is more than a fifth of a card away from
+  // its card (else it slides back).
+  void DragListDown();
+  void DragList(float dx);
+  void DragListRelease();
+  engine::Ref<CL_LotteryListDragArea> LotteryListDragPaging;
+  // The frame in which a drag's release paged: the billboard's next button under the finger does
+  // not page a second time in it.
+  int32_t ignoreBillboardBtnFrame = -1;
 
   int32_t CurrentTab() const { return currentTab_; }
   bool Reloading() const { return reloading_; }

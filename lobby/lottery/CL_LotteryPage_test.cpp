@@ -15,6 +15,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Touchscreen.h"
 #include "lobby/lottery/CGachaManager.h"
+#include "lobby/lottery/CL_LotteryListItemBillboard.h"
+#include "lobby/lottery/CL_LotteryListItemChar.h"
+#include "lobby/lottery/CL_LotteryListItemWeapon.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetailPage.h"
+#include "engine/loop/Time.h"
+#include <algorithm>
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -234,17 +241,196 @@ TEST_F(LotteryPageTest, PoolsShareOneOrderAndCardsStartWithTheBillboard) {
                                {CardType::UNIT, "_Unit_Dara", ""}, {CardType::WEAPON, "_Action_Slash", ""}}));
 }
 
-TEST_F(LotteryPageTest, TheCarouselWrapsAroundAndIgnoresAnIndexOutsideIt) {
-  auto* list = engine::GameObject::CreateUI("List")->AddComponent<CL_LotteryList>();
+TEST_F(LotteryPageTest, TheCarouselSlidesOneCardAtATimeAndWrapsByMovingAnEndCard) {
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  page->autoTurnPage = false;
+  const float d = list->ItemDistance;
+  auto settle = [&] { StepFrames(45, 0.016f); };
+  auto view = [&](int32_t i) { return list->lotteryItems.at(static_cast<size_t>(i)).Get(); };
+
+  // Two cards: forward from card 1 brings card 0 in from the right, standing in slot 2.
   list->Set({{CardType::UNIT, "_Unit_Aria", ""}, {CardType::UNIT, "_Unit_Dara", ""}});
+  settle();
+  EXPECT_EQ(list->currentIndex(), 0);
+  EXPECT_FLOAT_EQ(list->StripX(), 0.0f);
   list->Move(1);
-  EXPECT_EQ(list->CurrentIndex(), 1);
+  settle();
+  EXPECT_FLOAT_EQ(list->StripX(), -d);
   list->Move(1);
-  EXPECT_EQ(list->CurrentIndex(), 0);
+  EXPECT_EQ(list->getCurrentIndexUnbounded(), 2);
+  EXPECT_EQ(list->currentIndex(), 0);
+  EXPECT_FLOAT_EQ(list->SlotOf(view(0)), 2.0f);
+  settle();
+  EXPECT_FLOAT_EQ(list->StripX(), -2 * d);
+  // Forward again: card 0 goes home, the strip jumps to it and slides on to card 1.
+  list->Move(1);
+  EXPECT_FLOAT_EQ(list->SlotOf(view(0)), 0.0f);
+  EXPECT_FLOAT_EQ(list->StripX(), 0.0f);
+  settle();
+  EXPECT_FLOAT_EQ(list->StripX(), -d);
+  EXPECT_EQ(list->currentIndex(), 1);
+
+  // Three cards: back from card 0 puts the last card in slot -1; back again returns it home.
+  list->Set({{CardType::BILLBOARD, "LotteryBillboard_Unit", "LotteryBillboard_Unit_"},
+             {CardType::UNIT, "_Unit_Aria", ""},
+             {CardType::WEAPON, "_Action_Slash", ""}});
+  settle();
+  EXPECT_EQ(list->currentIndex(), 0);
   list->Move(-1);
-  EXPECT_EQ(list->CurrentIndex(), 1);
-  list->SetCurrent(2);
-  EXPECT_EQ(list->CurrentIndex(), 1);
+  EXPECT_EQ(list->getCurrentIndexUnbounded(), -1);
+  EXPECT_EQ(list->currentIndex(), 2);
+  EXPECT_FLOAT_EQ(list->SlotOf(view(2)), -1.0f);
+  settle();
+  EXPECT_FLOAT_EQ(list->StripX(), d);
+  list->Move(-1);
+  EXPECT_FLOAT_EQ(list->SlotOf(view(2)), 2.0f);
+  EXPECT_FLOAT_EQ(list->StripX(), -2 * d);
+  settle();
+  EXPECT_FLOAT_EQ(list->StripX(), -d);
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_EQ(list->Current()->id, "_Unit_Aria");
+  list->SetCurrent(3);  // outside the cards
+  EXPECT_EQ(list->currentIndex(), 1);
+
+  // A refill keeps the view of a card it keeps and pools the dropped one, hidden.
+  LotteryListItem* aria = view(1);
+  LotteryListItem* weapon = view(2);
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}});
+  EXPECT_EQ(view(0), aria);
+  EXPECT_EQ(list->currentIndex(), 0);
+  EXPECT_FLOAT_EQ(list->StripX(), 0.0f);
+  EXPECT_EQ(list->PoolSize(CardType::WEAPON), 1u);
+  EXPECT_EQ(list->PoolSize(CardType::BILLBOARD), 1u);
+  EXPECT_FALSE(weapon->gameObject()->activeSelf());
+  EXPECT_EQ(aria->ItemType(), "char");  // a "unit" card is shown by the "char" view
+  // One card cannot page.
+  list->Move(1);
+  EXPECT_EQ(list->getCurrentIndexUnbounded(), 0);
+  // The pooled view serves the next weapon card.
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}, {CardType::WEAPON, "_Action_Bolt", ""}});
+  EXPECT_EQ(view(1), weapon);
+  EXPECT_EQ(list->PoolSize(CardType::WEAPON), 0u);
+  EXPECT_EQ(static_cast<CL_LotteryListItemWeapon*>(weapon)->ActionId(), "_Action_Bolt");
+}
+
+TEST_F(LotteryPageTest, ADragPagesPastAFifthOfACardAndElseSlidesBack) {
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  page->autoTurnPage = false;
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}, {CardType::UNIT, "_Unit_Dara", ""}, {CardType::UNIT, "_Unit_Bram", ""}});
+  StepFrames(45, 0.016f);
+  const float d = list->ItemDistance;
+  struct Case {
+    float dx;
+    int32_t want;
+  } cases[] = {{0.19f * d, 0}, {-0.19f * d, 0}, {0.21f * d, 2}, {-0.21f * d, 1}, {-5 * d, 1}};
+  for (const Case& c : cases) {
+    list->Set(list->Cards());
+    StepFrames(45, 0.016f);
+    page->DragListDown();
+    page->DragList(c.dx);
+    EXPECT_FLOAT_EQ(list->StripX(), std::clamp(c.dx, -d, d)) << c.dx;  // at most one card either way
+    page->DragListRelease();
+    StepFrames(45, 0.016f);
+    EXPECT_EQ(list->currentIndex(), c.want) << c.dx;
+    EXPECT_FLOAT_EQ(list->StripX(), -d * static_cast<float>(list->getCurrentIndexUnbounded())) << c.dx;
+  }
+  // The release that paged keeps the billboard's next button from paging again in its frame.
+  page->DragListDown();
+  page->DragList(-0.5f * d);
+  page->DragListRelease();
+  EXPECT_EQ(page->ignoreBillboardBtnFrame, engine::Time::frameCount());
+  const int32_t shown = list->currentIndex();
+  list->BillboardNextOnPressed(nullptr);
+  EXPECT_EQ(list->currentIndex(), shown);
+  StepFrames(1);
+  list->BillboardNextOnPressed(nullptr);
+  EXPECT_EQ(list->currentIndex(), (shown + 1) % 3);
+}
+
+TEST_F(LotteryPageTest, AWeaponCardBuildsItsStandAndShowsItsModelOnceTheStripRests) {
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  page->autoTurnPage = false;
+  list->Set({{CardType::WEAPON, "_Action_Bolt", ""}, {CardType::WEAPON, "_Action_Slash", ""}});
+  auto* bolt = dynamic_cast<CL_LotteryListItemWeapon*>(list->lotteryItems.at(0).Get());
+  auto* slash = dynamic_cast<CL_LotteryListItemWeapon*>(list->lotteryItems.at(1).Get());
+  ASSERT_TRUE(bolt && slash);
+  // Each card has its own stand (two cards from one template do not share one).
+  ASSERT_TRUE(StepUntil([&] { return bolt->Weapon3D->Find("topScaleCameraSpaceZTransform") && slash->Weapon3D->Find("topScaleCameraSpaceZTransform"); }));
+  // The current card's model and lights show 0.5 s after a page turn, the others' stay hidden.
+  list->Move(1);
+  EXPECT_FALSE(slash->Weapon3D->gameObject()->activeSelf());
+  StepFrames(20, 0.016f);
+  EXPECT_FALSE(slash->Weapon3D->gameObject()->activeSelf());
+  StepFrames(20, 0.016f);
+  EXPECT_TRUE(slash->Weapon3D->gameObject()->activeSelf());
+  EXPECT_TRUE(slash->LightRoot->activeSelf());
+  EXPECT_FALSE(bolt->Weapon3D->gameObject()->activeSelf());
+  // One rarity light: the sample weapons are of rarity 3.
+  EXPECT_TRUE(slash->Star3Light->activeSelf());
+  EXPECT_FALSE(slash->Star1_2Light->activeSelf());
+  EXPECT_FALSE(slash->Star5Light->activeSelf());
+}
+
+TEST_F(LotteryPageTest, AUnitCardsDetailButtonsShowTheUnitWithoutOwnerAtFullLevels) {
+  struct Case {
+    const char* unit;
+    bool maxBreak;
+    int32_t level, extraStars, breakLevel;
+  } cases[] = {{"_Unit_Aria", true, 100, 2, 10}, {"_Unit_Bram", false, 100, 3, 0}, {"_Unit_Nobody", true, 100, 0, 10}};
+  for (const Case& c : cases) {
+    const CUnitLevel level = CL_LotteryListItemChar::DetailLevel(c.unit, c.maxBreak);
+    EXPECT_EQ(level.m_UnitLevel, c.level) << c.unit;
+    EXPECT_EQ(level.m_ExtraStarLevel, c.extraStars) << c.unit;
+    EXPECT_EQ(level.LevelBreak, c.breakLevel) << c.unit;
+    EXPECT_EQ(level.m_SkillLevel, 5);
+    EXPECT_EQ(level.m_DefenseLevel, 5);
+  }
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  page->autoTurnPage = false;
+  list->Set({{CardType::UNIT, "_Unit_Dara", ""}});
+  auto* card = dynamic_cast<CL_LotteryListItemChar*>(list->lotteryItems.at(0).Get());
+  ASSERT_TRUE(card && card->MaxBreakInfoBtn);
+  StepFrames(2);
+  card->MaxBreakInfoBtn->CallOnPressed();
+  CL_UnitDetailPage* detail = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    auto pages = engine::GameObject::FindObjectsOfType<CL_UnitDetailPage>(true);
+    detail = pages.empty() ? nullptr : pages.front();
+    return detail && detail->gameObject()->activeInHierarchy() && detail->UnitDetail && detail->UnitDetail->UnitId() == "_Unit_Dara";
+  }));
+  EXPECT_TRUE(detail->UnitDetail->UnitWithoutOwner());
+}
+
+TEST(LotteryCards, BlueprintBarsAndLightTrails) {
+  struct Bar {
+    int32_t q;
+    float fill;
+    const char* label;
+  } bars[] = {{150, 1.0f, "150/100"}, {0, 0.0f, "0/100"}, {40, 0.4f, "40/100"}};
+  for (const Bar& b : bars) {
+    const auto [fill, label] = CL_LotteryListItemChar::FragmentProgress(b.q);
+    EXPECT_FLOAT_EQ(fill, b.fill) << b.q;
+    EXPECT_EQ(label, b.label);
+  }
+  // Each trail fades out and in over 2 s; neighbours are half a period apart.
+  EXPECT_FLOAT_EQ(CL_LotteryListItemWeapon::TrailAlpha(0.0f, 0, 1.0f), 1.0f);
+  EXPECT_FLOAT_EQ(CL_LotteryListItemWeapon::TrailAlpha(1.0f, 0, 1.0f), 0.0f);
+  EXPECT_FLOAT_EQ(CL_LotteryListItemWeapon::TrailAlpha(0.0f, 1, 1.0f), 0.0f);
+  EXPECT_FLOAT_EQ(CL_LotteryListItemWeapon::TrailAlpha(0.5f, 0, 1.0f), 0.5f);
+  EXPECT_FLOAT_EQ(CL_LotteryListItemWeapon::TrailAlpha(2.0f, 0, 1.0f), 1.0f);
+  EXPECT_EQ(CL_LotteryListItemBillboard::CaptionAssetId("LotteryBillboard_Unit_", "zh-cn"), "LotteryBillboard_Unit_zh-cn");
 }
 
 TEST_F(LotteryPageTest, TheAddressSelectsThePoolsTabAndTheFreeSingleDrawShows) {

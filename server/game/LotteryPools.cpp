@@ -33,7 +33,7 @@ std::vector<LotteryPools::Pool> LotteryPools::All(int64_t nowMs) {
                        {{50, {{1, "_Action_SlashPlus"}, {2, "_Action_BoltPlus"}}},
                         {1000, {{1, "_Action_Slash"}, {2, "_Action_Bash"}, {3, "_Action_Shot"}, {4, "_Action_Bolt"}}}},
                        {{1, "_Item_GachaTicketWeapon_001", 1}, {10, "_Item_GachaTicketWeapon_001", 10}},
-                       R"({"ordering":2,"textSet":"Weapon","promoWeapon":["_Action_SlashPlus","_Action_BoltPlus"]})"});
+                       R"({"ordering":2,"textSet":"Weapon","promoWeapon":["_Action_Slash","_Action_Bolt"]})"});
   // The step-up pool: its event panel sells one product per step once the draws reach it.
   pools.push_back(Pool{"gpStepUp", "StepUp", "unit", 0, 0,
                        {{60, {{1, "_Unit_Aria"}, {3, "_Unit_Dara"}}},

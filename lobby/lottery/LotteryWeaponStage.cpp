@@ -1,0 +1,63 @@
+#include "lobby/lottery/LotteryWeaponStage.h"
+
+#include <algorithm>
+
+#include "battle/units/CB_Weapon.h"
+#include "core/base/CLog.h"
+#include "engine/app/Screen.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Renderer.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/units/CL_UnitBredPage_UnitBreak.h"
+
+engine::IEnumerator LotteryWeaponStage::Spawn(std::shared_ptr<Showcase> showcase, engine::Ref<engine::Transform> weapon3D,
+                                              std::string actionId, float scale) {
+  if (actionId.empty()) {
+    CLog::Error("spawnWeaponGO's input is a null id, abort", "Lottery");
+    co_return;
+  }
+  if (!weapon3D) {
+    CLog::Error("Weapon3D is null, abort", "Lottery");
+    co_return;
+  }
+  showcase->weaponRoot = {};
+  auto spawn = CL_WeaponInventoryPage::SpawnWeaponModel(showcase, weapon3D, actionId);
+  co_yield spawn;
+  engine::Transform* holder = weapon3D.Get();
+  if (!holder) co_return;
+  if (engine::Transform* top = holder->Find("topScaleCameraSpaceZTransform")) {
+    top->localPosition(engine::Vector3(0, 0, -166));
+    top->localScale(engine::Vector3(1, 1, 0.5f));
+  }
+  engine::Transform* rotate = holder->Find("topScaleCameraSpaceZTransform/WeaponRoot/WeaponLocalRotate");
+  engine::Transform* model = rotate && rotate->childCount() > 0 ? rotate->GetChild(0) : nullptr;
+  if (!showcase->weaponRoot || !model) {
+    CLog::Error("loadedWeaponGORefForInstaniate is null, abort spawnWeaponGO", "Lottery");
+    co_return;
+  }
+  CB_Weapon* weapon = model->gameObject()->GetComponentInChildren<CB_Weapon>(true);
+  if (engine::MeshRenderer* mesh = weapon ? weapon->MeshRenderer.Get() : nullptr) {
+    // The renderer's box is a unit cube at its object: the headless renderer keeps no mesh bounds.
+    const float height = std::max(mesh->transform()->lossyScale().y, 0.0001f);
+    const float f = 2000.0f / (2.0f * height);
+    const float aspect = engine::Screen::height() > 0
+                             ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
+                             : 1.7777778f;
+    model->localPosition(engine::Vector3(0, f * (model->position().y - mesh->transform()->position().y), 0));
+    const float uniform = CL_UnitBredPage_UnitBreak::WeaponFitScale(f, aspect);
+    model->localScale(engine::Vector3(uniform, uniform, uniform));
+  }
+  holder->localScale(engine::Vector3(scale, scale, 1));
+}
+
+void LotteryWeaponStage::Stop(engine::Coroutine& task) {
+  if (CLobbyManager* lobby = CLobbyManager::Instance(); lobby && task) lobby->StopCoroutine(task);
+  task = engine::Coroutine();
+}
+
+void LotteryWeaponStage::Restart(engine::Coroutine& task, std::shared_ptr<Showcase> showcase, engine::Ref<engine::Transform> weapon3D,
+                                 std::string actionId, float scale) {
+  Stop(task);
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    task = lobby->StartCoroutine(Spawn(std::move(showcase), std::move(weapon3D), std::move(actionId), scale));
+}
