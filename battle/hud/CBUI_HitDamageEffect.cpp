@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Text.h"
+#include "graphics/vfx/Qv_SpringTextAnimation.h"
 #include "services/CPlayerSetting_GameSetting.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_HitDamageEffect);
@@ -101,6 +102,11 @@ void CBUI_HitDamageEffect::BindParts() {
     if (engine::GameObject* o = find("Message/Icon")) uiImage = engine::Ref<engine::Image>(o->GetComponent<engine::Image>());
   if (!canvasGroup)
     if (engine::GameObject* o = find("Message")) canvasGroup = engine::Ref<engine::CanvasGroup>(o->GetComponent<engine::CanvasGroup>());
+  if (!numberGlyphs)
+    if (engine::GameObject* o = find("Number/Glyphs"))
+      numberGlyphs = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(o->transform()));
+  if (!springTextAnimationScript)
+    springTextAnimationScript = engine::Ref<Qv_SpringTextAnimation>(go->GetComponent<Qv_SpringTextAnimation>());
   if (!animator) animator = engine::Ref<engine::Animator>(go->GetComponent<engine::Animator>());
 }
 
@@ -140,6 +146,11 @@ void CBUI_HitDamageEffect::SetDamageInner(int32_t number, EHitEffectType type, f
     text->text(formatted ? *formatted : std::to_string(number));
     text->color(look.TextColor);
     if (look.FontSize > 0) text->fontSize(static_cast<float>(look.FontSize));
+    const std::vector<engine::Transform*> glyphs = LayGlyphs(text->text(), look.TextColor, look.FontSize);
+    // The row draws the number when it has one; the whole text stays as what the number says.
+    text->enabled(glyphs.empty());
+    if (!glyphs.empty())
+      if (Qv_SpringTextAnimation* spring = springTextAnimationScript.Get()) spring->StartAnimation(glyphs);
   }
   if (engine::Image* bg = numberBackground.Get()) {
     bg->color(look.BackgroundColor);
@@ -177,6 +188,65 @@ void CBUI_HitDamageEffect::SetText(const std::string& message, std::shared_ptr<c
   _fadeInStart = engine::Time::unscaledTime();
   ApplyAlpha(_placed ? _alpha : 0.0f);
   StartReturn();
+}
+
+std::vector<engine::Transform*> CBUI_HitDamageEffect::LayGlyphs(const std::string& text, engine::Color color, int32_t fontSize) {
+  std::vector<engine::Transform*> out;
+  engine::RectTransform* row = numberGlyphs.Get();
+  if (!row || row->childCount() == 0) {
+    _glyphCount = 0;
+    return out;
+  }
+  // One character per UTF-8 sequence.
+  std::vector<std::string> chars;
+  for (size_t i = 0; i < text.size();) {
+    size_t len = 1;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xF0) len = 4;
+    else if (lead >= 0xE0) len = 3;
+    else if (lead >= 0xC0) len = 2;
+    chars.push_back(text.substr(i, len));
+    i += len;
+  }
+  engine::Transform* first = row->GetChild(0);
+  while (row->childCount() < static_cast<int32_t>(chars.size()))
+    if (!engine::Object::Instantiate(first->gameObject(), row)) break;
+  std::vector<float> widths;
+  float total = 0.0f;
+  const size_t n = std::min(chars.size(), static_cast<size_t>(row->childCount()));
+  for (size_t i = 0; i < n; ++i) {
+    engine::Transform* t = row->GetChild(static_cast<int32_t>(i));
+    engine::Text* glyph = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    if (!glyph) break;
+    glyph->text(chars[i]);
+    glyph->color(color);
+    if (fontSize > 0) glyph->fontSize(static_cast<float>(fontSize));
+    widths.push_back(glyph->preferredWidth());
+    total += widths.back();
+    out.push_back(t);
+  }
+  float x = -total / 2.0f;
+  for (size_t i = 0; i < out.size(); ++i) {
+    CBUI_Utility::SetActive(out[i]->gameObject(), true);
+    out[i]->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
+    const engine::Vector3 at(x + widths[i] / 2.0f, 0.0f, 0.0f);
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(out[i])) rt->anchoredPosition(engine::Vector2(at.x, at.y));
+    else out[i]->localPosition(at);
+    x += widths[i];
+  }
+  for (int32_t i = static_cast<int32_t>(out.size()); i < row->childCount(); ++i)
+    CBUI_Utility::SetActive(row->GetChild(i)->gameObject(), false);
+  _glyphCount = out.size();
+  return out;
+}
+
+std::vector<engine::Text*> CBUI_HitDamageEffect::Glyphs() const {
+  std::vector<engine::Text*> out;
+  engine::RectTransform* row = numberGlyphs.Get();
+  if (!row) return out;
+  for (size_t i = 0; i < _glyphCount && static_cast<int32_t>(i) < row->childCount(); ++i)
+    if (engine::Text* t = row->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<engine::Text>()) out.push_back(t);
+  return out;
 }
 
 void CBUI_HitDamageEffect::StartReturn() { _returnTask = StartCoroutine(ReturnLater()); }
@@ -281,6 +351,7 @@ void CBUI_HitDamageEffect::ApplyAlpha(float alpha) {
     engine::Color c = look ? look->TextColor : t->color();
     c.a *= alpha;
     t->color(c);
+    for (engine::Text* glyph : Glyphs()) glyph->color(c);
   }
   if (engine::Image* bg = numberBackground.Get()) {
     engine::Color c = look ? look->BackgroundColor : bg->color();

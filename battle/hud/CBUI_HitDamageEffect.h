@@ -28,6 +28,7 @@ class Sprite;
 class Text;
 }  // namespace engine
 class CB_UnitView;
+class Qv_SpringTextAnimation;
 struct CB_DamageInfo;
 
 class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
@@ -80,6 +81,10 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
   engine::Ref<engine::Image> uiImage;
   engine::Ref<engine::RectTransform> textTrs;
   engine::Ref<engine::CanvasGroup> canvasGroup;
+  // The number's row of characters, one text each (cloned from the first), which the spring
+  // raises and pops one after another; without it the number is drawn whole.
+  engine::Ref<engine::RectTransform> numberGlyphs;
+  engine::Ref<Qv_SpringTextAnimation> springTextAnimationScript;
   // Looks; entry 0 is the fallback.
   std::vector<CHitEffectTypeData> HitEffectTypeData;
   // Alpha over the effect's life (1.5 s = 1): whole for most of it, then gone.
@@ -89,7 +94,8 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
     return record::FieldList{CLIENT_FIELD(CBUI_HitDamageEffect, animator),         CLIENT_FIELD(CBUI_HitDamageEffect, numberText),
                       CLIENT_FIELD(CBUI_HitDamageEffect, numberBackground), CLIENT_FIELD(CBUI_HitDamageEffect, uiText),
                       CLIENT_FIELD(CBUI_HitDamageEffect, uiImage),          CLIENT_FIELD(CBUI_HitDamageEffect, textTrs),
-                      CLIENT_FIELD(CBUI_HitDamageEffect, canvasGroup),      CLIENT_FIELD(CBUI_HitDamageEffect, HitEffectTypeData)};
+                      CLIENT_FIELD(CBUI_HitDamageEffect, canvasGroup),      CLIENT_FIELD(CBUI_HitDamageEffect, numberGlyphs),
+                      CLIENT_FIELD(CBUI_HitDamageEffect, springTextAnimationScript), CLIENT_FIELD(CBUI_HitDamageEffect, HitEffectTypeData)};
   }
 
   // An effect from the battle manager's pool (the pool is made on the manager's object when the
@@ -122,6 +128,8 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
   // The look used by the last number (its index in HitEffectTypeData, -1 before any).
   int32_t StyleIndex() const { return _styleIndex; }
   bool Placed() const { return _placed; }
+  // The characters of the last number, in reading order (empty when drawn whole).
+  std::vector<engine::Text*> Glyphs() const;
   // The fade factor of later numbers on the same unit: j is the size that appeared after this one.
   static float StackFade(float laterSize);
 
@@ -137,6 +145,8 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
   engine::Vector3 Buffer() const;
   void ApplyPosition(engine::Vector3 anchor);
   void ApplyAlpha(float alpha);
+  // Lays the number's characters out in the row, centred; the row's transforms in reading order.
+  std::vector<engine::Transform*> LayGlyphs(const std::string& text, engine::Color color, int32_t fontSize);
   void StartReturn();
   engine::IEnumerator ReturnLater();
 
@@ -152,6 +162,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
   int32_t _styleIndex = -1;
   bool _placed = false;
   engine::Coroutine _returnTask;
+  size_t _glyphCount = 0;
 };
 
 CLIENT_ENUM(CBUI_HitDamageEffect::EHitEffectType, NONE, REAL_DAMAGE, PHYISCAL_DAMAGE, MAGICAL_DAMAGE, FIRE_DAMAGE,

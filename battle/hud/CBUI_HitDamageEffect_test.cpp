@@ -175,3 +175,38 @@ TEST_F(HitEffectTest, TheHelperShowsNoNumberForDamageWithoutAType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped number draws its characters one text each and springs them, the last first; the
+// row settles back in a line before the number goes back to its pool.
+TEST_F(HitEffectTest, TheCharactersSpringUpAndSettleInALine) {
+  CBUI_HitDamageEffect* effect = Hit(1234);
+  ASSERT_TRUE(effect);
+  const std::vector<engine::Text*> glyphs = effect->Glyphs();
+  ASSERT_EQ(glyphs.size(), 4u);
+  std::string read;
+  for (engine::Text* g : glyphs) read += g->text();
+  EXPECT_EQ(read, "1234");
+  EXPECT_FALSE(effect->numberText->enabled()) << "the whole text is not drawn over its characters";
+  std::vector<float> rest;
+  for (engine::Text* g : glyphs) rest.push_back(g->transform()->localPosition().y);
+  StepFrames(3, 0.05f);
+  EXPECT_GT(glyphs[3]->transform()->localPosition().y, glyphs[0]->transform()->localPosition().y)
+      << "the last character is ahead of the first";
+  for (size_t i = 1; i < glyphs.size(); ++i)
+    EXPECT_LT(glyphs[i - 1]->transform()->localPosition().x, glyphs[i]->transform()->localPosition().x);
+  StepFrames(20, 0.05f);  // 1.15 s: past the spring, before the return
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    EXPECT_FLOAT_EQ(glyphs[i]->transform()->localPosition().y, rest[i]) << i;
+    EXPECT_FLOAT_EQ(glyphs[i]->transform()->localScale().x, 1.0f) << i;
+  }
+  // A shorter number later on the same effect hides the spare characters.
+  effect->SetUnitFollow(ViewOf(unit));
+  effect->SetTime(7);
+  ASSERT_EQ(effect->Glyphs().size(), 1u);
+  EXPECT_EQ(effect->Glyphs()[0]->text(), "7");
+  EXPECT_FALSE(effect->numberGlyphs->GetChild(1)->gameObject()->activeSelf());
+}
+
+}  // namespace

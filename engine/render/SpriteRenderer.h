@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Material;
+
 enum class SpriteMaskInteraction : int32_t { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
 
 class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
@@ -30,6 +32,9 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   // Renderers of a higher order draw over those of a lower one; within an order the nearer over.
   int32_t sortingOrder() const { return sortingOrder_; }
   void sortingOrder(int32_t value) { sortingOrder_ = value; }
+  // The material it draws with (none: the plain sprite pass), shared with whoever set it.
+  const std::shared_ptr<Material>& sharedMaterial() const { return sharedMaterial_; }
+  void sharedMaterial(std::shared_ptr<Material> value) { sharedMaterial_ = std::move(value); }
 
   // What a template sets of a sprite renderer (the sprite comes from the code that shows it).
   static constexpr auto Fields() {
@@ -43,6 +48,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   Vector2 size_{1.0f, 1.0f};
   SpriteMaskInteraction maskInteraction_ = SpriteMaskInteraction::None;
   int32_t sortingOrder_ = 0;
+  std::shared_ptr<Material> sharedMaterial_;
 };
 
 }  // namespace engine
