@@ -23,20 +23,6 @@
 
 CLIENT_REGISTER_COMPONENT(CB_FieldBuffView_Ch0_Tutorial01);
 
-namespace {
-void ShowBattleUI(bool on) {
-  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->ShowAllUI(on);
-}
-void ViewControl(bool on) {
-  CBUI_ViewControl* control = CBUI_ViewControl::Instance();
-  if (!control) return;
-  if (on) {
-    control->StartViewControl();
-  } else {
-    control->StopViewControl();
-  }
-}
-}  // namespace
 
 void CB_FieldBuffView_Ch0_Tutorial01::OnAttach(CB_FieldBuff_General* fieldBuff) {
   CB_FieldBuffView_Ch0_TutorialBase::OnAttach(fieldBuff);

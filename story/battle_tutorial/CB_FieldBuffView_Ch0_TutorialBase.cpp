@@ -8,6 +8,7 @@
 #include "battle/core/CB_TeamStatus.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/input/CBUI_ViewControl.h"
 #include "battle/modes/CB_FieldBuff_General.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/math/CTransformExtension.h"
@@ -163,4 +164,18 @@ void CB_FieldBuffView_Ch0_TutorialBase::RefuseMove(const std::shared_ptr<CSON>& 
                                                    const std::string& item) {
   if (param) param->SetString("Result", std::string("Fail"));
   ShowError(lessonKey, item);
+}
+
+void CB_FieldBuffView_Ch0_TutorialBase::ShowBattleUI(bool on) {
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->ShowAllUI(on);
+}
+
+void CB_FieldBuffView_Ch0_TutorialBase::ViewControl(bool on) {
+  CBUI_ViewControl* control = CBUI_ViewControl::Instance();
+  if (!control) return;
+  if (on) {
+    control->StartViewControl();
+  } else {
+    control->StopViewControl();
+  }
 }

@@ -41,6 +41,9 @@ class CB_FieldBuffView_Ch0_TutorialBase : public CB_FieldBuffView {
   void OnDetech() override;
 
  protected:
+  // The battle's whole interface and its camera control, shown or taken away around a lesson's steps.
+  static void ShowBattleUI(bool on);
+  static void ViewControl(bool on);
   void Start() override;
 
   // The sprite name of the guide's picture in this lesson's boxes.
