@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "assets/bundles/Utility.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Shader.h"
@@ -163,6 +166,35 @@ TEST_F(ShadowMapTest, TheRigChoosesMaskAndConventionPerModeAndAimsTheLight) {
   const engine::Vector3 turnAngles = turn->transform()->localEulerAngles();
   EXPECT_NEAR(tiltAngles.x, 37.5f, 1e-3f);
   EXPECT_NEAR(turnAngles.y, 180.0f, 1e-3f);
+}
+
+TEST_F(ShadowMapTest, TheVictorySceneryCarriesTheRigFromItsBundle) {
+  const std::string path = std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/" +
+                           AssetBundles::Utility::GetPlatformName() + "/scenes_battle";
+  std::string error;
+  auto bundle = engine::AssetBundle::LoadFromFile("scenes_battle", path, 0, error);
+  ASSERT_NE(bundle, nullptr) << error;
+  auto victory = bundle->LoadAsset<engine::SceneAsset>("victory_default");
+  ASSERT_NE(victory, nullptr);
+  victory->Build();
+  engine::GameObject* rig = engine::GameObject::Find("ShadowMapRig");
+  ASSERT_NE(rig, nullptr);
+  auto* root = rig->GetComponent<QvCharWeaponShadowMapRootController>();
+  ASSERT_NE(root, nullptr);
+  QvCharWeaponShadowMapRenderer* scenery = root->shadowMapRenderer.Get();
+  ASSERT_NE(scenery, nullptr);
+  ASSERT_NE(scenery->cam.Get(), nullptr);
+  // The scenery's own character manager decides; the fixture's one is gone.
+  engine::GameObject::Destroy(chars->gameObject());
+  Step();
+  ASSERT_NE(Qv_CharGraphicsManager::Current(), nullptr);
+  Qv_CharGraphicsManager::Current()->shouldAllowRenderCharWeaponShadowMapping = true;
+  Step();
+  EXPECT_EQ(root->mode, QvCharWeaponShadowMapMode::Victory);
+  EXPECT_EQ(scenery->cam.Get()->cullingMask(), root->VictoryModeLayerMask);
+  EXPECT_TRUE(scenery->cam.Get()->enabled());
+  EXPECT_TRUE(Shader::IsKeywordEnabled("globalShadowMap_ON"));
+  EXPECT_NEAR(root->cameraUpRotationTransform.Get()->localEulerAngles().x, 37.5f, 1e-3f);
 }
 
 }  // namespace
