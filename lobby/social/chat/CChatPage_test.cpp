@@ -239,6 +239,23 @@ TEST_F(ChatPageTest, ARoomWithUnreadMessagesShowsItsDotUntilItIsLookedAt) {
   EXPECT_FALSE(controller_->HasPendingMessage("guild"));
 }
 
+TEST_F(ChatPageTest, TheAddressChoosesTheChannelTypeOnlyWhenItNamesOne) {
+  Open();
+  auto guild = CSON::New();
+  guild->SetBoolean("Animated", true);
+  guild->SetString("DefaultChannelType", "guild");
+  page_->Go("Lobby", "Chat", guild);
+  EXPECT_EQ(controller_->ChannelType, "guild");
+  EXPECT_EQ(controller_->Channel, "default") << "no guild room joined";
+  // Opened again without one, the chat keeps the channel type last shown.
+  page_->Go("Lobby", "Chat", CSON::New());
+  EXPECT_EQ(controller_->ChannelType, "guild");
+  auto world = CSON::New();
+  world->SetString("DefaultChannelType", "global");
+  page_->Go("Lobby", "Chat", world);
+  EXPECT_EQ(controller_->Channel, "default_0");
+}
+
 TEST_F(ChatPageTest, TheOptionSwitchesShowAndWriteThePlayersSettings) {
   Open();
   controller_->Show(true, false);
