@@ -107,7 +107,7 @@ void Usage() {
       "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_1);\n"
       "                         given again, the addresses open in turn, 90 frames apart; \"back\" goes back\n"
       "                         one page as the back button does, \"escape\" taps the back key (closing a\n"
-      "                         popup such as a pack promotion)\n"
+      "                         popup such as a pack promotion), \"enter\" taps the chat key\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
       "  --draw-pool ID         once in the lobby, draw once from this pool, show the results, go back and stop\n"
       "                         (\"first\": the campaign's next stage, battle or story, not cleared; a story stage\n"
@@ -226,8 +226,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!nonEmpty(o.untilScene, "a scene name")) return false;
     } else if (a == "--lobby-url") {
       if (!value(v, "a lobby address")) return false;
-      if (v.rfind("Lobby", 0) != 0 && v != "back" && v != "escape")
-        return BadValue(a, v, "not a lobby address (Lobby/..., back or escape)");
+      if (v.rfind("Lobby", 0) != 0 && v != "back" && v != "escape" && v != "enter")
+        return BadValue(a, v, "not a lobby address (Lobby/..., back, escape or enter)");
       o.lobbyUrls.push_back(v);
     } else if (a == "--draw-pool") {
       if (!nonEmpty(v, "a pool id")) return false;
@@ -332,10 +332,11 @@ class LobbyVisit {
       wait_ = 90;
       return;
     }
-    if (entry == "escape") {
-      // The back key: closes the popup on top (a pack promotion after the news).
-      CLog::Info("Lobby: the back key tapped");
-      engine::InputSystem::keyboard().Tap("escape");
+    if (entry == "escape" || entry == "enter") {
+      // The back key closes the popup on top (a pack promotion after the news); the chat key
+      // opens or leaves the chat.
+      CLog::Info(entry == "escape" ? "Lobby: the back key tapped" : "Lobby: the chat key tapped");
+      engine::InputSystem::keyboard().Tap(entry);
       ++next_;
       wait_ = 90;
       return;

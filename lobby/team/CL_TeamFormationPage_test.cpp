@@ -28,6 +28,7 @@
 #include "services/CPlayerSetting_PlayerPreference.h"
 #include "story/tutorial/QvTutorialCUIButtonRef.h"
 #include "story/tutorial/QvTutorialChapterLogic.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_PageIndicator.h"
 #include "engine/ui/Text.h"
 #include "player/PlayerServerTestSupport.h"

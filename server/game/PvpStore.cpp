@@ -107,6 +107,8 @@ int64_t PvpStore::EnsureSampleRival(GameDatabase::Transaction& t, int64_t nowMs)
   const int64_t rival = t.LastInsertId();
   PlayerStore::Account account = PlayerStore::Load(t, rival, nowMs);
   account.name = kSampleRivalName;
+  // A title of the sample's own, so the rival's lines and cards show one.
+  account.title = kSampleRivalTitle;
   PlayerStore::Store(t, account);
   UnitStore::EnsureStarting(t, rival, nowMs / 1000);
   // The second and third starting units, each with the weapon it carries; the first waits.

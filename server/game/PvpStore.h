@@ -63,6 +63,7 @@ class PvpStore {
   // Made once, the first time a player looks for an opponent; answers its player id.
   static constexpr const char* kSampleRivalAccount = "sample:arena-rival";
   static constexpr const char* kSampleRivalName = "Rook";
+  static constexpr const char* kSampleRivalTitle = "_Item_Title_Hero";
   static constexpr double kSampleRivalScore = 900;
   static int64_t EnsureSampleRival(GameDatabase::Transaction& t, int64_t nowMs);
   static Json RecordJson(const Record& r, int64_t rank);

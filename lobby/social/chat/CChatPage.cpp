@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/core/CB_Manager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/CompositeFormat.h"
 #include "core/text/Utf16.h"
@@ -21,9 +23,11 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "lobby/pages/TabButtons.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/social/chat/CChatPageOverlay.h"
 #include "lobby/social/chat/CL_ChatPageMessageItem.h"
 #include "lobby/social/chat/CL_StickerPanel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
@@ -34,6 +38,7 @@
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/CUI_TabButton.h"
@@ -221,6 +226,11 @@ void CChatPage::OnDestroy() {
   for (auto& [ref, handle] : presses_)
     if (CUI_UGUIButton* b = ref.Get()) b->OnPressed.Remove(handle);
   presses_.clear();
+  if (CChatPageOverlay* overlay = overlay_.Get()) {
+    if (CUI_OverlayManager* m = CGlobalManager::UIOverlay()) m->RemoveOverlayItem(overlay);
+    engine::Object::Destroy(overlay->gameObject());
+  }
+  overlay_ = {};
   CSingleton<CChatPage>::OnDestroy();
 }
 
@@ -229,9 +239,28 @@ bool CChatPage::CanShow() const {
   return setupDone_ && chat && chat->Ready();
 }
 
+CChatPageOverlay* CChatPage::Overlay() const {
+  CChatPageOverlay* overlay = overlay_.Get();
+  CUI_OverlayManager* m = CGlobalManager::UIOverlay();
+  return overlay && m && m->IsItemInManage(overlay) ? overlay : nullptr;
+}
+
 void CChatPage::Show(bool show, bool) {
   shown_ = show;
-  if (!show) return;
+  CUI_OverlayManager* overlays = CGlobalManager::UIOverlay();
+  if (!show) {
+    if (CChatPageOverlay* overlay = overlay_.Get(); overlay && overlays) overlays->RemoveOverlayItem(overlay);
+    return;
+  }
+  if (overlays) {
+    if (!overlay_) {
+      engine::GameObject* go = engine::GameObject::CreateUI("ChatPageOverlay");
+      CChatPageOverlay* overlay = go->AddComponent<CChatPageOverlay>();
+      overlay->Page = engine::Ref<CChatPage>(this);
+      overlay_ = engine::Ref<CChatPageOverlay>(overlay);
+    }
+    if (!overlays->IsItemInManage(overlay_.Get())) overlays->AddOverlayItem(overlay_.Get());
+  }
   SetActive(channelPanel_, false);
   if (CL_ChatPageMessageList* l = list_.Get()) l->gameObject()->SetActive(true);
   SyncOptionToggles();
@@ -254,11 +283,32 @@ void CChatPage::Show(bool show, bool) {
 void CChatPage::OnExitPressed() {
   Show(false, true);
   CLobbyManager* lobby = CLobbyManager::Instance();
-  if (!CGlobalManager::Battle() && lobby) lobby->UrlBack();
+  if (!CB_Manager::Instance() && lobby) lobby->UrlBack();
 }
 
 void CChatPage::ExitIfShowing() {
   if (shown_) OnExitPressed();
+}
+
+void CChatPage::AnswerToggleChat() {
+  const int32_t frame = engine::Time::frameCount();
+  if (toggleFrame_ == frame) return;
+  toggleFrame_ = frame;
+  CChatPage* page = IsInstanceExist() ? Instance() : nullptr;
+  if (page && page->shown_) {
+    page->OnExitPressed();
+    return;
+  }
+  if (page && page->CanShow() && (CB_Manager::Instance() || !CLobbyManager::Instance())) {
+    page->Show(true, true);
+    return;
+  }
+  // In the lobby the chat screen is a page: it opens at its address, as the widget's press does.
+  CSocketIOManager* chat = CGlobalManager::SocketIO();
+  if (CB_Manager::Instance() || !CLobbyManager::Instance() || !chat || !chat->Ready()) return;
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go(CUI_URL::CombineUrl(CLobbyManager::URL, "Chat"), cson);
 }
 
 void CChatPage::ResetState() {
@@ -640,6 +690,12 @@ void CChatPage::UpdateMuteLock(bool force) {
 
 void CChatPage::Update() {
   const int32_t frame = engine::Time::frameCount();
+  if (CInputManager* input = CGlobalManager::InputManager()) {
+    if (input->IsActionPerformedThisFrame("ToggleChat")) AnswerToggleChat();
+    // With a popup stack the back key reaches the chat through its entry there (only when the chat
+    // is the top), so a box over the chat closes first and the lobby never goes back twice.
+    if (shown_ && !CGlobalManager::UIOverlay() && input->IsActionPerformedThisFrame("Back")) OnExitPressed();
+  }
   if (frame % 15 == 0) {
     PruneWindows();
     CSocketIOManager* chat = CGlobalManager::SocketIO();

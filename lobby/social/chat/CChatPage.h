@@ -22,6 +22,7 @@
 #include "lobby/social/chat/ProcessedMessage.h"
 #include "lobby/social/chat/StickerModel.h"
 
+class CChatPageOverlay;
 class CL_ChatPageMessageList;
 class CL_StickerPanel;
 class CUI_Tab;
@@ -77,6 +78,11 @@ class CChatPage : public CSingleton<CChatPage> {
   void ShowCopiedToast();
   void OnExitPressed();
   void ExitIfShowing();
+  // The chat key: leaves the shown chat screen, or opens the lobby's chat page while the chat is
+  // ready. Whoever sees the key first in a frame answers it, once for the frame.
+  static void AnswerToggleChat();
+  // The open screen's entry in the popup stack; none while hidden.
+  CChatPageOverlay* Overlay() const;
   bool CanShow() const;
 
   // Whether the player may not write: muted, or below level 2; and the text the lock shows.
@@ -149,4 +155,6 @@ class CChatPage : public CSingleton<CChatPage> {
   std::vector<engine::Ref<engine::GameObject>> dots_;
   std::vector<engine::Ref<engine::Text>> worldTabLabels_;
   std::vector<std::pair<engine::Ref<CUI_UGUIButton>, int>> presses_;
+  engine::Ref<CChatPageOverlay> overlay_;
+  static inline int32_t toggleFrame_ = -1;
 };

@@ -12,6 +12,7 @@
 #include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -21,6 +22,7 @@
 #include "lobby/social/chat/CL_StickerPanel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "player/CPlayerInfo.h"
+#include "ui/views/CPlayerTitle.h"
 
 namespace chatpagetest {
 
@@ -105,7 +107,9 @@ TEST_F(ChatPageTest, ARoomGetsADateLineBeforeEachNewDayEveryIdOnceAndAtMost250Mo
 
 TEST_F(ChatPageTest, TheListDrawsOwnOtherSystemAndDateLayouts) {
   Open();
-  controller_->RoomMessageDequeue(Message(1, kNoon, "7", "<b>hello</b>"));
+  ProcessedMessage hello = Message(1, kNoon, "7", "<b>hello</b>");
+  hello.titleId = "_Item_Title_Bronze";
+  controller_->RoomMessageDequeue(hello);
   controller_->RoomMessageDequeue(Message(2, kNoon + 1, "42", "", "sticker:Sticker_Wave"));
   ProcessedMessage note = Message(3, kNoon + 2, "system", "Lobby.Chat.ChatPageFormat", "system:Ann,joined");
   note.system = true;
@@ -130,6 +134,22 @@ TEST_F(ChatPageTest, TheListDrawsOwnOtherSystemAndDateLayouts) {
   EXPECT_FALSE(other->ContentText()->supportRichText()) << "a player's text is never markup";
   ASSERT_TRUE(list->TryGetViewItem(0) && list->TryGetViewItem(0)->TimeText());
   EXPECT_EQ(list->TryGetViewItem(0)->TimeText()->text(), list->ItemModel(0)->LocalDateText());
+
+  // Each sender's title beside their name: left of the own name, right of another's.
+  ASSERT_TRUE(other->TitleBadge() && own->TitleBadge());
+  EXPECT_EQ(other->TitleBadge()->Shown(), "Bronze title");
+  EXPECT_EQ(own->TitleBadge()->TitleId(), "");
+  EXPECT_TRUE(other->TitleBadge()->gameObject()->activeSelf());
+  EXPECT_FALSE(own->TitleBadge()->gameObject()->activeSelf()) << "no title to name: no empty badge";
+  EXPECT_EQ(list->TryGetViewItem(0)->TitleBadge(), nullptr);
+  for (CL_ChatPageMessageItem* item : {other, own}) {
+    auto* badge = dynamic_cast<engine::RectTransform*>(item->TitleBadge()->transform()->parent());
+    ASSERT_TRUE(badge && item->NameText());
+    const float width = item->NameText()->preferredWidth();
+    EXPECT_GT(width, 0.0f);
+    EXPECT_FLOAT_EQ(item->NameText()->rectTransform()->sizeDelta().x, width);
+    EXPECT_FLOAT_EQ(badge->anchoredPosition().x, (item == own ? -1.0f : 1.0f) * (width * 0.5f + 12.0f));
+  }
 }
 
 TEST_F(ChatPageTest, ATextThatFitsStaysOnOneLineAndALongOneWrapsAtTheMaximumWidth) {
@@ -217,6 +237,23 @@ TEST_F(ChatPageTest, ARoomWithUnreadMessagesShowsItsDotUntilItIsLookedAt) {
   controller_->RoomMessageDequeue(m);
   StepFrames(2);
   EXPECT_FALSE(controller_->HasPendingMessage("guild"));
+}
+
+TEST_F(ChatPageTest, TheAddressChoosesTheChannelTypeOnlyWhenItNamesOne) {
+  Open();
+  auto guild = CSON::New();
+  guild->SetBoolean("Animated", true);
+  guild->SetString("DefaultChannelType", "guild");
+  page_->Go("Lobby", "Chat", guild);
+  EXPECT_EQ(controller_->ChannelType, "guild");
+  EXPECT_EQ(controller_->Channel, "default") << "no guild room joined";
+  // Opened again without one, the chat keeps the channel type last shown.
+  page_->Go("Lobby", "Chat", CSON::New());
+  EXPECT_EQ(controller_->ChannelType, "guild");
+  auto world = CSON::New();
+  world->SetString("DefaultChannelType", "global");
+  page_->Go("Lobby", "Chat", world);
+  EXPECT_EQ(controller_->Channel, "default_0");
 }
 
 TEST_F(ChatPageTest, TheOptionSwitchesShowAndWriteThePlayersSettings) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Image.h"
@@ -27,9 +29,17 @@ void CL_ChatPage::Show(bool show, bool animated) {
 }
 
 void CL_ChatPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
-  CLobbyPageBase::Go(parent, url, std::move(cson));
-  Show(true, false);
-  if (CChatPage* c = Controller()) c->SetCurrentChannelType("global");
+  CLobbyPageBase::Go(parent, url, cson);
+  if (!Controller()) {
+    CLog::Error("CChatpage.instance is null");
+    return;
+  }
+  const bool animated = cson && cson->GetBoolean("Animated", false);
+  std::optional<std::string> channelType;
+  if (cson && cson->ContainsKey("DefaultChannelType")) channelType = cson->GetString("DefaultChannelType", "");
+  Show(true, animated);
+  if (channelType && !channelType->empty())
+    if (CChatPage* c = Controller()) c->SetCurrentChannelType(*channelType);
 }
 
 std::vector<std::string> CL_ChatPage::ShownLines() const {

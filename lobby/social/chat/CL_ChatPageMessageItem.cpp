@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/core/CB_Manager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/text/CompositeFormat.h"
 #include "battle/units/CB_UnitAsset.h"
@@ -19,9 +20,11 @@
 #include "lobby/social/chat/ChatUtils.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ChatPageMessageItem);
@@ -70,6 +73,8 @@ void CL_ChatPageMessageItem::BindLayout(Views& v, const char* name) {
   v.sticker = Child<engine::Image>(root, "Container/Sticker");
   v.copy = Child<CUI_UGUIButton>(root, "Container/Copy");
   v.iconButton = Child<CUI_UGUIButton>(root, "Icon");
+  v.titleRoot = Child<engine::RectTransform>(root, "Name/TitleRoot");
+  v.title = Child<CPlayerTitle>(root, "Name/TitleRoot/Title");
   // Texts of players are never read as markup.
   for (engine::Text* t : {v.name.Get(), v.content.Get()})
     if (t) t->supportRichText(false);
@@ -100,7 +105,7 @@ void CL_ChatPageMessageItem::Bind() {
       presses_.emplace_back(v->iconButton, b->OnPressed.Add([self](IUI_Button*) {
         CL_ChatPageMessageItem* item = self.Get();
         if (!item || item->playerId_.empty()) return;
-        if (CGlobalManager::Battle() || !CLobbyManager::Instance()) return;
+        if (CB_Manager::Instance() || !CLobbyManager::Instance()) return;
         CUI_Utility* ui = CGlobalManager::UIUtility();
         std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
         const std::string id = item->playerId_;
@@ -194,6 +199,7 @@ engine::Text* CL_ChatPageMessageItem::TimeText() const {
   return v ? (v->time ? v->time.Get() : v->date.Get()) : nullptr;
 }
 engine::Text* CL_ChatPageMessageItem::NameText() const { return ShownViews() ? ShownViews()->name.Get() : nullptr; }
+CPlayerTitle* CL_ChatPageMessageItem::TitleBadge() const { return ShownViews() ? ShownViews()->title.Get() : nullptr; }
 engine::Image* CL_ChatPageMessageItem::StickerImage() const { return ShownViews() ? ShownViews()->sticker.Get() : nullptr; }
 bool CL_ChatPageMessageItem::CopyShown() const {
   const Views* v = ShownViews();
@@ -250,7 +256,22 @@ void CL_ChatPageMessageItem::OnSetData(const std::shared_ptr<CL_ChatMessageModel
 
 void CL_ChatPageMessageItem::DrawTextLayout(Views& v, const CL_ChatMessageModel& m) {
   if (engine::GameObject* go = v.root.Get()) go->SetActive(true);
-  if (engine::Text* t = v.name.Get()) t->text(m.AuthorName);
+  float nameWidth = 0.0f;
+  if (engine::Text* t = v.name.Get()) {
+    t->text(m.AuthorName);
+    // The name's rect hugs its text, so the badge beside it keeps its distance from the name.
+    nameWidth = t->preferredWidth();
+    if (engine::RectTransform* rt = t->rectTransform()) rt->sizeDelta({nameWidth, rt->sizeDelta().y});
+  }
+  if (CPlayerTitle* title = v.title.Get()) {
+    title->SetTitle(m.TitleId, CPlayerInfo::CTitleData::FromTitleId(m.TitleId).itemData());
+    // A sender without a title that this game can name shows no empty badge.
+    title->gameObject()->SetActive(!title->Shown().empty());
+  }
+  if (engine::RectTransform* r = v.titleRoot.Get()) {
+    const float offset = nameWidth * 0.5f + TitleSpacing;
+    r->anchoredPosition({&v == &own_ ? -offset : offset, r->anchoredPosition().y});
+  }
   if (engine::Text* t = v.time.Get()) t->text(m.LocalTimeText());
   const bool sticker = m.MessageType == ChatMessageType::Sticker;
   if (engine::Text* t = v.content.Get()) {

@@ -17,6 +17,8 @@
 #include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
 
+class CPlayerTitle;
+
 namespace engine {
 class GameObject;
 class Image;
@@ -77,6 +79,8 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
   engine::Text* ContentText() const;
   engine::Text* TimeText() const;
   engine::Text* NameText() const;
+  // The shown layout's title badge beside the name; none for system and date lines.
+  CPlayerTitle* TitleBadge() const;
   engine::Image* StickerImage() const;
   bool CopyShown() const;
 
@@ -92,6 +96,8 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
     engine::Ref<engine::RectTransform> container;
     engine::Ref<engine::Image> icon, sticker;
     engine::Ref<CUI_UGUIButton> copy, iconButton;
+    engine::Ref<engine::RectTransform> titleRoot;
+    engine::Ref<CPlayerTitle> title;
   };
   void Bind();
   void BindLayout(Views& v, const char* name);

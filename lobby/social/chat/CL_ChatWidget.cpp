@@ -5,6 +5,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "core/app/CGlobalManager.h"
+#include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/TextExtension.h"
 #include "engine/object/RectTransform.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/social/chat/CChatPage.h"
 #include "lobby/social/chat/CL_ChatMessageModel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/social/chat/ChatUtils.h"
@@ -78,6 +80,9 @@ void CL_ChatWidget::OnDestroy() {
 
 void CL_ChatWidget::Update() {
   _instance = engine::Ref<CL_ChatWidget>(this);
+  // The chat key opens the chat from wherever the widget is seen, as a press does.
+  if (CInputManager* input = CGlobalManager::InputManager(); input && input->IsActionPerformedThisFrame("ToggleChat"))
+    CChatPage::AnswerToggleChat();
   if (subscription_) return;
   // Subscribes once the chat has logged in and joined its rooms.
   CSocketIOManager* chat = CGlobalManager::SocketIO();

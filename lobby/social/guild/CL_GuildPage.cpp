@@ -12,6 +12,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/social/chat/CChatPage.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_User.h"
@@ -231,6 +232,7 @@ engine::IEnumerator CL_GuildPage::CoDefaultPage(int64_t guildId, bool navigation
   if (ac.Guild != before) {
     if (wasInGuild) {
       player->GuildCache()->Remove(before);
+      ForgetGuildChat(before);
       if (CSocketIOManager* socket = CGlobalManager::SocketIO()) socket->QuitGuildChannel(before);
     }
     if (ac.IsInAGuild()) OnJoinNewGuild("join");
@@ -300,4 +302,10 @@ void CL_GuildPage::JoinGuild(int64_t guildId, CL_GuildPage_JoinGuild::JoinCallba
 
 void CL_GuildPage::CancelUserGuildRequest(int64_t guildId, CL_GuildPage_JoinGuild::CancelCallback callback) {
   if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->CancelRequest(guildId, std::move(callback));
+}
+
+void CL_GuildPage::ForgetGuildChat(int64_t guildId) {
+  // By the room's name: the room may already be left, and then no joined room has the type.
+  if (CChatPage* chat = CChatPage::IsInstanceExist() ? CChatPage::Instance() : nullptr)
+    chat->ClearChannelHistory("guild_" + std::to_string(guildId));
 }

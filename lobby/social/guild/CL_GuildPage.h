@@ -45,6 +45,8 @@ class CL_GuildPage : public CLobbyPageBase {
   static engine::IEnumerator PreSetUp();
   // What the player did to enter a guild: "join" or "create".
   static void OnJoinNewGuild(const std::string& joinMethod);
+  // The chat forgets the lines of a guild the player left, so they never show under another.
+  static void ForgetGuildChat(int64_t guildId);
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;

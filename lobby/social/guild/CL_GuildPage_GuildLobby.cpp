@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include "core/cson/CSON.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/social/guild/CL_GuildPage.h"
@@ -98,6 +100,7 @@ void CL_GuildPage_GuildLobby::Awake() {
   Wire(_manageButton, &CL_GuildPage_GuildLobby::OnManage);
   Wire(_cancelApplicationButton, &CL_GuildPage_GuildLobby::OnCancelApplication);
   Wire(_rejectAllButton, &CL_GuildPage_GuildLobby::OnRejectAll);
+  Wire(_chatButton, &CL_GuildPage_GuildLobby::OnChat);
   for (auto& row : _memberRows)
     if (CL_GuildPage_GuildMemberScrollViewItem* r = row.Get()) r->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
 }
@@ -274,6 +277,8 @@ void CL_GuildPage_GuildLobby::Fill() {
   show(_memberListButton, mode == Mode::GuildMasterApprove);
   show(_acceptAllButton, mode == Mode::GuildMasterApprove);
   show(_rejectAllButton, mode == Mode::GuildMasterApprove);
+  // The guild's channel is its members' alone: a guest has none to open.
+  show(_chatButton, mode != Mode::Guest);
   if (engine::GameObject* o = _noApplicationText.Get()) o->SetActive(mode == Mode::GuildMasterApprove && g.Requests.empty());
   if (engine::GameObject* o = _joinRequestMarker.Get()) o->SetActive(!g.Requests.empty());
   UpdateJoinButton(g.Id);
@@ -525,8 +530,16 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoQuit() {
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) player->GuildCache()->Remove(guildId);
   if (a->Respond) CLog::Debug("Guild quit status: " + enumnames::Text(a->Respond->Status), "Guild");
   if (CSocketIOManager* socket = CGlobalManager::SocketIO()) socket->QuitGuildChannel(static_cast<int32_t>(guildId));
+  CL_GuildPage::ForgetGuildChat(guildId);
   if (p)
     if (CL_GuildPage* page = p->GuildPage.Get()) page->GoToDefaultGuildPage(0, false, true);
+}
+
+void CL_GuildPage_GuildLobby::OnChat() {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("DefaultChannelType", "guild");
+  CUI_URL::Go(CUI_URL::CombineUrl(CLobbyManager::URL, "Chat"), cson);
 }
 
 void CL_GuildPage_GuildLobby::OnManage() {

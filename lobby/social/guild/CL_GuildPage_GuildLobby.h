@@ -35,7 +35,7 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   engine::Ref<IUI_Button> _joinButton;
   // The officers' buttons: edit the guild, manage the members and back, the join requests and back.
   engine::Ref<IUI_Button> _manageButton, _memberManageButton, _finishManageButton, _joinRequestListButton, _memberListButton;
-  engine::Ref<IUI_Button> _acceptAllButton, _rejectAllButton, _cancelApplicationButton;
+  engine::Ref<IUI_Button> _acceptAllButton, _rejectAllButton, _cancelApplicationButton, _chatButton;
   engine::Ref<engine::Text> _cancelApplicationText;
   engine::Ref<engine::GameObject> _joinRequestMarker, _noApplicationText;
   engine::Ref<CUI_GuildIcon> _guildIcon;
@@ -51,7 +51,8 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, _memberListButton), CLIENT_FIELD(F, _joinRequestMarker),
                              CLIENT_FIELD(F, _noApplicationText), CLIENT_FIELD(F, _guildIcon),
                              CLIENT_FIELD(F, _acceptAllButton), CLIENT_FIELD(F, _rejectAllButton),
-                             CLIENT_FIELD(F, _cancelApplicationButton), CLIENT_FIELD(F, _cancelApplicationText)};
+                             CLIENT_FIELD(F, _cancelApplicationButton), CLIENT_FIELD(F, _cancelApplicationText),
+                             CLIENT_FIELD(F, _chatButton)};
   }
 
   // Loads and shows the guild (0: the player's own).
@@ -96,6 +97,8 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   void TakeReplyGuild(const Guild& reply);
   void OnAcceptAll() { DoAcceptAllRequests(true); }
   void OnManage();
+  // Opens the chat on the guild's channel.
+  void OnChat();
   void OnCancelApplication();
   // A guest applies, or withdraws a pending or rejected application.
   void UpdateJoinButton(int64_t guildId);

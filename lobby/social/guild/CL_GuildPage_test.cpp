@@ -15,6 +15,7 @@
 #include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "engine/object/GameObject.h"
+#include "lobby/social/chat/CChatPage.h"
 #include "engine/ui/Text.h"
 #include "core/cson/CSON.h"
 #include "core/cache/ExpirableDataCache.h"
@@ -373,6 +374,7 @@ TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) 
   EXPECT_EQ(members[0].rfind("Rook  Master", 0), 0u) << members[0];
   EXPECT_EQ(members[1].rfind("Wren  Member", 0), 0u) << members[1];
   EXPECT_TRUE(lobby->_joinButton->gameObject()->activeSelf()) << "a player in no guild may apply";
+  EXPECT_FALSE(lobby->_chatButton->gameObject()->activeSelf()) << "a guest has no guild channel to open";
 
   ASSERT_TRUE(open(987654321));
   EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Failed);
@@ -583,11 +585,26 @@ TEST_F(GuildPageTest, TheMembersRowsOfferTheirViewersButtonsAndActOnTheServer) {
   quit.quit = true;
   EXPECT_EQ(buttons(std::stoll(self)), quit);
   EXPECT_FALSE(Shown(lobby->_memberManageButton));
+  EXPECT_TRUE(Shown(lobby->_chatButton)) << "a member opens the guild's channel";
+
+  // The chat holds lines of the guild's room until the player leaves it.
+  auto* chat = engine::GameObject::Create("Chat")->AddComponent<CChatPage>();
+  Step();  // the chat starts from the chat room manager's history
+  ProcessedMessage line;
+  line.id = 1;
+  line.timestamp = 1798632000000;
+  line.author = std::to_string(vice);
+  line.textMessage = "welcome";
+  line.roomName = "guild_" + std::to_string(gid);
+  chat->RoomMessageDequeue(line);
+  ASSERT_TRUE(chat->Models(line.roomName) && !chat->Models(line.roomName)->empty());
 
   // Leaving asks, then the router shows the join page.
   RowOf(lobby, std::stoll(self))->_quitButton->SimulateClickOnce();
   Answer(true);
   ASSERT_TRUE(Settle(lobby));
+  ASSERT_NE(chat->Models(line.roomName), nullptr);
+  EXPECT_TRUE(chat->Models(line.roomName)->empty()) << "the left guild's lines are forgotten";
   EXPECT_EQ(RoleOnServer(std::stoll(self)), "none");
   EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
   ASSERT_TRUE(StepUntil([&] { return page->_joinGuildPage->IsShowing() && !Loading(); }));

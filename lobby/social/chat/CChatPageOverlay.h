@@ -1,0 +1,20 @@
+#pragma once
+// The open chat screen's place in the popup stack. While it is there the lobby's own back key
+// stands aside, a box opened over the chat answers the back key first, and the chat answers it
+// only when it is the top: one press leaves the chat once.
+#include "engine/base/Ref.h"
+#include "ui/popups/CUI_OverlayItem.h"
+
+class CChatPage;
+
+class CChatPageOverlay : public CUI_OverlayItem {
+ public:
+  engine::Ref<CChatPage> Page;
+
+  // Hides the chat screen, animated.
+  void Dismiss() override;
+  // The back key leaves the chat as its exit button does.
+  void OnBackBtn() override;
+  // Draws nothing: it only stands for the screen.
+  float ZHeight() const override { return 0.0f; }
+};
