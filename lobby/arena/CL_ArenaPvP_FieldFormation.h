@@ -81,9 +81,18 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
       RemoveUnitBtn;
   // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
   void SwitchStrongHold();
-  // The menu's practice button: the defence is saved, then the team formation of a trial battle
-  // against it opens.
-  engine::IEnumerator PlayPractice();
+  // The menu's practice button: the team formation of a trial battle against the player's own
+  // defence opens at the sub page "TeamFormation" (the page change saves the defence first); the
+  // chosen team enters the season's stage in trial mode.
+  static constexpr const char* kTeamFormationUrl = "TeamFormation";
+  engine::Ref<CLobbyPageBase> TeamFormationPage;
+  engine::IEnumerator PlayPractice(std::string seasonId);
+  engine::IEnumerator EnterBattle(std::string chapterStageId, int32_t teamIndex);
+  // The practice opponent: the saved defence's units as the player holds them, with their levels,
+  // places, accessories and decks, the stronghold at the player's level, and the player as opponent.
+  // A weapon card whose weapon has gone is left out.
+  static void FillPracticeTeam(CSON& param, const PVP::PVPDefenseHouse& house);
+  bool PracticeFormationOpen() const { return _inTeamFormation; }
   static constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
 
   // The field's pointer road: a press on a placed unit's marker, its drag by screen pixels (a grid
@@ -147,6 +156,8 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   // Takes the changed field into the record, marks it changed, logs and redraws.
   bool AfterChange(const std::string& what);
   bool _selecting = false;
+  bool _inTeamFormation = false;
+  std::string _latestSeasonId;
   std::string _changingUnit;
   std::string _panelUnit;
   std::vector<std::string> _unitBanList;
