@@ -146,17 +146,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice(std::string seasonI
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
     co_return;
   }
-  if (auto* teams = dynamic_cast<CL_TeamFormationPage*>(self->TeamFormationPage.Get())) {
-    const std::string chapterStageId = season->ChapterStageId.value_or("");
-    teams->OnSelectTeamCallback = [self, chapterStageId](int32_t teamIndex, const std::string&, int32_t,
-                                                         CL_TeamFormationPage::FriendSupportClass,
-                                                         std::function<void(bool)> done) {
-      CL_ArenaPvP_FieldFormation* page = self.Get();
-      CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
-      if (page && global) global->StartCoroutine(page->EnterBattle(chapterStageId, teamIndex));
-      if (done) done(page && global);
-    };
-  }
+  self->ArmPractice(season->ChapterStageId.value_or(""));
   CLog::Info("Arena: a practice against the player's own defence", "Arena");
   auto cson = std::make_shared<CSON>();
   cson->SetString("LevelId", season->LevelId.value_or(""));
@@ -166,6 +156,20 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice(std::string seasonI
   cson->SetString("GameMode", "PVP");
   // The page change hands the field's record to be saved before the formation opens.
   self->GoToSubPage(kTeamFormationUrl, cson);
+}
+
+void CL_ArenaPvP_FieldFormation::ArmPractice(const std::string& chapterStageId) {
+  auto* teams = dynamic_cast<CL_TeamFormationPage*>(TeamFormationPage.Get());
+  if (!teams) return;
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  teams->OnSelectTeamCallback = [self, chapterStageId](int32_t teamIndex, const std::string&, int32_t,
+                                                       CL_TeamFormationPage::FriendSupportClass,
+                                                       std::function<void(bool)> done) {
+    CL_ArenaPvP_FieldFormation* page = self.Get();
+    CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+    if (page && global) global->StartCoroutine(page->EnterBattle(chapterStageId, teamIndex));
+    if (done) done(page && global);
+  };
 }
 
 engine::IEnumerator CL_ArenaPvP_FieldFormation::EnterBattle(std::string chapterStageId, int32_t teamIndex) {
@@ -362,6 +366,10 @@ void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string
     if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
     if (CLobbyManager* lobby = CLobbyManager::Instance())
       if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(false, false);
+    // Opened straight from an address (or again after a battle): the formation's stage is its own.
+    if (auto* formation = dynamic_cast<CL_TeamFormationPage*>(TeamFormationPage.Get());
+        formation && !formation->OnSelectTeamCallback)
+      ArmPractice(cson->GetString("ChapterStageId", ""));
     if (CLobbyPageBase* teams = TeamFormationPage.Get()) {
       teams->Show(true, cson->GetBoolean("Animated", false));
       teams->Go(CUI_URL::CombineUrl(parent, segment), below, cson);

@@ -14,7 +14,9 @@
 // unit's deck in the shared weapon select page, under the defence's rules: a weapon's deck and
 // team limits count the unit's deck and the whole defence, a weapon held once sits in one deck only
 // unless its stock is unlimited, and a deck holds one skill card. Each edit goes into the placed
-// unit's entry at once.
+// unit's entry at once. The menu's practice opens the sub page "TeamFormation" in the PvP mode on
+// the season's stage (the page change saves the defence); the chosen team plays a trial battle
+// there against the player's own saved defence.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,6 +90,8 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   engine::Ref<CLobbyPageBase> TeamFormationPage;
   engine::IEnumerator PlayPractice(std::string seasonId);
   engine::IEnumerator EnterBattle(std::string chapterStageId, int32_t teamIndex);
+  // Hands the formation's chosen team to EnterBattle on the stage.
+  void ArmPractice(const std::string& chapterStageId);
   // The practice opponent: the saved defence's units as the player holds them, with their levels,
   // places, accessories and decks, the stronghold at the player's level, and the player as opponent.
   // A weapon card whose weapon has gone is left out.
