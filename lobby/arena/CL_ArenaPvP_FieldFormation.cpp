@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -27,6 +29,11 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "lobby/team/CL_TeamFormationPage.h"
+#include "lobby/team/CTeamSelectPage.h"
+#include "battle/core/CUnitLevel.h"
+#include "engine/base/EnumNames.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
@@ -65,11 +72,13 @@ void CL_ArenaPvP_FieldFormation::Bind() {
   bind(ChangeUnitBtn, "Frame/UnitPanel/ChangeUnit", &CL_ArenaPvP_FieldFormation::OnChangeUnitButton);
   bind(EditUnitBtn, "Frame/UnitPanel/EditUnit", &CL_ArenaPvP_FieldFormation::OnEditUnitButton);
   bind(RemoveUnitBtn, "Frame/UnitPanel/RemoveUnit", &CL_ArenaPvP_FieldFormation::OnRemoveUnitButton);
+  if (engine::Transform* t = root->Find(kTeamFormationUrl))
+    TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
 }
 
 void CL_ArenaPvP_FieldFormation::OnTestButton() {
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
-    global->StartCoroutine(PlayPractice());
+    global->StartCoroutine(PlayPractice(_latestSeasonId));
 }
 
 void CL_ArenaPvP_FieldFormation::OnAddUnitButton() {
@@ -126,30 +135,120 @@ void CL_ArenaPvP_FieldFormation::ShowPanel(const std::string& unitInvId) {
   ArenaRows::SetText(transform(), "Frame/UnitPanel/Name", unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : unitInvId);
 }
 
-engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice() {
+engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice(std::string seasonId) {
   engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
   CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
-  if (!manager || !loaded_ || !_house) co_return;
-  if (!manager->LatestSeasonId() || !manager->SeasonCache.Get(*manager->LatestSeasonId(), true)) {
+  if (!manager) co_return;
+  co_yield manager->LoadAllSeasons();
+  if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
+  auto season = seasonId.empty() ? nullptr : manager->SeasonCache.Get(seasonId, true);
+  if (!season) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
     co_return;
   }
-  // The practice meets the defence as it is saved: it is saved first, and a refused save keeps
-  // the player on the field.
-  auto err = std::make_shared<std::string>();
-  auto save = manager->UpdateDefense(_house, err);
-  co_yield save;
-  if (!self || !err->empty()) co_return;
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
-  if (selfId.empty()) co_return;
+  self->ArmPractice(season->ChapterStageId.value_or(""));
   CLog::Info("Arena: a practice against the player's own defence", "Arena");
-  // The friendly battle's team formation, against the player's own defence.
   auto cson = std::make_shared<CSON>();
+  cson->SetString("LevelId", season->LevelId.value_or(""));
+  cson->SetString("ChapterStageId", season->ChapterStageId.value_or(""));
   cson->SetBoolean("Animated", true);
-  cson->SetBoolean("IsFriendlyBattle", true);
-  cson->SetString("OpponentId", selfId);
-  CUI_URL::Go("Lobby/Arena/ArenaPvP/NextOpponent/TeamFormation", cson);
+  cson->SetBoolean("PracticeMode", true);
+  cson->SetString("GameMode", "PVP");
+  // The page change hands the field's record to be saved before the formation opens.
+  self->GoToSubPage(kTeamFormationUrl, cson);
+}
+
+void CL_ArenaPvP_FieldFormation::ArmPractice(const std::string& chapterStageId) {
+  auto* teams = dynamic_cast<CL_TeamFormationPage*>(TeamFormationPage.Get());
+  if (!teams) return;
+  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
+  teams->OnSelectTeamCallback = [self, chapterStageId](int32_t teamIndex, const std::string&, int32_t,
+                                                       CL_TeamFormationPage::FriendSupportClass,
+                                                       std::function<void(bool)> done) {
+    CL_ArenaPvP_FieldFormation* page = self.Get();
+    CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+    if (page && global) global->StartCoroutine(page->EnterBattle(chapterStageId, teamIndex));
+    if (done) done(page && global);
+  };
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormation::EnterBattle(std::string chapterStageId, int32_t teamIndex) {
+  if (CTeamSelectPage::IsInstanceExist()) CTeamSelectPage::Instance()->Show(false, true);
+  auto param = std::make_shared<CSON>();
+  if (CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr) {
+    auto load = manager->LoadDefense();
+    co_yield load;
+    if ((manager = CGlobalManager::PVPManager()) && manager->MyDefense())
+      FillPracticeTeam(*param, manager->MyDefense()->DefenseHouse);
+  }
+  CL_StageSelect_StageEntry::EnterWithUIParam entry;
+  entry.ChapterStageId = chapterStageId;
+  entry.TeamIndex = teamIndex;
+  entry.Param = param;
+  entry.ArenaEntry = true;
+  entry.TrialMode = true;
+  auto answer = std::make_shared<std::optional<bool>>();
+  CL_StageSelect_StageEntry::EnterStageWithUI(entry, [answer](bool ok) { *answer = ok; });
+  // The entry answers every call, refused ones at once.
+  while (!answer->has_value()) co_yield nullptr;
+  CLog::Info(std::string("Arena: the practice's entry ") + (**answer ? "began" : "was refused"), "Arena");
+  if (**answer) {
+    // After the battle the lobby comes back to the field, not to the practice's formation.
+    if (auto* history = CLobbyManager::History(); history && !history->Urls.empty()) history->RemoveLast();
+  } else if (CTeamSelectPage::IsInstanceExist()) {
+    CTeamSelectPage::Instance()->Show(true, true);
+  }
+}
+
+void CL_ArenaPvP_FieldFormation::FillPracticeTeam(CSON& param, const PVP::PVPDefenseHouse& house) {
+  using Json = nlohmann::ordered_json;
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  const auto& units = CPlayerInfo::CurrentUnitInventory();
+  Json list = Json::array();
+  for (const auto& placed : house.Units) {
+    auto unit = units.GetUnitByInvId(placed.InvId);
+    if (!unit) continue;
+    const CUnitLevel level = unit->GetLevel();
+    Json cards = Json::array();
+    for (const auto& card : placed.Cards) {
+      if (card.Type == PVP::PVPDefenseHouse_UnitCardType::SKILL) {
+        cards.push_back({{"Type", "SKILL"}});
+        continue;
+      }
+      auto weapon = player && player->WeaponInventory() ? player->WeaponInventory()->GetWeaponByInvId(card.InvId, false)
+                                                        : nullptr;
+      if (!weapon) {
+        CLog::Warn("The practice leaves out the card of the missing weapon " + card.InvId, "Arena");
+        continue;
+      }
+      const auto quality = enumnames::NameOf(weapon->WeaponQuality);
+      cards.push_back({{"Type", "WEAPON"},
+                       {"ActionId", weapon->ActionId},
+                       {"Quality", quality ? std::string(*quality) : std::string("NONE")}});
+    }
+    list.push_back({{"Id", unit->UnitId},
+                    {"Level", level.UnitLevel()},
+                    {"SkillLevel", level.SkillLevel()},
+                    {"Passive1Level", level.Passive1Level()},
+                    {"Passive2Level", level.Passive2Level()},
+                    {"LevelBreak", level.LevelBreak},
+                    {"DefenseLevel", level.m_DefenseLevel},
+                    {"ExtraStarLevel", level.m_ExtraStarLevel},
+                    {"XOffset", placed.XOffset},
+                    {"YOffset", placed.YOffset},
+                    {"AccessoryIds", unit->AccessoryIds},
+                    {"Cards", std::move(cards)}});
+  }
+  const auto account = player ? player->AccountInfo() : nullptr;
+  Json strongHold = Json::object();
+  if (!house.StrongHold.Id.empty())
+    strongHold = {{"Id", house.StrongHold.Id}, {"Level", account ? account->PlayerLevel() : 1}};
+  Json arena{{"Units", std::move(list)},
+             {"StrongHold", std::move(strongHold)},
+             {"OpponentId", account ? account->PlayerId : std::string()},
+             {"IsNpc", false},
+             {"PracticeMode", true}};
+  param.SetObject("ArenaPVP", CSON::FromJSON(arena));
 }
 
 void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
@@ -169,7 +268,10 @@ void CL_ArenaPvP_FieldFormation::OnDestroy() {
   if (_instance.Get() == this) _instance = {};
 }
 
-engine::IEnumerator CL_ArenaPvP_FieldFormation::SetUp() { co_return; }
+engine::IEnumerator CL_ArenaPvP_FieldFormation::SetUp() {
+  Bind();
+  if (CLobbyPageBase* teams = TeamFormationPage.Get()) co_yield teams->SetUp();
+}
 
 PVP::PVPDefenseHouse_Unit CL_ArenaPvP_FieldFormation::DefenseUnitFor(const std::string& unitInvId, size_t place) {
   PVP::PVPDefenseHouse_Unit unit;
@@ -233,6 +335,11 @@ void CL_ArenaPvP_FieldFormation::Show(bool show, bool) {
     CloseUnitEdit();
     CloseUnitSelect();
     ShowPanel("");
+    if (_inTeamFormation) {
+      _inTeamFormation = false;
+      if (CLobbyPageBase* teams = TeamFormationPage.Get()) teams->Show(false, false);
+      if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(true);
+    }
   }
   if (shown_ && !show) Leave();
   shown_ = show;
@@ -248,6 +355,32 @@ bool CL_ArenaPvP_FieldFormation::StillOnField() const {
 
 void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
+  if (!cson) cson = std::make_shared<CSON>();
+  const auto [segment, below] = CUI_URL::UrlSeparateFirst(url);
+  if (segment == kTeamFormationUrl) {
+    // The practice's team formation: the field stays as it stands behind it.
+    _inTeamFormation = true;
+    gameObject()->SetActive(true);
+    if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(false);
+    ShowPanel("");
+    if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(false, false);
+    // Opened straight from an address (or again after a battle): the formation's stage is its own.
+    if (auto* formation = dynamic_cast<CL_TeamFormationPage*>(TeamFormationPage.Get());
+        formation && !formation->OnSelectTeamCallback)
+      ArmPractice(cson->GetString("ChapterStageId", ""));
+    if (CLobbyPageBase* teams = TeamFormationPage.Get()) {
+      teams->Show(true, cson->GetBoolean("Animated", false));
+      teams->Go(CUI_URL::CombineUrl(parent, segment), below, cson);
+    }
+    return;
+  }
+  if (_inTeamFormation) {
+    _inTeamFormation = false;
+    if (CLobbyPageBase* teams = TeamFormationPage.Get()) teams->Show(false, false);
+    if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(true);
+  }
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.ArenaPvP.DefenseTitle"});
   const bool resumed = shown_ && (loaded_ || !_editingUnit.empty() || _selecting);
@@ -307,6 +440,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   if (_house->StrongHold.Id != kStrongHolds[0] && _house->StrongHold.Id != kStrongHolds[1])
     _house->StrongHold = PVP::PVPDefenseHouse_StrongHold{};
   _unitBanList = season->GetDefenseBanList();
+  _latestSeasonId = *manager->LatestSeasonId();
   const std::vector<std::string>& banned = _unitBanList;
   const auto& units = CPlayerInfo::CurrentUnitInventory();
   const size_t before = _house->Units.size();

@@ -14,7 +14,9 @@
 // unit's deck in the shared weapon select page, under the defence's rules: a weapon's deck and
 // team limits count the unit's deck and the whole defence, a weapon held once sits in one deck only
 // unless its stock is unlimited, and a deck holds one skill card. Each edit goes into the placed
-// unit's entry at once.
+// unit's entry at once. The menu's practice opens the sub page "TeamFormation" in the PvP mode on
+// the season's stage (the page change saves the defence); the chosen team plays a trial battle
+// there against the player's own saved defence.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,9 +83,20 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
       RemoveUnitBtn;
   // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
   void SwitchStrongHold();
-  // The menu's practice button: the defence is saved, then the team formation of a trial battle
-  // against it opens.
-  engine::IEnumerator PlayPractice();
+  // The menu's practice button: the team formation of a trial battle against the player's own
+  // defence opens at the sub page "TeamFormation" (the page change saves the defence first); the
+  // chosen team enters the season's stage in trial mode.
+  static constexpr const char* kTeamFormationUrl = "TeamFormation";
+  engine::Ref<CLobbyPageBase> TeamFormationPage;
+  engine::IEnumerator PlayPractice(std::string seasonId);
+  engine::IEnumerator EnterBattle(std::string chapterStageId, int32_t teamIndex);
+  // Hands the formation's chosen team to EnterBattle on the stage.
+  void ArmPractice(const std::string& chapterStageId);
+  // The practice opponent: the saved defence's units as the player holds them, with their levels,
+  // places, accessories and decks, the stronghold at the player's level, and the player as opponent.
+  // A weapon card whose weapon has gone is left out.
+  static void FillPracticeTeam(CSON& param, const PVP::PVPDefenseHouse& house);
+  bool PracticeFormationOpen() const { return _inTeamFormation; }
   static constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
 
   // The field's pointer road: a press on a placed unit's marker, its drag by screen pixels (a grid
@@ -147,6 +160,8 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   // Takes the changed field into the record, marks it changed, logs and redraws.
   bool AfterChange(const std::string& what);
   bool _selecting = false;
+  bool _inTeamFormation = false;
+  std::string _latestSeasonId;
   std::string _changingUnit;
   std::string _panelUnit;
   std::vector<std::string> _unitBanList;

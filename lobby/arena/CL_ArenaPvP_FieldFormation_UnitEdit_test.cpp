@@ -6,6 +6,7 @@
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,9 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "lobby/team/CL_TeamFormationPage.h"
+#include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -441,6 +445,95 @@ TEST_F(DefenceDeckEditorTest, LeavingHoldsThePageChangeUntilTheDefenceIsHandedOv
   EXPECT_FALSE(field->SelectingUnit());
   EXPECT_FALSE(list->gameObject()->activeInHierarchy());
   EXPECT_FALSE(field->HasPageChangeHook());
+}
+
+TEST_F(DefenceDeckEditorTest, ThePracticeSavesTheDefenceOpensAPvpFormationAndEntersATrialAgainstIt) {
+  auto* history = CLobbyManager::History();
+  std::vector<CL_StageSelect_StageEntry::EnterWithUIParam> entries;
+  bool accept = false;
+  CL_StageSelect_StageEntry::SetOpenerWithUI([&](CL_StageSelect_StageEntry::EnterWithUIParam p, std::function<void(bool)> done) {
+    entries.push_back(p);
+    done(accept);
+  });
+  ASSERT_TRUE(field->TestButton.Get());
+  field->TestButton.Get()->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == "Lobby/Arena/ArenaPvP/FieldFormation/TeamFormation"; }));
+  EXPECT_TRUE(field->PracticeFormationOpen());
+  EXPECT_FALSE(FrameShown());
+  auto* teams = dynamic_cast<CL_TeamFormationPage*>(field->TeamFormationPage.Get());
+  ASSERT_TRUE(teams);
+  EXPECT_EQ(teams->GameMode(), CL_TeamFormationPage::StageGameMode::PVP);
+  EXPECT_TRUE(teams->UsePracticeBtn());
+  ASSERT_TRUE(history->CurrentUrl().cson);
+  EXPECT_FALSE(history->CurrentUrl().cson->GetString("ChapterStageId", "").empty());
+  // Opening the formation saved the two placed units.
+  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+  ASSERT_TRUE(StepUntil([&] { return manager->MyDefense() && manager->MyDefense()->DefenseHouse.Units.size() == 2; }));
+
+  // A refused entry keeps the formation and its address.
+  const size_t depth = history->Urls.size();
+  ASSERT_TRUE(teams->OnSelectTeamCallback);
+  teams->OnSelectTeamCallback(1, "", -1, {}, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return entries.size() == 1; }));
+  StepFrames(3);
+  EXPECT_EQ(history->Urls.size(), depth);
+  const auto& refused = entries[0];
+  EXPECT_TRUE(refused.TrialMode);
+  EXPECT_TRUE(refused.ArenaEntry);
+  EXPECT_EQ(refused.TeamIndex, 1);
+  EXPECT_EQ(refused.ChapterStageId, history->CurrentUrl().cson->GetString("ChapterStageId", ""));
+
+  // The opponent is the saved defence as the player holds it; the entry taken drops the formation's address.
+  accept = true;
+  teams->OnSelectTeamCallback(0, "", -1, {}, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return entries.size() == 2; }));
+  StepFrames(3);
+  EXPECT_EQ(history->Urls.size(), depth - 1);
+  ASSERT_TRUE(entries[1].Param);
+  const auto arena = CSON::ToJson(*entries[1].Param)["ArenaPVP"];
+  EXPECT_EQ(arena["OpponentId"], CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  const auto& saved = manager->MyDefense()->DefenseHouse;
+  ASSERT_EQ(arena["Units"].size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& unit = arena["Units"][i];
+    auto owned = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId(saved.Units[i].InvId);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(unit["Id"], owned->UnitId);
+    EXPECT_EQ(unit["YOffset"], saved.Units[i].YOffset);
+    const auto& cards = unit["Cards"];
+    ASSERT_EQ(cards.size(), saved.Units[i].Cards.size());
+    EXPECT_EQ(cards.back()["Type"], "SKILL");
+    if (cards.size() > 1) {
+      EXPECT_EQ(cards[0]["Type"], "WEAPON");
+      EXPECT_FALSE(cards[0]["ActionId"].get<std::string>().empty());
+      EXPECT_FALSE(cards[0]["Quality"].get<std::string>().empty());
+    }
+  }
+  CL_StageSelect_StageEntry::SetOpenerWithUI(nullptr);
+}
+
+TEST_F(DefenceDeckEditorTest, ThePracticeOpponentLeavesOutACardWhoseWeaponHasGone) {
+  PVP::PVPDefenseHouse house;
+  house.StrongHold.Id = "_EnUnit_ArenaStrongHold002";
+  PVP::PVPDefenseHouse_Unit unit;
+  unit.InvId = aria->InvId();
+  unit.XOffset = 1;
+  unit.Cards = {W(slashes[0]), W("no-such-weapon"), Skill()};
+  house.Units.push_back(unit);
+  PVP::PVPDefenseHouse_Unit stranger;
+  stranger.InvId = "no-such-unit";
+  house.Units.push_back(stranger);
+  CSON param;
+  CL_ArenaPvP_FieldFormation::FillPracticeTeam(param, house);
+  const auto arena = CSON::ToJson(param)["ArenaPVP"];
+  ASSERT_EQ(arena["Units"].size(), 1u);
+  const auto& entry = arena["Units"][0];
+  EXPECT_EQ(entry["XOffset"], 1);
+  ASSERT_EQ(entry["Cards"].size(), 2u);
+  EXPECT_EQ(entry["Cards"][0]["ActionId"], "_Action_Slash");
+  EXPECT_EQ(entry["Cards"][1]["Type"], "SKILL");
+  EXPECT_EQ(arena["StrongHold"]["Id"], "_EnUnit_ArenaStrongHold002");
+  EXPECT_EQ(arena["StrongHold"]["Level"], CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel());
 }
 
 }  // namespace
