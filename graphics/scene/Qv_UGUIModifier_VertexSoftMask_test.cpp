@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "engine/app/Screen.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/UIPainter.h"
 
 namespace {
 
@@ -95,6 +100,47 @@ TEST_F(VertexSoftMaskTest, AnUnknownSettingLeavesTheMeshAsItWas) {
     mask->ModifyMesh(v);
     for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].color, before[i].color);
   }
+}
+
+TEST_F(VertexSoftMaskTest, ATextFadesOnScreenFromItsStartToItsEnd) {
+  engine::Screen::SetResolution(400, 100);
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("faded", R"(
+name: Panel
+rect: {sizeDelta: [400, 100]}
+components:
+  - {type: Canvas}
+children:
+  - name: Caption
+    rect: {sizeDelta: [400, 80]}
+    components:
+      - {type: Text, fields: {text: HHHHHHHHHH, fontSize: 40, color: [1, 1, 1, 1]}}
+      - {type: Qv_UGUIModifier_VertexSoftMask}
+)",
+                                           "faded.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* go = tpl->Instantiate();
+  ASSERT_TRUE(go);
+  Step();
+  engine::PixelBuffer px(400, 100);
+  engine::UIPainter::PaintCanvases(px);
+  // The brightest ink in each of three bands: the first glyphs nearly full, the last nearly gone.
+  int bands[3] = {0, 0, 0};
+  int32_t inkLeft = 400, inkRight = 0;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 400; ++x)
+      if (px.Get(x, y).r > 0) inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+  ASSERT_LT(inkLeft, inkRight) << "the caption draws";
+  const int32_t third = (inkRight - inkLeft + 1) / 3;
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = inkLeft; x <= inkRight; ++x) {
+      const int band = std::min(2, (x - inkLeft) / std::max(1, third));
+      bands[band] = std::max(bands[band], static_cast<int>(px.Get(x, y).r));
+    }
+  EXPECT_GT(bands[0], bands[1]);
+  EXPECT_GT(bands[1], bands[2]);
+  EXPECT_GT(bands[0], 200);
+  EXPECT_LT(bands[2], 110) << "the last third draws at most a third of its colour";
 }
 
 }  // namespace
