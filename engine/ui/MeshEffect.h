@@ -8,6 +8,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -15,6 +16,8 @@ class Text;
 
 struct UIVertex {
   Vector3 position;
+  // Multiplied into the colour the element draws with; the painter takes a glyph's mean.
+  Color32 color{255, 255, 255, 255};
 };
 
 class BaseMeshEffect : public MonoBehaviour {

@@ -145,6 +145,14 @@ void PaintText(PixelBuffer& px, Text& text, const UIElement& e, float s, const R
     float h = q[0].y - q[3].y;
     if (w <= 0.0f || h <= 0.0f) continue;
     Color c = i < gen.hasColor().size() && gen.hasColor()[i] ? Tint(gen.colors()[i], e.alpha * text.color().a) : base;
+    if (i * 6 + 6 <= mesh.size()) {
+      float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+      for (size_t k = 0; k < 6; ++k) {
+        const Color32& vc = mesh[i * 6 + k].color;
+        r += vc.r, g += vc.g, b += vc.b, a += vc.a;
+      }
+      if (r + g + b + a < 6.0f * 4.0f * 255.0f) c = Color{c.r * r / 1530.0f, c.g * g / 1530.0f, c.b * b / 1530.0f, c.a * a / 1530.0f};
+    }
     float left = pivotPx.x + q[0].x, top = pivotPx.y + q[0].y;
     if (const Font* font = gen.font()) {
       // The glyph's anti-aliased coverage, its pen at the quad's left on the line's baseline.

@@ -5,13 +5,54 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
 
 CLIENT_REGISTER_COMPONENT(QvCameraScissorRectMask);
 
-void QvCameraScissorRectMask::UpdateScissorRect() {
-  engine::Camera* camera = GetComponent<engine::Camera>();
+engine::Camera* QvCameraScissorRectMask::cam() {
+  if (!_cam.Get()) _cam = engine::Ref<engine::Camera>(GetComponent<engine::Camera>());
+  return _cam.Get();
+}
+
+engine::Rect QvCameraScissorRectMask::ClampScissorRect(engine::Rect r) {
+  r.x = std::clamp(r.x, 0.0f, 0.999f);
+  r.y = std::clamp(r.y, 0.0f, 0.999f);
+  r.width = std::min(std::clamp(r.width, 0.001f, 1.0f), 1.0f - r.x);
+  r.height = std::min(std::clamp(r.height, 0.001f, 1.0f), 1.0f - r.y);
+  return r;
+}
+
+void QvCameraScissorRectMask::SetScissorRect(engine::Camera* camera, engine::Rect r, bool remapRenderAreaToScissorRect,
+                                             bool /*mulM2*/, bool /*mulM3*/) {
   if (!camera) return;
-  const float x = std::clamp(scissorRect.x, 0.0f, 1.0f);
-  const float y = std::clamp(scissorRect.y, 0.0f, 1.0f);
-  camera->rect({x, y, std::clamp(scissorRect.width, 0.0f, 1.0f - x), std::clamp(scissorRect.height, 0.0f, 1.0f - y)});
+  const engine::Rect clamped = ClampScissorRect(r);
+  camera->rect({0.0f, 0.0f, 1.0f, 1.0f});
+  if (remapRenderAreaToScissorRect) camera->rect(clamped);
+}
+
+void QvCameraScissorRectMask::UpdateScissorRect() {
+  SetScissorRect(cam(), scissorRect, ResizeRenderAreaToScissorRect,
+                 ReturnDefaultSize_butNowBottomLeftIsAtScissorRectBottomLeftInsteadOfScreenBottomLeft,
+                 OffsetCameraRenderAreaToMakeScissorTestFinish);
+}
+
+void QvCameraScissorRectMask::Start() {
+  engine::Ref<QvCameraScissorRectMask> self(this);
+  preCullHandle_ = engine::RenderPipeline::onPreCull().Add([self](engine::Camera* camera) {
+    if (QvCameraScissorRectMask* me = self.Get()) me->OnCameraPreCull(camera);
+  });
+}
+
+void QvCameraScissorRectMask::OnDestroy() {
+  if (preCullHandle_ >= 0) engine::RenderPipeline::onPreCull().Remove(preCullHandle_);
+  preCullHandle_ = -1;
+}
+
+void QvCameraScissorRectMask::OnCameraPreCull(engine::Camera* camera) {
+  if (!autoRunOnPreRender || !camera || camera != cam()) return;
+  if (doScissorTest) {
+    UpdateScissorRect();
+  } else {
+    camera->rect({0.0f, 0.0f, 1.0f, 1.0f});
+  }
 }

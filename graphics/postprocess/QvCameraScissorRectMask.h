@@ -1,20 +1,58 @@
 #pragma once
-// Keeps a camera's drawing inside a part of its target: the camera draws its whole view into the
-// rectangle (viewport fractions), as dynamic resolution asks.
+// Keeps a camera's drawing inside a rectangle of its target (viewport fractions, origin at the
+// bottom left), as dynamic resolution and the screens that show a 3D view through a window ask.
+// The cameras draw through their viewport with their own projection, so the rectangle squeezes the
+// camera's whole view into it; the projection flags, shift and scale are kept as settings only.
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Camera.h"
 
 class QvCameraScissorRectMask : public engine::MonoBehaviour {
  public:
   bool autoRunOnPreRender = true;
-  bool ReturnDefaultSize_butNowBottomLeftIsAtScissorRectBottomLeftInsteadOfScreenBottomLeft = false;
-  engine::Rect scissorRect{0.0f, 0.0f, 1.0f, 1.0f};
+  bool doScissorTest = true;
+  engine::Rect scissorRect{0.25f, 0.25f, 0.5f, 0.5f};
+  bool ResizeRenderAreaToScissorRect = true;
+  bool ReturnDefaultSize_butNowBottomLeftIsAtScissorRectBottomLeftInsteadOfScreenBottomLeft = true;
+  bool OffsetCameraRenderAreaToMakeScissorTestFinish = true;
+  engine::Vector2 TranslateRenderResultPosInProjectionSpace{0.0f, 0.0f};
+  engine::Vector2 ScaleRenderResultInProjectionSpace{1.0f, 1.0f};
 
-  // Gives the camera of this object the rectangle, clamped to the whole target.
+  // The camera on this object, found on first use.
+  engine::Camera* cam();
+
+  // Applies the rectangle with the three flags to the camera.
   void UpdateScissorRect();
+  // A rectangle off the screen still keeps a sliver of it: x and y in 0..0.999, sides at least
+  // 0.001 and never past the screen's edge.
+  static engine::Rect ClampScissorRect(engine::Rect r);
+  // The viewport the camera gets: the clamped rectangle when remapping, else the whole target.
+  static void SetScissorRect(engine::Camera* camera, engine::Rect r, bool remapRenderAreaToScissorRect, bool mulM2,
+                             bool mulM3);
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(QvCameraScissorRectMask, autoRunOnPreRender), CLIENT_FIELD(QvCameraScissorRectMask, scissorRect)};
+    return record::FieldList{
+        CLIENT_FIELD(QvCameraScissorRectMask, autoRunOnPreRender),
+        CLIENT_FIELD(QvCameraScissorRectMask, doScissorTest),
+        CLIENT_FIELD(QvCameraScissorRectMask, scissorRect),
+        CLIENT_FIELD(QvCameraScissorRectMask, ResizeRenderAreaToScissorRect),
+        CLIENT_FIELD(QvCameraScissorRectMask,
+                     ReturnDefaultSize_butNowBottomLeftIsAtScissorRectBottomLeftInsteadOfScreenBottomLeft),
+        CLIENT_FIELD(QvCameraScissorRectMask, OffsetCameraRenderAreaToMakeScissorTestFinish),
+        CLIENT_FIELD(QvCameraScissorRectMask, TranslateRenderResultPosInProjectionSpace),
+        CLIENT_FIELD(QvCameraScissorRectMask, ScaleRenderResultInProjectionSpace)};
   }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  // Before each drawing of its camera.
+  void OnCameraPreCull(engine::Camera* camera);
+
+  engine::Ref<engine::Camera> _cam;
+  int preCullHandle_ = -1;
 };
