@@ -127,16 +127,23 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 63u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 18u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 19u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
     chapterTypes.insert(c->m_type.str());
-    // The stage select's doors to the event pass and the tower find their chapters, closed until
-    // the campaign opens them.
-    if (c->m_id == "_Chapter_EventPass" || c->m_id == "_Chapter_Tower") {
+    // The stage select's door to the tower finds its chapter, closed until the campaign opens it;
+    // the event pass is open, its one pass locked by the chapter the pass's stage names.
+    if (c->m_id == "_Chapter_Tower") {
       EXPECT_TRUE(c->m_stage.empty()) << c->m_id;
       EXPECT_FALSE(c->Available()) << c->m_id;
+      continue;
+    }
+    if (c->m_id == "_Chapter_EventPass") {
+      EXPECT_TRUE(c->Available());
+      ASSERT_EQ(c->m_stage.size(), 1u);
+      EXPECT_EQ(std::string(c->m_stage[0]->m_levelId), "_Chapter_EventPass_Winter");
+      EXPECT_FALSE(c->m_stage[0]->Available());
       continue;
     }
     // The campaign's chapters have five stages; the dungeon run is one stage of its own.

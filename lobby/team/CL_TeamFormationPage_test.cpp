@@ -50,6 +50,7 @@
 #include "ui/views/CWeaponDescription.h"
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
 #include "engine/ui/PointerEventData.h"
+#include "ui/widgets/CUI_Transition.h"
 
 namespace {
 

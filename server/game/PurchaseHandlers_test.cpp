@@ -433,3 +433,76 @@ TEST(StoreCatalogueTest, BadRecordsAreLeftOutAndStepsAreCapped) {
 }
 
 }  // namespace
+
+TEST_F(PurchaseHandlersTest, TheWinterBingoOpensOnlyFreeCellsOnItsCardAndResetsOnlyATouchedLoopingCard) {
+  const char* box = "box_evWinter_Bingo";
+  auto cell = [&](const std::string& count, const std::string& param) {
+    return Send("UserTreasureBox/API_submit", {{"boxId", box}, {"count", count}, {"param", param}});
+  };
+  auto draw = [&](const std::string& count) { return Send("UserTreasureBox/API_submit", {{"boxId", box}, {"count", count}}); };
+  auto reset = [&] { return Send("UserTreasureBox/API_resetBox", {{"boxId", box}}); };
+  ASSERT_FALSE(Send("UserTreasureBox/API_fetch", {{"boxId", box}})->isError());
+  EXPECT_EQ(cell("1", R"({"x":0,"y":0})")->err, "ERROR_ITEM_NOT_ENOUGH");
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddItem(t, std::stoll(player_), "_Item_EventMedal", "item", 1000);
+    });
+  }
+  auto first = cell("1", R"({"x":0,"y":0})");
+  ASSERT_FALSE(first->isError()) << first->ToString();
+  const std::string before = Holdings();
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<CGameServer::ServerRespond>()> send;
+    const char* err;
+  } forged[] = {
+      {"a taken cell", [&] { return cell("1", R"({"x":0,"y":0})"); }, "ERROR_TREASURE_BOX_CELL_TAKEN"},
+      {"a cell right of the card", [&] { return cell("1", R"({"x":3,"y":0})"); }, "ERROR_TREASURE_BOX_INVALID_CELL"},
+      {"a cell above the card", [&] { return cell("1", R"({"x":1,"y":-1})"); }, "ERROR_TREASURE_BOX_INVALID_CELL"},
+      {"one cell paid as two", [&] { return cell("2", R"({"x":1,"y":0})"); }, "ERROR_TREASURE_BOX_INVALID_CELL"},
+      {"a cell named in text", [&] { return cell("1", R"({"x":"1","y":0})"); }, "ERROR_BAD_FIELD"},
+      {"more cells than are left", [&] { return draw("9"); }, "ERROR_TREASURE_BOX_NOT_ENOUGH_PRIZES"},
+      {"fifty-one at once", [&] { return draw("51"); }, "ERROR_BAD_FIELD"},
+      {"a reset of a card with bonuses", reset, "ERROR_TREASURE_BOX_CANNOT_RESET"},
+  };
+  for (const auto& c : forged) {
+    EXPECT_EQ(c.send()->err, c.err) << c.what;
+    EXPECT_EQ(Holdings(), before) << c.what;
+  }
+  // The eight cells left clear the card (nothing forged took one) and the looping card follows:
+  // it cannot be reset untouched, but can once a cell is open.
+  auto rest = draw("8");
+  ASSERT_FALSE(rest->isError()) << rest->ToString();
+  EXPECT_EQ(reset()->err, "ERROR_TREASURE_BOX_CANNOT_RESET");
+  ASSERT_FALSE(cell("1", R"({"x":2,"y":2})")->isError());
+  EXPECT_FALSE(reset()->isError());
+  EXPECT_FALSE(cell("1", R"({"x":2,"y":2})")->isError());
+}
+
+TEST_F(PurchaseHandlersTest, TheWinterPassIsBoughtOnceForItsOwnPriceAndNeverOrderedAgain) {
+  auto buy = [&](const std::string& count) {
+    return Send("UserPurchase/API_item", {{"productId", "_Product_EventPass_Winter"}, {"count", count}, {"buyInShop", "true"}});
+  };
+  // The money offer is asked of a player whose age is known.
+  EXPECT_FALSE(Send("UserPurchaseMeta/API_setBirthday", {{"birthday", "0"}})->isError());
+  EXPECT_EQ(buy("1")->err, "ERROR_MAGIC_BAR_NOT_ENOUGH");
+  {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddMagicBars(t, std::stoll(player_), 2000, 0);
+    });
+  }
+  const std::string rich = Holdings();
+  EXPECT_EQ(buy("2")->err, "ERROR_BAD_FIELD");
+  EXPECT_EQ(Holdings(), rich);
+  auto bought = buy("1");
+  ASSERT_FALSE(bought->isError()) << bought->ToString();
+  const std::string after = Holdings();
+  EXPECT_NE(after, rich);
+  // Held once, the pass is sold no more: not for bars, not for money.
+  EXPECT_EQ(buy("1")->err, "ERROR_ALREADY_PURCHASED");
+  EXPECT_EQ(Send("UserPurchase/API_initIAPDovrel", {{"productId", "_IAP_EventPass_Winter"}, {"payChannel", "app"}})->err,
+            "ERROR_ALREADY_PURCHASED");
+  EXPECT_EQ(Holdings(), after);
+}

@@ -1,6 +1,7 @@
 // The "UserTreasureBox" module of the local game server: the sample game's treasure boxes (one of
 // three phases: a prize list, a bingo card with line bonuses, a resettable bingo card; the relic
-// event's prize list paid in its own currency; and the prize list of each photo of the photo
+// event's prize list paid in its own currency; the winter festival's prize list and its bingo
+// cards; and the prize list of each photo of the photo
 // event, whose prizes are the photo's pieces), each
 // player's state of them in the server's database, the fetch, the draw and the reset. A draw pays
 // its price for every prize first; a draw the player cannot pay, one beyond the prizes left in the
@@ -12,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +107,36 @@ Json WinterDefinition() {
                       })}};
 }
 
+// A card's prizes, one entry a cell (a cell is known by its own entry), the kinds taking turns.
+Json WinterCells(const std::vector<const char*>& kinds) {
+  Json cells = Json::array();
+  for (size_t c = 0; c < 9; ++c) cells.push_back(Entry(kinds[c % kinds.size()], static_cast<int32_t>(1 + c / 3), 1));
+  return cells;
+}
+
+// The winter festival's bingo: a 3 x 3 card paid in medals per cell, with a bonus for every full
+// row and column; once it is cleared, a resettable card of the same size follows.
+Json WinterBingoDefinition() {
+  return Json{{"boxId", "box_evWinter_Bingo"},
+              {"boxType", "EVENT_SHOP"},
+              {"price", Json::array({Prize("_Item_EventMedal", 5)})},
+              {"param", Json::object()},
+              {"box", Json::array({
+                          {{"type", "BINGO"},
+                           {"horizontalCount", 3},
+                           {"verticalCount", 3},
+                           {"items", WinterCells({"_Item_Herb", "_Item_Iron", "_Item_Crystal"})},
+                           {"horizontalBonus", Json::array({Entry("_Item_Crystal", 1, 1), Entry("_Item_Crystal", 1, 1),
+                                                            Entry("_Item_Bar_MagicFree", 5, 1)})},
+                           {"verticalBonus", Json::array({Entry("_Item_Iron", 3, 1), Entry("_Item_Iron", 3, 1),
+                                                          Entry("_Item_Bar_MagicFree", 5, 1)})}},
+                          {{"type", "BINGO_LOOP"},
+                           {"horizontalCount", 3},
+                           {"verticalCount", 3},
+                           {"items", WinterCells({"_Item_Herb", "_Item_Iron", "_Item_Herb"})}},
+                      })}};
+}
+
 // The box of one photo: a prize list of twenty pieces, each piece a prize.
 Json PhotoDefinition(const std::string& boxId, int32_t variant) {
   Json items = variant % 2 == 0
@@ -130,6 +162,7 @@ std::shared_ptr<const std::map<std::string, Json>> Definitions() {
   d->emplace(kBoxId, SampleDefinition());
   d->emplace("box_evRelic01_01", RelicDefinition());
   d->emplace("box_evWinter_01", WinterDefinition());
+  d->emplace("box_evWinter_Bingo", WinterBingoDefinition());
   int32_t variant = 0;
   for (const auto& photo : *photos)
     if (!photo.treasureBoxId.empty() && !d->count(photo.treasureBoxId))

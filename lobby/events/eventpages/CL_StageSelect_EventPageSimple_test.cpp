@@ -35,12 +35,15 @@
 #include "lobby/events/eventpages/CL_StageSelect_Relic01Page.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_StageListOverlay.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_MapController.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventBingoSimple.h"
 #include "lobby/events/eventpages/CL_StageSelect_EventShopPageSimple.h"
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_ShopPage.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
 #include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
@@ -82,7 +85,8 @@ class EventPageSimpleTest : public playertest::LocalServerFixture {
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail",
                            "_StageSelectSubPage_EventSimple", "_StageSelectSubPage_evRelic01",
-                           "_StageSelectSubPage_evRelic_Shop", "_StageSelectSubPage_EventSimple_Shop"})
+                           "_StageSelectSubPage_evRelic_Shop", "_StageSelectSubPage_EventSimple_Shop",
+                           "_EventShop_Bingo_Simple"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     for (const char* id : {"_island_Plain", "_Logo_EventWinter"})
       stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", id, engine::AssetKind::Template, ".template.yaml");
@@ -618,11 +622,11 @@ TEST_F(WinterShopPageTest, TheShopOpensOnTheDrawTabWithTheFestivalsBoxAndSwitche
   ASSERT_NE(shop, nullptr);
   EXPECT_EQ(Event()->State(), CL_StageSelect_EventPageSimple::EState::Shop);
   // The box of the description was fetched, priced in the festival's medals.
-  auto box = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox("box_evWinter_01");
+  auto box = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox("box_evWinter_Bingo");
   ASSERT_TRUE(box);
   ASSERT_TRUE(box->GetAPriceItem());
   EXPECT_EQ(box->GetAPriceItem()->ItemId, "_Item_EventMedal");
-  EXPECT_EQ(shop->TreasureBoxKind(), Shop::ETreasureBoxType::Default);
+  EXPECT_EQ(shop->TreasureBoxKind(), Shop::ETreasureBoxType::Bingo);
   EXPECT_EQ(shop->Tab->GetCurrentIndex(), 0);
   EXPECT_EQ(shop->CharItem->CurrentUnitId(), "_Unit_Aria");
   EXPECT_EQ(Title(), "Festival Draw");
@@ -666,12 +670,215 @@ TEST_F(WinterShopPageTest, AChapterWithoutAShopDescriptionGivesAnEmptyOneAndList
   EXPECT_TRUE(data.TreasureBox.empty());
   EXPECT_TRUE(data.TreasurePage.Units.empty());
   const Shop::CShopData winter = Shop::ReadShopData("_Chapter_Event_Winter");
-  EXPECT_EQ(winter.TreasureBox, "box_evWinter_01");
+  EXPECT_EQ(winter.TreasureBox, "box_evWinter_Bingo");
   ASSERT_EQ(winter.TreasurePage.Units.size(), 1u);
   EXPECT_EQ(winter.TreasurePage.Units[0].RareDialog.size(), 1u);
   EXPECT_EQ(winter.TreasurePage.Units[0].NormalDialog.size(), 2u);
   EXPECT_EQ(winter.TreasureBoxUI.Banner, "_evShopBanner_Winter_{0}");
   EXPECT_TRUE(Shop::ReadShopData("_Chapter_NoSuchChapter").TreasureBox.empty());
+}
+
+// The festival's bingo board, made over the shop from its overlay asset and played against the
+// local server's card.
+class WinterBingoTest : public WinterShopPageTest {
+ protected:
+  using Bingo = CL_StageSelect_EventBingoSimple;
+  using Cell = CL_StageSelect_EventBingoButtonObject;
+  static constexpr const char* kBox = "box_evWinter_Bingo";
+  Bingo* OpenBoard() {
+    shop_ = OpenShop();
+    if (!shop_) return nullptr;
+    StepUntil([&] { return shop_->BingoPage() && shop_->BingoPage()->IsSetUpDone(); });
+    return shop_->BingoPage();
+  }
+  void GiveMedals(int32_t n) {
+    OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddItem(t, pid_, "_Item_EventMedal", "item", n); });
+    CSaveManager::Inventory_SaveFile::Item held;
+    held.InvId = "_Item_EventMedal#held";
+    held.ItemId = "_Item_EventMedal";
+    held.Quantity = n;
+    CGlobalManager::PlayerInfo()->Inventory()->CacheItem(held, CPlayerInfo::CInventory::EItemType::item,
+                                                         CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  }
+  int64_t MedalsOnServer() {
+    int64_t n = -1;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto item = server::PlayerStore::FindItem(t, pid_, "_Item_EventMedal", "item");
+      n = item ? item->quantity : 0;
+    });
+    return n;
+  }
+  static CUI_CostBox* TopCostBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  }
+  // Answers the cost box, with the largest amount it offers when asked to.
+  void Answer(bool yes, bool max = false) {
+    ASSERT_TRUE(StepUntil([&] { return TopCostBox() && TopCostBox()->canPress(); }));
+    CUI_CostBox* box = TopCostBox();
+    lastQuestion_ = box->Message ? box->Message->text() : std::string();
+    if (max && box->Max) box->Max->SimulateClickOnce();
+    lastAmount_ = box->Amount();
+    (yes ? box->Yes : box->No)->SimulateClickOnce();
+    StepFrames(3);
+  }
+  // Lets the opening run to its end: the prizes' presentation tapped through, the renewal
+  // message (when one shows) kept for the test.
+  void Finish(Bingo* board) {
+    ASSERT_TRUE(StepUntil([&] {
+      if (!board->IsBusy()) return true;
+      engine::GameObject* got = engine::GameObject::Find("_LobbyPrefab_GetNewItem");
+      if (got && got->activeInHierarchy())
+        if (engine::Transform* tap = got->transform()->Find("AllRoot/Darken"); tap && tap->gameObject()->activeInHierarchy())
+          if (auto* b = tap->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+      return false;
+    }));
+    StepFrames(3);
+  }
+  void Open(Bingo* board, int32_t x, int32_t y) {
+    board->bingoButtonObjects[static_cast<size_t>(x + 3 * y)]->redeemRewardBtn->SimulateClickOnce();
+    StepFrames(2);
+    Answer(true);
+    Finish(board);
+  }
+  static bool Got(const engine::Ref<Cell>& view) { return view->rewardGotGO->activeSelf(); }
+  static bool ItemShown(const engine::Ref<Cell>& view) { return view->rewardItem->gameObject()->activeSelf(); }
+  std::vector<std::string> OpenMessages() {
+    std::vector<std::string> texts;
+    for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) texts.push_back(box->MessageText());
+    return texts;
+  }
+  void CloseMessages() {
+    for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) {
+      StepUntil([&] { return box->canPress(); });
+      (box->Ok && box->Ok->gameObject()->activeInHierarchy() ? box->Ok : box->Yes)->SimulateClickOnce();
+    }
+    StepFrames(10);
+  }
+  Shop* shop_ = nullptr;
+  std::string lastQuestion_;
+  int32_t lastAmount_ = 0;
+};
+
+TEST_F(WinterBingoTest, TheBoardIsReadyHiddenAndTheDrawButtonShowsItInPlaceOfTheShell) {
+  Bingo* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  EXPECT_FALSE(board->IsShow());
+  // Nine cells laid row by row, every prize hidden; the line bonuses show their prizes.
+  ASSERT_GE(board->bingoButtonObjects.size(), 9u);
+  for (int32_t i = 0; i < 9; ++i) {
+    const auto& view = board->bingoButtonObjects[static_cast<size_t>(i)];
+    EXPECT_TRUE(view->gameObject()->activeSelf()) << i;
+    EXPECT_EQ(view->XPos(), i % 3) << i;
+    EXPECT_EQ(view->YPos(), i / 3) << i;
+    EXPECT_FALSE(ItemShown(view)) << i;
+    EXPECT_FALSE(Got(view)) << i;
+  }
+  EXPECT_EQ(board->LeftBingoAmount(), 9);
+  EXPECT_TRUE(board->horizontalBingoWarp->activeSelf());
+  EXPECT_TRUE(board->verticalBingoWarp->activeSelf());
+  EXPECT_FALSE(board->_resetBoxBtnGO->activeSelf());
+  for (const auto& view : board->verticalBingoObjects) {
+    EXPECT_TRUE(ItemShown(view));
+    EXPECT_FALSE(Got(view));
+  }
+  EXPECT_EQ(board->_resourcesBar->resourcesIds, (std::vector<std::string>{"_Item_EventMedal"}));
+
+  shop_->P1_MainButton->SimulateClickOnce();
+  StepFrames(30);
+  EXPECT_TRUE(board->IsShow());
+  EXPECT_FALSE(manager->TopMenu->IsShowed());
+  EXPECT_FALSE(manager->TopMenu->BackButton->IsShowed());
+  EXPECT_FALSE(manager->BottomMenu->IsShowMenuButton());
+  // The board is not a draw: nothing was asked or paid.
+  EXPECT_EQ(TopCostBox(), nullptr);
+  board->_closeBtn->SimulateClickOnce();
+  StepFrames(30);
+  EXPECT_FALSE(board->IsShow());
+  EXPECT_TRUE(manager->TopMenu->IsShowed());
+  EXPECT_TRUE(manager->TopMenu->BackButton->IsShowed());
+  EXPECT_TRUE(manager->BottomMenu->IsShowMenuButton());
+}
+
+TEST_F(WinterBingoTest, OpeningAWholeRowPaysPerCellAndEarnsThatRowsBonusOnly) {
+  Bingo* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  // A declined question sends nothing.
+  board->bingoButtonObjects[0]->redeemRewardBtn->SimulateClickOnce();
+  StepFrames(2);
+  Answer(false);
+  ASSERT_TRUE(StepUntil([&] { return !board->IsBusy(); }));
+  EXPECT_EQ(lastQuestion_, "Open this cell?");
+  EXPECT_EQ(board->LeftBingoAmount(), 9);
+
+  GiveMedals(100);
+  for (int32_t x = 0; x < 3; ++x) Open(board, x, 0);
+  EXPECT_EQ(MedalsOnServer(), 85);
+  EXPECT_EQ(board->LeftBingoAmount(), 6);
+  for (int32_t i = 0; i < 9; ++i) {
+    const auto& view = board->bingoButtonObjects[static_cast<size_t>(i)];
+    EXPECT_EQ(Got(view), i < 3) << i;
+    EXPECT_EQ(ItemShown(view), i < 3) << i;
+    if (i < 3) EXPECT_FLOAT_EQ(view->rewardItem->GetImageColor().r, 0.5f) << i;
+  }
+  // The first row's bonus sits on the vertical edge; no column is full yet.
+  EXPECT_TRUE(Got(board->verticalBingoObjects[0]));
+  EXPECT_FALSE(Got(board->verticalBingoObjects[1]));
+  for (const auto& view : board->horizontalBingoObjects) EXPECT_FALSE(Got(view));
+  EXPECT_TRUE(OpenMessages().empty());
+}
+
+TEST_F(WinterBingoTest, OpeningEveryCellLeftRenewsTheCardAndTheLoopingCardResetsOnceTouched) {
+  Bingo* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  GiveMedals(200);
+  Open(board, 1, 1);
+  ASSERT_EQ(board->LeftBingoAmount(), 8);
+  // Several at once: up to every cell left, the server choosing them.
+  board->_redeemAllBtn->SimulateClickOnce();
+  StepFrames(2);
+  Answer(true, true);
+  EXPECT_EQ(lastQuestion_, "Open several cells? The cells are chosen for you.");
+  EXPECT_EQ(lastAmount_, 8);
+  Finish(board);
+  EXPECT_EQ(OpenMessages(), (std::vector<std::string>{"The card is cleared. A new card is ready!"}));
+  CloseMessages();
+  EXPECT_EQ(MedalsOnServer(), 155);
+  // The next card has no bonuses: it can be reset, though not before a cell is open.
+  EXPECT_EQ(board->LeftBingoAmount(), 9);
+  EXPECT_FALSE(board->horizontalBingoWarp->activeSelf());
+  EXPECT_FALSE(board->verticalBingoWarp->activeSelf());
+  EXPECT_TRUE(board->_resetBoxBtnGO->activeSelf());
+  EXPECT_TRUE(board->_resetBoxBtnDisable->activeSelf());
+  for (int32_t i = 0; i < 9; ++i) EXPECT_FALSE(ItemShown(board->bingoButtonObjects[static_cast<size_t>(i)])) << i;
+
+  Open(board, 2, 2);
+  EXPECT_FALSE(board->_resetBoxBtnDisable->activeSelf());
+  board->_resetBoxBtn->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_EQ(OpenMessages(), (std::vector<std::string>{"Start a new card? The prizes still hidden on this one are lost."}));
+  CloseMessages();
+  ASSERT_TRUE(StepUntil([&] { return !board->IsBusy(); }));
+  EXPECT_EQ(OpenMessages(), (std::vector<std::string>{"The card is cleared. A new card is ready!"}));
+  CloseMessages();
+  EXPECT_EQ(board->LeftBingoAmount(), 9);
+  EXPECT_TRUE(board->_resetBoxBtnDisable->activeSelf());
+}
+
+TEST_F(WinterBingoTest, ABoardWhoseBoxThePlayerLacksSaysSoAndDrawsNothing) {
+  Bingo* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  CGlobalManager::PlayerInfo()->TreasureBox()->TreasureBoxCache.erase(kBox);
+  board->RefreshBingoUI();
+  StepFrames(5);
+  EXPECT_EQ(board->LeftBingoAmount(), 0);
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), 1u);
+  CloseMessages();
+  // An opening without the box asks nothing and sends nothing.
+  board->bingoButtonObjects[0]->redeemRewardBtn->SimulateClickOnce();
+  StepFrames(5);
+  EXPECT_EQ(TopCostBox(), nullptr);
+  EXPECT_FALSE(board->IsBusy());
 }
 
 }  // namespace

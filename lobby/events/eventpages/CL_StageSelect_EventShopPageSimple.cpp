@@ -3,6 +3,9 @@
 #include "lobby/events/eventpages/EventShopCost.h"
 
 #include "core/app/CGlobalManager.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "core/math/CTransformExtension.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
@@ -179,6 +182,8 @@ engine::IEnumerator Page::SetUp() {
     }
   }
 
+  if (!data.TreasureBoxPrefabId.empty()) StartCoroutine(LoadOverlay(data.TreasureBoxPrefabId));
+
   auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(Page&)> act) {
     IUI_Button* button = ref.Get();
     if (!button) return;
@@ -196,9 +201,13 @@ engine::IEnumerator Page::SetUp() {
   on(BtnLeft, switchTab);
   on(BtnRight, switchTab);
   on(P1_MainButton, [](Page& page) {
-    // A bingo board draws through its own cells; this client has no board view, so the button
-    // stays idle for such a box rather than drawing blind.
-    if (page._treasureBoxType == ETreasureBoxType::Default && !page.busy_) page.StartExclusive(page.ReceiveTreasureBoxItem());
+    // A bingo box draws through its board's cells; until the board has arrived the press does
+    // nothing rather than drawing blind.
+    if (page._treasureBoxType == ETreasureBoxType::Bingo) {
+      if (CL_StageSelect_EventBingoSimple* bingo = page._bingoPage.Get()) bingo->Show(true, true);
+      return;
+    }
+    if (!page.busy_) page.StartExclusive(page.ReceiveTreasureBoxItem());
   });
   on(P1_InfoButton, [](Page& page) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility())
@@ -225,6 +234,32 @@ engine::IEnumerator Page::SetUp() {
     };
   RestartDialog(false);
   setUpDone_ = true;
+}
+
+engine::IEnumerator Page::LoadOverlay(std::string prefabId) {
+  engine::Ref<Page> self(this);
+  auto overlay = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
+  auto answered = std::make_shared<bool>(false);
+  CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(prefabId, [overlay, answered](std::shared_ptr<engine::ObjectTemplate> t) {
+    *overlay = std::move(t);
+    *answered = true;
+  });
+  request.Load();
+  while (!*answered && !request.IsLoadEnded()) co_yield nullptr;
+  if (!self) co_return;
+  if (!*overlay) {
+    CLog::Error("Event shop overlay did not load: " + prefabId);
+    co_return;
+  }
+  engine::Transform* parent = OverlayTransform ? OverlayTransform.Get() : transform();
+  engine::GameObject* made = (*overlay)->Instantiate(parent);
+  if (!made) co_return;
+  CTransformExtension::Reset(made->transform());
+  if (_treasureBoxType != ETreasureBoxType::Bingo) co_return;
+  if (auto* bingo = made->GetComponent<CL_StageSelect_EventBingoSimple>())
+    _bingoPage = engine::Ref<CL_StageSelect_EventBingoSimple>(bingo);
+  else
+    CLog::Error("Event shop overlay has no bingo board: " + prefabId);
 }
 
 void Page::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {

@@ -18,6 +18,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventBingoSimple.h"
 #include "lobby/events/pages/CL_StageSelect_EventShopCharItem.h"
 #include "lobby/events/pages/CL_StageSelect_EventShopList.h"
 #include "lobby/events/pages/CL_StageSelect_EventTreasureBox.h"
@@ -109,6 +110,7 @@ class CL_StageSelect_EventShopPageSimple : public CLobbyPageBase {
   engine::Ref<CL_StageSelect_EventShopCharItem> CharItem;
   engine::Ref<IUI_Button> BtnLeft;
   engine::Ref<IUI_Button> BtnRight;
+  engine::Ref<engine::Transform> OverlayTransform;
   engine::Ref<CUI_UGUIAtlasSpriteAssigner> P1_BannerAssigner;
   engine::Ref<IUI_Button> P1_MainButton;
   engine::Ref<IUI_Button> P1_InfoButton;
@@ -128,7 +130,8 @@ class CL_StageSelect_EventShopPageSimple : public CLobbyPageBase {
     using C = CL_StageSelect_EventShopPageSimple;
     return record::FieldList{CLIENT_FIELD(C, Transition),       CLIENT_FIELD(C, Tab),
                              CLIENT_FIELD(C, CharItem),         CLIENT_FIELD(C, BtnLeft),
-                             CLIENT_FIELD(C, BtnRight),         CLIENT_FIELD(C, P1_BannerAssigner),
+                             CLIENT_FIELD(C, BtnRight),         CLIENT_FIELD(C, OverlayTransform),
+                             CLIENT_FIELD(C, P1_BannerAssigner),
                              CLIENT_FIELD(C, P1_MainButton),    CLIENT_FIELD(C, P1_InfoButton),
                              CLIENT_FIELD(C, P1_ListButton),    CLIENT_FIELD(C, P1_GachaItemIcon),
                              CLIENT_FIELD(C, TreasureBox),      CLIENT_FIELD(C, P1_IconImages),
@@ -163,6 +166,7 @@ class CL_StageSelect_EventShopPageSimple : public CLobbyPageBase {
   const CShopPageUnit* CurrentShopUnit() const { return _currentShopUnit ? &*_currentShopUnit : nullptr; }
   bool IsBusy() const { return busy_; }
   bool IsSetUpDone() const { return setUpDone_; }
+  CL_StageSelect_EventBingoSimple* BingoPage() const { return _bingoPage.Get(); }
   const std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>>& ProductModels() const { return models_; }
 
  protected:
@@ -174,11 +178,13 @@ class CL_StageSelect_EventShopPageSimple : public CLobbyPageBase {
   void ShowShell(bool show);
   void RestartDialog(bool showFirstDialog);
   void StartExclusive(engine::IEnumerator task);
+  engine::IEnumerator LoadOverlay(std::string prefabId);
   static engine::IEnumerator RunExclusive(engine::Ref<CL_StageSelect_EventShopPageSimple> self, engine::IEnumerator task);
 
   URLParam _param;
   engine::Coroutine dialogTask_;
   ETreasureBoxType _treasureBoxType = ETreasureBoxType::Default;
+  engine::Ref<CL_StageSelect_EventBingoSimple> _bingoPage;
   std::optional<CShopData> __shopData;
   std::optional<CTreasurePageUnit> _currentTreasureUnit;
   std::optional<CShopPageUnit> _currentShopUnit;

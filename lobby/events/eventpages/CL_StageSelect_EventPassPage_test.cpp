@@ -1,0 +1,181 @@
+// The event pass page over the local server and the sample's winter pass: the offer made from the
+// pass's own asset, its two offers with their prices while the pass is locked, the way in once the
+// pass's flag is held, the reward box that the first back press only closes, and the purchase
+// with magic bars that opens the pass.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CPerSceneCache.h"
+#include "core/app/RuntimeServices.h"
+#include "data/CDatabase.h"
+#include "engine/app/Resources.h"
+#include "engine/app/Application.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventPassPage.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/StageSelectTestSupport.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "player/CSaveManager.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
+#include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
+
+namespace {
+
+class EventPassPageTest : public playertest::LocalServerFixture {
+ protected:
+  using Page = CL_StageSelect_EventPassPage;
+  using Item = CL_StageSelect_EventPassPage_EventPassItem;
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    lobby_testing::UseSampleTables(resources_.path());
+    for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
+    for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail",
+                           "_LobbySubSubPage_EventPass", "_EventPassItem_Winter"})
+      lobby_testing::WriteContentTemplate(resources_.path(), id);
+    LocalServerFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    CPlayerSetting::Language("en");
+    const std::string id = LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(id.empty());
+    pid_ = std::stoll(id);
+    Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+    manager = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+    auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+    CGlobalManager::UIUtility()->LoadingBoxPerfab = &CUI_BuiltinBoxes::NewLoadingBox;
+    StepFrames(2);
+  }
+  void TearDown() override {
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  void WriteTemplate(const std::string& id, const std::string& componentType) {
+    engine::DataAsset asset;
+    asset.name = id;
+    auto part = std::make_shared<engine::TextAsset>();
+    part->name = id;
+    part->bytes = "name: " + id + "\ncomponents:\n  - type: " + componentType + "\n";
+    asset.parts.push_back(part);
+    std::ofstream(resources_.path() + "/" + id + ".asset", std::ios::binary) << engine::Resources::Encode(asset);
+  }
+  Page* Open() {
+    CUI_URL::Go("Lobby/StageSelect/EventPass", nullptr);
+    StepFrames(120, 1.0f / 60.0f);
+    auto pages = engine::GameObject::FindObjectsOfType<Page>(true);
+    Page* page = pages.empty() ? nullptr : pages.front();
+    if (page) StepUntil([&] { return page->IsSetUpDone(); });
+    return page;
+  }
+  static bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+  static bool Active(const engine::Ref<IUI_Button>& b) { return b && b->gameObject()->activeSelf(); }
+  engine::TempDir resources_;
+  int64_t pid_ = 0;
+  CLobbyManager* manager = nullptr;
+};
+
+TEST_F(EventPassPageTest, ALockedPassOffersItsTwoProductsWithTheirPricesAndItsRewards) {
+  Page* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->EventPassList().size(), 1u);
+  Item* item = page->EventPassList().front().Get();
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->IsUnlocked());
+  EXPECT_TRUE(page->ProductsLoaded());
+  EXPECT_TRUE(Active(item->purchaseGO));
+  EXPECT_FALSE(Active(item->startGO));
+  EXPECT_TRUE(Active(item->magicBarPurchaseBtn));
+  EXPECT_FALSE(Active(item->magicBarPurchaseBtnDisable));
+  EXPECT_EQ(item->magicBarLabel->text(), "680");
+  EXPECT_TRUE(Active(item->IAPPurchaseBtn));
+  EXPECT_FALSE(Active(item->IAPPurchaseBtnDisable));
+  EXPECT_FALSE(item->priceLabel->text().empty());
+  EXPECT_TRUE(Active(item->paidToken));
+  EXPECT_EQ(item->paidTokenLabel->text(), "60");
+  // The entry's weapon and items, read in order.
+  EXPECT_EQ(item->GetWeaponIds(), (std::vector<std::string>{"_Action_Slash"}));
+  EXPECT_EQ(item->GetItemIds(), (std::vector<Item::ItemData>{{"_Item_Crystal", 5}, {"_Item_Bar_MagicFree", 100}}));
+  CL_StageSelect_EventPassPage_EventPassOverlay* overlay = item->eventPassOverlay.Get();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(overlay->unitDetailBtn->gameObject()->activeSelf());
+  EXPECT_EQ(overlay->unitNameLabel->text(), "Aria");
+  EXPECT_EQ(overlay->weaponItems.front()->WeaponId(), "_Action_Slash");
+  EXPECT_EQ(manager->TopMenu->Title->text(), "Event Pass");
+
+  // The reward box lists the items; the first back press only closes it.
+  overlay->itemBtn->SimulateClickOnce();
+  StepFrames(30);
+  EXPECT_TRUE(page->IsItemBoxOpen());
+  std::vector<std::string> listed;
+  for (const auto& row : page->BoxList->ScrollViewItems())
+    if (row && row->gameObject()->activeSelf())
+      if (auto* r = dynamic_cast<CL_StageSelect_EventPassPage_ListItem*>(row.Get()); r && r->Model())
+        listed.push_back(r->Model()->ItemId);
+  EXPECT_EQ(listed, (std::vector<std::string>{"_Item_Crystal", "_Item_Bar_MagicFree"}));
+  EXPECT_FALSE(manager->BottomMenu->IsShowMenuButton());
+  manager->UrlBack();
+  StepFrames(30);
+  EXPECT_FALSE(page->IsItemBoxOpen());
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/StageSelect/EventPass");
+  EXPECT_TRUE(manager->BottomMenu->IsShowMenuButton());
+}
+
+TEST_F(EventPassPageTest, MagicBarsBuyThePassOnceAndTheOfferThenLeadsToItsStages) {
+  OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddMagicBars(t, pid_, 1000, 0); });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  Page* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->EventPassList().size(), 1u);
+  Item* item = page->EventPassList().front().Get();
+  ASSERT_TRUE(item->MagicBarProductData());
+  item->magicBarPurchaseBtn->SimulateClickOnce();
+  // The purchase flow asks with the cost box; a yes pays on the server.
+  CUI_CostBox* box = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return box && box->canPress();
+  }));
+  box->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return item->IsUnlocked(); }));
+  // The pass is no item to show: the flow says it succeeded, and once that is closed the offer
+  // turns into the way in.
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_TRUE(StepUntil([&] { return !ui->OpenBoxes().empty() && ui->OpenBoxes().front()->canPress(); }));
+  ui->OpenBoxes().front()->Ok->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return Active(item->startGO); }));
+  EXPECT_FALSE(Active(item->purchaseGO));
+  int64_t flags = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto flag = server::PlayerStore::FindItem(t, pid_, "_flag_eventpass_winter", "flag");
+    flags = flag ? flag->quantity : 0;
+  });
+  EXPECT_EQ(flags, 1);
+}
+
+}  // namespace
