@@ -292,4 +292,32 @@ TEST_F(LayeredEventPageTest, AStageListAfterANewLayerOpenedGoesToThatLayersMap) 
   EXPECT_FALSE(LoadingShown());
 }
 
+TEST_F(LayeredEventPageTest, ASingleLayerToShowHidesTheSwitcher) {
+  EnterLayered();
+  std::shared_ptr<CB_ChapterData> host = Layered()->HostChapterData();
+  host->m_stage[1]->m_param->SetBoolean("ShowIfLocked", false);
+  GoAndSettle(std::string(kHost) + "/Map", Param({{"ChapterId", "_Chapter_evLayer01_Shore"}}));
+  EXPECT_FALSE(Layered()->LayerSwitcher->gameObject()->activeSelf());
+  host->m_stage[1]->m_param->SetBoolean("ShowIfLocked", true);
+}
+
+TEST_F(LayeredEventPageTest, AStageListWhoseOwnChapterGainedAStageRevealsNothingAndRefreshesTheHistory) {
+  EnterLayered();
+  GoAndSettle(std::string(kHost) + "/Map", Param({{"ChapterId", "_Chapter_evLayer01_Shore"}}));
+  GoAndSettle(std::string(kHost) + "/Stage", Param({{"ChapterId", "_Chapter_evLayer01_Cove"}}));
+  // Back from a battle that opened the cove's second stage, and with it the beacon island: only
+  // the beacon's record is put back, so the map itself has not changed for the page.
+  ClearStage("_Stage_evLayer01_S1");
+  CUI_URL::URL stage = History().CurrentUrl();
+  stage.cson->GetObject("ChapterAva")->SetBoolean("_Stage_evLayer01_Beacon", true);
+  History().RemoveLast();
+  GoAndSettle(stage.url, stage.cson);
+  EXPECT_EQ(History().CurrentUrl().url, std::string(kHost) + "/Stage");
+  EXPECT_FALSE(LoadingShown());
+  // Every record in the history, the map's too, now knows the cove's second stage is open.
+  for (const auto& entry : History().Urls)
+    if (entry.cson && entry.cson->ContainsKey("ChapterStageAva"))
+      EXPECT_TRUE(entry.cson->GetObject("ChapterStageAva")->GetBoolean("_Stage_evLayer01_S2", false)) << entry.url;
+}
+
 }  // namespace
