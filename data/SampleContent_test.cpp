@@ -127,7 +127,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
   EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 63u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 19u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 23u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {

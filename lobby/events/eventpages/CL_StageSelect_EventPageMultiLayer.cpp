@@ -1,0 +1,607 @@
+#include "lobby/events/eventpages/CL_StageSelect_EventPageMultiLayer.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/events/CMission.h"
+#include "lobby/events/CMissionManager.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "lobby/stages/CL_StageSelect_3DMap_IslandRoot.h"
+#include "services/CLocalizationManager.h"
+#include "services/audio/CB_BGMControl.h"
+#include "ui/popups/CUI_LoadingBox.h"
+#include "ui/popups/CUI_Utility.h"
+
+CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventPageMultiLayer);
+
+namespace {
+
+using Page = CL_StageSelect_EventPageMultiLayer;
+
+bool LayeredUrlHas(const char* segment) {
+  auto* history = CLobbyManager::History();
+  return history && history->CurrentUrl().IsSubPageOf(segment);
+}
+
+// Steps back while the current address has the segment. A back step that leaves the history as
+// it was (refused by a pre-change callback) ends the loop, so it cannot spin for ever.
+void LayeredBackOutOf(const char* segment) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  auto* history = CLobbyManager::History();
+  if (!lobby || !history) return;
+  while (LayeredUrlHas(segment)) {
+    const size_t before = history->Urls.size();
+    lobby->UrlBack();
+    if (history->Urls.size() >= before) {
+      CLog::Warn(std::string("Layered event map: a back step out of \"") + segment + "\" left the address unchanged");
+      return;
+    }
+  }
+}
+
+// Forgets the history entries with that segment without navigating to what lies behind them.
+void LayeredDropOutOf(const char* segment) {
+  auto* history = CLobbyManager::History();
+  if (!history) return;
+  while (LayeredUrlHas(segment)) history->RemoveLast();
+}
+
+CSON::CSONPtr LayeredRecord(CSON& param, const char* key) {
+  CSON::CSONPtr record = param.ContainsKey(key) ? param.GetObject(key) : nullptr;
+  if (!record) {
+    record = std::make_shared<CSON>();
+    param.SetObject(key, record);
+  }
+  return record;
+}
+
+// Open now and recorded as closed; a stage the record does not know is never new.
+bool LayeredIsNew(const CB_ChapterStageData& stage, const CSON& record) {
+  return stage.Available() && !record.GetBoolean(stage.m_id, true);
+}
+
+// Whether the chapter a "Chapter" island opens (looked up by the island's own id) has a stage
+// that opened since the record was taken.
+bool LayeredGateHasNew(const CB_ChapterStageData& island, const CSON& stageRecord) {
+  if (island.m_type != CB_ChapterStageData::TYPE_CHAPTER) return false;
+  std::shared_ptr<CB_ChapterData> chapter = CDatabase::Chapter().GetData(island.m_id);
+  if (!chapter) {
+    CLog::Warn("Layered event map: the chapter of island " + island.m_id + " does not exist");
+    return false;
+  }
+  for (const auto& s : chapter->m_stage)
+    if (s && LayeredIsNew(*s, stageRecord)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<CSON> CL_StageSelect_EventPageMultiLayer::NavParam() const {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  return cson;
+}
+
+void CL_StageSelect_EventPageMultiLayer::FillAll(const CB_ChapterData& mapChapter, CSON& layers, CSON& islands,
+                                                 CSON& stages) const {
+  if (std::shared_ptr<CB_ChapterData> host = HostChapterData()) FillChapterRecord(*host, layers);
+  FillChapterRecord(mapChapter, islands);
+  FillChapterStageRecord(mapChapter, stages);
+}
+
+engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUp() {
+  engine::Ref<CL_StageSelect_EventPageMultiLayer> self(this);
+  // A failed fetch shows its error and ends the wait; the page goes on with the events it holds.
+  if (CGameEventManager* events = CGlobalManager::GameEvent()) {
+    auto fetch = events->CoFetchGameEvent(nullptr);
+    co_yield fetch;
+    if (!self) co_return;
+  }
+  // The entry view needs the host chapter, which the first Go names.
+  if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get())
+    entry->ButtonCallback = [self](IUI_Button*, const std::string& eventName) {
+      if (Page* page = self.Get()) page->OnEntryButton(eventName);
+    };
+  if (IUI_Button* shop = StageListOverlay_ShopButton.Get())
+    shopButtonHandle_ = shop->OnPressed.Add([self](IUI_Button*) {
+      if (Page* page = self.Get()) page->GoToSubPage(ShopURL, page->NavParam());
+    });
+  if (IL_StageSelect_3DMapController* map = MapController.Get())
+    map->OnIslandClicked = [self](IL_StageSelect_3DMap_IslandRoot* island) {
+      if (Page* page = self.Get()) page->OnIslandClicked(island);
+    };
+  if (CL_StageSelect_EventPageMultiLayer_LayerSwitcher* switcher = LayerSwitcher.Get())
+    switcher->SetCallback([self](const std::string& layerId) {
+      if (Page* page = self.Get()) page->OnLayerChosen(layerId);
+    });
+  auto background = LoadBackground(BackgroundImageAssetId);
+  co_yield background;
+  if (!self) co_return;
+  if (CL_StageSelectPage* page = CL_StageSelectPage::Instance())
+    if (IL_StageSelect_3DMapController* map = MapController.Get())
+      if (CL_StageSelect_3DMapRenderer* renderer = map->MapRenderer.Get()) page->AddStageSelect3D(renderer);
+  setUpDone_ = true;
+}
+
+engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUpEntryView() {
+  engine::Ref<Page> self(this);
+  if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get()) {
+    if (entry->HostChapterId.empty()) entry->HostChapterId = HostChapterId();
+    auto entrySetUp = entry->SetUp(this);
+    co_yield entrySetUp;
+    if (!self) co_return;
+    // The set-up leaves the view as its template has it; the state of the moment decides.
+    if (CL_StageSelect_EventEntryPageSimple* e = EntryPage.Get()) e->Show(state_ == EState::Main, false);
+  }
+  entrySetUpDone_ = true;
+}
+
+void CL_StageSelect_EventPageMultiLayer::Go(const std::string& parent, const std::string& url,
+                                            std::shared_ptr<CSON> cson) {
+  if (!cson) cson = std::make_shared<CSON>();
+  gameObject()->SetActive(true);
+  CLobbyPageBase::Go(parent, url, cson);
+  _param = URLParam{};
+  CSON::ToObject(*cson, _param);
+  // The host chapter is the stage select's segment that named this page, taken once.
+  if (_hostChapter.empty()) {
+    _hostChapter = CUI_URL::UrlSeparateLast(parent).second;
+    StartCoroutine(SetUpEntryView());
+  }
+  auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  segment_ = std::string(first);
+  const bool anim = _param.Animated;
+  if (segment_ == MapURL) {
+    StartCoroutine(SetUIState_Map(_param.ChapterId, anim));
+  } else if (segment_ == StageURL) {
+    StartCoroutine(SetUIState_MapStage(_param.ChapterId, anim));
+  } else if (segment_ == "StageDetail") {
+    SetUIState_MapSubPage(anim);
+    CL_StageSelectPage* page = StageSelectPage();
+    if (!page) return;
+    const std::string target = CUI_URL::CombineUrl(parent, segment_);
+    const std::string restUrl(rest);
+    page->LoadStageDetailPage([target, restUrl, cson](CLobbyPageBase* detail) {
+      if (detail) detail->Go(target, restUrl, cson);
+    });
+  } else if (segment_ == ShopURL) {
+    std::shared_ptr<CB_ChapterData> host = HostChapterData();
+    CSON::CSONPtr shop = host ? host->m_param()->GetObject("EventShop") : nullptr;
+    const std::string assetId = shop ? shop->GetString("AssetId", "") : std::string();
+    if (assetId.empty()) CLog::Warn("Layered event map: chapter " + _hostChapter + " names no event shop page");
+    engine::Ref<Page> self(this);
+    auto load = LoadSubPageAndGoAsync(url, assetId, cson, nullptr, nullptr, [self, anim](CLobbyPageBase*) {
+      if (Page* page = self.Get()) page->SetUIState_Shop(anim);
+    });
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      lobby->StartCoroutine(std::move(load));
+    else
+      StartCoroutine(std::move(load));
+  } else {
+    SetUIState_Main(anim);
+  }
+}
+
+void CL_StageSelect_EventPageMultiLayer::Show(bool show, bool anim) {
+  if (show) {
+    SetUIState_Main(anim);
+    return;
+  }
+  if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get()) entry->Show(false, anim);
+  if (IL_StageSelect_3DMapController* map = MapController.Get()) map->Show(false, anim);
+  ShowLayerSwitcher(false, anim);
+  ShowBackground(false, anim);
+  SubPageShow(false, anim);
+  if (CL_StageSelect_EventStageListOverlaySimple* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
+  state_ = EState::None;
+}
+
+void CL_StageSelect_EventPageMultiLayer::ShowLayerSwitcher(bool show, bool anim) {
+  if (CL_StageSelect_EventPageMultiLayer_LayerSwitcher* switcher = LayerSwitcher.Get()) switcher->Show(show, anim);
+}
+
+void CL_StageSelect_EventPageMultiLayer::ApplyCommonState(bool anim, bool musicOnlyWithStageSelect) {
+  SubPageShow(false, anim);
+  CL_StageSelectPage* page = StageSelectPage();
+  if (page) {
+    page->ShowEventSwitchBtn(false, anim);
+    page->HideAllStageList(anim);
+    page->SetMapBGMVolume(1.0f, anim);
+  }
+  if (!musicOnlyWithStageSelect || page)
+    if (CB_BGMControl* bgm = CB_BGMControl::Instance()) bgm->SetVolume(0.0f, anim);
+}
+
+void CL_StageSelect_EventPageMultiLayer::SetTitleToHostChapter() {
+  std::shared_ptr<CB_ChapterData> host = HostChapterData();
+  if (!host) return;
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(host->ChapterName());
+}
+
+void CL_StageSelect_EventPageMultiLayer::SetUIState_Main(bool anim) {
+  state_ = EState::Main;
+  ApplyCommonState(anim, false);
+  ShowBackground(true, anim);
+  if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get()) entry->Show(true, anim);
+  if (IL_StageSelect_3DMapController* map = MapController.Get()) map->Show(false, anim);
+  ShowLayerSwitcher(false, anim);
+  if (CL_StageSelect_EventStageListOverlaySimple* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
+  SetTitleToHostChapter();
+}
+
+engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUIState_Map(std::string mapChapter, bool anim) {
+  engine::Ref<Page> self(this);
+  state_ = EState::Map;
+  std::shared_ptr<CB_ChapterData> chapter = CDatabase::Chapter().GetData(mapChapter);
+  if (chapter)
+    if (IL_StageSelect_3DMapController* map = MapController.Get()) {
+      auto build = map->SetChapterData(chapter);
+      co_yield build;
+      if (!self) co_return;
+    }
+  SubPageShow(false, anim);
+  ShowBackground(false, anim);
+  SetLayerSwitcher(mapChapter);
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get()) entry->Show(false, anim);
+  if (IL_StageSelect_3DMapController* map = MapController.Get()) {
+    map->Show(true, anim);
+    if (CL_StageSelect_3DMapRenderer* renderer = map->MapRenderer.Get()) renderer->FocusIsland(nullptr, false);
+  }
+  ShowLayerSwitcher(true, anim);
+  ApplyCommonState(anim, false);
+  if (CL_StageSelect_EventStageListOverlaySimple* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
+  SetTitleToHostChapter();
+  CheckLayerStageUnlock(chapter);
+}
+
+engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUIState_MapStage(std::string chapterId, bool anim) {
+  engine::Ref<Page> self(this);
+  state_ = EState::MapStage;
+  std::shared_ptr<CB_ChapterStageData> gate = CDatabase::Chapter().GetChapterStageDataByLevelId(chapterId);
+  std::shared_ptr<CB_ChapterData> mapChapter = gate ? gate->ChapterData() : nullptr;
+  if (!mapChapter) {
+    CLog::Error(
+        "CDatabase.Chapter.GetChapterStageDataByLevelId(chapterId)?.ChapterData return null, chapterId:" + chapterId);
+  } else if (IL_StageSelect_3DMapController* map = MapController.Get()) {
+    auto build = map->SetChapterData(mapChapter);
+    co_yield build;
+    if (!self) co_return;
+  }
+  SubPageShow(false, anim);
+  ShowBackground(false, anim);
+  SetLayerSwitcher(chapterId);
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get()) entry->Show(false, anim);
+  if (IL_StageSelect_3DMapController* map = MapController.Get()) {
+    map->Show(true, anim);
+    if (CL_StageSelect_3DMapRenderer* renderer = map->MapRenderer.Get())
+      renderer->FocusIsland(renderer->GetIsland(chapterId), true);
+  }
+  ShowLayerSwitcher(false, anim);
+  if (CL_StageSelectPage* page = StageSelectPage()) {
+    page->ShowEventSwitchBtn(false, anim);
+    page->HideAllStageList(anim);
+    page->StageListRightPadding(77.0f);
+    page->StageListTopPadding(130.0f);
+    page->SetMapBGMVolume(1.0f, anim);
+    if (CB_BGMControl* bgm = CB_BGMControl::Instance()) bgm->SetVolume(0.0f, anim);
+  }
+  if (std::shared_ptr<CB_ChapterData> chapter = CDatabase::Chapter().GetData(chapterId))
+    ShowStageListByChapterData(
+        chapter, anim, [self](const CB_ChapterStageData& s) { return self && self->StageFilter(s); }, nullptr);
+  else
+    CLog::Error("Layered event map: no chapter " + chapterId + " for its stage list");
+  CheckLayerStageUnlock(mapChapter);
+}
+
+void CL_StageSelect_EventPageMultiLayer::SetUIState_MapSubPage(bool anim) {
+  state_ = EState::MapSubPage;
+  ApplyCommonState(anim, false);
+  ShowBackground(false, anim);
+  if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get()) entry->Show(false, anim);
+  if (IL_StageSelect_3DMapController* map = MapController.Get()) map->Show(true, anim);
+  ShowLayerSwitcher(false, anim);
+  if (CL_StageSelect_EventStageListOverlaySimple* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
+}
+
+void CL_StageSelect_EventPageMultiLayer::SetUIState_Shop(bool anim) {
+  state_ = EState::Shop;
+  ApplyCommonState(anim, false);
+  ShowBackground(true, anim);
+  if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get()) entry->Show(false, anim);
+  if (IL_StageSelect_3DMapController* map = MapController.Get()) map->Show(false, anim);
+  ShowLayerSwitcher(false, anim);
+  if (CL_StageSelect_EventStageListOverlaySimple* overlay = StageListOverlay.Get()) overlay->Show(false, anim);
+}
+
+bool CL_StageSelect_EventPageMultiLayer::StageFilter(const CB_ChapterStageData& stage) const {
+  return stage.Available() || StageFilter_ClearStageCleared(stage);
+}
+
+void CL_StageSelect_EventPageMultiLayer::OnStageSelected(ListItem* item, ListItemModel* model) {
+  IL_StageSelect_SubPageBase::OnStageSelected(item, model);
+  if (!model || !model->ChapterStageData()) return;
+  const CB_ChapterStageData& stage = *model->ChapterStageData();
+  const std::string_view type = stage.m_type.view();
+  if (type == CB_ChapterStageData::TYPE_CHAPTER) {
+    auto cson = NavParam();
+    cson->SetString(KEY_ChapterID, std::string(stage.m_levelId.view()));
+    GoToSubPage(StageURL, cson);
+  } else if (type == CB_ChapterStageData::TYPE_REGULAR) {
+    auto cson = NavParam();
+    cson->SetString("ChapterStageId", stage.m_id);
+    GoToSubPage("StageDetail", cson);
+  } else if (type == CB_ChapterStageData::TYPE_STORY) {
+    EnterStory(stage);
+  } else if (type == CB_ChapterStageData::TYPE_CINEMATIC) {
+    EnterCinematic(stage);
+  }
+}
+
+void CL_StageSelect_EventPageMultiLayer::OnEntryButton(const std::string& eventName) {
+  std::shared_ptr<CB_ChapterData> host = HostChapterData();
+  if (eventName == "Stage") {
+    if (!host || host->m_stage.empty() || !host->m_stage.front()) {
+      CLog::Warn("Layered event map: chapter " + _hostChapter + " has no layer");
+      return;
+    }
+    // The last open layer; the first one when no later layer is open.
+    std::string target(host->m_stage.front()->m_levelId.view());
+    for (size_t i = 1; i < host->m_stage.size(); ++i)
+      if (host->m_stage[i] && host->m_stage[i]->Available()) target = std::string(host->m_stage[i]->m_levelId.view());
+    auto cson = NavParam();
+    cson->SetString(KEY_ChapterID, target);
+    GoToSubPage(MapURL, cson);
+  } else if (eventName == "Shop") {
+    GoToSubPage(ShopURL, NavParam());
+  } else if (eventName == "Info") {
+    CSON::CSONPtr info = host ? host->m_param()->GetObject("InfoLzId") : nullptr;
+    const std::string titleId = info ? info->GetString("Title", "") : std::string();
+    std::string contentId = info ? info->GetString("Content", "") : std::string();
+    const std::string eventId = host ? host->m_param()->GetString("StageEvent", "") : std::string();
+    if (!eventId.empty()) {
+      CGameEventManager* events = CGlobalManager::GameEvent();
+      if (!events || !events->GetGameEventActive(eventId)) contentId = info ? info->GetString("EndContent", "") : "";
+    }
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->ContentBox(titleId.empty() ? std::string() : CLocalizationManager::GetString(titleId),
+                     contentId.empty() ? std::string() : CLocalizationManager::GetString(contentId),
+                     [](CUI_ContentBox* box, CUI_ContentBox::Result result) {
+                       if (box && result == CUI_ContentBox::Result::EXIT) box->Dismiss();
+                     });
+  }
+}
+
+void CL_StageSelect_EventPageMultiLayer::OnIslandClicked(IL_StageSelect_3DMap_IslandRoot* island) {
+  if (!island) return;
+  const std::string id = island->IslandData().IslandId;
+  if (std::shared_ptr<CB_ChapterStageData> stage = CDatabase::Chapter().GetChapterStageData(id))
+    if (stage->m_param && stage->m_param->GetString("IslandType", "Chapter") == "Chest")
+      if (CGlobalManager* global = CGlobalManager::Instance())
+        global->StartCoroutine(OpenChest(engine::Ref<IL_StageSelect_3DMap_IslandRoot>(island)));
+  if (!CDatabase::Chapter().GetData(id)) {
+    if (IL_StageSelect_3DMapController* map = MapController.Get())
+      if (CL_StageSelect_3DMapRenderer* renderer = map->MapRenderer.Get()) renderer->FocusIsland(island, false);
+    return;
+  }
+  LayeredBackOutOf(StageURL);
+  auto cson = NavParam();
+  cson->SetString(KEY_ChapterID, id);
+  GoToSubPage(StageURL, cson);
+}
+
+std::vector<CL_StageSelect_EventPageMultiLayer_LayerSwitcher::CLayerData> CL_StageSelect_EventPageMultiLayer::LayerRecords(
+    const std::string& currentLayer) const {
+  std::vector<CL_StageSelect_EventPageMultiLayer_LayerSwitcher::CLayerData> records;
+  std::shared_ptr<CB_ChapterData> host = HostChapterData();
+  if (!host) return records;
+  for (const auto& s : host->m_stage) {
+    if (!s) continue;
+    const bool available = s->Available();
+    if (!available && !(s->m_param && s->m_param->GetBoolean("ShowIfLocked", false))) continue;
+    CL_StageSelect_EventPageMultiLayer_LayerSwitcher::CLayerData data;
+    data.LayerId = s->m_id;
+    data.LayerNameText = s->Name();
+    data.LayerNumberText = CLocalizationManager::GetString({"Stage", s->m_id, "LayerNumber"});
+    data.CurrentLayer = s->m_id == currentLayer;
+    data.ShowLock = !available;
+    records.push_back(std::move(data));
+  }
+  return records;
+}
+
+void CL_StageSelect_EventPageMultiLayer::SetLayerSwitcher(const std::string& currentLayer) {
+  CL_StageSelect_EventPageMultiLayer_LayerSwitcher* switcher = LayerSwitcher.Get();
+  if (!switcher) return;
+  auto records = LayerRecords(currentLayer);
+  // A single layer needs no switcher.
+  if (records.size() < 2) {
+    switcher->gameObject()->SetActive(false);
+    return;
+  }
+  switcher->gameObject()->SetActive(true);
+  switcher->SetUpLayers(records);
+}
+
+void CL_StageSelect_EventPageMultiLayer::OnLayerChosen(const std::string& layerId) {
+  std::shared_ptr<CB_ChapterData> host = HostChapterData();
+  if (!host) return;
+  auto it = std::find_if(host->m_stage.begin(), host->m_stage.end(),
+                         [&](const auto& s) { return s && s->m_id == layerId; });
+  if (it == host->m_stage.end()) return;
+  if (!(*it)->Available()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->MessageBox((*it)->GetLockedText(), CUI_MessageBox::MessageBoxType::OK,
+                     [](CUI_MessageBox* box, CUI_MessageBox::Result) {
+                       if (box) box->Dismiss();
+                     });
+    return;
+  }
+  LayeredDropOutOf(MapURL);
+  auto cson = NavParam();
+  cson->SetString(KEY_ChapterID, layerId);
+  GoToSubPage(MapURL, cson);
+}
+
+void CL_StageSelect_EventPageMultiLayer::CheckLayerStageUnlock(std::shared_ptr<CB_ChapterData> mapChapterData) {
+  if (!mapChapterData) {
+    CLog::Error("mapChapterData is null!");
+    return;
+  }
+  std::shared_ptr<CB_ChapterData> host = HostChapterData();
+  const std::shared_ptr<CSON>& P = PageCson();
+  if (!P) return;
+  const bool firstVisit = !P->ContainsKey(KEY_ChapterAvailability);
+  CSON::CSONPtr R = LayeredRecord(*P, KEY_ChapterAvailability);
+  CSON::CSONPtr S = LayeredRecord(*P, KEY_ChapterStageAvailability);
+  CSON::CSONPtr L = LayeredRecord(*P, KEY_LayerAvailability);
+  const CB_ChapterData& map = *mapChapterData;
+  if (firstVisit) {
+    FillAll(map, *L, *R, *S);
+    ShowIslandByChapterRecord(map, *R);
+    return;
+  }
+  auto goToMap = [this](const std::string& chapterId, const CSON& r, const CSON& s, const CSON& l) {
+    auto cson = NavParam();
+    cson->SetString(KEY_ChapterID, chapterId);
+    cson->SetObject(KEY_ChapterAvailability, r.Clone());
+    cson->SetObject(KEY_ChapterStageAvailability, s.Clone());
+    cson->SetObject(KEY_LayerAvailability, l.Clone());
+    GoToSubPage(MapURL, cson);
+  };
+  if (segment_ == StageURL) {
+    // A layer that opened since moves the player to its map, which is already up to date.
+    if (host)
+      for (size_t i = host->m_stage.size(); i-- > 0;) {
+        const std::shared_ptr<CB_ChapterStageData>& layer = host->m_stage[i];
+        if (!layer || !LayeredIsNew(*layer, *L)) continue;
+        LayeredDropOutOf(StageURL);
+        LayeredDropOutOf(MapURL);
+        std::shared_ptr<CB_ChapterData> newMap = CDatabase::Chapter().GetData(layer->m_levelId.view());
+        if (!newMap) {
+          CLog::Error("Layered event map: layer " + layer->m_id + " names no map chapter");
+          return;
+        }
+        FillRecordInHistory(*newMap);
+        FillAll(*newMap, *L, *R, *S);
+        goToMap(newMap->m_id, *R, *S, *L);
+        return;
+      }
+    bool changed = false;
+    for (const auto& s : map.m_stage) {
+      if (!s) continue;
+      if (LayeredIsNew(*s, *R) || (s->m_id != _param.ChapterId && LayeredGateHasNew(*s, *S))) {
+        changed = true;
+        break;
+      }
+    }
+    if (!changed) {
+      FillRecordInHistory(map);
+      ShowIslandByChapterRecord(map, *R);
+      return;
+    }
+    ShowIslandByChapterRecord(map, *R);
+    CSON::CSONPtr r = R->Clone(), s = S->Clone(), l = L->Clone();
+    LayeredBackOutOf(StageURL);
+    if (LayeredUrlHas(MapURL)) return;  // that map runs its own check with its own records
+    goToMap(map.m_id, *r, *s, *l);
+    return;
+  }
+  if (segment_ != MapURL) return;
+  ShowIslandByChapterRecord(map, *R);
+  std::vector<std::string> reveal;
+  for (const auto& s : map.m_stage)
+    if (s && LayeredIsNew(*s, *R)) reveal.push_back(s->m_id);
+  for (size_t i = map.m_stage.size(); i-- > 0;) {
+    const std::shared_ptr<CB_ChapterStageData>& s = map.m_stage[i];
+    if (s && LayeredGateHasNew(*s, *S) && std::find(reveal.begin(), reveal.end(), s->m_id) == reveal.end())
+      reveal.push_back(s->m_id);
+  }
+  FillAll(map, *L, *R, *S);
+  if (reveal.empty()) return;
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    lobby->StartCoroutine(DoUnlockAnimation(engine::Ref<Page>(this), std::move(reveal), true));
+}
+
+void CL_StageSelect_EventPageMultiLayer::FillRecordInHistory(const CB_ChapterData& mapChapterData) {
+  auto* history = CLobbyManager::History();
+  if (!history) return;
+  std::shared_ptr<CB_ChapterData> host = HostChapterData();
+  for (const CUI_URL::URL& url : history->Urls) {
+    if (!url.cson) continue;
+    CSON& p = *url.cson;
+    if (host && p.ContainsKey(KEY_LayerAvailability))
+      if (CSON::CSONPtr l = p.GetObject(KEY_LayerAvailability)) FillChapterRecord(*host, *l);
+    if (p.ContainsKey(KEY_ChapterAvailability))
+      if (CSON::CSONPtr r = p.GetObject(KEY_ChapterAvailability)) FillChapterRecord(mapChapterData, *r);
+    if (p.ContainsKey(KEY_ChapterStageAvailability))
+      if (CSON::CSONPtr s = p.GetObject(KEY_ChapterStageAvailability)) FillChapterStageRecord(mapChapterData, *s);
+  }
+}
+
+engine::IEnumerator CL_StageSelect_EventPageMultiLayer::DoUnlockAnimation(engine::Ref<Page> page,
+                                                                          std::vector<std::string> islandIds, bool anim) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+  co_yield std::make_shared<engine::WaitForSeconds>(1.5f);
+  for (const std::string& id : islandIds) {
+    if (!page) break;
+    if (IL_StageSelect_3DMapController* map = page->MapController.Get()) {
+      if (CL_StageSelect_3DMapRenderer* renderer = map->MapRenderer.Get())
+        renderer->FocusIsland(renderer->GetIsland(id), false);
+      map->ShowIsland(id, true, anim);
+    }
+    co_yield std::make_shared<engine::WaitForSeconds>(1.0f);
+  }
+  if (page && !islandIds.empty() && CDatabase::Chapter().GetData(islandIds.back())) {
+    co_yield std::make_shared<engine::WaitForSeconds>(0.5f);
+    if (Page* p = page.Get()) {
+      auto cson = p->NavParam();
+      cson->SetString(KEY_ChapterID, islandIds.back());
+      p->GoToSubPage(StageURL, cson);
+    }
+  }
+  if (CUI_Utility* u = CGlobalManager::UIUtility()) u->DismissLoadingBox(box);
+}
+
+engine::IEnumerator CL_StageSelect_EventPageMultiLayer::OpenChest(engine::Ref<IL_StageSelect_3DMap_IslandRoot> island) {
+  if (!island) co_return;
+  const std::string islandId = island->IslandData().IslandId;
+  std::shared_ptr<CB_ChapterStageData> stage = CDatabase::Chapter().GetChapterStageData(islandId);
+  if (!stage) co_return;
+  const std::string missionId = stage->m_param ? stage->m_param->GetString("MissionId", "") : std::string();
+  if (missionId.empty() || CMissionManager::IsMissionDone(missionId)) co_return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) co_return;
+  auto answer = std::make_shared<std::optional<CUI_MessageBox::Result>>();
+  ui->MessageBox(CLocalizationManager::GetString({"Stage", "_Chapter_evRelic01_01", "Map", "Mess_OpenChest"}),
+                 CUI_MessageBox::MessageBoxType::YES_NO, [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                   *answer = result;
+                   if (box) box->Dismiss();
+                 });
+  while (!*answer) co_yield nullptr;
+  if (**answer != CUI_MessageBox::Result::YES) co_return;
+  auto holder = std::make_shared<CMissionManager::GetMissionClass>();
+  if (CMissionManager* missions = CGlobalManager::Mission()) {
+    auto fetch = missions->GetMission(missionId, holder);
+    co_yield fetch;
+  }
+  if (holder->allMission && !holder->allMission->empty() && holder->allMission->front()) {
+    std::shared_ptr<CMission> mission = holder->allMission->front();
+    auto submit = mission->Submit(true, nullptr);
+    co_yield submit;
+  }
+  if (auto* root = dynamic_cast<CL_StageSelect_3DMap_IslandRoot*>(island.Get())) root->SetChapterStageData(stage);
+}
