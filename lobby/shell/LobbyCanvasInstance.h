@@ -12,6 +12,19 @@
 
 namespace lobbycanvas {
 
+// Marks a view as being made for as long as the making task lives: a making stopped on the way
+// (its task ended with its scene) must not leave every later one waiting on the mark.
+class MakingMark {
+ public:
+  explicit MakingMark(bool& making) : making_(making) { making_ = true; }
+  ~MakingMark() { making_ = false; }
+  MakingMark(const MakingMark&) = delete;
+  MakingMark& operator=(const MakingMark&) = delete;
+
+ private:
+  bool& making_;
+};
+
 // Loads the template, makes it under the canvas wrap and finds its view T; without the template or
 // without such a view it says why (naming the view as `what`) and leaves *view empty. *root is the
 // made tree's root while *view is set.

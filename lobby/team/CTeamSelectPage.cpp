@@ -49,11 +49,12 @@ bool InAGuild() {
 engine::IEnumerator CTeamSelectPage::CreateInstance() {
   while (Creating()) co_yield nullptr;
   if (IsInstanceExist()) co_return;
-  Creating() = true;
   auto root = std::make_shared<engine::GameObject*>(nullptr);
   auto made = std::make_shared<CTeamSelectPage*>(nullptr);
-  co_yield lobbycanvas::Make<CTeamSelectPage>(kTemplateId, "team select view", root, made);
-  Creating() = false;
+  {
+    lobbycanvas::MakingMark mark(Creating());
+    co_yield lobbycanvas::Make<CTeamSelectPage>(kTemplateId, "team select view", root, made);
+  }
   CTeamSelectPage* view = *made;
   engine::GameObject* go = *root;
   if (!view) co_return;

@@ -170,18 +170,10 @@ CUnitSelectPage::FilteringFlag CUnitSelectPage::UnitInventoryData::GetFlag() con
 engine::IEnumerator CUnitSelectPage::CreateInstance() {
   while (Creating()) co_yield nullptr;
   if (IsInstanceExist()) co_return;
-  // A making stopped on the way (its task ended with the scene) must not leave every later one
-  // waiting: the mark goes with the task.
-  struct CreatingMark {
-    CreatingMark() { Creating() = true; }
-    ~CreatingMark() { Creating() = false; }
-    CreatingMark(const CreatingMark&) = delete;
-    CreatingMark& operator=(const CreatingMark&) = delete;
-  };
   auto root = std::make_shared<engine::GameObject*>(nullptr);
   auto made = std::make_shared<CUnitSelectPage*>(nullptr);
   {
-    CreatingMark mark;
+    lobbycanvas::MakingMark mark(Creating());
     co_yield lobbycanvas::Make<CUnitSelectPage>(kTemplateId, "unit select page", root, made);
   }
   engine::Ref<CUnitSelectPage> page(*made);

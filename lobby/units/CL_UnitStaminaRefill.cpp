@@ -58,11 +58,12 @@ std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> OwnedUnit(const std::string& 
 engine::IEnumerator CL_UnitStaminaRefill::CreateInstance() {
   while (Creating()) co_yield nullptr;
   if (IsInstanceExist()) co_return;
-  Creating() = true;
   auto root = std::make_shared<engine::GameObject*>(nullptr);
   auto made = std::make_shared<CL_UnitStaminaRefill*>(nullptr);
-  co_yield lobbycanvas::Make<CL_UnitStaminaRefill>(kTemplateId, "stamina refill page", root, made);
-  Creating() = false;
+  {
+    lobbycanvas::MakingMark mark(Creating());
+    co_yield lobbycanvas::Make<CL_UnitStaminaRefill>(kTemplateId, "stamina refill page", root, made);
+  }
   CL_UnitStaminaRefill* page = *made;
   engine::GameObject* go = *root;
   if (!page) co_return;

@@ -286,11 +286,12 @@ std::vector<CWeaponSelectPage::WeaponData> CWeaponSelectPage::GetFilteredWeaponD
 engine::IEnumerator CWeaponSelectPage::CreateInstance() {
   while (Creating()) co_yield nullptr;
   if (IsInstanceExist()) co_return;
-  Creating() = true;
   auto root = std::make_shared<engine::GameObject*>(nullptr);
   auto made = std::make_shared<CWeaponSelectPage*>(nullptr);
-  co_yield lobbycanvas::Make<CWeaponSelectPage>(kTemplateId, "weapon select page", root, made);
-  Creating() = false;
+  {
+    lobbycanvas::MakingMark mark(Creating());
+    co_yield lobbycanvas::Make<CWeaponSelectPage>(kTemplateId, "weapon select page", root, made);
+  }
   engine::Ref<CWeaponSelectPage> page(*made);
   if (!page) co_return;
   engine::Ref<engine::GameObject> go(*root);
