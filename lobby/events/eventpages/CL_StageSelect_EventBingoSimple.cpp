@@ -27,7 +27,7 @@ CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventBingoButtonObject);
 
 namespace {
 
-using Page = CL_StageSelect_EventBingoSimple;
+using BingoPage = CL_StageSelect_EventBingoSimple;
 using Cell = CL_StageSelect_EventBingoButtonObject;
 using TB = CPlayerInfo::CTreasureBox;
 
@@ -94,7 +94,7 @@ void Cell::OnDestroy() {
 
 // --- the board --------------------------------------------------------------------------------
 
-Page::CBingoData Page::ReadBingoData(const std::string& chapterId) {
+BingoPage::CBingoData BingoPage::ReadBingoData(const std::string& chapterId) {
   CBingoData data;
   std::shared_ptr<CB_ChapterData> host = chapterId.empty() ? nullptr : CDatabase::Chapter().GetData(chapterId);
   if (!host) {
@@ -107,22 +107,22 @@ Page::CBingoData Page::ReadBingoData(const std::string& chapterId) {
   return data;
 }
 
-const Page::CBingoData& Page::_bingoData() {
+const BingoPage::CBingoData& BingoPage::_bingoData() {
   if (!__bingoData) __bingoData = ReadBingoData(HostChapterId);
   return *__bingoData;
 }
 
-std::shared_ptr<CB_ChapterData> Page::HostChapterData() const {
+std::shared_ptr<CB_ChapterData> BingoPage::HostChapterData() const {
   return HostChapterId.empty() ? nullptr : CDatabase::Chapter().GetData(HostChapterId);
 }
 
-void Page::Start() {
+void BingoPage::Start() {
   // The board hides at once and readies itself, so it is drawn before the shop first shows it.
   Show(false, false);
   StartCoroutine(SetUp());
 }
 
-void Page::Show(bool show, bool anim) {
+void BingoPage::Show(bool show, bool anim) {
   shown_ = show;
   if (CLobbyManager* lobby = CLobbyManager::Instance()) {
     if (CL_TopMenu* top = lobby->TopMenu.Get()) {
@@ -135,8 +135,8 @@ void Page::Show(bool show, bool anim) {
   if (CUI_Transition* t = _transition.Get()) t->Show(show, anim);
 }
 
-engine::IEnumerator Page::LoadBackground(std::string bgAssetId) {
-  engine::Ref<Page> self(this);
+engine::IEnumerator BingoPage::LoadBackground(std::string bgAssetId) {
+  engine::Ref<BingoPage> self(this);
   if (bgAssetId.empty()) co_return;
   CAssetLoader::ObjectLoader<engine::TextureAsset> loader;
   co_yield loader.GetAsset(bgAssetId, true);
@@ -156,7 +156,7 @@ engine::IEnumerator Page::LoadBackground(std::string bgAssetId) {
   parent->localScale({s, s, 0.0f});
 }
 
-void Page::LoadUnitImage(const std::string& unitId) {
+void BingoPage::LoadUnitImage(const std::string& unitId) {
   if (spLoader) spLoader->Stop();
   spLoader.reset();
   CUI_UGUIAtlasSpriteAssigner* assigner = _charImage.Get();
@@ -168,9 +168,9 @@ void Page::LoadUnitImage(const std::string& unitId) {
   }
   std::shared_ptr<CB_UnitAsset> asset = unit->UnitAsset();
   const std::string pictureId = asset ? asset->FullImageAssetId : std::string();
-  engine::Ref<Page> self(this);
+  engine::Ref<BingoPage> self(this);
   spLoader = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(pictureId, [self](std::shared_ptr<CSpriteAsset> picture) {
-    Page* page = self.Get();
+    BingoPage* page = self.Get();
     if (!page || !picture) return;
     CUI_UGUIAtlasSpriteAssigner* a = page->_charImage.Get();
     engine::Image* target = a ? a->Target() : nullptr;
@@ -186,8 +186,8 @@ void Page::LoadUnitImage(const std::string& unitId) {
   spLoader->Load();
 }
 
-engine::IEnumerator Page::SetUp() {
-  engine::Ref<Page> self(this);
+engine::IEnumerator BingoPage::SetUp() {
+  engine::Ref<BingoPage> self(this);
   const CBingoData data = _bingoData();
   auto background = LoadBackground(data.BackgroundImageAssetId);
   co_yield std::move(background);
@@ -198,15 +198,15 @@ engine::IEnumerator Page::SetUp() {
     if (!data.CostItemId.empty()) bar->AddResources(data.CostItemId);
     bar->UpdateResourcesBarCount();
   }
-  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(Page&)> act) {
+  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(BingoPage&)> act) {
     IUI_Button* button = ref.Get();
     if (!button) return;
     const int32_t handle = button->OnPressed.Add([self, act](IUI_Button*) {
-      if (Page* page = self.Get()) act(*page);
+      if (BingoPage* page = self.Get()) act(*page);
     });
     subscriptions_.emplace_back(ref, handle);
   };
-  on(_closeBtn, [](Page& page) { page.Show(false, true); });
+  on(_closeBtn, [](BingoPage& page) { page.Show(false, true); });
 
   std::shared_ptr<TB::TreasureBox> box = FindBox(data.TreasureBox);
   if (!box) co_return;
@@ -232,23 +232,23 @@ engine::IEnumerator Page::SetUp() {
     view->gameObject()->SetActive(at < cells);
     if (at < cells && width > 0) view->Setup(at % width, at / width, this);
   }
-  on(_redeemAllBtn, [](Page& page) { page.StartExclusive(page.RedeemAllReward()); });
-  on(_resetBoxBtn, [](Page& page) {
+  on(_redeemAllBtn, [](BingoPage& page) { page.StartExclusive(page.RedeemAllReward()); });
+  on(_resetBoxBtn, [](BingoPage& page) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
     if (!ui) return;
-    engine::Ref<Page> ref(&page);
+    engine::Ref<BingoPage> ref(&page);
     ui->MessageBox(L(page._bingoData().TreasureBoxUI.RefreshBingoMessage), CUI_MessageBox::MessageBoxType::YES_NO,
                    [ref](CUI_MessageBox* box, CUI_MessageBox::Result result) {
                      if (box) box->Dismiss();
                      if (result != CUI_MessageBox::Result::YES) return;
-                     if (Page* p = ref.Get()) p->StartExclusive(p->ResetBox());
+                     if (BingoPage* p = ref.Get()) p->StartExclusive(p->ResetBox());
                    });
   });
   RefreshBingoUI();
   setUpDone_ = true;
 }
 
-void Page::RefreshBingoUI() {
+void BingoPage::RefreshBingoUI() {
   if (CL_ResourcesBar* bar = _resourcesBar.Get()) bar->UpdateResourcesBarCount();
   _leftBingoAmount = 0;
   std::shared_ptr<TB::TreasureBox> box = FindBox(_bingoData().TreasureBox);
@@ -289,12 +289,12 @@ void Page::RefreshBingoUI() {
   if (engine::GameObject* disabled = _resetBoxBtnDisable.Get()) disabled->SetActive(_leftBingoAmount == cells);
 }
 
-void Page::RedeemRewardWithPosition(int32_t xPos, int32_t yPos) { StartExclusive(RedeemRewardWithPos(xPos, yPos)); }
+void BingoPage::RedeemRewardWithPosition(int32_t xPos, int32_t yPos) { StartExclusive(RedeemRewardWithPos(xPos, yPos)); }
 
-void Page::StartExclusive(engine::IEnumerator task) {
+void BingoPage::StartExclusive(engine::IEnumerator task) {
   if (busy_) return;
   busy_ = true;
-  engine::Ref<Page> self(this);
+  engine::Ref<BingoPage> self(this);
   // On the lobby manager, so an opening finishes even when the board hides meanwhile.
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     lobby->StartCoroutine(RunExclusive(self, std::move(task)));
@@ -302,19 +302,19 @@ void Page::StartExclusive(engine::IEnumerator task) {
     StartCoroutine(RunExclusive(self, std::move(task)));
 }
 
-engine::IEnumerator Page::RunExclusive(engine::Ref<Page> self, engine::IEnumerator task) {
+engine::IEnumerator BingoPage::RunExclusive(engine::Ref<BingoPage> self, engine::IEnumerator task) {
   co_yield std::move(task);
-  if (Page* page = self.Get()) page->busy_ = false;
+  if (BingoPage* page = self.Get()) page->busy_ = false;
 }
 
-engine::IEnumerator Page::RedeemRewardWithPos(int32_t xPos, int32_t yPos) {
+engine::IEnumerator BingoPage::RedeemRewardWithPos(int32_t xPos, int32_t yPos) {
   return Redeem(std::make_pair(xPos, yPos));
 }
 
-engine::IEnumerator Page::RedeemAllReward() { return Redeem(std::nullopt); }
+engine::IEnumerator BingoPage::RedeemAllReward() { return Redeem(std::nullopt); }
 
-engine::IEnumerator Page::Redeem(std::optional<std::pair<int32_t, int32_t>> cell) {
-  engine::Ref<Page> self(this);
+engine::IEnumerator BingoPage::Redeem(std::optional<std::pair<int32_t, int32_t>> cell) {
+  engine::Ref<BingoPage> self(this);
   const CBingoData data = _bingoData();
   std::shared_ptr<TB::TreasureBox> box = FindBox(data.TreasureBox);
   if (!box) co_return;
@@ -360,11 +360,11 @@ engine::IEnumerator Page::Redeem(std::optional<std::pair<int32_t, int32_t>> cell
     *done = true;
   while (!*done) co_yield nullptr;
   if (amount == leftBefore) ShowRenewed(data.TreasureBoxUI.BoxResetMessage);
-  if (Page* page = self.Get()) page->RefreshBingoUI();
+  if (BingoPage* page = self.Get()) page->RefreshBingoUI();
 }
 
-engine::IEnumerator Page::ResetBox() {
-  engine::Ref<Page> self(this);
+engine::IEnumerator BingoPage::ResetBox() {
+  engine::Ref<BingoPage> self(this);
   const CBingoData data = _bingoData();
   if (!FindBox(data.TreasureBox)) co_return;
   CGameServer* server = CGlobalManager::GameServer();
@@ -376,10 +376,10 @@ engine::IEnumerator Page::ResetBox() {
   }
   if (reset->isError()) co_return;
   ShowRenewed(data.TreasureBoxUI.BoxResetMessage);
-  if (Page* page = self.Get()) page->RefreshBingoUI();
+  if (BingoPage* page = self.Get()) page->RefreshBingoUI();
 }
 
-void Page::OnDestroy() {
+void BingoPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();

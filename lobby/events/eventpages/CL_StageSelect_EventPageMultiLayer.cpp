@@ -26,7 +26,7 @@ CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventPageMultiLayer);
 
 namespace {
 
-using Page = CL_StageSelect_EventPageMultiLayer;
+using LayerPage = CL_StageSelect_EventPageMultiLayer;
 
 bool LayeredUrlHas(const char* segment) {
   auto* history = CLobbyManager::History();
@@ -110,19 +110,19 @@ engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUp() {
   // The entry view needs the host chapter, which the first Go names.
   if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get())
     entry->ButtonCallback = [self](IUI_Button*, const std::string& eventName) {
-      if (Page* page = self.Get()) page->OnEntryButton(eventName);
+      if (LayerPage* page = self.Get()) page->OnEntryButton(eventName);
     };
   if (IUI_Button* shop = StageListOverlay_ShopButton.Get())
     shopButtonHandle_ = shop->OnPressed.Add([self](IUI_Button*) {
-      if (Page* page = self.Get()) page->GoToSubPage(ShopURL, page->NavParam());
+      if (LayerPage* page = self.Get()) page->GoToSubPage(ShopURL, page->NavParam());
     });
   if (IL_StageSelect_3DMapController* map = MapController.Get())
     map->OnIslandClicked = [self](IL_StageSelect_3DMap_IslandRoot* island) {
-      if (Page* page = self.Get()) page->OnIslandClicked(island);
+      if (LayerPage* page = self.Get()) page->OnIslandClicked(island);
     };
   if (CL_StageSelect_EventPageMultiLayer_LayerSwitcher* switcher = LayerSwitcher.Get())
     switcher->SetCallback([self](const std::string& layerId) {
-      if (Page* page = self.Get()) page->OnLayerChosen(layerId);
+      if (LayerPage* page = self.Get()) page->OnLayerChosen(layerId);
     });
   auto background = LoadBackground(BackgroundImageAssetId);
   co_yield background;
@@ -134,7 +134,7 @@ engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUp() {
 }
 
 engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUpEntryView() {
-  engine::Ref<Page> self(this);
+  engine::Ref<LayerPage> self(this);
   if (CL_StageSelect_EventEntryPageSimple* entry = EntryPage.Get()) {
     if (entry->HostChapterId.empty()) entry->HostChapterId = HostChapterId();
     auto entrySetUp = entry->SetUp(this);
@@ -179,9 +179,9 @@ void CL_StageSelect_EventPageMultiLayer::Go(const std::string& parent, const std
     CSON::CSONPtr shop = host ? host->m_param()->GetObject("EventShop") : nullptr;
     const std::string assetId = shop ? shop->GetString("AssetId", "") : std::string();
     if (assetId.empty()) CLog::Warn("Layered event map: chapter " + _hostChapter + " names no event shop page");
-    engine::Ref<Page> self(this);
+    engine::Ref<LayerPage> self(this);
     auto load = LoadSubPageAndGoAsync(url, assetId, cson, nullptr, nullptr, [self, anim](CLobbyPageBase*) {
-      if (Page* page = self.Get()) page->SetUIState_Shop(anim);
+      if (LayerPage* page = self.Get()) page->SetUIState_Shop(anim);
     });
     if (CLobbyManager* lobby = CLobbyManager::Instance())
       lobby->StartCoroutine(std::move(load));
@@ -241,7 +241,7 @@ void CL_StageSelect_EventPageMultiLayer::SetUIState_Main(bool anim) {
 }
 
 engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUIState_Map(std::string mapChapter, bool anim) {
-  engine::Ref<Page> self(this);
+  engine::Ref<LayerPage> self(this);
   state_ = EState::Map;
   std::shared_ptr<CB_ChapterData> chapter = CDatabase::Chapter().GetData(mapChapter);
   if (chapter)
@@ -267,7 +267,7 @@ engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUIState_Map(std::stri
 }
 
 engine::IEnumerator CL_StageSelect_EventPageMultiLayer::SetUIState_MapStage(std::string chapterId, bool anim) {
-  engine::Ref<Page> self(this);
+  engine::Ref<LayerPage> self(this);
   state_ = EState::MapStage;
   std::shared_ptr<CB_ChapterStageData> gate = CDatabase::Chapter().GetChapterStageDataByLevelId(chapterId);
   std::shared_ptr<CB_ChapterData> mapChapter = gate ? gate->ChapterData() : nullptr;
@@ -532,7 +532,7 @@ void CL_StageSelect_EventPageMultiLayer::CheckLayerStageUnlock(std::shared_ptr<C
   FillAll(map, *L, *R, *S);
   if (reveal.empty()) return;
   if (CLobbyManager* lobby = CLobbyManager::Instance())
-    lobby->StartCoroutine(DoUnlockAnimation(engine::Ref<Page>(this), std::move(reveal), true));
+    lobby->StartCoroutine(DoUnlockAnimation(engine::Ref<LayerPage>(this), std::move(reveal), true));
 }
 
 void CL_StageSelect_EventPageMultiLayer::FillRecordInHistory(const CB_ChapterData& mapChapterData) {
@@ -551,7 +551,7 @@ void CL_StageSelect_EventPageMultiLayer::FillRecordInHistory(const CB_ChapterDat
   }
 }
 
-engine::IEnumerator CL_StageSelect_EventPageMultiLayer::DoUnlockAnimation(engine::Ref<Page> page,
+engine::IEnumerator CL_StageSelect_EventPageMultiLayer::DoUnlockAnimation(engine::Ref<LayerPage> page,
                                                                           std::vector<std::string> islandIds, bool anim) {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
@@ -567,7 +567,7 @@ engine::IEnumerator CL_StageSelect_EventPageMultiLayer::DoUnlockAnimation(engine
   }
   if (page && !islandIds.empty() && CDatabase::Chapter().GetData(islandIds.back())) {
     co_yield std::make_shared<engine::WaitForSeconds>(0.5f);
-    if (Page* p = page.Get()) {
+    if (LayerPage* p = page.Get()) {
       auto cson = p->NavParam();
       cson->SetString(KEY_ChapterID, islandIds.back());
       p->GoToSubPage(StageURL, cson);

@@ -20,7 +20,7 @@
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventPassPage);
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventPassPage_Overlay);
 
-using Page = CL_StageSelect_EventPassPage;
+using PassPage = CL_StageSelect_EventPassPage;
 
 namespace {
 
@@ -47,8 +47,8 @@ void ShowBackButton(bool show) {
 
 }  // namespace
 
-engine::IEnumerator Page::SetUp() {
-  engine::Ref<Page> self(this);
+engine::IEnumerator PassPage::SetUp() {
+  engine::Ref<PassPage> self(this);
   bool needProducts = false;
   std::shared_ptr<CB_ChapterData> chapter = CDatabase::Chapter().GetData(CHAPTER_EVENTPASS);
   if (!chapter) {
@@ -81,15 +81,15 @@ engine::IEnumerator Page::SetUp() {
     auto setup = item->Setup(
         stage,
         [self, levelId] {
-          Page* page = self.Get();
+          PassPage* page = self.Get();
           CL_StageSelectPage* select = page ? page->StageSelectPage() : nullptr;
           if (select) select->GoToPage(levelId, Animated());
         },
         [self](const std::string& weaponId) {
-          if (Page* page = self.Get()) page->OnWeaponClick(weaponId);
+          if (PassPage* page = self.Get()) page->OnWeaponClick(weaponId);
         },
         [self](const std::vector<ItemData>& items) {
-          if (Page* page = self.Get()) page->OnItemClick(items);
+          if (PassPage* page = self.Get()) page->OnItemClick(items);
         });
     co_yield std::move(setup);
     if (!self) co_return;
@@ -102,8 +102,8 @@ engine::IEnumerator Page::SetUp() {
   if (self) setUpDone_ = true;
 }
 
-engine::IEnumerator Page::SetProductToEventPassItem() {
-  engine::Ref<Page> self(this);
+engine::IEnumerator PassPage::SetProductToEventPassItem() {
+  engine::Ref<PassPage> self(this);
   if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
     std::optional<std::vector<std::string>> categories = std::vector<std::string>{CPurchaseManager::PRODUCT_CATEGORY_EVENTPASS};
     co_yield store->Init(std::move(categories));
@@ -114,35 +114,35 @@ engine::IEnumerator Page::SetProductToEventPassItem() {
     if (CL_StageSelect_EventPassPage_EventPassItem* item = ref.Get(); item && !item->IsUnlocked()) item->SetProductData();
 }
 
-void Page::Start() {
-  engine::Ref<Page> self(this);
+void PassPage::Start() {
+  engine::Ref<PassPage> self(this);
   // The reward box's row template is the first row of the template's list.
   if (CL_StageSelect_EventPassPage_List* list = BoxList.Get()) BindToParentViewport<CL_StageSelect_EventPassPage_ListItem>(*list);
-  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(Page&)> act) {
+  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(PassPage&)> act) {
     IUI_Button* button = ref.Get();
     if (!button) return;
     const int32_t handle = button->OnPressed.Add([self, act](IUI_Button*) {
-      if (Page* page = self.Get()) act(*page);
+      if (PassPage* page = self.Get()) act(*page);
     });
     subscriptions_.emplace_back(ref, handle);
   };
-  on(FullScreenBtn, [](Page& page) {
+  on(FullScreenBtn, [](PassPage& page) {
     if (CLobbyManager* lobby = CLobbyManager::Instance())
       lobby->UrlBack();
     else
       page.CloseWeaponDetail();
   });
-  on(BoxCloseBtn, [](Page& page) { page.CloseItemBox(); });
-  on(BoxCloseFullscreenBtn, [](Page& page) { page.CloseItemBox(); });
+  on(BoxCloseBtn, [](PassPage& page) { page.CloseItemBox(); });
+  on(BoxCloseFullscreenBtn, [](PassPage& page) { page.CloseItemBox(); });
 }
 
-void Page::LateUpdate() {
+void PassPage::LateUpdate() {
   if (engine::GameObject* root = weaponRoot.Get())
     root->transform()->localRotation(root->transform()->localRotation() *
                                      engine::Quaternion::Euler({0.0f, 100.0f * engine::Time::deltaTime(), 0.0f}));
 }
 
-void Page::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+void PassPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   if (!cson) cson = std::make_shared<CSON>();
   gameObject()->SetActive(true);
   CLobbyPageBase::Go(parent, url, cson);
@@ -169,39 +169,39 @@ void Page::Go(const std::string& parent, const std::string& url, std::shared_ptr
     top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "StageSelect", "EventPass", titleUnit}));
 }
 
-void Page::Show(bool show, bool anim) {
+void PassPage::Show(bool show, bool anim) {
   if (CL_StageSelect_EventPassPage_Overlay* overlay = StageListOverlay.Get()) overlay->Show(show, anim);
   if (CUI_Transition* t = transition.Get()) t->Show(show, anim);
 }
 
-void Page::SetUIState_Main(bool anim) {
+void PassPage::SetUIState_Main(bool anim) {
   CL_StageSelectPage* page = StageSelectPage();
   if (!page) return;
   page->SetMapBGMVolume(1.0f, anim);
   if (CB_BGMControl* bgm = CB_BGMControl::Instance()) bgm->SetVolume(0.0f, anim);
 }
 
-void Page::UpdateUI() {
+void PassPage::UpdateUI() {
   for (const auto& ref : _eventPassList)
     if (CL_StageSelect_EventPassPage_EventPassItem* item = ref.Get()) item->UpdateUI();
 }
 
-void Page::SetCanvasToElevate(int32_t orderInLayer) {
+void PassPage::SetCanvasToElevate(int32_t orderInLayer) {
   for (const auto& ref : CanvasToElevate)
     if (engine::Canvas* canvas = ref.Get()) canvas->sortingOrder(orderInLayer);
 }
 
-void Page::OnWeaponClick(const std::string& weaponId) {
+void PassPage::OnWeaponClick(const std::string& weaponId) {
   _actionData = CDatabase::Action().GetData(weaponId);
   GoToSubPage(SUB_URL_WEAPON_DETAIL, Animated());
 }
 
-void Page::OnItemClick(const std::vector<ItemData>& itemIds) {
+void PassPage::OnItemClick(const std::vector<ItemData>& itemIds) {
   _itemData = itemIds;
   ShowItemBox();
 }
 
-void Page::ShowItemBox() {
+void PassPage::ShowItemBox() {
   std::vector<std::shared_ptr<CL_StageSelect_EventPassPage_ListItemModel>> models;
   if (_itemData)
     for (const ItemData& item : *_itemData) {
@@ -217,15 +217,15 @@ void Page::ShowItemBox() {
   ShowMenuButton(false);
   CLobbyManager* lobby = CLobbyManager::Instance();
   if (lobby && prePageChangeHandle_ < 0) {
-    engine::Ref<Page> self(this);
+    engine::Ref<PassPage> self(this);
     prePageChangeHandle_ = lobby->AddPrePageChangeCallback([self](const std::string& url, const std::shared_ptr<CSON>& cson) {
-      Page* page = self.Get();
+      PassPage* page = self.Get();
       return page ? page->PrePageChangeCallback(url, cson) : true;
     });
   }
 }
 
-void Page::CloseItemBox() {
+void PassPage::CloseItemBox() {
   if (CUI_Transition* t = BoxTransition.Get()) t->Show(false, true);
   _itemData.reset();
   SetCanvasToElevate(0);
@@ -236,13 +236,13 @@ void Page::CloseItemBox() {
   prePageChangeHandle_ = -1;
 }
 
-bool Page::PrePageChangeCallback(const std::string&, const std::shared_ptr<CSON>&) {
+bool PassPage::PrePageChangeCallback(const std::string&, const std::shared_ptr<CSON>&) {
   // The first attempt to leave while the box is open only closes the box.
   CloseItemBox();
   return false;
 }
 
-void Page::ShowWeaponDetail() {
+void PassPage::ShowWeaponDetail() {
   if (!_actionData) {
     // Reached through the history after a reload: no weapon was chosen, so the page goes back to
     // its main address rather than show an empty preview.
@@ -259,7 +259,7 @@ void Page::ShowWeaponDetail() {
   if (engine::GameObject* entry = WeaponEntry.Get()) entry->SetActive(true);
 }
 
-void Page::CloseWeaponDetail() {
+void PassPage::CloseWeaponDetail() {
   if (engine::GameObject* entry = WeaponEntry.Get()) entry->SetActive(false);
   _actionData.reset();
   if (GOLoader) GOLoader->Stop();
@@ -268,7 +268,7 @@ void Page::CloseWeaponDetail() {
   weaponRoot = engine::Ref<engine::GameObject>();
 }
 
-engine::IEnumerator Page::LoadWeaponTemplate(std::string weaponId) {
+engine::IEnumerator PassPage::LoadWeaponTemplate(std::string weaponId) {
   loadedWeaponGORefForInstaniate.reset();
   std::shared_ptr<CB_ActionData> action = CDatabase::Action().GetData(weaponId);
   const std::shared_ptr<CSON> param = action ? action->m_param() : nullptr;
@@ -301,8 +301,8 @@ engine::IEnumerator Page::LoadWeaponTemplate(std::string weaponId) {
   if (!loadedWeaponGORefForInstaniate) CLog::Error("can't load weapon prefab -> actionID = " + weaponId);
 }
 
-engine::IEnumerator Page::LoadWeaponModel(std::string weaponId) {
-  engine::Ref<Page> self(this);
+engine::IEnumerator PassPage::LoadWeaponModel(std::string weaponId) {
+  engine::Ref<PassPage> self(this);
   engine::Transform* parent = Weapon3D.Get();
   if (!parent) co_return;
   for (int i = parent->childCount() - 1; i >= 0; --i) engine::Object::Destroy(parent->GetChild(i)->gameObject());
@@ -330,7 +330,7 @@ engine::IEnumerator Page::LoadWeaponModel(std::string weaponId) {
   weaponRoot = rootRef;
 }
 
-void Page::OnDestroy() {
+void PassPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();

@@ -36,7 +36,7 @@ CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventShopPageSimple);
 
 namespace {
 
-using Page = CL_StageSelect_EventShopPageSimple;
+using ShopPage = CL_StageSelect_EventShopPageSimple;
 using Inv = CPlayerInfo::CInventory;
 
 using eventshop::L;
@@ -70,7 +70,7 @@ std::string HostEventId(const std::string& chapterId) {
 
 }  // namespace
 
-Page::CShopData Page::ReadShopData(const std::string& chapterId) {
+ShopPage::CShopData ShopPage::ReadShopData(const std::string& chapterId) {
   CShopData data;
   std::shared_ptr<CB_ChapterData> host = chapterId.empty() ? nullptr : CDatabase::Chapter().GetData(chapterId);
   if (!host) {
@@ -82,12 +82,12 @@ Page::CShopData Page::ReadShopData(const std::string& chapterId) {
   return data;
 }
 
-const Page::CShopData& Page::ShopData() {
+const ShopPage::CShopData& ShopPage::ShopData() {
   if (!__shopData) __shopData = ReadShopData(HostChpaterId);
   return *__shopData;
 }
 
-std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> Page::EventProducts(const std::string& chapterId) {
+std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> ShopPage::EventProducts(const std::string& chapterId) {
   std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> kept;
   CPurchaseManager* store = CGlobalManager::IAPManager();
   if (!store) return kept;
@@ -100,13 +100,13 @@ std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> Page::EventPro
   return kept;
 }
 
-engine::IEnumerator Page::RunExclusive(engine::Ref<Page> self, engine::IEnumerator task) {
+engine::IEnumerator ShopPage::RunExclusive(engine::Ref<ShopPage> self, engine::IEnumerator task) {
   co_yield std::move(task);
-  if (Page* page = self.Get()) page->busy_ = false;
+  if (ShopPage* page = self.Get()) page->busy_ = false;
 }
 
-engine::IEnumerator Page::SetUp() {
-  engine::Ref<Page> self(this);
+engine::IEnumerator ShopPage::SetUp() {
+  engine::Ref<ShopPage> self(this);
   // The trade list's row template is the first row of the template's list.
   if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get())
     BindToParentViewport<CL_StageSelect_EventShopListItem>(*list);
@@ -136,7 +136,7 @@ engine::IEnumerator Page::SetUp() {
 
   if (CUI_Tab* tab = Tab.Get())
     tabHandler_ = tab->onTabChanged.Add([self](CUI_Tab*, int32_t index) {
-      if (Page* page = self.Get()) return page->ChangeTab(index);
+      if (ShopPage* page = self.Get()) return page->ChangeTab(index);
       return true;
     });
   if (CUI_Tab* tab = Tab.Get()) tab->SetTab(0);
@@ -184,15 +184,15 @@ engine::IEnumerator Page::SetUp() {
 
   if (!data.TreasureBoxPrefabId.empty()) StartCoroutine(LoadOverlay(data.TreasureBoxPrefabId));
 
-  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(Page&)> act) {
+  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(ShopPage&)> act) {
     IUI_Button* button = ref.Get();
     if (!button) return;
     const int32_t handle = button->OnPressed.Add([self, act](IUI_Button*) {
-      if (Page* page = self.Get()) act(*page);
+      if (ShopPage* page = self.Get()) act(*page);
     });
     subscriptions_.emplace_back(ref, handle);
   };
-  auto switchTab = [](Page& page) {
+  auto switchTab = [](ShopPage& page) {
     CUI_Tab* tab = page.Tab.Get();
     const int32_t next = tab && tab->GetCurrentIndex() == 0 ? 1 : 0;
     if (tab) tab->SetTab(next);
@@ -200,7 +200,7 @@ engine::IEnumerator Page::SetUp() {
   };
   on(BtnLeft, switchTab);
   on(BtnRight, switchTab);
-  on(P1_MainButton, [](Page& page) {
+  on(P1_MainButton, [](ShopPage& page) {
     // A bingo box draws through its board's cells; until the board has arrived the press does
     // nothing rather than drawing blind.
     if (page._treasureBoxType == ETreasureBoxType::Bingo) {
@@ -209,14 +209,14 @@ engine::IEnumerator Page::SetUp() {
     }
     if (!page.busy_) page.StartExclusive(page.ReceiveTreasureBoxItem());
   });
-  on(P1_InfoButton, [](Page& page) {
+  on(P1_InfoButton, [](ShopPage& page) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility())
       ui->ContentBox(L(page.ShopData().TreasureBoxUI.InfoTitle), L(page.ShopData().TreasureBoxUI.InfoContent),
                      [](CUI_ContentBox* box, CUI_ContentBox::Result result) {
                        if (box && result == CUI_ContentBox::Result::EXIT) box->Dismiss();
                      });
   });
-  on(P1_ListButton, [](Page& page) {
+  on(P1_ListButton, [](ShopPage& page) {
     page.ShowShell(false);
     CPlayerInfo* p = CGlobalManager::PlayerInfo();
     if (CL_StageSelect_EventTreasureBox* contents = page.TreasureBox.Get()) {
@@ -224,10 +224,10 @@ engine::IEnumerator Page::SetUp() {
       contents->Show(true, true);
     }
   });
-  on(PlayDialogBtn, [](Page& page) { page.RestartDialog(true); });
+  on(PlayDialogBtn, [](ShopPage& page) { page.RestartDialog(true); });
   if (CL_StageSelect_EventTreasureBox* contents = TreasureBox.Get())
     contents->OnExit = [self] {
-      Page* page = self.Get();
+      ShopPage* page = self.Get();
       if (!page) return;
       page->ShowShell(true);
       if (CL_StageSelect_EventTreasureBox* c = page->TreasureBox.Get()) c->Show(false, true);
@@ -236,8 +236,8 @@ engine::IEnumerator Page::SetUp() {
   setUpDone_ = true;
 }
 
-engine::IEnumerator Page::LoadOverlay(std::string prefabId) {
-  engine::Ref<Page> self(this);
+engine::IEnumerator ShopPage::LoadOverlay(std::string prefabId) {
+  engine::Ref<ShopPage> self(this);
   auto overlay = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
   auto answered = std::make_shared<bool>(false);
   CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(prefabId, [overlay, answered](std::shared_ptr<engine::ObjectTemplate> t) {
@@ -262,7 +262,7 @@ engine::IEnumerator Page::LoadOverlay(std::string prefabId) {
     CLog::Error("Event shop overlay has no bingo board: " + prefabId);
 }
 
-void Page::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
+void ShopPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   if (!cson) cson = std::make_shared<CSON>();
   CLobbyPageBase::Go(parent, url, cson);
   _param = URLParam{};
@@ -271,7 +271,7 @@ void Page::Go(const std::string& parent, const std::string& url, std::shared_ptr
   ShowTopMenu(_param.Animated);
 }
 
-void Page::Show(bool show, bool anim) {
+void ShopPage::Show(bool show, bool anim) {
   if (CUI_Transition* t = Transition.Get()) t->Show(show, anim);
   if (!show) return;
   if (CUI_Tab* tab = Tab.Get()) tab->SetTab(0);
@@ -279,7 +279,7 @@ void Page::Show(bool show, bool anim) {
   if (CL_StageSelect_EventTreasureBox* contents = TreasureBox.Get()) contents->Show(false, anim);
 }
 
-void Page::ShowTopMenu(bool anim) {
+void ShopPage::ShowTopMenu(bool anim) {
   CLobbyManager* lobby = CLobbyManager::Instance();
   CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
   if (!top) return;
@@ -292,14 +292,14 @@ void Page::ShowTopMenu(bool anim) {
   top->ShowBar(true, anim);
 }
 
-void Page::PickUnits() {
+void ShopPage::PickUnits() {
   if (_currentTreasureUnit && _currentShopUnit) return;
   const CShopData& data = ShopData();
   _currentTreasureUnit = PickOne(data.TreasurePage.Units);
   _currentShopUnit = PickOne(data.ShopPage.Units);
 }
 
-bool Page::ChangeTab(int32_t index) {
+bool ShopPage::ChangeTab(int32_t index) {
   PickUnits();
   const CShopData& data = ShopData();
   CLobbyManager* lobby = CLobbyManager::Instance();
@@ -319,7 +319,7 @@ bool Page::ChangeTab(int32_t index) {
   return true;
 }
 
-void Page::ShowShell(bool show) {
+void ShopPage::ShowShell(bool show) {
   CLobbyManager* lobby = CLobbyManager::Instance();
   if (!lobby) return;
   if (CL_TopMenu* top = lobby->TopMenu.Get()) {
@@ -334,7 +334,7 @@ void Page::ShowShell(bool show) {
   if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(show, true);
 }
 
-void Page::OnDestroy() {
+void ShopPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -343,12 +343,12 @@ void Page::OnDestroy() {
   itemIconLoader.reset();
 }
 
-void Page::RestartDialog(bool showFirstDialog) {
+void ShopPage::RestartDialog(bool showFirstDialog) {
   if (dialogTask_) StopCoroutine(dialogTask_);
   dialogTask_ = StartCoroutine(AutoDialog(showFirstDialog));
 }
 
-void Page::IdleDialog() {
+void ShopPage::IdleDialog() {
   PickUnits();
   CUI_Dialog* bubble = Dialog.Get();
   if (!bubble) return;
@@ -365,7 +365,7 @@ void Page::IdleDialog() {
   if (name && line) bubble->Show(L(*name), L(*line), DialogStayTime);
 }
 
-void Page::GachaDialog(bool rare) {
+void ShopPage::GachaDialog(bool rare) {
   PickUnits();
   if (CUI_Dialog* bubble = Dialog.Get(); bubble && _currentTreasureUnit) {
     auto line = PickOne(rare ? _currentTreasureUnit->RareDialog : _currentTreasureUnit->NormalDialog);
@@ -374,7 +374,7 @@ void Page::GachaDialog(bool rare) {
   RestartDialog(false);
 }
 
-engine::IEnumerator Page::AutoDialog(bool showFirstDialog) {
+engine::IEnumerator ShopPage::AutoDialog(bool showFirstDialog) {
   if (showFirstDialog) IdleDialog();
   for (;;) {
     co_yield std::make_shared<engine::WaitForSecondsRealtime>(DialogWaitTime);
@@ -382,20 +382,20 @@ engine::IEnumerator Page::AutoDialog(bool showFirstDialog) {
   }
 }
 
-void Page::StartExclusive(engine::IEnumerator task) {
+void ShopPage::StartExclusive(engine::IEnumerator task) {
   // A second press while a draw or trade still runs would open a second cost box over the
   // first and pay twice for one intent.
   if (busy_) return;
   busy_ = true;
-  engine::Ref<Page> self(this);
+  engine::Ref<ShopPage> self(this);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     lobby->StartCoroutine(RunExclusive(self, std::move(task)));
   else
     StartCoroutine(RunExclusive(self, std::move(task)));
 }
 
-engine::IEnumerator Page::ReceiveTreasureBoxItem() {
-  engine::Ref<Page> self(this);
+engine::IEnumerator ShopPage::ReceiveTreasureBoxItem() {
+  engine::Ref<ShopPage> self(this);
   const CShopData& data = ShopData();
   const std::string boxId = data.TreasureBox;
   const std::string gachaMess = data.TreasureBoxUI.GachaMess;
@@ -433,17 +433,17 @@ engine::IEnumerator Page::ReceiveTreasureBoxItem() {
     *shown = false;
   while (!*shown) co_yield nullptr;
   if (**shown)
-    if (Page* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
+    if (ShopPage* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
 }
 
-void Page::SetProductModels() {
-  engine::Ref<Page> self(this);
+void ShopPage::SetProductModels() {
+  engine::Ref<ShopPage> self(this);
   std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models;
   for (auto& product : EventProducts(HostChpaterId)) {
     auto model = std::make_shared<CL_StageSelect_EventShopListItemModel>();
     model->ProductInfo = product;
     model->OnClick = [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
-      Page* page = self.Get();
+      ShopPage* page = self.Get();
       if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
     };
     models.push_back(std::move(model));
@@ -452,17 +452,17 @@ void Page::SetProductModels() {
   if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
 }
 
-engine::IEnumerator Page::_SetProductList() {
-  engine::Ref<Page> self(this);
+engine::IEnumerator ShopPage::_SetProductList() {
+  engine::Ref<ShopPage> self(this);
   if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
     std::optional<std::vector<std::string>> categories = std::vector<std::string>{"Event"};
     co_yield store->Init(std::move(categories));
   }
-  if (Page* page = self.Get()) page->SetProductModels();
+  if (ShopPage* page = self.Get()) page->SetProductModels();
 }
 
-engine::IEnumerator Page::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {
-  engine::Ref<Page> self(this);
+engine::IEnumerator ShopPage::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {
+  engine::Ref<ShopPage> self(this);
   if (!model || !model->ProductInfo) co_return;
   std::shared_ptr<const CPurchaseManager::ProductInfo> product = model->ProductInfo;
   std::vector<CUI_CostBox::ItemConsume> lines;
@@ -488,7 +488,7 @@ engine::IEnumerator Page::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopLis
         },
         [success](std::string) { *success = false; });
     while (!*success) co_yield nullptr;
-    if (Page* page = self.Get()) co_yield page->_SetProductList();
+    if (ShopPage* page = self.Get()) co_yield page->_SetProductList();
   }
   if (!**success) co_return;
   auto done = std::make_shared<bool>(false);
