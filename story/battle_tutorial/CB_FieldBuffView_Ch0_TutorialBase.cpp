@@ -121,8 +121,7 @@ CB_Tutorial_Dialog::CDialogParam LessonBox(const std::shared_ptr<CUI_SpriteAtlas
 }
 }  // namespace
 
-engine::IEnumerator CB_FieldBuffView_Ch0_TutorialBase::Instruction(const std::string& lessonKey,
-                                                                  const std::string& item) {
+engine::IEnumerator CB_FieldBuffView_Ch0_TutorialBase::Instruction(std::string lessonKey, std::string item) {
   CB_Tutorial_Dialog* dialog = Tutorial ? Tutorial->Dialog.Get() : nullptr;
   if (!dialog) co_return;
   CB_Tutorial_Dialog::CDialogParam param = LessonBox(Atlas, IconName(), LessonText(lessonKey, item));

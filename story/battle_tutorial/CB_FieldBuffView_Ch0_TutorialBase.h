@@ -56,7 +56,8 @@ class CB_FieldBuffView_Ch0_TutorialBase : public CB_FieldBuffView {
   engine::IEnumerator Dim(bool show);
   void DimAtOnce(bool show);
   // A box that waits for a tap anywhere.
-  engine::IEnumerator Instruction(const std::string& lessonKey, const std::string& item);
+  // Takes its texts by value: the task runs after its caller's temporaries are gone.
+  engine::IEnumerator Instruction(std::string lessonKey, std::string item);
   // A box that goes by itself after 2 s, not waited for; a newer one replaces it.
   void ShowError(const std::string& lessonKey, const std::string& item);
   std::function<void()> ErrorBox(const std::string& lessonKey, const std::string& item);
