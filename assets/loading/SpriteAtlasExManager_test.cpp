@@ -82,7 +82,8 @@ TEST_F(SpriteAtlasExManagerTest, AFailedAtlasIsNotRecordedAndTheNextRequestTries
   const int first = srv.RequestCount(path);
   EXPECT_GT(first, 0);
   ASSERT_TRUE(Run(atlases->LoadAtlas("ghost"), 0.25));
-  EXPECT_EQ(srv.RequestCount(path), 2 * first);
+  // How many tries one load makes depends on the retries' timing, so only a new fetch is asked.
+  EXPECT_GT(srv.RequestCount(path), first);
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ class EngineFixture : public ::testing::Test {
     for (int i = 0; i < frames; ++i) Step(dt);
   }
   void AdvanceRealtime(double seconds) { *realtime_ += seconds; }
+  // Lets `seconds` of game and real time pass in whole frames: a box's show guard or an
+  // animation then ends after the same frames however busy the machine is (a loop bounded by the
+  // wall clock steps fewer frames, so less game time, when the machine is loaded).
+  void StepSeconds(double seconds, float dt = 0.016f) {
+    const double until = *realtime_ + seconds;
+    while (*realtime_ < until) Step(dt);
+  }
   // Steps frames until done() holds, letting threads and peers of the test run between frames.
   // The bound is wall-clock time, not a frame count: a loaded machine may need many more frames
   // for the same background work. Returns whether done() held.

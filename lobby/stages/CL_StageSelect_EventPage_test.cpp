@@ -127,13 +127,6 @@ class EventPageTest : public playertest::LocalServerFixture {
     CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
     return overlay ? dynamic_cast<Box*>(overlay->GetLastItem()) : nullptr;
   }
-  void StepRealSeconds(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
   static void Hold(const std::string& id, EItemType type, EInventoryType period, int32_t quantity) {
     CPlayerInfo::CInventory::SavedItem item;
     item.InvId = "inv" + id;
@@ -198,7 +191,7 @@ TEST_F(EventPageTest, GoldKeysAreBoughtThroughTheCostBoxWithinTheStock) {
   ASSERT_TRUE(Until([&] { return TopBox<CUI_CostBox>() != nullptr; }));
   CUI_CostBox* box = TopBox<CUI_CostBox>();
   EXPECT_EQ(Text(box->Message), "Buy Gold event key with 50?");
-  StepRealSeconds(0.4);
+  StepSeconds(0.4);
   ASSERT_NE(box->TradeAmountSlider.Get(), nullptr);
   box->TradeAmountSlider->value(2.0f);
   EXPECT_EQ(box->Amount(), 2);

@@ -127,13 +127,6 @@ class ExploreDispatchTest : public playertest::LocalServerFixture {
     std::ofstream(resources_.path() + "/" + id + ".asset", std::ios::binary) << engine::Resources::Encode(asset);
   }
   bool Until(const std::function<bool()>& done) { return StepUntil(done, std::chrono::seconds(30)); }
-  void StepRealSeconds(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
   // The coast base at that level; every unit at level 10 with that stamina, plus a second sword
   // unit. Returns the starting sword unit (in the first teams) and the added one (in no team).
   std::pair<std::string, std::string> PrepareCoast(int32_t level, int32_t stamina = 100) {
@@ -175,7 +168,7 @@ class ExploreDispatchTest : public playertest::LocalServerFixture {
   void Answer(const std::string& expectedText, bool yes) {
     ASSERT_TRUE(Until([&] { return Boxes().size() == 1; })) << "no box for " << expectedText;
     EXPECT_EQ(Boxes().front()->MessageText(), expectedText);
-    StepRealSeconds(0.4);
+    StepSeconds(0.4);
     (yes ? Boxes().front()->Yes : Boxes().front()->No)->SimulateClickOnce();
     StepFrames(3);
   }

@@ -109,17 +109,10 @@ class StageSkipTest : public playertest::LocalServerFixture {
   // Answers the cost box on top once it takes presses.
   void AnswerCostBox(bool yes) {
     ASSERT_TRUE(Until([&] { return TopBox<CUI_CostBox>() != nullptr; }));
-    StepRealSeconds(0.4);
+    StepSeconds(0.4);
     CUI_CostBox* box = TopBox<CUI_CostBox>();
     (yes ? box->Yes : box->No)->SimulateClickOnce();
     StepFrames(3);
-  }
-  void StepRealSeconds(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
   }
   std::vector<server::GameApiServer::Received> Skips() const {
     std::vector<server::GameApiServer::Received> out;

@@ -110,16 +110,9 @@ class TeamFormationPageTest : public playertest::LocalServerFixture {
   void Answer(bool yes) {
     auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    StepRealSeconds(0.4);
+    StepSeconds(0.4);
     (yes ? boxes.front()->Yes : boxes.front()->No)->SimulateClickOnce();
     StepFrames(3);
-  }
-  void StepRealSeconds(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
   }
   size_t Uploads() const {
     size_t n = 0;
@@ -129,7 +122,9 @@ class TeamFormationPageTest : public playertest::LocalServerFixture {
   void Leave() {
     lobby->OnPageChanged("Lobby/Main", std::make_shared<CSON>());
     StepUntil([] { return CGlobalManager::UIUtility()->LoadingBoxIdList.empty(); });
-    StepRealSeconds(0.5);
+    StepSeconds(0.5);
+    // What leaving sent reaches the server before the test reads the server's requests.
+    StepUntil([] { return engine::WebRequest::PendingCount() == 0; });
   }
 
   struct Selected {

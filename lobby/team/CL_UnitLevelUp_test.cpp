@@ -86,13 +86,6 @@ class LevelUpPopupTest : public playertest::LocalServerFixture {
     engine::GameObject* go = tpl->Instantiate();
     return go ? go->GetComponent<CL_UnitLevelUp>() : nullptr;
   }
-  void StepRealSeconds(double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
   engine::TempDir resources_;
 };
 
@@ -191,7 +184,7 @@ TEST_F(LevelUpPopupTest, ThePlayerLevelUpTellsTheStaminaItRaisesAndRestores) {
   EXPECT_EQ(darken->Find("Level/To")->gameObject()->GetComponent<engine::Text>()->text(), "2");
   ASSERT_TRUE(StepUntil([&] { return CGlobalManager::AudioManager()->PlayedEffects().size() > effectsBefore; }));
   EXPECT_EQ(CGlobalManager::AudioManager()->PlayedEffects()[effectsBefore].clip->name, clip);
-  StepRealSeconds(3.0);
+  StepSeconds(4.0);  // the announcement's timed steps (3.5 s) before it waits for the tap
   darken->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return ended > 0; }));
   StepFrames(30);
@@ -225,7 +218,7 @@ TEST_F(LevelUpPopupTest, TheUnitPopupFillsTheGainsHoldsInputUntilSettledAndClose
   // A level that rose brings up the stamina notice; the tap opens once it is answered.
   ASSERT_TRUE(StepUntil([] { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); }));
   EXPECT_FALSE(popup->ColliderEnabled());
-  StepRealSeconds(0.4);
+  StepSeconds(0.4);
   CGlobalManager::UIUtility()->OpenBoxes().front()->Ok->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return popup->ColliderEnabled(); }));
   EXPECT_FALSE(popup->HoldsLoadingBox());
@@ -252,7 +245,7 @@ TEST_F(LevelUpPopupTest, APopupThatNeverSettlesLetsTheInputGoAfterItsGuard) {
   popup->Show(true, false);
   popup->StopAllCoroutines();  // an animation that never calls its hooks
   EXPECT_TRUE(popup->HoldsLoadingBox());
-  StepRealSeconds(CL_UnitLevelUp::kGuardSeconds + 0.5);
+  StepSeconds(CL_UnitLevelUp::kGuardSeconds + 0.5);
   EXPECT_FALSE(popup->HoldsLoadingBox());
   EXPECT_FALSE(popup->ColliderEnabled()) << "the guard frees the input, not the tap";
 }
@@ -287,7 +280,7 @@ TEST_F(LevelUpPopupTest, TheBattleResultsHookMakesEachPopupFromItsShippedTemplat
     // Whatever notice the rise brings is answered, then the tap closes the popup.
     for (int i = 0; i < 600 && !popup.IsEnded(); ++i) {
       if (!CGlobalManager::UIUtility()->OpenBoxes().empty()) {
-        StepRealSeconds(0.4);
+        StepSeconds(0.4);
         CUI_MessageBox* box = CGlobalManager::UIUtility()->OpenBoxes().front();
         if (IUI_Button* ok = box->Ok.Get()) ok->SimulateClickOnce();
         else box->Dismiss();

@@ -88,13 +88,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     return overlay ? dynamic_cast<Box*>(overlay->GetLastItem()) : nullptr;
   }
   // Boxes take presses once they have shown.
-  void Settle() {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (std::chrono::steady_clock::now() < until) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
+  void Settle() { StepSeconds(0.4); }
   void AnswerCostBox(bool yes) {
     ASSERT_TRUE(Until([&] { return TopBox<CUI_CostBox>() != nullptr; }));
     Settle();
