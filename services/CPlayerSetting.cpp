@@ -83,7 +83,11 @@ void CPlayerSetting::Resolution(std::string resolution) {
 
 int32_t CPlayerSetting::GameSetting::GameSpeed() {
   const int32_t step = CPlayerPrefs::GetPlayerPrefs("GameSetting", "GameSpeed", int32_t{1});
-  return step < 1 ? 1 : step > 4 ? 4 : step;
+  // A step that is none of the four plays at the first one's speed, so it reads as that step.
+  return step < 1 || step > 4 ? 1 : step;
+}
+float CPlayerSetting::GameSetting::RealGameSpeed() {
+  return GameSpeedFactor(CPlayerPrefs::GetPlayerPrefs("GameSetting", "GameSpeed", int32_t{1}));
 }
 void CPlayerSetting::GameSetting::GameSpeed(int32_t step) { CPlayerPrefs::SetPlayerPrefs("GameSetting", "GameSpeed", step); }
 

@@ -78,12 +78,14 @@ class CPlayerSetting {
   // The battle's game settings (group "GameSetting").
   struct GameSetting {
     enum class EAutoMode : int32_t { NON_AUTO = 0, AUTO = 1 };
-    // The battle speed step 1 to 4 (key "GameSpeed"), 1 until chosen; a stored step outside that
-    // range reads as the nearest step.
+    // The battle speed step 1 to 4 (key "GameSpeed", player scope), 1 until chosen; a stored step
+    // outside that range reads as 1.
     static int32_t GameSpeed();
     static void GameSpeed(int32_t step);
-    // The speed factor of a step: 1, 1.5, 2 and 4.
+    // The speed factor of a step: 1, 1.5, 2 and 4; any other step 1.
     static float GameSpeedFactor(int32_t step);
+    // The battle's time scale of the stored step.
+    static float RealGameSpeed();
     // Auto mode (key "GameAutoMode"), off until chosen.
     static EAutoMode GameAutoMode();
     static void GameAutoMode(EAutoMode mode);

@@ -1,12 +1,21 @@
 #include "services/CPlayerSetting_GameSetting.h"
 
 #include "core/device/CPlayerPrefs.h"
+#include "core/device/DeviceTypeChecker.h"
 #include "engine/base/ResetRegistry.h"
+#include "services/CPlayerSetting.h"
 
-bool CPlayerSetting_GameSetting::ReduceUIScale() { return CPlayerPrefs::GetDevicePrefs("GameSetting", "ReduceUIScale", false); }
+bool CPlayerSetting_GameSetting::ReduceUIScale() {
+  if (ReduceUIScaleCache) return *ReduceUIScaleCache;
+  // Large screens fit the layout at a smaller scale; a phone needs every pixel of it.
+  const DeviceType type = DeviceTypeChecker::GetDeviceType();
+  const bool largeScreen = type == DeviceType::Tablet || type == DeviceType::PC;
+  ReduceUIScaleCache = CPlayerPrefs::GetDevicePrefs("GameSetting", "ReduceUIScale", largeScreen);
+  return *ReduceUIScaleCache;
+}
 
 void CPlayerSetting_GameSetting::ReduceUIScale(bool on) {
-  if (ReduceUIScale() == on) return;
+  ReduceUIScaleCache = on;
   CPlayerPrefs::SetDevicePrefs("GameSetting", "ReduceUIScale", on);
   OnUIScaleChanged().Invoke(UIScaleFactor());
 }
@@ -18,11 +27,13 @@ engine::Event<float>& CPlayerSetting_GameSetting::OnUIScaleChanged() {
   return changed;
 }
 
+// One stored value serves the HUD's auto button and the battle's input alike.
 int32_t CPlayerSetting_GameSetting::GameAutoMode() {
-  return CPlayerPrefs::GetDevicePrefs("GameSetting", "GameAutoMode", int32_t{0}) == 1 ? 1 : 0;
+  return CPlayerSetting::GameSetting::GameAutoMode() == CPlayerSetting::GameSetting::EAutoMode::AUTO ? 1 : 0;
 }
 void CPlayerSetting_GameSetting::GameAutoMode(int32_t mode) {
-  CPlayerPrefs::SetDevicePrefs("GameSetting", "GameAutoMode", mode == 1 ? int32_t{1} : int32_t{0});
+  CPlayerSetting::GameSetting::GameAutoMode(mode == 1 ? CPlayerSetting::GameSetting::EAutoMode::AUTO
+                                                      : CPlayerSetting::GameSetting::EAutoMode::NON_AUTO);
 }
 
 namespace {
@@ -42,7 +53,7 @@ bool CPlayerSetting_GameSetting::AutoMoveConfirm() { return DeviceOverPlayer("Au
 void CPlayerSetting_GameSetting::AutoMoveConfirm(bool on) {
   CPlayerPrefs::SetDevicePrefs("GameSetting", "AutoMoveConfirm", on);
 }
-bool CPlayerSetting_GameSetting::AutoWhenChatOpen() { return DeviceOverPlayer("AutoWhenChatOpen", false); }
+bool CPlayerSetting_GameSetting::AutoWhenChatOpen() { return DeviceOverPlayer("AutoWhenChatOpen", true); }
 void CPlayerSetting_GameSetting::AutoWhenChatOpen(bool on) {
   CPlayerPrefs::SetDevicePrefs("GameSetting", "AutoWhenChatOpen", on);
 }
@@ -69,6 +80,8 @@ int32_t CPlayerSetting_GameSetting::CameraRot() { return CPlayerPrefs::GetPlayer
 void CPlayerSetting_GameSetting::CameraRot(int32_t setting) { CPlayerPrefs::SetPlayerPrefs("GameSetting", "CameraRot", setting); }
 
 namespace {
-const bool kUIScaleReset = engine::ResetRegistry::Add("CPlayerSetting_GameSetting.OnUIScaleChanged",
-                                                      [] { CPlayerSetting_GameSetting::OnUIScaleChanged().Clear(); });
+const bool kUIScaleReset = engine::ResetRegistry::Add("CPlayerSetting_GameSetting.OnUIScaleChanged", [] {
+  CPlayerSetting_GameSetting::OnUIScaleChanged().Clear();
+  CPlayerSetting_GameSetting::ReduceUIScaleCache.reset();
+});
 }  // namespace

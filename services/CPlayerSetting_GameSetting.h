@@ -2,20 +2,25 @@
 // The player's game settings that the UI and the battle follow: the reduced UI scale, auto play
 // and the aiming helps.
 #include <cstdint>
+#include <optional>
 
 #include "engine/base/Event.h"
 
 class CPlayerSetting_GameSetting {
  public:
-  // Whether the UI is drawn smaller (group "GameSetting", key "ReduceUIScale", device scope).
+  // Whether the UI is drawn smaller (group "GameSetting", key "ReduceUIScale", device scope). Until
+  // the player chooses, tablets and desktops draw it smaller and phones do not. Read once per run
+  // and kept in ReduceUIScaleCache.
   static bool ReduceUIScale();
-  // Raises OnUIScaleChanged with the new factor when the value changes.
+  // Keeps and stores the choice, then raises OnUIScaleChanged with the new factor.
   static void ReduceUIScale(bool on);
+  static inline std::optional<bool> ReduceUIScaleCache;
   // 0.8 while the reduced UI scale is on, else 1.
   static float UIScaleFactor();
   static engine::Event<float>& OnUIScaleChanged();
 
-  // Auto play of the player's battle turns (device scope): 0 off, 1 on; off until chosen.
+  // Auto play of the player's battle turns (player scope, the same value as
+  // CPlayerSetting::GameSetting::GameAutoMode): 0 off, 1 on; off until chosen.
   static int32_t GameAutoMode();
   static void GameAutoMode(int32_t mode);
   // Whether auto play uses a charged skill first; true until turned off.
@@ -27,11 +32,11 @@ class CPlayerSetting_GameSetting {
   // Whether a chosen move is confirmed at once; off until turned on.
   static bool AutoMoveConfirm();
   static void AutoMoveConfirm(bool on);
-  // Whether aiming snaps to the nearest target; true until turned off.
-  // The battle's auto play keeps running while the chat screen is open.
+  // Whether the battle's auto play keeps running while the chat screen is open; true until turned
+  // off.
   static bool AutoWhenChatOpen();
   static void AutoWhenChatOpen(bool on);
-
+  // Whether aiming snaps to the nearest target; true until turned off.
   static bool SnapNearestTarget();
   static void SnapNearestTarget(bool on);
   // Whether the camera zooms out while a card is aimed; off until turned on.

@@ -36,6 +36,8 @@ class HitEffectTest : public viewtest::ViewFixture {
     ASSERT_TRUE(tpl) << error;
     pool = manager->gameObject()->AddComponent<CB_ObjectPool>();
     pool->AddPoolPrefab(CBUI_HitDamageEffect::POOL_ID, tpl);
+    // The numbers at their full size, as a phone draws them.
+    CPlayerSetting_GameSetting::ReduceUIScale(false);
     // A unit without named passives: their texts at the start would stack with the hits.
     unit = Spawn("A", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Enemy_Slime");
     ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->reference());

@@ -270,11 +270,6 @@ void CBUI_MenuBar::Start() {
   wire("Bar/RewardBtn", [] {
     if (CBUI_Manager* manager = CBUI_Manager::Instance()) manager->ShowDropList();
   });
-  wire("GameSetting/Exit", [this] {
-    ShowBarPart(true, true);
-    ShowMenuPart(true);
-    if (CUI_GameSetting* setting = SettingPage()) setting->Show(false, true);
-  });
   int32_t speed = GameSetting::GameSpeed();
   if (speed == 4 && !HasMonthBattleCard()) {
     speed = 3;
@@ -312,7 +307,7 @@ void CBUI_MenuBar::OnDestroy() {
 }
 
 CUI_GameSetting* CBUI_MenuBar::SettingPage() const {
-  // The template gives the page's look; the page itself is made here.
+  // The HUD's template holds the panel; a bare part still gets a working panel (without controls).
   engine::GameObject* part = ObjectAt("GameSetting");
   if (!part) return nullptr;
   CUI_GameSetting* page = part->GetComponent<CUI_GameSetting>();
@@ -470,7 +465,7 @@ void CBUI_MenuBar::OpenSetting() {
   ShowBarPart(false, true);
   ShowMenuPart(false);
   CBUI_Utility::SetActive(setting->gameObject(), true);
-  // The back action closes the panel as its exit button does and brings the bar back.
+  // The panel's back button, its dimmed background and the back key close it and bring the bar back.
   engine::Ref<CUI_GameSetting> ref(setting);
   setting->OnBack = [this, ref] {
     ShowBarPart(true, true);

@@ -10,7 +10,10 @@
 #include "engine/ui/Text.h"
 #include "ui/popups/CUI_Utility.h"
 #include "services/CPlayerSetting.h"
+#include "services/CPlayerSetting_GameSetting.h"
+#include "services/CLocalizationManager.h"
 #include "services/settings/CUI_GameSetting.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -101,6 +104,42 @@ TEST_F(MenuBarTest, TheSettingsPanelIsABattleOverlayThatTheBackHandlingCloses) {
   EXPECT_FALSE(panel->IsShow());
   EXPECT_FALSE(ui->IsItemInManage(panel));
   EXPECT_FALSE(ui->HasOverlayUI());
+}
+
+// The shipped HUD holds the whole panel: the three volume sliders, the nine settings under their
+// three titles, and a back button that closes it as the back handling does.
+TEST_F(MenuBarTest, TheShippedSettingsPanelHasItsControlsAndItsBackButtonBringsTheBarBack) {
+  bar->OpenSetting();
+  Step();
+  CUI_GameSetting* panel = Part<CUI_GameSetting>(hud, "MenuBar/GameSetting");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->IsShow());
+  for (engine::Slider* slider : {panel->musicVolume.Get(), panel->voiceVolume.Get(), panel->sfxVolume.Get()})
+    EXPECT_NE(slider, nullptr);
+  ASSERT_TRUE(panel->BackBtn);
+  std::vector<std::string> shown;
+  for (const auto& row : panel->GameSettingRows) {
+    ASSERT_TRUE(row);
+    if (!row->gameObject()->activeSelf()) continue;
+    shown.push_back(row->IsTitle ? "#" + row->TitleText->UIText->text() : row->GameSettingText->UIText->text());
+  }
+  ASSERT_EQ(shown.size(), 12u);
+  EXPECT_EQ(shown.front(), "#" + CLocalizationManager::GetString("GameSetting.Control"));
+  EXPECT_EQ(shown.back(), CLocalizationManager::GetString("GameSetting.AutoCameraInPlayerTurn"));
+  for (const std::string& label : shown) EXPECT_FALSE(label.empty() || label == "#");
+
+  // A row writes its setting at once.
+  GameSettingScrollViewItem* confirm = panel->GameSettingRows[1].Get();
+  ASSERT_FALSE(confirm->Toggle->isOn());
+  confirm->Toggle->isOn(true);
+  EXPECT_TRUE(CPlayerSetting_GameSetting::AutoMoveConfirm());
+
+  panel->BackBtn.Get()->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  Step();
+  EXPECT_FALSE(panel->IsShow());
+  EXPECT_FALSE(ui->IsItemInManage(panel));
+  EXPECT_FALSE(ui->HasAutoBlock());
+  EXPECT_TRUE(Part(hud, "MenuBar/Bar")->activeSelf());
 }
 
 TEST_F(MenuBarTest, TheTickPopsOnlyWhenItChangesAndDropsCount) {

@@ -347,6 +347,8 @@ TEST_F(TurnControlsLookTest, ThePortraitShowsTheClassAndGrowsUnderTheReducedUiSe
   EXPECT_TRUE(Part(hud, "PlayerTurnPanel/CharIcon")->activeSelf());
 
   engine::Transform* portrait = Part(hud, "PlayerTurnPanel/CharIcon")->transform();
+  CPlayerSetting_GameSetting::ReduceUIScale(false);
+  panel->UpdateUISize();
   EXPECT_FLOAT_EQ(portrait->localScale().x, 1.0f);
   CPlayerSetting_GameSetting::ReduceUIScale(true);
   panel->UpdateUISize();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/CAssetLoader.h"
 #include "assets/bundles/AssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -11,6 +12,7 @@
 #include "core/text/NumberText.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
@@ -877,7 +879,15 @@ void CTitleManager::PressGameSetting() {
 engine::IEnumerator CTitleManager::OpenGameSetting() {
   engine::Ref<CTitleManager> self(this);
   if (!GameSettingPage) {
-    GameSettingPage = engine::GameObject::CreateUI("_Prefab_GameSetting", transform())->AddComponent<CUI_GameSetting>();
+    // The panel the lobby's settings show; a client without its template still gets a bare panel.
+    auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>("_Prefab_GameSetting");
+    engine::GameObject* made = tpl ? tpl->Instantiate(transform()) : nullptr;
+    CUI_GameSetting* panel = made ? made->GetComponent<CUI_GameSetting>() : nullptr;
+    if (!panel) {
+      if (made) engine::Object::Destroy(made);
+      panel = engine::GameObject::CreateUI("_Prefab_GameSetting", transform())->AddComponent<CUI_GameSetting>();
+    }
+    GameSettingPage = panel;
     // The page comes in over a frame, as a loaded template does.
     co_yield nullptr;
     if (!self) co_return;

@@ -141,7 +141,8 @@ TEST_F(CPublishManagerTest, ApplyServerDataTakesPresentValuesAndKeepsMissingOnes
   ASSERT_TRUE(language->ServerSupportedLanguages().has_value());
   EXPECT_EQ(language->ServerSupportedLanguages()->size(), 2u);
 
-  // The stored language when the server offers it, else zh-tw, else en, else the first offered.
+  // The stored language when the server offers it, else zh-tw, else en, else the first offered of
+  // the client's own; a server offering none of them leaves the stored one.
   struct Case {
     const char* stored;
     std::vector<std::string> offered;
@@ -149,7 +150,7 @@ TEST_F(CPublishManagerTest, ApplyServerDataTakesPresentValuesAndKeepsMissingOnes
   };
   for (const Case& c : {Case{"ja-jp", {"en", "ja-jp"}, "ja-jp"}, Case{"zh-cn", {"en", "zh-tw"}, "zh-tw"},
                         Case{"zh-cn", {"ja-jp", "en"}, "en"}, Case{"en", {"zh-cn", "ja-jp"}, "ja-jp"},
-                        Case{"en", {"ko-kr"}, "ko-kr"}, Case{"zh-cn", {}, "zh-cn"}}) {
+                        Case{"en", {"ko-kr"}, "en"}, Case{"zh-cn", {}, "zh-cn"}}) {
     CPlayerSetting::Language(c.stored);
     IPublishKit::CGameServerData offer;
     offer.Languages = c.offered;

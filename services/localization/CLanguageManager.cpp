@@ -11,15 +11,14 @@ constexpr std::array<std::string_view, 4> kClientLanguages = {"en", "ja-jp", "zh
 
 std::string CLanguageManager::CurrentLanguage() const {
   std::string stored = CPlayerSetting::Language();
-  if (!serverSupported_) return stored;
-  const std::set<std::string>& supported = *serverSupported_;
+  // Only languages this client has and the server names count; a server naming none of them
+  // leaves the player's choice.
+  const std::set<std::string> supported = GetCurrentSupportedLanguages();
   if (supported.count(stored)) return stored;
   for (const char* fallback : {"zh-tw", "en"})
     if (supported.count(fallback)) return fallback;
-  // The first in the client's own order, then the first the server names.
   for (std::string_view code : kClientLanguages)
     if (supported.count(std::string(code))) return std::string(code);
-  if (!supported.empty()) return *supported.begin();
   return stored;
 }
 

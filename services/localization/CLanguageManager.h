@@ -9,8 +9,8 @@
 class CLanguageManager : public engine::MonoBehaviour {
  public:
   // The stored language when the supported set holds it, else "zh-tw", else "en", else the first
-  // supported language, else the stored one. Without a set from the server, every language the
-  // client stores ("en", "ja-jp", "zh-cn", "zh-tw") is supported.
+  // supported language in the order "en", "ja-jp", "zh-cn", "zh-tw", else the stored one. Without
+  // a set from the server (or with an empty one) every language of the client is supported.
   std::string CurrentLanguage() const;
 
   // The languages the chosen game server supports; none when it names none.

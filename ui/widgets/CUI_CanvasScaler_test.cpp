@@ -48,6 +48,7 @@ TEST_F(CanvasScalerTest, ReducedScaleMultipliesTheScreenRule) {
 }
 
 TEST_F(CanvasScalerTest, CounterScaledElementsFollowTheSetting) {
+  CPlayerSetting_GameSetting::ReduceUIScale(false);
   auto* a = GameObject::CreateUI("A")->AddComponent<CUI_InverseCanvasScaler>();
   Step();
   EXPECT_EQ(a->transform()->localScale(), engine::Vector3(1, 1, 1));

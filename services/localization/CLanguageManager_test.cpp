@@ -1,0 +1,64 @@
+#include "services/localization/CLanguageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/TempDir.h"
+#include "services/CPlayerSetting.h"
+
+namespace {
+
+class LanguageManagerTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Application::SetPersistentDataPath(dir_.path());
+    engine::PlayerPrefs::Reload();
+    CPlayerSetting::ResetLanguageCache();
+  }
+  void TearDown() override {
+    CPlayerSetting::ResetLanguageCache();
+    EngineFixture::TearDown();
+  }
+  engine::TempDir dir_;
+};
+
+// The player's language when the chosen server offers it, else the substitutes in their order; a
+// server list naming none of the client's languages, or none at all, leaves the choice.
+TEST_F(LanguageManagerTest, TheCurrentLanguageIsTheChoiceTheServerOffersOrItsSubstitute) {
+  auto* manager = engine::GameObject::Create("Language")->AddComponent<CLanguageManager>();
+  using Set = std::optional<std::set<std::string>>;
+  struct Case {
+    const char* chosen;
+    Set server;
+    const char* current;
+    std::set<std::string> supported;
+  };
+  const std::set<std::string> all{"en", "ja-jp", "zh-cn", "zh-tw"};
+  const Case cases[] = {
+      {"en", Set{{"ja-jp", "zh-cn"}}, "ja-jp", {"ja-jp", "zh-cn"}},
+      {"zh-cn", Set{{"ja-jp"}}, "ja-jp", {"ja-jp"}},
+      {"ja-jp", std::nullopt, "ja-jp", all},
+      {"ja-jp", Set{std::set<std::string>{}}, "ja-jp", all},
+      {"zh-cn", Set{{"en", "zh-tw"}}, "zh-tw", {"en", "zh-tw"}},
+      {"ja-jp", Set{{"en", "zh-cn"}}, "en", {"en", "zh-cn"}},
+      {"en", Set{{"zh-cn", "ja-jp", "fr"}}, "ja-jp", {"ja-jp", "zh-cn"}},
+      {"zh-cn", Set{{"fr", "de"}}, "zh-cn", {}},
+      {"fr", Set{{"ja-jp"}}, "ja-jp", {"ja-jp"}},
+  };
+  for (const Case& c : cases) {
+    CPlayerSetting::Language(c.chosen);
+    manager->SetServerSupportedLanguages(c.server);
+    EXPECT_EQ(manager->CurrentLanguage(), c.current) << c.chosen;
+    EXPECT_EQ(manager->GetCurrentSupportedLanguages(), c.supported) << c.chosen;
+  }
+}
+
+}  // namespace
