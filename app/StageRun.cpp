@@ -327,8 +327,10 @@ std::string StageRun::ChooseStage() {
       const std::string_view type = stage->m_type.view();
       if (type != CB_ChapterStageData::TYPE_REGULAR && type != CB_ChapterStageData::TYPE_STORY) continue;
       if (stage->IsCleared()) {
-        // A story replays only its story: the battle stage before it is the one played again.
-        if (type == CB_ChapterStageData::TYPE_REGULAR) last = stage->m_id;
+        // A story replays only its story: the battle stage before it is the one played again,
+        // and only while it has plays left today (a boss of three plays a day is passed over).
+        const int32_t limit = stage->GetDailyLimit();
+        if (type == CB_ChapterStageData::TYPE_REGULAR && (limit < 0 || stage->TodayClearCount() < limit)) last = stage->m_id;
         continue;
       }
       // The next stage of the walk; closed (a weekday, a level not reached), the walk waits and

@@ -467,14 +467,15 @@ TEST(ClientRun, RunsInARowAnswerTheResultsPopupsAndKeepThePlacement) {
   EXPECT_TRUE(bond) << "no run showed a favourability popup";
 }
 
-// Runs in a row on one folder walk the campaign: each takes the next stage of any kind, the story
-// stage 1-4 is read through the story player and shows cleared, the battle stage 1-3 is played
-// again while 1-5 waits for the player's level, and the walk goes on into chapter 2.
-TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStageIntoTheNextChapter) {
+// Runs in a row on one folder walk the campaign to its last stage: each takes the next stage of any
+// kind, the story stages are read through the story player and show cleared, a battle is played
+// again only while the next stage waits for the player's level, and the walk goes on through
+// chapters 2 and 3, whatever the day, within twenty runs.
+TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStagesToItsLastStage) {
   engine::TempDir dir;
   std::vector<std::string> chosen;
-  bool waited = false;
-  for (int run = 1; run <= 20 && (chosen.empty() || chosen.back() != "_Stage_C2S1"); ++run) {
+  // Once the campaign is cleared, every later run plays again a cleared battle with plays left today.
+  for (int run = 1; run <= 20; ++run) {
     SCOPED_TRACE(run);
     Client client({"--data-path", dir.path(), "--fast", "--play-stage", "first"});
     const int status = client.Wait(std::chrono::seconds(600));
@@ -487,7 +488,8 @@ TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStageIntoTheNextChapter)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, stage)) << tail;
     const std::string id = m[1].str();
-    EXPECT_TRUE(std::find(chosen.begin(), chosen.end(), id) == chosen.end() || id == "_Stage_C1S3")
+    const bool campaignCleared = std::find(chosen.begin(), chosen.end(), "_Stage_C3S5") != chosen.end();
+    EXPECT_TRUE(std::find(chosen.begin(), chosen.end(), id) == chosen.end() || id == "_Stage_C1S3" || campaignCleared)
         << id << " was played again";
     chosen.push_back(id);
     if (id == "_Stage_C1S4") {
@@ -498,6 +500,8 @@ TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStageIntoTheNextChapter)
       // The progress script may enter a battle of its own after the result: the run plays it and
       // comes back from that one.
       EXPECT_NE(out.find("Run: back in the lobby after stage ", entered), std::string::npos) << tail;
+    } else if (out.find("Run: story stage ") != std::string::npos) {
+      EXPECT_NE(out.find("Run: back in the lobby after story stage " + id), std::string::npos) << tail;
     } else {
       EXPECT_NE(out.find("Run: back in the lobby after stage " + id), std::string::npos) << tail;
     }
@@ -512,19 +516,20 @@ TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStageIntoTheNextChapter)
       EXPECT_EQ(out.find("[Story] the battle's queue did not play"), std::string::npos) << tail;
       EXPECT_EQ(out.find("[Story] no step is registered"), std::string::npos) << tail;
     }
-    if (out.find("Run: the next stage _Stage_C1S5 is locked") != std::string::npos) {
-      waited = true;
+    if (out.find("Run: the next stage _Stage_C1S5 is locked") != std::string::npos)
       EXPECT_EQ(id, "_Stage_C1S3") << "the last cleared battle is played while 1-5 waits";
-    }
     if (id == "_Stage_C2S1") EXPECT_NE(out.find("of chapter _Chapter_2"), std::string::npos) << tail;
+    if (id == "_Stage_C3S1") EXPECT_NE(out.find("of chapter _Chapter_3"), std::string::npos) << tail;
+    EXPECT_EQ(out.find("Run: the next stage _Stage_C3S5 is locked"), std::string::npos) << "the last boss opens on any day";
   }
   // The walk's new stages in their order, each once.
   std::vector<std::string> firsts;
   for (const auto& id : chosen)
     if (std::find(firsts.begin(), firsts.end(), id) == firsts.end()) firsts.push_back(id);
-  EXPECT_EQ(firsts, (std::vector<std::string>{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4", "_Stage_C1S5",
-                                              "_Stage_C2S1"}));
-  EXPECT_TRUE(waited) << "1-5 opens at the player's level 5, which the first four stages do not reach";
+  std::vector<std::string> campaign;
+  for (int chapter = 1; chapter <= 3; ++chapter)
+    for (int stage = 1; stage <= 5; ++stage) campaign.push_back("_Stage_C" + std::to_string(chapter) + "S" + std::to_string(stage));
+  EXPECT_EQ(firsts, campaign);
 }
 
 // A process killed outright at some moment of its battle (no handler runs, a save may be half

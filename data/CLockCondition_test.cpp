@@ -150,18 +150,20 @@ TEST_F(LockConditionTest, EventsRunWithinTheirRange) {
 
 TEST_F(LockConditionTest, TheTextOfTheFirstClosedCondition) {
   LoadSample();
-  // The last stage of chapter 1 opens after the story and from player level 5.
+  // The last stage of chapter 1 opens after the story and from player level 4.
   auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C1S5");
   ASSERT_TRUE(stage);
   CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(3));
   EXPECT_EQ(stage->GetLockedText(), "Read chapter 1 story 4: Stage 1-4");
   AddFlag("_Stage_C1S4");
-  EXPECT_EQ(stage->GetLockedText(), "Reach player level 5");
+  EXPECT_EQ(stage->GetLockedText(), "Reach player level 4");
   EXPECT_FALSE(stage->Available());
-  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(5));
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(4));
   EXPECT_EQ(stage->GetLockedText(), "");
   EXPECT_TRUE(stage->Available());
 
+  // The cases below read a player of level 5.
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerExp(CPlayerInfo::GetTotalExplFromAccountLevel(5));
   struct Case {
     const char* lock;
     const char* unlock;

@@ -46,19 +46,24 @@ TEST_F(ChapterStagesTest, AStageOfAClosedChapterIsClosed) {
   EXPECT_TRUE(Stage("_Stage_C2S2")->Available(never, never));
 }
 
-TEST_F(ChapterStagesTest, WeekdayStageOpensOnWeekendGameDays) {
+TEST_F(ChapterStagesTest, WeekdayStageOpensOnItsGameDays) {
   CGameServer::SetServerTimeZone("Asia/Tokyo", std::chrono::minutes(0));
-  for (const char* flag : {"_Stage_C1S5", "_Stage_C2S5", "_Stage_C3S4"}) AddFlag(flag);
-  auto boss = Stage("_Stage_C3S5");
+  auto weekly = Stage("_Stage_Weekly01");  // Monday, Wednesday and Friday
+  ASSERT_TRUE(weekly);
   using namespace std::chrono;
   auto saturdayNoonTokyo = sys_days(2026y / December / 26) + hours(3);
   SetServerNow(saturdayNoonTokyo);
-  EXPECT_TRUE(boss->Available());
-  SetServerNow(saturdayNoonTokyo + days(2) - hours(8) - minutes(1));  // Monday 03:59
-  EXPECT_TRUE(boss->Available());
+  EXPECT_FALSE(weekly->Available());
+  EXPECT_EQ(weekly->GetLockedText(), "Unlocked weekday");
+  SetServerNow(saturdayNoonTokyo + days(2) - hours(8) - minutes(1));  // Monday 03:59: still Sunday's game day
+  EXPECT_FALSE(weekly->Available());
   SetServerNow(saturdayNoonTokyo + days(2) - hours(8));  // Monday 04:00
-  EXPECT_FALSE(boss->Available());
-  EXPECT_EQ(boss->GetLockedText(), "Unlocked weekday");
+  EXPECT_TRUE(weekly->Available());
+  // The campaign's last boss opens on its clear alone, on any day.
+  for (const char* flag : {"_Stage_C1S5", "_Stage_C2S5", "_Stage_C3S4"}) AddFlag(flag);
+  EXPECT_TRUE(Stage("_Stage_C3S5")->Available());
+  SetServerNow(saturdayNoonTokyo);
+  EXPECT_TRUE(Stage("_Stage_C3S5")->Available());
 }
 
 TEST_F(ChapterStagesTest, StagesThatOpenAnotherChapter) {

@@ -836,6 +836,43 @@ TEST_F(TeamFormationPageTest, APlacementWithoutTheBattlesPanelAnswersThatNothing
   EXPECT_TRUE(lobby->IsPageChangeAllowed("Lobby/Main", std::make_shared<CSON>())) << "the lobby is not left refusing";
 }
 
+// Choosing the support unit's place draws the player's own team on a row of its own above the
+// list's row, which is hidden meanwhile; a press on one of its cards names that team and place.
+TEST_F(TeamFormationPageTest, TheSupportPlaceIsChosenOnAnOverlayRowOfTheShownTeam) {
+  Open("{Animated: false, LevelId: _Level_1}");
+  CTeamSelectPage* view = CTeamSelectPage::Instance();
+  auto own = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(view->TeamIndex());
+  ASSERT_TRUE(own && own->Units.size() > 2 && own->Units[2] && !own->Units[2]->UnitInvId.empty());
+  // What the support step does when it opens.
+  view->SetOverlaySelector(view->TeamIndex());
+  view->ShowOverlayUnitSelector(true, true);
+  StepFrames(2);
+  CTeamSelectPage_OverlayUnitSelector* overlay = view->OverlayUnitSelect();
+  ASSERT_NE(overlay, nullptr) << "the view's template holds the overlay";
+  ASSERT_TRUE(overlay->Showing && overlay->gameObject()->activeInHierarchy());
+  CTeamSelectPage_TeamItem* row = overlay->Team.Get();
+  ASSERT_NE(row, nullptr);
+  EXPECT_NE(row, view->TeamRow()) << "a row of its own";
+  EXPECT_EQ(overlay->OriginTeam(), view->TeamRow());
+  EXPECT_EQ(view->TeamRow()->CanvasGroup->alpha(), 0.0f) << "the list's row is hidden under the overlay";
+  ASSERT_EQ(row->units.size(), own->Units.size());
+  for (size_t i = 0; i < row->units.size(); ++i) {
+    const auto& shown = row->units[i]->TeamUnitShown();
+    EXPECT_EQ(shown ? shown->UnitInvId : std::string(), own->Units[i] ? own->Units[i]->UnitInvId : std::string()) << i;
+    EXPECT_EQ(row->units[i]->CurrentPage(), CTeamSelectPage_UnitItem::Page::UNIT) << i;
+  }
+  // The overlay's card names its place; the way back to the team hides the overlay again.
+  // The place is kept in the page's live parameters, which outlive the friend list.
+  const std::shared_ptr<CSON> teamCson = page->PageCson();
+  row->units[2]->unitEditButtons.front()->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return teamCson->GetInt("FriendReplaceTeamUnitIndex", -1) == 2; }));
+  EXPECT_EQ(teamCson->GetInt("FriendReplaceTeamIndex", -1), view->TeamIndex());
+  ASSERT_TRUE(StepUntil([&] { return !view->OverlayShowing(); }));
+  EXPECT_FALSE(overlay->Showing);
+  EXPECT_FALSE(overlay->gameObject()->activeSelf());
+  EXPECT_EQ(view->TeamRow()->CanvasGroup->alpha(), 1.0f);
+}
+
 TEST_F(TeamFormationPageTest, AFriendsSupportUnitIsLaidOverItsPlaceAndHandedToTheOpenerWithoutChangingTheSavedTeam) {
   // A second player, made a friend, lends the first unit of its starting support team.
   const std::string other = LogIn(Account() + "_friend");

@@ -146,6 +146,17 @@ void CTeamSelectPage::Bind() {
     });
   }
   TemplateViews::Bind(_WeaponDescription, root, "WeaponDescription");
+  TemplateViews::Bind(_overlayUnitSelect, root, "OverlayUnitSelect");
+  if (CTeamSelectPage_OverlayUnitSelector* overlay = _overlayUnitSelect.Get()) {
+    engine::Ref<CTeamSelectPage> self(this);
+    overlay->OnSelect = [self](std::shared_ptr<CPlayerInfo::CTeamFormation::TeamUnit> unit) {
+      CTeamSelectPage* view = self.Get();
+      if (!view || !view->_param || !unit) return;
+      // The unit's own team; a place not bound to one belongs to the shown team.
+      const auto* team = unit->GetTeam();
+      view->_param->OnOverlayUnitSelectedCallback(view, team ? team->Index() : view->_teamIndex, unit->IndexInTeam());
+    };
+  }
   auto enter = [](CTeamSelectPage& v) {
     if (!v._param) return;
     engine::Ref<CTeamSelectPage> self(&v);
@@ -412,10 +423,12 @@ void CTeamSelectPage::OnFriendSupportSelected() {
 void CTeamSelectPage::SetOverlaySelector(int32_t teamIndex) {
   SetTeamIndex(teamIndex);
   SetPage(Page::UNIT, false);
+  if (CTeamSelectPage_OverlayUnitSelector* overlay = _overlayUnitSelect.Get()) overlay->SetTeam(_teamRow.Get());
 }
 
 void CTeamSelectPage::ShowOverlayUnitSelector(bool show, bool) {
   _overlayShowing = show;
+  if (CTeamSelectPage_OverlayUnitSelector* overlay = _overlayUnitSelect.Get()) overlay->Show(show, false);
   // While the support unit's place is chosen the list holds its team.
   if (CTeamSelectPage_TeamList* list = _teamList.Get()) list->ScrollEnabled = !show;
   if (engine::Transform* mark = transform()->Find("OverlayMark")) mark->gameObject()->SetActive(show);

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
+#include "lobby/team/CTeamSelectPage_OverlayUnitSelector.h"
 #include "lobby/team/CTeamSelectPage_TeamItem.h"
 #include "lobby/team/CTeamSelectPage_TeamList.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
@@ -89,6 +90,8 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
   void SetOverlaySelector(int32_t teamIndex);
   void ShowOverlayUnitSelector(bool show, bool anim);
   bool OverlayShowing() const { return _overlayShowing; }
+  // The row drawn above the list while a support unit's place is chosen.
+  CTeamSelectPage_OverlayUnitSelector* OverlayUnitSelect() const { return _overlayUnitSelect.Get(); }
   bool FriendSupportEnabled() const { return _friendSupportEnabled; }
 
   int32_t TeamIndex() const { return _teamIndex; }
@@ -138,6 +141,7 @@ class CTeamSelectPage : public CSingleton<CTeamSelectPage> {
 
   engine::Ref<CTeamSelectPage_TeamItem> _teamRow;
   engine::Ref<CTeamSelectPage_TeamList> _teamList;
+  engine::Ref<CTeamSelectPage_OverlayUnitSelector> _overlayUnitSelect;
   // The team count the list was last bound with; a change lays its page dots out again.
   int32_t _boundTeamCount = -1;
   bool redrawing_ = false;
