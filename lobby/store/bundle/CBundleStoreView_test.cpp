@@ -19,6 +19,7 @@
 #include "engine/base/Debug.h"
 #include "engine/testing/TempDir.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -30,6 +31,7 @@
 #include "lobby/store/bundle/DailyBundleSale.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "lobby/store/bundle/SimpleBundleSale.h"
+#include "lobby/store/bundle/TestBundleSale2.h"
 #include "lobby/weapons/accessories/AccessoryData.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/CAccessoryPreview.h"
@@ -85,7 +87,7 @@ class BundleStoreTest : public playertest::LocalServerFixture {
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
-    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple", "BundleSale_Daily", "BundleSale_LevelPass"})
+    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple", "BundleSale_Daily", "BundleSale_LevelPass", "BundleSale_Bare"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     CPlayerSetting::Language("en");
     static int runs = 0;
@@ -436,6 +438,23 @@ TEST_F(BundleStoreTest, APressWhileAPageIsMadeIsDroppedAndAMissingTemplateBlocks
   tabs[0]->Sale->prefabId = prefab;
   tabs[0]->OnSelectedPage();
   ASSERT_TRUE(StepUntil([&] { return !Store()->SettingUp() && Store()->PageOf("bs_simple_01"); }));
+}
+
+// A sale may point at the bare page: its tab shows the sale's name alone; hiding is immediate.
+TEST_F(BundleStoreTest, ASaleOnTheBarePageShowsItsNameAlone) {
+  Open();
+  auto tab = Store()->Controller()->ViewData()[1];
+  tab->Sale->prefabId = "BundleSale_Bare";
+  tab->OnSelectedPage();
+  ASSERT_TRUE(StepUntil([&] { return dynamic_cast<TestBundleSale2*>(Store()->PageOf("bs_daily_01")) && !Store()->SettingUp(); }));
+  auto* bare = dynamic_cast<TestBundleSale2*>(Store()->PageOf("bs_daily_01"));
+  StepFrames(30);
+  engine::CanvasGroup* content = bare->_name->transform()->parent()->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(bare->_name->text(), "Weekly deals");
+  EXPECT_EQ(content->alpha(), 1.0f);
+  bare->Show(false, true);
+  EXPECT_EQ(content->alpha(), 0.0f) << "hidden at once, whatever the animate flag";
 }
 
 TEST_F(BundleStoreTest, AnAddressNamingASaleSelectsItsTabAndShowsItsPage) {
