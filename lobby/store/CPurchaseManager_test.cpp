@@ -36,6 +36,7 @@ TEST(CPurchaseManager, APurchasedItemKeepsWhatThePagesShow) {
 
 #include "core/cache/ExpirableDataCache.h"
 #include "engine/app/Resources.h"
+#include "lobby/store/CL_CostumeStorePage.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 
@@ -185,6 +186,24 @@ TEST_F(PurchaseCatalogueTest, StepsStockOrderAndBadRecordsFromTheServersRows) {
   std::vector<std::string> order;
   for (const auto& p : Store().GetAllProductInfo()) order.push_back(p->ProductId);
   EXPECT_EQ(order, (std::vector<std::string>{"_P_Steps", "_P_Money", "_P_Stock", "_P_Tie", "_P_Later"}));
+}
+
+// A costume tab lists its kind's costumes by their ordering, ties in the reply's order.
+TEST_F(PurchaseCatalogueTest, ACostumeTabListsItsKindByOrderingThenByTheRepliesOrder) {
+  srv_.Script(server::GameApiServer::Role::Game, "UserPurchase/API_fetchProduct",
+              {Catalogue({Row("_Skin_Two", "Skin3D2D", {{"ordering", 2}}), Row("_Skin_OneA", "Skin3D2D", {{"ordering", 1}}),
+                          Row("_Skin_Only", "Skin3DOnly", {{"ordering", 0}}), Row("_Skin_OneB", "Skin3D2D", {{"ordering", 1}})})});
+  Run(Store().Init(std::vector<std::string>{"Skin3DOnly", "Skin3D2D"}));
+  struct Case {
+    const char* category;
+    std::vector<std::string> listed;
+  } cases[] = {{"Skin3D2D", {"_Skin_OneA", "_Skin_OneB", "_Skin_Two"}}, {"Skin3DOnly", {"_Skin_Only"}}, {"Pack", {}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> listed;
+    for (const auto& item : CL_CostumeStorePage::SetCostumeItemData({}, Store().GetAllProductInfo(), c.category, nullptr))
+      listed.push_back(item->ProductInfo->ProductId);
+    EXPECT_EQ(listed, c.listed) << c.category;
+  }
 }
 
 TEST_F(PurchaseCatalogueTest, TheLocalServersCatalogueLoadsWithItsMoneyProductsAsStoreSkus) {

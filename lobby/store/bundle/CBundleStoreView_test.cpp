@@ -13,10 +13,13 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "core/app/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "engine/testing/TempDir.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -28,6 +31,7 @@
 #include "lobby/store/bundle/DailyBundleSale.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "lobby/store/bundle/SimpleBundleSale.h"
+#include "lobby/store/bundle/TestBundleSale2.h"
 #include "lobby/weapons/accessories/AccessoryData.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/CAccessoryPreview.h"
@@ -83,7 +87,7 @@ class BundleStoreTest : public playertest::LocalServerFixture {
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
-    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple", "BundleSale_Daily", "BundleSale_LevelPass"})
+    for (const char* id : {"Lobby_BundleStorePage", "BundleSale_Simple", "BundleSale_Daily", "BundleSale_LevelPass", "BundleSale_Bare"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     CPlayerSetting::Language("en");
     static int runs = 0;
@@ -189,6 +193,34 @@ TEST_F(BundleStoreTest, BuyingThroughACardRefreshesThePageUntilItsStockIsGone) {
   EXPECT_EQ(Store()->Controller()->SelectedSaleId(), std::optional<std::string>("bs_simple_01")) << "the tab stays selected";
   EXPECT_FALSE(Card(1)->_buyButton->IsEnabled()) << "the sold-out card cannot be pressed";
   EXPECT_TRUE(Card(0)->_buyButton->IsEnabled());
+}
+
+// Only the items the sale names to check are marked as held; other held items look as usual.
+TEST_F(BundleStoreTest, ACardMarksAndDimsTheHeldItemsTheSaleNamesToCheck) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Item_Gold", "item", 3);
+    server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Item_Crystal", "item", 3);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  Open();
+  BundleProductItem* pack = Card(2);
+  struct Case {
+    size_t slot;
+    const char* itemId;
+    bool marked;
+  } cases[] = {{0, "_Item_Gold", true}, {1, "_Item_Crystal", false}, {2, "_Item_Acc_Cape", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.itemId);
+    BundleItemView* slot = pack->_itemViews[c.slot].Get();
+    ASSERT_EQ(slot->ItemId(), c.itemId);
+    EXPECT_EQ(slot->Owned(), c.marked);
+    EXPECT_EQ(slot->_gotMessage->gameObject()->activeSelf(), c.marked);
+    const float brightness = c.marked ? 0.5f : 1.0f;
+    for (engine::Image* image : slot->_itemView->gameObject()->GetComponentsInChildren<engine::Image>(true))
+      EXPECT_EQ(image->color().r, brightness) << image->gameObject()->name();
+    EXPECT_EQ(slot->_itemView->count->color().r, brightness);
+  }
 }
 
 TEST_F(BundleStoreTest, AnAccessoryInAPackOffersAPreviewOfAUnitWearingIt) {
@@ -345,6 +377,84 @@ TEST_F(BundleStoreTest, TheDailySaleShowsTheSelectedGroupAndKeepsItAcrossARefres
   StepFrames(120);
   EXPECT_EQ(daily->_productItems[0]->Product(), refreshed) << "one refresh per boundary";
   EXPECT_EQ(daily->_countdown->text().rfind("New deals in 6d 23:", 0), 0u) << daily->_countdown->text();
+}
+
+// Each sale page shows its sale's unit in full at the picture's own placement, faded in.
+TEST_F(BundleStoreTest, EachSalePageShowsItsSalesUnitPictureAtThePicturesPlacement) {
+  // The lobby scene's picture cache, through which the pages ask for their pictures.
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  Open();
+  struct Case {
+    const char* saleId;
+    const char* picture;
+  } cases[] = {{"bs_simple_01", "full_Unit_Aria"}, {"bs_daily_01", "full_Unit_Lorn"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saleId);
+    auto cson = std::make_shared<CSON>();
+    cson->SetBoolean("Animated", true);
+    CUI_URL::Go(std::string("Lobby/BundleStore/") + c.saleId, cson);
+    ASSERT_TRUE(StepUntil([&] { return Store()->PageOf(c.saleId) && !Store()->SettingUp(); }));
+    BundleSalePageView* view = Store()->PageOf(c.saleId);
+    engine::Image* image = nullptr;
+    if (auto* simple = dynamic_cast<SimpleBundleSale*>(view)) image = simple->_unitImage.Get();
+    if (auto* daily = dynamic_cast<DailyBundleSale*>(view)) image = daily->_unitImage.Get();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return image->sprite() && image->color().a >= 1.0f; }));
+    EXPECT_EQ(image->sprite()->name, c.picture);
+    EXPECT_EQ(image->transform()->localPosition(), engine::Vector3(0, -60, 0));
+  }
+  // A unit with no picture asset: one error, and the picture stays transparent.
+  auto* daily = dynamic_cast<DailyBundleSale*>(Store()->PageOf("bs_daily_01"));
+  ASSERT_NE(daily, nullptr);
+  engine::LogCapture logs;
+  daily->SetUnitSetSprite("_Unit_Nobody");
+  StepFrames(30);
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "unitData == null || unitData.UnitAsset == null"), 1u);
+  EXPECT_EQ(daily->_unitImage->color().a, 0.0f);
+}
+
+// One page is made at a time: a tab pressed meanwhile is dropped. A template that does not load
+// shows nothing and leaves the next press free to try again.
+TEST_F(BundleStoreTest, APressWhileAPageIsMadeIsDroppedAndAMissingTemplateBlocksNoLaterPress) {
+  Open();
+  auto tabs = Store()->Controller()->ViewData();
+  ASSERT_EQ(tabs.size(), 3u);
+  tabs[1]->OnSelectedPage();
+  tabs[2]->OnSelectedPage();
+  EXPECT_TRUE(tabs[2]->Selected) << "the pressed tab shows as selected at once";
+  ASSERT_TRUE(StepUntil([&] { return !Store()->SettingUp() && Store()->PageOf("bs_daily_01"); }));
+  StepFrames(5);
+  EXPECT_EQ(Store()->PageOf("bs_levelpass_01"), nullptr) << "the second template is never loaded";
+  EXPECT_EQ(Store()->PageOf("bs_simple_01"), nullptr) << "the page shown before is gone";
+
+  const std::string prefab = tabs[0]->Sale->prefabId;
+  tabs[0]->Sale->prefabId = "BundleSale_NoSuchPage";
+  engine::LogCapture logs;
+  tabs[0]->OnSelectedPage();
+  ASSERT_TRUE(StepUntil([&] { return logs.Contains("Failed to load page: BundleSale_NoSuchPage"); }));
+  StepFrames(2);
+  EXPECT_FALSE(Store()->SettingUp());
+  EXPECT_EQ(Store()->PageOf("bs_simple_01"), nullptr);
+  tabs[0]->Sale->prefabId = prefab;
+  tabs[0]->OnSelectedPage();
+  ASSERT_TRUE(StepUntil([&] { return !Store()->SettingUp() && Store()->PageOf("bs_simple_01"); }));
+}
+
+// A sale may point at the bare page: its tab shows the sale's name alone; hiding is immediate.
+TEST_F(BundleStoreTest, ASaleOnTheBarePageShowsItsNameAlone) {
+  Open();
+  auto tab = Store()->Controller()->ViewData()[1];
+  tab->Sale->prefabId = "BundleSale_Bare";
+  tab->OnSelectedPage();
+  ASSERT_TRUE(StepUntil([&] { return dynamic_cast<TestBundleSale2*>(Store()->PageOf("bs_daily_01")) && !Store()->SettingUp(); }));
+  auto* bare = dynamic_cast<TestBundleSale2*>(Store()->PageOf("bs_daily_01"));
+  StepFrames(30);
+  engine::CanvasGroup* content = bare->_name->transform()->parent()->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(bare->_name->text(), "Weekly deals");
+  EXPECT_EQ(content->alpha(), 1.0f);
+  bare->Show(false, true);
+  EXPECT_EQ(content->alpha(), 0.0f) << "hidden at once, whatever the animate flag";
 }
 
 TEST_F(BundleStoreTest, AnAddressNamingASaleSelectsItsTabAndShowsItsPage) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "battle/core/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -15,6 +18,7 @@
 #include "lobby/store/bundle/SimpleBundleSale.h"
 #include "net/CGameServer.h"
 #include "services/CLocalizationManager.h"
+#include "story/CSpriteAsset.h"
 #include "ui/widgets/CUI_Transition.h"
 
 CLIENT_REGISTER_COMPONENT(BundleGroupItem);
@@ -62,6 +66,7 @@ void BundleGroupItem::SetData(BundleGroupData data) {
 void DailyBundleSale::Init(std::shared_ptr<DefaultBundleStoreController>, std::shared_ptr<BundleSale> sale) {
   if (CUI_Transition* t = _transition.Get()) t->Show(false, false);
   SetBackgroundSprite(sale && sale->param ? sale->param->GetString("BackgroundSpriteId", "") : std::string());
+  SetUnitSetSprite(sale && sale->param ? sale->param->GetString("BackgroundUnitId", "") : std::string());
 }
 
 engine::IEnumerator DailyBundleSale::SetUp(std::shared_ptr<DefaultBundleStoreController> controller, std::shared_ptr<BundleSale> sale) {
@@ -192,7 +197,40 @@ void DailyBundleSale::SetBackgroundSprite(const std::string& spriteId) {
   _bgSpLoader->Load();
 }
 
+void DailyBundleSale::SetUnitSetSprite(const std::string& unitId) {
+  if (_unitLoadAlive) *_unitLoadAlive = false;
+  _unitLoadAlive.reset();
+  engine::Image* image = _unitImage.Get();
+  if (!image) return;
+  image->color(engine::Color(1, 1, 1, 0));
+  auto unit = CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr);
+  std::shared_ptr<CB_UnitAsset> unitAsset = unit ? unit->UnitAsset() : nullptr;
+  if (!unitAsset) {
+    CLog::L(CLog::LogLevel::Error, "unitData == null || unitData.UnitAsset == null", "BundleSale");
+    return;
+  }
+  auto alive = std::make_shared<bool>(true);
+  _unitLoadAlive = alive;
+  engine::Ref<engine::Image> target = _unitImage;
+  CPerSceneCacheQueueHelper<CSpriteAsset> request(unitAsset->FullImageAssetId, [alive, target](std::shared_ptr<CSpriteAsset> asset) {
+    engine::Image* shown = target.Get();
+    if (!*alive || !shown || !asset) return;
+    shown->sprite(asset->Image);
+    engine::DOFade(shown, 1.0f, 0.3f);
+    // A picture without its placement keeps the image where the layout put it.
+    const bool placed = std::any_of(asset->Points.begin(), asset->Points.end(),
+                                    [](const CSpriteAsset::PointData& p) { return p.Key == "UnitDetailTransform"; });
+    if (!placed) return;
+    const CSpriteAsset::PointData& point = asset->GetPointTransform("UnitDetailTransform");
+    shown->transform()->localPosition(point.Position);
+    shown->transform()->localScale(point.Scale);
+    shown->transform()->localEulerAngles(point.Rotation);
+  });
+  request.Load();
+}
+
 void DailyBundleSale::OnDestroy() {
   if (_bgSpLoader) _bgSpLoader->Unload();
   _bgSpLoader.reset();
+  if (_unitLoadAlive) *_unitLoadAlive = false;
 }

@@ -66,6 +66,7 @@ class DailyBundleSale : public engine::Cloneable<DailyBundleSale, BundleSalePage
   engine::Ref<engine::Text> _name;
   engine::Ref<engine::Text> _countdown;
   engine::Ref<engine::Image> _backgroundImage;
+  engine::Ref<engine::Image> _unitImage;
   std::vector<engine::Ref<BundleProductItem>> _productItems;
   std::vector<engine::Ref<BundleGroupItem>> _groupButtons;
 
@@ -73,7 +74,8 @@ class DailyBundleSale : public engine::Cloneable<DailyBundleSale, BundleSalePage
     using C = DailyBundleSale;
     return record::FieldList{CLIENT_FIELD(C, _transition),  CLIENT_FIELD(C, _name),
                              CLIENT_FIELD(C, _countdown),   CLIENT_FIELD(C, _backgroundImage),
-                             CLIENT_FIELD(C, _productItems), CLIENT_FIELD(C, _groupButtons)};
+                             CLIENT_FIELD(C, _unitImage),   CLIENT_FIELD(C, _productItems),
+                             CLIENT_FIELD(C, _groupButtons)};
   }
 
   void Init(std::shared_ptr<DefaultBundleStoreController> controller, std::shared_ptr<BundleSale> sale) override;
@@ -81,6 +83,9 @@ class DailyBundleSale : public engine::Cloneable<DailyBundleSale, BundleSalePage
   void Show(bool show, bool animate) override;
 
   void SetSelectedGroup(const std::string& groupId);
+  // The unit's full picture, still only: this page has no animated character. A unit without a
+  // picture asset leaves the image transparent.
+  void SetUnitSetSprite(const std::string& unitId);
   // Shows the time to the next game week; a new boundary refreshes the store once.
   void UpdateCountDown();
   const std::optional<std::string>& SelectedGroupId() const { return _selectedGroupId; }
@@ -104,4 +109,6 @@ class DailyBundleSale : public engine::Cloneable<DailyBundleSale, BundleSalePage
   CTime::LocalDateTime _previousNextGameWeek{};
   bool _weekSeen = false;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> _bgSpLoader;
+  // Cleared when a newer picture is asked for or the page goes, so a late arrival is ignored.
+  std::shared_ptr<bool> _unitLoadAlive;
 };

@@ -136,12 +136,13 @@ void SimpleBundleSale::SetUnitSetSprite(const std::string& unitId) {
   engine::Image* image = _unitImage.Get();
   if (unitId.empty() || !image) return;
   auto unit = CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr);
-  if (!unit || !unit->unitAsset) return;
+  std::shared_ptr<CB_UnitAsset> unitAsset = unit ? unit->UnitAsset() : nullptr;
+  if (!unitAsset) return;
   image->color(engine::Color(1, 1, 1, 0));
   auto alive = std::make_shared<bool>(true);
   _unitLoadAlive = alive;
   engine::Ref<engine::Image> target = _unitImage;
-  CPerSceneCacheQueueHelper<CSpriteAsset> request(unit->unitAsset->FullImageAssetId, [alive, target](std::shared_ptr<CSpriteAsset> asset) {
+  CPerSceneCacheQueueHelper<CSpriteAsset> request(unitAsset->FullImageAssetId, [alive, target](std::shared_ptr<CSpriteAsset> asset) {
     engine::Image* shown = target.Get();
     if (!*alive || !shown || !asset) return;
     shown->sprite(asset->Image);
