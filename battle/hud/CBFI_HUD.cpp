@@ -25,6 +25,7 @@
 #include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardBar.h"
+#include "battle/input/CBUI_InputController.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/views/CB_UnitView.h"
@@ -36,6 +37,7 @@
 #include "engine/ui/Text.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
+#include "core/device/CInputManager.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "services/CPlayerSetting_GameSetting.h"
@@ -44,6 +46,7 @@
 CLIENT_REGISTER_COMPONENT(CBFI_HUD);
 
 void CBFI_HUD::Start() {
+  ApplyReducedUIScale();
   if (m_registered) return;
   if (CBUI_Manager* manager = CBUI_Manager::Instance()) {
     manager->AddBattleFIComponent(this);
@@ -162,6 +165,7 @@ engine::IEnumerator CBFI_HUD::ShowInfoButtonAtEndOfFrame() {
 
 void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   if (!unit) return;
+  ApplyReducedUIScale();
   m_unitid = unit->m_id;
   m_team = unit->m_team;
   m_isUnit = unit->unitData && unit->unitData->m_isUnit;
@@ -195,7 +199,26 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   UpdateSkillBar(unit);
 }
 
+void CBFI_HUD::ReadMoveKey() {
+  // The acting unit's HUD owns the move key: pressing it anywhere on the field starts the unit's
+  // move, and letting go places the aim where the pointer is.
+  CB_Manager* manager = CB_Manager::Instance();
+  if (!manager || m_unitid < 0 || !manager->IsCurrentUnit(m_unitid)) return;
+  CInputManager* input = CGlobalManager::InputManager();
+  CBUI_InputController* controller = CBUI_InputController::Instance();
+  CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
+  if (!input || !controller || !selection) return;
+  if (input->IsActionPressedThisFrame(CBUI_InputController::ActionMove) && controller->CanMoveThisFrame())
+    selection->UIEvent_MoveCard();
+  if (input->IsActionReleasedThisFrame(CBUI_InputController::ActionMove) && controller->CanMoveThisFrame()) {
+    selection->UITriggerConfirmThisFrame();
+    // The same release must not also read as a cancel of what it confirmed.
+    controller->SkipCancelThisFrame(true);
+  }
+}
+
 void CBFI_HUD::Update() {
+  ReadMoveKey();
   // The arc eases towards the hit points (or the preview) in game time.
   const float k = std::clamp(engine::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
   if (showHpPreview) {
@@ -266,12 +289,12 @@ namespace {
 // The parts of the screen piece the HUD draws, by their path in the piece.
 enum HudPiecePart : size_t {
   kHpBar, kHpPreviewBar, kSkillBar, kCircle, kMoveable, kBuff0, kSkillBarBase = kBuff0 + 5, kHpBarBase, kHpNum,
-  kHpNumBack, kLevelWarning, kCircleFront, kHpPreviewDead, kLocator, kShowUnitInfo, kHudText, kHudPieceParts
+  kHpNumBack, kLevelWarning, kCircleFront, kHpPreviewDead, kLocator, kShowUnitInfo, kHudText, kUnitInfoPanel, kHudPieceParts
 };
 constexpr const char* kHudPiecePaths[kHudPieceParts] = {
     "Hud/HpBar", "Hud/HpPreviewBar", "Hud/SkillBar", "Hud/Circle", "Hud/Moveable", "Hud/Buffs/Buff0", "Hud/Buffs/Buff1",
     "Hud/Buffs/Buff2", "Hud/Buffs/Buff3", "Hud/Buffs/Buff4", "Hud/SkillBarBase", "Hud/HpBarBase", "HpNum", "HpNumBack",
-    "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText"};
+    "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText", "UnitInfoPanel"};
 
 }  // namespace
 
@@ -298,21 +321,44 @@ std::optional<engine::Rect> CBFI_HUD::ScreenRect() const {
   return engine::Rect(at->x / scale - w * pivot.x, at->y / scale - h * pivot.y, w, h);
 }
 
-void CBFI_HUD::DrawPiece() {
+engine::GameObject* CBFI_HUD::EnsurePiece() {
+  if (engine::GameObject* piece = m_piece.Get()) return piece;
   CBUI_Manager* manager = CBUI_Manager::Instance();
   engine::Transform* layer = manager ? manager->FieldHudLayer() : nullptr;
   engine::GameObject* look = manager ? manager->UnitHudTemplate() : nullptr;
-  if (!m_piece && layer && look) {
-    engine::GameObject* made = engine::Object::Instantiate(look, layer);
-    if (!made) return;
-    made->name("Hud " + std::to_string(m_unitid));
-    WireInfoButtons(made);
-    m_piece = engine::Ref<engine::GameObject>(made);
-    m_pieceParts.assign(kHudPieceParts, {});
-    for (size_t i = 0; i < kHudPieceParts; ++i)
-      if (engine::Transform* t = made->transform()->Find(kHudPiecePaths[i])) m_pieceParts[i] = engine::Ref<engine::GameObject>(t->gameObject());
-  }
-  engine::GameObject* piece = m_piece.Get();
+  if (!layer || !look) return nullptr;
+  engine::GameObject* made = engine::Object::Instantiate(look, layer);
+  if (!made) return nullptr;
+  made->name("Hud " + std::to_string(m_unitid));
+  WireInfoButtons(made);
+  m_piece = engine::Ref<engine::GameObject>(made);
+  m_pieceParts.assign(kHudPieceParts, {});
+  for (size_t i = 0; i < kHudPieceParts; ++i)
+    if (engine::Transform* t = made->transform()->Find(kHudPiecePaths[i])) m_pieceParts[i] = engine::Ref<engine::GameObject>(t->gameObject());
+  return made;
+}
+
+bool CBFI_HUD::AttachToUnitInfoPanel(engine::GameObject* attachment) {
+  if (!attachment) return false;
+  // The piece is made on first draw; a screen may attach its panel before that.
+  if (!EnsurePiece()) return false;
+  engine::GameObject* panel = PiecePart(kUnitInfoPanel);
+  if (!panel) return false;
+  attachment->transform()->SetParent(panel->transform(), false);
+  return true;
+}
+
+engine::GameObject* CBFI_HUD::UnitInfoPanel() const { return PiecePart(kUnitInfoPanel); }
+
+void CBFI_HUD::ApplyReducedUIScale() {
+  const float scale = CPlayerSetting_GameSetting::ReduceUIScale() ? 0.8f : 1.0f;
+  for (const auto& part : UIReduceTrs)
+    if (engine::Transform* t = part.Get()) t->localScale(engine::Vector3(scale, scale, 1.0f));
+}
+
+void CBFI_HUD::DrawPiece() {
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  engine::GameObject* piece = EnsurePiece();
   if (!piece) return;
   const std::optional<engine::Rect> at = ScreenRect();
   CBUI_Utility::SetActive(piece, at.has_value());

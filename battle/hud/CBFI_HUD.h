@@ -125,18 +125,28 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // The HUD parts a move preview carries to where the unit would stand, back under the HUD.
   void RestoreMovableParts();
 
+  // Puts another screen's object under the HUD's unit-info panel, keeping its local placement;
+  // false when the HUD has no look to hold it (no battle UI).
+  bool AttachToUnitInfoPanel(engine::GameObject* attachment);
+  engine::GameObject* UnitInfoPanel() const;
+  // Shrinks the listed parts while the player's reduced-UI setting is on.
+  void ApplyReducedUIScale();
+
   // From the field root's template: the range rings and the parts a move preview carries.
   engine::Ref<CBFI_HUD_ActionArea> ActionArea;
   engine::Ref<engine::GameObject> MovableParts;
   // Parts that turn to face the battle camera each frame; the first leads, the others copy it.
   std::vector<engine::Ref<engine::Transform>> TowardsCam;
+  // Parts shrunk under the player's reduced-UI setting.
+  std::vector<engine::Ref<engine::Transform>> UIReduceTrs;
   engine::Color SkillBarColor{1.0f, 0.8f, 0.2f, 1.0f};
   engine::Color SkillBarFullFlickColor{1.0f, 1.0f, 1.0f, 1.0f};
   float SkillBarFlickTimeFactor = 5.0f;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts),
                              CLIENT_FIELD(CBFI_HUD, SkillBarColor), CLIENT_FIELD(CBFI_HUD, SkillBarFullFlickColor),
-                             CLIENT_FIELD(CBFI_HUD, SkillBarFlickTimeFactor), CLIENT_FIELD(CBFI_HUD, TowardsCam)};
+                             CLIENT_FIELD(CBFI_HUD, SkillBarFlickTimeFactor), CLIENT_FIELD(CBFI_HUD, TowardsCam),
+                             CLIENT_FIELD(CBFI_HUD, UIReduceTrs)};
   }
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
@@ -206,10 +216,12 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   bool m_levelWarning = false;
   int32_t m_buffIndex = 0;
   float m_buffTimer = 0.0f;
+  void ReadMoveKey();
   void ReadUISetting(const std::shared_ptr<CB_UnitObject>& unit);
   void UpdateLevelWarning(const std::shared_ptr<CB_UnitObject>& unit);
   void CycleBuffs();
   void DrawPiece();
+  engine::GameObject* EnsurePiece();
   engine::IEnumerator ShowActionRangeAfter(std::vector<std::shared_ptr<CB_ActionContainer>> containers,
                                            std::vector<std::shared_ptr<CB_ActionContainer>> filter, float delay);
   // The screen piece's parts by path, found once per piece: the piece is drawn every frame and its

@@ -29,6 +29,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "services/CPlayerSetting_GameSetting.h"
 
 namespace {
 
@@ -497,6 +498,51 @@ TEST_F(FieldHudLookTest, AMouseTapWhereTheUnitStandsOpensItsPanel) {
   EXPECT_FALSE(field->UnitInfoBtnShown()) << "no unit stands there";
   tapAt(at);
   EXPECT_TRUE(field->UnitInfoBtnShown());
+}
+
+// The shipped field root's parts listed for the reduced UI shrink with the player's setting at
+// each refresh and grow back when it is off; another screen's panel put under the unit's info
+// panel keeps its local placement there.
+TEST_F(FieldHudLookTest, ReducedUiShrinksTheListedPartsAndAScreensPanelHangsUnderTheInfoPanel) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/battle/_fi_FieldUnitRoot.template.yaml";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("_fi_FieldUnitRoot", battletest::ReadFile(file), file, error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* root = tpl->Instantiate();
+  ASSERT_TRUE(root);
+  CBFI_HUD* shipped = root->GetComponent<CBFI_HUD>();
+  ASSERT_TRUE(shipped);
+  ASSERT_FALSE(shipped->UIReduceTrs.empty());
+  for (bool reduced : {true, false}) {
+    CPlayerSetting_GameSetting::ReduceUIScale(reduced);
+    shipped->UpdateHud(unit);
+    const float want = reduced ? 0.8f : 1.0f;
+    for (const auto& part : shipped->UIReduceTrs) {
+      ASSERT_TRUE(part.Get());
+      const engine::Vector3 scale = part.Get()->localScale();
+      EXPECT_FLOAT_EQ(scale.x, want) << part.Get()->gameObject()->name();
+      EXPECT_FLOAT_EQ(scale.y, want);
+      EXPECT_FLOAT_EQ(scale.z, 1.0f);
+    }
+  }
+
+  engine::GameObject* panel = engine::GameObject::Create("DefencePanel");
+  panel->transform()->position({40.0f, -30.0f, 0.0f});
+  panel->transform()->localPosition({5.0f, 6.0f, 0.0f});
+  ASSERT_TRUE(field->AttachToUnitInfoPanel(panel));
+  ASSERT_TRUE(field->UnitInfoPanel());
+  EXPECT_EQ(panel->transform()->parent(), field->UnitInfoPanel()->transform());
+  EXPECT_FLOAT_EQ(panel->transform()->localPosition().x, 5.0f);
+  EXPECT_FLOAT_EQ(panel->transform()->localPosition().y, 6.0f);
+  EXPECT_FALSE(field->AttachToUnitInfoPanel(nullptr));
+  // A HUD with no battle UI to draw on has no panel to hold it.
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  ASSERT_TRUE(ui);
+  engine::Object::DestroyImmediate(ui->gameObject());
+  CBFI_HUD* bare = engine::GameObject::Create("BareRoot")->AddComponent<CBFI_HUD>();
+  engine::GameObject* loose = engine::GameObject::Create("Loose");
+  EXPECT_FALSE(bare->AttachToUnitInfoPanel(loose));
+  EXPECT_EQ(loose->transform()->parent(), nullptr);
 }
 
 }  // namespace

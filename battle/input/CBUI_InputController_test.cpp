@@ -17,6 +17,10 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
+#include "engine/input/Mouse.h"
+#include "engine/render/Camera.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/hud/CBFI_HUD.h"
 
 namespace {
 
@@ -165,6 +169,56 @@ TEST_F(InputControllerTest, MaskedBattleInputFiresNothing) {
   CBUI_InputController::EnableAllInput();
   Tap("1");
   EXPECT_EQ(bar->GetCard(hand[0]->m_id)->m_Mode(), CBUI_Card::EMode::USING);
+}
+
+// The acting unit's field HUD reads the move key each frame: a press anywhere on the field starts
+// the unit's move, and the release ends its aim; an open overlay, or another unit's turn, starts
+// nothing.
+TEST_F(InputControllerTest, TheMoveKeyStartsTheActingUnitsMoveAndItsReleaseEndsTheAim) {
+  engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+  engine::GameObject* arm = engine::GameObject::Create("Camera");
+  arm->transform()->SetParent(rigGo->transform(), false);
+  auto* rig = rigGo->AddComponent<CB_Camera>();
+  auto* eye = arm->AddComponent<engine::Camera>();
+  rig->mainCamera = engine::Ref<engine::Camera>(eye);
+  arm->transform()->position({0.0f, 14.0f, 0.0f});
+  arm->transform()->eulerAngles({90.0f, 0.0f, 0.0f});
+  StartTurn();
+  CBFI_HUD* hud = engine::GameObject::Create("PlayerRoot")->AddComponent<CBFI_HUD>();
+  hud->UpdateHud(player);
+  Step();
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  // Away from the unit, so no press reaches its own HUD: only the key can start the move.
+  const engine::Vector3 aim = (player->m_position + CGridVector(CGridUnit(4.0f), CGridUnit(0.0f))).ToVector3();
+  const engine::Vector3 screen = eye->WorldToScreenPoint(aim);
+  mouse.MoveTo(engine::Vector2(screen.x, screen.y));
+  Step();
+  // Whether the press started the unit's move; the release ends the aim, and a placed move is
+  // dropped again for the next case.
+  auto pressAndRelease = [&] {
+    mouse.Press("leftButton");
+    StepFrames(2);
+    const bool started = selection->IsPlayerControlling();
+    mouse.Release("leftButton");
+    StepFrames(3);
+    EXPECT_FALSE(selection->IsPlayerControlling()) << "the release ends the aim";
+    if (selection->IsMoving()) selection->UIEvent_MoveCancel();
+    StepFrames(2);
+    return started;
+  };
+  EXPECT_TRUE(pressAndRelease()) << "the press started the move";
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  ui->ShowUnitInfo(true, player);
+  Step();
+  EXPECT_FALSE(pressAndRelease()) << "an overlay is open";
+  ASSERT_TRUE(ui->DismissLastOverlayItem());
+  StepFrames(2);
+  auto enemy = SpawnRow("_Unit_Bram", EB_Team::Enemy, 1);
+  ASSERT_TRUE(enemy);
+  manager->TrueWorldData()->m_currentUnitId = enemy->m_id;
+  EXPECT_FALSE(pressAndRelease()) << "another unit acts";
+  manager->TrueWorldData()->m_currentUnitId = player->m_id;
+  EXPECT_TRUE(pressAndRelease()) << "the unit's turn again";
 }
 
 }  // namespace
