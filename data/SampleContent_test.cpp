@@ -125,8 +125,8 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
     if (u->ContainClass("Player")) ++players;
   }
   EXPECT_GE(players, 12);
-  EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 63u);
+  EXPECT_EQ(CDatabase::Action().GetAllData().size(), 45u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 72u);
   ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 23u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
