@@ -79,6 +79,7 @@
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "ui/popups/CUI_TutorialBox.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
+#include "story/battle_tutorial/CB_Tutorial.h"
 #include "story/tutorial/QvInputAreaDarkenBlocker.h"
 #include "story/tutorial/QvTutorialButtonRef.h"
 #include "story/tutorial/QvTutorialDialogController.h"
@@ -790,6 +791,7 @@ void StageRun::Frame() {
         if (ReadBattleStory()) return;
         if (ReadTutorial()) return;
         if (ReadBookPage()) return;
+        if (ReadLessonBox()) return;
         CBUI_Manager* ui = CBUI_Manager::Instance();
         if (ui && ui->GetGameAutoMode() != CBUI_Manager::EAutoMode::AUTO) PlayByHand();
         return;
@@ -976,6 +978,27 @@ bool StageRun::ReadBattleStory() {
   }
   if (++battleStoryFrames_ % 20 == 0) ClickStory(*player);
   return true;
+}
+
+bool StageRun::ReadLessonBox() {
+  for (CB_Tutorial_Dialog* box : engine::GameObject::FindObjectsOfType<CB_Tutorial_Dialog>(false)) {
+    if (!box || box->IsPendingDestroy() || !box->showing || !box->_param) continue;
+    // A refusal's box goes by itself; the lesson's input goes on under it.
+    if (box->_param->SkipType == CB_Tutorial_Dialog::EDialogSkipType::TIME_ESCAPE) continue;
+    if (++lessonBoxFrames_ % 45 != 0) return true;  // a player reads the box a moment
+    IUI_Button* button = box->_param->SkipType == CB_Tutorial_Dialog::EDialogSkipType::HIT_SCREEN
+                             ? box->SkipBtnFullScreen.Get()
+                             : box->SkipBtnSmall.Get();
+    if (!button) return true;
+    if (box->_param->Text != lessonBoxSaid_) {
+      lessonBoxSaid_ = box->_param->Text;
+      Say("the lesson says \"" + box->_param->Text + "\": tapped");
+    }
+    button->SimulateClickOnce();
+    return true;
+  }
+  lessonBoxFrames_ = 0;
+  return false;
 }
 
 void StageRun::PlayByHand() {

@@ -80,6 +80,9 @@ class StageRun {
   // screen tapped once the guide's line is out (a tap while it is typed shows it whole), the
   // highlighted copy of a button pressed; true while one is queued or plays.
   bool FollowTutorial();
+  // Closes a scripted lesson's box as a player does once it is read (a tap on the screen or on the
+  // box, as the box asks); true while one waits for it.
+  bool ReadLessonBox();
   // Reads a book page the battle shows and closes it with its close button, as a player does;
   // true while a page is open.
   bool ReadBookPage();
@@ -122,6 +125,8 @@ class StageRun {
   int32_t lobbyTutorialDarkWithoutLine_ = 0;  // checks in a row that found the screen dark without a line
   std::string lobbyTutorialSaid_;  // the lobby tutorial chapter last announced
   int64_t bookPageFrames_ = 0;
+  int64_t lessonBoxFrames_ = 0;
+  std::string lessonBoxSaid_;  // the lesson's box last told
   int32_t formStep_ = 0;  // on the team formation page: 0 AUTO, 1 its question, 2 the start
   EHand hand_ = EHand::Idle;
   int32_t handFrames_ = 0;       // frames in the current hand step

@@ -532,6 +532,48 @@ TEST(ClientRun, RunsInARowWalkTheCampaignThroughItsStoryStagesToItsLastStage) {
   EXPECT_EQ(firsts, campaign);
 }
 
+// The prologue's two lesson battles, played in a row as a player follows them: each lesson's
+// phase comes from the stage's cues, the run closes every box the lesson shows, the first battle
+// ends in its result, the second through its closing story in the lobby with its stage recorded.
+TEST(ClientRun, TheProloguesLessonBattlesArePlayedAsTheLessonsAsk) {
+  engine::TempDir dir;
+  struct Case {
+    const char* stage;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {"_Stage_c00s01n",
+       {"Cs Event_Tutorial_1", "Run: the battle tells the story _Chapter_prologue_01: 3 lines", "Cs Event_Tutorial_1_End",
+        "Run: the lesson says \"The beetle is coming for us!", "Cs Event_Tutorial_Move",
+        "Run: the lesson says \"The beetle is out of reach.", "Run: battle ended: WIN",
+        "Run: back in the lobby after stage _Stage_c00s01n"}},
+      {"_Stage_c00s02n",
+       {"Run: the lesson says \"", "Run: the battle tells the story _Chapter_prologue_04: 4 lines",
+        "Run: battle ended: the battle went back to the lobby", "Run: back in the lobby after stage _Stage_c00s02n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    Client client({"--data-path", dir.path(), "--fast", "--language", "en", "--play-stage", c.stage});
+    const int status = client.Wait(std::chrono::seconds(900));
+    const std::string& out = client.Output();
+    const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+    ASSERT_NE(status, -1) << "the run did not end: " << tail;
+    ASSERT_TRUE(WIFEXITED(status)) << tail;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+    size_t at = 0;
+    for (const char* line : c.lines) {
+      const size_t found = out.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << tail;
+      if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(out.find("Reply error"), std::string::npos) << tail;
+  }
+  // The closing battle's stage is held: the next run names it cleared.
+  Client again({"--data-path", dir.path(), "--fast", "--play-stage", "_Stage_c00s02n"});
+  ASSERT_TRUE(again.WaitFor("(cleared before)", std::chrono::seconds(300))) << again.Output();
+  again.Signal(SIGKILL);
+  ASSERT_NE(again.Wait(std::chrono::seconds(30)), -1);
+}
+
 // A process killed outright at some moment of its battle (no handler runs, a save may be half
 // written) starts again into the saved battle or a clean lobby and plays on to the lobby.
 TEST(ClientRun, AKillDuringTheBattleRestartsIntoAResumeOrACleanLobby) {

@@ -125,9 +125,9 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
     if (u->ContainClass("Player")) ++players;
   }
   EXPECT_GE(players, 12);
-  EXPECT_EQ(CDatabase::Action().GetAllData().size(), 41u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 63u);
-  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 23u);
+  EXPECT_EQ(CDatabase::Action().GetAllData().size(), 45u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 72u);
+  ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 24u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
   for (const auto& c : CDatabase::Chapter().GetAllData()) {
@@ -146,9 +146,10 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
       EXPECT_FALSE(c->m_stage[0]->Available());
       continue;
     }
-    // The campaign's chapters have five stages; the dungeon run is one stage of its own.
+    // The campaign's chapters have five stages; the dungeon run is one stage of its own, the
+    // prologue two lesson battles.
     if (c->m_type == CB_ChapterData::TYPE_REGULAR)
-      EXPECT_EQ(c->m_stage.size(), c->m_id == "_Chapter_Dungeon" ? 1u : 5u) << c->m_id;
+      EXPECT_EQ(c->m_stage.size(), c->m_id == "_Chapter_Dungeon" ? 1u : c->m_id == "_Chapter_0" ? 2u : 5u) << c->m_id;
     for (const auto& st : c->m_stage) {
       stageTypes.insert(st->m_type.str());
       difficulties.insert(st->m_stageLevelName);

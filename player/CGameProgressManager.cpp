@@ -6,6 +6,8 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Ref.h"
@@ -218,7 +220,18 @@ engine::IEnumerator CGameProgressManager::SetFlag(std::string flag, ELoadingMode
 }
 
 engine::IEnumerator CGameProgressManager::JumpOpening() {
-  for (const char* flag : kOpeningFlags) co_yield SetFlag(flag, ELoadingMode::NONE);
+  // A flag that is a stage of the tables is that battle's to record (the server grants it only
+  // while the battle is open): it stays for the player to play, and so the prologue's own
+  // completion, which waits for it, is not asked for either.
+  bool stageLeft = false;
+  for (const char* flag : kOpeningFlags) {
+    if (CDatabase::Chapter().GetChapterStageData(flag)) {
+      stageLeft = stageLeft || !InventoryHolds(flag);
+      continue;
+    }
+    if (stageLeft && std::string_view(flag) == kPrologueModifier) continue;
+    co_yield SetFlag(flag, ELoadingMode::NONE);
+  }
 }
 
 engine::IEnumerator CGameProgressManager::CheckFlag(std::function<void()> normalAction, ELoadingMode mode) {

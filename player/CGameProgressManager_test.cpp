@@ -78,14 +78,18 @@ TEST_F(GameProgressTest, TheSampleScriptAdvancesOnGrantedFlagsAndRunsItsOperatio
   EXPECT_EQ(progress->GetAutoFightFlag(), "_Stage_c01s03n") << "before the first check";
 
   Run(progress->JumpOpening());
-  for (const char* flag : CGameProgressManager::kOpeningFlags) EXPECT_TRUE(Owns(flag)) << flag;
+  // The prologue's lesson battle is that battle's to record, and the prologue waits for it.
+  for (const char* flag : CGameProgressManager::kOpeningFlags) {
+    const std::string_view f(flag);
+    EXPECT_EQ(Owns(flag), f != "_Stage_c00s02n" && f != CGameProgressManager::kPrologueModifier) << flag;
+  }
 
   std::vector<std::pair<std::string, CAnalyticsManager::EventParams>> events;
   CGlobalManager::Analytics()->OnEventSent.Add(
       [&](const std::string& name, const CAnalyticsManager::EventParams& p) { events.emplace_back(name, p); });
   engine::LogCapture log;
   const int32_t herbs = Herbs();
-  // The prologue is owned as a whole, the campaign waits for its stage, the welcome is granted
+  // The prologue and the campaign wait for their stages, the welcome is granted
   // twice in a row and stops at its wait step, the forge page's completion lets the action run.
   EXPECT_TRUE(Check());
   EXPECT_EQ(Submitted(), (std::vector<std::string>{"ProgressModifier_Welcome", "ProgressModifier_Welcome",
@@ -170,7 +174,8 @@ TEST_F(GameProgressTest, TheServerRefusesWhatBreaksTheScriptAndChangesNothing) {
     const char* err;
   } cases[] = {
       {"submit", "gameProgress", "ProgressModifier_Nowhere", "ERROR_PROGRESS_NOT_FOUND"},
-      {"submit", "gameProgress", "ProgressModifier_Prologue", "ERROR_PROGRESS_COMPLETE"},
+      {"submit", "gameProgress", "ProgressModifier_Prologue", "ERROR_PROGRESS_WAITING"},
+      {"flag", "flag", "_Stage_c00s02n", "ERROR_FLAG_NOT_ALLOWED"},
       {"submit", "gameProgress", "Campaign", "ERROR_PROGRESS_WAITING"},
       {"flag", "flag", "_Flag_NotInTheScript", "ERROR_FLAG_NOT_ALLOWED"},
       {"flag", "flag", "", "ERROR_FLAG_NOT_ALLOWED"},

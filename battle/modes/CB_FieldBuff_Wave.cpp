@@ -10,6 +10,9 @@
 #include "battle/field/CBS_Manager.h"
 #include "battle/field/CB_Manager_Collision.h"
 #include "battle/modes/CB_BattleRecorder.h"
+#include "battle/modes/CB_FieldBuffView.h"
+#include "assets/CAssetLoader.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
@@ -207,9 +210,37 @@ CB_FieldBuff_Wave::CLevelInfo CB_FieldBuff_Wave::ReadLevelInfo(const CSON& param
   return info;
 }
 
+namespace {
+// The views the level lists under "Wave"."FieldBuffView" (lessons, panels): each is made from its
+// template and attached, so that it follows this battle's hooks; a missing template is told and
+// passed over, the battle goes on without it.
+void AttachWaveLevelViews(CB_FieldBuff_Wave& mode, const CSON& param) {
+  auto waveData = Typed(param, CB_FieldBuff_Wave::WAVE_KEY, {Kind::OBJECT}, "");
+  auto data = waveData ? waveData->Object() : nullptr;
+  auto list = data ? Typed(*data, "FieldBuffView", {Kind::ARRAY}, "Wave.") : nullptr;
+  auto views = list ? list->Array() : nullptr;
+  if (!views) return;
+  for (int32_t i = 0; i < views->Count(); ++i) {
+    auto entry = views->Item(i);
+    if (!entry || entry->ElementType() != Kind::STRING) continue;
+    const std::string id = entry->String().value_or("");
+    auto tpl = id.empty() ? nullptr : CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
+    if (!tpl) {
+      CLog::Warn("The wave level's view template " + id + " is not loaded; the battle goes on without it");
+      continue;
+    }
+    engine::GameObject* object = tpl->Instantiate();
+    auto* view = object ? object->GetComponent<CB_FieldBuffView>() : nullptr;
+    if (view) mode.AddFieldBuffView(view);
+    else if (object) CLog::Warn("The wave level's view template " + id + " carries no battle view");
+  }
+}
+}  // namespace
+
 void CB_FieldBuff_Wave::OnSetup() {
   CB_FieldBuff_General::OnSetup();
   LevelInfo_ = ReadLevelInfo(*m_param());
+  AttachWaveLevelViews(*this, *m_param());
   if (GenBattleRecord) {
     auto recorderUnit = CSON::FromJSON(
         R"({"Drops":[],"Id":"_Unit_BattleRecorder","Level":1,"LocationId":"","Available":true,"Dropped":[],"WaveUnit":false})");
@@ -227,6 +258,7 @@ void CB_FieldBuff_Wave::OnSetup() {
     BattleRecorder.reset();
   }
 }
+
 
 bool CB_FieldBuff_Wave::CheckParam(const CSON& param, std::string& error) {
   if (!CB_FieldBuff_General::CheckParam(param, error)) return false;

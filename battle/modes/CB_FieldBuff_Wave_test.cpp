@@ -10,6 +10,7 @@
 
 #include "battle/core/CB_Manager_DropBox.h"
 #include "battle/core/CB_Manager_StageTarget.h"
+#include "battle/modes/CB_FieldBuffView_Survival.h"
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/modes/ModesTestSupport.h"
 #include "engine/base/Debug.h"
@@ -200,6 +201,24 @@ TEST_F(WaveModeTest, TheSpawnsDoNotDependOnTheEnginesSharedGenerator) {
 }
 
 // The sample's survival, text and third-chapter stages battle in their own scenes to a win.
+// The views a wave level lists are made from their templates and follow this battle; a template
+// that is not loaded is passed over with one line, and the battle is set up without it.
+TEST_F(WaveModeTest, TheViewsALevelListsAreAttachedAndAMissingOneIsPassedOver) {
+  BuildScene("field_plains");
+  LevelParam("_Level_C1S1", R"({Wave: {FieldBuffView: [_prefab_SurvivalView, _prefab_NoSuchView], Wave: [
+      {Units: [{Id: _Enemy_Wolf, LocationId: Enemy}]}]}})");
+  engine::LogCapture log;
+  Script(EB_Team::NotSet, 1);
+  manager->StartCoroutine(manager->Setup(Param()));
+  StepFrames(2);
+  for (int frame = 0; frame < 300 && !manager->setupEnded(); ++frame) Step();
+  ASSERT_TRUE(manager->setupEnded());
+  ASSERT_NE(Wave(), nullptr);
+  ASSERT_EQ(Wave()->FieldBuffView.size(), 1u);
+  EXPECT_NE(dynamic_cast<CB_FieldBuffView_Survival*>(Wave()->FieldBuffView.front().Get()), nullptr);
+  EXPECT_TRUE(log.Contains("view template _prefab_NoSuchView is not loaded")) << "told once";
+}
+
 TEST_F(WaveModeTest, TheSampleSurvivalStageIsWon) { WinStage("_Stage_C2S1", "_Level_C2S1", "field_forest"); }
 TEST_F(WaveModeTest, TheSampleTextStageIsWon) { WinStage("_Stage_C2S2", "_Level_C2S2", "field_forest"); }
 TEST_F(WaveModeTest, TheSampleForestStageIsWon) { WinStage("_Stage_C2S3", "_Level_C2S3", "field_forest"); }

@@ -6,6 +6,8 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"
+#include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
 #include "player/CGameProgressManager.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -68,10 +70,12 @@ engine::IEnumerator CTitleLoginHooks::JumpOpening() {
     co_yield progress->JumpOpening();
     co_return;
   }
-  // A new player: the parts of the prologue before the opening play in battle stages that the
-  // login road passes over; the opening itself is played before the lobby.
+  // A new player: the parts of the prologue before the opening that the login road passes over
+  // are recorded; the opening itself is played before the lobby.
+  // A part that is a stage of the tables is left to its battle, which records it.
   for (const char* flag : CGameProgressManager::kOpeningFlags) {
     if (std::string_view(flag) == COpeningManager::kOpeningFlag) break;
+    if (CDatabase::Chapter().GetChapterStageData(flag)) continue;
     co_yield progress->SetFlag(flag, CGameProgressManager::ELoadingMode::NONE);
   }
 }

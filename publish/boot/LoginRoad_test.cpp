@@ -164,7 +164,13 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   StepFrames(30);
   EXPECT_FALSE(LoginBookPlaying());
   EXPECT_EQ(HistoryUrls(), std::vector<std::string>{});
-  for (const char* flag : CGameProgressManager::kOpeningFlags) EXPECT_TRUE(CGlobalManager::GameProgress()->GetFlag(flag)) << flag;
+  // All but the prologue's lesson battle, which is that battle's to record, and the prologue's
+  // completion, which waits for it.
+  for (const char* flag : CGameProgressManager::kOpeningFlags) {
+    const std::string_view f(flag);
+    EXPECT_EQ(CGlobalManager::GameProgress()->GetFlag(flag), f != "_Stage_c00s02n" && f != CGameProgressManager::kPrologueModifier)
+        << flag;
+  }
 }
 
 }  // namespace

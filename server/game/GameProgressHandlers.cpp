@@ -192,15 +192,59 @@ Reply GrantStoryStage(const Request& request, const StageDesign& design, const S
   return Reply::Ok(json);
 }
 
+// The prologue's closing battle ends in its story, not in a result: its stage is recorded by a
+// flag request, granted only while the player's battle of that stage is open (entered through
+// the stage start request, not yet ended), once. The grant ends that battle, as a result would,
+// with the stage's first-clear reward.
+constexpr const char* kStoryClosedStage = "_Stage_c00s02n";
+constexpr int32_t kAttemptActive = 1, kAttemptEnded = 2;
+
+Reply GrantStoryClosedStage(const Request& request, const StageDesign::Stage& stage) {
+  std::string err, json;
+  request.Write([&](GameDatabase::Transaction& t) {
+    const int64_t pid = request.PlayerId();
+    PlayerStore::Load(t, pid, NowMs());
+    auto open = t.Prepare("SELECT pass FROM user_stage_passes WHERE player_id = ? AND chapter_stage_id = ? AND state = ?");
+    open.Bind(1, pid).Bind(2, stage.id).Bind(3, int64_t{kAttemptActive});
+    if (!open.Step()) {
+      err = "ERROR_FLAG_NOT_ALLOWED";
+      return;
+    }
+    const std::string pass = open.Text(0);
+    std::vector<Item> changed;
+    if (Owns(t, pid, stage.id)) {
+      err = "ERROR_FLAG_NOT_ALLOWED";
+      return;
+    }
+    t.Prepare("UPDATE user_stage_passes SET state = ? WHERE player_id = ? AND pass = ?")
+        .Bind(1, int64_t{kAttemptEnded})
+        .Bind(2, pid)
+        .Bind(3, pass)
+        .Run();
+    t.Prepare("DELETE FROM user_stage_battle_status WHERE player_id = ? AND pass = ?").Bind(1, pid).Bind(2, pass).Run();
+    if (auto f = GrantFlag(t, pid, stage.id)) changed.push_back(*f);
+    static thread_local std::mt19937 random{std::random_device{}()};
+    for (const auto& drop : StageDesign::Draw(stage.firstTimeReward, random)) {
+      Item item;
+      if (PlayerStore::AddItem(t, pid, drop.itemId, "item", drop.count, &item)) changed.push_back(item);
+    }
+    json = InventoryReply(changed);
+  });
+  if (!err.empty()) return Reply::Error(err);
+  return Reply::Ok(json);
+}
+
 // A flag request moves the script on at the player's position only: the pending step of a
 // modifier (granted with what its operations add), a modifier whose steps are all owned, or a
-// flag that a step the player has passed adds; or it clears a story stage (above). A battle
-// stage's clear flag is the stage result's to grant, never this request's.
+// flag that a step the player has passed adds; or it clears a story stage, or records the
+// prologue's closing battle from that open battle (above). Any other battle stage's clear flag is
+// the stage result's to grant, never this request's.
 Reply ProgressFlag(const Request& request) {
   const std::string flag = request.Text("flag");
   auto design = StageDesign::Get();
   if (const StageDesign::Stage* stage = design->Find(flag, "")) {
     if (stage->type == "Story" && stage->id == flag && !stage->mode) return GrantStoryStage(request, *design, *stage);
+    if (stage->id == flag && flag == kStoryClosedStage && !stage->mode) return GrantStoryClosedStage(request, *stage);
     return Reply::Error("ERROR_FLAG_NOT_ALLOWED");
   }
   auto script = ProgressScript::Get();

@@ -224,6 +224,18 @@ std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param) {
   return out;
 }
 
+// The unit ids of a wave level's own team.
+std::vector<std::string> LevelTeamUnitsOf(const CSON& param) {
+  std::vector<std::string> out;
+  const Json level = Json::parse(param.ToJsonString(), nullptr, false);
+  const Json team = level.is_object() ? level.value("Team", Json::object()) : Json::object();
+  const Json units = team.is_object() ? team.value("Units", Json::array()) : Json::array();
+  for (const auto& unit : units.is_array() ? units : Json::array())
+    if (unit.is_object())
+      if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) out.push_back(id->get<std::string>());
+  return out;
+}
+
 std::shared_ptr<StageDesign> Read() {
   auto design = std::make_shared<StageDesign>();
   auto settingData = engine::Resources::LoadData(CGameSetting::kAssetId, CGameSetting::kMaxResourceSize);
@@ -266,6 +278,7 @@ std::shared_ptr<StageDesign> Read() {
   // reports (the arena's and the wanted boss's report their own).
   std::unordered_map<std::string, int32_t> dungeonRooms;
   std::unordered_map<std::string, std::vector<StageDesign::Stage::WaveUnit>> waveUnits;
+  std::unordered_map<std::string, std::vector<std::string>> levelTeams;
   std::unordered_set<std::string> reportedLevels;
   auto levelData = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
   std::shared_ptr<CB_Database_Level> levels = levelData ? CB_Database_Level::FromDataAsset(*levelData) : nullptr;
@@ -276,7 +289,10 @@ std::shared_ptr<StageDesign> Read() {
       const auto& types = level->m_type;
       auto typed = [&](const char* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
       if (typed("Wave") && !typed("ArenaPVP") && !typed("WantedBoss")) reportedLevels.insert(level->m_id);
-      if (typed("Wave") && level->m_param()) waveUnits[level->m_id] = WaveUnitsOf(*level->m_param());
+      if (typed("Wave") && level->m_param()) {
+        waveUnits[level->m_id] = WaveUnitsOf(*level->m_param());
+        levelTeams[level->m_id] = LevelTeamUnitsOf(*level->m_param());
+      }
       if (!typed("Dungeon")) continue;
       auto param = level->m_param();
       auto dungeon = param && param->ContainsKey("Dungeon") ? param->GetObject("Dungeon") : nullptr;
@@ -322,6 +338,7 @@ std::shared_ptr<StageDesign> Read() {
         s.reward = ListJson(row->m_reward);
         s.firstTimeReward = ListJson(row->m_firstTimeReward);
         if (auto units = waveUnits.find(s.levelId); units != waveUnits.end()) s.waveUnits = units->second;
+        if (auto team = levelTeams.find(s.levelId); team != levelTeams.end()) s.levelTeamUnits = team->second;
         if (auto rooms = dungeonRooms.find(s.levelId); rooms != dungeonRooms.end()) {
           s.dungeonRooms = rooms->second;
           // Beyond the rooms there are, a target counts as every room.

@@ -58,6 +58,8 @@ class StageDesign {
       std::string drops = "[]";
     };
     std::vector<WaveUnit> waveUnits;
+    // The units a wave level fights with in place of the player's team ("Team" > "Units").
+    std::vector<std::string> levelTeamUnits;
   };
   struct Drop {
     std::string itemId;

@@ -222,7 +222,9 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
 // empty when it does: the battle reported itself past its first tick, every summary reads, no
 // more summaries than its ticks give, and the units on the player's side are those the attempt
 // entered with (a support unit's player lends units the server does not check here).
-std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report) {
+// A unit of the level's own team (fought with in place of the player's) counts as entered.
+std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
+                          const std::vector<std::string>& levelTeam = {}) {
   if (report.summaries == 0) return "no battle report";
   if (!report.readable) return "an unreadable battle report";
   if (report.lastTick < 1) return "no tick of the battle reported";
@@ -236,6 +238,7 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
     q.Bind(1, playerId).Bind(2, pass);
     while (q.Step())
       if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) team.insert(unit->unitId);
+    team.insert(levelTeam.begin(), levelTeam.end());
     for (const auto& unit : report.playerUnits)
       if (!team.count(unit)) return "a unit the team did not enter with";
   }
@@ -422,7 +425,7 @@ int32_t Crowns(const std::string& starText, int32_t targets) {
 std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const StageDesign::Stage& stage, const std::string& starText) {
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
-  if (std::string why = ReportRefusal(t, playerId, pass, report); !why.empty()) return why;
+  if (std::string why = ReportRefusal(t, playerId, pass, report, stage.levelTeamUnits); !why.empty()) return why;
   // Every battle unit reports the hits it takes, so a battle won against the stage's enemies
   // shows the player's side hurting at least one of them; summaries with ticks alone are not a
   // battle.

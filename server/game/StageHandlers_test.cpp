@@ -246,6 +246,66 @@ TEST_F(StageHandlersTest, ASkipPaysWhatItsTypeSaysAndGrantsTheStagesRewards) {
   }
 }
 
+// The prologue's closing battle ends in its story: its stage is recorded by a flag request only
+// while the player's battle of it is open, once, and that ends the battle with the first-clear
+// reward; a forged request without the battle, or a second one, changes nothing.
+TEST_F(StageHandlersTest, TheProloguesClosingStageIsRecordedOnlyFromItsOpenBattleAndOnce) {
+  const auto flag = [this](const std::string& id) { return Send("UserGameProgress/API_progressFlag", {{"flag", id}})->err; };
+  const auto gold = [] {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Item_Gold", CPlayerInfo::CInventory::EItemType::item,
+                                                                CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  };
+  std::string before = Holdings();
+  EXPECT_EQ(flag("_Stage_c00s02n"), "ERROR_FLAG_NOT_ALLOWED") << "no battle of it is open";
+  EXPECT_EQ(Enter("_Stage_c00s02n", "_Level_c00s02n")->err, "ERROR_STAGE_LOCKED") << "the first lesson battle comes first";
+  EXPECT_EQ(flag("_Stage_c00s01n"), "ERROR_FLAG_NOT_ALLOWED") << "the first lesson battle is its result's to grant";
+  EXPECT_EQ(Holdings(), before);
+
+  // The lesson battles are fought by the level's own team, not the one entered with: a win
+  // its units report is believed, one reported by a unit of neither team is not.
+  const auto report = [this](const char* hitter) {
+    const nlohmann::json hit{{"unitId", "_EnUnit_BeetleCh0"}, {"team", "Enemy"}, {"damagerId", hitter},
+                             {"damagerTeam", "Player1"}, {"damage", 120}, {"damageType", "PHYISCAL_DAMAGE"}, {"tick", 1}};
+    const nlohmann::json summary{
+        {"tick", 5},
+        {"lastTick", 0},
+        {"unitDamage", {{"buffs", nlohmann::json::array()}, {"maxDamage", {hit}}, {"random", nlohmann::json::array()}}}};
+    auto upload = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
+    Run(upload->Request("Wave", CSON::FromJSON(summary)));
+    return !upload->isError();
+  };
+  auto first = Enter("_Stage_c00s01n", "_Level_c00s01n");
+  ASSERT_FALSE(first->isError()) << first->ToString();
+  ASSERT_TRUE(report("_Unit_c0006Ch0"));
+  EXPECT_EQ(WinWithoutReport("_Stage_c00s01n", "_Level_c00s01n", PassOf(first))->err, "ERROR_STAGE_RESULT_INVALID")
+      << "the other lesson battle's unit";
+  EXPECT_FALSE(HoldsFlag("_Stage_c00s01n"));
+  first = Enter("_Stage_c00s01n", "_Level_c00s01n");
+  ASSERT_FALSE(first->isError()) << first->ToString();
+  ASSERT_TRUE(report("_Unit_c0004Ch0"));
+  auto won = WinWithoutReport("_Stage_c00s01n", "_Level_c00s01n", PassOf(first));
+  ASSERT_FALSE(won->isError()) << won->ToString();
+  ASSERT_TRUE(HoldsFlag("_Stage_c00s01n"));
+  // Another stage's open battle opens nothing for it.
+  auto other = Enter("_Stage_C1S1", "_Level_C1S1");
+  ASSERT_FALSE(other->isError()) << other->ToString();
+  before = Holdings();
+  EXPECT_EQ(flag("_Stage_c00s02n"), "ERROR_FLAG_NOT_ALLOWED") << "the open battle is another stage's";
+  EXPECT_EQ(Holdings(), before);
+
+  auto closing = Enter("_Stage_c00s02n", "_Level_c00s02n");
+  ASSERT_FALSE(closing->isError()) << closing->ToString();
+  const int32_t goldBefore = gold();
+  EXPECT_EQ(flag("_Stage_c00s02n"), "");
+  EXPECT_TRUE(HoldsFlag("_Stage_c00s02n"));
+  EXPECT_EQ(gold(), goldBefore + 10) << "the stage's first-clear reward";
+  before = Holdings();
+  EXPECT_EQ(flag("_Stage_c00s02n"), "ERROR_FLAG_NOT_ALLOWED") << "once";
+  EXPECT_EQ(WinWithoutReport("_Stage_c00s02n", "_Level_c00s02n", PassOf(closing))->err, "ERROR_STAGE_PASS_INVALID")
+      << "the grant ended the battle";
+  EXPECT_EQ(Holdings(), before);
+}
+
 }  // namespace
 
 namespace {
