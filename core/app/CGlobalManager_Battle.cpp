@@ -153,8 +153,11 @@ void BattleScene::InstallHooks() {
       param.HandlePvpBanList = true;
     }
     if (p.TrialMode) {
+      // A battle on the client alone costs nothing: no stamina and no ticket are asked for.
       param.TrialMode = true;
       param.HandleExplore = false;
+      param.HandleStamina = false;
+      param.HandleWantedBossTicket = false;
     }
     battle->EnterStageWithUI(std::move(param), std::move(cb));
   });

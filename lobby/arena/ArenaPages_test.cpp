@@ -1,7 +1,8 @@
 // The arena's pages against the local server. The battle pass: a redeem and a boost each ask
 // first in their cost box; a NO sends nothing, a YES goes to the server, and a paid reward of a
 // pass not bought is refused in its own box without a request. The wanted boss's ranking page:
-// guilds are shown by their names.
+// guilds are shown by their names; a practice asks first and enters a battle on the client alone
+// through the page's own team formation.
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 
@@ -21,6 +22,8 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "lobby/team/CL_TeamFormationPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -33,6 +36,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -214,4 +218,78 @@ TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
       << text("Frame/Guild/Rows/Row0");
 }
 
+TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEntersForItsTicket) {
+  std::vector<CL_StageSelect_StageEntry::EnterWithUIParam> entries;
+  bool accept = false;
+  CL_StageSelect_StageEntry::SetOpenerWithUI([&](CL_StageSelect_StageEntry::EnterWithUIParam p, std::function<void(bool)> done) {
+    entries.push_back(p);
+    done(accept);
+  });
+  auto* history = CLobbyManager::History();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  const std::string rankingUrl = history->CurrentUrl().url;
+  engine::Transform* button = page->transform()->Find("Frame/Practice");
+  ASSERT_TRUE(button && button->gameObject()->activeInHierarchy()) << "the running event's practice is offered";
+  auto press = [&] { button->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce(); };
+
+  press();
+  CUI_MessageBox* box = WaitBox<CUI_MessageBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Message->text(), CLocalizationManager::GetString("Lobby.ArenaPvE.PracticeMess"));
+  box->No->SimulateClickOnce();
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(history->CurrentUrl().url, rankingUrl) << "a No goes nowhere";
+
+  press();
+  ASSERT_NE(box = WaitBox<CUI_MessageBox>(), nullptr);
+  box->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == rankingUrl + "/TeamFormation"; }));
+  auto* teams = dynamic_cast<CL_TeamFormationPage*>(page->TeamFormationPage.Get());
+  ASSERT_TRUE(teams);
+  EXPECT_EQ(teams->GameMode(), CL_TeamFormationPage::StageGameMode::WantedBoss);
+  EXPECT_TRUE(teams->UsePracticeBtn());
+  EXPECT_FALSE(page->transform()->Find("Frame")->gameObject()->activeSelf()) << "the formation stands alone";
+
+  // The chosen team enters the boss's stage on the client alone; a refused entry keeps the formation.
+  const size_t depth = history->Urls.size();
+  ASSERT_TRUE(teams->OnSelectTeamCallback);
+  teams->OnSelectTeamCallback(1, "", -1, {}, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return entries.size() == 1; }));
+  StepFrames(3);
+  EXPECT_EQ(history->Urls.size(), depth);
+  EXPECT_TRUE(entries[0].TrialMode);
+  EXPECT_FALSE(entries[0].ArenaEntry);
+  EXPECT_EQ(entries[0].TeamIndex, 1);
+  EXPECT_EQ(entries[0].ChapterStageId, server::StageDesign::kWantedBossStage);
+  accept = true;
+  teams->OnSelectTeamCallback(0, "", -1, {}, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return entries.size() == 2; }));
+  StepFrames(3);
+  EXPECT_EQ(history->Urls.size(), depth - 1) << "an entry taken drops the formation's address";
+  EXPECT_EQ(Asked("UserStage/API_enter"), 0u) << "a practice asks the server nothing";
+
+  // A challenge asks nothing first and opens the same formation for a stage entry with its ticket.
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == rankingUrl && page->Loaded(); }));
+  page->PlayChallenge(static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == rankingUrl + "/TeamFormation"; }));
+  EXPECT_EQ(TopBox<CUI_MessageBox>(), nullptr);
+  EXPECT_FALSE(teams->UsePracticeBtn());
+  teams->OnSelectTeamCallback(0, "", -1, {}, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return entries.size() == 3; }));
+  EXPECT_FALSE(entries[2].TrialMode);
+  EXPECT_FALSE(entries[2].ArenaEntry) << "the stage entry's own checks, the ticket's included";
+  EXPECT_EQ(entries[2].ChapterStageId, server::StageDesign::kWantedBossStage);
+  CL_StageSelect_StageEntry::SetOpenerWithUI(nullptr);
+}
+
 }  // namespace
+

@@ -17,11 +17,15 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/stages/CL_StageSelect_StageEntry.h"
+#include "lobby/team/CL_TeamFormationPage.h"
+#include "lobby/team/CTeamSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -92,6 +96,8 @@ void CL_ArenaPvE_RankingPage::Bind() {
   bound_ = true;
   if (engine::Transform* t = transform()->Find(CL_ArenaPvE_TopLeaderBoard::URL))
     LeaderBoardPage = engine::Ref<CL_ArenaPvE_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvE_TopLeaderBoard>());
+  if (engine::Transform* t = transform()->Find(CL_TeamFormationPage::URL))
+    TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
   if (transform()->Find("Frame/TopBoard")) {
     leaderBoardBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/TopBoard"));
     engine::Ref<CL_ArenaPvE_RankingPage> self(this);
@@ -115,12 +121,84 @@ void CL_ArenaPvE_RankingPage::PlayChallenge(int32_t bossId) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_WANTED_BOSS_NOT_FOUND");
     return;
   }
-  // The stage's own entry: its detail page leads to the team formation, and the server spends
-  // the ticket when the stage is entered.
+  // The page's own team formation; the stage entry asks for the ticket in its cost box, and the
+  // server spends it when the stage is entered.
+  OpenTeamFormation(bossId, false);
+}
+
+void CL_ArenaPvE_RankingPage::OpenTeamFormation(int32_t bossId, bool practice) {
+  CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
+  auto event = bosses ? bosses->GetWantedBossEvent(bossId) : nullptr;
+  auto* teams = dynamic_cast<CL_TeamFormationPage*>(TeamFormationPage.Get());
+  if (!event || !teams) {
+    CLog::Error("this == null || TeamFormationPage == null", "Arena");
+    return;
+  }
+  teams->OnSelectTeamCallback = [bossId, practice](int32_t teamIndex, const std::string& friendUserId,
+                                                   int32_t friendReplaceIndex,
+                                                   CL_TeamFormationPage::FriendSupportClass supportClass,
+                                                   std::function<void(bool)> done) {
+    if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
+      global->StartCoroutine(EnterBattle(bossId, practice, teamIndex, friendUserId, friendReplaceIndex,
+                                         static_cast<int32_t>(supportClass)));
+    if (done) done(true);
+  };
   auto cson = std::make_shared<CSON>();
-  cson->SetBoolean("Animated", true);
+  cson->SetString("LevelId", event->LevelId);
   cson->SetString("ChapterStageId", event->ChapterStageId);
-  CUI_URL::Go("Lobby/StageSelect/Main/StageDetail", cson);
+  cson->SetBoolean("Animated", true);
+  cson->SetBoolean("PracticeMode", practice);
+  cson->SetString("GameMode", "WantedBoss");
+  GoToSubPage(CL_TeamFormationPage::URL, cson);
+}
+
+void CL_ArenaPvE_RankingPage::PlayPractice(int32_t bossId) {
+  CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
+  auto event = bosses ? bosses->GetWantedBossEvent(bossId) : nullptr;
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (!event || event->GetStatus() != BossStatus::RUNNING) {
+    if (ui) ui->MessageBoxErrorCode("ERROR_WANTED_BOSS_NOT_FOUND");
+    return;
+  }
+  if (!ui) return;
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  ui->MessageBox(CLocalizationManager::GetString("Lobby.ArenaPvE.PracticeMess"), CUI_MessageBox::MessageBoxType::YES_NO,
+                 [self, bossId](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+                   if (box) box->Dismiss();
+                   if (CL_ArenaPvE_RankingPage* page = self.Get(); page && result == CUI_MessageBox::Result::YES)
+                     page->OpenTeamFormation(bossId, true);
+                 });
+}
+
+engine::IEnumerator CL_ArenaPvE_RankingPage::EnterBattle(int32_t bossId, bool practice, int32_t teamIndex,
+                                                         std::string friendUserId, int32_t friendReplaceIndex,
+                                                         int32_t friendSupportClass) {
+  if (CTeamSelectPage* view = CTeamSelectPage::Instance()) view->Show(false, true);
+  CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
+  auto event = bosses ? bosses->GetWantedBossEvent(bossId) : nullptr;
+  if (!event) {
+    CLog::Error("bossData == null, EnterBattle(), bossId = " + std::to_string(bossId), "Arena");
+    co_return;
+  }
+  CL_StageSelect_StageEntry::EnterWithUIParam entry;
+  entry.ChapterStageId = event->ChapterStageId;
+  entry.TeamIndex = teamIndex;
+  entry.FriendReplaceIndex = friendReplaceIndex;
+  if (!friendUserId.empty()) {
+    entry.FriendUserId = friendUserId;
+    entry.FriendSupportClass = friendSupportClass;
+  }
+  // A practice is played on the client alone: it asks for neither stamina nor a ticket, and its
+  // score is shown but never sent.
+  entry.TrialMode = practice;
+  auto answer = std::make_shared<std::optional<bool>>();
+  CL_StageSelect_StageEntry::EnterStageWithUI(entry, [answer](bool ok) { *answer = ok; });
+  while (!answer->has_value()) co_yield nullptr;
+  if (**answer) {
+    if (auto* history = CLobbyManager::History(); history && !history->Urls.empty()) history->RemoveLast();
+  } else if (CTeamSelectPage* view = CTeamSelectPage::Instance()) {
+    view->Show(true, true);
+  }
 }
 
 void CL_ArenaPvE_RankingPage::BindSwitch() {
@@ -131,6 +209,14 @@ void CL_ArenaPvE_RankingPage::BindSwitch() {
     if (IUI_Button* b = button.Get())
       challengeHandles_.emplace_back(button, b->OnPressed.Add([page](IUI_Button*) {
         if (CL_ArenaPvE_RankingPage* p = page.Get()) p->PlayChallenge(p->bossId_);
+      }));
+  }
+  for (const char* path : {"Frame/Practice", "Frame/PracticeDisabled"}) {
+    if (challengeBound_ || !transform()->Find(path)) continue;
+    engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(transform(), path));
+    if (IUI_Button* b = button.Get())
+      challengeHandles_.emplace_back(button, b->OnPressed.Add([page](IUI_Button*) {
+        if (CL_ArenaPvE_RankingPage* p = page.Get()) p->PlayPractice(p->bossId_);
       }));
   }
   challengeBound_ = true;
@@ -150,6 +236,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::SetUp() {
   BindSwitch();
   Bind();
   if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get()) co_yield board->SetUp();
+  if (CLobbyPageBase* teams = TeamFormationPage.Get()) co_yield teams->SetUp();
 }
 
 void CL_ArenaPvE_RankingPage::OnDestroy() {
@@ -169,21 +256,30 @@ void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
 void CL_ArenaPvE_RankingPage::Show(bool show, bool animated) {
   Bind();
   gameObject()->SetActive(show);
-  const bool onBoard = CUI_URL::UrlSeparateFirst(Url()).first == CL_ArenaPvE_TopLeaderBoard::URL;
-  ShowSelf(show && !onBoard);
+  const auto first = CUI_URL::UrlSeparateFirst(Url()).first;
+  const bool onBoard = first == CL_ArenaPvE_TopLeaderBoard::URL;
+  const bool inFormation = first == CL_TeamFormationPage::URL;
+  ShowSelf(show && !onBoard && !inFormation);
   if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get(); board && (!show || !onBoard)) board->Show(false, animated);
+  if (CLobbyPageBase* teams = TeamFormationPage.Get(); teams && (!show || !inFormation)) teams->Show(false, animated);
 }
 
 void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
   Bind();
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  const auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  Show(true, false);
+  // The team formation's parameters are its own: the page keeps the boss it opened it for.
+  if (first == CL_TeamFormationPage::URL) {
+    if (CLobbyPageBase* teams = TeamFormationPage.Get())
+      teams->Go(CUI_URL::CombineUrl(parent, std::string(first)), std::string(rest), PageCson());
+    return;
+  }
   // An address's query gives the id as text, a button as a number.
   int32_t bossId = PageCson()->GetInt("BossId", 0);
   if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) bossId = std::atoi(text->c_str());
   bossId_ = bossId;
-  const auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
-  Show(true, false);
   if (first == CL_ArenaPvE_TopLeaderBoard::URL) {
     if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get())
       board->Go(CUI_URL::CombineUrl(parent, std::string(first)), std::string(rest), PageCson());
@@ -223,6 +319,8 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   const bool running = event->GetStatus() == BossStatus::RUNNING;
   PvERankingShown(root, "Frame/Challenge", running);
   PvERankingShown(root, "Frame/ChallengeDisabled", !running);
+  PvERankingShown(root, "Frame/Practice", running);
+  PvERankingShown(root, "Frame/PracticeDisabled", !running);
 
   // The ticket of the next challenge.
   CPlayerInfo* player = CGlobalManager::PlayerInfo();

@@ -2,7 +2,8 @@
 // The page of one wanted-boss event at Lobby/Arena/ArenaPvE/RankingPage?BossId=<id>: the boss's
 // name, round and objective, the ticket the next challenge costs, the player's own solo score and
 // rank, the solo ranking around the player (or the top, while the player has no score) and the
-// solo reward tiers with the one the player reaches marked.
+// solo reward tiers with the one the player reaches marked; its practice opens the team formation
+// below it (.../RankingPage/TeamFormation).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,14 +26,22 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   static constexpr const char* guildNullStr = "--";
 
   engine::Ref<CL_ArenaPvE_TopLeaderBoard> LeaderBoardPage;
+  engine::Ref<CLobbyPageBase> TeamFormationPage;
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   engine::IEnumerator EnterPage(int32_t bossId);
-  // A challenge of a running event opens its stage's entry; any other shows that the boss is not
-  // running.
+  // A challenge of a running event opens the team formation, whose chosen team enters the boss's
+  // stage for a ticket; any other shows that the boss is not running.
   void PlayChallenge(int32_t bossId);
+  // A practice of a running event asks first, then opens the team formation in practice mode,
+  // whose chosen team enters the boss's stage as a battle on the client alone (no ticket, no
+  // stamina, no score); any other event shows that the boss is not running.
+  void PlayPractice(int32_t bossId);
+  // Enters the event's stage with the chosen team (on the global manager's object).
+  static engine::IEnumerator EnterBattle(int32_t bossId, bool practice, int32_t teamIndex, std::string friendUserId,
+                                         int32_t friendReplaceIndex, int32_t friendSupportClass);
 
   // The ticket the next challenge takes: free while today's count is below the free number.
   static const char* TicketItemId(std::optional<int32_t> todayCount, int32_t freePerDay);
@@ -60,6 +69,8 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   void Bind();
   void ShowSelf(bool show);
   void BindSwitch();
+  // Opens the team formation for a practice or a challenge of the boss.
+  void OpenTeamFormation(int32_t bossId, bool practice);
 
   bool bound_ = false;
   int32_t bossId_ = 0;

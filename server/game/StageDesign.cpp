@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/core/CB_UnitData.h"
+#include "battle/core/CUnitLevel.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/math/CMath.h"
@@ -201,13 +203,28 @@ void DrawInto(const Json& entries, std::mt19937& random, int32_t depth, std::vec
   }
 }
 
+// A wave unit's hit points as the battle gives them: its row at the entry's levels.
+int64_t StageDesignHitPointsOf(CB_Database_Unit* units, const Json& entry, const std::string& unitId) {
+  if (!units || unitId.empty()) return 0;
+  auto row = units->Item(unitId);
+  if (!row) return 0;
+  auto level = [&entry](const char* key, int32_t fallback) {
+    auto v = entry.find(key);
+    return v != entry.end() && v->is_number_integer() ? v->get<int32_t>() : fallback;
+  };
+  const CUnitLevel levels(level("Level", 1), level("SkillLevel", 1), level("Passive1Level", 1), level("Passive2Level", 1),
+                          std::max(level("LevelBreak", 0), 0), level("ExtraStarLevel", 0), 1, level("DefenseLevel", 1));
+  auto data = row->GetUnitDataByLevel(&levels, nullptr, false, false, true);
+  return data ? std::max<int64_t>(data->m_hpMax, 0) : 0;
+}
+
 // The units of a wave level in the order the battle walks them, each with its drop list.
-std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param) {
+std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param, CB_Database_Unit* unitTable) {
   std::vector<StageDesign::Stage::WaveUnit> out;
   const Json level = Json::parse(param.ToJsonString(), nullptr, false);
   const Json wave = level.is_object() ? level.value("Wave", Json::object()) : Json::object();
   if (!wave.is_object()) return out;
-  const auto addUnits = [&out](const Json& w) {
+  const auto addUnits = [&out, unitTable](const Json& w) {
     if (!w.is_object()) return;
     const Json units = w.value("Units", Json::array());
     for (const auto& unit : units.is_array() ? units : Json::array()) {
@@ -215,6 +232,7 @@ std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param) {
       StageDesign::Stage::WaveUnit entry;
       if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) entry.unitId = id->get<std::string>();
       if (auto drops = unit.find("Drops"); drops != unit.end() && drops->is_array()) entry.drops = drops->dump();
+      entry.hitPoints = StageDesignHitPointsOf(unitTable, unit, entry.unitId);
       out.push_back(std::move(entry));
     }
   };
@@ -290,7 +308,7 @@ std::shared_ptr<StageDesign> Read() {
       auto typed = [&](const char* type) { return std::find(types.begin(), types.end(), type) != types.end(); };
       if (typed("Wave") && !typed("ArenaPVP") && !typed("WantedBoss")) reportedLevels.insert(level->m_id);
       if (typed("Wave") && level->m_param()) {
-        waveUnits[level->m_id] = WaveUnitsOf(*level->m_param());
+        waveUnits[level->m_id] = WaveUnitsOf(*level->m_param(), units && !units->LoadFailed() ? units.get() : nullptr);
         levelTeams[level->m_id] = LevelTeamUnitsOf(*level->m_param());
       }
       if (!typed("Dungeon")) continue;
@@ -364,12 +382,21 @@ std::shared_ptr<StageDesign> Read() {
     s.levelId = level;
     s.type = "Regular";
     s.mode = true;
+    if (auto units = waveUnits.find(s.levelId); units != waveUnits.end()) s.waveUnits = units->second;
     design->stages.push_back(std::move(s));
   }
   return design;
 }
 
 }  // namespace
+
+int64_t StageDesign::Stage::HitPoints() const {
+  int64_t total = 0;
+  for (const auto& unit : waveUnits) total += unit.hitPoints;
+  return total;
+}
+
+int64_t StageDesign::Stage::WoundsAllowed() const { return 2 * HitPoints(); }
 
 const StageDesign::Stage* StageDesign::Find(const std::string& chapterStageId, const std::string& levelId) const {
   for (const auto& s : stages) {

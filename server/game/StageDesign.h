@@ -27,8 +27,9 @@ class StageDesign {
   static constexpr const char* kArenaLevel = "_Level_Arena_01";
   static constexpr const char* kWantedBossStage = "_Stage_WantedBoss_01";
   static constexpr const char* kWantedBossLevel = "_Level_WantedBoss_01";
-  // The running wanted boss, and the most a fight can score: every point comes from damage to the
-  // boss, which the battle adds up in a 32-bit whole number.
+  // The running wanted boss, and the most any fight can score: every point comes from damage to the
+  // boss, which the battle adds up in a 32-bit whole number. A fight's own bound is its level's
+  // (`WoundsAllowed`).
   static constexpr int64_t kRunningWantedBoss = 2;
   static constexpr int64_t kWantedBossMaxScore = 2147483647;
 
@@ -56,10 +57,19 @@ class StageDesign {
     struct WaveUnit {
       std::string unitId;
       std::string drops = "[]";
+      // Its hit points at the level the wave fields it with (0 for a unit the table lacks).
+      int64_t hitPoints = 0;
     };
     std::vector<WaveUnit> waveUnits;
     // The units a wave level fights with in place of the player's team ("Team" > "Units").
     std::vector<std::string> levelTeamUnits;
+    // The hit points of everything the level's waves field.
+    int64_t HitPoints() const;
+    // The most damage a fight of this level can count, and so the most a wanted boss's fight can
+    // score: every unit's hit points, and the excess of the blow that fells the last, counted up
+    // to those hit points once more (a blow is counted whole, past what is left of its target).
+    // 0 for a level that fields nothing.
+    int64_t WoundsAllowed() const;
   };
   struct Drop {
     std::string itemId;

@@ -274,8 +274,12 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
 // the boards) only when its score is a whole number that the boss's level allows and the battle's
 // recorder reported hits for the attempt; else kept as invalid. A result without the section
 // records no fight.
+//
+// A score is the damage the boss's level took: no more than the hit points of what it fields,
+// with the excess of the felling blow (`StageDesign::Stage::WoundsAllowed`), and only when the
+// recorder reported a blow of the player's side on one of those units.
 void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
-                     const std::string& battleStatus, int64_t now) {
+                     const std::string& battleStatus, int64_t now, const StageDesign::Stage* stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return;
   const Json status = Json::parse(battleStatus, nullptr, false);
   if (!status.is_object()) return;
@@ -298,7 +302,10 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
     const BattleReport report = ReadReport(t, playerId, pass, "WantedBoss");
     // A score is made of the boss's wounds: a fight in which the player's side hurt no enemy
     // scores nothing.
-    valid = ReportRefusal(t, playerId, pass, report).empty() && (value == 0 || !report.enemiesHurt.empty());
+    bool hurt = false;
+    for (const auto& unit : stage ? stage->waveUnits : std::vector<StageDesign::Stage::WaveUnit>{})
+      hurt = hurt || report.enemiesHurt.count(unit.unitId) > 0;
+    valid = ReportRefusal(t, playerId, pass, report).empty() && (value == 0 || (hurt && value <= stage->WoundsAllowed()));
   }
   t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, ?)")
       .Bind(1, StageDesign::kRunningWantedBoss)
@@ -762,7 +769,7 @@ Reply Result(const Request& request) {
       }
     }
     if (attempt->chapterStageId == StageDesign::kWantedBossStage)
-      RecordBossFight(t, request.PlayerId(), pass, battleStatus, now);
+      RecordBossFight(t, request.PlayerId(), pass, battleStatus, now, named.stage);
     // A dungeon's clear is granted only for a run the result shows.
     const bool believed = clear == "TRUE" && (!named.stage || named.stage->dungeonRooms <= 0 ||
                                              DungeonClearShown(t, request.PlayerId(), pass, battleStatus, *named.stage));

@@ -574,11 +574,21 @@ TEST_F(StageHandlersTest, TheWantedBossIsEnteredOnlyWhileItsEventRuns) {
 }
 
 TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRecorderReported) {
-  // The recorder's summary of the fight: the boss hurt by the team, or no hit at all.
-  const std::string fought =
-      R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_Enemy_WantedBoss","team":"Enemy",)"
-      R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":400,"tick":6}]}})";
+  // The recorder's summary of the fight: the boss hurt by the team with a largest blow, or no hit.
+  const auto blow = [](const char* unit, int64_t damage) {
+    return std::string(R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":")") + unit +
+           R"(","team":"Enemy","damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":)" + std::to_string(damage) +
+           R"(,"tick":6}]}})";
+  };
+  const std::string fought = blow("_Enemy_WantedBoss", 400);
   const std::string quiet = R"({"tick":10,"lastTick":0})";
+  // The boss's hit points at the level its stage fields it with, as the battle gives them.
+  const auto design = server::StageDesign::Get();
+  const auto* stage = design->Find(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
+  ASSERT_NE(stage, nullptr);
+  const int64_t hp = stage->HitPoints();
+  ASSERT_GT(hp, 0);
+  const auto n = [](int64_t v) { return std::to_string(v); };
   struct Case {
     const char* name;
     std::string summary;
@@ -588,12 +598,19 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRe
   };
   // Entries past the day's free ones take a paid ticket each.
   OnServer([&](server::GameDatabase::Transaction& t) {
-    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 10, nullptr);
+    server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 20, nullptr);
   });
   const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
-  for (const Case& c : {Case{"a fight the recorder reported", fought, "2000000000", "valid", 2000000000},
-                        Case{"a long score as the client writes it", fought, "\"2000000001\"", "valid", 2000000001},
+  for (const Case& c : {Case{"a fight the recorder reported", fought, n(hp), "valid", hp},
+                        Case{"a felling blow past the boss's last points", fought, n(2 * hp), "valid", 2 * hp},
+                        Case{"a long score as the client writes it", fought, "\"" + n(hp + 1) + "\"", "valid", hp + 1},
+                        Case{"past the hit points and a felling blow of them all", fought, n(2 * hp + 1), "invalid", 0},
+                        Case{"a forged blow does not raise the bound", blow("_Enemy_WantedBoss", 2000000000),
+                             n(2 * hp + 1), "invalid", 0},
+                        Case{"a score from blows on a unit the level does not field", blow("_Enemy_Wolf", 400), "100",
+                             "invalid", 0},
                         Case{"a score no battle can add up", fought, "9999999999", "invalid", 0},
+                        Case{"an empty upload with the largest score", quiet, "9999999999", "invalid", 0},
                         Case{"a score text that is no number", fought, "\"12x\"", "invalid", 0},
                         Case{"no recorder report", "", "12345", "invalid", 0},
                         Case{"a score from a fight that hurt no enemy", quiet, "12345", "invalid", 0},
