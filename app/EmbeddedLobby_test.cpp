@@ -417,6 +417,9 @@ TEST_F(EmbeddedLobbyTest, TheStoresSixYuanPackIsPaidThroughThePayScreenAndGrante
   ASSERT_TRUE(RunUntil([&] { return row("_IAP_MagicBar_60") && row("_IAP_MagicBar_300"); }, std::chrono::seconds(10)));
   EXPECT_EQ(row("_IAP_MagicBar_60")->productItemTypeOrdinary->PricePaymentAmount->text(), "\xC2\xA5" "6.00");
   EXPECT_EQ(row("_IAP_MagicBar_300")->productItemTypeOrdinary->PricePaymentAmount->text(), "\xC2\xA5" "30.00");
+  // Each entry shows its product's picture once it has come.
+  EXPECT_TRUE(RunUntil([&] { return row("_IAP_MagicBar_60")->productItemTypeOrdinary->Icon->sprite() != nullptr; },
+                       std::chrono::seconds(10)));
 
   const int32_t before = CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity;
   row("_IAP_MagicBar_60")->productItemTypeOrdinary->PurchaseButton->SimulateClickOnce();
