@@ -14,7 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/FreshClientWorld.h"
+#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "lobby/store/CL_StorePage.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "net/CGameServer_Purchase.h"
@@ -48,7 +51,11 @@ std::string StoreBenchReply(int count) {
 }
 
 void BM_StoreSetUpOf2000(benchmark::State& state) {
+  engine::Debug::SetEchoToStderr(false);
+  CLog::CurrentLogLevel(CLog::LogLevel::Error);
   benchworld::FreshClientWorld world;
+  // The sample's item and unit tables, which every product's view record reads.
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
   const std::string reply = StoreBenchReply(2000);
   size_t listed = 0;
   double cpuMs = 0;
@@ -88,7 +95,10 @@ void BM_StoreSetUpOf2000(benchmark::State& state) {
   state.counters["listed"] = static_cast<double>(listed);
   state.counters["cpu_ms"] = mean;
   if (listed == 0) state.SkipWithError("no product was listed");
-  if (mean > 30.0) state.SkipWithError("the set-up took more than 30 ms of CPU");
+  if (mean > 30.0) {
+    const std::string why = "the set-up took " + std::to_string(mean) + " ms of CPU, more than 30";
+    state.SkipWithError(why.c_str());
+  }
 }
 BENCHMARK(BM_StoreSetUpOf2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
