@@ -48,6 +48,9 @@
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/store/CL_StorePage.h"
+#include "lobby/store/bundle/BundleProductItem.h"
+#include "lobby/weapons/accessories/CAccessoryPreview.h"
+#include "story/CSpriteAsset.h"
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -337,6 +340,53 @@ TEST_F(EmbeddedLobbyTest, TheTitleTheLobbyAndEachPageShowDrawnUi) {
 // The store on the real road: the store page's magic-bar tab lists the packs at the prices the publisher's store gave; pressing the ¥6 pack
 // pays it through the stand-in's pay screen behind the loading box and the server grants 60 paid
 // bars once.
+TEST_F(EmbeddedLobbyTest, TheStorePacksCardShowsItsPicturesAndPreviewsTheCapeItHolds) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  auto store = [&] { return dynamic_cast<CL_StorePage*>(lobby->getPage("Store")); };
+  CUI_URL::Go("Lobby/Store", std::make_shared<CSON>());
+  auto card = [&]() -> CL_StorePage_PackItem* {
+    CL_StorePage* p = store();
+    if (!p || !p->StorePackList || p->SetUpRunning()) return nullptr;
+    for (const auto& item : p->StorePackList->ScrollViewItems())
+      if (auto* row = dynamic_cast<CL_StorePage_StorePackItem*>(item.Get()); row && row->gameObject()->activeInHierarchy())
+        if (CL_StorePage_PackItem* pack = row->_packItem.Get(); pack && pack->_bundleProductItem && pack->_bundleProductItem->Product())
+          return pack;
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return card() != nullptr; }, std::chrono::seconds(30)));
+  CL_StorePage_PackItem* pack = card();
+  BundleProductItem* product = pack->_bundleProductItem.Get();
+  EXPECT_EQ(product->Product()->item->ProductId, "_Product_StarterPack");
+  EXPECT_FALSE(product->_name->text().empty());
+  // The sale's character arrives and stands where its picture's store-pack point puts it.
+  ASSERT_TRUE(RunUntil([&] { return card() && card()->UnitSpriteAsset() != nullptr; }, std::chrono::seconds(10)));
+  pack = card();
+  EXPECT_EQ(pack->UnitSpriteAsset()->name, "full_Unit_Aria");
+  EXPECT_FLOAT_EQ(pack->_unitImage->transform()->localScale().x, 0.9f);
+  EXPECT_TRUE(RunUntil([&] { return card() && card()->_backgroundImage->sprite() != nullptr; }, std::chrono::seconds(10)))
+      << "the sale's background picture";
+  pack = card();
+
+  // Of the herbs, the iron and the cape, only the cape offers a preview, worn by the sale's unit.
+  BundleItemView* cape = pack->_bundleProductItem->_itemViews[2].Get();
+  ASSERT_EQ(cape->ItemId(), "_Item_Acc_Cape");
+  EXPECT_FALSE(pack->_bundleProductItem->_itemViews[0]->_previewButton->gameObject()->activeSelf());
+  ASSERT_TRUE(cape->_previewButton->gameObject()->activeSelf());
+  cape->_previewButton->SimulateClickOnce();
+  for (int i = 0; i < 3; ++i) Step();
+  CAccessoryPreview* preview = store()->AccessoryPreview.Get();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(preview->Shown());
+  EXPECT_EQ(preview->DisplayingUnit()->UnitId, "_Unit_Aria");
+  EXPECT_EQ(preview->DisplayingUnit()->AccessoryIds, std::vector<std::string>{"_Item_Acc_Cape"});
+  // Leaving the page takes the preview down with it.
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  ASSERT_TRUE(RunUntil([&] { return !preview->Shown(); }, std::chrono::seconds(10)));
+}
+
 TEST_F(EmbeddedLobbyTest, TheStoresSixYuanPackIsPaidThroughThePayScreenAndGrantedOnce) {
   Boot();
   // As the client does off the phone: the publisher's pay screen is the local stand-in.
@@ -367,6 +417,9 @@ TEST_F(EmbeddedLobbyTest, TheStoresSixYuanPackIsPaidThroughThePayScreenAndGrante
   ASSERT_TRUE(RunUntil([&] { return row("_IAP_MagicBar_60") && row("_IAP_MagicBar_300"); }, std::chrono::seconds(10)));
   EXPECT_EQ(row("_IAP_MagicBar_60")->productItemTypeOrdinary->PricePaymentAmount->text(), "\xC2\xA5" "6.00");
   EXPECT_EQ(row("_IAP_MagicBar_300")->productItemTypeOrdinary->PricePaymentAmount->text(), "\xC2\xA5" "30.00");
+  // Each entry shows its product's picture once it has come.
+  EXPECT_TRUE(RunUntil([&] { return row("_IAP_MagicBar_60")->productItemTypeOrdinary->Icon->sprite() != nullptr; },
+                       std::chrono::seconds(10)));
 
   const int32_t before = CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity;
   row("_IAP_MagicBar_60")->productItemTypeOrdinary->PurchaseButton->SimulateClickOnce();

@@ -502,6 +502,34 @@ bool GameApiServer::RefundOrder(const std::string& orderId) {
   return refunded;
 }
 
+GameApiServer::StoredRefund GameApiServer::RefundStoredOrder(const std::string& dataDir, const std::string& orderId,
+                                                            std::string* why) {
+  const std::string file = dataDir + "/server.sqlite";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    if (why) *why = "there is no game server database " + file;
+    return StoredRefund::Failed;
+  }
+  StoredSchemaCheck check;
+  check.schema.push_back(GameDatabase::BaseSchema());
+  for (const std::string& sql : GameHandlers::Tables()) check.schema.push_back(sql);
+  check.mustHoldTables = true;
+  if (std::optional<std::string> fault = StoredSchemaFault(file, check)) {
+    if (why) *why = "the database " + file + " is refused: it " + *fault;
+    return StoredRefund::Failed;
+  }
+  try {
+    GameDatabase database(file);
+    bool refunded = false;
+    database.Write([&](GameDatabase::Transaction& t) { refunded = PurchaseOrders::Refund(t, orderId); });
+    if (!refunded && why) *why = "no paid order " + orderId;
+    return refunded ? StoredRefund::Refunded : StoredRefund::NothingToRefund;
+  } catch (const std::exception& e) {
+    if (why) *why = std::string("the database ") + file + " cannot be opened: " + e.what();
+    return StoredRefund::Failed;
+  }
+}
+
 void GameApiServer::Threads(int32_t count) { state_->threads = count; }
 
 }  // namespace server

@@ -113,6 +113,11 @@ class GameApiServer {
   bool PayOrder(const std::string& orderId);
   // The payment side's refund of a paid order (tests and operators); false when none is paid.
   bool RefundOrder(const std::string& orderId);
+  // The operator's refund through the game server's data folder, with or without a server running
+  // on it: the same rule as RefundOrder. A folder without the game server's database, or with one
+  // it would refuse, is left untouched and answered Failed with the reason in why.
+  enum class StoredRefund { Refunded, NothingToRefund, Failed };
+  static StoredRefund RefundStoredOrder(const std::string& dataDir, const std::string& orderId, std::string* why);
   // The most worker threads per port from the next Start (0: the transport's default cap).
   void Threads(int32_t count);
 

@@ -2,6 +2,7 @@
 // endpoint (WebSocket over TLS) and the studio account service, on loopback until interrupted.
 //   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR] [--resources DIR]
 //          [--development-login yes|no]
+//   server --refund ORDER [--data DIR | --tls-dir DIR]
 //   server --help
 // It prints the CA file the client must trust, the base address of every content domain, the
 // game and login servers' addresses, the account service's address, the server-list document's
@@ -9,7 +10,10 @@
 // and the account service its accounts, in DIR (by default a folder beside the certificates);
 // --resources names the built design data whose progress script the game server follows. The
 // login server takes the development login (an account id with no secret) only with
-// --development-login yes.
+// --development-login yes. --refund is the payment side's refund of one paid store order, made
+// by the operator on the machine (no request over the network reaches it): it changes the game
+// server's data in DIR, whether or not a server runs on it, prints what it did and exits (0
+// refunded, 1 nothing to refund or no usable data).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -62,7 +66,7 @@ void PrintHelp(const char* program, const std::vector<Option>& options) {
 
 int main(int argc, char** argv) {
   std::string content, tlsDir = (std::filesystem::temp_directory_path() / "client-local-server-tls").string();
-  std::string data;
+  std::string data, refundOrder;
   int port = 0, domains = 1;
   bool developmentLogin = false;
   const std::vector<Option> options = {
@@ -88,6 +92,8 @@ int main(int argc, char** argv) {
          developmentLogin = v == "yes";
          return true;
        }},
+      {"--refund", "ORDER", "refund that paid store order in the game server's data and exit",
+       [&](const std::string& v) { return !(refundOrder = v).empty(); }},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string key = argv[i];
@@ -112,6 +118,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (data.empty()) data = (std::filesystem::path(tlsDir).parent_path() / "client-local-server-data").string();
+  if (!refundOrder.empty()) {
+    std::string why;
+    const auto done = server::GameApiServer::RefundStoredOrder(data, refundOrder, &why);
+    if (done == server::GameApiServer::StoredRefund::Refunded) {
+      std::printf("refunded order %s\n", refundOrder.c_str());
+      return 0;
+    }
+    std::fprintf(stderr, "nothing refunded: %s\n", why.c_str());
+    return 1;
+  }
   server::TlsFiles tls;
   try {
     tls = server::TestCertificates::Generate(tlsDir);
@@ -125,7 +142,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot bind the server ports\n");
     return 1;
   }
-  if (data.empty()) data = (std::filesystem::path(tlsDir).parent_path() / "client-local-server-data").string();
   server::GameApiServer game(data, tls);
   game.SetDevelopmentMode(developmentLogin);
   if (!game.Start()) {

@@ -1,4 +1,5 @@
 #include "lobby/shell/CLobbyLoginEvent.h"
+#include "lobby/store/bundle/BundleProductItem.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,8 @@ TEST_F(LobbyLoginEventTest, TheStarterPackIsPromotedOnceAfterTheLoginBonusAndThe
   ASSERT_TRUE(WaitForBox());
   CUI_PackPromoBox* box = OpenBox();
   EXPECT_EQ(box->Mode(), CUI_PackPromoBox::PackPromoBoxMode::GoToStore);
-  EXPECT_EQ(box->PackItem->_productName->text(), "Starter pack: 10 herbs and 3 iron");
+  ASSERT_TRUE(box->PackItem->_bundleProductItem);
+  EXPECT_EQ(box->PackItem->_bundleProductItem->_name->text(), "Starter pack: 10 herbs, 3 iron and a cape");
   EXPECT_TRUE(CGlobalManager::UIOverlay()->IsItemInManage(box));
 
   box->NextBtn->SimulateClickOnce();

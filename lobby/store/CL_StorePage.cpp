@@ -14,6 +14,7 @@
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/store/GameServerStorePackBundleSaleProvider.h"
+#include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "publish/kits/CPublishManager.h"
@@ -80,7 +81,8 @@ CL_StorePage::Lists CL_StorePage::SortProducts(const std::vector<std::shared_ptr
 }
 
 std::vector<std::shared_ptr<CL_StorePage_StorePackItemData>> CL_StorePage::StorePacks(
-    const std::vector<std::shared_ptr<BundleSale>>& sales, const CPurchaseManager& catalogue, IProductPurchaseHandler* handler) {
+    const std::vector<std::shared_ptr<BundleSale>>& sales, const CPurchaseManager& catalogue, IProductPurchaseHandler* handler,
+    engine::Ref<CAccessoryPreview> accessoryPreview) {
   std::vector<std::shared_ptr<CL_StorePage_StorePackItemData>> packs;
   for (const auto& sale : sales) {
     if (!sale || sale->bundleType != EBundleType::StorePack || sale->productIds.empty()) continue;
@@ -90,6 +92,7 @@ std::vector<std::shared_ptr<CL_StorePage_StorePackItemData>> CL_StorePage::Store
     pack->bundleSale = sale;
     pack->productData = std::make_shared<ProductData>(info);
     pack->ProductPurchaseHandler = handler;
+    pack->AccessoryPreview = accessoryPreview;
     packs.push_back(std::move(pack));
   }
   std::stable_sort(packs.begin(), packs.end(), [](const auto& a, const auto& b) {
@@ -194,6 +197,7 @@ void CL_StorePage::Show(bool show, bool animated) {
     if (!BlurCor.IsDone()) StopCoroutine(BlurCor);
     BlurCor = {};
   }
+  if (CAccessoryPreview* preview = AccessoryPreview.Get()) preview->Show(false, false);
 }
 
 engine::IEnumerator CL_StorePage::SetUp() {
@@ -218,7 +222,7 @@ engine::IEnumerator CL_StorePage::SetUp() {
   lists_ = SortProducts(
       manager->GetAllProductInfo(), [manager](const std::string& sku) { return manager->GetIAPInfo(sku) != nullptr; },
       [units](const std::string& unitId) { return units && units->GetUnitByUnitId(unitId, true) != nullptr; });
-  packs_ = StorePacks(sales, *manager, this);
+  packs_ = StorePacks(sales, *manager, this, AccessoryPreview);
   if (CL_StorePage_StorePackScrollView* list = StorePackList.Get()) list->SetList(packs_);
 
   auto products = [this](const std::vector<std::shared_ptr<ProductData>>& list) {

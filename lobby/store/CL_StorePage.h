@@ -48,7 +48,7 @@ class CL_StorePage : public CLobbyPageBase, public IProductPurchaseHandler {
   // The store packs of those sales whose product the catalogue has, available ones first.
   static std::vector<std::shared_ptr<CL_StorePage_StorePackItemData>> StorePacks(
       const std::vector<std::shared_ptr<BundleSale>>& sales, const CPurchaseManager& catalogue,
-      IProductPurchaseHandler* handler);
+      IProductPurchaseHandler* handler, engine::Ref<CAccessoryPreview> accessoryPreview = {});
 
   static engine::IEnumerator PreSetUp();
   engine::IEnumerator SetUp() override;
@@ -61,6 +61,7 @@ class CL_StorePage : public CLobbyPageBase, public IProductPurchaseHandler {
   engine::Ref<CL_StorePage_StorePackScrollView> StorePackList;
   engine::Ref<CL_StorePage_ProductScrollView> RecommendationList, MagicBarList, PackageList, ItemList, CharacterList;
   engine::Ref<CL_StorePage_AccumulationScrollView> AccumulationList;
+  engine::Ref<CAccessoryPreview> AccessoryPreview;
   engine::Ref<engine::GameObject> jpLawDescription;
   engine::Ref<IUI_Button> SpecialSaleButton;
   std::string SpecialSaleURL;
@@ -71,7 +72,8 @@ class CL_StorePage : public CLobbyPageBase, public IProductPurchaseHandler {
                              CLIENT_FIELD(C, StorePackList),   CLIENT_FIELD(C, RecommendationList),
                              CLIENT_FIELD(C, MagicBarList),    CLIENT_FIELD(C, PackageList),
                              CLIENT_FIELD(C, ItemList),        CLIENT_FIELD(C, CharacterList),
-                             CLIENT_FIELD(C, AccumulationList), CLIENT_FIELD(C, jpLawDescription),
+                             CLIENT_FIELD(C, AccumulationList), CLIENT_FIELD(C, AccessoryPreview),
+                             CLIENT_FIELD(C, jpLawDescription),
                              CLIENT_FIELD(C, SpecialSaleButton), CLIENT_FIELD(C, SpecialSaleURL)};
   }
 

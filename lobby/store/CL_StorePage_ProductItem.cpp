@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/CLog.h"
 #include "core/math/CColorExtension.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/ui/Outline.h"
@@ -36,6 +37,65 @@ void CL_StorePage_ProductItemView::Start() {
 
 void CL_StorePage_ProductItemView::OnDestroy() {
   if (IUI_Button* b = PurchaseButton.Get()) b->OnPressed.Remove(pressSubscription_);
+  ReleaseLoaders();
+}
+
+void CL_StorePage_ProductItemView::ReleaseLoaders() {
+  for (auto* loader : {&spLoader, &spLoader2}) {
+    if (*loader) (*loader)->Unload();
+    loader->reset();
+  }
+}
+
+void CL_StorePage_ProductItemView::SetSprite(const std::string& spriteId) {
+  ReleaseLoaders();
+  engine::Image* icon = Icon.Get();
+  if (!icon) return;
+  icon->color(engine::Color(0, 0, 0, 0));
+  if (spriteId.empty()) return;
+  engine::Ref<engine::Image> target = Icon;
+  engine::Ref<engine::Text> tint = ItemCount;
+  spLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [target, tint](std::shared_ptr<engine::SpriteAsset> asset) {
+    engine::Image* shown = target.Get();
+    if (!shown) return;
+    shown->sprite(asset ? asset->sprite() : nullptr);
+    if (engine::Text* count = tint.Get()) shown->color(count->color());
+  });
+  spLoader->Load();
+}
+
+std::shared_ptr<CLoadHelper<engine::SpriteAsset>> CL_StorePage_ProductItemView::LoadPlanSprite(const std::string& spriteId,
+                                                                                             engine::Ref<engine::Image> image) {
+  engine::Image* picture = image.Get();
+  if (!picture) return nullptr;
+  picture->color(engine::Color(0, 0, 0, 0));
+  engine::Ref<CL_StorePage_ProductItemView> self(this);
+  auto loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [self, image](std::shared_ptr<engine::SpriteAsset> asset) {
+    CL_StorePage_ProductItemView* view = self.Get();
+    engine::Image* shown = image.Get();
+    if (!view || !shown || !asset || !asset->sprite()) {
+      CLog::Error("Null ref when setting sprite", "Store");
+      return;
+    }
+    shown->sprite(asset->sprite());
+    engine::Color colour(1, 1, 1, 1);
+    if (IUI_Button* button = view->PurchaseButton.Get())
+      if (engine::Image* first = button->gameObject()->GetComponentInChildren<engine::Image>(true)) colour = first->color();
+    shown->color(colour);
+  });
+  loader->Load();
+  return loader;
+}
+
+void CL_StorePage_ProductItemView::SetSpritePack(const std::string& spriteId) {
+  ReleaseLoaders();
+  spLoader = LoadPlanSprite(spriteId, IconPack);
+}
+
+void CL_StorePage_ProductItemView::SetSpritePlan(const std::string& spriteId, const std::string& cardSpriteId) {
+  ReleaseLoaders();
+  spLoader = LoadPlanSprite(spriteId, IconPlanItem);
+  spLoader2 = LoadPlanSprite(cardSpriteId, IconPlanCard);
 }
 
 CL_StorePage_ProductItem::EViewKind CL_StorePage_ProductItem::KindOf(const std::string& category) {
@@ -130,6 +190,15 @@ void CL_StorePage_ProductItem::Fill(CL_StorePage_ProductItemView& view, const Sh
   StoreItemText(view.ItemCount, s.itemCount);
   StoreItemText(view.ItemName, s.name);
   StoreItemText(view.Desc, s.desc);
+  const std::string& category = _data->item->Category;
+  if (s.kind == EViewKind::Ordinary) {
+    // A unit's entry shows the unit's block instead of the item picture.
+    if (!unit) view.SetSprite(_data->spriteId);
+  } else if (pack) {
+    view.SetSpritePack(_data->spriteId);
+  } else {
+    view.SetSpritePlan(_data->spriteId, category == "LifeCard" ? "_StoreItem_Plan_Life" : "_StoreItem_Plan_Month");
+  }
   StoreItemShow(view.SoldOutSet, s.soldOut);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "assets/loading/CLoadHelper.h"
 #include "core/crypto/CTime.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
@@ -41,6 +42,9 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
   engine::Ref<engine::GameObject> PricePayment, PriceItem, PriceDiscount, PriceItem_Coin, PriceItem_ZCoin, PriceItem_MagicBar;
   engine::Ref<engine::Text> PricePaymentAmount, PriceItemAmount, DiscountedAmount, Discount;
   engine::Ref<engine::Transform> ColorTintToAlter;
+  // The product's pictures: the ordinary view's icon; the plan view's pack picture, or a plan's
+  // item picture over its card.
+  engine::Ref<engine::Image> Icon, IconPack, IconPlanItem, IconPlanCard;
 
   static constexpr auto Fields() {
     using C = CL_StorePage_ProductItemView;
@@ -53,8 +57,16 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
         CLIENT_FIELD(C, PaidTokenAmount),    CLIENT_FIELD(C, PricePayment),     CLIENT_FIELD(C, PriceItem),
         CLIENT_FIELD(C, PriceDiscount),      CLIENT_FIELD(C, PriceItem_Coin),   CLIENT_FIELD(C, PriceItem_ZCoin),
         CLIENT_FIELD(C, PriceItem_MagicBar), CLIENT_FIELD(C, PricePaymentAmount), CLIENT_FIELD(C, PriceItemAmount),
-        CLIENT_FIELD(C, DiscountedAmount),   CLIENT_FIELD(C, Discount),         CLIENT_FIELD(C, ColorTintToAlter)};
+        CLIENT_FIELD(C, DiscountedAmount),   CLIENT_FIELD(C, Discount),         CLIENT_FIELD(C, ColorTintToAlter),
+        CLIENT_FIELD(C, Icon),               CLIENT_FIELD(C, IconPack),         CLIENT_FIELD(C, IconPlanItem),
+        CLIENT_FIELD(C, IconPlanCard)};
   }
+
+  // The ordinary view's icon: transparent until the sprite comes, then in the colour of the count.
+  void SetSprite(const std::string& spriteId);
+  void SetSpritePack(const std::string& spriteId);
+  // A plan's item picture and its card ("_StoreItem_Plan_Life" or "_StoreItem_Plan_Month").
+  void SetSpritePlan(const std::string& spriteId, const std::string& cardSpriteId);
 
   std::shared_ptr<const ProductData> data;
   std::function<void(std::shared_ptr<const ProductData>)> callback;
@@ -64,7 +76,13 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
   void OnDestroy() override;
 
  private:
+  void ReleaseLoaders();
+  // Loads one picture of the plan view into that image, which takes the colour of the buy
+  // button's first image; a missing sprite leaves it transparent.
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> LoadPlanSprite(const std::string& spriteId, engine::Ref<engine::Image> image);
+
   int pressSubscription_ = 0;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> spLoader, spLoader2;
 };
 
 class CL_StorePage_ProductItem

@@ -1,12 +1,14 @@
 #include "lobby/store/CL_StorePage_StorePackItem.h"
 
+#include "lobby/weapons/accessories/CAccessoryPreview.h"
+
 CLIENT_REGISTER_COMPONENT(CL_StorePage_StorePackItem);
 CLIENT_REGISTER_COMPONENT(CL_StorePage_StorePackScrollView);
 
 void CL_StorePage_StorePackItem::OnSetData(const std::shared_ptr<CL_StorePage_StorePackItemData>& model, int32_t) {
   _data = model;
   if (!model || !model->productData) return;
-  if (CL_StorePage_PackItem* pack = _packItem.Get()) pack->SetData(*model->productData, model->bundleSale, model->ProductPurchaseHandler);
+  if (CL_StorePage_PackItem* pack = _packItem.Get()) pack->SetData(*model->productData, model->bundleSale, model->ProductPurchaseHandler, model->AccessoryPreview);
   if (engine::GameObject* g = GoToStoreBtnGroup.Get()) g->SetActive(false);
   if (engine::GameObject* g = PurchaseBtnGroup.Get()) g->SetActive(true);
 }

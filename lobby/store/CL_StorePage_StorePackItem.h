@@ -11,12 +11,14 @@
 #include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
 
+class CAccessoryPreview;
 class IProductPurchaseHandler;
 
 struct CL_StorePage_StorePackItemData : BaseItemModel {
   std::shared_ptr<ProductData> productData;
   std::shared_ptr<BundleSale> bundleSale;
   IProductPurchaseHandler* ProductPurchaseHandler = nullptr;
+  engine::Ref<CAccessoryPreview> AccessoryPreview;
 };
 
 class CL_StorePage_StorePackItem

@@ -4,6 +4,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -22,6 +24,7 @@ void CUI_PackPromoBox::Awake() {
   if (!NextBtn) NextBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Panel/Next"));
   if (!GoToStoreBtn)
     GoToStoreBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Panel/GoToStoreGroup/GoToStore"));
+  if (!AccessoryPreview && root->Find("Preview")) TemplateViews::Bind(AccessoryPreview, root, "Preview");
 }
 
 void CUI_PackPromoBox::Start() {
@@ -41,7 +44,7 @@ void CUI_PackPromoBox::Open(bool animate, PackPromoBoxMode mode, const ProductDa
                             std::shared_ptr<const BundleSale> sale, Callback callback) {
   _callback = std::move(callback);
   _promoBoxMode = mode;
-  if (CL_StorePage_PackItem* item = PackItem.Get()) item->SetData(product, std::move(sale), this);
+  if (CL_StorePage_PackItem* item = PackItem.Get()) item->SetData(product, std::move(sale), this, AccessoryPreview);
   if (engine::GameObject* g = GoToStoreBtnGroup.Get()) g->SetActive(mode == PackPromoBoxMode::GoToStore);
   if (engine::GameObject* g = PurchaseBtnGroup.Get()) g->SetActive(mode == PackPromoBoxMode::PurchaseInPlace);
   Show(false, false);
@@ -60,14 +63,23 @@ void CUI_PackPromoBox::Show(bool show, bool animate) {
   } else if (engine::Transform* panel = transform()->Find(kPromoBoxPanel)) {
     panel->gameObject()->SetActive(show);
   }
+  if (CAccessoryPreview* preview = AccessoryPreview.Get()) preview->Show(false, animate);
 }
 
 void CUI_PackPromoBox::OnPurchase(const ProductData& product, const BundleSale&) {
-  // Buying in place needs the store's purchase flow, which this client does not have yet: the
-  // box stays open and the player leaves it with Next or the back action.
-  CLog::Warn("The pack " + (product.item ? product.item->ProductId : std::string()) +
-                 " cannot be bought here yet; the store's purchase flow is missing",
-             "Store");
+  // One flow at a time: a second press while the first pays would start a second order.
+  if (purchasing_ || _dismissed) return;
+  purchasing_ = true;
+  engine::Ref<CUI_PackPromoBox> self(this);
+  // Whatever the flow ends in (bought, refused, cancelled), the caller hears Purchase and decides
+  // what follows; a box gone meanwhile has nobody left to tell.
+  CPurchaseManager::PurchaseWithUI(std::make_shared<const ProductData>(product),
+                                   [self](bool, const std::vector<CPurchaseManager::CPurchasedItem>*) {
+                                     CUI_PackPromoBox* box = self.Get();
+                                     if (!box) return;
+                                     box->purchasing_ = false;
+                                     box->Report(PromoBoxResult::Purchase);
+                                   });
 }
 
 void CUI_PackPromoBox::OnBackBtn() {

@@ -13,6 +13,7 @@
 #include "lobby/store/IProductPurchaseHandler.h"
 #include "ui/popups/CUI_OverlayItem.h"
 
+class CAccessoryPreview;
 class CUI_Transition;
 class IUI_Button;
 
@@ -44,6 +45,7 @@ class CUI_PackPromoBox : public CUI_OverlayItem, public IProductPurchaseHandler 
   engine::Ref<engine::GameObject> PurchaseBtnGroup;
   engine::Ref<IUI_Button> NextBtn;
   engine::Ref<IUI_Button> GoToStoreBtn;
+  engine::Ref<CAccessoryPreview> AccessoryPreview;
 
  protected:
   void Awake() override;
@@ -59,4 +61,5 @@ class CUI_PackPromoBox : public CUI_OverlayItem, public IProductPurchaseHandler 
   PackPromoBoxMode _promoBoxMode = PackPromoBoxMode::GoToStore;
   bool wired_ = false;
   bool shown_ = false;
+  bool purchasing_ = false;
 };

@@ -12,6 +12,11 @@
 #include "engine/ui/EventSystem.h"
 #include "net/CGameServer.h"
 #include "services/CPlayerSetting.h"
+#include "lobby/store/bundle/BundleProductItem.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/popups/PopupTestSupport.h"
@@ -71,8 +76,11 @@ TEST_F(PackPromoBoxTest, TheOpenerLoadsTheTemplateOncePutsTheBoxOnTheOverlayAndS
   EXPECT_TRUE(PanelShown(box));
   EXPECT_TRUE(box->Shown());
   // The card shows the product and the sale's end.
-  EXPECT_EQ(box->PackItem->_productName->text(), "Starter pack");
-  EXPECT_EQ(box->PackItem->_productPrice->text(), "300");
+  BundleProductItem* card = box->PackItem->_bundleProductItem.Get();
+  ASSERT_NE(card, nullptr) << "the card draws the product through its product view";
+  EXPECT_EQ(card->_name->text(), "Starter pack");
+  EXPECT_EQ(card->_price->text(), "300");
+  EXPECT_FALSE(box->PackItem->_productName) << "and does not wire a second buy button of its own";
   ASSERT_EQ(box->PackItem->_expireDates.size(), 1u);
   EXPECT_EQ(box->PackItem->_expireDates[0]->text(), "until 2026-3-5");
 
@@ -113,6 +121,30 @@ TEST_F(PackPromoBoxTest, ButtonsReportTheirResultsAndTheCallerDismisses) {
   EXPECT_FALSE(overlay->IsItemInManage(box));
   StepFrames(70);
   EXPECT_TRUE(engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(true).empty()) << "destroyed a second later";
+}
+
+TEST_F(PackPromoBoxTest, BuyingInPlaceRunsThePurchaseFlowOnceAndReportsPurchaseWhateverItsEnd) {
+  CUI_PackPromoBox* box = Open(PromoMode::PurchaseInPlace);
+  ASSERT_NE(box, nullptr);
+  StepFrames(15);
+  IUI_Button* buy = box->PackItem->_bundleProductItem->_buyButton.Get();
+  ASSERT_NE(buy, nullptr);
+  buy->SimulateClickOnce();
+  buy->SimulateClickOnce();  // pressed again while the first flow runs
+  // The player is asked and declines (or cannot pay and is told so): the flow ends unbought.
+  for (int frame = 0; frame < 600 && results.empty(); ++frame) {
+    Step();
+    CUI_OverlayItem* top = overlay->GetLastItem();
+    if (auto* cost = dynamic_cast<CUI_CostBox*>(top); cost && cost->No) cost->No->SimulateClickOnce();
+    if (auto* message = dynamic_cast<CUI_MessageBox*>(top); message && message->Ok) message->Ok->SimulateClickOnce();
+  }
+  StepFrames(30);
+  EXPECT_EQ(results, std::vector<PromoResult>{PromoResult::Purchase}) << "one flow, one report";
+  EXPECT_EQ(answeredBy, box);
+  EXPECT_FALSE(box->Dismissed()) << "the caller decides what follows";
+  using Inventory = CPlayerInfo::CInventory;
+  EXPECT_EQ(CPlayerInfo::CurrentInventory().ItemCount("_Item_Herb", Inventory::EItemType::item, Inventory::EInventoryType::REGULAR), 0)
+      << "nothing was granted";
 }
 
 TEST_F(PackPromoBoxTest, TheBackKeyReportsNextAndClosesTheBoxOnce) {

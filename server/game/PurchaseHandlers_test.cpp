@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/testing/TempDir.h"
+#include "server/GameApiServer.h"
 #include "server/game/ForgedRequestTestSupport.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/StoreCatalogue.h"
@@ -114,6 +117,40 @@ TEST_F(PurchaseHandlersTest, ValidationGrantsOnlyAPaidOrderThatWasNotRefunded) {
   EXPECT_EQ(spent(), 0);
   EXPECT_EQ(Send("UserPurchase/API_IAPDovrel", {{"orderId", refundedAfter}})->err, "ERROR_ORDER_REFUNDED");
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, 60);
+}
+
+TEST_F(PurchaseHandlersTest, TheOperatorRefundsThroughTheDataFolderWhileTheServerRuns) {
+  using Refund = server::GameApiServer::StoredRefund;
+  const std::string paid = Order();
+  const std::string unpaid = Order();
+  ASSERT_TRUE(srv_.PayOrder(paid));
+  std::string why;
+  EXPECT_EQ(server::GameApiServer::RefundStoredOrder(Data().path(), paid, &why), Refund::Refunded) << why;
+  // The running server sees the refund at once: the order is never granted.
+  const std::string before = Holdings();
+  EXPECT_EQ(Send("UserPurchase/API_IAPDovrel", {{"orderId", paid}})->err, "ERROR_ORDER_REFUNDED");
+  EXPECT_EQ(Holdings(), before);
+
+  engine::TempDir empty;
+  struct Case {
+    const char* what;
+    std::string folder, orderId;
+    Refund expected;
+  } cases[] = {
+      {"a refunded order", Data().path(), paid, Refund::NothingToRefund},
+      {"an unpaid order", Data().path(), unpaid, Refund::NothingToRefund},
+      {"no such order", Data().path(), "DV0_0", Refund::NothingToRefund},
+      {"a folder without the database", empty.path(), paid, Refund::Failed},
+  };
+  for (const auto& c : cases) {
+    why.clear();
+    EXPECT_EQ(server::GameApiServer::RefundStoredOrder(c.folder, c.orderId, &why), c.expected) << c.what;
+    EXPECT_FALSE(why.empty()) << c.what;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path())) << "no database is made where there was none";
+  // The unpaid order is still the buyer's to pay and be granted.
+  ASSERT_TRUE(srv_.PayOrder(unpaid));
+  EXPECT_FALSE(Send("UserPurchase/API_IAPDovrel", {{"orderId", unpaid}})->isError());
 }
 
 TEST_F(PurchaseHandlersTest, AMissingBirthdayHoldsThePlayerToTheStrictestLimit) {

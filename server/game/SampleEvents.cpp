@@ -135,7 +135,8 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                     {"timeEnd", nowMs + 20 * kDayMs},
                     {"availability", true},
                     {"param", nlohmann::json::object()}});
-  // The starter pack, a store pack on sale for the whole event's window.
+  // The starter pack, a store pack on sale for the whole event's window, drawn with the winter
+  // banner and Aria, who wears its cape in the preview.
   events.push_back({{"eventId", "_Event_StarterPack"},
                     {"type", {"StorePack"}},
                     {"timeStart", nowMs - 1 * kDayMs},
@@ -152,7 +153,12 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                         {"durationType", "ServerFixedDate"},
                         {"bundleType", "StorePack"},
                         {"productIds", {"_Product_StarterPack"}},
-                        {"param", {{"GoToPath", "Lobby/Store"}, {"GoToParam", nlohmann::json::object()}}}}}}}});
+                        {"param",
+                         {{"GoToPath", "Lobby/Store"},
+                          {"GoToParam", nlohmann::json::object()},
+                          {"BackgroundSpriteId", "banner_winter"},
+                          {"BackgroundUnitSpiteId", "full_Unit_Aria"},
+                          {"PreviewUnitId", "_Unit_Aria"}}}}}}}});
   return events.dump();
 }
 
