@@ -13,6 +13,7 @@
 #include "net/CGameServer_LoginEvent.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ class MissionServerTest : public playertest::LocalServerFixture {
   void SetUp() override {
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
-    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    const std::string id = LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(id.empty());
+    pid_ = std::stoll(id);
   }
   void TearDown() override {
     LocalServerFixture::TearDown();
@@ -38,6 +41,12 @@ class MissionServerTest : public playertest::LocalServerFixture {
   int32_t Held(const char* itemId, EInventoryType period = EInventoryType::REGULAR) {
     return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(itemId, EItemType::item, period);
   }
+  void GiveFlags(std::vector<std::string> ids) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      for (const auto& id : ids) server::PlayerStore::AddItem(t, pid_, id, "flag", 1);
+    });
+  }
+  int64_t pid_ = 0;
 };
 
 TEST_F(MissionServerTest, FinishedMissionsAreRewardedOnceAndBadSubmitsChangeNothing) {
@@ -152,6 +161,34 @@ TEST_F(MissionServerTest, MissionsAreJudgedByTheirKindsCountsOnTheServer) {
   ASSERT_FALSE(Submit({"_Mission_Welcome"})->isError());
   EXPECT_EQ(Submit({"_Mission_Level_3"})->err, "ERROR_MISSION_NOT_FINISHED") << "open now, but the player is below level 3";
   EXPECT_EQ(Held("_Item_StaminaPotion_001"), potions + 2);
+}
+
+// The stage kinds count the stage flags the server holds: cleared normal stages of the main
+// chapters (an event chapter's stage is no main one), and the star flags of the listed stages.
+TEST_F(MissionServerTest, StageKindsCountTheServersStageAndStarFlags) {
+  struct Step {
+    std::vector<std::string> flags;  // given before the submit
+    const char* mission;
+    const char* err;  // nullptr: rewarded
+  };
+  const Step steps[] = {
+      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_EV1"}, "_Mission_Achievement_Stages", "ERROR_MISSION_NOT_FINISHED"},
+      {{"_Stage_C1S3"}, "_Mission_Achievement_Stages", nullptr},
+      {{"_Stage_C1S1_Star1", "_Stage_C1S1_Star2", "_Stage_C1S1_Star3", "_Stage_C1S2_Star1", "_Stage_C1S2_Star2"},
+       "_Mission_Stars_C1", "ERROR_MISSION_NOT_FINISHED"},
+      {{"_Stage_C1S2_Star3"}, "_Mission_Stars_C1", nullptr},
+  };
+  for (const Step& step : steps) {
+    GiveFlags(step.flags);
+    auto submit = Submit({step.mission});
+    if (step.err) {
+      EXPECT_EQ(submit->err, step.err) << step.mission;
+      EXPECT_FALSE(CMissionManager::IsMissionDone(step.mission));
+    } else {
+      EXPECT_FALSE(submit->isError()) << step.mission << ": " << submit->err;
+      EXPECT_TRUE(CMissionManager::IsMissionDone(step.mission));
+    }
+  }
 }
 
 TEST_F(MissionServerTest, SurveyRewardIsGivenOnce) {

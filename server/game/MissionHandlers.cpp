@@ -22,11 +22,14 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/ResetRegistry.h"
+#include "lobby/events/missions/CMission_ClearStageCount.h"
+#include "lobby/events/missions/CMission_StageStarCount.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
 #include "server/game/PhotoEventDesign.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/StageDesign.h"
 #include "server/game/TreasureBoxStore.h"
 #include "server/game/UnitStore.h"
 
@@ -195,6 +198,36 @@ std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition&
     const int32_t total = goal.GetInt("Count", 0);
     return std::pair{static_cast<int32_t>(std::min<size_t>(unique ? kinds.size() : all, static_cast<size_t>(std::max(total, 0)))),
                      total};
+  }
+  if (m.type == CMission_ClearStageCount::TYPE) {
+    // The stage flags the player holds in the goal's inventory, over the chapters of its stage
+    // type and the stages of its difficulty, story stages left out, in the design's own order.
+    using Kind = CMission_ClearStageCount;
+    Kind::CData data;
+    CSON::ToObject(goal, data);
+    const auto design = StageDesign::Get();
+    const auto period = static_cast<int32_t>(data.InventoryType);
+    int64_t sum = 0;
+    for (const auto& chapter : design->chapters) {
+      if (data.StageType == Kind::EStageType::REGULAR && chapter.type != "Regular") continue;
+      if (data.StageType == Kind::EStageType::EVENT && chapter.type != "Event") continue;
+      for (const auto& stage : design->stages) {
+        if (stage.mode || stage.chapterId != chapter.id || stage.type == "Story") continue;
+        if (!Kind::PassesLevel(data.StageLv, static_cast<EStageLevelName>(stage.levelNameValue))) continue;
+        sum += HeldQuantity(facts.items, stage.id, "flag", period, facts.nowMs);
+      }
+    }
+    return std::pair{static_cast<int32_t>(std::min<int64_t>(sum, std::max(data.Count, 0))), data.Count};
+  }
+  if (m.type == CMission_StageStarCount::TYPE) {
+    // One for each star flag ("<stage>_Star1" to "_Star3") of the listed stages the player holds.
+    CMission_StageStarCount::CMissionData data;
+    CSON::ToObject(goal, data);
+    int32_t stars = 0;
+    for (const std::string& stage : data.StageIds)
+      for (int32_t star = 3; star >= 1; --star)
+        if (HeldQuantity(facts.items, stage + "_Star" + std::to_string(star), "flag", 0, facts.nowMs) > 0) ++stars;
+    return std::pair{std::min(stars, std::max(data.Count, 0)), data.Count};
   }
   return std::nullopt;
 }
