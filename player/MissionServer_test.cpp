@@ -13,7 +13,10 @@
 #include "net/CGameServer_LoginEvent.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/BranchStore.h"
+#include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/UnitStore.h"
 
 namespace {
 
@@ -189,6 +192,35 @@ TEST_F(MissionServerTest, StageKindsCountTheServersStageAndStarFlags) {
       EXPECT_TRUE(CMissionManager::IsMissionDone(step.mission));
     }
   }
+}
+
+// The level kinds count the levels the server keeps: a unit's skill, the forge's from its
+// experience, a branch's from its stored level (a level-up whose time has passed counts).
+TEST_F(MissionServerTest, LevelKindsCountTheServersLevels) {
+  EXPECT_EQ(Submit({"_Mission_Forge_Level_2"})->err, "ERROR_MISSION_NOT_FINISHED");
+  EXPECT_EQ(Submit({"_Mission_Weekly_Branch"})->err, "ERROR_MISSION_NOT_FINISHED");
+  int32_t exp = 0;
+  while (server::ForgeDesign::Get()->Level(exp) < 2 && exp < 10000000) exp += 10;
+  ASSERT_EQ(server::ForgeDesign::Get()->Level(exp), 2);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR REPLACE INTO user_forge (player_id, exp, next_id) VALUES (?, ?, 1)").Bind(1, pid_).Bind(2, int64_t{exp}).Run();
+    // Level 1, and a level-up to 2 that ended a second ago.
+    server::BranchStore::StoreBranch(t, pid_, {"_Branch_Coast", 1, 1000, 1000});
+  });
+  EXPECT_EQ(Submit({"_Mission_Skill_Level_3"})->err, "ERROR_MISSION_NOT_FINISHED");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto units = server::UnitStore::Units(t, pid_);
+    ASSERT_FALSE(units.empty());
+    units[0].skillLevel = 3;
+    server::UnitStore::StoreUnit(t, pid_, units[0]);
+  });
+  auto skill = Submit({"_Mission_Skill_Level_3"});
+  EXPECT_FALSE(skill->isError()) << skill->err;
+  auto forge = Submit({"_Mission_Forge_Level_2"});
+  EXPECT_FALSE(forge->isError()) << forge->err;
+  auto branch = Submit({"_Mission_Weekly_Branch"});
+  EXPECT_FALSE(branch->isError()) << branch->err;
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Mission_Weekly_Branch", EItemType::flag, EInventoryType::WEEKLY), 1);
 }
 
 TEST_F(MissionServerTest, SurveyRewardIsGivenOnce) {

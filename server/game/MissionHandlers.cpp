@@ -22,12 +22,18 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/ResetRegistry.h"
+#include "lobby/events/missions/CMission_BranchLevel.h"
+#include "lobby/events/missions/CMission_CharLevel.h"
 #include "lobby/events/missions/CMission_ClearStageCount.h"
+#include "lobby/events/missions/CMission_ForgeLevel.h"
 #include "lobby/events/missions/CMission_StageStarCount.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
+#include "server/game/BranchStore.h"
+#include "server/game/ForgeDesign.h"
 #include "server/game/PhotoEventDesign.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/StageDesign.h"
 #include "server/game/TreasureBoxStore.h"
@@ -162,7 +168,17 @@ struct MissionFacts {
   std::vector<UnitStore::Unit> units;
   std::vector<UnitStore::Weapon> weapons;
   int64_t nowMs = 0;
+  int32_t forgeLevel = 0;
+  std::vector<int32_t> branchLevels;
 };
+
+// The forge's level from the experience the server keeps (none forged yet: level of no experience).
+int32_t ForgeLevelOf(GameDatabase::Transaction& t, int64_t playerId) {
+  auto q = t.Prepare("SELECT exp FROM user_forge WHERE player_id = ?");
+  q.Bind(1, playerId);
+  const int32_t exp = q.Step() ? static_cast<int32_t>(q.Int(0)) : 0;
+  return ForgeDesign::Get()->Level(exp);
+}
 
 // The count and the goal of a mission's kind, as the client counts them; none for a kind the
 // server cannot count.
@@ -198,6 +214,57 @@ std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition&
     const int32_t total = goal.GetInt("Count", 0);
     return std::pair{static_cast<int32_t>(std::min<size_t>(unique ? kinds.size() : all, static_cast<size_t>(std::max(total, 0)))),
                      total};
+  }
+  if (m.type == CMission_CharLevel::TYPE) {
+    // The units the unit table knows, filtered by class and rarity; each gives the level the goal
+    // names, counted one by one or summed.
+    using Kind = CMission_CharLevel;
+    Kind::CData data;
+    CSON::ToObject(goal, data);
+    const int32_t total = data.IndividualCount == 1 ? data.Level : data.IndividualCount;
+    const auto design = RaisingDesign::Get();
+    std::vector<int32_t> levels;
+    for (const auto& u : facts.units) {
+      const RaisingDesign::UnitRow* row = design->Unit(u.unitId);
+      if (!row) continue;
+      if (data.Filter_Class != "Any" && std::find(row->classes.begin(), row->classes.end(), data.Filter_Class) == row->classes.end())
+        continue;
+      if (data.Filter_Rarity != Kind::ANY_RARITY && data.Filter_Rarity != row->rarity) continue;
+      switch (data.LevelType) {
+        case Kind::ELevelType::UNIT: {
+          RaisingDesign::Levels held;
+          held.totalExp = u.totalExp;
+          held.breakLevel = u.breakLevel;
+          held.extraStar = u.extraStarLevel;
+          levels.push_back(RaisingDesign::UnitLevel(*row, held));
+          break;
+        }
+        case Kind::ELevelType::SKILL: levels.push_back(u.skillLevel); break;
+        case Kind::ELevelType::PASSIVE: levels.push_back(u.passive1Level); break;
+        case Kind::ELevelType::BREAK: levels.push_back(u.breakLevel); break;
+        default: levels.push_back(0);
+      }
+    }
+    if (data.CountingType == Kind::ECountingType::INDIVIDUAL)
+      return std::pair{CMissionGeneral::IndividualProgress(levels, data.Level, data.IndividualCount, total), total};
+    if (data.CountingType == Kind::ECountingType::TOTAL) {
+      int64_t sum = 0;
+      for (int32_t l : levels) sum += l;
+      return std::pair{static_cast<int32_t>(std::min<int64_t>(sum, total)), total};
+    }
+    return std::pair{0, total};
+  }
+  if (m.type == CMission_ForgeLevel::TYPE) {
+    CMission_ForgeLevel::CData data;
+    CSON::ToObject(goal, data);
+    return std::pair{std::min(facts.forgeLevel, data.Level), data.Level};
+  }
+  if (m.type == CMission_BranchLevel::TYPE) {
+    // The client's own rule: one branch reaching the level, or how many reach it.
+    CMission_BranchLevel::CData data;
+    CSON::ToObject(goal, data);
+    const int32_t total = data.IndividualCount == 1 ? data.Level : data.IndividualCount;
+    return std::pair{CMissionGeneral::IndividualProgress(facts.branchLevels, data.Level, data.IndividualCount, total), total};
   }
   if (m.type == CMission_ClearStageCount::TYPE) {
     // The stage flags the player holds in the goal's inventory, over the chapters of its stage
@@ -262,6 +329,8 @@ Reply Submit(const Request& request) {
     const PlayerStore::Account account = PlayerStore::Load(t, player, now);
     const std::vector<PlayerStore::Item> held = PlayerStore::Items(t, player);
     MissionFacts facts{held, account.exp, UnitStore::Units(t, player), UnitStore::Weapons(t, player), now};
+    facts.forgeLevel = ForgeLevelOf(t, player);
+    for (const auto& branch : BranchStore::AllBranches(t, player, now)) facts.branchLevels.push_back(branch.level);
     for (const MissionDefinition* m : missions) {
       if (LiveFlag(held, m->id, m->period, now)) {
         err = "ERROR_MISSION_DONE";
