@@ -3,6 +3,7 @@
 // and changes nothing; the survey reward is given once.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,30 @@ TEST_F(MissionServerTest, LevelKindsCountTheServersLevels) {
   auto branch = Submit({"_Mission_Weekly_Branch"});
   EXPECT_FALSE(branch->isError()) << branch->err;
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Mission_Weekly_Branch", EItemType::flag, EInventoryType::WEEKLY), 1);
+}
+
+// Forged weapons count by the server's forge summaries, only those of the goal's quality or better.
+TEST_F(MissionServerTest, ForgedWeaponsCountByTheServersSummariesAndTheirQualities) {
+  auto summary = [&](const char* recipe, const char* product, std::array<int64_t, 5> q) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      int64_t all = 0;
+      for (int64_t n : q) all += n;
+      t.Prepare("INSERT OR REPLACE INTO user_forge_summaries (player_id, recipe_id, product, count, q0, q1, q2, q3, q4) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+          .Bind(1, pid_).Bind(2, recipe).Bind(3, product).Bind(4, all)
+          .Bind(5, q[0]).Bind(6, q[1]).Bind(7, q[2]).Bind(8, q[3]).Bind(9, q[4])
+          .Run();
+    });
+  };
+  // Five weapons, but only two of good quality or better.
+  summary("_Recipe_Slash", "_Action_SlashGuard", {1, 2, 1, 1, 0});
+  EXPECT_EQ(Submit({"_Mission_Achievement_Forge"})->err, "ERROR_MISSION_NOT_FINISHED");
+  // A weapon the action table does not know counts for nothing.
+  summary("_Recipe_Nowhere", "_Action_Nowhere", {0, 0, 5, 0, 0});
+  EXPECT_EQ(Submit({"_Mission_Achievement_Forge"})->err, "ERROR_MISSION_NOT_FINISHED");
+  summary("_Recipe_Bash", "_Action_BashGuard", {0, 0, 0, 0, 1});
+  auto done = Submit({"_Mission_Achievement_Forge"});
+  EXPECT_FALSE(done->isError()) << done->err;
 }
 
 TEST_F(MissionServerTest, SurveyRewardIsGivenOnce) {

@@ -2,8 +2,8 @@
 // "Missions", the same definitions the client lists, judged from the server's own stores: a
 // mission is refused when it is unknown, locked (its "Clear" missions not yet rewarded), past its
 // deadline, already rewarded or not finished by its kind's count over the player's account,
-// items, units and weapons (a photo's completion mission also by its treasure box, which must be
-// empty); one bad id refuses the whole request and changes nothing. A kind the
+// items, units and their levels, weapons, stage and star flags, branches and forge (a photo's
+// completion mission also by its treasure box, which must be empty); one bad id refuses the whole request and changes nothing. A kind the
 // server cannot count is never finished. A rewarded mission's flag is the player's (a daily one
 // until the game day turns at 04:00 server time, a weekly one until Sunday 04:00), which is how the client
 // tells a done mission. The book pages picked up on the field are sent as missions of the page's
@@ -25,6 +25,7 @@
 #include "lobby/events/missions/CMission_BranchLevel.h"
 #include "lobby/events/missions/CMission_CharLevel.h"
 #include "lobby/events/missions/CMission_ClearStageCount.h"
+#include "lobby/events/missions/CMission_ForgeCollect.h"
 #include "lobby/events/missions/CMission_ForgeLevel.h"
 #include "lobby/events/missions/CMission_StageStarCount.h"
 #include "net/CGameServer_User.h"
@@ -170,7 +171,27 @@ struct MissionFacts {
   int64_t nowMs = 0;
   int32_t forgeLevel = 0;
   std::vector<int32_t> branchLevels;
+  // What the forge has made, a summary per recipe for all time, in the order it was first made.
+  struct ForgeSummary {
+    std::string recipeId, product;
+    int64_t count = 0;
+    int64_t byQuality[5] = {};  // POOR to PREFECT
+  };
+  std::vector<ForgeSummary> forged;
 };
+
+std::vector<MissionFacts::ForgeSummary> ForgedOf(GameDatabase::Transaction& t, int64_t playerId) {
+  auto q = t.Prepare(
+      "SELECT recipe_id, product, count, q0, q1, q2, q3, q4 FROM user_forge_summaries WHERE player_id = ? ORDER BY rowid");
+  q.Bind(1, playerId);
+  std::vector<MissionFacts::ForgeSummary> out;
+  while (q.Step()) {
+    MissionFacts::ForgeSummary s{q.Text(0), q.Text(1), q.Int(2), {}};
+    for (int i = 0; i < 5; ++i) s.byQuality[i] = q.Int(3 + i);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
 
 // The forge's level from the experience the server keeps (none forged yet: level of no experience).
 int32_t ForgeLevelOf(GameDatabase::Transaction& t, int64_t playerId) {
@@ -254,6 +275,37 @@ std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition&
     }
     return std::pair{0, total};
   }
+  if (m.type == CMission_ForgeCollect::TYPE) {
+    // The weapons forged, by the client's filters; the server keeps its summaries for all time
+    // only, so a daily or weekly goal cannot be counted.
+    using Kind = CMission_ForgeCollect;
+    Kind::CData d;
+    CSON::ToObject(goal, d);
+    if (d.InvType != CPlayerInfo::CInventory::EInventoryType::REGULAR) return std::nullopt;
+    const auto design = ForgeDesign::Get();
+    std::unordered_set<std::string> products;
+    int64_t count = 0;
+    for (const auto& summary : facts.forged) {
+      if (d.Filter_MinFurnaceLevel > 0)
+        if (const auto* recipe = design->Find(summary.recipeId); recipe && recipe->furnaceLevel < d.Filter_MinFurnaceLevel) continue;
+      auto weapon = design->weapons.find(summary.product);
+      if (weapon == design->weapons.end()) continue;
+      const auto& classes = weapon->second.classes;
+      if (d.Filter_Class != "Any" && std::find(classes.begin(), classes.end(), d.Filter_Class) == classes.end()) continue;
+      const auto minRarity = static_cast<int32_t>(d.Filter_MinRarity);
+      if (minRarity >= 1 && minRarity <= 4 && weapon->second.rarity < minRarity + 1) continue;
+      if (d.Unique) {
+        products.insert(summary.product);
+        count = static_cast<int64_t>(products.size());
+      } else if (d.Filter_MinQuality == Kind::EMinQuality::ANY) {
+        count += summary.count;
+      } else if (const auto quality = static_cast<int32_t>(d.Filter_MinQuality); quality >= 1 && quality <= 4) {
+        for (int32_t q = quality; q <= 4; ++q) count += summary.byQuality[q];
+      }
+      if (count >= d.Count) break;
+    }
+    return std::pair{static_cast<int32_t>(std::min<int64_t>(count, std::max(d.Count, 0))), d.Count};
+  }
   if (m.type == CMission_ForgeLevel::TYPE) {
     CMission_ForgeLevel::CData data;
     CSON::ToObject(goal, data);
@@ -328,8 +380,8 @@ Reply Submit(const Request& request) {
     const int64_t player = request.PlayerId();
     const PlayerStore::Account account = PlayerStore::Load(t, player, now);
     const std::vector<PlayerStore::Item> held = PlayerStore::Items(t, player);
-    MissionFacts facts{held, account.exp, UnitStore::Units(t, player), UnitStore::Weapons(t, player), now};
-    facts.forgeLevel = ForgeLevelOf(t, player);
+    MissionFacts facts{held, account.exp, UnitStore::Units(t, player), UnitStore::Weapons(t, player), now,
+                       ForgeLevelOf(t, player), {}, ForgedOf(t, player)};
     for (const auto& branch : BranchStore::AllBranches(t, player, now)) facts.branchLevels.push_back(branch.level);
     for (const MissionDefinition* m : missions) {
       if (LiveFlag(held, m->id, m->period, now)) {
