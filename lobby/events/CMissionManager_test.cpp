@@ -20,6 +20,7 @@
 #include "data/CGameSetting.h"
 #include "data/SampleTestSupport.h"
 #include "data/TablePartCodec.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/testing/TempDir.h"
 #include "engine/app/Resources.h"
@@ -222,6 +223,26 @@ TEST_F(MissionKindTest, DoneAndAvailableCacheOnlyTrueAnswers) {
   auto weekly = Make(R"({"Type":"None","Id":"w","Category":"WEEKLY","ValidBeforeDateTime":"2027-01-02 03:04:05"})");
   EXPECT_EQ(static_cast<CMissionGeneral&>(*weekly).InventoryType(), EInventoryType::WEEKLY);
   EXPECT_NE(weekly->ValidBeforeDateTime(), CTime::MinValue);
+}
+
+TEST_F(MissionKindTest, ACountingKindWithoutItsGoalIsLeftOutWithALogLine) {
+  WriteSettings(
+      "Missions:\n"
+      "  - {Type: UserLevel, Id: _M_NoGoal}\n"
+      "  - {Type: StageStarCount, Id: _M_NotAnObject, Mission: 3}\n"
+      "  - {Type: UserLevel, Id: _M_Goal, Mission: {Level: 2}}\n"
+      "  - {Type: Login, Id: _M_Login}\n");
+  engine::LogCapture logs;
+  CGlobalManager::Mission()->ClearCache();
+  auto holder = std::make_shared<CMissionManager::GetMissionClass>();
+  engine::Coroutine task = CGlobalManager::Instance()->StartCoroutine(CGlobalManager::Mission()->GetAllMission(holder));
+  for (int frames = 0; !task.IsDone() && frames < 1000; ++frames) Step();
+  ASSERT_TRUE(holder->allMission);
+  std::vector<std::string> ids;
+  for (const auto& m : *holder->allMission) ids.push_back(m->Id());
+  EXPECT_EQ(ids, (std::vector<std::string>{"_M_Goal", "_M_Login"}));
+  EXPECT_TRUE(logs.Contains("Mission _M_NoGoal of kind UserLevel has no \"Mission\" object: left out"));
+  EXPECT_TRUE(logs.Contains("Mission _M_NotAnObject of kind StageStarCount has no \"Mission\" object: left out"));
 }
 
 TEST_F(MissionKindTest, ALongBuildGivesTheFrameBackOnce15MsHavePassed) {

@@ -22,6 +22,7 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/ResetRegistry.h"
+#include "lobby/events/CMission.h"
 #include "lobby/events/missions/CMission_BranchLevel.h"
 #include "lobby/events/missions/CMission_CharLevel.h"
 #include "lobby/events/missions/CMission_ClearStageCount.h"
@@ -116,7 +117,12 @@ std::shared_ptr<const MissionTable> LoadMissionTable() {
       for (const auto& u : unlock->Elements())
         if (u && u->ElementType() == CSON::Element::EElementType::OBJECT && u->Object()->ContainsKey("Clear"))
           m.unlockClear.push_back(u->Object()->GetString("Clear", ""));
-    if (row.ContainsKey("Mission")) m.goal = row.GetObject("Mission");
+    if (CMission::HasGoal(row)) m.goal = row.GetObject("Mission");
+    // As the client, which does not offer it: a counting kind without its goal is no mission.
+    if (!m.goal && CMission::NeedsGoal(m.type)) {
+      CLog::Warn("Mission " + m.id + " of kind " + m.type + " has no \"Mission\" object: left out");
+      continue;
+    }
     if (auto reward = row.GetArray("Reward"))
       for (const auto& r : reward->Elements()) {
         if (!r || r->ElementType() != CSON::Element::EElementType::OBJECT) continue;
