@@ -3,6 +3,7 @@
 // and changes nothing; the survey reward is given once.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "net/CGameServer_LoginEvent.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/BranchStore.h"
+#include "server/game/ForgeDesign.h"
+#include "server/game/PlayerStore.h"
+#include "server/game/UnitStore.h"
 
 namespace {
 
@@ -24,7 +29,9 @@ class MissionServerTest : public playertest::LocalServerFixture {
   void SetUp() override {
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
-    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    const std::string id = LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(id.empty());
+    pid_ = std::stoll(id);
   }
   void TearDown() override {
     LocalServerFixture::TearDown();
@@ -38,6 +45,12 @@ class MissionServerTest : public playertest::LocalServerFixture {
   int32_t Held(const char* itemId, EInventoryType period = EInventoryType::REGULAR) {
     return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(itemId, EItemType::item, period);
   }
+  void GiveFlags(std::vector<std::string> ids) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      for (const auto& id : ids) server::PlayerStore::AddItem(t, pid_, id, "flag", 1);
+    });
+  }
+  int64_t pid_ = 0;
 };
 
 TEST_F(MissionServerTest, FinishedMissionsAreRewardedOnceAndBadSubmitsChangeNothing) {
@@ -152,6 +165,87 @@ TEST_F(MissionServerTest, MissionsAreJudgedByTheirKindsCountsOnTheServer) {
   ASSERT_FALSE(Submit({"_Mission_Welcome"})->isError());
   EXPECT_EQ(Submit({"_Mission_Level_3"})->err, "ERROR_MISSION_NOT_FINISHED") << "open now, but the player is below level 3";
   EXPECT_EQ(Held("_Item_StaminaPotion_001"), potions + 2);
+}
+
+// The stage kinds count the stage flags the server holds: cleared normal stages of the main
+// chapters (an event chapter's stage is no main one), and the star flags of the listed stages.
+TEST_F(MissionServerTest, StageKindsCountTheServersStageAndStarFlags) {
+  struct Step {
+    std::vector<std::string> flags;  // given before the submit
+    const char* mission;
+    const char* err;  // nullptr: rewarded
+  };
+  const Step steps[] = {
+      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_EV1"}, "_Mission_Achievement_Stages", "ERROR_MISSION_NOT_FINISHED"},
+      {{"_Stage_C1S3"}, "_Mission_Achievement_Stages", nullptr},
+      {{"_Stage_C1S1_Star1", "_Stage_C1S1_Star2", "_Stage_C1S1_Star3", "_Stage_C1S2_Star1", "_Stage_C1S2_Star2"},
+       "_Mission_Stars_C1", "ERROR_MISSION_NOT_FINISHED"},
+      {{"_Stage_C1S2_Star3"}, "_Mission_Stars_C1", nullptr},
+  };
+  for (const Step& step : steps) {
+    GiveFlags(step.flags);
+    auto submit = Submit({step.mission});
+    if (step.err) {
+      EXPECT_EQ(submit->err, step.err) << step.mission;
+      EXPECT_FALSE(CMissionManager::IsMissionDone(step.mission));
+    } else {
+      EXPECT_FALSE(submit->isError()) << step.mission << ": " << submit->err;
+      EXPECT_TRUE(CMissionManager::IsMissionDone(step.mission));
+    }
+  }
+}
+
+// The level kinds count the levels the server keeps: a unit's skill, the forge's from its
+// experience, a branch's from its stored level (a level-up whose time has passed counts).
+TEST_F(MissionServerTest, LevelKindsCountTheServersLevels) {
+  EXPECT_EQ(Submit({"_Mission_Forge_Level_2"})->err, "ERROR_MISSION_NOT_FINISHED");
+  EXPECT_EQ(Submit({"_Mission_Weekly_Branch"})->err, "ERROR_MISSION_NOT_FINISHED");
+  int32_t exp = 0;
+  while (server::ForgeDesign::Get()->Level(exp) < 2 && exp < 10000000) exp += 10;
+  ASSERT_EQ(server::ForgeDesign::Get()->Level(exp), 2);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR REPLACE INTO user_forge (player_id, exp, next_id) VALUES (?, ?, 1)").Bind(1, pid_).Bind(2, int64_t{exp}).Run();
+    // Level 1, and a level-up to 2 that ended a second ago.
+    server::BranchStore::StoreBranch(t, pid_, {"_Branch_Coast", 1, 1000, 1000});
+  });
+  EXPECT_EQ(Submit({"_Mission_Skill_Level_3"})->err, "ERROR_MISSION_NOT_FINISHED");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto units = server::UnitStore::Units(t, pid_);
+    ASSERT_FALSE(units.empty());
+    units[0].skillLevel = 3;
+    server::UnitStore::StoreUnit(t, pid_, units[0]);
+  });
+  auto skill = Submit({"_Mission_Skill_Level_3"});
+  EXPECT_FALSE(skill->isError()) << skill->err;
+  auto forge = Submit({"_Mission_Forge_Level_2"});
+  EXPECT_FALSE(forge->isError()) << forge->err;
+  auto branch = Submit({"_Mission_Weekly_Branch"});
+  EXPECT_FALSE(branch->isError()) << branch->err;
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Mission_Weekly_Branch", EItemType::flag, EInventoryType::WEEKLY), 1);
+}
+
+// Forged weapons count by the server's forge summaries, only those of the goal's quality or better.
+TEST_F(MissionServerTest, ForgedWeaponsCountByTheServersSummariesAndTheirQualities) {
+  auto summary = [&](const char* recipe, const char* product, std::array<int64_t, 5> q) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      int64_t all = 0;
+      for (int64_t n : q) all += n;
+      t.Prepare("INSERT OR REPLACE INTO user_forge_summaries (player_id, recipe_id, product, count, q0, q1, q2, q3, q4) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+          .Bind(1, pid_).Bind(2, recipe).Bind(3, product).Bind(4, all)
+          .Bind(5, q[0]).Bind(6, q[1]).Bind(7, q[2]).Bind(8, q[3]).Bind(9, q[4])
+          .Run();
+    });
+  };
+  // Five weapons, but only two of good quality or better.
+  summary("_Recipe_Slash", "_Action_SlashGuard", {1, 2, 1, 1, 0});
+  EXPECT_EQ(Submit({"_Mission_Achievement_Forge"})->err, "ERROR_MISSION_NOT_FINISHED");
+  // A weapon the action table does not know counts for nothing.
+  summary("_Recipe_Nowhere", "_Action_Nowhere", {0, 0, 5, 0, 0});
+  EXPECT_EQ(Submit({"_Mission_Achievement_Forge"})->err, "ERROR_MISSION_NOT_FINISHED");
+  summary("_Recipe_Bash", "_Action_BashGuard", {0, 0, 0, 0, 1});
+  auto done = Submit({"_Mission_Achievement_Forge"});
+  EXPECT_FALSE(done->isError()) << done->err;
 }
 
 TEST_F(MissionServerTest, SurveyRewardIsGivenOnce) {

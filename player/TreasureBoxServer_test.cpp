@@ -134,25 +134,32 @@ TEST_F(TreasureBoxServerTest, UnknownBoxesAndBadFormsAreRefused) {
   EXPECT_EQ(unknown->err, "ERROR_TREASURE_BOX_NOT_FOUND");
 }
 
-TEST_F(TreasureBoxServerTest, TheRelicBoxIsPaidInItsOwnCurrencyAndRefusedWithoutIt) {
-  constexpr const char* kRelic = "box_evRelic01_01";
-  auto fetch = Api()->API_Fetch();
-  Run(fetch->Request(kRelic));
-  ASSERT_FALSE(fetch->isError()) << fetch->err;
-  auto box = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox(kRelic);
-  ASSERT_TRUE(box);
-  ASSERT_TRUE(box->GetAPriceItem());
-  EXPECT_EQ(box->GetAPriceItem()->ItemId, "_Item_evRelic01_01");
-  EXPECT_EQ(box->GetAPriceItem()->Quantity, 10);
-  // The other box is not fetched along with it.
-  EXPECT_FALSE(Box());
+TEST_F(TreasureBoxServerTest, EventBoxesArePaidInTheirOwnCurrencyAndRefusedWithoutIt) {
+  struct Case {
+    const char* box;
+    const char* currency;
+    int32_t price;
+  };
+  for (const Case& c : {Case{"box_evRelic01_01", "_Item_evRelic01_01", 10}, Case{"box_evLayer01_01", "_Item_EventMedal", 5}}) {
+    SCOPED_TRACE(c.box);
+    auto fetch = Api()->API_Fetch();
+    Run(fetch->Request(c.box));
+    ASSERT_FALSE(fetch->isError()) << fetch->err;
+    auto box = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox(c.box);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->GetAPriceItem());
+    EXPECT_EQ(box->GetAPriceItem()->ItemId, c.currency);
+    EXPECT_EQ(box->GetAPriceItem()->Quantity, c.price);
+    // The other box is not fetched along with it.
+    EXPECT_FALSE(Box());
 
-  const int32_t coins = Coins();
-  auto draw = Api()->API_Submit();
-  Run(draw->Request(kRelic, 1, nullptr));
-  EXPECT_EQ(draw->err, "ERROR_ITEM_NOT_ENOUGH");
-  EXPECT_EQ(Coins(), coins);
-  EXPECT_EQ(box->BoxPhase(), 0);
+    const int32_t coins = Coins();
+    auto draw = Api()->API_Submit();
+    Run(draw->Request(c.box, 1, nullptr));
+    EXPECT_EQ(draw->err, "ERROR_ITEM_NOT_ENOUGH");
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(box->BoxPhase(), 0);
+  }
 }
 
 }  // namespace

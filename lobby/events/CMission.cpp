@@ -1,5 +1,6 @@
 #include "lobby/events/CMission.h"
 
+#include "core/cson/CSON.h"
 #include "lobby/events/missions/CMission_BranchLevel.h"
 #include "lobby/events/missions/CMission_CharLevel.h"
 #include "lobby/events/missions/CMission_ClearStageCount.h"
@@ -33,6 +34,14 @@ constexpr Kind kKinds[] = {
 };
 
 }  // namespace
+
+bool CMission::HasGoal(const CSON& definition) {
+  for (const auto& e : definition.Elements())
+    if (e && !e->KeyIsNull() && e->Key() == "Mission") return e->ElementType() == CSON::Element::EElementType::OBJECT;
+  return false;
+}
+
+bool CMission::NeedsGoal(std::string_view type) { return type != CMission_Login::TYPE && type != CMission_None::TYPE; }
 
 std::shared_ptr<CMission> CMission::GetMission(std::string_view type) {
   for (const Kind& kind : kKinds)

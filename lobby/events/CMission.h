@@ -53,4 +53,9 @@ class CMission {
 
   // A new mission of that kind name (exact spelling); none for a name no kind has.
   static std::shared_ptr<CMission> GetMission(std::string_view type);
+  // Whether a kind counts towards a goal of its definition's "Mission" object (all but "Login"
+  // and "None").
+  static bool NeedsGoal(std::string_view type);
+  // Whether the definition's "Mission" is an object (a goal to count towards).
+  static bool HasGoal(const CSON& definition);
 };

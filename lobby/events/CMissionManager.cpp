@@ -1,6 +1,7 @@
 #include "lobby/events/CMissionManager.h"
 
 #include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "engine/loop/Time.h"
@@ -60,9 +61,16 @@ engine::IEnumerator CMissionManager::Init() {
       const auto& e = elements[i];
       if (e && e->ElementType() == CSON::Element::EElementType::OBJECT) {
         std::shared_ptr<CSON> definition = e->Object();
-        if (auto mission = CMission::GetMission(definition->GetString("Type", ""))) {
-          mission->SetUp(*definition);
-          missions->push_back(std::move(mission));
+        const std::string type = definition->GetString("Type", "");
+        if (auto mission = CMission::GetMission(type)) {
+          // A counting kind counts towards the goal its "Mission" object names: without one
+          // there is nothing to count, and the mission is not offered.
+          if (CMission::NeedsGoal(type) && !CMission::HasGoal(*definition)) {
+            CLog::Warn("Mission " + definition->GetString("Id", "") + " of kind " + type + " has no \"Mission\" object: left out");
+          } else {
+            mission->SetUp(*definition);
+            missions->push_back(std::move(mission));
+          }
         }
       }
       if (OverBudget(i, noted)) co_yield nullptr;

@@ -20,6 +20,7 @@
 #include "data/CGameSetting.h"
 #include "data/SampleTestSupport.h"
 #include "data/TablePartCodec.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/testing/TempDir.h"
 #include "engine/app/Resources.h"
@@ -224,6 +225,26 @@ TEST_F(MissionKindTest, DoneAndAvailableCacheOnlyTrueAnswers) {
   EXPECT_NE(weekly->ValidBeforeDateTime(), CTime::MinValue);
 }
 
+TEST_F(MissionKindTest, ACountingKindWithoutItsGoalIsLeftOutWithALogLine) {
+  WriteSettings(
+      "Missions:\n"
+      "  - {Type: UserLevel, Id: _M_NoGoal}\n"
+      "  - {Type: StageStarCount, Id: _M_NotAnObject, Mission: 3}\n"
+      "  - {Type: UserLevel, Id: _M_Goal, Mission: {Level: 2}}\n"
+      "  - {Type: Login, Id: _M_Login}\n");
+  engine::LogCapture logs;
+  CGlobalManager::Mission()->ClearCache();
+  auto holder = std::make_shared<CMissionManager::GetMissionClass>();
+  engine::Coroutine task = CGlobalManager::Instance()->StartCoroutine(CGlobalManager::Mission()->GetAllMission(holder));
+  for (int frames = 0; !task.IsDone() && frames < 1000; ++frames) Step();
+  ASSERT_TRUE(holder->allMission);
+  std::vector<std::string> ids;
+  for (const auto& m : *holder->allMission) ids.push_back(m->Id());
+  EXPECT_EQ(ids, (std::vector<std::string>{"_M_Goal", "_M_Login"}));
+  EXPECT_TRUE(logs.Contains("Mission _M_NoGoal of kind UserLevel has no \"Mission\" object: left out"));
+  EXPECT_TRUE(logs.Contains("Mission _M_NotAnObject of kind StageStarCount has no \"Mission\" object: left out"));
+}
+
 TEST_F(MissionKindTest, ALongBuildGivesTheFrameBackOnce15MsHavePassed) {
   std::string yaml = "Missions:\n  - {Type: Unknown, Id: _M_x}\n";
   for (int i = 0; i < 40; ++i) yaml += "  - {Type: None, Id: _M_" + std::to_string(i) + "}\n";
@@ -295,11 +316,12 @@ class MissionManagerTest : public playertest::LocalServerFixture {
 TEST_F(MissionManagerTest, TheListIsKeptForTheGameDayOrUntilCleared) {
   auto first = All();
   ASSERT_TRUE(first);
-  ASSERT_EQ(first->size(), 9u) << "the sample's missions, in their order";
+  ASSERT_EQ(first->size(), 15u) << "the sample's missions, in their order";
   EXPECT_EQ((*first)[0]->Id(), "_Mission_Welcome");
   EXPECT_EQ((*first)[1]->Id(), "_Mission_Daily_Login");
-  EXPECT_EQ((*first)[7]->Id(), "_Item_Book_Legends") << "a book's reward";
-  EXPECT_EQ((*first)[8]->Id(), "_Mission_evRelic01_Chest") << "an event map's chest";
+  EXPECT_EQ((*first)[7]->Id(), "_Mission_Achievement_Stages");
+  EXPECT_EQ((*first)[13]->Id(), "_Item_Book_Legends") << "a book's reward";
+  EXPECT_EQ((*first)[14]->Id(), "_Mission_evRelic01_Chest") << "an event map's chest";
   EXPECT_EQ((*first)[1]->Category(), "DAILY");
   EXPECT_EQ(All(), first) << "the same list within the day";
   EXPECT_EQ(Find("_Mission_Daily_Login"), (*first)[1]);
@@ -311,7 +333,7 @@ TEST_F(MissionManagerTest, TheListIsKeptForTheGameDayOrUntilCleared) {
   CGlobalManager::Mission()->ClearCache();
   auto cleared = All();
   EXPECT_NE(cleared, first);
-  ASSERT_EQ(cleared->size(), 9u);
+  ASSERT_EQ(cleared->size(), first->size());
 
   // The next game day starts at 04:00 server time: a request from then on builds a new list.
   const CTime::LocalDateTime nextDay = CGlobalManager::Mission()->NextDayTime;

@@ -307,6 +307,14 @@ engine::Vector3 CL_StageSelect_3DMapRenderer::MapPosToUIPos(engine::Vector3 mapP
   return ui->ScreenToWorldPoint(c->WorldToScreenPoint(mapPos));
 }
 
+bool CL_StageSelect_3DMapRenderer::HasUICamera() { return UICamera() != nullptr; }
+
+std::optional<engine::Vector3> CL_StageSelect_3DMapRenderer::MapPosToScreenPoint(engine::Vector3 mapPos) const {
+  const engine::Camera* c = cam.Get();
+  if (!c) return std::nullopt;
+  return c->WorldToScreenPoint(mapPos);
+}
+
 engine::Vector3 CL_StageSelect_3DMapRenderer::GridPosToEngineSpace(float x, float y) const {
   return {x * _Config.GridSize, 0.0f, y * _Config.GridSize};
 }

@@ -146,6 +146,12 @@ class CL_StageSelect_3DMapRenderer : public engine::MonoBehaviour, public IUI_An
   engine::Vector3 ToFloorPosition(float screenX, float screenY) const;
   engine::Vector3 UIPosToMapPos(engine::Vector3 uiWorldPos) const;
   engine::Vector3 MapPosToUIPos(engine::Vector3 mapPos) const;
+  // Whether a UI camera places the name plates (else the lobby's canvas lies over the screen in
+  // pixels, and the plates are placed by the map camera's screen points).
+  static bool HasUICamera();
+  // The map point on the screen (z: its distance in front of the map camera); none without a
+  // camera.
+  std::optional<engine::Vector3> MapPosToScreenPoint(engine::Vector3 mapPos) const;
   engine::Vector3 GridPosToEngineSpace(float x, float y) const;
   static engine::Quaternion GridRotToEngineSpace(float rot);
 

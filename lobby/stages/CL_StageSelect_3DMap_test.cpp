@@ -12,6 +12,9 @@
 #include "core/cson/CSON.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/CL_StageSelect_3DMap_Connector.h"
 #include "lobby/stages/CL_StageSelect_3DMap_Island.h"
 #include "lobby/stages/CL_StageSelect_3DMap_IslandRoot.h"
@@ -290,6 +293,40 @@ TEST_F(Map3DTest, FocusMovesTheRootAndZoomsTheCameraWhichAPlainFocusLeavesZoomed
   renderer->FocusIsland(nullptr, false);
   Seconds(1.1f);
   EXPECT_FLOAT_EQ(renderer->cam->transform()->localPosition().z, 0.0f);
+}
+
+TEST_F(Map3DTest, WithoutAUICameraEachNamePlateSitsOnItsIslandsScreenPointAndShrinksWithDistance) {
+  ASSERT_FALSE(Map3DRenderer::HasUICamera());
+  // The map stands in a page of the lobby's canvas, which lies over the screen in pixels.
+  auto* canvas = engine::GameObject::CreateUI("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  renderer->transform()->SetParent(canvas->transform(), false);
+  Build(Chapter("_Chapter_Map", kLines));
+  for (const char* id : {"A", "B", "C"}) controller->ShowIsland(id, true, false);
+  StepFrames(3);
+  std::vector<engine::Vector2> centres;
+  for (const char* id : {"A", "B", "C"}) {
+    IL_StageSelect_3DMap_IslandRoot* island = renderer->GetIsland(id);
+    auto* plate = dynamic_cast<engine::RectTransform*>(island->UIWrap.Get());
+    ASSERT_NE(plate, nullptr) << id;
+    ASSERT_TRUE(plate->gameObject()->activeInHierarchy()) << id;
+    const auto screen = renderer->MapPosToScreenPoint(island->transform()->position());
+    ASSERT_TRUE(screen && screen->z > 0.0f) << id;
+    const engine::Rect drawn = engine::CanvasLayout::ScreenRectOf(plate);
+    EXPECT_NEAR(drawn.center().x, screen->x, 1.0f) << id;
+    EXPECT_NEAR(drawn.center().y, screen->y, 1.0f) << id;
+    centres.push_back(drawn.center());
+  }
+  // Three islands apart on the map are three plates apart on the screen.
+  EXPECT_GT(std::abs(centres[2].x - centres[0].x), 50.0f);
+  EXPECT_GT(std::abs(centres[1].y - centres[0].y), 1.0f);
+  // The plate of the island nearer the camera is drawn larger.
+  auto size = [&](const char* id) { return engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(renderer->GetIsland(id)->UIWrap.Get())).width; };
+  auto distance = [&](const char* id) {
+    const engine::Vector3 d = renderer->CameraPosition() - renderer->GetIsland(id)->transform()->position();
+    return engine::Vector3::Dot(d, d);
+  };
+  EXPECT_EQ(distance("A") < distance("C"), size("A") > size("C"));
 }
 
 TEST_F(Map3DTest, AnIslandWhoseModelDoesNotLoadIsRegisteredWithoutOneAndLoggedOnce) {

@@ -1,12 +1,16 @@
 #include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
 
+#include <cmath>
 #include <string>
 
 #include "battle/units/CB_UnitSpawner.h"
 #include "core/app/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
+#include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/input/InputSystem.h"
 #include "lobby/stages/CL_StageSelect_3DMap_Island.h"
 
@@ -102,6 +106,10 @@ void IL_StageSelect_3DMap_IslandRoot::FollowInUISpace() {
   }
   const engine::Vector3 p = transform()->position();
   const engine::Vector3 c = renderer->CameraPosition();
+  if (!CL_StageSelect_3DMapRenderer::HasUICamera()) {
+    FollowOnScreen(*renderer, p, c);
+    return;
+  }
   auto place = [&](engine::Transform* t, engine::Vector3 at) {
     if (!t) return;
     t->position(renderer->MapPosToUIPos(at));
@@ -124,6 +132,47 @@ void IL_StageSelect_3DMap_IslandRoot::FollowInUISpace() {
         t->position({w.x, w.y, z});
       }
   }
+}
+
+void IL_StageSelect_3DMap_IslandRoot::FollowOnScreen(const CL_StageSelect_3DMapRenderer& renderer, engine::Vector3 p,
+                                                     engine::Vector3 c) {
+  // Without a UI camera the lobby's canvas lies over the screen in pixels: each plate is moved
+  // until its centre is the map camera's screen point of what it follows. Its size shrinks with
+  // the distance as through a UI camera, keeping its own size at the distance of the view's centre
+  // (1/d alone would make it a few pixels wide, pixels being the canvas's units).
+  const engine::Vector3 centreOnFloor = renderer.ToFloorPosition(static_cast<float>(engine::Screen::width()) * 0.5f,
+                                                                 static_cast<float>(engine::Screen::height()) * 0.5f);
+  const engine::Vector3 toCentre = c - centreOnFloor;
+  const float reference = std::sqrt(engine::Vector3::Dot(toCentre, toCentre));
+  auto place = [&](engine::Transform* t, engine::Vector3 at) {
+    auto* rt = dynamic_cast<engine::RectTransform*>(t);
+    if (!rt) return;
+    const std::optional<engine::Vector3> screen = renderer.MapPosToScreenPoint(at);
+    // A point behind the camera has no place on the screen: the plate stays where it was.
+    if (!screen || screen->z <= 0.0f) return;
+    const engine::Vector3 d = c - at;
+    const float sq = engine::Vector3::Dot(d, d);
+    if (sq >= 1e-10f && reference > 0.0f) {
+      const float k = reference / std::sqrt(sq);
+      rt->localScale({k, k, 1.0f});
+    }
+    const engine::Rect now = engine::CanvasLayout::ScreenRectOf(rt);
+    const engine::Vector2 size = rt->rect().size();
+    const engine::Vector3 scale = rt->localScale();
+    // Screen pixels per unit of the plate's own position, from its drawn size.
+    const float ux = size.x * scale.x != 0.0f ? now.width / std::abs(size.x * scale.x) : 0.0f;
+    const float uy = size.y * scale.y != 0.0f ? now.height / std::abs(size.y * scale.y) : 0.0f;
+    if (ux <= 0.0f || uy <= 0.0f) return;
+    const engine::Vector2 pivot = rt->pivot();
+    const float cx = now.x + now.width * pivot.x, cy = now.y + now.height * pivot.y;
+    const engine::Vector2 at2 = rt->anchoredPosition();
+    rt->anchoredPosition({at2.x + (screen->x - cx) / ux, at2.y + (screen->y - cy) / uy});
+  };
+  place(UIWrap.Get(), p);
+  CL_StageSelect_3DMap_Island* island = _Island.Get();
+  engine::Vector3 q = island && island->PointerPos ? island->PointerPos->position() : p;
+  q.y += _IslandData.PointerHeight;
+  place(Pointer.Get(), q);
 }
 
 void IL_StageSelect_3DMap_IslandRoot::PointerPressed(engine::Vector2 screen) {

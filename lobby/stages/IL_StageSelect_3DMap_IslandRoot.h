@@ -73,6 +73,8 @@ class IL_StageSelect_3DMap_IslandRoot : public engine::MonoBehaviour,
 
   // The per-frame follow of the plate and pointer in UI space.
   void FollowInUISpace();
+  // The follow when no UI camera places the plates: by the map camera's screen points.
+  void FollowOnScreen(const CL_StageSelect_3DMapRenderer& renderer, engine::Vector3 p, engine::Vector3 c);
 
  protected:
   void Awake() override;

@@ -129,4 +129,14 @@ std::string BranchStore::WholeSection(GameDatabase::Transaction& t, int64_t pid,
   return section.dump();
 }
 
+std::vector<BranchStore::BranchRow> BranchStore::AllBranches(GameDatabase::Transaction& t, int64_t pid, int64_t nowMs) {
+  std::vector<std::string> ids;
+  auto q = t.Prepare("SELECT branch_id FROM user_branches WHERE player_id = ? ORDER BY rowid");
+  q.Bind(1, pid);
+  while (q.Step()) ids.push_back(q.Text(0));
+  std::vector<BranchRow> rows;
+  for (const auto& id : ids) rows.push_back(LoadBranch(t, pid, id, nowMs));
+  return rows;
+}
+
 }  // namespace server

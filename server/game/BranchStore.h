@@ -42,6 +42,8 @@ class BranchStore {
                                    int64_t nowMs);
   // The whole "_branch" section (clear) of every branch the player raised or works at.
   static std::string WholeSection(GameDatabase::Transaction& t, int64_t pid, int64_t nowMs);
+  // The player's branches as the client holds them (every stored one), their levels as of now.
+  static std::vector<BranchRow> AllBranches(GameDatabase::Transaction& t, int64_t pid, int64_t nowMs);
 };
 
 }  // namespace server

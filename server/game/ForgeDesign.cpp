@@ -66,7 +66,12 @@ void ReadRarities(ForgeDesign& design) {
   if (table) table->Load();
   if (!table || table->LoadFailed()) return;
   for (auto& r : design.recipes)
-    if (auto row = table->Item(r.product); row && row->m_desc) r.rarity = row->m_desc->m_rarity;
+    if (auto row = table->Item(r.product); row && row->m_desc) {
+      r.rarity = row->m_desc->m_rarity;
+      ForgeDesign::Weapon& weapon = design.weapons[r.product];
+      weapon.rarity = row->m_desc->m_rarity;
+      weapon.classes.assign(row->m_desc->m_unitClass.begin(), row->m_desc->m_unitClass.end());
+    }
 }
 
 void ReadRecipes(ForgeDesign& design) {

@@ -5,6 +5,7 @@
 // so the server forges exactly what the client's pages offer. Read once; tests that change the
 // resources reset it through the reset registry.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +33,13 @@ class ForgeDesign {
   // rows whose time or materials cannot be read are left out with a log line, so a broken row is
   // never forged for free.
   std::vector<Recipe> recipes;
+  // Each recipe's weapon as the action table describes it: its rarity and the unit classes that
+  // may wield it (what forging missions filter by).
+  struct Weapon {
+    int32_t rarity = 0;
+    std::vector<std::string> classes;
+  };
+  std::map<std::string, Weapon> weapons;
   // The level curve's constants, the client's defaults where the settings do not name them.
   float expA = 5000.0f, expB = 2.0f, expC = 9.0f;
   // What premium and top forging cost a weapon in dust ("ForgeSetting"): premium dust by the

@@ -2,8 +2,8 @@
 // "Missions", the same definitions the client lists, judged from the server's own stores: a
 // mission is refused when it is unknown, locked (its "Clear" missions not yet rewarded), past its
 // deadline, already rewarded or not finished by its kind's count over the player's account,
-// items, units and weapons (a photo's completion mission also by its treasure box, which must be
-// empty); one bad id refuses the whole request and changes nothing. A kind the
+// items, units and their levels, weapons, stage and star flags, branches and forge (a photo's
+// completion mission also by its treasure box, which must be empty); one bad id refuses the whole request and changes nothing. A kind the
 // server cannot count is never finished. A rewarded mission's flag is the player's (a daily one
 // until the game day turns at 04:00 server time, a weekly one until Sunday 04:00), which is how the client
 // tells a done mission. The book pages picked up on the field are sent as missions of the page's
@@ -22,11 +22,22 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/ResetRegistry.h"
+#include "lobby/events/CMission.h"
+#include "lobby/events/missions/CMission_BranchLevel.h"
+#include "lobby/events/missions/CMission_CharLevel.h"
+#include "lobby/events/missions/CMission_ClearStageCount.h"
+#include "lobby/events/missions/CMission_ForgeCollect.h"
+#include "lobby/events/missions/CMission_ForgeLevel.h"
+#include "lobby/events/missions/CMission_StageStarCount.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
+#include "server/game/BranchStore.h"
+#include "server/game/ForgeDesign.h"
 #include "server/game/PhotoEventDesign.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/StageDesign.h"
 #include "server/game/TreasureBoxStore.h"
 #include "server/game/UnitStore.h"
 
@@ -106,7 +117,12 @@ std::shared_ptr<const MissionTable> LoadMissionTable() {
       for (const auto& u : unlock->Elements())
         if (u && u->ElementType() == CSON::Element::EElementType::OBJECT && u->Object()->ContainsKey("Clear"))
           m.unlockClear.push_back(u->Object()->GetString("Clear", ""));
-    if (row.ContainsKey("Mission")) m.goal = row.GetObject("Mission");
+    if (CMission::HasGoal(row)) m.goal = row.GetObject("Mission");
+    // As the client, which does not offer it: a counting kind without its goal is no mission.
+    if (!m.goal && CMission::NeedsGoal(m.type)) {
+      CLog::Warn("Mission " + m.id + " of kind " + m.type + " has no \"Mission\" object: left out");
+      continue;
+    }
     if (auto reward = row.GetArray("Reward"))
       for (const auto& r : reward->Elements()) {
         if (!r || r->ElementType() != CSON::Element::EElementType::OBJECT) continue;
@@ -159,7 +175,37 @@ struct MissionFacts {
   std::vector<UnitStore::Unit> units;
   std::vector<UnitStore::Weapon> weapons;
   int64_t nowMs = 0;
+  int32_t forgeLevel = 0;
+  std::vector<int32_t> branchLevels;
+  // What the forge has made, a summary per recipe for all time, in the order it was first made.
+  struct ForgeSummary {
+    std::string recipeId, product;
+    int64_t count = 0;
+    int64_t byQuality[5] = {};  // POOR to PREFECT
+  };
+  std::vector<ForgeSummary> forged;
 };
+
+std::vector<MissionFacts::ForgeSummary> ForgedOf(GameDatabase::Transaction& t, int64_t playerId) {
+  auto q = t.Prepare(
+      "SELECT recipe_id, product, count, q0, q1, q2, q3, q4 FROM user_forge_summaries WHERE player_id = ? ORDER BY rowid");
+  q.Bind(1, playerId);
+  std::vector<MissionFacts::ForgeSummary> out;
+  while (q.Step()) {
+    MissionFacts::ForgeSummary s{q.Text(0), q.Text(1), q.Int(2), {}};
+    for (int i = 0; i < 5; ++i) s.byQuality[i] = q.Int(3 + i);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// The forge's level from the experience the server keeps (none forged yet: level of no experience).
+int32_t ForgeLevelOf(GameDatabase::Transaction& t, int64_t playerId) {
+  auto q = t.Prepare("SELECT exp FROM user_forge WHERE player_id = ?");
+  q.Bind(1, playerId);
+  const int32_t exp = q.Step() ? static_cast<int32_t>(q.Int(0)) : 0;
+  return ForgeDesign::Get()->Level(exp);
+}
 
 // The count and the goal of a mission's kind, as the client counts them; none for a kind the
 // server cannot count.
@@ -196,6 +242,118 @@ std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition&
     return std::pair{static_cast<int32_t>(std::min<size_t>(unique ? kinds.size() : all, static_cast<size_t>(std::max(total, 0)))),
                      total};
   }
+  if (m.type == CMission_CharLevel::TYPE) {
+    // The units the unit table knows, filtered by class and rarity; each gives the level the goal
+    // names, counted one by one or summed.
+    using Kind = CMission_CharLevel;
+    Kind::CData data;
+    CSON::ToObject(goal, data);
+    const int32_t total = data.IndividualCount == 1 ? data.Level : data.IndividualCount;
+    const auto design = RaisingDesign::Get();
+    std::vector<int32_t> levels;
+    for (const auto& u : facts.units) {
+      const RaisingDesign::UnitRow* row = design->Unit(u.unitId);
+      if (!row) continue;
+      if (data.Filter_Class != "Any" && std::find(row->classes.begin(), row->classes.end(), data.Filter_Class) == row->classes.end())
+        continue;
+      if (data.Filter_Rarity != Kind::ANY_RARITY && data.Filter_Rarity != row->rarity) continue;
+      switch (data.LevelType) {
+        case Kind::ELevelType::UNIT: {
+          RaisingDesign::Levels held;
+          held.totalExp = u.totalExp;
+          held.breakLevel = u.breakLevel;
+          held.extraStar = u.extraStarLevel;
+          levels.push_back(RaisingDesign::UnitLevel(*row, held));
+          break;
+        }
+        case Kind::ELevelType::SKILL: levels.push_back(u.skillLevel); break;
+        case Kind::ELevelType::PASSIVE: levels.push_back(u.passive1Level); break;
+        case Kind::ELevelType::BREAK: levels.push_back(u.breakLevel); break;
+        default: levels.push_back(0);
+      }
+    }
+    if (data.CountingType == Kind::ECountingType::INDIVIDUAL)
+      return std::pair{CMissionGeneral::IndividualProgress(levels, data.Level, data.IndividualCount, total), total};
+    if (data.CountingType == Kind::ECountingType::TOTAL) {
+      int64_t sum = 0;
+      for (int32_t l : levels) sum += l;
+      return std::pair{static_cast<int32_t>(std::min<int64_t>(sum, total)), total};
+    }
+    return std::pair{0, total};
+  }
+  if (m.type == CMission_ForgeCollect::TYPE) {
+    // The weapons forged, by the client's filters; the server keeps its summaries for all time
+    // only, so a daily or weekly goal cannot be counted.
+    using Kind = CMission_ForgeCollect;
+    Kind::CData d;
+    CSON::ToObject(goal, d);
+    if (d.InvType != CPlayerInfo::CInventory::EInventoryType::REGULAR) return std::nullopt;
+    const auto design = ForgeDesign::Get();
+    std::unordered_set<std::string> products;
+    int64_t count = 0;
+    for (const auto& summary : facts.forged) {
+      if (d.Filter_MinFurnaceLevel > 0)
+        if (const auto* recipe = design->Find(summary.recipeId); recipe && recipe->furnaceLevel < d.Filter_MinFurnaceLevel) continue;
+      auto weapon = design->weapons.find(summary.product);
+      if (weapon == design->weapons.end()) continue;
+      const auto& classes = weapon->second.classes;
+      if (d.Filter_Class != "Any" && std::find(classes.begin(), classes.end(), d.Filter_Class) == classes.end()) continue;
+      const auto minRarity = static_cast<int32_t>(d.Filter_MinRarity);
+      if (minRarity >= 1 && minRarity <= 4 && weapon->second.rarity < minRarity + 1) continue;
+      if (d.Unique) {
+        products.insert(summary.product);
+        count = static_cast<int64_t>(products.size());
+      } else if (d.Filter_MinQuality == Kind::EMinQuality::ANY) {
+        count += summary.count;
+      } else if (const auto quality = static_cast<int32_t>(d.Filter_MinQuality); quality >= 1 && quality <= 4) {
+        for (int32_t q = quality; q <= 4; ++q) count += summary.byQuality[q];
+      }
+      if (count >= d.Count) break;
+    }
+    return std::pair{static_cast<int32_t>(std::min<int64_t>(count, std::max(d.Count, 0))), d.Count};
+  }
+  if (m.type == CMission_ForgeLevel::TYPE) {
+    CMission_ForgeLevel::CData data;
+    CSON::ToObject(goal, data);
+    return std::pair{std::min(facts.forgeLevel, data.Level), data.Level};
+  }
+  if (m.type == CMission_BranchLevel::TYPE) {
+    // The client's own rule: one branch reaching the level, or how many reach it.
+    CMission_BranchLevel::CData data;
+    CSON::ToObject(goal, data);
+    const int32_t total = data.IndividualCount == 1 ? data.Level : data.IndividualCount;
+    return std::pair{CMissionGeneral::IndividualProgress(facts.branchLevels, data.Level, data.IndividualCount, total), total};
+  }
+  if (m.type == CMission_ClearStageCount::TYPE) {
+    // The stage flags the player holds in the goal's inventory, over the chapters of its stage
+    // type and the stages of its difficulty, story stages left out, in the design's own order.
+    using Kind = CMission_ClearStageCount;
+    Kind::CData data;
+    CSON::ToObject(goal, data);
+    const auto design = StageDesign::Get();
+    const auto period = static_cast<int32_t>(data.InventoryType);
+    int64_t sum = 0;
+    for (const auto& chapter : design->chapters) {
+      if (data.StageType == Kind::EStageType::REGULAR && chapter.type != "Regular") continue;
+      if (data.StageType == Kind::EStageType::EVENT && chapter.type != "Event") continue;
+      for (const auto& stage : design->stages) {
+        if (stage.mode || stage.chapterId != chapter.id || stage.type == "Story") continue;
+        if (!Kind::PassesLevel(data.StageLv, static_cast<EStageLevelName>(stage.levelNameValue))) continue;
+        sum += HeldQuantity(facts.items, stage.id, "flag", period, facts.nowMs);
+      }
+    }
+    return std::pair{static_cast<int32_t>(std::min<int64_t>(sum, std::max(data.Count, 0))), data.Count};
+  }
+  if (m.type == CMission_StageStarCount::TYPE) {
+    // One for each star flag ("<stage>_Star1" to "_Star3") of the listed stages the player holds.
+    CMission_StageStarCount::CMissionData data;
+    CSON::ToObject(goal, data);
+    int32_t stars = 0;
+    for (const std::string& stage : data.StageIds)
+      for (int32_t star = 3; star >= 1; --star)
+        if (HeldQuantity(facts.items, stage + "_Star" + std::to_string(star), "flag", 0, facts.nowMs) > 0) ++stars;
+    return std::pair{std::min(stars, std::max(data.Count, 0)), data.Count};
+  }
   return std::nullopt;
 }
 
@@ -228,7 +386,9 @@ Reply Submit(const Request& request) {
     const int64_t player = request.PlayerId();
     const PlayerStore::Account account = PlayerStore::Load(t, player, now);
     const std::vector<PlayerStore::Item> held = PlayerStore::Items(t, player);
-    MissionFacts facts{held, account.exp, UnitStore::Units(t, player), UnitStore::Weapons(t, player), now};
+    MissionFacts facts{held, account.exp, UnitStore::Units(t, player), UnitStore::Weapons(t, player), now,
+                       ForgeLevelOf(t, player), {}, ForgedOf(t, player)};
+    for (const auto& branch : BranchStore::AllBranches(t, player, now)) facts.branchLevels.push_back(branch.level);
     for (const MissionDefinition* m : missions) {
       if (LiveFlag(held, m->id, m->period, now)) {
         err = "ERROR_MISSION_DONE";

@@ -325,7 +325,7 @@ std::shared_ptr<StageDesign> Read() {
   } else {
     for (const auto& chapter : table->AllRows) {
       if (!chapter) continue;
-      design->chapters.push_back({chapter->m_id, ListJson(chapter->m_lock), ListJson(chapter->m_unlock)});
+      design->chapters.push_back({chapter->m_id, ListJson(chapter->m_lock), ListJson(chapter->m_unlock), chapter->m_type.str()});
       for (const auto& row : chapter->m_stage) {
         if (!row || row->m_id.empty()) continue;
         StageDesign::Stage s;
@@ -335,6 +335,7 @@ std::shared_ptr<StageDesign> Read() {
         s.type = row->m_type.str();
         s.clearFlag = row->m_clearFlag.str();
         s.levelName = enumnames::Text(row->m_stageLevelName);
+        s.levelNameValue = static_cast<int32_t>(row->m_stageLevelName);
         for (const auto& tag : row->m_tag) s.tags.push_back(tag);
         s.stamina = row->m_stamina;
         s.extraTargets = static_cast<int32_t>(row->m_extraTarget.size());

@@ -35,6 +35,7 @@ class StageDesign {
 
   struct Stage {
     std::string id, chapterId, levelId, type, clearFlag, levelName;
+    int32_t levelNameValue = 0;  // the level name's number, as difficulty filters compare it
     std::vector<std::string> tags;
     int32_t stamina = 0;       // hundredths of a point, before event bonuses
     int32_t extraTargets = 0;  // the crowns a full clear needs
@@ -118,6 +119,7 @@ class StageDesign {
   // The chapters' own conditions, in table order.
   struct Chapter {
     std::string id, lock = "[]", unlock = "[]";
+    std::string type;  // "Regular", "Event" ...
   };
   std::vector<Chapter> chapters;
 

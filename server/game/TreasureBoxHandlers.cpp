@@ -1,7 +1,7 @@
 // The "UserTreasureBox" module of the local game server: the sample game's treasure boxes (one of
 // three phases: a prize list, a bingo card with line bonuses, a resettable bingo card; the relic
 // event's prize list paid in its own currency; the winter festival's prize list and its bingo
-// cards; and the prize list of each photo of the photo
+// cards; the tidal spire's prize list; and the prize list of each photo of the photo
 // event, whose prizes are the photo's pieces), each
 // player's state of them in the server's database, the fetch, the draw and the reset. A draw pays
 // its price for every prize first; a draw the player cannot pay, one beyond the prizes left in the
@@ -107,6 +107,20 @@ Json WinterDefinition() {
                       })}};
 }
 
+// The tidal spire's box: one prize list paid in event medals, its two magic-bar prizes the rare
+// ones the shop's speaker cheers for.
+Json SpireDefinition() {
+  return Json{{"boxId", "box_evLayer01_01"},
+              {"boxType", "EVENT_SHOP"},
+              {"price", Json::array({Prize("_Item_EventMedal", 5)})},
+              {"param", Json::object()},
+              {"box", Json::array({
+                          {{"type", "COUNT"},
+                           {"items", Json::array({Entry("_Item_Bar_MagicFree", 20, 2), Entry("_Item_Crystal", 1, 10),
+                                                  Entry("_Item_Herb", 3, 18)})}},
+                      })}};
+}
+
 // A card's prizes, one entry a cell (a cell is known by its own entry), the kinds taking turns.
 Json WinterCells(const std::vector<const char*>& kinds) {
   Json cells = Json::array();
@@ -163,6 +177,7 @@ std::shared_ptr<const std::map<std::string, Json>> Definitions() {
   d->emplace("box_evRelic01_01", RelicDefinition());
   d->emplace("box_evWinter_01", WinterDefinition());
   d->emplace("box_evWinter_Bingo", WinterBingoDefinition());
+  d->emplace("box_evLayer01_01", SpireDefinition());
   int32_t variant = 0;
   for (const auto& photo : *photos)
     if (!photo.treasureBoxId.empty() && !d->count(photo.treasureBoxId))

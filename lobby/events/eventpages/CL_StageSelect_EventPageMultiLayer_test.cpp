@@ -69,7 +69,7 @@ class LayeredEventPageTest : public playertest::LocalServerFixture {
     for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail",
                            "_StageSelectSubPage_EventLayered", "_StageSelectSubPage_evRelic01",
                            "_StageSelectSubPage_evRelic_Shop", "_StageSelectSubPage_EventSimple_Shop",
-                           "_EventShop_Bingo_Simple"})
+                           "_StageSelectSubPage_EventLayered_Shop", "_EventShop_Bingo_Simple"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     for (const char* id : {"_island_Plain", "_Logo_EventWinter"})
       stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", id, engine::AssetKind::Template, ".template.yaml");
@@ -318,6 +318,82 @@ TEST_F(LayeredEventPageTest, AStageListWhoseOwnChapterGainedAStageRevealsNothing
   for (const auto& entry : History().Urls)
     if (entry.cson && entry.cson->ContainsKey("ChapterStageAva"))
       EXPECT_TRUE(entry.cson->GetObject("ChapterStageAva")->GetBoolean("_Stage_evLayer01_S2", false)) << entry.url;
+}
+
+// The spire's shop, opened from the entry view's shop button: a plain prize list on the draw tab,
+// drawn over the local server, its speaker cheering by the rarity of what came out.
+TEST_F(LayeredEventPageTest, TheShopDrawsFromTheSpiresBoxAndItsSpeakerAnswersWhatCameOut) {
+  using Shop = CL_StageSelect_EventShopPageSimple;
+  EnterLayered();
+  Layered()->OnEntryButton("Shop");
+  Settle();
+  EXPECT_EQ(History().CurrentUrl().url, std::string(kHost) + "/EventShop");
+  auto shops = engine::GameObject::FindObjectsOfType<Shop>(true);
+  ASSERT_EQ(shops.size(), 1u);
+  Shop* shop = shops.front();
+  ASSERT_TRUE(StepUntil([&] { return shop->IsSetUpDone(); }));
+  // The map page steps aside just before the shop, once set up, is shown.
+  EXPECT_TRUE(StepUntil([&] { return Layered()->State() == CL_StageSelect_EventPageMultiLayer::EState::Shop; }));
+  EXPECT_EQ(shop->TreasureBoxKind(), Shop::ETreasureBoxType::Default);
+  EXPECT_EQ(shop->Tab->GetCurrentIndex(), 0);
+  EXPECT_EQ(manager->TopMenu->Title->text(), "Spire Draw");
+  EXPECT_EQ(manager->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_Item_EventMedal", "_Item_GCoin_001"}));
+  std::vector<std::string> listed;
+  for (const auto& m : shop->ProductModels()) listed.push_back(m->ProductInfo->ProductId);
+  EXPECT_EQ(listed, (std::vector<std::string>{"_Product_evLayer01_Crystal"}));
+  auto box = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox("box_evLayer01_01");
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(box->GetAPriceItem());
+  EXPECT_EQ(box->GetAPriceItem()->ItemId, "_Item_EventMedal");
+
+  // Medals on both sides, then a draw of one prize paid at the server's price.
+  OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddItem(t, pid_, "_Item_EventMedal", "item", 12); });
+  CSaveManager::Inventory_SaveFile::Item held;
+  held.InvId = "_Item_EventMedal#held";
+  held.ItemId = "_Item_EventMedal";
+  held.Quantity = 12;
+  CGlobalManager::PlayerInfo()->Inventory()->CacheItem(held, CPlayerInfo::CInventory::EItemType::item,
+                                                       CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  auto topCostBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  };
+  shop->P1_MainButton->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return topCostBox() && topCostBox()->canPress(); }));
+  EXPECT_EQ(topCostBox()->Message->text(), "Draw from the spire's tide chest?");
+  topCostBox()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] {
+    if (!shop->IsBusy()) return true;
+    engine::GameObject* got = engine::GameObject::Find("_LobbyPrefab_GetNewItem");
+    if (got && got->activeInHierarchy())
+      if (engine::Transform* tap = got->transform()->Find("AllRoot/Darken"); tap && tap->gameObject()->activeInHierarchy())
+        if (auto* b = tap->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+    return false;
+  }));
+  int64_t medals = -1;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto item = server::PlayerStore::FindItem(t, pid_, "_Item_EventMedal", "item");
+    medals = item ? item->quantity : 0;
+  });
+  EXPECT_EQ(medals, 7);
+  // One prize left the box; a magic bar is the rare one.
+  int32_t left = 0, barsLeft = 0;
+  box = CGlobalManager::PlayerInfo()->TreasureBox()->GetTreasureBox("box_evLayer01_01");
+  ASSERT_TRUE(box && box->CurrentPhase());
+  for (const auto& entry : box->CurrentPhase()->GetRewards()) {
+    left += entry.Left;
+    if (entry.Item && entry.Item->ItemId == "_Item_Bar_MagicFree") barsLeft += entry.Left;
+  }
+  EXPECT_EQ(left, 29);
+  const bool rare = barsLeft < 2;
+  ASSERT_TRUE(shop->Dialog->gameObject()->activeSelf());
+  shop->Dialog->CompleteAllShowTweenNow();
+  EXPECT_EQ(shop->Dialog->Name->text(), "Aria");
+  const std::string line = shop->Dialog->Message->text();
+  if (rare)
+    EXPECT_EQ(line, "A magic bar from the deep! The tide likes you.");
+  else
+    EXPECT_TRUE(line == "Washed up just for you." || line == "The sea gives a little.") << line;
 }
 
 }  // namespace
