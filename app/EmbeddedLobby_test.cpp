@@ -16,6 +16,10 @@
 #include "battle/units/CB_UnitViewRef.h"
 #include "core/app/BuildScenes.h"
 #include "core/app/RuntimeServices.h"
+#include "debug/console/CDebugConsoleKit.h"
+#include "debug/console/ConsoleTabs.h"
+#include "debug/console/OpenDebugConsole.h"
+#include "debug/tests/TestSocketIO.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Screen.h"
@@ -32,6 +36,10 @@
 #include "engine/testing/TempDir.h"
 #include "engine/testing/TestPng.h"
 #include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GUI.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/CL_MessageList.h"
@@ -442,3 +450,55 @@ TEST_F(EmbeddedLobbyTest, TheStoresSixYuanPackIsPaidThroughThePayScreenAndGrante
   for (int i = 0; i < 30; ++i) Step();
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, before + 60) << "granted once";
 }
+
+namespace {
+// In the lobby the debug console runs a typed command into its log tab, scrolls its nested scroll
+// test, and its chat test logs in to the local server set's chat with the token the game server
+// handed and shows the world room's history.
+TEST_F(EmbeddedLobbyTest, TheDebugConsoleRunsATypedCommandScrollsItsTestAndShowsTheChatTest) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CDebugConsoleKit* kit = OpenDebugConsole();
+  ASSERT_NE(kit, nullptr);
+
+  kit->ShowTab("Commands");
+  Step();
+  auto commands = engine::GameObject::FindObjectsOfType<GameCommandTabController>(true);
+  ASSERT_EQ(commands.size(), 1u);
+  ASSERT_TRUE(commands.front()->filterField);
+  commands.front()->filterField->Type("debug 7");
+  commands.front()->GameCommandSubmitPressed();
+  kit->ShowTab("Log");
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const auto lines = kit->ShownLogLines();
+        return std::find(lines.begin(), lines.end(), "Successfully set debug mode to 7") != lines.end();
+      },
+      std::chrono::seconds(10)));
+
+  kit->ShowTab("Scroll test");
+  Step();
+  engine::GameObject* scrollTab = kit->TabContent("Scroll test");
+  ASSERT_NE(scrollTab, nullptr);
+  auto* scroll = scrollTab->GetComponentInChildren<engine::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  const float top = scroll->normalizedPosition().y;
+  scrollTab->transform()->Find("ScrollDown")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+  Step();
+  EXPECT_LT(scroll->normalizedPosition().y, top);
+
+  kit->ShowTab("Chat test");
+  Step();
+  auto tests = engine::GameObject::FindObjectsOfType<TestSocketIO>(true);
+  ASSERT_EQ(tests.size(), 1u);
+  TestSocketIO* chat = tests.front();
+  ASSERT_TRUE(RunUntil([&] { return chat->_logined && !chat->_receivedMessages.empty(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(chat->_roomName, "default_0");
+  EXPECT_EQ(chat->_receivedMessages.rfind("RM/default_0$ (", 0), 0u) << chat->_receivedMessages;
+  EXPECT_NE(chat->_receivedMessages.find(": Hello, everyone! Meet me in the arena.\n"), std::string::npos)
+      << "the world room's greeting from the server's sample";
+  bool shown = false;
+  for (const auto& box : engine::GUI::drawnBoxes()) shown = shown || box.content == chat->_receivedMessages;
+  EXPECT_TRUE(shown);
+}
+}  // namespace

@@ -125,8 +125,8 @@ void Usage() {
       "                         its time limit, the PvP start and result screens and back to the ranking page\n"
       "  --battle-frames N      with --play-stage: the frames the battle may take (default 300000)\n"
       "  --debug-console        open the in-game debug console at start (its log, options, command, localisation,\n"
-      "                         hierarchy, flag, item, graphics and nested scroll test tabs); the back-quote key\n"
-      "                         shows and hides it\n"
+      "                         hierarchy, flag, item, graphics, nested scroll test and chat test tabs); the\n"
+      "                         back-quote key shows and hides it\n"
       "  --help                 this text");
 }
 

@@ -6,6 +6,7 @@
 #include "debug/console/FlagItemTabs.h"
 #include "debug/tests/GraphicsDebuggerTab.h"
 #include "debug/tests/NestedScrollTestTab.h"
+#include "debug/tests/SocketIOTestTab.h"
 #include "debug/tools/ProfilerPopup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -22,6 +23,7 @@ CDebugConsoleKit* OpenDebugConsole() {
   consoletabs::AddCountTabsTo(*kit);
   AddGraphicsDebuggerTab(*kit);
   AddNestedScrollTestTab(*kit);
+  AddSocketIOTestTab(*kit);
   CExtraConsoleOptions::OnStartup();
   // The options tab carries the process figures in its top right corner.
   ProfilerPopup::Open(kit->TabContent("Options"), nullptr);

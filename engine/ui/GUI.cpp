@@ -33,6 +33,22 @@ bool GUI::Button(Rect position, std::string content) {
          guiY < position.y + position.height;
 }
 
+std::string GUI::TextField(Rect position, const std::string& text, size_t maxLength) {
+  // Cut on a character, never inside one: a UTF-8 continuation byte never starts the tail.
+  size_t end = 0, chars = 0;
+  while (end < text.size() && chars < maxLength) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    ++chars;
+  }
+  std::string shown = text.substr(0, end);
+  Box(position, shown);
+  return shown;
+}
+std::string GUI::TextArea(Rect position, const std::string& text, size_t maxLength) {
+  return TextField(position, text, maxLength);
+}
+
 const std::vector<GUI::DrawnBox>& GUI::drawnBoxes() { return S().boxes; }
 
 int32_t GUI::AddHandler(std::function<void()> onGUI) {

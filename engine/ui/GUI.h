@@ -28,6 +28,11 @@ class GUI {
   // Draws a box and tells whether the left mouse button went down inside it this frame (the
   // pointer's screen position, from the bottom left, turned into GUI coordinates).
   static bool Button(Rect position, std::string content);
+  // A single-line and a multi-line text field: draws the text, cut to maxLength characters, and
+  // returns it as the field holds it after this pass. The headless GUI has no keyboard text stream,
+  // so nothing is typed into them; a caller keeps what comes back as the field's new text.
+  static std::string TextField(Rect position, const std::string& text, size_t maxLength);
+  static std::string TextArea(Rect position, const std::string& text, size_t maxLength);
   // The boxes of the last GUI pass.
   static const std::vector<DrawnBox>& drawnBoxes();
 
