@@ -307,10 +307,20 @@ class LobbyVisit {
     if (std::any_of(promos.begin(), promos.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) {
       if (engine::Time::frameCount() % 30 == 0) engine::InputSystem::keyboard().Tap("escape");
       wait_ = std::max(wait_, 30);
+      // The back key that passes a promotion on may also close the address opened before it came.
+      if (!opened_.empty()) reopen_ = true;
       return;
     }
-    if (next_ >= urls_.size()) return;
     CLobbyManager* lobby = CLobbyManager::Instance();
+    if (reopen_ && lobby && !lobby->IsAnyPageLoading()) {
+      reopen_ = false;
+      auto* history = CLobbyManager::History();
+      if (history && history->CurrentUrl().url != opened_ && next_ > 0) {
+        CLog::Info("Lobby: " + opened_ + " was closed with the promotion: opened again");
+        --next_;
+      }
+    }
+    if (next_ >= urls_.size()) return;
     CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();
     if (!lobby || !lobby->Ready() || !scene || scene->IsLoading()) {
       wait_ = 90;
@@ -328,6 +338,7 @@ class LobbyVisit {
       // What the top strip's back button does: leaves the page on top (the news after a login).
       CLog::Info("Lobby: back from " + (CLobbyManager::History() ? CLobbyManager::History()->CurrentUrl().url : std::string()));
       lobby->UrlBack();
+      opened_.clear();
       ++next_;
       wait_ = 90;
       return;
@@ -337,6 +348,7 @@ class LobbyVisit {
       // opens or leaves the chat.
       CLog::Info(entry == "escape" ? "Lobby: the back key tapped" : "Lobby: the chat key tapped");
       engine::InputSystem::keyboard().Tap(entry);
+      opened_.clear();
       ++next_;
       wait_ = 90;
       return;
@@ -360,6 +372,7 @@ class LobbyVisit {
     auto* history = CLobbyManager::History();
     if (history && history->CurrentUrl().url == url) {
       CLog::Info("Lobby: opened " + url + " at frame " + std::to_string(engine::Time::frameCount()));
+      opened_ = url;
       ++next_;
       tries_ = 0;
     } else if (++tries_ >= kMaxTries) {
@@ -376,6 +389,8 @@ class LobbyVisit {
   size_t next_ = 0;
   int32_t wait_ = 90;
   int32_t tries_ = 0;
+  std::string opened_;  // the address opened last, when it was an address
+  bool reopen_ = false;
 };
 
 }  // namespace
