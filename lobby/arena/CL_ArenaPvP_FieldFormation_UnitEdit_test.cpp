@@ -19,6 +19,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/app/Application.h"
 #include "engine/testing/TempDir.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -419,9 +421,12 @@ TEST_F(DefenceDeckEditorTest, TheMenuFoldsItsActionsAndTheFieldStandsStillBehind
     EXPECT_EQ(items->activeSelf(), expanded);
     EXPECT_EQ(animator->GetBool("Expand"), expanded);
   }
-  // Behind the unit list the field is paused: a tap on a placed unit opens no panel.
+  // Behind the unit list the field is paused, under the blurred picture: a tap on a placed unit
+  // opens no panel.
+  graphics_testing::PauseBlurRig::Make();
   ASSERT_TRUE(OpenList(field->AddUnitButton.Get()));
   EXPECT_TRUE(field->Paused());
+  EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
   field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
   field->ReleaseUnit(engine::Vector2(10, 10));
   EXPECT_EQ(field->PanelUnit(), "");
@@ -430,6 +435,7 @@ TEST_F(DefenceDeckEditorTest, TheMenuFoldsItsActionsAndTheFieldStandsStillBehind
   ASSERT_TRUE(StepUntil([&] { return !field->SelectingUnit(); }));
   StepFrames(3);
   EXPECT_FALSE(field->Paused());
+  EXPECT_TRUE(StepUntil([] { return !QvCameraPauseBlurManager::isBlurring(); })) << "the blur fades out";
   EXPECT_EQ(field->Control()->GetDefenseUnitCount(), 2);
   field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
   field->ReleaseUnit(engine::Vector2(10, 10));
