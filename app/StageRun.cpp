@@ -528,6 +528,15 @@ void StageRun::Frame() {
           const bool listShown = field->SelectingUnit() && list && list->gameObject()->activeInHierarchy();
           if (!field->SelectingUnit()) {
             IUI_Button* add = field->AddUnitButton.Get();
+            IUI_Button* menu = field->MenuButton.Get();
+            if (add && !add->gameObject()->activeInHierarchy() && menu && menu->gameObject()->activeInHierarchy() &&
+                !field->MenuExpanded()) {
+              // The menu starts folded: its button opens the field's actions first.
+              Say("defence field shown: menu opened");
+              menu->SimulateClickOnce();
+              wait_ = 0;
+              return;
+            }
             if (!add || !add->gameObject()->activeInHierarchy()) {
               Fail("the defence field has no add-unit button to press");
               return;

@@ -13,6 +13,9 @@
 #include "data/CDatabase.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/anim/Animator.h"
+#include "core/app/CLoadingScreen.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -65,15 +68,55 @@ void CL_ArenaPvP_FieldFormation::Bind() {
       if (CL_ArenaPvP_FieldFormation* page = self.Get()) (page->*handler)();
     }));
   };
-  bind(AddUnitButton, "Frame/Menu/AddUnit", &CL_ArenaPvP_FieldFormation::OnAddUnitButton);
-  bind(AddTrapButton, "Frame/Menu/AddTrap", &CL_ArenaPvP_FieldFormation::OnAddTrapButton);
-  bind(ChangeStrongholdButton, "Frame/Menu/StrongHold", &CL_ArenaPvP_FieldFormation::SwitchStrongHold);
-  bind(TestButton, "Frame/Menu/Practice", &CL_ArenaPvP_FieldFormation::OnTestButton);
+  bind(MenuButton, "Frame/Menu/MenuButton", &CL_ArenaPvP_FieldFormation::OnMenuButton);
+  bind(AddUnitButton, "Frame/Menu/Items/AddUnit", &CL_ArenaPvP_FieldFormation::OnAddUnitButton);
+  bind(AddTrapButton, "Frame/Menu/Items/AddTrap", &CL_ArenaPvP_FieldFormation::OnAddTrapButton);
+  bind(ChangeStrongholdButton, "Frame/Menu/Items/StrongHold", &CL_ArenaPvP_FieldFormation::SwitchStrongHold);
+  bind(TestButton, "Frame/Menu/Items/Practice", &CL_ArenaPvP_FieldFormation::OnTestButton);
+  if (engine::Transform* menu = root->Find("Frame/Menu"))
+    if (auto* animator = menu->gameObject()->GetComponent<engine::Animator>()) {
+      MenuAnimator = engine::Ref<engine::Animator>(animator);
+      if (!animator->HasParameter("Expand")) animator->AddParameter("Expand", engine::AnimatorControllerParameterType::Bool);
+    }
+  ApplyMenu();
   bind(ChangeUnitBtn, "Frame/UnitPanel/ChangeUnit", &CL_ArenaPvP_FieldFormation::OnChangeUnitButton);
   bind(EditUnitBtn, "Frame/UnitPanel/EditUnit", &CL_ArenaPvP_FieldFormation::OnEditUnitButton);
   bind(RemoveUnitBtn, "Frame/UnitPanel/RemoveUnit", &CL_ArenaPvP_FieldFormation::OnRemoveUnitButton);
   if (engine::Transform* t = root->Find(kTeamFormationUrl))
     TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
+}
+
+const int32_t CL_ArenaPvP_FieldFormation::ExpandMenuParam = engine::Animator::StringToHash("Expand");
+
+void CL_ArenaPvP_FieldFormation::OnMenuButton() {
+  _expandMenu = !_expandMenu;
+  ApplyMenu();
+}
+
+void CL_ArenaPvP_FieldFormation::ApplyMenu() {
+  if (engine::Animator* animator = MenuAnimator.Get()) animator->SetBool("Expand", _expandMenu);
+  // The folded menu shows its button alone, whether or not the animator has a clip to play.
+  if (engine::Transform* items = transform()->Find("Frame/Menu/Items")) items->gameObject()->SetActive(_expandMenu);
+}
+
+void CL_ArenaPvP_FieldFormation::Pause(bool) {
+  ShowPanel("");
+  if (_paused) return;
+  _paused = true;
+  // The team formation may already hold the picture blurred; a second freeze would blur the blur.
+  if (!QvCameraPauseBlurManager::isBlurring()) QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+}
+
+void CL_ArenaPvP_FieldFormation::Resume(bool) {
+  ShowPanel("");
+  if (!_paused) return;
+  _paused = false;
+  QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+}
+
+void CL_ArenaPvP_FieldFormation::FadeOutLoading() {
+  if (CLoadingScreen* loading = CGlobalManager::Loading(); loading && loading->gameObject()->activeInHierarchy())
+    loading->StartCoroutine(loading->FadeOut());
 }
 
 void CL_ArenaPvP_FieldFormation::OnTestButton() {
@@ -341,6 +384,12 @@ void CL_ArenaPvP_FieldFormation::Show(bool show, bool) {
       if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(true);
     }
   }
+  if (!show) {
+    // Leaving the field from a sub page: the picture comes back with the next page.
+    Resume(false);
+    _expandMenu = false;
+    ApplyMenu();
+  }
   if (shown_ && !show) Leave();
   shown_ = show;
 }
@@ -360,6 +409,7 @@ void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string
   if (segment == kTeamFormationUrl) {
     // The practice's team formation: the field stays as it stands behind it.
     _inTeamFormation = true;
+    Pause(cson->GetBoolean("Animated", false));
     gameObject()->SetActive(true);
     if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(false);
     ShowPanel("");
@@ -399,7 +449,15 @@ void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string
   if (!editing) CloseUnitEdit();
   if (!adding && !changing) CloseUnitSelect();
   ShowPanel("");
+  if (editing || adding || changing) {
+    Pause(animated);
+  } else {
+    // Entered straight at the field, the lobby leaves its loading screen up until the field stands.
+    cson->SetBoolean("LobbyEntryFadeOutLoading", false);
+    Resume(animated);
+  }
   if (!resumed) StartCoroutine(LoadField());
+  else if (!editing && !adding && !changing) FadeOutLoading();
   if (!editing && !adding && !changing && _prePageChangeHandle < 0)
     if (CLobbyManager* lobby = CLobbyManager::Instance()) {
       engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
@@ -424,12 +482,16 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   loaded_ = false;
   changed_ = false;
   CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
-  if (!manager) co_return;
+  if (!manager) {
+    FadeOutLoading();
+    co_return;
+  }
   co_yield manager->LoadAllSeasons();
   if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
   auto season = manager->LatestSeasonId() ? manager->SeasonCache.Get(*manager->LatestSeasonId(), true) : nullptr;
   if (!season) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
+    FadeOutLoading();
     if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
     co_return;
   }
@@ -481,10 +543,11 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   changed_ = _house->Units.size() != before || !(*_house == loaded);
   loaded_ = true;
   Refresh();
+  FadeOutLoading();
 }
 
 void CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vector2 screen) {
-  if (!_control) return;
+  if (!_control || _paused) return;
   if (!_control->PointerDown(invId, screen, engine::Time::realtimeSinceStartupAsDouble(), 1)) return;
   pressGrid_ = _control->GetUnitPosition(invId).value_or(CGridVector{});
 }

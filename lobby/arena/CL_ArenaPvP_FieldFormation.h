@@ -31,6 +31,9 @@
 #include "net/PVP.h"
 
 class IUI_Button;
+namespace engine {
+class Animator;
+}
 
 class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
  public:
@@ -79,6 +82,17 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void OnEditUnitButton();
   void OnRemoveUnitButton();
   const std::string& PanelUnit() const { return _panelUnit; }
+  // The menu's own button folds the actions out and in; the animator hears it as "Expand".
+  engine::Ref<IUI_Button> MenuButton;
+  engine::Ref<engine::Animator> MenuAnimator;
+  static const int32_t ExpandMenuParam;
+  void OnMenuButton();
+  bool MenuExpanded() const { return _expandMenu; }
+  // Around the sub pages the field stands still behind a blurred picture of itself: no unit is
+  // picked up or dragged and its panel is put away; back on the field it comes alive again.
+  void Pause(bool animated);
+  void Resume(bool animated);
+  bool Paused() const { return _paused; }
   engine::Ref<IUI_Button> AddUnitButton, AddTrapButton, ChangeStrongholdButton, TestButton, ChangeUnitBtn, EditUnitBtn,
       RemoveUnitBtn;
   // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
@@ -160,6 +174,11 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   // Takes the changed field into the record, marks it changed, logs and redraws.
   bool AfterChange(const std::string& what);
   bool _selecting = false;
+  bool _expandMenu = false;
+  bool _paused = false;
+  void ApplyMenu();
+  // The field's set-up fades the loading screen out itself once the field stands (or failed).
+  static void FadeOutLoading();
   bool _inTeamFormation = false;
   std::string _latestSeasonId;
   std::string _changingUnit;

@@ -16,8 +16,11 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
+#include "engine/anim/Animator.h"
 #include "engine/app/Application.h"
 #include "engine/testing/TempDir.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -402,6 +405,41 @@ TEST_F(DefenceDeckEditorTest, TheMenuRefusesAFifthUnitAndTrapsAndThePanelRemoves
   EXPECT_FALSE(field->Control()->GetDefenseUnit(hale->InvId()));
   EXPECT_FALSE(field->transform()->Find("Frame/UnitPanel")->gameObject()->activeSelf());
   EXPECT_TRUE(OpenList(field->AddUnitButton.Get()));
+}
+
+TEST_F(DefenceDeckEditorTest, TheMenuFoldsItsActionsAndTheFieldStandsStillBehindASubPage) {
+  engine::GameObject* items = field->transform()->Find("Frame/Menu/Items")->gameObject();
+  engine::Animator* animator = field->MenuAnimator.Get();
+  ASSERT_TRUE(field->MenuButton && animator);
+  // Folded at first; each press turns it over, and the animator hears the same.
+  EXPECT_FALSE(field->MenuExpanded());
+  EXPECT_FALSE(items->activeSelf());
+  for (bool expanded : {true, false, true}) {
+    SCOPED_TRACE(expanded);
+    field->MenuButton->SimulateClickOnce();
+    EXPECT_EQ(field->MenuExpanded(), expanded);
+    EXPECT_EQ(items->activeSelf(), expanded);
+    EXPECT_EQ(animator->GetBool("Expand"), expanded);
+  }
+  // Behind the unit list the field is paused, under the blurred picture: a tap on a placed unit
+  // opens no panel.
+  graphics_testing::PauseBlurRig::Make();
+  ASSERT_TRUE(OpenList(field->AddUnitButton.Get()));
+  EXPECT_TRUE(field->Paused());
+  EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
+  field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
+  field->ReleaseUnit(engine::Vector2(10, 10));
+  EXPECT_EQ(field->PanelUnit(), "");
+  // Back on the field it answers again, with its units as they stood.
+  lobby->UrlBack();
+  ASSERT_TRUE(StepUntil([&] { return !field->SelectingUnit(); }));
+  StepFrames(3);
+  EXPECT_FALSE(field->Paused());
+  EXPECT_TRUE(StepUntil([] { return !QvCameraPauseBlurManager::isBlurring(); })) << "the blur fades out";
+  EXPECT_EQ(field->Control()->GetDefenseUnitCount(), 2);
+  field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
+  field->ReleaseUnit(engine::Vector2(10, 10));
+  EXPECT_EQ(field->PanelUnit(), aria->InvId());
 }
 
 TEST_F(DefenceDeckEditorTest, LeavingHoldsThePageChangeUntilTheDefenceIsHandedOverThenCarriesItOut) {
