@@ -11,6 +11,7 @@
 
 #include "data/CDatabase.h"
 #include "engine/object/GameObject.h"
+#include "ui/popups/CUI_Utility.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 
 namespace {
@@ -172,6 +173,32 @@ TEST_F(OlderStagePagesTest, TheChapterPageListsOpenChaptersOfItsKindAndRegionLas
   EXPECT_EQ(page->typeFilter, "SideQuest");
   EXPECT_EQ(page->stageLevel, "SIDE_QUEST");
   EXPECT_EQ(OlderPageIds(page->ShownChapters()), (std::vector<std::string>{"side"}));
+}
+
+TEST_F(OlderStagePagesTest, TheBadgeOpensTheBaseOrSaysWhyItIsClosed) {
+  StagePage* page = MakePage<StagePage>("OlderStagePage");
+  page->Go("Lobby/Older/Stage", "", Param({{"Chapter", "_Chapter_1"}}));
+  auto coast = CDatabase::Branch().GetByRegion("Coast");
+  ASSERT_NE(coast, nullptr);
+  const size_t boxes = CGlobalManager::UIUtility()->OpenBoxes().size();
+
+  // An unbuilt base whose first level is closed says why, and the page stays.
+  auto closed = std::make_shared<CBranchData>(*coast);
+  auto first = std::make_shared<CBranchData::CBranchLevelData>(*closed->Level[0]);
+  first->Unlocked = {CSON::FromJSON(R"({"Clear": "_Stage_C3S1"})")};
+  closed->Level[0] = first;
+  page->OnExploreAttachmentPressed(closed);
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), boxes + 1);
+  EXPECT_EQ(page->ThisUrl(), "");
+
+  // An open base goes to the exploration page of that base; without a stage select page loaded
+  // there is nothing to open, and nothing breaks.
+  page->OnExploreAttachmentPressed(coast);
+  EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().size(), boxes + 1);
+  EXPECT_EQ(page->ThisUrl(), "Explore");
+  EXPECT_EQ(page->PageCson()->GetString("BranchId", ""), coast->Id);
+  page->OnExploreAttachmentPressed(nullptr);
+  EXPECT_EQ(page->ThisUrl(), "Explore");
 }
 
 }  // namespace
