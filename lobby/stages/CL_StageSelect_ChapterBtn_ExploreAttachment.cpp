@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "core/app/CGlobalManager.h"
 #include "core/text/CompositeFormat.h"
@@ -30,6 +31,14 @@ void CL_StageSelect_ChapterBtn_ExploreAttachment::Bind() {
   TemplateViews::BindObject(Locked, root, "Locked");
   TemplateViews::BindObject(UnlockFocusGO, root, "UnlockFocus");
   TemplateViews::BindObject(Box, root, "Box");
+  if (HouseIcon.empty())
+    if (engine::Transform* icons = root->Find("HouseIcon"))
+      for (auto* icon : icons->gameObject()->GetComponentsInChildren<CUI_UGUIAtlasSpriteAssigner>(true))
+        HouseIcon.emplace_back(icon);
+  if (!HouseIconSpriteAtlas)
+    HouseIconSpriteAtlas = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(HOUSE_ICON_ATLAS));
+  for (const auto& icon : HouseIcon)
+    if (CUI_UGUIAtlasSpriteAssigner* i = icon.Get(); i && !i->AtlasCache) i->AtlasCache = HouseIconSpriteAtlas;
   if (IUI_Button* b = Button.Get()) {
     engine::Ref<CL_StageSelect_ChapterBtn_ExploreAttachment> self(this);
     b->OnPressed.Add([self](IUI_Button*) {
@@ -68,6 +77,10 @@ void CL_StageSelect_ChapterBtn_ExploreAttachment::SetLevel() {
     const CompositeFormat::Value args[] = {CompositeFormat::Value(level)};
     t->text(CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.StageSelect.Explore.Level"), args));
   }
+  const std::string sprite = HouseIconSpriteIdPrefix + std::to_string(level);
+  for (const auto& icon : HouseIcon)
+    // Redrawn every fifty frames: the picture is asked for again only when the level changed.
+    if (CUI_UGUIAtlasSpriteAssigner* i = icon.Get(); i && i->GetSpriteName() != sprite) i->SetSpriteByName(sprite);
   auto active = [](const engine::Ref<engine::GameObject>& g, bool on) {
     if (engine::GameObject* o = g.Get()) o->SetActive(on);
   };

@@ -5,21 +5,10 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_StageSelectPage.h"
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventStage);
-
-namespace {
-// Whether an unlock condition of the stage with the key "Clear" names a known stage that is open.
-bool AClearConditionNamesAnOpenStage(const CB_ChapterStageData& stage) {
-  for (const auto& condition : stage.m_unlock) {
-    if (!condition || !condition->ContainsKey("Clear")) continue;
-    auto named = CDatabase::Chapter().GetChapterStageData(condition->GetString("Clear", ""));
-    if (named && named->Available()) return true;
-  }
-  return false;
-}
-}  // namespace
 
 engine::IEnumerator CL_StageSelect_EventStage::SetUp() { co_return; }
 
@@ -53,17 +42,7 @@ void CL_StageSelect_EventStage::Show(bool show, bool anim) {
 
 std::vector<std::shared_ptr<CB_ChapterStageData>> CL_StageSelect_EventStage::ListedStages(const CB_ChapterData& chapter) {
   const std::vector<std::shared_ptr<CB_ChapterStageData>> stages = chapter.m_stage;
-  std::vector<std::shared_ptr<CB_ChapterStageData>> listed;
-  for (size_t i = stages.size(); i-- > 0;) {
-    const auto& stage = stages[i];
-    if (!stage) continue;
-    if (i == 0) {
-      listed.push_back(stage);
-      break;
-    }
-    if (stage->Available() || AClearConditionNamesAnOpenStage(*stage)) listed.push_back(stage);
-  }
-  return listed;
+  return CL_StageSelect_StagePanel_StageSelectPage::ListedStages(stages);
 }
 
 void CL_StageSelect_EventStage::BuildList(const std::string& chapterId) {

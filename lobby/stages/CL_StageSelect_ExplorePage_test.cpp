@@ -196,6 +196,9 @@ TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
   EXPECT_TRUE(badge->UnlockFocusGO->activeSelf());
   EXPECT_FALSE(badge->BranchLevelUpTime->gameObject()->activeSelf());
   EXPECT_FALSE(badge->Box->activeSelf());
+  ASSERT_EQ(badge->HouseIcon.size(), 1u);
+  ASSERT_NE(badge->HouseIcon[0].Get(), nullptr);
+  EXPECT_EQ(badge->HouseIcon[0]->GetSpriteName(), "ExploreHouse_0");
 
   // A base whose first level is closed shows the lock, without the highlight.
   auto closed = std::make_shared<CBranchData>(*badge->BranchData());
@@ -221,6 +224,16 @@ TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
   CGameServer::SetServerTimeOffset(offset_ + std::chrono::milliseconds(1min));
   StepFrames(50);
   EXPECT_TRUE(badge->Box->activeSelf());
+
+  // A base raised elsewhere while the map is open shows its new house within fifty frames.
+  auto raised = std::make_shared<ExploreRecord>();
+  raised->BranchId = "_Branch_Coast";
+  raised->Level(3);
+  CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(raised);
+  EXPECT_EQ(badge->HouseIcon[0]->GetSpriteName(), "ExploreHouse_0");
+  StepFrames(50);
+  EXPECT_EQ(badge->HouseIcon[0]->GetSpriteName(), "ExploreHouse_3");
+  EXPECT_EQ(badge->BranchLevel->text(), "Lv. 3");
 
   badge->SetBranchData(nullptr);
   EXPECT_FALSE(badge->gameObject()->activeSelf()) << "a chapter without a base has no badge";
