@@ -238,8 +238,23 @@ void QvStory_BGImageController::EnableSingleKeyword(engine::Material& material, 
   if (!keyword.empty()) material.EnableKeyword(keyword);
 }
 
-void QvStory_BGImageController::Set3DBlurImageAsBG(std::shared_ptr<const engine::Texture2D> texture) {
-  if (material_) material_->SetTexture("_OriginalBGTex", texture ? texture->name() : std::string());
+void QvStory_BGImageController::Set3DBlurImageAsBG(const engine::RenderTexture* blurred) {
+  if (!blurred || blurred->width() <= 0 || blurred->height() <= 0) return;
+  // The blur's texture is a temporary it gives back once it fades out, while the story may still
+  // show it: the background keeps its own copy of the frozen picture.
+  auto copy = std::make_shared<engine::Texture2D>(blurred->width(), blurred->height(), engine::TextureFormat::RGBA32, false);
+  copy->name("StoryBlurred3D");
+  engine::RenderTexture* previous = engine::RenderTexture::active();
+  engine::RenderTexture::active(const_cast<engine::RenderTexture*>(blurred));
+  copy->ReadPixels(engine::Rect(0.0f, 0.0f, static_cast<float>(blurred->width()), static_cast<float>(blurred->height())), 0, 0);
+  engine::RenderTexture::active(previous);
+  copy->Apply();
+  if (material_) material_->SetTexture("_OriginalBGTex", copy->name());
+  if (engine::RawImage* image = BGRenderer.Get()) {
+    image->texture(copy);
+    image->color(engine::Color::white());
+    image->enabled(true);
+  }
 }
 
 void QvStory_BGImageController::SetBGSize(float relativeSize) {
