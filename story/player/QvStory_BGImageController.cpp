@@ -103,15 +103,12 @@ float QvStory_BGImageController::FittedZoom(float screenAspect) {
 
 namespace {
 
-// The canvas draws a raw image as its colour: the background shows the picture's colour (the
-// sample pictures are one colour each) times the shader's brightness.
+// The canvas draws a raw image's picture times its colour: the colour carries only the shader's
+// brightness, so a picture (a painted one or the blurred scene) is not tinted by itself.
 void ShowColour(engine::RawImage* image, const engine::Material* material) {
   if (!image) return;
-  engine::Color c = engine::Color::white();
-  if (const auto& tex = image->texture(); tex && tex->width() > 0 && tex->height() > 0)
-    c = tex->GetPixel(tex->width() / 2, tex->height() / 2);
   const float m = material && material->IsKeywordEnabled("FinalMul") ? std::max(material->GetFloat("_FinalMul"), 0.0f) : 1.0f;
-  image->color({c.r * m, c.g * m, c.b * m, 1.0f});
+  image->color({m, m, m, 1.0f});
 }
 
 }  // namespace
@@ -252,8 +249,8 @@ void QvStory_BGImageController::Set3DBlurImageAsBG(const engine::RenderTexture* 
   if (material_) material_->SetTexture("_OriginalBGTex", copy->name());
   if (engine::RawImage* image = BGRenderer.Get()) {
     image->texture(copy);
-    image->color(engine::Color::white());
     image->enabled(true);
+    ShowColour(image, material_.get());
   }
 }
 

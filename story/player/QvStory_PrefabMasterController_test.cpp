@@ -584,14 +584,15 @@ TEST_F(StoryPlayerTest, ClearingTheBackgroundLetsTheSceneBehindShowThrough) {
 }
 
 // A story that asks for the 3D scene blurred shows the frozen, blurred frame as its whole
-// background once the blur has finished, so the scene's own HUD no longer shows through; the
-// picture is the story's own copy, still whole after the blur has faded and given its
-// textures back.
+// background once the blur has finished, so the scene's own HUD no longer shows through, dimmed
+// by the line's darkening; the picture is the story's own copy, still whole after the blur has
+// faded and given its textures back.
 TEST_F(StoryPlayerTest, TheBlurredSceneBecomesTheBackground) {
   graphics_testing::PauseBlurRig rig = graphics_testing::PauseBlurRig::Make();
   const engine::Color sky(0.2f, 0.6f, 0.9f, 1.0f);
   rig.camera3D->backgroundColor(sky);
-  QvStory_PrefabMasterController* player = MakePlayer("Blur3D: true\nDialogs: [{Dialog: \"The field goes quiet.\"}]\n");
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Blur3D: true\nDialogs: [{Dialog: \"The field goes quiet.\", BGDarkenTo: 0.5, BGDarkenToParam: {Duration: 0.1}}]\n");
   ASSERT_TRUE(player);
   engine::RawImage* picture = player->BGImageController.Get()->BGRenderer.Get();
   ASSERT_TRUE(picture);
@@ -613,7 +614,8 @@ TEST_F(StoryPlayerTest, TheBlurredSceneBecomesTheBackground) {
     return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
   };
   EXPECT_TRUE(near(shown->GetPixel(shown->width() / 2, shown->height() / 2), sky)) << "the frozen field's colour";
-  EXPECT_TRUE(near(picture->color(), engine::Color::white())) << "the picture is not tinted again by its own colour";
+  // The line's darkening dims the picture evenly; it is not tinted again by its own colours.
+  EXPECT_TRUE(near(picture->color(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f)));
 
   player->EndNow(true);
   for (int i = 0; i < 200 && rig.renderer->state() != QvCameraPauseBlurRenderer::State::Disable; ++i) Step();
