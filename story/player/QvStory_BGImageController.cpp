@@ -103,15 +103,12 @@ float QvStory_BGImageController::FittedZoom(float screenAspect) {
 
 namespace {
 
-// The canvas draws a raw image as its colour: the background shows the picture's colour (the
-// sample pictures are one colour each) times the shader's brightness.
+// The canvas draws a raw image's picture times its colour: the colour carries only the shader's
+// brightness, so a picture (a painted one or the blurred scene) is not tinted by itself.
 void ShowColour(engine::RawImage* image, const engine::Material* material) {
   if (!image) return;
-  engine::Color c = engine::Color::white();
-  if (const auto& tex = image->texture(); tex && tex->width() > 0 && tex->height() > 0)
-    c = tex->GetPixel(tex->width() / 2, tex->height() / 2);
   const float m = material && material->IsKeywordEnabled("FinalMul") ? std::max(material->GetFloat("_FinalMul"), 0.0f) : 1.0f;
-  image->color({c.r * m, c.g * m, c.b * m, 1.0f});
+  image->color({m, m, m, 1.0f});
 }
 
 }  // namespace
@@ -238,8 +235,23 @@ void QvStory_BGImageController::EnableSingleKeyword(engine::Material& material, 
   if (!keyword.empty()) material.EnableKeyword(keyword);
 }
 
-void QvStory_BGImageController::Set3DBlurImageAsBG(std::shared_ptr<const engine::Texture2D> texture) {
-  if (material_) material_->SetTexture("_OriginalBGTex", texture ? texture->name() : std::string());
+void QvStory_BGImageController::Set3DBlurImageAsBG(const engine::RenderTexture* blurred) {
+  if (!blurred || blurred->width() <= 0 || blurred->height() <= 0) return;
+  // The blur's texture is a temporary it gives back once it fades out, while the story may still
+  // show it: the background keeps its own copy of the frozen picture.
+  auto copy = std::make_shared<engine::Texture2D>(blurred->width(), blurred->height(), engine::TextureFormat::RGBA32, false);
+  copy->name("StoryBlurred3D");
+  engine::RenderTexture* previous = engine::RenderTexture::active();
+  engine::RenderTexture::active(const_cast<engine::RenderTexture*>(blurred));
+  copy->ReadPixels(engine::Rect(0.0f, 0.0f, static_cast<float>(blurred->width()), static_cast<float>(blurred->height())), 0, 0);
+  engine::RenderTexture::active(previous);
+  copy->Apply();
+  if (material_) material_->SetTexture("_OriginalBGTex", copy->name());
+  if (engine::RawImage* image = BGRenderer.Get()) {
+    image->texture(copy);
+    image->enabled(true);
+    ShowColour(image, material_.get());
+  }
 }
 
 void QvStory_BGImageController::SetBGSize(float relativeSize) {

@@ -21,6 +21,7 @@ namespace engine {
 class Camera;
 class Material;
 class RawImage;
+class RenderTexture;
 class Texture2D;
 }
 
@@ -98,7 +99,9 @@ class QvStory_BGImageController : public engine::Cloneable<QvStory_BGImageContro
   void StartUpdateToDialog(const std::shared_ptr<CB_StoryDialogData>& line) override;
   bool IsUpdateFinished() const override { return isUpdateBGDarkenFinished && isUpdateBGImageFinished && isCameraMoveOnceFinished; }
   void EndAndCleanUp() override {}
-  void Set3DBlurImageAsBG(std::shared_ptr<const engine::Texture2D> texture);
+  // Shows the frozen, blurred 3D scene as the whole background, over whatever the cameras below
+  // drew (the battle and its HUD); null leaves the background as it is.
+  void Set3DBlurImageAsBG(const engine::RenderTexture* blurred);
   void SetBGSize(float relativeSize);
   void SetToJustOutputMode(std::shared_ptr<const engine::Texture2D> texture);
   static void EnableSingleKeyword(engine::Material& material, const std::string& keyword);

@@ -171,7 +171,7 @@ engine::IEnumerator QvStory_PrefabMasterController::StoryTask() {
     if (engine::Event<>* done = QvCameraPauseBlurManager::StartPauseCameraAndBlur(120, 8.0f, std::nullopt)) {
       engine::Ref<QvStory_BGImageController> bg = BGImageController;
       done->Add([bg] {
-        if (QvStory_BGImageController* c = bg.Get()) c->Set3DBlurImageAsBG(nullptr);
+        if (QvStory_BGImageController* c = bg.Get()) c->Set3DBlurImageAsBG(QvCameraPauseBlurManager::GetCurrentCameraBlurRT());
       });
     }
   if (storyDataCache && storyDataCache->m_disableSettingButton)

@@ -27,6 +27,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "story/CB_StoryData.h"
 #include "story/player/QvStory_BGImageController.h"
 #include "story/player/QvStory_CharGOManager.h"
@@ -83,6 +85,7 @@ class StoryPlayerTest : public engine::testing::EngineFixture {
     story->m_language.assign(node["Language"].as<std::string>("en"));
     story->m_ShouldForceTimeScaleEqualOne = node["ForceOne"].as<bool>(false);
     story->m_shouldSkipBlackFadeInOut = node["SkipBlack"].as<bool>(true);
+    story->m_shouldblur3d = node["Blur3D"].as<bool>(false);
     for (const auto& c : node["Chars"]) {
       CB_StoryCharData ch;
       ch.m_id = c["ID"].as<std::string>();
@@ -578,6 +581,46 @@ TEST_F(StoryPlayerTest, ClearingTheBackgroundLetsTheSceneBehindShowThrough) {
   EXPECT_FALSE(picture->enabled());
   EXPECT_EQ(camera->clearFlags(), engine::CameraClearFlags::Depth);
   EXPECT_TRUE(bg->isUpdateBGImageFinished);
+}
+
+// A story that asks for the 3D scene blurred shows the frozen, blurred frame as its whole
+// background once the blur has finished, so the scene's own HUD no longer shows through, dimmed
+// by the line's darkening; the picture is the story's own copy, still whole after the blur has
+// faded and given its textures back.
+TEST_F(StoryPlayerTest, TheBlurredSceneBecomesTheBackground) {
+  graphics_testing::PauseBlurRig rig = graphics_testing::PauseBlurRig::Make();
+  const engine::Color sky(0.2f, 0.6f, 0.9f, 1.0f);
+  rig.camera3D->backgroundColor(sky);
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Blur3D: true\nDialogs: [{Dialog: \"The field goes quiet.\", BGDarkenTo: 0.5, BGDarkenToParam: {Duration: 0.1}}]\n");
+  ASSERT_TRUE(player);
+  engine::RawImage* picture = player->BGImageController.Get()->BGRenderer.Get();
+  ASSERT_TRUE(picture);
+  picture->enabled(false);  // as the battle's template leaves it before a story
+  player->StartNow(false);
+  Step();
+  EXPECT_FALSE(picture->enabled()) << "the blur has only begun";
+  for (int i = 0; i < 200 && rig.renderer->state() != QvCameraPauseBlurRenderer::State::BlurFinBlit; ++i) Step();
+  ASSERT_EQ(rig.renderer->state(), QvCameraPauseBlurRenderer::State::BlurFinBlit);
+  Step();
+  ASSERT_TRUE(picture->enabled());
+  const std::shared_ptr<const engine::Texture2D> shown = picture->texture();
+  ASSERT_TRUE(shown);
+  engine::RenderTexture* blurred = QvCameraPauseBlurManager::GetCurrentCameraBlurRT();
+  ASSERT_TRUE(blurred);
+  EXPECT_EQ(shown->width(), blurred->width());
+  EXPECT_EQ(shown->height(), blurred->height());
+  auto near = [](const engine::Color& a, const engine::Color& b) {
+    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+  };
+  EXPECT_TRUE(near(shown->GetPixel(shown->width() / 2, shown->height() / 2), sky)) << "the frozen field's colour";
+  // The line's darkening dims the picture evenly; it is not tinted again by its own colours.
+  EXPECT_TRUE(near(picture->color(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f)));
+
+  player->EndNow(true);
+  for (int i = 0; i < 200 && rig.renderer->state() != QvCameraPauseBlurRenderer::State::Disable; ++i) Step();
+  EXPECT_EQ(rig.renderer->state(), QvCameraPauseBlurRenderer::State::Disable);
+  EXPECT_TRUE(near(shown->GetPixel(shown->width() / 2, shown->height() / 2), sky)) << "the copy outlives the blur's textures";
 }
 
 TEST_F(StoryPlayerTest, CameraShakesRepeatOnEveryRun) {
