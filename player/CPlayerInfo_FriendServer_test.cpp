@@ -131,7 +131,8 @@ TEST_F(FriendServerTest, AnotherPlayerComesWithTheUnitsItLends) {
     err = e;
     got = u;
   }, true);
-  for (int n = 0; n < 2000 && err == "unanswered"; ++n) Step();
+  // The answer comes from the server's thread: waited for with the network let run, not a count of frames.
+  ASSERT_TRUE(StepUntil([&] { return err != "unanswered"; }));
   ASSERT_EQ(err, "");
   ASSERT_TRUE(got);
   EXPECT_EQ(got->AccountInfo->PlayerId, ann);
