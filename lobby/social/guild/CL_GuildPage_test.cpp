@@ -12,6 +12,8 @@
 #include "engine/ui/Image.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
+#include "lobby/social/profile/CL_PlayerInfoPage.h"
+#include "ui/views/CUnitThumbView.h"
 #include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "engine/object/GameObject.h"
@@ -608,6 +610,55 @@ TEST_F(GuildPageTest, TheMembersRowsOfferTheirViewersButtonsAndActOnTheServer) {
   EXPECT_EQ(RoleOnServer(std::stoll(self)), "none");
   EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
   ASSERT_TRUE(StepUntil([&] { return page->_joinGuildPage->IsShowing() && !Loading(); }));
+}
+
+TEST_F(GuildPageTest, AMembersRowShowsTheirFavouriteUnitAndItsPictureOpensTheirProfile) {
+  lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_PlayerInfoPage");
+  std::vector<int64_t> others;
+  ASSERT_NE(GuildWith({"member"}, 0, others), 0);
+  const int64_t member = others[0];
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto account = server::PlayerStore::Load(t, member, 0);
+    account.favUnit = "_Unit_Bram";
+    server::PlayerStore::Store(t, account);
+  });
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  CL_GuildPage_GuildMemberScrollViewItem* row = RowOf(lobby, member);
+  ASSERT_NE(row, nullptr);
+  CUnitThumbView* thumb = row->_unitThumbView.Get();
+  ASSERT_NE(thumb, nullptr) << "the row's template carries the picture";
+  ASSERT_NE(thumb->UnitData(), nullptr);
+  EXPECT_EQ(thumb->UnitData()->m_id, "_Unit_Bram");
+  EXPECT_FALSE(thumb->ShowLevel() || thumb->ShowStars() || thumb->ShowClass() || thumb->ShowHappiness() || thumb->ShowBonus())
+      << "the picture shows the unit alone";
+
+  // The viewer has chosen no favourite, and the default is no unit of the sample: nothing is drawn.
+  const int64_t self = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  ASSERT_NE(RowOf(lobby, self), nullptr);
+  ASSERT_NE(RowOf(lobby, self)->_unitThumbView.Get(), nullptr);
+  EXPECT_EQ(RowOf(lobby, self)->_unitThumbView->UnitData(), nullptr);
+
+  // A pooled row bound again to a user the cache lacks keeps the picture it had.
+  const CL_GuildPage_GuildMemberModel shown = row->Data();
+  CL_GuildPage_GuildMemberModel uncached = shown;
+  uncached.UserData.reset();
+  row->OnSetData(uncached);
+  ASSERT_NE(thumb->UnitData(), nullptr);
+  EXPECT_EQ(thumb->UnitData()->m_id, "_Unit_Bram");
+  row->OnSetData(shown);
+
+  // A press on the picture opens the member's profile.
+  ASSERT_TRUE(row->_iconButton);
+  row->_iconButton->SimulateClickOnce();
+  CL_PlayerInfoPage* profile = nullptr;
+  EXPECT_TRUE(StepUntil([&] {
+    profile = dynamic_cast<CL_PlayerInfoPage*>(manager->getPage("PlayerInfo"));
+    return profile && profile->gameObject()->activeSelf();
+  }));
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(profile->FriendUserId(), std::to_string(member));
 }
 
 TEST_F(GuildPageTest, AnActionTheServerRefusesShowsItsErrorAndTheGuildAsItIs) {
