@@ -631,6 +631,9 @@ TEST_F(GuildPageTest, AMembersRowShowsTheirFavouriteUnitAndItsPictureOpensTheirP
   ASSERT_NE(thumb, nullptr) << "the row's template carries the picture";
   ASSERT_NE(thumb->UnitData(), nullptr);
   EXPECT_EQ(thumb->UnitData()->m_id, "_Unit_Bram");
+  // The picture's id comes from the unit's asset record, which a record fresh from the table
+  // has looked up only once the thumbnail asked for it.
+  EXPECT_NE(thumb->UnitData()->unitAsset, nullptr) << "the thumbnail never asked for the unit's face";
   EXPECT_FALSE(thumb->ShowLevel() || thumb->ShowStars() || thumb->ShowClass() || thumb->ShowHappiness() || thumb->ShowBonus())
       << "the picture shows the unit alone";
 
