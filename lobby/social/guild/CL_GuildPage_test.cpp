@@ -1,6 +1,7 @@
 #include "lobby/social/guild/CL_GuildPage.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 
 #include <string>
 #include <vector>
@@ -662,6 +663,29 @@ TEST_F(GuildPageTest, AMembersRowShowsTheirFavouriteUnitAndItsPictureOpensTheirP
   }));
   ASSERT_NE(profile, nullptr);
   EXPECT_EQ(profile->FriendUserId(), std::to_string(member));
+}
+
+TEST_F(GuildPageTest, AMemberAwayFromTheGuildRoomIsShownAsLastSeenWhenTheRoomGivesNoAnswer) {
+  std::vector<int64_t> others;
+  ASSERT_NE(GuildWith({"member"}, 0, others), 0);
+  const int64_t member = others[0];
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  // Logged out three hours and a few seconds ago, after an earlier login.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto account = server::PlayerStore::Load(t, member, 0);
+    account.lastLoginMs = now - 4 * 3600000;
+    account.lastLogoutMs = now - 3 * 3600000 - 5000;
+    server::PlayerStore::Store(t, account);
+  });
+  StartLobby();
+  // No chat room answers here: the lobby opens once its wait for the room is over.
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  CL_GuildPage_GuildMemberScrollViewItem* row = RowOf(lobby, member);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->Data().IsOnline);
+  EXPECT_FALSE(row->_statusMarker->activeSelf());
+  EXPECT_EQ(row->_statusText->text(), "3 h ago");
 }
 
 TEST_F(GuildPageTest, AnActionTheServerRefusesShowsItsErrorAndTheGuildAsItIs) {
