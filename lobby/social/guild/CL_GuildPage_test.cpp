@@ -1,6 +1,7 @@
 #include "lobby/social/guild/CL_GuildPage.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <chrono>
 
 #include <string>
@@ -30,6 +31,12 @@
 #include "net/CGameServer_Guild.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "engine/loop/Time.h"
+#include "engine/net/SocketIOClient.h"
+#include "lobby/social/chat/CSocketIOManager.h"
+#include "server/ChatEndpoint.h"
+#include "server/TestCertificates.h"
+#include "server/game/ChatStore.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "engine/ui/EventSystem.h"
@@ -686,6 +693,56 @@ TEST_F(GuildPageTest, AMemberAwayFromTheGuildRoomIsShownAsLastSeenWhenTheRoomGiv
   EXPECT_FALSE(row->Data().IsOnline);
   EXPECT_FALSE(row->_statusMarker->activeSelf());
   EXPECT_EQ(row->_statusText->text(), "3 h ago");
+}
+
+TEST_F(GuildPageTest, AMemberInTheGuildsChatRoomIsShownOnlineWhateverTheirLastLogout) {
+  server::ChatEndpoint chatServer(*srv_.Database(), server::TestCertificates::Shared());
+  ASSERT_TRUE(chatServer.Start());
+  srv_.SetChatUrl(chatServer.Url());
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"member", "member"}, 0, others);
+  ASSERT_NE(gid, 0);
+  const int64_t present = others[0], away = others[1];
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  std::string members;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (int64_t id : {present, away}) {
+      auto account = server::PlayerStore::Load(t, id, 0);
+      account.exp = 100;
+      account.lastLoginMs = now - 4 * 3600000;
+      account.lastLogoutMs = now - 3 * 3600000 - 5000;
+      server::PlayerStore::Store(t, account);
+    }
+    members = server::ChatStore::ReplyMembers(t, present, now, chatServer.Url(), 0);
+  });
+  // The present member sits in the guild's room on a socket of their own.
+  engine::SocketIOClient peer;
+  peer.Url(chatServer.Url());
+  peer.Query("userName=" + std::to_string(present) + "&token=" + nlohmann::json::parse(members)["chatToken"].get<std::string>());
+  bool confirmed = false, joined = false;
+  peer.On("loginConfirmed", [&](const std::string&) { confirmed = true; });
+  peer.Connect();
+  auto pump = [&] { peer.Pump(engine::Time::realtimeSinceStartupAsDouble()); };
+  ASSERT_TRUE(StepUntil([&] { pump(); return confirmed; }));
+  peer.Emit("roomJoin", nlohmann::json::array({"guild_" + std::to_string(gid)}).dump(), [&](const std::string&) { joined = true; });
+  ASSERT_TRUE(StepUntil([&] { pump(); return joined; }));
+
+  StartLobby();
+  CSocketIOManager* chat = CGlobalManager::SocketIO();
+  ASSERT_TRUE(StepUntil([&] { pump(); return chat->Connected(); }));
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  ASSERT_NE(RowOf(lobby, present), nullptr);
+  ASSERT_NE(RowOf(lobby, away), nullptr);
+  EXPECT_TRUE(RowOf(lobby, present)->Data().IsOnline);
+  EXPECT_TRUE(RowOf(lobby, present)->_statusMarker->activeSelf());
+  EXPECT_EQ(RowOf(lobby, present)->_statusText->text(), CLocalizationManager::GetString("Lobby.Guild.Online"));
+  EXPECT_FALSE(RowOf(lobby, away)->Data().IsOnline);
+  EXPECT_EQ(RowOf(lobby, away)->_statusText->text(), "3 h ago");
+  chat->Logout();
+  peer.Close();
+  chatServer.Stop();
+  srv_.SetChatUrl("");
 }
 
 TEST_F(GuildPageTest, AnActionTheServerRefusesShowsItsErrorAndTheGuildAsItIs) {
