@@ -238,6 +238,9 @@ Reply AsOfficer(const Request& request, bool masterOnly, Fn fn) {
 constexpr const char* kSampleGuildName = "Lantern Circle";
 constexpr const char* kSampleMemberAccount = "sample:guild-member";
 constexpr const char* kSampleMemberName = "Wren";
+// Starting units of the sample players.
+constexpr const char* kSampleRivalFavUnit = "_Unit_Cael";
+constexpr const char* kSampleMemberFavUnit = "_Unit_Bram";
 
 // The sample game's own guild, so a new player finds one to join: led by the arena's sample
 // rival, with one more member. Made once, the first time guilds are recommended.
@@ -245,9 +248,11 @@ void EnsureSampleGuild(Tx& t) {
   const int64_t now = NowMs();
   const int64_t rival = PvpStore::EnsureSampleRival(t, now);
   if (MembershipOf(t, rival)) return;
-  // The sample players were last seen when their guild was made.
-  if (auto account = PlayerStore::Find(t, rival); account && account->lastLoginMs == 0) {
-    account->lastLoginMs = now;
+  // The sample players were last seen when their guild was made, and show one of their own units
+  // in the guild's member list.
+  if (auto account = PlayerStore::Find(t, rival); account && (account->lastLoginMs == 0 || account->favUnit.empty())) {
+    if (account->lastLoginMs == 0) account->lastLoginMs = now;
+    if (account->favUnit.empty()) account->favUnit = kSampleRivalFavUnit;
     PlayerStore::Store(t, *account);
   }
   auto taken = t.Prepare("SELECT 1 FROM guilds WHERE name = ?");
@@ -266,6 +271,7 @@ void EnsureSampleGuild(Tx& t) {
     member = t.LastInsertId();
     PlayerStore::Account account = PlayerStore::Load(t, member, now);
     account.name = kSampleMemberName;
+    account.favUnit = kSampleMemberFavUnit;
     account.lastLoginMs = now;
     PlayerStore::Store(t, account);
     UnitStore::EnsureStarting(t, member, now / 1000);

@@ -44,7 +44,8 @@ void CUnitThumbView::SetUnitData(std::shared_ptr<CB_UnitData> unitData, std::sha
   if (unitData) {
     if (unitData->dbData) d.Text = unitData->dbData->m_name();
     d.Class = unitData->m_class;
-    if (unitData->unitAsset) d.QuadThumbId = unitData->unitAsset->QuadThumbId;
+    // The record's asset is looked up on demand: a record fresh from the unit table has none yet.
+    if (auto asset = unitData->UnitAsset()) d.QuadThumbId = asset->QuadThumbId;
   }
   d.FrameSize = frameSize;
   d.UnitData = std::move(unitData);

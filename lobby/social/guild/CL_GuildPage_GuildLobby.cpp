@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include "core/cson/CSON.h"
+#include "core/tasks/WaitUntilTimeout.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/social/chat/CSocketIOManager.h"
@@ -147,6 +148,7 @@ void CL_GuildPage_GuildLobby::ReloadGuildData() {
     model.GuildMember = m;
     model.Guild = _guild;
     model.UserData = userOf(m.Id);
+    model.IsOnline = std::find(_userOnlineList.begin(), _userOnlineList.end(), std::to_string(m.Id)) != _userOnlineList.end();
     _guildMemberModels.push_back(std::move(model));
   }
   std::stable_sort(_guildMemberModels.begin(), _guildMemberModels.end(), [&](const auto& a, const auto& b) {
@@ -186,15 +188,42 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!server || !player) co_return;
   auto fetch = server->Guild()->API_Fetch();
+  // Who is in the guild's chat room: asked of the player's own guild only, answered while the
+  // guild is fetched.
+  auto online = std::make_shared<std::optional<std::vector<std::string>>>();
   {
     CUI_Utility* ui = CGlobalManager::UIUtility();
     const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    CSocketIOManager* chat = CGlobalManager::SocketIO();
+    if (chat && guildId != 0 && guildId == player->AccountInfo()->Guild) {
+      chat->RoomGetUserList(
+          chat->GuildRoomId(),
+          [online](std::vector<std::string> users) {
+            std::string joined;
+            for (const auto& u : users) joined += (joined.empty() ? "" : ", ") + u;
+            CLog::L(CLog::LogLevel::Debug, "Get user list: " + joined, "Guild");
+            *online = std::move(users);
+          },
+          [online](const std::string& err) {
+            CLog::L(CLog::LogLevel::Error, "Error getting user list: " + err, "Guild");
+            *online = std::vector<std::string>{};
+          });
+    } else {
+      *online = std::vector<std::string>{};
+    }
     std::vector<int64_t> ids(1, guildId);
     co_yield CGlobalManager::Instance()->StartCoroutine(fetch->Request(std::move(ids)));
+    // A chat room that does not answer counts nobody as present.
+    if (!online->has_value()) {
+      std::shared_ptr<WaitUntilTimeout> answered =
+          std::make_shared<WaitUntilTimeout>(5.0f, [online] { return online->has_value(); });
+      co_yield answered;
+    }
     if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
   }
   CL_GuildPage_GuildLobby* p = self.Get();
   if (!p || p->generation_ != generation) co_return;
+  p->_userOnlineList = online->value_or(std::vector<std::string>{});
   std::shared_ptr<Guild> guild;
   if (!fetch->isError() && fetch->Respond)
     for (const auto& g : *fetch->Respond) {

@@ -119,5 +119,8 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   std::shared_ptr<Guild> _guild;
   GuildLobbyPageMode _currentGuildLobbyPageMode = GuildLobbyPageMode::GuildMember;
   std::vector<CL_GuildPage_GuildMemberModel> _guildMemberModels, _guildRequestModels;
+  // The user ids the guild's chat room reported as present when the guild was last fetched (only
+  // the player's own guild is asked).
+  std::vector<std::string> _userOnlineList;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

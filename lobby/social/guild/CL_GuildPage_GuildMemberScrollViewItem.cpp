@@ -2,19 +2,24 @@
 
 #include <exception>
 
+#include "battle/core/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
+#include "lobby/pages/TemplateViews.h"
 #include "lobby/social/guild/CL_GuildPage_GuildLobby.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/IUI_Button.h"
 
 CLIENT_REGISTER_COMPONENT(CL_GuildPage_GuildMemberScrollViewItem);
@@ -80,6 +85,12 @@ void CL_GuildPage_GuildMemberScrollViewItem::Awake() { Bind(); }
 void CL_GuildPage_GuildMemberScrollViewItem::Bind() {
   if (bound_) return;
   bound_ = true;
+  engine::Transform* root = transform();
+  if (!_unitThumbView && root->Find("UnitThumb")) {
+    CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, "UnitThumb");
+    TemplateViews::Bind(thumb->UnitIcon, root, "UnitThumb/Icon");
+    _unitThumbView = engine::Ref<CUnitThumbView>(thumb);
+  }
   using R = CL_GuildPage_GuildMemberScrollViewItem;
   Wire(_acceptButton, &R::OnAccept);
   Wire(_rejectButton, &R::OnReject);
@@ -90,6 +101,7 @@ void CL_GuildPage_GuildMemberScrollViewItem::Bind() {
   Wire(_detailButton, &R::OnDetail);
   Wire(_quitButton, &R::OnQuit);
   Wire(_dismissButton, &R::OnDismiss);
+  Wire(_iconButton, &R::OnIcon);
 }
 
 void CL_GuildPage_GuildMemberScrollViewItem::OnDestroy() {
@@ -108,6 +120,7 @@ void CL_GuildPage_GuildMemberScrollViewItem::OnSetData(const CL_GuildPage_GuildM
       const int64_t id = RowUserId();
       CLog::Warn("The user data of guild member " + std::to_string(id) + " is not cached", "Guild");
     }
+    ShowFavoriteUnit();
     MemberRowText(_nameText, ac ? ac->PlayerName() : std::string());
     MemberRowText(_levelText, ac ? std::to_string(ac->PlayerLevel()) : std::string());
     MemberRowText(_roleText, _data.GuildMember ? CLocalizationManager::GetString(MemberRoleKey(_data.GuildMember->Role)) : std::string());
@@ -131,6 +144,29 @@ void CL_GuildPage_GuildMemberScrollViewItem::OnSetData(const CL_GuildPage_GuildM
     // The row keeps what was set before the fault.
     CLog::L(CLog::LogLevel::Exception, std::string("A guild member row could not be filled: ") + e.what(), "Guild");
   }
+}
+
+void CL_GuildPage_GuildMemberScrollViewItem::ShowFavoriteUnit() {
+  const auto* ac = _data.UserData ? _data.UserData->AccountInfo.get() : nullptr;
+  CUnitThumbView* thumb = _unitThumbView.Get();
+  // A pooled row keeps its earlier picture when the new user's unit cannot be shown.
+  if (!ac || !thumb) return;
+  const CUnitLevel level(1);
+  const std::string unitId = ac->FavoriteUnit();
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unitId, &ac->FavoriteUnitAccessoryIds, &level, true);
+  if (!data) {
+    CLog::Warn("The favourite unit " + unitId + " of guild member " + ac->PlayerId + " is not in the unit table", "Guild");
+    return;
+  }
+  // Another player's unit: no inventory of ours holds it.
+  auto record = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord(unitId, level, CPlayerInfo::EOwnership::STRANGER,
+                                                                  &ac->FavoriteUnitAccessoryIds);
+  thumb->SetUnitData(std::move(data), std::move(record), CUnitThumbView::EFrameSize::SMALL);
+  thumb->ShowHappiness(false);
+  thumb->ShowStars(false);
+  thumb->ShowClass(false);
+  thumb->ShowBonus(false);
+  thumb->ShowLevel(false);
 }
 
 std::string CL_GuildPage_GuildMemberScrollViewItem::RowText() const {
@@ -202,6 +238,10 @@ void CL_GuildPage_GuildMemberScrollViewItem::OnRevokeVice() {
 
 void CL_GuildPage_GuildMemberScrollViewItem::OnDetail() {
   CL_PlayerInfoPage::GoToPlayerInfo(std::to_string(_data.GuildMember ? _data.GuildMember->Id : 0));
+}
+void CL_GuildPage_GuildMemberScrollViewItem::OnIcon() {
+  const auto* ac = _data.UserData ? _data.UserData->AccountInfo.get() : nullptr;
+  CL_PlayerInfoPage::GoToPlayerInfo(ac ? ac->PlayerId : std::string());
 }
 void CL_GuildPage_GuildMemberScrollViewItem::OnQuit() {
   if (CL_GuildPage_GuildLobby* lobby = GuildLobby.Get()) lobby->DoQuit();

@@ -1,7 +1,9 @@
 #pragma once
 // One row of a guild lobby's member list: the member's or applicant's name, level, role, when they
 // were last seen, and the management buttons the viewer may use on it. The row sends nothing
-// itself: every button hands its work to the lobby, which asks the server.
+// itself: every button hands its work to the lobby, which asks the server. Its picture is the
+// user's favourite unit, drawn as a stranger's unit at level 1; a press on it opens the user's
+// profile.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "lobby/social/guild/CL_GuildPage_GuildMemberModel.h"
 
 class CL_GuildPage_GuildLobby;
+class CUnitThumbView;
 class IUI_Button;
 namespace engine {
 class GameObject;
@@ -23,7 +26,9 @@ class CL_GuildPage_GuildMemberScrollViewItem : public engine::MonoBehaviour {
   engine::Ref<engine::Text> _nameText, _levelText, _roleText, _statusText;
   engine::Ref<engine::GameObject> _statusMarker, _guildMasterMarker, _viceGuildMasterMarker;
   engine::Ref<IUI_Button> _acceptButton, _rejectButton, _kickButton, _appointButton, _appointViceButton, _revokeViceButton,
-      _detailButton, _quitButton, _dismissButton;
+      _detailButton, _quitButton, _dismissButton, _iconButton;
+  // Taken from the row's "UnitThumb" object, whose "Icon" image shows the unit's face.
+  engine::Ref<CUnitThumbView> _unitThumbView;
   engine::Ref<CL_GuildPage_GuildLobby> GuildLobby;
 
   static constexpr auto Fields() {
@@ -35,7 +40,8 @@ class CL_GuildPage_GuildMemberScrollViewItem : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, _rejectButton),      CLIENT_FIELD(F, _kickButton),
                              CLIENT_FIELD(F, _appointButton),     CLIENT_FIELD(F, _appointViceButton),
                              CLIENT_FIELD(F, _revokeViceButton),  CLIENT_FIELD(F, _detailButton),
-                             CLIENT_FIELD(F, _quitButton),        CLIENT_FIELD(F, _dismissButton)};
+                             CLIENT_FIELD(F, _quitButton),        CLIENT_FIELD(F, _dismissButton),
+                             CLIENT_FIELD(F, _iconButton)};
   }
 
   void OnSetData(const CL_GuildPage_GuildMemberModel& model);
@@ -61,6 +67,8 @@ class CL_GuildPage_GuildMemberScrollViewItem : public engine::MonoBehaviour {
   void OnDetail();
   void OnQuit();
   void OnDismiss();
+  void OnIcon();
+  void ShowFavoriteUnit();
   int64_t RowUserId() const;
   std::string RowPlayerName() const;
 

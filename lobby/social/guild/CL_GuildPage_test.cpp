@@ -1,6 +1,8 @@
 #include "lobby/social/guild/CL_GuildPage.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <chrono>
 
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "engine/ui/Image.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
+#include "lobby/social/profile/CL_PlayerInfoPage.h"
+#include "ui/views/CUnitThumbView.h"
 #include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "engine/object/GameObject.h"
@@ -27,6 +31,12 @@
 #include "net/CGameServer_Guild.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "engine/loop/Time.h"
+#include "engine/net/SocketIOClient.h"
+#include "lobby/social/chat/CSocketIOManager.h"
+#include "server/ChatEndpoint.h"
+#include "server/TestCertificates.h"
+#include "server/game/ChatStore.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "engine/ui/EventSystem.h"
@@ -608,6 +618,131 @@ TEST_F(GuildPageTest, TheMembersRowsOfferTheirViewersButtonsAndActOnTheServer) {
   EXPECT_EQ(RoleOnServer(std::stoll(self)), "none");
   EXPECT_FALSE(CGlobalManager::PlayerInfo()->AccountInfo()->IsInAGuild());
   ASSERT_TRUE(StepUntil([&] { return page->_joinGuildPage->IsShowing() && !Loading(); }));
+}
+
+TEST_F(GuildPageTest, AMembersRowShowsTheirFavouriteUnitAndItsPictureOpensTheirProfile) {
+  lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_PlayerInfoPage");
+  std::vector<int64_t> others;
+  ASSERT_NE(GuildWith({"member"}, 0, others), 0);
+  const int64_t member = others[0];
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto account = server::PlayerStore::Load(t, member, 0);
+    account.favUnit = "_Unit_Bram";
+    server::PlayerStore::Store(t, account);
+  });
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  CL_GuildPage_GuildMemberScrollViewItem* row = RowOf(lobby, member);
+  ASSERT_NE(row, nullptr);
+  CUnitThumbView* thumb = row->_unitThumbView.Get();
+  ASSERT_NE(thumb, nullptr) << "the row's template carries the picture";
+  ASSERT_NE(thumb->UnitData(), nullptr);
+  EXPECT_EQ(thumb->UnitData()->m_id, "_Unit_Bram");
+  // The picture's id comes from the unit's asset record, which a record fresh from the table
+  // has looked up only once the thumbnail asked for it.
+  EXPECT_NE(thumb->UnitData()->unitAsset, nullptr) << "the thumbnail never asked for the unit's face";
+  EXPECT_FALSE(thumb->ShowLevel() || thumb->ShowStars() || thumb->ShowClass() || thumb->ShowHappiness() || thumb->ShowBonus())
+      << "the picture shows the unit alone";
+
+  // The viewer has chosen no favourite, and the default is no unit of the sample: nothing is drawn.
+  const int64_t self = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  ASSERT_NE(RowOf(lobby, self), nullptr);
+  ASSERT_NE(RowOf(lobby, self)->_unitThumbView.Get(), nullptr);
+  EXPECT_EQ(RowOf(lobby, self)->_unitThumbView->UnitData(), nullptr);
+
+  // A pooled row bound again to a user the cache lacks keeps the picture it had.
+  const CL_GuildPage_GuildMemberModel shown = row->Data();
+  CL_GuildPage_GuildMemberModel uncached = shown;
+  uncached.UserData.reset();
+  row->OnSetData(uncached);
+  ASSERT_NE(thumb->UnitData(), nullptr);
+  EXPECT_EQ(thumb->UnitData()->m_id, "_Unit_Bram");
+  row->OnSetData(shown);
+
+  // A press on the picture opens the member's profile.
+  ASSERT_TRUE(row->_iconButton);
+  row->_iconButton->SimulateClickOnce();
+  CL_PlayerInfoPage* profile = nullptr;
+  EXPECT_TRUE(StepUntil([&] {
+    profile = dynamic_cast<CL_PlayerInfoPage*>(manager->getPage("PlayerInfo"));
+    return profile && profile->gameObject()->activeSelf();
+  }));
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(profile->FriendUserId(), std::to_string(member));
+}
+
+TEST_F(GuildPageTest, AMemberAwayFromTheGuildRoomIsShownAsLastSeenWhenTheRoomGivesNoAnswer) {
+  std::vector<int64_t> others;
+  ASSERT_NE(GuildWith({"member"}, 0, others), 0);
+  const int64_t member = others[0];
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  // Logged out three hours and a few seconds ago, after an earlier login.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto account = server::PlayerStore::Load(t, member, 0);
+    account.lastLoginMs = now - 4 * 3600000;
+    account.lastLogoutMs = now - 3 * 3600000 - 5000;
+    server::PlayerStore::Store(t, account);
+  });
+  StartLobby();
+  // No chat room answers here: the lobby opens once its wait for the room is over.
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  CL_GuildPage_GuildMemberScrollViewItem* row = RowOf(lobby, member);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->Data().IsOnline);
+  EXPECT_FALSE(row->_statusMarker->activeSelf());
+  EXPECT_EQ(row->_statusText->text(), "3 h ago");
+}
+
+TEST_F(GuildPageTest, AMemberInTheGuildsChatRoomIsShownOnlineWhateverTheirLastLogout) {
+  server::ChatEndpoint chatServer(*srv_.Database(), server::TestCertificates::Shared());
+  ASSERT_TRUE(chatServer.Start());
+  srv_.SetChatUrl(chatServer.Url());
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"member", "member"}, 0, others);
+  ASSERT_NE(gid, 0);
+  const int64_t present = others[0], away = others[1];
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  std::string members;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (int64_t id : {present, away}) {
+      auto account = server::PlayerStore::Load(t, id, 0);
+      account.exp = 100;
+      account.lastLoginMs = now - 4 * 3600000;
+      account.lastLogoutMs = now - 3 * 3600000 - 5000;
+      server::PlayerStore::Store(t, account);
+    }
+    members = server::ChatStore::ReplyMembers(t, present, now, chatServer.Url(), 0);
+  });
+  // The present member sits in the guild's room on a socket of their own.
+  engine::SocketIOClient peer;
+  peer.Url(chatServer.Url());
+  peer.Query("userName=" + std::to_string(present) + "&token=" + nlohmann::json::parse(members)["chatToken"].get<std::string>());
+  bool confirmed = false, joined = false;
+  peer.On("loginConfirmed", [&](const std::string&) { confirmed = true; });
+  peer.Connect();
+  auto pump = [&] { peer.Pump(engine::Time::realtimeSinceStartupAsDouble()); };
+  ASSERT_TRUE(StepUntil([&] { pump(); return confirmed; }));
+  peer.Emit("roomJoin", nlohmann::json::array({"guild_" + std::to_string(gid)}).dump(), [&](const std::string&) { joined = true; });
+  ASSERT_TRUE(StepUntil([&] { pump(); return joined; }));
+
+  StartLobby();
+  CSocketIOManager* chat = CGlobalManager::SocketIO();
+  ASSERT_TRUE(StepUntil([&] { pump(); return chat->Connected(); }));
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  ASSERT_NE(RowOf(lobby, present), nullptr);
+  ASSERT_NE(RowOf(lobby, away), nullptr);
+  EXPECT_TRUE(RowOf(lobby, present)->Data().IsOnline);
+  EXPECT_TRUE(RowOf(lobby, present)->_statusMarker->activeSelf());
+  EXPECT_EQ(RowOf(lobby, present)->_statusText->text(), CLocalizationManager::GetString("Lobby.Guild.Online"));
+  EXPECT_FALSE(RowOf(lobby, away)->Data().IsOnline);
+  EXPECT_EQ(RowOf(lobby, away)->_statusText->text(), "3 h ago");
+  chat->Logout();
+  peer.Close();
+  chatServer.Stop();
+  srv_.SetChatUrl("");
 }
 
 TEST_F(GuildPageTest, AnActionTheServerRefusesShowsItsErrorAndTheGuildAsItIs) {
