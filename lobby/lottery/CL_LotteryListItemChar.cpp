@@ -29,9 +29,11 @@ void CL_LotteryListItemChar::Bind() {
   TemplateViews::Bind(FullImage, root, "FullImage");
   TemplateViews::Bind(Weapon3D, root, "Weapon3D");
   TemplateViews::Bind(CharUnitFullImage, root, "CharUnitFullImage");
-  TemplateViews::Bind(fragmentBar, root, "Info/Fragment/Fill");
-  TemplateViews::Bind(fragmentLabel, root, "Info/Fragment/Label");
-  TemplateViews::Bind(WeaponDescription, root, "Info/Weapon");
+  TemplateViews::Bind(UnitWarp, root, "UnitWarp");
+  TemplateViews::Bind(WeaponWarp, root, "WeaponWarp");
+  TemplateViews::Bind(fragmentBar, root, "WeaponInfo/Fragment/Fill");
+  TemplateViews::Bind(fragmentLabel, root, "WeaponInfo/Fragment/Label");
+  TemplateViews::Bind(WeaponDescription, root, "WeaponInfo/Weapon");
   TemplateViews::Bind(ActiveSkillName, root, "Info/ActiveSkillName");
   TemplateViews::Bind(ActiveSkillDesc, root, "Info/ActiveSkillDesc");
   TemplateViews::Bind(ActiveSkillCD, root, "Info/ActiveSkillCD");
@@ -69,6 +71,18 @@ CUnitLevel CL_LotteryListItemChar::DetailLevel(const std::string& unitId, bool m
       level.m_ExtraStarLevel = 5 - row->DefualtStar();
     }
   return level;
+}
+
+void CL_LotteryListItemChar::ShowInfo(bool weapon, bool animated) {
+  Bind();
+  if (CUI_Transition* t = UnitWarp.Get()) t->Show(!weapon, animated);
+  if (CUI_Transition* t = WeaponWarp.Get()) t->Show(weapon, animated);
+}
+
+void CL_LotteryListItemChar::Show3D(bool show) {
+  const bool weapon = LotteryList && LotteryList->WeaponInfo();
+  if (engine::Transform* t = Weapon3D.Get()) t->gameObject()->SetActive(show && weapon);
+  if (show) UpdateWeaponFragment();
 }
 
 void CL_LotteryListItemChar::OpenDetail(bool maxBreak) {

@@ -413,6 +413,57 @@ TEST_F(LotteryPageTest, AUnitCardsDetailButtonsShowTheUnitWithoutOwnerAtFullLeve
   EXPECT_TRUE(detail->UnitDetail->UnitWithoutOwner());
 }
 
+TEST_F(LotteryPageTest, TheInformationSwitchTurnsEveryUnitCardToItsWeaponAndBack) {
+  Open();
+  ASSERT_TRUE(page && page->UnitInfoBtn && page->CharWeaponInfoBtn);
+  ASSERT_GE(page->lotteryLists.size(), 2u);
+  page->autoTurnPage = false;
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  CL_LotteryList* other = page->lotteryLists.at(page->CurrentTab() == 0 ? 1 : 0).Get();
+  ASSERT_TRUE(list && other);
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}, {CardType::WEAPON, "_Action_Bolt", ""}});
+  other->Set({{CardType::UNIT, "_Unit_Bram", ""}});
+  page->SelectTab(page->CurrentTab());
+  auto* aria = dynamic_cast<CL_LotteryListItemChar*>(list->lotteryItems.at(0).Get());
+  auto* bram = dynamic_cast<CL_LotteryListItemChar*>(other->lotteryItems.at(0).Get());
+  ASSERT_TRUE(aria && bram && aria->Weapon3D);
+  auto panels = [](CL_LotteryListItemChar* card) {
+    const auto* root = card->transform();
+    return std::pair{root->Find("Info")->gameObject()->activeSelf(), root->Find("WeaponInfo")->gameObject()->activeSelf()};
+  };
+  // Unit information: the unit's panel, no weapon model, the switch offers the weapon.
+  StepFrames(40, 0.016f);
+  EXPECT_EQ(panels(aria), std::pair(true, false));
+  EXPECT_FALSE(aria->Weapon3D->gameObject()->activeSelf());
+  EXPECT_TRUE(page->UnitInfoBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(page->CharWeaponInfoBtn->gameObject()->activeSelf());
+
+  page->UnitInfoBtn->CallOnPressed();
+  StepFrames(30, 0.016f);
+  EXPECT_EQ(page->currentInfoType, CL_LotteryPage::EInfoType::WEAPON);
+  // Every carousel's unit cards turn, the hidden tab's too; the current card's model shows at once.
+  EXPECT_EQ(panels(aria), std::pair(false, true));
+  EXPECT_EQ(panels(bram), std::pair(false, true));
+  EXPECT_TRUE(aria->Weapon3D->gameObject()->activeSelf());
+  EXPECT_FALSE(page->UnitInfoBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(page->CharWeaponInfoBtn->gameObject()->activeSelf());
+  // A weapon card as current card offers no switch.
+  page->MoveCard(1);
+  EXPECT_FALSE(page->UnitInfoBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(page->CharWeaponInfoBtn->gameObject()->activeSelf());
+  // The switch holds for cards placed by a later refill.
+  other->Set({{CardType::UNIT, "_Unit_Dara", ""}, {CardType::UNIT, "_Unit_Bram", ""}});
+  for (const auto& item : other->lotteryItems)
+    if (auto* card = dynamic_cast<CL_LotteryListItemChar*>(item.Get())) EXPECT_EQ(panels(card), std::pair(false, true)) << card->unitId;
+
+  page->MoveCard(-1);
+  page->CharWeaponInfoBtn->CallOnPressed();
+  StepFrames(30, 0.016f);
+  EXPECT_EQ(panels(aria), std::pair(true, false));
+  EXPECT_FALSE(aria->Weapon3D->gameObject()->activeSelf());
+  EXPECT_TRUE(page->UnitInfoBtn->gameObject()->activeSelf());
+}
+
 TEST(LotteryCards, BlueprintBarsAndLightTrails) {
   struct Bar {
     int32_t q;
