@@ -19,6 +19,7 @@
 #include "lobby/lottery/LotteryListItem.h"
 #include "story/CSpriteAsset.h"
 #include "battle/core/CUnitLevel.h"
+#include "ui/views/CB_CostView.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -46,6 +47,10 @@ class CL_LotteryListItemChar : public LotteryListItem {
   engine::Ref<IUI_Button> MaxBreakInfoBtn, NoBreakInfoBtn;
   engine::Ref<CWeaponDescription> WeaponDescription;
   engine::Ref<engine::Text> ActiveSkillName, ActiveSkillDesc, ActiveSkillCD, ActiveSkillCost;
+  // The active skill's cost dial, made from its template under its parent on first use.
+  engine::Ref<engine::GameObject> CostViewPrefab;
+  engine::Ref<engine::Transform> CostViewTrs;
+  CB_CostView* ActiveSkillCostView();
   engine::Ref<engine::Text> PassiveSkillName, PassiveSkillDesc, PropertyName, PropertyDesc, BreakName, BreakDesc,
       DefenseName, DefenseDesc;
 
@@ -81,6 +86,7 @@ class CL_LotteryListItemChar : public LotteryListItem {
   void InnerSetup();
   void FillSkills(const CB_UnitData& unit);
   std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> fullImageLoader;
+  engine::Ref<CB_CostView> _CostView;
   std::shared_ptr<CB_ActionData> _weaponActionData;
   LotteryListItemCharData _data;
   std::string blueprintId_;

@@ -464,6 +464,37 @@ TEST_F(LotteryPageTest, TheInformationSwitchTurnsEveryUnitCardToItsWeaponAndBack
   EXPECT_TRUE(page->UnitInfoBtn->gameObject()->activeSelf());
 }
 
+TEST_F(LotteryPageTest, AUnitCardsCostDialIsMadeOnceAndShowsItsSkillsCost) {
+  Open();
+  ASSERT_TRUE(page);
+  page->autoTurnPage = false;
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}});
+  auto* card = dynamic_cast<CL_LotteryListItemChar*>(list->lotteryItems.at(0).Get());
+  ASSERT_TRUE(card && card->CostViewTrs);
+  StepFrames(2);
+  // The dial is one object under its parent, refilled when the card shows another unit.
+  for (const char* unit : {"_Unit_Aria", "_Unit_Bram"}) {
+    card->Setup({unit});
+    CB_CostView* dial = card->ActiveSkillCostView();
+    ASSERT_TRUE(dial) << unit;
+    EXPECT_EQ(card->CostViewTrs->childCount(), 1) << unit;
+    EXPECT_TRUE(dial->gameObject()->activeSelf());
+    const auto row = CDatabase::Unit().GetData(unit);
+    ASSERT_TRUE(row && row->m_param());
+    const std::string actionId = row->m_param()->GetArray("Skill")->Elements().at(0)->RawObject()->GetString("ActionId", "");
+    const auto action = CDatabase::Action().GetData(actionId);
+    ASSERT_TRUE(action) << actionId;
+    ASSERT_TRUE(dial->BarSpriteAssigner && dial->BarSpriteAssigner->Target());
+    EXPECT_FLOAT_EQ(dial->BarSpriteAssigner->Target()->fillAmount(), static_cast<float>(action->m_SP) / 12.0f) << unit;
+    EXPECT_EQ(card->ActiveSkillCost->text(), std::to_string(action->m_SP));
+    // Not a channelled skill: no delay flag.
+    ASSERT_TRUE(dial->DelayFlagSpriteAssigner);
+    EXPECT_FALSE(dial->DelayFlagSpriteAssigner->gameObject()->activeSelf());
+  }
+}
+
 TEST(LotteryCards, BlueprintBarsAndLightTrails) {
   struct Bar {
     int32_t q;
