@@ -1,5 +1,8 @@
 #include "lobby/lottery/CL_LotteryPage.h"
 
+#include "lobby/lottery/CL_LotteryListItemChar.h"
+#include "lobby/lottery/CL_LotteryListItemWeapon.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -420,6 +423,13 @@ void CL_LotteryPage::DragList(float dx) {
   const float lo = std::min(d * (-i - 1.0f), d * (1.0f - i));
   const float hi = std::max(d * (-i - 1.0f), d * (1.0f - i));
   list->StripX(std::clamp(list->StripX() + dx, lo, hi));
+  // The current card's model shows only while its card is near the centre: a weapon is seen
+  // further to the right, where it stands on its card.
+  const float u = list->StripX() / d + i;
+  if (auto* unit = dynamic_cast<CL_LotteryListItemChar*>(list->CurrentView()))
+    unit->Show3D(currentInfoType == EInfoType::WEAPON ? (u > -0.15f && u < 0.55f) : (u > -0.2f && u < 0.2f));
+  else if (auto* weapon = dynamic_cast<CL_LotteryListItemWeapon*>(list->CurrentView()))
+    weapon->Show3D(u > -0.1f && u < 0.55f);
 }
 
 void CL_LotteryPage::DragListRelease() {
@@ -436,6 +446,8 @@ void CL_LotteryPage::DragListRelease() {
     return;
   }
   list->SlideTo(d * -i);
+  if (auto* unit = dynamic_cast<CL_LotteryListItemChar*>(list->CurrentView())) unit->Show3D(true);
+  else if (auto* weapon = dynamic_cast<CL_LotteryListItemWeapon*>(list->CurrentView())) weapon->Show3D(true);
   RefreshTab();
 }
 

@@ -353,6 +353,54 @@ TEST_F(LotteryPageTest, ADragPagesPastAFifthOfACardAndElseSlidesBack) {
   EXPECT_EQ(list->currentIndex(), (shown + 1) % 3);
 }
 
+TEST_F(LotteryPageTest, ADraggedCardShowsItsModelOnlyNearTheCentre) {
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  page->autoTurnPage = false;
+  const float d = list->ItemDistance;
+  // The offset of the strip from its rest, in cards (positive: pulled to the right).
+  struct Case {
+    CardType card;
+    CL_LotteryPage::EInfoType info;
+    float pull;
+    bool shown;
+  } cases[] = {
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, 0.0f, true},
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, -0.09f, true},
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, -0.11f, false},
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, 0.54f, true},
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, 0.56f, false},
+      {CardType::UNIT, CL_LotteryPage::EInfoType::WEAPON, -0.14f, true},
+      {CardType::UNIT, CL_LotteryPage::EInfoType::WEAPON, -0.16f, false},
+      {CardType::UNIT, CL_LotteryPage::EInfoType::WEAPON, 0.54f, true},
+      {CardType::UNIT, CL_LotteryPage::EInfoType::WEAPON, 0.56f, false},
+      // Under unit information a unit card shows no weapon model at all.
+      {CardType::UNIT, CL_LotteryPage::EInfoType::UNIT, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    const std::string id = c.card == CardType::WEAPON ? "_Action_Bolt" : "_Unit_Aria";
+    const std::string other = c.card == CardType::WEAPON ? "_Action_Slash" : "_Unit_Bram";
+    page->SwitchInfo(c.info);
+    list->Set({{c.card, id, ""}, {c.card, other, ""}});
+    StepFrames(45, 0.016f);
+    engine::Transform* model = nullptr;
+    if (auto* w = dynamic_cast<CL_LotteryListItemWeapon*>(list->CurrentView())) model = w->Weapon3D.Get();
+    if (auto* u = dynamic_cast<CL_LotteryListItemChar*>(list->CurrentView())) model = u->Weapon3D.Get();
+    ASSERT_TRUE(model);
+    page->DragListDown();
+    page->DragList(c.pull * d);
+    EXPECT_EQ(model->gameObject()->activeSelf(), c.shown) << id << " pulled " << c.pull;
+    // A release that does not page slides back and shows the model again as the switch asks.
+    if (c.pull > -0.2f && c.pull < 0.2f) {
+      page->DragListRelease();
+      EXPECT_EQ(model->gameObject()->activeSelf(), c.info == CL_LotteryPage::EInfoType::WEAPON || c.card == CardType::WEAPON)
+          << id << " released at " << c.pull;
+    }
+  }
+}
+
 TEST_F(LotteryPageTest, AWeaponCardBuildsItsStandAndShowsItsModelOnceTheStripRests) {
   Open();
   ASSERT_TRUE(page);
