@@ -12,6 +12,7 @@
 #include "lobby/lottery/CL_LotteryListItemBillboard.h"
 #include "lobby/lottery/CL_LotteryListItemChar.h"
 #include "lobby/lottery/CL_LotteryListItemWeapon.h"
+#include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/pages/TemplateViews.h"
 #include "services/CLocalizationManager.h"
 
@@ -56,6 +57,7 @@ void CL_LotteryList::Show3D(bool show, bool showWait) {
     if (showChar3dOnPosReached) StopCoroutine(showChar3dOnPosReached);
     showChar3dOnPosReached = engine::Coroutine();
     if (auto* weapon = dynamic_cast<CL_LotteryListItemWeapon*>(CurrentView())) weapon->Show3D(false);
+    if (auto* unit = dynamic_cast<CL_LotteryListItemChar*>(CurrentView())) unit->Show3D(false);
   }
   CLog::Trace(std::string("Done Show3D ") + (show ? "True" : "False"), "Lottery");
 }
@@ -70,7 +72,19 @@ engine::IEnumerator CL_LotteryList::ShowChar3dOnPosReached(engine::Ref<CL_Lotter
   engine::Ref<LotteryListItem> view = self->lotteryItems[static_cast<size_t>(i)];
   if (showWait) co_yield engine::WaitForSeconds(0.5f);
   if (auto* weapon = dynamic_cast<CL_LotteryListItemWeapon*>(view.Get())) weapon->Show3D(true);
+  if (auto* unit = dynamic_cast<CL_LotteryListItemChar*>(view.Get())) unit->Show3D(true);
   CLog::Trace("End ShowChar3dOnPosReached", "Lottery");
+}
+
+bool CL_LotteryList::WeaponInfo() const {
+  const CL_LotteryPage* page = LotteryPage.Get();
+  return page && page->currentInfoType == CL_LotteryPage::EInfoType::WEAPON;
+}
+
+void CL_LotteryList::SwipeInfo(bool animated) {
+  const bool weapon = WeaponInfo();
+  for (const auto& item : lotteryItems)
+    if (auto* unit = dynamic_cast<CL_LotteryListItemChar*>(item.Get())) unit->ShowInfo(weapon, animated);
 }
 
 std::deque<engine::Ref<LotteryListItem>>& CL_LotteryList::Pool(ECardType type) {
@@ -195,6 +209,8 @@ void CL_LotteryList::Set(std::vector<CardData> cards) {
   }
   // A card without a view (no template for its kind) is left out, so indices match the views.
   cards_ = std::move(shown);
+  // Cards made or reused for this refill show the panel the switch stands at.
+  SwipeInfo(false);
   // Card 0 is current after every refill.
   _currentIndex = 0;
   if (lotteryItems.size() < 2) {

@@ -24,6 +24,7 @@ namespace engine {
 class Tween;
 }
 class IUI_Button;
+class CL_LotteryPage;
 
 class CL_LotteryList : public engine::MonoBehaviour {
  public:
@@ -36,6 +37,10 @@ class CL_LotteryList : public engine::MonoBehaviour {
   };
 
   int32_t ordering = 0;
+  // The page whose information switch says whether unit cards show the unit or its weapon.
+  engine::Ref<CL_LotteryPage> LotteryPage;
+  // True when the page shows unit cards' weapons (no page: the unit).
+  bool WeaponInfo() const;
   float ItemDistance = 1800.0f;
   float AnimationTime = 0.5f;
   engine::Ref<engine::GameObject> BillboardViewPrefab, CharViewPrefab, WeaponViewPrefab;
@@ -82,6 +87,8 @@ class CL_LotteryList : public engine::MonoBehaviour {
   // Shows or hides the current card's model: shown after the strip has rested 0.5 s (showWait)
   // or at once; hiding stops a pending show.
   void Show3D(bool show, bool showWait);
+  // Turns every unit card to the unit or the weapon panel the page's information switch shows.
+  void SwipeInfo(bool animated = true);
 
   LotteryListItem* GetFromPool(ECardType type);
   void ReleaseToPool(LotteryListItem* view);

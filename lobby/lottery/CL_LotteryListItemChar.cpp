@@ -29,13 +29,18 @@ void CL_LotteryListItemChar::Bind() {
   TemplateViews::Bind(FullImage, root, "FullImage");
   TemplateViews::Bind(Weapon3D, root, "Weapon3D");
   TemplateViews::Bind(CharUnitFullImage, root, "CharUnitFullImage");
-  TemplateViews::Bind(fragmentBar, root, "Info/Fragment/Fill");
-  TemplateViews::Bind(fragmentLabel, root, "Info/Fragment/Label");
-  TemplateViews::Bind(WeaponDescription, root, "Info/Weapon");
+  TemplateViews::Bind(UnitWarp, root, "UnitWarp");
+  TemplateViews::Bind(WeaponWarp, root, "WeaponWarp");
+  TemplateViews::Bind(fragmentBar, root, "WeaponInfo/Fragment/Fill");
+  TemplateViews::Bind(fragmentLabel, root, "WeaponInfo/Fragment/Label");
+  TemplateViews::Bind(WeaponDescription, root, "WeaponInfo/Weapon");
   TemplateViews::Bind(ActiveSkillName, root, "Info/ActiveSkillName");
   TemplateViews::Bind(ActiveSkillDesc, root, "Info/ActiveSkillDesc");
   TemplateViews::Bind(ActiveSkillCD, root, "Info/ActiveSkillCD");
   TemplateViews::Bind(ActiveSkillCost, root, "Info/ActiveSkillCost");
+  TemplateViews::BindObject(CostViewPrefab, root, "CostViewPrefab");
+  TemplateViews::Bind(CostViewTrs, root, "Info/CostViewTrs");
+  if (engine::GameObject* prefab = CostViewPrefab.Get()) prefab->SetActive(false);
   TemplateViews::Bind(PassiveSkillName, root, "Info/PassiveSkillName");
   TemplateViews::Bind(PassiveSkillDesc, root, "Info/PassiveSkillDesc");
   TemplateViews::Bind(PropertyName, root, "Info/PropertyName");
@@ -69,6 +74,34 @@ CUnitLevel CL_LotteryListItemChar::DetailLevel(const std::string& unitId, bool m
       level.m_ExtraStarLevel = 5 - row->DefualtStar();
     }
   return level;
+}
+
+CB_CostView* CL_LotteryListItemChar::ActiveSkillCostView() {
+  if (CB_CostView* dial = _CostView.Get()) return dial;
+  engine::GameObject* prefab = CostViewPrefab.Get();
+  engine::Transform* parent = CostViewTrs.Get();
+  if (!prefab || !parent) return nullptr;
+  engine::GameObject* made = engine::Object::Instantiate(prefab, parent);
+  made->transform()->localPosition(engine::Vector3(0, 0, 0));
+  made->transform()->localScale(engine::Vector3(1, 1, 1));
+  made->transform()->localEulerAngles(engine::Vector3(0, 0, 0));
+  made->SetActive(true);
+  _CostView = engine::Ref<CB_CostView>(made->GetComponent<CB_CostView>());
+  // The card's canvas draws it.
+  if (CB_CostView* dial = _CostView.Get()) dial->UseSelfCanvase(false);
+  return _CostView.Get();
+}
+
+void CL_LotteryListItemChar::ShowInfo(bool weapon, bool animated) {
+  Bind();
+  if (CUI_Transition* t = UnitWarp.Get()) t->Show(!weapon, animated);
+  if (CUI_Transition* t = WeaponWarp.Get()) t->Show(weapon, animated);
+}
+
+void CL_LotteryListItemChar::Show3D(bool show) {
+  const bool weapon = LotteryList && LotteryList->WeaponInfo();
+  if (engine::Transform* t = Weapon3D.Get()) t->gameObject()->SetActive(show && weapon);
+  if (show) UpdateWeaponFragment();
 }
 
 void CL_LotteryListItemChar::OpenDetail(bool maxBreak) {
@@ -175,11 +208,18 @@ void CL_LotteryListItemChar::FillSkills(const CB_UnitData& unit) {
     Put(ActiveSkillDesc, "");
     Put(ActiveSkillCD, "/");
     Put(ActiveSkillCost, "");
+    if (CB_CostView* dial = _CostView.Get()) dial->gameObject()->SetActive(false);
   } else if (action) {
     Put(ActiveSkillName, action->m_name());
     Put(ActiveSkillDesc, action->m_description());
     Put(ActiveSkillCost, std::to_string(action->m_SP));
     Put(ActiveSkillCD, std::to_string(coolDown));
+    if (CB_CostView* dial = ActiveSkillCostView()) {
+      dial->gameObject()->SetActive(true);
+      dial->SetActiveMode(true);
+      dial->SetNumber(action->m_SP);
+      dial->SetType(action->m_bakedData && action->m_bakedData->m_channel() ? CB_CostView::ColorType::Delay : CB_CostView::ColorType::Normal);
+    }
   } else {
     CLog::Error("Skill not exist: " + unitId + " " + actionId, "Lottery");
   }

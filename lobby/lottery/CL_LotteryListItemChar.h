@@ -19,6 +19,8 @@
 #include "lobby/lottery/LotteryListItem.h"
 #include "story/CSpriteAsset.h"
 #include "battle/core/CUnitLevel.h"
+#include "ui/views/CB_CostView.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_LotteryList;
@@ -32,6 +34,9 @@ class CL_LotteryListItemChar : public LotteryListItem {
   };
 
   engine::Ref<CL_LotteryList> LotteryList;
+  // The unit panel (picture and the unit's texts) and the weapon panel (its own weapon's
+  // description and blueprint pieces); the page's information switch shows one of them.
+  engine::Ref<CUI_Transition> UnitWarp, WeaponWarp;
   engine::Ref<engine::Image> FullImage, CharUnitFullImage;
   std::string unitId;
   engine::Ref<engine::Transform> Weapon3D;
@@ -42,6 +47,10 @@ class CL_LotteryListItemChar : public LotteryListItem {
   engine::Ref<IUI_Button> MaxBreakInfoBtn, NoBreakInfoBtn;
   engine::Ref<CWeaponDescription> WeaponDescription;
   engine::Ref<engine::Text> ActiveSkillName, ActiveSkillDesc, ActiveSkillCD, ActiveSkillCost;
+  // The active skill's cost dial, made from its template under its parent on first use.
+  engine::Ref<engine::GameObject> CostViewPrefab;
+  engine::Ref<engine::Transform> CostViewTrs;
+  CB_CostView* ActiveSkillCostView();
   engine::Ref<engine::Text> PassiveSkillName, PassiveSkillDesc, PropertyName, PropertyDesc, BreakName, BreakDesc,
       DefenseName, DefenseDesc;
 
@@ -50,6 +59,11 @@ class CL_LotteryListItemChar : public LotteryListItem {
   void Setup(LotteryListItemCharData data);
   const LotteryListItemCharData& data() const { return _data; }
   void UpdateWeaponFragment();
+  // Shows the weapon panel (weapon) or the unit panel, hiding the other one.
+  void ShowInfo(bool weapon, bool animated);
+  // Shows or hides the card's model as the carousel's information asks: the own weapon's model
+  // under weapon information (the pieces refreshed when it shows), none under unit information.
+  void Show3D(bool show);
   // The levels the detail buttons show the unit at: level 100 (the cap at five stars when the
   // table has the unit, with the stars it lacks of five), skills at 5, break 10 or none.
   static CUnitLevel DetailLevel(const std::string& unitId, bool maxBreak);
@@ -72,6 +86,7 @@ class CL_LotteryListItemChar : public LotteryListItem {
   void InnerSetup();
   void FillSkills(const CB_UnitData& unit);
   std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> fullImageLoader;
+  engine::Ref<CB_CostView> _CostView;
   std::shared_ptr<CB_ActionData> _weaponActionData;
   LotteryListItemCharData _data;
   std::string blueprintId_;

@@ -1,5 +1,8 @@
 #include "lobby/lottery/CL_LotteryPage.h"
 
+#include "lobby/lottery/CL_LotteryListItemChar.h"
+#include "lobby/lottery/CL_LotteryListItemWeapon.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -294,6 +297,9 @@ void CL_LotteryPage::Awake() {
   if (!LotteryListBtnL) LotteryListBtnL = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "PrevCard"));
   if (!LotteryListBtnR) LotteryListBtnR = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "NextCard"));
   if (!HistoryBtn) HistoryBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "HistoryBtn"));
+  if (!UnitInfoBtn) UnitInfoBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "UnitInfoBtn"));
+  if (!CharWeaponInfoBtn)
+    CharWeaponInfoBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "CharWeaponInfoBtn"));
   TemplateViews::Bind(LotteryHistory, root, "History");
   if (!CatalogBtn) CatalogBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "CatalogBtn"));
   TemplateViews::Bind(GachaList, root, "GachaList");
@@ -324,6 +330,14 @@ void CL_LotteryPage::Awake() {
     };
   }
   if (IUI_Button* b = LotteryListBtnR.Get()) b->OnPressed.Add([move](IUI_Button*) { move(1); });
+  if (IUI_Button* b = UnitInfoBtn.Get())
+    b->OnPressed.Add([page](IUI_Button*) {
+      if (CL_LotteryPage* p = page.Get()) p->SwitchInfo(EInfoType::WEAPON);
+    });
+  if (IUI_Button* b = CharWeaponInfoBtn.Get())
+    b->OnPressed.Add([page](IUI_Button*) {
+      if (CL_LotteryPage* p = page.Get()) p->SwitchInfo(EInfoType::UNIT);
+    });
   // A panel stops the carousel's turn while it is open.
   if (CL_Lottery_History* history = LotteryHistory.Get()) {
     history->gameObject()->SetActive(false);
@@ -372,6 +386,10 @@ void CL_LotteryPage::Awake() {
   if (IUI_Button* b = HistoryBtn.Get()) {
     if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.HistoryButton"));
   }
+  if (IUI_Button* b = UnitInfoBtn.Get())
+    if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.UnitInfoButton"));
+  if (IUI_Button* b = CharWeaponInfoBtn.Get())
+    if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.WeaponInfoButton"));
   if (IUI_Button* b = HistoryBtn.Get())
     b->OnPressed.Add([page](IUI_Button*) {
       CL_LotteryPage* p = page.Get();
@@ -405,6 +423,13 @@ void CL_LotteryPage::DragList(float dx) {
   const float lo = std::min(d * (-i - 1.0f), d * (1.0f - i));
   const float hi = std::max(d * (-i - 1.0f), d * (1.0f - i));
   list->StripX(std::clamp(list->StripX() + dx, lo, hi));
+  // The current card's model shows only while its card is near the centre: a weapon is seen
+  // further to the right, where it stands on its card.
+  const float u = list->StripX() / d + i;
+  if (auto* unit = dynamic_cast<CL_LotteryListItemChar*>(list->CurrentView()))
+    unit->Show3D(currentInfoType == EInfoType::WEAPON ? (u > -0.15f && u < 0.55f) : (u > -0.2f && u < 0.2f));
+  else if (auto* weapon = dynamic_cast<CL_LotteryListItemWeapon*>(list->CurrentView()))
+    weapon->Show3D(u > -0.1f && u < 0.55f);
 }
 
 void CL_LotteryPage::DragListRelease() {
@@ -421,6 +446,8 @@ void CL_LotteryPage::DragListRelease() {
     return;
   }
   list->SlideTo(d * -i);
+  if (auto* unit = dynamic_cast<CL_LotteryListItemChar*>(list->CurrentView())) unit->Show3D(true);
+  else if (auto* weapon = dynamic_cast<CL_LotteryListItemWeapon*>(list->CurrentView())) weapon->Show3D(true);
   RefreshTab();
 }
 
@@ -569,6 +596,7 @@ void CL_LotteryPage::BuildViews() {
       if (!list) list = made->AddComponent<CL_LotteryList>();
     }
     list->ordering = Ordering(*gachaList[i]);
+    list->LotteryPage = engine::Ref<CL_LotteryPage>(this);
     engine::Ref<CL_LotteryPage> self(this);
     list->BillboardNextOnPressed = [self](IUI_Button*) {
       CL_LotteryPage* p = self.Get();
@@ -697,8 +725,20 @@ void CL_LotteryPage::RefreshTab() {
   // The draws left today show in the edition whose publisher keeps that limit in view.
   CPublishManager* publish = CGlobalManager::IsInstanceExist() ? CGlobalManager::Publish() : nullptr;
   const bool counters = publish && publish->CurrentPublisher() == CPublisher::BrevaneCN;
+  if (IUI_Button* b = UnitInfoBtn.Get()) b->gameObject()->SetActive(unitCard && currentInfoType == EInfoType::UNIT);
+  if (IUI_Button* b = CharWeaponInfoBtn.Get())
+    b->gameObject()->SetActive(unitCard && currentInfoType == EInfoType::WEAPON);
   if (engine::Text* t = DailyUnitGachaChancesLeft.Get()) t->gameObject()->SetActive(counters && unitCard);
   if (engine::Text* t = DailyWeaponGachaChancesLeft.Get()) t->gameObject()->SetActive(counters && weaponCard);
+}
+
+void CL_LotteryPage::SwitchInfo(EInfoType type) {
+  currentInfoType = type;
+  for (const auto& ref : lotteryLists)
+    if (CL_LotteryList* list = ref.Get()) list->SwipeInfo();
+  if (CL_LotteryList* list = TabList(lotteryLists, currentTab_); list && list->gameObject()->activeInHierarchy())
+    list->Show3D(true, false);
+  RefreshTab();
 }
 
 void CL_LotteryPage::OpenStepEvent() {

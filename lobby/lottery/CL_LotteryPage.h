@@ -68,6 +68,14 @@ class CL_LotteryPage : public CLobbyPage_General {
     std::optional<std::string> LotteryPoolId;
   };
 
+  // Whether unit cards show the unit or its own weapon; kept across tabs and reloads.
+  enum class EInfoType : int32_t { UNIT = 0, WEAPON = 1 };
+  EInfoType currentInfoType = EInfoType::UNIT;
+  // The information switch: every carousel's unit cards turn to the panel of the type, and the
+  // current card shows its model for it at once.
+  void SwitchInfo(EInfoType type);
+  engine::Ref<IUI_Button> UnitInfoBtn, CharWeaponInfoBtn;
+
   // Per-pool data, each list in the one sorted order (stable by "ordering").
   static std::vector<std::shared_ptr<GachaData>> SortPools(std::vector<std::shared_ptr<GachaData>> pools);
   static int32_t Ordering(const GachaData& pool);

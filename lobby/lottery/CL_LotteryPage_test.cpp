@@ -353,6 +353,54 @@ TEST_F(LotteryPageTest, ADragPagesPastAFifthOfACardAndElseSlidesBack) {
   EXPECT_EQ(list->currentIndex(), (shown + 1) % 3);
 }
 
+TEST_F(LotteryPageTest, ADraggedCardShowsItsModelOnlyNearTheCentre) {
+  Open();
+  ASSERT_TRUE(page);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  page->autoTurnPage = false;
+  const float d = list->ItemDistance;
+  // The offset of the strip from its rest, in cards (positive: pulled to the right).
+  struct Case {
+    CardType card;
+    CL_LotteryPage::EInfoType info;
+    float pull;
+    bool shown;
+  } cases[] = {
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, 0.0f, true},
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, -0.09f, true},
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, -0.11f, false},
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, 0.54f, true},
+      {CardType::WEAPON, CL_LotteryPage::EInfoType::UNIT, 0.56f, false},
+      {CardType::UNIT, CL_LotteryPage::EInfoType::WEAPON, -0.14f, true},
+      {CardType::UNIT, CL_LotteryPage::EInfoType::WEAPON, -0.16f, false},
+      {CardType::UNIT, CL_LotteryPage::EInfoType::WEAPON, 0.54f, true},
+      {CardType::UNIT, CL_LotteryPage::EInfoType::WEAPON, 0.56f, false},
+      // Under unit information a unit card shows no weapon model at all.
+      {CardType::UNIT, CL_LotteryPage::EInfoType::UNIT, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    const std::string id = c.card == CardType::WEAPON ? "_Action_Bolt" : "_Unit_Aria";
+    const std::string other = c.card == CardType::WEAPON ? "_Action_Slash" : "_Unit_Bram";
+    page->SwitchInfo(c.info);
+    list->Set({{c.card, id, ""}, {c.card, other, ""}});
+    StepFrames(45, 0.016f);
+    engine::Transform* model = nullptr;
+    if (auto* w = dynamic_cast<CL_LotteryListItemWeapon*>(list->CurrentView())) model = w->Weapon3D.Get();
+    if (auto* u = dynamic_cast<CL_LotteryListItemChar*>(list->CurrentView())) model = u->Weapon3D.Get();
+    ASSERT_TRUE(model);
+    page->DragListDown();
+    page->DragList(c.pull * d);
+    EXPECT_EQ(model->gameObject()->activeSelf(), c.shown) << id << " pulled " << c.pull;
+    // A release that does not page slides back and shows the model again as the switch asks.
+    if (c.pull > -0.2f && c.pull < 0.2f) {
+      page->DragListRelease();
+      EXPECT_EQ(model->gameObject()->activeSelf(), c.info == CL_LotteryPage::EInfoType::WEAPON || c.card == CardType::WEAPON)
+          << id << " released at " << c.pull;
+    }
+  }
+}
+
 TEST_F(LotteryPageTest, AWeaponCardBuildsItsStandAndShowsItsModelOnceTheStripRests) {
   Open();
   ASSERT_TRUE(page);
@@ -411,6 +459,88 @@ TEST_F(LotteryPageTest, AUnitCardsDetailButtonsShowTheUnitWithoutOwnerAtFullLeve
     return detail && detail->gameObject()->activeInHierarchy() && detail->UnitDetail && detail->UnitDetail->UnitId() == "_Unit_Dara";
   }));
   EXPECT_TRUE(detail->UnitDetail->UnitWithoutOwner());
+}
+
+TEST_F(LotteryPageTest, TheInformationSwitchTurnsEveryUnitCardToItsWeaponAndBack) {
+  Open();
+  ASSERT_TRUE(page && page->UnitInfoBtn && page->CharWeaponInfoBtn);
+  ASSERT_GE(page->lotteryLists.size(), 2u);
+  page->autoTurnPage = false;
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  CL_LotteryList* other = page->lotteryLists.at(page->CurrentTab() == 0 ? 1 : 0).Get();
+  ASSERT_TRUE(list && other);
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}, {CardType::WEAPON, "_Action_Bolt", ""}});
+  other->Set({{CardType::UNIT, "_Unit_Bram", ""}});
+  page->SelectTab(page->CurrentTab());
+  auto* aria = dynamic_cast<CL_LotteryListItemChar*>(list->lotteryItems.at(0).Get());
+  auto* bram = dynamic_cast<CL_LotteryListItemChar*>(other->lotteryItems.at(0).Get());
+  ASSERT_TRUE(aria && bram && aria->Weapon3D);
+  auto panels = [](CL_LotteryListItemChar* card) {
+    const auto* root = card->transform();
+    return std::pair{root->Find("Info")->gameObject()->activeSelf(), root->Find("WeaponInfo")->gameObject()->activeSelf()};
+  };
+  // Unit information: the unit's panel, no weapon model, the switch offers the weapon.
+  StepFrames(40, 0.016f);
+  EXPECT_EQ(panels(aria), std::pair(true, false));
+  EXPECT_FALSE(aria->Weapon3D->gameObject()->activeSelf());
+  EXPECT_TRUE(page->UnitInfoBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(page->CharWeaponInfoBtn->gameObject()->activeSelf());
+
+  page->UnitInfoBtn->CallOnPressed();
+  StepFrames(30, 0.016f);
+  EXPECT_EQ(page->currentInfoType, CL_LotteryPage::EInfoType::WEAPON);
+  // Every carousel's unit cards turn, the hidden tab's too; the current card's model shows at once.
+  EXPECT_EQ(panels(aria), std::pair(false, true));
+  EXPECT_EQ(panels(bram), std::pair(false, true));
+  EXPECT_TRUE(aria->Weapon3D->gameObject()->activeSelf());
+  EXPECT_FALSE(page->UnitInfoBtn->gameObject()->activeSelf());
+  EXPECT_TRUE(page->CharWeaponInfoBtn->gameObject()->activeSelf());
+  // A weapon card as current card offers no switch.
+  page->MoveCard(1);
+  EXPECT_FALSE(page->UnitInfoBtn->gameObject()->activeSelf());
+  EXPECT_FALSE(page->CharWeaponInfoBtn->gameObject()->activeSelf());
+  // The switch holds for cards placed by a later refill.
+  other->Set({{CardType::UNIT, "_Unit_Dara", ""}, {CardType::UNIT, "_Unit_Bram", ""}});
+  for (const auto& item : other->lotteryItems)
+    if (auto* card = dynamic_cast<CL_LotteryListItemChar*>(item.Get())) EXPECT_EQ(panels(card), std::pair(false, true)) << card->unitId;
+
+  page->MoveCard(-1);
+  page->CharWeaponInfoBtn->CallOnPressed();
+  StepFrames(30, 0.016f);
+  EXPECT_EQ(panels(aria), std::pair(true, false));
+  EXPECT_FALSE(aria->Weapon3D->gameObject()->activeSelf());
+  EXPECT_TRUE(page->UnitInfoBtn->gameObject()->activeSelf());
+}
+
+TEST_F(LotteryPageTest, AUnitCardsCostDialIsMadeOnceAndShowsItsSkillsCost) {
+  Open();
+  ASSERT_TRUE(page);
+  page->autoTurnPage = false;
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}});
+  auto* card = dynamic_cast<CL_LotteryListItemChar*>(list->lotteryItems.at(0).Get());
+  ASSERT_TRUE(card && card->CostViewTrs);
+  StepFrames(2);
+  // The dial is one object under its parent, refilled when the card shows another unit.
+  for (const char* unit : {"_Unit_Aria", "_Unit_Bram"}) {
+    card->Setup({unit});
+    CB_CostView* dial = card->ActiveSkillCostView();
+    ASSERT_TRUE(dial) << unit;
+    EXPECT_EQ(card->CostViewTrs->childCount(), 1) << unit;
+    EXPECT_TRUE(dial->gameObject()->activeSelf());
+    const auto row = CDatabase::Unit().GetData(unit);
+    ASSERT_TRUE(row && row->m_param());
+    const std::string actionId = row->m_param()->GetArray("Skill")->Elements().at(0)->RawObject()->GetString("ActionId", "");
+    const auto action = CDatabase::Action().GetData(actionId);
+    ASSERT_TRUE(action) << actionId;
+    ASSERT_TRUE(dial->BarSpriteAssigner && dial->BarSpriteAssigner->Target());
+    EXPECT_FLOAT_EQ(dial->BarSpriteAssigner->Target()->fillAmount(), static_cast<float>(action->m_SP) / 12.0f) << unit;
+    EXPECT_EQ(card->ActiveSkillCost->text(), std::to_string(action->m_SP));
+    // Not a channelled skill: no delay flag.
+    ASSERT_TRUE(dial->DelayFlagSpriteAssigner);
+    EXPECT_FALSE(dial->DelayFlagSpriteAssigner->gameObject()->activeSelf());
+  }
 }
 
 TEST(LotteryCards, BlueprintBarsAndLightTrails) {
