@@ -12,6 +12,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CUI_Dialog.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_TeamPage : public CLobbyPage_SimpleSubPage {
@@ -27,7 +29,9 @@ class CL_TeamPage : public CLobbyPage_SimpleSubPage {
   static const std::vector<Entry>& Entries();
 
   engine::Ref<engine::GameObject> Main, Block;
-  engine::Ref<engine::Text> DialogName, DialogMessage;
+  // The entry list (its buttons slide in one after another) and the NPC's bubble.
+  engine::Ref<CL_SubPageList> SubPageList;
+  engine::Ref<CUI_Dialog> Dialog;
   engine::Ref<IUI_Button> RaiseMenuBtn;
 
   // Runs before the page's template is loaded.
@@ -51,5 +55,4 @@ class CL_TeamPage : public CLobbyPage_SimpleSubPage {
   void Bind();
   void RefreshEntries();
   bool bound_ = false;
-  std::vector<engine::Ref<IUI_Button>> buttons_;
 };
