@@ -5,6 +5,7 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CLockCondition.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -31,9 +32,9 @@ bool TeamHubOwnsFlag(const std::string& flag) {
 
 const std::vector<CL_TeamPage::Entry>& CL_TeamPage::Entries() {
   static const std::vector<Entry> entries = {
-      {"UnitList", "", "", "UnitList"},
-      {"UnitBred", "_Flag_UnlockAddExp", "_Flag_EnteredAddExp", "Bred"},
-      {"UnitUpgrade", "_Flag_UnlockSkillUp", "_Flag_EnteredSkillUp", "Upgrade"},
+      {"UnitList", "", "", "UnitList", "UI_LobbyIcon_UnitList"},
+      {"UnitBred", "_Flag_UnlockAddExp", "_Flag_EnteredAddExp", "Bred", "UI_LobbyIcon_UnitExp"},
+      {"UnitUpgrade", "_Flag_UnlockSkillUp", "_Flag_EnteredSkillUp", "Upgrade", "UI_LobbyIcon_UnitUpgrade"},
   };
   return entries;
 }
@@ -87,12 +88,15 @@ void CL_TeamPage::Bind() {
         if (engine::Transform* b = t->Find(entry.key))
           if (auto* button = b->gameObject()->GetComponent<CL_SubPageList_SubPageButton>()) list->ButtonList.emplace_back(button);
   }
+  if (!SpriteCache) SpriteCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kIconAtlas));
   engine::Ref<CL_TeamPage> self(this);
   std::vector<CL_SubPageList::PageItem> items;
   for (size_t i = 0; i < Entries().size(); ++i) {
     const Entry& entry = Entries()[i];
     CL_SubPageList::PageItem item;
     item.LocalizationIds = {"Lobby", "TeamFormation", "Main", entry.key};
+    item.Icon = SpriteCache->GetSprite(entry.icon);
+    if (!item.Icon) CLog::Warn(std::string("The team hub has no icon ") + entry.icon);
     item.Callback = [self, i] {
       if (CL_TeamPage* page = self.Get()) page->PressEntry(i);
     };
