@@ -67,6 +67,7 @@ void CL_UnitBredPage::Bind() {
   TemplateViews::Bind(StageController, root, "Unit3D/Stage");
   TemplateViews::BindObject(QuestionMark, root, "Unit3D/QuestionMark");
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
+  TemplateViews::BindObject(PlaceHolderImage, root, "Unit3D/PlaceHolder");
   // The effect templates are the children of two inactive holders; their copies go live.
   auto templates = [root](std::vector<engine::Ref<engine::GameObject>>& list, const char* path) {
     if (!list.empty()) return;
@@ -217,6 +218,7 @@ void CL_UnitBredPage::SetUnit(const std::string& unitInvId, bool forceUpdate3D) 
     _unit3DCoroutine = lobby->StartCoroutine(viewer->SetUp(data, _InvUnit));
   CL_UnitRaisingViews::SetActive(QuestionMark, !_InvUnit);
   CL_UnitRaisingViews::SetActive(SelectCharHintRoot, !_InvUnit);
+  CL_UnitRaisingViews::SetActive(PlaceHolderImage, true);
   if (CL_Unit3DStageController* stage = StageController.Get()) {
     if (data) stage->SetVisual(data->m_rarity, true, data->m_class.empty() ? std::string() : data->m_class.front());
     else stage->SetVisual(3, false, "");

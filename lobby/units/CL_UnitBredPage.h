@@ -68,7 +68,7 @@ class CL_UnitBredPage : public CLobbyPageBase {
   engine::Ref<CL_UnitDetail_3DController> Unit3DController;
   engine::Ref<CL_Unit3DStageController> StageController;
   engine::Ref<engine::Animator> _animator;
-  engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot;
+  engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot, PlaceHolderImage;
   // Effect templates spawned on the model after a raise (the page template's own, so the older
   // pages have theirs), and the copies alive now.
   std::vector<engine::Ref<engine::GameObject>> UpgradeChar_3DVFXList, UpgradeCharFail_3DVFXList, spawnedVFXGOToClear;

@@ -122,6 +122,8 @@ TEST_F(UnitBredPageTest, AnEmptyUnitOpensTheSelectAndTheChosenUnitComesBackOnIts
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->CurrentInvId(), "u2");
   EXPECT_EQ(page->CurrentTab(), 2) << "the select wrote the tab back with the unit";
+  ASSERT_NE(page->PlaceHolderImage.Get(), nullptr);
+  EXPECT_TRUE(page->PlaceHolderImage->activeSelf()) << "the 3D view's frame shows with the unit";
   EXPECT_TRUE(page->gameObject()->activeInHierarchy());
   // Back from the unit opens the unit select again, not the page before.
   manager->UrlBack();
