@@ -36,6 +36,7 @@
 #include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/units/CL_UnitUpgrade_ItemList.h"
 #include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -270,8 +271,12 @@ TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesT
   StepFrames(2);
   ASSERT_NE(page->costIcon->Item(), nullptr);
   EXPECT_EQ(page->costIcon->Item()->m_id, "_Item_GCoin_001");
+  // So does the tab's own icon.
+  ASSERT_NE(page->icon.Get(), nullptr);
+  EXPECT_EQ(page->icon->GetSpriteName(), page->iconPrefix[0]);
   page->TabButtons[2]->SimulateClickOnce();
   StepFrames(2);
+  EXPECT_EQ(page->icon->GetSpriteName(), page->iconPrefix[2]);
   // Previewing, the buff of break I; not previewing, none at break 0.
   EXPECT_EQ(tab->breakSkillName->text() + tab->breakSkillLevel->text(),
             CLocalizationManager::GetString(std::string_view("BuffDesc._Buff_BreakBonus1.Name")));
