@@ -5,6 +5,7 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CLockCondition.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -31,9 +32,9 @@ bool TeamHubOwnsFlag(const std::string& flag) {
 
 const std::vector<CL_TeamPage::Entry>& CL_TeamPage::Entries() {
   static const std::vector<Entry> entries = {
-      {"UnitList", "", "", "UnitList"},
-      {"UnitBred", "_Flag_UnlockAddExp", "_Flag_EnteredAddExp", "Bred"},
-      {"UnitUpgrade", "_Flag_UnlockSkillUp", "_Flag_EnteredSkillUp", "Upgrade"},
+      {"UnitList", "", "", "UnitList", "UI_LobbyIcon_UnitList"},
+      {"UnitBred", "_Flag_UnlockAddExp", "_Flag_EnteredAddExp", "Bred", "UI_LobbyIcon_UnitExp"},
+      {"UnitUpgrade", "_Flag_UnlockSkillUp", "_Flag_EnteredSkillUp", "Upgrade", "UI_LobbyIcon_UnitUpgrade"},
   };
   return entries;
 }
@@ -78,21 +79,37 @@ void CL_TeamPage::Bind() {
   engine::Transform* root = transform();
   TemplateViews::BindObject(Main, root, "Main");
   TemplateViews::BindObject(Block, root, "Block");
-  TemplateViews::Bind(DialogName, root, "Main/Dialog/Name");
-  TemplateViews::Bind(DialogMessage, root, "Main/Dialog/Message");
-  engine::Ref<CL_TeamPage> self(this);
-  for (size_t i = 0; i < Entries().size(); ++i) {
-    const std::string path = std::string("Main/Entries/") + Entries()[i].key;
-    engine::Ref<IUI_Button> button;
-    if (root->Find(path)) button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
-    if (IUI_Button* b = button.Get()) b->OnPressed.Add([self, i](IUI_Button*) {
-        if (CL_TeamPage* page = self.Get()) page->PressEntry(i);
-      });
-    if (engine::Transform* label = root->Find(path + "/Label"))
-      if (auto* text = label->gameObject()->GetComponent<engine::Text>())
-        text->text(CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "Main", Entries()[i].key}));
-    buttons_.push_back(button);
+  if (engine::Transform* t = root->Find("Dialog")) Dialog = engine::Ref<CUI_Dialog>(t->gameObject()->GetComponent<CUI_Dialog>());
+  if (engine::Transform* t = root->Find("Main/Entries")) {
+    SubPageList = engine::Ref<CL_SubPageList>(t->gameObject()->GetComponent<CL_SubPageList>());
+    // The template's entries, in list order, are the list's buttons.
+    if (CL_SubPageList* list = SubPageList.Get(); list && list->ButtonList.empty())
+      for (const auto& entry : Entries())
+        if (engine::Transform* b = t->Find(entry.key))
+          if (auto* button = b->gameObject()->GetComponent<CL_SubPageList_SubPageButton>()) list->ButtonList.emplace_back(button);
   }
+  if (!SpriteCache) SpriteCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kIconAtlas));
+  engine::Ref<CL_TeamPage> self(this);
+  std::vector<CL_SubPageList::PageItem> items;
+  for (size_t i = 0; i < Entries().size(); ++i) {
+    const Entry& entry = Entries()[i];
+    CL_SubPageList::PageItem item;
+    item.LocalizationIds = {"Lobby", "TeamFormation", "Main", entry.key};
+    item.Icon = SpriteCache->GetSprite(entry.icon);
+    if (!item.Icon) CLog::Warn(std::string("The team hub has no icon ") + entry.icon);
+    item.Callback = [self, i] {
+      if (CL_TeamPage* page = self.Get()) page->PressEntry(i);
+    };
+    if (*entry.unlockFlag) {
+      item.UnlockedFlag = entry.unlockFlag;
+      CL_NewFunctionFocus::FlagConfig focus;
+      focus.TurnOn = entry.unlockFlag;
+      focus.TurnOff = entry.enteredFlag;
+      item.FocusFlagConfig.push_back(std::move(focus));
+    }
+    items.push_back(std::move(item));
+  }
+  if (CL_SubPageList* list = SubPageList.Get()) list->Setup(items);
   if (root->Find("Main/RaiseMenu")) {
     RaiseMenuBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Main/RaiseMenu"));
     RaiseMenuBtn->OnPressed.Add([self](IUI_Button*) {
@@ -112,9 +129,9 @@ engine::IEnumerator CL_TeamPage::SetUp() {
 void CL_TeamPage::RefreshEntries() {
   engine::Transform* root = transform();
   for (const auto& entry : Entries()) {
-    const std::string path = std::string("Main/Entries/") + entry.key;
-    if (engine::Transform* lock = root->Find(path + "/Lock")) lock->gameObject()->SetActive(EntryLocked(entry));
-    if (engine::Transform* fresh = root->Find(path + "/New")) fresh->gameObject()->SetActive(EntryNew(entry));
+    // The list's buttons keep their lock look themselves; the new mark follows the flags here.
+    const std::string path = std::string("Main/Entries/") + entry.key + "/Face/New";
+    if (engine::Transform* fresh = root->Find(path)) fresh->gameObject()->SetActive(EntryNew(entry));
   }
 }
 
@@ -159,13 +176,15 @@ void CL_TeamPage::SelfShow(bool show, bool animated) {
   if (engine::GameObject* block = Block.Get()) block->SetActive(show);
   if (show) {
     gameObject()->SetActive(true);
-    if (engine::Text* t = DialogName.Get()) t->text(CLocalizationManager::GetString(std::string_view("Unit._Unit_c0003.Name")));
-    if (engine::Text* t = DialogMessage.Get())
-      t->text(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog")));
+    if (CUI_Dialog* dialog = Dialog.Get())
+      dialog->Show(CLocalizationManager::GetString(std::string_view("Unit._Unit_c0003.Name")),
+                   CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog")));
     RefreshEntries();
     if (top) top->ShowInstructionBtn(true, "Character", "CharacterList");
+  } else if (CUI_Dialog* dialog = Dialog.Get(); dialog && dialog->gameObject()->activeSelf()) {
+    dialog->Hide();
   }
-  (void)animated;
+  if (CL_SubPageList* list = SubPageList.Get()) list->Show(show, animated);
 }
 
 void CL_TeamPage::OnGo(const std::string&, const std::string& url, const std::shared_ptr<CSON>&) {

@@ -5,6 +5,7 @@
 // first entered; a locked entry explains its unlock condition and opens nothing. A smaller button
 // beside the entries leads to the older raise menu ("TeamRaise").
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_TeamPage : public CLobbyPage_SimpleSubPage {
@@ -23,11 +27,17 @@ class CL_TeamPage : public CLobbyPage_SimpleSubPage {
     const char* unlockFlag;  // empty: never locked
     const char* enteredFlag;
     const char* subPage;
+    const char* icon;  // the entry's sprite in the lobby's common atlas
   };
+  static constexpr const char* kIconAtlas = "common";
   static const std::vector<Entry>& Entries();
 
   engine::Ref<engine::GameObject> Main, Block;
-  engine::Ref<engine::Text> DialogName, DialogMessage;
+  // The entry list (its buttons slide in one after another) and the NPC's bubble.
+  engine::Ref<CL_SubPageList> SubPageList;
+  engine::Ref<CUI_Dialog> Dialog;
+  // Supplies the entries' icons.
+  std::shared_ptr<CUI_SpriteAtlasCache> SpriteCache;
   engine::Ref<IUI_Button> RaiseMenuBtn;
 
   // Runs before the page's template is loaded.
@@ -51,5 +61,4 @@ class CL_TeamPage : public CLobbyPage_SimpleSubPage {
   void Bind();
   void RefreshEntries();
   bool bound_ = false;
-  std::vector<engine::Ref<IUI_Button>> buttons_;
 };

@@ -4,6 +4,9 @@
 #include <cctype>
 
 #include "battle/core/CB_UnitData.h"
+#include "engine/assets/Asset.h"
+#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "engine/ui/Image.h"
@@ -67,6 +70,7 @@ void CL_UnitBredPage::Bind() {
   TemplateViews::Bind(StageController, root, "Unit3D/Stage");
   TemplateViews::BindObject(QuestionMark, root, "Unit3D/QuestionMark");
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
+  TemplateViews::BindObject(PlaceHolderImage, root, "Unit3D/PlaceHolder");
   // The effect templates are the children of two inactive holders; their copies go live.
   auto templates = [root](std::vector<engine::Ref<engine::GameObject>>& list, const char* path) {
     if (!list.empty()) return;
@@ -74,6 +78,12 @@ void CL_UnitBredPage::Bind() {
       for (int32_t i = 0; i < holder->childCount(); ++i) list.emplace_back(holder->GetChild(i)->gameObject());
   };
   TemplateViews::Bind(costIcon, root, "CostIcon");
+  if (engine::Transform* t = root->Find("TabIcon"))
+    if (auto* assigner = t->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) {
+      icon = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(assigner);
+      if (!assigner->AtlasCache)
+        assigner->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+    }
   templates(UpgradeChar_3DVFXList, "Unit3D/Effects/Success");
   templates(UpgradeCharFail_3DVFXList, "Unit3D/Effects/Failure");
   if (!_animator) {
@@ -217,6 +227,7 @@ void CL_UnitBredPage::SetUnit(const std::string& unitInvId, bool forceUpdate3D) 
     _unit3DCoroutine = lobby->StartCoroutine(viewer->SetUp(data, _InvUnit));
   CL_UnitRaisingViews::SetActive(QuestionMark, !_InvUnit);
   CL_UnitRaisingViews::SetActive(SelectCharHintRoot, !_InvUnit);
+  CL_UnitRaisingViews::SetActive(PlaceHolderImage, true);
   if (CL_Unit3DStageController* stage = StageController.Get()) {
     if (data) stage->SetVisual(data->m_rarity, true, data->m_class.empty() ? std::string() : data->m_class.front());
     else stage->SetVisual(3, false, "");
@@ -228,6 +239,8 @@ void CL_UnitBredPage::UpdatePageUI(int32_t index) {
   index = fixedTab_ >= 0 ? fixedTab_ : std::clamp(index, 0, kTabCount - 1);
   if (UnitBredSubPage* leaving = subBredPages[static_cast<size_t>(tab_)].Get()) leaving->Show(false);
   tab_ = index;
+  if (CUI_UGUIAtlasSpriteAssigner* assigner = icon.Get(); assigner && static_cast<size_t>(index) < iconPrefix.size())
+    assigner->SetSpriteByName(iconPrefix[static_cast<size_t>(index)]);
   // The parameters of the current entry remember the tab, so that going back reopens it.
   if (auto* history = CLobbyManager::History(); WritesTabIndex() && history && !history->Urls.empty() && history->Urls.back().cson)
     history->Urls.back().cson->SetInt("TabIndex", index);

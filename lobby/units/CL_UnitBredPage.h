@@ -24,6 +24,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CItemView;
+class CUI_UGUIAtlasSpriteAssigner;
 class CL_UnitDetail_3DController;
 class CL_UnitUpgrade_UnitSlot;
 class CL_Unit3DStageController;
@@ -68,12 +69,15 @@ class CL_UnitBredPage : public CLobbyPageBase {
   engine::Ref<CL_UnitDetail_3DController> Unit3DController;
   engine::Ref<CL_Unit3DStageController> StageController;
   engine::Ref<engine::Animator> _animator;
-  engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot;
+  engine::Ref<engine::GameObject> Unit3DWarp, QuestionMark, SelectCharHintRoot, PlaceHolderImage;
   // Effect templates spawned on the model after a raise (the page template's own, so the older
   // pages have theirs), and the copies alive now.
   std::vector<engine::Ref<engine::GameObject>> UpgradeChar_3DVFXList, UpgradeCharFail_3DVFXList, spawnedVFXGOToClear;
   // The icon of what the current tab spends, one item per tab (the break spends stones only).
   engine::Ref<CItemView> costIcon;
+  // The shown tab's icon, one sprite of the common atlas per tab.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> icon;
+  std::vector<std::string> iconPrefix{"UI_UnitBred_Tab_Exp", "UI_UnitBred_Tab_Star", "UI_UnitBred_Tab_Break"};
   std::vector<std::string> costItemIds{"_Item_GCoin_001", "_Item_GCoin_001", "_Item_BreakStone"};
   // The unit slot; the page's own name and star texts serve a template without one.
   engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;

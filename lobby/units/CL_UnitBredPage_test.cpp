@@ -22,6 +22,9 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/team/CL_TeamPage.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CUI_Dialog.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
@@ -33,6 +36,7 @@
 #include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/units/CL_UnitUpgrade_ItemList.h"
 #include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -119,6 +123,8 @@ TEST_F(UnitBredPageTest, AnEmptyUnitOpensTheSelectAndTheChosenUnitComesBackOnIts
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->CurrentInvId(), "u2");
   EXPECT_EQ(page->CurrentTab(), 2) << "the select wrote the tab back with the unit";
+  ASSERT_NE(page->PlaceHolderImage.Get(), nullptr);
+  EXPECT_TRUE(page->PlaceHolderImage->activeSelf()) << "the 3D view's frame shows with the unit";
   EXPECT_TRUE(page->gameObject()->activeInHierarchy());
   // Back from the unit opens the unit select again, not the page before.
   manager->UrlBack();
@@ -265,8 +271,12 @@ TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesT
   StepFrames(2);
   ASSERT_NE(page->costIcon->Item(), nullptr);
   EXPECT_EQ(page->costIcon->Item()->m_id, "_Item_GCoin_001");
+  // So does the tab's own icon.
+  ASSERT_NE(page->icon.Get(), nullptr);
+  EXPECT_EQ(page->icon->GetSpriteName(), page->iconPrefix[0]);
   page->TabButtons[2]->SimulateClickOnce();
   StepFrames(2);
+  EXPECT_EQ(page->icon->GetSpriteName(), page->iconPrefix[2]);
   // Previewing, the buff of break I; not previewing, none at break 0.
   EXPECT_EQ(tab->breakSkillName->text() + tab->breakSkillLevel->text(),
             CLocalizationManager::GetString(std::string_view("BuffDesc._Buff_BreakBonus1.Name")));
@@ -377,6 +387,69 @@ TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChange
   CL_UnitUpgrade_ItemListItem* row = page->ItemList->GetElement(0);
   EXPECT_EQ(row->cost->text(), std::to_string(material->Items[0].Quantity));
   EXPECT_EQ(row->ItemView->Text(), std::to_string(CL_UnitRaisingViews::Held(material->Items[0].ItemId)));
+}
+
+TEST_F(UnitBredPageTest, TheHubsEntriesSlideInLockedOnesExplainThemselvesAndTheBubbleFadesOut) {
+  CUI_URL::Go("Lobby/Team", nullptr);
+  CL_TeamPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = FindPage<CL_TeamPage>();
+    return hub && hub->Main && hub->Main->activeInHierarchy() && !manager->IsAnyPageLoading();
+  }));
+  CL_SubPageList* list = hub->SubPageList.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ButtonList.size(), CL_TeamPage::Entries().size());
+  // A fresh player has neither raising flag: only the unit list is open, each entry names itself.
+  const bool lockedWanted[] = {false, true, true};
+  for (size_t i = 0; i < list->ButtonList.size(); ++i) {
+    CL_SubPageList_SubPageButton* button = list->ButtonList[i].Get();
+    ASSERT_NE(button, nullptr);
+    SCOPED_TRACE(CL_TeamPage::Entries()[i].key);
+    EXPECT_EQ(button->IsLocked(), lockedWanted[i]);
+    ASSERT_NE(button->Lock.Get(), nullptr);
+    EXPECT_EQ(button->Lock->activeSelf(), lockedWanted[i]);
+    EXPECT_EQ(button->buttonNameOn->text(),
+              CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "Main", CL_TeamPage::Entries()[i].key}));
+  }
+  // The NPC greets the player.
+  CUI_Dialog* dialog = hub->Dialog.Get();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->gameObject()->activeInHierarchy());
+  EXPECT_EQ(dialog->Name->text(), CLocalizationManager::GetString(std::string_view("Unit._Unit_c0003.Name")));
+  ASSERT_TRUE(StepUntil([&] {
+    return dialog->Message->text() == CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog"));
+  })) << "the line is typed in whole";
+  // A press of a locked entry explains the unlock condition and opens nothing.
+  list->ButtonList[1]->Button->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([] { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); }));
+  StepFrames(30);
+  EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team");
+  CGlobalManager::UIUtility()->OpenBoxes().front()->Ok->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([] { return CGlobalManager::UIUtility()->OpenBoxes().empty(); }));
+  // Shown with its animation, the entries' faces start off to the side and slide in one after
+  // another: the first arrives before the last.
+  hub->Show(true, true);
+  engine::Transform* first = list->ButtonList.front()->transition.Get();
+  engine::Transform* last = list->ButtonList.back()->transition.Get();
+  ASSERT_TRUE(first && last && list->on && list->off);
+  hub->Show(false, false);
+  EXPECT_FLOAT_EQ(last->localPosition().x, list->off->localPosition().x);
+  hub->Show(true, true);
+  StepFrames(30);
+  EXPECT_FLOAT_EQ(first->localPosition().x, list->on->localPosition().x);
+  EXPECT_NE(last->localPosition().x, list->on->localPosition().x);
+  StepFrames(30);
+  EXPECT_FLOAT_EQ(last->localPosition().x, list->on->localPosition().x);
+  // Leaving the hub fades the bubble out, then puts it away.
+  ASSERT_TRUE(StepUntil([&] { return dialog->Message->text() == CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog")); }));
+  StepFrames(60);
+  hub->Show(false, true);
+  StepFrames(6);
+  EXPECT_TRUE(dialog->gameObject()->activeSelf());
+  EXPECT_LT(dialog->Message->color().a, 1.0f);
+  EXPECT_GT(dialog->Message->color().a, 0.0f);
+  StepFrames(30);
+  EXPECT_FALSE(dialog->gameObject()->activeSelf());
 }
 
 TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {

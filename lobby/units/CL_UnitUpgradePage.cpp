@@ -87,6 +87,7 @@ void CL_UnitUpgradePage::Bind() {
   TemplateViews::Bind(stageController, root, "Unit3D/Stage");
   TemplateViews::BindObject(QuestionMark, root, "Unit3D/QuestionMark");
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
+  TemplateViews::BindObject(PlaceHolderImage, root, "Unit3D/PlaceHolder");
   TemplateViews::BindObject(SuccessEffect, root, "Unit3D/SuccessEffect");
   TemplateViews::BindObject(FailureEffect, root, "Unit3D/FailureEffect");
   TemplateViews::Bind(SkillBox, root, "SkillBox");
@@ -282,6 +283,7 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
     unit3DCoroutine = lobby->StartCoroutine(viewer->SetUp(plain, _InvUnit));
   UpViews::SetActive(QuestionMark, !_InvUnit);
   UpViews::SetActive(SelectCharHintRoot, !_InvUnit);
+  UpViews::SetActive(PlaceHolderImage, true);
   if (CL_Unit3DStageController* stage = stageController.Get()) {
     if (plain) stage->SetVisual(plain->m_rarity, true, plain->m_class.empty() ? std::string() : plain->m_class.front());
     else stage->SetVisual(3, false, "");

@@ -85,7 +85,7 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
   engine::Ref<CL_UnitUpgrade_UnitSlot> UnitSlot;
   // The upgrade's materials; the items text serves a template without the list.
   engine::Ref<CL_UnitUpgrade_ItemList> ItemList;
-  engine::Ref<engine::GameObject> Unit3DWrap, QuestionMark, SelectCharHintRoot, ErrorTrs, SubmitBtnDisabled, SuccessEffect,
+  engine::Ref<engine::GameObject> Unit3DWrap, QuestionMark, SelectCharHintRoot, PlaceHolderImage, ErrorTrs, SubmitBtnDisabled, SuccessEffect,
       FailureEffect;
   engine::Ref<engine::Text> UnitName, UnitStars, beforeSkillText, afterSkillText, CoinNeededText, ItemsText, ErrorText,
       NextLevelsText;
