@@ -2,7 +2,8 @@
 // sorting and paging of 2,000 copies (budget 2 ms); the weapon inventory's walk of 2,000
 // copies of the sample weapons in 15 ms slices with its stacking (budget 30 ms in all, no frame
 // over the slice by much); the field guide's catalogue of 1,000 actions, filtered, searched and
-// paged (budget 30 ms).
+// paged (budget 30 ms); the forge's recipe list of 500 recipes rebuilt into its tabs and cards
+// (budget 3 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,13 +16,17 @@
 #include "core/cson/CSON.h"
 #include "data/CB_ActionData.h"
 #include "data/CDatabase.h"
+#include "data/CRecipeData.h"
+#include "data/ReadProto.h"
 #include "engine/app/Resources.h"
 #include "engine/loop/FrameBudget.h"
 #include "engine/object/GameObject.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 
@@ -160,5 +165,57 @@ void BM_FieldGuideCatalogue1000(benchmark::State& state) {
   engine::Object::DestroyImmediate(holder);
 }
 BENCHMARK(BM_FieldGuideCatalogue1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 500 recipes of the sample weapons beside the sample's own, read through the recipe table's own
+// reader: the three categories in turn, furnace levels 1 to 10, a third show-locked.
+bool BenchAppendRecipes(const std::vector<std::string>& products) {
+  CRecipeList list;
+  static const char* const kCategories[] = {CRecipeData::CATEGORY_FURNACE, CRecipeData::CATEGORY_REPAIR, CRecipeData::CATEGORY_CHARWEAPON};
+  for (int32_t i = 0; i < 500; ++i) {
+    auto r = std::make_shared<CRecipeData>();
+    r->m_id = "_Recipe_Bench" + std::to_string(i);
+    r->m_type = i % 3 == 0 ? CRecipeData::TYPE_FURNACE : CRecipeData::TYPE_BLURPRINT;
+    r->m_category = kCategories[i % 3];
+    r->m_time = "0:30";
+    r->m_furnaceLevel = 1 + i % 10;
+    r->m_product = products[static_cast<size_t>(i) % products.size()];
+    r->m_material.push_back(CRecipeMaterialData{"_Item_Iron", 5, {}});
+    r->m_coin = 500;
+    r->m_showLockedIfNotObtained = i % 3 != 0;
+    list.recipeList.push_back(std::move(r));
+  }
+  auto& table = CDatabase::Recipe();
+  table.GetAllData();
+  return table.Database && table.Database->AppendData(WriteProto(list, "_db_recipe_bench"), "_db_recipe_bench");
+}
+
+void BM_ForgeRecipeList500Rebuilt(benchmark::State& state) {
+  World world;
+  world.Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
+  std::vector<std::string> products;
+  for (const auto& row : CDatabase::Action().GetAllData())
+    if (row && row->m_desc && row->m_param() && row->m_param()->GetBoolean("InvWeapon", false)) products.push_back(row->m_desc->m_id);
+  if (products.empty() || !BenchAppendRecipes(products)) {
+    state.SkipWithError("the recipes could not be added to the sample table");
+    return;
+  }
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ForgePage");
+  engine::GameObject* page = tpl ? tpl->Instantiate(nullptr) : nullptr;
+  CL_ForgeRequest_ItemList* list = page ? page->GetComponentInChildren<CL_ForgeRequest_ItemList>(true) : nullptr;
+  if (!list) {
+    state.SkipWithError("no recipe list in the forge page's template");
+    return;
+  }
+  size_t listed = 0;
+  for (auto _ : state) {
+    list->SetItemList();
+    listed = 0;
+    for (int32_t t = 0; t < CL_ForgeRequest_ItemList::kTabs; ++t) listed += list->TabRecipes(t).size();
+  }
+  if (listed < 500) state.SkipWithError("not every recipe was listed");
+  state.counters["cards"] = static_cast<double>(list->CardRecipes().size());
+  engine::Object::DestroyImmediate(page);
+}
+BENCHMARK(BM_ForgeRecipeList500Rebuilt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
