@@ -7,6 +7,8 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/math/CTransformExtension.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "ui/views/CWeaponDescription.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "data/CDatabase.h"
@@ -346,6 +348,10 @@ void CWeaponSelectPage::Bind() {
       if (CWeaponSelectPage* p = self.Get()) p->FilterActive(false);
     };
   }
+  if (engine::Transform* popup = root->Find("WeaponDescription/Popup")) {
+    _description = engine::Ref<CWeaponDescription>(popup->gameObject()->GetComponent<CWeaponDescription>());
+    popup->gameObject()->SetActive(false);
+  }
   if (root->Find("Deck")) _deck = engine::Ref<CWeaponSelectPage_WeaponDeck>(TemplateViews::On<CWeaponSelectPage_WeaponDeck>(root, "Deck"));
   if (root->Find("DiscardArea")) {
     auto* area = TemplateViews::On<CWeaponSelectPage_WeaponDiscardArea>(root, "DiscardArea");
@@ -602,8 +608,32 @@ void CWeaponSelectPage::SetValidDeck() {
 
 // ---- the list cards' handlers ----
 
+CWeaponDescription* CWeaponSelectPage::WeaponDescription() const { return _description.Get(); }
+
+bool CWeaponSelectPage::WeaponDescriptionShown() const { return _descriptionFollow.Get() != nullptr; }
+
+void CWeaponSelectPage::ShowWeaponDescription(engine::Transform* follow, const std::optional<WeaponData>& data) {
+  CWeaponDescription* popup = _description.Get();
+  if (!popup) return;
+  engine::Transform* t = popup->transform();
+  if (follow && data && data->ActionData) {
+    _descriptionFollow = engine::Ref<engine::Transform>(follow);
+    popup->SetWeapon(data->ActionData, data->Quality);
+    popup->gameObject()->SetActive(true);
+    const engine::Vector3 at = follow->position();
+    t->position(engine::Vector3{at.x, at.y, t->position().z});
+    t->localScale(engine::Vector3{0.95f, 0.95f, 0.95f});
+    engine::DOScale(t, 1.0f, 0.1f);
+    return;
+  }
+  _descriptionFollow = {};
+  engine::DOScale(t, 0.0f, 0.1f);
+}
+
 void CWeaponSelectPage::WeaponItem_OnMouseDown(CWeaponSelectPage_WeaponItem* item) {
   if (!item || !item->Data() || _isWeaponInventory) return;
+  engine::GameObject* wrap = item->WeaponWrap.Get();
+  ShowWeaponDescription(wrap ? wrap->transform() : item->transform(), item->Data());
   if (item->Data()->Count != 0)
     if (CWeaponSelectPage_WeaponDeck* deck = _deck.Get())
       deck->SetSelectingWeapon(item, nullptr, item->Data(), CWeaponSelectPage_DragItemSource::Inventory);
@@ -611,6 +641,7 @@ void CWeaponSelectPage::WeaponItem_OnMouseDown(CWeaponSelectPage_WeaponItem* ite
 
 void CWeaponSelectPage::WeaponItem_OnMouseUp(CWeaponSelectPage_WeaponItem* item) {
   if (!item || !item->Data() || _isWeaponInventory) return;
+  ShowWeaponDescription(nullptr, std::nullopt);
   CWeaponSelectPage_WeaponDeck* deck = _deck.Get();
   if (deck && item->Data()->Count != 0 && deck->CurrentDragSource() == CWeaponSelectPage_DragItemSource::Inventory)
     deck->SetSelectingWeapon(nullptr, nullptr, std::nullopt, std::nullopt);
@@ -791,11 +822,13 @@ void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseExit(CWeaponSelectPage_
 void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseDown(CWeaponSelectPage_WeaponDeckItem* slot) {
   if (!slot) return;
   SetSelectingWeapon(nullptr, slot, slot->Data(), Source::WeaponDeck);
+  if (CWeaponSelectPage* page = page_.Get()) page->ShowWeaponDescription(slot->WeaponViewWrap.Get(), slot->Data());
 }
 
 void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseUp(CWeaponSelectPage_WeaponDeckItem* slot) {
   (void)slot;
   if (source_ == Source::WeaponDeck) SetSelectingWeapon(nullptr, nullptr, std::nullopt, std::nullopt);
+  if (CWeaponSelectPage* page = page_.Get()) page->ShowWeaponDescription(nullptr, std::nullopt);
   // The targets under the pointer are left as the pointer leaves them; the looks the ended drag
   // gave them go back with it.
   if (CWeaponSelectPage_WeaponItem* item = targetItem_.Get()) {

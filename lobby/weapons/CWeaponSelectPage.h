@@ -31,6 +31,7 @@
 class CB_UnitObject;
 class CWeaponSelectPage;
 class CWeaponSelectPage_WeaponDeck;
+class CWeaponDescription;
 class IUI_Button;
 namespace engine {
 class InputField;
@@ -309,6 +310,13 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   void WeaponItem_OnMouseExit(CWeaponSelectPage_WeaponItem* item);
   void WeaponItem_OnClick(CWeaponSelectPage_WeaponItem* item);
 
+  // The description popup of a held card: opened over the given transform with the weapon's
+  // name and text, closed when either is missing. The list in inventory mode opens none.
+  void ShowWeaponDescription(engine::Transform* follow, const std::optional<WeaponData>& data);
+  CWeaponDescription* WeaponDescription() const;
+  // Open while it has a transform to follow.
+  bool WeaponDescriptionShown() const;
+
   // The edited unit's battle object, made on first use for the damage numbers.
   std::shared_ptr<CB_UnitObject> StatUnitObject() const;
 
@@ -327,6 +335,8 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   engine::Ref<engine::Text> _title, _pageNumberText, _noResult;
   engine::Ref<engine::GameObject> _leftArrow, _rightArrow, _holderLayer, _deckRoot, _deckButtons;
   engine::Ref<engine::InputField> _searchInput;
+  engine::Ref<CWeaponDescription> _description;
+  engine::Ref<engine::Transform> _descriptionFollow;
   mutable std::shared_ptr<CB_UnitObject> _statUnitObject;
   mutable std::shared_ptr<CB_UnitData> _statUnitOf;
   int32_t _selectedSlot = 0;

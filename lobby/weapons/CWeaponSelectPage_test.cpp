@@ -29,6 +29,7 @@
 #include "services/CPlayerSetting.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 
 namespace {
@@ -345,6 +346,59 @@ TEST_F(WeaponSelectPageTest, TheFilterKeepsAndOrdersByItsChoices) {
   f->RarityOrderingState(Status::Off);
   f->SpSpendOrderingState(Status::On);
   EXPECT_EQ(filtered(), (std::vector<std::string>{"r3", "r1", "own", "r5"})) << "SP descending, ties in filtered order";
+}
+
+// ---- the description popup ----
+
+TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilReleased) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  ASSERT_FALSE(slashes.empty());
+  Reports r;
+  Open(DeckEdit(r, {slashes[0]}), false);
+  CWeaponDescription* popup = page->WeaponDescription();
+  ASSERT_NE(popup, nullptr) << "the template holds the popup";
+  EXPECT_FALSE(popup->gameObject()->activeSelf());
+  engine::PointerEventData e;
+  auto popupName = [&] { return popup->WeaponName->text(); };
+  auto scale = [&] { return popup->transform()->localScale().x; };
+
+  // A list card: the popup opens over the card with that weapon, grows to full size and closes
+  // (shrinking away) on release.
+  CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
+  ASSERT_TRUE(card->Data());
+  card->OnPointerDown(e);
+  EXPECT_TRUE(page->WeaponDescriptionShown());
+  EXPECT_TRUE(popup->gameObject()->activeSelf());
+  EXPECT_EQ(popup->ActionId(), card->Data()->ActionData->RowId());
+  EXPECT_EQ(popupName(), card->Data()->ActionData->m_name());
+  EXPECT_FLOAT_EQ(popup->transform()->position().x, card->WeaponWrap->transform()->position().x);
+  StepFrames(12);
+  EXPECT_FLOAT_EQ(scale(), 1.0f);
+  card->OnPointerUp(e);
+  EXPECT_FALSE(page->WeaponDescriptionShown());
+  StepFrames(12);
+  EXPECT_FLOAT_EQ(scale(), 0.0f);
+
+  // A held slot shows its own card's weapon and quality.
+  CWeaponSelectPage_WeaponDeckItem* slot = page->GetDeckItem(0);
+  slot->OnPointerDown(e);
+  EXPECT_TRUE(page->WeaponDescriptionShown());
+  EXPECT_EQ(popup->ActionId(), "_Action_Slash");
+  EXPECT_EQ(popup->Quality(), slot->Data()->Quality);
+  slot->OnPointerUp(e);
+  EXPECT_FALSE(page->WeaponDescriptionShown());
+
+  // The empty slot after the deck, and the inventory list, open none.
+  page->GetDeckItem(1)->OnPointerDown(e);
+  EXPECT_FALSE(page->WeaponDescriptionShown());
+  page->GetDeckItem(1)->OnPointerUp(e);
+  CWeaponSelectPage::SetUpParam inventory;
+  inventory.IsWeaponInventory = true;
+  inventory.Weapons = {WeaponData{slashes[0], Row("_Action_Slash"), EWeaponQuality::NORMAL, 1}};
+  Open(inventory, false);
+  page->GetListItem(0)->OnPointerDown(e);
+  EXPECT_FALSE(page->WeaponDescriptionShown());
+  page->GetListItem(0)->OnPointerUp(e);
 }
 
 // ---- the deck's drops ----
