@@ -179,6 +179,7 @@ void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, st
     setUpgradeBtns(true, param.FriendUserId, param.UnitId);
     if (top) top->SetTitle(std::string());
   }
+  panel->setPagingCurrentPage(param.Page);
   show2D(param.Show2D);
   if (top) {
     top->Show(false, param.Animated);
