@@ -649,6 +649,20 @@ void CL_UnitDetail::setPagingCurrentPage(int32_t page) {
 void CL_UnitDetail::RepaintSections() {
   engine::RectTransform* content = Content.Get();
   if (!content) return;
+  // A hidden section gives its room to the sections under it, as a vertical layout would; the
+  // template's places are the sections' places with every section shown.
+  if (templateTops_.size() != Pages.size()) {
+    templateTops_.clear();
+    for (const auto& ref : Pages) templateTops_.push_back(UnitDetailSectionTop(ref));
+  }
+  float collapsed = 0.0f;
+  for (size_t i = 0; i < Pages.size(); ++i) {
+    engine::RectTransform* page = Pages[i].Get();
+    if (!page) continue;
+    page->anchoredPosition({page->anchoredPosition().x, -(templateTops_[i] - collapsed)});
+    if (!page->gameObject()->activeSelf())
+      collapsed += i + 1 < Pages.size() ? std::max(templateTops_[i + 1] - templateTops_[i], 0.0f) : page->rect().height;
+  }
   float bottom = 0.0f, lastHeight = 0.0f;
   for (const auto& ref : Pages) {
     const engine::RectTransform* page = ref.Get();

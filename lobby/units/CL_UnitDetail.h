@@ -197,6 +197,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
 
   bool bound_ = false;
   bool _show2D = false;
+  // Each section's distance from the content's top in the template, every section shown.
+  std::vector<float> templateTops_;
   std::shared_ptr<CB_UnitSoundboard> unitsoundBoard;
   std::shared_ptr<CLoadHelper<CB_UnitSoundboard>> soundboardLoader;
   CB_UnitSoundboard::ClipPtr lastDetailClip_;

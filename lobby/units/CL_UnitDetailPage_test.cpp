@@ -561,12 +561,20 @@ TEST_F(UnitDetailPageTest, TheStoryListsItsStagesForTheOwnUnitOnlyAndAStageOpens
   stray.m_id = "_Stage_Nowhere";
   EXPECT_FALSE(CL_UnitDetail::StoryStageParams(stray)) << "a stage no chapter holds opens nothing";
 
-  // Owned by nobody, or shown in the box, the unit has no story of the player's.
+  // Owned by nobody, or shown in the box, the unit has no story of the player's, and the section
+  // under the story takes its place.
+  ASSERT_LT(story + 1, panel->Pages.size());
+  const float storyTop = panel->Pages[story]->anchoredPosition().y;
+  const float belowTop = panel->Pages[story + 1]->anchoredPosition().y;
   CL_UnitDetailPage::GotToUnitDetailWithoutOwner("_Unit_Aria", CUnitLevel(60, 5, 5, 5, 10, 2, 1, 5));
   StepFrames(3);
   EXPECT_FALSE(panel->haveStory);
   EXPECT_FALSE(Active(panel->StoryPage));
   EXPECT_FALSE(Active(panel->NextPageBtns[story]));
+  EXPECT_FLOAT_EQ(panel->Pages[story + 1]->anchoredPosition().y, storyTop);
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", nullptr, 0);
+  StepFrames(3);
+  EXPECT_FLOAT_EQ(panel->Pages[story + 1]->anchoredPosition().y, belowTop) << "the story back, the section returns";
   panel->ShouldShowStoryContent = false;
   CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", nullptr, 0);
   StepFrames(3);
