@@ -30,6 +30,7 @@
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/stages/CL_StageSelect_StageList.h"
 #include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_UnitDetail_ImageInspector.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
@@ -123,6 +124,7 @@ void CL_UnitDetail::Bind() {
       SkillKindButtons.emplace_back(infoParent->Find(path) ? TemplateViews::On<CUI_UGUIButton>(infoParent, path) : nullptr);
     }
   if (root->Find("SkillLevels")) TemplateViews::Bind(SkillDetailPanel, root, "SkillLevels");
+  if (root->Find("ImageInspector")) TemplateViews::Bind(ImageInspector, root, "ImageInspector");
   TemplateViews::BindObject(FavorabilitySection, infoParent, "Info/Favorability");
   TemplateViews::Bind(FavorabilityLevel, infoParent, "Info/Favorability/Level");
   TemplateViews::Bind(UnitName_Intro, infoParent, "Info/Profile/Name");

@@ -24,6 +24,7 @@
 class CB_UnitData;
 class CL_SkillBox;
 class CL_UnitDetail_SkillDetailPanel;
+class CL_UnitDetail_ImageInspector;
 class CL_UnitDetail_ExtraDescObject;
 class CL_UnitDetail_VoiceButton;
 class CUI_Dialog;
@@ -63,6 +64,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Ref<CL_SkillBox> SkillBox;
   // A press on one of the skill box's five kinds opens it at every level over the panel.
   engine::Ref<CL_UnitDetail_SkillDetailPanel> SkillDetailPanel;
+  // The full-screen art viewer, the detail page's sub page.
+  engine::Ref<CL_UnitDetail_ImageInspector> ImageInspector;
   std::vector<engine::Ref<IUI_Button>> SkillKindButtons;
   engine::Ref<IUI_Button> ExpUpBtn, StarUpBtn, SkillUpgradeBtn;
   engine::Ref<engine::GameObject> ExpUpBtnHighlight, StarUpBtnHighlight, SkillUpgradeBtnHighlight;

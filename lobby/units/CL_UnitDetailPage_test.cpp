@@ -25,6 +25,8 @@
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
+#include "lobby/units/CL_UnitDetail_ImageInspector.h"
+#include "ui/widgets/CUI_DraggableScalableArea.h"
 #include "lobby/shell/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "services/audio/CAudioManager.h"
@@ -144,6 +146,17 @@ TEST(UnitDetailSectionsTest, TheSectionAtTheTopIsTheLastOneScrolledPastAndTheSpo
   } screens[] = {{1024, 768, 1.3333334f}, {1920, 1080, 1.0f}, {2560, 1080, 1.0f}, {0, 0, 1.0f}};
   for (const auto& sc : screens)
     EXPECT_NEAR(CL_UnitDetail::SpotLightStretch(sc.width, sc.height), sc.stretch, 1e-4f) << sc.width << "x" << sc.height;
+}
+
+TEST(UnitDetailArtViewerTest, ThePictureIsScaledSoThatItsLongerSideIsTheLimit) {
+  struct Case {
+    engine::Vector2 size, expected;
+  } cases[] = {{{2000, 3000}, {2666.6667f, 4000}}, {{5000, 2500}, {4000, 2000}}, {{4000, 1000}, {4000, 1000}}, {{0, 0}, {0, 0}}};
+  for (const auto& c : cases) {
+    const engine::Vector2 fitted = CL_UnitDetail_ImageInspector::FitLongerSide(c.size, 4000.0f);
+    EXPECT_NEAR(fitted.x, c.expected.x, 0.01f) << c.size.x << "x" << c.size.y;
+    EXPECT_NEAR(fitted.y, c.expected.y, 0.01f) << c.size.x << "x" << c.size.y;
+  }
 }
 
 class UnitDetailPageTest : public playertest::LocalServerFixture {
@@ -580,4 +593,31 @@ TEST_F(UnitDetailPageTest, TheStoryListsItsStagesForTheOwnUnitOnlyAndAStageOpens
   StepFrames(3);
   EXPECT_FALSE(panel->haveStory);
   panel->ShouldShowStoryContent = true;
+}
+
+TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBack) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_TRUE(panel->ImageInspector);
+  CL_UnitDetail_ImageInspector* viewer = panel->ImageInspector.Get();
+  EXPECT_FALSE(viewer->gameObject()->activeSelf()) << "closed until its address opens it";
+
+  // A picture the content lacks: the viewer still opens (empty) and the unit stays set up.
+  auto params = std::make_shared<CSON>();
+  params->SetString("ImageAssetId", "full_NoSuchPicture");
+  CUI_URL::Go(std::string(CL_UnitDetailPage::kAddress) + "/ImageInspector", params);
+  StepFrames(5);
+  EXPECT_TRUE(viewer->gameObject()->activeInHierarchy());
+  EXPECT_EQ(viewer->ImageAssetId(), "full_NoSuchPicture");
+  EXPECT_EQ(panel->UnitId(), owned[0]);
+  ASSERT_TRUE(viewer->DSArea && viewer->DSArea->enabled());
+  EXPECT_NEAR(viewer->ImageRenderer->transform()->localEulerAngles().z, 90.0f, 0.01f) << "the picture lies on its side";
+
+  viewer->DSArea->OnUp.Invoke(viewer->DSArea.Get());
+  StepFrames(5);
+  EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress) << "the tap went back to the detail";
+  EXPECT_FALSE(viewer->gameObject()->activeSelf());
+  EXPECT_EQ(panel->UnitId(), owned[0]);
 }
