@@ -16,13 +16,21 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "data/CB_ChapterData.h"
+#include "engine/base/EnumNames.h"
+#include "engine/loop/Time.h"
+#include "engine/app/Screen.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CUI_Dialog.h"
 #include "lobby/team/CL_Unit3DStageController.h"
+#include "lobby/stages/CL_StageSelect_StageList.h"
 #include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_UnitDetail_ImageInspector.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
@@ -72,8 +80,11 @@ void CL_UnitDetail::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
-  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
-    if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
+  // The information frame scrolls inside its viewport, when the template gives it one.
+  engine::Transform* infoParent = root->Find("InfoView") ? root->Find("InfoView") : root;
+  auto button = [root, infoParent](engine::Ref<IUI_Button>& ref, const std::string& path) {
+    engine::Transform* base = path.rfind("Info/", 0) == 0 ? infoParent : root;
+    if (!ref && base->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(base, path));
   };
   TemplateViews::BindObject(Unit3DWrap, root, "Picture/Unit3D");
   TemplateViews::BindObject(FullImageWrap, root, "Picture/FullImage");
@@ -83,52 +94,53 @@ void CL_UnitDetail::Bind() {
   button(BtnRight, "Picture/Right");
   button(Show2D, "Picture/Show2D");
   button(Show3D, "Picture/Show3D");
-  TemplateViews::Bind(Rarity, root, "Info/Head/Rarity");
-  TemplateViews::Bind(UnitName, root, "Info/Head/Name");
-  TemplateViews::Bind(UnitTitle, root, "Info/Head/Title");
-  TemplateViews::Bind(LimitBreak, root, "Info/Head/Break/Level");
-  TemplateViews::BindObject(BreakImage, root, "Info/Head/Break");
+  TemplateViews::Bind(Rarity, infoParent, "Info/Head/Rarity");
+  TemplateViews::Bind(UnitName, infoParent, "Info/Head/Name");
+  TemplateViews::Bind(UnitTitle, infoParent, "Info/Head/Title");
+  TemplateViews::Bind(LimitBreak, infoParent, "Info/Head/Break/Level");
+  TemplateViews::BindObject(BreakImage, infoParent, "Info/Head/Break");
   if (StarIndicators.empty())
     for (int32_t i = 0; i < 5; ++i) {
       engine::Ref<engine::GameObject> star;
-      TemplateViews::BindObject(star, root, "Info/Head/Stars/Star" + std::to_string(i));
+      TemplateViews::BindObject(star, infoParent, "Info/Head/Stars/Star" + std::to_string(i));
       if (star) StarIndicators.push_back(star);
     }
-  TemplateViews::BindObject(UnitClassIcons.Book, root, "Info/Head/Class/Book");
-  TemplateViews::BindObject(UnitClassIcons.Bow, root, "Info/Head/Class/Bow");
-  TemplateViews::BindObject(UnitClassIcons.Sword, root, "Info/Head/Class/Sword");
-  TemplateViews::BindObject(UnitClassIcons.Wand, root, "Info/Head/Class/Wand");
+  TemplateViews::BindObject(UnitClassIcons.Book, infoParent, "Info/Head/Class/Book");
+  TemplateViews::BindObject(UnitClassIcons.Bow, infoParent, "Info/Head/Class/Bow");
+  TemplateViews::BindObject(UnitClassIcons.Sword, infoParent, "Info/Head/Class/Sword");
+  TemplateViews::BindObject(UnitClassIcons.Wand, infoParent, "Info/Head/Class/Wand");
   button(AccessoryButton, "Info/Head/Accessory");
   button(ExpUpBtn, "Info/Head/Raise/ExpUp");
   button(StarUpBtn, "Info/Head/Raise/StarUp");
   button(SkillUpgradeBtn, "Info/Head/Raise/SkillUp");
-  TemplateViews::BindObject(ExpUpBtnHighlight, root, "Info/Head/Raise/ExpUp/Highlight");
-  TemplateViews::BindObject(StarUpBtnHighlight, root, "Info/Head/Raise/StarUp/Highlight");
-  TemplateViews::BindObject(SkillUpgradeBtnHighlight, root, "Info/Head/Raise/SkillUp/Highlight");
-  TemplateViews::Bind(StatusBox, root, "Info/Status");
-  TemplateViews::Bind(SkillBox, root, "Info/Skills");
+  TemplateViews::BindObject(ExpUpBtnHighlight, infoParent, "Info/Head/Raise/ExpUp/Highlight");
+  TemplateViews::BindObject(StarUpBtnHighlight, infoParent, "Info/Head/Raise/StarUp/Highlight");
+  TemplateViews::BindObject(SkillUpgradeBtnHighlight, infoParent, "Info/Head/Raise/SkillUp/Highlight");
+  TemplateViews::Bind(StatusBox, infoParent, "Info/Status");
+  TemplateViews::Bind(SkillBox, infoParent, "Info/Skills");
   if (SkillKindButtons.empty())
     for (const char* kind : {"Active", "Passive", "Property", "Break", "Defense"}) {
       const std::string path = std::string("Info/Skills/") + kind;
-      SkillKindButtons.emplace_back(root->Find(path) ? TemplateViews::On<CUI_UGUIButton>(root, path) : nullptr);
+      SkillKindButtons.emplace_back(infoParent->Find(path) ? TemplateViews::On<CUI_UGUIButton>(infoParent, path) : nullptr);
     }
   if (root->Find("SkillLevels")) TemplateViews::Bind(SkillDetailPanel, root, "SkillLevels");
-  TemplateViews::BindObject(FavorabilitySection, root, "Info/Favorability");
-  TemplateViews::Bind(FavorabilityLevel, root, "Info/Favorability/Level");
-  TemplateViews::Bind(UnitName_Intro, root, "Info/Profile/Name");
-  TemplateViews::Bind(UnitTitle_Intro, root, "Info/Profile/Title");
-  TemplateViews::Bind(UnitRace, root, "Info/Profile/Race");
-  TemplateViews::Bind(UnitOrigin, root, "Info/Profile/Origin");
-  TemplateViews::Bind(UnitCV, root, "Info/Profile/CV");
-  TemplateViews::Bind(UnitIllust, root, "Info/Profile/Illust");
-  TemplateViews::Bind(Paragraph, root, "Info/Profile/Desc");
-  TemplateViews::BindObject(extraParagraphTrs, root, "Info/Profile/Extra");
+  if (root->Find("ImageInspector")) TemplateViews::Bind(ImageInspector, root, "ImageInspector");
+  TemplateViews::BindObject(FavorabilitySection, infoParent, "Info/Favorability");
+  TemplateViews::Bind(FavorabilityLevel, infoParent, "Info/Favorability/Level");
+  TemplateViews::Bind(UnitName_Intro, infoParent, "Info/Profile/Name");
+  TemplateViews::Bind(UnitTitle_Intro, infoParent, "Info/Profile/Title");
+  TemplateViews::Bind(UnitRace, infoParent, "Info/Profile/Race");
+  TemplateViews::Bind(UnitOrigin, infoParent, "Info/Profile/Origin");
+  TemplateViews::Bind(UnitCV, infoParent, "Info/Profile/CV");
+  TemplateViews::Bind(UnitIllust, infoParent, "Info/Profile/Illust");
+  TemplateViews::Bind(Paragraph, infoParent, "Info/Profile/Desc");
+  TemplateViews::BindObject(extraParagraphTrs, infoParent, "Info/Profile/Extra");
   if (extraDescList.empty())
-    if (auto* row = TemplateViews::On<CL_UnitDetail_ExtraDescObject>(root, "Info/Profile/Extra/Row"))
+    if (auto* row = TemplateViews::On<CL_UnitDetail_ExtraDescObject>(infoParent, "Info/Profile/Extra/Row"))
       extraDescList.emplace_back(row);
-  TemplateViews::BindObject(voiceBtnTrs, root, "Info/Voices/List");
-  if (voiceButtons.empty() && root->Find("Info/Voices/List/Voice")) {
-    auto* first = TemplateViews::On<CL_UnitDetail_VoiceButton>(root, "Info/Voices/List/Voice");
+  TemplateViews::BindObject(voiceBtnTrs, infoParent, "Info/Voices/List");
+  if (voiceButtons.empty() && infoParent->Find("Info/Voices/List/Voice")) {
+    auto* first = TemplateViews::On<CL_UnitDetail_VoiceButton>(infoParent, "Info/Voices/List/Voice");
     engine::Transform* at = first->transform();
     if (!first->btnLabel) TemplateViews::Bind(first->btnLabel, at, "Label");
     if (!first->Button) first->Button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(at, "."));
@@ -137,6 +149,38 @@ void CL_UnitDetail::Bind() {
   }
   button(PlaySoundButton, "Picture/PlayVoice");
   TemplateViews::Bind(Dialog, root, "Picture/Dialog");
+  TemplateViews::BindObject(SpotLight, root, "Picture/SpotLight");
+  TemplateViews::BindObject(StoryPage, infoParent, "Info/Story");
+  if (infoParent->Find("Info/Story/Stages")) TemplateViews::Bind(StageList, infoParent, "Info/Story/Stages");
+  if (infoParent != root) {
+    if (!ViewPort) ViewPort = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(infoParent));
+    if (!Content)
+      Content = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(infoParent->Find("Info")));
+    if (!ContentSizeBuffer)
+      if (engine::Transform* t = infoParent->Find("Info/SizeBuffer"))
+        ContentSizeBuffer = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(t));
+    if (engine::RectTransform* viewport = ViewPort.Get(); viewport && !scrollRect) {
+      if (!viewport->gameObject()->GetComponent<engine::Mask>()) viewport->gameObject()->AddComponent<engine::Mask>();
+      engine::ScrollRect* scroll = viewport->gameObject()->GetComponent<engine::ScrollRect>();
+      if (!scroll) scroll = viewport->gameObject()->AddComponent<engine::ScrollRect>();
+      scroll->horizontal(false);
+      scroll->vertical(true);
+      scroll->viewport(viewport);
+      scroll->content(Content.Get());
+      scrollRect = engine::Ref<engine::ScrollRect>(scroll);
+    }
+  }
+  // The sections in the order the template's navigation strip names them.
+  if (Pages.empty())
+    if (engine::Transform* nav = root->Find("Nav"))
+      for (int32_t i = 0; i < nav->childCount(); ++i) {
+        engine::Transform* btn = nav->GetChild(i);
+        engine::Transform* page = infoParent->Find("Info/" + btn->gameObject()->name());
+        Pages.emplace_back(page ? dynamic_cast<engine::RectTransform*>(page) : nullptr);
+        NextPageBtns.emplace_back(TemplateViews::On<CUI_UGUIButton>(btn, "."));
+        if (btn->gameObject()->name() == "Story") StoryIndex = i;
+        if (btn->gameObject()->name() == "Favorability") FavorabilityIndex = i;
+      }
 }
 
 void CL_UnitDetail::Start() {
@@ -154,6 +198,8 @@ void CL_UnitDetail::Start() {
   wire(AccessoryButton, [](CL_UnitDetail* p) { p->OpenAccessoryUI(true); });
   wire(PlaySoundButton, [](CL_UnitDetail* p) { p->PlayDetailVoice(); });
   ReadVoiceRequireLevels();
+  for (size_t i = 0; i < NextPageBtns.size(); ++i)
+    wire(NextPageBtns[i], [page = static_cast<int32_t>(i)](CL_UnitDetail* p) { p->setPagingCurrentPage(page); });
   for (size_t i = 0; i < SkillKindButtons.size(); ++i)
     wire(SkillKindButtons[i], [kind = static_cast<int32_t>(i)](CL_UnitDetail* p) { p->OpenSkillDetail(kind); });
   if (CL_UnitDetail_SkillDetailPanel* overlay = SkillDetailPanel.Get())
@@ -378,6 +424,10 @@ void CL_UnitDetail::Clear() {
   UnitClassIcons.Set("");
   UnitDetailSetActive(BreakImage, false);
   UnitDetailSetActive(FavorabilitySection, false);
+  haveStory = false;
+  UnitDetailSetActive(StoryPage, false);
+  if (StoryIndex >= 0 && static_cast<size_t>(StoryIndex) < NextPageBtns.size())
+    UnitDetailSetButton(NextPageBtns[static_cast<size_t>(StoryIndex)], false);
   UnitDetailSetButton(AccessoryButton, false);
   for (const auto& b : {ExpUpBtn, StarUpBtn, SkillUpgradeBtn}) UnitDetailSetButton(b, false);
   if (setUpStarted_) {
@@ -413,6 +463,8 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   // A friend's unit is FRIEND: its favorability is not the player's to see.
   const bool self = record->Ownership() == CPlayerInfo::EOwnership::SELF && _friendUserId.empty();
   UnitDetailSetActive(FavorabilitySection, self);
+  if (FavorabilityIndex >= 0 && static_cast<size_t>(FavorabilityIndex) < NextPageBtns.size())
+    UnitDetailSetButton(NextPageBtns[static_cast<size_t>(FavorabilityIndex)], self);
   UnitDetailSetText(FavorabilityLevel, std::to_string(record->GetLevel().m_FavorabilityLevel));
 
   std::string race, origin;
@@ -435,6 +487,8 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   favorabilityLevel_ = level.m_FavorabilityLevel;
   LoadVoices();
 
+  SetUpStory();
+
   if (CL_Unit3DStageController* stage = unit3DStageController.Get()) stage->SetVisual(data->m_rarity, true, data->DefaultClass());
   if (setUpStarted_)
     if (engine::MonoBehaviour* old = _parent.Get()) old->StopCoroutine(Unit3DControllerSetUp);
@@ -445,6 +499,7 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   }
   _unitId = id;
   _parent = engine::Ref<engine::MonoBehaviour>(host);
+  RepaintSections();
   if (SetUpUnitCallback) SetUpUnitCallback(_unitWithoutOwner, _friendUserId, _unitId);
   return true;
 }
@@ -555,4 +610,171 @@ void CL_UnitDetail::OpenAccessoryUI(bool animated) {
   params->SetBoolean("Animated", animated);
   if (_invUnit) params->SetString("InvId", _invUnit->InvId());
   CUI_URL::Go("Lobby/Team/Accessory", params);
+}
+
+namespace {
+
+// A section's distance from the content's top: sections hang downwards from it.
+float UnitDetailSectionTop(const engine::Ref<engine::RectTransform>& page) {
+  const engine::RectTransform* rect = page.Get();
+  return rect ? std::fabs(rect->anchoredPosition().y) : 0.0f;
+}
+
+}  // namespace
+
+int32_t CL_UnitDetail::SectionAtScroll(const std::vector<float>& sectionTops, float contentY, int32_t skip, int32_t current) {
+  for (int32_t i = static_cast<int32_t>(sectionTops.size()) - 1; i >= 0; --i) {
+    if (i == skip) continue;
+    if (sectionTops[static_cast<size_t>(i)] < contentY) return i;
+  }
+  return current;
+}
+
+float CL_UnitDetail::SpotLightStretch(float width, float height) {
+  if (width <= 0.0f || height <= 0.0f) return 1.0f;
+  return std::max(1.7777778f / (width / height), 1.0f);
+}
+
+void CL_UnitDetail::setPagingCurrentPage(int32_t page) {
+  Bind();
+  if (page == currentPage || Pages.empty()) return;
+  currentPage = std::clamp(page, 0, static_cast<int32_t>(Pages.size()) - 1);
+  RepaintSections();
+  engine::RectTransform* content = Content.Get();
+  if (!content) return;
+  const float offset = currentPage == 0 ? 0.0f : 30.0f;
+  engine::Vector2 position = content->anchoredPosition();
+  position.y = UnitDetailSectionTop(Pages[static_cast<size_t>(currentPage)]) + offset;
+  content->anchoredPosition(position);
+}
+
+void CL_UnitDetail::RepaintSections() {
+  engine::RectTransform* content = Content.Get();
+  if (!content) return;
+  // A hidden section gives its room to the sections under it, as a vertical layout would; the
+  // template's places are the sections' places with every section shown.
+  if (templateTops_.size() != Pages.size()) {
+    templateTops_.clear();
+    for (const auto& ref : Pages) templateTops_.push_back(UnitDetailSectionTop(ref));
+  }
+  float collapsed = 0.0f;
+  for (size_t i = 0; i < Pages.size(); ++i) {
+    engine::RectTransform* page = Pages[i].Get();
+    if (!page) continue;
+    page->anchoredPosition({page->anchoredPosition().x, -(templateTops_[i] - collapsed)});
+    if (!page->gameObject()->activeSelf())
+      collapsed += i + 1 < Pages.size() ? std::max(templateTops_[i + 1] - templateTops_[i], 0.0f) : page->rect().height;
+  }
+  float bottom = 0.0f, lastHeight = 0.0f;
+  for (const auto& ref : Pages) {
+    const engine::RectTransform* page = ref.Get();
+    if (!page || !page->gameObject()->activeSelf()) continue;
+    const float height = page->rect().height;
+    if (UnitDetailSectionTop(ref) + height >= bottom) {
+      bottom = UnitDetailSectionTop(ref) + height;
+      lastHeight = height;
+    }
+  }
+  const float viewport = ViewPort ? ViewPort.Get()->rect().height : 0.0f;
+  const float buffer = std::max(viewport - lastHeight, 0.0f) + 80.0f;
+  if (engine::RectTransform* pad = ContentSizeBuffer.Get()) {
+    pad->sizeDelta({pad->sizeDelta().x, buffer});
+    pad->anchoredPosition({pad->anchoredPosition().x, -bottom});
+  }
+  content->sizeDelta({content->sizeDelta().x, bottom + buffer});
+}
+
+void CL_UnitDetail::TrackSections(int32_t frame) {
+  if (frame % 5 == 0)
+    if (engine::GameObject* light = SpotLight.Get()) {
+      const float stretch = SpotLightStretch(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+      light->transform()->localScale({1.0f, stretch, 1.0f});
+    }
+  if (const engine::RectTransform* content = Content.Get(); content && !Pages.empty()) {
+    std::vector<float> tops;
+    tops.reserve(Pages.size());
+    for (const auto& page : Pages) tops.push_back(UnitDetailSectionTop(page));
+    currentPage = SectionAtScroll(tops, content->anchoredPosition().y, haveStory ? -1 : StoryIndex, currentPage);
+  }
+  for (size_t i = 0; i < NextPageBtns.size(); ++i) {
+    if (!haveStory && static_cast<int32_t>(i) == StoryIndex) continue;
+    IUI_Button* button = NextPageBtns[i].Get();
+    if (!button) continue;
+    if (engine::Transform* on = button->transform()->Find("Mark")) {
+      const bool shown = static_cast<int32_t>(i) == currentPage;
+      if (on->gameObject()->activeSelf() != shown) on->gameObject()->SetActive(shown);
+    }
+  }
+  if (frame % 20 == 0) RepaintSections();
+}
+
+void CL_UnitDetail::Update() { TrackSections(engine::Time::frameCount()); }
+
+std::vector<std::string> CL_UnitDetail::StoryStageIds() const {
+  std::vector<std::string> ids;
+  // A friend's unit and a unit owned by nobody have no story of the player's to replay.
+  if (_unitWithoutOwner || !_friendUserId.empty() || !ShouldShowStoryContent || !unitData_ || !unitData_->m_param) return ids;
+  if (!unitData_->m_param->ContainsKey("CharStory")) return ids;
+  if (auto list = unitData_->m_param->GetArray("CharStory"))
+    for (const auto& e : list->Elements())
+      if (e && e->ElementType() == CSON::Element::EElementType::STRING && !e->RawString().empty()) ids.emplace_back(e->RawString());
+  return ids;
+}
+
+void CL_UnitDetail::SetUpStory() {
+  const std::vector<std::string> ids = StoryStageIds();
+  haveStory = !ids.empty();
+  UnitDetailSetActive(StoryPage, haveStory);
+  if (StoryIndex >= 0 && static_cast<size_t>(StoryIndex) < NextPageBtns.size())
+    UnitDetailSetButton(NextPageBtns[static_cast<size_t>(StoryIndex)], haveStory);
+  CL_StageSelect_StageList* list = StageList.Get();
+  if (!haveStory || !list) return;
+  auto param = std::make_shared<CL_StageSelect_StageList::Param>();
+  engine::Ref<CL_UnitDetail> self(this);
+  for (const std::string& id : ids) {
+    auto stage = CDatabase::Chapter().GetChapterStageData(id);
+    if (!stage) {
+      CLog::Warn("The story of unit " + unitData_->m_id + " names no stage " + id, "CL_UnitDetail");
+      continue;
+    }
+    auto model = std::make_shared<CL_StageSelect_StageList::ListItemModel>();
+    model->ChapterStageData(stage);
+    model->BtnCallback = [self](CL_StageSelect_StageList_ListItem*, CL_StageSelect_StageList::ListItemModel* m) {
+      if (CL_UnitDetail* p = self.Get(); p && m) p->OnStageSelected(m->ChapterStageData());
+    };
+    param->Stages.push_back(model);
+  }
+  // The stage list shows the stage added last on top; the story reads top to bottom.
+  std::reverse(param->Stages.begin(), param->Stages.end());
+  list->SetData(param);
+}
+
+std::shared_ptr<CSON> CL_UnitDetail::StoryStageParams(const CB_ChapterStageData& stage) {
+  // The stage select reads "Chapter" as a chapter: the chapter that holds the stage opens, scrolled to it.
+  std::string chapterId;
+  for (const auto& chapter : CDatabase::Chapter().GetAllData())
+    if (chapter && chapter->GetChapterStageData(stage.m_id)) {
+      chapterId = chapter->m_id;
+      break;
+    }
+  if (chapterId.empty()) return nullptr;
+  auto params = std::make_shared<CSON>();
+  params->SetBoolean("Animated", true);
+  params->SetString("Chapter", chapterId);
+  params->SetString("LastChapterStageId", stage.m_id);
+  params->SetString("StageLevel", enumnames::Text(stage.m_stageLevelName));
+  return params;
+}
+
+void CL_UnitDetail::OnStageSelected(const std::shared_ptr<CB_ChapterStageData>& stage) {
+  if (!stage) return;
+  auto params = StoryStageParams(*stage);
+  if (!params) {
+    CLog::Warn("No chapter holds the story stage " + stage->m_id, "CL_UnitDetail");
+    return;
+  }
+  auto main = std::make_shared<CSON>();
+  main->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/StageSelect/Main", main);
+  CUI_URL::Go("Lobby/StageSelect/Main/Stage", params);
 }

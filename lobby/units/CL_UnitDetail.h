@@ -16,6 +16,7 @@
 #include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/widgets/IUI_Button.h"
@@ -23,6 +24,7 @@
 class CB_UnitData;
 class CL_SkillBox;
 class CL_UnitDetail_SkillDetailPanel;
+class CL_UnitDetail_ImageInspector;
 class CL_UnitDetail_ExtraDescObject;
 class CL_UnitDetail_VoiceButton;
 class CUI_Dialog;
@@ -32,6 +34,12 @@ class CL_StatusBox;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
 class CUnitLevel;
+class CB_ChapterStageData;
+class CSON;
+class CL_StageSelect_StageList;
+namespace engine {
+class ScrollRect;
+}
 
 class CL_UnitDetail : public engine::MonoBehaviour {
  public:
@@ -56,6 +64,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Ref<CL_SkillBox> SkillBox;
   // A press on one of the skill box's five kinds opens it at every level over the panel.
   engine::Ref<CL_UnitDetail_SkillDetailPanel> SkillDetailPanel;
+  // The full-screen art viewer, the detail page's sub page.
+  engine::Ref<CL_UnitDetail_ImageInspector> ImageInspector;
   std::vector<engine::Ref<IUI_Button>> SkillKindButtons;
   engine::Ref<IUI_Button> ExpUpBtn, StarUpBtn, SkillUpgradeBtn;
   engine::Ref<engine::GameObject> ExpUpBtnHighlight, StarUpBtnHighlight, SkillUpgradeBtnHighlight;
@@ -81,6 +91,23 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   // The favorability levels the favorability voices need, in order (game constant).
   std::vector<int32_t> voiceRequireLevelData;
 
+  // The information half: one vertical scroll of sections, top to bottom, each with its navigation
+  // button (its child "Mark" marks the section at the top of the view). The buffer under the last
+  // section lets that one scroll up to the top too.
+  std::vector<engine::Ref<engine::RectTransform>> Pages;
+  std::vector<engine::Ref<IUI_Button>> NextPageBtns;
+  engine::Ref<engine::RectTransform> ViewPort, Content, ContentSizeBuffer;
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::GameObject> StoryPage;
+  // The character story's stages, as the stage select lists them.
+  engine::Ref<CL_StageSelect_StageList> StageList;
+  // The light cone over the picture, stretched on screens narrower than 16:9.
+  engine::Ref<engine::GameObject> SpotLight;
+  int32_t FavorabilityIndex = 1;
+  int32_t StoryIndex = 3;
+  int32_t currentPage = 0;
+  bool haveStory = false;
+
   bool ShouldShowStoryContent = true;
   bool ShouldShowAccessoryButton = true;
 
@@ -99,6 +126,25 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   void OpenAccessoryUI(bool animated);
   // Opens the skill levels overlay on the kind of skill (the skill box's kind number).
   void OpenSkillDetail(int32_t kind);
+  // A story stage pressed: the stage select opens on the chapter that holds the stage, scrolled to it.
+  void OnStageSelected(const std::shared_ptr<CB_ChapterStageData>& stage);
+  // The stage select's address parameters for a story stage; none when no chapter holds it.
+  static std::shared_ptr<CSON> StoryStageParams(const CB_ChapterStageData& stage);
+  // The character story's stage ids, in order, that the panel may show for the unit.
+  std::vector<std::string> StoryStageIds() const;
+
+  // Scrolls the information half so that the section stands at the top (clamped to the sections).
+  void setPagingCurrentPage(int32_t page);
+  // Lays the sections out again and sizes the buffer under the last one.
+  void RepaintSections();
+  // One frame's tracking of the section at the top of the view and its navigation button.
+  void TrackSections(int32_t frame);
+  // The section at the top of the view: the last one (searching upwards) whose top lies above the
+  // content's scroll offset, skipping the index skip; current when there is none.
+  static int32_t SectionAtScroll(const std::vector<float>& sectionTops, float contentY, int32_t skip, int32_t current);
+  // The spot light's vertical stretch on a screen of this size.
+  static float SpotLightStretch(float width, float height);
+
   // The previous (-1) or next (+1) unit of the id list that can be set up; false when none.
   bool Page(int32_t direction);
 
@@ -137,12 +183,14 @@ class CL_UnitDetail : public engine::MonoBehaviour {
 
  protected:
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   bool SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> record, engine::MonoBehaviour* host);
   void Clear();
   void FitProfileCell(engine::Text* cell);
+  void SetUpStory();
   void SetUpFavorabilityDescs(const CB_UnitData& data, const std::string& unitId, int32_t favorabilityLevel);
 
   void LoadVoices();
@@ -152,6 +200,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
 
   bool bound_ = false;
   bool _show2D = false;
+  // Each section's distance from the content's top in the template, every section shown.
+  std::vector<float> templateTops_;
   std::shared_ptr<CB_UnitSoundboard> unitsoundBoard;
   std::shared_ptr<CLoadHelper<CB_UnitSoundboard>> soundboardLoader;
   CB_UnitSoundboard::ClipPtr lastDetailClip_;

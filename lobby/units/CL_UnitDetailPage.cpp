@@ -18,6 +18,8 @@
 #include "data/CItemData.h"
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitDetail_ImageInspector.h"
 #include "lobby/units/CL_UnitUpgradePage.h"
 #include "player/CPlayerInfo_CInventory.h"
 
@@ -130,6 +132,9 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
   Bind();
   CLobbyManager* lobby = CLobbyManager::Instance();
   CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  // The art viewer opens only through its own address, over a page already shown.
+  if (CL_UnitDetail* panel = UnitDetail.Get())
+    if (CL_UnitDetail_ImageInspector* inspector = panel->ImageInspector.Get()) inspector->Show(false, false);
   if (show) {
     if (top) top->ShowInstructionBtn(true, "Character", "Character");
     gameObject()->SetActive(true);
@@ -157,6 +162,15 @@ void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, st
     CLog::Error("The unit detail page has no detail panel");
     return;
   }
+  if (auto [first, rest] = CUI_URL::UrlSeparateFirst(url); first == CL_UnitDetail_ImageInspector::URL) {
+    // The picture takes the screen: the model's line stops and the viewer opens on the unit kept.
+    if (CL_UnitDetail_3DController* viewer = panel->Unit3DController.Get()) viewer->stopCVAndReact();
+    if (CL_UnitDetail_ImageInspector* inspector = panel->ImageInspector.Get())
+      inspector->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
+    else
+      CLog::Warn("The unit detail page has no art viewer");
+    return;
+  }
   std::vector<std::string> ids;
   if (auto list = cson->GetArray("UnitIdList"))
     for (const auto& e : list->Elements())
@@ -179,6 +193,7 @@ void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, st
     setUpgradeBtns(true, param.FriendUserId, param.UnitId);
     if (top) top->SetTitle(std::string());
   }
+  panel->setPagingCurrentPage(param.Page);
   show2D(param.Show2D);
   if (top) {
     top->Show(false, param.Animated);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,13 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/stages/CL_StageSelect_StageList.h"
+#include "data/CB_ChapterData.h"
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
+#include "lobby/units/CL_UnitDetail_ImageInspector.h"
+#include "ui/widgets/CUI_DraggableScalableArea.h"
 #include "lobby/shell/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "services/audio/CAudioManager.h"
@@ -115,6 +120,43 @@ TEST(UnitDetailVoiceListTest, TurnStartsAreNumberedFixedSlotsKeepTheirPlaceAndFa
   EXPECT_EQ(slots[3].Label, "Char Get");
   EXPECT_EQ(CL_UnitDetail_VoiceButton::LabelId("Turn Start1"), "Lobby.TeamFormation.UnitDetail.Voice_TurnStart1");
   EXPECT_EQ(CL_UnitDetail_VoiceButton::LabelId("Char Ultimate"), "Lobby.TeamFormation.UnitDetail.Voice_CharUltimate");
+}
+
+TEST(UnitDetailSectionsTest, TheSectionAtTheTopIsTheLastOneScrolledPastAndTheSpotLightStretchesOnNarrowScreens) {
+  const std::vector<float> tops{0, 1015, 1100, 1590, 1900};
+  struct Case {
+    float contentY;
+    int32_t skip;
+    int32_t current;
+    int32_t expected;
+  } cases[] = {
+      {0, -1, 2, 2},      // nothing above the top yet: the section stays
+      {1, -1, 3, 0},      // the first section has begun to scroll
+      {1016, -1, 0, 1},   // just past the favorability section's top
+      {1130, -1, 0, 2},   // where the profile button scrolls to
+      {1700, -1, 0, 3},   // inside the story
+      {1700, 3, 0, 2},    // no story: the section above it
+      {5000, -1, 0, 4},   // past the last
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CL_UnitDetail::SectionAtScroll(tops, c.contentY, c.skip, c.current), c.expected) << c.contentY << " " << c.skip;
+
+  struct Screen {
+    float width, height, stretch;
+  } screens[] = {{1024, 768, 1.3333334f}, {1920, 1080, 1.0f}, {2560, 1080, 1.0f}, {0, 0, 1.0f}};
+  for (const auto& sc : screens)
+    EXPECT_NEAR(CL_UnitDetail::SpotLightStretch(sc.width, sc.height), sc.stretch, 1e-4f) << sc.width << "x" << sc.height;
+}
+
+TEST(UnitDetailArtViewerTest, ThePictureIsScaledSoThatItsLongerSideIsTheLimit) {
+  struct Case {
+    engine::Vector2 size, expected;
+  } cases[] = {{{2000, 3000}, {2666.6667f, 4000}}, {{5000, 2500}, {4000, 2000}}, {{4000, 1000}, {4000, 1000}}, {{0, 0}, {0, 0}}};
+  for (const auto& c : cases) {
+    const engine::Vector2 fitted = CL_UnitDetail_ImageInspector::FitLongerSide(c.size, 4000.0f);
+    EXPECT_NEAR(fitted.x, c.expected.x, 0.01f) << c.size.x << "x" << c.size.y;
+    EXPECT_NEAR(fitted.y, c.expected.y, 0.01f) << c.size.x << "x" << c.size.y;
+  }
 }
 
 class UnitDetailPageTest : public playertest::LocalServerFixture {
@@ -449,3 +491,133 @@ TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheS
 }
 
 }  // namespace
+
+TEST_F(UnitDetailPageTest, TheNavigationScrollsToItsSectionAndMarksTheSectionAtTheTop) {
+  auto params = CL_UnitDetailPage::UnitDetailParams(owned[0], "", nullptr, 0);
+  params->SetInt("Page", 2);
+  CUI_URL::Go(CL_UnitDetailPage::kAddress, params);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_EQ(panel->UnitId(), owned[0]);
+  ASSERT_GE(panel->Pages.size(), 5u);
+  ASSERT_EQ(panel->Pages.size(), panel->NextPageBtns.size());
+  ASSERT_TRUE(panel->Content && panel->ViewPort && panel->ContentSizeBuffer);
+  auto top = [&](int32_t i) { return std::fabs(panel->Pages[static_cast<size_t>(i)]->anchoredPosition().y); };
+  auto marked = [&] {
+    std::vector<int32_t> on;
+    for (size_t i = 0; i < panel->NextPageBtns.size(); ++i)
+      if (auto* b = panel->NextPageBtns[i].Get())
+        if (auto* mark = b->transform()->Find("Mark"); mark && mark->gameObject()->activeSelf()) on.push_back(static_cast<int32_t>(i));
+    return on;
+  };
+  EXPECT_EQ(panel->currentPage, 2) << "the address's section";
+  EXPECT_FLOAT_EQ(panel->Content->anchoredPosition().y, top(2) + 30);
+  EXPECT_EQ(marked(), std::vector<int32_t>{2});
+
+  panel->setPagingCurrentPage(0);
+  EXPECT_FLOAT_EQ(panel->Content->anchoredPosition().y, 0.0f) << "the first section sits at the very top";
+  StepFrames(1);
+  EXPECT_EQ(marked(), std::vector<int32_t>{0});
+
+  // Past the end: the last section, which the buffer under it lets reach the top of the view.
+  panel->setPagingCurrentPage(99);
+  const int32_t last = static_cast<int32_t>(panel->Pages.size()) - 1;
+  EXPECT_EQ(panel->currentPage, last);
+  const float viewport = panel->ViewPort->rect().height;
+  const float lastHeight = panel->Pages.back()->rect().height;
+  EXPECT_FLOAT_EQ(panel->ContentSizeBuffer->sizeDelta().y, std::max(viewport - lastHeight, 0.0f) + 80.0f);
+  EXPECT_GE(panel->Content->sizeDelta().y, top(last) + lastHeight + panel->ContentSizeBuffer->sizeDelta().y);
+
+  // Scrolled by hand into the profile, the mark follows within a frame.
+  panel->Content->anchoredPosition({panel->Content->anchoredPosition().x, top(2) + 5});
+  StepFrames(1);
+  EXPECT_EQ(panel->currentPage, 2);
+  EXPECT_EQ(marked(), std::vector<int32_t>{2});
+
+  // Pressing a navigation button scrolls to its section.
+  panel->NextPageBtns[1]->OnPressed.Invoke(panel->NextPageBtns[1].Get());
+  EXPECT_EQ(panel->currentPage, 1);
+  EXPECT_FLOAT_EQ(panel->Content->anchoredPosition().y, top(1) + 30);
+}
+
+TEST_F(UnitDetailPageTest, TheStoryListsItsStagesForTheOwnUnitOnlyAndAStageOpensItsChapter) {
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  if (panel->UnitId() != "_Unit_Aria") GTEST_SKIP() << "the new player has no _Unit_Aria";
+  ASSERT_TRUE(panel->StageList && panel->StageList->StageList);
+  const size_t story = static_cast<size_t>(panel->StoryIndex);
+  ASSERT_LT(story, panel->NextPageBtns.size());
+  EXPECT_TRUE(panel->haveStory);
+  EXPECT_TRUE(Active(panel->StoryPage));
+  EXPECT_TRUE(Active(panel->NextPageBtns[story]));
+  EXPECT_EQ(panel->StoryStageIds(), (std::vector<std::string>{"_Stage_C1S4", "_Stage_C1S1"}));
+  std::vector<std::string> listed;
+  for (const auto& m : panel->StageList->StageList->ItemModelsBase()) {
+    auto* model = static_cast<CL_StageSelect_StageList::ListItemModel*>(m.get());
+    listed.push_back(model && model->ChapterStageData() ? model->ChapterStageData()->m_id : "-");
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"_Stage_C1S4", "_Stage_C1S1"})) << "the story reads in its own order";
+
+  // The stage select reads a chapter: the one that holds the stage, scrolled to the stage.
+  auto stage = CDatabase::Chapter().GetChapterStageData("_Stage_C1S4");
+  ASSERT_TRUE(stage);
+  auto jump = CL_UnitDetail::StoryStageParams(*stage);
+  ASSERT_TRUE(jump);
+  EXPECT_EQ(jump->GetString("Chapter", ""), "_Chapter_1");
+  EXPECT_EQ(jump->GetString("LastChapterStageId", ""), "_Stage_C1S4");
+  EXPECT_EQ(jump->GetString("StageLevel", ""), "NORMAL");
+  EXPECT_TRUE(jump->GetBoolean("Animated", false));
+  CB_ChapterStageData stray;
+  stray.m_id = "_Stage_Nowhere";
+  EXPECT_FALSE(CL_UnitDetail::StoryStageParams(stray)) << "a stage no chapter holds opens nothing";
+
+  // Owned by nobody, or shown in the box, the unit has no story of the player's, and the section
+  // under the story takes its place.
+  ASSERT_LT(story + 1, panel->Pages.size());
+  const float storyTop = panel->Pages[story]->anchoredPosition().y;
+  const float belowTop = panel->Pages[story + 1]->anchoredPosition().y;
+  CL_UnitDetailPage::GotToUnitDetailWithoutOwner("_Unit_Aria", CUnitLevel(60, 5, 5, 5, 10, 2, 1, 5));
+  StepFrames(3);
+  EXPECT_FALSE(panel->haveStory);
+  EXPECT_FALSE(Active(panel->StoryPage));
+  EXPECT_FALSE(Active(panel->NextPageBtns[story]));
+  EXPECT_FLOAT_EQ(panel->Pages[story + 1]->anchoredPosition().y, storyTop);
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", nullptr, 0);
+  StepFrames(3);
+  EXPECT_FLOAT_EQ(panel->Pages[story + 1]->anchoredPosition().y, belowTop) << "the story back, the section returns";
+  panel->ShouldShowStoryContent = false;
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", nullptr, 0);
+  StepFrames(3);
+  EXPECT_FALSE(panel->haveStory);
+  panel->ShouldShowStoryContent = true;
+}
+
+TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBack) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_TRUE(panel->ImageInspector);
+  CL_UnitDetail_ImageInspector* viewer = panel->ImageInspector.Get();
+  EXPECT_FALSE(viewer->gameObject()->activeSelf()) << "closed until its address opens it";
+
+  // A picture the content lacks: the viewer still opens (empty) and the unit stays set up.
+  auto params = std::make_shared<CSON>();
+  params->SetString("ImageAssetId", "full_NoSuchPicture");
+  CUI_URL::Go(std::string(CL_UnitDetailPage::kAddress) + "/ImageInspector", params);
+  StepFrames(5);
+  EXPECT_TRUE(viewer->gameObject()->activeInHierarchy());
+  EXPECT_EQ(viewer->ImageAssetId(), "full_NoSuchPicture");
+  EXPECT_EQ(panel->UnitId(), owned[0]);
+  ASSERT_TRUE(viewer->DSArea && viewer->DSArea->enabled());
+  EXPECT_NEAR(viewer->ImageRenderer->transform()->localEulerAngles().z, 90.0f, 0.01f) << "the picture lies on its side";
+
+  viewer->DSArea->OnUp.Invoke(viewer->DSArea.Get());
+  StepFrames(5);
+  EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress) << "the tap went back to the detail";
+  EXPECT_FALSE(viewer->gameObject()->activeSelf());
+  EXPECT_EQ(panel->UnitId(), owned[0]);
+}
