@@ -24,14 +24,63 @@ using json = nlohmann::ordered_json;
 using EItemType = CPurchaseManager::EItemType;
 using EInventoryType = CPurchaseManager::EInventoryType;
 
-std::optional<EItemType> ItemTypeOf(const json& v) {
-  if (v.is_number_integer()) {
-    const int64_t n = v.get<int64_t>();
+// The product records are read where they stand, in the decoded reply, rather than through a
+// JSON copy of each: that copy was most of the catalogue's set-up time. A field reads as it would
+// in the record's JSON form: elements without a JSON value are absent, a null text is null.
+using StoreElement = CSON::Element;
+using StoreType = CSON::Element::EElementType;
+
+bool StoreHasValue(const StoreElement* e) {
+  if (!e) return false;
+  switch (e->ElementType()) {
+    case StoreType::INTEGER:
+    case StoreType::FLOAT:
+    case StoreType::STRING:
+    case StoreType::ASSET:
+    case StoreType::BOOLEAN:
+    case StoreType::OBJECT:
+    case StoreType::ARRAY: return true;
+    default: return false;
+  }
+}
+bool StoreIsText(const StoreElement* e) {
+  return e && (e->ElementType() == StoreType::STRING || e->ElementType() == StoreType::ASSET) && !e->StringIsNull();
+}
+bool StoreIsNull(const StoreElement* e) {
+  return e && (e->ElementType() == StoreType::STRING || e->ElementType() == StoreType::ASSET) && e->StringIsNull();
+}
+bool StoreIsObject(const StoreElement* e) { return e && e->ElementType() == StoreType::OBJECT; }
+bool StoreIsArray(const StoreElement* e) { return e && e->ElementType() == StoreType::ARRAY; }
+
+// The field of that key with a value; null when absent.
+const StoreElement* StoreField(const CSON& o, const char* key) {
+  const int32_t i = o.IndexOfKey(key);
+  if (i < 0 || static_cast<size_t>(i) >= o.Elements().size()) return nullptr;
+  const StoreElement* e = o.Elements()[static_cast<size_t>(i)].get();
+  return StoreHasValue(e) ? e : nullptr;
+}
+const StoreElement* StoreField(const StoreElement* object, const char* key) {
+  if (!StoreIsObject(object) || !object->RawObject()) return nullptr;
+  return StoreField(*object->RawObject(), key);
+}
+// The values of an array (or the fields of an object), those without a value left out.
+std::vector<const StoreElement*> StoreValues(const StoreElement* e) {
+  std::vector<const StoreElement*> out;
+  if (!e || !e->RawObject()) return out;
+  out.reserve(e->RawObject()->Elements().size());
+  for (const auto& item : e->RawObject()->Elements())
+    if (StoreHasValue(item.get())) out.push_back(item.get());
+  return out;
+}
+
+std::optional<EItemType> ItemTypeOf(const StoreElement* v) {
+  if (v && v->ElementType() == StoreType::INTEGER) {
+    const int64_t n = v->RawInt();
     if (n >= 0 && n <= 3) return static_cast<EItemType>(n);
     return std::nullopt;
   }
-  if (!v.is_string()) return std::nullopt;
-  const std::string s = v.get<std::string>();
+  if (!StoreIsText(v)) return std::nullopt;
+  const std::string_view s = v->RawString();
   if (s == "item") return EItemType::item;
   if (s == "unit") return EItemType::unit;
   if (s == "weapon") return EItemType::weapon;
@@ -39,80 +88,80 @@ std::optional<EItemType> ItemTypeOf(const json& v) {
   return std::nullopt;
 }
 
-std::optional<EInventoryType> InvTypeOf(const json& v) {
-  if (v.is_number_integer()) {
-    const int64_t n = v.get<int64_t>();
+std::optional<EInventoryType> InvTypeOf(const StoreElement* v) {
+  if (v && v->ElementType() == StoreType::INTEGER) {
+    const int64_t n = v->RawInt();
     if (n >= 0 && n <= 2) return static_cast<EInventoryType>(n);
     return std::nullopt;
   }
-  if (!v.is_string()) return std::nullopt;
-  const std::string s = v.get<std::string>();
+  if (!StoreIsText(v)) return std::nullopt;
+  const std::string_view s = v->RawString();
   if (s == "REGULAR") return EInventoryType::REGULAR;
   if (s == "DAILY") return EInventoryType::DAILY;
   if (s == "WEEKLY") return EInventoryType::WEEKLY;
   return std::nullopt;
 }
 
-std::optional<int32_t> IntOf(const json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end() || !it->is_number_integer()) return std::nullopt;
-  return static_cast<int32_t>(it->get<int64_t>());
+std::optional<int32_t> IntOf(const StoreElement* v) {
+  if (!v || v->ElementType() != StoreType::INTEGER) return std::nullopt;
+  return v->RawInt();
 }
-std::string TextOf(const json& o, const char* key) {
-  auto it = o.find(key);
-  if (it == o.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return it->dump();
+// A text field as it stands; a number as its JSON text; anything else empty.
+std::string TextOf(const StoreElement* v) {
+  if (StoreIsText(v)) return std::string(v->RawString());
+  if (v && v->ElementType() == StoreType::INTEGER) return std::to_string(v->RawInt());
+  if (v && v->ElementType() == StoreType::FLOAT) return json(static_cast<double>(v->RawFloat())).dump();
   return {};
 }
 
 // A counter or requirement item of the parameters, read by field name; none when absent.
-bool ReadRequired(const json& param, const char* key, std::optional<CPurchaseManager::ProductInfo::RequiredItem>& out,
+bool ReadRequired(const StoreElement* param, const char* key, std::optional<CPurchaseManager::ProductInfo::RequiredItem>& out,
                   std::string& why) {
   out.reset();
-  auto it = param.find(key);
-  if (it == param.end() || it->is_null()) return true;
-  if (!it->is_object() || !(*it)["ItemId"].is_string()) {
+  const StoreElement* item = StoreField(param, key);
+  if (!item || StoreIsNull(item)) return true;
+  const StoreElement* id = StoreField(item, "ItemId");
+  if (!StoreIsObject(item) || !StoreIsText(id)) {
     why = std::string("its \"") + key + "\" names no item";
     return false;
   }
   CPurchaseManager::ProductInfo::RequiredItem r;
-  r.ItemId = (*it)["ItemId"].get<std::string>();
-  if (it->contains("Type")) {
-    auto t = ItemTypeOf((*it)["Type"]);
+  r.ItemId = std::string(id->RawString());
+  if (const StoreElement* type = StoreField(item, "Type")) {
+    auto t = ItemTypeOf(type);
     if (!t) {
       why = std::string("its \"") + key + "\" has an unknown item kind";
       return false;
     }
     r.Type = *t;
   }
-  if (it->contains("InvType")) {
-    auto t = InvTypeOf((*it)["InvType"]);
+  if (const StoreElement* invType = StoreField(item, "InvType")) {
+    auto t = InvTypeOf(invType);
     if (!t) {
       why = std::string("its \"") + key + "\" has an unknown inventory kind";
       return false;
     }
     r.InvType = *t;
   }
-  r.Quantity = IntOf(*it, "Quantity").value_or(0);
+  r.Quantity = IntOf(StoreField(item, "Quantity")).value_or(0);
   out = r;
   return true;
 }
 
-bool ReadPriceLine(const json& line, CPurchaseManager::PriceItem& out) {
-  if (!line.is_object()) return false;
-  auto q = IntOf(line, "quantity");
+bool ReadPriceLine(const StoreElement* line, CPurchaseManager::PriceItem& out) {
+  if (!StoreIsObject(line)) return false;
+  auto q = IntOf(StoreField(line, "quantity"));
   if (!q) return false;
-  out.ItemId = TextOf(line, "itemId");
-  out.Type = TextOf(line, "type");
+  out.ItemId = TextOf(StoreField(line, "itemId"));
+  out.Type = TextOf(StoreField(line, "type"));
   out.Quantity = *q;
-  out.IAP = TextOf(line, "iap");
+  out.IAP = TextOf(StoreField(line, "iap"));
   return !out.ItemId.empty() || !out.IAP.empty();
 }
 
-bool ReadPriceStep(const json& step, std::vector<CPurchaseManager::PriceItem>& out) {
-  if (!step.is_array()) return false;
-  for (const auto& line : step) {
+bool ReadPriceStep(const StoreElement* step, std::vector<CPurchaseManager::PriceItem>& out) {
+  if (!StoreIsArray(step)) return false;
+  for (const StoreElement* line : StoreValues(step)) {
     CPurchaseManager::PriceItem p;
     if (!ReadPriceLine(line, p)) return false;
     out.push_back(std::move(p));
@@ -159,59 +208,66 @@ std::string CPurchaseManager::MoneyText(int64_t amount, const std::string& curre
 }
 
 bool CPurchaseManager::ProductInfo::SetUp(const CSON& record) {
-  const json r = CSON::ToJson(record);
-  const std::string shown = r.contains("productId") ? TextOf(r, "productId") : std::string("(no id)");
+  const StoreElement* idField = StoreField(record, "productId");
+  const std::string shown = idField ? TextOf(idField) : std::string("(no id)");
   auto refuse = [&](const std::string& why) {
     CLog::Error("The product " + shown + " is left out: " + why, kCategory);
     return false;
   };
   for (const char* key : {"productId", "category", "productType", "price", "product"})
-    if (!r.contains(key)) return refuse(std::string("it has no \"") + key + "\"");
-  ProductId = TextOf(r, "productId");
-  Category = TextOf(r, "category");
-  ProductType = TextOf(r, "productType");
-  TimeStart = TextOf(r, "timeStart");
-  TimeEnd = TextOf(r, "timeEnd");
+    if (!StoreField(record, key)) return refuse(std::string("it has no \"") + key + "\"");
+  ProductId = TextOf(idField);
+  Category = TextOf(StoreField(record, "category"));
+  ProductType = TextOf(StoreField(record, "productType"));
+  TimeStart = TextOf(StoreField(record, "timeStart"));
+  TimeEnd = TextOf(StoreField(record, "timeEnd"));
   if (ProductId.empty()) return refuse("its id is empty");
   if (!KnownCategory(Category)) return refuse("its category \"" + Category + "\" is unknown");
   if (ProductType != ProductType_Regular && ProductType != ProductType_PriceStep)
     return refuse("its type \"" + ProductType + "\" is unknown");
 
-  json param = r.contains("param") && r["param"].is_object() ? r["param"] : json::object();
-  Param = CSON::FromJSON(param.dump());
-  if (!Param) Param = CSON::New();
-  Recommended = param.contains("recommended") && param["recommended"].is_boolean() && param["recommended"].get<bool>();
-  Ordering = IntOf(param, "ordering").value_or(0);
+  const StoreElement* paramField = StoreField(record, "param");
+  const StoreElement* param = StoreIsObject(paramField) ? paramField : nullptr;
+  Param = param && param->RawObject() ? param->RawObject()->Clone() : CSON::New();
+  const StoreElement* recommended = StoreField(param, "recommended");
+  Recommended = recommended && recommended->ElementType() == StoreType::BOOLEAN && recommended->RawInt() > 0;
+  Ordering = IntOf(StoreField(param, "ordering")).value_or(0);
   std::string why;
   if (!ReadRequired(param, "stockItem", _StockItem, why)) return refuse(why);
   ItemsExistedCheckList.clear();
-  if (param.contains("ItemsExistedCheckList") && param["ItemsExistedCheckList"].is_array())
-    for (const auto& id : param["ItemsExistedCheckList"])
-      if (id.is_string()) ItemsExistedCheckList.push_back(id.get<std::string>());
+  const StoreElement* checkList = StoreField(param, "ItemsExistedCheckList");
+  if (StoreIsArray(checkList))
+    for (const StoreElement* id : StoreValues(checkList))
+      if (StoreIsText(id)) ItemsExistedCheckList.emplace_back(id->RawString());
   if (!ReadRequired(param, "requiredItem", _RequiredItem, why)) return refuse(why);
 
   Product.clear();
-  if (!r["product"].is_array()) return refuse("its \"product\" is no list");
-  for (const auto& line : r["product"]) {
-    if (!line.is_object() || !line.contains("itemId") || !IntOf(line, "quantity")) return refuse("a received line is incomplete");
+  const StoreElement* product = StoreField(record, "product");
+  if (!StoreIsArray(product)) return refuse("its \"product\" is no list");
+  for (const StoreElement* line : StoreValues(product)) {
+    if (!StoreIsObject(line) || !StoreField(line, "itemId") || !IntOf(StoreField(line, "quantity")))
+      return refuse("a received line is incomplete");
     Item item;
-    item.ItemId = TextOf(line, "itemId");
-    auto t = ItemTypeOf(line.value("type", json("item")));
-    auto inv = InvTypeOf(line.value("invType", json("REGULAR")));
+    item.ItemId = TextOf(StoreField(line, "itemId"));
+    const StoreElement* type = StoreField(line, "type");
+    const StoreElement* invType = StoreField(line, "invType");
+    auto t = type ? ItemTypeOf(type) : std::optional<EItemType>(EItemType::item);
+    auto inv = invType ? InvTypeOf(invType) : std::optional<EInventoryType>(EInventoryType::REGULAR);
     if (!t || !inv) return refuse("a received line has an unknown kind");
     item.Type = *t;
     item.InvType = *inv;
-    item.Quantity = *IntOf(line, "quantity");
+    item.Quantity = *IntOf(StoreField(line, "quantity"));
     Product.push_back(std::move(item));
   }
 
   _Price.clear();
-  const json& price = r["price"];
+  const StoreElement* price = StoreField(record, "price");
   if (ProductType == ProductType_PriceStep) {
     if (!ReadRequired(param, "priceStepFlag", _PriceStepFlag, why)) return refuse(why);
     if (!_PriceStepFlag) return refuse("a step-priced product has no step flag");
-    if (!price.is_array() || price.empty()) return refuse("a step-priced product has no steps");
-    for (const auto& step : price) {
+    const std::vector<const StoreElement*> steps = StoreIsArray(price) ? StoreValues(price) : std::vector<const StoreElement*>{};
+    if (steps.empty()) return refuse("a step-priced product has no steps");
+    for (const StoreElement* step : steps) {
       std::vector<PriceItem> lines;
       if (!ReadPriceStep(step, lines)) return refuse("a price line has no quantity");
       _Price.push_back(std::move(lines));

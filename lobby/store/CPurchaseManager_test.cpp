@@ -479,3 +479,121 @@ TEST_F(PurchaseCatalogueTest, TheStubPlatformsSellNothingAndTheTestPlatformAsksB
 }
 
 }  // namespace
+
+// One product record at a time, decoded by the catalogue reply's own reader and set up: what the
+// record's fields become, and which records are refused.
+#include "core/cson/CSON.h"
+#include "net/CGameServer_Purchase.h"
+
+namespace {
+
+// The product of one reply row (the columns in the server's order); null when the reply holds none.
+std::shared_ptr<const CSON> StoreRecordOf(const nlohmann::json& row) {
+  nlohmann::json table = nlohmann::json::array();
+  table.push_back({"productId", "category", "productType", "timeStart", "timeEnd", "price", "product", "param"});
+  table.push_back(row);
+  auto decoded = CGameServer::CPurchase::CAPI_fetchProduct::ReadReply(nlohmann::json{{"allProductTbl", table}}.dump());
+  if (!decoded || decoded->allProduct.size() != 1) return nullptr;
+  return decoded->allProduct[0];
+}
+
+TEST(CPurchaseManagerRecord, EveryFieldOfAFullRecordIsRead) {
+  const nlohmann::json param = {
+      {"ordering", 7},
+      {"recommended", true},
+      {"PaidTokenCount", 40},
+      {"stockItem", {{"ItemId", "_Counter_A"}, {"Type", "flag"}, {"InvType", "WEEKLY"}, {"Quantity", 4}}},
+      {"requiredItem", {{"ItemId", "_Counter_B"}, {"Type", 1}, {"InvType", 1}, {"Quantity", 60}}},
+      {"priceStepFlag", {{"ItemId", "_flag_step"}, {"Type", "flag"}}},
+      {"ItemsExistedCheckList", {"_Unit_Aria", 3, "_Unit_Cael"}},
+      {"extraItems", {{"rate", 0.25}, {"note", "kept"}, {"list", {1, 2}}}},
+  };
+  const nlohmann::json steps = {
+      {{{"itemId", "_Item_Bar"}, {"type", "item"}, {"quantity", 100}}},
+      {{{"itemId", ""}, {"type", "iap"}, {"quantity", 600}, {"iap", "_IAP_Step"}}, {{"itemId", "_Item_Bar"}, {"quantity", 5}}},
+  };
+  const nlohmann::json received = {{{"itemId", "_Unit_Aria"}, {"type", "unit"}, {"invType", "DAILY"}, {"quantity", 1}},
+                                   {{"itemId", "_Item_Herb"}, {"quantity", 3}}};
+  auto record = StoreRecordOf({"_P_Full", "Pack", "PriceStep", "1700000000", "1800000000", steps, received, param});
+  ASSERT_TRUE(record);
+  CPurchaseManager::ProductInfo info;
+  ASSERT_TRUE(info.SetUp(*record));
+  EXPECT_EQ(info.ProductId, "_P_Full");
+  EXPECT_EQ(info.Category, "Pack");
+  EXPECT_EQ(info.TimeStart, "1700000000");
+  EXPECT_EQ(info.TimeEnd, "1800000000");
+  EXPECT_EQ(info.Ordering, 7);
+  EXPECT_TRUE(info.Recommended);
+  EXPECT_EQ(info.PaidTokenCount(), 40);
+  EXPECT_EQ(info.ItemsExistedCheckList, (std::vector<std::string>{"_Unit_Aria", "_Unit_Cael"}));
+
+  ASSERT_TRUE(info._StockItem);
+  EXPECT_EQ(info._StockItem->ItemId, "_Counter_A");
+  EXPECT_EQ(info._StockItem->Type, EItemType::flag);
+  EXPECT_EQ(info._StockItem->InvType, EInventoryType::WEEKLY);
+  EXPECT_EQ(info._StockItem->Quantity, 4);
+  ASSERT_TRUE(info._RequiredItem);
+  EXPECT_EQ(info._RequiredItem->Type, EItemType::unit);
+  EXPECT_EQ(info._RequiredItem->InvType, EInventoryType::DAILY);
+  EXPECT_EQ(info._RequiredItem->Quantity, 60);
+  ASSERT_TRUE(info._PriceStepFlag);
+  EXPECT_EQ(info._PriceStepFlag->InvType, EInventoryType::REGULAR);
+  EXPECT_EQ(info._PriceStepFlag->Quantity, 0);
+
+  ASSERT_EQ(info._Price.size(), 2u);
+  ASSERT_EQ(info._Price[1].size(), 2u);
+  EXPECT_EQ(info._Price[1][0].IAP, "_IAP_Step");
+  EXPECT_EQ(info._Price[1][0].Quantity, 600);
+  EXPECT_EQ(info._Price[1][1].ItemId, "_Item_Bar");
+  EXPECT_EQ(info._Price[1][1].Type, "");
+  ASSERT_EQ(info.Product.size(), 2u);
+  EXPECT_EQ(info.Product[0].Type, EItemType::unit);
+  EXPECT_EQ(info.Product[0].InvType, EInventoryType::DAILY);
+  EXPECT_EQ(info.Product[1].Type, EItemType::item);
+  EXPECT_EQ(info.Product[1].InvType, EInventoryType::REGULAR);
+  EXPECT_EQ(info.Product[1].Quantity, 3);
+
+  // The parameters are kept whole, nested values with their kinds, for the pages that read them.
+  ASSERT_TRUE(info.Param);
+  EXPECT_EQ(nlohmann::json::parse(info.Param->ToJsonString()), param);
+}
+
+TEST(CPurchaseManagerRecord, RecordsThatCannotBeSoldAreRefused) {
+  const nlohmann::json price = {{{"itemId", "_Item_GCoin_001"}, {"type", "item"}, {"quantity", 10}}};
+  const nlohmann::json received = {{{"itemId", "_Item_Herb"}, {"quantity", 1}}};
+  auto row = [&](nlohmann::json id, nlohmann::json param, nlohmann::json product, nlohmann::json cost) {
+    return nlohmann::json{std::move(id), "Item", "Regular", "0", "0", std::move(cost), std::move(product), std::move(param)};
+  };
+  const nlohmann::json none = nlohmann::json::object();
+  struct Case {
+    const char* what;
+    nlohmann::json row;
+    bool sold;
+  } cases[] = {
+      {"a plain record", row("_P", none, received, price), true},
+      {"parameters that are no object", row("_P", "text", received, price), true},
+      {"a null stock item", row("_P", {{"stockItem", nullptr}}, received, price), true},
+      {"a numeric id", row(42, none, received, price), true},
+      {"an empty id", row("", none, received, price), false},
+      {"no price", row("_P", none, received, nullptr), false},
+      {"a stock item without its id", row("_P", {{"stockItem", {{"Quantity", 3}}}}, received, price), false},
+      {"a stock item that is a text", row("_P", {{"stockItem", "_Counter"}}, received, price), false},
+      {"a required item of an unknown kind", row("_P", {{"requiredItem", {{"ItemId", "_C"}, {"Type", "gem"}}}}, received, price), false},
+      {"a required item of an unknown inventory", row("_P", {{"requiredItem", {{"ItemId", "_C"}, {"InvType", 7}}}}, received, price), false},
+      {"received items that are no list", row("_P", none, {{"itemId", "_Item_Herb"}, {"quantity", 1}}, price), false},
+      {"a received line without quantity", row("_P", none, {{{"itemId", "_Item_Herb"}}}, price), false},
+      {"a received line of an unknown kind", row("_P", none, {{{"itemId", "_Item_Herb"}, {"type", "gem"}, {"quantity", 1}}}, price), false},
+      {"a received line with a null kind", row("_P", none, {{{"itemId", "_Item_Herb"}, {"type", nullptr}, {"quantity", 1}}}, price), true},
+      {"a price line with a text quantity", row("_P", none, received, {{{"itemId", "_Item_GCoin_001"}, {"quantity", "10"}}}), false},
+      {"a price line naming nothing", row("_P", none, received, {{{"type", "item"}, {"quantity", 10}}}), false},
+      {"a price that is no list", row("_P", none, received, {{"itemId", "_Item_GCoin_001"}, {"quantity", 10}}), false},
+  };
+  for (const auto& c : cases) {
+    auto record = StoreRecordOf(c.row);
+    ASSERT_TRUE(record) << c.what;
+    CPurchaseManager::ProductInfo info;
+    EXPECT_EQ(info.SetUp(*record), c.sold) << c.what;
+  }
+}
+
+}  // namespace
