@@ -41,7 +41,11 @@ void CL_GetNewUnitPage::Play(const std::string& unitId, int32_t fromBreakLv, int
     }
     subscribed_ = presentation;
     finishHandler_ = presentation->OnFinish.Add([this] { OnFinish(); });
-    shareHandler_ = presentation->OnShareButtonClicked.Add([](const Presentation::ShareButtonOnClickData& d) { OnShare(d); });
+    // The presentation is shared with the lottery scene, which shares its own plays: answering
+    // those too would share every picture twice.
+    shareHandler_ = presentation->OnShareButtonClicked.Add([](const Presentation::ShareButtonOnClickData& d) {
+      if (d.mode != Presentation::Mode::Lottery) OnShare(d);
+    });
   }
   callbacks_.Push(std::move(callback));
   presentation->PlayNow(unitId, fromBreakLv, toBreakLv, Presentation::Mode::Regular);
@@ -51,8 +55,8 @@ void CL_GetNewUnitPage::OnFinish() {
   callbacks_.CallOldest();
 }
 
-void CL_GetNewUnitPage::OnShare(const Presentation::ShareButtonOnClickData& data) {
-  CLog::Debug("Onshare ShareScreenshot", "CL_GetNewUnitPage");
+void CL_GetNewUnitPage::OnShare(const Presentation::ShareButtonOnClickData& data, const std::string& logCategory) {
+  CLog::Debug("Onshare ShareScreenshot", logCategory);
   auto row = CDatabase::Unit().GetData(data.charID);
   if (!row) return;
 

@@ -34,8 +34,9 @@ class CL_GetNewUnitPage : public CSingleton<CL_GetNewUnitPage> {
   void Play(const std::string& unitId, int32_t fromBreakLv, int32_t toBreakLv, std::function<void()> callback);
 
   // Shares a screenshot of the run's unit: the screen is dressed for the picture (logo, copyright
-  // line, frame; no share button or speech bubble) and restored once it is taken.
-  static void OnShare(const Presentation::ShareButtonOnClickData& data);
+  // line, frame; no share button or speech bubble) and restored once it is taken. The log line is
+  // written in the category of the caller (the page, or the lottery scene).
+  static void OnShare(const Presentation::ShareButtonOnClickData& data, const std::string& logCategory = "CL_GetNewUnitPage");
 
  protected:
   void OnDestroy() override;

@@ -105,6 +105,7 @@ void CLotterySceneManager::Create() {
 
 void CLotterySceneManager::OnDestroy() {
   if (g_lotterySceneManager == this) g_lotterySceneManager = nullptr;
+  Character.Unsubscribe();
   if (param.LotteryButtonData.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON)) {
     for (auto& card : Weapon.UnitsItems)
       if (card) engine::Object::Destroy(card.Get());
@@ -194,6 +195,15 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
     revealFinishedHandler = reveal->OnFullyFinished.Add([m] {
       if (CLotterySceneManager::Instance() == m) m->Character.ActionOnLotteryFullyFinished();
     });
+    // The share button likewise, once, on whichever presentation the reveal opens its sheets into.
+    Unsubscribe();
+    if (Qv_GetNewCharPrefabMasterController* presentation = reveal->GetNewCharPrefabMasterController.Get()) {
+      sharePresentation = presentation;
+      shareHandler = presentation->OnShareButtonClicked.Add(
+          [m](const Qv_GetNewCharPrefabMasterController::ShareButtonOnClickData& data) {
+            if (CLotterySceneManager::Instance() == m) m->Character.OnNewCharShareButtonClicked(data);
+          });
+    }
   }
   co_yield engine::WaitForEndOfFrame();
   engine::Debug::Log("Start CharacterLottery animation now");
@@ -477,4 +487,18 @@ engine::IEnumerator CLotterySceneManager::Lottery() {
   auto draw = CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), *param.LotteryPoolId, param.LotteryButtonData);
   co_yield draw;
   if (self) self->lotteryLock = false;
+}
+
+void CLotterySceneManager::CharacterLottery::OnNewCharShareButtonClicked(
+    const Qv_GetNewCharPrefabMasterController::ShareButtonOnClickData& data) {
+  // Plays of the presentation outside the reveal are the new-unit page's to share.
+  if (data.mode != Qv_GetNewCharPrefabMasterController::Mode::Lottery) return;
+  CL_GetNewUnitPage::OnShare(data, "CLotterySceneManager");
+}
+
+void CLotterySceneManager::CharacterLottery::Unsubscribe() {
+  if (Qv_GetNewCharPrefabMasterController* presentation = sharePresentation.Get())
+    presentation->OnShareButtonClicked.Remove(shareHandler);
+  sharePresentation.Reset();
+  shareHandler = 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 
 namespace engine {
 class GameObject;
@@ -41,9 +42,16 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     // The typing machine's reveal, which hands over to the results when it has fully finished.
     engine::Ref<QvCharacterLotteryMasterController> Reveal;
     int revealFinishedHandler = 0;
+    // The new-unit presentation whose share button this scene answers while it lives.
+    engine::Ref<Qv_GetNewCharPrefabMasterController> sharePresentation;
+    int shareHandler = 0;
 
     engine::IEnumerator SetUp();
     void ActionOnLotteryFullyFinished();
+    // A unit opened from a sheet is shared as a screenshot of the presentation.
+    void OnNewCharShareButtonClicked(const Qv_GetNewCharPrefabMasterController::ShareButtonOnClickData& data);
+    // Leaves the presentation, which outlives the scene, without this scene's handler.
+    void Unsubscribe();
   };
 
   class WeaponLottery {

@@ -38,7 +38,9 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/CL_GetNewUnitPage.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
+#include "services/device/CShareManager.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -282,6 +284,52 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
   EXPECT_TRUE(reveal->tmpList.empty());
   EXPECT_FALSE(reveal->skipButton->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(LotterySceneTest, AUnitOpenedFromASheetIsSharedOnceAndTheScreenIsRestored) {
+  // The new-unit page has played a unit before, so it listens to the same presentation too.
+  Run(CL_GetNewUnitPage::CreateInstance());
+  CL_GetNewUnitPage* page = CL_GetNewUnitPage::Instance();
+  ASSERT_TRUE(page);
+  bool played = false;
+  page->Play("_Unit_Aria", [&] { played = true; });
+  ASSERT_TRUE(StepUntil([&] { return played; }, 1500));
+
+  CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName("Kim");
+  SingleUnitDraw();
+  // A unit the player holds, raised a break rank by the draw.
+  CGlobalManager::Lottery()->param.Units = {{"_Unit_Aria", false, 1, 2, 0}};
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  Qv_GetNewCharPrefabMasterController* shown = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    shown = Qv_GetNewCharPrefabMasterController::Instance();
+    return shown && shown->isRunning && shown->shareButton && shown->shareButton->gameObject()->activeInHierarchy();
+  }, 2000));
+  EXPECT_EQ(shown->modeCache, Qv_GetNewCharPrefabMasterController::Mode::Lottery);
+  CShareManager* share = CGlobalManager::Share();
+  ASSERT_TRUE(share);
+  const size_t before = share->Shared().size();
+  shown->shareButton->onClick.Invoke();
+  // Dressed for the picture.
+  EXPECT_FALSE(shown->shareButton->gameObject()->activeSelf());
+  EXPECT_TRUE(shown->gameLOGO->enabled());
+  EXPECT_TRUE(shown->frameGO->activeSelf());
+  EXPECT_FALSE(shown->dialogGO->gameObject()->activeSelf());
+  // No taps while the picture is taken, and a few frames more for a second share to show itself.
+  for (int i = 0; i < 300 && share->Shared().size() == before; ++i) Step();
+  for (int i = 0; i < 30; ++i) Step();
+  ASSERT_EQ(share->Shared().size(), before + 1) << "the scene and the page each shared the picture";
+  EXPECT_EQ(share->Shared().back().Title, "A new companion");
+  EXPECT_EQ(share->Shared().back().Description, "Aria of Kim reached break rank 2");
+  EXPECT_EQ(share->Shared().back().Text, share->Shared().back().Description);
+  // Restored once the picture was taken.
+  EXPECT_TRUE(shown->shareButton->gameObject()->activeSelf());
+  EXPECT_FALSE(shown->gameLOGO->enabled());
+  EXPECT_FALSE(shown->frameGO->activeSelf());
+  EXPECT_TRUE(shown->dialogGO->gameObject()->activeSelf());
+  // The reveal still ends in the results.
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 3000));
 }
 
 TEST_F(LotterySceneTest, AnOwnedThreeStarSheetTappedWhileItSlidesInOpensWithoutItsOwnTap) {
