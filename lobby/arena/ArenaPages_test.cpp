@@ -218,6 +218,40 @@ TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
       << text("Frame/Guild/Rows/Row0");
 }
 
+TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEarned) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  const std::string stage = server::StageDesign::kWantedBossStage;
+  // The first and the third crown are held; the second is another stage's and must not count.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, id, stage + "_Star1", "flag", 1);
+    server::PlayerStore::AddItem(t, id, stage + "_Star3", "flag", 1);
+    server::PlayerStore::AddItem(t, id, "_Stage_C1S1_Star2", "flag", 1);
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  auto stageRow = CDatabase::Chapter().GetChapterStageData(stage);
+  ASSERT_TRUE(stageRow);
+  ASSERT_EQ(stageRow->m_extraTarget.size(), 3u) << "the sample boss stage has three extra targets";
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    engine::Transform* row = page->transform()->Find("Frame/ExtraTargets/Target" + std::to_string(n));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->gameObject()->activeSelf());
+    auto* text = row->Find("Text") ? row->Find("Text")->gameObject()->GetComponent<engine::Text>() : nullptr;
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->text().empty());
+    EXPECT_EQ(row->Find("Star")->gameObject()->activeSelf(), n != 1) << "a star only for the stage's own crown";
+  }
+}
+
 TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEntersForItsTicket) {
   std::vector<CL_StageSelect_StageEntry::EnterWithUIParam> entries;
   bool accept = false;
