@@ -12,6 +12,7 @@
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "core/device/CPlayerPrefs.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
@@ -250,6 +251,41 @@ TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEa
     EXPECT_FALSE(text->text().empty());
     EXPECT_EQ(row->Find("Star")->gameObject()->activeSelf(), n != 1) << "a star only for the stage's own crown";
   }
+}
+
+TEST_F(ArenaPagesTest, TheWantedBossTutorialIsShownOnTheFirstVisitOnly) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+    return StepUntil([&] {
+      engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+      auto* page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+      return page && page->Loaded();
+    });
+  };
+  ASSERT_TRUE(open());
+  CUI_TutorialBox* box = WaitBox<CUI_TutorialBox>();
+  ASSERT_NE(box, nullptr) << "the first visit shows the tutorial";
+  ASSERT_EQ(box->pages().size(), 2u);
+  EXPECT_EQ(box->pages()[0].title, CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialTitle1"));
+  EXPECT_EQ(box->pages()[1].message, CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialContent2"));
+  EXPECT_NE(box->pages()[0].title, "Lobby.ArenaPvE.TutorialTitle1") << "the title is localised";
+  EXPECT_TRUE(box->pages()[0].fullPage) << "a page is full unless it says otherwise";
+  EXPECT_FALSE(box->pages()[1].fullPage);
+
+  // Closed (from its last page), it is not shown again.
+  EXPECT_FALSE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvE_RankingPage::kTutorialGroup,
+                                            CL_ArenaPvE_RankingPage::kTutorialShownKey, false));
+  box->PageBtnR->SimulateClickOnce();
+  StepFrames(5, 1.0f / 60.0f);
+  box->ExitBtn->SimulateClickOnce();
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_TRUE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvE_RankingPage::kTutorialGroup,
+                                           CL_ArenaPvE_RankingPage::kTutorialShownKey, false));
+  ASSERT_TRUE(open());
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(TopBox<CUI_TutorialBox>(), nullptr) << "a closed tutorial is not shown again";
 }
 
 TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEntersForItsTicket) {

@@ -15,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "lobby/arena/CWantedBossEventManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "ui/popups/CUI_TutorialBox.h"
 
 class CL_ArenaPvE_TopLeaderBoard;
 class IUI_Button;
@@ -55,6 +56,14 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   // The stage's extra targets on the page, each with the star the player earned for it (the flag
   // "<stage>_Star<n>" in the regular inventory); targets beyond the layout's rows are not shown.
   void ShowExtraTargets(CWantedBossEventManager::CWantedBossEvent& event);
+
+  // The pages of the setting "WantedBossTutorial" (its list "WantedBossTutorial" of records with
+  // "TitleLzId", "ContentLzId", "SpriteId" and "FullPage", true unless given), localised.
+  static std::vector<CUI_TutorialBox::TutorialPageData> TutorialPages();
+  // On the player's first visit the tutorial is shown; once it is closed it is not shown again.
+  void ShowTutorialBox();
+  static constexpr const char* kTutorialGroup = "ArenaPvE";
+  static constexpr const char* kTutorialShownKey = "TutorialShown";
 
   // Where the rows of the guilds around the player's guild start: one above it (from the first).
   static size_t GuildRowsStart(const std::vector<CWantedBossEventManager::LeaderBoardRecord>& records, int64_t guildId);
