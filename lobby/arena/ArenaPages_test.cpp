@@ -12,6 +12,7 @@
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "core/device/CPlayerPrefs.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
@@ -216,6 +217,75 @@ TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
   EXPECT_TRUE(StepUntil([&] { return text("Frame/Guild/Name") == "Night Owls"; })) << text("Frame/Guild/Name");
   EXPECT_TRUE(StepUntil([&] { return text("Frame/Guild/Rows/Row0").find("Night Owls") != std::string::npos; }))
       << text("Frame/Guild/Rows/Row0");
+}
+
+TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEarned) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  const std::string stage = server::StageDesign::kWantedBossStage;
+  // The first and the third crown are held; the second is another stage's and must not count.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, id, stage + "_Star1", "flag", 1);
+    server::PlayerStore::AddItem(t, id, stage + "_Star3", "flag", 1);
+    server::PlayerStore::AddItem(t, id, "_Stage_C1S1_Star2", "flag", 1);
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  auto stageRow = CDatabase::Chapter().GetChapterStageData(stage);
+  ASSERT_TRUE(stageRow);
+  ASSERT_EQ(stageRow->m_extraTarget.size(), 3u) << "the sample boss stage has three extra targets";
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    engine::Transform* row = page->transform()->Find("Frame/ExtraTargets/Target" + std::to_string(n));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->gameObject()->activeSelf());
+    auto* text = row->Find("Text") ? row->Find("Text")->gameObject()->GetComponent<engine::Text>() : nullptr;
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->text().empty());
+    EXPECT_EQ(row->Find("Star")->gameObject()->activeSelf(), n != 1) << "a star only for the stage's own crown";
+  }
+}
+
+TEST_F(ArenaPagesTest, TheWantedBossTutorialIsShownOnTheFirstVisitOnly) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+    return StepUntil([&] {
+      engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+      auto* page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+      return page && page->Loaded();
+    });
+  };
+  ASSERT_TRUE(open());
+  CUI_TutorialBox* box = WaitBox<CUI_TutorialBox>();
+  ASSERT_NE(box, nullptr) << "the first visit shows the tutorial";
+  ASSERT_EQ(box->pages().size(), 2u);
+  EXPECT_EQ(box->pages()[0].title, CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialTitle1"));
+  EXPECT_EQ(box->pages()[1].message, CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialContent2"));
+  EXPECT_NE(box->pages()[0].title, "Lobby.ArenaPvE.TutorialTitle1") << "the title is localised";
+  EXPECT_TRUE(box->pages()[0].fullPage) << "a page is full unless it says otherwise";
+  EXPECT_FALSE(box->pages()[1].fullPage);
+
+  // Closed (from its last page), it is not shown again.
+  EXPECT_FALSE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvE_RankingPage::kTutorialGroup,
+                                            CL_ArenaPvE_RankingPage::kTutorialShownKey, false));
+  box->PageBtnR->SimulateClickOnce();
+  StepFrames(5, 1.0f / 60.0f);
+  box->ExitBtn->SimulateClickOnce();
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_TRUE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvE_RankingPage::kTutorialGroup,
+                                           CL_ArenaPvE_RankingPage::kTutorialShownKey, false));
+  ASSERT_TRUE(open());
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(TopBox<CUI_TutorialBox>(), nullptr) << "a closed tutorial is not shown again";
 }
 
 TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEntersForItsTicket) {

@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "battle/core/targets/IStageTarget.h"
 #include "core/app/CGlobalManager.h"
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "core/base/CLog.h"
+#include "core/device/CPlayerPrefs.h"
 #include "core/text/CompositeFormat.h"
+#include "data/CB_ChapterData.h"
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
@@ -89,6 +92,66 @@ std::optional<size_t> CL_ArenaPvE_RankingPage::MarkedTier(const std::vector<CWan
   for (size_t i = 0; i < tiers.size(); ++i)
     if (TierRank(tiers[i].TierName) >= rank) return i;
   return std::nullopt;
+}
+
+void CL_ArenaPvE_RankingPage::ShowExtraTargets(CWantedBossEventManager::CWantedBossEvent& event) {
+  engine::Transform* list = transform()->Find("Frame/ExtraTargets");
+  if (!list) return;
+  auto stage = event.ChapterStageData();
+  std::vector<std::string> texts;
+  if (stage)
+    for (const auto& record : stage->m_extraTarget)
+      if (auto target = record ? IStageTarget::GetStageTarget(record) : nullptr) texts.push_back(target->GetText());
+  const size_t rows = static_cast<size_t>(list->childCount());
+  if (texts.size() > rows)
+    CLog::Warn("The wanted-boss stage " + event.ChapterStageId + " has " + std::to_string(texts.size()) +
+                   " extra targets; the page shows " + std::to_string(rows),
+               "Arena");
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  using Inv = CPlayerInfo::CInventory;
+  for (size_t i = 0; i < rows; ++i) {
+    engine::Transform* row = list->GetChild(static_cast<int32_t>(i));
+    const bool shown = i < texts.size();
+    row->gameObject()->SetActive(shown);
+    ArenaRows::SetText(row, "Text", shown ? texts[i] : std::string());
+    // A star is earned by the stage's own flag, whichever mode the stage was cleared in.
+    const bool earned = shown && stage && player && player->Inventory() &&
+                        player->Inventory()->ItemExist(stage->m_id + "_Star" + std::to_string(i + 1), Inv::EItemType::flag,
+                                                       Inv::EInventoryType::REGULAR);
+    PvERankingShown(row, "Star", earned);
+  }
+}
+
+std::vector<CUI_TutorialBox::TutorialPageData> CL_ArenaPvE_RankingPage::TutorialPages() {
+  std::vector<CUI_TutorialBox::TutorialPageData> pages;
+  auto setting = CGameSetting::Get();
+  auto tutorial = setting && setting->GameConstant ? setting->GameConstant->GetObject("WantedBossTutorial") : nullptr;
+  auto list = tutorial ? tutorial->GetArray("WantedBossTutorial") : nullptr;
+  if (!list) return pages;
+  for (const auto& e : list->Elements()) {
+    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+    auto o = e->Object();
+    CUI_TutorialBox::TutorialPageData page;
+    page.title = CLocalizationManager::GetString(o->GetString("TitleLzId", ""));
+    page.message = CLocalizationManager::GetString(o->GetString("ContentLzId", ""));
+    // The picture's id names the language in {0}; the box fills it in.
+    page.displayImageId = o->GetString("SpriteId", "");
+    page.fullPage = o->GetBoolean("FullPage", true);
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+void CL_ArenaPvE_RankingPage::ShowTutorialBox() {
+  if (CPlayerPrefs::GetPlayerPrefs(kTutorialGroup, kTutorialShownKey, false)) return;
+  auto pages = TutorialPages();
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (pages.empty() || !ui) return;
+  // However it is closed, it counts as seen.
+  if (!ui->TutorialBox(std::move(pages), [](CUI_TutorialBox*) {
+        CPlayerPrefs::SetPlayerPrefs(kTutorialGroup, kTutorialShownKey, true);
+      }))
+    CLog::Warn("The wanted-boss tutorial could not be shown", "Arena");
 }
 
 void CL_ArenaPvE_RankingPage::Bind() {
@@ -309,6 +372,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
     co_return;
   }
+  ShowTutorialBox();
   engine::Transform* root = transform();
   BindSwitch();
   currentMode = ERankingMode::SoloMode;
@@ -332,6 +396,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   }
   ticket_ = TicketItemId(today, DailyFreeBossTickets());
   ArenaRows::SetText(root, "Frame/Ticket", CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}));
+  ShowExtraTargets(*event);
 
   // The player's own solo result.
   co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::IndividualSelf, false);

@@ -2,7 +2,8 @@
 // The page of one wanted-boss event at Lobby/Arena/ArenaPvE/RankingPage?BossId=<id>: the boss's
 // name, round and objective, the ticket the next challenge costs, the player's own solo score and
 // rank, the solo ranking around the player (or the top, while the player has no score) and the
-// solo reward tiers with the one the player reaches marked; its practice opens the team formation
+// solo reward tiers with the one the player reaches marked, the stage's extra targets with the
+// stars earned; its practice opens the team formation
 // below it (.../RankingPage/TeamFormation).
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "lobby/arena/CWantedBossEventManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "ui/popups/CUI_TutorialBox.h"
 
 class CL_ArenaPvE_TopLeaderBoard;
 class IUI_Button;
@@ -50,6 +52,18 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   static int64_t TierRank(const std::string& tierName);
   // The first tier, in order, whose last rank reaches the rank; none when none does.
   static std::optional<size_t> MarkedTier(const std::vector<CWantedBossEventManager::CRewardTier>& tiers, int64_t rank);
+
+  // The stage's extra targets on the page, each with the star the player earned for it (the flag
+  // "<stage>_Star<n>" in the regular inventory); targets beyond the layout's rows are not shown.
+  void ShowExtraTargets(CWantedBossEventManager::CWantedBossEvent& event);
+
+  // The pages of the setting "WantedBossTutorial" (its list "WantedBossTutorial" of records with
+  // "TitleLzId", "ContentLzId", "SpriteId" and "FullPage", true unless given), localised.
+  static std::vector<CUI_TutorialBox::TutorialPageData> TutorialPages();
+  // On the player's first visit the tutorial is shown; once it is closed it is not shown again.
+  void ShowTutorialBox();
+  static constexpr const char* kTutorialGroup = "ArenaPvE";
+  static constexpr const char* kTutorialShownKey = "TutorialShown";
 
   // Where the rows of the guilds around the player's guild start: one above it (from the first).
   static size_t GuildRowsStart(const std::vector<CWantedBossEventManager::LeaderBoardRecord>& records, int64_t guildId);
