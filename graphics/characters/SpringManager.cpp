@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
@@ -74,6 +75,34 @@ engine::Quaternion SpringFromToRotation(engine::Vector3 from, engine::Vector3 to
   return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
 
+// The world pose of a transform from one walk down its parents. The engine's own getters walk the
+// chain again for every position, rotation and scale they need, which grows with the square of a
+// bone's depth; a long chain steps every bone each frame. The sums are the engine's, in its order,
+// so the results are the same to the last bit.
+struct SpringWorldPose {
+  engine::Vector3 position;
+  engine::Quaternion rotation;
+  engine::Vector3 scale;
+};
+
+SpringWorldPose SpringPoseOf(const engine::Transform* t) {
+  const engine::Transform* chain[64];
+  size_t depth = 0;
+  for (const engine::Transform* p = t; p; p = p->parent()) {
+    if (depth == std::size(chain)) return {t->position(), t->rotation(), t->lossyScale()};
+    chain[depth++] = p;
+  }
+  const engine::Transform* root = chain[depth - 1];
+  SpringWorldPose pose{root->localPosition(), root->localRotation(), root->localScale()};
+  for (size_t i = depth - 1; i-- > 0;) {
+    const engine::Transform* c = chain[i];
+    pose.position = pose.position + pose.rotation * engine::Vector3::Scale(pose.scale, c->localPosition());
+    pose.rotation = pose.rotation * c->localRotation();
+    pose.scale = engine::Vector3::Scale(pose.scale, c->localScale());
+  }
+  return pose;
+}
+
 }  // namespace
 
 void SpringBone::Awake() {
@@ -112,8 +141,14 @@ void SpringBone::UpdateSpring() {
   if (!started_) SetUpAtStart();
   org = engine::Ref<engine::Transform>(self);
   self->localRotation(localRotation);
-  const engine::Quaternion restRotation = self->rotation();
-  const engine::Vector3 bonePos = self->position();
+  const engine::Transform* parent = self->parent();
+  const SpringWorldPose parentPose =
+      parent ? SpringPoseOf(parent) : SpringWorldPose{engine::Vector3::zero(), engine::Quaternion::identity(),
+                                                      engine::Vector3::one()};
+  const engine::Quaternion restRotation = parent ? parentPose.rotation * localRotation : localRotation;
+  const engine::Vector3 bonePos =
+      parent ? parentPose.position + parentPose.rotation * engine::Vector3::Scale(parentPose.scale, self->localPosition())
+             : self->localPosition();
 
   const float h = kFixedTimeStep;
   const float h2 = h * h;
@@ -152,7 +187,8 @@ void SpringBone::UpdateSpring() {
   const engine::Quaternion turn = SpringFromToRotation(aim, currTipPos - bonePos);
   const SpringManager* manager = managerRef.Get();
   const float ratio = manager ? manager->dynamicRatio : 1.0f;
-  self->rotation(engine::Quaternion::Lerp(restRotation, turn * restRotation, ratio));
+  const engine::Quaternion turned = engine::Quaternion::Lerp(restRotation, turn * restRotation, ratio);
+  self->localRotation(parent ? engine::Quaternion::Inverse(parentPose.rotation) * turned : turned);
 }
 
 std::string SpringManager::getGameObjectPath(const engine::GameObject* object, const std::string& stopName) {

@@ -289,6 +289,71 @@ TEST_F(SpringChainTest, ABoneWhoseObjectIsGoneIsSkipped) {
   ExpectSpringNear3(bone->currTipPos, SpringUnit({-1.0f, -0.1f, 0.0f}), "the living bone still steps");
 }
 
+TEST_F(SpringChainTest, ABoneDeepUnderMovedTurnedAndScaledParentsRestsAndTurnsOntoItsTip) {
+  // The bone reads its parents' world pose itself: a wrong offset, turn or scale shows as a bone
+  // that swings without force, or a child that does not land on the simulated tip.
+  struct Case {
+    const char* name;
+    engine::Vector3 position;
+    engine::Vector3 euler;
+    float scale;
+  } cases[] = {
+      {"plain", {0, 0, 0}, {0, 0, 0}, 1.0f},
+      {"moved", {1.0f, 2.0f, -3.0f}, {0, 0, 0}, 1.0f},
+      {"turned", {0, 0, 0}, {30.0f, 45.0f, 10.0f}, 1.0f},
+      {"moved, turned and scaled", {0.5f, 1.5f, 0.25f}, {-20.0f, 70.0f, 15.0f}, 2.0f},
+  };
+  for (const Case& c : cases) {
+    for (const bool pulled : {false, true}) {
+      const std::string name = std::string(c.name) + (pulled ? ", pulled" : ", at rest");
+      model = engine::GameObject::Create("Model");
+      manager = model->AddComponent<SpringManager>();
+      engine::Transform* parent = model->transform();
+      for (const char* joint : {"Spine", "Head"}) {
+        engine::GameObject* go = engine::GameObject::Create(joint);
+        go->transform()->SetParent(parent, false);
+        go->transform()->localPosition(c.position);
+        go->transform()->localRotation(engine::Quaternion::Euler(c.euler));
+        go->transform()->localScale({c.scale, c.scale, c.scale});
+        parent = go->transform();
+      }
+      engine::GameObject* hair = engine::GameObject::Create("Hair");
+      hair->transform()->SetParent(parent, false);
+      hair->transform()->localPosition({0.1f, -0.2f, 0.3f});
+      hair->transform()->localRotation(engine::Quaternion::Euler(5.0f, -10.0f, 20.0f));
+      engine::GameObject* tip = engine::GameObject::Create("Tip");
+      tip->transform()->SetParent(hair->transform(), false);
+      tip->transform()->localPosition({0.0f, -0.5f, 0.0f});
+      bone = hair->AddComponent<SpringBone>();
+      bone->child = engine::Ref<engine::Transform>(tip->transform());
+      bone->boneAxis = {0.0f, -1.0f, 0.0f};
+      bone->isUseEachBoneForceSettings = true;
+      bone->stiffnessForce = 0.0f;
+      bone->dragForce = 0.0f;
+      bone->springForce = pulled ? engine::Vector3{0.0f, 0.0f, 0.02f} : engine::Vector3::zero();
+      manager->springBones = {engine::Ref<SpringBone>(bone)};
+      const engine::Vector3 bonePos = hair->transform()->position();
+      const engine::Vector3 restTip = tip->transform()->position();
+      const engine::Quaternion restRotation = hair->transform()->rotation();
+      Step();
+      EXPECT_NEAR(bone->springLength, 0.5f * c.scale * c.scale, 1e-4f) << name;
+      ExpectSpringNear3(hair->transform()->position(), bonePos, name);
+      ExpectSpringNear3(tip->transform()->position(), bone->currTipPos, name + ": the child lands on the tip");
+      if (pulled) {
+        EXPECT_GT(bone->currTipPos.z, restTip.z + 1e-4f) << name;
+      } else {
+        ExpectSpringNear3(bone->currTipPos, restTip, name);
+        const engine::Quaternion now = hair->transform()->rotation();
+        EXPECT_NEAR(std::fabs(now.x * restRotation.x + now.y * restRotation.y + now.z * restRotation.z +
+                              now.w * restRotation.w),
+                    1.0f, 1e-5f)
+            << name << ": no force, no turn";
+      }
+      engine::Object::DestroyImmediate(model);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
