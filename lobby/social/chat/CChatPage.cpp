@@ -41,7 +41,6 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Tab.h"
-#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -248,16 +247,13 @@ CChatPageOverlay* CChatPage::Overlay() const {
   return overlay && m && m->IsItemInManage(overlay) ? overlay : nullptr;
 }
 
-void CChatPage::Show(bool show, bool anim) {
+void CChatPage::Show(bool show, bool) {
   shown_ = show;
   CUI_OverlayManager* overlays = CGlobalManager::UIOverlay();
   CBUI_Manager* battle = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
-  engine::Transform* frame = transform()->Find("Frame");
-  CUI_Transition* transition = frame ? frame->gameObject()->GetComponent<CUI_Transition>() : nullptr;
   if (!show) {
     if (CChatPageOverlay* overlay = overlay_.Get(); overlay && overlays) overlays->RemoveOverlayItem(overlay);
     if (battle) battle->UnregisterOverlayItem(this);
-    if (transition) transition->Show(false, anim);
     return;
   }
   if (battle && !battle->IsItemInManage(this)) battle->RegisterOverlayItem(this);
@@ -287,14 +283,6 @@ void CChatPage::Show(bool show, bool anim) {
       guild->gameObject()->SetActive(inGuild);
     }
   if (CSocketIOManager* chat = CGlobalManager::SocketIO(); chat && !chat->IsAuthTokenValid() && !tokenTask_) StartTokenRefresh();
-  if (transition) {
-    // The list is laid out again once the screen stands at its full size.
-    engine::Ref<CChatPage> self(this);
-    transition->Show(true, anim, [self] {
-      CChatPage* p = self.Get();
-      if (p && p->shown_ && p->list_) p->SetCurrentChannelType(p->ChannelType);
-    });
-  }
 }
 
 bool CChatPage::Dismiss() {

@@ -13,7 +13,6 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -331,32 +330,6 @@ TEST_F(ChatPageTest, OverABattleTheOpenChatIsABattleOverlayThatItsBackClosesAndA
   Step();
   EXPECT_FALSE(battle->HasOverlayUI());
   engine::Object::Destroy(hud);
-}
-
-TEST_F(ChatPageTest, TheScreenFadesInWhenOpenedAnimatedAndOutWhenClosedAnimated) {
-  Open();
-  auto* fade = made_->transform()->Find("Frame")->gameObject()->GetComponent<engine::CanvasGroup>();
-  ASSERT_NE(fade, nullptr);
-  controller_->Show(true, false);
-  EXPECT_FLOAT_EQ(fade->alpha(), 1.0f) << "without animation it stands at once";
-
-  controller_->Show(false, true);
-  Step();
-  EXPECT_GT(fade->alpha(), 0.0f) << "closing fades, it does not vanish";
-  StepSeconds(0.5);
-  EXPECT_FLOAT_EQ(fade->alpha(), 0.0f);
-
-  controller_->Show(true, true);
-  Step();
-  EXPECT_LT(fade->alpha(), 1.0f);
-  // Reopened halfway through a fade-out, the fade-in takes over and ends on the full screen.
-  controller_->Show(false, true);
-  Step();
-  controller_->Show(true, true);
-  StepSeconds(0.5);
-  EXPECT_FLOAT_EQ(fade->alpha(), 1.0f);
-  EXPECT_TRUE(controller_->Shown());
-  EXPECT_EQ(controller_->Channel, "default_0") << "the room is chosen again once the screen stands";
 }
 
 }  // namespace chatpagetest
