@@ -231,6 +231,8 @@ void CChatPage::OnDestroy() {
     engine::Object::Destroy(overlay->gameObject());
   }
   overlay_ = {};
+  // A battle screen that outlives the chat must not keep it among its overlays.
+  if (CBUI_Manager::IsInstanceExist()) CBUI_Manager::Instance()->UnregisterOverlayItem(this);
   CSingleton<CChatPage>::OnDestroy();
 }
 
@@ -248,10 +250,13 @@ CChatPageOverlay* CChatPage::Overlay() const {
 void CChatPage::Show(bool show, bool) {
   shown_ = show;
   CUI_OverlayManager* overlays = CGlobalManager::UIOverlay();
+  CBUI_Manager* battle = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
   if (!show) {
     if (CChatPageOverlay* overlay = overlay_.Get(); overlay && overlays) overlays->RemoveOverlayItem(overlay);
+    if (battle) battle->UnregisterOverlayItem(this);
     return;
   }
+  if (battle && !battle->IsItemInManage(this)) battle->RegisterOverlayItem(this);
   if (overlays) {
     if (!overlay_) {
       engine::GameObject* go = engine::GameObject::CreateUI("ChatPageOverlay");
@@ -279,6 +284,13 @@ void CChatPage::Show(bool show, bool) {
     }
   if (CSocketIOManager* chat = CGlobalManager::SocketIO(); chat && !chat->IsAuthTokenValid() && !tokenTask_) StartTokenRefresh();
 }
+
+bool CChatPage::Dismiss() {
+  OnExitPressed();
+  return true;
+}
+
+bool CChatPage::StopAutoMode() { return !CPlayerSetting_GameSetting::AutoWhenChatOpen(); }
 
 void CChatPage::OnExitPressed() {
   Show(false, true);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/hud/CBUI_Manager.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/Ref.h"
 #include "lobby/social/chat/CL_ChatMessageModel.h"
@@ -34,7 +35,9 @@ class Text;
 class Toggle;
 }  // namespace engine
 
-class CChatPage : public CSingleton<CChatPage> {
+// Over a battle it is one of the battle screen's overlays: while open it masks the battle controls,
+// the battle's back closes it, and auto play waits for it unless the player lets it run on.
+class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOverlayItem {
  public:
   using ModelPtr = std::shared_ptr<CL_ChatMessageModel>;
   static constexpr size_t kModelCapacity = 250;
@@ -54,6 +57,10 @@ class CChatPage : public CSingleton<CChatPage> {
   // Opens or closes the screen.
   void Show(bool show, bool anim);
   bool Shown() const { return shown_; }
+  // Closes the screen as its exit button does.
+  bool Dismiss() override;
+  // Auto play waits while the screen is open, unless the player's "auto when chat open" is on.
+  bool StopAutoMode() override;
   // Channel "default" of type "global", models and seen ids cleared.
   void ResetState();
   // Models cleared, then made again from every message the chat room manager keeps.

@@ -17,11 +17,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "battle/hud/CBUI_Manager.h"
 #include "lobby/social/chat/CL_ChatPage.h"
 #include "lobby/social/chat/CL_ChatPageMessageItem.h"
 #include "lobby/social/chat/CL_StickerPanel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "player/CPlayerInfo.h"
+#include "services/CPlayerSetting_GameSetting.h"
 #include "ui/views/CPlayerTitle.h"
 
 namespace chatpagetest {
@@ -294,6 +296,40 @@ TEST_F(ChatPageTest, APlayerBelowLevelTwoSeesTheLockInsteadOfTheInput) {
   controller_->Show(true, false);
   EXPECT_FALSE(bottom->Find("Locked")->gameObject()->activeSelf());
   EXPECT_TRUE(bottom->Find("Submit")->gameObject()->activeSelf());
+}
+
+TEST_F(ChatPageTest, OverABattleTheOpenChatIsABattleOverlayThatItsBackClosesAndAutoPlayWaitsFor) {
+  engine::GameObject* hud = engine::GameObject::CreateUI("BattleUI");
+  CBUI_Manager* battle = hud->AddComponent<CBUI_Manager>();
+  Open();
+  ASSERT_TRUE(controller_->Shown());
+  EXPECT_TRUE(battle->IsItemInManage(controller_));
+  EXPECT_TRUE(battle->HasOverlayUI());
+  controller_->Show(true, false);
+  battle->UnregisterOverlayItem(controller_);
+  EXPECT_FALSE(battle->HasOverlayUI()) << "opening it again while open adds no second entry";
+  controller_->Show(true, false);
+
+  for (const bool runOn : {false, true}) {
+    CPlayerSetting_GameSetting::AutoWhenChatOpen(runOn);
+    EXPECT_EQ(battle->HasAutoBlock(), !runOn) << "auto when chat open: " << runOn;
+  }
+  CPlayerSetting_GameSetting::AutoWhenChatOpen(false);
+
+  // The battle's back closes the chat and takes it off the battle's overlays.
+  EXPECT_TRUE(battle->DismissLastOverlayItem());
+  EXPECT_FALSE(controller_->Shown());
+  EXPECT_FALSE(battle->IsItemInManage(controller_));
+  EXPECT_FALSE(battle->HasAutoBlock());
+
+  // A chat screen destroyed while open leaves nothing behind on a battle screen that stays.
+  controller_->Show(true, false);
+  ASSERT_TRUE(battle->IsItemInManage(controller_));
+  engine::Object::Destroy(made_);
+  made_ = nullptr;
+  Step();
+  EXPECT_FALSE(battle->HasOverlayUI());
+  engine::Object::Destroy(hud);
 }
 
 }  // namespace chatpagetest
