@@ -9,6 +9,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/store/IProductPurchaseHandler.h"
+#include "lobby/store/StorePictures.h"
 #include "lobby/store/bundle/BundleProductItem.h"
 #include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "services/CLocalizationManager.h"
@@ -102,48 +103,15 @@ void CL_StorePage_PackItem::SetData(const ProductData& product, std::shared_ptr<
 
 void CL_StorePage_PackItem::SetBackgroundSprite(const std::string& spriteId) {
   if (_bgSpLoader) _bgSpLoader->Unload();
-  _bgSpLoader.reset();
-  engine::Image* image = _backgroundImage.Get();
-  if (spriteId.empty() || !image) return;
-  image->color(engine::Color(1, 1, 1, 0));
-  engine::Ref<engine::Image> target = _backgroundImage;
-  _bgSpLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [target](std::shared_ptr<engine::SpriteAsset> asset) {
-    engine::Image* shown = target.Get();
-    if (!shown || !asset) return;
-    shown->sprite(asset->sprite());
-    engine::DOFade(shown, 1.0f, 0.3f);
-  });
-  _bgSpLoader->Load();
+  _bgSpLoader = storepictures::LoadBackground(_backgroundImage, spriteId);
 }
 
 void CL_StorePage_PackItem::SetUnitSetSprite(const std::string& assetId) {
   if (_spLoaderAlive) *_spLoaderAlive = false;
-  _spLoaderAlive.reset();
-  engine::Image* image = _unitImage.Get();
-  if (assetId.empty() || !image) return;
-  image->color(engine::Color(1, 1, 1, 0));
-  auto alive = std::make_shared<bool>(true);
-  _spLoaderAlive = alive;
+  // A picture without the store's placement keeps the card's own layout.
   engine::Ref<CL_StorePage_PackItem> self(this);
-  engine::Ref<engine::Image> target = _unitImage;
-  CPerSceneCacheQueueHelper<CSpriteAsset> request(assetId, [alive, self, target](std::shared_ptr<CSpriteAsset> asset) {
-    CL_StorePage_PackItem* card = self.Get();
-    engine::Image* shown = target.Get();
-    if (!*alive || !card || !shown || !asset) return;
-    card->_spriteAsset = asset;
-    shown->sprite(asset->Image);
-    engine::DOFade(shown, 1.0f, 0.3f);
-    // A picture without the store's placement keeps the card's own layout.
-    const bool placed = std::any_of(asset->Points.begin(), asset->Points.end(), [](const CSpriteAsset::PointData& p) {
-      return p.Key == CSpriteAsset::STORE_PACK_TRANSFORM;
-    });
-    if (placed) {
-      const CSpriteAsset::PointData& point = asset->GetPointTransform(CSpriteAsset::STORE_PACK_TRANSFORM);
-      shown->transform()->localPosition(point.Position);
-      shown->transform()->localScale(point.Scale);
-      shown->transform()->localEulerAngles(point.Rotation);
-    }
-    shown->enabled(true);
-  });
-  request.Load();
+  _spLoaderAlive = storepictures::ShowPlacedPicture(_unitImage, assetId, CSpriteAsset::STORE_PACK_TRANSFORM,
+                                                    [self](const std::shared_ptr<CSpriteAsset>& asset) {
+                                                      if (CL_StorePage_PackItem* card = self.Get()) card->_spriteAsset = asset;
+                                                    });
 }

@@ -14,6 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/StorePictures.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "lobby/store/bundle/SimpleBundleSale.h"
 #include "net/CGameServer.h"
@@ -183,18 +184,7 @@ void DailyBundleSale::Update() {
 
 void DailyBundleSale::SetBackgroundSprite(const std::string& spriteId) {
   if (_bgSpLoader) _bgSpLoader->Unload();
-  _bgSpLoader.reset();
-  engine::Image* image = _backgroundImage.Get();
-  if (spriteId.empty() || !image) return;
-  image->color(engine::Color(1, 1, 1, 0));
-  engine::Ref<engine::Image> target = _backgroundImage;
-  _bgSpLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [target](std::shared_ptr<engine::SpriteAsset> asset) {
-    engine::Image* shown = target.Get();
-    if (!shown || !asset) return;
-    shown->sprite(asset->sprite());
-    engine::DOFade(shown, 1.0f, 0.3f);
-  });
-  _bgSpLoader->Load();
+  _bgSpLoader = storepictures::LoadBackground(_backgroundImage, spriteId);
 }
 
 void DailyBundleSale::SetUnitSetSprite(const std::string& unitId) {
@@ -209,24 +199,8 @@ void DailyBundleSale::SetUnitSetSprite(const std::string& unitId) {
     CLog::L(CLog::LogLevel::Error, "unitData == null || unitData.UnitAsset == null", "BundleSale");
     return;
   }
-  auto alive = std::make_shared<bool>(true);
-  _unitLoadAlive = alive;
-  engine::Ref<engine::Image> target = _unitImage;
-  CPerSceneCacheQueueHelper<CSpriteAsset> request(unitAsset->FullImageAssetId, [alive, target](std::shared_ptr<CSpriteAsset> asset) {
-    engine::Image* shown = target.Get();
-    if (!*alive || !shown || !asset) return;
-    shown->sprite(asset->Image);
-    engine::DOFade(shown, 1.0f, 0.3f);
-    // A picture without its placement keeps the image where the layout put it.
-    const bool placed = std::any_of(asset->Points.begin(), asset->Points.end(),
-                                    [](const CSpriteAsset::PointData& p) { return p.Key == "UnitDetailTransform"; });
-    if (!placed) return;
-    const CSpriteAsset::PointData& point = asset->GetPointTransform("UnitDetailTransform");
-    shown->transform()->localPosition(point.Position);
-    shown->transform()->localScale(point.Scale);
-    shown->transform()->localEulerAngles(point.Rotation);
-  });
-  request.Load();
+  // A picture without its placement keeps the image where the layout put it.
+  _unitLoadAlive = storepictures::ShowPlacedPicture(_unitImage, unitAsset->FullImageAssetId, "UnitDetailTransform");
 }
 
 void DailyBundleSale::OnDestroy() {

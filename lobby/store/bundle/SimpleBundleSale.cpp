@@ -15,6 +15,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/StorePictures.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "net/CGameServer.h"
@@ -116,48 +117,17 @@ void SimpleBundleSale::Update() {
 
 void SimpleBundleSale::SetBackgroundSprite(const std::string& spriteId) {
   if (_bgSpLoader) _bgSpLoader->Unload();
-  _bgSpLoader.reset();
-  engine::Image* image = _backgroundImage.Get();
-  if (spriteId.empty() || !image) return;
-  image->color(engine::Color(1, 1, 1, 0));
-  engine::Ref<engine::Image> target = _backgroundImage;
-  _bgSpLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [target](std::shared_ptr<engine::SpriteAsset> asset) {
-    engine::Image* shown = target.Get();
-    if (!shown || !asset) return;
-    shown->sprite(asset->sprite());
-    engine::DOFade(shown, 1.0f, 0.3f);
-  });
-  _bgSpLoader->Load();
+  _bgSpLoader = storepictures::LoadBackground(_backgroundImage, spriteId);
 }
 
 void SimpleBundleSale::SetUnitSetSprite(const std::string& unitId) {
   if (_unitLoadAlive) *_unitLoadAlive = false;
   _unitLoadAlive.reset();
-  engine::Image* image = _unitImage.Get();
-  if (unitId.empty() || !image) return;
+  if (unitId.empty() || !_unitImage.Get()) return;
   auto unit = CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr);
   std::shared_ptr<CB_UnitAsset> unitAsset = unit ? unit->UnitAsset() : nullptr;
   if (!unitAsset) return;
-  image->color(engine::Color(1, 1, 1, 0));
-  auto alive = std::make_shared<bool>(true);
-  _unitLoadAlive = alive;
-  engine::Ref<engine::Image> target = _unitImage;
-  CPerSceneCacheQueueHelper<CSpriteAsset> request(unitAsset->FullImageAssetId, [alive, target](std::shared_ptr<CSpriteAsset> asset) {
-    engine::Image* shown = target.Get();
-    if (!*alive || !shown || !asset) return;
-    shown->sprite(asset->Image);
-    engine::DOFade(shown, 1.0f, 0.3f);
-    const bool placed = std::any_of(asset->Points.begin(), asset->Points.end(),
-                                    [](const CSpriteAsset::PointData& p) { return p.Key == "UnitDetailTransform"; });
-    if (placed) {
-      const CSpriteAsset::PointData& point = asset->GetPointTransform("UnitDetailTransform");
-      shown->transform()->localPosition(point.Position);
-      shown->transform()->localScale(point.Scale);
-      shown->transform()->localEulerAngles(point.Rotation);
-    }
-    shown->enabled(true);
-  });
-  request.Load();
+  _unitLoadAlive = storepictures::ShowPlacedPicture(_unitImage, unitAsset->FullImageAssetId, "UnitDetailTransform");
 }
 
 void SimpleBundleSale::OnDestroy() {
