@@ -68,13 +68,14 @@ class EditionRoadTest : public engine::testing::EngineFixture, public ::testing:
     BuildScenes::StartBootstrap();
 
     bool pressed = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    WaitBudget budget(std::chrono::seconds(90));
     auto inLobby = [] {
       return engine::SceneManager::GetActiveScene().name() == "Lobby" && CGlobalManager::Lobby() &&
              !CGlobalManager::Lobby()->IsLoading();
     };
-    while (std::chrono::steady_clock::now() < until && !inLobby()) {
+    while (!budget.Spent() && !inLobby()) {
       Step();
+      budget.Frame();
       std::this_thread::sleep_for(std::chrono::microseconds(300));
       engine::GameObject* go = engine::GameObject::Find("CTitleManager");
       CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;

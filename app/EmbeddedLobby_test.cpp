@@ -85,10 +85,11 @@ class EmbeddedLobbyTest : public engine::testing::EngineFixture {
 
   // Steps real frames, pressing Enter on the title once it can be, until done or the time is up.
   bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
+    WaitBudget budget(limit);
+    while (!budget.Spent()) {
       if (done()) return true;
       Step();
+      budget.Frame();
       std::this_thread::sleep_for(std::chrono::microseconds(300));
       engine::GameObject* go = pressed_ || !pressEnter_ ? nullptr : engine::GameObject::Find("CTitleManager");
       CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;

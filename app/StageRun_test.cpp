@@ -67,9 +67,10 @@ class StageRunTest : public engine::testing::EngineFixture {
   }
   // Steps frames (pressing Enter on the title once it can be) and the run, until done or the time is up.
   bool RunUntil(StageRun* run, const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
+    WaitBudget budget(limit);
+    while (!budget.Spent()) {
       if (done()) return true;
+      budget.Frame();
       // While a transfer or a worker is pending, a frame waits (bounded) until one of them makes
       // progress, as the client's fast loop does: the run's steps, bounded in frames, then take
       // the same frames on a busy machine as on a free one.

@@ -42,15 +42,34 @@ class EngineFixture : public ::testing::Test {
     const double until = *realtime_ + seconds;
     while (*realtime_ < until) Step(dt);
   }
-  // Steps frames until done() holds, letting threads and peers of the test run between frames.
-  // The bound is wall-clock time, not a frame count: a loaded machine may need many more frames
-  // for the same background work. Returns whether done() held.
+  // How long a test waits for something: until both the wall-clock limit and as many frames as
+  // that limit holds at dt are spent. A loaded machine steps frames slowly, and work that is
+  // counted in frames (an animation, a page's set-up) then needs more wall time; a fast machine
+  // steps frames quickly, and background work (a peer on loopback, a worker) then needs more
+  // frames. A wait gives up only when it has had its time in both.
+  class WaitBudget {
+   public:
+    explicit WaitBudget(std::chrono::milliseconds wallLimit, float dt = 0.016f)
+        : deadline_(std::chrono::steady_clock::now() + wallLimit),
+          framesLeft_(static_cast<long long>(static_cast<double>(wallLimit.count()) / 1000.0 / dt)) {}
+    // Counts one frame stepped.
+    void Frame() { --framesLeft_; }
+    bool Spent() const { return framesLeft_ <= 0 && std::chrono::steady_clock::now() > deadline_; }
+
+   private:
+    std::chrono::steady_clock::time_point deadline_;
+    long long framesLeft_;
+  };
+
+  // Steps frames until done() holds, letting threads and peers of the test run between frames,
+  // within a WaitBudget of wallLimit. Returns whether done() held.
   bool StepUntil(const std::function<bool()>& done,
                  std::chrono::milliseconds wallLimit = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + wallLimit;
+    WaitBudget budget(wallLimit);
     while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (budget.Spent()) return false;
       StepWaiting();
+      budget.Frame();
     }
     return true;
   }

@@ -184,9 +184,10 @@ class LobbyContentTest : public lobby_testing::LobbyShellFixture {
   }
   // Steps the engine (with real time for the transfers) until done() or 20 s.
   void RunUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!done() && std::chrono::steady_clock::now() < until) {
+    WaitBudget budget(20s);
+    while (!done() && !budget.Spent()) {
       Step(0.016f, 0.016);
+      budget.Frame();
       std::this_thread::sleep_for(1ms);
     }
     ASSERT_TRUE(done());

@@ -94,9 +94,10 @@ class PrepareTest : public client_testing::GlobalManagerFixture {
   // Steps until the title is the active scene or a box is shown; true for the title.
   bool BootUntilTitleOrBox() {
     engine::SceneManager::LoadScene(0, engine::LoadSceneMode::Single);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until) {
+    WaitBudget budget(std::chrono::seconds(30));
+    while (!budget.Spent()) {
       Step();
+      budget.Frame();
       std::this_thread::sleep_for(std::chrono::microseconds(300));
       if (engine::SceneManager::GetActiveScene().name() == "Title") return true;
       CUI_Utility* ui = CGlobalManager::UIUtility();

@@ -70,9 +70,10 @@ class ServerListTest : public client_testing::GlobalManagerFixture {
     GlobalManagerFixture::TearDown();
   }
   void Pump(const std::function<bool()>& done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < until) {
+    WaitBudget budget(std::chrono::seconds(20));
+    while (!done() && !budget.Spent()) {
       Step();
+      budget.Frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(done());
