@@ -308,14 +308,20 @@ class LobbyVisit {
       if (engine::Time::frameCount() % 30 == 0) engine::InputSystem::keyboard().Tap("escape");
       wait_ = std::max(wait_, 30);
       // The back key that passes a promotion on may also close the address opened before it came.
-      if (!opened_.empty()) reopen_ = true;
+      // What it showed is what the history held as the promotion came (a page may have passed
+      // its address on to another page).
+      if (!opened_.empty() && !reopen_) {
+        auto* history = CLobbyManager::History();
+        shown_ = history ? history->CurrentUrl().url : opened_;
+        reopen_ = true;
+      }
       return;
     }
     CLobbyManager* lobby = CLobbyManager::Instance();
     if (reopen_ && lobby && !lobby->IsAnyPageLoading()) {
       reopen_ = false;
       auto* history = CLobbyManager::History();
-      if (history && history->CurrentUrl().url != opened_ && next_ > 0) {
+      if (history && history->CurrentUrl().url != shown_ && next_ > 0) {
         CLog::Info("Lobby: " + opened_ + " was closed with the promotion: opened again");
         --next_;
       }
@@ -390,6 +396,7 @@ class LobbyVisit {
   int32_t wait_ = 90;
   int32_t tries_ = 0;
   std::string opened_;  // the address opened last, when it was an address
+  std::string shown_;   // what the history showed when a promotion came over that address
   bool reopen_ = false;
 };
 

@@ -257,6 +257,11 @@ engine::IEnumerator CL_SettingPage::SetUp() {
   game.PageUrl = CL_SettingPage_GameSetting::URL;
   game.Page = engine::Ref<CLobbyPageBase>(GameSettingPage.Get());
   SubPageSetting.push_back(std::move(game));
+  for (const char* database : {"UnitIndex", "WeaponFieldGuide", "ItemInventory", "Bookshelf"}) {
+    CSubPageSetting shortcut;
+    shortcut.PageUrl = database;
+    SubPageSetting.push_back(std::move(shortcut));
+  }
   if (CL_SettingPage_SettingBtnList* lists = SettingList.Get()) {
     lists->MainSetup(MainEntries());
     lists->Setup(SubEntries());
@@ -272,6 +277,25 @@ engine::IEnumerator CL_SettingPage::SetUp() {
     subscribed_ = true;
   }
   if (CL_SettingPage_GameSetting* sub = GameSettingPage.Get()) co_yield CB_Coroutine::StartNewCoroutine(sub->SetUp());
+}
+
+std::string CL_SettingPage::WarehouseAddressOf(const std::string& subPage) {
+  if (subPage == "ItemInventory") return "Lobby/Warehouse/ItemInventory";
+  if (subPage == "UnitIndex" || subPage == "WeaponFieldGuide" || subPage == "Bookshelf")
+    return "Lobby/Warehouse/FieldGuide/" + subPage;
+  return "";
+}
+
+void CL_SettingPage::OnGo(const std::string&, const std::string& url, const std::shared_ptr<CSON>& cson) {
+  // Copies: the step back navigates this page again, which replaces the address and parameters
+  // these may refer to.
+  const std::string target = WarehouseAddressOf(CUI_URL::UrlSeparateFirst(url).first);
+  if (target.empty()) return;
+  const std::shared_ptr<CSON> params = cson;
+  // The shortcut's own entry leaves the history (without navigating back to what stands before
+  // it), so going back from the database page returns to this page.
+  if (auto* history = CLobbyManager::History()) history->RemoveLast();
+  CUI_URL::Go(target, params);
 }
 
 void CL_SettingPage::OnDestroy() {

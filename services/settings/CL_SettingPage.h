@@ -18,6 +18,8 @@
 class CL_SettingPage : public CLobbyPage_SimpleSubPage {
  public:
   static constexpr const char* URL = "Setting";
+  // Where each database shortcut's sub page is: its address under the lobby's warehouse.
+  static std::string WarehouseAddressOf(const std::string& subPage);
   using SettingBtn = CL_SettingPage_SettingBtnListItem::SettingBtn;
 
   // The page's own view (both lists), hidden while a sub page shows.
@@ -72,6 +74,9 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
  protected:
   void SelfShow(bool show, bool animated) override;
   void OnDestroy() override;
+  // The database shortcuts' sub pages live in the warehouse: their settings have neither page nor
+  // loader, so the choice is forwarded to the warehouse's address (with the same parameters).
+  void OnGo(const std::string& parent, const std::string& url, const std::shared_ptr<CSON>& cson) override;
 
  private:
   static SettingBtn Entry(const std::string& name, std::function<void()> pressed);

@@ -375,3 +375,29 @@ TEST_F(SettingPageTest, TheMagicBarBoxShowsTheAmountsAndTheBackActionOnlyClosesI
 }
 
 }  // namespace
+
+TEST_F(SettingPageTest, TheDatabaseShortcutsOpenTheWarehousesPagesAndBackReturnsToTheSettings) {
+  lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
+  const std::pair<std::string, std::string> cases[] = {{"Units", "Lobby/Warehouse/FieldGuide/UnitIndex"},
+                                                       {"Weapons", "Lobby/Warehouse/FieldGuide/WeaponFieldGuide"},
+                                                       {"Items", "Lobby/Warehouse/ItemInventory"},
+                                                       {"Database", "Lobby/Warehouse/FieldGuide/Bookshelf"}};
+  auto* history = CLobbyManager::History();
+  for (const auto& [label, address] : cases) {
+    ASSERT_NE(Open(), nullptr) << label;
+    CL_SettingPage_SettingBtnListItem* item = nullptr;
+    for (const auto& candidate : page->SettingList->MainButtonList)
+      if (candidate && candidate->gameObject()->activeSelf() && candidate->Label() == label) item = candidate.Get();
+    ASSERT_NE(item, nullptr) << label;
+    item->Button->SimulateClickOnce();
+    ASSERT_TRUE(Until([&] { return history->CurrentUrl().url == address && !Loading(); }))
+        << label << ": " << history->CurrentUrl().url;
+    EXPECT_TRUE(Until([&] {
+      CLobbyPageBase* warehouse = manager->getPage("Warehouse");
+      return warehouse && warehouse->gameObject()->activeInHierarchy();
+    })) << label;
+    CGlobalManager::UIUtility()->Back();
+    ASSERT_TRUE(Until([&] { return history->CurrentUrl().url == "Lobby/Setting" && !Loading(); }))
+        << label << ": " << history->CurrentUrl().url;
+  }
+}
