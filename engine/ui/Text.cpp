@@ -23,6 +23,9 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
   s.verticalOverflow = verticalOverflow_;
   s.richText = richText_;
   s.font = usedFont().get();
+  s.resizeTextForBestFit = bestFit_;
+  s.resizeTextMinSize = bestFitMin_;
+  s.resizeTextMaxSize = bestFitMax_;
   return s;
 }
 
@@ -46,6 +49,7 @@ const TextGenerator& Text::cachedTextGenerator() {
 
 float Text::preferredWidth() {
   TextGenerationSettings s = GetGenerationSettings({});
+  s.resizeTextForBestFit = false;  // what the text needs at its own size
   s.horizontalOverflow = HorizontalWrapMode::Overflow;
   s.verticalOverflow = VerticalWrapMode::Overflow;
   return widthLayout_.Get(text_, s, usedFont()).preferredWidth();
@@ -54,6 +58,7 @@ float Text::preferredWidth() {
 float Text::preferredHeight() {
   RectTransform* rt = rectTransform();
   TextGenerationSettings s = GetGenerationSettings({rt ? rt->rect().width : 0.0f, 0.0f});
+  s.resizeTextForBestFit = false;
   s.verticalOverflow = VerticalWrapMode::Overflow;
   return heightLayout_.Get(text_, s, usedFont()).preferredHeight();
 }

@@ -36,6 +36,13 @@ class Text : public Cloneable<Text, Graphic> {
   void font(std::shared_ptr<const Font> f) { font_ = std::move(f); }
   // The font the text is laid out with: its own, else the default font (either may be null).
   const std::shared_ptr<const Font>& usedFont() const;
+  // Best fit: the text takes the largest size from the minimum to the maximum that fits its box.
+  bool resizeTextForBestFit() const { return bestFit_; }
+  void resizeTextForBestFit(bool value) { bestFit_ = value; }
+  int32_t resizeTextMinSize() const { return bestFitMin_; }
+  void resizeTextMinSize(int32_t value) { bestFitMin_ = value; }
+  int32_t resizeTextMaxSize() const { return bestFitMax_; }
+  void resizeTextMaxSize(int32_t value) { bestFitMax_ = value; }
   bool supportRichText() const { return richText_; }
   void supportRichText(bool value) { richText_ = value; }
   float pixelsPerUnit() const;
@@ -52,7 +59,10 @@ class Text : public Cloneable<Text, Graphic> {
     return record::FieldList{CLIENT_FIELD(Text, text_).Key("text"), CLIENT_FIELD(Text, color_).Key("color"),
                       CLIENT_FIELD(Text, fontSize_).Key("fontSize"), CLIENT_FIELD(Text, lineSpacing_).Key("lineSpacing"),
                       CLIENT_FIELD(Text, raycastTarget_).Key("raycastTarget"),
-                      CLIENT_FIELD(Text, richText_).Key("supportRichText")};
+                      CLIENT_FIELD(Text, richText_).Key("supportRichText"),
+                      CLIENT_FIELD(Text, bestFit_).Key("resizeTextForBestFit"),
+                      CLIENT_FIELD(Text, bestFitMin_).Key("resizeTextMinSize"),
+                      CLIENT_FIELD(Text, bestFitMax_).Key("resizeTextMaxSize")};
   }
 
  private:
@@ -74,6 +84,9 @@ class Text : public Cloneable<Text, Graphic> {
   Layout layout_, widthLayout_, heightLayout_;
   std::shared_ptr<const Font> font_;
   bool richText_ = true;
+  bool bestFit_ = false;
+  int32_t bestFitMin_ = 10;
+  int32_t bestFitMax_ = 40;
 };
 
 }  // namespace engine

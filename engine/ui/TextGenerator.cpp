@@ -117,13 +117,54 @@ float TextGenerator::Advance(char16_t u, float fontSize) {
   return fontSize;
 }
 
-void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings& s) {
+void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings& settings) {
+  const std::u16string text = ToUtf16(utf8);
+  if (!settings.resizeTextForBestFit) {
+    Lay(text, settings);
+    return;
+  }
+  // The largest size that fits, by halving the range: a larger size never fits where a smaller
+  // one does not (lines only grow taller and wrap more).
+  TextGenerationSettings trial = settings;
+  trial.resizeTextForBestFit = false;
+  int32_t lo = std::max<int32_t>(1, std::min(settings.resizeTextMinSize, settings.resizeTextMaxSize));
+  int32_t hi = std::max(lo, settings.resizeTextMaxSize);
+  int32_t best = lo;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    trial.fontSize = static_cast<float>(mid);
+    Lay(text, trial);
+    if (FitsBox(trial)) {
+      best = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  trial.fontSize = static_cast<float>(best);
+  Lay(text, trial);
+}
+
+bool TextGenerator::FitsBox(const TextGenerationSettings& s) const {
+  // The lines stand inside the box's height (the last one by the rule truncation uses) and,
+  // unwrapped, the widest line inside its width.
+  const float scale = s.scaleFactor > 0.0f ? s.scaleFactor : 1.0f;
+  if (lineCount_ > 0) {
+    const float lineHeight = lines_.front().height;
+    const float needed = font_ ? static_cast<float>(lineCount_ - 1) * lineHeight + fontSizeUsed_ * scale
+                               : static_cast<float>(lineCount_) * lineHeight;
+    if (needed > s.generationExtents.y * scale + 1e-3f) return false;
+  }
+  return s.horizontalOverflow == HorizontalWrapMode::Wrap || preferredWidth_ <= s.generationExtents.x + 1e-3f;
+}
+
+void TextGenerator::Lay(const std::u16string& text, const TextGenerationSettings& s) {
+  fontSizeUsed_ = s.fontSize;
   characters_.clear();
   quads_.clear();
   lines_.clear();
   hasColor_.clear();
   colors_.clear();
-  const std::u16string text = ToUtf16(utf8);
   // Rich-text tags: their units take no room.
   std::vector<bool> isTag(text.size(), false);
   hasColor_.assign(text.size(), false);

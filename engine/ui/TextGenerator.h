@@ -35,6 +35,11 @@ struct TextGenerationSettings {
   bool richText = true;
   // The font that lays the text out; null or one without faces lays it out as the bitmap font.
   const Font* font = nullptr;
+  // Best fit: the largest whole size from resizeTextMinSize to resizeTextMaxSize at which the
+  // whole text fits the box (fontSize is then not used); the smallest when none fits.
+  bool resizeTextForBestFit = false;
+  int32_t resizeTextMinSize = 10;
+  int32_t resizeTextMaxSize = 40;
 
   bool operator==(const TextGenerationSettings&) const = default;
 };
@@ -67,6 +72,8 @@ class TextGenerator {
   // The width and height the text needs without wrapping, in local units.
   float preferredWidth() const { return preferredWidth_; }
   float preferredHeight() const { return preferredHeight_; }
+  // The size the text was laid out at (the best fit's choice, or the settings' size).
+  float fontSizeUsedForBestFit() const { return fontSizeUsed_; }
 
   // The fixed advance of the bitmap font.
   static float Advance(char16_t unit, float fontSize);
@@ -80,6 +87,10 @@ class TextGenerator {
   const std::vector<Color>& colors() const { return colors_; }
 
  private:
+  void Lay(const std::u16string& text, const TextGenerationSettings& settings);
+  // Whether the last layout stands inside the box.
+  bool FitsBox(const TextGenerationSettings& settings) const;
+
   std::vector<UICharInfo> characters_;
   std::vector<GlyphQuad> quads_;
   std::vector<UILineInfo> lines_;
@@ -91,6 +102,7 @@ class TextGenerator {
   int32_t lineCount_ = 0;
   float preferredWidth_ = 0.0f;
   float preferredHeight_ = 0.0f;
+  float fontSizeUsed_ = 0.0f;
 };
 
 }  // namespace engine

@@ -54,3 +54,42 @@ TEST(TextGenerator, LinesStartWhereTheyWrapOrAfterALineFeed) {
   gen.Populate("", s);
   EXPECT_TRUE(gen.lines().empty());
 }
+
+TEST(TextGenerator, BestFitTakesTheLargestSizeInItsRangeThatFitsTheBox) {
+  // Each letter of the bitmap font is half its size wide and a line is one size high: in a box of
+  // 40 x 20, eight letters fit one line from size 10 down; at 11 to 13 they wrap onto two lines
+  // that stand taller than the box.
+  struct Case {
+    const char* text;
+    Vector2 box;
+    int32_t min, max;
+    HorizontalWrapMode horizontal;
+    VerticalWrapMode vertical;
+    float size;
+  };
+  const Case cases[] = {
+      {"abcdefgh", {40, 20}, 4, 40, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 10},
+      {"abcdefgh", {40, 20}, 4, 40, HorizontalWrapMode::Wrap, VerticalWrapMode::Overflow, 10},
+      {"abcdefgh", {40, 20}, 12, 40, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 12},  // none fits: the minimum
+      {"abcdefgh", {40, 20}, 4, 8, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 8},     // the maximum bounds it
+      {"abcd", {40, 40}, 4, 40, HorizontalWrapMode::Overflow, VerticalWrapMode::Truncate, 20},   // unwrapped: by width
+      {"ab\ncd", {40, 40}, 4, 40, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 20},     // two lines by height
+      {"", {40, 20}, 4, 40, HorizontalWrapMode::Wrap, VerticalWrapMode::Truncate, 40},
+  };
+  for (const Case& c : cases) {
+    TextGenerationSettings s;
+    s.fontSize = 99;  // not used with best fit
+    s.generationExtents = c.box;
+    s.pivot = {0, 1};
+    s.horizontalOverflow = c.horizontal;
+    s.verticalOverflow = c.vertical;
+    s.resizeTextForBestFit = true;
+    s.resizeTextMinSize = c.min;
+    s.resizeTextMaxSize = c.max;
+    TextGenerator gen;
+    gen.Populate(c.text, s);
+    EXPECT_EQ(gen.fontSizeUsedForBestFit(), c.size) << c.text << " in " << c.box.x << "x" << c.box.y;
+    const bool noneFits = c.min == 12;
+    if (!noneFits) EXPECT_EQ(gen.quads().size(), gen.characters().size()) << c.text << ": everything shows";
+  }
+}

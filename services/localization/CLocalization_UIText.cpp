@@ -41,6 +41,18 @@ float CLocalization_UIFont::ChooseValue(const std::vector<CFontIntData>& entries
   return value;
 }
 
+std::pair<int32_t, int32_t> CLocalization_UIFont::ChooseRange(const std::vector<CFontMinMaxData>& entries,
+                                                             const std::string& lang) {
+  int32_t min = -1, max = -1;
+  for (const CFontMinMaxData& e : entries) {
+    if (e.Language == lang || (e.Language == LANG_DEF && (min < 0 || max < 0))) {
+      min = e.Min;
+      max = e.Max;
+    }
+  }
+  return {min, max};
+}
+
 std::shared_ptr<const engine::Font> CLocalization_UIFont::ExpectedFont(EFontType type) {
   CUI_Utility* ui = UIUtility();
   if (!ui) return nullptr;
@@ -53,9 +65,13 @@ std::shared_ptr<const engine::Font> CLocalization_UIFont::ExpectedFont(EFontType
 }
 
 void CLocalization_UIFont::ApplySizes(engine::Text& text, const std::vector<CFontIntData>& spacing,
-                                      const std::vector<CFontIntData>& size, const std::string& lang) {
+                                      const std::vector<CFontIntData>& size, const std::vector<CFontMinMaxData>& bestFit,
+                                      const std::string& lang) {
   if (const float v = ChooseValue(spacing, lang); v >= 0.0f) text.lineSpacing(v);
   if (const float v = ChooseValue(size, lang); v >= 0.0f) text.fontSize(std::trunc(v));
+  const auto [min, max] = ChooseRange(bestFit, lang);
+  if (min >= 0) text.resizeTextMinSize(min);
+  if (max >= 0) text.resizeTextMaxSize(max);
 }
 
 void CLocalization_UIFont::Awake() {
@@ -85,7 +101,7 @@ void CLocalization_UIFont::OnLanguageChanged(const std::string& lang) {
   if (!text) return;
   const auto expected = GetExpectedFont();
   if (lang == _langNow && text->font() == expected) return;
-  ApplySizes(*text, FontLineSpacing, FontSize, lang);
+  ApplySizes(*text, FontLineSpacing, FontSize, FontBestFit, lang);
   std::shared_ptr<const engine::Font> font = expected ? expected : CUI_Utility::FontDefault();
   if (!font) return;
   text->font(font);
@@ -147,8 +163,7 @@ void CLocalization_UIText::Apply(const std::string& lang, bool forceUpdate) {
   if (!text) return;
   const auto expected = GetExpectedFont();
   if (!forceUpdate && lang == _langNow && text->font() == expected) return;
-  if (const float v = CLocalization_UIFont::ChooseValue(FontLineSpacing, lang); v >= 0.0f) text->lineSpacing(v);
-  if (const float v = CLocalization_UIFont::ChooseValue(FontSize, lang); v >= 0.0f) text->fontSize(std::trunc(v));
+  CLocalization_UIFont::ApplySizes(*text, FontLineSpacing, FontSize, FontBestFit, lang);
   if (!DoNotAutoSetText) text->text(stringId.empty() ? std::string() : CLocalizationManager::GetString(stringId));
   if (std::shared_ptr<const engine::Font> font = expected ? expected : CUI_Utility::FontDefault()) text->font(font);
   _langNow = lang;

@@ -31,12 +31,27 @@ class CLocalization_UIFont : public engine::Cloneable<CLocalization_UIFont, CBui
     }
   };
 
+  // A best-fit range for one language.
+  struct CFontMinMaxData {
+    std::string Language = LANG_DEF;
+    int32_t Min = 0;
+    int32_t Max = 0;
+    static constexpr auto Fields() {
+      return record::FieldList{CLIENT_FIELD(CFontMinMaxData, Language), CLIENT_FIELD(CFontMinMaxData, Min),
+                               CLIENT_FIELD(CFontMinMaxData, Max)};
+    }
+  };
+
   engine::Ref<engine::Text> UIText;
   EFontType FontType = EFontType::Text;
   std::vector<CFontIntData> FontLineSpacing;
   std::vector<CFontIntData> FontSize;
+  std::vector<CFontMinMaxData> FontBestFit;
   std::string _langNow;
 
+  // The best-fit range of the entries for a language: its own entry (the last one wins); a "def"
+  // entry while either bound is still unset (-1).
+  static std::pair<int32_t, int32_t> ChooseRange(const std::vector<CFontMinMaxData>& entries, const std::string& lang);
   // The value of the entries for a language: its own entry (the last one wins), else the "def"
   // entry, else -1.
   static float ChooseValue(const std::vector<CFontIntData>& entries, const std::string& lang);
@@ -49,7 +64,7 @@ class CLocalization_UIFont : public engine::Cloneable<CLocalization_UIFont, CBui
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CLocalization_UIFont, FontType), CLIENT_FIELD(CLocalization_UIFont, FontLineSpacing),
-                             CLIENT_FIELD(CLocalization_UIFont, FontSize)};
+                             CLIENT_FIELD(CLocalization_UIFont, FontSize), CLIENT_FIELD(CLocalization_UIFont, FontBestFit)};
   }
 
  protected:
@@ -57,9 +72,10 @@ class CLocalization_UIFont : public engine::Cloneable<CLocalization_UIFont, CBui
   void OnEnable() override { LanguageChanged(); }
   void LateUpdate() override;
   void OnDestroy() override;
-  // Line spacing and size of the language, where the entries give them.
+  // Line spacing, size and best-fit range of the language, where the entries give them.
   static void ApplySizes(engine::Text& text, const std::vector<CFontIntData>& spacing, const std::vector<CFontIntData>& size,
-                         const std::string& lang);
+                         const std::vector<CFontMinMaxData>& bestFit, const std::string& lang);
+  friend class CLocalization_UIText;
 
   int handler_ = 0;
   bool waiting_ = false;
@@ -70,12 +86,14 @@ class CLocalization_UIText : public engine::Cloneable<CLocalization_UIText, CBui
  public:
   using EFontType = CLocalization_UIFont::EFontType;
   using CFontIntData = CLocalization_UIFont::CFontIntData;
+  using CFontMinMaxData = CLocalization_UIFont::CFontMinMaxData;
 
   engine::Ref<engine::Text> UIText;
   bool DoNotAutoSetText = false;
   EFontType FontType = EFontType::Text;
   std::vector<CFontIntData> FontLineSpacing;
   std::vector<CFontIntData> FontSize;
+  std::vector<CFontMinMaxData> FontBestFit;
   // The localisation id as its segments.
   std::vector<std::string> stringId;
   std::string _langNow;
@@ -95,7 +113,7 @@ class CLocalization_UIText : public engine::Cloneable<CLocalization_UIText, CBui
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CLocalization_UIText, DoNotAutoSetText), CLIENT_FIELD(CLocalization_UIText, FontType),
                              CLIENT_FIELD(CLocalization_UIText, FontLineSpacing), CLIENT_FIELD(CLocalization_UIText, FontSize),
-                             CLIENT_FIELD(CLocalization_UIText, stringId)};
+                             CLIENT_FIELD(CLocalization_UIText, FontBestFit), CLIENT_FIELD(CLocalization_UIText, stringId)};
   }
 
  protected:

@@ -31,6 +31,25 @@ TEST(LocalizedValueTest, ALanguagesOwnEntryWinsAndDefServesTheOthers) {
   for (const Case& c : cases) EXPECT_EQ(CLocalization_UIFont::ChooseValue(c.entries, c.lang), c.value) << c.lang;
 }
 
+TEST(LocalizedValueTest, TheBestFitRangeTakesTheLanguagesOwnPairAndDefWhileABoundIsUnset) {
+  using Range = CLocalization_UIFont::CFontMinMaxData;
+  struct Case {
+    std::vector<Range> entries;
+    const char* lang;
+    std::pair<int32_t, int32_t> range;
+  };
+  const Case cases[] = {
+      {{{"def", 10, 40}}, "en", {10, 40}},
+      {{{"def", 10, 40}}, "zh-cn", {10, 40}},
+      {{{"def", 10, 40}, {"en", 12, 30}}, "en", {12, 30}},
+      {{{"en", 12, 30}, {"def", 10, 40}}, "en", {12, 30}},
+      {{{"en", 12, -1}, {"def", 10, 40}}, "en", {10, 40}},
+      {{{"en", 12, 30}}, "ja-jp", {-1, -1}},
+      {{}, "en", {-1, -1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CLocalization_UIFont::ChooseRange(c.entries, c.lang), c.range) << c.lang;
+}
+
 class LocalizedTextTest : public popuptest::PopupFixture {
  protected:
   CLocalization_UIText* Make(std::vector<std::string> id) {
@@ -40,6 +59,7 @@ class LocalizedTextTest : public popuptest::PopupFixture {
     auto* c = go->AddComponent<CLocalization_UIText>();
     c->stringId = std::move(id);
     c->FontSize = {{"def", 30}, {"en", 26}};
+    c->FontBestFit = {{"def", 8, 24}};
     return c;
   }
   engine::Text* text = nullptr;
@@ -62,6 +82,8 @@ TEST_F(LocalizedTextTest, ATextEnabledBeforeTheTableIsReadyShowsItsTextOnceItIs)
   StepFrames(2);
   EXPECT_EQ(text->text(), "队伍");
   EXPECT_EQ(text->fontSize(), 30.0f);
+  EXPECT_EQ(text->resizeTextMinSize(), 8);
+  EXPECT_EQ(text->resizeTextMaxSize(), 24);
   EXPECT_EQ(text->font(), ui->FontMedium) << "a Text type takes the medium font";
 
   // A language change re-applies text, size and font.
