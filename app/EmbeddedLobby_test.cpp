@@ -60,6 +60,8 @@
 #include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "story/CSpriteAsset.h"
 #include "lobby/store/CUI_PackPromoBox.h"
+#include "lobby/store/CL_StorePage_ProductItem.h"
+#include "ui/views/CUnitThumbView.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/CUI_Utility.h"
@@ -450,6 +452,51 @@ TEST_F(EmbeddedLobbyTest, TheStoresSixYuanPackIsPaidThroughThePayScreenAndGrante
       std::chrono::seconds(30)));
   for (int i = 0; i < 30; ++i) Step();
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, before + 60) << "granted once";
+}
+
+// The character tab on the real road: the unit product's entry shows the unit's square thumbnail,
+// faded in to the colour of the count text, in the frame of its rarity (the sample's unit is of
+// rarity 4: silver), with the unit's name.
+TEST_F(EmbeddedLobbyTest, AUnitProductShowsTheUnitsThumbnailInTheFrameOfItsRarity) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  auto store = [&] { return dynamic_cast<CL_StorePage*>(lobby->getPage("Store")); };
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("MenuIndex", 4);
+  CUI_URL::Go("Lobby/Store", cson);
+  auto row = [&]() -> CL_StorePage_ProductItem* {
+    CL_StorePage* p = store();
+    if (!p || p->SetUpRunning() || !p->CharacterList) return nullptr;
+    for (const auto& item : p->CharacterList->ScrollViewItems())
+      if (auto* r = dynamic_cast<CL_StorePage_ProductItem*>(item.Get());
+          r && r->gameObject()->activeInHierarchy() && r->Data() && r->Data()->item->ProductId == "_Product_Unit_Kira")
+        return r;
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return row() != nullptr; }, std::chrono::seconds(30)));
+  auto thumbIcon = [&]() -> engine::Image* {
+    CL_StorePage_ProductItem* r = row();
+    CUnitThumbView* thumb = r ? r->productItemTypeOrdinary->UnitThumbView.Get() : nullptr;
+    return thumb ? thumb->UnitIcon.Get() : nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return thumbIcon() && thumbIcon()->sprite() != nullptr; }, std::chrono::seconds(10)));
+  for (int i = 0; i < 30; ++i) Step();  // the 0.3 s fade
+  CL_StorePage_ProductItemView* view = row()->productItemTypeOrdinary.Get();
+  EXPECT_EQ(thumbIcon()->sprite()->name, "quad_Unit_Kira");
+  const engine::Color shown = thumbIcon()->color(), count = view->ItemCount->color();
+  EXPECT_FLOAT_EQ(shown.a, count.a);
+  EXPECT_FLOAT_EQ(shown.r, count.r);
+  EXPECT_TRUE(view->ProductData_char->activeInHierarchy());
+  EXPECT_FALSE(view->ProductData_item->activeSelf());
+  EXPECT_FALSE(view->FrameBronze->activeSelf());
+  EXPECT_TRUE(view->FrameSilver->activeSelf());
+  EXPECT_FALSE(view->FrameGold->activeSelf());
+  EXPECT_FALSE(view->CharName->text().empty());
+  EXPECT_EQ(view->CharName->text(), view->ItemName->text());
+  // The thumbnail takes no press: a press there reaches the buy button.
+  EXPECT_FALSE(thumbIcon()->raycastTarget());
 }
 
 namespace {

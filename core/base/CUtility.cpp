@@ -15,6 +15,7 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/native/AndroidActivity.h"
 
 std::string CUtility::GetOSName() {
   using engine::RuntimePlatform;
@@ -109,6 +110,23 @@ std::string CUtility::SizeSuffix(uint64_t value, int32_t decimalPlaces) {
 }
 
 bool CUtility::IsPlayServicesAvailable() { return false; }
+
+void CUtility::RestartApplication() {
+  engine::AndroidActivity& activity = engine::AndroidActivity::Current();
+  engine::AndroidActivity::ScheduledLaunch launch;
+  launch.package = activity.GetPackageName();
+  launch.intentFlags = 0x20000000;  // single top
+  launch.requestCode = 0;
+  launch.pendingFlags = 0x8000000;  // update current
+  launch.alarmType = 1;             // wall clock, no wake-up
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  launch.triggerAtMillis = now + 1000;
+  activity.SetAlarm(launch);
+  // The line as the platform code writes it: the time and the delay run together.
+  engine::Debug::Log("alarm_manager set time " + std::to_string(now) + "1000");
+  activity.FinishAndKillProcess();
+}
 
 std::vector<std::string> CUtility::GetAllFlags() {
   std::vector<std::string> flags;

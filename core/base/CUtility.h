@@ -35,6 +35,10 @@ class CUtility {
   static std::string SizeSuffix(uint64_t value, int32_t decimalPlaces = 1);
   // Google Play services exist on Android builds only: a desktop build answers false.
   static bool IsPlayServicesAvailable();
+  // Android only: asks the alarm service to start the application's launch activity again a second
+  // from now, then finishes the activity and ends the process. A failure of the bridge (on every
+  // other platform: there is no activity) reaches the caller.
+  static void RestartApplication();
   static int32_t BitwiseConvertFloatToInt(float f) { return std::bit_cast<int32_t>(f); }
   static float BitwiseConvertIntToFloat(int32_t i) { return std::bit_cast<float>(i); }
   static void ResetOnReload() {}

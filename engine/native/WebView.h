@@ -31,11 +31,6 @@ class WebView : public Cloneable<WebView, Component> {
   void LoadURL(const std::string& url) { url_ = url; }
   const std::string& Url() const { return url_; }
 
-  // The size of the native content view in device pixels: the screen's, unless set (a device
-  // whose UI is drawn at another resolution than its native view).
-  static void NativeScreenSize(int32_t& width, int32_t& height);
-  static void SetNativeScreenSize(int32_t width, int32_t height);
-
  private:
   bool visible_ = false;
   Margins margins_;

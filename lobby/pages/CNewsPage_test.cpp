@@ -13,6 +13,7 @@
 #include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/app/Application.h"
+#include "engine/native/AndroidActivity.h"
 #include "engine/native/WebView.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -464,7 +465,11 @@ TEST_F(LobbyContentTest, WebViewsSitOverTheirPlaceholderAndHideUnderAPopup) {
   ui->StartCoroutine(ui->Setup());
   StepFrames(2);
   // A UI drawn at half the native resolution: every margin doubles, halves rounding to even.
-  engine::WebView::SetNativeScreenSize(1440, 2560);
+  struct TwiceTheUiContentView : engine::AndroidActivity {
+    bool HasActivity() override { return true; }
+    ViewSize GetViewSize(int32_t) override { return {1440, 2560}; }
+  };
+  engine::AndroidActivity::Install(std::make_shared<TwiceTheUiContentView>());
   engine::GameObject* canvasGo = engine::GameObject::CreateUI("Canvas");
   canvasGo->AddComponent<engine::Canvas>();
   auto* holder = static_cast<engine::RectTransform*>(

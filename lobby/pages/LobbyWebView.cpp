@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/app/CGlobalManager.h"
+#include "core/device/NativeUtils.h"
 #include "core/math/RectTransformExtension.h"
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
@@ -66,8 +67,7 @@ void LobbyWebView::UpdateMargin(engine::GameObject* owner, bool force) {
   const engine::Rect r = GuiRect(rect);
   const float w = static_cast<float>(engine::Screen::width());
   const float h = static_cast<float>(engine::Screen::height());
-  int32_t nativeW = 0, nativeH = 0;
-  engine::WebView::NativeScreenSize(nativeW, nativeH);
+  const auto [nativeW, nativeH] = NativeUtils::GetNativeScreenSize();
   const auto m = MarginsFor(r.xMin(), r.yMin(), r.xMax(), r.yMax(), w, h, static_cast<float>(nativeW),
                             static_cast<float>(nativeH));
   if (!force && placed_ && m == last_) return;

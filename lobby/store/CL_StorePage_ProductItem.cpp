@@ -5,9 +5,12 @@
 #include "core/base/CLog.h"
 #include "core/math/CColorExtension.h"
 #include "core/text/CompositeFormat.h"
+#include "data/CDatabase.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Outline.h"
 #include "net/CGameServer.h"
 #include "services/CLocalizationManager.h"
+#include "ui/views/CUnitThumbView.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItemView);
 CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItem);
@@ -33,6 +36,58 @@ void CL_StorePage_ProductItemView::Start() {
       // A sold-out product does nothing.
       if (callback && data && (data->stockRemaining > 0 || data->stockRemaining == -1)) callback(data);
     });
+}
+
+void CL_StorePage_ProductItemView::SetUnit(const ProductData& product) {
+  ReleaseLoaders();
+  if (!UnitThumbView)
+    if (engine::GameObject* holder = UnitThumbHolder.Get()) {
+      CUnitThumbView* made = holder->GetComponent<CUnitThumbView>();
+      if (!made) made = holder->AddComponent<CUnitThumbView>();
+      made->UnitIcon = UnitThumbIcon;
+      UnitThumbView = engine::Ref<CUnitThumbView>(made);
+    }
+  CUnitThumbView* thumb = UnitThumbView.Get();
+  // The thumbnail sits on the buy button's row: presses go through it to the button.
+  if (thumb)
+    for (engine::Image* image : {thumb->BaseIcon.Get(), thumb->UnitIcon.Get()})
+      if (image) image->raycastTarget(false);
+
+  const std::string unitId = product.item && !product.item->Product.empty() ? product.item->Product.front().ItemId : "";
+  std::shared_ptr<CB_UnitData> unit = unitId.empty() ? nullptr : CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr);
+  const int32_t rarity = unit ? unit->m_rarity : 0;
+  StoreItemShow(FrameBronze, unit && rarity < 4);
+  StoreItemShow(FrameSilver, unit && rarity == 4);
+  StoreItemShow(FrameGold, unit && rarity == 5);
+  if (!unit) {
+    CLog::Warn("The unit product " + (product.item ? product.item->ProductId : std::string()) + " names no unit: '" + unitId + "'",
+               "Store");
+    if (thumb) thumb->SetUnitData(nullptr, nullptr, CUnitThumbView::EFrameSize::SMALL);
+    return;
+  }
+  if (!thumb) return;
+  // The view's own picture load is left out: the entry loads the thumbnail and fades it in itself.
+  CUnitThumbView::CUnitThumbViewData shown;
+  shown.Rarity = unit->m_rarity;
+  shown.Star = unit->dbData ? unit->dbData->DefualtStar() : 1;
+  if (unit->dbData) shown.Text = unit->dbData->m_name();
+  shown.Class = unit->m_class;
+  shown.FrameSize = CUnitThumbView::EFrameSize::SMALL;
+  shown.UnitData = unit;
+  thumb->SetUnitData(shown);
+  const auto asset = unit->UnitAsset();
+  const std::string quadId = asset ? asset->QuadThumbId : std::string();
+  if (quadId.empty()) return;
+  engine::Ref<engine::Image> icon = thumb->UnitIcon;
+  engine::Ref<engine::Text> tint = ItemCount;
+  thumb->SetQuadSpriteLoader(
+      std::make_shared<CLoadHelper<engine::SpriteAsset>>(quadId, [icon, tint](std::shared_ptr<engine::SpriteAsset> loaded) {
+        engine::Image* image = icon.Get();
+        if (!image) return;
+        image->sprite(loaded ? loaded->sprite() : nullptr);
+        const engine::Color to = tint ? tint->color() : engine::Color(1, 1, 1, 1);
+        engine::DOColor(image, to, 0.3f);
+      }));
 }
 
 void CL_StorePage_ProductItemView::OnDestroy() {
@@ -193,7 +248,8 @@ void CL_StorePage_ProductItem::Fill(CL_StorePage_ProductItemView& view, const Sh
   const std::string& category = _data->item->Category;
   if (s.kind == EViewKind::Ordinary) {
     // A unit's entry shows the unit's block instead of the item picture.
-    if (!unit) view.SetSprite(_data->spriteId);
+    if (unit) view.SetUnit(*_data);
+    else view.SetSprite(_data->spriteId);
   } else if (pack) {
     view.SetSpritePack(_data->spriteId);
   } else {

@@ -23,6 +23,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StorePage_ProductItem;
+class CUnitThumbView;
 
 struct CL_StorePage_ProductItemData : BaseItemModel {
   std::shared_ptr<const ProductData> productData;
@@ -45,6 +46,11 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
   // The product's pictures: the ordinary view's icon; the plan view's pack picture, or a plan's
   // item picture over its card.
   engine::Ref<engine::Image> Icon, IconPack, IconPlanItem, IconPlanCard;
+  // A unit's block: the frame of its rarity (bronze below 4, silver 4, gold 5) and its thumbnail,
+  // made on the holder with the holder's icon at first use.
+  engine::Ref<engine::GameObject> FrameBronze, FrameSilver, FrameGold, UnitThumbHolder;
+  engine::Ref<engine::Image> UnitThumbIcon;
+  engine::Ref<CUnitThumbView> UnitThumbView;
 
   static constexpr auto Fields() {
     using C = CL_StorePage_ProductItemView;
@@ -59,7 +65,8 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
         CLIENT_FIELD(C, PriceItem_MagicBar), CLIENT_FIELD(C, PricePaymentAmount), CLIENT_FIELD(C, PriceItemAmount),
         CLIENT_FIELD(C, DiscountedAmount),   CLIENT_FIELD(C, Discount),         CLIENT_FIELD(C, ColorTintToAlter),
         CLIENT_FIELD(C, Icon),               CLIENT_FIELD(C, IconPack),         CLIENT_FIELD(C, IconPlanItem),
-        CLIENT_FIELD(C, IconPlanCard)};
+        CLIENT_FIELD(C, IconPlanCard),       CLIENT_FIELD(C, FrameBronze),      CLIENT_FIELD(C, FrameSilver),
+        CLIENT_FIELD(C, FrameGold),          CLIENT_FIELD(C, UnitThumbHolder),  CLIENT_FIELD(C, UnitThumbIcon)};
   }
 
   // The ordinary view's icon: transparent until the sprite comes, then in the colour of the count.
@@ -67,6 +74,10 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
   void SetSpritePack(const std::string& spriteId);
   // A plan's item picture and its card ("_StoreItem_Plan_Life" or "_StoreItem_Plan_Month").
   void SetSpritePlan(const std::string& spriteId, const std::string& cardSpriteId);
+  // The unit named by the product's first item, at its base level in the small frame; its square
+  // thumbnail fades in to the colour of the count text. A product naming no unit shows an empty
+  // thumbnail and no frame (logged).
+  void SetUnit(const ProductData& product);
 
   std::shared_ptr<const ProductData> data;
   std::function<void(std::shared_ptr<const ProductData>)> callback;

@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "battle/core/CB_UnitData.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "battle/units/CB_UnitSoundboard.h"
 #include "engine/assets/Asset.h"
 #include "ui/widgets/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
@@ -409,6 +411,43 @@ void CL_UnitBredPage::ClearVFX() {
   for (auto& spawned : spawnedVFXGOToClear)
     if (engine::GameObject* go = spawned.Get()) engine::Object::Destroy(go);
   spawnedVFXGOToClear.clear();
+  if (loader) loader->Unload();
+  loader.reset();
+}
+
+void CL_UnitBredPage::PlayRaiseVoice(const std::string& voiceId) {
+  CL_UnitDetail_3DController* viewer = Unit3DController.Get();
+  if (!OlderPage()) {
+    if (viewer) viewer->playCVAndReact(voiceId);
+    return;
+  }
+  if (loader) loader->Unload();
+  loader.reset();
+  std::shared_ptr<CB_UnitData> data =
+      _InvUnit ? CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false) : nullptr;
+  const auto asset = data ? data->UnitAsset() : nullptr;
+  const std::string boardId = asset ? asset->SoundBoardId : std::string();
+  if (boardId.empty()) {
+    CLog::Error("sb == null || this == null || gameObject == null");
+    return;
+  }
+  engine::Ref<CL_UnitBredPage> self(this);
+  loader = std::make_shared<CLoadHelper<CB_UnitSoundboard>>(boardId, [self, voiceId](std::shared_ptr<CB_UnitSoundboard> board) {
+    CL_UnitBredPage* page = self.Get();
+    if (!board || !page) {
+      CLog::Error("sb == null || this == null || gameObject == null");
+      return;
+    }
+    CL_UnitDetail_3DController* shown = page->Unit3DController.Get();
+    if (!shown) {
+      CLog::Error("Unit3DController == null || Unit3DController.spawnParent == null");
+      return;
+    }
+    auto clip = board->GetRandomClipById(voiceId);
+    if (!clip) return;
+    shown->playCVAndReact(clip);
+  });
+  loader->Load();
 }
 
 engine::IEnumerator CL_UnitBredPage::ClearSuccessLater() {

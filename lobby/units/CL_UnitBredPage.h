@@ -17,6 +17,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
+#include "assets/loading/CLoadHelper.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -29,6 +30,7 @@ class CL_UnitDetail_3DController;
 class CL_UnitUpgrade_UnitSlot;
 class CL_Unit3DStageController;
 
+class CB_UnitSoundboard;
 class CL_UnitBredPage : public CLobbyPageBase {
  public:
   using Unit = CPlayerInfo::CUnitInventory::Unit;
@@ -101,6 +103,12 @@ class CL_UnitBredPage : public CLobbyPageBase {
   void UpgradeSucceedVFX();
   void UpgradeFailedVFX();
   void ClearVFX();
+  // The unit's reaction to a raise: a random line of the voice id through the 3D viewer. The older
+  // pages load the unit's voice set themselves, through their own loader (a new one replaces the
+  // one before; every ClearVFX lets it go, so a set that comes after the clear is not played); the
+  // raising page speaks from the set its viewer holds.
+  void PlayRaiseVoice(const std::string& voiceId);
+  bool HoldsVoiceSetLoader() const { return loader != nullptr; }
 
   // One raise at a time: a tab takes the page's raise before it asks the player, and gives it
   // back when the raise's presentation has ended. False while another raise runs.
@@ -129,6 +137,8 @@ class CL_UnitBredPage : public CLobbyPageBase {
   virtual const char* HelpPage() const { return ""; }
 
  private:
+  // The older pages' loader of the unit's voice set.
+  std::shared_ptr<CLoadHelper<CB_UnitSoundboard>> loader;
   void Bind();
   void OnUnitSlotPressed();
   void URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreResetContent);

@@ -320,7 +320,7 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::OnUpgradeSucceed(int32_t breakLev
   const int32_t after = InvUnit ? InvUnit->BreakLevel() : breakLevelBefore;
   CLog::Debug("unit break: " + (InvUnit ? InvUnit->InvId() : std::string()) + ", " + std::to_string(breakLevelBefore) +
               " -> " + std::to_string(after));
-  if (CL_UnitDetail_3DController* viewer = page->Unit3DController.Get()) viewer->playCVAndReact("Level Up");
+  page->PlayRaiseVoice("Level Up");
   page->blockUnitSelect = true;
   auto presentation = ShowBreakPresentation(charID, breakLevelBefore, after);
   co_yield presentation;

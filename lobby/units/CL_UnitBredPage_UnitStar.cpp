@@ -283,7 +283,7 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
     co_return;
   }
   page->UpgradeSucceedVFX();
-  if (CL_UnitDetail_3DController* viewer = page->Unit3DController.Get()) viewer->playCVAndReact("Level Up");
+  page->PlayRaiseVoice("Level Up");
   if (_InvUnit) {
     CUnitLevel before = _InvUnit->GetLevel();
     before.m_ExtraStarLevel = std::max(before.m_ExtraStarLevel - 1, 0);

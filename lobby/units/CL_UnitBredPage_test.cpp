@@ -35,6 +35,7 @@
 #include "lobby/units/CL_TeamRaisePage.h"
 #include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
+#include "engine/base/Debug.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/units/CL_UnitUpgrade_ItemList.h"
@@ -509,6 +510,32 @@ TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEach
   })) << History().CurrentUrl().url;
   EXPECT_EQ(star->CurrentInvId(), "u1");
   EXPECT_EQ(star->CurrentTab(), 1);
+
+  // The older star page loads the unit's voice set itself and hands a "Level Up" line to its
+  // viewer (which, with no model in this fixture, says so and plays nothing); the next raise's
+  // clear lets the loader go, and a set that arrives after the clear is handed to nobody.
+  CL_UnitDetail_3DController* viewer = star->Unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  const std::string handed = "unit GameObject not found, abort play CV & dialog & face animation";
+  {
+    engine::LogCapture log;
+    star->PlayRaiseVoice("Level Up");
+    EXPECT_TRUE(star->HoldsVoiceSetLoader());
+    ASSERT_TRUE(StepUntil([&] { return log.Contains(handed); }));
+    star->ClearVFX();
+    EXPECT_FALSE(star->HoldsVoiceSetLoader());
+  }
+  {
+    engine::LogCapture log;
+    star->PlayRaiseVoice("Level Up");
+    star->ClearVFX();
+    StepFrames(30);
+    EXPECT_FALSE(log.Contains(handed));
+    // A voice id the set lacks hands nothing either.
+    star->PlayRaiseVoice("No Such Line");
+    StepFrames(30);
+    EXPECT_FALSE(log.Contains(handed));
+  }
 }
 
 TEST_F(UnitBredPageTest, TheUnitSlotShowsTheUnitsStarsAndAMaterialRowTellsAShortfallInRed) {

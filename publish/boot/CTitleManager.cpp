@@ -16,6 +16,7 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/native/RuntimePermissions.h"
 #include "engine/scene/SceneManager.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -807,6 +808,37 @@ void CTitleManager::_BackBtnCallback() {
     return;
   }
   if (CGlobalManager* gm = CGlobalManager::Instance()) gm->Exit(nullptr);
+}
+
+engine::IEnumerator CTitleManager::AskPermission() { return AskStoragePermission(engine::Ref<CTitleManager>(this), false); }
+engine::IEnumerator CTitleManager::AskPermissionV2() { return AskStoragePermission(engine::Ref<CTitleManager>(this), true); }
+
+engine::IEnumerator CTitleManager::AskStoragePermission(engine::Ref<CTitleManager> self, bool onlyWhenMissing) {
+  const std::string permission = AndroidPermissionWriteExternalStorage;
+  if (onlyWhenMissing && engine::RuntimePermissions::Current().HasUserAuthorizedPermission(permission)) co_return;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  auto explained = std::make_shared<std::optional<bool>>();
+  engine::Ref<engine::Object> explanation(
+      ui ? ui->MessageBoxOk(TextOf({"Title", "AskStoragePermission"}), std::nullopt,
+                            [explained](CUI_MessageBox*, CUI_MessageBox::Result) { *explained = true; })
+         : nullptr);
+  co_yield WaitAnswer(explained, explanation);
+  if (!self) co_return;
+  engine::RuntimePermissions::Current().RequestUserPermission(permission);
+  // The system dialog holds the application while it shows: its answer is known on the next frame.
+  co_yield nullptr;
+  if (!self) co_return;
+  if (engine::RuntimePermissions::Current().HasUserAuthorizedPermission(permission)) co_return;
+  CLog::Warn("Storage permission refused", kCategory);
+  ui = CGlobalManager::UIUtility();
+  auto closed = std::make_shared<std::optional<bool>>();
+  engine::Ref<engine::Object> refusal(
+      ui ? ui->MessageBoxOk(TextOf({"Title", "StoragePermissionNotGrantedError"}), std::nullopt,
+                            [closed](CUI_MessageBox*, CUI_MessageBox::Result) { *closed = true; })
+         : nullptr);
+  co_yield WaitAnswer(closed, refusal);
+  // The game cannot keep its data without the storage: it ends, whatever became of the box.
+  engine::Application::Quit();
 }
 
 void CTitleManager::PressExit() {

@@ -70,6 +70,13 @@ class CTitleManager : public engine::MonoBehaviour {
   engine::IEnumerator SetupMainServerData(ServerData serverData);
   // Loads the news panel (once), sets it up the first time and shows it.
   engine::IEnumerator EnterNewsPage();
+  // The storage-permission prompts of an Android player (no step of the title starts them):
+  // explain with "Title.AskStoragePermission", ask for the external-storage write permission, and
+  // on a refusal show "Title.StoragePermissionNotGrantedError" and quit once it is closed.
+  // AskPermission always explains and asks; AskPermissionV2 does nothing while the permission is
+  // held. Off Android every permission is held.
+  engine::IEnumerator AskPermission();
+  engine::IEnumerator AskPermissionV2();
   // The login sequence; runs on the global manager's object so that it outlives this scene.
   engine::IEnumerator EnterServer(ServerData serverData);
   void CloseLoginUI();
@@ -119,6 +126,7 @@ class CTitleManager : public engine::MonoBehaviour {
   static bool LobbySceneAvailable();
   static engine::IEnumerator LoadLobbyScene();
   static engine::IEnumerator MakeLobbyCurrent();
+  static engine::IEnumerator AskStoragePermission(engine::Ref<CTitleManager> self, bool onlyWhenMissing);
   engine::IEnumerator ClearCacheAndReboot();
   engine::IEnumerator OpenAgeTip();
   engine::IEnumerator OpenGameSetting();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -30,7 +31,9 @@
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
 #include "engine/base/Debug.h"
+#include "engine/native/RuntimePermissions.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/TASDKHelper.h"
 #include "services/audio/CB_BGMControl.h"
@@ -581,6 +584,68 @@ TEST_F(TitleTest, PanelsFollowTheCustomerServiceFlagAndTheAgeTipEndsEvenWithoutI
   Pump([&] { return Ui()->OpenBoxes().empty(); });
   title->PressAgeTip();
   Pump([&] { return TopBox() != nullptr; });
+}
+
+// A device whose player answers the storage question as the test says.
+class TitleStoragePermissions : public engine::RuntimePermissions {
+ public:
+  bool HasUserAuthorizedPermission(const std::string& permission) override { return granted.count(permission) > 0; }
+  void RequestUserPermission(const std::string& permission) override {
+    requests.push_back(permission);
+    if (grantOnRequest) granted.insert(permission);
+  }
+  std::set<std::string> granted;
+  bool grantOnRequest = false;
+  std::vector<std::string> requests;
+};
+
+TEST_F(TitleTest, TheStoragePromptsExplainAskAndQuitOnARefusal) {
+  const std::string permission = CTitleManager::AndroidPermissionWriteExternalStorage;
+  EXPECT_EQ(permission, "android.permission.WRITE_EXTERNAL_STORAGE");
+  const auto text = [](const char* id) {
+    std::string t = CLocalizationManager::GetString(std::string_view(id));
+    return t.empty() ? std::string(id) : t;
+  };
+  struct Case {
+    const char* name;
+    bool v2, heldBefore, grantOnRequest;
+    bool explains, quits;
+  };
+  CTitleManager* title = MakeTitle();
+  for (const auto& c : std::vector<Case>{
+           {"second form, held already", true, true, false, false, false},
+           {"first form, held already", false, true, false, true, false},
+           {"second form, granted when asked", true, false, true, true, false},
+           // Last: the application then stays asked to quit.
+           {"second form, refused", true, false, false, true, true},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto device = std::make_shared<TitleStoragePermissions>();
+    if (c.heldBefore) device->granted.insert(permission);
+    device->grantOnRequest = c.grantOnRequest;
+    engine::RuntimePermissions::Install(device);
+    engine::Coroutine prompt = title->StartCoroutine(c.v2 ? title->AskPermissionV2() : title->AskPermission());
+    Step();
+    if (c.explains) {
+      Pump([&] { return TopBox() != nullptr; });
+      ASSERT_TRUE(TopBox());
+      EXPECT_EQ(TopBox()->MessageText(), text("Title.AskStoragePermission"));
+      EXPECT_TRUE(device->requests.empty()) << "asked before the explanation was read";
+      Answer(TopBox(), CUI_MessageBox::Result::OK);
+    }
+    if (c.quits) {
+      Pump([&] { return TopBox() != nullptr; });
+      ASSERT_TRUE(TopBox());
+      EXPECT_EQ(TopBox()->MessageText(), text("Title.StoragePermissionNotGrantedError"));
+      EXPECT_FALSE(engine::Application::IsQuitRequested()) << "quit before the refusal was read";
+      Answer(TopBox(), CUI_MessageBox::Result::OK);
+    }
+    Pump([&] { return prompt.IsDone(); });
+    EXPECT_EQ(device->requests, c.explains ? std::vector<std::string>{permission} : std::vector<std::string>{});
+    EXPECT_EQ(engine::Application::IsQuitRequested(), c.quits);
+    Pump([&] { return Ui()->OpenBoxes().empty(); });
+  }
+  engine::RuntimePermissions::Install(nullptr);
 }
 
 TEST_F(TitleTest, NewsFromTheServerListsAddressAndSettingsOpenOnceAndTheBackKeyHidesTheNewsFirst) {

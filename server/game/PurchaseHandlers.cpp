@@ -20,6 +20,7 @@
 #include "server/game/PurchaseOrders.h"
 #include "server/game/SampleEvents.h"
 #include "server/game/StoreCatalogue.h"
+#include "server/game/UnitStore.h"
 
 namespace server {
 namespace {
@@ -174,11 +175,28 @@ nlohmann::json ContentsJson(const Product& p, int32_t count) {
 
 // Gives the product's contents count times; the reply members "product", "itemAdded" and the
 // "_inventory" section.
+// Whether the player has a unit of that design.
+bool OwnsStoreUnit(GameDatabase::Transaction& t, int64_t pid, const std::string& unitId) {
+  for (const auto& u : UnitStore::Units(t, pid))
+    if (u.unitId == unitId) return true;
+  return false;
+}
+bool SellsUnits(const Product& p) {
+  return std::any_of(p.contents.begin(), p.contents.end(), [](const auto& c) { return std::string(c.type) == "unit"; });
+}
+
 nlohmann::json Grant(GameDatabase::Transaction& t, int64_t pid, const Product& p, int32_t count, bool paidBars,
                      std::vector<PlayerStore::Item> changed = {}) {
+  std::vector<UnitStore::Unit> units;
   for (const auto& c : p.contents) {
     if (std::string(c.itemId) == kMagicBar) {
       PlayerStore::AddMagicBars(t, pid, paidBars ? 0 : c.quantity * count, paidBars ? c.quantity * count : 0);
+      continue;
+    }
+    // A unit joins the player's units, once: a player is never sold a second copy (checked before
+    // the price is taken).
+    if (std::string(c.type) == "unit") {
+      if (!OwnsStoreUnit(t, pid, c.itemId)) units.push_back(UnitStore::AddUnit(t, pid, c.itemId, NowMs() / 1000));
       continue;
     }
     PlayerStore::Item item;
@@ -187,6 +205,7 @@ nlohmann::json Grant(GameDatabase::Transaction& t, int64_t pid, const Product& p
   nlohmann::json out = {{"mess", {{"product", ContentsJson(p, 1)}, {"itemAdded", ContentsJson(p, count)}}}};
   out["_inventory"] = nlohmann::json::parse(PlayerStore::InventorySection(
       changed, PlayerStore::MagicBars(t, pid, false), PlayerStore::MagicBars(t, pid, true), false));
+  if (!units.empty()) out["_unit"] = nlohmann::json::parse(UnitStore::UnitSection(units, false));
   return out;
 }
 
@@ -370,7 +389,7 @@ Reply BuyItem(const Request& request) {
   bool eventShopOpen = false;
   if (IsShopEventCategory(p->category, now, &eventShopOpen) && !eventShopOpen) return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
   // A step's price is the step's own, so a purchase takes one step at a time.
-  const bool single = p->once || reward || p->productType == "PriceStep";
+  const bool single = p->once || reward || p->productType == "PriceStep" || SellsUnits(*p);
   if (count < 1 || count > kMaxCount || (single && count != 1)) return Reply::Error("ERROR_BAD_FIELD");
   if (p->max1TimeBoughtCount >= 0 && count > p->max1TimeBoughtCount) return Reply::Error("ERROR_BAD_FIELD");
   // An event's trade offers at most this many at once when its product names no limit of its own.
@@ -394,6 +413,11 @@ Reply BuyItem(const Request& request) {
       reply = Reply::Error("ERROR_ALREADY_PURCHASED");
       return;
     }
+    for (const auto& c : p->contents)
+      if (std::string(c.type) == "unit" && OwnsStoreUnit(t, pid, c.itemId)) {
+        reply = Reply::Error("ERROR_ALREADY_PURCHASED");
+        return;
+      }
     if (!LockAllows(t, pid, param)) {
       reply = Reply::Error("ERROR_PRODUCT_LOCKED");
       return;

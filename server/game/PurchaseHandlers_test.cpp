@@ -13,6 +13,7 @@
 #include "server/game/ForgedRequestTestSupport.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/StoreCatalogue.h"
+#include "server/game/UnitStore.h"
 
 namespace {
 
@@ -515,6 +516,52 @@ TEST_F(PurchaseHandlersTest, TheWinterBingoOpensOnlyFreeCellsOnItsCardAndResetsO
   ASSERT_FALSE(cell("1", R"({"x":2,"y":2})")->isError());
   EXPECT_FALSE(reset()->isError());
   EXPECT_FALSE(cell("1", R"({"x":2,"y":2})")->isError());
+}
+
+TEST_F(PurchaseHandlersTest, AUnitProductGivesTheUnitOnceAndNeverASecondCopy) {
+  auto buy = [&](const std::string& count) {
+    return Send("UserPurchase/API_item", {{"productId", "_Product_Unit_Kira"}, {"count", count}, {"buyInShop", "true"}});
+  };
+  auto kiras = [&] {
+    int n = 0;
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Read([&](server::GameDatabase::Transaction& t) {
+      for (const auto& u : server::UnitStore::Units(t, PlayerId())) n += u.unitId == "_Unit_Kira";
+    });
+    return n;
+  };
+  auto setBars = [&](int32_t bars) {
+    server::GameDatabase db(Data().path() + "/server.sqlite");
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::SpendMagicBars(t, PlayerId(), server::PlayerStore::MagicBars(t, PlayerId(), false) +
+                                                             server::PlayerStore::MagicBars(t, PlayerId(), true));
+      server::PlayerStore::AddMagicBars(t, PlayerId(), bars, 0);
+    });
+  };
+  setBars(299);
+  EXPECT_EQ(buy("1")->err, "ERROR_MAGIC_BAR_NOT_ENOUGH");
+  EXPECT_EQ(kiras(), 0);
+  setBars(1000);
+  const std::string rich = Holdings();
+  // Two copies in one purchase are refused as any other count but one.
+  for (const char* count : {"2", "0"}) EXPECT_EQ(buy(count)->err, "ERROR_BAD_FIELD") << count;
+  EXPECT_EQ(Holdings(), rich);
+  EXPECT_EQ(kiras(), 0);
+
+  auto bought = buy("1");
+  ASSERT_FALSE(bought->isError()) << bought->ToString();
+  EXPECT_EQ(kiras(), 1);
+  // The reply carries the new unit, as a drawn unit's does.
+  auto reply = nlohmann::json::parse(bought->text, nullptr, false);
+  ASSERT_TRUE(reply.is_object()) << bought->text;
+  EXPECT_NE(reply.value("_unit", nlohmann::json()).dump().find("_Unit_Kira"), std::string::npos) << bought->text;
+  const std::string after = Holdings();
+  EXPECT_NE(after, rich);
+
+  // Owned, the unit is sold no more: nothing is taken.
+  EXPECT_EQ(buy("1")->err, "ERROR_ALREADY_PURCHASED");
+  EXPECT_EQ(Holdings(), after);
+  EXPECT_EQ(kiras(), 1);
 }
 
 TEST_F(PurchaseHandlersTest, TheWinterPassIsBoughtOnceForItsOwnPriceAndNeverOrderedAgain) {

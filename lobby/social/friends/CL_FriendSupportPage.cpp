@@ -16,7 +16,12 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/social/friends/CL_FriendSupport_UnitSelect.h"
 #include "lobby/social/friends/CL_FriendSupport_WeaponSelect.h"
+#include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "data/CDatabase.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_TeamFormation.h"
 #include "player/CPlayerInfo.h"
@@ -58,6 +63,10 @@ engine::Ref<engine::GameObject> FindObject(engine::Transform* root, const char* 
   return t ? engine::Ref<engine::GameObject>(t->gameObject()) : engine::Ref<engine::GameObject>();
 }
 
+void SupportSetActive(const engine::Ref<engine::GameObject>& go, bool active) {
+  if (engine::GameObject* g = go.Get()) g->SetActive(active);
+}
+
 }  // namespace
 
 std::string CL_FriendSupportPage::SlotClassName(int32_t index) {
@@ -84,6 +93,13 @@ void CL_FriendSupportPage::Bind() {
   if (!_friendSupportUnitSelect) _friendSupportUnitSelect = Find<CL_FriendSupport_UnitSelect>(root, "UnitSelection");
   if (!_friendSupportWeaponSelect)
     _friendSupportWeaponSelect = Find<CL_FriendSupport_WeaponSelect>(root, "WeaponSelection");
+  if (!_centerBoard)
+    if (engine::Transform* t = root->Find("Board")) _centerBoard = engine::Ref<engine::Transform>(t);
+  if (!_unit3DWrap) _unit3DWrap = FindObject(root, "Unit3D");
+  if (!_unit3DController) _unit3DController = Find<CL_UnitDetail_3DController>(root, "Unit3D/Model");
+  if (!stageController) stageController = Find<CL_Unit3DStageController>(root, "Unit3D/Stage");
+  if (!_3DSpawn)
+    if (engine::Transform* t = root->Find("Unit3D/Model/World/Spawn")) _3DSpawn = engine::Ref<engine::Transform>(t);
 }
 
 void CL_FriendSupportPage::Connect() {
@@ -121,6 +137,8 @@ void CL_FriendSupportPage::Connect() {
 }
 
 void CL_FriendSupportPage::OnDestroy() {
+  if (_load3DCoroutine)
+    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StopCoroutine(_load3DCoroutine);
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -152,8 +170,10 @@ engine::IEnumerator CL_FriendSupportPage::SetUp() {
         if (CL_FriendSupportPage* page = self.Get()) page->OnSubPageSaved(index, true);
       };
     }
-  if (CL_FriendSupportPage* p = self.Get())
+  if (CL_FriendSupportPage* p = self.Get()) {
     if (CTeamSelectPage_UnitItem* card = p->_unitItem.Get()) card->SetPage(CTeamSelectPage_UnitItem::Page::UNIT, false);
+    if (CL_UnitDetail_3DController* viewer = p->_unit3DController.Get()) viewer->SetAllToWorldSpaceCenter();
+  }
 }
 
 void CL_FriendSupportPage::OnSubPageSaved(int32_t index, bool weapons) {
@@ -176,6 +196,7 @@ void CL_FriendSupportPage::Go(const std::string& parent, const std::string& url,
   if (first != "EditUnit" && first != "EditWeapon") _URLParam = param;
   if (first == "EditUnit" || first == "EditWeapon") {
     Show(false, true);
+    StopVoice();
     CLobbyPageBase* step = first == "EditUnit" ? static_cast<CLobbyPageBase*>(_friendSupportUnitSelect.Get())
                                                : static_cast<CLobbyPageBase*>(_friendSupportWeaponSelect.Get());
     if (step) {
@@ -194,14 +215,18 @@ void CL_FriendSupportPage::Go(const std::string& parent, const std::string& url,
     }
 }
 
-void CL_FriendSupportPage::Show(bool show, bool) {
+void CL_FriendSupportPage::Show(bool show, bool animated) {
   Bind();
   gameObject()->SetActive(true);
   if (CL_FriendSupport_UnitSelect* step = _friendSupportUnitSelect.Get()) step->Show(false, false);
   if (CL_FriendSupport_WeaponSelect* step = _friendSupportWeaponSelect.Get()) step->Show(false, false);
-  // The page's own views go while a sub-page borrows the screen; the object stays for them.
-  for (const char* part : {"Board", "Arrows", "Buttons", "PageIndicator", "Backdrop"})
+  // The page's own views go while a sub-page borrows the screen; the object stays for them. The
+  // card's board slides out instead (and in again when the page comes back).
+  for (const char* part : {"Arrows", "Buttons", "PageIndicator", "Backdrop"})
     if (engine::Transform* t = transform()->Find(part)) t->gameObject()->SetActive(show);
+  shown_ = show;
+  ShowUnitItem(show, animated);
+  SupportSetActive(_unit3DWrap, show);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get(); top && show) top->ShowInstructionBtn(true, "Social", "Support");
   if (show) {
@@ -261,6 +286,100 @@ void CL_FriendSupportPage::RefreshUI() {
   if (IUI_Button* left = _leftArrowButton.Get()) left->gameObject()->SetActive(_supportTeamIndex != 0);
   if (IUI_Button* right = _rightArrowButton.Get()) right->gameObject()->SetActive(_supportTeamIndex + 1 < _maxPageCount);
   if (engine::GameObject* mark = _questionMark.Get()) mark->SetActive(!(unit && unit->GetInvUnit()));
+  Reload3D(unit);
+}
+
+void CL_FriendSupportPage::StopVoice() {
+  if (CL_UnitDetail_3DController* viewer = _unit3DController.Get()) viewer->stopCVAndReact();
+}
+
+void CL_FriendSupportPage::Reload3D(std::shared_ptr<TeamUnit> teamUnit) {
+  Bind();
+  std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> inv = teamUnit ? teamUnit->GetInvUnit() : nullptr;
+  std::shared_ptr<CB_UnitData> data;
+  if (inv) {
+    SupportSetActive(_questionMark, false);
+    data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(inv->UnitId, inv.get(), nullptr, false);
+    if (!data) {
+      CLog::Error("The support page found no design row for unit " + inv->UnitId);
+      return;
+    }
+    SupportSetActive(_unit3DWrap, false);
+    if (CL_Unit3DStageController* stage = stageController.Get()) stage->SetVisual(data->m_rarity, true, data->DefaultClass());
+  } else {
+    SupportSetActive(_questionMark, true);
+    if (CL_Unit3DStageController* stage = stageController.Get()) stage->SetVisual(3, false, "");
+  }
+  if (CL_UnitDetail_3DController* viewer = _unit3DController.Get()) viewer->allowPlayCV = data != nullptr;
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (!lobby) return;
+  if (_load3DCoroutine) lobby->StopCoroutine(_load3DCoroutine);
+  _load3DCoroutine = lobby->StartCoroutine(Load3D(engine::Ref<CL_FriendSupportPage>(this), std::move(data), std::move(inv)));
+}
+
+engine::IEnumerator CL_FriendSupportPage::Load3D(engine::Ref<CL_FriendSupportPage> self, std::shared_ptr<CB_UnitData> data,
+                                                 std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit) {
+  CL_FriendSupportPage* page = self.Get();
+  CL_UnitDetail_3DController* viewer = page ? page->_unit3DController.Get() : nullptr;
+  if (!viewer) co_return;
+  if (data) {
+    if (page->shown_) SupportSetActive(page->_unit3DWrap, true);
+  } else {
+    viewer->stopCVAndReact();
+  }
+  auto setUp = viewer->SetUp(std::move(data), std::move(invUnit));
+  co_yield std::move(setUp);
+  if (CL_FriendSupportPage* p = self.Get()) {
+    // The empty stage shows once the model has gone, unless the page was hidden meanwhile.
+    if (p->shown_) SupportSetActive(p->_unit3DWrap, true);
+    p->_load3DCoroutine = {};
+  }
+}
+
+void CL_FriendSupportPage::ShowUnitItem(bool show, bool anim) {
+  Bind();
+  if (show) gameObject()->SetActive(true);
+  engine::Transform* board = _centerBoard.Get();
+  engine::Transform* spawn = _3DSpawn.Get();
+  engine::CanvasGroup* face = nullptr;
+  if (CTeamSelectPage_UnitItem* card = _unitItem.Get())
+    face = (card->CurrentPage() == CTeamSelectPage_UnitItem::Page::UNIT ? card->CanvasGroupUnit : card->CanvasGroupWeapon).Get();
+  for (engine::Object* target : {static_cast<engine::Object*>(board), static_cast<engine::Object*>(spawn),
+                                 static_cast<engine::Object*>(face)})
+    if (target) engine::TweenManager::Kill(target);
+  const float alpha = show ? 1.0f : 0.0f;
+  if (show) {
+    auto local = [](engine::Transform* t) {
+      engine::Vector3 p = t->localPosition();
+      p.x = 0;
+      return p;
+    };
+    if (!anim) {
+      if (board) board->localPosition(local(board));
+      if (spawn) spawn->localPosition(local(spawn));
+      if (face) face->alpha(alpha);
+      return;
+    }
+    if (board) engine::DOLocalMove(board, local(board), 0.4f)->SetEase(engine::Ease::OutExpo).SetDelay(0.3f);
+    if (spawn) engine::DOLocalMove(spawn, local(spawn), 0.4f)->SetEase(engine::Ease::OutExpo).SetDelay(0.3f);
+    if (face) engine::DOFade(face, alpha, 0.4f)->SetEase(engine::Ease::OutExpo).SetDelay(0.3f);
+    return;
+  }
+  auto world = [](engine::Transform* t, float x) {
+    engine::Vector3 p = t->position();
+    p.x = x;
+    return p;
+  };
+  const float boardX = -static_cast<float>(_2DFadeOutEndPointX), spawnX = static_cast<float>(_3DFadeOutEndPointX);
+  if (!anim) {
+    if (board) board->position(world(board, boardX));
+    if (spawn) spawn->position(world(spawn, spawnX));
+    if (face) face->alpha(alpha);
+    return;
+  }
+  if (board) engine::DOMove(board, world(board, boardX), 0.8f)->SetEase(engine::Ease::OutExpo);
+  if (spawn) engine::DOMove(spawn, world(spawn, spawnX), 0.8f)->SetEase(engine::Ease::OutExpo);
+  if (face) engine::DOFade(face, alpha, 0.8f)->SetEase(engine::Ease::OutExpo);
 }
 
 void CL_FriendSupportPage::DiscardAndRefreshWeaponView() {
@@ -285,6 +404,7 @@ void CL_FriendSupportPage::ClearSlot() {
                    CL_FriendSupportPage* p = self.Get();
                    if (result == CUI_MessageBox::Result::YES && p) {
                      p->ArmUploadHook();
+                     p->StopVoice();
                      int32_t index = 0;
                      if (Formation* teams = Teams())
                        if (std::shared_ptr<Team> team = teams->GetSupportTeam(p->_supportTeamIndex)) {

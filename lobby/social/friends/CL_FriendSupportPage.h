@@ -13,22 +13,27 @@
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/team/TeamStageGameMode.h"
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 
 namespace engine {
 class GameObject;
 class Transform;
 class Sequence;
 }  // namespace engine
+class CB_UnitData;
 class CClassIcon;
 class CTeamSelectPage_UnitItem;
 class CUI_PageIndicator;
 class IUI_Button;
 class CL_FriendSupport_UnitSelect;
 class CL_FriendSupport_WeaponSelect;
+class CL_Unit3DStageController;
+class CL_UnitDetail_3DController;
 
 class CL_FriendSupportPage : public CLobbyPageBase {
  public:
@@ -47,6 +52,9 @@ class CL_FriendSupportPage : public CLobbyPageBase {
   int32_t _supportTeamIndex = 0;
   int32_t _maxPageCount = 5;
   float _arrowFlashingInterval = 1.0f;
+  // Where the card's board (negated, in world x) and the model's spawn (world x) go when hidden.
+  int32_t _2DFadeOutEndPointX = 1500;
+  int32_t _3DFadeOutEndPointX = 1;
 
   engine::Ref<CTeamSelectPage_UnitItem> _unitItem;
   engine::Ref<IUI_Button> _editWeaponButton;
@@ -60,10 +68,19 @@ class CL_FriendSupportPage : public CLobbyPageBase {
   engine::Ref<engine::GameObject> _questionMark;
   engine::Ref<CL_FriendSupport_UnitSelect> _friendSupportUnitSelect;
   engine::Ref<CL_FriendSupport_WeaponSelect> _friendSupportWeaponSelect;
+  // The slot's unit on its stage: the board that carries the card, the model's spawn, the viewer
+  // (which plays the unit's voice when it is tapped), the scene object of the 3D view and the
+  // stage of the unit's rarity.
+  engine::Ref<engine::Transform> _centerBoard, _3DSpawn;
+  engine::Ref<CL_UnitDetail_3DController> _unit3DController;
+  engine::Ref<engine::GameObject> _unit3DWrap;
+  engine::Ref<CL_Unit3DStageController> stageController;
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_FriendSupportPage, _maxPageCount),
-                             CLIENT_FIELD(CL_FriendSupportPage, _arrowFlashingInterval)};
+                             CLIENT_FIELD(CL_FriendSupportPage, _arrowFlashingInterval),
+                             CLIENT_FIELD(CL_FriendSupportPage, _2DFadeOutEndPointX),
+                             CLIENT_FIELD(CL_FriendSupportPage, _3DFadeOutEndPointX)};
   }
 
   engine::IEnumerator SetUp() override;
@@ -75,6 +92,12 @@ class CL_FriendSupportPage : public CLobbyPageBase {
     return static_cast<CPlayerInfo::CFriendList::FriendSupportClass>(_supportTeamIndex);
   }
   void RefreshUI();
+  // The slot's unit on the stage of its rarity with its first class, voices allowed; without an
+  // owned unit the question mark on the rarity-3 stage, no voices. One load at a time.
+  void Reload3D(std::shared_ptr<TeamUnit> teamUnit);
+  bool Loading3D() const { return _load3DCoroutine && !_load3DCoroutine.IsDone(); }
+  // Slides the card's board and the model in (0.4 s after 0.3 s) or out (0.8 s), or at once.
+  void ShowUnitItem(bool show, bool anim);
   void DiscardAndRefreshWeaponView();
   // Turns to the slot, held within the slots there are.
   void ShowSlot(int32_t index);
@@ -102,6 +125,9 @@ class CL_FriendSupportPage : public CLobbyPageBase {
   void SetArrowAlpha(float alpha);
   void RemoveUploadHook();
   void OnSubPageSaved(int32_t index, bool weapons);
+  void StopVoice();
+  static engine::IEnumerator Load3D(engine::Ref<CL_FriendSupportPage> self, std::shared_ptr<CB_UnitData> data,
+                                    std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> invUnit);
 
   bool bound_ = false, connected_ = false;
   bool _addedPageChanger = false;
@@ -110,4 +136,6 @@ class CL_FriendSupportPage : public CLobbyPageBase {
   std::shared_ptr<engine::Sequence> _flashArrowSequence;
   std::vector<std::pair<engine::Ref<IUI_Button>, int32_t>> subscriptions_;
   int32_t indicatorHandle_ = -1;
+  engine::Coroutine _load3DCoroutine;
+  bool shown_ = false;
 };

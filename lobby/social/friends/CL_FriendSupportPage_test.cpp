@@ -16,10 +16,14 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/social/friends/CL_FriendSupport_UnitSelect.h"
+#include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/team/CTeamSelectPage_UnitItem.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_TeamFormation.h"
+#include "data/CDatabase.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/TeamStore.h"
 #include "services/CLocalizationManager.h"
@@ -144,6 +148,59 @@ TEST_F(FriendSupportPageTest, TheArrowsWalkTheFiveSlotsAndStopAtBothEnds) {
   EXPECT_FALSE(Shown(page->_questionMark));
   page->ShowSlot(1);
   EXPECT_TRUE(Shown(page->_questionMark));
+}
+
+// The shown slot's unit stands on the stage of its rarity and may speak; an empty slot shows the
+// question mark on the plain stage and keeps quiet. Hidden for a sub-page, the card's board and the
+// model slide aside, and come back to their places with the page.
+TEST_F(FriendSupportPageTest, TheSlotsUnitStandsOnItsStageAndTheCardSlidesAsideForASubPage) {
+  page->Show(true, false);
+  page->ShowSlot(0);
+  auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId(LocalSlot(0));
+  ASSERT_TRUE(unit);
+  CL_UnitDetail_3DController* viewer = page->_unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !page->Loading3D(); }));
+  EXPECT_EQ(viewer->lastUnitId(), unit->UnitId);
+  EXPECT_TRUE(viewer->allowPlayCV);
+  EXPECT_TRUE(Shown(page->_unit3DWrap));
+  EXPECT_FALSE(Shown(page->_questionMark));
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false);
+  ASSERT_TRUE(data);
+  CL_Unit3DStageController* stage = page->stageController.Get();
+  ASSERT_NE(stage, nullptr);
+  for (const auto& [rarity, look] : {std::pair{3, &stage->stage3Star}, std::pair{4, &stage->stage4Star}, std::pair{5, &stage->stage5Star}})
+    EXPECT_EQ(Shown(*look), rarity == data->m_rarity) << rarity;
+
+  // Hidden at once: the board goes to the left, the model's spawn aside, the card's face clear.
+  engine::Transform* board = page->_centerBoard.Get();
+  engine::Transform* spawn = page->_3DSpawn.Get();
+  ASSERT_TRUE(board && spawn);
+  page->Show(false, false);
+  EXPECT_FLOAT_EQ(board->position().x, -1500.0f);
+  EXPECT_FLOAT_EQ(spawn->position().x, 1.0f);
+  EXPECT_FLOAT_EQ(page->_unitItem->CanvasGroupUnit->alpha(), 0.0f);
+  EXPECT_FALSE(Shown(page->_unit3DWrap));
+  // Shown with the slide: still aside during the 0.3 s delay, home once it has run.
+  page->Show(true, true);
+  StepSeconds(0.2f);
+  EXPECT_LT(board->localPosition().x, -1.0f);
+  StepSeconds(1.0f);
+  EXPECT_FLOAT_EQ(board->localPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(spawn->localPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(page->_unitItem->CanvasGroupUnit->alpha(), 1.0f);
+
+  // A cleared slot: the question mark on the plain stage, no voice.
+  page->_clearButton->SimulateClickOnce();
+  CUI_MessageBox* box = OpenBox();
+  ASSERT_NE(box, nullptr);
+  box->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return !page->Loading3D(); }));
+  EXPECT_TRUE(Shown(page->_questionMark));
+  EXPECT_FALSE(viewer->allowPlayCV);
+  EXPECT_TRUE(Shown(stage->stage3Star));
+  EXPECT_FALSE(Shown(stage->stage4Star) || Shown(stage->stage5Star));
+  EXPECT_TRUE(Shown(page->_unit3DWrap));
 }
 
 TEST_F(FriendSupportPageTest, AClearedSlotIsSavedAtOnceAndSentOnceOnLeavingTheSupportPages) {
