@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_HierarchyHelper.h"
@@ -320,7 +321,9 @@ void CL_UnitDetail_3DController::ShowDamagedFace() {
   }
   faceOverride_ = "Damaged";
   if (Qv_CharFaceAnimationController* face = view->faceController()) {
-    face->OverrideFace("Damaged", false);
+    // The face shows the texture of the character's "Damaged" face, not its name.
+    std::optional<std::string> texture = view->UnitViewAsset ? view->UnitViewAsset->GetFace("Damaged") : std::nullopt;
+    if (texture && !texture->empty()) face->OverrideFace(*texture, false);
     face->shouldAllowAutoEyeBlinkEffect = false;
   }
   StartCoroutine(ResetFaceLater(++faceGeneration_));
