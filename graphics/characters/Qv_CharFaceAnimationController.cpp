@@ -192,14 +192,17 @@ void Qv_CharFaceAnimationController::OnEnable() {
     enabled(false);
     return;
   }
-  FullCloseEyeTex = asset->GetFace(CB_UnitViewAsset::FaceData::FACE_CLOSEEYE).value_or(std::string());
-  FaceRemoveTex = asset->GetFace(CB_UnitViewAsset::FaceData::FACE_SKINONLY).value_or(std::string());
-  perCharEyeLookMultipier = asset->perCharEyeLookMultipier;
+  // The face material is checked before the faces are read: a model without one has no face to
+  // animate, and its view asset need not name the closed-eye and skin-only faces (each missing one
+  // would be logged).
   engine::Material* material = TargetMaterial();
   if (!material || !material->IsKeywordEnabled("useFaceTex_ON")) {
     enabled(false);
     return;
   }
+  FullCloseEyeTex = asset->GetFace(CB_UnitViewAsset::FaceData::FACE_CLOSEEYE).value_or(std::string());
+  FaceRemoveTex = asset->GetFace(CB_UnitViewAsset::FaceData::FACE_SKINONLY).value_or(std::string());
+  perCharEyeLookMultipier = asset->perCharEyeLookMultipier;
   if (originalFaceTex.empty()) originalFaceTex = material->GetTexture("_FaceTex");
   material->SetTexture("_RemoveFaceTex", FaceRemoveTex);
   autoEyeBlinkOpenPercentage = 1.0f;
