@@ -57,13 +57,14 @@ class Qv_CharFaceAnimationController : public engine::MonoBehaviour {
   float randomEyeDartOffsetIntensity = 0.1f;
   engine::Vector2 eyeDartHoldDurationMinMax{0.5f, 3.0f};
   float eyeLookAtReactSpeed = 12.0f;
-  std::shared_ptr<const Qv_FaceAnimation_EyeBlinkLoopPreset> eyeBlinkLoopPreset;
+  // Blink timing and mouth blend curves (templates may write them in place).
+  std::shared_ptr<Qv_FaceAnimation_EyeBlinkLoopPreset> eyeBlinkLoopPreset;
   MouthMode currentMouthMode = MouthMode::None;
   float MouthRandomLoopModeTransitionSpeed = 1.0f;
   float MouthSingleModeTransitionSpeed = 1.0f;
   std::shared_ptr<const Qv_FaceAnimation_MouthData> singleModeMouthData;
   std::shared_ptr<const Qv_FaceAnimation_TalkingMouthGroupData> mouthDefines;
-  std::shared_ptr<const Qv_FaceAnimation_MouthTransformCurvePreset> mouthTransformCurvePrest;
+  std::shared_ptr<Qv_FaceAnimation_MouthTransformCurvePreset> mouthTransformCurvePrest;
   int32_t targetMaterialIndex = 0;
   // The model's view reference (its unit view asset and bone look-up); the nearest one above the
   // component when not set.
@@ -111,7 +112,8 @@ class Qv_CharFaceAnimationController : public engine::MonoBehaviour {
                              CLIENT_FIELD(C, shouldAllowAutoEyeBlinkEffectWhenOverridingFace),
                              CLIENT_FIELD(C, autoEyeBlinkUseUnscaledTime), CLIENT_FIELD(C, eyeLookAtPercentage),
                              CLIENT_FIELD(C, randomEyeDartOffsetIntensity), CLIENT_FIELD(C, eyeDartHoldDurationMinMax),
-                             CLIENT_FIELD(C, eyeLookAtReactSpeed), CLIENT_FIELD(C, targetMaterialIndex)};
+                             CLIENT_FIELD(C, eyeLookAtReactSpeed), CLIENT_FIELD(C, targetMaterialIndex),
+                             CLIENT_FIELD(C, eyeBlinkLoopPreset), CLIENT_FIELD(C, mouthTransformCurvePrest)};
   }
 
  protected:
