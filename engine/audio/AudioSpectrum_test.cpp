@@ -15,7 +15,7 @@
 namespace {
 
 // `seconds` of a sine of `hz` at `amplitude` on every channel, then `silence` seconds of nothing.
-engine::WavData Tone(int32_t rate, int32_t channels, double hz, float amplitude, double seconds, double silence = 0.0) {
+engine::WavData SpectrumTone(int32_t rate, int32_t channels, double hz, float amplitude, double seconds, double silence = 0.0) {
   engine::WavData d;
   d.frequency = rate;
   d.channels = channels;
@@ -29,12 +29,12 @@ engine::WavData Tone(int32_t rate, int32_t channels, double hz, float amplitude,
   return d;
 }
 
-size_t PeakBin(const std::vector<float>& s) {
+size_t SpectrumPeakBin(const std::vector<float>& s) {
   return static_cast<size_t>(std::max_element(s.begin(), s.end()) - s.begin());
 }
 
 TEST(WavReaderTest, ASixteenBitFileReadsBackAsItsSamplesAndItsLength) {
-  const engine::WavData tone = Tone(22050, 2, 440.0, 0.5f, 0.5);
+  const engine::WavData tone = SpectrumTone(22050, 2, 440.0, 0.5f, 0.5);
   std::string error;
   engine::WavData back;
   ASSERT_TRUE(engine::WavReader::Read(engine::WavReader::Write(tone), back, error)) << error;
@@ -51,7 +51,7 @@ TEST(WavReaderTest, ASixteenBitFileReadsBackAsItsSamplesAndItsLength) {
 }
 
 TEST(WavReaderTest, ForgedOrUnsupportedFilesAreRefusedWithAReason) {
-  const std::string good = engine::WavReader::Write(Tone(8000, 1, 440.0, 0.5f, 0.01));
+  const std::string good = engine::WavReader::Write(SpectrumTone(8000, 1, 440.0, 0.5f, 0.01));
   auto with = [&](size_t at, std::string bytes) {
     std::string s = good;
     s.replace(at, bytes.size(), bytes);
@@ -80,11 +80,11 @@ TEST(WavReaderTest, ForgedOrUnsupportedFilesAreRefusedWithAReason) {
 TEST(AudioSpectrumTest, ASineOnABinPeaksThereAtHalfItsAmplitudeUnderEachWindow) {
   const size_t bins = 1024;
   const double hz = 43.0 * 24000.0 / 1024.0;
-  const engine::WavData tone = Tone(48000, 1, hz, 0.8f, 0.1);
+  const engine::WavData tone = SpectrumTone(48000, 1, hz, 0.8f, 0.1);
   for (auto window : {engine::FFTWindow::Rectangular, engine::FFTWindow::Hanning, engine::FFTWindow::BlackmanHarris}) {
     std::vector<float> spectrum(bins);
     engine::AudioSpectrum::Compute(tone.samples, spectrum, window);
-    EXPECT_EQ(PeakBin(spectrum), 43u);
+    EXPECT_EQ(SpectrumPeakBin(spectrum), 43u);
     EXPECT_NEAR(spectrum[43], 0.4f, 0.01f);
   }
   std::vector<float> odd(1000, 1.0f);
@@ -98,7 +98,7 @@ TEST_F(SourceSpectrumTest, ASourceGivesTheSpectrumAtItsPlayPositionAtTheOutputRa
   const double hz = 43.0 * 24000.0 / 1024.0;
   std::string error;
   // Half a second of tone, then half a second of silence, recorded at half the output rate.
-  auto clip = engine::WavReader::ToClip("tone", engine::WavReader::Write(Tone(24000, 2, hz, 0.8f, 0.5, 0.5)), error);
+  auto clip = engine::WavReader::ToClip("tone", engine::WavReader::Write(SpectrumTone(24000, 2, hz, 0.8f, 0.5, 0.5)), error);
   ASSERT_NE(clip, nullptr) << error;
   engine::AudioSource source;
   source.clip(clip);
@@ -108,7 +108,7 @@ TEST_F(SourceSpectrumTest, ASourceGivesTheSpectrumAtItsPlayPositionAtTheOutputRa
   source.Play();
   AdvanceRealtime(0.25);
   source.GetSpectrumData(spectrum, 1, engine::FFTWindow::BlackmanHarris);
-  EXPECT_EQ(PeakBin(spectrum), 43u) << "the clip's rate is turned into the output's";
+  EXPECT_EQ(SpectrumPeakBin(spectrum), 43u) << "the clip's rate is turned into the output's";
   EXPECT_NEAR(spectrum[43], 0.4f, 0.02f);
   source.GetSpectrumData(spectrum, 2, engine::FFTWindow::BlackmanHarris);
   EXPECT_EQ(*std::max_element(spectrum.begin(), spectrum.end()), 0.0f) << "no third channel";

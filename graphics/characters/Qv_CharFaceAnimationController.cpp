@@ -21,8 +21,8 @@ CLIENT_REGISTER_COMPONENT(Qv_CharFaceAnimationController_DynamicEyeDataRuntimeSe
 
 namespace {
 
-using MouthMode = Qv_CharFaceAnimationController::MouthMode;
-using EyeLookAtMode = Qv_CharFaceAnimationController::EyeLookAtMode;
+using QvFaceMouthMode = Qv_CharFaceAnimationController::MouthMode;
+using QvFaceEyeLookAtMode = Qv_CharFaceAnimationController::EyeLookAtMode;
 
 // Shader property names; their ids are looked up once.
 struct QvFaceProps {
@@ -256,14 +256,14 @@ void Qv_CharFaceAnimationController::FaceUpdate() {
   if (currentMouthMode != lastFrameMouthModeCache) {
     StopMouthTask();
     switch (currentMouthMode) {
-      case MouthMode::None:
+      case QvFaceMouthMode::None:
         currentMouthDefine = nullptr;
         material->DisableKeyword("MouthOverride");
         break;
-      case MouthMode::Single:
+      case QvFaceMouthMode::Single:
         if (!FaceRemoveTex.empty()) lastestTargetMouthAnimationCoro = StartCoroutine(SingleMouthLoop());
         break;
-      case MouthMode::RandomLoop:
+      case QvFaceMouthMode::RandomLoop:
         if (!FaceRemoveTex.empty()) lastestTargetMouthAnimationCoro = StartCoroutine(RandomTalkingLoop());
         break;
       default:
@@ -331,7 +331,7 @@ void Qv_CharFaceAnimationController::OnCameraWillRender(const engine::Camera& ca
   engine::Material* material = TargetMaterial();
   if (!material) return;
   UpdateEyeDirection(camera, *material);
-  if (currentMouthMode != MouthMode::None) UpdateMouthShift(camera, *material);
+  if (currentMouthMode != QvFaceMouthMode::None) UpdateMouthShift(camera, *material);
 }
 
 void Qv_CharFaceAnimationController::UpdateEyeDirection(const engine::Camera& camera, engine::Material& material) {
@@ -342,17 +342,17 @@ void Qv_CharFaceAnimationController::UpdateEyeDirection(const engine::Camera& ca
   }
   engine::Vector3 target;
   switch (eyeLookAtMode) {
-    case EyeLookAtMode::Camera:
+    case QvFaceEyeLookAtMode::Camera:
       target = camera.transform()->position();
       break;
-    case EyeLookAtMode::CustonTransform:
+    case QvFaceEyeLookAtMode::CustonTransform:
       if (!customEyeLookAtPos) {
         material.DisableKeyword("faceEyeDynamic_ON");
         return;
       }
       target = customEyeLookAtPos->position();
       break;
-    case EyeLookAtMode::None:
+    case QvFaceEyeLookAtMode::None:
       material.DisableKeyword("faceEyeDynamic_ON");
       return;
     default:

@@ -19,10 +19,10 @@
 
 namespace {
 
-using Face = Qv_CharFaceAnimationController;
-using MouthPtr = std::shared_ptr<const Qv_FaceAnimation_MouthData>;
+using QvFaceCtl = Qv_CharFaceAnimationController;
+using FaceTestMouthPtr = std::shared_ptr<const Qv_FaceAnimation_MouthData>;
 
-MouthPtr Mouth(const std::string& texture, engine::Vector2 pixels, engine::Vector2 size = {1, 1},
+FaceTestMouthPtr FaceTestMouth(const std::string& texture, engine::Vector2 pixels, engine::Vector2 size = {1, 1},
                engine::Vector2 offset = {0, 0}) {
   auto m = std::make_shared<Qv_FaceAnimation_MouthData>();
   m->name = texture;
@@ -45,7 +45,7 @@ class FaceTest : public engine::testing::EngineFixture {
     cameraGo->transform()->position(engine::Vector3(0, 1, -5));
     camera = cameraGo->AddComponent<engine::Camera>();
   }
-  Face* Build(bool withAsset = true, bool faceKeyword = true) {
+  QvFaceCtl* Build(bool withAsset = true, bool faceKeyword = true) {
     root = engine::GameObject::Create("Model");
     auto asset = std::make_shared<CB_UnitViewAsset>();
     asset->Faces = {{"CloseEye", "", "tex_close"}, {"SkinOnly", "", "tex_skin"}, {"Happy", "", "tex_happy"}};
@@ -66,7 +66,7 @@ class FaceTest : public engine::testing::EngineFixture {
     material->SetTexture("_FaceTex", "tex_base");
     material->SetTexture("_EyeMaskTex", "tex_mask");
     renderer->sharedMaterial(material);
-    face = body->AddComponent<Face>();
+    face = body->AddComponent<QvFaceCtl>();
     return face;
   }
   engine::Material& M() { return *renderer->material(); }
@@ -90,7 +90,7 @@ class FaceTest : public engine::testing::EngineFixture {
   engine::Transform* head = nullptr;
   CB_UnitViewRef* view = nullptr;
   engine::MeshRenderer* renderer = nullptr;
-  Face* face = nullptr;
+  QvFaceCtl* face = nullptr;
 };
 
 TEST_F(FaceTest, EnableTakesTheFacesOfTheViewAssetOrSwitchesItselfOffWritingNothing) {
@@ -151,7 +151,7 @@ TEST_F(FaceTest, EyeOpennessClosesBelowTheThresholdAndAWholeFaceOverrideStopsBli
     EXPECT_EQ(M().GetTexture("_RightEyeTex"), "tex_eye_r");
   }
   // The eyes stop following the camera while a whole face is shown.
-  face->eyeLookAtMode = Face::EyeLookAtMode::Camera;
+  face->eyeLookAtMode = QvFaceCtl::EyeLookAtMode::Camera;
   face->eyeLookAtPercentage = 1.0f;
   face->OverrideFace("tex_happy", false);
   face->OnCameraWillRender(*camera);
@@ -200,9 +200,9 @@ TEST_F(FaceTest, AMouthBlendSwitchesTexturesLateTowardASmallerOneAndEarlyTowardA
   auto preset = std::make_shared<Qv_FaceAnimation_MouthTransformCurvePreset>();
   preset->normalizedMouthTransform = engine::AnimationCurve::Linear(0, 0, 1, 1);
   face->mouthTransformCurvePrest = preset;
-  const MouthPtr big = Mouth("big", {64, 64}), small = Mouth("small", {32, 32}), same = Mouth("same", {64, 64});
+  const FaceTestMouthPtr big = FaceTestMouth("big", {64, 64}), small = FaceTestMouth("small", {32, 32}), same = FaceTestMouth("same", {64, 64});
   struct Case {
-    MouthPtr from, to;
+    FaceTestMouthPtr from, to;
     float t;
     const char* shown;
   } cases[] = {{big, small, 0.89f, "big"}, {big, small, 0.91f, "small"}, {small, big, 0.09f, "small"},
@@ -213,8 +213,8 @@ TEST_F(FaceTest, AMouthBlendSwitchesTexturesLateTowardASmallerOneAndEarlyTowardA
     EXPECT_EQ(M().GetTexture("_MouthTex"), c.shown);
   }
   // At the end the texture sits where the target shape says: scale 1 / size, offset moved up 0.2.
-  const MouthPtr from = Mouth("a", {8, 8}, {0.5f, 0.25f}, {0.1f, 0.1f});
-  const MouthPtr to = Mouth("b", {8, 8}, {0.25f, 0.5f}, {0.2f, 0.3f});
+  const FaceTestMouthPtr from = FaceTestMouth("a", {8, 8}, {0.5f, 0.25f}, {0.1f, 0.1f});
+  const FaceTestMouthPtr to = FaceTestMouth("b", {8, 8}, {0.25f, 0.5f}, {0.2f, 0.3f});
   face->UpdateMouthDataToMaterial(1.0f, *from, *to);
   const engine::Vector4 st = M().GetVector("_MouthTex_ST");
   EXPECT_FLOAT_EQ(st.x, 4.0f);
@@ -227,18 +227,18 @@ TEST_F(FaceTest, TheTalkingLoopNeedsTwoOpenMouthsAndNeverRepeatsAnOpenShapeInARu
   Build();
   face->mouthTransformCurvePrest = std::make_shared<Qv_FaceAnimation_MouthTransformCurvePreset>();
   auto group = std::make_shared<Qv_FaceAnimation_TalkingMouthGroupData>();
-  group->closeMouth = Mouth("closed", {8, 8});
-  group->allOpenMouths = {Mouth("open_a", {16, 16})};
+  group->closeMouth = FaceTestMouth("closed", {8, 8});
+  group->allOpenMouths = {FaceTestMouth("open_a", {16, 16})};
   face->mouthDefines = group;
-  face->currentMouthMode = Face::MouthMode::RandomLoop;
+  face->currentMouthMode = QvFaceCtl::MouthMode::RandomLoop;
   StepFrames(30);
   EXPECT_FALSE(M().IsKeywordEnabled("MouthOverride")) << "one open mouth: the loop does not start";
   EXPECT_EQ(face->currentMouthDefine, nullptr);
 
-  face->currentMouthMode = Face::MouthMode::None;
+  face->currentMouthMode = QvFaceCtl::MouthMode::None;
   Step();
-  group->allOpenMouths.push_back(Mouth("open_b", {16, 16}));
-  face->currentMouthMode = Face::MouthMode::RandomLoop;
+  group->allOpenMouths.push_back(FaceTestMouth("open_b", {16, 16}));
+  face->currentMouthMode = QvFaceCtl::MouthMode::RandomLoop;
   std::vector<std::string> shapes;
   for (int i = 0; i < 600; ++i) {
     Step();
@@ -252,7 +252,7 @@ TEST_F(FaceTest, TheTalkingLoopNeedsTwoOpenMouthsAndNeverRepeatsAnOpenShapeInARu
   for (size_t i = 1; i < shapes.size(); ++i)
     if (shapes[i] != "closed") EXPECT_NE(shapes[i], shapes[i - 1]) << "at change " << i;
 
-  face->currentMouthMode = Face::MouthMode::None;
+  face->currentMouthMode = QvFaceCtl::MouthMode::None;
   Step();
   EXPECT_FALSE(M().IsKeywordEnabled("MouthOverride"));
   EXPECT_EQ(face->currentMouthDefine, nullptr);
@@ -261,15 +261,15 @@ TEST_F(FaceTest, TheTalkingLoopNeedsTwoOpenMouthsAndNeverRepeatsAnOpenShapeInARu
 TEST_F(FaceTest, AModeChangedOffScreenTakesEffectAtTheFirstVisibleFrame) {
   Build();
   face->mouthTransformCurvePrest = std::make_shared<Qv_FaceAnimation_MouthTransformCurvePreset>();
-  face->singleModeMouthData = Mouth("smile", {8, 8});
+  face->singleModeMouthData = FaceTestMouth("smile", {8, 8});
   cameraGo->transform()->position(engine::Vector3(0, 1, 5));  // the model is behind the camera
-  face->currentMouthMode = Face::MouthMode::Single;
+  face->currentMouthMode = QvFaceCtl::MouthMode::Single;
   StepFrames(5);
-  EXPECT_EQ(face->lastFrameMouthModeCache, Face::MouthMode::None);
+  EXPECT_EQ(face->lastFrameMouthModeCache, QvFaceCtl::MouthMode::None);
   EXPECT_FALSE(M().IsKeywordEnabled("MouthOverride"));
   cameraGo->transform()->position(engine::Vector3(0, 1, -5));
   Step();
-  EXPECT_EQ(face->lastFrameMouthModeCache, Face::MouthMode::Single);
+  EXPECT_EQ(face->lastFrameMouthModeCache, QvFaceCtl::MouthMode::Single);
   EXPECT_TRUE(M().IsKeywordEnabled("MouthOverride"));
   StepFrames(40);  // 0.5 s of blend
   EXPECT_EQ(M().GetTexture("_MouthTex"), "smile");
@@ -279,7 +279,7 @@ TEST_F(FaceTest, AModeChangedOffScreenTakesEffectAtTheFirstVisibleFrame) {
 TEST_F(FaceTest, TheFirstDartIsDrawnAtTheSecondEyeUpdateAndTheEyesFollowTheCamera) {
   Build();
   cameraGo->transform()->position(engine::Vector3(2, 1, -5));
-  face->eyeLookAtMode = Face::EyeLookAtMode::Camera;
+  face->eyeLookAtMode = QvFaceCtl::EyeLookAtMode::Camera;
   face->eyeLookAtPercentage = 1.0f;
   Step();
   EXPECT_FLOAT_EQ(face->eyeDartHoldTimeRemain, -0.016f) << "the hold starts at 0 and only falls";
@@ -291,7 +291,7 @@ TEST_F(FaceTest, TheFirstDartIsDrawnAtTheSecondEyeUpdateAndTheEyesFollowTheCamer
   EXPECT_LE(face->lastestEyeDart3DPosOffsetNormalized.magnitude(), 0.1f + 1e-6f);
   EXPECT_TRUE(M().IsKeywordEnabled("faceEyeDynamic_ON"));
   EXPECT_NE(M().GetVector("_LeftEyePosScale").x, 0.0f);
-  face->eyeLookAtMode = Face::EyeLookAtMode::None;
+  face->eyeLookAtMode = QvFaceCtl::EyeLookAtMode::None;
   Step();
   EXPECT_FALSE(M().IsKeywordEnabled("faceEyeDynamic_ON"));
 }
@@ -302,7 +302,7 @@ TEST_F(FaceTest, TheRuntimeSetterPushesItsFaceRecordAndTheBaseRecordComesBack) {
   record->_FaceTex = "tex_rec";
   record->_EyeMaskTex = "tex_rec_mask";
   auto* setter = engine::GameObject::Create("Setter")->AddComponent<Qv_CharFaceAnimationController_DynamicEyeDataRuntimeSetter>();
-  setter->targetController = engine::Ref<Face>(face);
+  setter->targetController = engine::Ref<QvFaceCtl>(face);
   setter->faceDataList = {record};
   setter->activeFaceDataIndex = 0;
   setter->eyeLookAtPercentage = 0.7f;

@@ -14,10 +14,10 @@
 
 namespace {
 
-using Mode = Qv_CharFaceAnimationController::MouthMode;
+using LipSyncTestMode = Qv_CharFaceAnimationController::MouthMode;
 
 // A voice clip read through the WAV reader: `voiced` seconds of a 220 Hz tone, then `silent` seconds.
-std::shared_ptr<engine::AudioClip> Voice(double voiced, double silent) {
+std::shared_ptr<engine::AudioClip> LipSyncVoice(double voiced, double silent) {
   engine::WavData d;
   d.frequency = 48000;
   d.channels = 1;
@@ -77,11 +77,11 @@ TEST(LipSyncPitchTest, ThePitchIsTheStrongestBinAboveTheThresholdRefinedBetweenI
 
 TEST_F(LipSyncTest, AVoiceMovesTheMouthUntilAHoldTimeAfterItFallsSilentAndEndsWithTheClip) {
   Qv_CharFaceAnimationController* face = Face("Unit");
-  lipSync->StartPlayDummyCVToUpdateMouthAnimation(Voice(0.5, 1.5), face, group);
+  lipSync->StartPlayDummyCVToUpdateMouthAnimation(LipSyncVoice(0.5, 1.5), face, group);
   EXPECT_EQ(face->mouthDefines, group);
   StepFrames(4);  // the analysis window (2048 samples) is full of voice
   EXPECT_NEAR(lipSync->PitchValue, 220.0f, 12.0f);
-  EXPECT_EQ(face->currentMouthMode, Mode::RandomLoop);
+  EXPECT_EQ(face->currentMouthMode, LipSyncTestMode::RandomLoop);
   EXPECT_EQ(face->MouthRandomLoopModeTransitionSpeed, 3.0f);
   // The last frame whose window of three pitches averages above the threshold, and the first
   // frame after it with the mouth at rest.
@@ -90,7 +90,7 @@ TEST_F(LipSyncTest, AVoiceMovesTheMouthUntilAHoldTimeAfterItFallsSilentAndEndsWi
     Step();
     const auto& w = lipSync->audioPitchSumCache;
     if ((w[0] + w[1] + w[2]) / 3.0f > Qv_ConvertAudioClipToMouthAnimation::AS_TALK_THRESHOLD) lastVoiced = frame;
-    if (face->currentMouthMode == Mode::None) firstRest = frame;
+    if (face->currentMouthMode == LipSyncTestMode::None) firstRest = frame;
   }
   ASSERT_GE(lastVoiced, 0);
   ASSERT_GT(firstRest, lastVoiced);
@@ -99,50 +99,50 @@ TEST_F(LipSyncTest, AVoiceMovesTheMouthUntilAHoldTimeAfterItFallsSilentAndEndsWi
   EXPECT_LT(held, 0.5625f + 0.017f);
   StepFrames(120);  // past the clip's end
   EXPECT_FALSE(lipSync->audioPlayer.isPlaying());
-  EXPECT_EQ(face->currentMouthMode, Mode::None);
+  EXPECT_EQ(face->currentMouthMode, LipSyncTestMode::None);
 }
 
 TEST_F(LipSyncTest, ANewVoiceStopsTheOldOneAndAFaceSwitchedOffEndsTheDrive) {
   Qv_CharFaceAnimationController* first = Face("First");
   Qv_CharFaceAnimationController* second = Face("Second");
-  lipSync->StartPlayDummyCVToUpdateMouthAnimation(Voice(2.0, 0.0), first, group);
+  lipSync->StartPlayDummyCVToUpdateMouthAnimation(LipSyncVoice(2.0, 0.0), first, group);
   StepFrames(3);
-  ASSERT_EQ(first->currentMouthMode, Mode::RandomLoop);
-  lipSync->StartPlayDummyCVToUpdateMouthAnimation(Voice(2.0, 0.0), second, group);
-  EXPECT_EQ(first->currentMouthMode, Mode::None) << "the old face is put to rest first";
+  ASSERT_EQ(first->currentMouthMode, LipSyncTestMode::RandomLoop);
+  lipSync->StartPlayDummyCVToUpdateMouthAnimation(LipSyncVoice(2.0, 0.0), second, group);
+  EXPECT_EQ(first->currentMouthMode, LipSyncTestMode::None) << "the old face is put to rest first";
   StepFrames(3);
-  EXPECT_EQ(first->currentMouthMode, Mode::None);
-  EXPECT_EQ(second->currentMouthMode, Mode::RandomLoop);
+  EXPECT_EQ(first->currentMouthMode, LipSyncTestMode::None);
+  EXPECT_EQ(second->currentMouthMode, LipSyncTestMode::RandomLoop);
   second->enabled(false);
   Step();
-  EXPECT_EQ(second->currentMouthMode, Mode::None);
+  EXPECT_EQ(second->currentMouthMode, LipSyncTestMode::None);
   second->enabled(true);
   StepFrames(3);
-  EXPECT_EQ(second->currentMouthMode, Mode::None) << "the drive has ended";
+  EXPECT_EQ(second->currentMouthMode, LipSyncTestMode::None) << "the drive has ended";
 }
 
 TEST_F(LipSyncTest, TheTimedDriveTalksForItsDurationAndAZeroDurationRestsAtOnce) {
   Qv_CharFaceAnimationController* face = Face("Unit");
-  face->currentMouthMode = Mode::Single;
+  face->currentMouthMode = LipSyncTestMode::Single;
   lipSync->PlayMouthAnimation(0.0f, face, group);
-  EXPECT_EQ(face->currentMouthMode, Mode::None);
+  EXPECT_EQ(face->currentMouthMode, LipSyncTestMode::None);
   Step();
-  EXPECT_EQ(face->currentMouthMode, Mode::None);
+  EXPECT_EQ(face->currentMouthMode, LipSyncTestMode::None);
 
   lipSync->PlayMouthAnimation(0.1f, face, group);
-  EXPECT_EQ(face->currentMouthMode, Mode::RandomLoop);
+  EXPECT_EQ(face->currentMouthMode, LipSyncTestMode::RandomLoop);
   int talking = 0;
   for (int i = 0; i < 20; ++i) {
     Step();
-    if (face->currentMouthMode == Mode::RandomLoop) ++talking;
+    if (face->currentMouthMode == LipSyncTestMode::RandomLoop) ++talking;
   }
   EXPECT_EQ(talking, 6) << "0.1 s in frames of 16 ms";
-  EXPECT_EQ(face->currentMouthMode, Mode::None);
+  EXPECT_EQ(face->currentMouthMode, LipSyncTestMode::None);
   lipSync->PlayMouthAnimation(5.0f, face, group);
   lipSync->StopAllPlayingAnimation();
-  EXPECT_EQ(face->currentMouthMode, Mode::None);
+  EXPECT_EQ(face->currentMouthMode, LipSyncTestMode::None);
   StepFrames(3);
-  EXPECT_EQ(face->currentMouthMode, Mode::None);
+  EXPECT_EQ(face->currentMouthMode, LipSyncTestMode::None);
 }
 
 }  // namespace
