@@ -1,18 +1,21 @@
 // The character graphics done every late frame: the spring bones of the models on screen (hair and
 // cloth chains swinging after moving heads, each tip kept out of a head collider and inside a
-// cone), and the ground rings under the units rebuilt as their HP and selection change. Targets:
-// 200 spring bones under 0.1 ms, 30 rings under 0.2 ms.
+// cone), the ground rings under the units rebuilt as their HP and selection change, and the lip
+// sync's spectrum and pitch of a playing voice. Targets: 200 spring bones under 0.1 ms, 30 rings
+// under 0.2 ms, one frame of lip sync under 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/audio/WavReader.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "graphics/characters/SpringManager.h"
 #include "graphics/geo/CGeo2D_Cricle.h"
 
@@ -119,5 +122,33 @@ void BM_GroundRingsRebuilt(benchmark::State& state) {
 }
 // Fixed 8-sided HP rings, and selection circles whose sides follow their radius.
 BENCHMARK(BM_GroundRingsRebuilt)->Args({30, 8})->Args({30, 0})->Unit(benchmark::kMicrosecond);
+
+void BM_LipSyncFrame(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  // A ten-second voice at 44.1 kHz (a buzz of three harmonics), played on the analysis source; the
+  // output runs at 48 kHz, so every window is resampled as well.
+  engine::WavData voice;
+  voice.frequency = 44100;
+  voice.channels = 1;
+  voice.samples.resize(441000);
+  for (size_t i = 0; i < voice.samples.size(); ++i) {
+    const double ph = 2.0 * 3.14159265358979 * 200.0 * static_cast<double>(i) / 44100.0;
+    voice.samples[i] = static_cast<float>(0.3 * (std::sin(ph) + 0.4 * std::sin(2 * ph) + 0.2 * std::sin(3 * ph)));
+  }
+  std::string error;
+  auto clip = engine::WavReader::ToClip("voice", engine::WavReader::Write(voice), error);
+  engine::GameObject* go = engine::GameObject::Create("LipSync");
+  auto* lipSync = go->AddComponent<Qv_ConvertAudioClipToMouthAnimation>();
+  lipSync->audioPlayer.clip(clip);
+  lipSync->audioPlayer.loop = true;
+  lipSync->audioPlayer.Play();
+  for (auto _ : state) {
+    lipSync->AnalyzeSound();
+    benchmark::DoNotOptimize(lipSync->PitchValue);
+  }
+  engine::ResetRegistry::ResetAll();
+}
+// One frame's spectrum (1024 bins, Blackman-Harris) and pitch.
+BENCHMARK(BM_LipSyncFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

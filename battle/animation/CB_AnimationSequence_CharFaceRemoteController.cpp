@@ -50,6 +50,16 @@ std::string CB_AnimationSequence_CharFaceRemoteController::GetFace(FaceType face
   return unitViewAssetCache->GetFace(FaceName(face)).value_or(std::string());
 }
 
+std::shared_ptr<const Qv_FaceAnimation_FaceWithDynamicEyeGroupData> CB_AnimationSequence_CharFaceRemoteController::FaceRecord() {
+  if (FaceOverrideWithDynamicEyeSO.empty()) return nullptr;
+  // Looked up once per id: a missing record is logged once, not every frame.
+  if (faceRecordId_ != FaceOverrideWithDynamicEyeSO) {
+    faceRecordCache_ = Qv_FaceAnimation_FaceWithDynamicEyeGroupData::Find(FaceOverrideWithDynamicEyeSO);
+    faceRecordId_ = FaceOverrideWithDynamicEyeSO;
+  }
+  return faceRecordCache_;
+}
+
 void CB_AnimationSequence_CharFaceRemoteController::updateCurrentSingleModeMouthDataIDStr() {
   auto mouth = QvCharFaceMouthDataContainer::GetMouthData(singleModeMouthDataID);
   currentSingleModeMouthDataIDStr = "mouthID=" + (mouth ? mouth->name : std::string());
@@ -59,7 +69,7 @@ void CB_AnimationSequence_CharFaceRemoteController::LateUpdate() {
   Qv_CharFaceAnimationController* face = faceController.Get();
   if (!face || !face->enabled()) return;
   if (shouldOverrideFaceWithDynamicEye)
-    face->SetFaceOverrideWithEyeDynamic(FaceOverrideWithDynamicEyeSO);
+    face->SetFaceOverrideWithEyeDynamic(FaceRecord());
   else
     face->ClearFaceOverrideWithEyeDynamic();
   face->overrideRightEyeTex = GetFace(overrideRightEye);
@@ -80,9 +90,15 @@ void CB_AnimationSequence_CharFaceRemoteController::LateUpdate() {
   face->rightEyeOpenPercentage = rightEyeExtraMulOpenPercentage * eyeOpenPercentage;
   face->shouldAllowAutoEyeBlinkEffect = shouldAutoEyeBlink;
   face->eyeLookAtPercentage = eyeLookAtCameraPercentage;
-  if (unitViewAssetCache)
-    face->mouthDefines = Qv_FaceAnimation_TalkingMouthGroupData{unitViewAssetCache->talkingMouth.closedMouth,
-                                                                unitViewAssetCache->talkingMouth.openMouths};
+  if (unitViewAssetCache) {
+    // The group is made once per character from the shapes its view asset names.
+    if (!talkingMouthCache_ || talkingMouthAsset_ != unitViewAssetCache) {
+      talkingMouthCache_ = Qv_FaceAnimation_TalkingMouthGroupData::FromNames(unitViewAssetCache->talkingMouth.closedMouth,
+                                                                            unitViewAssetCache->talkingMouth.openMouths);
+      talkingMouthAsset_ = unitViewAssetCache;
+    }
+    face->mouthDefines = talkingMouthCache_;
+  }
 }
 
 void CB_AnimationSequence_CharFaceRemoteController::OnDisable() {

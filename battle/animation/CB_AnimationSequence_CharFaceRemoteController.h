@@ -75,6 +75,14 @@ class CB_AnimationSequence_CharFaceRemoteController : public engine::MonoBehavio
   void Awake() override;
   void LateUpdate() override;
   void OnDisable() override;
+
+ private:
+  // The face record of `FaceOverrideWithDynamicEyeSO`, looked up once per id.
+  std::shared_ptr<const Qv_FaceAnimation_FaceWithDynamicEyeGroupData> FaceRecord();
+  std::shared_ptr<const Qv_FaceAnimation_FaceWithDynamicEyeGroupData> faceRecordCache_;
+  std::string faceRecordId_;
+  std::shared_ptr<const Qv_FaceAnimation_TalkingMouthGroupData> talkingMouthCache_;
+  std::shared_ptr<CB_UnitViewAsset> talkingMouthAsset_;
 };
 
 CLIENT_ENUM(CB_AnimationSequence_CharFaceRemoteController::FaceType, Default, Damaged, CloseEye, UltCutin, UltCutin2,

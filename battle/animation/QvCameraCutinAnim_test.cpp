@@ -9,6 +9,8 @@
 #include "engine/app/Application.h"
 #include "engine/object/LayerMask.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "graphics/characters/SpringManager.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/vfx/QvCommandBufferAdditionalRender.h"
@@ -59,6 +61,15 @@ class CameraCutinTest : public UnitPresentationFixture {
     bone->springForce = engine::Vector3();
     spring->springBones.emplace_back(bone);
     reference->springManager = engine::Ref<SpringManager>(spring);
+    // The face draws with a face material; the sample model's body has none, so it gets one here
+    // and the face is set up again.
+    Qv_CharFaceAnimationController* face = reference->faceController();
+    auto faceMaterial = std::make_shared<engine::Material>("face");
+    faceMaterial->EnableKeyword("useFaceTex_ON");
+    face->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial(faceMaterial);
+    if (!reference->UnitViewAsset) reference->UnitViewAsset = std::make_shared<CB_UnitViewAsset>();
+    face->enabled(false);
+    face->enabled(true);
     auto* uiGo = engine::GameObject::Create("UICamera");
     uiCamera = uiGo->AddComponent<engine::Camera>();
     uiGo->AddComponent<CBUI_Camera>();
@@ -85,7 +96,7 @@ class CameraCutinTest : public UnitPresentationFixture {
     auto* otherRenderer = ViewOf(other)->reference()->rendererComponent.Get();
     s += " other" + std::to_string(otherRenderer->enabled());
     auto* face = reference->faceController();
-    s += " face" + face->overrideFace + "/" + std::to_string(face->leftEyeOpenPercentage);
+    s += " face" + face->overrrideFaceTex + "/" + std::to_string(face->leftEyeOpenPercentage);
     return s;
   }
   Qv_CharGraphicsManager* chars = nullptr;
@@ -120,7 +131,7 @@ TEST_F(CameraCutinTest, AShortTimelineStillRunsElevenFrameBodiesAndEveryChangeIs
   EXPECT_FALSE(extra->AllowRender);
   EXPECT_EQ(uiCamera->cullingMask(), engine::LayerMask::GetMask({"UIDamageNumber"}))
       << "only the floating numbers are drawn over the cinematic";
-  EXPECT_EQ(reference->faceController()->overrideFace, "tex_Ult") << "the cut-in steers the face";
+  EXPECT_EQ(reference->faceController()->overrrideFaceTex, "tex_Ult") << "the cut-in steers the face";
   EXPECT_FLOAT_EQ(reference->faceController()->leftEyeOpenPercentage, 1.0f) << "0.5 × 2";
   EXPECT_FLOAT_EQ(reference->faceController()->rightEyeOpenPercentage, 0.5f);
   StepFrames(20);

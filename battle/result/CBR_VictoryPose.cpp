@@ -338,7 +338,6 @@ engine::IEnumerator CBR_VictoryPoseController::SetEyeAndWindBlow() {
                           asset));
   if (face) {
     face->shouldAllowAutoEyeBlinkEffect = false;
-    face->autoBlink = false;
     face->leftEyeOpenPercentage = face->rightEyeOpenPercentage = asset->victoryDefaultFaceMaxEyeOpenPercentage;
   }
   co_yield SwitchFaceForPage(0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/RecordText.h"
+#include "engine/audio/WavReader.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 
@@ -66,9 +67,21 @@ std::shared_ptr<CB_UnitSoundboard> CB_UnitSoundboard::FromDataAsset(const engine
       engine::Debug::LogError(data.name + ": too many sound board clips");
       return nullptr;
     }
-    for (const StoredEntry& e : stored.Entries)
-      board->entries.push_back(
-          {e.Id, std::make_shared<const engine::AudioClip>(engine::AudioClip{e.Clip, e.Length}), e.CustomId});
+    for (const StoredEntry& e : stored.Entries) {
+      std::shared_ptr<const engine::AudioClip> clip;
+      if (!e.Wav.empty()) {
+        const std::string partName = "wav:" + e.Clip;
+        const engine::TextAsset* sound = nullptr;
+        for (const auto& p : data.parts)
+          if (p && p->name == partName) sound = p.get();
+        std::string wavError = "no sound packed";
+        if (sound) clip = engine::WavReader::ToClip(e.Clip, sound->bytes, wavError);
+        // A clip whose sound cannot be read is still named and timed: it plays as silence.
+        if (!clip) engine::Debug::LogError(data.name + ": the sound of " + e.Clip + " (" + e.Wav + ") does not read: " + wavError);
+      }
+      if (!clip) clip = std::make_shared<const engine::AudioClip>(engine::AudioClip{e.Clip, e.Length});
+      board->entries.push_back({e.Id, std::move(clip), e.CustomId});
+    }
   }
   return board;
 }

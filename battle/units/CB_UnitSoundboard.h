@@ -31,9 +31,12 @@ class CB_UnitSoundboard {
     std::string Clip;
     float Length = 0.0f;
     std::string CustomId;
+    // A WAV file beside the board with the clip's sound (16-bit PCM); packed into the board's
+    // asset as the part "wav:<Clip>", and then the clip's length is the sound's.
+    std::string Wav;
     static constexpr auto Fields() {
       return record::FieldList{CLIENT_FIELD(StoredEntry, Id), CLIENT_FIELD(StoredEntry, Clip), CLIENT_FIELD(StoredEntry, Length),
-                        CLIENT_FIELD(StoredEntry, CustomId)};
+                        CLIENT_FIELD(StoredEntry, CustomId), CLIENT_FIELD(StoredEntry, Wav)};
     }
   };
   struct StoredBoard {

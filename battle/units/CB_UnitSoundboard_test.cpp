@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClipSound.h"
+#include "engine/audio/WavReader.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "engine/testing/EngineFixture.h"
@@ -56,6 +58,41 @@ TEST_F(SoundboardTest, TheDuplicateCheckNamesTheClipAndTheRemovalKeepsTheFirstOf
   EXPECT_EQ(board->GetAllClipById("Hit").size(), 2u);
   EXPECT_EQ(board->GetAllClipById("Dead").size(), 1u) << "another voice's clip of the same name stays";
   EXPECT_TRUE(board->Validate("voice_Test"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundboardTest, ALineWithASoundFileCarriesItsSamplesAndAnUnreadableOneIsOnlyNamedAndTimed) {
+  engine::WavData tone;
+  tone.frequency = 8000;
+  tone.channels = 1;
+  tone.samples.assign(4000, 0.25f);  // half a second
+  struct Case {
+    const char* part;
+    std::string bytes;
+    bool sound;
+    float length;
+  } cases[] = {{"wav:voice_a", engine::WavReader::Write(tone), true, 0.5f},
+               {"wav:voice_a", "RIFF broken", false, 1.5f},
+               {"wav:voice_other", engine::WavReader::Write(tone), false, 1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    engine::LogCapture log;
+    engine::DataAsset data{"TestBoard", {}};
+    data.parts.push_back(std::make_shared<engine::TextAsset>(
+        engine::TextAsset{"entries", "Entries: [{Id: Talk, Clip: voice_a, Length: 1.5, Wav: voice_a.wav}]"}));
+    data.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{c.part, c.bytes}));
+    auto board = CB_UnitSoundboard::FromDataAsset(data);
+    ASSERT_TRUE(board);
+    auto clip = board->GetRandomClipById("Talk");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "voice_a");
+    EXPECT_FLOAT_EQ(clip->length, c.length);
+    EXPECT_EQ(engine::SoundOf(*clip) != nullptr, c.sound);
+    EXPECT_EQ(log.Count(engine::LogType::Error, "voice_a.wav"), c.sound ? 0u : 1u);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "battle/units/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView_ActiveTurn.h"
+#include "engine/audio/AudioClipSound.h"
 #include "battle/views/CB_UnitView_Manual.h"
 #include "battle/views/CB_UnitView_None.h"
 #include "battle/views/ViewTestSupport.h"
@@ -55,6 +56,17 @@ TEST_F(UnitViewTest, AUnitsLinesGoOutThroughTheAudioManagersVoiceChannel) {
   // No clip, no line.
   view->hud()->PlayVoice(nullptr);
   EXPECT_EQ(audio->PlayedVoices().size(), before + 2);
+  // Her first unit-detail line carries the sound file packed with the board.
+  bool sounded = false;
+  for (const auto* entry : board->GetAllClipById("Unit Detail"))
+    if (entry->clip->name == "voice_unit_aria_detail1") {
+      auto sound = engine::SoundOf(*entry->clip);
+      ASSERT_TRUE(sound);
+      EXPECT_EQ(sound->frequency, 16000);
+      EXPECT_NEAR(entry->clip->length, 2.4f, 0.01f);
+      sounded = true;
+    }
+  EXPECT_TRUE(sounded);
 }
 
 TEST_F(UnitViewTest, TheBehaviourTypeChoosesTheViewClassAndTheSavedTypeKeepsWhatWasGiven) {

@@ -183,6 +183,25 @@ const Suffix* SuffixOf(const std::string& rel) {
   return nullptr;
 }
 
+// A sound board's clips that name a WAV file carry its bytes as the part "wav:<clip>"; the file
+// is named plainly beside the board (no folder), so a board cannot reach outside its folder.
+std::string AttachSounds(const DataKind& kind, const fs::path& file, engine::DataAsset& asset) {
+  if (std::string_view(kind.suffix) != ".soundboard.yaml") return {};
+  CB_UnitSoundboard::StoredBoard board;
+  std::string error;
+  if (!engine::ReadRecordText(asset.parts.front()->bytes, board, error)) return {};  // the read-back names it
+  for (const CB_UnitSoundboard::StoredEntry& e : board.Entries) {
+    if (e.Wav.empty()) continue;
+    if (e.Wav.find_first_of("/\\") != std::string::npos || e.Wav == "." || e.Wav == ".." ||
+        fs::path(e.Wav).extension() != ".wav")
+      return "the sound " + e.Wav + " is not a plain .wav file name";
+    const fs::path sound = file.parent_path() / e.Wav;
+    if (!fs::is_regular_file(sound)) return "the sound " + e.Wav + " is missing";
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"wav:" + e.Clip, ReadAll(sound)}));
+  }
+  return {};
+}
+
 // Each file of source as a built-in data asset under out, read back as the client reads it.
 int WriteBuiltIn(const fs::path& source, const fs::path& out) {
   std::vector<fs::path> files;
@@ -202,6 +221,7 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
       if (!engine::Resources::IsPlainName(id)) return Fail(file.string() + ": not a plain asset name");
       if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
       engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{dataKind->part, ReadAll(file)})}};
+      if (std::string refused = AttachSounds(*dataKind, file, asset); !refused.empty()) return Fail(file.string() + ": " + refused);
       const std::string bytes = engine::Resources::Encode(asset);
       engine::DataAsset back;
       std::string error;
@@ -213,6 +233,8 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
       if (!WriteAll(out / (id + ".asset"), bytes)) return Fail("cannot write " + (out / (id + ".asset")).string());
       continue;
     }
+    // Sound files travel inside the sound board that names them.
+    if (file.extension() == ".wav") continue;
     const Suffix* suffix = SuffixOf(rel);
     if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
     // Built-in assets are found by plain name, so the folder a file sits in is not part of it.

@@ -25,6 +25,7 @@
 #include "engine/app/Screen.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "graphics/settings/QvGraphicsSettingForPlayerPresets.h"
 #include "lobby/arena/CBattlePassManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
@@ -110,9 +111,10 @@ CAnalyticsManager* CGlobalManager::CreateManager<CAnalyticsManager>(engine::Game
 }
 
 // The audio manager owns the game's mixer; its effect and voice sources send to their groups, as
-// the mixer asset wires them.
+// the mixer asset wires them. The lip sync that moves a speaking unit's mouth lives beside it.
 template <>
 CAudioManager* CGlobalManager::CreateManager<CAudioManager>(engine::GameObject* go) {
+  go->AddComponent<Qv_ConvertAudioClipToMouthAnimation>();
   auto* manager = go->AddComponent<CAudioManager>();
   manager->audioMixer = CAudioManager::CreateDefaultMixer();
   manager->SetMatchGroup(&manager->audioSource, CAudioManager::kSFXGroup);

@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSpectrum.h"
 
 namespace engine {
 
@@ -38,6 +39,12 @@ class AudioSource {
   bool isPlaying() const;
   // Plays a clip once over whatever the source plays; the source's own clip is unchanged.
   void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
+  // Seconds into the clip on the real clock (wrapped when it loops); 0 while it does not play.
+  float time() const;
+  // The spectrum of what the clip plays now on channel `channel`: `spectrum.size()` bins over half
+  // the output sample rate, from the samples before the play position taken at that rate. Zero
+  // (silence) when nothing plays, the clip carries no samples or the channel does not exist.
+  void GetSpectrumData(std::vector<float>& spectrum, int32_t channel, FFTWindow window) const;
   // The one-shots started on the source, oldest first (only the recent past is kept).
   const std::vector<OneShot>& OneShots() const { return oneShots_; }
   // The clip of the latest one-shot, or none.

@@ -1,5 +1,7 @@
 #include "graphics/characters/QvCharFaceMouthData.h"
 
+#include "assets/CAssetLoader.h"
+#include "engine/assets/RecordText.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 
@@ -8,6 +10,10 @@ std::vector<std::shared_ptr<const Qv_FaceAnimation_MouthData>> g_all;
 void ResetAll() { g_all.clear(); }
 const engine::ResetRegistry::Registration kReset_QvCharFaceMouthData{"QvCharFaceMouthDataContainer", &ResetAll};
 }  // namespace
+
+engine::AnimationCurve QvFaceAnimation_EaseInOut(float v0, float v1) {
+  return engine::AnimationCurve({engine::Keyframe{0.0f, v0, 0.0f, 0.0f}, engine::Keyframe{1.0f, v1, 0.0f, 0.0f}});
+}
 
 std::vector<std::shared_ptr<const Qv_FaceAnimation_MouthData>>& QvCharFaceMouthDataContainer::All() { return g_all; }
 
@@ -18,4 +24,41 @@ std::shared_ptr<const Qv_FaceAnimation_MouthData> QvCharFaceMouthDataContainer::
     return nullptr;
   }
   return g_all[static_cast<size_t>(id) - 1];
+}
+
+std::shared_ptr<const Qv_FaceAnimation_MouthData> QvCharFaceMouthDataContainer::FindByName(const std::string& name) {
+  if (name.empty()) return nullptr;
+  for (const auto& mouth : g_all)
+    if (mouth && mouth->name == name) return mouth;
+  return nullptr;
+}
+
+std::shared_ptr<Qv_FaceAnimation_TalkingMouthGroupData> Qv_FaceAnimation_TalkingMouthGroupData::FromNames(
+    const std::string& closeMouth, const std::vector<std::string>& openMouths) {
+  auto group = std::make_shared<Qv_FaceAnimation_TalkingMouthGroupData>();
+  group->closeMouth = QvCharFaceMouthDataContainer::FindByName(closeMouth);
+  for (const std::string& name : openMouths)
+    if (auto mouth = QvCharFaceMouthDataContainer::FindByName(name)) group->allOpenMouths.push_back(std::move(mouth));
+  return group;
+}
+
+std::shared_ptr<Qv_FaceAnimation_FaceWithDynamicEyeGroupData> Qv_FaceAnimation_FaceWithDynamicEyeGroupData::FromDataAsset(
+    const engine::DataAsset& data) {
+  for (const auto& part : data.parts) {
+    if (!part || part->name != "asset") continue;
+    auto record = std::make_shared<Qv_FaceAnimation_FaceWithDynamicEyeGroupData>();
+    std::string error;
+    if (!engine::ReadRecordText(part->bytes, *record, error)) {
+      engine::Debug::LogError(data.name + ": unreadable face record: " + error);
+      return nullptr;
+    }
+    return record;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const Qv_FaceAnimation_FaceWithDynamicEyeGroupData> Qv_FaceAnimation_FaceWithDynamicEyeGroupData::Find(
+    const std::string& id) {
+  if (id.empty()) return nullptr;
+  return CAssetLoader::GetAsset<Qv_FaceAnimation_FaceWithDynamicEyeGroupData>(id);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "battle/core/CB_UnitData.h"
 #include "battle/units/CB_HierarchyHelper.h"
@@ -27,6 +28,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
@@ -297,6 +299,15 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engi
   lastPlayedAudioClip_ = clip;
   if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlayVoice(clip);
   if (engine::Animator* face = view->animator.Get()) face->SetTrigger(kTalkTrigger);
+  // The mouth moves while the voice sounds: the scene's lip sync reads the same clip.
+  if (Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance())
+    if (Qv_CharFaceAnimationController* face = view->faceController()) {
+      std::shared_ptr<const Qv_FaceAnimation_TalkingMouthGroupData> mouths;
+      if (view->UnitViewAsset)
+        mouths = Qv_FaceAnimation_TalkingMouthGroupData::FromNames(view->UnitViewAsset->talkingMouth.closedMouth,
+                                                                   view->UnitViewAsset->talkingMouth.openMouths);
+      lipSync->StartPlayDummyCVToUpdateMouthAnimation(clip, face, std::move(mouths));
+    }
   if (CUI_Dialog* bubble = dialog.Get()) {
     bubble->gameObject()->SetActive(true);
     bubble->Show(CLocalizationManager::GetString(std::vector<std::string>{"Unit", unitData_->m_id, "Name"}),
@@ -308,6 +319,9 @@ void CL_UnitDetail_3DController::playCVAndReact(const std::shared_ptr<const engi
 
 void CL_UnitDetail_3DController::stopCVAndReact() {
   if (CAudioManager* audio = CGlobalManager::AudioManager(); audio && playingClip_) audio->StopAllVoice();
+  if (playingClip_)
+    if (Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance())
+      lipSync->StopAllPlayingAnimation();
   playingClip_.reset();
   if (CUI_Dialog* bubble = dialog.Get()) bubble->gameObject()->SetActive(false);
 }
@@ -320,7 +334,9 @@ void CL_UnitDetail_3DController::ShowDamagedFace() {
   }
   faceOverride_ = "Damaged";
   if (Qv_CharFaceAnimationController* face = view->faceController()) {
-    face->OverrideFace("Damaged", false);
+    // The face shows the texture of the character's "Damaged" face, not its name.
+    std::optional<std::string> texture = view->UnitViewAsset ? view->UnitViewAsset->GetFace("Damaged") : std::nullopt;
+    if (texture && !texture->empty()) face->OverrideFace(*texture, false);
     face->shouldAllowAutoEyeBlinkEffect = false;
   }
   StartCoroutine(ResetFaceLater(++faceGeneration_));
