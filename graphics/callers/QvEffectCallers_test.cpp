@@ -334,7 +334,6 @@ TEST_F(EffectCallersTest, RemoteControllersSteerWhileOnAndHandBackWhenOff) {
   };
   for (const BlurCase& c : {BlurCase{0.001f, true}, BlurCase{0.002f, false}}) {
     SCOPED_TRACE(c.delay);
-    control() = Control();
     engine::GameObject* go = engine::GameObject::Create("Blur");
     go->SetActive(false);
     auto* blur = go->AddComponent<QvRadialBlurRemoteController>();
@@ -344,7 +343,8 @@ TEST_F(EffectCallersTest, RemoteControllersSteerWhileOnAndHandBackWhenOff) {
     StepFrames(2);
     EXPECT_TRUE(control().RadialBlurRunning());
     engine::Object::Destroy(go);
-    Step();
+    StepFrames(70);  // the blur's second runs out
+    EXPECT_FALSE(control().RadialBlurRunning());
   }
 
   auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();

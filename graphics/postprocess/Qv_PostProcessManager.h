@@ -3,13 +3,16 @@
 // and that run for their duration before they leave by themselves. Shock waves spread from a
 // point of the screen (at most four at once: a fifth stops the oldest), one radial blur around a
 // world point (a new one replaces it), and one colour tint with brightness and vignette (a new
-// one replaces it when asked to). No pixels are drawn: each running effect exposes its strength
-// at the moment, which is what a renderer or a test reads.
+// one replaces it when asked to), a colour lookup blended in over time and a constant per-scene
+// lookup. Each frame after the updates the control writes the running effects into the
+// composition's material as keywords and values, which the composition's software pass reads
+// (shock waves are kept as state, not drawn).
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/anim/AnimationCurve.h"
@@ -17,17 +20,21 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/Texture3D.h"
 
 class QvGeneralPostProcessFramework;
 
 class QvTKPostProcessMaterialControl {
  public:
   static constexpr int32_t kMaxShockWaves = 4;
-  // The 3D colour correction and the vertex shock wave of the composition: switched by the
-  // graphics debugger, not drawn yet.
+  // The colour lookups and the vertex shock wave of the composition, switched by the graphics
+  // settings and the graphics debugger.
   bool allowColorCorrection = true;
   bool toggleVertexShockWave = true;
+  // The highest radial-blur quality (taps) the graphics settings allow: 2, 3, 4 or 7.
+  int32_t maximumRadialBlurQuality = 4;
 
   struct ShockWaveDataSet {
     float duration = 1.0f;
@@ -114,10 +121,43 @@ class QvTKPostProcessMaterialControl {
   void CreateColorTintBrightnessVignette(const ColorTintBrightnessVignetteDataSet& data, bool stopRunning);
 
   // True while any effect runs: the scene then goes through post-processing.
+  // Once a per-scene lookup was converted it keeps post-processing on.
   bool isPostProcessNeeded() const {
     return !shockWaves_.empty() || radialBlur_.has_value() || colorTint_.has_value() ||
-           (specialEffectLookup_.has_value() && currentSpecialEffect3DLUTLerpRatio_ > 0.0f);
+           (specialEffectLookup_.has_value() && currentSpecialEffect3DLUTLerpRatio_ > 0.0f) || convertedConstScene3DLut_ != nullptr;
   }
+
+  // The per-scene colour lookup as a 2D strip, and its strength (below 1 blends it with the
+  // picture).
+  std::shared_ptr<const engine::Texture2D> constantSceneLUT2D;
+  float constantSceneLUTLerpPercentage = 1.0f;
+  bool isConst3DLUTAffectingRenderingNow() const { return constantSceneLUT2D && constantSceneLUTLerpPercentage > 0.0f; }
+  bool isSpecialEffect3DLUTAffectingRenderingNow() const {
+    return specialEffectLookup_.has_value() && currentSpecialEffect3DLUTLerpRatio_ > 0.0f;
+  }
+  // A busy slot's wave with an intensity and a width above 0.
+  bool isShockWaveAffectingRenderingNow() const;
+  int32_t shockWaveCountNeededInShader() const;
+  const std::shared_ptr<engine::Texture3D>& convertedConstScene3DLut() const { return convertedConstScene3DLut_; }
+  const std::shared_ptr<engine::Texture3D>& convertedSpecialEffect3DLut() const { return convertedSpecialEffect3DLut_; }
+
+  // The composition's material: the software pass of this shader reads its keywords and values
+  // (the lookups' volumes through FindVolume), written each frame after the updates by
+  // WriteMaterial.
+  static constexpr const char* kCompositionShader = "Hidden/QvTKPostProcessComposition";
+  engine::Material& CompositionMaterial() { return material_; }
+  const engine::Material& CompositionMaterial() const { return material_; }
+  void WriteMaterial();
+  // True when a keyword of the composition is on: the picture then goes through its pass rather
+  // than a plain copy.
+  bool isCompositionNeeded() const;
+  // The volume a composition material names under a lookup's texture property, or null.
+  static std::shared_ptr<const engine::Texture3D> FindVolume(const std::string& key);
+  // Registers the composition's software pass (once).
+  static void RegisterCompositionShader();
+
+  QvTKPostProcessMaterialControl();
+
 
   // Ages every effect by the frame's time; an effect whose duration has passed leaves.
   void Advance(float deltaTime);
@@ -135,6 +175,9 @@ class QvTKPostProcessMaterialControl {
   // The lowest free slot, after the oldest wave gave way when none was free; the new wave is the
   // newest.
   ShockWave& TakeShockWaveSlot();
+  // Converts the strip when its name is new (attempted tells); false when there is no volume.
+  bool ConvertLookup(const std::shared_ptr<const engine::Texture2D>& strip, std::shared_ptr<engine::Texture3D>& converted,
+                     std::optional<std::string>& previousName, const std::string& volumeKey, bool& attempted);
 
   std::deque<ShockWave> shockWaves_;
   std::optional<RadialBlur> radialBlur_;
@@ -143,8 +186,24 @@ class QvTKPostProcessMaterialControl {
   std::shared_ptr<const engine::Texture2D> specialEffectLUT2D_;
   float currentSpecialEffect3DLUTLerpRatio_ = 0.0f;
   uint64_t nextSerial_ = 1;
-  // Lives as long as the control: a steering call made by it checks it first.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // What makes one control apart from its copies (a template's component is copied): the token
+  // its steering calls check and the names of its volumes. A copy gets its own.
+  struct Identity {
+    Identity();
+    Identity(const Identity&) : Identity() {}
+    Identity& operator=(const Identity&) { return *this; }
+    ~Identity();
+    std::shared_ptr<bool> alive;
+    std::string constVolumeKey;
+    std::string specialVolumeKey;
+  };
+  Identity identity_;
+  engine::Material material_;
+  std::shared_ptr<engine::Texture3D> convertedConstScene3DLut_;
+  std::optional<std::string> previousConstScene3DLutName_;
+  std::shared_ptr<engine::Texture3D> convertedSpecialEffect3DLut_;
+  std::optional<std::string> previousSpecialEffectTex2DName_;
+  bool specialLookupFailureSaid_ = false;
 };
 
 // A world point in the screen's normalised device coordinates (-1..1), projected with the battle
@@ -178,6 +237,8 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+  // The material writer, after every update of the frame.
+  void LateUpdate() override;
 
  private:
   engine::Ref<QvGeneralPostProcessFramework> framework_;
