@@ -17,6 +17,7 @@
 #include "engine/app/Screen.h"
 #include "engine/render/Graphics.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_3DLUTResources.h"
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/reflection/QvPlanarReflectionRender.h"
@@ -73,8 +74,9 @@ bool QvTKPostProcessMaterialControl::ConvertLookup(const std::shared_ptr<const e
   attempted = false;
   // A strip is converted once per name: a strip that gave nothing is not tried again every frame.
   if (!previousName || *previousName != strip->name()) {
-    // The identity strip of the same side: the conversion copies the strip at full strength.
-    const std::shared_ptr<engine::Texture2D> identity = Qv_3DLUTUtil::MakeIdentityStrip(std::max(strip->height(), 2));
+    // The scene's identity strip (at full strength the conversion copies the strip as it is).
+    std::shared_ptr<const engine::Texture2D> identity;
+    if (const Qv_3DLUTResources* resources = Qv_3DLUTResources::Instance()) identity = resources->Identity3DLutTex();
     Qv_3DLUTUtil::Convert(strip.get(), converted, identity.get(), 1.0f);
     previousName = strip->name();
     attempted = true;

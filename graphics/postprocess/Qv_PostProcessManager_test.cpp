@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "engine/assets/Asset.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Graphics.h"
@@ -239,6 +243,42 @@ TEST(PostProcessMaterial, TheCompositionPassLeavesPixelsUnderIdentityLookupsAndW
   EXPECT_GT(after.r, before.r);
   EXPECT_LT(after.b, before.b);
   EXPECT_NEAR(after.g, before.g, 1);
+}
+
+// The content's lookup strips, read as the client reads them.
+std::shared_ptr<const engine::Texture2D> ShippedStrip(const std::string& id) {
+  std::ifstream in(std::string(CLIENT_SOURCE_DIR) + "/content/builtin/graphics/" + id + ".png", std::ios::binary);
+  const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto asset = std::dynamic_pointer_cast<engine::TextureAsset>(engine::Asset::Decode(engine::AssetKind::Texture, id, body, error));
+  EXPECT_NE(asset, nullptr) << id << ": " << error;
+  return asset ? asset->texture() : nullptr;
+}
+
+TEST(PostProcessMaterial, TheShippedIdentityStripChangesNoColourAndTheLobbysGradeWarms) {
+  const auto identity = ShippedStrip("lut_Identity32");
+  const auto warm = ShippedStrip("lut_LobbyWarm");
+  ASSERT_TRUE(identity && warm);
+  for (const auto& strip : {identity, warm}) {
+    EXPECT_EQ(strip->width(), 1024);
+    EXPECT_TRUE(Qv_3DLUTUtil::ValidDimensions(strip.get()));
+  }
+  std::shared_ptr<engine::Texture3D> identityVolume, warmVolume;
+  Qv_3DLUTUtil::Convert(identity.get(), identityVolume, nullptr, 1.0f);
+  Qv_3DLUTUtil::Convert(warm.get(), warmVolume, nullptr, 1.0f);
+  ASSERT_TRUE(identityVolume && warmVolume);
+  int worst = 0;
+  for (int r = 0; r < 256; r += 5)
+    for (int g = 0; g < 256; g += 7)
+      for (int b = 0; b < 256; b += 11) {
+        const engine::Color32 in{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+        const engine::Color32 out = engine::Color32::From(Qv_3DLUTUtil::Lookup(*identityVolume, in.ToColor()));
+        worst = std::max({worst, std::abs(out.r - r), std::abs(out.g - g), std::abs(out.b - b)});
+      }
+  EXPECT_LE(worst, 1);
+  const engine::Color grey = Qv_3DLUTUtil::Lookup(*warmVolume, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_GT(grey.r, grey.g);
+  EXPECT_GT(grey.g, grey.b);
 }
 
 }  // namespace
