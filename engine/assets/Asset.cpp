@@ -4,6 +4,7 @@
 #include "engine/assets/DataNode.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
+#include "engine/render/ImageConversion.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
@@ -165,6 +166,21 @@ std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::stri
       return std::make_shared<VideoClip>(name, r.length, r.width, r.height);
     }
     case AssetKind::Texture: {
+      // An image file, or a record of a size and a colour.
+      if (ImageConversion::IsPNG(body)) {
+        std::string why;
+        std::shared_ptr<Texture2D> image = ImageConversion::DecodePNG(body, TextureAsset::kMaxSide, why);
+        if (!image) {
+          error = name + ": " + why;
+          return nullptr;
+        }
+        auto asset = std::make_shared<TextureAsset>(name, image->width(), image->height(), Color::clear());
+        // The asset's texture is its own and seen by nobody yet: its pixels are the image's.
+        auto& pixels = const_cast<Texture2D&>(*asset->texture());
+        for (int32_t y = 0; y < image->height(); ++y)
+          for (int32_t x = 0; x < image->width(); ++x) pixels.SetPixel(x, y, image->GetPixel(x, y));
+        return asset;
+      }
       TextureRecord r;
       if (!ReadMeta(body, r, name, error)) return nullptr;
       // The size is checked before any pixel is allocated.

@@ -52,4 +52,47 @@ std::vector<uint8_t> ImageConversion::EncodeToPNG(const PixelBuffer& pixels, boo
   return out;
 }
 
+bool ImageConversion::IsPNG(std::string_view bytes) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < sizeof(kSignature)) return false;
+  for (size_t i = 0; i < sizeof(kSignature); ++i)
+    if (static_cast<unsigned char>(bytes[i]) != kSignature[i]) return false;
+  return true;
+}
+
+std::shared_ptr<Texture2D> ImageConversion::DecodePNG(std::string_view bytes, int32_t maxSide, std::string& error) {
+  if (!IsPNG(bytes)) {
+    error = "not a PNG image";
+    return nullptr;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = std::string("unreadable PNG image: ") + image.message;
+    return nullptr;
+  }
+  if (image.width < 1 || image.height < 1 || image.width > static_cast<png_uint_32>(maxSide) ||
+      image.height > static_cast<png_uint_32>(maxSide)) {
+    png_image_free(&image);
+    error = "PNG image of " + std::to_string(image.width) + " x " + std::to_string(image.height) + ": sides must be from 1 to " +
+            std::to_string(maxSide);
+    return nullptr;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  const size_t stride = static_cast<size_t>(image.width) * 4;
+  std::vector<uint8_t> raw(stride * image.height);
+  // A negative stride: libpng writes the bottom row first, as textures keep them.
+  if (!png_image_finish_read(&image, nullptr, raw.data(), -static_cast<png_int_32>(stride), nullptr)) {
+    error = std::string("unreadable PNG image: ") + image.message;
+    png_image_free(&image);
+    return nullptr;
+  }
+  const int32_t w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
+  auto texture = std::make_shared<Texture2D>(w, h, TextureFormat::RGBA32, false);
+  size_t i = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x, i += 4) texture->SetPixel(x, y, Color32{raw[i], raw[i + 1], raw[i + 2], raw[i + 3]}.ToColor());
+  return texture;
+}
+
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
-// PNG encoding of textures and pixel buffers (libpng).
+// PNG encoding of textures and pixel buffers, and decoding of PNG images into textures (libpng).
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Texture2D.h"
@@ -12,6 +15,12 @@ class ImageConversion {
   // 8-bit RGB for RGB24 textures, RGBA otherwise; an empty result (and an error log) on failure.
   static std::vector<uint8_t> EncodeToPNG(const Texture2D& texture);
   static std::vector<uint8_t> EncodeToPNG(const PixelBuffer& pixels, bool withAlpha);
+  // True when the bytes begin with the PNG signature.
+  static bool IsPNG(std::string_view bytes);
+  // The image as an RGBA texture (rows from the bottom, as textures keep them); null with the
+  // reason in error for a damaged image or one with a side of 0 or above maxSide, checked before
+  // any pixel is allocated.
+  static std::shared_ptr<Texture2D> DecodePNG(std::string_view bytes, int32_t maxSide, std::string& error);
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/ImageConversion.h"
+#include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Image.h"
 
@@ -77,6 +79,40 @@ TEST_F(ShaderStateTest, TextureAssetsReadTheirSizeAndFillAndRefuseBadSizes) {
     error.clear();
     EXPECT_EQ(Asset::Decode(AssetKind::Texture, "bad", body, error), nullptr) << body;
     EXPECT_NE(error.find("bad"), std::string::npos) << body;
+  }
+}
+
+TEST_F(ShaderStateTest, APngTextureAssetKeepsItsPixelsRowsFromTheBottomAndRefusesDamagedOrOversizedImages) {
+  // An image written by the engine's own encoder, its bottom-left pixel red and its top-right blue.
+  Texture2D picture(3, 2, TextureFormat::RGBA32, false);
+  picture.Fill(Color(0, 1, 0, 1));
+  picture.SetPixel(0, 0, Color(1, 0, 0, 1));
+  picture.SetPixel(2, 1, Color(0, 0, 1, 0.5f));
+  const std::vector<uint8_t> png = ImageConversion::EncodeToPNG(picture);
+  const std::string body(png.begin(), png.end());
+  std::string error;
+  auto asset = std::dynamic_pointer_cast<TextureAsset>(Asset::Decode(AssetKind::Texture, "strip", body, error));
+  ASSERT_NE(asset, nullptr) << error;
+  const Texture2D& read = *asset->texture();
+  EXPECT_EQ(read.name(), "strip");
+  ASSERT_EQ(read.width(), 3);
+  ASSERT_EQ(read.height(), 2);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(Color32::From(read.GetPixel(x, y)), Color32::From(picture.GetPixel(x, y))) << x << "," << y;
+
+  struct Bad {
+    const char* why;
+    std::string body;
+  };
+  std::string cut = body.substr(0, body.size() / 2);
+  std::string wrongCrc = body;
+  wrongCrc[30] = static_cast<char>(wrongCrc[30] ^ 0x55);
+  Texture2D wide(TextureAsset::kMaxSide + 1, 1, TextureFormat::RGBA32, false);
+  const std::vector<uint8_t> widePng = ImageConversion::EncodeToPNG(wide);
+  for (const Bad& bad : {Bad{"cut short", cut}, Bad{"damaged", wrongCrc}, Bad{"too wide", std::string(widePng.begin(), widePng.end())}}) {
+    error.clear();
+    EXPECT_EQ(Asset::Decode(AssetKind::Texture, "bad", bad.body, error), nullptr) << bad.why;
+    EXPECT_NE(error.find("bad"), std::string::npos) << bad.why;
   }
 }
 

@@ -119,6 +119,16 @@ void QvGeneralPostProcessFramework::Compose(engine::RenderTexture* target) {
   // Under dynamic resolution the cameras drew into the bottom-left part of the main texture only:
   // that part is what is stretched over the screen.
   const QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current();
+  // The running effects' pass (lookups, tint, radial blur) crops the same part itself.
+  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance(); !compositionMaterial && manager &&
+                                                                          manager->materialScript.isCompositionNeeded()) {
+    QvTKPostProcessMaterialControl::RegisterCompositionShader();
+    engine::Material& composition = manager->materialScript.CompositionMaterial();
+    const bool cropped = dynamic && !dynamic->scissorScripts.empty() && dynamic->XScale() > 0.0f && dynamic->YScale() > 0.0f;
+    composition.SetVector("_UVScale", {cropped ? dynamic->XScale() : 1.0f, cropped ? dynamic->YScale() : 1.0f, 0.0f, 0.0f});
+    engine::Graphics::Blit(mainRT, target, &composition, 0, shouldClearNativeFrameBufferBeforeDraw);
+    return;
+  }
   if (!compositionMaterial && dynamic && !dynamic->scissorScripts.empty() && (dynamic->XScale() < 1.0f || dynamic->YScale() < 1.0f) && dynamic->XScale() > 0.0f &&
       dynamic->YScale() > 0.0f) {
     engine::Material& crop = DynamicResolutionComposeMaterial();

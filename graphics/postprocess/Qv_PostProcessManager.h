@@ -3,27 +3,38 @@
 // and that run for their duration before they leave by themselves. Shock waves spread from a
 // point of the screen (at most four at once: a fifth stops the oldest), one radial blur around a
 // world point (a new one replaces it), and one colour tint with brightness and vignette (a new
-// one replaces it when asked to). No pixels are drawn: each running effect exposes its strength
-// at the moment, which is what a renderer or a test reads.
+// one replaces it when asked to), a colour lookup blended in over time and a constant per-scene
+// lookup. Each frame after the updates the control writes the running effects into the
+// composition's material as keywords and values, which the composition's software pass reads
+// (shock waves are kept as state, not drawn).
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Gradient.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/Texture3D.h"
 
 class QvGeneralPostProcessFramework;
 
 class QvTKPostProcessMaterialControl {
  public:
   static constexpr int32_t kMaxShockWaves = 4;
-  // The 3D colour correction and the vertex shock wave of the composition: switched by the
-  // graphics debugger, not drawn yet.
+  // The colour lookups and the vertex shock wave of the composition, switched by the graphics
+  // settings and the graphics debugger.
   bool allowColorCorrection = true;
   bool toggleVertexShockWave = true;
+  // The highest radial-blur quality (taps) the graphics settings allow: 2, 3, 4 or 7.
+  int32_t maximumRadialBlurQuality = 4;
 
   struct ShockWaveDataSet {
     float duration = 1.0f;
@@ -62,18 +73,91 @@ class QvTKPostProcessMaterialControl {
     // The share of the effect's duration that has passed, 0 to 1.
     float Progress() const { return data.duration > 0.0f ? std::min(1.0f, time / data.duration) : 1.0f; }
   };
-  using ShockWave = Running<ShockWaveDataSet, engine::Vector2>;
+  // A wave holds one of the four slots. It stands at a fixed point of the screen, follows a
+  // world point (re-projected every frame), or is steered by its caller, which writes its point and
+  // values directly and frees it when done (such a wave has no duration of its own).
+  struct ShockWave : Running<ShockWaveDataSet, engine::Vector2> {
+    int32_t slot = 0;
+    std::optional<engine::Vector3> follow;
+    bool controlledByCaller = false;
+    float directIntensity = 0.0f;
+    float directSize = 0.0f;
+    float directWidth = 0.0f;
+    // Tells a caller's wave from a later one that took the same slot.
+    uint64_t serial = 0;
+  };
+  // The colour lookup blended in over time: the strip, its curve and where it stands.
+  struct SpecialEffectLookup {
+    std::shared_ptr<const engine::Texture2D> texture;
+    engine::AnimationCurve normalizedLerpCurve;
+    float duration = 0.0f;
+    float time = 0.0f;
+  };
+  // What a caller steering a wave calls each frame: world position, intensity, size and width.
+  using ShockWaveApply = std::function<void(engine::Vector3, float, float, float)>;
   using RadialBlur = Running<RadialBlurDataSet, engine::Vector3>;
   using ColorTint = Running<ColorTintBrightnessVignetteDataSet, engine::Vector3>;
 
   void CreateShockWaveUsingDirectNdcPos(const ShockWaveDataSet& data, engine::Vector2 ndc);
+  // A wave that follows a world point on the screen for its duration.
+  void CreateShockWave(engine::Vector3 worldPos, const ShockWaveDataSet& data);
+  // Takes a slot for a caller (the oldest wave gives way when all four are busy) and returns its
+  // number and the call that steers it. The call does nothing once the wave has left: given way
+  // to a newer one, removed, or its control gone.
+  std::pair<int32_t, ShockWaveApply> CreateShockWaveControlledByCaller();
+  // Frees the caller-steered wave on that slot; a wave that has since taken the slot stays.
+  void RemoveShockWaveControlledByCaller(int32_t id);
+  // Blends the lookup strip in along the curve for the duration. With stop a running one gives
+  // way; without it the running one stays and the request is refused with a log line.
+  void Create3DLUTCall(std::shared_ptr<const engine::Texture2D> target3DLUTTexture, engine::AnimationCurve normalizedLerpCurve,
+                       float duration, bool stopAllCurrentColorCorrectionAndStartThis);
+  // The lookup strip last asked for (kept after its blend ended).
+  const std::shared_ptr<const engine::Texture2D>& SpecialEffectLUT2D() const { return specialEffectLUT2D_; }
+  bool IsColorCorrectionUsing() const { return specialEffectLookup_.has_value(); }
+  float currentSpecialEffect3DLUTLerpRatio() const { return currentSpecialEffect3DLUTLerpRatio_; }
   void CreateRadialBlur(const RadialBlurDataSet& data, engine::Vector3 worldPosition);
   // With stopRunning a colour tint already running gives way; without it a running one stays and
   // the new one is dropped.
   void CreateColorTintBrightnessVignette(const ColorTintBrightnessVignetteDataSet& data, bool stopRunning);
 
   // True while any effect runs: the scene then goes through post-processing.
-  bool isPostProcessNeeded() const { return !shockWaves_.empty() || radialBlur_.has_value() || colorTint_.has_value(); }
+  // Once a per-scene lookup was converted it keeps post-processing on.
+  bool isPostProcessNeeded() const {
+    return !shockWaves_.empty() || radialBlur_.has_value() || colorTint_.has_value() ||
+           (specialEffectLookup_.has_value() && currentSpecialEffect3DLUTLerpRatio_ > 0.0f) || convertedConstScene3DLut_ != nullptr;
+  }
+
+  // The per-scene colour lookup as a 2D strip, and its strength (below 1 blends it with the
+  // picture).
+  std::shared_ptr<const engine::Texture2D> constantSceneLUT2D;
+  float constantSceneLUTLerpPercentage = 1.0f;
+  bool isConst3DLUTAffectingRenderingNow() const { return constantSceneLUT2D && constantSceneLUTLerpPercentage > 0.0f; }
+  bool isSpecialEffect3DLUTAffectingRenderingNow() const {
+    return specialEffectLookup_.has_value() && currentSpecialEffect3DLUTLerpRatio_ > 0.0f;
+  }
+  // A busy slot's wave with an intensity and a width above 0.
+  bool isShockWaveAffectingRenderingNow() const;
+  int32_t shockWaveCountNeededInShader() const;
+  const std::shared_ptr<engine::Texture3D>& convertedConstScene3DLut() const { return convertedConstScene3DLut_; }
+  const std::shared_ptr<engine::Texture3D>& convertedSpecialEffect3DLut() const { return convertedSpecialEffect3DLut_; }
+
+  // The composition's material: the software pass of this shader reads its keywords and values
+  // (the lookups' volumes through FindVolume), written each frame after the updates by
+  // WriteMaterial.
+  static constexpr const char* kCompositionShader = "Hidden/QvTKPostProcessComposition";
+  engine::Material& CompositionMaterial() { return material_; }
+  const engine::Material& CompositionMaterial() const { return material_; }
+  void WriteMaterial();
+  // True when a keyword of the composition is on: the picture then goes through its pass rather
+  // than a plain copy.
+  bool isCompositionNeeded() const;
+  // The volume a composition material names under a lookup's texture property, or null.
+  static std::shared_ptr<const engine::Texture3D> FindVolume(const std::string& key);
+  // Registers the composition's software pass (once).
+  static void RegisterCompositionShader();
+
+  QvTKPostProcessMaterialControl();
+
 
   // Ages every effect by the frame's time; an effect whose duration has passed leaves.
   void Advance(float deltaTime);
@@ -81,17 +165,50 @@ class QvTKPostProcessMaterialControl {
   const std::deque<ShockWave>& ShockWaves() const { return shockWaves_; }
   const std::optional<RadialBlur>& RadialBlurRunning() const { return radialBlur_; }
   const std::optional<ColorTint>& ColorTintRunning() const { return colorTint_; }
-  // The strengths of the moment: a shock wave's intensity × its curve, the blur's likewise, the
-  // tint's effect strength.
+  // The strengths of the moment: a shock wave's intensity × its curve (a steered wave's own
+  // intensity), the blur's likewise, the tint's effect strength.
   static float Strength(const ShockWave& wave);
   static float Strength(const RadialBlur& blur);
   static float Strength(const ColorTint& tint);
 
  private:
+  // The lowest free slot, after the oldest wave gave way when none was free; the new wave is the
+  // newest.
+  ShockWave& TakeShockWaveSlot();
+  // Converts the strip when its name is new (attempted tells); false when there is no volume.
+  bool ConvertLookup(const std::shared_ptr<const engine::Texture2D>& strip, std::shared_ptr<engine::Texture3D>& converted,
+                     std::optional<std::string>& previousName, const std::string& volumeKey, bool& attempted);
+
   std::deque<ShockWave> shockWaves_;
   std::optional<RadialBlur> radialBlur_;
   std::optional<ColorTint> colorTint_;
+  std::optional<SpecialEffectLookup> specialEffectLookup_;
+  std::shared_ptr<const engine::Texture2D> specialEffectLUT2D_;
+  float currentSpecialEffect3DLUTLerpRatio_ = 0.0f;
+  uint64_t nextSerial_ = 1;
+  // What makes one control apart from its copies (a template's component is copied): the token
+  // its steering calls check and the names of its volumes. A copy gets its own.
+  struct Identity {
+    Identity();
+    Identity(const Identity&) : Identity() {}
+    Identity& operator=(const Identity&) { return *this; }
+    ~Identity();
+    std::shared_ptr<bool> alive;
+    std::string constVolumeKey;
+    std::string specialVolumeKey;
+  };
+  Identity identity_;
+  engine::Material material_;
+  std::shared_ptr<engine::Texture3D> convertedConstScene3DLut_;
+  std::optional<std::string> previousConstScene3DLutName_;
+  std::shared_ptr<engine::Texture3D> convertedSpecialEffect3DLut_;
+  std::optional<std::string> previousSpecialEffectTex2DName_;
+  bool specialLookupFailureSaid_ = false;
 };
+
+// A world point in the screen's normalised device coordinates (-1..1), projected with the battle
+// camera, else the post-process framework's camera; without either the screen's centre, said once.
+engine::Vector2 QvConvertWorldPosToNdcPos(engine::Vector3 worldPos);
 
 // The scene's post-process manager: holds the material control and runs its effects on real time,
 // so a battle at a higher speed does not shorten them.
@@ -120,6 +237,8 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+  // The material writer, after every update of the frame.
+  void LateUpdate() override;
 
  private:
   engine::Ref<QvGeneralPostProcessFramework> framework_;

@@ -2,7 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/assets/Asset.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -72,6 +85,200 @@ TEST_F(PostProcessTest, TheManagerRunsItsEffectsOnRealTime) {
   engine::Object::Destroy(manager->gameObject());
   Step();
   EXPECT_EQ(Qv_PostProcessManager::Instance(), nullptr);
+}
+
+// A strip of side n whose every colour is the identity's warmed: red up, blue down.
+std::shared_ptr<engine::Texture2D> WarmStrip(int32_t n, const char* name) {
+  std::shared_ptr<engine::Texture2D> strip = Qv_3DLUTUtil::MakeIdentityStrip(n);
+  for (int32_t y = 0; y < strip->height(); ++y)
+    for (int32_t x = 0; x < strip->width(); ++x) {
+      const engine::Color c = strip->GetPixel(x, y);
+      strip->SetPixel(x, y, engine::Color(std::min(1.0f, c.r * 0.8f + 0.2f), c.g, c.b * 0.8f, 1.0f));
+    }
+  strip->name(name);
+  return strip;
+}
+
+TEST(PostProcessMaterial, ThePerSceneLookupsStrengthChoosesItsKeywordAndAStripIsConvertedOncePerName) {
+  struct Case {
+    float strength;
+    bool plain;
+    bool lerp;
+  };
+  for (const Case& c : {Case{0.0f, false, false}, Case{0.5f, false, true}, Case{1.0f, true, false}}) {
+    SCOPED_TRACE(c.strength);
+    Control control;
+    control.constantSceneLUT2D = WarmStrip(16, "warm");
+    control.constantSceneLUTLerpPercentage = c.strength;
+    control.WriteMaterial();
+    const engine::Material& m = control.CompositionMaterial();
+    EXPECT_EQ(m.IsKeywordEnabled("_ConstScene3DLUTColorCorrection_ON"), c.plain);
+    EXPECT_EQ(m.IsKeywordEnabled("_ConstScene3DLUTColorCorrectionWithLerpRatio_ON"), c.lerp);
+    if (c.lerp) {
+      EXPECT_FLOAT_EQ(m.GetFloat("_ConstScene3DLUTLerpRatio"), 0.5f);
+    }
+    if (c.strength > 0.0f) {
+      EXPECT_FLOAT_EQ(m.GetFloat("_ConstScene3DLUTScale"), 15.0f / 16.0f);
+      EXPECT_FLOAT_EQ(m.GetFloat("_ConstScene3DLUTOffset"), 1.0f / 32.0f);
+      EXPECT_TRUE(control.isPostProcessNeeded()) << "a converted lookup keeps post-processing on";
+    } else {
+      EXPECT_FALSE(control.isPostProcessNeeded());
+    }
+  }
+  Control control;
+  control.constantSceneLUT2D = WarmStrip(16, "warm");
+  control.WriteMaterial();
+  const engine::Texture3D* first = control.convertedConstScene3DLut().get();
+  control.constantSceneLUT2D = WarmStrip(16, "warm");
+  control.WriteMaterial();
+  EXPECT_EQ(control.convertedConstScene3DLut().get(), first) << "the same name: not converted again";
+  control.constantSceneLUT2D = WarmStrip(8, "warm2");
+  control.WriteMaterial();
+  ASSERT_TRUE(control.convertedConstScene3DLut());
+  EXPECT_EQ(control.convertedConstScene3DLut()->width(), 8);
+  // A strip of the wrong shape keeps the last volume; nothing converted at all is an error.
+  Control fresh;
+  fresh.constantSceneLUT2D = std::make_shared<engine::Texture2D>(256, 15);
+  engine::LogCapture capture;
+  fresh.WriteMaterial();
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "const envi 3D Lut not created succesfully"), 1u);
+  EXPECT_FALSE(fresh.CompositionMaterial().IsKeywordEnabled("_ConstScene3DLUTColorCorrection_ON"));
+  fresh.allowColorCorrection = false;
+  fresh.WriteMaterial();
+  EXPECT_EQ(capture.Count(engine::LogType::Error, "const envi 3D Lut"), 1u) << "switched off: no lookup is tried";
+}
+
+TEST(PostProcessMaterial, TintAndBlurKeywordsFollowTheRunningEffects) {
+  struct TintCase {
+    const char* name;
+    float strength;
+    float brightness;
+    engine::Color tint;
+    bool on;
+  };
+  const TintCase tints[] = {
+      {"no strength", 0.0f, 2.0f, {0.5f, 0.5f, 0.5f, 1.0f}, false},
+      {"brightness 1 and white, with a vignette", 1.0f, 1.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false},
+      {"brighter", 1.0f, 2.0f, {1.0f, 1.0f, 1.0f, 1.0f}, true},
+      {"tinted", 1.0f, 1.0f, {1.0f, 0.5f, 1.0f, 1.0f}, true},
+  };
+  for (const TintCase& c : tints) {
+    SCOPED_TRACE(c.name);
+    Control control;
+    Control::ColorTintBrightnessVignetteDataSet tint;
+    tint.duration = 1.0f;
+    tint.brightness = c.brightness;
+    tint.normalizedBrightnessCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+    tint.effectStrength = engine::AnimationCurve::Constant(0.0f, 1.0f, c.strength);
+    tint.vignetteDarknessCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 50.0f);
+    tint.colorTintCurve = engine::Gradient::Constant(c.tint);
+    tint.useVignetteCenter = false;
+    control.CreateColorTintBrightnessVignette(tint, true);
+    control.WriteMaterial();
+    EXPECT_EQ(control.CompositionMaterial().IsKeywordEnabled("_ColorTintBrightnessVignette_ON"), c.on);
+    EXPECT_FLOAT_EQ(control.CompositionMaterial().GetVector("_FastVignetteParams").w, 1.0f);
+  }
+  // The shock-wave variant by the number of busy slots.
+  for (int count = 1; count <= 4; ++count) {
+    SCOPED_TRACE(count);
+    Control waves;
+    for (int i = 0; i < count; ++i) {
+      Control::ShockWaveDataSet wave = Wave(5.0f);
+      wave.widthCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+      waves.CreateShockWaveUsingDirectNdcPos(wave, {0.0f, 0.0f});
+    }
+    waves.WriteMaterial();
+    const char* expected = count >= 3 ? "_VertexShockWaveDistortion4" : count == 2 ? "_VertexShockWaveDistortion2" : "_VertexShockWaveDistortion";
+    for (const char* k : {"_VertexShockWaveDistortion", "_VertexShockWaveDistortion2", "_VertexShockWaveDistortion4"})
+      EXPECT_EQ(waves.CompositionMaterial().IsKeywordEnabled(k), std::string(k) == expected) << k;
+    waves.toggleVertexShockWave = false;
+    waves.WriteMaterial();
+    EXPECT_FALSE(waves.CompositionMaterial().IsKeywordEnabled(expected)) << "switched off by the settings";
+  }
+
+  Control control;
+  Control::RadialBlurDataSet blur;
+  blur.quality = 7;
+  blur.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  control.CreateRadialBlur(blur, {0, 0, 0});
+  control.WriteMaterial();
+  EXPECT_TRUE(control.CompositionMaterial().IsKeywordEnabled("_RadialBlur4")) << "capped at the allowed quality";
+  EXPECT_FALSE(control.CompositionMaterial().IsKeywordEnabled("_RadialBlur"));
+  control.Advance(2.0f);
+  control.WriteMaterial();
+  EXPECT_FALSE(control.isCompositionNeeded()) << "the blur ended: the picture is copied again";
+}
+
+TEST(PostProcessMaterial, TheCompositionPassLeavesPixelsUnderIdentityLookupsAndWarmsUnderAWarmOne) {
+  QvTKPostProcessMaterialControl::RegisterCompositionShader();
+  engine::PixelBuffer source(64, 32);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 64; ++x)
+      source.Set(x, y, engine::Color32{static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 8), static_cast<uint8_t>((x * y) % 256), 255});
+  engine::RenderPipeline::PixelScope pixels;
+  {
+    Control control;
+    control.constantSceneLUT2D = Qv_3DLUTUtil::MakeIdentityStrip(32);
+    control.Create3DLUTCall(Qv_3DLUTUtil::MakeIdentityStrip(16), engine::AnimationCurve::Constant(0.0f, 1.0f, 0.5f), 10.0f, false);
+    control.Advance(0.1f);
+    control.WriteMaterial();
+    ASSERT_TRUE(control.CompositionMaterial().IsKeywordEnabled("_ConstScene3DLUTColorCorrection_ON"));
+    ASSERT_TRUE(control.CompositionMaterial().IsKeywordEnabled("_SpecialEffect3DLUTColorCorrectionWithLerpRatio_ON"));
+    engine::PixelBuffer out(64, 32);
+    engine::Graphics::Blit(&source, out, &control.CompositionMaterial());
+    int worst = 0;
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        const engine::Color32 a = source.Get(x, y), b = out.Get(x, y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      }
+    EXPECT_LE(worst, 1);
+  }
+  Control control;
+  control.constantSceneLUT2D = WarmStrip(32, "warm");
+  control.WriteMaterial();
+  engine::PixelBuffer out(64, 32);
+  engine::Graphics::Blit(&source, out, &control.CompositionMaterial());
+  const engine::Color32 before = source.Get(20, 10), after = out.Get(20, 10);
+  EXPECT_GT(after.r, before.r);
+  EXPECT_LT(after.b, before.b);
+  EXPECT_NEAR(after.g, before.g, 1);
+}
+
+// The content's lookup strips, read as the client reads them.
+std::shared_ptr<const engine::Texture2D> ShippedStrip(const std::string& id) {
+  std::ifstream in(std::string(CLIENT_SOURCE_DIR) + "/content/builtin/graphics/" + id + ".png", std::ios::binary);
+  const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto asset = std::dynamic_pointer_cast<engine::TextureAsset>(engine::Asset::Decode(engine::AssetKind::Texture, id, body, error));
+  EXPECT_NE(asset, nullptr) << id << ": " << error;
+  return asset ? asset->texture() : nullptr;
+}
+
+TEST(PostProcessMaterial, TheShippedIdentityStripChangesNoColourAndTheLobbysGradeWarms) {
+  const auto identity = ShippedStrip("lut_Identity32");
+  const auto warm = ShippedStrip("lut_LobbyWarm");
+  ASSERT_TRUE(identity && warm);
+  for (const auto& strip : {identity, warm}) {
+    EXPECT_EQ(strip->width(), 1024);
+    EXPECT_TRUE(Qv_3DLUTUtil::ValidDimensions(strip.get()));
+  }
+  std::shared_ptr<engine::Texture3D> identityVolume, warmVolume;
+  Qv_3DLUTUtil::Convert(identity.get(), identityVolume, nullptr, 1.0f);
+  Qv_3DLUTUtil::Convert(warm.get(), warmVolume, nullptr, 1.0f);
+  ASSERT_TRUE(identityVolume && warmVolume);
+  int worst = 0;
+  for (int r = 0; r < 256; r += 5)
+    for (int g = 0; g < 256; g += 7)
+      for (int b = 0; b < 256; b += 11) {
+        const engine::Color32 in{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+        const engine::Color32 out = engine::Color32::From(Qv_3DLUTUtil::Lookup(*identityVolume, in.ToColor()));
+        worst = std::max({worst, std::abs(out.r - r), std::abs(out.g - g), std::abs(out.b - b)});
+      }
+  EXPECT_LE(worst, 1);
+  const engine::Color grey = Qv_3DLUTUtil::Lookup(*warmVolume, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_GT(grey.r, grey.g);
+  EXPECT_GT(grey.g, grey.b);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "graphics/scene/QvPerSceneSettingManager.h"
 
+#include "assets/CAssetResolver.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/render/Camera.h"
@@ -71,6 +72,11 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
   const QvPerSceneSettingScriptableObject& s = *setting;
 
   Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
+  if (post) {
+    // The grading strip is converted by the composition once per strip, not per frame.
+    post->materialScript.constantSceneLUT2D = CAssetResolver::Get(s.finalFullScreenLutTexture);
+    post->materialScript.constantSceneLUTLerpPercentage = s.finalFullScreenLutTexUsePercentage;
+  }
   if (QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr) {
     if (engine::Camera* camera = framework->Cam()) {
       camera->farClipPlane(s.farPlane);

@@ -10,8 +10,10 @@
 
 #include "core/base/CScriptableObject.h"
 #include "core/base/CSingleton.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
+#include "engine/render/Texture2D.h"
 
 // One scene's graphics settings, a data asset.
 class QvPerSceneSettingScriptableObject : public CScriptableObject {
@@ -47,6 +49,8 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
   float UE4_bloomSoftness = 2.0f;
   float UE4_extractionLDRThreshold = 0.75f;
   float UE4_extractionLDRIntensity = 0.25f;
+  // The scene's full-screen colour lookup strip (none: no grading) and its strength.
+  engine::AssetRef<engine::Texture2D> finalFullScreenLutTexture;
   float finalFullScreenLutTexUsePercentage = 1.0f;
   float surfaceLutAffectEnviPercentage = 1.0f;
   float surfaceLutAffectCharPercentage = 0.5f;
@@ -96,6 +100,7 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
                              CLIENT_FIELD(S, UE4_bloomSoftness),
                              CLIENT_FIELD(S, UE4_extractionLDRThreshold),
                              CLIENT_FIELD(S, UE4_extractionLDRIntensity),
+                             CLIENT_FIELD(S, finalFullScreenLutTexture),
                              CLIENT_FIELD(S, finalFullScreenLutTexUsePercentage),
                              CLIENT_FIELD(S, surfaceLutAffectEnviPercentage),
                              CLIENT_FIELD(S, surfaceLutAffectCharPercentage),

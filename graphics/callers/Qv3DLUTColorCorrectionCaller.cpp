@@ -1,0 +1,14 @@
+#include "graphics/callers/Qv3DLUTColorCorrectionCaller.h"
+
+#include "assets/CAssetResolver.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+
+CLIENT_REGISTER_COMPONENT(Qv3DLUTColorCorrectionCaller);
+
+engine::IEnumerator Qv3DLUTColorCorrectionCaller::particleSystemStartEventOverrideCoroutine() {
+  co_yield engine::WaitForSeconds(delay);
+  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance())
+    manager->materialScript.Create3DLUTCall(CAssetResolver::Get(colorCorrection3DLUTTex), normalizedLerpRatioCurve, duration, true);
+}

@@ -1,0 +1,22 @@
+#include "graphics/callers/QvMobileShockWaveCaller.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
+#include "engine/object/Transform.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+
+CLIENT_REGISTER_COMPONENT(QvMobileShockWaveCaller);
+
+engine::IEnumerator QvMobileShockWaveCaller::particleSystemStartEventOverrideCoroutine() {
+  co_yield engine::WaitForSeconds(delay);
+  QvTKPostProcessMaterialControl::ShockWaveDataSet data;
+  data.duration = duration;
+  data.intensity = intensity;
+  data.size = size;
+  data.width = width;
+  data.intensityCurve = intensityCurve;
+  data.radiusCurve = radiusCurve;
+  data.widthCurve = widthCurve;
+  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance())
+    manager->materialScript.CreateShockWave(transform()->position(), data);
+}

@@ -1,0 +1,16 @@
+#include "graphics/callers/QvTimeScaleCaller.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/base/Random.h"
+#include "engine/loop/YieldInstruction.h"
+#include "graphics/vfx/QvMiscParticleTriggerEffectManager.h"
+
+CLIENT_REGISTER_COMPONENT(QvTimeScaleCaller);
+
+engine::IEnumerator QvTimeScaleCaller::particleSystemStartEventOverrideCoroutine() {
+  // The engine's generator, not the battle's: a dip of the picture's pace never changes a battle.
+  if (engine::Random::value() > triggerChance) co_return;
+  if (delay > 0.0f) co_yield engine::WaitForSeconds(delay);
+  if (QvMiscParticleTriggerEffectManager* manager = QvMiscParticleTriggerEffectManager::Instance())
+    manager->CreateTimeScaleCoroutine(targetTimeScale, unscaledDuration, unscaledFadeOutDuration, true);
+}
