@@ -37,6 +37,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Tooltip.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -250,6 +251,47 @@ TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEa
     ASSERT_TRUE(text);
     EXPECT_FALSE(text->text().empty());
     EXPECT_EQ(row->Find("Star")->gameObject()->activeSelf(), n != 1) << "a star only for the stage's own crown";
+  }
+}
+
+TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheBonusUnitsWithTheirBuffsIconsAndTexts) {
+  CGlobalManager::UIUtility()->StartCoroutine(CGlobalManager::UIUtility()->Setup());  // the shared tooltip
+  Step();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  // The sample boss stage names two bonus units, each with one buff whose icon is on the buffs'
+  // own sprite board.
+  const struct {
+    const char* unit;
+    const char* icon;
+  } expected[] = {{"_Unit_Aria", "icon_buff_hpmax_up"}, {"_Unit_Bram", "icon_buff_res_up"}};
+  for (size_t i = 0; i < CL_ArenaPvE_RankingPage::kBonusPositions; ++i) {
+    SCOPED_TRACE(i);
+    engine::Transform* slot = page->transform()->Find("Frame/BonusUnits/Unit" + std::to_string(i));
+    ASSERT_TRUE(slot);
+    const bool used = i < std::size(expected);
+    EXPECT_EQ(slot->gameObject()->activeSelf(), used);
+    EXPECT_EQ(page->_BonusChars[i].UnitId, used ? expected[i].unit : "");
+    EXPECT_EQ(page->_BonusChars[i].BuffIcon, used ? expected[i].icon : "") << "the board's sprite, not the icon's id";
+    if (!used) continue;
+    EXPECT_NE(page->_BonusChars[i].BuffText.find(i == 0 ? "20" : "15"), std::string::npos)
+        << "the buff's own figure in its text: " << page->_BonusChars[i].BuffText;
+    // A press opens the tooltip with the unit's name and what its buff does.
+    slot->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+    Step();
+    CUI_Tooltip* tip = CGlobalManager::UIUtility()->Tooltip.Get();
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->Name->text(), CLocalizationManager::GetString(std::vector<std::string>{"Unit", expected[i].unit, "Name"}));
+    EXPECT_NE(tip->Name->text(), "") << "the sample names the unit";
+    EXPECT_EQ(tip->Desc->text(), page->_BonusChars[i].BuffText);
   }
 }
 

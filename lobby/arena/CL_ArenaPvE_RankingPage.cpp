@@ -3,14 +3,20 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "assets/loading/CLoadHelper.h"
 #include "battle/core/targets/IStageTarget.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_Database_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "core/base/CLog.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
 #include "data/CGameSetting.h"
+#include "engine/ui/Image.h"
+#include "ui/widgets/CUI_TooltipHolder.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
@@ -264,6 +270,67 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterBattle(int32_t bossId, bool pr
   }
 }
 
+void CL_ArenaPvE_RankingPage::ShowBonusUnits(const CWantedBossEventManager::CWantedBossEvent& event) {
+  engine::Transform* list = transform()->Find("Frame/BonusUnits");
+  const auto& bonuses = event.GetBonusChars();
+  size_t slots = 0;
+  while (slots < kBonusPositions && list && list->Find("Unit" + std::to_string(slots))) ++slots;
+  if (bonuses.size() > slots)
+    CLog::Warn("The wanted-boss event " + std::to_string(event.Id) + " has " + std::to_string(bonuses.size()) +
+                   " bonus units; the page shows " + std::to_string(slots),
+               "Arena");
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  for (size_t i = 0; i < slots; ++i) {
+    engine::Transform* slot = list->Find("Unit" + std::to_string(i));
+    if (!bonusBound_)
+      if (auto* button = TemplateViews::On<CUI_UGUIButton>(slot, "."))
+        bonusHandles_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([self, i](IUI_Button*) {
+          if (CL_ArenaPvE_RankingPage* page = self.Get()) page->ShowBonusTooltip(i);
+        }));
+    for (auto* loaders : {&iconCircleLoaders, &buffIconLoaders_})
+      if (auto& loader = (*loaders)[i]) {
+        loader->Unload();
+        loader.reset();
+      }
+    const bool shown = i < bonuses.size();
+    slot->gameObject()->SetActive(shown);
+    _BonusChars[i] = shown ? bonuses[i] : CWantedBossEventManager::CBonusChar{};
+    // A picture shows only once it has come, in white; until then, and without one, it is clear.
+    auto load = [&](const char* path, const std::string& spriteId, std::shared_ptr<CLoadHelper<engine::SpriteAsset>>& into) {
+      engine::Transform* t = slot->Find(path);
+      auto* image = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+      if (!image) return;
+      image->sprite(nullptr);
+      image->color(engine::Color::clear());
+      if (!shown || spriteId.empty()) return;
+      engine::Ref<engine::Image> target(image);
+      into = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [self, target](std::shared_ptr<engine::SpriteAsset> s) {
+        engine::Image* shownImage = target.Get();
+        if (!self || !shownImage || !s || !s->sprite()) return;
+        shownImage->sprite(s->sprite());
+        shownImage->color(engine::Color::white());
+      });
+      into->Load();
+    };
+    std::string portrait;
+    if (shown)
+      if (auto row = CDatabase::Unit().GetData(bonuses[i].UnitId))
+        if (auto asset = row->UnitAsset()) portrait = asset->CircleThumbId;
+    load("Portrait", portrait, iconCircleLoaders[i]);
+    load("Buff", shown ? bonuses[i].BuffIcon : std::string(), buffIconLoaders_[i]);
+  }
+  bonusBound_ = bonusBound_ || slots > 0;
+}
+
+void CL_ArenaPvE_RankingPage::ShowBonusTooltip(size_t i) {
+  if (i >= kBonusPositions || _BonusChars[i].UnitId.empty()) return;
+  engine::Transform* slot = transform()->Find("Frame/BonusUnits/Unit" + std::to_string(i));
+  auto* holder = slot ? TemplateViews::On<CUI_TooltipHolder>(slot, ".") : nullptr;
+  if (!holder) return;
+  holder->ShowTooltip(CLocalizationManager::GetString(std::vector<std::string>{"Unit", _BonusChars[i].UnitId, "Name"}),
+                      _BonusChars[i].BuffText);
+}
+
 void CL_ArenaPvE_RankingPage::BindSwitch() {
   engine::Ref<CL_ArenaPvE_RankingPage> page(this);
   for (const char* path : {"Frame/Challenge", "Frame/ChallengeDisabled"}) {
@@ -310,6 +377,15 @@ void CL_ArenaPvE_RankingPage::OnDestroy() {
   for (auto& [ref, handle] : challengeHandles_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   challengeHandles_.clear();
+  for (auto& [ref, handle] : bonusHandles_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  bonusHandles_.clear();
+  for (auto* loaders : {&iconCircleLoaders, &buffIconLoaders_})
+    for (auto& loader : *loaders)
+      if (loader) {
+        loader->Unload();
+        loader.reset();
+      }
 }
 
 void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
@@ -397,6 +473,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   ticket_ = TicketItemId(today, DailyFreeBossTickets());
   ArenaRows::SetText(root, "Frame/Ticket", CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}));
   ShowExtraTargets(*event);
+  ShowBonusUnits(*event);
 
   // The player's own solo result.
   co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::IndividualSelf, false);
