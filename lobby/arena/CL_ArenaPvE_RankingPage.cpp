@@ -1,5 +1,6 @@
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -22,6 +23,7 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvE_SubPanel.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -331,6 +333,53 @@ void CL_ArenaPvE_RankingPage::ShowBonusTooltip(size_t i) {
                       _BonusChars[i].BuffText);
 }
 
+CL_ArenaPvE_SubPanel* CL_ArenaPvE_RankingPage::GuildMemberPanel() {
+  engine::Transform* t = transform()->Find("GuildMemberPanel");
+  if (!t) return nullptr;
+  auto* panel = TemplateViews::On<CL_ArenaPvE_SubPanel>(t, ".");
+  if (panel && !panel->ExitBtn) panel->ExitBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(t, "Frame/Exit"));
+  if (panel && !panel->BlackScreenBtn)
+    panel->BlackScreenBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(t, "BlackScreen"));
+  return panel;
+}
+
+void CL_ArenaPvE_RankingPage::ShowGuildMembers(std::vector<CWantedBossEventManager::LeaderBoardRecord> members,
+                                               int64_t guildMasterId, const std::string& guildName) {
+  engine::Transform* panel = transform()->Find("GuildMemberPanel");
+  if (!panel) return;
+  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.Score > b.Score; });
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto users = player ? player->UserList() : nullptr;
+  std::vector<std::string> names;
+  std::vector<std::string> levels;
+  for (const auto& r : members) {
+    const std::string id = std::to_string(r.Id);
+    auto user = users ? users->GetUserInCache(id, false) : nullptr;
+    const bool known = user && user->AccountInfo;
+    names.push_back(known ? user->AccountInfo->PlayerName() : std::string(guildNullStr));
+    levels.push_back(known ? std::to_string(user->AccountInfo->PlayerLevel()) : std::string(guildNullStr));
+  }
+  engine::Transform* rows = panel->Find("Frame/Rows");
+  ArenaRows::Fill(rows, names);
+  for (size_t i = 0; rows && i < members.size() && i < static_cast<size_t>(rows->childCount()); ++i) {
+    engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
+    ArenaRows::SetText(row, "Level", levels[i]);
+    ArenaRows::SetText(row, "Score", CompositeFormat::Format("{0:N0} pt", members[i].Score));
+    PvERankingShown(row, "Master", members[i].Id == guildMasterId);
+  }
+  ArenaRows::SetText(panel, "Frame/GuildName", guildName);
+  PvERankingShown(panel, "Frame/NoGuildMemberRanked", members.empty());
+  if (!memberScoreBtn_ && transform()->Find("Frame/Guild/MemberScore")) {
+    memberScoreBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Guild/MemberScore"));
+    engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+    if (IUI_Button* b = memberScoreBtn_.Get())
+      memberScoreHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+        if (CL_ArenaPvE_RankingPage* page = self.Get())
+          if (CL_ArenaPvE_SubPanel* sub = page->GuildMemberPanel()) sub->Show(true, true);
+      });
+  }
+}
+
 void CL_ArenaPvE_RankingPage::BindSwitch() {
   engine::Ref<CL_ArenaPvE_RankingPage> page(this);
   for (const char* path : {"Frame/Challenge", "Frame/ChallengeDisabled"}) {
@@ -377,6 +426,8 @@ void CL_ArenaPvE_RankingPage::OnDestroy() {
   for (auto& [ref, handle] : challengeHandles_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   challengeHandles_.clear();
+  if (IUI_Button* b = memberScoreBtn_.Get(); b && memberScoreHandle_) b->OnPressed.Remove(memberScoreHandle_);
+  memberScoreHandle_ = 0;
   for (auto& [ref, handle] : bonusHandles_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   bonusHandles_.clear();
@@ -390,6 +441,10 @@ void CL_ArenaPvE_RankingPage::OnDestroy() {
 
 void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
   if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
+  // The member panel belongs to the page itself: it closes when the page gives way.
+  if (!show)
+    if (engine::Transform* t = transform()->Find("GuildMemberPanel"); t && t->gameObject()->activeSelf())
+      if (CL_ArenaPvE_SubPanel* panel = GuildMemberPanel()) panel->Show(false, false);
 }
 
 void CL_ArenaPvE_RankingPage::Show(bool show, bool animated) {
@@ -590,6 +645,31 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     guildRewardRows.push_back((guildMarked == i ? "> " : "") + tier.TierName + ": " + items);
   }
   ArenaRows::Fill(root->Find("Frame/Guild/Rewards"), guildRewardRows);
+
+  // The guild's members and their scores, for the member panel.
+  PvERankingShown(root, "Frame/Guild/MemberScore", guildId != 0);
+  std::vector<CWantedBossEventManager::LeaderBoardRecord> members;
+  int64_t masterId = 0;
+  if (guildId != 0) {
+    co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::IndividualInGuild, false);
+    if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+    if (auto board = bosses->GetLeaderBoard(bossId, PvEBoards::IndividualInGuild)) members = board->Records;
+    std::vector<std::string> memberIds;
+    for (const auto& r : members) memberIds.push_back(std::to_string(r.Id));
+    player = CGlobalManager::PlayerInfo();
+    users = player ? player->UserList() : nullptr;
+    if (users && !memberIds.empty()) {
+      std::function<void(const std::string&)> onError = [](const std::string& err) {
+        CLog::Warn("The guild's members did not come: " + err, "Arena");
+      };
+      co_yield users->LoadUsers(memberIds, std::move(onError));
+      if (!self || self->generation_ != generation) co_return;
+    }
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    if (auto guild = info && info->GuildCache() ? info->GuildCache()->Get(guildId, true) : nullptr)
+      if (const GuildMember* master = guild->GuildMaster()) masterId = master->Id;
+  }
+  ShowGuildMembers(std::move(members), masterId, guildId ? guildName(guildId) : std::string(guildNullStr));
   ApplyMode();
   loaded_ = true;
   CLog::Info("Arena: wanted boss " + std::to_string(bossId) + " \"" + event->Name() + "\" " + event->Title() +

@@ -18,6 +18,7 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "ui/popups/CUI_TutorialBox.h"
 
+class CL_ArenaPvE_SubPanel;
 class CL_ArenaPvE_TopLeaderBoard;
 class IUI_Button;
 template <class T>
@@ -71,6 +72,14 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   // The bonus unit shown at each position.
   std::array<CWantedBossEventManager::CBonusChar, kBonusPositions> _BonusChars;
 
+  // The guild member panel ("GuildMemberPanel"): the members' records, best score first, each with
+  // the member's name and level from the user cache and "<score> pt", the guild master marked;
+  // its note stands alone when no member has a score.
+  void ShowGuildMembers(std::vector<CWantedBossEventManager::LeaderBoardRecord> members, int64_t guildMasterId,
+                        const std::string& guildName);
+  // The member panel's sub panel, bound to its close button and dark screen on first use.
+  CL_ArenaPvE_SubPanel* GuildMemberPanel();
+
   // The pages of the setting "WantedBossTutorial" (its list "WantedBossTutorial" of records with
   // "TitleLzId", "ContentLzId", "SpriteId" and "FullPage", true unless given), localised.
   static std::vector<CUI_TutorialBox::TutorialPageData> TutorialPages();
@@ -108,6 +117,8 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   // One portrait and one buff-icon load a bonus position, released when the position is set anew.
   std::array<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>, kBonusPositions> iconCircleLoaders, buffIconLoaders_;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> bonusHandles_;
+  engine::Ref<IUI_Button> memberScoreBtn_;
+  int64_t memberScoreHandle_ = 0;
   bool bonusBound_ = false;
   engine::Ref<IUI_Button> leaderBoardBtn_;
   int64_t leaderBoardHandle_ = 0;
