@@ -290,6 +290,7 @@ TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
       {"chapters.yaml", "Unlock: [{Clear: _Stage_C1S1}]", "Unlock: [{Flag: _Stage_C1S1}]", "_Stage_C1S2 Unlock[0]: no condition kind reads"},
       {"chapters.yaml", "LevelId: _Chapter_SideQuest", "LevelId: _Chapter_Nowhere", "_Stage_EV3 LevelId: names the unknown chapter _Chapter_Nowhere"},
       {"chapters.yaml", "{BuffId: _Buff_Passive04, Target: ALLY}", "{BuffId: _Buff_Nowhere}", "_Stage_EV1 Param.BonusChars[0].Buff[0].BuffId: names the unknown buff"},
+      {"chapters.yaml", "{UnitId: _Unit_Aria, Buff: [{BuffId: _Buff_Passive04, Target: ALLY}]}", "{Unit: _Unit_Aria, Buff: [{BuffId: _Buff_Passive04, Target: ALLY}]}", "_Stage_EV1 Param.BonusChars[0].UnitId: names the unknown unit"},
       {"chapters.yaml", "LevelId: _Story_C1", "LevelId: _Story_Nowhere", "_Stage_C1S4 LevelId: names the unknown story _Story_Nowhere"},
       {"stories.yaml", "ID: _Story_C2", "ID: _Story_C1", "duplicate story id _Story_C1"},
       {"levels.yaml", "{Id: _Enemy_Golem, Level: 11", "{Id: _Enemy_Nowhere, Level: 11", "_Level_C1S1 Param.Wave.Wave[0].Units[0].Id: names the unknown unit _Enemy_Nowhere"},

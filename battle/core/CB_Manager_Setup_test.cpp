@@ -329,7 +329,7 @@ TEST_F(SetupTest, TheStageRowNeedsWhatItsBonusCharactersBuffsNeed) {
   EXPECT_TRUE(bonus->GetSubDatabaseRowIds().has_value());
 
   CB_ChapterStageData made;
-  made.m_param = CSON::FromJSON(R"({"BonusChars":[{"Unit":"_Unit_Aria","Buff":[
+  made.m_param = CSON::FromJSON(R"({"BonusChars":[{"UnitId":"_Unit_Aria","Buff":[
       {"BuffId":"_Buff_Passive04","IconSpriteBoard":"_sprite_Test"}]}]})");
   ids.clear();
   made.GetAssetIds(EDependencyMode::BATTLE, ids);

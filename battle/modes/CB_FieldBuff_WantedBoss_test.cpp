@@ -13,6 +13,8 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "assets/CAssetLoader.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/CGlobalManager.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenManager.h"
@@ -197,6 +199,9 @@ TEST_F(WantedBossModeTest, DigitsSwellAndJumpInAWaveFromTheLeadingOne) {
 // The sample wanted boss fought through its level: the score buff of the boss's unit row reports
 // every hit, and the panel made from the shipped template shows the total with its lights.
 TEST_F(WantedBossModeTest, TheSampleBossIsScoredOnItsShippedPanel) {
+  // The stage's bonus buffs bring their icons' sprite board: with no content network here, the
+  // bundle front end counts as started, so the board comes from the built-in resources at once.
+  if (CAssetBundleManager* abm = CGlobalManager::AssetBundleManager()) abm->SetInitializedForTests(true);
   BuildScene("field_ruins");
   Script(EB_Team::Player1, 3);
   manager->StartCoroutine(manager->Setup(Param("_Stage_WantedBoss_01", "_Level_WantedBoss_01")));

@@ -408,8 +408,10 @@ void CheckContent(const Content& c) {
       for (int32_t b = 0; b < bonus->Count(); ++b) {
         auto entry = bonus->Elements()[static_cast<size_t>(b)]->Object();
         const std::string at = "Param.BonusChars[" + std::to_string(b) + "]";
-        if (entry->ContainsKey("Unit") && !unitIds.count(entry->GetString("Unit", "")))
-          problems.Add("chapters.yaml", stage->m_id, at + ".Unit", "names the unknown unit " + entry->GetString("Unit", ""));
+        // The battle and the event pages find the unit by "UnitId": an entry without one is a
+        // bonus nobody gets.
+        if (!unitIds.count(entry->GetString("UnitId", "")))
+          problems.Add("chapters.yaml", stage->m_id, at + ".UnitId", "names the unknown unit " + entry->GetString("UnitId", ""));
         auto buffs = entry->GetArray("Buff");
         for (int32_t i = 0; i < buffs->Count(); ++i) {
           auto desc = CActionReader::ReadBuffDescData(*buffs->Elements()[static_cast<size_t>(i)]->Object());

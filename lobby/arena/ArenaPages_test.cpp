@@ -1,8 +1,9 @@
 // The arena's pages against the local server. The battle pass: a redeem and a boost each ask
 // first in their cost box; a NO sends nothing, a YES goes to the server, and a paid reward of a
 // pass not bought is refused in its own box without a request. The wanted boss's ranking page:
-// guilds are shown by their names; a practice asks first and enters a battle on the client alone
-// through the page's own team formation.
+// guilds are shown by their names, the bonus units with their buffs, the guild's members best
+// first in their panel; a practice asks first and enters a battle on the client alone through the
+// page's own team formation.
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 
@@ -19,7 +20,9 @@
 #include "engine/testing/TempDir.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/arena/ArenaRows.h"
 #include "lobby/pages/LobbyPageTemplates.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -37,6 +40,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Tooltip.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -219,6 +223,103 @@ TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
       << text("Frame/Guild/Rows/Row0");
 }
 
+TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMaster) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  constexpr int64_t kGuild = 7391, kMate = 990101;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES (?1, 'Larks', '', '', 1, 1, 'pve', '{}', 30, 0, 0)")
+        .Bind(1, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
+        .Bind(1, id)
+        .Bind(2, kGuild)
+        .Run();
+    // The player's own fight scores less than the mate's: the master is not first.
+    for (auto [who, score] : {std::pair<int64_t, int>{id, 900}, std::pair<int64_t, int>{kMate, 1500}})
+      t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, 1, 'valid')")
+          .Bind(1, server::StageDesign::kRunningWantedBoss)
+          .Bind(2, who)
+          .Bind(3, kGuild)
+          .Bind(4, score)
+          .Run();
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  engine::Transform* panel = page->transform()->Find("GuildMemberPanel");
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the panel waits for its button";
+  page->currentMode = CL_ArenaPvE_RankingPage::ERankingMode::GuildMode;
+  page->ApplyMode();
+  engine::Transform* open = page->transform()->Find("Frame/Guild/MemberScore");
+  ASSERT_TRUE(open && open->gameObject()->activeInHierarchy()) << "a player in a guild has the members' button";
+  open->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(panel->gameObject()->activeSelf());
+
+  auto text = [](engine::Transform* row, const char* child) {
+    engine::Transform* t = row ? row->Find(child) : nullptr;
+    auto* label = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return label ? label->text() : std::string("(none)");
+  };
+  engine::Transform* rows = panel->Find("Frame/Rows");
+  ASSERT_TRUE(rows);
+  const std::string own = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName();
+  const struct {
+    std::string score;
+    bool master, own;
+  } expected[] = {{"1,500 pt", false, false}, {"900 pt", true, true}};
+  int shown = 0;
+  for (int32_t i = 0; i < rows->childCount(); ++i) shown += rows->GetChild(i)->gameObject()->activeSelf();
+  ASSERT_EQ(shown, 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    engine::Transform* row = rows->GetChild(i);
+    EXPECT_EQ(text(row, "Score"), expected[i].score);
+    EXPECT_EQ(row->Find("Master")->gameObject()->activeSelf(), expected[i].master);
+    if (expected[i].own) {
+      EXPECT_EQ(text(row, "Text"), own);
+      EXPECT_EQ(text(row, "Level"), std::to_string(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel()));
+    }
+  }
+  EXPECT_FALSE(panel->Find("Frame/NoGuildMemberRanked")->gameObject()->activeSelf());
+  EXPECT_EQ(text(panel->Find("Frame"), "GuildName"), "Larks");
+
+  // The close button closes it and the shell's controls come back.
+  panel->Find("Frame/Exit")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  EXPECT_TRUE(manager->BottomMenu->IsShowMenuButton());
+
+  // Whatever order the board comes in, the best score is first; no record leaves the note alone.
+  auto record = [](int64_t who, int32_t score) {
+    CWantedBossEventManager::LeaderBoardRecord r;
+    r.Id = who;
+    r.Score = score;
+    return r;
+  };
+  page->ShowGuildMembers({record(11, 10), record(12, 30), record(13, 20)}, 11, "Larks");
+  EXPECT_EQ(ArenaRows::Texts(rows).size(), 3u);
+  EXPECT_EQ(text(rows->GetChild(0), "Score"), "30 pt");
+  EXPECT_EQ(text(rows->GetChild(1), "Score"), "20 pt");
+  EXPECT_EQ(text(rows->GetChild(2), "Score"), "10 pt");
+  EXPECT_EQ(text(rows->GetChild(0), "Text"), "--") << "a member the user cache lacks";
+  EXPECT_TRUE(rows->GetChild(2)->Find("Master")->gameObject()->activeSelf());
+  EXPECT_FALSE(rows->GetChild(0)->Find("Master")->gameObject()->activeSelf()) << "a reused row drops its mark";
+  page->ShowGuildMembers({}, 11, "Larks");
+  EXPECT_TRUE(ArenaRows::Texts(rows).empty());
+  EXPECT_TRUE(panel->Find("Frame/NoGuildMemberRanked")->gameObject()->activeSelf());
+}
+
 TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEarned) {
   const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
   const std::string stage = server::StageDesign::kWantedBossStage;
@@ -250,6 +351,47 @@ TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEa
     ASSERT_TRUE(text);
     EXPECT_FALSE(text->text().empty());
     EXPECT_EQ(row->Find("Star")->gameObject()->activeSelf(), n != 1) << "a star only for the stage's own crown";
+  }
+}
+
+TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheBonusUnitsWithTheirBuffsIconsAndTexts) {
+  CGlobalManager::UIUtility()->StartCoroutine(CGlobalManager::UIUtility()->Setup());  // the shared tooltip
+  Step();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  // The sample boss stage names two bonus units, each with one buff whose icon is on the buffs'
+  // own sprite board.
+  const struct {
+    const char* unit;
+    const char* icon;
+  } expected[] = {{"_Unit_Aria", "icon_buff_hpmax_up"}, {"_Unit_Bram", "icon_buff_res_up"}};
+  for (size_t i = 0; i < CL_ArenaPvE_RankingPage::kBonusPositions; ++i) {
+    SCOPED_TRACE(i);
+    engine::Transform* slot = page->transform()->Find("Frame/BonusUnits/Unit" + std::to_string(i));
+    ASSERT_TRUE(slot);
+    const bool used = i < std::size(expected);
+    EXPECT_EQ(slot->gameObject()->activeSelf(), used);
+    EXPECT_EQ(page->_BonusChars[i].UnitId, used ? expected[i].unit : "");
+    EXPECT_EQ(page->_BonusChars[i].BuffIcon, used ? expected[i].icon : "") << "the board's sprite, not the icon's id";
+    if (!used) continue;
+    EXPECT_NE(page->_BonusChars[i].BuffText.find(i == 0 ? "20" : "15"), std::string::npos)
+        << "the buff's own figure in its text: " << page->_BonusChars[i].BuffText;
+    // A press opens the tooltip with the unit's name and what its buff does.
+    slot->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+    Step();
+    CUI_Tooltip* tip = CGlobalManager::UIUtility()->Tooltip.Get();
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->Name->text(), CLocalizationManager::GetString(std::vector<std::string>{"Unit", expected[i].unit, "Name"}));
+    EXPECT_NE(tip->Name->text(), "") << "the sample names the unit";
+    EXPECT_EQ(tip->Desc->text(), page->_BonusChars[i].BuffText);
   }
 }
 

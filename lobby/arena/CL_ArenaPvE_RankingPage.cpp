@@ -1,21 +1,29 @@
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
+#include "assets/loading/CLoadHelper.h"
 #include "battle/core/targets/IStageTarget.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_Database_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "core/base/CLog.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
 #include "data/CGameSetting.h"
+#include "engine/ui/Image.h"
+#include "ui/widgets/CUI_TooltipHolder.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvE_SubPanel.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -264,6 +272,114 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterBattle(int32_t bossId, bool pr
   }
 }
 
+void CL_ArenaPvE_RankingPage::ShowBonusUnits(const CWantedBossEventManager::CWantedBossEvent& event) {
+  engine::Transform* list = transform()->Find("Frame/BonusUnits");
+  const auto& bonuses = event.GetBonusChars();
+  size_t slots = 0;
+  while (slots < kBonusPositions && list && list->Find("Unit" + std::to_string(slots))) ++slots;
+  if (bonuses.size() > slots)
+    CLog::Warn("The wanted-boss event " + std::to_string(event.Id) + " has " + std::to_string(bonuses.size()) +
+                   " bonus units; the page shows " + std::to_string(slots),
+               "Arena");
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  for (size_t i = 0; i < slots; ++i) {
+    engine::Transform* slot = list->Find("Unit" + std::to_string(i));
+    if (!bonusBound_)
+      if (auto* button = TemplateViews::On<CUI_UGUIButton>(slot, "."))
+        bonusHandles_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([self, i](IUI_Button*) {
+          if (CL_ArenaPvE_RankingPage* page = self.Get()) page->ShowBonusTooltip(i);
+        }));
+    for (auto* loaders : {&iconCircleLoaders, &buffIconLoaders_})
+      if (auto& loader = (*loaders)[i]) {
+        loader->Unload();
+        loader.reset();
+      }
+    const bool shown = i < bonuses.size();
+    slot->gameObject()->SetActive(shown);
+    _BonusChars[i] = shown ? bonuses[i] : CWantedBossEventManager::CBonusChar{};
+    // A picture shows only once it has come, in white; until then, and without one, it is clear.
+    auto load = [&](const char* path, const std::string& spriteId, std::shared_ptr<CLoadHelper<engine::SpriteAsset>>& into) {
+      engine::Transform* t = slot->Find(path);
+      auto* image = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+      if (!image) return;
+      image->sprite(nullptr);
+      image->color(engine::Color::clear());
+      if (!shown || spriteId.empty()) return;
+      engine::Ref<engine::Image> target(image);
+      into = std::make_shared<CLoadHelper<engine::SpriteAsset>>(spriteId, [self, target](std::shared_ptr<engine::SpriteAsset> s) {
+        engine::Image* shownImage = target.Get();
+        if (!self || !shownImage || !s || !s->sprite()) return;
+        shownImage->sprite(s->sprite());
+        shownImage->color(engine::Color::white());
+      });
+      into->Load();
+    };
+    std::string portrait;
+    if (shown)
+      if (auto row = CDatabase::Unit().GetData(bonuses[i].UnitId))
+        if (auto asset = row->UnitAsset()) portrait = asset->CircleThumbId;
+    load("Portrait", portrait, iconCircleLoaders[i]);
+    load("Buff", shown ? bonuses[i].BuffIcon : std::string(), buffIconLoaders_[i]);
+  }
+  bonusBound_ = bonusBound_ || slots > 0;
+}
+
+void CL_ArenaPvE_RankingPage::ShowBonusTooltip(size_t i) {
+  if (i >= kBonusPositions || _BonusChars[i].UnitId.empty()) return;
+  engine::Transform* slot = transform()->Find("Frame/BonusUnits/Unit" + std::to_string(i));
+  auto* holder = slot ? TemplateViews::On<CUI_TooltipHolder>(slot, ".") : nullptr;
+  if (!holder) return;
+  holder->ShowTooltip(CLocalizationManager::GetString(std::vector<std::string>{"Unit", _BonusChars[i].UnitId, "Name"}),
+                      _BonusChars[i].BuffText);
+}
+
+CL_ArenaPvE_SubPanel* CL_ArenaPvE_RankingPage::GuildMemberPanel() {
+  engine::Transform* t = transform()->Find("GuildMemberPanel");
+  if (!t) return nullptr;
+  auto* panel = TemplateViews::On<CL_ArenaPvE_SubPanel>(t, ".");
+  if (panel && !panel->ExitBtn) panel->ExitBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(t, "Frame/Exit"));
+  if (panel && !panel->BlackScreenBtn)
+    panel->BlackScreenBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(t, "BlackScreen"));
+  return panel;
+}
+
+void CL_ArenaPvE_RankingPage::ShowGuildMembers(std::vector<CWantedBossEventManager::LeaderBoardRecord> members,
+                                               int64_t guildMasterId, const std::string& guildName) {
+  engine::Transform* panel = transform()->Find("GuildMemberPanel");
+  if (!panel) return;
+  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.Score > b.Score; });
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto users = player ? player->UserList() : nullptr;
+  std::vector<std::string> names;
+  std::vector<std::string> levels;
+  for (const auto& r : members) {
+    const std::string id = std::to_string(r.Id);
+    auto user = users ? users->GetUserInCache(id, false) : nullptr;
+    const bool known = user && user->AccountInfo;
+    names.push_back(known ? user->AccountInfo->PlayerName() : std::string(guildNullStr));
+    levels.push_back(known ? std::to_string(user->AccountInfo->PlayerLevel()) : std::string(guildNullStr));
+  }
+  engine::Transform* rows = panel->Find("Frame/Rows");
+  ArenaRows::Fill(rows, names);
+  for (size_t i = 0; rows && i < members.size() && i < static_cast<size_t>(rows->childCount()); ++i) {
+    engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
+    ArenaRows::SetText(row, "Level", levels[i]);
+    ArenaRows::SetText(row, "Score", CompositeFormat::Format("{0:N0} pt", members[i].Score));
+    PvERankingShown(row, "Master", members[i].Id == guildMasterId);
+  }
+  ArenaRows::SetText(panel, "Frame/GuildName", guildName);
+  PvERankingShown(panel, "Frame/NoGuildMemberRanked", members.empty());
+  if (!memberScoreBtn_ && transform()->Find("Frame/Guild/MemberScore")) {
+    memberScoreBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Guild/MemberScore"));
+    engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+    if (IUI_Button* b = memberScoreBtn_.Get())
+      memberScoreHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+        if (CL_ArenaPvE_RankingPage* page = self.Get())
+          if (CL_ArenaPvE_SubPanel* sub = page->GuildMemberPanel()) sub->Show(true, true);
+      });
+  }
+}
+
 void CL_ArenaPvE_RankingPage::BindSwitch() {
   engine::Ref<CL_ArenaPvE_RankingPage> page(this);
   for (const char* path : {"Frame/Challenge", "Frame/ChallengeDisabled"}) {
@@ -310,10 +426,25 @@ void CL_ArenaPvE_RankingPage::OnDestroy() {
   for (auto& [ref, handle] : challengeHandles_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   challengeHandles_.clear();
+  if (IUI_Button* b = memberScoreBtn_.Get(); b && memberScoreHandle_) b->OnPressed.Remove(memberScoreHandle_);
+  memberScoreHandle_ = 0;
+  for (auto& [ref, handle] : bonusHandles_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  bonusHandles_.clear();
+  for (auto* loaders : {&iconCircleLoaders, &buffIconLoaders_})
+    for (auto& loader : *loaders)
+      if (loader) {
+        loader->Unload();
+        loader.reset();
+      }
 }
 
 void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
   if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
+  // The member panel belongs to the page itself: it closes when the page gives way.
+  if (!show)
+    if (engine::Transform* t = transform()->Find("GuildMemberPanel"); t && t->gameObject()->activeSelf())
+      if (CL_ArenaPvE_SubPanel* panel = GuildMemberPanel()) panel->Show(false, false);
 }
 
 void CL_ArenaPvE_RankingPage::Show(bool show, bool animated) {
@@ -397,6 +528,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   ticket_ = TicketItemId(today, DailyFreeBossTickets());
   ArenaRows::SetText(root, "Frame/Ticket", CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}));
   ShowExtraTargets(*event);
+  ShowBonusUnits(*event);
 
   // The player's own solo result.
   co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::IndividualSelf, false);
@@ -513,6 +645,31 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     guildRewardRows.push_back((guildMarked == i ? "> " : "") + tier.TierName + ": " + items);
   }
   ArenaRows::Fill(root->Find("Frame/Guild/Rewards"), guildRewardRows);
+
+  // The guild's members and their scores, for the member panel.
+  PvERankingShown(root, "Frame/Guild/MemberScore", guildId != 0);
+  std::vector<CWantedBossEventManager::LeaderBoardRecord> members;
+  int64_t masterId = 0;
+  if (guildId != 0) {
+    co_yield bosses->LoadLeaderBoard(bossId, PvEBoards::IndividualInGuild, false);
+    if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+    if (auto board = bosses->GetLeaderBoard(bossId, PvEBoards::IndividualInGuild)) members = board->Records;
+    std::vector<std::string> memberIds;
+    for (const auto& r : members) memberIds.push_back(std::to_string(r.Id));
+    player = CGlobalManager::PlayerInfo();
+    users = player ? player->UserList() : nullptr;
+    if (users && !memberIds.empty()) {
+      std::function<void(const std::string&)> onError = [](const std::string& err) {
+        CLog::Warn("The guild's members did not come: " + err, "Arena");
+      };
+      co_yield users->LoadUsers(memberIds, std::move(onError));
+      if (!self || self->generation_ != generation) co_return;
+    }
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    if (auto guild = info && info->GuildCache() ? info->GuildCache()->Get(guildId, true) : nullptr)
+      if (const GuildMember* master = guild->GuildMaster()) masterId = master->Id;
+  }
+  ShowGuildMembers(std::move(members), masterId, guildId ? guildName(guildId) : std::string(guildNullStr));
   ApplyMode();
   loaded_ = true;
   CLog::Info("Arena: wanted boss " + std::to_string(bossId) + " \"" + event->Name() + "\" " + event->Title() +

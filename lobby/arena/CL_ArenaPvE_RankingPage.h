@@ -5,6 +5,7 @@
 // solo reward tiers with the one the player reaches marked, the stage's extra targets with the
 // stars earned; its practice opens the team formation
 // below it (.../RankingPage/TeamFormation).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,8 +18,14 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "ui/popups/CUI_TutorialBox.h"
 
+class CL_ArenaPvE_SubPanel;
 class CL_ArenaPvE_TopLeaderBoard;
 class IUI_Button;
+template <class T>
+class CLoadHelper;
+namespace engine {
+class SpriteAsset;
+}
 
 class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
  public:
@@ -57,6 +64,22 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   // "<stage>_Star<n>" in the regular inventory); targets beyond the layout's rows are not shown.
   void ShowExtraTargets(CWantedBossEventManager::CWantedBossEvent& event);
 
+  // The event's bonus units, one a slot of "Frame/BonusUnits" (Unit0 .. Unit5): the unit's circle
+  // portrait, its buff's icon, and on a press a tooltip with the unit's name and the buff's text.
+  // Bonus units beyond the slots are not shown (logged once); unused slots are hidden.
+  void ShowBonusUnits(const CWantedBossEventManager::CWantedBossEvent& event);
+  static constexpr size_t kBonusPositions = 6;
+  // The bonus unit shown at each position.
+  std::array<CWantedBossEventManager::CBonusChar, kBonusPositions> _BonusChars;
+
+  // The guild member panel ("GuildMemberPanel"): the members' records, best score first, each with
+  // the member's name and level from the user cache and "<score> pt", the guild master marked;
+  // its note stands alone when no member has a score.
+  void ShowGuildMembers(std::vector<CWantedBossEventManager::LeaderBoardRecord> members, int64_t guildMasterId,
+                        const std::string& guildName);
+  // The member panel's sub panel, bound to its close button and dark screen on first use.
+  CL_ArenaPvE_SubPanel* GuildMemberPanel();
+
   // The pages of the setting "WantedBossTutorial" (its list "WantedBossTutorial" of records with
   // "TitleLzId", "ContentLzId", "SpriteId" and "FullPage", true unless given), localised.
   static std::vector<CUI_TutorialBox::TutorialPageData> TutorialPages();
@@ -86,8 +109,17 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   // Opens the team formation for a practice or a challenge of the boss.
   void OpenTeamFormation(int32_t bossId, bool practice);
 
+  // Opens bonus unit i's tooltip at its slot.
+  void ShowBonusTooltip(size_t i);
+
   bool bound_ = false;
   int32_t bossId_ = 0;
+  // One portrait and one buff-icon load a bonus position, released when the position is set anew.
+  std::array<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>, kBonusPositions> iconCircleLoaders, buffIconLoaders_;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> bonusHandles_;
+  engine::Ref<IUI_Button> memberScoreBtn_;
+  int64_t memberScoreHandle_ = 0;
+  bool bonusBound_ = false;
   engine::Ref<IUI_Button> leaderBoardBtn_;
   int64_t leaderBoardHandle_ = 0;
   engine::Ref<IUI_Button> switchBtn_;

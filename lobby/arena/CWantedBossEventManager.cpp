@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "assets/CAssetLoader.h"
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffData.h"
 #include "core/app/CGlobalManager.h"
@@ -14,6 +15,7 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/loop/Coroutine.h"
+#include "graphics/boards/CSpriteBoard.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_WantedBoss.h"
 #include "player/CPlayerInfo.h"
@@ -58,7 +60,11 @@ void ReadBonusBuff(CSON& element, Manager::CBonusChar& bonus) {
     }
   CBuffDescData read = CActionReader::ReadBuffDescData(*desc);
   // The icon needs its sprite board; without one the bonus keeps no icon and the set-up goes on.
-  bonus.BuffIcon = read.IconSpriteBoard && !read.IconSpriteBoard->empty() ? read.Icon.value_or("") : std::string();
+  // The board is looked into once the event is set up (LoadBonusIcons).
+  bonus.BuffIcon.clear();
+  const bool hasIcon = read.IconSpriteBoard && !read.IconSpriteBoard->empty() && read.Icon && !read.Icon->empty();
+  bonus.BuffIconBoard = hasIcon ? *read.IconSpriteBoard : std::string();
+  bonus.BuffIconId = hasIcon ? *read.Icon : std::string();
   auto buff = CB_Buff::Create(read.type.value_or(""));
   if (!buff) {
     bonus.BuffText.clear();
@@ -241,6 +247,27 @@ void Manager::SortEvents(std::vector<std::shared_ptr<CWantedBossEvent>>& events,
   });
 }
 
+engine::IEnumerator Manager::CWantedBossEvent::LoadBonusIcons() {
+  for (size_t i = 0; i < _BonusChars.size(); ++i) {
+    const std::string board = _BonusChars[i].BuffIconBoard, icon = _BonusChars[i].BuffIconId;
+    if (board.empty() || icon.empty()) continue;
+    auto sprites = CAssetLoader::GetAsset<CSpriteBoard>(board);
+    if (!sprites) {
+      auto found = std::make_shared<bool>(false);
+      co_yield CAssetLoader::LoadOnCacheIfPresent(board, found);
+      if (*found) sprites = CAssetLoader::GetAsset<CSpriteBoard>(board);
+    }
+    // The list may have been set up anew while the board loaded.
+    if (i >= _BonusChars.size() || _BonusChars[i].BuffIconBoard != board || _BonusChars[i].BuffIconId != icon) continue;
+    auto sprite = sprites ? sprites->GetASpriteById(icon) : std::nullopt;
+    if (!sprite || sprite->empty()) {
+      CLog::Warn("The bonus buff icon " + icon + " is not on the sprite board " + board, kWantedBossLog);
+      continue;
+    }
+    _BonusChars[i].BuffIcon = *sprite;
+  }
+}
+
 engine::IEnumerator Manager::Init() {
   if (WantedBossServerNow() - _cacheTime <= 3min) co_return;
   CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
@@ -256,6 +283,8 @@ engine::IEnumerator Manager::Init() {
     auto event = std::make_shared<CWantedBossEvent>(entry.ChapterStageId.value_or(""), entry.LevelId.value_or(""));
     if (!event->ChapterStageData() || !event->LevelData()) continue;
     event->SetUp(entry);
+    auto icons = event->LoadBonusIcons();
+    co_yield icons;
     _wantedBossEvent.push_back(std::move(event));
   }
   SortEvents(_wantedBossEvent, WantedBossServerNow());

@@ -58,6 +58,9 @@ class CWantedBossEventManager : public engine::MonoBehaviour {
     std::shared_ptr<CSON> Buff;  // the list of buff descriptors
     std::string BuffIcon;        // the sprite id of the last buff's icon; empty when it has none
     std::string BuffText;        // the last buff's description
+    // Where the icon comes from: the last buff's sprite board and its icon id in that board; the
+    // event cache turns them into BuffIcon once the board is at hand.
+    std::string BuffIconBoard, BuffIconId;
   };
   struct CLobbyUIData {
     std::string BossUnitVisualID, EnviVisualPrefabID, CameraPrefabID;
@@ -91,6 +94,9 @@ class CWantedBossEventManager : public engine::MonoBehaviour {
     EWantedBossEventStatus GetStatus(Instant now) const;
     EBossEventType GetBossEventType() const { return EBossEventType::TOTAL_DAMAGE; }
     const std::vector<CBonusChar>& GetBonusChars() const { return _BonusChars; }
+    // Each bonus buff's icon from its sprite board, loading a board that is not at hand yet; a
+    // board that cannot be had leaves that icon empty (logged) and the rest goes on.
+    engine::IEnumerator LoadBonusIcons();
 
    private:
     std::shared_ptr<CB_ChapterStageData> _ChapterStageData;

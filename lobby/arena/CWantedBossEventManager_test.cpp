@@ -248,8 +248,12 @@ TEST_F(WantedBossCacheTest, TheListIsReusedForThreeMinutesAndJoinsTheDesignData)
   EXPECT_EQ(running->GetBossEventObjectiveText(), "Deal as much damage as you can within 20000 ticks");
   ASSERT_TRUE(running->GetLobbyUIData());
   EXPECT_EQ(running->GetLobbyUIData()->BossUnitVisualID, "_Enemy_WantedBoss");
-  // The sample's stage names no bonus units.
-  EXPECT_TRUE(running->GetBonusChars().empty());
+  // The sample's stage names two bonus units; each buff's icon is read through its sprite board.
+  ASSERT_EQ(running->GetBonusChars().size(), 2u);
+  EXPECT_EQ(running->GetBonusChars()[0].UnitId, "_Unit_Aria");
+  EXPECT_EQ(running->GetBonusChars()[0].BuffIcon, "icon_buff_hpmax_up");
+  EXPECT_EQ(running->GetBonusChars()[1].UnitId, "_Unit_Bram");
+  EXPECT_EQ(running->GetBonusChars()[1].BuffIcon, "icon_buff_res_up");
   EXPECT_FALSE(running->IndividualReward.Rewards.empty());
   EXPECT_EQ(running->IndividualReward.Rewards[0].TierName, "1");
   EXPECT_EQ(Bosses()->GetWantedBossEvent(12345), nullptr);

@@ -332,28 +332,58 @@ CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
   Fill(black, Color(0.0f, 0.0f, 0.0f, 0.6f));
   box->BgExitBtn = black->AddComponent<CUI_UGUIButton>();
   const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
-  GameObject* panel = Node("Panel", root->transform(), {1000.0f, 640.0f}, {0.0f, 0.0f});
+  // The overlay canvas is as wide as the screen, which is narrower than the box's pictures on a
+  // portrait phone: the panel and everything in it take their width from the screen (a margin on
+  // each side), so no part of the box, its arrows included, reaches past the screen's edges.
+  auto across = [](GameObject* go, float inset, float height, float y) {
+    RectTransform* rt = Rt(go);
+    rt->anchorMin({0.0f, 0.5f});
+    rt->anchorMax({1.0f, 0.5f});
+    rt->sizeDelta({-inset, height});
+    rt->anchoredPosition({0.0f, y});
+    return go;
+  };
+  GameObject* panel = across(GameObject::CreateUI("Panel", root->transform()), 40.0f, 640.0f, 0.0f);
   Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
-  box->Title = Label(Node("Title", panel->transform(), {900.0f, 60.0f}, {0.0f, 280.0f}), "", 38.0f, ink);
-  GameObject* picture = Node("Display", panel->transform(), {880.0f, 360.0f}, {0.0f, 60.0f});
+  // The title keeps clear of the close button in the top right corner.
+  box->Title = Label(across(GameObject::CreateUI("Title", panel->transform()), 200.0f, 60.0f, 280.0f), "", 38.0f, ink);
+  GameObject* picture = across(GameObject::CreateUI("Display", panel->transform()), 40.0f, 360.0f, 60.0f);
   picture->AddComponent<engine::Image>();
   box->Display = picture->AddComponent<CUI_UGUIAtlasSpriteAssigner>();
-  GameObject* video = Node("VideoDisplay", panel->transform(), {880.0f, 360.0f}, {0.0f, 60.0f});
+  // The video display takes each video's own size when it plays; the frame around it, as wide as
+  // the picture, keeps a video larger than the screen from drawing past it.
+  GameObject* videoFrame = across(GameObject::CreateUI("VideoFrame", panel->transform()), 40.0f, 360.0f, 60.0f);
+  videoFrame->AddComponent<engine::Mask>();
+  GameObject* video = Node("VideoDisplay", videoFrame->transform(), {640.0f, 360.0f}, {0.0f, 0.0f});
   box->VideoDisplay = video->AddComponent<engine::RawImage>();
   box->VideoPlayer = video->AddComponent<engine::VideoPlayer>();
   box->VideoPlayer->targetTexture(std::make_shared<engine::RenderTexture>(64, 36));
-  GameObject* line = Node("LineDown", panel->transform(), {880.0f, 4.0f}, {0.0f, -130.0f});
+  GameObject* line = across(GameObject::CreateUI("LineDown", panel->transform()), 40.0f, 4.0f, -130.0f);
   Fill(line, ink);
   box->LineDown = line->transform();
   box->LineDownPosY_FullPage = -250.0f;
   box->LineDownPosY_NotFullPage = -130.0f;
   box->ImagePosY_FullPage = 0.0f;
   box->ImagePosY_NotFullPage = 60.0f;
-  box->Message = Label(Node("Message", panel->transform(), {880.0f, 120.0f}, {0.0f, -200.0f}), "", 28.0f, ink);
-  box->PageBtnL = Button("PageBtnL", panel->transform(), {-540.0f, 0.0f}, Color(0.2f, 0.5f, 0.9f, 1.0f), "<");
-  box->PageBtnR = Button("PageBtnR", panel->transform(), {540.0f, 0.0f}, Color(0.2f, 0.5f, 0.9f, 1.0f), ">");
-  box->ExitBtn = Button("ExitBtn", panel->transform(), {460.0f, 290.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X");
-  Rt(box->ExitBtn->gameObject())->sizeDelta({70.0f, 70.0f});
+  box->Message =
+      Label(across(GameObject::CreateUI("Message", panel->transform()), 40.0f, 120.0f, -200.0f), "", 28.0f, ink);
+  // The arrows sit in the bottom corners, either side of the page dots.
+  auto corner = [](CUI_UGUIButton* button, float anchorX, float x, float y, Vector2 size) {
+    RectTransform* rt = Rt(button->gameObject());
+    rt->anchorMin({anchorX, 0.5f});
+    rt->anchorMax({anchorX, 0.5f});
+    rt->sizeDelta(size);
+    rt->anchoredPosition({x, y});
+    if (auto* label = button->gameObject()->transform()->Find("Label"))
+      if (auto* lrt = dynamic_cast<RectTransform*>(label)) lrt->sizeDelta(size);
+    return button;
+  };
+  box->PageBtnL = corner(Button("PageBtnL", panel->transform(), {}, Color(0.2f, 0.5f, 0.9f, 1.0f), "<"), 0.0f, 90.0f,
+                         -285.0f, {140.0f, 60.0f});
+  box->PageBtnR = corner(Button("PageBtnR", panel->transform(), {}, Color(0.2f, 0.5f, 0.9f, 1.0f), ">"), 1.0f, -90.0f,
+                         -285.0f, {140.0f, 60.0f});
+  box->ExitBtn = corner(Button("ExitBtn", panel->transform(), {}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X"), 1.0f, -55.0f,
+                        275.0f, {70.0f, 70.0f});
   GameObject* dots = Node("PageDotList", panel->transform(), {300.0f, 30.0f}, {0.0f, -290.0f});
   auto* dotList = dots->AddComponent<CUI_PageDotList>();
   GameObject* empty = Node("DotEmpty", dots->transform(), {20.0f, 20.0f}, {0.0f, 0.0f});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,9 @@
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/app/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/testing/TempDir.h"
 #include "ui/popups/PopupTestSupport.h"
 
@@ -214,6 +218,52 @@ TEST_F(TutorialBoxTest, AVideoIdThatIsNoPlainFileNameIsNotOpened) {
     EXPECT_EQ(log.Count(engine::LogType::Error, "not a plain file name"), 1u);
     ASSERT_TRUE(StepUntil([&] { return !PictureShown(box).empty(); })) << "the picture instead";
     box->Dismiss();
+  }
+}
+
+TEST_F(TutorialBoxTest, EveryPartOfTheBoxStaysOnScreenWhateverItsShape) {
+  // A portrait phone (the game's own screen), a narrower one and a landscape window.
+  const std::pair<int, int> screens[] = {{720, 1280}, {540, 960}, {1280, 720}};
+  WriteVideo("wide", 1920, 1080);
+  for (auto [width, height] : screens) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    engine::Screen::SetResolution(width, height);
+    Page video = Picture("A wide video");
+    video.displayVideoId = "wide";
+    CUI_TutorialBox* box = Open({Picture("A title that is long enough to fill the row"), video});
+    ASSERT_NE(box, nullptr);
+    for (int page : {0, 1}) {
+      box->currentIndex(page);
+      Step();
+      if (page == 1)
+        ASSERT_FLOAT_EQ(box->VideoDisplay->rectTransform()->sizeDelta().x, 1920.0f) << "the video took its own size";
+      auto* canvas = overlay->Root()->gameObject()->GetComponent<engine::Canvas>();
+      ASSERT_NE(canvas, nullptr);
+      std::vector<engine::UIElement> elements;
+      engine::CanvasLayout::Build(*canvas, elements);
+      const engine::Rect screen(0.0f, 0.0f, static_cast<float>(width) / canvas->scaleFactor(),
+                                static_cast<float>(height) / canvas->scaleFactor());
+      int drawn = 0;
+      for (const engine::UIElement& e : elements) {
+        bool inBox = false;
+        for (engine::Transform* t = e.gameObject->transform(); t && !inBox; t = t->parent())
+          inBox = t == box->transform();
+        if (!inBox || !e.graphic) continue;
+        ++drawn;
+        SCOPED_TRACE(e.gameObject->name());
+        // What is drawn: the element's rectangle inside the masks above it.
+        const float x0 = std::max(e.rect.xMin(), e.clip.xMin()), x1 = std::min(e.rect.xMax(), e.clip.xMax());
+        const float y0 = std::max(e.rect.yMin(), e.clip.yMin()), y1 = std::min(e.rect.yMax(), e.clip.yMax());
+        EXPECT_GE(x0, screen.xMin() - 0.5f);
+        EXPECT_LE(x1, screen.xMax() + 0.5f);
+        EXPECT_GE(y0, screen.yMin() - 0.5f);
+        EXPECT_LE(y1, screen.yMax() + 0.5f);
+      }
+      EXPECT_GT(drawn, 5) << "the box's panel, texts, picture and buttons were laid out";
+    }
+    box->Dismiss();
+    Step(0.016f, 1.1);
+    Step();
   }
 }
 
