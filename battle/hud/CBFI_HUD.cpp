@@ -289,12 +289,13 @@ namespace {
 // The parts of the screen piece the HUD draws, by their path in the piece.
 enum HudPiecePart : size_t {
   kHpBar, kHpPreviewBar, kSkillBar, kCircle, kMoveable, kBuff0, kSkillBarBase = kBuff0 + 5, kHpBarBase, kHpNum,
-  kHpNumBack, kLevelWarning, kCircleFront, kHpPreviewDead, kLocator, kShowUnitInfo, kHudText, kUnitInfoPanel, kHudPieceParts
+  kHpNumBack, kLevelWarning, kCircleFront, kHpPreviewDead, kLocator, kShowUnitInfo, kHudText, kUnitInfoPanel, kBuffRow,
+  kHudPieceParts
 };
 constexpr const char* kHudPiecePaths[kHudPieceParts] = {
     "Hud/HpBar", "Hud/HpPreviewBar", "Hud/SkillBar", "Hud/Circle", "Hud/Moveable", "Hud/Buffs/Buff0", "Hud/Buffs/Buff1",
     "Hud/Buffs/Buff2", "Hud/Buffs/Buff3", "Hud/Buffs/Buff4", "Hud/SkillBarBase", "Hud/HpBarBase", "HpNum", "HpNumBack",
-    "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText", "UnitInfoPanel"};
+    "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText", "UnitInfoPanel", "Hud/Buffs"};
 
 }  // namespace
 
@@ -397,8 +398,12 @@ void CBFI_HUD::DrawPiece() {
   const bool hpBar = bars && m_uiSetting.ShowHpBar;
   CBUI_Utility::SetActive(object(kCircle), bars);
   for (size_t ring : {kSkillBarBase, kSkillBar}) CBUI_Utility::SetActive(object(ring), bars && m_skillShown);
-  for (size_t ring : {kHpBarBase, kHpBar, kHpNum, kHpNumBack}) CBUI_Utility::SetActive(object(ring), hpBar);
+  for (size_t ring : {kHpBarBase, kHpBar}) CBUI_Utility::SetActive(object(ring), hpBar);
   if (!hpBar) CBUI_Utility::SetActive(object(kHpPreviewBar), false);
+  // The number and the buff row are the field overlay proper: the manager hides them for panels
+  // and presentations while the circle and the bars stay under the unit.
+  for (size_t number : {kHpNum, kHpNumBack}) CBUI_Utility::SetActive(object(number), hpBar && fiShow);
+  CBUI_Utility::SetActive(object(kBuffRow), fiShow && m_buffCount > 0);
   CBUI_Utility::SetActive(object(kLevelWarning), m_levelWarning);
   // The facing marks on the circle, and a thinner circle for a see-through unit.
   CBUI_Utility::SetActive(object(kCircleFront), m_uiSetting.ShowFront);
@@ -595,6 +600,8 @@ void CBFI_HUD::WireInfoButtons(engine::GameObject* piece) {
 }
 
 void CBFI_HUD::Show(bool show) { m_shown = show; }
+
+void CBFI_HUD::FieldShow(bool show) { fiShow = show; }
 
 engine::IEnumerator CBFI_HUD::OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn) {
   if (m_view) m_view->Select(CB_UnitView::ESelectionMode::CurrentTurn);

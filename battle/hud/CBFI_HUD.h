@@ -113,8 +113,10 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp);
   // The locator arrow over the unit (and the wider click area of the acting player unit).
   void ShowLocator(bool show);
-  // The unit's circle and hit-point number.
-  void Show(bool show) override;
+  // The unit's circle and hit-point number (hidden once the unit has died). The battle UI
+  // manager's hiding of the field overlays goes through the field face's Show instead, which
+  // hides the number and the buff row only.
+  void Show(bool show);
   // The floating text over the unit (made on the HUD's object on first use).
   CBFI_HUD_Text* HudText();
   // The reach of the given cards round the unit (of its whole usable hand when none is given),
@@ -175,8 +177,14 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   CB_UnitView* view() const { return m_view; }
   bool LocatorShown() const { return m_locator; }
   bool Shown() const { return m_shown; }
+  // The field overlays are shown (the number and the buff row follow it).
+  bool FieldShown() const { return fiShow; }
+
+ protected:
+  void FieldShow(bool show) override;
 
  private:
+  bool fiShow = true;
   CB_UnitView* m_view = nullptr;
   bool m_locator = false;
   bool m_shown = true;

@@ -103,14 +103,55 @@ TEST_F(FieldHudLookTest, TheLookStandsOverTheUnitBeneathTheScreenPartsAndFollows
   EXPECT_TRUE(Shown("Locator"));
   EXPECT_TRUE(Shown("Hud/Moveable"));
 
-  // Hidden with the field UI, and gone with its unit.
-  CBUI_Manager::Instance()->ShowFieldUI(false);
-  Step();
-  EXPECT_FALSE(piece->activeSelf());
+  // Gone with its unit.
   engine::Ref<engine::GameObject> kept(piece);
   engine::Object::Destroy(field->gameObject());
   Step();
   EXPECT_FALSE(kept);
+}
+
+// The manager's hiding of the field overlays (for panels and cut-ins) takes the number and the buff
+// row away and leaves the circle and bars under the unit; the HUD's own hiding, once its unit has
+// died, takes the whole look away, and the overlays shown again after a cut-in do not bring a dead
+// unit's look back.
+TEST_F(FieldHudLookTest, TheFieldOverlaysHideApartFromTheHudsOwnShow) {
+  ASSERT_TRUE(unit->AttachBuff(unit, "StatChange", CSON::FromJSON(R"({"Category":"BUFF","Turn":2,"StatType":"Str","Percent":0})")));
+  field->UpdateHud(unit);
+  Step();
+  engine::GameObject* piece = field->ScreenPiece();
+  ASSERT_TRUE(piece);
+  struct Look {
+    bool piece, circle, hpBar, number, numberBack, buffRow;
+    bool operator==(const Look&) const = default;
+  };
+  auto look = [&] {
+    Step();
+    return Look{piece->activeSelf(), Shown("Hud/Circle"), Shown("Hud/HpBar"), Shown("HpNum"), Shown("HpNumBack"), Shown("Hud/Buffs")};
+  };
+  CBUI_Manager* manager = CBUI_Manager::Instance();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(look(), (Look{true, true, true, true, true, true}));
+
+  manager->ShowFieldUI(false);
+  EXPECT_FALSE(field->FieldShown());
+  EXPECT_TRUE(field->Shown()) << "the HUD's own show is not the overlay's";
+  EXPECT_EQ(look(), (Look{true, true, true, false, false, false}));
+  manager->ShowFieldUI(true);
+  EXPECT_EQ(look(), (Look{true, true, true, true, true, true}));
+
+  // The unit died: its look goes, and stays gone when a presentation shows the overlays again.
+  field->Show(false);
+  EXPECT_TRUE(field->FieldShown()) << "the HUD's own show is not the overlay's";
+  EXPECT_FALSE(look().piece);
+  manager->ShowFieldUI(false);
+  manager->ShowFieldUI(true);
+  EXPECT_FALSE(look().piece);
+
+  // With no buff the row stays hidden whatever the overlays say.
+  field->Show(true);
+  unit->m_buff.clear();
+  field->UpdateHud(unit);
+  EXPECT_EQ(look(), (Look{true, true, true, true, true, false}));
 }
 
 // The line a buff puts over the unit: drawn on the look for its time, until replaced, or cleared.

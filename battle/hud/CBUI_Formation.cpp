@@ -103,7 +103,7 @@ void CBUI_Formation_Border::SetArea(CGridVector center, float rotationDegrees, f
   DrawLook();
 }
 
-void CBUI_Formation_Border::Show(bool show) {
+void CBUI_Formation_Border::FieldShow(bool show) {
   for (engine::GameObject* part : BorderGO()) part->SetActive(show);
 }
 

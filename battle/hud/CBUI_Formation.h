@@ -37,7 +37,8 @@ class CBUI_Formation_Border : public engine::MonoBehaviour, public IBFI_Componen
   void LateUpdate() override;
   // Scales the border to an area of sy by sx grid units, the grid lines kept centred on it.
   void SetSize(float sy, float sx);
-  void Show(bool show) override;
+  // The border shows and hides as the field overlay it is (the face's Show).
+  using IBFI_Component::Show;
   void ShowAllGraphics(bool show) override;
 
   // The grid's texture tiling and offset after the last SetSize.
@@ -45,6 +46,9 @@ class CBUI_Formation_Border : public engine::MonoBehaviour, public IBFI_Componen
   engine::Vector2 GridOffset() const { return m_offset; }
   // The area the border stands on, in grid units, for the look on the battle screen.
   void SetArea(CGridVector center, float rotationDegrees, float sy, float sx);
+
+ protected:
+  void FieldShow(bool show) override;
 
  private:
   std::vector<engine::GameObject*> BorderGO() const;

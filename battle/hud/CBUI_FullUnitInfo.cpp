@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "battle/actions/CB_Action.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_UnitData.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
@@ -31,12 +33,14 @@
 #include "story/CSpriteAsset.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "services/CLocalizationManager.h"
+#include "ui/views/CB_CostView.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_FullUnitInfo);
 CLIENT_REGISTER_COMPONENT(CBUI_FullUnitInfo_BuffIcon);
+CLIENT_REGISTER_COMPONENT(CBUI_FullUnitInfo_SkillItem);
 CLIENT_REGISTER_COMPONENT(CBUI_FullWeaponInfo);
 
 namespace {
@@ -88,6 +92,70 @@ void CBUI_FullUnitInfo_BuffIcon::OnPressed() {
   CUI_TooltipHolder* holder = GetComponent<CUI_TooltipHolder>();
   if (!holder) holder = gameObject()->AddComponent<CUI_TooltipHolder>();
   holder->ShowTooltip(title, desc, CUI_TooltipHolder::ToolTipType::Normal);
+}
+
+// ---- skill row
+
+CB_CostView* CBUI_FullUnitInfo_SkillItem::CostView() {
+  if (CB_CostView* dial = _CostView.Get()) return dial;
+  engine::GameObject* prefab = CostViewPerfab.Get();
+  engine::Transform* parent = CostViewTrs.Get();
+  if (!prefab || !parent) return nullptr;
+  engine::GameObject* made = engine::Object::Instantiate(prefab, parent);
+  if (!made) return nullptr;
+  made->transform()->localPosition(engine::Vector3(0, 0, 0));
+  made->transform()->localEulerAngles(engine::Vector3(0, 0, 0));
+  made->transform()->localScale(engine::Vector3(1, 1, 1));
+  _CostView = engine::Ref<CB_CostView>(made->GetComponent<CB_CostView>());
+  return _CostView.Get();
+}
+
+void CBUI_FullUnitInfo_SkillItem::SetActiveSkill(const std::shared_ptr<CB_UnitObject>& unit,
+                                                 const std::shared_ptr<CB_Skill>& skill) {
+  const bool ally = unit && unit->m_team == EB_Team::Player1;
+  if (engine::Image* base = BaseType.Get()) base->sprite(ally ? ActiveSkillType : EnemyType);
+  std::shared_ptr<CB_ActionData> ad = skill ? CDatabase::Action().GetData(skill->Actionid) : nullptr;
+  if (engine::Text* t = Title.Get()) t->text(ad ? ad->m_name() : std::string());
+  if (engine::Text* t = Discription.Get()) t->text(ad ? ad->m_description() : std::string());
+  if (CB_CostView* dial = CostView()) {
+    std::shared_ptr<CB_Action> action = ad ? CB_Action::Get(ad) : nullptr;
+    dial->SetNumber(action && unit ? action->SPCost(unit) : 0);
+    dial->SetType(ad && ad->m_bakedData && ad->m_bakedData->m_channel() ? CB_CostView::ColorType::Delay : CB_CostView::ColorType::Normal);
+    dial->gameObject()->SetActive(true);
+  }
+  if (engine::Text* t = Cooldown.Get()) {
+    t->gameObject()->SetActive(true);
+    t->text(skill ? std::to_string(skill->Charge()) + "/" + std::to_string(skill->FullCoolDown) : std::string());
+  }
+}
+
+void CBUI_FullUnitInfo_SkillItem::SetPassiveSkill(const std::shared_ptr<CB_UnitObject>& unit, const std::string& name,
+                                                  const std::string& description) {
+  const bool ally = unit && unit->m_team == EB_Team::Player1;
+  if (engine::Image* base = BaseType.Get()) base->sprite(ally ? PassiveSkillType : EnemyType);
+  if (engine::Text* t = Title.Get()) t->text(name);
+  if (engine::Text* t = Discription.Get()) t->text(description);
+  if (CB_CostView* dial = CostView()) dial->gameObject()->SetActive(false);
+  if (engine::Text* t = Cooldown.Get()) t->gameObject()->SetActive(false);
+}
+
+void CBUI_FullUnitInfo_SkillItem::UpdatePosition() {
+  engine::Text* description = Discription.Get();
+  auto* rt = description ? dynamic_cast<engine::RectTransform*>(description->transform()) : nullptr;
+  if (!rt) return;
+  rt->anchoredPosition(engine::Vector2(0.0f, -0.27972028f * rt->rect().height - 68.0f));
+}
+
+float CBUI_FullUnitInfo_SkillItem::Height() const {
+  auto rectOf = [](const engine::Component* c) {
+    return c ? dynamic_cast<const engine::RectTransform*>(c->transform()) : nullptr;
+  };
+  const engine::RectTransform* base = rectOf(BaseType.Get());
+  const engine::RectTransform* description = rectOf(Discription.Get());
+  const float baseHeight = base ? base->rect().height : 0.0f;
+  const float descHeight = description ? description->rect().height : 0.0f;
+  const float hang = description ? std::fabs(description->anchoredPosition().y * 0.5f) : 0.0f;
+  return baseHeight * 0.5f + descHeight * 0.25f + hang + 5.0f;
 }
 
 // ---- unit panel
@@ -277,6 +345,69 @@ void CBUI_FullUnitInfo::Fill(const std::shared_ptr<CB_UnitObject>& unit) {
                            std::pair{"Property", skills.property}, std::pair{"Break", skills.breakSkill},
                            std::pair{"Defense", skills.defense}})
     CBUI_Utility::SetActive(CBUI_Utility::Part<engine::GameObject>(this, std::string("Wrap/Content/SkillBox/") + name), set);
+  repaintLayout = true;
+}
+
+float CBUI_FullUnitInfo::SectionHeight(float textHeight, float textScaleY, float textAnchoredY, float sectionScaleY,
+                                        float spacing) {
+  return (textHeight * textScaleY - textAnchoredY) * sectionScaleY + spacing;
+}
+
+void CBUI_FullUnitInfo::LateUpdate() {
+  if (!repaintLayout) return;
+  repaintLayout = false;
+  RepaintLayout();
+}
+
+namespace {
+
+engine::RectTransform* FullUnitInfoRect(engine::Transform* t) { return dynamic_cast<engine::RectTransform*>(t); }
+
+// The description under a section (or a property box) grows to its text; the section's height
+// follows it. Answers the height, or nothing for a section without a description.
+std::optional<float> FitFullUnitInfoSection(engine::RectTransform* section, float spacing) {
+  engine::Transform* found = section ? section->Find("Desc") : nullptr;
+  engine::RectTransform* desc = FullUnitInfoRect(found);
+  if (!desc) return std::nullopt;
+  if (engine::Text* text = desc->gameObject()->GetComponent<engine::Text>())
+    desc->sizeDelta(engine::Vector2(desc->sizeDelta().x, std::max(text->preferredHeight(), 0.0f)));
+  const float height = CBUI_FullUnitInfo::SectionHeight(desc->rect().height, desc->localScale().y, desc->anchoredPosition().y,
+                                                         section->localScale().y, spacing);
+  section->sizeDelta(engine::Vector2(section->sizeDelta().x, height));
+  return height;
+}
+
+// Stacks the shown children from the top, each by its height; answers the total.
+float StackFullUnitInfoChildren(engine::Transform* parent) {
+  float y = 0.0f;
+  for (int32_t i = 0; i < parent->childCount(); ++i) {
+    engine::RectTransform* child = FullUnitInfoRect(parent->GetChild(i));
+    if (!child || !child->gameObject()->activeSelf()) continue;
+    child->anchoredPosition(engine::Vector2(child->anchoredPosition().x, -y));
+    y += child->rect().height * child->localScale().y;
+  }
+  return y;
+}
+
+}  // namespace
+
+void CBUI_FullUnitInfo::RepaintLayout() {
+  engine::Transform* box = CBUI_Utility::Part<engine::Transform>(this, "Wrap/Content/SkillBox");
+  if (!box) return;
+  auto section = [box](const char* name) { return FullUnitInfoRect(box->Find(name)); };
+  FitFullUnitInfoSection(section("Passive"), SkillBoxSpacing);
+  // The property section holds one box per property, each as tall as its own description.
+  if (engine::RectTransform* property = section("Property")) {
+    for (int32_t i = 0; i < property->childCount(); ++i)
+      FitFullUnitInfoSection(FullUnitInfoRect(property->GetChild(i)), SkillBoxSpacing);
+    const float boxes = StackFullUnitInfoChildren(property);
+    property->sizeDelta(engine::Vector2(property->sizeDelta().x, boxes));
+  }
+  FitFullUnitInfoSection(section("Break"), SkillBoxSpacing);
+  FitFullUnitInfoSection(section("Defense"), SkillBoxSpacing);
+  // A section the unit has not gives its room to the ones below.
+  const float total = StackFullUnitInfoChildren(box);
+  if (engine::RectTransform* boxRect = FullUnitInfoRect(box)) boxRect->sizeDelta(engine::Vector2(boxRect->sizeDelta().x, total));
 }
 
 void CBUI_FullUnitInfo::FillBuffs(const std::shared_ptr<CB_UnitObject>& unit) {

@@ -12,14 +12,22 @@
 #include "battle/buffs/CB_Buff.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/object/MonoBehaviour.h"
 
 class CB_ActionData;
+class CB_CostView;
+class CB_Skill;
 class CB_UnitData;
 class CB_UnitObject;
 enum class EWeaponQuality : int32_t;
 namespace engine {
+class Image;
+class RectTransform;
+class Sprite;
 class Text;
 }  // namespace engine
 
@@ -36,6 +44,43 @@ class CBUI_FullUnitInfo_BuffIcon : public engine::MonoBehaviour {
 
  private:
   bool m_wired = false;
+};
+
+// One skill row in the unit panel's style: the base sprite by kind and side, the title, the
+// description, and for an active skill its cost dial and charge. No battle screen lays its skills
+// out with it yet; it is kept for templates that list skills row by row.
+class CBUI_FullUnitInfo_SkillItem : public engine::MonoBehaviour {
+ public:
+  std::shared_ptr<const engine::Sprite> ActiveSkillType;
+  std::shared_ptr<const engine::Sprite> PassiveSkillType;
+  std::shared_ptr<const engine::Sprite> EnemyType;
+  engine::Ref<engine::GameObject> CostViewPerfab;
+  engine::Ref<engine::Image> BaseType;
+  engine::Ref<engine::Text> Title;
+  engine::Ref<engine::Text> Discription;
+  engine::Ref<engine::Text> Cooldown;
+  engine::Ref<engine::Transform> CostViewTrs;
+  static constexpr auto Fields() {
+    using I = CBUI_FullUnitInfo_SkillItem;
+    return record::FieldList{CLIENT_FIELD(I, CostViewPerfab), CLIENT_FIELD(I, BaseType), CLIENT_FIELD(I, Title),
+                             CLIENT_FIELD(I, Discription), CLIENT_FIELD(I, Cooldown), CLIENT_FIELD(I, CostViewTrs)};
+  }
+
+  // The skill's action for the unit: its name, description, cost (the delayed look for a
+  // channelled action) and charge; the enemy's base for a unit of any side but the player's.
+  void SetActiveSkill(const std::shared_ptr<CB_UnitObject>& unit, const std::shared_ptr<CB_Skill>& skill);
+  // A passive skill: name and description only, no dial and no charge.
+  void SetPassiveSkill(const std::shared_ptr<CB_UnitObject>& unit, const std::string& name, const std::string& description);
+  // Hangs the description under the title by its own height.
+  void UpdatePosition();
+  // The row's height for stacking rows: half the base, a quarter of the description and half of
+  // how far the description hangs, plus a margin.
+  float Height() const;
+  // The cost dial, made from its template under its place on first use.
+  CB_CostView* CostView();
+
+ private:
+  engine::Ref<CB_CostView> _CostView;
 };
 
 class CBUI_FullUnitInfo : public engine::MonoBehaviour, public CBUI_Manager::IBattleOverlayItem {
@@ -58,6 +103,16 @@ class CBUI_FullUnitInfo : public engine::MonoBehaviour, public CBUI_Manager::IBa
 
   // The text of a part under the panel, as shown.
   std::string Text(const std::string& part) const;
+  // The height a skill section takes for its description: how far the text reaches down in the
+  // section (its scaled height below its top's offset), in the section's scale, plus the spacing.
+  static float SectionHeight(float textHeight, float textScaleY, float textAnchoredY, float sectionScaleY, float spacing);
+  // The skill sections are laid out again on the frame after a fill (their texts are measured by
+  // then): each description grows to its text, each section to its description, and the shown
+  // sections stack from the top of the skill box.
+  void LateUpdate() override;
+  bool LayoutPending() const { return repaintLayout; }
+  // Extra height per section.
+  float SkillBoxSpacing = 20.0f;
   // Buff slots in view.
   int32_t ShownBuffSlots() const;
   int32_t PauseToken() const { return pauseToken; }
@@ -70,6 +125,8 @@ class CBUI_FullUnitInfo : public engine::MonoBehaviour, public CBUI_Manager::IBa
   void Fill(const std::shared_ptr<CB_UnitObject>& unit);
   static std::shared_ptr<CB_UnitData> ModelData(const CB_UnitObject& unit);
   void FillBuffs(const std::shared_ptr<CB_UnitObject>& unit);
+  void RepaintLayout();
+  bool repaintLayout = false;
   bool _show = false;
   bool m_wired = false;
   int32_t pauseToken = 0;

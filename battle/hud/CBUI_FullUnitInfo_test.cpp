@@ -11,7 +11,11 @@
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/views/CB_CostView.h"
 
 namespace {
 
@@ -134,6 +138,124 @@ TEST_F(FullUnitInfoTest, TheSkillBoxComesFromTheUnitDetailsViews) {
   EXPECT_FALSE(Part(hud, "FullUnitInfo/Wrap/Content/SkillBox/Break")->activeSelf());
   // The model viewer is in place (this battle loads no model bundles; the client shows the model).
   EXPECT_TRUE(Part(hud, "FullUnitInfo/Wrap/Model"));
+}
+
+}  // namespace
+
+namespace {
+
+// The skill sections are laid out on the frame after the panel is filled: a description grows to
+// its text and its section with it, and the shown sections stack from the top of the skill box,
+// a hidden one taking no room.
+TEST_F(FullUnitInfoTest, SkillSectionsGrowWithTheirDescriptionsAndStackWithoutGaps) {
+  auto ally = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+  ASSERT_TRUE(ally);
+  ui->ShowUnitInfo(true, ally);
+  EXPECT_TRUE(panel->LayoutPending());
+  engine::Transform* box = Part(hud, "FullUnitInfo/Wrap/Content/SkillBox")->transform();
+  auto rectOf = [box](const char* name) { return dynamic_cast<engine::RectTransform*>(box->Find(name)); };
+  engine::RectTransform* passive = rectOf("Passive");
+  ASSERT_TRUE(passive && passive->gameObject()->activeSelf()) << "Aria has a passive skill";
+  engine::Text* passiveDesc = Part<engine::Text>(passive->gameObject(), "Desc");
+  std::string longText;
+  for (int i = 0; i < 12; ++i) longText += "A long description that cannot fit on one line of the section. ";
+  passiveDesc->text(longText);
+  Step();
+  EXPECT_FALSE(panel->LayoutPending());
+
+  // The description reaches its measured height; its section holds it and the spacing.
+  auto* descRect = dynamic_cast<engine::RectTransform*>(passiveDesc->transform());
+  EXPECT_NEAR(descRect->rect().height, passiveDesc->preferredHeight(), 0.5f);
+  EXPECT_GT(descRect->rect().height, 100.0f) << "several lines";
+  EXPECT_NEAR(passive->rect().height,
+              CBUI_FullUnitInfo::SectionHeight(descRect->rect().height, 1.0f, descRect->anchoredPosition().y, 1.0f,
+                                               panel->SkillBoxSpacing),
+              0.5f);
+
+  // Shown sections follow one another; Break (an unbroken unit has none) takes no room.
+  ASSERT_FALSE(rectOf("Break")->gameObject()->activeSelf());
+  float y = 0.0f;
+  int shown = 0;
+  for (const char* name : {"Active", "Passive", "Property", "Break", "Defense"}) {
+    engine::RectTransform* section = rectOf(name);
+    if (!section->gameObject()->activeSelf()) continue;
+    ++shown;
+    EXPECT_NEAR(section->anchoredPosition().y, -y, 0.5f) << name;
+    y += section->rect().height;
+  }
+  EXPECT_GE(shown, 2);
+  EXPECT_NEAR(dynamic_cast<engine::RectTransform*>(box)->rect().height, y, 0.5f);
+}
+
+// A skill row: the base by kind and side, the action's texts, its cost on a dial made once, its
+// charge; a passive row hides dial and charge; the description hangs under the title by its height.
+class FullUnitInfoSkillItemTest : public battletest::SampleBattleFixture {
+ protected:
+  void SetUp() override {
+    SampleBattleFixture::SetUp();
+    engine::GameObject* root = engine::GameObject::CreateUI("SkillItem");
+    item = root->AddComponent<CBUI_FullUnitInfo_SkillItem>();
+    auto child = [root](const char* name, float height) {
+      engine::GameObject* go = engine::GameObject::CreateUI(name, root->transform());
+      dynamic_cast<engine::RectTransform*>(go->transform())->sizeDelta({400.0f, height});
+      return go;
+    };
+    item->BaseType = child("Base", 120.0f)->AddComponent<engine::Image>();
+    item->Title = child("Title", 40.0f)->AddComponent<engine::Text>();
+    item->Discription = child("Desc", 143.0f)->AddComponent<engine::Text>();
+    item->Cooldown = child("CD", 40.0f)->AddComponent<engine::Text>();
+    item->CostViewTrs = child("CostTrs", 0.0f)->transform();
+    engine::GameObject* dial = engine::GameObject::CreateUI("CostViewTemplate");
+    dial->AddComponent<CB_CostView>()->Pointer = engine::GameObject::CreateUI("Pointer", dial->transform())->transform();
+    item->CostViewPerfab = dial;
+    for (auto* sprite : {&item->ActiveSkillType, &item->PassiveSkillType, &item->EnemyType})
+      *sprite = std::make_shared<engine::Sprite>();
+  }
+  float DialPointer() { return item->CostView()->Pointer->localEulerAngles().z; }
+  CBUI_FullUnitInfo_SkillItem* item = nullptr;
+};
+
+TEST_F(FullUnitInfoSkillItemTest, RowsShowTheSkillForItsSide) {
+  auto ally = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+  auto enemy = SpawnRow("_Unit_Aria", EB_Team::Enemy, 1);
+  ASSERT_TRUE(ally && enemy);
+  std::shared_ptr<CB_Skill> ultimate;
+  for (const auto& s : ally->m_skill)
+    if (s && s->Actionid == "_Action_SlashPlus") ultimate = s;
+  ASSERT_TRUE(ultimate);
+  auto ad = CDatabase::Action().GetData("_Action_SlashPlus");
+
+  item->SetActiveSkill(ally, ultimate);
+  EXPECT_EQ(item->BaseType->sprite(), item->ActiveSkillType);
+  EXPECT_EQ(item->Title->text(), ad->m_name());
+  EXPECT_EQ(item->Discription->text(), ad->m_description());
+  EXPECT_EQ(item->Cooldown->text(), std::to_string(ultimate->Charge()) + "/" + std::to_string(ultimate->FullCoolDown));
+  CB_CostView* dial = item->CostView();
+  ASSERT_TRUE(dial);
+  EXPECT_EQ(dial->transform()->parent(), item->CostViewTrs.Get());
+  EXPECT_TRUE(dial->gameObject()->activeSelf());
+  // Its cost of 5 of the dial's 12 steps.
+  EXPECT_NEAR(DialPointer(), 360.0f - 5.0f / 12.0f * 360.0f, 1e-3f);
+
+  item->SetActiveSkill(enemy, ultimate);
+  EXPECT_EQ(item->BaseType->sprite(), item->EnemyType);
+  EXPECT_EQ(item->CostView(), dial) << "one dial, made on first use";
+
+  item->SetPassiveSkill(ally, "Guard", "Takes less damage.");
+  EXPECT_EQ(item->BaseType->sprite(), item->PassiveSkillType);
+  EXPECT_EQ(item->Title->text(), "Guard");
+  EXPECT_EQ(item->Discription->text(), "Takes less damage.");
+  EXPECT_FALSE(dial->gameObject()->activeSelf());
+  EXPECT_FALSE(item->Cooldown->gameObject()->activeSelf());
+  item->SetPassiveSkill(enemy, "Guard", "");
+  EXPECT_EQ(item->BaseType->sprite(), item->EnemyType);
+
+  // A 143-unit description hangs 0.27972028 of its height and 68 more under the title; the row is
+  // half the base, a quarter of the description and half the hang, plus 5.
+  item->UpdatePosition();
+  auto* desc = dynamic_cast<engine::RectTransform*>(item->Discription->transform());
+  EXPECT_NEAR(desc->anchoredPosition().y, -108.0f, 1e-3f);
+  EXPECT_NEAR(item->Height(), 60.0f + 35.75f + 54.0f + 5.0f, 1e-3f);
 }
 
 }  // namespace

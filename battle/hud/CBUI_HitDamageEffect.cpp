@@ -377,3 +377,61 @@ void CBUI_HitDamageEffect::OnReturnedToPool(CB_ObjectPool* pool) {
   _unitView = {};
   _placed = false;
 }
+
+// ---- preloading
+
+std::string CBUI_HitDamageEffect::PreloadCharacters() const {
+  std::string characters = "0123456789-";
+  for (const CHitEffectTypeData& look : HitEffectTypeData) {
+    // The format's literal text: everything outside its placeholders.
+    int32_t depth = 0;
+    for (char c : look.StrFormat) {
+      if (c == '{') ++depth;
+      else if (c == '}') depth = std::max(0, depth - 1);
+      else if (depth == 0 && characters.find(c) == std::string::npos) characters.push_back(c);
+    }
+  }
+  return characters;
+}
+
+void CBUI_HitDamageEffect::OnPreLoadStart() {
+  CLog::Log("Preload HitEffect all texture to GPU", "CBUI_HitDamageEffect");
+  BindParts();
+  auto make = [this]() {
+    engine::GameObject* go = engine::GameObject::CreateUI("sprite BG text preload", transform());
+    go->layer(gameObject()->layer());
+    go->transform()->localPosition(engine::Vector3(0, 0, 0));
+    go->transform()->localScale(engine::Vector3(1, 1, 1));
+    _preloadGO.emplace_back(go);
+    return go;
+  };
+  std::vector<engine::Color> plates;
+  std::vector<int32_t> sizes;
+  for (const CHitEffectTypeData& look : HitEffectTypeData) {
+    if (look.BackgroundColor.a > 0.0f && std::find(plates.begin(), plates.end(), look.BackgroundColor) == plates.end())
+      plates.push_back(look.BackgroundColor);
+    if (std::find(sizes.begin(), sizes.end(), look.FontSize) == sizes.end()) sizes.push_back(look.FontSize);
+  }
+  for (const engine::Color& plate : plates) {
+    auto* image = make()->AddComponent<engine::Image>();
+    image->color(plate);
+    image->raycastTarget(false);
+  }
+  const std::string characters = PreloadCharacters();
+  const engine::Text* number = numberText.Get();
+  for (int32_t size : sizes) {
+    auto* text = make()->AddComponent<engine::Text>();
+    // A look without a size of its own draws in the number's.
+    const float fontSize = size > 0 ? static_cast<float>(size) : (number ? number->fontSize() : 0.0f);
+    if (fontSize > 0.0f) text->fontSize(fontSize);
+    text->raycastTarget(false);
+    text->text(characters);
+  }
+}
+
+void CBUI_HitDamageEffect::OnPreLoadEnd() {
+  for (auto& made : _preloadGO)
+    if (engine::GameObject* go = made.Get()) engine::Object::Destroy(go);
+  _preloadGO.clear();
+  _preloadGO.shrink_to_fit();
+}

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_ObjectPool.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/base/EnumNames.h"
@@ -31,7 +32,7 @@ class CB_UnitView;
 class Qv_SpringTextAnimation;
 struct CB_DamageInfo;
 
-class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
+class CBUI_HitDamageEffect : public CB_ObjectPoolComponent, public CAssetPreloader::Preloader {
  public:
   enum class EHitEffectType : int32_t {
     NONE = 0,
@@ -117,6 +118,15 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
 
   void OnSpawnedByFromPool(const CB_ObjectPool::CPoolObjectIdentity& poolIdentity) override;
   void OnReturnedToPool(CB_ObjectPool* pool) override;
+  // On the battle's throw-away copy before the first turn: one object per distinct plate colour
+  // and per distinct type size of the looks, the latter writing every character a number can
+  // show, so the fonts' glyphs are drawn once before a number needs them; removed at the end.
+  void OnPreLoadStart() override;
+  void OnPreLoadEnd() override;
+  // The objects made for preloading (empty outside it).
+  const std::vector<engine::Ref<engine::GameObject>>& preloadGO() const { return _preloadGO; }
+  // Every character the looks' numbers can show: the digits, the sign and each format's own text.
+  std::string PreloadCharacters() const;
 
   // What a test or a screenshot reads.
   float size() const { return _size; }
@@ -163,6 +173,7 @@ class CBUI_HitDamageEffect : public CB_ObjectPoolComponent {
   bool _placed = false;
   engine::Coroutine _returnTask;
   size_t _glyphCount = 0;
+  std::vector<engine::Ref<engine::GameObject>> _preloadGO;
 };
 
 CLIENT_ENUM(CBUI_HitDamageEffect::EHitEffectType, NONE, REAL_DAMAGE, PHYISCAL_DAMAGE, MAGICAL_DAMAGE, FIRE_DAMAGE,

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "battle/core/CB_Camera.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/units/CB_Damage.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/ViewTestSupport.h"
+#include "battle/core/CAssetPreloader.h"
+#include "engine/base/Debug.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -209,6 +215,56 @@ TEST_F(HitEffectTest, TheCharactersSpringUpAndSettleInALine) {
   ASSERT_EQ(effect->Glyphs().size(), 1u);
   EXPECT_EQ(effect->Glyphs()[0]->text(), "7");
   EXPECT_FALSE(effect->numberGlyphs->GetChild(1)->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The battle's throw-away copy of the shipped effect, before the first turn: it writes every
+// character its numbers can show in each type size and lays each plate colour once, says so, and
+// takes it all away at the end, leaving the copy as it was.
+TEST_F(HitEffectTest, ThePreloadCopyDrawsEveryGlyphAndPlateOnceAndCleansUp) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_effect_HitEffect.template.yaml";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse(CBUI_HitDamageEffect::POOL_ID, battletest::ReadFile(file), file, error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* copy = tpl->Instantiate();
+  ASSERT_TRUE(copy);
+  auto* effect = copy->GetComponent<CBUI_HitDamageEffect>();
+  ASSERT_TRUE(effect);
+  auto* hooks = dynamic_cast<CAssetPreloader::Preloader*>(effect);
+  ASSERT_TRUE(hooks) << "the asset preloader finds the hooks on the copy's root";
+  const int32_t children = copy->transform()->childCount();
+
+  engine::LogCapture logs;
+  hooks->OnPreLoadStart();
+  EXPECT_TRUE(logs.Contains("Preload HitEffect all texture to GPU"));
+  std::vector<engine::Color> plates;
+  std::vector<std::string> glyphs;
+  for (const auto& made : effect->preloadGO()) {
+    ASSERT_TRUE(made.Get());
+    EXPECT_EQ(made->name(), "sprite BG text preload");
+    EXPECT_EQ(made->transform()->parent(), copy->transform());
+    if (auto* text = made->GetComponent<engine::Text>()) glyphs.push_back(text->text());
+    else if (auto* image = made->GetComponent<engine::Image>()) plates.push_back(image->color());
+  }
+  // The sample's looks: nine plates of their own colours, and one type size (the number's).
+  std::vector<engine::Color> expectedPlates;
+  for (const auto& look : effect->HitEffectTypeData)
+    if (look.BackgroundColor.a > 0.0f && std::find(expectedPlates.begin(), expectedPlates.end(), look.BackgroundColor) == expectedPlates.end())
+      expectedPlates.push_back(look.BackgroundColor);
+  EXPECT_EQ(expectedPlates.size(), 9u);
+  EXPECT_EQ(plates, expectedPlates);
+  ASSERT_EQ(glyphs.size(), 1u);
+  for (char c : std::string("0123456789-+")) EXPECT_NE(glyphs[0].find(c), std::string::npos) << c;
+  EXPECT_EQ(glyphs[0].find('{'), std::string::npos) << "a placeholder is no character";
+
+  hooks->OnPreLoadEnd();
+  EXPECT_TRUE(effect->preloadGO().empty());
+  Step();
+  EXPECT_EQ(copy->transform()->childCount(), children);
+  engine::Object::Destroy(copy);
 }
 
 }  // namespace

@@ -363,8 +363,10 @@ TEST_F(FieldHudTest, TheHitPointArcFollowsTheUnitAndItsPreview) {
   hud->ShowShowUnitInfoBtn(true);
   ui->HideAllExtraUnitHud();
   EXPECT_FALSE(hud->UnitInfoBtnShown());
+  // Hiding the field overlays reaches the HUD's overlay face, not its own show.
   ui->ShowFieldUI(false);
-  EXPECT_FALSE(hud->Shown());
+  EXPECT_FALSE(hud->FieldShown());
+  EXPECT_TRUE(hud->Shown());
 }
 
 }  // namespace

@@ -15,8 +15,14 @@ class IBUI_Component {
 class IBFI_Component {
  public:
   virtual ~IBFI_Component() = default;
-  // The overlay's own visibility (hidden for panels and presentations).
-  virtual void Show(bool show) = 0;
+  // The overlay's own visibility (hidden for panels and presentations). It reaches the overlay
+  // through FieldShow, so an overlay may keep a Show(bool) of its own that means something else
+  // (the unit HUD's hides its circle when the unit dies): a call through this face never lands
+  // there, and a call on the overlay itself never lands here.
+  void Show(bool show) { FieldShow(show); }
   // Every graphic of the overlay, switched with the UI camera.
   virtual void ShowAllGraphics(bool show) = 0;
+
+ protected:
+  virtual void FieldShow(bool show) = 0;
 };
