@@ -1,7 +1,8 @@
 // The graphics work of every frame: the scene's settings pushed into its managers with the
 // environment's shader values, the vertex point lights sorted and published, and the character
-// models' looks written into their materials. Targets: the settings under 0.2 ms, 200 lights
-// under 0.1 ms, 40 characters under 0.3 ms.
+// models' looks written into their materials with their silhouette draws rebuilt by the camera's
+// extra renders. Targets: the settings under 0.2 ms, 200 lights under 0.1 ms, 40 characters with
+// their 40 silhouette requests under 0.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
@@ -18,6 +20,7 @@
 #include "graphics/lights/QvVertexPointLightManager.h"
 #include "graphics/scene/QvPerSceneSettingManager.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/vfx/QvCommandBufferAdditionalRender.h"
 
 namespace {
 
@@ -85,5 +88,35 @@ void BM_CharacterLooks(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_CharacterLooks)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// Each unit's silhouette asked for the next frame only, as the battle's depth-block caller does,
+// and the camera's per-event buffers rebuilt from the pooled records; with the looks above this
+// is the characters' share of a frame.
+void BM_DepthBlockRequestsRebuilt(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+  eye->AddComponent<engine::Camera>();
+  auto* extra = eye->AddComponent<QvCommandBufferAdditionalRender>();
+  auto silhouette = std::make_shared<engine::Material>("mat_DepthBlockPlayer");
+  std::vector<engine::Renderer*> models;
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    auto* r = engine::GameObject::Create("Unit" + std::to_string(i))->AddComponent<engine::SkinnedMeshRenderer>();
+    r->sharedMaterial(std::make_shared<engine::Material>("mat_Unit"));
+    models.push_back(r);
+  }
+  for (auto _ : state) {
+    for (engine::Renderer* model : models) {
+      auto record = extra->RequestOneAdditionalRenderInstance();
+      record->renderer = engine::Ref<engine::Renderer>(model);
+      record->material = silhouette;
+      extra->DrawOnlyThisFrame(record);
+    }
+    extra->RebuildCommandBuffers();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_DepthBlockRequestsRebuilt)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

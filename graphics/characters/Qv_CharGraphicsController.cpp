@@ -5,6 +5,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Material.h"
 #include "graphics/lights/QvVertexPointLightManager.h"
+#include "graphics/reflection/Qv_OpenGLESHelper.h"
 
 CLIENT_REGISTER_COMPONENT(Qv_CharGraphicsController);
 
@@ -32,9 +33,67 @@ float Qv_CharGraphicsController::IgnoreLightProbePercentage() const {
   return shouldApplyLightProbe ? Clamp01(ignoreLightProbePercentage) : 1.0f;
 }
 
+const std::shared_ptr<engine::Material>& Qv_CharGraphicsController::SelectionOutlineMaterial() {
+  if (!selectionOutline_.material) {
+    selectionOutline_.material = std::make_shared<engine::Material>("SelectionEdge");
+    selectionOutline_.material->shaderName("Hidden/Velmora/ScriptingUse/SelectionEdge");
+    selectionOutline_.material->EnableKeyword("uniformEdgeThickness_ON");
+  }
+  return selectionOutline_.material;
+}
+
+void Qv_CharGraphicsController::RemoveSelectionOutline() {
+  if (!selectionOutline_.record) return;
+  if (QvCommandBufferAdditionalRender* extra = QvCommandBufferAdditionalRender::Current())
+    extra->RemoveSinglePersistenceAdditionalRender(selectionOutline_.record);
+  selectionOutline_.record.reset();
+}
+
+void Qv_CharGraphicsController::UpdateSelectionOutline() {
+  if (!shouldEnableSelectionOutline || !shouldEnableSelectionOutlineControlByCameraCutin) {
+    RemoveSelectionOutline();
+    return;
+  }
+  engine::Material& outline = *SelectionOutlineMaterial();
+  // A record whose manager went with its scene is asked for again from the current one.
+  QvCommandBufferAdditionalRender* current = QvCommandBufferAdditionalRender::Current();
+  if (selectionOutline_.record && (!current || std::find(current->PersistentRenders().begin(), current->PersistentRenders().end(),
+                                                       selectionOutline_.record) == current->PersistentRenders().end()))
+    selectionOutline_.record.reset();
+  if (!selectionOutline_.record) {
+    if (!selectionOutline_.depthTestSet) {
+      // Drawn over everything and from both sides where the stencil keeps it to the edge; else
+      // depth-tested front faces only.
+      const bool stencilSafe = Qv_OpenGLESHelper::isEmulatorStencilSafe();
+      outline.SetFloat("_ZTestForSelectionOutline", stencilSafe ? 8.0f : 2.0f);
+      outline.SetFloat("_CullForSelectionOutline", stencilSafe ? 0.0f : 1.0f);
+      selectionOutline_.depthTestSet = true;
+    }
+    QvCommandBufferAdditionalRender* extra = QvCommandBufferAdditionalRender::Instance();
+    auto record = extra->RequestOneAdditionalRenderInstance();
+    record->renderTiming = engine::CameraEvent::BeforeForwardAlpha;
+    record->material = SelectionOutlineMaterial();
+    record->renderAllSubMeshes = false;
+    record->onlyRenderMeshIndex = 0;
+    if (engine::Renderer* generated = selectionOutlineOverrideRenderer.Get()) {
+      record->renderer = engine::Ref<engine::Renderer>(generated);
+      record->alwaysRenderEvenNotVisible = true;
+    } else {
+      record->renderer = engine::Ref<engine::Renderer>(Renderer());
+    }
+    extra->AddSinglePersistenceAdditionalRender(record);
+    selectionOutline_.record = record;
+  }
+  outline.SetColor(engine::Material::PropertyToID("_HighLightEdgeColor"), selectionOutlineColor);
+  outline.SetFloat("_HighLightEdgeThickness", selectionOutlineThickness * 2.0f);
+}
+
 void Qv_CharGraphicsController::Update() {
   // A generated visual draws only the outline on its own renderer: no material of the model.
-  if (selectionOutlineOverrideRenderer) return;
+  if (selectionOutlineOverrideRenderer) {
+    UpdateSelectionOutline();
+    return;
+  }
   engine::Renderer* renderer = Renderer();
   if (!renderer || !renderer->gameObject() || !renderer->isActiveAndEnabled()) return;
   QvVertexPointLightManager* lights = QvVertexPointLightManager::Instance();
@@ -80,4 +139,5 @@ void Qv_CharGraphicsController::Update() {
     for (const auto& ref : *accessoryRenderers)
       if (engine::Renderer* accessory = ref.Get())
         if (const auto& material = accessory->material()) write(*material);
+  UpdateSelectionOutline();
 }

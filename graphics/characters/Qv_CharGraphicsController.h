@@ -1,8 +1,10 @@
 #pragma once
 // The look of a character model: how much it ignores the light probes and vertex lights of the
 // scene, the colours it is multiplied with, added to and blended towards when those are switched
-// on, and its selection outline. The renderer reads these
+// on, and its selection outline, drawn as an extra render of the model's renderer (or of the
+// renderer a generated visual gives it) with the outline material. The renderer reads these
 // every frame; off the device they are the state a test or a later renderer observes.
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "graphics/vfx/QvCommandBufferAdditionalRender.h"
 
 class Qv_CharGraphicsController : public engine::MonoBehaviour {
  public:
@@ -67,7 +71,13 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   // The renderer that draws the selection outline instead of the model's own (a generated visual).
   engine::Ref<engine::Renderer> selectionOutlineOverrideRenderer;
 
-  // Writes the look into the materials of the model and of its accessories while it shows.
+  // The outline's persistent extra render while the outline is on; null while it is off.
+  const QvCommandBufferAdditionalRender::RecordPtr& SelectionOutlineRecord() const { return selectionOutline_.record; }
+  // The outline material (the selection-edge shader, one thickness for the whole edge), made once.
+  const std::shared_ptr<engine::Material>& SelectionOutlineMaterial();
+
+  // Writes the look into the materials of the model and of its accessories while it shows, and
+  // keeps the selection outline drawn or removed.
   void Update() override;
 
   static constexpr auto Fields() {
@@ -88,4 +98,23 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
                       CLIENT_FIELD(Qv_CharGraphicsController, grayScaleRatio),
                       CLIENT_FIELD(Qv_CharGraphicsController, grayScaleBrightness)};
   }
+
+ protected:
+  void OnDisable() override { RemoveSelectionOutline(); }
+  void OnDestroy() override { RemoveSelectionOutline(); }
+
+ private:
+  void UpdateSelectionOutline();
+  void RemoveSelectionOutline();
+  // A copy of the model (an after-image, a generated visual) starts without the original's
+  // outline: sharing the record would let the copy remove the original's outline.
+  struct SelectionOutlineState {
+    QvCommandBufferAdditionalRender::RecordPtr record;
+    std::shared_ptr<engine::Material> material;
+    bool depthTestSet = false;
+    SelectionOutlineState() = default;
+    SelectionOutlineState(const SelectionOutlineState&) {}
+    SelectionOutlineState& operator=(const SelectionOutlineState&) { return *this; }
+  };
+  SelectionOutlineState selectionOutline_;
 };

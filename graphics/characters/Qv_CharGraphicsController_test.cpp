@@ -4,6 +4,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/render/Material.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/lights/QvVertexPointLight.h"
@@ -88,6 +89,67 @@ TEST_F(CharLookTest, TheBlendIsClampedOrOffAndAHiddenModelMovesAwayInItsShader) 
   look->grayScaleRatio = 0.7f;
   Step();
   EXPECT_FLOAT_EQ(Float("_GrayScaleRatio"), 0.0f);
+}
+
+TEST_F(CharLookTest, TheSelectionOutlineIsAnExtraRenderWhileItIsOnAndGoesWithTheControllerOrTheCutIn) {
+  engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+  auto* camera = eye->AddComponent<engine::Camera>();
+  auto* extra = eye->AddComponent<QvCommandBufferAdditionalRender>();
+  auto outlineDraws = [&] {
+    size_t n = 0;
+    for (const auto& buffer : engine::CameraCommandBuffers::GetCommandBuffers(*camera, engine::CameraEvent::BeforeForwardAlpha))
+      for (const auto& d : buffer->draws()) n += d.material && d.material->name() == "SelectionEdge" ? 1 : 0;
+    return n;
+  };
+  look->shouldEnableSelectionOutline = true;
+  look->selectionOutlineThickness = 1.5f;
+  look->selectionOutlineColor = Color(1, 0.8f, 0.2f, 1);
+  Step();
+  ASSERT_EQ(extra->PersistentRenders().size(), 1u);
+  const auto record = extra->PersistentRenders().front();
+  EXPECT_EQ(record->renderer.Get(), renderer);
+  EXPECT_EQ(record->onlyRenderMeshIndex, 0);
+  EXPECT_FALSE(record->alwaysRenderEvenNotVisible);
+  engine::Material& outline = *look->SelectionOutlineMaterial();
+  EXPECT_TRUE(outline.IsKeywordEnabled("uniformEdgeThickness_ON"));
+  EXPECT_FLOAT_EQ(outline.GetFloat("_HighLightEdgeThickness"), 3.0f);
+  EXPECT_EQ(outline.GetColor(engine::Material::PropertyToID("_HighLightEdgeColor")), Color(1, 0.8f, 0.2f, 1));
+  EXPECT_FLOAT_EQ(outline.GetFloat("_ZTestForSelectionOutline"), 8.0f) << "the software device is safe for stencils";
+  Step();
+  EXPECT_EQ(outlineDraws(), 1u);
+  EXPECT_EQ(extra->PersistentRenders().size(), 1u) << "one record however many frames";
+
+  // A copy of the model (an after-image) that is switched off does not take the original's outline.
+  auto* copy = engine::Object::Instantiate(look);
+  EXPECT_EQ(copy->SelectionOutlineRecord(), nullptr);
+  copy->enabled(false);
+  ASSERT_EQ(extra->PersistentRenders().size(), 1u);
+  EXPECT_EQ(extra->PersistentRenders().front(), record);
+  engine::Object::DestroyImmediate(copy->gameObject());
+
+  // A cut-in takes it away; the controller going off takes it away too.
+  look->shouldEnableSelectionOutlineControlByCameraCutin = false;
+  Step();
+  EXPECT_TRUE(extra->PersistentRenders().empty());
+  EXPECT_EQ(outlineDraws(), 0u);
+  look->shouldEnableSelectionOutlineControlByCameraCutin = true;
+  Step();
+  ASSERT_EQ(extra->PersistentRenders().size(), 1u);
+  look->enabled(false);
+  EXPECT_TRUE(extra->PersistentRenders().empty());
+  EXPECT_EQ(look->SelectionOutlineRecord(), nullptr);
+
+  // A generated visual's renderer draws the outline even while it is culled.
+  auto* generated = engine::GameObject::Create("Visual")->AddComponent<engine::MeshRenderer>();
+  generated->sharedMaterial(std::make_shared<engine::Material>("mat_Visual"));
+  generated->enabled(false);
+  look->selectionOutlineOverrideRenderer = engine::Ref<engine::Renderer>(generated);
+  look->enabled(true);
+  Step();
+  Step();
+  ASSERT_EQ(extra->PersistentRenders().size(), 1u);
+  EXPECT_EQ(extra->PersistentRenders().front()->renderer.Get(), generated);
+  EXPECT_EQ(outlineDraws(), 1u);
 }
 
 }  // namespace

@@ -2,14 +2,25 @@
 
 #include <string>
 
+#include "battle/core/CB_Manager.h"
+#include "battle/units/CB_UnitObject.h"
+#include "battle/units/CB_UnitViewRef.h"
+#include "battle/views/CB_UnitView.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/ResetRegistry.h"
 
 namespace {
-QvDepthBlockRenderOption g_depthBlockChoice = QvDepthBlockRenderOption::Off;
+QvDepthBlockRenderOption g_depthBlockChoice = QvDepthBlockRenderOption::ColorAndEdge;
 const engine::ResetRegistry::Registration kReset_QvDepthBlockRenderCommandBufferCaller{
-    "QvDepthBlockRenderCommandBufferCaller", [] { g_depthBlockChoice = QvDepthBlockRenderOption::Off; }};
+    "QvDepthBlockRenderCommandBufferCaller", [] { g_depthBlockChoice = QvDepthBlockRenderOption::ColorAndEdge; }};
+
+engine::Renderer* DepthBlockModelRenderer(const std::shared_ptr<CB_UnitObject>& unit) {
+  CB_UnitView* view = unit ? CB_UnitView::OfUnit(unit->m_id) : nullptr;
+  CB_UnitViewRef* reference = view ? view->reference() : nullptr;
+  return reference ? reference->rendererComponent.Get() : nullptr;
+}
 }  // namespace
 
 QvDepthBlockRenderOption QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice() { return g_depthBlockChoice; }
@@ -19,3 +30,58 @@ void QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(DepthBlockRen
   // An index outside the list shows as its number.
   engine::Debug::Log("DepthBlockRenderOption set to " + enumnames::Text(option));
 }
+
+const std::shared_ptr<engine::Material>& QvDepthBlockRenderCommandBufferCaller::MaterialOf(
+    const QvMaterialLook& look, std::shared_ptr<engine::Material>& made) {
+  if (!made) made = look.Make();
+  return made;
+}
+
+void QvDepthBlockRenderCommandBufferCaller::RequestDepthBlockRenders() {
+  const DepthBlockRenderOption option = g_depthBlockChoice;
+  CB_Manager* battle = CB_Manager::Instance();
+  CB_WorldData* world = battle && battle->TrueWorldData() ? battle->WorldData() : nullptr;
+  if (!subscribed && option != DepthBlockRenderOption::Off && world) world->GetHealthyTargetableUnits(allUnitObjects);
+
+  // The records of the last frame went back to the manager's pool once that frame was built.
+  depthBlockRenderList.clear();
+  if (option == DepthBlockRenderOption::Off || !world) return;
+  QvCommandBufferAdditionalRender* manager = QvCommandBufferAdditionalRender::Instance();
+  if (!manager) return;
+
+  for (const auto& unit : allUnitObjects) {
+    engine::Renderer* renderer = DepthBlockModelRenderer(unit);
+    auto record = manager->RequestOneAdditionalRenderInstance();
+    record->renderer = engine::Ref<engine::Renderer>(renderer);
+    record->renderTiming = engine::CameraEvent::AfterForwardOpaque;
+    record->renderAllSubMeshes = false;
+    record->onlyRenderMeshIndex = 0;
+    record->material = unit && unit->m_team == EB_Team::Enemy ? MaterialOf(depthBlockMaterialEnemy, enemyMaterial_)
+                                                               : MaterialOf(depthBlockMaterialPlayer, playerMaterial_);
+    depthBlockRenderList.push_back(record);
+    if (option == DepthBlockRenderOption::ColorAndEdge) {
+      auto edge = manager->RequestOneAdditionalRenderInstance();
+      edge->renderer = record->renderer;
+      edge->renderTiming = record->renderTiming;
+      edge->renderAllSubMeshes = false;
+      edge->onlyRenderMeshIndex = 0;
+      edge->material = MaterialOf(depthBlockOutline, outlineMaterial_);
+      depthBlockRenderList.push_back(edge);
+    }
+  }
+  // A record that is not drawn goes straight back to the pool (the manager returns only what it
+  // drew), so a hidden unit or one without a model costs nothing per frame.
+  size_t kept = 0;
+  for (auto& record : depthBlockRenderList) {
+    engine::Renderer* renderer = record->renderer.Get();
+    if (renderer && renderer->isActiveAndEnabled()) {
+      manager->DrawOnlyThisFrame(record);
+      depthBlockRenderList[kept++] = std::move(record);
+    } else {
+      manager->ReleaseOneAdditionalRenderInstance(record);
+    }
+  }
+  depthBlockRenderList.resize(kept);
+}
+
+CLIENT_REGISTER_COMPONENT(QvDepthBlockRenderCommandBufferCaller);
