@@ -10,6 +10,9 @@
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/GachaData.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
+#include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "engine/ui/PointerEventData.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
@@ -54,6 +57,20 @@ engine::IEnumerator DrawRunLottery(std::string poolId) {
 }
 
 }  // namespace
+
+void DrawRun::Leave() {
+  CLotterySceneManager* scene = CLotterySceneManager::Instance();
+  CUI_UGUIButton* exit = scene ? (scene->param.LotteryButtonData.outcomeType == 1 ? scene->Weapon.ExitBtn.Get()
+                                                                                   : scene->Character.ExitBtn.Get())
+                               : nullptr;
+  if (!exit) {
+    Fail("the lottery scene has no exit button");
+    return;
+  }
+  CLog::Info("Draw: leaving the results", "DrawRun");
+  exit->CallOnPressed();
+  Go(EStep::BackToLobby);
+}
 
 void DrawRun::Fail(const std::string& why) {
   CLog::Error("Draw: failed: " + why, "DrawRun");
@@ -126,16 +143,40 @@ void DrawRun::Frame() {
     case EStep::ShowResults: {
       if (frames_ < options_.resultFrames) return;
       CLotterySceneManager* scene = CLotterySceneManager::Instance();
-      CUI_UGUIButton* exit = scene ? (scene->param.LotteryButtonData.outcomeType == 1 ? scene->Weapon.ExitBtn.Get()
-                                                                                       : scene->Character.ExitBtn.Get())
-                                   : nullptr;
-      if (!exit) {
-        Fail("the lottery scene has no exit button");
+      // A weapon's card is pressed as a player would, to read what it does.
+      if (scene && scene->param.LotteryButtonData.outcomeType == 1 && !scene->Weapon.UnitsItems.empty())
+        if (CLotteryScene_WeaponItem* card = scene->Weapon.UnitsItems.front().Get(); card && !card->ActionId().empty()) {
+          engine::PointerEventData press;
+          card->OnPointerDown(press);
+          CL_WeaponInventoryPage* page = scene->Weapon.WeaponInventoryPage.Get();
+          if (!page || !page->DetailShown()) {
+            Fail("the weapon card " + card->ActionId() + " opened no detail");
+            return;
+          }
+          CLog::Info("Draw: the detail of " + card->ActionId() + " shows over the results", "DrawRun");
+          Go(EStep::WeaponDetail);
+          return;
+        }
+      Leave();
+      return;
+    }
+    case EStep::WeaponDetail: {
+      if (frames_ < options_.detailFrames) return;
+      CLotterySceneManager* scene = CLotterySceneManager::Instance();
+      CL_WeaponInventoryPage* page = scene ? scene->Weapon.WeaponInventoryPage.Get() : nullptr;
+      engine::Transform* close = page ? page->transform()->Find("Detail/FullScreenBtn") : nullptr;
+      CUI_UGUIButton* button = close ? close->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
+      if (!button) {
+        Fail("the weapon detail has no close button");
         return;
       }
-      CLog::Info("Draw: leaving the results", "DrawRun");
-      exit->CallOnPressed();
-      Go(EStep::BackToLobby);
+      button->CallOnPressed();
+      if (page->DetailShown()) {
+        Fail("the weapon detail did not close");
+        return;
+      }
+      CLog::Info("Draw: the weapon detail closed", "DrawRun");
+      Leave();
       return;
     }
     case EStep::BackToLobby:

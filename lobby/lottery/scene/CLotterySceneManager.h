@@ -22,6 +22,8 @@ class Transform;
 }  // namespace engine
 class CUI_UGUIButton;
 class CLotteryScene_Unit_ItemList;
+class CLotteryScene_WeaponItem;
+class CL_WeaponInventoryPage;
 class QvCharacterLotteryMasterController;
 class QvWeaponLotteryMasterController;
 
@@ -61,7 +63,10 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     engine::Ref<CUI_UGUIButton> ExitBtn;
     engine::Ref<engine::GameObject> Header;
     // The weapon cards; the first is placed in the scene and is the template of the others.
-    std::vector<engine::Ref<engine::GameObject>> UnitsItems;
+    std::vector<engine::Ref<CLotteryScene_WeaponItem>> UnitsItems;
+    // Hosts the read-only detail window a card press opens; made from the weapon inventory's
+    // template when the scene has none, with everything but its detail hidden.
+    engine::Ref<CL_WeaponInventoryPage> WeaponInventoryPage;
     // The hammer-and-cart show, which hands over to the cards when it has fully finished.
     engine::Ref<QvWeaponLotteryMasterController> Reveal;
     int revealFinishedHandler = 0;
@@ -74,9 +79,13 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     static engine::Vector3 HeaderPosition(int32_t n);
     // Seconds after the results start at which card i pops in.
     static float CardInDelay(int32_t i);
+    // Seconds after the results start at which a card of n plays its rarity's effects: a rare
+    // (5-star) card a little after the others.
+    static float CardFinalDelay(int32_t n, int32_t rarity);
 
    private:
-    static engine::IEnumerator CardsIn(std::vector<engine::Ref<engine::GameObject>> cards, int32_t n);
+    void MakeWeaponInventoryPage(engine::Transform* under);
+    static engine::IEnumerator CardsIn(std::vector<engine::Ref<CLotteryScene_WeaponItem>> cards, int32_t n);
   };
 
   CharacterLottery Character;
