@@ -11,6 +11,8 @@
 #include "lobby/lottery/GachaData.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
+#include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "engine/ui/PointerEventData.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
@@ -79,9 +81,9 @@ void DrawRun::Fail(const std::string& why) {
 
 void DrawRun::Frame() {
   if (Finished()) return;
-  if (++frames_ > options_.stepFrames && step_ != EStep::ShowResults) {
+  if (++frames_ > options_.stepFrames) {
     static const char* const names[] = {"waiting for the lobby", "waiting for the results", "showing the results",
-                                        "going back to the lobby"};
+                                        "showing a detail", "going back to the lobby"};
     Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(options_.stepFrames) +
          " frames");
     return;
@@ -143,8 +145,12 @@ void DrawRun::Frame() {
     case EStep::ShowResults: {
       if (frames_ < options_.resultFrames) return;
       CLotterySceneManager* scene = CLotterySceneManager::Instance();
+      if (!scene) {
+        Fail("the lottery scene went away before its exit");
+        return;
+      }
       // A weapon's card is pressed as a player would, to read what it does.
-      if (scene && scene->param.LotteryButtonData.outcomeType == 1 && !scene->Weapon.UnitsItems.empty())
+      if (scene->param.LotteryButtonData.outcomeType == 1 && !scene->Weapon.UnitsItems.empty())
         if (CLotteryScene_WeaponItem* card = scene->Weapon.UnitsItems.front().Get(); card && !card->ActionId().empty()) {
           engine::PointerEventData press;
           card->OnPointerDown(press);
@@ -154,28 +160,52 @@ void DrawRun::Frame() {
             return;
           }
           CLog::Info("Draw: the detail of " + card->ActionId() + " shows over the results", "DrawRun");
-          Go(EStep::WeaponDetail);
+          Go(EStep::ShowDetail);
           return;
         }
+      // A unit's thumbnail opens its detail once the results have settled.
+      if (scene->param.LotteryButtonData.outcomeType != 1 && scene->Character.ItemList &&
+          scene->Character.ItemList->ItemCount() > 0 && scene->Character.UnitDetailBox) {
+        if (!scene->Character.unitThumbBtnEnabled) return;
+        CLotteryScene_Unit_ItemListItem* item = scene->Character.ItemList->Items().front().Get();
+        if (item && item->UnitThumbBtn) {
+          item->UnitThumbBtn->CallOnPressed();
+          if (!scene->Character.UnitDetailBox->gameObject()->activeSelf()) {
+            Fail("the thumbnail of " + item->Data().unitId + " opened no detail");
+            return;
+          }
+          CLog::Info("Draw: the unit detail of " + item->Data().unitId + " shows over the results", "DrawRun");
+          Go(EStep::ShowDetail);
+          return;
+        }
+      }
       Leave();
       return;
     }
-    case EStep::WeaponDetail: {
+    case EStep::ShowDetail: {
       if (frames_ < options_.detailFrames) return;
       CLotterySceneManager* scene = CLotterySceneManager::Instance();
-      CL_WeaponInventoryPage* page = scene ? scene->Weapon.WeaponInventoryPage.Get() : nullptr;
-      engine::Transform* close = page ? page->transform()->Find("Detail/FullScreenBtn") : nullptr;
-      CUI_UGUIButton* button = close ? close->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
+      const bool weapon = scene && scene->param.LotteryButtonData.outcomeType == 1;
+      IUI_Button* button = nullptr;
+      if (weapon) {
+        CL_WeaponInventoryPage* page = scene->Weapon.WeaponInventoryPage.Get();
+        engine::Transform* close = page ? page->transform()->Find("Detail/FullScreenBtn") : nullptr;
+        button = close ? close->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
+      } else if (scene && scene->Character.UnitDetailBox) {
+        button = scene->Character.UnitDetailBox->ExitBtn.Get();
+      }
       if (!button) {
-        Fail("the weapon detail has no close button");
+        Fail("the detail has no close button");
         return;
       }
       button->CallOnPressed();
-      if (page->DetailShown()) {
-        Fail("the weapon detail did not close");
+      const bool open = weapon ? scene->Weapon.WeaponInventoryPage->DetailShown()
+                               : scene->Character.UnitDetailBox->gameObject()->activeSelf();
+      if (open) {
+        Fail("the detail did not close");
         return;
       }
-      CLog::Info("Draw: the weapon detail closed", "DrawRun");
+      CLog::Info("Draw: the detail closed", "DrawRun");
       Leave();
       return;
     }

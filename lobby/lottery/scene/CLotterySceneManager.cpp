@@ -20,6 +20,7 @@
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "lobby/units/CL_UnitDetailBox.h"
 #include "engine/app/Resources.h"
 #include "assets/CAssetLoader.h"
 #include "assets/loading/CAssetDependencyUtility.h"
@@ -126,6 +127,8 @@ void CLotterySceneManager::BindViews() {
   TemplateViews::Bind(Character.ZCoinCount, root, "Canvas/Results/ZCoin/Count");
   TemplateViews::BindObject(Character.ZCoin, root, "Canvas/Results/ZCoin");
   TemplateViews::Bind(Character.Reveal, root, "Canvas/Reveal");
+  if (engine::Transform* box = root->Find("Canvas/UnitDetailBox"))
+    Character.UnitDetailBox = engine::Ref<CL_UnitDetailBox>(box->gameObject()->GetComponent<CL_UnitDetailBox>());
   TemplateViews::Bind(Weapon.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
   TemplateViews::Bind(Weapon.ExitBtn, root, "Canvas/Results/ExitBtn");
   TemplateViews::BindObject(Weapon.Header, root, "Canvas/Results/Header");
@@ -177,8 +180,17 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
   ShowLotteryObject(ZCoin.Get(), false);
   std::vector<CLotteryScene_Unit_ItemListItem::CUI_ItemListItemData> entries;
   entries.reserve(units.size());
+  auto onThumb = [m](const std::string& unitId) {
+    if (CLotterySceneManager::Instance() == m) m->Character.UnitThumbBtn_OnPressed(unitId);
+  };
   for (const auto& u : units)
-    entries.push_back({u.UnitId, u.IsNew, u.FromBreakLevel, u.ToBreakLevel, u.MaxBreakItem, nullptr});
+    entries.push_back({u.UnitId, u.IsNew, u.FromBreakLevel, u.ToBreakLevel, u.MaxBreakItem, onThumb});
+  MakeUnitDetailPanel();
+  if (CL_UnitDetailBox* box = UnitDetailBox.Get()) {
+    if (engine::Transform* results = m->transform()->Find("Canvas/Results"))
+      box->CanvasGroupToHide = engine::Ref<engine::GameObject>(results->gameObject());
+    box->gameObject()->SetActive(false);
+  }
   if (entries.empty()) CLog::Warn("CLotterySceneManager: the draw's reply holds no unit", "CLotterySceneManager");
   if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) list->SetItems(std::move(entries));
   engine::Ref<QvCharacterLotteryMasterController> revealRef = Reveal;
@@ -235,6 +247,10 @@ void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {
     for (int32_t i = 0; i < list->ItemCount() && i < static_cast<int32_t>(items.size()); ++i)
       if (CLotteryScene_Unit_ItemListItem* item = items[static_cast<size_t>(i)].Get()) item->PlayFinishPopVFX(pop);
   }
+  if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr) {
+    const int32_t n = ItemList ? ItemList->ItemCount() : 0;
+    global->StartCoroutine(EnableUnitThumbBtn(engine::Ref<CLotterySceneManager>(m), static_cast<float>(n) * 0.1f + 2.3f));
+  }
   CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
   const bool drawAgain = progress && progress->GetFlag(kLotteryDrawAgainFlag);
   // The title and the buttons pop in over half a second; the count drawn bounces in after them.
@@ -254,6 +270,45 @@ void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {
   std::string drawn;
   for (const auto& u : m->param.Units) drawn += (drawn.empty() ? "" : ", ") + u.UnitId + (u.IsNew ? " (new)" : "");
   CLog::Info("lottery: the results show " + std::to_string(m->param.Units.size()) + " units: " + drawn, "CLotterySceneManager");
+}
+
+engine::IEnumerator CLotterySceneManager::CharacterLottery::EnableUnitThumbBtn(engine::Ref<CLotterySceneManager> manager, float delay) {
+  co_yield engine::WaitForSeconds(delay);
+  if (CLotterySceneManager* m = manager.Get()) m->Character.unitThumbBtnEnabled = true;
+}
+
+void CLotterySceneManager::CharacterLottery::MakeUnitDetailPanel() {
+  CL_UnitDetailBox* box = UnitDetailBox.Get();
+  if (!box || box->transform()->Find("Detail")) return;
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("_LobbyPrefab_UnitList");
+  if (!tpl) {
+    CLog::Warn("CLotterySceneManager: no unit list template; a thumbnail opens no unit detail", "CLotterySceneManager");
+    return;
+  }
+  // Made under the inactive box, so nothing of the list wakes; only its detail panel is kept.
+  box->gameObject()->SetActive(false);
+  engine::GameObject* list = tpl->Instantiate(box->transform());
+  if (engine::Transform* panel = list ? list->transform()->Find("UnitDetail/Detail") : nullptr) {
+    engine::GameObject* copy = engine::Object::Instantiate(panel->gameObject(), box->transform());
+    copy->name("Detail");
+    copy->SetActive(true);
+    copy->transform()->SetAsFirstSibling();
+  } else {
+    CLog::Warn("CLotterySceneManager: the unit list template has no detail panel", "CLotterySceneManager");
+  }
+  if (list) engine::Object::DestroyImmediate(list);
+}
+
+void CLotterySceneManager::CharacterLottery::UnitThumbBtn_OnPressed(const std::string& unitId) {
+  if (!unitThumbBtnEnabled) return;
+  CL_UnitDetailBox* box = UnitDetailBox.Get();
+  if (!box) return;
+  CL_UnitDetailBox::UnitDetailBoxData data;
+  data.UnitId = unitId;
+  // The scene's manager runs the panel's set-up: it is active and lives as long as the box.
+  box->SetUnitDetailBox(data, lotterySceneManager);
+  box->Show(true, true);
+  CLog::Info("lottery: the unit detail of " + unitId + " shows over the results", "CLotterySceneManager");
 }
 
 engine::Vector3 CLotterySceneManager::WeaponLottery::CardPosition(int32_t i, int32_t n) {
@@ -289,9 +344,8 @@ engine::IEnumerator CLotterySceneManager::WeaponLottery::SetUp() {
   if (!WeaponInventoryPage) MakeWeaponInventoryPage(m->transform()->Find("Canvas"));
   {
     // What the cards and their detail window show is loaded into the cache while the show runs,
-    // 64 loads at a time: each weapon's own assets and the model its detail turns (the scene
-    // keeps no cache of its own that a later load could go through). The show does not wait for
-    // it: a load that never ends must not hold the draw's results back.
+    // 64 loads at a time: each weapon's own assets and the model its detail turns. The show does
+    // not wait for it: a load that never ends must not hold the draw's results back.
     std::unordered_set<std::string> ids;
     for (const auto& w : weapons) {
       auto action = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(w.ItemId) : nullptr;

@@ -24,6 +24,7 @@ class CUI_UGUIButton;
 class CLotteryScene_Unit_ItemList;
 class CLotteryScene_WeaponItem;
 class CL_WeaponInventoryPage;
+class CL_UnitDetailBox;
 class QvCharacterLotteryMasterController;
 class QvWeaponLotteryMasterController;
 
@@ -44,6 +45,11 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     // The typing machine's reveal, which hands over to the results when it has fully finished.
     engine::Ref<QvCharacterLotteryMasterController> Reveal;
     int revealFinishedHandler = 0;
+    // The unit detail a thumbnail opens over the results; its panel is the unit detail page's,
+    // copied in from the unit list's template when the scene's box has none.
+    engine::Ref<CL_UnitDetailBox> UnitDetailBox;
+    // Thumbnails open the detail only once the results have settled.
+    bool unitThumbBtnEnabled = false;
     // The new-unit presentation whose share button this scene answers while it lives.
     engine::Ref<Qv_GetNewCharPrefabMasterController> sharePresentation;
     int shareHandler = 0;
@@ -54,6 +60,10 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     void OnNewCharShareButtonClicked(const Qv_GetNewCharPrefabMasterController::ShareButtonOnClickData& data);
     // Leaves the presentation, which outlives the scene, without this scene's handler.
     void Unsubscribe();
+    // Lets the thumbnails open the detail after the delay, in seconds of game time.
+    static engine::IEnumerator EnableUnitThumbBtn(engine::Ref<CLotterySceneManager> manager, float delay);
+    void UnitThumbBtn_OnPressed(const std::string& unitId);
+    void MakeUnitDetailPanel();
   };
 
   class WeaponLottery {

@@ -17,6 +17,9 @@
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
 #include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
 #include "ui/views/CItemView.h"
+#include "engine/base/Debug.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
@@ -665,6 +668,42 @@ TEST_F(LotterySceneTest, TheRewardsAndFlaresPopInTogetherAndARareUnitsComeLater)
   rare->PlayAnimation(0.0f);
   Step();
   EXPECT_FALSE(flare);
+}
+
+TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHaveSettled) {
+  const auto units = CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(true);
+  ASSERT_FALSE(units.empty());
+  const std::string unitId = units.front()->UnitId;
+  auto& param = CGlobalManager::Lottery()->param;
+  param.LotteryPoolId = "gpUnit";
+  param.LotteryButtonData.outcomeType = 0;
+  param.Units = {{unitId, false, 1, 2, 0}, {"_Unit_Bram", true, 0, 0, 0}};
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene && scene->Character.UnitDetailBox);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  CL_UnitDetailBox* box = scene->Character.UnitDetailBox.Get();
+  CUI_UGUIButton* thumb = scene->Character.ItemList->Items()[0]->UnitThumbBtn.Get();
+  ASSERT_TRUE(thumb);
+  // Two units: the thumbnails wait 2.5 s after the results start.
+  StepSeconds(2.3);
+  thumb->CallOnPressed();
+  EXPECT_FALSE(box->gameObject()->activeSelf()) << "too early";
+  StepSeconds(0.3);
+  engine::LogCapture log(false);
+  thumb->CallOnPressed();
+  ASSERT_TRUE(box->gameObject()->activeSelf());
+  StepFrames(3);
+  EXPECT_FALSE(log.Contains("couldn't be started")) << "the panel's set-up runs on an active object";
+  ASSERT_TRUE(box->UnitDetail);
+  EXPECT_EQ(box->UnitDetail->UnitId(), unitId);
+  EXPECT_EQ(box->UnitDetail->transform()->parent(), box->transform()) << "the panel is the box's own";
+  EXPECT_FALSE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf()) << "the results hide behind the box";
+  // Its exit gives the results back.
+  ASSERT_TRUE(box->ExitBtn);
+  box->ExitBtn->CallOnPressed();
+  EXPECT_FALSE(box->gameObject()->activeSelf());
+  EXPECT_TRUE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf());
+  EXPECT_TRUE(scene->ResultsShown());
 }
 
 TEST_F(LotterySceneTest, LeavingGrantsTheFirstVisitFlagAndGoesBackToTheLobby) {

@@ -15,6 +15,7 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CUnitRaisingRules.h"
 #include "ui/views/CItemView.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
@@ -69,6 +70,7 @@ T* UnitItemPart(engine::GameObject* go) {
 void CLotteryScene_Unit_ItemListItem::BindViews() {
   engine::Transform* root = transform();
   TemplateViews::Bind(Name, root, "Name");
+  if (!UnitThumbBtn) UnitThumbBtn = engine::Ref<CUI_UGUIButton>(gameObject()->GetComponent<CUI_UGUIButton>());
   TemplateViews::BindObject(NewObject, root, "New");
   TemplateViews::Bind(BreakLevel, root, "BreakLevel");
   auto point = [root](engine::Ref<engine::Transform>& ref, const char* path) {
@@ -175,7 +177,23 @@ void CLotteryScene_Unit_ItemListItem::Reset() {
   newUnitFlares_ = 0;
 }
 
-void CLotteryScene_Unit_ItemListItem::OnDestroy() { KillTweens(); }
+void CLotteryScene_Unit_ItemListItem::Start() {
+  BindViews();
+  if (CUI_UGUIButton* button = UnitThumbBtn.Get(); button && thumbSub_ < 0) {
+    engine::Ref<CLotteryScene_Unit_ItemListItem> self(this);
+    thumbSub_ = button->OnPressed.Add([self](IUI_Button*) {
+      CLotteryScene_Unit_ItemListItem* item = self.Get();
+      // A press without data or without a handler does nothing.
+      if (item && item->_data.unitThumbBtn_OnPressed) item->_data.unitThumbBtn_OnPressed(item->_data.unitId);
+    });
+  }
+}
+
+void CLotteryScene_Unit_ItemListItem::OnDestroy() {
+  KillTweens();
+  if (CUI_UGUIButton* button = UnitThumbBtn.Get(); button && thumbSub_ >= 0) button->OnPressed.Remove(thumbSub_);
+  thumbSub_ = -1;
+}
 
 void CLotteryScene_Unit_ItemListItem::PlayAnimation(float delay) {
   UnitItemScale(LimitBreakObject, 0.0f);

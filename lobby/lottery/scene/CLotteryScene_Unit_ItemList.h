@@ -23,6 +23,7 @@ class Text;
 class RectTransform;
 }  // namespace engine
 class CItemView;
+class CUI_UGUIButton;
 
 class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
  public:
@@ -64,6 +65,8 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   int32_t NewUnitFlares() const { return newUnitFlares_; }
 
   engine::Ref<engine::Text> Name;
+  // The press on the unit's thumbnail (the item itself).
+  engine::Ref<CUI_UGUIButton> UnitThumbBtn;
   engine::Ref<engine::GameObject> NewObject;
   engine::Ref<engine::Text> BreakLevel;
   engine::Ref<engine::Transform> WeaponViewRootTrs, BreakViewRootTrs, WeaponViewTrs, BreakViewTrs;
@@ -79,6 +82,7 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   }
 
  protected:
+  void Start() override;
   void OnDestroy() override;
 
  private:
@@ -97,6 +101,7 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   int32_t _rarityCache = 3;
   int32_t _maxBreakItemCache = 0;
   int32_t newUnitFlares_ = 0;
+  int32_t thumbSub_ = -1;
   engine::Ref<engine::GameObject> popFlareGO, itemLoopFlareGO, newBurstGO, newScaledGO;
   std::vector<std::shared_ptr<engine::Tween>> tweens_;
 };
