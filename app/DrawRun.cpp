@@ -10,6 +10,11 @@
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/GachaData.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
+#include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "engine/ui/PointerEventData.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
@@ -55,6 +60,20 @@ engine::IEnumerator DrawRunLottery(std::string poolId) {
 
 }  // namespace
 
+void DrawRun::Leave() {
+  CLotterySceneManager* scene = CLotterySceneManager::Instance();
+  CUI_UGUIButton* exit = scene ? (scene->param.LotteryButtonData.outcomeType == 1 ? scene->Weapon.ExitBtn.Get()
+                                                                                   : scene->Character.ExitBtn.Get())
+                               : nullptr;
+  if (!exit) {
+    Fail("the lottery scene has no exit button");
+    return;
+  }
+  CLog::Info("Draw: leaving the results", "DrawRun");
+  exit->CallOnPressed();
+  Go(EStep::BackToLobby);
+}
+
 void DrawRun::Fail(const std::string& why) {
   CLog::Error("Draw: failed: " + why, "DrawRun");
   Go(EStep::Failed);
@@ -62,9 +81,9 @@ void DrawRun::Fail(const std::string& why) {
 
 void DrawRun::Frame() {
   if (Finished()) return;
-  if (++frames_ > options_.stepFrames && step_ != EStep::ShowResults) {
+  if (++frames_ > options_.stepFrames) {
     static const char* const names[] = {"waiting for the lobby", "waiting for the results", "showing the results",
-                                        "going back to the lobby"};
+                                        "showing a detail", "going back to the lobby"};
     Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(options_.stepFrames) +
          " frames");
     return;
@@ -126,16 +145,68 @@ void DrawRun::Frame() {
     case EStep::ShowResults: {
       if (frames_ < options_.resultFrames) return;
       CLotterySceneManager* scene = CLotterySceneManager::Instance();
-      CUI_UGUIButton* exit = scene ? (scene->param.LotteryButtonData.outcomeType == 1 ? scene->Weapon.ExitBtn.Get()
-                                                                                       : scene->Character.ExitBtn.Get())
-                                   : nullptr;
-      if (!exit) {
-        Fail("the lottery scene has no exit button");
+      if (!scene) {
+        Fail("the lottery scene went away before its exit");
         return;
       }
-      CLog::Info("Draw: leaving the results", "DrawRun");
-      exit->CallOnPressed();
-      Go(EStep::BackToLobby);
+      // A weapon's card is pressed as a player would, to read what it does.
+      if (scene->param.LotteryButtonData.outcomeType == 1 && !scene->Weapon.UnitsItems.empty())
+        if (CLotteryScene_WeaponItem* card = scene->Weapon.UnitsItems.front().Get(); card && !card->ActionId().empty()) {
+          engine::PointerEventData press;
+          card->OnPointerDown(press);
+          CL_WeaponInventoryPage* page = scene->Weapon.WeaponInventoryPage.Get();
+          if (!page || !page->DetailShown()) {
+            Fail("the weapon card " + card->ActionId() + " opened no detail");
+            return;
+          }
+          CLog::Info("Draw: the detail of " + card->ActionId() + " shows over the results", "DrawRun");
+          Go(EStep::ShowDetail);
+          return;
+        }
+      // A unit's thumbnail opens its detail once the results have settled.
+      if (scene->param.LotteryButtonData.outcomeType != 1 && scene->Character.ItemList &&
+          scene->Character.ItemList->ItemCount() > 0 && scene->Character.UnitDetailBox) {
+        if (!scene->Character.unitThumbBtnEnabled) return;
+        CLotteryScene_Unit_ItemListItem* item = scene->Character.ItemList->Items().front().Get();
+        if (item && item->UnitThumbBtn) {
+          item->UnitThumbBtn->CallOnPressed();
+          if (!scene->Character.UnitDetailBox->gameObject()->activeSelf()) {
+            Fail("the thumbnail of " + item->Data().unitId + " opened no detail");
+            return;
+          }
+          CLog::Info("Draw: the unit detail of " + item->Data().unitId + " shows over the results", "DrawRun");
+          Go(EStep::ShowDetail);
+          return;
+        }
+      }
+      Leave();
+      return;
+    }
+    case EStep::ShowDetail: {
+      if (frames_ < options_.detailFrames) return;
+      CLotterySceneManager* scene = CLotterySceneManager::Instance();
+      const bool weapon = scene && scene->param.LotteryButtonData.outcomeType == 1;
+      IUI_Button* button = nullptr;
+      if (weapon) {
+        CL_WeaponInventoryPage* page = scene->Weapon.WeaponInventoryPage.Get();
+        engine::Transform* close = page ? page->transform()->Find("Detail/FullScreenBtn") : nullptr;
+        button = close ? close->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
+      } else if (scene && scene->Character.UnitDetailBox) {
+        button = scene->Character.UnitDetailBox->ExitBtn.Get();
+      }
+      if (!button) {
+        Fail("the detail has no close button");
+        return;
+      }
+      button->CallOnPressed();
+      const bool open = weapon ? scene->Weapon.WeaponInventoryPage->DetailShown()
+                               : scene->Character.UnitDetailBox->gameObject()->activeSelf();
+      if (open) {
+        Fail("the detail did not close");
+        return;
+      }
+      CLog::Info("Draw: the detail closed", "DrawRun");
+      Leave();
       return;
     }
     case EStep::BackToLobby:

@@ -1,7 +1,8 @@
 #pragma once
 // The client's run of one draw, as a player would: once the lobby is ready it draws once from the
 // named pool (the single draw, which the server gives free once a day), waits for the lottery
-// scene's results, lets them stay on screen for a while, leaves with the scene's exit button and
+// scene's results, lets them stay on screen for a while, opens the detail of the first weapon card
+// or unit thumbnail and closes it again, leaves with the scene's exit button and
 // waits to be back in the lobby. One log line per step; a step that does not end within its bound
 // ends the run as failed with a line that says why, never a hang.
 #include <cstdint>
@@ -13,8 +14,9 @@ class DrawRun {
     std::string poolId;
     int64_t stepFrames = 3000;    // frames any step may take
     int64_t resultFrames = 120;   // frames the results stay on screen before the exit
+    int64_t detailFrames = 90;    // frames a weapon's or unit's detail stays open
   };
-  enum class EStep : int32_t { WaitLobby, WaitResults, ShowResults, BackToLobby, Done, Failed };
+  enum class EStep : int32_t { WaitLobby, WaitResults, ShowResults, ShowDetail, BackToLobby, Done, Failed };
 
   explicit DrawRun(Options options) : options_(std::move(options)) {}
   // Called once a frame after the engine's step.
@@ -26,6 +28,7 @@ class DrawRun {
  private:
   void Go(EStep step);
   void Fail(const std::string& why);
+  void Leave();
 
   Options options_;
   EStep step_ = EStep::WaitLobby;

@@ -38,7 +38,7 @@ void CL_UnitDetailBox::Show(bool show, bool animated) {
     if (CL_UnitDetail* panel = UnitDetail.Get()) panel->show2D(panel->IsShowing2D());
 }
 
-void CL_UnitDetailBox::SetUnitDetailBox(const UnitDetailBoxData& data) {
+void CL_UnitDetailBox::SetUnitDetailBox(const UnitDetailBoxData& data, engine::MonoBehaviour* host) {
   Bind();
   engine::Debug::Log("param.UnitInv: " + data.FriendUserId);
   Show(false, false);
@@ -50,7 +50,7 @@ void CL_UnitDetailBox::SetUnitDetailBox(const UnitDetailBoxData& data) {
   }
   panel->ShouldShowStoryContent = false;
   panel->SetUpUnitIdList({});
-  panel->SetUpUnit(data.UnitId, data.FriendUserId, data.FriendSupportClassIndex, this);
+  panel->SetUpUnit(data.UnitId, data.FriendUserId, data.FriendSupportClassIndex, host ? host : this);
   setPagingCurrentPage(data.Page);
   show2D(data.Show2D);
   showStat1(data.ShowStat1);

@@ -31,8 +31,10 @@ class CL_UnitDetailBox : public engine::MonoBehaviour {
   engine::Ref<CL_UnitDetail> UnitDetail;
 
   void Show(bool show, bool animated);
-  // Sets the panel up for the data's unit (hidden; the caller shows the box).
-  void SetUnitDetailBox(const UnitDetailBoxData& data);
+  // Sets the panel up for the data's unit (hidden; the caller shows the box). The panel's 3D
+  // viewer is set up on host, which must be active and live as long as the box (the box itself,
+  // hidden here, cannot run it); without one it is set up on the box.
+  void SetUnitDetailBox(const UnitDetailBoxData& data, engine::MonoBehaviour* host = nullptr);
   const UnitDetailBoxData& Data() const { return _data; }
   // Record a value into the stored data only when it differs from it.
   void setPagingCurrentPage(int32_t page) { _data.Page = page; }

@@ -18,6 +18,14 @@
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
+#include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "lobby/units/CL_UnitDetailBox.h"
+#include "engine/app/Resources.h"
+#include "assets/CAssetLoader.h"
+#include "assets/loading/CAssetDependencyUtility.h"
+#include <unordered_set>
+#include "engine/assets/ObjectTemplate.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
 #include "ui/presentations/CL_GetNewUnitPage.h"
@@ -49,11 +57,6 @@ void ShowLotteryObject(engine::GameObject* go, bool on) {
 }
 void ShowLotteryButton(const engine::Ref<CUI_UGUIButton>& button, bool on) {
   if (button) button->gameObject()->SetActive(on);
-}
-
-void SetLotteryCardText(engine::GameObject* card, const char* path, const std::string& value) {
-  if (engine::Transform* t = card->transform()->Find(path))
-    if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(value);
 }
 
 // The count drawn with its sign: ten units read "+10".
@@ -108,7 +111,7 @@ void CLotterySceneManager::OnDestroy() {
   Character.Unsubscribe();
   if (param.LotteryButtonData.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON)) {
     for (auto& card : Weapon.UnitsItems)
-      if (card) engine::Object::Destroy(card.Get());
+      if (card) engine::Object::Destroy(card->gameObject());
     Weapon.UnitsItems.clear();
   }
 }
@@ -124,13 +127,16 @@ void CLotterySceneManager::BindViews() {
   TemplateViews::Bind(Character.ZCoinCount, root, "Canvas/Results/ZCoin/Count");
   TemplateViews::BindObject(Character.ZCoin, root, "Canvas/Results/ZCoin");
   TemplateViews::Bind(Character.Reveal, root, "Canvas/Reveal");
+  if (engine::Transform* box = root->Find("Canvas/UnitDetailBox"))
+    Character.UnitDetailBox = engine::Ref<CL_UnitDetailBox>(box->gameObject()->GetComponent<CL_UnitDetailBox>());
   TemplateViews::Bind(Weapon.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
   TemplateViews::Bind(Weapon.ExitBtn, root, "Canvas/Results/ExitBtn");
   TemplateViews::BindObject(Weapon.Header, root, "Canvas/Results/Header");
   TemplateViews::Bind(Weapon.Reveal, root, "Canvas/Reveal");
   if (Weapon.UnitsItems.empty())
     if (engine::Transform* cards = root->Find("Canvas/Results/Cards"); cards && cards->childCount() > 0)
-      Weapon.UnitsItems.emplace_back(cards->GetChild(0)->gameObject());
+      Weapon.UnitsItems.emplace_back(cards->GetChild(0)->gameObject()->GetComponent<CLotteryScene_WeaponItem>());
+  TemplateViews::Bind(Weapon.WeaponInventoryPage, root, "Canvas/WeaponInventory");
   for (CUI_UGUIButton* button : {Character.ExitBtn.Get(), Weapon.ExitBtn.Get()})
     if (button) {
       button->OnPressed.Clear();
@@ -174,8 +180,17 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
   ShowLotteryObject(ZCoin.Get(), false);
   std::vector<CLotteryScene_Unit_ItemListItem::CUI_ItemListItemData> entries;
   entries.reserve(units.size());
+  auto onThumb = [m](const std::string& unitId) {
+    if (CLotterySceneManager::Instance() == m) m->Character.UnitThumbBtn_OnPressed(unitId);
+  };
   for (const auto& u : units)
-    entries.push_back({u.UnitId, u.IsNew, u.FromBreakLevel, u.ToBreakLevel, u.MaxBreakItem, nullptr});
+    entries.push_back({u.UnitId, u.IsNew, u.FromBreakLevel, u.ToBreakLevel, u.MaxBreakItem, onThumb});
+  MakeUnitDetailPanel();
+  if (CL_UnitDetailBox* box = UnitDetailBox.Get()) {
+    if (engine::Transform* results = m->transform()->Find("Canvas/Results"))
+      box->CanvasGroupToHide = engine::Ref<engine::GameObject>(results->gameObject());
+    box->gameObject()->SetActive(false);
+  }
   if (entries.empty()) CLog::Warn("CLotterySceneManager: the draw's reply holds no unit", "CLotterySceneManager");
   if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) list->SetItems(std::move(entries));
   engine::Ref<QvCharacterLotteryMasterController> revealRef = Reveal;
@@ -227,6 +242,14 @@ void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {
         item->gameObject()->SetActive(true);
         item->PlayAnimation(static_cast<float>(i) * 0.1f);
       }
+    // The rewards and closing flares of every item come together once the last has turned over.
+    const float pop = static_cast<float>(list->ItemCount()) * 0.1f + 1.8f;
+    for (int32_t i = 0; i < list->ItemCount() && i < static_cast<int32_t>(items.size()); ++i)
+      if (CLotteryScene_Unit_ItemListItem* item = items[static_cast<size_t>(i)].Get()) item->PlayFinishPopVFX(pop);
+  }
+  if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr) {
+    const int32_t n = ItemList ? ItemList->ItemCount() : 0;
+    global->StartCoroutine(EnableUnitThumbBtn(engine::Ref<CLotterySceneManager>(m), static_cast<float>(n) * 0.1f + 2.3f));
   }
   CGameProgressManager* progress = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameProgress() : nullptr;
   const bool drawAgain = progress && progress->GetFlag(kLotteryDrawAgainFlag);
@@ -249,6 +272,45 @@ void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {
   CLog::Info("lottery: the results show " + std::to_string(m->param.Units.size()) + " units: " + drawn, "CLotterySceneManager");
 }
 
+engine::IEnumerator CLotterySceneManager::CharacterLottery::EnableUnitThumbBtn(engine::Ref<CLotterySceneManager> manager, float delay) {
+  co_yield engine::WaitForSeconds(delay);
+  if (CLotterySceneManager* m = manager.Get()) m->Character.unitThumbBtnEnabled = true;
+}
+
+void CLotterySceneManager::CharacterLottery::MakeUnitDetailPanel() {
+  CL_UnitDetailBox* box = UnitDetailBox.Get();
+  if (!box || box->transform()->Find("Detail")) return;
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("_LobbyPrefab_UnitList");
+  if (!tpl) {
+    CLog::Warn("CLotterySceneManager: no unit list template; a thumbnail opens no unit detail", "CLotterySceneManager");
+    return;
+  }
+  // Made under the inactive box, so nothing of the list wakes; only its detail panel is kept.
+  box->gameObject()->SetActive(false);
+  engine::GameObject* list = tpl->Instantiate(box->transform());
+  if (engine::Transform* panel = list ? list->transform()->Find("UnitDetail/Detail") : nullptr) {
+    engine::GameObject* copy = engine::Object::Instantiate(panel->gameObject(), box->transform());
+    copy->name("Detail");
+    copy->SetActive(true);
+    copy->transform()->SetAsFirstSibling();
+  } else {
+    CLog::Warn("CLotterySceneManager: the unit list template has no detail panel", "CLotterySceneManager");
+  }
+  if (list) engine::Object::DestroyImmediate(list);
+}
+
+void CLotterySceneManager::CharacterLottery::UnitThumbBtn_OnPressed(const std::string& unitId) {
+  if (!unitThumbBtnEnabled) return;
+  CL_UnitDetailBox* box = UnitDetailBox.Get();
+  if (!box) return;
+  CL_UnitDetailBox::UnitDetailBoxData data;
+  data.UnitId = unitId;
+  // The scene's manager runs the panel's set-up: it is active and lives as long as the box.
+  box->SetUnitDetailBox(data, lotterySceneManager);
+  box->Show(true, true);
+  CLog::Info("lottery: the unit detail of " + unitId + " shows over the results", "CLotterySceneManager");
+}
+
 engine::Vector3 CLotterySceneManager::WeaponLottery::CardPosition(int32_t i, int32_t n) {
   const int32_t lastRow = n / 5;
   const float c = (i / 5 == lastRow) ? static_cast<float>(n % 5 - 1) : 4.0f;
@@ -269,26 +331,39 @@ engine::IEnumerator CLotterySceneManager::WeaponLottery::SetUp() {
   ShowLotteryButton(RepeatDrawBtn, false);
   ShowLotteryButton(ExitBtn, false);
   ShowLotteryObject(Header.Get(), false);
-  std::erase_if(UnitsItems, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+  std::erase_if(UnitsItems, [](const engine::Ref<CLotteryScene_WeaponItem>& r) { return !r; });
   if (UnitsItems.empty() && n > 0) CLog::Warn("CLotterySceneManager: the scene has no weapon card", "CLotterySceneManager");
   while (!UnitsItems.empty() && static_cast<int32_t>(UnitsItems.size()) < n) {
-    engine::GameObject* first = UnitsItems.front().Get();
+    engine::GameObject* first = UnitsItems.front()->gameObject();
     engine::GameObject* copy = engine::Object::Instantiate(first, first->transform()->parent());
     copy->transform()->localPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
+    copy->transform()->localRotation(engine::Quaternion::identity());
     copy->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
-    UnitsItems.emplace_back(copy);
+    UnitsItems.emplace_back(copy->GetComponent<CLotteryScene_WeaponItem>());
+  }
+  if (!WeaponInventoryPage) MakeWeaponInventoryPage(m->transform()->Find("Canvas"));
+  {
+    // What the cards and their detail window show is loaded into the cache while the show runs,
+    // 64 loads at a time: each weapon's own assets and the model its detail turns. The show does
+    // not wait for it: a load that never ends must not hold the draw's results back.
+    std::unordered_set<std::string> ids;
+    for (const auto& w : weapons) {
+      auto action = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(w.ItemId) : nullptr;
+      if (!action) continue;
+      CAssetDependencyUtility::GetAllAssetIds(*action, EDependencyMode::INSTANCE, ids);
+      if (auto model = CL_WeaponInventoryPage::WeaponModelId(*action)) ids.insert(*model);
+    }
+    std::vector<std::string> list;
+    for (const auto& id : ids)
+      if (!id.empty()) list.push_back(id);
+    std::sort(list.begin(), list.end());
+    if (!list.empty()) m->StartCoroutine(CAssetLoader::LoadAssetsOnCache(std::move(list), 64));
   }
   for (int32_t i = 0; i < n && i < static_cast<int32_t>(UnitsItems.size()); ++i) {
-    engine::GameObject* card = UnitsItems[static_cast<size_t>(i)].Get();
-    const std::string& id = weapons[static_cast<size_t>(i)].ItemId;
-    auto action = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(id) : nullptr;
-    // A weapon the tables lack (only a faulty reply names one) shows its id and no rarity.
-    if (!action) CLog::Warn("CLotterySceneManager: no action row for the weapon drawn " + id, "CLotterySceneManager");
-    const std::string name = action ? action->m_name() : std::string();
-    SetLotteryCardText(card, "Name", name.empty() ? id : name);
-    const int32_t rarity = action && action->m_desc ? std::clamp(action->m_desc->m_rarity, 0, 6) : 0;
-    SetLotteryCardText(card, "Rarity", std::string(static_cast<size_t>(rarity), '*'));
-    card->SetActive(false);
+    CLotteryScene_WeaponItem* card = UnitsItems[static_cast<size_t>(i)].Get();
+    card->WeaponInventoryPage = WeaponInventoryPage;
+    card->SetUnit(weapons[static_cast<size_t>(i)].ItemId);
+    card->gameObject()->SetActive(false);
     card->transform()->localPosition(CardPosition(i, n));
   }
   if (engine::GameObject* header = Header.Get()) header->transform()->localPosition(HeaderPosition(n));
@@ -316,7 +391,7 @@ void CLotterySceneManager::WeaponLottery::ActionOnLotteryFullyFinished() {
   CLog::Debug("lottery animation finished! show all results & an exit button!");
   const int32_t n = std::min(static_cast<int32_t>(m->param.Items.size()), static_cast<int32_t>(UnitsItems.size()));
   for (int32_t i = 0; i < n; ++i)
-    if (engine::GameObject* card = UnitsItems[static_cast<size_t>(i)].Get())
+    if (CLotteryScene_WeaponItem* card = UnitsItems[static_cast<size_t>(i)].Get())
       card->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
   m->StartCoroutine(CardsIn(UnitsItems, n));
   // The title and both buttons grow in over a second.
@@ -327,25 +402,67 @@ void CLotterySceneManager::WeaponLottery::ActionOnLotteryFullyFinished() {
       go->transform()->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
       engine::DOScale(go->transform(), 1.0f, 1.0f);
     }
+  // The page that hosts the detail window is there for a card's press.
+  if (CL_WeaponInventoryPage* page = WeaponInventoryPage.Get()) page->gameObject()->SetActive(true);
   m->resultsShown_ = true;
   CLog::Info("lottery: the results show " + std::to_string(n) + " weapons", "CLotterySceneManager");
 }
 
+void CLotterySceneManager::WeaponLottery::MakeWeaponInventoryPage(engine::Transform* under) {
+  if (!under) return;
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_WeaponInventoryPage");
+  engine::GameObject* made = tpl ? tpl->Instantiate(under) : nullptr;
+  CL_WeaponInventoryPage* page = made ? made->GetComponent<CL_WeaponInventoryPage>() : nullptr;
+  if (!page) {
+    CLog::Warn("CLotterySceneManager: no weapon inventory template; a card press shows no detail", "CLotterySceneManager");
+    if (made) engine::Object::Destroy(made);
+    return;
+  }
+  made->name("WeaponInventory");
+  // Only the detail window is used here: the list, its buttons and its filter never show.
+  engine::Transform* t = made->transform();
+  for (int32_t i = 0; i < t->childCount(); ++i)
+    if (engine::GameObject* child = t->GetChild(i)->gameObject(); child->name() != "Detail") child->SetActive(false);
+  made->SetActive(false);
+  WeaponInventoryPage = engine::Ref<CL_WeaponInventoryPage>(page);
+}
+
 float CLotterySceneManager::WeaponLottery::CardInDelay(int32_t i) { return 0.5f + 0.075f * static_cast<float>(i); }
 
-engine::IEnumerator CLotterySceneManager::WeaponLottery::CardsIn(std::vector<engine::Ref<engine::GameObject>> cards, int32_t n) {
-  float waited = 0.0f;
+float CLotterySceneManager::WeaponLottery::CardFinalDelay(int32_t n, int32_t rarity) {
+  return CardInDelay(n) + 0.5f + (rarity == 5 ? 0.6f : 0.0f);
+}
+
+engine::IEnumerator CLotterySceneManager::WeaponLottery::CardsIn(std::vector<engine::Ref<CLotteryScene_WeaponItem>> cards,
+                                                                 int32_t n) {
+  // Every card's two moments on one clock: its pop-in, then its rarity's effects.
+  struct CardMoment {
+    float at;
+    int32_t card;
+    bool final;
+  };
+  std::vector<CardMoment> moments;
   for (int32_t i = 0; i < n; ++i) {
-    const float at = CardInDelay(i);
-    if (at > waited) {
-      co_yield engine::WaitForSeconds(at - waited);
-      waited = at;
+    const int32_t rarity = cards[static_cast<size_t>(i)] ? cards[static_cast<size_t>(i)]->Rarity() : 0;
+    moments.push_back({CardInDelay(i), i, false});
+    moments.push_back({CardFinalDelay(n, rarity), i, true});
+  }
+  std::stable_sort(moments.begin(), moments.end(), [](const CardMoment& a, const CardMoment& b) { return a.at < b.at; });
+  float waited = 0.0f;
+  for (const CardMoment& moment : moments) {
+    if (moment.at > waited) {
+      co_yield engine::WaitForSeconds(moment.at - waited);
+      waited = moment.at;
     }
     // A card destroyed meanwhile is passed over.
-    engine::GameObject* card = cards[static_cast<size_t>(i)].Get();
+    CLotteryScene_WeaponItem* card = cards[static_cast<size_t>(moment.card)].Get();
     if (!card) continue;
-    card->SetActive(true);
-    engine::DOScale(card->transform(), 1.0f, 0.5f)->SetEase(engine::Ease::OutBack);
+    if (moment.final) {
+      card->PlayFinalAnim();
+    } else {
+      card->gameObject()->SetActive(true);
+      card->PlayStartAnim();
+    }
   }
 }
 

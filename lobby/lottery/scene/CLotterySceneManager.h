@@ -22,6 +22,9 @@ class Transform;
 }  // namespace engine
 class CUI_UGUIButton;
 class CLotteryScene_Unit_ItemList;
+class CLotteryScene_WeaponItem;
+class CL_WeaponInventoryPage;
+class CL_UnitDetailBox;
 class QvCharacterLotteryMasterController;
 class QvWeaponLotteryMasterController;
 
@@ -42,6 +45,11 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     // The typing machine's reveal, which hands over to the results when it has fully finished.
     engine::Ref<QvCharacterLotteryMasterController> Reveal;
     int revealFinishedHandler = 0;
+    // The unit detail a thumbnail opens over the results; its panel is the unit detail page's,
+    // copied in from the unit list's template when the scene's box has none.
+    engine::Ref<CL_UnitDetailBox> UnitDetailBox;
+    // Thumbnails open the detail only once the results have settled.
+    bool unitThumbBtnEnabled = false;
     // The new-unit presentation whose share button this scene answers while it lives.
     engine::Ref<Qv_GetNewCharPrefabMasterController> sharePresentation;
     int shareHandler = 0;
@@ -52,6 +60,10 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     void OnNewCharShareButtonClicked(const Qv_GetNewCharPrefabMasterController::ShareButtonOnClickData& data);
     // Leaves the presentation, which outlives the scene, without this scene's handler.
     void Unsubscribe();
+    // Lets the thumbnails open the detail after the delay, in seconds of game time.
+    static engine::IEnumerator EnableUnitThumbBtn(engine::Ref<CLotterySceneManager> manager, float delay);
+    void UnitThumbBtn_OnPressed(const std::string& unitId);
+    void MakeUnitDetailPanel();
   };
 
   class WeaponLottery {
@@ -61,7 +73,10 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     engine::Ref<CUI_UGUIButton> ExitBtn;
     engine::Ref<engine::GameObject> Header;
     // The weapon cards; the first is placed in the scene and is the template of the others.
-    std::vector<engine::Ref<engine::GameObject>> UnitsItems;
+    std::vector<engine::Ref<CLotteryScene_WeaponItem>> UnitsItems;
+    // Hosts the read-only detail window a card press opens; made from the weapon inventory's
+    // template when the scene has none, with everything but its detail hidden.
+    engine::Ref<CL_WeaponInventoryPage> WeaponInventoryPage;
     // The hammer-and-cart show, which hands over to the cards when it has fully finished.
     engine::Ref<QvWeaponLotteryMasterController> Reveal;
     int revealFinishedHandler = 0;
@@ -74,9 +89,13 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     static engine::Vector3 HeaderPosition(int32_t n);
     // Seconds after the results start at which card i pops in.
     static float CardInDelay(int32_t i);
+    // Seconds after the results start at which a card of n plays its rarity's effects: a rare
+    // (5-star) card a little after the others.
+    static float CardFinalDelay(int32_t n, int32_t rarity);
 
    private:
-    static engine::IEnumerator CardsIn(std::vector<engine::Ref<engine::GameObject>> cards, int32_t n);
+    void MakeWeaponInventoryPage(engine::Transform* under);
+    static engine::IEnumerator CardsIn(std::vector<engine::Ref<CLotteryScene_WeaponItem>> cards, int32_t n);
   };
 
   CharacterLottery Character;

@@ -15,6 +15,15 @@
 #include "engine/ui/Text.h"
 #include "engine/loop/Time.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"
+#include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
+#include "ui/views/CItemView.h"
+#include "engine/base/Debug.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
+#include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
+#include "engine/ui/PointerEventData.h"
 #include "lobby/lottery/scene/QvCharacterLotteryAspectControl.h"
 #include "lobby/lottery/scene/QvCharacterLotteryExtraSkipButtonPos.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
@@ -513,8 +522,8 @@ TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
   for (int i = 0; i < 50; ++i) Step();  // 0.8 s
   EXPECT_FLOAT_EQ(header->localScale().x, 1.0f);
   EXPECT_FLOAT_EQ(badge->localScale().x, 0.0f);
-  // Let every item grow in and show the level the draw reached.
-  for (int i = 0; i < 150; ++i) Step();
+  // Let every item grow in, turn over to its rewards and show the level the draw reached.
+  for (int i = 0; i < 250; ++i) Step();
   EXPECT_FLOAT_EQ(badge->localScale().x, 1.0f);
   const auto& items = list->Items();
   struct Row {
@@ -537,6 +546,164 @@ TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
   EXPECT_TRUE(Shown(scene->Character.ExitBtn));
   // A player who has not reached the second recruit step is not offered the draw again.
   EXPECT_FALSE(Shown(scene->Character.RepeatDrawBtn));
+}
+
+// The shipped unit scene with an empty draw, its list then filled by the test.
+CLotteryScene_Unit_ItemList* UnitResultList(CLotterySceneManager* scene) {
+  return scene ? scene->Character.ItemList.Get() : nullptr;
+}
+
+TEST_F(LotterySceneTest, AnOwnedUnitTurnsOverToItsRewardsAndShowsTheBreakLevelTheDrawReached) {
+  auto& param = CGlobalManager::Lottery()->param;
+  param.LotteryPoolId = "gpUnit";
+  param.LotteryButtonData.outcomeType = 0;
+  param.Units.clear();
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  CLotteryScene_Unit_ItemList* list = UnitResultList(scene);
+  ASSERT_TRUE(list);
+  struct Case {
+    int32_t from, to;
+    std::string before, after;
+    bool maxUp, max, burst;
+    float alreadyMax;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, "", "I", true, false, true, 0.0f},     // a first duplicate shows no numeral until its burst
+      {2, 3, "II", "III", true, false, true, 0.0f},
+      {9, 10, "IX", "X", false, true, true, 0.0f},  // raised to the top: the maximum's mark
+      {10, 10, "X", "X", false, false, false, 0.8f},  // already at the top: its own mark, no burst
+  };
+  std::vector<CLotteryScene_Unit_ItemListItem::CUI_ItemListItemData> entries;
+  for (const Case& c : cases) entries.push_back({"_Unit_Bram", false, c.from, c.to, 0, nullptr});
+  list->SetItems(entries);
+  const auto& items = list->Items();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    items[i]->gameObject()->SetActive(true);
+    items[i]->PlayAnimation(0.0f);
+  }
+  StepSeconds(1.0);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(items[i]->ShownBreakLevel(), cases[i].before) << i;
+    EXPECT_FLOAT_EQ(items[i]->transform()->localScale().x, 1.0f) << i;
+    EXPECT_TRUE(items[i]->ShowsRewards());
+  }
+  StepSeconds(5.0);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    CLotteryScene_Unit_ItemListItem* item = items[i].Get();
+    EXPECT_EQ(item->ShownBreakLevel(), c.after) << i;
+    EXPECT_EQ(item->LimitBreakMaxUp->activeSelf(), c.maxUp) << i;
+    EXPECT_EQ(item->LimitBreakMax->activeSelf(), c.max) << i;
+    EXPECT_FLOAT_EQ(item->LimitBreakObject->transform()->localScale().x, c.from != c.to ? 1.0f : 0.0f) << i;
+    EXPECT_FLOAT_EQ(item->LimitBreakObject->transform()->localScale().y, c.from != c.to ? 1.0f : 0.0f) << i;
+    EXPECT_FLOAT_EQ(item->BreakAlreadyMax->transform()->localScale().x, c.alreadyMax) << i;
+    EXPECT_FLOAT_EQ(item->breakLevelExplodeRingRawImage->transform()->localScale().x, c.burst ? 6.0f : 1.0f) << i;
+    EXPECT_FLOAT_EQ(item->BreakLevelImage->transform()->localScale().x, c.burst ? 0.7125f : 1.0f) << i;
+    EXPECT_FLOAT_EQ(item->transform()->localScale().x, 1.0f) << i;
+    // The thumbnail dimmed as it turned over; the rewards' roots opened.
+    EXPECT_FLOAT_EQ(item->GetComponent<engine::Image>()->color().r, 0.5f) << i;
+    EXPECT_FLOAT_EQ(item->WeaponViewRootTrs->localScale().x, 1.0f) << i;
+  }
+}
+
+TEST_F(LotterySceneTest, TheRewardsAndFlaresPopInTogetherAndARareUnitsComeLater) {
+  auto& param = CGlobalManager::Lottery()->param;
+  param.LotteryPoolId = "gpUnit";
+  param.LotteryButtonData.outcomeType = 0;
+  param.Units.clear();
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  CLotteryScene_Unit_ItemList* list = UnitResultList(scene);
+  ASSERT_TRUE(list);
+  CDatabase::Unit().GetData("_Unit_Aria")->m_rarity = 5;
+  CDatabase::Unit().GetData("_Unit_Bram")->m_rarity = 3;
+  CDatabase::Unit().GetData("_Unit_Cael")->m_rarity = 4;
+  list->SetItems({{"_Unit_Bram", false, 2, 3, 0, nullptr},
+                  {"_Unit_Aria", false, 10, 10, 2, nullptr},
+                  {"_Unit_Cael", true, 0, 0, 0, nullptr},
+                  {"_Unit_Bram", true, 0, 0, 0, nullptr}});
+  const auto& items = list->Items();
+  for (const auto& item : items) {
+    item->gameObject()->SetActive(true);
+    item->PlayAnimation(0.0f);
+    item->PlayFinishPopVFX(0.0f);
+  }
+  auto scale = [](CItemView* v) { return v->transform()->localScale().x; };
+  CLotteryScene_Unit_ItemListItem* plain = items[0].Get();
+  CLotteryScene_Unit_ItemListItem* rare = items[1].Get();
+  EXPECT_EQ(rare->RarityCache(), 5);
+  EXPECT_FLOAT_EQ(scale(plain->ItemView.Get()), 0.0f);
+  EXPECT_FLOAT_EQ(scale(plain->BreakItemView.Get()), 0.0f);
+  StepSeconds(1.6);
+  // The blueprint pieces come at 1.05 s; a rare unit's 0.6 s later.
+  EXPECT_GT(scale(plain->ItemView.Get()), 0.0f);
+  EXPECT_FLOAT_EQ(scale(rare->ItemView.Get()), 0.0f);
+  ASSERT_TRUE(plain->PopFlare());
+  EXPECT_EQ(plain->PopFlare()->transform()->parent(), plain->WeaponViewTrs.Get()) << "no break items: the flare is on the pieces";
+  EXPECT_FLOAT_EQ(plain->PopFlare()->transform()->localScale().x, 1.6f);
+  ASSERT_TRUE(plain->LoopFlare());
+  auto* loop = plain->LoopFlare()->GetComponent<QvUGUI_RotateFlareVfx>();
+  ASSERT_TRUE(loop);
+  EXPECT_TRUE(loop->White());
+  EXPECT_FALSE(rare->PopFlare());
+  StepSeconds(2.0);
+  EXPECT_FLOAT_EQ(scale(plain->ItemView.Get()), 1.0f);
+  EXPECT_FLOAT_EQ(scale(plain->BreakItemView.Get()), 0.0f) << "no break items: their view stays folded";
+  EXPECT_FLOAT_EQ(scale(rare->ItemView.Get()), 1.0f);
+  EXPECT_FLOAT_EQ(scale(rare->BreakItemView.Get()), 1.0f);
+  ASSERT_TRUE(rare->PopFlare());
+  EXPECT_EQ(rare->PopFlare()->transform()->parent(), rare->BreakViewTrs.Get());
+  EXPECT_FLOAT_EQ(rare->PopFlare()->transform()->localScale().x, 2.0f);
+  EXPECT_TRUE(rare->LoopFlare()->GetComponent<QvUGUI_RotateFlareVfx>()->Gold());
+  EXPECT_EQ(rare->BreakItemView->Text(), "2");
+  // A new unit has no rewards; a rare new one gets its burst and turning flare, a plain one none.
+  EXPECT_EQ(items[2]->NewUnitFlares(), 2);
+  EXPECT_EQ(items[3]->NewUnitFlares(), 0);
+  EXPECT_FLOAT_EQ(items[2]->WeaponViewRootTrs->localScale().x, 0.0f);
+  EXPECT_FLOAT_EQ(items[2]->BreakViewRootTrs->localScale().x, 0.0f);
+  EXPECT_FLOAT_EQ(items[2]->NewObject->transform()->localScale().x, 1.0f);
+  // The next animation clears what the last one spawned.
+  engine::Ref<engine::GameObject> flare(rare->PopFlare());
+  rare->PlayAnimation(0.0f);
+  Step();
+  EXPECT_FALSE(flare);
+}
+
+TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHaveSettled) {
+  const auto units = CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(true);
+  ASSERT_FALSE(units.empty());
+  const std::string unitId = units.front()->UnitId;
+  auto& param = CGlobalManager::Lottery()->param;
+  param.LotteryPoolId = "gpUnit";
+  param.LotteryButtonData.outcomeType = 0;
+  param.Units = {{unitId, false, 1, 2, 0}, {"_Unit_Bram", true, 0, 0, 0}};
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene && scene->Character.UnitDetailBox);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  CL_UnitDetailBox* box = scene->Character.UnitDetailBox.Get();
+  CUI_UGUIButton* thumb = scene->Character.ItemList->Items()[0]->UnitThumbBtn.Get();
+  ASSERT_TRUE(thumb);
+  // Two units: the thumbnails wait 2.5 s after the results start.
+  StepSeconds(2.3);
+  thumb->CallOnPressed();
+  EXPECT_FALSE(box->gameObject()->activeSelf()) << "too early";
+  StepSeconds(0.3);
+  engine::LogCapture log(false);
+  thumb->CallOnPressed();
+  ASSERT_TRUE(box->gameObject()->activeSelf());
+  StepFrames(3);
+  EXPECT_FALSE(log.Contains("couldn't be started")) << "the panel's set-up runs on an active object";
+  ASSERT_TRUE(box->UnitDetail);
+  EXPECT_EQ(box->UnitDetail->UnitId(), unitId);
+  EXPECT_EQ(box->UnitDetail->transform()->parent(), box->transform()) << "the panel is the box's own";
+  EXPECT_FALSE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf()) << "the results hide behind the box";
+  // Its exit gives the results back.
+  ASSERT_TRUE(box->ExitBtn);
+  box->ExitBtn->CallOnPressed();
+  EXPECT_FALSE(box->gameObject()->activeSelf());
+  EXPECT_TRUE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf());
+  EXPECT_TRUE(scene->ResultsShown());
 }
 
 TEST_F(LotterySceneTest, LeavingGrantsTheFirstVisitFlagAndGoesBackToTheLobby) {
@@ -571,7 +738,7 @@ TEST_F(LotterySceneTest, WeaponCardsAreClonedForTheDrawPlacedInRowsAndPopInOneAf
   ASSERT_TRUE(scene);
   ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
   ASSERT_EQ(scene->Weapon.UnitsItems.size(), 7u);
-  auto card = [&](size_t i) { return scene->Weapon.UnitsItems[i].Get(); };
+  auto card = [&](size_t i) { return scene->Weapon.UnitsItems[i]->gameObject(); };
   auto text = [&](size_t i, const char* path) {
     return card(i)->transform()->Find(path)->gameObject()->GetComponent<engine::Text>()->text();
   };
@@ -627,6 +794,142 @@ void WeaponDraw(std::vector<std::string> ids, int32_t rarity) {
   param.Items.clear();
   for (auto& id : ids) param.Items.push_back({id, true});
   CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity = rarity;
+}
+
+// The effect objects a card made under its view and under its own effect parent.
+struct LotteryCardEffects {
+  std::vector<std::string> names;
+  QvUGUI_RotateFlareVfx* rotate = nullptr;
+  std::vector<QvUGUI_RectItemVfxPrefab*> reveals;
+};
+LotteryCardEffects EffectsOf(CLotteryScene_WeaponItem* card) {
+  LotteryCardEffects out;
+  for (engine::Transform* parent : {card->WeaponView()->transform(), card->WeaponViewTrs.Get()})
+    for (int32_t i = 0; i < parent->childCount(); ++i) {
+      engine::GameObject* go = parent->GetChild(i)->gameObject();
+      if (go->GetComponent<CB_WeaponView>() || go->name() == "Icon" || go->name() == "flashVFX") continue;
+      out.names.push_back(go->name());
+      if (auto* r = go->GetComponent<QvUGUI_RotateFlareVfx>()) out.rotate = r;
+      if (auto* v = go->GetComponent<QvUGUI_RectItemVfxPrefab>()) out.reveals.push_back(v);
+    }
+  return out;
+}
+
+TEST_F(LotterySceneTest, AWeaponCardGainsTheEffectsOfItsRarityAndATurningFlareOfItsColour) {
+  WeaponDraw({"_Action_Slash"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && !scene->Weapon.UnitsItems.empty());
+  CLotteryScene_WeaponItem* first = scene->Weapon.UnitsItems.front().Get();
+  struct Case {
+    int32_t rarity;
+    std::vector<std::string> effects;  // in the order they are made
+    bool blue, gold;
+    std::vector<bool> important;  // the item reveal flares
+  };
+  const std::vector<Case> cases = {
+      {3, {"RotateFlare(Clone)"}, false, false, {}},
+      {4, {"AddVFX(Clone)", "ParticleStar(Clone)", "ParticleFlare(Clone)", "RotateFlare(Clone)"}, true, false, {false}},
+      {5,
+       {"AddVFX(Clone)", "ParticleStar(Clone)", "AddVFX(Clone)", "ParticleManyStar(Clone)", "RainbowScanline(Clone)",
+        "ParticleFlare(Clone)", "ParticleFlare(Clone)", "RotateFlare(Clone)"},
+       false, true, {false, true}},
+  };
+  for (const Case& c : cases) {
+    // A fresh card of the scene's template for each rarity.
+    auto* card = engine::Object::Instantiate(first->gameObject(), first->transform()->parent())->GetComponent<CLotteryScene_WeaponItem>();
+    ASSERT_TRUE(card);
+    CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity = c.rarity;
+    card->SetUnit("_Action_Slash");
+    EXPECT_EQ(card->Rarity(), c.rarity);
+    ASSERT_TRUE(card->WeaponView()) << c.rarity;
+    EXPECT_TRUE(card->WeaponView()->transform()->IsChildOf(card->transform())) << "each card has its own view";
+    EXPECT_EQ(card->WeaponView()->ShownQuality(), EWeaponQuality::PREFECT);
+    card->PlayFinalAnim();
+    const LotteryCardEffects made = EffectsOf(card);
+    std::vector<std::string> sorted = made.names, expected = c.effects;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected) << c.rarity;
+    EXPECT_EQ(card->EffectsMade(), static_cast<int32_t>(c.effects.size())) << c.rarity;
+    ASSERT_TRUE(made.rotate) << c.rarity;
+    EXPECT_FALSE(made.rotate->White());
+    EXPECT_EQ(made.rotate->Blue(), c.blue) << c.rarity;
+    EXPECT_EQ(made.rotate->Gold(), c.gold) << c.rarity;
+    EXPECT_FLOAT_EQ(made.rotate->transform()->localScale().x, 0.55f);
+    EXPECT_FLOAT_EQ(made.rotate->transform()->localScale().y, 0.65f);
+    ASSERT_EQ(made.reveals.size(), c.important.size()) << c.rarity;
+    for (size_t i = 0; i < made.reveals.size(); ++i) {
+      EXPECT_EQ(made.reveals[i]->IsImportant(), c.important[i]) << c.rarity;
+      EXPECT_TRUE(made.reveals[i]->FadesFlare());
+      EXPECT_EQ(made.reveals[i]->PlayCount(), 1);
+    }
+    // The shakes of the higher rarities end with the card upright.
+    StepSeconds(0.6);
+    EXPECT_FLOAT_EQ(card->transform()->localRotation().z, 0.0f) << c.rarity;
+  }
+}
+
+TEST_F(LotterySceneTest, WeaponCardsPopInWithAFlashAndTheRareOnePlaysItsEffectsLater) {
+  WeaponDraw({"_Action_Slash", "_Action_SlashPlus"}, 5);
+  CDatabase::Action().GetData("_Action_SlashPlus")->m_desc->m_rarity = 3;
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  ASSERT_EQ(scene->Weapon.UnitsItems.size(), 2u);
+  CLotteryScene_WeaponItem* rare = scene->Weapon.UnitsItems[0].Get();
+  CLotteryScene_WeaponItem* plain = scene->Weapon.UnitsItems[1].Get();
+  EXPECT_FLOAT_EQ(LotteryWeaponRunner::CardFinalDelay(2, 3), 0.5f + 0.15f + 0.5f);
+  EXPECT_FLOAT_EQ(LotteryWeaponRunner::CardFinalDelay(2, 5), 0.5f + 0.15f + 0.5f + 0.6f);
+  // The first card pops in with a white flash over its view that fades out in half a second.
+  ASSERT_TRUE(StepUntil([&] { return rare->gameObject()->activeSelf(); }, 200));
+  engine::Transform* flash = rare->WeaponView()->transform()->Find("flashVFX");
+  ASSERT_TRUE(flash);
+  EXPECT_FLOAT_EQ(flash->localScale().x, 1.7f);
+  EXPECT_FLOAT_EQ(flash->localScale().y, 2.18f);
+  EXPECT_GT(flash->gameObject()->GetComponent<engine::Image>()->color().a, 0.8f);
+  EXPECT_EQ(rare->EffectsMade(), 0);
+  // The plain card's effects come first; the rare card's 0.6 s after them.
+  ASSERT_TRUE(StepUntil([&] { return plain->EffectsMade() > 0; }, 200));
+  EXPECT_EQ(rare->EffectsMade(), 0);
+  EXPECT_FLOAT_EQ(flash->gameObject()->GetComponent<engine::Image>()->color().a, 0.0f);
+  EXPECT_FLOAT_EQ(rare->transform()->localScale().x, 1.0f);
+  StepSeconds(0.5);
+  EXPECT_EQ(rare->EffectsMade(), 0);
+  StepSeconds(0.2);
+  EXPECT_EQ(rare->EffectsMade(), 8);
+  EXPECT_EQ(plain->EffectsMade(), 1);
+}
+
+TEST_F(LotterySceneTest, APressedWeaponCardOpensItsReadOnlyDetailOverTheResults) {
+  WeaponDraw({"_Action_Slash", "_Weapon_Missing"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene);
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }));
+  CL_WeaponInventoryPage* page = scene->Weapon.WeaponInventoryPage.Get();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  // Only the detail window of the page is used in the scene: its list never shows.
+  for (const char* hidden : {"List", "Backdrop", "FilterBtn", "DisintegrateAllExcessiveBtn"})
+    EXPECT_FALSE(page->transform()->Find(hidden)->gameObject()->activeSelf()) << hidden;
+  EXPECT_FALSE(page->DetailShown());
+  engine::PointerEventData press;
+  // A weapon the tables lack has no detail to show.
+  scene->Weapon.UnitsItems[1]->OnPointerDown(press);
+  EXPECT_FALSE(page->DetailShown());
+  scene->Weapon.UnitsItems[0]->OnPointerDown(press);
+  ASSERT_TRUE(page->DetailShown());
+  EXPECT_TRUE(page->ShownAsWindow());
+  ASSERT_TRUE(page->ShownWeapon());
+  EXPECT_EQ(page->ShownWeapon()->ActionData->RowId(), "_Action_Slash");
+  EXPECT_EQ(page->ShownWeapon()->Quality, EWeaponQuality::PREFECT);
+  EXPECT_TRUE(page->ShownWeapon()->InvId.empty());
+  EXPECT_FALSE(page->transform()->Find("Detail/DisintegrateBtn")->gameObject()->activeSelf()) << "no inventory options";
+  // A second press while the window is open changes nothing; its close button closes it in place.
+  scene->Weapon.UnitsItems[0]->OnPointerDown(press);
+  EXPECT_TRUE(page->DetailShown());
+  page->OnFullScreenBtn();
+  EXPECT_FALSE(page->DetailShown());
+  EXPECT_TRUE(scene->ResultsShown());
 }
 
 TEST_F(LotterySceneTest, TheHammerStrikesOnceMoreForEachRarityAboveThreeWithTheTensionRisingBetweenStrikes) {

@@ -13,14 +13,27 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
+#include "engine/object/Transform.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+
 namespace engine {
 class GameObject;
 class Text;
 class RectTransform;
 }  // namespace engine
+class CItemView;
+class CUI_UGUIButton;
 
 class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
  public:
+  CLotteryScene_Unit_ItemListItem() = default;
+  // A copy keeps the shared flare templates only: its views are its own objects, found again by
+  // name, and the flares and tweens of the item it copies stay that item's.
+  CLotteryScene_Unit_ItemListItem(const CLotteryScene_Unit_ItemListItem& other)
+      : engine::MonoBehaviour(other),
+        popFlareOnAllFinishGO(other.popFlareOnAllFinishGO),
+        loopBGFlareAfterAllFinishGO(other.loopBGFlareAfterAllFinishGO) {}
   struct CUI_ItemListItemData {
     std::string unitId;
     bool isNew = false;
@@ -31,20 +44,66 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   };
 
   void SetUp(CUI_ItemListItemData data);
-  // Grows the item in after the delay, in seconds of game time.
+  // The rewards of an owned unit: the blueprint pieces its next break level needs from
+  // breakLevel, and the break items it got for an already full break level.
+  void SetItem(const std::string& itemId, const std::string& unitId, int32_t breakLevel);
+  // Grows the item in after the delay, in seconds of game time; an owned unit then flips over to
+  // its rewards and shows the break level the draw raised it to.
   void PlayAnimation(float delay);
+  // Pops the rewards in and plays the closing flares, timed from the delay.
+  void PlayFinishPopVFX(float delay);
+  // Stops the item's animations and removes the flares it spawned.
+  void Reset();
   const CUI_ItemListItemData& Data() const { return _data; }
   // The break level the item shows ("" for a new unit or before its level shows).
   std::string ShownBreakLevel() const;
+  bool ShowsRewards() const { return showWeapon; }
+  int32_t RarityCache() const { return _rarityCache; }
+  engine::GameObject* PopFlare() const { return popFlareGO.Get(); }
+  engine::GameObject* LoopFlare() const { return itemLoopFlareGO.Get(); }
+  // The flares spawned over a new rare unit (the burst and the looping flare's holder).
+  int32_t NewUnitFlares() const { return newUnitFlares_; }
 
   engine::Ref<engine::Text> Name;
+  // The press on the unit's thumbnail (the item itself).
+  engine::Ref<CUI_UGUIButton> UnitThumbBtn;
   engine::Ref<engine::GameObject> NewObject;
   engine::Ref<engine::Text> BreakLevel;
+  engine::Ref<engine::Transform> WeaponViewRootTrs, BreakViewRootTrs, WeaponViewTrs, BreakViewTrs;
+  engine::Ref<engine::GameObject> LimitBreakObject, LimitBreakMaxUp, LimitBreakMax, BreakAlreadyMax;
+  engine::Ref<engine::Image> BreakLevelImage, glowBreakLevelImage, breakLevelExplodeRingRawImage;
+  engine::Ref<CItemView> ItemView, BreakItemView;
+  // The flare templates, inactive objects of the scene.
+  engine::Ref<engine::GameObject> popFlareOnAllFinishGO, loopBGFlareAfterAllFinishGO;
+
+  static constexpr auto Fields() {
+    using I = CLotteryScene_Unit_ItemListItem;
+    return record::FieldList{CLIENT_FIELD(I, popFlareOnAllFinishGO), CLIENT_FIELD(I, loopBGFlareAfterAllFinishGO)};
+  }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
 
  private:
   void BindViews();
   engine::IEnumerator Anim(float delay);
+  engine::IEnumerator DelayCallFunc(float at, int32_t step);
+  void PopStep(int32_t step);
+  // After the wait, runs a curve over the duration with t from 0 to 1, applied each frame.
+  static engine::IEnumerator Curve(float duration, std::function<void(float)> apply, float wait = 0.0f);
+  void Grey();
+  void Track(std::shared_ptr<engine::Tween> tween);
+  void KillTweens();
   CUI_ItemListItemData _data;
+  bool showWeapon = false;
+  bool _isNewUnitCache = false;
+  int32_t _rarityCache = 3;
+  int32_t _maxBreakItemCache = 0;
+  int32_t newUnitFlares_ = 0;
+  int32_t thumbSub_ = -1;
+  engine::Ref<engine::GameObject> popFlareGO, itemLoopFlareGO, newBurstGO, newScaledGO;
+  std::vector<std::shared_ptr<engine::Tween>> tweens_;
 };
 
 class CLotteryScene_Unit_ItemList : public engine::MonoBehaviour {
