@@ -48,6 +48,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "graphics/accessories/AccessoryView.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
+#include "lobby/scene3d/CL_ExpeditionHouseUIPrefab_PerChapterDataSO.h"
 #include "graphics/boards/CSpriteBoard.h"
 #include "graphics/characters/CSpringBoneSetting.h"
 #include "battle/field/CBS_FieldContent.h"
@@ -90,7 +91,8 @@ constexpr Suffix kSuffixes[] = {
 // a picture with its named points (the story and the login events load one by id), a story's
 // background (its picture and resting zoom), a unit's
 // sound board, a sprite board (a buff's icons), a sprite text's glyph asset, a top-rarity unit's
-// cut-in placement, a chapter's quick-clear scenery and a model's spring-bone set, each read back
+// cut-in placement, a chapter's quick-clear scenery, an exploration house's chapter look and a
+// model's spring-bone set, each read back
 // as the client reads it.
 struct DataKind {
   const char* suffix;
@@ -123,6 +125,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return QvStory_BGDataSO::FromDataAsset(d) != nullptr; }},
     {".cutin.yaml", "cutin", "the top-rarity cut-in data",
      [](const engine::DataAsset& d) { return QvGetCharPrefab_SSRRendererPerCharDataSO::FromDataAsset(d) != nullptr; }},
+    {".houselook.yaml", "chapter", "the exploration house's chapter look",
+     [](const engine::DataAsset& d) { return CL_ExpeditionHouseUIPrefab_PerChapterDataSO::FromDataAsset(d) != nullptr; }},
     {".springbone.yaml", "setting", "the spring-bone set",
      [](const engine::DataAsset& d) { return CSpringBoneSetting::FromDataAsset(d) != nullptr; }},
 };

@@ -17,7 +17,7 @@
 namespace {
 
 // An activity a test scripts: the content view's size (or a failure) and a record of the restart.
-class ScriptedActivity : public engine::AndroidActivity {
+class NativeUtilsScriptedActivity : public engine::AndroidActivity {
  public:
   bool HasActivity() override { return true; }
   ViewSize GetViewSize(int32_t viewId) override {
@@ -47,10 +47,10 @@ class NativeUtilsTest : public ::testing::Test {
     engine::ResetRegistry::ResetAll();
     // The physical size is read once, before anything changes the resolution.
     engine::Screen::SetResolution(1080, 2340);
-    activity = std::make_shared<ScriptedActivity>();
+    activity = std::make_shared<NativeUtilsScriptedActivity>();
   }
   void TearDown() override { engine::ResetRegistry::ResetAll(); }
-  std::shared_ptr<ScriptedActivity> activity;
+  std::shared_ptr<NativeUtilsScriptedActivity> activity;
 };
 
 TEST_F(NativeUtilsTest, TheContentViewOrThePhysicalScreen) {
@@ -71,7 +71,7 @@ TEST_F(NativeUtilsTest, TheContentViewOrThePhysicalScreen) {
        }) {
     engine::ResetRegistry::ResetAll();
     engine::Screen::SetResolution(1080, 2340);
-    auto scripted = std::make_shared<ScriptedActivity>();
+    auto scripted = std::make_shared<NativeUtilsScriptedActivity>();
     scripted->view = c.view;
     scripted->viewFails = c.fails;
     if (c.installed) engine::AndroidActivity::Install(scripted);

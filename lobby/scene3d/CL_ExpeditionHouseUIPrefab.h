@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "lobby/scene3d/CL_ExpeditionHouseUIPrefab_SingleWalkingPersonLogic.h"
 
-class CL_ExpeditionHouseUIPrefab : public engine::MonoBehaviour {
+class CL_ExpeditionHouseUIPrefab : public engine::Cloneable<CL_ExpeditionHouseUIPrefab, engine::MonoBehaviour> {
  public:
   int32_t HouseLevel_0to7 = 1;
   // The id of the chapter's look (a CL_ExpeditionHouseUIPrefab_PerChapterDataSO).
@@ -25,6 +26,14 @@ class CL_ExpeditionHouseUIPrefab : public engine::MonoBehaviour {
   engine::Ref<engine::RectTransform> CharRenderRoot;
   std::string chapterIDCache;
   int32_t levelCache = std::numeric_limits<int32_t>::min();
+
+  static constexpr auto Fields() {
+    using C = CL_ExpeditionHouseUIPrefab;
+    return record::FieldList{CLIENT_FIELD(C, HouseLevel_0to7), CLIENT_FIELD(C, ChapterVisualAssetPackageID),
+                             CLIENT_FIELD(C, houseImages),     CLIENT_FIELD(C, peopleImages),
+                             CLIENT_FIELD(C, bgImage),         CLIENT_FIELD(C, roadImage),
+                             CLIENT_FIELD(C, CharRenderRoot)};
+  }
 
   void SetHouseLevel(int32_t level);
   // Loads the chapter's look and fades its background and road in; a look that fails to load

@@ -90,9 +90,10 @@ void CL_StageSelect_ExplorePage::Bind() {
   TemplateViews::BindObject(Block, root, "Block");
   TemplateViews::Bind(DescText, root, "Content/Desc");
   TemplateViews::Bind(HouseAssigner, root, "Content/House");
-  if (engine::Transform* house = root->Find("Content/House"); house && !ExpeditionHouseUIPrefab)
-    if (auto* h = house->gameObject()->GetComponent<CL_ExpeditionHouseUIPrefab>())
-      ExpeditionHouseUIPrefab = engine::Ref<CL_ExpeditionHouseUIPrefab>(h);
+  for (const char* path : {"Content/HousePicture", "Content/House"})
+    if (engine::Transform* house = root->Find(path); house && !ExpeditionHouseUIPrefab)
+      if (auto* h = house->gameObject()->GetComponent<CL_ExpeditionHouseUIPrefab>())
+        ExpeditionHouseUIPrefab = engine::Ref<CL_ExpeditionHouseUIPrefab>(h);
   if (!SpriteAtlas) SpriteAtlas = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(HOUSE_ATLAS));
   if (CUI_UGUIAtlasSpriteAssigner* house = HouseAssigner.Get(); house && !house->AtlasCache) house->AtlasCache = SpriteAtlas;
   if (!WorkListPage)

@@ -3,6 +3,9 @@
 // order, the level-up and work timers, and a level-up that runs out while the explore is open.
 #include <gtest/gtest.h>
 
+#include "core/app/CPerSceneCache.h"
+#include "lobby/scene3d/CL_ExpeditionHouseUIPrefab.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -139,6 +142,50 @@ TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARe
   EXPECT_EQ(explore->ExploreCountText->text(), "Works 1 / 3");
   // The house grows with the level.
   EXPECT_EQ(explore->HouseAssigner->GetSpriteName(), "ExploreHouse_3");
+}
+
+// The shipped page's house picture: the chapter's background and road from its look, the house of
+// the base's level and a walker more than the level; a level-up redraws them.
+TEST_F(ExplorePageTest, TheHousePictureShowsTheChaptersLookTheLevelsHouseAndItsWalkers) {
+  // The lobby scene's per-scene cache, through which the look is loaded.
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  auto record = std::make_shared<ExploreRecord>();
+  record->BranchId = "_Branch_Coast";
+  record->Level(2);
+  CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
+  Open("_Branch_Coast");
+  CL_ExpeditionHouseUIPrefab* house = explore->ExpeditionHouseUIPrefab.Get();
+  ASSERT_NE(house, nullptr);
+  EXPECT_EQ(house->ChapterVisualAssetPackageID, "CL_ExpeditionHouseUIPrefab_PerChapterDataSO_Coast");
+  ASSERT_TRUE(StepUntil([&] { return house->bgImage->sprite() && house->roadImage->sprite(); }));
+  EXPECT_EQ(house->bgImage->sprite()->name, "explore_bg_coast");
+  EXPECT_EQ(house->roadImage->sprite()->name, "explore_road_coast");
+  StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(house->bgImage->color().a, 1.0f);
+  auto shownHouses = [&] {
+    std::vector<int32_t> levels;
+    for (size_t i = 0; i < house->houseImages.size(); ++i)
+      if (house->houseImages[i]->gameObject()->activeSelf()) levels.push_back(static_cast<int32_t>(i) + 1);
+    return levels;
+  };
+  auto walkers = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < house->CharRenderRoot->childCount(); ++i)
+      n += house->CharRenderRoot->GetChild(i)->gameObject()->GetComponent<CL_ExpeditionHouseUIPrefab_SingleWalkingPersonLogic>() != nullptr;
+    return n;
+  };
+  ASSERT_EQ(house->houseImages.size(), 7u);
+  EXPECT_EQ(shownHouses(), std::vector<int32_t>{2});
+  EXPECT_EQ(walkers(), 3);
+  // The templates themselves never walk.
+  EXPECT_FALSE(house->peopleImages.front()->gameObject()->activeInHierarchy());
+
+  record->Level(3);
+  CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
+  Open("_Branch_Coast");
+  StepFrames(60);
+  EXPECT_EQ(shownHouses(), std::vector<int32_t>{3});
+  EXPECT_EQ(walkers(), 4);
 }
 
 TEST_F(ExplorePageTest, AnUnbuiltBaseOffersTheBuildAndAMissingRecordReadsAsEmpty) {
