@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -120,10 +121,8 @@ TEST_F(FieldHudLookTest, TheFieldOverlaysHideApartFromTheHudsOwnShow) {
   Step();
   engine::GameObject* piece = field->ScreenPiece();
   ASSERT_TRUE(piece);
-  struct Look {
-    bool piece, circle, hpBar, number, numberBack, buffRow;
-    bool operator==(const Look&) const = default;
-  };
+  // What is drawn: the look, its circle, its hit-point bar, the number, the number's back, the buff row.
+  using Look = std::array<bool, 6>;
   auto look = [&] {
     Step();
     return Look{piece->activeSelf(), Shown("Hud/Circle"), Shown("Hud/HpBar"), Shown("HpNum"), Shown("HpNumBack"), Shown("Hud/Buffs")};
@@ -142,10 +141,10 @@ TEST_F(FieldHudLookTest, TheFieldOverlaysHideApartFromTheHudsOwnShow) {
   // The unit died: its look goes, and stays gone when a presentation shows the overlays again.
   field->Show(false);
   EXPECT_TRUE(field->FieldShown()) << "the HUD's own show is not the overlay's";
-  EXPECT_FALSE(look().piece);
+  EXPECT_FALSE(look()[0]);
   manager->ShowFieldUI(false);
   manager->ShowFieldUI(true);
-  EXPECT_FALSE(look().piece);
+  EXPECT_FALSE(look()[0]);
 
   // With no buff the row stays hidden whatever the overlays say.
   field->Show(true);

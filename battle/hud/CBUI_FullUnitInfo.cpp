@@ -33,6 +33,7 @@
 #include "story/CSpriteAsset.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "services/CLocalizationManager.h"
+#include "services/CPlayerSetting_GameSetting.h"
 #include "ui/views/CB_CostView.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
@@ -504,6 +505,11 @@ void CBUI_FullWeaponInfo::Update() {
   if (!showed) return;
   CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance();
   if (!selection || !selection->IsPlayerControlling()) return;
+  WhileControlling(engine::InputSystem::mouse().position().x, static_cast<float>(engine::Screen::width()));
+}
+
+void CBUI_FullWeaponInfo::WhileControlling(float pointerX, float screenWidth) {
+  if (!CPlayerSetting_GameSetting::ShowWeaponInfoInControl()) SetWeapon(false, nullptr, EWeaponQuality::NORMAL);
   ShowWeaponDescriptionTooltips(false);
-  PlaceFor(engine::InputSystem::mouse().position().x, static_cast<float>(engine::Screen::width()));
+  PlaceFor(pointerX, screenWidth);
 }

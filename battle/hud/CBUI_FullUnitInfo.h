@@ -145,6 +145,10 @@ class CBUI_FullWeaponInfo : public engine::MonoBehaviour {
   // Where the description stands for a pointer at x on a screen that wide; the last side while
   // the pointer is within 7 % of the width of the centre.
   bool PlaceFor(float pointerX, float screenWidth);
+  // A frame of the player aiming or dragging with the description open: it closes unless the
+  // player keeps weapon information shown while in control; the keyword tooltips close; the
+  // description keeps away from the pointer.
+  void WhileControlling(float pointerX, float screenWidth);
 
  private:
   engine::IEnumerator TooltipsAfter();

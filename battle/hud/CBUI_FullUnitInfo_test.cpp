@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "services/CPlayerSetting_GameSetting.h"
 #include "ui/views/CB_CostView.h"
 
 namespace {
@@ -112,6 +113,24 @@ TEST_F(FullUnitInfoTest, TheWeaponDescriptionKeepsItsSideNearTheMiddle) {
   EXPECT_EQ(Part<engine::Text>(hud, "FullWeaponInfo/Wrap/Description/Name")->text(), card->m_name());
   ui->ShowAllUI(false);
   EXPECT_FALSE(weapon->Showed());
+}
+
+// While the player aims or drags, the description stays open only with the player's "weapon
+// information while in control" setting, keeping away from the pointer.
+TEST_F(FullUnitInfoTest, TheWeaponDescriptionWhileInControlFollowsThePlayersSetting) {
+  auto card = CDatabase::Action().GetData("_Action_Slash");
+  ASSERT_TRUE(card);
+  const bool kept = CPlayerSetting_GameSetting::ShowWeaponInfoInControl();
+  for (const bool on : {true, false}) {
+    CPlayerSetting_GameSetting::ShowWeaponInfoInControl(on);
+    ui->ShowWeaponInfo(true, card, EWeaponQuality::NORMAL);
+    weapon->WhileControlling(100.0f, 1000.0f);
+    EXPECT_EQ(weapon->Showed(), on) << "setting " << on;
+    EXPECT_EQ(Part(hud, "FullWeaponInfo/Wrap")->activeSelf(), on) << "setting " << on;
+    EXPECT_FALSE(weapon->LastLeft()) << "the pointer at the left puts it at the right";
+    weapon->PlaceFor(900.0f, 1000.0f);
+  }
+  CPlayerSetting_GameSetting::ShowWeaponInfoInControl(kept);
 }
 
 }  // namespace

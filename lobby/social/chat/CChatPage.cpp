@@ -15,6 +15,8 @@
 #include "core/text/Utf16.h"
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
@@ -28,6 +30,7 @@
 #include "lobby/pages/ScrollListBinding.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/social/chat/CChatPageOverlay.h"
+#include "lobby/social/chat/CL_ChatPage.h"
 #include "lobby/social/chat/CL_ChatPageMessageItem.h"
 #include "lobby/social/chat/CL_StickerPanel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
@@ -41,6 +44,7 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Tab.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -131,6 +135,7 @@ void CChatPage::BindViews() {
     }
   if (engine::Transform* t = root->Find("Frame/StickerPanel"))
     stickerPanel_ = engine::Ref<CL_StickerPanel>(t->gameObject()->GetComponent<CL_StickerPanel>());
+  if (engine::Transform* t = root->Find("Frame")) transition_ = engine::Ref<CUI_Transition>(t->gameObject()->GetComponent<CUI_Transition>());
   TemplateViews::Bind(input_, root, "Frame/Bottom/Input");
   if (engine::Transform* t = root->Find("Frame/Bottom/Input/Text")) inputText_ = engine::Ref<engine::Text>(t->gameObject()->GetComponent<engine::Text>());
   if (engine::Transform* t = root->Find("Frame/Bottom/Locked/Text")) lockText_ = engine::Ref<engine::Text>(t->gameObject()->GetComponent<engine::Text>());
@@ -247,13 +252,18 @@ CChatPageOverlay* CChatPage::Overlay() const {
   return overlay && m && m->IsItemInManage(overlay) ? overlay : nullptr;
 }
 
-void CChatPage::Show(bool show, bool) {
+void CChatPage::Show(bool show, bool anim) {
   shown_ = show;
+  if (battleScreen_) {
+    gameObject()->SetActive(show);
+    if (show) transform()->SetAsLastSibling();
+  }
   CUI_OverlayManager* overlays = CGlobalManager::UIOverlay();
   CBUI_Manager* battle = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
   if (!show) {
     if (CChatPageOverlay* overlay = overlay_.Get(); overlay && overlays) overlays->RemoveOverlayItem(overlay);
     if (battle) battle->UnregisterOverlayItem(this);
+    PlayTransition(false, anim);
     return;
   }
   if (battle && !battle->IsItemInManage(this)) battle->RegisterOverlayItem(this);
@@ -283,6 +293,18 @@ void CChatPage::Show(bool show, bool) {
       guild->gameObject()->SetActive(inGuild);
     }
   if (CSocketIOManager* chat = CGlobalManager::SocketIO(); chat && !chat->IsAuthTokenValid() && !tokenTask_) StartTokenRefresh();
+  PlayTransition(true, anim);
+}
+
+void CChatPage::PlayTransition(bool show, bool anim) {
+  CUI_Transition* transition = transition_.Get();
+  if (!transition) return;
+  engine::Ref<CChatPage> self(this);
+  transition->Show(show, anim, [self, show] {
+    // The list has its size once the screen is in: the channel is chosen again for it.
+    CChatPage* page = self.Get();
+    if (show && page && page->shown_ && page->list_) page->SetCurrentChannelType(page->ChannelType);
+  });
 }
 
 bool CChatPage::Dismiss() {
@@ -302,22 +324,55 @@ void CChatPage::ExitIfShowing() {
   if (shown_) OnExitPressed();
 }
 
+CChatPage* CChatPage::BattleScreen() {
+  if (IsInstanceExist()) return Instance();
+  CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+  if (!ui || !CB_Manager::Instance()) return nullptr;
+  const std::string id = CLobbyManager::Instance() ? CLobbyManager::Instance()->ChatPagePrefabId : "Lobby_ChatPage";
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>(id);
+  engine::GameObject* made = tpl ? tpl->Instantiate(ui->transform()) : nullptr;
+  CL_ChatPage* page = made ? made->GetComponent<CL_ChatPage>() : nullptr;
+  if (!page) {
+    CLog::Error("The chat screen cannot be opened over the battle: no template " + id);
+    if (made) engine::Object::Destroy(made);
+    return nullptr;
+  }
+  engine::IEnumerator setUp = page->SetUp();
+  while (setUp.MoveNext()) {
+  }
+  CChatPage* controller = page->Controller();
+  if (!controller) return nullptr;
+  controller->battleScreen_ = true;
+  controller->Show(false, false);
+  return controller;
+}
+
 void CChatPage::AnswerToggleChat() {
   const int32_t frame = engine::Time::frameCount();
   if (toggleFrame_ == frame) return;
   toggleFrame_ = frame;
+  CSocketIOManager* chat = CGlobalManager::SocketIO();
+  const bool ready = chat && chat->Ready();
   CChatPage* page = IsInstanceExist() ? Instance() : nullptr;
   if (page && page->shown_) {
     page->OnExitPressed();
     return;
+  }
+  // Over a battle the key opens the battle's own screen once the chat is ready, made now when
+  // this is the battle's first (a screen just made has not started yet, which is no reason to wait).
+  if (CB_Manager::Instance() && ready) {
+    if (!page) page = BattleScreen();
+    if (page && page->battleScreen_) {
+      page->Show(true, true);
+      return;
+    }
   }
   if (page && page->CanShow() && (CB_Manager::Instance() || !CLobbyManager::Instance())) {
     page->Show(true, true);
     return;
   }
   // In the lobby the chat screen is a page: it opens at its address, as the widget's press does.
-  CSocketIOManager* chat = CGlobalManager::SocketIO();
-  if (CB_Manager::Instance() || !CLobbyManager::Instance() || !chat || !chat->Ready()) return;
+  if (CB_Manager::Instance() || !CLobbyManager::Instance() || !ready) return;
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
   CUI_URL::Go(CUI_URL::CombineUrl(CLobbyManager::URL, "Chat"), cson);

@@ -24,6 +24,7 @@
 #include "lobby/social/chat/StickerModel.h"
 
 class CChatPageOverlay;
+class CUI_Transition;
 class CL_ChatPageMessageList;
 class CL_StickerPanel;
 class CUI_Tab;
@@ -88,6 +89,13 @@ class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOver
   // The chat key: leaves the shown chat screen, or opens the lobby's chat page while the chat is
   // ready. Whoever sees the key first in a frame answers it, once for the frame.
   static void AnswerToggleChat();
+  // The screen to open over a battle. The battle scene carries no chat screen of its own: the
+  // first call in a battle makes one from the lobby's chat screen template, on top of the battle
+  // screen's canvas, and it goes with the battle scene; its Show then shows and hides it itself,
+  // as the lobby's router does for the lobby's. The existing screen when there is one; none
+  // outside a battle or without the template.
+  static CChatPage* BattleScreen();
+  bool IsBattleScreen() const { return battleScreen_; }
   // The open screen's entry in the popup stack; none while hidden.
   CChatPageOverlay* Overlay() const;
   bool CanShow() const;
@@ -148,6 +156,7 @@ class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOver
   int resets_ = 0;
   int subscription_ = 0;
   bool viewsBound_ = false, setupDone_ = false, shown_ = false, refreshView_ = true, tokenTask_ = false;
+  bool battleScreen_ = false;
   std::optional<bool> locked_;
   int32_t worldRoomNumber_ = 0;
 
@@ -163,5 +172,8 @@ class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOver
   std::vector<engine::Ref<engine::Text>> worldTabLabels_;
   std::vector<std::pair<engine::Ref<CUI_UGUIButton>, int>> presses_;
   engine::Ref<CChatPageOverlay> overlay_;
+  // The frame's show and hide (a fade); played after every show or hide.
+  engine::Ref<CUI_Transition> transition_;
+  void PlayTransition(bool show, bool anim);
   static inline int32_t toggleFrame_ = -1;
 };

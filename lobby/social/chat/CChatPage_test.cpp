@@ -10,6 +10,7 @@
 
 #include "data/SampleTestSupport.h"
 #include "engine/app/Resources.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
@@ -296,6 +297,30 @@ TEST_F(ChatPageTest, APlayerBelowLevelTwoSeesTheLockInsteadOfTheInput) {
   controller_->Show(true, false);
   EXPECT_FALSE(bottom->Find("Locked")->gameObject()->activeSelf());
   EXPECT_TRUE(bottom->Find("Submit")->gameObject()->activeSelf());
+}
+
+// The frame fades in as the screen opens and out as it closes (0.2 s); without animation it
+// switches at once.
+TEST_F(ChatPageTest, TheFrameFadesInAndOutWithTheScreen) {
+  Open();
+  auto* frame = made_->transform()->Find("Frame")->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(frame);
+  controller_->Show(false, false);
+  EXPECT_FLOAT_EQ(frame->alpha(), 0.0f);
+  controller_->Show(true, true);
+  Step();
+  EXPECT_GT(frame->alpha(), 0.0f);
+  EXPECT_LT(frame->alpha(), 1.0f) << "on its way in";
+  StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(frame->alpha(), 1.0f);
+  controller_->Show(false, true);
+  Step();
+  EXPECT_LT(frame->alpha(), 1.0f);
+  EXPECT_GT(frame->alpha(), 0.0f) << "on its way out";
+  StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(frame->alpha(), 0.0f);
+  controller_->Show(true, false);
+  EXPECT_FLOAT_EQ(frame->alpha(), 1.0f);
 }
 
 TEST_F(ChatPageTest, OverABattleTheOpenChatIsABattleOverlayThatItsBackClosesAndAutoPlayWaitsFor) {

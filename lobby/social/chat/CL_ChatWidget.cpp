@@ -162,5 +162,8 @@ void CL_ChatWidget::OnPressed() {
     cson->SetBoolean("Animated", true);
     CUI_URL::Go(CUI_URL::CombineUrl(CLobbyManager::URL, "Chat"), cson);
   }
-  // In battle the chat screen is not shown here: it lives in the lobby.
+  // Over a battle the screen opens in place, a battle overlay while it is open.
+  else if (CB_Manager::Instance()) {
+    if (CChatPage* page = CChatPage::BattleScreen()) page->Show(true, true);
+  }
 }

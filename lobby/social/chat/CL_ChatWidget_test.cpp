@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/core/SampleBattleSupport.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/HudTestSupport.h"
 #include "engine/base/Debug.h"
+#include "lobby/social/chat/CChatPage.h"
 
 #include "data/SampleTestSupport.h"
 #include "engine/object/GameObject.h"
@@ -92,6 +96,53 @@ TEST_F(ChatWidgetLineTest, ALabelNotYetLaidOutGetsTheWholeLineOnceItHasItsSize) 
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << "the line was not cut to its first character";
   engine::Object::Destroy(go);
   Step();
+}
+
+// Over a battle, whose scene carries no chat screen, the widget's press opens one made from the
+// chat screen template on top of the battle screen: a battle overlay while open (the battle's
+// controls masked), closed by the battle's back, and the same screen opened again.
+class ChatWidgetBattleTest : public battletest::SampleBattleFixture {};
+
+TEST_F(ChatWidgetBattleTest, ThePressOverABattleOpensTheChatScreenOnTheBattleScreen) {
+  engine::GameObject* hud = hudtest::MakeShippedHud();
+  ASSERT_TRUE(hud);
+  CBUI_Manager* ui = hud->GetComponent<CBUI_Manager>();
+  ASSERT_TRUE(ui);
+  Step();
+  CL_ChatWidget* widget = hudtest::Part<CL_ChatWidget>(hud, "ChatWidget");
+  ASSERT_TRUE(widget) << "the battle HUD carries the widget";
+  ASSERT_FALSE(CChatPage::IsInstanceExist());
+
+  engine::LogCapture logs;
+  // The chat key before the chat has logged in makes no screen.
+  CChatPage::AnswerToggleChat();
+  EXPECT_FALSE(CChatPage::IsInstanceExist());
+  widget->OnPressed();
+  ASSERT_TRUE(CChatPage::IsInstanceExist());
+  CChatPage* page = CChatPage::Instance();
+  EXPECT_TRUE(page->IsBattleScreen());
+  EXPECT_EQ(page->transform()->parent(), hud->transform());
+  EXPECT_EQ(page->transform()->GetSiblingIndex(), hud->transform()->childCount() - 1) << "over the battle's screens";
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_TRUE(page->Shown());
+  EXPECT_TRUE(ui->IsItemInManage(page));
+  EXPECT_TRUE(ui->BattleControlMasked());
+  Step();
+
+  // The battle's back closes it: the screen goes out of sight and the controls come back.
+  EXPECT_TRUE(ui->DismissLastOverlayItem());
+  EXPECT_FALSE(page->Shown());
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+  EXPECT_FALSE(ui->IsItemInManage(page));
+  EXPECT_FALSE(ui->BattleControlMasked());
+
+  widget->OnPressed();
+  EXPECT_EQ(CChatPage::Instance(), page) << "one screen per battle";
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_EQ(logs.Count(engine::LogType::Error), 0u);
+  engine::Object::Destroy(hud);
+  Step();
+  EXPECT_FALSE(CChatPage::IsInstanceExist()) << "gone with the battle screen";
 }
 
 }  // namespace chatwidgettest
