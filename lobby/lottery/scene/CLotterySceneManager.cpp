@@ -23,6 +23,8 @@
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "engine/app/Resources.h"
 #include "assets/CAssetLoader.h"
+#include "assets/CAssetResolver.h"
+#include "services/audio/CAudioManager.h"
 #include "assets/loading/CAssetDependencyUtility.h"
 #include <unordered_set>
 #include "engine/assets/ObjectTemplate.h"
@@ -57,6 +59,12 @@ void ShowLotteryObject(engine::GameObject* go, bool on) {
 }
 void ShowLotteryButton(const engine::Ref<CUI_UGUIButton>& button, bool on) {
   if (button) button->gameObject()->SetActive(on);
+}
+
+void PlayLotterySfx(const engine::AssetRef<engine::AudioClip>& clip) {
+  if (clip.empty()) return;
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->PlaySFX(CAssetResolver::Get(clip));
 }
 
 // The count drawn with its sign: ten units read "+10".
@@ -157,6 +165,17 @@ engine::IEnumerator CLotterySceneManager::SetUpScene() {
   if (CGlobalManager::CLotteryScene* scene = CGlobalManager::IsInstanceExist() ? CGlobalManager::Lottery() : nullptr)
     param = scene->param;
   BindViews();
+  {
+    // The results' sounds are loaded ahead, beside the set-up: a sound still missing when it is
+    // due is simply not heard.
+    std::vector<std::string> sounds{resultSfx.id, sfxOnFinish.id};
+    if (CLotteryScene_Unit_ItemList* list = Character.ItemList.Get())
+      for (CLotteryScene_Unit_ItemListItem* item : list->gameObject()->GetComponentsInChildren<CLotteryScene_Unit_ItemListItem>(true))
+        if (item)
+          for (const auto* clip : {&item->newCharWordAppearSFX, &item->breakWordAppearSFX, &item->breakLevelExplodeRingSFX})
+            sounds.push_back(clip->id);
+    StartCoroutine(CAssetResolver::Preload(std::move(sounds), "the lottery scene"));
+  }
   if (param.LotteryButtonData.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON)) {
     auto task = Weapon.SetUp();
     co_yield task;
@@ -235,6 +254,7 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
 void CLotterySceneManager::CharacterLottery::ActionOnLotteryFullyFinished() {
   CLotterySceneManager* m = lotterySceneManager;
   CLog::Debug("lottery animation finished! show all results & an exit button!");
+  PlayLotterySfx(m->resultSfx);
   if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) {
     const auto& items = list->Items();
     for (int32_t i = 0; i < list->ItemCount() && i < static_cast<int32_t>(items.size()); ++i)
@@ -389,6 +409,7 @@ engine::IEnumerator CLotterySceneManager::WeaponLottery::SetUp() {
 void CLotterySceneManager::WeaponLottery::ActionOnLotteryFullyFinished() {
   CLotterySceneManager* m = lotterySceneManager;
   CLog::Debug("lottery animation finished! show all results & an exit button!");
+  PlayLotterySfx(m->sfxOnFinish);
   const int32_t n = std::min(static_cast<int32_t>(m->param.Items.size()), static_cast<int32_t>(UnitsItems.size()));
   for (int32_t i = 0; i < n; ++i)
     if (CLotteryScene_WeaponItem* card = UnitsItems[static_cast<size_t>(i)].Get())

@@ -9,7 +9,10 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -102,6 +105,12 @@ class CLotterySceneManager : public engine::MonoBehaviour {
   WeaponLottery Weapon;
   Param param;
   bool lotteryLock = false;
+  // The sounds of the unit results and of the weapon results as they appear; each scene names
+  // the one its runner plays.
+  engine::AssetRef<engine::AudioClip> resultSfx, sfxOnFinish;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CLotterySceneManager, resultSfx), CLIENT_FIELD(CLotterySceneManager, sfxOnFinish)};
+  }
 
   // The scene's manager, while one exists.
   static CLotterySceneManager* Instance();

@@ -15,6 +15,8 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CUnitRaisingRules.h"
 #include "ui/views/CItemView.h"
+#include "assets/CAssetResolver.h"
+#include "services/audio/CAudioManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
@@ -215,6 +217,12 @@ engine::IEnumerator CLotteryScene_Unit_ItemListItem::Curve(float duration, std::
   apply(1.0f);
 }
 
+void CLotteryScene_Unit_ItemListItem::PlaySfx(const engine::AssetRef<engine::AudioClip>& clip) {
+  if (clip.empty()) return;
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->PlaySFX(CAssetResolver::Get(clip));
+}
+
 void CLotteryScene_Unit_ItemListItem::Grey() {
   // The thumbnail's pictures and texts, inactive ones too, dim as the item turns over.
   const engine::Color grey(0.5f, 0.5f, 0.5f, 1.0f);
@@ -242,6 +250,7 @@ engine::IEnumerator CLotteryScene_Unit_ItemListItem::Anim(float delay) {
     auto up = Curve(0.2f, [mark](float t) { UnitItemScale(mark, 1.2f * UnitItemOutQuad(t)); });
     co_yield up;
     co_yield engine::WaitForSeconds(0.2f);
+    PlaySfx(newCharWordAppearSFX);
     auto settle = Curve(0.15f, [mark](float t) { UnitItemScale(mark, 1.2f - 0.2f * UnitItemInQuad(t)); });
     co_yield settle;
     co_return;
@@ -275,7 +284,12 @@ engine::IEnumerator CLotteryScene_Unit_ItemListItem::Anim(float delay) {
           mark->localScale(sc);
         };
       };
-      StartCoroutine(Curve(0.25f, axis(0, 0.0f, 2.0f)));
+      const engine::AssetRef<engine::AudioClip> sfx = breakWordAppearSFX;
+      auto widen = axis(0, 0.0f, 2.0f);
+      StartCoroutine(Curve(0.25f, [widen, sfx](float t) {
+        widen(t);
+        if (t >= 1.0f) PlaySfx(sfx);
+      }));
       StartCoroutine(Curve(0.3f, axis(0, 2.0f, 1.0f), 0.25f));
       StartCoroutine(Curve(0.25f, axis(1, 0.0f, 2.0f), 0.15f));
       StartCoroutine(Curve(0.3f, axis(1, 2.0f, 1.0f), 0.2f));
@@ -333,6 +347,7 @@ engine::IEnumerator CLotteryScene_Unit_ItemListItem::Anim(float delay) {
     pop->SetEase(engine::Ease::OutBack);
     Track(pop);
   }
+  PlaySfx(breakLevelExplodeRingSFX);
   for (engine::Image* burst : {glow, breakLevelExplodeRingRawImage.Get()})
     if (burst) {
       UnitItemScale(burst->transform(), 1.0f);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -33,7 +35,10 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   CLotteryScene_Unit_ItemListItem(const CLotteryScene_Unit_ItemListItem& other)
       : engine::MonoBehaviour(other),
         popFlareOnAllFinishGO(other.popFlareOnAllFinishGO),
-        loopBGFlareAfterAllFinishGO(other.loopBGFlareAfterAllFinishGO) {}
+        loopBGFlareAfterAllFinishGO(other.loopBGFlareAfterAllFinishGO),
+        newCharWordAppearSFX(other.newCharWordAppearSFX),
+        breakWordAppearSFX(other.breakWordAppearSFX),
+        breakLevelExplodeRingSFX(other.breakLevelExplodeRingSFX) {}
   struct CUI_ItemListItemData {
     std::string unitId;
     bool isNew = false;
@@ -75,10 +80,14 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   engine::Ref<CItemView> ItemView, BreakItemView;
   // The flare templates, inactive objects of the scene.
   engine::Ref<engine::GameObject> popFlareOnAllFinishGO, loopBGFlareAfterAllFinishGO;
+  // The sounds of the new mark, of the break mark and of the new level's ring.
+  engine::AssetRef<engine::AudioClip> newCharWordAppearSFX, breakWordAppearSFX, breakLevelExplodeRingSFX;
 
   static constexpr auto Fields() {
     using I = CLotteryScene_Unit_ItemListItem;
-    return record::FieldList{CLIENT_FIELD(I, popFlareOnAllFinishGO), CLIENT_FIELD(I, loopBGFlareAfterAllFinishGO)};
+    return record::FieldList{CLIENT_FIELD(I, popFlareOnAllFinishGO), CLIENT_FIELD(I, loopBGFlareAfterAllFinishGO),
+                             CLIENT_FIELD(I, newCharWordAppearSFX), CLIENT_FIELD(I, breakWordAppearSFX),
+                             CLIENT_FIELD(I, breakLevelExplodeRingSFX)};
   }
 
  protected:
@@ -93,6 +102,7 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   // After the wait, runs a curve over the duration with t from 0 to 1, applied each frame.
   static engine::IEnumerator Curve(float duration, std::function<void(float)> apply, float wait = 0.0f);
   void Grey();
+  static void PlaySfx(const engine::AssetRef<engine::AudioClip>& clip);
   void Track(std::shared_ptr<engine::Tween> tween);
   void KillTweens();
   CUI_ItemListItemData _data;
