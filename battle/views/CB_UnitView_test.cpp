@@ -9,6 +9,8 @@
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView_ActiveTurn.h"
 #include "engine/audio/AudioClipSound.h"
+#include "engine/object/GameObject.h"
+#include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "battle/views/CB_UnitView_Manual.h"
 #include "battle/views/CB_UnitView_None.h"
 #include "battle/views/ViewTestSupport.h"
@@ -67,6 +69,33 @@ TEST_F(UnitViewTest, AUnitsLinesGoOutThroughTheAudioManagersVoiceChannel) {
       sounded = true;
     }
   EXPECT_TRUE(sounded);
+}
+
+TEST_F(UnitViewTest, TheSampleUnitsFaceAnimatesAndItsDetailLineMovesItsMouthWhileItSounds) {
+  using Mouth = Qv_CharFaceAnimationController::MouthMode;
+  auto unit = Spawn("A", EB_Team::Player1);
+  ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->reference());
+  Qv_CharFaceAnimationController* face = ViewOf(unit)->reference()->faceController();
+  ASSERT_NE(face, nullptr);
+  ASSERT_TRUE(face->enabled()) << "the model's body draws with a face material";
+  EXPECT_EQ(face->FullCloseEyeTex, "face_unit_aria_closeeye");
+  EXPECT_EQ(face->originalFaceTex, "face_unit_aria_default");
+  ASSERT_NE(face->eyeBlinkLoopPreset, nullptr);
+  EXPECT_FLOAT_EQ(face->eyeBlinkLoopPreset->blinkDurationMax, 0.2f);
+
+  Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance();
+  if (!lipSync) lipSync = engine::GameObject::Create("LipSync")->AddComponent<Qv_ConvertAudioClipToMouthAnimation>();
+  auto board = CAssetLoader::GetAsset<CB_UnitSoundboard>("voice_Unit_Aria");
+  ASSERT_TRUE(board && board->GetClipById("Unit Detail"));
+  lipSync->StartPlayDummyCVToUpdateMouthAnimation(board->GetClipById("Unit Detail")->clip, face, nullptr);
+  // The line's syllables move the mouth; after its 2.4 s (and the hold) the mouth rests.
+  int talking = 0;
+  for (int i = 0; i < 200; ++i) {
+    Step();
+    if (face->currentMouthMode == Mouth::RandomLoop) ++talking;
+  }
+  EXPECT_GT(talking, 30);
+  EXPECT_EQ(face->currentMouthMode, Mouth::None);
 }
 
 TEST_F(UnitViewTest, TheBehaviourTypeChoosesTheViewClassAndTheSavedTypeKeepsWhatWasGiven) {
