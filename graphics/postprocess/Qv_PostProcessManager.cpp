@@ -36,7 +36,8 @@ std::unordered_map<std::string, std::shared_ptr<const engine::Texture3D>>& PostP
 }
 uint64_t g_postProcessControlCount = 0;
 
-const char* const kCompositionKeywords[] = {"_ColorTintBrightnessVignette_ON",
+const char* const kCompositionKeywords[] = {"_ScreenBlendBloom",
+                                            "_ColorTintBrightnessVignette_ON",
                                             "_RadialBlur2",
                                             "_RadialBlur3",
                                             "_RadialBlur4",
@@ -291,6 +292,8 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
       if (constVolume || specialVolume)
         lookup.Build(constVolume.get(), std::clamp(m.GetFloat("_ConstScene3DLUTLerpRatio"), 0.0f, 1.0f), constLerp, specialVolume.get(),
                      std::clamp(m.GetFloat("_SpecialEffect3DLUTLerpRatio"), 0.0f, 1.0f), specialLerp);
+      const engine::PixelBuffer* glow =
+          m.IsKeywordEnabled("_ScreenBlendBloom") ? QvBloomDepthRTRenderer::FindBuffer(m.GetTexture("_BlurryGlowTex")) : nullptr;
       if (!p.target) return;
       engine::PixelBuffer& target = *p.target;
       const int32_t tw = target.width(), th = target.height();
@@ -361,6 +364,13 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
             const float shaped = sharpened ? std::pow(d2, 1.0f + vignette.z * 10.0f) : d2;
             const float k = brightness * std::clamp(1.0f - vignette.w * shaped, 0.0f, 1.0f);
             c = engine::Color(c.r * tintColor.x * k, c.g * tintColor.y * k, c.b * tintColor.z * k, c.a * tintColor.w);
+          }
+          if (glow) {
+            // The glow screens over the picture: bright where either is, never past white.
+            const engine::Color g = engine::Graphics::Sample(*glow, su, sv);
+            c = engine::Color(1.0f - (1.0f - c.r) * (1.0f - std::clamp(g.r, 0.0f, 1.0f)),
+                              1.0f - (1.0f - c.g) * (1.0f - std::clamp(g.g, 0.0f, 1.0f)),
+                              1.0f - (1.0f - c.b) * (1.0f - std::clamp(g.b, 0.0f, 1.0f)), c.a);
           }
           if (lookup.n > 0) c = lookup.Apply(c);
           out[x] = engine::Color32::From(c);
