@@ -1,6 +1,7 @@
 // The scene's composition and sprites in software: composing a 1920 × 1080 frame from a
-// 1536 × 864 main texture with the tint, brightness and vignette, both colour lookups (the
-// special one blended at half) and a radial blur (target under 80 ms), and a camera drawing 500
+// 1536 × 864 main texture with the bloom (extraction and pyramid), the tint, brightness and
+// vignette, both colour lookups (the special one blended at half) and a radial blur (target under
+// 80 ms), and a camera drawing 500
 // textured, partly see-through sprite renderers of about 56 pixels a side, overlapping in rows,
 // into a 1920 × 1080 picture (target under 20 ms).
 #include <benchmark/benchmark.h>
@@ -19,10 +20,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 
-static void BM_ComposeFrameWithTintLookupsAndRadialBlur(benchmark::State& state) {
+static void BM_ComposeFrameWithBloomTintLookupsAndRadialBlur(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();
   engine::Screen::SetResolution(1920, 1080);
   QvTKPostProcessMaterialControl::RegisterCompositionShader();
@@ -49,19 +51,30 @@ static void BM_ComposeFrameWithTintLookupsAndRadialBlur(benchmark::State& state)
   control.Advance(0.1f);
   control.WriteMaterial();
 
-  engine::PixelBuffer source(1536, 864);
-  for (int32_t y = 0; y < source.height(); ++y)
-    for (int32_t x = 0; x < source.width(); ++x)
-      source.Set(x, y, engine::Color32{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y), 255});
-  engine::PixelBuffer target(1920, 1080);
+  auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
+  bloom->sceneNeedExtractFromMainRTIntoBloomBuffer = true;
+  bloom->extractFromLDRBloomThreshold = 0.8f;
+  bloom->extractFromLDRBloomIntensity = 1.0f;
+  engine::RenderTexture* source = engine::RenderTexture::GetTemporary(1536, 864);
+  for (int32_t y = 0; y < source->height(); ++y)
+    for (int32_t x = 0; x < source->width(); ++x)
+      source->buffer().Set(x, y, engine::Color32{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y), 255});
+  engine::RenderTexture* target = engine::RenderTexture::GetTemporary(1920, 1080);
+  engine::Material& composition = control.CompositionMaterial();
   engine::RenderPipeline::PixelScope pixels;
   for (auto _ : state) {
-    engine::Graphics::Blit(&source, target, &control.CompositionMaterial());
-    benchmark::DoNotOptimize(target.pixels().data());
+    bloom->RenderBloomRT(source);
+    composition.EnableKeyword("_ScreenBlendBloom");
+    composition.SetTexture("_BlurryGlowTex", QvBloomDepthRTRenderer::kGlowTextureKey);
+    engine::Graphics::Blit(source, target, &composition);
+    bloom->ReleaseAllBloomRelatedRT();
+    benchmark::DoNotOptimize(target->buffer().pixels().data());
   }
+  engine::RenderTexture::ReleaseTemporary(source);
+  engine::RenderTexture::ReleaseTemporary(target);
   engine::ResetRegistry::ResetAll();
 }
-BENCHMARK(BM_ComposeFrameWithTintLookupsAndRadialBlur)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeFrameWithBloomTintLookupsAndRadialBlur)->Unit(benchmark::kMillisecond);
 
 static void BM_DrawFiveHundredSpriteRenderers(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();

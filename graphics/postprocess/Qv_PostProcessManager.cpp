@@ -321,6 +321,14 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
         us[x] = (static_cast<float>(x) + 0.5f) / static_cast<float>(tw);
         columns[x] = axisAt(us[x] * crop.x, sw);
       }
+      // The glow's texels likewise, over the same cropped part.
+      std::vector<Axis> glowColumns;
+      if (glow && glow->width() > 0 && glow->height() > 0) {
+        glowColumns.resize(static_cast<size_t>(tw));
+        for (int32_t x = 0; x < tw; ++x) glowColumns[x] = axisAt(us[x] * crop.x, glow->width());
+      } else {
+        glow = nullptr;
+      }
       const engine::Color32* texels = src.pixels().data();
       for (int32_t y = 0; y < th; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(th);
@@ -329,6 +337,9 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
         const engine::Color32* r0 = texels + static_cast<size_t>(row.i0) * sw;
         const engine::Color32* r1 = texels + static_cast<size_t>(row.i1) * sw;
         engine::Color32* out = target.data() + static_cast<size_t>(y) * tw;
+        const Axis glowRow = glow ? axisAt(sv, glow->height()) : Axis{0, 0, 0.0f};
+        const engine::Color32* g0 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i0) * glow->width() : nullptr;
+        const engine::Color32* g1 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i1) * glow->width() : nullptr;
         for (int32_t x = 0; x < tw; ++x) {
           const float u = us[x], su = u * crop.x;
           const Axis& col = columns[x];
@@ -367,10 +378,15 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
           }
           if (glow) {
             // The glow screens over the picture: bright where either is, never past white.
-            const engine::Color g = engine::Graphics::Sample(*glow, su, sv);
-            c = engine::Color(1.0f - (1.0f - c.r) * (1.0f - std::clamp(g.r, 0.0f, 1.0f)),
-                              1.0f - (1.0f - c.g) * (1.0f - std::clamp(g.g, 0.0f, 1.0f)),
-                              1.0f - (1.0f - c.b) * (1.0f - std::clamp(g.b, 0.0f, 1.0f)), c.a);
+            const Axis& gc = glowColumns[x];
+            const engine::Color32 ga = g0[gc.i0], gb = g0[gc.i1], gcc = g1[gc.i0], gd = g1[gc.i1];
+            const auto gmix = [&gc, &glowRow](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
+              const float top = pa + (pb - pa) * gc.t, bottom = pc + (pd - pc) * gc.t;
+              return (top + (bottom - top) * glowRow.t) / 255.0f;
+            };
+            c = engine::Color(1.0f - (1.0f - c.r) * (1.0f - gmix(ga.r, gb.r, gcc.r, gd.r)),
+                              1.0f - (1.0f - c.g) * (1.0f - gmix(ga.g, gb.g, gcc.g, gd.g)),
+                              1.0f - (1.0f - c.b) * (1.0f - gmix(ga.b, gb.b, gcc.b, gd.b)), c.a);
           }
           if (lookup.n > 0) c = lookup.Apply(c);
           out[x] = engine::Color32::From(c);
