@@ -466,13 +466,22 @@ void QvTKPostProcessMaterialControl::Create3DLUTCall(std::shared_ptr<const engin
   specialEffectLookup_ = SpecialEffectLookup{std::move(target3DLUTTexture), std::move(normalizedLerpCurve), duration, 0.0f};
 }
 
-void QvTKPostProcessMaterialControl::CreateRadialBlur(const RadialBlurDataSet& data, engine::Vector3 worldPosition) {
+void QvTKPostProcessMaterialControl::CreateRadialBlur(const RadialBlurDataSet& data, engine::Vector3 worldPosition,
+                                                      bool stopAllRadialBlurAndStartThis) {
+  if (radialBlur_ && !stopAllRadialBlurAndStartThis) {
+    engine::Debug::Log("radial blur is still using, caller decided to abort. please wait until previous radial blur finish");
+    return;
+  }
   radialBlur_ = RadialBlur{data, worldPosition, 0.0f};
 }
 
 void QvTKPostProcessMaterialControl::CreateColorTintBrightnessVignette(const ColorTintBrightnessVignetteDataSet& data,
                                                                        bool stopRunning) {
-  if (colorTint_ && !stopRunning) return;
+  if (colorTint_ && !stopRunning) {
+    engine::Debug::Log(
+        "ColorTintBrightnessVignett is still using, caller decided to abort. please wait until previous color correction finish");
+    return;
+  }
   colorTint_ = ColorTint{data, data.vignetteCenter, 0.0f};
 }
 
