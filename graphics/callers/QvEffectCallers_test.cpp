@@ -10,6 +10,8 @@
 #include "battle/core/CB_Manager.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -373,6 +375,33 @@ TEST_F(EffectCallersTest, RemoteControllersSteerWhileOnAndHandBackWhenOff) {
   enviRemote->enabled(false);
   EXPECT_FLOAT_EQ(envi->globalEffectEnviTintColor2.g, 1.0f);
   EXPECT_FLOAT_EQ(envi->globalEffectEnviTintColor.g, 1.0f) << "the one-shot channel is not touched";
+}
+
+// The area skill's aura as shipped: when its visual shows, its burst starts the ring, the blur and
+// the cold flash with the shipped strip.
+TEST_F(EffectCallersTest, TheShippedAuraStartsItsRingBlurAndColdFlashAsItShows) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("seq_Anim_Aura_start");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* aura = tpl->Instantiate();
+  aura->transform()->position({0.0f, 0.0f, 10.0f});
+  engine::Transform* visual = aura->transform()->Find("Visual");
+  ASSERT_NE(visual, nullptr);
+  StepFrames(3);
+  EXPECT_TRUE(control().ShockWaves().empty()) << "nothing while the visual is hidden";
+  visual->gameObject()->SetActive(true);
+  StepFrames(10, 0.02f);
+  EXPECT_EQ(control().ShockWaves().size(), 1u);
+  EXPECT_TRUE(control().RadialBlurRunning());
+  ASSERT_TRUE(control().IsColorCorrectionUsing());
+  ASSERT_TRUE(control().SpecialEffectLUT2D());
+  EXPECT_EQ(control().SpecialEffectLUT2D()->name(), "lut_SkillColdFlash");
+  ASSERT_TRUE(control().convertedSpecialEffect3DLut()) << "the strip is a lookup of its own";
+  EXPECT_EQ(control().convertedSpecialEffect3DLut()->width(), 32);
+  engine::Object::Destroy(aura);
+  StepFrames(60, 0.02f);
+  EXPECT_FALSE(control().isPostProcessNeeded()) << "every effect of the burst ran out";
 }
 
 }  // namespace

@@ -2,14 +2,256 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
+#include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
 
 CLIENT_REGISTER_COMPONENT(QvBloomDepthRTRenderer);
 
 namespace {
 float BloomClamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+std::unordered_map<std::string, const engine::PixelBuffer*>& BloomNamedBuffers() {
+  static std::unordered_map<std::string, const engine::PixelBuffer*> buffers;
+  return buffers;
+}
+constexpr const char* kBloomSecondKey = "<bloom second source>";
+
+// The mean of four bilinear reads around (u, v), `reach` source texels away on each diagonal.
+engine::Color BloomBoxSample(const engine::PixelBuffer& src, float u, float v, float reach) {
+  const float du = reach / static_cast<float>(std::max(src.width(), 1)), dv = reach / static_cast<float>(std::max(src.height(), 1));
+  const engine::Color a = engine::Graphics::Sample(src, u - du, v - dv), b = engine::Graphics::Sample(src, u + du, v - dv);
+  const engine::Color c = engine::Graphics::Sample(src, u - du, v + dv), d = engine::Graphics::Sample(src, u + du, v + dv);
+  return engine::Color((a.r + b.r + c.r + d.r) * 0.25f, (a.g + b.g + c.g + d.g) * 0.25f, (a.b + b.b + c.b + d.b) * 0.25f,
+                       (a.a + b.a + c.a + d.a) * 0.25f);
+}
+
+const QvBloomDepthMainRTCopy_CullingManager* BloomCulling() { return QvBloomDepthMainRTCopy_CullingManager::Instance(); }
+bool BloomActualObjects() { return BloomCulling() && BloomCulling()->ReallyNeed_renderAnyActualBloomObject(); }
 }  // namespace
+
+const engine::PixelBuffer* QvBloomDepthRTRenderer::FindBuffer(const std::string& key) {
+  auto it = BloomNamedBuffers().find(key);
+  return it == BloomNamedBuffers().end() ? nullptr : it->second;
+}
+
+void QvBloomDepthRTRenderer::RegisterBloomShaders() {
+  static const bool registered = [] {
+    // Extraction: the main picture's colours above the threshold, scaled by the intensity, added
+    // to what the buffer holds or replacing it.
+    engine::Graphics::RegisterShader(kExtractionShader, [](const engine::BlitPass& p) {
+      if (!p.source || !p.target || !p.material) return;
+      const float threshold = p.material->GetFloat("_ExtractFromMainRTBloomThreshold");
+      const float intensity = p.material->GetFloat("_ExtractFromMainRTBloomIntensity");
+      const bool add = p.material->GetFloat("_ExtractThresholdPassDestBlend") > 0.5f;
+      const float knee = std::max(1e-4f, 1.0f - threshold);
+      engine::PixelBuffer& t = *p.target;
+      const engine::PixelBuffer& src = *p.source;
+      const int32_t tw = t.width(), th = t.height(), sw = src.width(), sh = src.height();
+      if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return;
+      // The source texels of each column and row are found once (the bilinear read of
+      // Graphics::Sample).
+      struct BloomAxis {
+        int32_t i0, i1;
+        float t;
+      };
+      const auto axisAt = [](float coord, int32_t size) {
+        const float f = std::clamp(coord * static_cast<float>(size) - 0.5f, 0.0f, static_cast<float>(size - 1));
+        BloomAxis a{static_cast<int32_t>(f), 0, 0.0f};
+        a.i1 = std::min(a.i0 + 1, size - 1);
+        a.t = f - static_cast<float>(a.i0);
+        return a;
+      };
+      std::vector<BloomAxis> columns(static_cast<size_t>(tw));
+      for (int32_t x = 0; x < tw; ++x) columns[x] = axisAt((static_cast<float>(x) + 0.5f) / static_cast<float>(tw), sw);
+      const engine::Color32* texels = src.pixels().data();
+      for (int32_t y = 0; y < th; ++y) {
+        const BloomAxis row = axisAt((static_cast<float>(y) + 0.5f) / static_cast<float>(th), sh);
+        const engine::Color32* r0 = texels + static_cast<size_t>(row.i0) * sw;
+        const engine::Color32* r1 = texels + static_cast<size_t>(row.i1) * sw;
+        engine::Color32* out = t.data() + static_cast<size_t>(y) * tw;
+        for (int32_t x = 0; x < tw; ++x) {
+          const BloomAxis& col = columns[x];
+          const engine::Color32 a = r0[col.i0], b = r0[col.i1], cc = r1[col.i0], d = r1[col.i1];
+          const float tx = col.t, ty = row.t;
+          const auto mix = [tx, ty](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
+            const float top = pa + (pb - pa) * tx, bottom = pc + (pd - pc) * tx;
+            return (top + (bottom - top) * ty) / 255.0f;
+          };
+          const float cr = mix(a.r, b.r, cc.r, d.r), cg = mix(a.g, b.g, cc.g, d.g), cb = mix(a.b, b.b, cc.b, d.b);
+          const float bright = std::max({cr, cg, cb});
+          const float k = std::max(0.0f, bright - threshold) / knee * intensity;
+          engine::Color e(cr * k, cg * k, cb * k, 1.0f);
+          if (add) {
+            const engine::Color dst = out[x].ToColor();
+            e = engine::Color(dst.r + e.r, dst.g + e.g, dst.b + e.b, 1.0f);
+          }
+          out[x] = engine::Color32::From(e);
+        }
+      }
+    });
+    // The pyramid: pass 0 halves with a box read "BloomDownScale" texels wide; pass 1 doubles,
+    // adding the less blurry level ("_SecondTex", tint A) to the more blurry one (tint B).
+    engine::Graphics::RegisterShader(kPyramidShader, [](const engine::BlitPass& p) {
+      if (!p.source || !p.target || !p.material) return;
+      const engine::Material& m = *p.material;
+      const engine::PixelBuffer& src = *p.source;
+      engine::PixelBuffer& t = *p.target;
+      const engine::PixelBuffer* second = p.pass == 1 ? FindBuffer(kBloomSecondKey) : nullptr;
+      const float down = std::max(0.5f, m.GetFloat("BloomDownScale") * 0.5f);
+      const engine::Vector4 ups = m.GetVector(engine::Material::PropertyToID("BloomUpScales"));
+      const engine::Color tintA = m.GetColor(engine::Material::PropertyToID("BloomTintA"));
+      const engine::Color tintB = m.GetColor(engine::Material::PropertyToID("BloomTintB"));
+      for (int32_t y = 0; y < t.height(); ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(t.height());
+        engine::Color32* out = t.data() + static_cast<size_t>(y) * t.width();
+        for (int32_t x = 0; x < t.width(); ++x) {
+          const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(t.width());
+          engine::Color c;
+          if (p.pass == 0) {
+            c = BloomBoxSample(src, u, v, down);
+          } else {
+            const engine::Color more = BloomBoxSample(src, u, v, std::max(0.5f, ups.y * 0.5f));
+            const engine::Color less = second ? BloomBoxSample(*second, u, v, std::max(0.5f, ups.x * 0.5f)) : engine::Color::clear();
+            // The tints carry 1/7 for the seven taps a pass sums; the box read here is a mean.
+            c = engine::Color(7.0f * (less.r * tintA.r + more.r * tintB.r), 7.0f * (less.g * tintA.g + more.g * tintB.g),
+                              7.0f * (less.b * tintA.b + more.b * tintB.b), 1.0f);
+          }
+          out[x] = engine::Color32::From(c);
+        }
+      }
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
+bool QvBloomDepthRTRenderer::FinalShouldRenderLDRExtraction() const {
+  return (BloomActualObjects() && allowRenderBloomObjectWithReplacementShaderCamera) ||
+         (allowRenderLDRExtraction && shouldRenderLDR_Extraction_IgnoreQualitySetting()) ||
+         forceCurrentSceneToAlwaysRenderLDRExtractionIfBloomIsAllowed || shouldCutinForceLDRExtractionIfBloomIsAllowed;
+}
+
+bool QvBloomDepthRTRenderer::Final_shouldRenderBloomTexBluringFromRaw() const {
+  return BloomActualObjects() || FinalShouldRenderLDRExtraction();
+}
+
+bool QvBloomDepthRTRenderer::Really_NeedRawBloomRT() const {
+  const QvBloomDepthMainRTCopy_CullingManager* culling = BloomCulling();
+  return (culling && (culling->ReallyNeed_reRenderAnyBloomOcculdersDepth() || culling->ReallyNeed_renderAnyActualBloomObject() ||
+                      culling->ReallyNeed_renderViewSpaceDepthInBloomRTAlpha())) ||
+         Final_shouldRenderBloomTexBluringFromRaw() || FinalShouldRenderLDRExtraction();
+}
+
+bool QvBloomDepthRTRenderer::final_isAnyBloomPartNeeded() const { return allowBloomRender && Really_NeedRawBloomRT(); }
+
+bool QvBloomDepthRTRenderer::final_isAnyBloomObjectRenderingNeeded() const {
+  return allowBloomRender && Final_shouldRenderBloomTexBluringFromRaw();
+}
+
+bool QvBloomDepthRTRenderer::final_isBloomNeededToOutputWhenFinalBlit() const {
+  return allowBloomRender && allowRenderBloomFinalBlitApply && (final_isAnyBloomObjectRenderingNeeded() || FinalShouldRenderLDRExtraction());
+}
+
+engine::RenderTexture* QvBloomDepthRTRenderer::GetTempRT(int32_t width, int32_t height) {
+  // A side below one pixel is taken as four (not below five, as the framework's).
+  if (width < 1) width = 4;
+  if (height < 1) height = 4;
+  engine::RenderTexture* rt = engine::RenderTexture::GetTemporary(width, height);
+  getTempRTListForReleaseAllAtOnce.push_back(rt);
+  return rt;
+}
+
+void QvBloomDepthRTRenderer::ReleaseAllBloomRelatedRT() {
+  for (engine::RenderTexture* rt : getTempRTListForReleaseAllAtOnce) engine::RenderTexture::ReleaseTemporary(rt);
+  getTempRTListForReleaseAllAtOnce.clear();
+  BloomNamedBuffers().clear();
+  _rawBloomBufferRT = nullptr;
+  glow_ = nullptr;
+}
+
+void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT) {
+  glow_ = nullptr;
+  // A frame that took no main texture has nothing to extract from.
+  if (!mainRT || !final_isAnyBloomPartNeeded()) return;
+  RegisterBloomShaders();
+  const auto [w, h] = RawBloomBufferSize(engine::Screen::width(), engine::Screen::height());
+  _rawBloomBufferRT = GetTempRT(w, h);
+  // Cleared to black (no occluder depth is drawn here), in frames whose pixels are read.
+  if (engine::RenderPipeline::drawingPixels()) _rawBloomBufferRT->buffer().Fill(engine::Color32{0, 0, 0, 255});
+  if (FinalShouldRenderLDRExtraction()) {
+    _BloomProMat.shaderName(kExtractionShader);
+    _BloomProMat.SetFloat("_ExtractFromMainRTBloomThreshold", ExtractFromLDRBloomThreshold());
+    _BloomProMat.SetFloat("_ExtractFromMainRTBloomIntensity", ExtractFromLDRBloomIntensity());
+    _BloomProMat.SetFloat("_ExtractThresholdPassDestBlend", BloomActualObjects() ? 1.0f : 0.0f);
+    engine::Graphics::Blit(mainRT, _rawBloomBufferRT, &_BloomProMat, 0, false);
+  }
+  if (Final_shouldRenderBloomTexBluringFromRaw()) renderUE4_FinalCombinedBloomTex();
+}
+
+void QvBloomDepthRTRenderer::renderUE4_FinalCombinedBloomTex() {
+  engine::RenderTexture* raw = _rawBloomBufferRT;
+  if (debugUE4_justPassInputToOutputRTWithoutBlur) {
+    engine::RenderTexture* half = GetTempRT(raw->width() / 2, raw->height() / 2);
+    engine::Graphics::Blit(raw, half, nullptr, 0, true);
+    glow_ = half;
+    BloomNamedBuffers()[kGlowTextureKey] = &half->buffer();
+    return;
+  }
+  engine::Material& m = _UE4BloomMat;
+  m.shaderName(kPyramidShader);
+  if (UE4Bloom_NoBlurFastPath) m.DisableKeyword("FullUE4Blur");
+  else m.EnableKeyword("FullUE4Blur");
+  const float k = static_cast<float>(UE4BloomBlurPipelineStartHeight) / 270.0f;
+  const float softness = FinalBloomSoftness() + 0.25f * FinalRealBloomSoftnessOffset();
+  const Pyramid sizes = PyramidSizes(engine::Screen::width(), engine::Screen::height());
+  m.SetFloat("BloomDownScale", k * (static_cast<float>(raw->height()) / 720.0f) * softness);
+  engine::RenderTexture* level0 = GetTempRT(sizes.first.first, sizes.first.second);
+  engine::Graphics::Blit(raw, level0, &m, 0, true);
+  m.SetFloat("BloomDownScale", k * softness);
+  std::vector<engine::RenderTexture*> downs;
+  engine::RenderTexture* previous = level0;
+  for (const auto& size : sizes.down) {
+    engine::RenderTexture* next = GetTempRT(size.first, size.second);
+    engine::Graphics::Blit(previous, next, &m, 0, true);
+    downs.push_back(next);
+    previous = next;
+  }
+  m.SetVector("BloomUpScales", {k * softness * UE4_upsampleBlurSizeMultiplierOfLessBlurrySource,
+                                k * softness * UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource, 0.0f, 0.0f});
+  const float fast = UE4Bloom_NoBlurFastPath ? 7.0f : 1.0f;
+  const float correction = UE4UpSampleIntensityCorrectionMul * 0.14285715f * fast;
+  const engine::Color a = UE4_upsampleAddFactorColorFromLessBlurrySource, b = UE4_upsampleAddFactorColorFromMoreBlurrySource;
+  const engine::Color tintA(a.r * correction, a.g * correction, a.b * correction, a.a * correction);
+  const engine::Color tintB(b.r * correction, b.g * correction, b.b * correction, b.a * correction);
+  m.SetColor(engine::Material::PropertyToID("BloomTintA"), tintA);
+  m.SetColor(engine::Material::PropertyToID("BloomTintB"), tintB);
+  engine::RenderTexture* up = downs.back();
+  const float intensity = (FinalBloomIntensity() + 0.33f * FinalRealBloomIntensityOffset()) * FinalBloomIntensityMultiplierForVFX();
+  for (int32_t n = static_cast<int32_t>(downs.size()) - 2, i = 0; n >= 0; --n, ++i) {
+    if (n == 0) {
+      // The last step into the least blurry level carries the bloom's intensity.
+      m.SetColor(engine::Material::PropertyToID("BloomTintA"),
+                 engine::Color(tintA.r * intensity, tintA.g * intensity, tintA.b * intensity, tintA.a * intensity));
+      m.SetColor(engine::Material::PropertyToID("BloomTintB"),
+                 engine::Color(tintB.r * intensity, tintB.g * intensity, tintB.b * intensity, tintB.a * intensity));
+    }
+    const auto& size = sizes.up[static_cast<size_t>(i)];
+    engine::RenderTexture* target = GetTempRT(size.first, size.second);
+    BloomNamedBuffers()[kBloomSecondKey] = &downs[static_cast<size_t>(n)]->buffer();
+    engine::Graphics::Blit(up, target, &m, 1, true);
+    up = target;
+  }
+  glow_ = up;
+  BloomNamedBuffers()[kGlowTextureKey] = &up->buffer();
+}
 
 float QvBloomDepthRTRenderer::ExtractFromLDRBloomThreshold() const {
   return 0.5f + (extractFromLDRBloomThreshold - 0.5f) * BloomClamp01(FinalPerSceneBloomUsage());

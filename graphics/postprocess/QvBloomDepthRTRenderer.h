@@ -1,15 +1,24 @@
 #pragma once
 // The glow of the 3D scene: its settings (what the graphics settings, the per-scene settings and
 // the effects set), the values it blends from them and the sizes of its raw bloom buffer and blur
-// pyramid. The passes that fill and blur the buffer are not drawn yet: the composition shows no
-// glow.
+// pyramid. After the main camera drew, the framework has it fill the raw buffer with the bright
+// parts of the main picture and blur it down and up a small pyramid; the composition adds the
+// result. Glowing objects drawn by a replacement shader and the occluders' depth are not drawn
+// (the software device has no replacement pass): the scene's glow comes from the extraction.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/base/CSingleton.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+class PixelBuffer;
+class RenderTexture;
+}  // namespace engine
 
 class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
  public:
@@ -39,6 +48,42 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   float ultCamRealBloomIntensityOffset = 0.0f;
   float ultCamRealBloomSoftnessOffset = 0.0f;
   int32_t UE4BloomBlurPipelineStartHeight = 90;
+  bool allowReRenderAllBloomOcculdersDepth = true;
+  bool allowRenderBloomObjectWithReplacementShaderCamera = true;
+  bool debugUE4_justPassInputToOutputRTWithoutBlur = false;
+  bool UE4Bloom_NoBlurFastPath = false;
+  float UE4UpSampleIntensityCorrectionMul = 1.0f;
+  engine::Color UE4_upsampleAddFactorColorFromLessBlurrySource{0.5f, 0.5f, 0.5f, 1.0f};
+  engine::Color UE4_upsampleAddFactorColorFromMoreBlurrySource{0.5f, 0.5f, 0.5f, 1.0f};
+  float UE4_upsampleBlurSizeMultiplierOfLessBlurrySource = 2.0f;
+  float UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource = 0.6666666f;
+
+  // The software passes of the extraction and of the pyramid.
+  static constexpr const char* kExtractionShader = "Hidden/QvBloomPro";
+  static constexpr const char* kPyramidShader = "Hidden/QvUE4Bloom";
+  static void RegisterBloomShaders();
+
+  // What this frame needs, from the switches and what the culling manager saw.
+  bool FinalShouldRenderLDRExtraction() const;
+  bool Final_shouldRenderBloomTexBluringFromRaw() const;
+  bool Really_NeedRawBloomRT() const;
+  bool final_isAnyBloomPartNeeded() const;
+  bool final_isAnyBloomObjectRenderingNeeded() const;
+  bool final_isBloomNeededToOutputWhenFinalBlit() const;
+
+  // After the main camera drew into mainRT: fills the raw buffer and blurs it; the blurred glow
+  // is glowTexture() (null when nothing was made). Every texture is this frame's, given back by
+  // ReleaseAllBloomRelatedRT.
+  void RenderBloomRT(engine::RenderTexture* mainRT);
+  void ReleaseAllBloomRelatedRT();
+  engine::RenderTexture* RawBloomBufferRT() const { return _rawBloomBufferRT; }
+  engine::RenderTexture* glowTexture() const { return glow_; }
+  size_t tempRTCount() const { return getTempRTListForReleaseAllAtOnce.size(); }
+  // A picture this frame's passes name by a texture property (the pyramid's second source, the
+  // composition's glow), or null.
+  static const engine::PixelBuffer* FindBuffer(const std::string& key);
+  // The key under which the composition finds this frame's glow.
+  static constexpr const char* kGlowTextureKey = "<bloom glow>";
 
   // The blends: u = the per-scene usage (clamped to 0..1) takes the scene's values in, v = the
   // effects' usage takes the effects' values in.
@@ -72,6 +117,18 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
                              CLIENT_FIELD(R, extractFromLDRBloomThreshold), CLIENT_FIELD(R, extractFromLDRBloomIntensity),
                              CLIENT_FIELD(R, UE4BloomFilterTreeHeightOffset), CLIENT_FIELD(R, rawBloomBufferScale),
                              CLIENT_FIELD(R, rawBloomBufferDownScale), CLIENT_FIELD(R, bloomIntensity),
-                             CLIENT_FIELD(R, bloomSoftness)};
+                             CLIENT_FIELD(R, bloomSoftness), CLIENT_FIELD(R, UE4BloomBlurPipelineStartHeight),
+                             CLIENT_FIELD(R, UE4_upsampleAddFactorColorFromLessBlurrySource),
+                             CLIENT_FIELD(R, UE4_upsampleAddFactorColorFromMoreBlurrySource)};
   }
+
+ private:
+  engine::RenderTexture* GetTempRT(int32_t width, int32_t height);
+  void renderUE4_FinalCombinedBloomTex();
+
+  engine::Material _BloomProMat;
+  engine::Material _UE4BloomMat;
+  engine::RenderTexture* _rawBloomBufferRT = nullptr;
+  engine::RenderTexture* glow_ = nullptr;
+  std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
 };

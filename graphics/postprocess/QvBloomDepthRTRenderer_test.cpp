@@ -5,7 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -58,6 +66,85 @@ TEST_F(BloomRendererTest, TheSceneAndEffectValuesBlendInByTheirUsage) {
   bloom->normalCamVFXAffectUsage = 0.5f;
   EXPECT_EQ(bloom->FinalBloomIntensityMultiplierForVFX(), 2.0f);
   EXPECT_EQ(bloom->FinalRealBloomIntensityOffset(), 1.0f);
+}
+
+// A white sprite on black, seen by a camera with the framework; the picture of one frame that is
+// read, with the bloom's extraction wanted or not.
+struct BloomPictureRow {
+  std::vector<uint8_t> red;
+  size_t temporariesLeft = 0;
+  size_t bloomTemporariesLeft = 0;
+};
+
+TEST_F(BloomRendererTest, AWhiteSpriteOnBlackGainsAHaloOnlyWhenTheGlowIsWanted) {
+  const auto picture = [&](bool extract) {
+    engine::Screen::SetResolution(160, 90);
+    engine::GameObject* eye = engine::GameObject::Create("Eye");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->clearFlags(engine::CameraClearFlags::SolidColor);
+    camera->backgroundColor(engine::Color(0, 0, 0, 1));
+    auto* framework = eye->AddComponent<QvGeneralPostProcessFramework>();
+    framework->mainRTHeight = 1080;
+    framework->forceThisFramePostProcess = true;
+    eye->AddComponent<Qv_PostProcessManager>();
+    auto* bloom = eye->AddComponent<QvBloomDepthRTRenderer>();
+    bloom->sceneNeedExtractFromMainRTIntoBloomBuffer = extract;
+    bloom->extractFromLDRBloomThreshold = 0.5f;
+    bloom->extractFromLDRBloomIntensity = 1.0f;
+    engine::GameObject* sun = engine::GameObject::Create("Sun");
+    sun->transform()->position({0, 0, 10});
+    auto* sprite = sun->AddComponent<engine::SpriteRenderer>();
+    sprite->size({1.5f, 1.5f});
+    Step();
+    framework->forceThisFramePostProcess = true;
+    engine::RenderPipeline::RequestPixels();
+    Step();
+    BloomPictureRow row;
+    const engine::PixelBuffer& screen = engine::ScreenBuffer::Get();
+    for (int32_t x = 0; x < screen.width(); ++x) row.red.push_back(screen.Get(x, screen.height() / 2).r);
+    row.temporariesLeft = framework->tempRTCount();
+    row.bloomTemporariesLeft = bloom->tempRTCount();
+    engine::Object::Destroy(eye);
+    engine::Object::Destroy(sun);
+    Step();
+    return row;
+  };
+  const BloomPictureRow plain = picture(false);
+  const BloomPictureRow glowing = picture(true);
+  ASSERT_EQ(plain.red.size(), 160u);
+  EXPECT_EQ(plain.red[80], 255) << "the sprite is at the centre";
+  // The first black pixel right of the sprite, and a few beyond it.
+  size_t edge = 80;
+  while (edge < plain.red.size() && plain.red[edge] > 0) ++edge;
+  ASSERT_LT(edge + 4, plain.red.size());
+  for (size_t x : {edge, edge + 2, edge + 4}) {
+    EXPECT_EQ(plain.red[x], 0) << x << ": no glow without the extraction";
+    EXPECT_GT(glowing.red[x], 10) << x << ": the halo around the sprite";
+  }
+  EXPECT_EQ(glowing.red[0], 0) << "far from the sprite the picture stays black";
+  EXPECT_GE(glowing.red[edge], glowing.red[edge + 4]) << "the halo fades outward";
+  EXPECT_EQ(glowing.temporariesLeft, 0u) << "every texture of the frame is given back in it";
+  EXPECT_EQ(glowing.bloomTemporariesLeft, 0u);
+}
+
+TEST_F(BloomRendererTest, NothingWantedTakesNoTexture) {
+  engine::Screen::SetResolution(160, 90);
+  auto* bloom = Make();
+  auto* main = engine::RenderTexture::GetTemporary(128, 72);
+  bloom->RenderBloomRT(main);
+  EXPECT_FALSE(bloom->final_isAnyBloomPartNeeded());
+  EXPECT_EQ(bloom->tempRTCount(), 0u);
+  EXPECT_EQ(bloom->glowTexture(), nullptr);
+  // Wanted, but in a frame that took no main texture: skipped.
+  bloom->sceneNeedExtractFromMainRTIntoBloomBuffer = true;
+  bloom->RenderBloomRT(nullptr);
+  EXPECT_EQ(bloom->tempRTCount(), 0u);
+  bloom->RenderBloomRT(main);
+  EXPECT_NE(bloom->glowTexture(), nullptr);
+  EXPECT_EQ(bloom->tempRTCount(), 1u + 1u + 4u + 3u) << "raw buffer, first level, four down and three up";
+  bloom->ReleaseAllBloomRelatedRT();
+  EXPECT_EQ(bloom->tempRTCount(), 0u);
+  engine::RenderTexture::ReleaseTemporary(main);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
 #include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/QvGraphicsUtil.h"
 #include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
@@ -66,6 +67,8 @@ bool QvGeneralPostProcessFramework::shouldTogglePostProcess() const {
   if (forceThisFramePostProcess) return true;
   if (!togglePostProcess) return false;
   Qv_PostProcessManager* m = Qv_PostProcessManager::Instance();
+  if (const QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance(); m && bloom && bloom->final_isBloomNeededToOutputWhenFinalBlit())
+    return true;
   return m && m->materialScript.isPostProcessNeeded();
 }
 
@@ -168,7 +171,20 @@ void QvGeneralPostProcessFramework::AfterRender() {
     // The screen is the frame-buffer wrapper while one keeps it multisampled.
     engine::RenderTexture* frameBuffer = QvFrameBufferWrapperRTManager::CurrentFrameBufferRT();
     engine::RenderTexture* target = half ? GetTempRT(mainRT->width() / 2, mainRT->height() / 2) : frameBuffer;
+    // The glow of this frame's picture, added by the composition.
+    QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance();
+    Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
+    engine::Material* composition = manager ? &manager->materialScript.CompositionMaterial() : nullptr;
+    if (bloom && composition) {
+      bloom->RenderBloomRT(mainRT);
+      if (bloom->glowTexture() && bloom->final_isBloomNeededToOutputWhenFinalBlit()) {
+        composition->EnableKeyword("_ScreenBlendBloom");
+        composition->SetTexture("_BlurryGlowTex", QvBloomDepthRTRenderer::kGlowTextureKey);
+      }
+    }
     Compose(target);
+    if (composition) composition->DisableKeyword("_ScreenBlendBloom");
+    if (bloom) bloom->ReleaseAllBloomRelatedRT();
     cam->targetTexture(nullptr);
     if (shouldPauseSelfCameraAfterOnPostRender) {
       // The hand-over: the frozen frame shows on the screen and goes to the pause blur.

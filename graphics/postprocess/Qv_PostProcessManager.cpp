@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
@@ -35,7 +36,8 @@ std::unordered_map<std::string, std::shared_ptr<const engine::Texture3D>>& PostP
 }
 uint64_t g_postProcessControlCount = 0;
 
-const char* const kCompositionKeywords[] = {"_ColorTintBrightnessVignette_ON",
+const char* const kCompositionKeywords[] = {"_ScreenBlendBloom",
+                                            "_ColorTintBrightnessVignette_ON",
                                             "_RadialBlur2",
                                             "_RadialBlur3",
                                             "_RadialBlur4",
@@ -210,6 +212,53 @@ engine::Color PostProcessLookupThrough(const engine::Texture3D* volume, float ra
   if (!lerp) return looked;
   return engine::Color(c.r + ratio * (looked.r - c.r), c.g + ratio * (looked.g - c.g), c.b + ratio * (looked.b - c.b), c.a);
 }
+
+// Both lookups of one composition folded into one volume of the per-scene lookup's side (the
+// special one's when alone): one trilinear read a pixel instead of two.
+struct PostProcessFoldedLookup {
+  int32_t n = 0;
+  std::vector<float> rgb;  // r, g, b and a pad per texel (four lanes the compiler can read at once); red fastest
+
+  void Build(const engine::Texture3D* first, float firstRatio, bool firstLerp, const engine::Texture3D* second, float secondRatio,
+             bool secondLerp) {
+    const engine::Texture3D* side = first ? first : second;
+    n = side ? std::max(side->width(), 2) : 0;
+    rgb.assign(static_cast<size_t>(n) * n * n * 4, 0.0f);
+    const float d = static_cast<float>(n - 1);
+    size_t i = 0;
+    for (int32_t b = 0; b < n; ++b)
+      for (int32_t g = 0; g < n; ++g)
+        for (int32_t r = 0; r < n; ++r) {
+          engine::Color c(static_cast<float>(r) / d, static_cast<float>(g) / d, static_cast<float>(b) / d, 1.0f);
+          c = PostProcessLookupThrough(first, firstRatio, firstLerp, c);
+          c = PostProcessLookupThrough(second, secondRatio, secondLerp, c);
+          rgb[i++] = c.r;
+          rgb[i++] = c.g;
+          rgb[i++] = c.b;
+          rgb[i++] = 0.0f;
+        }
+  }
+
+  engine::Color Apply(const engine::Color& c) const {
+    const float d = static_cast<float>(n - 1);
+    const float fr = std::clamp(c.r, 0.0f, 1.0f) * d, fg = std::clamp(c.g, 0.0f, 1.0f) * d, fb = std::clamp(c.b, 0.0f, 1.0f) * d;
+    const int32_t r0 = std::min(static_cast<int32_t>(fr), n - 2), g0 = std::min(static_cast<int32_t>(fg), n - 2),
+                  b0 = std::min(static_cast<int32_t>(fb), n - 2);
+    const float tr = fr - static_cast<float>(r0), tg = fg - static_cast<float>(g0), tb = fb - static_cast<float>(b0);
+    const size_t sr = 4, sg = static_cast<size_t>(n) * 4, sb = static_cast<size_t>(n) * n * 4;
+    const float* p = rgb.data() + static_cast<size_t>(r0) * sr + static_cast<size_t>(g0) * sg + static_cast<size_t>(b0) * sb;
+    float out[4];
+    for (int k = 0; k < 4; ++k) {
+      const float c000 = p[k], c100 = p[sr + k], c010 = p[sg + k], c110 = p[sg + sr + k];
+      const float c001 = p[sb + k], c101 = p[sb + sr + k], c011 = p[sb + sg + k], c111 = p[sb + sg + sr + k];
+      const float x00 = c000 + (c100 - c000) * tr, x10 = c010 + (c110 - c010) * tr;
+      const float x01 = c001 + (c101 - c001) * tr, x11 = c011 + (c111 - c011) * tr;
+      const float y0 = x00 + (x10 - x00) * tg, y1 = x01 + (x11 - x01) * tg;
+      out[k] = y0 + (y1 - y0) * tb;
+    }
+    return engine::Color(out[0], out[1], out[2], c.a);
+  }
+};
 }  // namespace
 
 void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
@@ -239,37 +288,110 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
           constPlain || constLerp ? FindVolume(m.GetTexture("_ConstScene3DLUTClutTex")) : nullptr;
       const std::shared_ptr<const engine::Texture3D> specialVolume =
           specialPlain || specialLerp ? FindVolume(m.GetTexture("_SpecialEffect3DLUTClutTex")) : nullptr;
-      const float constRatio = std::clamp(m.GetFloat("_ConstScene3DLUTLerpRatio"), 0.0f, 1.0f);
-      const float specialRatio = std::clamp(m.GetFloat("_SpecialEffect3DLUTLerpRatio"), 0.0f, 1.0f);
-      engine::Graphics::ForEachTargetPixel(p, [&](engine::Color, float u, float v) {
-        const float su = u * crop.x, sv = v * crop.y;
-        engine::Color c = engine::Graphics::Sample(src, su, sv);
-        if (taps > 0 && blur.z > 0.0f) {
-          // Taps along the line to the blur's centre, each nearer by the intensity's share.
-          float r = c.r, g = c.g, b = c.b;
-          for (int32_t i = 1; i < taps; ++i) {
-            const float k = blur.z * 0.1f * static_cast<float>(i) / static_cast<float>(taps - 1);
-            const engine::Color s = engine::Graphics::Sample(src, su + (blur.x - su) * k, sv + (blur.y - sv) * k);
-            r += s.r;
-            g += s.g;
-            b += s.b;
+      PostProcessFoldedLookup lookup;
+      if (constVolume || specialVolume)
+        lookup.Build(constVolume.get(), std::clamp(m.GetFloat("_ConstScene3DLUTLerpRatio"), 0.0f, 1.0f), constLerp, specialVolume.get(),
+                     std::clamp(m.GetFloat("_SpecialEffect3DLUTLerpRatio"), 0.0f, 1.0f), specialLerp);
+      const engine::PixelBuffer* glow =
+          m.IsKeywordEnabled("_ScreenBlendBloom") ? QvBloomDepthRTRenderer::FindBuffer(m.GetTexture("_BlurryGlowTex")) : nullptr;
+      if (!p.target) return;
+      engine::PixelBuffer& target = *p.target;
+      const int32_t tw = target.width(), th = target.height();
+      const int32_t sw = src.width(), sh = src.height();
+      if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return;
+      const bool blurOn = taps > 0 && blur.z > 0.0f;
+      const float tapStep = blurOn ? blur.z * 0.1f / static_cast<float>(taps - 1) : 0.0f;
+      const bool sharpened = vignette.z != 0.0f;
+      // The source texels of each column and row are found once a pass (the bilinear read of
+      // Graphics::Sample, over the cropped part).
+      struct Axis {
+        int32_t i0, i1;
+        float t;
+      };
+      const auto axisAt = [](float coord, int32_t size) {
+        const float f = std::clamp(coord * static_cast<float>(size) - 0.5f, 0.0f, static_cast<float>(size - 1));
+        Axis a{static_cast<int32_t>(f), 0, 0.0f};
+        a.i1 = std::min(a.i0 + 1, size - 1);
+        a.t = f - static_cast<float>(a.i0);
+        return a;
+      };
+      std::vector<Axis> columns(static_cast<size_t>(tw));
+      std::vector<float> us(static_cast<size_t>(tw));
+      for (int32_t x = 0; x < tw; ++x) {
+        us[x] = (static_cast<float>(x) + 0.5f) / static_cast<float>(tw);
+        columns[x] = axisAt(us[x] * crop.x, sw);
+      }
+      // The glow's texels likewise, over the same cropped part.
+      std::vector<Axis> glowColumns;
+      if (glow && glow->width() > 0 && glow->height() > 0) {
+        glowColumns.resize(static_cast<size_t>(tw));
+        for (int32_t x = 0; x < tw; ++x) glowColumns[x] = axisAt(us[x] * crop.x, glow->width());
+      } else {
+        glow = nullptr;
+      }
+      const engine::Color32* texels = src.pixels().data();
+      for (int32_t y = 0; y < th; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(th);
+        const float sv = v * crop.y;
+        const Axis row = axisAt(sv, sh);
+        const engine::Color32* r0 = texels + static_cast<size_t>(row.i0) * sw;
+        const engine::Color32* r1 = texels + static_cast<size_t>(row.i1) * sw;
+        engine::Color32* out = target.data() + static_cast<size_t>(y) * tw;
+        const Axis glowRow = glow ? axisAt(sv, glow->height()) : Axis{0, 0, 0.0f};
+        const engine::Color32* g0 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i0) * glow->width() : nullptr;
+        const engine::Color32* g1 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i1) * glow->width() : nullptr;
+        for (int32_t x = 0; x < tw; ++x) {
+          const float u = us[x], su = u * crop.x;
+          const Axis& col = columns[x];
+          const engine::Color32 ca = r0[col.i0], cb = r0[col.i1], cc = r1[col.i0], cd = r1[col.i1];
+          const float tx = col.t, ty = row.t;
+          const auto mix = [tx, ty](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
+            const float top = pa + (pb - pa) * tx, bottom = pc + (pd - pc) * tx;
+            return (top + (bottom - top) * ty) / 255.0f;
+          };
+          engine::Color c(mix(ca.r, cb.r, cc.r, cd.r), mix(ca.g, cb.g, cc.g, cd.g), mix(ca.b, cb.b, cc.b, cd.b), mix(ca.a, cb.a, cc.a, cd.a));
+          if (blurOn) {
+            // Taps along the line to the blur's centre, each nearer by the intensity's share; the
+            // nearest texel each, as the taps average anyway.
+            float r = c.r, g = c.g, b = c.b;
+            for (int32_t i = 1; i < taps; ++i) {
+              const float k = tapStep * static_cast<float>(i);
+              const float tu = su + (blur.x - su) * k, tv = sv + (blur.y - sv) * k;
+              const int32_t ix = std::clamp(static_cast<int32_t>(tu * static_cast<float>(sw)), 0, sw - 1);
+              const int32_t iy = std::clamp(static_cast<int32_t>(tv * static_cast<float>(sh)), 0, sh - 1);
+              const engine::Color32 s32 = texels[static_cast<size_t>(iy) * sw + ix];
+              r += s32.r / 255.0f;
+              g += s32.g / 255.0f;
+              b += s32.b / 255.0f;
+            }
+            const float n = static_cast<float>(taps);
+            c = engine::Color(r / n, g / n, b / n, c.a);
           }
-          const float n = static_cast<float>(taps);
-          c = engine::Color(r / n, g / n, b / n, c.a);
+          if (tint) {
+            // Darker away from the centre: the darkness scales the squared distance, the sharpness
+            // raises it to a higher power.
+            const float dx = u - vignette.x, dy = v - vignette.y;
+            const float d2 = dx * dx + dy * dy;
+            const float shaped = sharpened ? std::pow(d2, 1.0f + vignette.z * 10.0f) : d2;
+            const float k = brightness * std::clamp(1.0f - vignette.w * shaped, 0.0f, 1.0f);
+            c = engine::Color(c.r * tintColor.x * k, c.g * tintColor.y * k, c.b * tintColor.z * k, c.a * tintColor.w);
+          }
+          if (glow) {
+            // The glow screens over the picture: bright where either is, never past white.
+            const Axis& gc = glowColumns[x];
+            const engine::Color32 ga = g0[gc.i0], gb = g0[gc.i1], gcc = g1[gc.i0], gd = g1[gc.i1];
+            const auto gmix = [&gc, &glowRow](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
+              const float top = pa + (pb - pa) * gc.t, bottom = pc + (pd - pc) * gc.t;
+              return (top + (bottom - top) * glowRow.t) / 255.0f;
+            };
+            c = engine::Color(1.0f - (1.0f - c.r) * (1.0f - gmix(ga.r, gb.r, gcc.r, gd.r)),
+                              1.0f - (1.0f - c.g) * (1.0f - gmix(ga.g, gb.g, gcc.g, gd.g)),
+                              1.0f - (1.0f - c.b) * (1.0f - gmix(ga.b, gb.b, gcc.b, gd.b)), c.a);
+          }
+          if (lookup.n > 0) c = lookup.Apply(c);
+          out[x] = engine::Color32::From(c);
         }
-        if (tint) {
-          // Darker away from the centre: the darkness scales the squared distance, the sharpness
-          // raises it to a higher power.
-          const float dx = u - vignette.x, dy = v - vignette.y;
-          const float d2 = dx * dx + dy * dy;
-          const float fade = std::clamp(1.0f - vignette.w * std::pow(d2, 1.0f + vignette.z * 10.0f), 0.0f, 1.0f);
-          const float k = brightness * fade;
-          c = engine::Color(c.r * tintColor.x * k, c.g * tintColor.y * k, c.b * tintColor.z * k, c.a * tintColor.w);
-        }
-        c = PostProcessLookupThrough(constVolume.get(), constRatio, constLerp, c);
-        c = PostProcessLookupThrough(specialVolume.get(), specialRatio, specialLerp, c);
-        return c;
-      });
+      }
     });
     return true;
   }();
@@ -344,13 +466,22 @@ void QvTKPostProcessMaterialControl::Create3DLUTCall(std::shared_ptr<const engin
   specialEffectLookup_ = SpecialEffectLookup{std::move(target3DLUTTexture), std::move(normalizedLerpCurve), duration, 0.0f};
 }
 
-void QvTKPostProcessMaterialControl::CreateRadialBlur(const RadialBlurDataSet& data, engine::Vector3 worldPosition) {
+void QvTKPostProcessMaterialControl::CreateRadialBlur(const RadialBlurDataSet& data, engine::Vector3 worldPosition,
+                                                      bool stopAllRadialBlurAndStartThis) {
+  if (radialBlur_ && !stopAllRadialBlurAndStartThis) {
+    engine::Debug::Log("radial blur is still using, caller decided to abort. please wait until previous radial blur finish");
+    return;
+  }
   radialBlur_ = RadialBlur{data, worldPosition, 0.0f};
 }
 
 void QvTKPostProcessMaterialControl::CreateColorTintBrightnessVignette(const ColorTintBrightnessVignetteDataSet& data,
                                                                        bool stopRunning) {
-  if (colorTint_ && !stopRunning) return;
+  if (colorTint_ && !stopRunning) {
+    engine::Debug::Log(
+        "ColorTintBrightnessVignett is still using, caller decided to abort. please wait until previous color correction finish");
+    return;
+  }
   colorTint_ = ColorTint{data, data.vignetteCenter, 0.0f};
 }
 

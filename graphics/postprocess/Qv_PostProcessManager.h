@@ -115,9 +115,11 @@ class QvTKPostProcessMaterialControl {
   const std::shared_ptr<const engine::Texture2D>& SpecialEffectLUT2D() const { return specialEffectLUT2D_; }
   bool IsColorCorrectionUsing() const { return specialEffectLookup_.has_value(); }
   float currentSpecialEffect3DLUTLerpRatio() const { return currentSpecialEffect3DLUTLerpRatio_; }
-  void CreateRadialBlur(const RadialBlurDataSet& data, engine::Vector3 worldPosition);
+  // With stop (the callers' way) a running blur gives way; without it the running one stays and
+  // the request is refused with a log line.
+  void CreateRadialBlur(const RadialBlurDataSet& data, engine::Vector3 worldPosition, bool stopAllRadialBlurAndStartThis = true);
   // With stopRunning a colour tint already running gives way; without it a running one stays and
-  // the new one is dropped.
+  // the new one is refused with a log line.
   void CreateColorTintBrightnessVignette(const ColorTintBrightnessVignetteDataSet& data, bool stopRunning);
 
   // True while any effect runs: the scene then goes through post-processing.

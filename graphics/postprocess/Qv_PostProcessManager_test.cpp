@@ -57,6 +57,11 @@ TEST(PostProcessEffects, ANewBlurReplacesTheRunningOneAndATintGivesWayOnlyWhenAs
   EXPECT_FLOAT_EQ(control.RadialBlurRunning()->time, 0.0f);
   EXPECT_FLOAT_EQ(control.RadialBlurRunning()->at.x, 4.0f);
 
+  engine::LogCapture capture;
+  control.CreateRadialBlur(blur, {7, 8, 9}, false);
+  EXPECT_FLOAT_EQ(control.RadialBlurRunning()->at.x, 4.0f) << "kept: the new one did not ask";
+  EXPECT_EQ(capture.Count(engine::LogType::Log, "radial blur is still using"), 1u);
+
   Control::ColorTintBrightnessVignetteDataSet tint;
   tint.duration = 0.5f;
   tint.brightness = 1.0f;
@@ -64,6 +69,7 @@ TEST(PostProcessEffects, ANewBlurReplacesTheRunningOneAndATintGivesWayOnlyWhenAs
   tint.brightness = 3.0f;
   control.CreateColorTintBrightnessVignette(tint, false);
   EXPECT_FLOAT_EQ(control.ColorTintRunning()->data.brightness, 1.0f) << "kept: the new one did not ask";
+  EXPECT_EQ(capture.Count(engine::LogType::Log, "ColorTintBrightnessVignett is still using"), 1u);
   control.CreateColorTintBrightnessVignette(tint, true);
   EXPECT_FLOAT_EQ(control.ColorTintRunning()->data.brightness, 3.0f);
   control.Advance(0.5f);
