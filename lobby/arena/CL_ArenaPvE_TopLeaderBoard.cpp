@@ -9,6 +9,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
+#include "assets/loading/CLoadHelper.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -29,7 +32,46 @@ std::string TopRowText(const TopRecord& r, const std::string& name) {
   return CompositeFormat::Format("{0}. {1}  {2:N0}", r.RankText.value_or(std::to_string(r.Rank)), name, r.Score);
 }
 
+bool TopRankHasMedal(int64_t rank) { return rank >= 1 && rank <= 3; }
+
 }  // namespace
+
+std::string CL_ArenaPvE_TopLeaderBoard::RowText(const CWantedBossEventManager::LeaderBoardRecord& record,
+                                                const std::string& name) {
+  if (TopRankHasMedal(record.Rank)) return CompositeFormat::Format("{0}  {1:N0}", name, record.Score);
+  return TopRowText(record, name);
+}
+
+void CL_ArenaPvE_TopLeaderBoard::ShowRankImages(engine::Transform* rows, const std::vector<int64_t>& ranks) {
+  if (!rows) return;
+  const size_t count = static_cast<size_t>(rows->childCount());
+  rankImageLoaders_.resize(count);
+  rankImageShown_.resize(count, 0);
+  engine::Ref<CL_ArenaPvE_TopLeaderBoard> self(this);
+  for (size_t i = 0; i < count; ++i) {
+    engine::Transform* image = rows->GetChild(static_cast<int32_t>(i))->Find("RankImage");
+    if (!image) continue;
+    const int64_t rank = i < ranks.size() ? ranks[i] : 0;
+    image->gameObject()->SetActive(TopRankHasMedal(rank));
+    if (!TopRankHasMedal(rank) || rankImageShown_[i] == rank) continue;
+    // A reused row loads the medal of its new place; the old load gives nothing any more.
+    rankImageShown_[i] = rank;
+    if (rankImageLoaders_[i]) rankImageLoaders_[i]->Unload();
+    auto* picture = image->gameObject()->GetComponent<engine::Image>();
+    if (!picture) continue;
+    picture->sprite(nullptr);
+    picture->color(engine::Color::clear());
+    engine::Ref<engine::Image> target(picture);
+    rankImageLoaders_[i] = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+        "UI_ArenaPvE_Rank" + std::to_string(rank), [self, target](std::shared_ptr<engine::SpriteAsset> sprite) {
+          engine::Image* shown = target.Get();
+          if (!self || !shown || !sprite || !sprite->sprite()) return;
+          shown->sprite(sprite->sprite());
+          shown->color(engine::Color::white());
+        });
+    rankImageLoaders_[i]->Load();
+  }
+}
 
 engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
   if (!switchButton_ && transform()->Find("Frame/Switch")) {
@@ -46,6 +88,9 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
 void CL_ArenaPvE_TopLeaderBoard::OnDestroy() {
   if (IUI_Button* b = switchButton_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
   switchHandle_ = 0;
+  for (auto& loader : rankImageLoaders_)
+    if (loader) loader->Unload();
+  rankImageLoaders_.clear();
 }
 
 void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) { gameObject()->SetActive(show); }
@@ -126,10 +171,18 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
   };
   soloRows_.clear();
   guildRows_.clear();
+  soloRanks_.clear();
+  guildRanks_.clear();
   if (soloTop)
-    for (const auto& r : soloTop->Records) soloRows_.push_back(TopRowText(r, nameOf(r.Id)));
+    for (const auto& r : soloTop->Records) {
+      soloRows_.push_back(RowText(r, nameOf(r.Id)));
+      soloRanks_.push_back(r.Rank);
+    }
   if (guildTop)
-    for (const auto& r : guildTop->Records) guildRows_.push_back(TopRowText(r, guildName(r.Id)));
+    for (const auto& r : guildTop->Records) {
+      guildRows_.push_back(RowText(r, guildName(r.Id)));
+      guildRanks_.push_back(r.Rank);
+    }
   isSoloRanked = ownSolo && !ownSolo->Records.empty();
   isGuildRanked = ownGuild && !ownGuild->Records.empty();
   soloOwn_ = isSoloRanked ? TopRowText(ownSolo->Records.front(), nameOf(ownSolo->Records.front().Id)) : std::string();
@@ -151,6 +204,7 @@ void CL_ArenaPvE_TopLeaderBoard::ApplySwitch() {
   ArenaRows::SetText(root, "Frame/Switch/Text",
                      CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
   ArenaRows::Fill(root->Find("Frame/Rows"), solo ? soloRows_ : guildRows_);
+  ShowRankImages(root->Find("Frame/Rows"), solo ? soloRanks_ : guildRanks_);
   const bool ownShown = solo ? isSoloRanked : isGuildRanked;
   if (engine::Transform* mine = root->Find("Frame/Mine")) mine->gameObject()->SetActive(ownShown);
   ArenaRows::SetText(root, "Frame/Mine", solo ? soloOwn_ : guildOwn_);
