@@ -7,6 +7,7 @@
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+#include "lobby/arena/CL_Podium3DRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -321,7 +322,7 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
   EXPECT_TRUE(panel->Find("Frame/NoGuildMemberRanked")->gameObject()->activeSelf());
 }
 
-TEST_F(ArenaPagesTest, TheTopBoardsFirstThreePlacesWearTheirMedalsInsteadOfTheirNumbers) {
+TEST_F(ArenaPagesTest, TheTopBoardsFirstThreeWearTheirMedalsAndStandOnThePodium) {
   const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
   OnServer([&](server::GameDatabase::Transaction& t) {
     t.Prepare("DELETE FROM wanted_boss_fight").Run();
@@ -351,6 +352,35 @@ TEST_F(ArenaPagesTest, TheTopBoardsFirstThreePlacesWearTheirMedalsInsteadOfTheir
   EXPECT_EQ(texts[3].substr(texts[3].size() - 5), "  900") << texts[3];
   for (int32_t i = 0; i < 4; ++i)
     EXPECT_EQ(rows->GetChild(i)->Find("RankImage")->gameObject()->activeSelf(), i < 3) << "row " << i;
+
+  // The podium: each of the first three players' first team unit the unit table knows; a record
+  // without one leaves its place empty, and the guild view replaces them all.
+  engine::GameObject* arena = manager->getPage("Arena")->gameObject();
+  auto* board = arena->GetComponentInChildren<CL_ArenaPvE_TopLeaderBoard>(true);
+  ASSERT_TRUE(board && board->Podium());
+  using Unit = CWantedBossEventManager::CUnit;
+  auto record = [](std::vector<Unit> units) {
+    CWantedBossEventManager::LeaderBoardRecord r;
+    r.Team.Units = std::move(units);
+    return r;
+  };
+  auto top = std::make_shared<CWantedBossEventManager::LeaderBoard>();
+  top->Records = {record({Unit{"_Unit_Missing", 5, 0}, Unit{"_Unit_Aria", 30, 2, {}, "", {"_Acc_Hat"}}}),
+                  record({Unit{"_Unit_Missing", 5, 0}}), record({Unit{"_Unit_Bram", 12, 1}}), record({Unit{"_Unit_Cael", 1, 0}})};
+  board->soloTop = top;
+  board->currentMode = CL_ArenaPvE_TopLeaderBoard::ERankingMode::SoloMode;
+  board->ApplySwitch();
+  Step();
+  using Place = CL_Podium3DRenderer::CPodiumUnit;
+  const auto& shown = board->Podium()->Shown();
+  ASSERT_TRUE(shown[0].has_value());
+  EXPECT_EQ(*shown[0], (Place{"_Unit_Aria", 30, 2, {"_Acc_Hat"}}));
+  EXPECT_FALSE(shown[1].has_value());
+  ASSERT_TRUE(shown[2].has_value());
+  EXPECT_EQ(shown[2]->UnitId, "_Unit_Bram") << "the fourth player has no place";
+  board->Switch();
+  Step();
+  for (const auto& place : board->Podium()->Shown()) EXPECT_FALSE(place.has_value()) << "no guild master at hand";
 }
 
 TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEarned) {

@@ -9,6 +9,14 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CL_Podium3DRenderer.h"
+#include "lobby/pages/TemplateViews.h"
+#include "battle/core/CUnitLevel.h"
+#include "data/CDatabase.h"
+#include "data/CB_Database_UnitData.h"
+#include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CGuildCache.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 #include "assets/loading/CLoadHelper.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Image.h"
@@ -93,7 +101,48 @@ void CL_ArenaPvE_TopLeaderBoard::OnDestroy() {
   rankImageLoaders_.clear();
 }
 
-void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) { gameObject()->SetActive(show); }
+void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) {
+  gameObject()->SetActive(show);
+  if (CL_Podium3DRenderer* podium = Podium()) podium->gameObject()->SetActive(show);
+}
+
+CL_Podium3DRenderer* CL_ArenaPvE_TopLeaderBoard::Podium() {
+  if (!Podium3DRenderer && transform()->Find("Podium"))
+    Podium3DRenderer = engine::Ref<CL_Podium3DRenderer>(TemplateViews::On<CL_Podium3DRenderer>(transform(), "Podium"));
+  return Podium3DRenderer.Get();
+}
+
+void CL_ArenaPvE_TopLeaderBoard::FillPodium() {
+  CL_Podium3DRenderer* podium = Podium();
+  if (!podium) return;
+  podium->Clear();
+  const bool solo = currentMode == ERankingMode::SoloMode;
+  const auto& board = solo ? soloTop : guildTop;
+  if (!board) return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces && i < board->Records.size(); ++i) {
+    const auto& record = board->Records[i];
+    if (solo) {
+      // The first unit of the player's team that the unit table knows.
+      for (const auto& unit : record.Team.Units)
+        if (CDatabase::Unit().GetData(unit.UnitId)) {
+          podium->units[i] = CL_Podium3DRenderer::CPodiumUnit{unit.UnitId, unit.UnitLevel, unit.BreakLevel, unit.AccessoryIds};
+          break;
+        }
+      continue;
+    }
+    // A guild stands with its master's support unit of any class, when all of it is at hand.
+    auto guild = player && player->GuildCache() ? player->GuildCache()->Get(record.Id, true) : nullptr;
+    const GuildMember* master = guild ? guild->GuildMaster() : nullptr;
+    auto users = player ? player->UserList() : nullptr;
+    auto user = master && users ? users->GetUserInCache(std::to_string(master->Id), false) : nullptr;
+    auto support = user ? user->GetSupportUnit(static_cast<int32_t>(CPlayerInfo::CFriendList::FriendSupportClass::Any)) : nullptr;
+    if (!support || !support->Unit || !CDatabase::Unit().GetData(support->Unit->UnitId)) continue;
+    const auto level = support->Unit->GetLevel();
+    podium->units[i] = CL_Podium3DRenderer::CPodiumUnit{support->Unit->UnitId, level.UnitLevel(), level.BreakLevel(),
+                                                         support->Unit->AccessoryIds};
+  }
+}
 
 void CL_ArenaPvE_TopLeaderBoard::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
@@ -205,6 +254,7 @@ void CL_ArenaPvE_TopLeaderBoard::ApplySwitch() {
                      CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
   ArenaRows::Fill(root->Find("Frame/Rows"), solo ? soloRows_ : guildRows_);
   ShowRankImages(root->Find("Frame/Rows"), solo ? soloRanks_ : guildRanks_);
+  FillPodium();
   const bool ownShown = solo ? isSoloRanked : isGuildRanked;
   if (engine::Transform* mine = root->Find("Frame/Mine")) mine->gameObject()->SetActive(ownShown);
   ArenaRows::SetText(root, "Frame/Mine", solo ? soloOwn_ : guildOwn_);

@@ -10,6 +10,7 @@
 #include "lobby/arena/CWantedBossEventManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 
+class CL_Podium3DRenderer;
 class IUI_Button;
 template <class T>
 class CLoadHelper;
@@ -32,6 +33,12 @@ class CL_ArenaPvE_TopLeaderBoard : public CLobbyPageBase {
   // A row's text: the place (only from the fourth on, the first three have their medal), the name
   // and the score.
   static std::string RowText(const CWantedBossEventManager::LeaderBoardRecord& record, const std::string& name);
+
+  // The podium of the first three: in the solo view each player's first known team unit, in the
+  // guild view each guild master's support unit of any class (a place stays empty otherwise).
+  engine::Ref<CL_Podium3DRenderer> Podium3DRenderer;
+  CL_Podium3DRenderer* Podium();
+  void FillPodium();
 
   ERankingMode currentMode = ERankingMode::SoloMode;
   bool isSoloRanked = false, isGuildRanked = false;
