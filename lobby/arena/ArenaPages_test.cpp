@@ -6,6 +6,8 @@
 // page's own team formation.
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+#include "lobby/arena/CL_Podium3DRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +322,67 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
   EXPECT_TRUE(panel->Find("Frame/NoGuildMemberRanked")->gameObject()->activeSelf());
 }
 
+TEST_F(ArenaPagesTest, TheTopBoardsFirstThreeWearTheirMedalsAndStandOnThePodium) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM wanted_boss_fight").Run();
+    for (auto [who, score] : {std::pair<int64_t, int>{990201, 3000}, std::pair<int64_t, int>{990202, 2000},
+                              std::pair<int64_t, int>{990203, 1000}, std::pair<int64_t, int>{id, 900}})
+      t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, 0, ?, 1, 'valid')")
+          .Bind(1, server::StageDesign::kRunningWantedBoss)
+          .Bind(2, who)
+          .Bind(3, score)
+          .Run();
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", cson);
+  engine::Transform* rows = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    auto* board = arena ? arena->GetComponentInChildren<CL_ArenaPvE_TopLeaderBoard>(true) : nullptr;
+    rows = board ? board->transform()->Find("Frame/Rows") : nullptr;
+    return rows && ArenaRows::Texts(rows).size() == 4;
+  }));
+  const std::vector<std::string> texts = ArenaRows::Texts(rows);
+  EXPECT_EQ(texts[0], "--  3,000") << "a player the user cache lacks";
+  EXPECT_EQ(texts[2], "--  1,000");
+  EXPECT_EQ(texts[3].rfind("4. ", 0), 0u) << texts[3];
+  EXPECT_EQ(texts[3].substr(texts[3].size() - 5), "  900") << texts[3];
+  for (int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(rows->GetChild(i)->Find("RankImage")->gameObject()->activeSelf(), i < 3) << "row " << i;
+
+  // The podium: each of the first three players' first team unit the unit table knows; a record
+  // without one leaves its place empty, and the guild view replaces them all.
+  engine::GameObject* arena = manager->getPage("Arena")->gameObject();
+  auto* board = arena->GetComponentInChildren<CL_ArenaPvE_TopLeaderBoard>(true);
+  ASSERT_TRUE(board && board->Podium());
+  using Unit = CWantedBossEventManager::CUnit;
+  auto record = [](std::vector<Unit> units) {
+    CWantedBossEventManager::LeaderBoardRecord r;
+    r.Team.Units = std::move(units);
+    return r;
+  };
+  auto top = std::make_shared<CWantedBossEventManager::LeaderBoard>();
+  top->Records = {record({Unit{"_Unit_Missing", 5, 0}, Unit{"_Unit_Aria", 30, 2, {}, "", {"_Acc_Hat"}}}),
+                  record({Unit{"_Unit_Missing", 5, 0}}), record({Unit{"_Unit_Bram", 12, 1}}), record({Unit{"_Unit_Cael", 1, 0}})};
+  board->soloTop = top;
+  board->currentMode = CL_ArenaPvE_TopLeaderBoard::ERankingMode::SoloMode;
+  board->ApplySwitch();
+  Step();
+  using Place = CL_Podium3DRenderer::CPodiumUnit;
+  const auto& shown = board->Podium()->Shown();
+  ASSERT_TRUE(shown[0].has_value());
+  EXPECT_EQ(*shown[0], (Place{"_Unit_Aria", 30, 2, {"_Acc_Hat"}}));
+  EXPECT_FALSE(shown[1].has_value());
+  ASSERT_TRUE(shown[2].has_value());
+  EXPECT_EQ(shown[2]->UnitId, "_Unit_Bram") << "the fourth player has no place";
+  board->Switch();
+  Step();
+  for (const auto& place : board->Podium()->Shown()) EXPECT_FALSE(place.has_value()) << "no guild master at hand";
+}
+
 TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEarned) {
   const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
   const std::string stage = server::StageDesign::kWantedBossStage;
@@ -342,16 +405,35 @@ TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEa
   auto stageRow = CDatabase::Chapter().GetChapterStageData(stage);
   ASSERT_TRUE(stageRow);
   ASSERT_EQ(stageRow->m_extraTarget.size(), 3u) << "the sample boss stage has three extra targets";
-  for (int n = 0; n < 3; ++n) {
-    SCOPED_TRACE(n);
-    engine::Transform* row = page->transform()->Find("Frame/ExtraTargets/Target" + std::to_string(n));
-    ASSERT_TRUE(row);
-    EXPECT_TRUE(row->gameObject()->activeSelf());
-    auto* text = row->Find("Text") ? row->Find("Text")->gameObject()->GetComponent<engine::Text>() : nullptr;
-    ASSERT_TRUE(text);
-    EXPECT_FALSE(text->text().empty());
-    EXPECT_EQ(row->Find("Star")->gameObject()->activeSelf(), n != 1) << "a star only for the stage's own crown";
-  }
+  // The page's rows and the extra-target panel's show the same targets and stars.
+  std::vector<std::string> shownTexts[2];
+  const char* lists[] = {"Frame/ExtraTargets", "ExtraTargetPanel/Frame/Targets"};
+  for (int l = 0; l < 2; ++l)
+    for (int n = 0; n < 3; ++n) {
+      SCOPED_TRACE(std::string(lists[l]) + " " + std::to_string(n));
+      engine::Transform* row = page->transform()->Find(std::string(lists[l]) + "/Target" + std::to_string(n));
+      ASSERT_TRUE(row);
+      EXPECT_TRUE(row->gameObject()->activeSelf());
+      auto* text = row->Find("Text") ? row->Find("Text")->gameObject()->GetComponent<engine::Text>() : nullptr;
+      ASSERT_TRUE(text);
+      EXPECT_FALSE(text->text().empty());
+      shownTexts[l].push_back(text->text());
+      EXPECT_EQ(row->Find("Star")->gameObject()->activeSelf(), n != 1) << "a star only for the stage's own crown";
+    }
+  EXPECT_EQ(shownTexts[0], shownTexts[1]);
+
+  // Its button opens the panel; the dark screen around it closes it.
+  engine::Transform* panel = page->transform()->Find("ExtraTargetPanel");
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  page->transform()->Find("Frame/ExtraInfo")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_TRUE(panel->gameObject()->activeSelf());
+  EXPECT_FALSE(manager->BottomMenu->IsShowMenuButton()) << "the shell's controls leave while it is open";
+  panel->Find("BlackScreen")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  EXPECT_TRUE(manager->BottomMenu->IsShowMenuButton());
 }
 
 TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheBonusUnitsWithTheirBuffsIconsAndTexts) {

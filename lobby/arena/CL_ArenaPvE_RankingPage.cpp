@@ -103,7 +103,13 @@ std::optional<size_t> CL_ArenaPvE_RankingPage::MarkedTier(const std::vector<CWan
 }
 
 void CL_ArenaPvE_RankingPage::ShowExtraTargets(CWantedBossEventManager::CWantedBossEvent& event) {
-  engine::Transform* list = transform()->Find("Frame/ExtraTargets");
+  // The page's own rows, then the extra-target panel's, which its button opens.
+  BindPanelButton("Frame/ExtraInfo", "ExtraTargetPanel");
+  for (const char* path : {"Frame/ExtraTargets", "ExtraTargetPanel/Frame/Targets"})
+    ShowExtraTargetsIn(transform()->Find(path), event);
+}
+
+void CL_ArenaPvE_RankingPage::ShowExtraTargetsIn(engine::Transform* list, CWantedBossEventManager::CWantedBossEvent& event) {
   if (!list) return;
   auto stage = event.ChapterStageData();
   std::vector<std::string> texts;
@@ -333,8 +339,25 @@ void CL_ArenaPvE_RankingPage::ShowBonusTooltip(size_t i) {
                       _BonusChars[i].BuffText);
 }
 
-CL_ArenaPvE_SubPanel* CL_ArenaPvE_RankingPage::GuildMemberPanel() {
-  engine::Transform* t = transform()->Find("GuildMemberPanel");
+CL_ArenaPvE_SubPanel* CL_ArenaPvE_RankingPage::GuildMemberPanel() { return SubPanelAt("GuildMemberPanel"); }
+
+void CL_ArenaPvE_RankingPage::BindPanelButton(const std::string& buttonPath, const std::string& panelName) {
+  for (const auto& bound : panelButtons_)
+    if (bound.first == buttonPath) return;
+  if (!transform()->Find(buttonPath)) return;
+  engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(transform(), buttonPath));
+  IUI_Button* b = button.Get();
+  if (!b) return;
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  const int64_t handle = b->OnPressed.Add([self, panelName](IUI_Button*) {
+    if (CL_ArenaPvE_RankingPage* page = self.Get())
+      if (CL_ArenaPvE_SubPanel* panel = page->SubPanelAt(panelName)) panel->Show(true, true);
+  });
+  panelButtons_.emplace_back(buttonPath, std::make_pair(button, handle));
+}
+
+CL_ArenaPvE_SubPanel* CL_ArenaPvE_RankingPage::SubPanelAt(const std::string& name) {
+  engine::Transform* t = transform()->Find(name);
   if (!t) return nullptr;
   auto* panel = TemplateViews::On<CL_ArenaPvE_SubPanel>(t, ".");
   if (panel && !panel->ExitBtn) panel->ExitBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(t, "Frame/Exit"));
@@ -369,15 +392,7 @@ void CL_ArenaPvE_RankingPage::ShowGuildMembers(std::vector<CWantedBossEventManag
   }
   ArenaRows::SetText(panel, "Frame/GuildName", guildName);
   PvERankingShown(panel, "Frame/NoGuildMemberRanked", members.empty());
-  if (!memberScoreBtn_ && transform()->Find("Frame/Guild/MemberScore")) {
-    memberScoreBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Guild/MemberScore"));
-    engine::Ref<CL_ArenaPvE_RankingPage> self(this);
-    if (IUI_Button* b = memberScoreBtn_.Get())
-      memberScoreHandle_ = b->OnPressed.Add([self](IUI_Button*) {
-        if (CL_ArenaPvE_RankingPage* page = self.Get())
-          if (CL_ArenaPvE_SubPanel* sub = page->GuildMemberPanel()) sub->Show(true, true);
-      });
-  }
+  BindPanelButton("Frame/Guild/MemberScore", "GuildMemberPanel");
 }
 
 void CL_ArenaPvE_RankingPage::BindSwitch() {
@@ -426,8 +441,9 @@ void CL_ArenaPvE_RankingPage::OnDestroy() {
   for (auto& [ref, handle] : challengeHandles_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   challengeHandles_.clear();
-  if (IUI_Button* b = memberScoreBtn_.Get(); b && memberScoreHandle_) b->OnPressed.Remove(memberScoreHandle_);
-  memberScoreHandle_ = 0;
+  for (auto& [path, bound] : panelButtons_)
+    if (IUI_Button* b = bound.first.Get()) b->OnPressed.Remove(bound.second);
+  panelButtons_.clear();
   for (auto& [ref, handle] : bonusHandles_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   bonusHandles_.clear();
@@ -441,10 +457,11 @@ void CL_ArenaPvE_RankingPage::OnDestroy() {
 
 void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
   if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
-  // The member panel belongs to the page itself: it closes when the page gives way.
+  // The panels belong to the page itself: they close when the page gives way.
   if (!show)
-    if (engine::Transform* t = transform()->Find("GuildMemberPanel"); t && t->gameObject()->activeSelf())
-      if (CL_ArenaPvE_SubPanel* panel = GuildMemberPanel()) panel->Show(false, false);
+    for (const char* name : {"GuildMemberPanel", "ExtraTargetPanel"})
+      if (engine::Transform* t = transform()->Find(name); t && t->gameObject()->activeSelf())
+        if (CL_ArenaPvE_SubPanel* panel = SubPanelAt(name)) panel->Show(false, false);
 }
 
 void CL_ArenaPvE_RankingPage::Show(bool show, bool animated) {

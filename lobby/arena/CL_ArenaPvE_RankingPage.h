@@ -25,6 +25,7 @@ template <class T>
 class CLoadHelper;
 namespace engine {
 class SpriteAsset;
+class Transform;
 }
 
 class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
@@ -63,6 +64,8 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   // The stage's extra targets on the page, each with the star the player earned for it (the flag
   // "<stage>_Star<n>" in the regular inventory); targets beyond the layout's rows are not shown.
   void ShowExtraTargets(CWantedBossEventManager::CWantedBossEvent& event);
+  // The same rows in the extra-target panel ("ExtraTargetPanel"), which "Frame/ExtraInfo" opens.
+  void ShowExtraTargetsIn(engine::Transform* list, CWantedBossEventManager::CWantedBossEvent& event);
 
   // The event's bonus units, one a slot of "Frame/BonusUnits" (Unit0 .. Unit5): the unit's circle
   // portrait, its buff's icon, and on a press a tooltip with the unit's name and the buff's text.
@@ -79,6 +82,9 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
                         const std::string& guildName);
   // The member panel's sub panel, bound to its close button and dark screen on first use.
   CL_ArenaPvE_SubPanel* GuildMemberPanel();
+  // The sub panel of that name below the page ("GuildMemberPanel", "ExtraTargetPanel"), bound to
+  // its close button ("Frame/Exit") and dark screen ("BlackScreen") on first use.
+  CL_ArenaPvE_SubPanel* SubPanelAt(const std::string& name);
 
   // The pages of the setting "WantedBossTutorial" (its list "WantedBossTutorial" of records with
   // "TitleLzId", "ContentLzId", "SpriteId" and "FullPage", true unless given), localised.
@@ -117,8 +123,9 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   // One portrait and one buff-icon load a bonus position, released when the position is set anew.
   std::array<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>, kBonusPositions> iconCircleLoaders, buffIconLoaders_;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> bonusHandles_;
-  engine::Ref<IUI_Button> memberScoreBtn_;
-  int64_t memberScoreHandle_ = 0;
+  // Opens the named panel on a press of the button; bound once per button.
+  void BindPanelButton(const std::string& buttonPath, const std::string& panelName);
+  std::vector<std::pair<std::string, std::pair<engine::Ref<IUI_Button>, int64_t>>> panelButtons_;
   bool bonusBound_ = false;
   engine::Ref<IUI_Button> leaderBoardBtn_;
   int64_t leaderBoardHandle_ = 0;

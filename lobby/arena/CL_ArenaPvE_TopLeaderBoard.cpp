@@ -9,6 +9,17 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CL_Podium3DRenderer.h"
+#include "lobby/pages/TemplateViews.h"
+#include "battle/core/CUnitLevel.h"
+#include "data/CDatabase.h"
+#include "data/CB_Database_UnitData.h"
+#include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CGuildCache.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "assets/loading/CLoadHelper.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -29,7 +40,46 @@ std::string TopRowText(const TopRecord& r, const std::string& name) {
   return CompositeFormat::Format("{0}. {1}  {2:N0}", r.RankText.value_or(std::to_string(r.Rank)), name, r.Score);
 }
 
+bool TopRankHasMedal(int64_t rank) { return rank >= 1 && rank <= 3; }
+
 }  // namespace
+
+std::string CL_ArenaPvE_TopLeaderBoard::RowText(const CWantedBossEventManager::LeaderBoardRecord& record,
+                                                const std::string& name) {
+  if (TopRankHasMedal(record.Rank)) return CompositeFormat::Format("{0}  {1:N0}", name, record.Score);
+  return TopRowText(record, name);
+}
+
+void CL_ArenaPvE_TopLeaderBoard::ShowRankImages(engine::Transform* rows, const std::vector<int64_t>& ranks) {
+  if (!rows) return;
+  const size_t count = static_cast<size_t>(rows->childCount());
+  rankImageLoaders_.resize(count);
+  rankImageShown_.resize(count, 0);
+  engine::Ref<CL_ArenaPvE_TopLeaderBoard> self(this);
+  for (size_t i = 0; i < count; ++i) {
+    engine::Transform* image = rows->GetChild(static_cast<int32_t>(i))->Find("RankImage");
+    if (!image) continue;
+    const int64_t rank = i < ranks.size() ? ranks[i] : 0;
+    image->gameObject()->SetActive(TopRankHasMedal(rank));
+    if (!TopRankHasMedal(rank) || rankImageShown_[i] == rank) continue;
+    // A reused row loads the medal of its new place; the old load gives nothing any more.
+    rankImageShown_[i] = rank;
+    if (rankImageLoaders_[i]) rankImageLoaders_[i]->Unload();
+    auto* picture = image->gameObject()->GetComponent<engine::Image>();
+    if (!picture) continue;
+    picture->sprite(nullptr);
+    picture->color(engine::Color::clear());
+    engine::Ref<engine::Image> target(picture);
+    rankImageLoaders_[i] = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+        "UI_ArenaPvE_Rank" + std::to_string(rank), [self, target](std::shared_ptr<engine::SpriteAsset> sprite) {
+          engine::Image* shown = target.Get();
+          if (!self || !shown || !sprite || !sprite->sprite()) return;
+          shown->sprite(sprite->sprite());
+          shown->color(engine::Color::white());
+        });
+    rankImageLoaders_[i]->Load();
+  }
+}
 
 engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
   if (!switchButton_ && transform()->Find("Frame/Switch")) {
@@ -46,9 +96,53 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
 void CL_ArenaPvE_TopLeaderBoard::OnDestroy() {
   if (IUI_Button* b = switchButton_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
   switchHandle_ = 0;
+  for (auto& loader : rankImageLoaders_)
+    if (loader) loader->Unload();
+  rankImageLoaders_.clear();
 }
 
-void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) { gameObject()->SetActive(show); }
+void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) {
+  gameObject()->SetActive(show);
+  if (CL_Podium3DRenderer* podium = Podium()) podium->gameObject()->SetActive(show);
+}
+
+CL_Podium3DRenderer* CL_ArenaPvE_TopLeaderBoard::Podium() {
+  if (!Podium3DRenderer && transform()->Find("Podium"))
+    Podium3DRenderer = engine::Ref<CL_Podium3DRenderer>(TemplateViews::On<CL_Podium3DRenderer>(transform(), "Podium"));
+  return Podium3DRenderer.Get();
+}
+
+void CL_ArenaPvE_TopLeaderBoard::FillPodium() {
+  CL_Podium3DRenderer* podium = Podium();
+  if (!podium) return;
+  podium->Clear();
+  const bool solo = currentMode == ERankingMode::SoloMode;
+  const auto& board = solo ? soloTop : guildTop;
+  if (!board) return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces && i < board->Records.size(); ++i) {
+    const auto& record = board->Records[i];
+    if (solo) {
+      // The first unit of the player's team that the unit table knows.
+      for (const auto& unit : record.Team.Units)
+        if (CDatabase::Unit().GetData(unit.UnitId)) {
+          podium->units[i] = CL_Podium3DRenderer::CPodiumUnit{unit.UnitId, unit.UnitLevel, unit.BreakLevel, unit.AccessoryIds};
+          break;
+        }
+      continue;
+    }
+    // A guild stands with its master's support unit of any class, when all of it is at hand.
+    auto guild = player && player->GuildCache() ? player->GuildCache()->Get(record.Id, true) : nullptr;
+    const GuildMember* master = guild ? guild->GuildMaster() : nullptr;
+    auto users = player ? player->UserList() : nullptr;
+    auto user = master && users ? users->GetUserInCache(std::to_string(master->Id), false) : nullptr;
+    auto support = user ? user->GetSupportUnit(static_cast<int32_t>(CPlayerInfo::CFriendList::FriendSupportClass::Any)) : nullptr;
+    if (!support || !support->Unit || !CDatabase::Unit().GetData(support->Unit->UnitId)) continue;
+    const auto level = support->Unit->GetLevel();
+    podium->units[i] = CL_Podium3DRenderer::CPodiumUnit{support->Unit->UnitId, level.UnitLevel(), level.BreakLevel(),
+                                                         support->Unit->AccessoryIds};
+  }
+}
 
 void CL_ArenaPvE_TopLeaderBoard::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
@@ -126,10 +220,18 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
   };
   soloRows_.clear();
   guildRows_.clear();
+  soloRanks_.clear();
+  guildRanks_.clear();
   if (soloTop)
-    for (const auto& r : soloTop->Records) soloRows_.push_back(TopRowText(r, nameOf(r.Id)));
+    for (const auto& r : soloTop->Records) {
+      soloRows_.push_back(RowText(r, nameOf(r.Id)));
+      soloRanks_.push_back(r.Rank);
+    }
   if (guildTop)
-    for (const auto& r : guildTop->Records) guildRows_.push_back(TopRowText(r, guildName(r.Id)));
+    for (const auto& r : guildTop->Records) {
+      guildRows_.push_back(RowText(r, guildName(r.Id)));
+      guildRanks_.push_back(r.Rank);
+    }
   isSoloRanked = ownSolo && !ownSolo->Records.empty();
   isGuildRanked = ownGuild && !ownGuild->Records.empty();
   soloOwn_ = isSoloRanked ? TopRowText(ownSolo->Records.front(), nameOf(ownSolo->Records.front().Id)) : std::string();
@@ -151,6 +253,8 @@ void CL_ArenaPvE_TopLeaderBoard::ApplySwitch() {
   ArenaRows::SetText(root, "Frame/Switch/Text",
                      CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
   ArenaRows::Fill(root->Find("Frame/Rows"), solo ? soloRows_ : guildRows_);
+  ShowRankImages(root->Find("Frame/Rows"), solo ? soloRanks_ : guildRanks_);
+  FillPodium();
   const bool ownShown = solo ? isSoloRanked : isGuildRanked;
   if (engine::Transform* mine = root->Find("Frame/Mine")) mine->gameObject()->SetActive(ownShown);
   ArenaRows::SetText(root, "Frame/Mine", solo ? soloOwn_ : guildOwn_);
