@@ -60,9 +60,14 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   int32_t updatesRun = 0;
   // 1 when light probes are not applied, else the share ignored, within 0..1.
   float IgnoreLightProbePercentage() const;
+  // The model's body: the first skinned renderer on the object or below, else the first mesh
+  // renderer (an effect's line or particles is never the model).
   engine::Renderer* Renderer() {
-    if (!rendererComponent && gameObject())
-      if (auto* r = gameObject()->GetComponentInChildren<engine::Renderer>(true)) rendererComponent = engine::Ref<engine::Renderer>(r);
+    if (!rendererComponent && gameObject()) {
+      engine::Renderer* r = gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+      if (!r) r = gameObject()->GetComponentInChildren<engine::MeshRenderer>(true);
+      if (r) rendererComponent = engine::Ref<engine::Renderer>(r);
+    }
     return rendererComponent.Get();
   }
   // The renderers of the accessories worn by the model, drawn with its look; unset until the
