@@ -82,7 +82,7 @@ void Qv_CharGraphicsController::UpdateSelectionOutline() {
     record->renderTiming = engine::CameraEvent::BeforeForwardAlpha;
     record->material = SelectionOutlineMaterial();
     record->renderAllSubMeshes = false;
-    record->onlyRenderMeshIndex = 0;
+    record->onlyRenderMeshIndex = isMaterialSwapped || manualSwapMaterial ? 1 : 0;
     if (engine::Renderer* generated = selectionOutlineOverrideRenderer.Get()) {
       record->renderer = engine::Ref<engine::Renderer>(generated);
       record->alwaysRenderEvenNotVisible = true;

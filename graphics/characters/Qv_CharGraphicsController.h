@@ -31,7 +31,7 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   engine::Color colorLerp{1.0f, 1.0f, 1.0f, 1.0f};
   float colorLerpRatio = 0.0f;
   bool shouldEnableSelectionOutline = false;
-  engine::Color selectionOutlineColor{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Color selectionOutlineColor{1.0f, 0.1f, 0.1f, 0.9f};
   float selectionOutlineThickness = 1.0f;
   // The model's own drawing is suppressed in its shader (a unit that vanishes for a moment),
   // unless a cinematic asks to ignore that.
@@ -75,6 +75,10 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   std::optional<std::vector<engine::Ref<engine::Renderer>>> accessoryRenderers;
   // The renderer that draws the selection outline instead of the model's own (a generated visual).
   engine::Ref<engine::Renderer> selectionOutlineOverrideRenderer;
+  // A model whose materials were swapped keeps its own in the second slot: the outline is drawn
+  // over that sub-mesh.
+  bool isMaterialSwapped = false;
+  bool manualSwapMaterial = false;
 
   // The outline's persistent extra render while the outline is on; null while it is off.
   const QvCommandBufferAdditionalRender::RecordPtr& SelectionOutlineRecord() const { return selectionOutline_.record; }

@@ -150,6 +150,16 @@ TEST_F(CharLookTest, TheSelectionOutlineIsAnExtraRenderWhileItIsOnAndGoesWithThe
   ASSERT_EQ(extra->PersistentRenders().size(), 1u);
   EXPECT_EQ(extra->PersistentRenders().front()->renderer.Get(), generated);
   EXPECT_EQ(outlineDraws(), 1u);
+
+  // A model with swapped materials is outlined over its second sub-mesh.
+  look->selectionOutlineOverrideRenderer = {};
+  look->shouldEnableSelectionOutline = false;
+  Step();
+  look->shouldEnableSelectionOutline = true;
+  look->manualSwapMaterial = true;
+  Step();
+  ASSERT_EQ(extra->PersistentRenders().size(), 1u);
+  EXPECT_EQ(extra->PersistentRenders().front()->onlyRenderMeshIndex, 1);
 }
 
 TEST_F(CharLookTest, TheBodyTakesItsOutlineFixKeywordsAndIsFoundBeforeAnEffectsRenderer) {
