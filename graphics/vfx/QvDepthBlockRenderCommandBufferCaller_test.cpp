@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetLoader.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/ViewTestSupport.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
+#include "engine/object/Transform.h"
 #include "engine/render/CommandBuffer.h"
 
 namespace {
@@ -91,6 +95,40 @@ TEST_F(DepthBlockTest, WithoutABattleNothingIsRequested) {
   engine::Object::DestroyImmediate(manager->gameObject());
   EXPECT_TRUE(Frame().empty());
   EXPECT_TRUE(extra->DrawOnlyThisFrameRequests().empty());
+}
+
+// The battle system object as the battle loader makes it from the shipped template.
+class ShippedBattleExtraRenderTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Resources::ClearCache();
+  }
+  void TearDown() override {
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(ShippedBattleExtraRenderTest, TheBattleCameraBuildsTheExtraDrawsAndTheSystemAsksForSilhouettes) {
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>("_BattleSystem");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* system = tpl->Instantiate();
+  ASSERT_NE(system, nullptr);
+  auto* caller = system->GetComponent<QvDepthBlockRenderCommandBufferCaller>();
+  ASSERT_NE(caller, nullptr);
+  EXPECT_EQ(caller->depthBlockMaterialPlayer.name, "mat_DepthBlockPlayer");
+  EXPECT_EQ(caller->depthBlockMaterialEnemy.name, "mat_DepthBlockEnemy");
+  EXPECT_EQ(caller->depthBlockOutline.name, "mat_DepthBlockOutline");
+  engine::Transform* eye = system->transform()->Find("BattleCamera/Offset/Camera");
+  ASSERT_NE(eye, nullptr);
+  auto* extra = eye->gameObject()->GetComponent<QvCommandBufferAdditionalRender>();
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->cam.Get(), eye->gameObject()->GetComponent<engine::Camera>());
+  EXPECT_EQ(QvCommandBufferAdditionalRender::Current(), extra) << "the requests of the battle go to its camera";
+  engine::Object::DestroyImmediate(system);
 }
 
 }  // namespace
