@@ -12,6 +12,7 @@
 #include "core/base/CSingleton.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
+#include "engine/render/Texture2D.h"
 
 // One scene's graphics settings, a data asset.
 class QvPerSceneSettingScriptableObject : public CScriptableObject {
@@ -48,6 +49,8 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
   float UE4_extractionLDRThreshold = 0.75f;
   float UE4_extractionLDRIntensity = 0.25f;
   float finalFullScreenLutTexUsePercentage = 1.0f;
+  // The surface colour lookup strip of scenery and characters (none: no correction).
+  std::shared_ptr<engine::Texture2D> surfaceLutTexture;
   float surfaceLutAffectEnviPercentage = 1.0f;
   float surfaceLutAffectCharPercentage = 0.5f;
   float globalPointLightIntensityMultiplier = 1.0f;
