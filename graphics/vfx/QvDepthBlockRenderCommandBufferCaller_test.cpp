@@ -16,7 +16,7 @@
 
 namespace {
 
-using Option = QvDepthBlockRenderOption;
+using DepthBlockOption = QvDepthBlockRenderOption;
 
 // A battle with one unit on each side, the camera's extra-render manager and the silhouette caller.
 class DepthBlockTest : public viewtest::ViewFixture {
@@ -58,13 +58,13 @@ class DepthBlockTest : public viewtest::ViewFixture {
 TEST_F(DepthBlockTest, TheChoiceSetsHowManySilhouetteDrawsEachUnitGets) {
   ASSERT_TRUE(ModelOf(hero) && ModelOf(foe));
   struct Case {
-    Option option;
+    DepthBlockOption option;
     std::vector<std::string> draws;
   };
   const Case cases[] = {
-      {Option::Off, {}},
-      {Option::ColorOnly, {"Hero/mat_BlockPlayer", "Foe/mat_BlockEnemy"}},
-      {Option::ColorAndEdge, {"Hero/mat_BlockPlayer", "Hero/mat_BlockEdge", "Foe/mat_BlockEnemy", "Foe/mat_BlockEdge"}},
+      {DepthBlockOption::Off, {}},
+      {DepthBlockOption::ColorOnly, {"Hero/mat_BlockPlayer", "Foe/mat_BlockEnemy"}},
+      {DepthBlockOption::ColorAndEdge, {"Hero/mat_BlockPlayer", "Hero/mat_BlockEdge", "Foe/mat_BlockEnemy", "Foe/mat_BlockEdge"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(enumnames::Text(c.option));
@@ -79,7 +79,7 @@ TEST_F(DepthBlockTest, TheChoiceSetsHowManySilhouetteDrawsEachUnitGets) {
 }
 
 TEST_F(DepthBlockTest, HiddenAndDeadUnitsGetNoSilhouetteAndCostNoRecords) {
-  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(Option::ColorAndEdge);
+  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(DepthBlockOption::ColorAndEdge);
   ModelOf(hero)->enabled(false);
   EXPECT_EQ(Frame(), (std::vector<std::string>{"Foe/mat_BlockEnemy", "Foe/mat_BlockEdge"}));
   EXPECT_EQ(caller->DepthBlockRenderList().size(), 2u);
@@ -91,7 +91,7 @@ TEST_F(DepthBlockTest, HiddenAndDeadUnitsGetNoSilhouetteAndCostNoRecords) {
 }
 
 TEST_F(DepthBlockTest, WithoutABattleNothingIsRequested) {
-  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(Option::ColorAndEdge);
+  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(DepthBlockOption::ColorAndEdge);
   engine::Object::DestroyImmediate(manager->gameObject());
   EXPECT_TRUE(Frame().empty());
   EXPECT_TRUE(extra->DrawOnlyThisFrameRequests().empty());
