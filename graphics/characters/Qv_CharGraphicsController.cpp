@@ -12,6 +12,14 @@ CLIENT_REGISTER_COMPONENT(Qv_CharGraphicsController);
 namespace {
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+void CharLookKeyword(engine::Material& m, const std::string& keyword, bool on) {
+  if (on) {
+    m.EnableKeyword(keyword);
+  } else {
+    m.DisableKeyword(keyword);
+  }
+}
+
 struct MaterialIds {
   int32_t colorMul = engine::Material::PropertyToID("_ColorMul");
   int32_t colorAdd = engine::Material::PropertyToID("_ColorAdd");
@@ -74,7 +82,7 @@ void Qv_CharGraphicsController::UpdateSelectionOutline() {
     record->renderTiming = engine::CameraEvent::BeforeForwardAlpha;
     record->material = SelectionOutlineMaterial();
     record->renderAllSubMeshes = false;
-    record->onlyRenderMeshIndex = 0;
+    record->onlyRenderMeshIndex = isMaterialSwapped || manualSwapMaterial ? 1 : 0;
     if (engine::Renderer* generated = selectionOutlineOverrideRenderer.Get()) {
       record->renderer = engine::Ref<engine::Renderer>(generated);
       record->alwaysRenderEvenNotVisible = true;
@@ -134,7 +142,12 @@ void Qv_CharGraphicsController::Update() {
     m.SetFloat(id.edgeZOffset, edgeZOffset);
     m.SetVector(id.positionOffset, hidden ? engine::Vector4(25.0f, 25.0f, 25.0f, 0.0f) : engine::Vector4());
   };
-  if (const auto& material = renderer->material()) write(*material);
+  if (const auto& material = renderer->material()) {
+    write(*material);
+    // The body's own outline fixes, which the accessories do not take.
+    CharLookKeyword(*material, "reduceFaceEdgeLine_ON", shouldReduceCharFaceAreaEdgeOutlineArtifact);
+    CharLookKeyword(*material, "outlineFixByPackedTexture_ON", shouldFixCharOutlineByVertexTextureRead);
+  }
   if (accessoryRenderers)
     for (const auto& ref : *accessoryRenderers)
       if (engine::Renderer* accessory = ref.Get())

@@ -31,7 +31,7 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   engine::Color colorLerp{1.0f, 1.0f, 1.0f, 1.0f};
   float colorLerpRatio = 0.0f;
   bool shouldEnableSelectionOutline = false;
-  engine::Color selectionOutlineColor{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Color selectionOutlineColor{1.0f, 0.1f, 0.1f, 0.9f};
   float selectionOutlineThickness = 1.0f;
   // The model's own drawing is suppressed in its shader (a unit that vanishes for a moment),
   // unless a cinematic asks to ignore that.
@@ -60,9 +60,14 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   int32_t updatesRun = 0;
   // 1 when light probes are not applied, else the share ignored, within 0..1.
   float IgnoreLightProbePercentage() const;
+  // The model's body: the first skinned renderer on the object or below, else the first mesh
+  // renderer (an effect's line or particles is never the model).
   engine::Renderer* Renderer() {
-    if (!rendererComponent && gameObject())
-      if (auto* r = gameObject()->GetComponentInChildren<engine::Renderer>(true)) rendererComponent = engine::Ref<engine::Renderer>(r);
+    if (!rendererComponent && gameObject()) {
+      engine::Renderer* r = gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+      if (!r) r = gameObject()->GetComponentInChildren<engine::MeshRenderer>(true);
+      if (r) rendererComponent = engine::Ref<engine::Renderer>(r);
+    }
     return rendererComponent.Get();
   }
   // The renderers of the accessories worn by the model, drawn with its look; unset until the
@@ -70,6 +75,10 @@ class Qv_CharGraphicsController : public engine::MonoBehaviour {
   std::optional<std::vector<engine::Ref<engine::Renderer>>> accessoryRenderers;
   // The renderer that draws the selection outline instead of the model's own (a generated visual).
   engine::Ref<engine::Renderer> selectionOutlineOverrideRenderer;
+  // A model whose materials were swapped keeps its own in the second slot: the outline is drawn
+  // over that sub-mesh.
+  bool isMaterialSwapped = false;
+  bool manualSwapMaterial = false;
 
   // The outline's persistent extra render while the outline is on; null while it is off.
   const QvCommandBufferAdditionalRender::RecordPtr& SelectionOutlineRecord() const { return selectionOutline_.record; }

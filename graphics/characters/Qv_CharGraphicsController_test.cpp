@@ -150,6 +150,39 @@ TEST_F(CharLookTest, TheSelectionOutlineIsAnExtraRenderWhileItIsOnAndGoesWithThe
   ASSERT_EQ(extra->PersistentRenders().size(), 1u);
   EXPECT_EQ(extra->PersistentRenders().front()->renderer.Get(), generated);
   EXPECT_EQ(outlineDraws(), 1u);
+
+  // A model with swapped materials is outlined over its second sub-mesh.
+  look->selectionOutlineOverrideRenderer = {};
+  look->shouldEnableSelectionOutline = false;
+  Step();
+  look->shouldEnableSelectionOutline = true;
+  look->manualSwapMaterial = true;
+  Step();
+  ASSERT_EQ(extra->PersistentRenders().size(), 1u);
+  EXPECT_EQ(extra->PersistentRenders().front()->onlyRenderMeshIndex, 1);
+}
+
+TEST_F(CharLookTest, TheBodyTakesItsOutlineFixKeywordsAndIsFoundBeforeAnEffectsRenderer) {
+  look->shouldReduceCharFaceAreaEdgeOutlineArtifact = true;
+  look->UpdateNow();
+  EXPECT_TRUE(renderer->material()->IsKeywordEnabled("reduceFaceEdgeLine_ON"));
+  EXPECT_FALSE(renderer->material()->IsKeywordEnabled("outlineFixByPackedTexture_ON"));
+  look->shouldReduceCharFaceAreaEdgeOutlineArtifact = false;
+  look->shouldFixCharOutlineByVertexTextureRead = true;
+  look->UpdateNow();
+  EXPECT_FALSE(renderer->material()->IsKeywordEnabled("reduceFaceEdgeLine_ON"));
+  EXPECT_TRUE(renderer->material()->IsKeywordEnabled("outlineFixByPackedTexture_ON"));
+
+  // A model whose first renderer is an effect's line: the mesh body below it is the model.
+  engine::GameObject* model = engine::GameObject::Create("Golem");
+  engine::GameObject* trail = engine::GameObject::Create("Trail");
+  trail->transform()->SetParent(model->transform(), false);
+  trail->AddComponent<engine::LineRenderer>();
+  engine::GameObject* body = engine::GameObject::Create("Body");
+  body->transform()->SetParent(model->transform(), false);
+  auto* mesh = body->AddComponent<engine::MeshRenderer>();
+  auto* golem = model->AddComponent<Qv_CharGraphicsController>();
+  EXPECT_EQ(golem->Renderer(), mesh);
 }
 
 }  // namespace

@@ -111,6 +111,17 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
     planar->minY = s.minResolutionY;
   }
 
+  // Each setter evaluates the lookup again, so a strip assigned while the share is still 0 takes
+  // effect from the next application.
+  if (envi) {
+    envi->EnviShaderBaseColorLut(s.surfaceLutTexture);
+    envi->EnviShaderBaseColorLutUsePercentage(s.surfaceLutAffectEnviPercentage);
+  }
+  if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
+    chars->CharShaderBaseColorLut(s.surfaceLutTexture);
+    chars->CharShaderBaseColorLutUsePercentage(s.surfaceLutAffectCharPercentage);
+  }
+
   if (QvVertexPointLightManager* lights = QvVertexPointLightManager::Instance()) {
     const engine::Color c = s.globalPointLightColorMultiplier;
     const float k = s.globalPointLightIntensityMultiplier;

@@ -52,6 +52,8 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
   // The scene's full-screen colour lookup strip (none: no grading) and its strength.
   engine::AssetRef<engine::Texture2D> finalFullScreenLutTexture;
   float finalFullScreenLutTexUsePercentage = 1.0f;
+  // The surface colour lookup strip of scenery and characters (none: no correction).
+  std::shared_ptr<engine::Texture2D> surfaceLutTexture;
   float surfaceLutAffectEnviPercentage = 1.0f;
   float surfaceLutAffectCharPercentage = 0.5f;
   float globalPointLightIntensityMultiplier = 1.0f;

@@ -68,6 +68,11 @@ std::vector<Qv_CharGraphicsController*> Qv_CharGraphicsManager::AllCharRenderer(
   return out;
 }
 
+void Qv_CharGraphicsManager::UpdateEnviShaderBaseColorLut() {
+  surfaceLut_.Evaluate({"globalCharSurface3DLutColorCorrect_ON", "_GlobalCharSurface3DLutTex_Scale",
+                        "_GlobalCharSurface3DLutTex_Offset", true});
+}
+
 void Qv_CharGraphicsManager::EnableSpringBones(bool value) {
   if (value == enableSpringBones_) return;
   OnEnableSpringBoneChanges.Invoke();

@@ -6,8 +6,10 @@
 // goes), and Current() is null without any. Nothing is drawn: the state is what a
 // renderer or a test reads.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/EnumNames.h"
@@ -18,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
+#include "graphics/scene/QvSurfaceColorLut.h"
 #include "graphics/settings/QvGraphicsSettingPresets.h"
 
 template <class T>
@@ -63,6 +66,20 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   void EnableSpringBones(bool value);
   engine::Event<> OnEnableSpringBoneChanges;
 
+  // The characters' surface colour lookup, as the scenery's (the keyword is set on every evaluation).
+  const std::shared_ptr<engine::Texture2D>& CharShaderBaseColorLut() const { return surfaceLut_.strip; }
+  void CharShaderBaseColorLut(std::shared_ptr<engine::Texture2D> strip) {
+    surfaceLut_.strip = std::move(strip);
+    UpdateEnviShaderBaseColorLut();
+  }
+  float CharShaderBaseColorLutUsePercentage() const { return surfaceLut_.usePercentage; }
+  void CharShaderBaseColorLutUsePercentage(float value) {
+    surfaceLut_.usePercentage = value;
+    UpdateEnviShaderBaseColorLut();
+  }
+  const std::shared_ptr<engine::Texture3D>& convertedCharSurfaceColor3DLutTex() const { return surfaceLut_.converted; }
+  void UpdateEnviShaderBaseColorLut();
+
   // The character shaders' levels of detail as last pushed (the software device has no character
   // shaders to give them to): -1 for a shadow type the rule does not know.
   int32_t characterStandardMaximumLOD = 0;
@@ -81,6 +98,7 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
 
  private:
   bool enableSpringBones_ = true;
+  QvSurfaceColorLut surfaceLut_;
 };
 
 // Dynamic resolution: the share of the main 3D target that the cameras draw into, lowered while
@@ -213,6 +231,21 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   // shaders to give it to).
   int32_t enviShaderMaximumLOD = 0;
 
+  // The scenery's surface colour lookup strip and its share; setting either evaluates the lookup
+  // again (built from the strip, or released with the strip forgotten).
+  const std::shared_ptr<engine::Texture2D>& EnviShaderBaseColorLut() const { return surfaceLut_.strip; }
+  void EnviShaderBaseColorLut(std::shared_ptr<engine::Texture2D> strip) {
+    surfaceLut_.strip = std::move(strip);
+    UpdateEnviShaderBaseColorLut();
+  }
+  float EnviShaderBaseColorLutUsePercentage() const { return surfaceLut_.usePercentage; }
+  void EnviShaderBaseColorLutUsePercentage(float value) {
+    surfaceLut_.usePercentage = value;
+    UpdateEnviShaderBaseColorLut();
+  }
+  const std::shared_ptr<engine::Texture3D>& convertedEnviSurfaceColor3DLutTex() const { return surfaceLut_.converted; }
+  void UpdateEnviShaderBaseColorLut();
+
   // The fade-out colour: the fade colour under both effect tints.
   engine::Color FinalBackgroundColor() const;
   static bool IsLightProbesBaked() { return true; }
@@ -262,6 +295,9 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   // A scene's scenery starts without the previous scene's main light.
   void Start() override;
   void LateUpdate() override;
+
+ private:
+  QvSurfaceColorLut surfaceLut_;
 };
 
 // How many multisampling samples the 3D image gets: always in the main render target, and in a

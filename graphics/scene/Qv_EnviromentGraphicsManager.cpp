@@ -25,6 +25,11 @@ Color Qv_EnviromentGraphicsManager::FinalBackgroundColor() const {
   return Mul(Mul(worldSpaceShapeFadeoutLerpColor, globalEffectEnviTintColor), globalEffectEnviTintColor2);
 }
 
+void Qv_EnviromentGraphicsManager::UpdateEnviShaderBaseColorLut() {
+  surfaceLut_.Evaluate({"globalEnviSurface3DLutColorCorrect_ON", "_GlobalEnviSurface3DLutTex_Scale",
+                        "_GlobalEnviSurface3DLutTex_Offset", false});
+}
+
 void Qv_EnviromentGraphicsManager::Start() { QvDirectionalDirGlobalShaderUniform::CleanUp(); }
 
 void Qv_EnviromentGraphicsManager::LateUpdate() { SetGlobalShaderUniformVariable(); }

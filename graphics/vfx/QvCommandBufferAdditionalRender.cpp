@@ -34,7 +34,7 @@ int32_t AdditionalRenderMaterialSlots(engine::Renderer* renderer) {
   return mesh ? mesh->subMeshCount() : 1;
 }
 
-bool SameMaterialName(const engine::Material* a, const engine::Material* b) { return a && b && a->name() == b->name(); }
+bool AdditionalRenderSameMaterialName(const engine::Material* a, const engine::Material* b) { return a && b && a->name() == b->name(); }
 }  // namespace
 
 int32_t QvCommandBufferAdditionalRender::AdditionalRender::RendererMaterialCount() {
@@ -202,7 +202,7 @@ void QvCommandBufferAdditionalRender::sendSingleRequestToFinalCommandBufferList(
     RecordList& queue = *pair.additionalRenderListOfThisCameraEvent;
     for (const RecordPtr& queued : queue) {
       if (!queued || !queued->material || !queued->renderer) continue;
-      if (queued->renderer == newRequest->renderer && SameMaterialName(queued->material.get(), newRequest->material.get()))
+      if (queued->renderer == newRequest->renderer && AdditionalRenderSameMaterialName(queued->material.get(), newRequest->material.get()))
         return;
     }
     queue.push_back(newRequest);

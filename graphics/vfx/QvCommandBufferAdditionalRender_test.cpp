@@ -11,7 +11,7 @@
 
 namespace {
 
-using Extra = QvCommandBufferAdditionalRender;
+using ExtraRenders = QvCommandBufferAdditionalRender;
 using engine::CameraEvent;
 
 class AdditionalRenderTest : public engine::testing::EngineFixture {
@@ -20,7 +20,7 @@ class AdditionalRenderTest : public engine::testing::EngineFixture {
     EngineFixture::SetUp();
     engine::GameObject* go = engine::GameObject::Create("Main Camera");
     camera = go->AddComponent<engine::Camera>();
-    extra = go->AddComponent<Extra>();
+    extra = go->AddComponent<ExtraRenders>();
   }
   // A model whose mesh has the given number of sub-meshes (material slots).
   engine::MeshRenderer* MakeModel(const std::string& name, int32_t subMeshes = 1) {
@@ -32,7 +32,7 @@ class AdditionalRenderTest : public engine::testing::EngineFixture {
     r->sharedMaterial(std::make_shared<engine::Material>("mat_" + name));
     return r;
   }
-  Extra::RecordPtr Record(engine::Renderer* r, const std::string& material, CameraEvent at = CameraEvent::AfterForwardOpaque) {
+  ExtraRenders::RecordPtr Record(engine::Renderer* r, const std::string& material, CameraEvent at = CameraEvent::AfterForwardOpaque) {
     auto record = extra->RequestOneAdditionalRenderInstance();
     record->renderer = engine::Ref<engine::Renderer>(r);
     if (!material.empty()) record->material = std::make_shared<engine::Material>(material);
@@ -50,7 +50,7 @@ class AdditionalRenderTest : public engine::testing::EngineFixture {
   }
 
   engine::Camera* camera = nullptr;
-  Extra* extra = nullptr;
+  ExtraRenders* extra = nullptr;
 };
 
 TEST_F(AdditionalRenderTest, EachFrameBuildsOneBufferPerEventWithOneOffsFirstAndDuplicatesOnce) {
@@ -153,7 +153,7 @@ TEST_F(AdditionalRenderTest, WithoutPermissionNothingIsAttachedAndOneOffsStillGo
   EXPECT_EQ(engine::CameraCommandBuffers::commandBufferCount(*camera), 0) << "every buffer is taken off the camera";
   EXPECT_TRUE(extra->DrawOnlyThisFrameRequests().empty());
   EXPECT_EQ(extra->PooledCount(), pooled + 1);
-  EXPECT_EQ(extra->PersistentRenders(), Extra::RecordList{outline});
+  EXPECT_EQ(extra->PersistentRenders(), ExtraRenders::RecordList{outline});
 
   extra->AllowRender = true;
   extra->RemoveSinglePersistenceAdditionalRender(outline);

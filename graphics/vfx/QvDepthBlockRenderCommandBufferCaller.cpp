@@ -72,11 +72,13 @@ void QvDepthBlockRenderCommandBufferCaller::RequestDepthBlockRenders() {
   // A record that is not drawn goes straight back to the pool (the manager returns only what it
   // drew), so a hidden unit or one without a model costs nothing per frame.
   size_t kept = 0;
-  for (auto& record : depthBlockRenderList) {
+  for (size_t i = 0; i < depthBlockRenderList.size(); ++i) {
+    auto& record = depthBlockRenderList[i];
     engine::Renderer* renderer = record->renderer.Get();
     if (renderer && renderer->isActiveAndEnabled()) {
       manager->DrawOnlyThisFrame(record);
-      depthBlockRenderList[kept++] = std::move(record);
+      if (kept != i) depthBlockRenderList[kept] = std::move(record);
+      ++kept;
     } else {
       manager->ReleaseOneAdditionalRenderInstance(record);
     }

@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetLoader.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/ViewTestSupport.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
+#include "engine/object/Transform.h"
 #include "engine/render/CommandBuffer.h"
 
 namespace {
 
-using Option = QvDepthBlockRenderOption;
+using DepthBlockOption = QvDepthBlockRenderOption;
 
 // A battle with one unit on each side, the camera's extra-render manager and the silhouette caller.
 class DepthBlockTest : public viewtest::ViewFixture {
@@ -54,13 +58,13 @@ class DepthBlockTest : public viewtest::ViewFixture {
 TEST_F(DepthBlockTest, TheChoiceSetsHowManySilhouetteDrawsEachUnitGets) {
   ASSERT_TRUE(ModelOf(hero) && ModelOf(foe));
   struct Case {
-    Option option;
+    DepthBlockOption option;
     std::vector<std::string> draws;
   };
   const Case cases[] = {
-      {Option::Off, {}},
-      {Option::ColorOnly, {"Hero/mat_BlockPlayer", "Foe/mat_BlockEnemy"}},
-      {Option::ColorAndEdge, {"Hero/mat_BlockPlayer", "Hero/mat_BlockEdge", "Foe/mat_BlockEnemy", "Foe/mat_BlockEdge"}},
+      {DepthBlockOption::Off, {}},
+      {DepthBlockOption::ColorOnly, {"Hero/mat_BlockPlayer", "Foe/mat_BlockEnemy"}},
+      {DepthBlockOption::ColorAndEdge, {"Hero/mat_BlockPlayer", "Hero/mat_BlockEdge", "Foe/mat_BlockEnemy", "Foe/mat_BlockEdge"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(enumnames::Text(c.option));
@@ -75,7 +79,7 @@ TEST_F(DepthBlockTest, TheChoiceSetsHowManySilhouetteDrawsEachUnitGets) {
 }
 
 TEST_F(DepthBlockTest, HiddenAndDeadUnitsGetNoSilhouetteAndCostNoRecords) {
-  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(Option::ColorAndEdge);
+  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(DepthBlockOption::ColorAndEdge);
   ModelOf(hero)->enabled(false);
   EXPECT_EQ(Frame(), (std::vector<std::string>{"Foe/mat_BlockEnemy", "Foe/mat_BlockEdge"}));
   EXPECT_EQ(caller->DepthBlockRenderList().size(), 2u);
@@ -87,10 +91,44 @@ TEST_F(DepthBlockTest, HiddenAndDeadUnitsGetNoSilhouetteAndCostNoRecords) {
 }
 
 TEST_F(DepthBlockTest, WithoutABattleNothingIsRequested) {
-  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(Option::ColorAndEdge);
+  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(DepthBlockOption::ColorAndEdge);
   engine::Object::DestroyImmediate(manager->gameObject());
   EXPECT_TRUE(Frame().empty());
   EXPECT_TRUE(extra->DrawOnlyThisFrameRequests().empty());
+}
+
+// The battle system object as the battle loader makes it from the shipped template.
+class ShippedBattleExtraRenderTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Resources::ClearCache();
+  }
+  void TearDown() override {
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(ShippedBattleExtraRenderTest, TheBattleCameraBuildsTheExtraDrawsAndTheSystemAsksForSilhouettes) {
+  auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>("_BattleSystem");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* system = tpl->Instantiate();
+  ASSERT_NE(system, nullptr);
+  auto* caller = system->GetComponent<QvDepthBlockRenderCommandBufferCaller>();
+  ASSERT_NE(caller, nullptr);
+  EXPECT_EQ(caller->depthBlockMaterialPlayer.name, "mat_DepthBlockPlayer");
+  EXPECT_EQ(caller->depthBlockMaterialEnemy.name, "mat_DepthBlockEnemy");
+  EXPECT_EQ(caller->depthBlockOutline.name, "mat_DepthBlockOutline");
+  engine::Transform* eye = system->transform()->Find("BattleCamera/Offset/Camera");
+  ASSERT_NE(eye, nullptr);
+  auto* extra = eye->gameObject()->GetComponent<QvCommandBufferAdditionalRender>();
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->cam.Get(), eye->gameObject()->GetComponent<engine::Camera>());
+  EXPECT_EQ(QvCommandBufferAdditionalRender::Current(), extra) << "the requests of the battle go to its camera";
+  engine::Object::DestroyImmediate(system);
 }
 
 }  // namespace

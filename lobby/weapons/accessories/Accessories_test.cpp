@@ -18,6 +18,7 @@
 #include "engine/object/Transform.h"
 #include "graphics/accessories/AccessoryView.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 
@@ -127,6 +128,8 @@ TEST_F(AccessoriesTest, TheSampleSocketsAreFoundByNameAndByPartAndAMissingConfig
 
 TEST_F(AccessoriesTest, SampleUnitsWearTheirAccessoriesOnSocketsPlacedForEachUnit) {
   LoadCaches();
+  // The character graphics manager every scene that shows units carries.
+  engine::GameObject::Create("GraphicsManagers")->AddComponent<Qv_CharGraphicsManager>();
   engine::LogCapture log;
   engine::GameObject* aria = Dress("_Unit_Aria", {"_Item_Acc_Cape", "_Item_Ring_Ruby", "_Item_Acc_Feather"});
   engine::GameObject* bram = Dress("_Unit_Bram", {"_Item_Acc_Cape"});
