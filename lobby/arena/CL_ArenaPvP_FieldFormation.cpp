@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
+#include "data/CB_LevelData.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
@@ -305,6 +307,7 @@ void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
 
 void CL_ArenaPvP_FieldFormation::OnDestroy() {
   RemovePageChangeHook();
+  if (CL_ArenaPvP_FieldFormationManager* field = CL_ArenaPvP_FieldFormationManager::Instance()) field->EndFormation();
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -544,6 +547,22 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   loaded_ = true;
   Refresh();
   FadeOutLoading();
+  // The defence also stands as battle units on the season level's formation field, which lives
+  // while the page does and follows every change of the control.
+  std::string formationLevel;
+  if (auto level = season->LevelId ? CDatabase::Level().GetData(*season->LevelId) : nullptr)
+    formationLevel = level->m_param()->GetString("FormationLevel", "");
+  if (formationLevel.empty()) {
+    CLog::Warn("The season's level names no formation level: the defence stands on the page only", "Arena");
+    co_return;
+  }
+  if (CL_ArenaPvP_FieldFormationManager* field = CL_ArenaPvP_FieldFormationManager::Instance()) field->EndFormation();
+  CL_ArenaPvP_FieldFormationManager::ControlSource source = [self]() -> const CL_ArenaPvP_FieldFormationControl* {
+    CL_ArenaPvP_FieldFormation* page = self.Get();
+    return page ? page->Control() : nullptr;
+  };
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    lobby->StartCoroutine(CL_ArenaPvP_FieldFormationManager::SetUp(formationLevel, std::move(source)));
 }
 
 void CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vector2 screen) {
@@ -596,6 +615,8 @@ void CL_ArenaPvP_FieldFormation::RefreshField() {
     const CGridVector at = _control->GetUnitPosition(invId).value_or(CGridVector{});
     rect->anchoredPosition(engine::Vector2(at.x.unit * marker->CellPixels, at.y.unit * marker->CellPixels));
   }
+  if (CL_ArenaPvP_FieldFormationManager* battleField = CL_ArenaPvP_FieldFormationManager::Instance())
+    battleField->SyncUnits();
 }
 
 void CL_ArenaPvP_FieldFormation::SyncHouse() {
@@ -629,6 +650,7 @@ void CL_ArenaPvP_FieldFormation::Leave() {
   if (!loaded_ || !_house) return;
   SyncHouse();
   loaded_ = false;
+  if (CL_ArenaPvP_FieldFormationManager* field = CL_ArenaPvP_FieldFormationManager::Instance()) field->EndFormation();
   CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
   if (!manager) return;
   CLog::Info("Arena: the defence field is left: " + std::to_string(_house->Units.size()) + " unit(s)" +

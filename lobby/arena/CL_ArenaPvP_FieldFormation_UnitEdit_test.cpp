@@ -22,7 +22,11 @@
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/core/CB_Manager.h"
+#include "battle/units/CB_UnitObject.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -572,6 +576,61 @@ TEST_F(DefenceDeckEditorTest, ThePracticeOpponentLeavesOutACardWhoseWeaponHasGon
   EXPECT_EQ(entry["Cards"][1]["Type"], "SKILL");
   EXPECT_EQ(arena["StrongHold"]["Id"], "_EnUnit_ArenaStrongHold002");
   EXPECT_EQ(arena["StrongHold"]["Level"], CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel());
+}
+
+}  // namespace
+
+namespace {
+
+// The battle field under the defence page stands the stronghold and every placed unit as battle
+// units at the control's places, follows a drag, a removal and the stronghold's swap, and once
+// the page is left it goes with the lobby's camera setting given back as it was.
+TEST_F(DefenceDeckEditorTest, TheBattleFieldStandsTheDefenceAsBattleUnitsAndFollowsEveryChange) {
+  using FieldManager = CL_ArenaPvP_FieldFormationManager;
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  FieldManager* battleField = FieldManager::Instance();
+  CB_Manager* battle = battleField->CbManager.Get();
+  ASSERT_TRUE(battle && battle->TrueWorldData());
+  // The units placed by the fixture came after the field stood: a redraw of the page stands them.
+  field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
+  field->ReleaseUnit(engine::Vector2(10, 10));
+  auto standing = [&](const std::string& invId) -> CB_Manager::UnitPtr {
+    const int32_t id = battleField->BattleUnitOf(invId);
+    return id < 0 ? nullptr : battle->TrueWorldData()->GetUnitObject(id);
+  };
+  for (const auto& unit : {aria, hale}) {
+    SCOPED_TRACE(unit->UnitId);
+    auto object = standing(unit->InvId());
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->m_position, *field->Control()->GetUnitPosition(unit->InvId()));
+  }
+  const int32_t keep = battleField->StrongHoldUnit();
+  ASSERT_GE(keep, 0);
+  ASSERT_TRUE(battle->TrueWorldData()->GetUnitObject(keep));
+  // A drag by two grid units moves the battle unit with the placed one.
+  field->PressUnit(hale->InvId(), engine::Vector2(0, 0));
+  field->DragUnit(engine::Vector2(200, 0), engine::Vector2(0, 0), 100.0f);
+  field->ReleaseUnit(engine::Vector2(200, 0));
+  EXPECT_EQ(standing(hale->InvId())->m_position, *field->Control()->GetUnitPosition(hale->InvId()));
+  // The removed unit leaves the field; the swapped stronghold is another battle unit.
+  ASSERT_TRUE(field->RemoveUnit(hale->InvId()));
+  EXPECT_EQ(battleField->BattleUnitOf(hale->InvId()), -1);
+  EXPECT_TRUE(standing(aria->InvId()));
+  field->SwitchStrongHold();
+  EXPECT_NE(battleField->StrongHoldUnit(), keep);
+  EXPECT_GE(battleField->StrongHoldUnit(), 0);
+
+  // Leaving ends the field: it goes, and the camera it found has its setting back.
+  const CB_Camera::CCameraSetting saved = battleField->SavedCameraSetting();
+  engine::Ref<CB_Camera> camera(CB_Camera::Instance());
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([] { return !FieldManager::IsInstanceExist(); }, std::chrono::seconds(20)));
+  if (CB_Camera* c = camera.Get()) {
+    CB_Camera::CCameraSetting now;
+    c->GetCameraSetting(now);
+    EXPECT_EQ(now.cameraTrsPos, saved.cameraTrsPos);
+    EXPECT_EQ(now.offsetTrsPos, saved.offsetTrsPos);
+  }
 }
 
 }  // namespace

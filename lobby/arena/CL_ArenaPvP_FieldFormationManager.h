@@ -1,0 +1,89 @@
+#pragma once
+// The battle field under the defence formation page: an object made from its lobby template that
+// carries a battle manager of its own and its camera rig. It sets the battle up on the season
+// level's formation level with no team of its own, points the battle camera at the field and
+// stands the defence there as real battle units: the stronghold and every unit the placement
+// control holds, each at the control's place laid over the field's origin. The page keeps the
+// placement rules; after each change it asks the field to stand the units again. Once the page
+// ends the formation, the field cleans the battle up, gives the lobby its camera and views back
+// and destroys itself. The page owns the loading screen around it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "battle/core/CB_Camera.h"
+#include "battle/core/CGridVector.h"
+#include "core/base/CSingleton.h"
+#include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+
+class CB_Manager;
+class CL_ArenaPvP_FieldFormationControl;
+
+class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFormationManager> {
+ public:
+  static constexpr const char* kTemplateId = "_LobbyPrefab_ArenaPvPFieldFormationManager";
+  // Frames the battle's set-up may take before the field is given up.
+  static constexpr int32_t kSetupWaitFrames = 3600;
+  // The camera's target while the field is shown.
+  static constexpr float kCameraX = -5.0f, kCameraY = 0.0f, kCameraZ = 4.0f;
+
+  // The placement control whose units the field stands; null once the page has gone.
+  using ControlSource = std::function<const CL_ArenaPvP_FieldFormationControl*()>;
+
+  engine::Ref<CB_Manager> CbManager;
+  engine::Rect cameraBound;
+  engine::Vector3 cameraOffsetPos, cameraOffsetRot;
+  // Where the control's origin (the spawn area's centre) lies on the battle field.
+  engine::Vector2 fieldOrigin;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, cameraBound),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, cameraOffsetPos),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, cameraOffsetRot),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, fieldOrigin)};
+  }
+
+  // Makes the field's object when none exists and runs SetUpAndShow on it; ends once the field is
+  // gone. Without the template, or without a level to stand on, it ends at once with a log line.
+  static engine::IEnumerator SetUp(std::string formationLevelId, ControlSource control);
+  // The field's whole life; ends after the object has destroyed itself.
+  engine::IEnumerator SetUpAndShow(std::string formationLevelId, ControlSource control);
+  // Ends the field; the take-down runs on.
+  void EndFormation() { waitForamtionEnded = true; }
+
+  // Stands the control's defence on the field: units not yet there are spawned, those there are
+  // moved to their places, and those no longer placed are taken off, as is a stronghold that was
+  // swapped for the other one.
+  void SyncUnits();
+  // The battle unit standing for the placed unit, or -1.
+  int32_t BattleUnitOf(const std::string& unitInvId) const;
+  int32_t StrongHoldUnit() const { return _strongHold.second; }
+  // The battle stands at its formation with the defence on it.
+  bool Shown() const { return _shown; }
+  // The camera setting that is given back at the end, as it was found.
+  const CB_Camera::CCameraSetting& SavedCameraSetting() const { return _cameraSetting; }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  CB_Manager* Manager();
+  CGridVector FieldPoint(CGridVector controlPoint) const;
+  int32_t SpawnDefender(const std::string& unitId, const std::string& name, CGridVector at);
+  void TakeOff(int32_t unitId);
+  void Restore();
+
+  ControlSource _control;
+  CB_Camera::CCameraSetting _cameraSetting;
+  engine::Ref<CB_Camera> _battleCamera;
+  bool _cameraSaved = false;
+  bool waitForamtionEnded = false;
+  bool _shown = false;
+  // Placed unit inventory id to its battle unit, and the stronghold's id with its battle unit.
+  std::unordered_map<std::string, int32_t> _units;
+  std::pair<std::string, int32_t> _strongHold{std::string(), -1};
+};
