@@ -608,17 +608,28 @@ TEST_F(DefenceDeckEditorTest, TheBattleFieldStandsTheDefenceAsBattleUnitsAndFoll
   ASSERT_GE(keep, 0);
   ASSERT_TRUE(battle->TrueWorldData()->GetUnitObject(keep));
   // A drag by two grid units moves the battle unit with the placed one.
+  const CGridVector before = standing(hale->InvId())->m_position;
   field->PressUnit(hale->InvId(), engine::Vector2(0, 0));
   field->DragUnit(engine::Vector2(200, 0), engine::Vector2(0, 0), 100.0f);
   field->ReleaseUnit(engine::Vector2(200, 0));
   EXPECT_EQ(standing(hale->InvId())->m_position, *field->Control()->GetUnitPosition(hale->InvId()));
+  EXPECT_NE(standing(hale->InvId())->m_position, before);
   // The removed unit leaves the field; the swapped stronghold is another battle unit.
+  const int32_t haleUnit = battleField->BattleUnitOf(hale->InvId());
   ASSERT_TRUE(field->RemoveUnit(hale->InvId()));
   EXPECT_EQ(battleField->BattleUnitOf(hale->InvId()), -1);
   EXPECT_TRUE(standing(aria->InvId()));
   field->SwitchStrongHold();
   EXPECT_NE(battleField->StrongHoldUnit(), keep);
   EXPECT_GE(battleField->StrongHoldUnit(), 0);
+  // What left stands in no team and has no view any more.
+  const auto& team = battle->TrueWorldData()->GetTeamStatus(EB_Team::Player1)->m_units;
+  for (int32_t gone : {haleUnit, keep}) {
+    SCOPED_TRACE(gone);
+    EXPECT_EQ(std::count(team.begin(), team.end(), gone), 0);
+    EXPECT_FALSE(battle->UnitView(gone));
+  }
+  EXPECT_EQ(std::count(team.begin(), team.end(), battleField->BattleUnitOf(aria->InvId())), 1);
 
   // Leaving ends the field: it goes, and the camera it found has its setting back.
   const CB_Camera::CCameraSetting saved = battleField->SavedCameraSetting();
