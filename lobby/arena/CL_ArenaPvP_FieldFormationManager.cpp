@@ -21,6 +21,7 @@
 #include "engine/scene/SceneManager.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/stages/CL_StageSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -168,6 +169,8 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   }
   const std::string fieldScene(level->m_sceneName.view());
 
+  // The stage map's 3D view would stand in front of the field; its page shows it again itself.
+  if (CL_StageSelectPage* select = CL_StageSelectPage::Instance()) select->ShowStageSelect3D(false, false);
   if (CL_Tarnwick_CameraControl* lobbyCamera = CL_Tarnwick_CameraControl::Instance()) lobbyCamera->enabled(false);
   CB_Manager* manager = Manager();
   if (manager) {
