@@ -9,8 +9,8 @@
 CLIENT_REGISTER_COMPONENT(CL_WorldBossCameraPrefab);
 
 namespace {
-constexpr float kWideAspect = 1.7777778f;
-constexpr float kWideToNarrowSpan = -0.44444442f;  // 4/3 - 16/9
+constexpr float kWorldBossWideAspect = 1.7777778f;
+constexpr float kWorldBossWideToNarrowSpan = -0.44444442f;  // 4/3 - 16/9
 
 // Spherical interpolation along the shorter way; near-equal rotations blend linearly, where the
 // arc's sine is too small to divide by.
@@ -30,8 +30,8 @@ engine::Quaternion WorldBossCameraSlerp(engine::Quaternion a, engine::Quaternion
 }  // namespace
 
 float CL_WorldBossCameraPrefab::NarrowScreenWeight(float aspect) {
-  if (!(aspect < kWideAspect)) return 0.0f;  // a NaN aspect counts as wide
-  return std::clamp((aspect - kWideAspect) / kWideToNarrowSpan, 0.0f, 1.0f);
+  if (!(aspect < kWorldBossWideAspect)) return 0.0f;  // a NaN aspect counts as wide
+  return std::clamp((aspect - kWorldBossWideAspect) / kWorldBossWideToNarrowSpan, 0.0f, 1.0f);
 }
 
 float CL_WorldBossCameraPrefab::ScreenAspect() {
@@ -42,7 +42,7 @@ float CL_WorldBossCameraPrefab::ScreenAspect() {
 void CL_WorldBossCameraPrefab::FitCameraToScreenShape(engine::Transform* camera, engine::Vector3 originalPosition,
                                                       engine::Quaternion originalRotation,
                                                       const engine::Transform* override4_3, float aspect) {
-  if (!camera || !override4_3 || !(aspect < kWideAspect)) return;
+  if (!camera || !override4_3 || !(aspect < kWorldBossWideAspect)) return;
   const float t = NarrowScreenWeight(aspect);
   const engine::Vector3 to = override4_3->localPosition();
   camera->localPosition(originalPosition + (to - originalPosition) * t);
