@@ -21,6 +21,7 @@
 #include "engine/app/Application.h"
 #include "engine/testing/TempDir.h"
 #include "engine/ui/Text.h"
+#include "graphics/scene/CL_WorldBoss3DRenderer.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -223,6 +224,28 @@ TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
   EXPECT_TRUE(StepUntil([&] { return text("Frame/Guild/Name") == "Night Owls"; })) << text("Frame/Guild/Name");
   EXPECT_TRUE(StepUntil([&] { return text("Frame/Guild/Rows/Row0").find("Night Owls") != std::string::npos; }))
       << text("Frame/Guild/Rows/Row0");
+}
+
+// The ranking page hands its boss view the event's boss, environment and rig and shows it; the
+// top board, which has its own podium, hides it.
+TEST_F(ArenaPagesTest, TheRankingPageShowsItsBossViewAndTheTopBoardHidesIt) {
+  ASSERT_FALSE(LogIn(Name()).empty());
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_WorldBoss3DRenderer* view = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    auto* page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    view = page ? page->BossView() : nullptr;
+    return view && !view->bossUnitVisualID.empty();
+  }));
+  EXPECT_EQ(view->bossUnitVisualID, "_prefab_WantedBoss_Colossus");
+  EXPECT_EQ(view->enviVisualPrefabID, "_prefab_WantedBossEnvi_Ruins");
+  EXPECT_EQ(view->cameraPrefabID, "_prefab_WantedBossCamera");
+  EXPECT_TRUE(view->gameObject()->activeInHierarchy());
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", cson);
+  EXPECT_TRUE(StepUntil([&] { return !view->gameObject()->activeSelf(); }));
 }
 
 TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMaster) {

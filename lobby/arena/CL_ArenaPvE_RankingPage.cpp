@@ -14,6 +14,7 @@
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CB_ChapterData.h"
+#include "graphics/scene/CL_WorldBoss3DRenderer.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/ui/Image.h"
@@ -464,6 +465,30 @@ void CL_ArenaPvE_RankingPage::ShowSelf(bool show) {
         if (CL_ArenaPvE_SubPanel* panel = SubPanelAt(name)) panel->Show(false, false);
 }
 
+CL_WorldBoss3DRenderer* CL_ArenaPvE_RankingPage::BossView() {
+  if (!WorldBoss3DRenderer)
+    if (engine::Transform* t = transform()->Find("WorldBoss3DRenderer"))
+      WorldBoss3DRenderer = engine::Ref<CL_WorldBoss3DRenderer>(t->GetComponent<CL_WorldBoss3DRenderer>());
+  return WorldBoss3DRenderer.Get();
+}
+
+void CL_ArenaPvE_RankingPage::ShowWorldBoss3D(bool show, bool /*animated*/) {
+  if (CL_WorldBoss3DRenderer* view = BossView()) view->gameObject()->SetActive(show);
+}
+
+void CL_ArenaPvE_RankingPage::LoadWorldBoss3DRenderer(CWantedBossEventManager::CWantedBossEvent& event) {
+  CL_WorldBoss3DRenderer* view = BossView();
+  if (!view) return;
+  // The lobby data is read from the event's level; an event without it shows no boss.
+  auto data = event.GetLobbyUIData();
+  if (data) {
+    view->cameraPrefabID = data->CameraPrefabID;
+    view->bossUnitVisualID = data->BossUnitVisualID;
+    view->enviVisualPrefabID = data->EnviVisualPrefabID;
+  }
+  view->gameObject()->SetActive(true);
+}
+
 void CL_ArenaPvE_RankingPage::Show(bool show, bool animated) {
   Bind();
   gameObject()->SetActive(show);
@@ -471,6 +496,8 @@ void CL_ArenaPvE_RankingPage::Show(bool show, bool animated) {
   const bool onBoard = first == CL_ArenaPvE_TopLeaderBoard::URL;
   const bool inFormation = first == CL_TeamFormationPage::URL;
   ShowSelf(show && !onBoard && !inFormation);
+  // The boss stays behind the team formation; the top board has its own podium.
+  ShowWorldBoss3D(show && !onBoard, animated);
   if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get(); board && (!show || !onBoard)) board->Show(false, animated);
   if (CLobbyPageBase* teams = TeamFormationPage.Get(); teams && (!show || !inFormation)) teams->Show(false, animated);
 }
@@ -520,6 +547,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
     co_return;
   }
+  LoadWorldBoss3DRenderer(*event);
   ShowTutorialBox();
   engine::Transform* root = transform();
   BindSwitch();

@@ -20,6 +20,7 @@
 
 class CL_ArenaPvE_SubPanel;
 class CL_ArenaPvE_TopLeaderBoard;
+class CL_WorldBoss3DRenderer;
 class IUI_Button;
 template <class T>
 class CLoadHelper;
@@ -37,6 +38,13 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
 
   engine::Ref<CL_ArenaPvE_TopLeaderBoard> LeaderBoardPage;
   engine::Ref<CLobbyPageBase> TeamFormationPage;
+  // The boss in 3D beside the lobby ("WorldBoss3DRenderer" below the page).
+  engine::Ref<CL_WorldBoss3DRenderer> WorldBoss3DRenderer;
+  CL_WorldBoss3DRenderer* BossView();
+  // Shows or hides the boss view (the animated flag changes nothing).
+  void ShowWorldBoss3D(bool show, bool animated);
+  // Gives the boss view the event's boss, environment and camera rig and shows it.
+  void LoadWorldBoss3DRenderer(CWantedBossEventManager::CWantedBossEvent& event);
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;

@@ -247,7 +247,8 @@ TEST_F(WantedBossCacheTest, TheListIsReusedForThreeMinutesAndJoinsTheDesignData)
   EXPECT_EQ(running->BossIconSpriteId(), "UI_WorldBoss_Banner01");
   EXPECT_EQ(running->GetBossEventObjectiveText(), "Deal as much damage as you can within 20000 ticks");
   ASSERT_TRUE(running->GetLobbyUIData());
-  EXPECT_EQ(running->GetLobbyUIData()->BossUnitVisualID, "_Enemy_WantedBoss");
+  EXPECT_EQ(running->GetLobbyUIData()->BossUnitVisualID, "_prefab_WantedBoss_Colossus");
+  EXPECT_EQ(running->GetLobbyUIData()->CameraPrefabID, "_prefab_WantedBossCamera");
   // The sample's stage names two bonus units; each buff's icon is read through its sprite board.
   ASSERT_EQ(running->GetBonusChars().size(), 2u);
   EXPECT_EQ(running->GetBonusChars()[0].UnitId, "_Unit_Aria");
