@@ -17,6 +17,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
+#include "story/tutorial/QvTutorialButtonRef.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_BottomMenu_MenuBtn);
@@ -81,6 +82,9 @@ int32_t CL_BottomMenu_MenuBtn::LockCheckPhase(float localX) {
 }
 
 void CL_BottomMenu_MenuBtn::Start() {
+  // A tutorial's copy of this button, drawn above the darkened screen, hands its press to the
+  // real button (or keeps it, as the step says): it must never open the page itself as well.
+  if (auto* ref = gameObject()->GetComponent<QvTutorialButtonRef>(); ref && ref->originalButton) return;
   if (IUI_Button* button = Button.Get()) {
     downSubscription_ = button->OnDown.Add([this](IUI_Button*) { OnDown(); });
     pressSubscription_ = button->OnPressed.Add([this](IUI_Button*) { OnPress(); });

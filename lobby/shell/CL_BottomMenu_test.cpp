@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CL_BottomMenu_MenuBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "story/tutorial/QvTutorialCUIButtonRef.h"
+#include "story/tutorial/QvTutorial_InBattleExample.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -194,6 +198,78 @@ TEST_F(BottomMenuTest, MenuButtonLockFollowsTheFlagUnlessUnavailable) {
   EXPECT_FALSE(open->LockedGameObject->activeSelf());
   EXPECT_FALSE(off->Unlocked());
   EXPECT_TRUE(off->LockedGameObject->activeSelf());
+}
+
+// The shell of the sample content, as the lobby builds it: its menu tabs and back button carry
+// the fixed ids tutorials point at. A press on a tutorial's copy of one reaches the real button
+// once when the step passes it on, and nothing opens when the step keeps it.
+class ShellTutorialIdsTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    lobby_testing::WriteContentTemplate(resources_.path(), CLobbySceneBuilder::kShellTemplateId);
+    manager = EnterLobby();
+    chapter = engine::GameObject::Create("Chapter")->AddComponent<QvTutorial_InBattleExample>();
+  }
+  CLobbyManager* manager = nullptr;
+  QvTutorial_InBattleExample* chapter = nullptr;
+};
+
+TEST_F(ShellTutorialIdsTest, TabsAndBackButtonAreReachedThroughTheirIds) {
+  struct Case {
+    const char* id;
+    const char* before;
+    const char* afterPress;
+  };
+  const Case cases[] = {
+      {"TeamTab", "Lobby", "Lobby/Team"},
+      {"StageSelectTab", "Lobby/Forge", "Lobby/StageSelect"},
+      {"TopLeftExit", "Lobby/Forge", "Lobby"},
+  };
+  for (const Case& c : cases) {
+    for (bool simulate : {true, false}) {
+      SCOPED_TRACE(std::string(c.id) + (simulate ? " passed on" : " kept"));
+      History().Clear();
+      GoAndSettle("Lobby");
+      if (std::string(c.before) != "Lobby") GoAndSettle(c.before);
+      auto* real = QvTutorialChapterLogic::getButton<QvTutorialCUIButtonRef>(c.id);
+      ASSERT_NE(real, nullptr);
+      ASSERT_NE(real->Button(), nullptr);
+      // The shell's own part drives the very button the reference presses.
+      if (auto* tab = real->gameObject()->GetComponent<CL_BottomMenu_MenuBtn>())
+        EXPECT_EQ(tab->Button.Get(), real->Button());
+      else
+        EXPECT_EQ(manager->TopMenu->BackButton->BackButton.Get(), real->Button());
+      real->shouldSimulateClick = simulate;
+
+      auto* copy = chapter->SpawnOverlayButton<QvTutorialCUIButtonRef>(c.id);
+      ASSERT_NE(copy, nullptr);
+      ASSERT_NE(copy->Button(), real->Button());
+      Step();  // the copy's parts start
+      int reports = 0;
+      copy->OnClonerClick.Add([&reports] { ++reports; });
+      // Pages may lead on to a sub-page of their own; the pressed address opens once.
+      std::vector<std::string> opened;
+      const int32_t counting = manager->AddPostPageChangeCallback(
+          [&opened](const std::string& url, const std::shared_ptr<CSON>&) { opened.push_back(url); });
+      copy->Button()->CallOnPressed();
+      Settle();
+      manager->RemovePostPageChangeCallback(counting);
+      EXPECT_EQ(reports, 1);
+      if (simulate) {
+        ASSERT_FALSE(opened.empty());
+        EXPECT_EQ(opened.front(), c.afterPress);
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), std::string(c.afterPress)), 1);
+        EXPECT_EQ(History().CurrentUrl().url.rfind(c.afterPress, 0), 0u) << History().CurrentUrl().url;
+      } else {
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(History().CurrentUrl().url, c.before);
+      }
+      engine::Object::Destroy(copy->gameObject());
+      Settle(2);
+    }
+  }
 }
 
 TEST(CL_BottomMenu_MenuBtnRules, LockCheckPhaseSpreadsButtonsOverThirtyFrames) {
