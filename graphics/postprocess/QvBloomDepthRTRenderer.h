@@ -52,6 +52,8 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   bool allowRenderBloomObjectWithReplacementShaderCamera = true;
   bool debugUE4_justPassInputToOutputRTWithoutBlur = false;
   bool UE4Bloom_NoBlurFastPath = false;
+  // Kept for the scene's choice of blur: the software bloom always blurs down and up its pyramid.
+  bool useUE4BloomBlur = true;
   float UE4UpSampleIntensityCorrectionMul = 1.0f;
   engine::Color UE4_upsampleAddFactorColorFromLessBlurrySource{0.5f, 0.5f, 0.5f, 1.0f};
   engine::Color UE4_upsampleAddFactorColorFromMoreBlurrySource{0.5f, 0.5f, 0.5f, 1.0f};
