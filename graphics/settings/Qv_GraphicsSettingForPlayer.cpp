@@ -257,12 +257,15 @@ void Qv_GraphicsSettingForPlayer::ApplyToSceneManagers() {
     bloom->allowBloomRender = engine_.allowBloomRender;
     if (engine_.allowBloomRender) {
       const QvBloomQualityPreset& q = engine_.bloom;
+      bloom->allowBloomRenderEvenOnlyUnlimitedTimeBloomObjectExist = q.allowOnlyUnlimitedtimeBloomObject;
+      bloom->rawBloomRTForceRGBA32 = q.bloomRTForceRGBA32;
       bloom->rawBloomBufferDownScale = q.rawBloomRTDownScale;
       bloom->allowRenderLDRExtraction = q.allowRenderLDRExtraction;
       bloom->UE4BloomBlurPipelineStartHeight = q.UE4BloomPipelineStartHeight;
       bloom->UE4Bloom_NoBlurFastPath = q.UE4Bloom_NoBlurFastPath;
       bloom->UE4BloomFilterTreeHeightOffset = q.UE4BloomFilterTreeHeightOffset;
       bloom->UE4UpSampleIntensityCorrectionMul = q.UE4UpSampleIntensityCorrectionMul;
+      bloom->allowFullDepthFill = q.allowFullDepthFill;
     }
   }
   if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance())
