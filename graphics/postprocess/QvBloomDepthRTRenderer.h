@@ -52,6 +52,13 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   bool allowRenderBloomObjectWithReplacementShaderCamera = true;
   bool debugUE4_justPassInputToOutputRTWithoutBlur = false;
   bool UE4Bloom_NoBlurFastPath = false;
+  // Kept for the scene's choice of blur: the software bloom always blurs down and up its pyramid.
+  bool useUE4BloomBlur = true;
+  // The quality level's switches for glowing objects, the buffer's format and the depth fill:
+  // kept as state (the software bloom draws no glowing objects and fills no depth).
+  bool allowBloomRenderEvenOnlyUnlimitedTimeBloomObjectExist = false;
+  bool rawBloomRTForceRGBA32 = false;
+  bool allowFullDepthFill = false;
   float UE4UpSampleIntensityCorrectionMul = 1.0f;
   engine::Color UE4_upsampleAddFactorColorFromLessBlurrySource{0.5f, 0.5f, 0.5f, 1.0f};
   engine::Color UE4_upsampleAddFactorColorFromMoreBlurrySource{0.5f, 0.5f, 0.5f, 1.0f};

@@ -5,6 +5,7 @@
 #include "engine/base/Debug.h"
 #include "engine/render/Camera.h"
 #include "graphics/lights/QvVertexPointLightManager.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/reflection/QvPlanarReflectionRender.h"
@@ -99,8 +100,32 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
     loggedMissingEnvi_ = true;
   }
 
+  if (QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance()) {
+    bloom->bloomIntensity = s.UE4_bloomIntensity;
+    bloom->bloomSoftness = s.UE4_bloomSoftness;
+    bloom->sceneNeedExtractFromMainRTIntoBloomBuffer = s.needThersholdExtractionFromMainRT;
+    bloom->forceCurrentSceneToAlwaysRenderLDRExtractionIfBloomIsAllowed = s.forceAlwaysRenderLDRExtractionIfBloomIsAllowed;
+    bloom->extractFromLDRBloomThreshold = s.UE4_extractionLDRThreshold;
+    bloom->extractFromLDRBloomIntensity = s.UE4_extractionLDRIntensity;
+    bloom->useUE4BloomBlur = s.useUE4BloomBlur;
+    const auto scaled = [](engine::Color tint, float factor) {
+      return engine::Color(tint.r * factor, tint.g * factor, tint.b * factor, tint.a * factor);
+    };
+    bloom->UE4_upsampleAddFactorColorFromLessBlurrySource =
+        scaled(s.UE4_upsampleAddFactorTintColorFromLessBlurrySource, s.UE4_upsampleAddFactorFromLessBlurrySource);
+    bloom->UE4_upsampleAddFactorColorFromMoreBlurrySource =
+        scaled(s.UE4_upsampleAddFactorTintColorFromMoreBlurrySource, s.UE4_upsampleAddFactorFromMoreBlurrySource);
+    bloom->UE4_upsampleBlurSizeMultiplierOfLessBlurrySource = s.UE4_upsampleBlurSizeMultiplierOfLessBlurrySource;
+    bloom->UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource = s.UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource;
+  } else if (!loggedMissingBloom_) {
+    // The battle fields draw no glow: one line per field, not one per frame.
+    engine::Debug::LogWarning("QvBloomDepthRTRenderer not found in scene, abort");
+    loggedMissingBloom_ = true;
+  }
+
   if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) {
     planar->sceneNeedPlanarReflection = s.alwaysNeedPlanarReflection;
+    if (engine::Camera* camera = planar->planarReflectionCamera.Get()) camera->clearFlags(s.planarReflectionCameraClearFlags);
     planar->planarReflectionCameraClearColor = s.planarReflectionCameraClearColor;
     planar->planarReflectionWorldY = s.planarReflectionWorldY;
     planar->planarReflectionHeightFadeColor = s.planarReflectionHeightFadeOutColor;
@@ -141,6 +166,12 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
   }
 
   if (envi) {
+    envi->_GlobalXZProjectDynamicShaderTex = CAssetResolver::Get(s._GlobalXZProjectionTextureMul_Tex);
+    envi->_GlobalXZProjectDynamicShaderTex_MulAdd = s._GlobalXZProjectionTextureMul_TexUVMulAdd;
+    envi->_GlobalXZProjectDynamicShaderTex_ApplyRGBRatio = s._GlobalXZProjectionTextureMul_RGBMul;
+    envi->_GlobalXZProjectionDynamicShaderTex_ApplyRatio = s._GlobalXZProjectionTextureMul_ApplyRatio;
+    envi->_GlobalXZProjectionXZPanningSpeed = s._GlobalXZProjectionTextureMul_XZPanningSpeed;
+    envi->_GlobalXZProjectionXZSinLoopMoveRange = s._GlobalXZProjectionTextureMul_XZSinLoopMoveRange;
     envi->_GlobalTopDownSnow = s.TurnOnSnow;
     envi->_GlobalTopDownSnowVertexExpandAmount = s._GlobalTopDownSnowVertexExpandAmount;
     envi->_GlobalTopDownSnowTransitionMidPoint = s._GlobalTopDownSnowTransitionMidPoint;

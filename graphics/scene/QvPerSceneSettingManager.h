@@ -13,6 +13,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 
 // One scene's graphics settings, a data asset.
@@ -34,6 +35,7 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
   engine::Color globalLightProbeColorMul{1.0f, 1.0f, 1.0f, 1.0f};
   float pencilShadowIntensityOffset = 0.0f;
   bool alwaysNeedPlanarReflection = false;
+  engine::CameraClearFlags planarReflectionCameraClearFlags = engine::CameraClearFlags::SolidColor;
   engine::Color planarReflectionCameraClearColor{0.0f, 0.0f, 0.0f, 1.0f};
   engine::Color planarReflectionHeightFadeOutColor{0.0f, 0.0f, 0.0f, 1.0f};
   float planarReflectionHeightFadeMaxHeight = 8.0f;
@@ -49,6 +51,13 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
   float UE4_bloomSoftness = 2.0f;
   float UE4_extractionLDRThreshold = 0.75f;
   float UE4_extractionLDRIntensity = 0.25f;
+  // Each up-sampling step adds its two pyramid levels by factor times tint.
+  float UE4_upsampleAddFactorFromLessBlurrySource = 2.0f;
+  engine::Color UE4_upsampleAddFactorTintColorFromLessBlurrySource{1.0f, 1.0f, 1.0f, 1.0f};
+  float UE4_upsampleBlurSizeMultiplierOfLessBlurrySource = 2.0f;
+  float UE4_upsampleAddFactorFromMoreBlurrySource = 1.5f;
+  engine::Color UE4_upsampleAddFactorTintColorFromMoreBlurrySource{1.0f, 1.0f, 1.0f, 1.0f};
+  float UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource = 0.6666666f;
   // The scene's full-screen colour lookup strip (none: no grading) and its strength.
   engine::AssetRef<engine::Texture2D> finalFullScreenLutTexture;
   float finalFullScreenLutTexUsePercentage = 1.0f;
@@ -62,6 +71,14 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
   bool shouldReduceResolutionWhenBloomEnable = true;
   float dynamicResolutionPowerX = 1.0f;
   float dynamicResolutionPowerY = 1.0f;
+  // A texture laid over the scenery from above (none: off).
+  engine::AssetRef<engine::Texture2D> _GlobalXZProjectionTextureMul_Tex;
+  // Its UV scale (x, y) and offset (z, w); set by code (templates read no 4-vectors).
+  engine::Vector4 _GlobalXZProjectionTextureMul_TexUVMulAdd{1.0f, 1.0f, 0.0f, 0.0f};
+  engine::Color _GlobalXZProjectionTextureMul_RGBMul{0.5f, 0.5f, 0.5f, 1.0f};
+  float _GlobalXZProjectionTextureMul_ApplyRatio = 0.5f;
+  engine::Vector2 _GlobalXZProjectionTextureMul_XZPanningSpeed{0.0f, 0.0f};
+  engine::Vector2 _GlobalXZProjectionTextureMul_XZSinLoopMoveRange{0.0f, 0.0f};
   bool TurnOnSnow = false;
   float _GlobalTopDownSnowVertexExpandAmount = 0.025f;
   float _GlobalTopDownSnowTransitionMidPoint = 0.55f;
@@ -87,6 +104,7 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
                              CLIENT_FIELD(S, globalLightProbeColorMul),
                              CLIENT_FIELD(S, pencilShadowIntensityOffset),
                              CLIENT_FIELD(S, alwaysNeedPlanarReflection),
+                             CLIENT_FIELD(S, planarReflectionCameraClearFlags),
                              CLIENT_FIELD(S, planarReflectionCameraClearColor),
                              CLIENT_FIELD(S, planarReflectionHeightFadeOutColor),
                              CLIENT_FIELD(S, planarReflectionHeightFadeMaxHeight),
@@ -102,6 +120,12 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
                              CLIENT_FIELD(S, UE4_bloomSoftness),
                              CLIENT_FIELD(S, UE4_extractionLDRThreshold),
                              CLIENT_FIELD(S, UE4_extractionLDRIntensity),
+                             CLIENT_FIELD(S, UE4_upsampleAddFactorFromLessBlurrySource),
+                             CLIENT_FIELD(S, UE4_upsampleAddFactorTintColorFromLessBlurrySource),
+                             CLIENT_FIELD(S, UE4_upsampleBlurSizeMultiplierOfLessBlurrySource),
+                             CLIENT_FIELD(S, UE4_upsampleAddFactorFromMoreBlurrySource),
+                             CLIENT_FIELD(S, UE4_upsampleAddFactorTintColorFromMoreBlurrySource),
+                             CLIENT_FIELD(S, UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource),
                              CLIENT_FIELD(S, finalFullScreenLutTexture),
                              CLIENT_FIELD(S, finalFullScreenLutTexUsePercentage),
                              CLIENT_FIELD(S, surfaceLutAffectEnviPercentage),
@@ -112,6 +136,11 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
                              CLIENT_FIELD(S, shouldReduceResolutionWhenBloomEnable),
                              CLIENT_FIELD(S, dynamicResolutionPowerX),
                              CLIENT_FIELD(S, dynamicResolutionPowerY),
+                             CLIENT_FIELD(S, _GlobalXZProjectionTextureMul_Tex),
+                             CLIENT_FIELD(S, _GlobalXZProjectionTextureMul_RGBMul),
+                             CLIENT_FIELD(S, _GlobalXZProjectionTextureMul_ApplyRatio),
+                             CLIENT_FIELD(S, _GlobalXZProjectionTextureMul_XZPanningSpeed),
+                             CLIENT_FIELD(S, _GlobalXZProjectionTextureMul_XZSinLoopMoveRange),
                              CLIENT_FIELD(S, TurnOnSnow),
                              CLIENT_FIELD(S, _GlobalTopDownSnowVertexExpandAmount),
                              CLIENT_FIELD(S, _GlobalTopDownSnowTransitionMidPoint),
@@ -181,4 +210,5 @@ class QvPerSceneSettingManager : public CSingleton<QvPerSceneSettingManager> {
  private:
   bool loggedMissingSetting_ = false;
   bool loggedMissingEnvi_ = false;
+  bool loggedMissingBloom_ = false;
 };

@@ -12,6 +12,8 @@
 #include "engine/render/Shader.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/lights/QvVertexPointLightManager.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
@@ -118,6 +120,64 @@ TEST_F(PerSceneSettingTest, WithoutSettingsOnlyTheShapeIsAppliedAndTheLineIsLogg
   EXPECT_EQ(capture.Count(engine::LogType::Log, "No perSceneSetting assigned, abort ApplyPerSceneSettingToScene()!"), 1u);
 }
 
+TEST_F(PerSceneSettingTest, TheGlowAndReflectionTakeTheSceneValuesAndASceneWithoutAGlowKeepsTheRest) {
+  auto own = std::make_shared<QvPerSceneSettingScriptableObject>("Field");
+  own->UE4_bloomIntensity = 0.8f;
+  own->UE4_bloomSoftness = 3.0f;
+  own->needThersholdExtractionFromMainRT = true;
+  own->forceAlwaysRenderLDRExtractionIfBloomIsAllowed = true;
+  own->UE4_extractionLDRThreshold = 0.9f;
+  own->UE4_extractionLDRIntensity = 0.4f;
+  own->useUE4BloomBlur = false;
+  own->UE4_upsampleAddFactorFromLessBlurrySource = 2.0f;
+  own->UE4_upsampleAddFactorTintColorFromLessBlurrySource = Color(1, 0.5f, 0.25f, 0.5f);
+  own->UE4_upsampleAddFactorFromMoreBlurrySource = 0.5f;
+  own->UE4_upsampleBlurSizeMultiplierOfLessBlurrySource = 1.5f;
+  own->UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource = 0.25f;
+  own->alwaysNeedPlanarReflection = true;
+  own->planarReflectionCameraClearFlags = engine::CameraClearFlags::Skybox;
+  own->globalPointLightIntensityMultiplier = 3.0f;
+  own->forceThisSceneUse4XMSAA = true;
+  own->_GlobalXZProjectionTextureMul_TexUVMulAdd = {2, 2, 0.1f, 0.2f};
+  own->_GlobalXZProjectionTextureMul_ApplyRatio = 0.3f;
+
+  engine::GameObject* glowObject = engine::GameObject::Create("Glow");
+  auto* bloom = glowObject->AddComponent<QvBloomDepthRTRenderer>();
+  auto* planar = engine::GameObject::Create("Planar")->AddComponent<QvPlanarReflectionRender>();
+  planar->planarReflectionCamera = engine::GameObject::Create("Mirror")->AddComponent<engine::Camera>();
+  auto* scene = engine::GameObject::Create("Scene")->AddComponent<QvPerSceneSettingManager>();
+  scene->sceneSetting = own;
+  scene->ApplyPerSceneSettingToScene();
+  EXPECT_FLOAT_EQ(bloom->bloomIntensity, 0.8f);
+  EXPECT_FLOAT_EQ(bloom->bloomSoftness, 3.0f);
+  EXPECT_TRUE(bloom->sceneNeedExtractFromMainRTIntoBloomBuffer);
+  EXPECT_TRUE(bloom->forceCurrentSceneToAlwaysRenderLDRExtractionIfBloomIsAllowed);
+  EXPECT_FLOAT_EQ(bloom->extractFromLDRBloomThreshold, 0.9f);
+  EXPECT_FLOAT_EQ(bloom->extractFromLDRBloomIntensity, 0.4f);
+  EXPECT_FALSE(bloom->useUE4BloomBlur);
+  EXPECT_EQ(bloom->UE4_upsampleAddFactorColorFromLessBlurrySource, Color(2, 1, 0.5f, 1)) << "tint times factor, alpha too";
+  EXPECT_EQ(bloom->UE4_upsampleAddFactorColorFromMoreBlurrySource, Color(0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_FLOAT_EQ(bloom->UE4_upsampleBlurSizeMultiplierOfLessBlurrySource, 1.5f);
+  EXPECT_FLOAT_EQ(bloom->UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource, 0.25f);
+  EXPECT_EQ(planar->planarReflectionCamera.Get()->clearFlags(), engine::CameraClearFlags::Skybox);
+  EXPECT_EQ(envi->_GlobalXZProjectDynamicShaderTex_MulAdd, engine::Vector4(2, 2, 0.1f, 0.2f));
+  EXPECT_FLOAT_EQ(envi->_GlobalXZProjectionDynamicShaderTex_ApplyRatio, 0.3f);
+  EXPECT_FALSE(envi->_GlobalXZProjectDynamicShaderTex) << "no texture named";
+
+  // Without a glow renderer the later steps still run, with one warning for the whole scene.
+  engine::LogCapture capture;
+  engine::Object::Destroy(glowObject);
+  Step();
+  ASSERT_EQ(QvBloomDepthRTRenderer::Instance(), nullptr);
+  planar->sceneNeedPlanarReflection = false;
+  own->globalPointLightIntensityMultiplier = 2.0f;
+  StepFrames(3);
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "QvBloomDepthRTRenderer not found in scene, abort"), 1u);
+  EXPECT_TRUE(planar->sceneNeedPlanarReflection);
+  EXPECT_EQ(lights->globalPointLightMultiplier, Color(2, 2, 2, 2));
+  EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA);
+}
+
 // A scene's settings as its template writes them, read through the template reader.
 TEST_F(PerSceneSettingTest, ATemplateCarriesTheSettingsInline) {
   const char* text =
@@ -165,6 +225,10 @@ TEST_F(LobbySceneGraphicsTest, TheLobbySceneCarriesItsSettingsAndItsManagers) {
   EXPECT_EQ(eye->gameObject()->name(), "Eye");
   EXPECT_FLOAT_EQ(eye->farClipPlane(), 60.0f);
   EXPECT_EQ(eye->backgroundColor(), Color(0.45f, 0.62f, 0.8f, 1)) << "the sky is the fade colour";
+  const QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance();
+  ASSERT_NE(bloom, nullptr);
+  EXPECT_TRUE(bloom->sceneNeedExtractFromMainRTIntoBloomBuffer) << "the sun glows";
+  EXPECT_FLOAT_EQ(bloom->extractFromLDRBloomThreshold, 0.88f);
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "not found in scene"), 0u);
 }
 

@@ -222,6 +222,14 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   engine::Vector3 worldSpaceShapeFadeoutDistance{2.0f, 2.0f, 2.0f};
   float worldSpaceShapeFadeoutSphereSize = 100.0f;
   float worldSpaceShapeFadeoutDistanceSphere = 2.0f;
+  // A texture laid over the scenery from above (none: off), its UV scale and offset, colour
+  // weights and share, and how its UVs pan and sway over time.
+  std::shared_ptr<const engine::Texture2D> _GlobalXZProjectDynamicShaderTex;
+  engine::Vector4 _GlobalXZProjectDynamicShaderTex_MulAdd{1.0f, 1.0f, 0.0f, 0.0f};
+  engine::Color _GlobalXZProjectDynamicShaderTex_ApplyRGBRatio{0.5f, 0.5f, 0.5f, 1.0f};
+  float _GlobalXZProjectionDynamicShaderTex_ApplyRatio = 0.5f;
+  engine::Vector2 _GlobalXZProjectionXZPanningSpeed{0.0f, 0.0f};
+  engine::Vector2 _GlobalXZProjectionXZSinLoopMoveRange{0.05f, 0.06f};
   bool _GlobalTopDownSnow = false;
   float _GlobalTopDownSnowVertexExpandAmount = 0.025f;
   float _GlobalTopDownSnowTransitionMidPoint = 0.55f;
@@ -249,6 +257,8 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   // The fade-out colour: the fade colour under both effect tints.
   engine::Color FinalBackgroundColor() const;
   static bool IsLightProbesBaked() { return true; }
+  // Whether the scene has a light map, looked up once: the software device bakes none.
+  bool IsLightMapBaked();
 
   // The push of every late frame.
   void SetGlobalShaderUniformVariable();
@@ -285,6 +295,10 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
                              CLIENT_FIELD(E, worldSpaceShapeFadeoutDistance),
                              CLIENT_FIELD(E, worldSpaceShapeFadeoutSphereSize),
                              CLIENT_FIELD(E, worldSpaceShapeFadeoutDistanceSphere),
+                             CLIENT_FIELD(E, _GlobalXZProjectDynamicShaderTex_ApplyRGBRatio),
+                             CLIENT_FIELD(E, _GlobalXZProjectionDynamicShaderTex_ApplyRatio),
+                             CLIENT_FIELD(E, _GlobalXZProjectionXZPanningSpeed),
+                             CLIENT_FIELD(E, _GlobalXZProjectionXZSinLoopMoveRange),
                              CLIENT_FIELD(E, _GlobalTopDownSnow),
                              CLIENT_FIELD(E, _GlobalTopDownSnowVertexExpandAmount),
                              CLIENT_FIELD(E, _GlobalTopDownSnowTransitionMidPoint),
@@ -298,6 +312,8 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
 
  private:
   QvSurfaceColorLut surfaceLut_;
+  bool lightMapLookedFor_ = false;
+  bool lightMapFound_ = false;
 };
 
 // How many multisampling samples the 3D image gets: always in the main render target, and in a

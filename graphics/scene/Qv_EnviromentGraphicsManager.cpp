@@ -34,6 +34,14 @@ void Qv_EnviromentGraphicsManager::Start() { QvDirectionalDirGlobalShaderUniform
 
 void Qv_EnviromentGraphicsManager::LateUpdate() { SetGlobalShaderUniformVariable(); }
 
+bool Qv_EnviromentGraphicsManager::IsLightMapBaked() {
+  if (!lightMapLookedFor_) {
+    lightMapLookedFor_ = true;
+    lightMapFound_ = false;  // the engine's scenes carry no light maps
+  }
+  return lightMapFound_;
+}
+
 void Qv_EnviromentGraphicsManager::ToggleGlobalKeyword(const std::string& keyword, bool on) {
   if (Shader::IsKeywordEnabled(keyword) == on) return;
   if (on)
@@ -118,8 +126,19 @@ void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
                                  FinalBackgroundColor(), worldSpaceShapeFadeoutDistance, worldSpaceShapeFadeoutDistanceSphere,
                                  worldSpaceShapeFadeoutSphereCenter);
 
-  // No projected texture is authored for this engine's scenery: its keyword stays off.
-  ToggleGlobalKeyword("globalXZProjectionTexture_ON", false);
+  if (_GlobalXZProjectDynamicShaderTex) {
+    ToggleGlobalKeyword("globalXZProjectionTexture_ON", true);
+    // The texture itself stays with this manager: the software device draws no scenery shader.
+    const engine::Vector4 uv = _GlobalXZProjectDynamicShaderTex_MulAdd;
+    const engine::Vector2 speed = _GlobalXZProjectionXZPanningSpeed, range = _GlobalXZProjectionXZSinLoopMoveRange;
+    Shader::SetGlobalVector("_GlobalXZProjectDynamicShaderTex_MulAdd",
+                            {uv.x, uv.y, std::fmod(uv.z + range.x * std::sin(0.75f * t) + speed.x * t, 1.0f),
+                             std::fmod(uv.w + range.y * std::cos(0.525f * t) + speed.y * t, 1.0f)});
+    const engine::Color w = _GlobalXZProjectDynamicShaderTex_ApplyRGBRatio;
+    Shader::SetGlobalVector("_GlobalXZProjectDynamicShaderTex_ApplyRGBRatio", {w.r, w.g, w.b, _GlobalXZProjectionDynamicShaderTex_ApplyRatio});
+  } else {
+    ToggleGlobalKeyword("globalXZProjectionTexture_ON", false);
+  }
 
   UpdateSceneSnowUniformToGPU(_GlobalTopDownSnow, _GlobalTopDownSnowTransitionMidPoint, _GlobalTopDownSnowTransitionSoftness);
 

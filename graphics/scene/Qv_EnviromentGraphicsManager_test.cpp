@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "battle/core/CB_Camera.h"
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/Shader.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
@@ -93,6 +97,37 @@ TEST_F(EnviromentGraphicsTest, TheTintCircleCapsItsRadiiAndPulsesOverOneSecond) 
   EXPECT_FLOAT_EQ(pack.z, 3.0f);
   EXPECT_NEAR(low, -0.2f, 1e-3f);
   EXPECT_NEAR(high, 0.0f, 1e-3f);
+}
+
+TEST_F(EnviromentGraphicsTest, AProjectedTexturePansAndSwaysItsUVsAndKeepsTheSignOfItsOffset) {
+  auto* envi = Make();
+  envi->SetGlobalShaderUniformVariable();
+  EXPECT_FALSE(Shader::IsKeywordEnabled("globalXZProjectionTexture_ON")) << "no texture";
+  EXPECT_FALSE(envi->IsLightMapBaked());
+
+  envi->_GlobalXZProjectDynamicShaderTex = std::make_shared<engine::Texture2D>(8, 8);
+  envi->_GlobalXZProjectDynamicShaderTex_MulAdd = {2, 3, 0.2f, 0.4f};
+  envi->_GlobalXZProjectDynamicShaderTex_ApplyRGBRatio = Color(0.1f, 0.2f, 0.3f, 1);
+  envi->_GlobalXZProjectionDynamicShaderTex_ApplyRatio = 0.7f;
+  envi->_GlobalXZProjectionXZPanningSpeed = {-0.5f, 0.25f};
+  envi->_GlobalXZProjectionXZSinLoopMoveRange = {0, 0.1f};
+  Step(1.0f);
+  Step(1.0f);
+  const float t = engine::Time::unscaledTime();
+  ASSERT_GT(t, 1.9f);
+  envi->SetGlobalShaderUniformVariable();
+  EXPECT_TRUE(Shader::IsKeywordEnabled("globalXZProjectionTexture_ON"));
+  const Vector4 uv = Shader::GetGlobalVector("_GlobalXZProjectDynamicShaderTex_MulAdd");
+  EXPECT_FLOAT_EQ(uv.x, 2.0f);
+  EXPECT_FLOAT_EQ(uv.y, 3.0f);
+  EXPECT_NEAR(uv.z, 0.2f - 0.5f * t, 1e-4f) << "a negative pan stays negative (no wrap to 0..1)";
+  EXPECT_LT(uv.z, 0.0f);
+  EXPECT_NEAR(uv.w, std::fmod(0.4f + 0.1f * std::cos(0.525f * t) + 0.25f * t, 1.0f), 1e-4f);
+  EXPECT_EQ(Shader::GetGlobalVector("_GlobalXZProjectDynamicShaderTex_ApplyRGBRatio"), Vector4(0.1f, 0.2f, 0.3f, 0.7f));
+
+  envi->_GlobalXZProjectDynamicShaderTex.reset();
+  envi->SetGlobalShaderUniformVariable();
+  EXPECT_FALSE(Shader::IsKeywordEnabled("globalXZProjectionTexture_ON"));
 }
 
 TEST_F(EnviromentGraphicsTest, KeywordsShaderDetailSnowAndTheDitheredClipFollowTheirSwitches) {

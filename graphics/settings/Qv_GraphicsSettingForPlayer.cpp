@@ -13,6 +13,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/SceneManager.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/reflection/QvPlanarReflectionRender.h"
@@ -250,6 +251,22 @@ void Qv_GraphicsSettingForPlayer::ApplyToSceneManagers() {
     chars->RenderOutline = currentMisc_.renderCharOutline;
     chars->shouldUse2PassZPrePassTransparent = currentMisc_.renderCharZprePass;
     chars->shouldAllowRenderCharWeaponShadowMapping = currentMisc_.allowShadowMapping;
+  }
+  // Without a bloom quality the glow is off and keeps the values it was given last.
+  if (QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance()) {
+    bloom->allowBloomRender = engine_.allowBloomRender;
+    if (engine_.allowBloomRender) {
+      const QvBloomQualityPreset& q = engine_.bloom;
+      bloom->allowBloomRenderEvenOnlyUnlimitedTimeBloomObjectExist = q.allowOnlyUnlimitedtimeBloomObject;
+      bloom->rawBloomRTForceRGBA32 = q.bloomRTForceRGBA32;
+      bloom->rawBloomBufferDownScale = q.rawBloomRTDownScale;
+      bloom->allowRenderLDRExtraction = q.allowRenderLDRExtraction;
+      bloom->UE4BloomBlurPipelineStartHeight = q.UE4BloomPipelineStartHeight;
+      bloom->UE4Bloom_NoBlurFastPath = q.UE4Bloom_NoBlurFastPath;
+      bloom->UE4BloomFilterTreeHeightOffset = q.UE4BloomFilterTreeHeightOffset;
+      bloom->UE4UpSampleIntensityCorrectionMul = q.UE4UpSampleIntensityCorrectionMul;
+      bloom->allowFullDepthFill = q.allowFullDepthFill;
+    }
   }
   if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance())
     planar->ApplyQualityPreset(currentMisc_.planarReflectionQualityPreset.get());

@@ -13,6 +13,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/QvGraphicsSettingForPlayerPresets.h"
@@ -232,6 +233,7 @@ TEST_F(GraphicsSettingTest, AFirstStartStoresTheRecommendedChoiceBeforeReadingIt
   engine::PlayerPrefs::DeleteAll();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   auto* dynamic = engine::GameObject::Create("Dynamic")->AddComponent<QvDynamicResolutionManager>();
+  auto* glow = engine::GameObject::Create("Glow")->AddComponent<QvBloomDepthRTRenderer>();
   engine::LogCapture capture;
   GfxGS& settings = Started();
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "can't find key Graphics_MasterPreset in save file"), 1u)
@@ -255,12 +257,16 @@ TEST_F(GraphicsSettingTest, AFirstStartStoresTheRecommendedChoiceBeforeReadingIt
   // A misc level without bloom turns it off and keeps the values it had.
   settings.SetAndSaveToTargetQualityPresetByUI(GfxMasterPreset::High, nullptr);
   EXPECT_EQ(settings.AppliedEngineQuality().bloom.rawBloomRTDownScale, 4);
+  EXPECT_TRUE(glow->allowBloomRender);
+  EXPECT_EQ(glow->rawBloomBufferDownScale, 4) << "the level's bloom quality reaches the scene's renderer";
   // A later start reads what was stored; Custom keeps its own four choices.
   QvMasterAbstractGraphicsSettingPreset custom{QvPresetLevel::RealHighest, QvMSAAQuality::X8, QvPresetLevel::Fastest,
                                                QvPresetLevel::Standard};
   settings.SetAndSaveToTargetQualityPresetByUI(GfxMasterPreset::Custom, &custom);
   EXPECT_FALSE(settings.AppliedEngineQuality().allowBloomRender);
   EXPECT_EQ(settings.AppliedEngineQuality().bloom.rawBloomRTDownScale, 4);
+  EXPECT_FALSE(glow->allowBloomRender);
+  EXPECT_EQ(glow->rawBloomBufferDownScale, 4);
   GfxGS::ResetForTests();
   Qv_Force60FpsWhenNeeded::ResetForTests();
   GfxGS& again = Started();
