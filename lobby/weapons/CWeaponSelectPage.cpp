@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/input/CBUI_CardTextLookUp.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
@@ -13,7 +15,9 @@
 #include "data/CB_ActionData.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/YieldInstruction.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "lobby/pages/TemplateViews.h"
@@ -74,6 +78,23 @@ std::string WeaponSelectLower(std::string s) {
 
 void WeaponSelectScale(engine::Transform* t, float factor, engine::Vector3 base) {
   if (t) t->localScale(engine::Vector3{base.x * factor, base.y * factor, base.z * factor});
+}
+
+// A held card's wrap goes to the pointer, a little nearer the viewer than its own card. Only an
+// inner wrap moves: a card that is its own wrap stays where it is laid out, so that it keeps
+// taking presses there.
+void WeaponSelectFollowPointer(engine::Transform* wrap, engine::Transform* card, float zOffset) {
+  if (!wrap || !card || wrap == card) return;
+  const engine::Vector2 at = engine::InputSystem::mouse().position();
+  engine::Vector3 world{at.x, at.y, 0.0f};
+  // Through the UI camera when there is one; an overlay canvas's world is the screen's pixels.
+  if (CBUI_Camera* ui = CBUI_Camera::Instance())
+    if (engine::Camera* camera = ui->mainCamera.Get()) world = camera->ScreenToWorldPoint(world);
+  wrap->position(engine::Vector3{world.x, world.y, card->position().z - zOffset});
+}
+
+void WeaponSelectSettle(engine::Transform* wrap, engine::Transform* card) {
+  if (wrap && wrap != card) engine::DOLocalMove(wrap, engine::Vector3{}, 0.15f);
 }
 
 void WeaponSelectStart(engine::IEnumerator task) {
@@ -350,6 +371,7 @@ void CWeaponSelectPage::Bind() {
   }
   if (engine::Transform* popup = root->Find("WeaponDescription/Popup")) {
     _description = engine::Ref<CWeaponDescription>(popup->gameObject()->GetComponent<CWeaponDescription>());
+    _descriptionLookUp = engine::Ref<CBUI_CardTextLookUp>(popup->gameObject()->GetComponentInChildren<CBUI_CardTextLookUp>(true));
     popup->gameObject()->SetActive(false);
   }
   if (root->Find("Deck")) _deck = engine::Ref<CWeaponSelectPage_WeaponDeck>(TemplateViews::On<CWeaponSelectPage_WeaponDeck>(root, "Deck"));
@@ -372,7 +394,9 @@ void CWeaponSelectPage::Bind() {
     const std::string slot = "Deck/Slot" + std::to_string(i);
     if (!root->Find(slot)) continue;
     auto* item = TemplateViews::On<CWeaponSelectPage_WeaponDeckItem>(root, slot);
-    TemplateViews::Bind(item->Text, root, slot + "/Text");
+    // The card sits in an inner wrap that moves with a drag; the slot itself keeps the presses.
+    const std::string card = root->Find(slot + "/Wrap") ? slot + "/Wrap" : slot;
+    TemplateViews::Bind(item->Text, root, card + "/Text");
     TemplateViews::BindObject(item->Selected, root, slot + "/Selected");
     TemplateViews::BindObject(item->HighLight, root, slot + "/HighLight");
     if (root->Find(slot + "/ShockWave")) {
@@ -381,17 +405,18 @@ void CWeaponSelectPage::Bind() {
       vfx->ResetImage();
       item->vfx = engine::Ref<CWeaponSelectPage_WeaponDeckItem_VFX>(vfx);
     }
-    item->WeaponViewWrap = engine::Ref<engine::Transform>(root->Find(slot));
+    item->WeaponViewWrap = engine::Ref<engine::Transform>(root->Find(card));
     _deck->Slots.emplace_back(item);
   }
   for (int32_t i = 0; i < PAGE_ITEM_COUNT; ++i) {
     const std::string path = "Weapons/Item" + std::to_string(i);
     if (!root->Find(path)) continue;
     auto* item = TemplateViews::On<CWeaponSelectPage_WeaponItem>(root, path);
-    TemplateViews::Bind(item->WeaponName, root, path + "/Name");
-    TemplateViews::Bind(item->WeaponCount, root, path + "/Count");
-    TemplateViews::BindObject(item->Inactive, root, path + "/Inactive");
-    TemplateViews::BindObject(item->WeaponWrap, root, path);
+    const std::string card = root->Find(path + "/Wrap") ? path + "/Wrap" : path;
+    TemplateViews::Bind(item->WeaponName, root, card + "/Name");
+    TemplateViews::Bind(item->WeaponCount, root, card + "/Count");
+    TemplateViews::BindObject(item->Inactive, root, card + "/Inactive");
+    TemplateViews::BindObject(item->WeaponWrap, root, card);
     _items.emplace_back(item);
   }
   relay("Paging/LeftArrow", [](CWeaponSelectPage& p) { p.PreviousPage(); });
@@ -630,10 +655,32 @@ void CWeaponSelectPage::ShowWeaponDescription(engine::Transform* follow, const s
   engine::DOScale(t, 0.0f, 0.1f);
 }
 
+CBUI_CardTextLookUp* CWeaponSelectPage::WeaponDescriptionLookUp() const { return _descriptionLookUp.Get(); }
+
+void CWeaponSelectPage::ShowWeaponDescriptionTooltips(bool show) {
+  CBUI_CardTextLookUp* lookUp = _descriptionLookUp.Get();
+  if (!lookUp) return;
+  if (!show) {
+    if (_tooltipTask) StopCoroutine(_tooltipTask);
+    _tooltipTask = {};
+    lookUp->HideAllTooltips();
+    return;
+  }
+  if (!_tooltipTask || _tooltipTask.IsDone()) _tooltipTask = StartCoroutine(TooltipsAfterHold());
+}
+
+engine::IEnumerator CWeaponSelectPage::TooltipsAfterHold() {
+  // A short press only opens the popup; the keywords explain themselves once the card is held.
+  co_yield engine::WaitForSeconds(0.4f);
+  if (CBUI_CardTextLookUp* lookUp = _descriptionLookUp.Get()) lookUp->ShowAllTooltips();
+  _tooltipTask = {};
+}
+
 void CWeaponSelectPage::WeaponItem_OnMouseDown(CWeaponSelectPage_WeaponItem* item) {
   if (!item || !item->Data() || _isWeaponInventory) return;
   engine::GameObject* wrap = item->WeaponWrap.Get();
   ShowWeaponDescription(wrap ? wrap->transform() : item->transform(), item->Data());
+  ShowWeaponDescriptionTooltips(true);
   if (item->Data()->Count != 0)
     if (CWeaponSelectPage_WeaponDeck* deck = _deck.Get())
       deck->SetSelectingWeapon(item, nullptr, item->Data(), CWeaponSelectPage_DragItemSource::Inventory);
@@ -642,6 +689,7 @@ void CWeaponSelectPage::WeaponItem_OnMouseDown(CWeaponSelectPage_WeaponItem* ite
 void CWeaponSelectPage::WeaponItem_OnMouseUp(CWeaponSelectPage_WeaponItem* item) {
   if (!item || !item->Data() || _isWeaponInventory) return;
   ShowWeaponDescription(nullptr, std::nullopt);
+  ShowWeaponDescriptionTooltips(false);
   CWeaponSelectPage_WeaponDeck* deck = _deck.Get();
   if (deck && item->Data()->Count != 0 && deck->CurrentDragSource() == CWeaponSelectPage_DragItemSource::Inventory)
     deck->SetSelectingWeapon(nullptr, nullptr, std::nullopt, std::nullopt);
@@ -728,7 +776,10 @@ void CWeaponSelectPage_WeaponItem::OnPointerDown(engine::PointerEventData&) {
 void CWeaponSelectPage_WeaponItem::OnPointerUp(engine::PointerEventData&) {
   if (!data_) return;
   isDown_ = false;
-  if (data_->Count != 0) WeaponSelectScale(transform(), 1.0f, engine::Vector3::one());
+  if (data_->Count != 0) {
+    WeaponSelectScale(transform(), 1.0f, engine::Vector3::one());
+    WeaponSelectSettle(WeaponWrap ? WeaponWrap->transform() : nullptr, transform());
+  }
   if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseUp(this);
 }
 
@@ -752,7 +803,9 @@ void CWeaponSelectPage_WeaponItem::LateUpdate() {
   if (engine::EventSystem::CurrentTouchCount() > 1) {
     engine::PointerEventData e;
     OnPointerUp(e);
+    return;
   }
+  WeaponSelectFollowPointer(WeaponWrap ? WeaponWrap->transform() : nullptr, transform(), OnHoldZOffset);
 }
 
 // ---- the deck ----
@@ -884,6 +937,7 @@ void CWeaponSelectPage_WeaponDeckItem::OnPointerDown(engine::PointerEventData&) 
 void CWeaponSelectPage_WeaponDeckItem::OnPointerUp(engine::PointerEventData&) {
   isDragging_ = false;
   WeaponSelectScale(WeaponViewWrap.Get(), 1.0f, defaultScale_);
+  WeaponSelectSettle(WeaponViewWrap.Get(), transform());
   if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseUp(this);
 }
 
@@ -900,10 +954,13 @@ void CWeaponSelectPage_WeaponDeckItem::OnPointerClick(engine::PointerEventData&)
 }
 
 void CWeaponSelectPage_WeaponDeckItem::LateUpdate() {
-  if (isDragging_ && engine::EventSystem::CurrentTouchCount() > 1) {
+  if (!isDragging_) return;
+  if (engine::EventSystem::CurrentTouchCount() > 1) {
     engine::PointerEventData e;
     OnPointerUp(e);
+    return;
   }
+  WeaponSelectFollowPointer(WeaponViewWrap.Get(), transform(), OnHoldZOffset);
 }
 
 // ---- the discard area ----

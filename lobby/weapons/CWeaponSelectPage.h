@@ -20,6 +20,7 @@
 #include "data/CB_ActionData.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/EventInterfaces.h"
@@ -32,6 +33,7 @@ class CB_UnitObject;
 class CWeaponSelectPage;
 class CWeaponSelectPage_WeaponDeck;
 class CWeaponDescription;
+class CBUI_CardTextLookUp;
 class IUI_Button;
 namespace engine {
 class InputField;
@@ -86,6 +88,8 @@ class CWeaponSelectPage_WeaponDeckItem : public engine::MonoBehaviour,
   engine::Ref<engine::GameObject> HighLight;
   engine::Ref<CWeaponSelectPage_WeaponDeckItem_VFX> vfx;
   engine::Ref<engine::Transform> WeaponViewWrap;
+  // How much nearer the viewer the dragged card is held.
+  float OnHoldZOffset = 30.0f;
 
   void SetUp(CWeaponSelectPage_WeaponDeck* deck, int32_t index, const std::optional<CWeaponSelectPage_WeaponData>& data);
   void ShowHighLight(bool show);
@@ -124,6 +128,8 @@ class CWeaponSelectPage_WeaponItem : public engine::MonoBehaviour,
  public:
   engine::Ref<engine::Text> WeaponName, WeaponCount;
   engine::Ref<engine::GameObject> WeaponWrap, Inactive;
+  // How much nearer the viewer the held card is.
+  float OnHoldZOffset = 30.0f;
 
   void SetUp(CWeaponSelectPage* page, const std::optional<CWeaponSelectPage_WeaponData>& data);
   const std::optional<CWeaponSelectPage_WeaponData>& Data() const { return data_; }
@@ -316,6 +322,10 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   CWeaponDescription* WeaponDescription() const;
   // Open while it has a transform to follow.
   bool WeaponDescriptionShown() const;
+  // The keyword tooltips of the popup's text: asked for, they show after 0.4 s unless taken back
+  // first; taken back, they hide at once. Without a keyword look-up on the popup both do nothing.
+  void ShowWeaponDescriptionTooltips(bool show);
+  CBUI_CardTextLookUp* WeaponDescriptionLookUp() const;
 
   // The edited unit's battle object, made on first use for the damage numbers.
   std::shared_ptr<CB_UnitObject> StatUnitObject() const;
@@ -337,6 +347,9 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   engine::Ref<engine::InputField> _searchInput;
   engine::Ref<CWeaponDescription> _description;
   engine::Ref<engine::Transform> _descriptionFollow;
+  engine::Ref<CBUI_CardTextLookUp> _descriptionLookUp;
+  engine::Coroutine _tooltipTask;
+  engine::IEnumerator TooltipsAfterHold();
   mutable std::shared_ptr<CB_UnitObject> _statUnitObject;
   mutable std::shared_ptr<CB_UnitData> _statUnitOf;
   int32_t _selectedSlot = 0;

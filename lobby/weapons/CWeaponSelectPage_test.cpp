@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "battle/input/CBUI_CardTextLookUp.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -27,10 +31,12 @@
 #include "server/GameDatabase.h"
 #include "server/game/UnitStore.h"
 #include "services/CPlayerSetting.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_MultistateButton.h"
+#include "ui/widgets/CUI_Tooltip.h"
 
 namespace {
 
@@ -401,7 +407,106 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
   page->GetListItem(0)->OnPointerUp(e);
 }
 
+TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  ASSERT_FALSE(slashes.empty());
+  Reports r;
+  Open(DeckEdit(r, {slashes[0]}), false);
+  CBUI_CardTextLookUp* lookUp = page->WeaponDescriptionLookUp();
+  ASSERT_NE(lookUp, nullptr) << "the popup's text carries the keyword look-up";
+  // The UI utility makes the shared tooltip when the game sets it up, which this fixture skips.
+  if (!lookUp->tooltip()) lookUp->tooltip(CUI_BuiltinBoxes::NewTooltip(page->transform(), false));
+  ASSERT_NE(lookUp->tooltip(), nullptr);
+  CWeaponDescription* popup = page->WeaponDescription();
+  auto shownTips = [&] {
+    std::vector<std::string> names;
+    for (const auto& ref : lookUp->tooltips)
+      if (CUI_Tooltip* tip = ref.Get(); tip && tip->gameObject()->activeSelf()) names.push_back(tip->Name->text());
+    return names;
+  };
+  engine::PointerEventData e;
+  CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
+  ASSERT_TRUE(card->Data());
+  const std::string tagged = "Cuts and leaves <material=Buff:_Buff_Edge>Edge</material> behind.";
+
+  // Held: nothing at first, the keyword's tooltip once the card has been held for 0.4 s, gone on
+  // release.
+  card->OnPointerDown(e);
+  popup->Description->text(tagged);
+  StepSeconds(0.3);
+  EXPECT_TRUE(shownTips().empty());
+  StepSeconds(0.2);
+  EXPECT_EQ(shownTips(), std::vector<std::string>{"Edge"});
+  card->OnPointerUp(e);
+  EXPECT_TRUE(shownTips().empty());
+
+  // A short press takes the request back before it shows; a new hold starts its own wait.
+  card->OnPointerDown(e);
+  popup->Description->text(tagged);
+  StepSeconds(0.2);
+  card->OnPointerUp(e);
+  StepSeconds(1.0);
+  EXPECT_TRUE(shownTips().empty());
+  card->OnPointerDown(e);
+  popup->Description->text(tagged);
+  StepSeconds(0.3);
+  EXPECT_TRUE(shownTips().empty()) << "the earlier hold's wait does not carry over";
+  StepSeconds(0.2);
+  EXPECT_EQ(shownTips(), std::vector<std::string>{"Edge"});
+  card->OnPointerUp(e);
+}
+
 // ---- the deck's drops ----
+
+TEST_F(WeaponSelectPageTest, AHeldCardFollowsThePointerAndLetsTheSlotUnderItTakeTheDrop) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  ASSERT_FALSE(slashes.empty());
+  Reports r;
+  Open(DeckEdit(r, {slashes[0]}), false);
+  // The pointer goes through the event system as a player's would.
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  const int32_t pointer = engine::EventSystem::kMouseLeft;
+  auto moveTo = [&](engine::Vector2 at) {
+    mouse.MoveTo(at);
+    events->PointerMove(pointer, at);
+    StepFrames(1);
+  };
+  auto near = [](engine::Vector3 a, engine::Vector2 b) { return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f; };
+
+  for (const bool fromSlot : {false, true}) {
+    SCOPED_TRACE(fromSlot ? "a deck slot" : "a list card");
+    CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
+    CWeaponSelectPage_WeaponDeckItem* slot0 = page->GetDeckItem(0);
+    CWeaponSelectPage_WeaponDeckItem* slot1 = page->GetDeckItem(1);
+    ASSERT_TRUE(card->Data());
+    engine::GameObject* held = fromSlot ? slot0->gameObject() : card->gameObject();
+    engine::Transform* wrap = fromSlot ? slot0->WeaponViewWrap.Get() : card->WeaponWrap->transform();
+    ASSERT_NE(wrap, held->transform()) << "the card moves inside its slot, which keeps the presses";
+    const engine::Vector3 home = held->transform()->position();
+    const engine::Vector2 from = engine::EventSystem::CenterOf(held);
+    const engine::Vector2 to = engine::EventSystem::CenterOf(slot1->gameObject());
+
+    mouse.MoveTo(from);
+    events->PointerDown(pointer, from);
+    StepFrames(1);
+    const engine::Vector2 mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    moveTo(mid);
+    EXPECT_TRUE(near(wrap->position(), mid));
+    EXPECT_LT(wrap->position().z, held->transform()->position().z) << "held nearer the viewer";
+    moveTo(to);
+    EXPECT_TRUE(near(wrap->position(), to));
+    EXPECT_TRUE(slot1->HighLightShown()) << "the slot under the held card sees the pointer";
+    events->PointerUp(pointer, to);
+    StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(wrap->localPosition().x, 0.0f) << "the released card goes back to its place";
+    EXPECT_FLOAT_EQ(wrap->localPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(held->transform()->position().x, home.x);
+  }
+  EXPECT_EQ(r.edits, std::vector<std::string>{"1:" + page->GetListItem(0)->Data()->InvId});
+  EXPECT_EQ(r.swaps, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+}
 
 TEST_F(WeaponSelectPageTest, EveryDropReportsItsChangeToTheOpener) {
   const auto slashes = WeaponsOf("_Action_Slash");

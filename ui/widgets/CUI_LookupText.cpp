@@ -5,8 +5,11 @@
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "core/text/Utf16.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_LookupText);
 
 namespace {
 

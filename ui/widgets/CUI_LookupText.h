@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Camera.h"
@@ -33,6 +34,12 @@ class CUI_LookupText : public engine::MonoBehaviour, public engine::IPointerClic
   static constexpr const char16_t* tagBeginWithKey1 = u"<material=";
   static constexpr const char16_t* tagBeginWithKey2 = u">";
   static constexpr const char16_t* tagEnd = u"</material>";
+
+  static constexpr auto Fields() {
+    using L = CUI_LookupText;
+    return record::FieldList{CLIENT_FIELD(L, _text), CLIENT_FIELD(L, scalingFactor), CLIENT_FIELD(L, onlyHandleTags),
+                             CLIENT_FIELD(L, clickableAreaExpansion)};
+  }
 
   // The key of the last term cut out; empty when it had none.
   const std::string& extractedKey() const { return extractedKey_; }

@@ -2,11 +2,14 @@
 
 #include "core/app/CGlobalManager.h"
 #include "engine/app/Screen.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "ui/popups/CUI_OverlayManager.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_Tooltip);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
@@ -33,6 +34,18 @@ class CUI_Tooltip : public CUI_OverlayItem {
   float BackgroundOriginY = 0.0f;
   bool _firstShowedModifiedBackground = false;
   engine::Ref<engine::Transform> trackingTransform;
+
+  // What a copy of the panel takes over (the keyword tooltips are copies of the shared one): its
+  // parts, which the copy finds among its own children, and the camera and scaler it shares.
+  static constexpr auto Fields() {
+    using T = CUI_Tooltip;
+    return record::FieldList{CLIENT_FIELD(T, uiCamera),        CLIENT_FIELD(T, canvasScaler),
+                             CLIENT_FIELD(T, Wrap),            CLIENT_FIELD(T, Name),
+                             CLIENT_FIELD(T, Desc),            CLIENT_FIELD(T, TipFrame),
+                             CLIENT_FIELD(T, Background),      CLIENT_FIELD(T, dismissOnInput),
+                             CLIENT_FIELD(T, WrapOriginY),     CLIENT_FIELD(T, BackgroundOriginY),
+                             CLIENT_FIELD(T, UIOverlayManager)};
+  }
 
   // Shows the panel for an element at the world position, kept inside the screen.
   void Show(engine::Vector3 worldPosition);
