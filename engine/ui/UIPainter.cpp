@@ -219,9 +219,10 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       float fill = 1.0f;
       if (auto* image = dynamic_cast<Image*>(g)) fill = image->fillAmount();
       const Color tint = Tint(g->color(), e.alpha);
-      if (auto* raw = dynamic_cast<RawImage*>(g); raw && raw->texture()) {
-        PainterPaintTexture(px, raw->texture()->buffer(), raw->uvRect(),
-                     Rect(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s), clip, tint);
+      if (auto* raw = dynamic_cast<RawImage*>(g); raw && (raw->renderTexture() || raw->texture())) {
+        const PixelBuffer& shown = raw->renderTexture() ? raw->renderTexture()->buffer() : raw->texture()->buffer();
+        PainterPaintTexture(px, shown, raw->uvRect(), Rect(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s),
+                            clip, tint);
         continue;
       }
       Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip, tint);

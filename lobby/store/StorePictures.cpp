@@ -23,13 +23,14 @@ std::shared_ptr<CLoadHelper<engine::SpriteAsset>> LoadBackground(engine::Ref<eng
 }
 
 std::shared_ptr<bool> ShowPlacedPicture(engine::Ref<engine::Image> image, const std::string& assetId, const std::string& pointKey,
-                                        std::function<void(const std::shared_ptr<CSpriteAsset>&)> loaded) {
+                                        std::function<void(const std::shared_ptr<CSpriteAsset>&)> loaded,
+                                        std::function<void(const std::shared_ptr<CSpriteAsset>&)> shownThen) {
   engine::Image* shown = image.Get();
   if (assetId.empty() || !shown) return nullptr;
   shown->color(engine::Color(1, 1, 1, 0));
   auto alive = std::make_shared<bool>(true);
   CPerSceneCacheQueueHelper<CSpriteAsset> request(
-      assetId, [alive, image, pointKey, loaded = std::move(loaded)](std::shared_ptr<CSpriteAsset> asset) {
+      assetId, [alive, image, pointKey, loaded = std::move(loaded), after = std::move(shownThen)](std::shared_ptr<CSpriteAsset> asset) {
         engine::Image* target = image.Get();
         if (!*alive || !target || !asset) return;
         if (loaded) loaded(asset);
@@ -44,6 +45,7 @@ std::shared_ptr<bool> ShowPlacedPicture(engine::Ref<engine::Image> image, const 
           target->transform()->localEulerAngles(point.Rotation);
         }
         target->enabled(true);
+        if (after) after(asset);
       });
   request.Load();
   return alive;

@@ -19,8 +19,10 @@ std::shared_ptr<CLoadHelper<engine::SpriteAsset>> LoadBackground(engine::Ref<eng
 
 // Loads the picture asset into the image and places the image by the picture's point `pointKey`
 // (a picture without that point keeps the layout's place). The returned flag, set to false, drops
-// an answer still on its way. `loaded` sees the asset before it is shown.
+// an answer still on its way. `loaded` sees the asset before it is shown, `shown` after the image
+// was placed and enabled.
 std::shared_ptr<bool> ShowPlacedPicture(engine::Ref<engine::Image> image, const std::string& assetId, const std::string& pointKey,
-                                        std::function<void(const std::shared_ptr<CSpriteAsset>&)> loaded = {});
+                                        std::function<void(const std::shared_ptr<CSpriteAsset>&)> loaded = {},
+                                        std::function<void(const std::shared_ptr<CSpriteAsset>&)> shown = {});
 
 }  // namespace storepictures

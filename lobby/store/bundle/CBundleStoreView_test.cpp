@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetLoader.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -43,6 +44,7 @@
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
 #include "services/CPlayerSetting.h"
+#include "story/CSpriteAsset.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
@@ -411,6 +413,47 @@ TEST_F(BundleStoreTest, EachSalePageShowsItsSalesUnitPictureAtThePicturesPlaceme
   StepFrames(30);
   EXPECT_EQ(logs.Count(engine::LogType::Error, "unitData == null || unitData.UnitAsset == null"), 1u);
   EXPECT_EQ(daily->_unitImage->color().a, 0.0f);
+}
+
+// A picture asset that asks for its animated form: the still picture is hidden and the page's
+// renderer draws the asset's rig, placed by the asset, into the texture its display shows.
+TEST_F(BundleStoreTest, ThePictureOfASimpleSaleMayBeItsAnimatedRigDrawnIntoATexture) {
+  // The picture comes from the scene's cache, not from an earlier load of the real one.
+  CAssetLoader::CleanCache();
+  auto* cache = engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  auto animated = std::make_shared<CSpriteAsset>();
+  animated->name = "full_Unit_Aria";
+  animated->useLive2DForFullImage = true;
+  animated->live2DPrefabLoadID = "TowerCrown";
+  animated->livePrefab2DTransformPosition = {1.0f, 2.0f, 3.0f};
+  animated->livePrefab2DTransformScale = {2.0f, 2.0f, 2.0f};
+  cache->setObject<CSpriteAsset>("full_Unit_Aria", animated);
+  Open();
+  SimpleBundleSale* page = Page();
+  ASSERT_NE(page, nullptr);
+  QvGenericRTRenderer* renderer = page->_live2DRenderer.Get();
+  engine::RawImage* display = page->_live2DDisplayUI.Get();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return renderer->spawnedGO.Get() != nullptr; }));
+
+  EXPECT_FALSE(page->_unitImage->enabled()) << "the still picture gives way";
+  EXPECT_TRUE(renderer->enabled());
+  EXPECT_TRUE(display->enabled());
+  ASSERT_NE(renderer->renderTexture, nullptr);
+  EXPECT_EQ(display->renderTexture(), renderer->renderTexture);
+  EXPECT_EQ(renderer->renderCamera->targetTexture(), renderer->renderTexture);
+  EXPECT_EQ(renderer->spawnedGO->name().rfind("TowerCrown", 0), 0u) << renderer->spawnedGO->name();
+  EXPECT_EQ(renderer->spawnedGO->transform()->localPosition(), (engine::Vector3{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(renderer->spawnedGO->transform()->localScale(), (engine::Vector3{2.0f, 2.0f, 2.0f}));
+
+  // A still picture afterwards takes the renderer and its display off again.
+  animated->useLive2DForFullImage = false;
+  page->SetUnitSetSprite("_Unit_Aria");
+  ASSERT_TRUE(StepUntil([&] { return page->_unitImage->enabled(); }));
+  EXPECT_FALSE(renderer->enabled());
+  EXPECT_FALSE(display->enabled());
+  EXPECT_EQ(display->renderTexture(), nullptr);
 }
 
 // One page is made at a time: a tab pressed meanwhile is dropped. A template that does not load

@@ -127,7 +127,21 @@ void SimpleBundleSale::SetUnitSetSprite(const std::string& unitId) {
   auto unit = CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr);
   std::shared_ptr<CB_UnitAsset> unitAsset = unit ? unit->UnitAsset() : nullptr;
   if (!unitAsset) return;
-  _unitLoadAlive = storepictures::ShowPlacedPicture(_unitImage, unitAsset->FullImageAssetId, "UnitDetailTransform");
+  engine::Ref<SimpleBundleSale> self(this);
+  _unitLoadAlive = storepictures::ShowPlacedPicture(
+      _unitImage, unitAsset->FullImageAssetId, "UnitDetailTransform", {}, [self](const std::shared_ptr<CSpriteAsset>& asset) {
+        SimpleBundleSale* page = self.Get();
+        if (!page) return;
+        QvGenericRTRenderer* renderer = page->_live2DRenderer.Get();
+        engine::RawImage* display = page->_live2DDisplayUI.Get();
+        if (renderer) renderer->enabled(false);
+        if (display) display->enabled(false);
+        if (!asset->useLive2DForFullImage || !renderer || !display) return;
+        if (engine::Image* still = page->_unitImage.Get()) still->enabled(false);
+        renderer->enabled(true);
+        display->enabled(true);
+        renderer->loadGOPrefab({asset->live2DPrefabLoadID, asset->livePrefab2DTransformPosition, asset->livePrefab2DTransformScale});
+      });
 }
 
 void SimpleBundleSale::OnDestroy() {

@@ -12,7 +12,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "graphics/scene/QvGenericRTRenderer.h"
 #include "lobby/store/ProductData.h"
 #include "lobby/store/bundle/BundleProductItem.h"
 #include "lobby/store/bundle/BundleSalePageView.h"
@@ -27,6 +29,10 @@ class SimpleBundleSale : public engine::Cloneable<SimpleBundleSale, BundleSalePa
   engine::Ref<engine::Text> _countdown;
   engine::Ref<engine::Image> _backgroundImage;
   engine::Ref<engine::Image> _unitImage;
+  // The animated picture, drawn into a texture, that stands in for the still one when the
+  // picture asset asks for it (both optional).
+  engine::Ref<QvGenericRTRenderer> _live2DRenderer;
+  engine::Ref<engine::RawImage> _live2DDisplayUI;
   engine::Ref<CAccessoryPreview> _accessoryPreview;
   std::vector<engine::Ref<BundleProductItem>> _productItems;
 
@@ -34,7 +40,8 @@ class SimpleBundleSale : public engine::Cloneable<SimpleBundleSale, BundleSalePa
     using C = SimpleBundleSale;
     return record::FieldList{CLIENT_FIELD(C, _transition),       CLIENT_FIELD(C, _name),
                              CLIENT_FIELD(C, _countdown),        CLIENT_FIELD(C, _backgroundImage),
-                             CLIENT_FIELD(C, _unitImage),        CLIENT_FIELD(C, _accessoryPreview),
+                             CLIENT_FIELD(C, _unitImage),        CLIENT_FIELD(C, _live2DRenderer),
+                             CLIENT_FIELD(C, _live2DDisplayUI),  CLIENT_FIELD(C, _accessoryPreview),
                              CLIENT_FIELD(C, _productItems)};
   }
 
