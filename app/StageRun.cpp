@@ -114,7 +114,9 @@ bool LobbyReady() {
 // still going on.
 bool TapAnnouncements(int64_t frame) {
   bool shown = false;
-  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
+  // Searched for on most frames of the lobby's steps: the scenes are walked only while a layer exists.
+  const bool anyLayer = QvScreenDarkenOverlayPrefabBase::LiveCount() > 0;
+  for (int32_t i = 0; anyLayer && i < engine::SceneManager::sceneCount(); ++i)
     for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
       for (QvScreenDarkenOverlayPrefabBase* layer : root->GetComponentsInChildren<QvScreenDarkenOverlayPrefabBase>(true)) {
         if (layer->currentStat == QvScreenDarkenOverlayPrefabBase::CurrentStat::Stopped) continue;
@@ -990,6 +992,11 @@ bool StageRun::ReadBattleStory() {
 }
 
 bool StageRun::ReadLessonBox() {
+  // Looked for on every frame of a battle: the scenes are searched only while a box exists.
+  if (CB_Tutorial_Dialog::LiveCount() == 0) {
+    lessonBoxFrames_ = 0;
+    return false;
+  }
   for (CB_Tutorial_Dialog* box : engine::GameObject::FindObjectsOfType<CB_Tutorial_Dialog>(false)) {
     if (!box || box->IsPendingDestroy() || !box->showing || !box->_param) continue;
     // A refusal's box goes by itself; the lesson's input goes on under it.

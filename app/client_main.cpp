@@ -34,6 +34,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/input/InputSystem.h"
@@ -583,8 +584,9 @@ int main(int argc, char** argv) {
     CLog::Info("client: the local content network sent " + std::to_string(sent.documents) + " documents and " +
                std::to_string(sent.bundles) + " bundles");
   }
-  CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" +
-             engine::SceneManager::GetActiveScene().name() + "\"");
+  // How many frames filled their pixels tells a maintainer what the run's drawing cost.
+  CLog::Info("client: ran " + std::to_string(frame) + " frames, scene \"" + engine::SceneManager::GetActiveScene().name() +
+             "\"; " + std::to_string(engine::RenderPipeline::pixelFramesRendered()) + " drawn with their pixels");
   if (languageRefused) return 2;
   int code = engine::Application::ExitCode();
   // The pictures asked for: each written, or the run says which was not and fails.

@@ -15,6 +15,7 @@
 #include "battle/input/CBUI_Card.h"
 #include "battle/modes/CB_FieldBuffView.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/LiveCount.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -108,6 +109,9 @@ class CB_Tutorial_Dialog : public engine::Cloneable<CB_Tutorial_Dialog, CB_Field
   bool skip = false;
   bool showing = false;
 
+  // How many boxes exist: a player's run looks for a shown one only while there is any.
+  static size_t LiveCount() { return engine::LiveCount<CB_Tutorial_Dialog>::Count(); }
+
   // Runs inside the caller's task and ends once the box has closed; a box still on display is
   // taken down first.
   engine::IEnumerator ShowDialog(CDialogParam param);
@@ -125,6 +129,7 @@ class CB_Tutorial_Dialog : public engine::Cloneable<CB_Tutorial_Dialog, CB_Field
   void OnDestroy() override;
 
  private:
+  engine::LiveCount<CB_Tutorial_Dialog> live_;
   engine::IEnumerator Display(CDialogParam param);
   void PlayState(const char* state);
   void OnSkipPressed(EDialogSkipType by);

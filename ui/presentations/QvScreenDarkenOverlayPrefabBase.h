@@ -10,6 +10,7 @@
 
 #include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
+#include "engine/base/LiveCount.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -66,6 +67,9 @@ class QvScreenDarkenOverlayPrefabBase : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> allRoot;
   CurrentStat currentStat = CurrentStat::Stopped;
   bool originalIsBlurring = false;
+  // How many layers exist, of this class and its kinds: a player's run looks for a shown one only
+  // while there is any.
+  static size_t LiveCount() { return engine::LiveCount<QvScreenDarkenOverlayPrefabBase>::Count(); }
 
   static constexpr auto Fields() {
     using Q = QvScreenDarkenOverlayPrefabBase;
@@ -87,6 +91,7 @@ class QvScreenDarkenOverlayPrefabBase : public engine::MonoBehaviour {
   engine::IEnumerator FadeInTask(std::shared_ptr<AllFadeinParam> param);
   engine::IEnumerator FadeOutTask(std::shared_ptr<AllFadeoutParam> param);
 
+  engine::LiveCount<QvScreenDarkenOverlayPrefabBase> live_;
   engine::Ref<IUI_Button> pressedButton_;
   int pressedHandler_ = 0;
   bool requested60_ = false;
