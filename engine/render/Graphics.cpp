@@ -25,43 +25,13 @@ void GraphicsCopyPass(const BlitPass& p) { Graphics::Copy(p, false); }
 
 }  // namespace
 
-namespace {
-
-// Where a coordinate falls between two texels of one axis of a picture, as the bilinear read
-// takes it: the two texels (edges clamped) and how far towards the second.
-struct SampleAxis {
-  int32_t i0 = 0, i1 = 0;
-  float t = 0.0f;
-};
-
-SampleAxis AxisAt(float coord, int32_t size) {
-  const float f = std::clamp(coord * static_cast<float>(size) - 0.5f, 0.0f, static_cast<float>(size - 1));
-  SampleAxis a;
-  a.i0 = static_cast<int32_t>(f);
-  a.i1 = std::min(a.i0 + 1, size - 1);
-  a.t = f - static_cast<float>(a.i0);
-  return a;
-}
-
-Color SampleAt(const PixelBuffer& src, const SampleAxis& ax, const SampleAxis& ay) {
-  const int32_t w = src.width();
-  const auto& px = src.pixels();
-  const Color32 a = px[static_cast<size_t>(ay.i0) * w + ax.i0], b = px[static_cast<size_t>(ay.i0) * w + ax.i1];
-  const Color32 c = px[static_cast<size_t>(ay.i1) * w + ax.i0], d = px[static_cast<size_t>(ay.i1) * w + ax.i1];
-  const float tx = ax.t, ty = ay.t;
-  const auto mix = [&](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
-    const float top = pa + (pb - pa) * tx, bottom = pc + (pd - pc) * tx;
-    return (top + (bottom - top) * ty) / 255.0f;
-  };
-  return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
-}
-
-}  // namespace
-
 Color Graphics::Sample(const PixelBuffer& src, float u, float v) {
   const int32_t w = src.width(), h = src.height();
   if (w <= 0 || h <= 0) return Color::clear();
-  return SampleAt(src, AxisAt(u, w), AxisAt(v, h));
+  const SampleAxis row = SampleAxisAt(v, h);
+  const Color32* texels = src.pixels().data();
+  return lanes::ToColor(SampleTexels(texels + static_cast<size_t>(row.i0) * w, texels + static_cast<size_t>(row.i1) * w,
+                                     SampleAxisAt(u, w), row.t));
 }
 
 void Graphics::Copy(const BlitPass& p, bool flipVertical) {
@@ -90,27 +60,22 @@ void Graphics::ForEachTargetPixel(const BlitPass& p, const std::function<Color(C
   std::vector<SampleAxis> columns(sampled ? static_cast<size_t>(w) : 0);
   for (int32_t x = 0; x < w; ++x) {
     us[x] = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
-    if (sampled) columns[x] = AxisAt(us[x], src->width());
+    if (sampled) columns[x] = SampleAxisAt(us[x], src->width());
   }
   for (int32_t y = 0; y < h; ++y) {
     const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
-    const SampleAxis row = sampled ? AxisAt(v, src->height()) : SampleAxis{};
+    const SampleAxis row = sampled ? SampleAxisAt(v, src->height()) : SampleAxis{};
+    const Color32* r0 = sampled ? src->pixels().data() + static_cast<size_t>(row.i0) * src->width() : nullptr;
+    const Color32* r1 = sampled ? src->pixels().data() + static_cast<size_t>(row.i1) * src->width() : nullptr;
     const Color32* same_row = same ? src->pixels().data() + static_cast<size_t>(y) * w : nullptr;
     Color32* out = t.data() + static_cast<size_t>(y) * w;
     for (int32_t x = 0; x < w; ++x) {
       Color c = Color::clear();
       if (same) c = same_row[x].ToColor();
-      else if (sampled) c = SampleAt(*src, columns[x], row);
+      else if (sampled) c = lanes::ToColor(SampleTexels(r0, r1, columns[x], row.t));
       out[x] = Color32::From(shade(c, us[x], v));
     }
   }
-}
-
-Color32 Graphics::BlendOver(Color32 dst, const Color& src) {
-  const float a = std::clamp(src.a, 0.0f, 1.0f);
-  const Color d = dst.ToColor();
-  return Color32::From(Color(src.r * a + d.r * (1.0f - a), src.g * a + d.g * (1.0f - a), src.b * a + d.b * (1.0f - a),
-                             a + d.a * (1.0f - a)));
 }
 
 void Graphics::Blit(const PixelBuffer* source, PixelBuffer& target, const Material* material, int32_t pass, bool clear) {

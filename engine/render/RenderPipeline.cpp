@@ -61,8 +61,11 @@ void PipelineClearViewport(const Camera& camera, PixelBuffer& px, const Rect& vi
   if (flags == CameraClearFlags::Depth || flags == CameraClearFlags::Nothing) return;
   const Color32 c = Color32::From(camera.backgroundColor());
   const PipelinePixelBox b = PipelineBoxOf(viewport, px);
-  for (int32_t y = b.y0; y < b.y1; ++y)
-    for (int32_t x = b.x0; x < b.x1; ++x) px.Set(x, y, c);
+  if (b.x1 <= b.x0) return;
+  for (int32_t y = b.y0; y < b.y1; ++y) {
+    Color32* row = px.data() + static_cast<size_t>(y) * px.width();
+    std::fill(row + b.x0, row + b.x1, c);
+  }
 }
 
 struct PipelineSpriteDraw {
@@ -103,49 +106,30 @@ void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px
   const float centreZ = view.ToView(t->position()).z;
   const float nearness = centreZ > 0.0f || camera.orthographic() ? view.NearnessOf(centreZ) : 0.0f;
   const bool tested = depth.written() && depth.width() == px.width() && depth.height() == px.height();
-  // The texels of each column and row are found once for the sprite (the same bilinear read as
+  // The texels of each column and row are found once for the sprite (the bilinear read of
   // Graphics::Sample), and the picture is written in place: the box is inside it.
   const PixelBuffer* tex = texture ? &texture->buffer() : nullptr;
   const int32_t tw = tex ? tex->width() : 0, th = tex ? tex->height() : 0;
   const bool sampled = tex && tw > 0 && th > 0;
-  struct Axis {
-    int32_t i0, i1;
-    float t;
-  };
-  const auto axisAt = [](float coord, int32_t size) {
-    const float f = std::clamp(coord * static_cast<float>(size) - 0.5f, 0.0f, static_cast<float>(size - 1));
-    Axis a{static_cast<int32_t>(f), 0, 0.0f};
-    a.i1 = std::min(a.i0 + 1, size - 1);
-    a.t = f - static_cast<float>(a.i0);
-    return a;
-  };
-  std::vector<Axis> columns;
+  std::vector<SampleAxis> columns;
   if (sampled) {
     columns.reserve(static_cast<size_t>(std::max(b.x1 - b.x0, 0)));
-    for (int32_t x = b.x0; x < b.x1; ++x) columns.push_back(axisAt((static_cast<float>(x) + 0.5f - minX) / (maxX - minX), tw));
+    for (int32_t x = b.x0; x < b.x1; ++x)
+      columns.push_back(Graphics::SampleAxisAt((static_cast<float>(x) + 0.5f - minX) / (maxX - minX), tw));
   }
+  const lanes::F4 tintLanes = lanes::Of(tint);
   const int32_t pw = px.width();
   for (int32_t y = b.y0; y < b.y1; ++y) {
     Color32* out = px.data() + static_cast<size_t>(y) * pw;
-    const Axis row = sampled ? axisAt((static_cast<float>(y) + 0.5f - minY) / (maxY - minY), th) : Axis{0, 0, 0.0f};
+    const SampleAxis row = sampled ? Graphics::SampleAxisAt((static_cast<float>(y) + 0.5f - minY) / (maxY - minY), th) : SampleAxis{};
     const Color32* r0 = sampled ? tex->pixels().data() + static_cast<size_t>(row.i0) * tw : nullptr;
     const Color32* r1 = sampled ? tex->pixels().data() + static_cast<size_t>(row.i1) * tw : nullptr;
     for (int32_t x = b.x0; x < b.x1; ++x) {
       if (tested && depth.At(x, y) > nearness) continue;
-      Color c = tint;
-      if (sampled) {
-        const Axis& col = columns[static_cast<size_t>(x - b.x0)];
-        const Color32 a = r0[col.i0], bb = r0[col.i1], cc = r1[col.i0], d = r1[col.i1];
-        const float tx = col.t, ty = row.t;
-        const auto mix = [tx, ty](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
-          const float top = pa + (pb - pa) * tx, bottom = pc + (pd - pc) * tx;
-          return (top + (bottom - top) * ty) / 255.0f;
-        };
-        c = Color(mix(a.r, bb.r, cc.r, d.r) * tint.r, mix(a.g, bb.g, cc.g, d.g) * tint.g, mix(a.b, bb.b, cc.b, d.b) * tint.b,
-                  mix(a.a, bb.a, cc.a, d.a) * tint.a);
-      }
+      const lanes::F4 c =
+          sampled ? Graphics::SampleTexels(r0, r1, columns[static_cast<size_t>(x - b.x0)], row.t) * tintLanes : tintLanes;
       // An opaque colour covers what is there: the blend would give the same bytes.
-      out[x] = c.a >= 1.0f ? Color32::From(Color(c.r, c.g, c.b, 1.0f)) : Graphics::BlendOver(out[x], c);
+      out[x] = c[3] >= 1.0f ? lanes::ToBytes(lanes::WithAlphaOf(c, lanes::Splat(1.0f))) : lanes::BlendOver(out[x], c);
     }
   }
 }

@@ -6,24 +6,21 @@
 #include <vector>
 
 #include "engine/base/ResetRegistry.h"
+#include "engine/render/PixelLanes.h"
 
 #include "engine/app/Screen.h"
 
 namespace engine {
 namespace {
-uint8_t ToByte(float v) {
-  if (!(v > 0.0f)) return 0;  // NaN reads as 0
-  if (v >= 1.0f) return 255;
-  // The same as rounding half away from zero: the sum is exact in double for any float of 0..255.
-  return static_cast<uint8_t>(static_cast<double>(v * 255.0f) + 0.5);
-}
 RenderTexture*& Active() {
   static RenderTexture* active = nullptr;
   return active;
 }
 }  // namespace
 
-Color32 Color32::From(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+// All four channels at once, without a branch (mixed see-through pixels made the branches a
+// guess in every per-pixel loop).
+Color32 Color32::From(const Color& c) { return lanes::ToBytes(lanes::Of(c)); }
 Color Color32::ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
 PixelBuffer::PixelBuffer(int32_t width, int32_t height) { Resize(width, height); }

@@ -1,6 +1,8 @@
 #include "engine/ui/MeshEffect.h"
 
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -16,6 +18,21 @@ std::vector<UIVertex> BuildTextMesh(Text& text) {
   if (GameObject* go = text.gameObject())
     for (BaseMeshEffect* effect : go->GetComponents<BaseMeshEffect>())
       if (effect->enabled()) effect->ModifyMesh(vertices);
+  return vertices;
+}
+
+std::vector<UIVertex> BuildQuadMesh(Graphic& graphic) {
+  GameObject* go = graphic.gameObject();
+  auto* rt = go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+  if (!rt) return {};
+  std::vector<BaseMeshEffect*> effects;
+  for (BaseMeshEffect* effect : go->GetComponents<BaseMeshEffect>())
+    if (effect->enabled()) effects.push_back(effect);
+  if (effects.empty()) return {};
+  const Rect r = rt->rect();
+  std::vector<UIVertex> vertices = {UIVertex{{r.xMin(), r.yMin(), 0}}, UIVertex{{r.xMin(), r.yMax(), 0}},
+                                    UIVertex{{r.xMax(), r.yMax(), 0}}, UIVertex{{r.xMax(), r.yMin(), 0}}};
+  for (BaseMeshEffect* effect : effects) effect->ModifyMesh(vertices);
   return vertices;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The mesh of a UI text and the effects that change it before it is drawn. A text's mesh has six
+// The mesh of a UI element and the effects that change it before it is drawn. A text's mesh has six
 // vertices per character, in character order (two triangles: top left, top right, bottom right;
 // bottom right, bottom left, top left), in canvas pixels around the text's pivot; characters
-// without a glyph have a quad of zero width. Effects are components on the text's object, run in
-// their order on the object.
+// without a glyph have a quad of zero width. Any other element's mesh is its rectangle, four
+// vertices (bottom left, top left, top right, bottom right) around its pivot. Effects are
+// components on the element's object, run in their order on the object.
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -12,6 +13,7 @@
 
 namespace engine {
 
+class Graphic;
 class Text;
 
 struct UIVertex {
@@ -27,5 +29,8 @@ class BaseMeshEffect : public MonoBehaviour {
 
 // The text's mesh with the enabled effects on its object applied.
 std::vector<UIVertex> BuildTextMesh(Text& text);
+// The rectangle mesh of an element that is not a text, with the enabled effects on its object
+// applied; empty when its object has no enabled effect (the element draws in its own colour).
+std::vector<UIVertex> BuildQuadMesh(Graphic& graphic);
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
@@ -30,8 +32,34 @@ void Blend(PixelBuffer& px, int32_t x, int32_t y, const Color& c) {
   px.Set(x, y, Color32::From(out));
 }
 
+// The colours an element's mesh effects left on the corners of its rectangle (in pixels of the
+// picture): multiplied into its colour across it, bilinear between the corners.
+struct PainterCorners {
+  Rect rect;
+  Color bottomLeft, topLeft, topRight, bottomRight;
+
+  Color At(float x, float y) const {
+    const float s = rect.width > 0.0f ? std::clamp((x - rect.x) / rect.width, 0.0f, 1.0f) : 0.0f;
+    const float t = rect.height > 0.0f ? std::clamp((y - rect.y) / rect.height, 0.0f, 1.0f) : 0.0f;
+    const auto mix = [](const Color& a, const Color& b, float k) {
+      return Color(a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k);
+    };
+    return mix(mix(bottomLeft, bottomRight, s), mix(topLeft, topRight, s), t);
+  }
+  static Color Times(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+};
+
+// The corner colours of an element that is not a text, when effects on its object changed its
+// mesh (its rectangle's four vertices); none otherwise.
+std::optional<PainterCorners> PainterCornersOf(Graphic& g, const Rect& pixels) {
+  const std::vector<UIVertex> mesh = BuildQuadMesh(g);
+  if (mesh.size() != 4) return std::nullopt;
+  return PainterCorners{pixels, mesh[0].color.ToColor(), mesh[1].color.ToColor(), mesh[2].color.ToColor(), mesh[3].color.ToColor()};
+}
+
 // Fills the pixel rectangle [x0, x1) × [y0, y1), limited to the clip.
-void Fill(PixelBuffer& px, float x0, float y0, float x1, float y1, const Rect& clip, const Color& c) {
+void Fill(PixelBuffer& px, float x0, float y0, float x1, float y1, const Rect& clip, const Color& c,
+          const PainterCorners* corners = nullptr) {
   x0 = std::max(x0, clip.xMin());
   y0 = std::max(y0, clip.yMin());
   x1 = std::min(x1, clip.xMax());
@@ -43,7 +71,8 @@ void Fill(PixelBuffer& px, float x0, float y0, float x1, float y1, const Rect& c
   ix1 = std::min(ix1, px.width());
   iy1 = std::min(iy1, px.height());
   for (int32_t y = iy0; y < iy1; ++y)
-    for (int32_t x = ix0; x < ix1; ++x) Blend(px, x, y, c);
+    for (int32_t x = ix0; x < ix1; ++x)
+      Blend(px, x, y, corners ? PainterCorners::Times(c, corners->At(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) : c);
 }
 
 Rect PainterIntersect(const Rect& a, const Rect& b) {
@@ -53,7 +82,8 @@ Rect PainterIntersect(const Rect& a, const Rect& b) {
 }
 
 // A texture stretched over the rectangle (its uv rectangle of the texture), tinted, within the clip.
-void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv, const Rect& r, const Rect& clip, const Color& tint) {
+void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv, const Rect& r, const Rect& clip, const Color& tint,
+                         const PainterCorners* corners = nullptr) {
   if (r.width <= 0.0f || r.height <= 0.0f) return;
   const Rect box = PainterIntersect(r, clip);
   const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
@@ -65,7 +95,8 @@ void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv
     for (int32_t x = x0; x < x1; ++x) {
       const float u = uv.x + uv.width * ((static_cast<float>(x) + 0.5f - r.x) / r.width);
       const Color c = Graphics::Sample(tex, u, v);
-      Blend(px, x, y, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+      const Color k = corners ? PainterCorners::Times(tint, corners->At(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) : tint;
+      Blend(px, x, y, Color(c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a));
     }
   }
 }
@@ -219,13 +250,15 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       float fill = 1.0f;
       if (auto* image = dynamic_cast<Image*>(g)) fill = image->fillAmount();
       const Color tint = Tint(g->color(), e.alpha);
+      const Rect pixels(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s);
+      const std::optional<PainterCorners> corners = PainterCornersOf(*g, pixels);
       if (auto* raw = dynamic_cast<RawImage*>(g); raw && (raw->renderTexture() || raw->texture())) {
         const PixelBuffer& shown = raw->renderTexture() ? raw->renderTexture()->buffer() : raw->texture()->buffer();
-        PainterPaintTexture(px, shown, raw->uvRect(), Rect(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s),
-                            clip, tint);
+        PainterPaintTexture(px, shown, raw->uvRect(), pixels, clip, tint, corners ? &*corners : nullptr);
         continue;
       }
-      Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip, tint);
+      Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip, tint,
+           corners ? &*corners : nullptr);
     }
   }
 }

@@ -58,42 +58,23 @@ void QvBloomDepthRTRenderer::RegisterBloomShaders() {
       if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return;
       // The source texels of each column and row are found once (the bilinear read of
       // Graphics::Sample).
-      struct BloomAxis {
-        int32_t i0, i1;
-        float t;
-      };
-      const auto axisAt = [](float coord, int32_t size) {
-        const float f = std::clamp(coord * static_cast<float>(size) - 0.5f, 0.0f, static_cast<float>(size - 1));
-        BloomAxis a{static_cast<int32_t>(f), 0, 0.0f};
-        a.i1 = std::min(a.i0 + 1, size - 1);
-        a.t = f - static_cast<float>(a.i0);
-        return a;
-      };
-      std::vector<BloomAxis> columns(static_cast<size_t>(tw));
-      for (int32_t x = 0; x < tw; ++x) columns[x] = axisAt((static_cast<float>(x) + 0.5f) / static_cast<float>(tw), sw);
+      namespace lanes = engine::lanes;
+      using engine::Graphics;
+      std::vector<engine::SampleAxis> columns(static_cast<size_t>(tw));
+      for (int32_t x = 0; x < tw; ++x) columns[x] = Graphics::SampleAxisAt((static_cast<float>(x) + 0.5f) / static_cast<float>(tw), sw);
       const engine::Color32* texels = src.pixels().data();
       for (int32_t y = 0; y < th; ++y) {
-        const BloomAxis row = axisAt((static_cast<float>(y) + 0.5f) / static_cast<float>(th), sh);
+        const engine::SampleAxis row = Graphics::SampleAxisAt((static_cast<float>(y) + 0.5f) / static_cast<float>(th), sh);
         const engine::Color32* r0 = texels + static_cast<size_t>(row.i0) * sw;
         const engine::Color32* r1 = texels + static_cast<size_t>(row.i1) * sw;
         engine::Color32* out = t.data() + static_cast<size_t>(y) * tw;
         for (int32_t x = 0; x < tw; ++x) {
-          const BloomAxis& col = columns[x];
-          const engine::Color32 a = r0[col.i0], b = r0[col.i1], cc = r1[col.i0], d = r1[col.i1];
-          const float tx = col.t, ty = row.t;
-          const auto mix = [tx, ty](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
-            const float top = pa + (pb - pa) * tx, bottom = pc + (pd - pc) * tx;
-            return (top + (bottom - top) * ty) / 255.0f;
-          };
-          const float cr = mix(a.r, b.r, cc.r, d.r), cg = mix(a.g, b.g, cc.g, d.g), cb = mix(a.b, b.b, cc.b, d.b);
-          const float bright = std::max({cr, cg, cb});
+          const lanes::F4 c = Graphics::SampleTexels(r0, r1, columns[x], row.t);
+          const float bright = std::max({c[0], c[1], c[2]});
           const float k = std::max(0.0f, bright - threshold) / knee * intensity;
-          engine::Color e(cr * k, cg * k, cb * k, 1.0f);
-          if (add) {
-            const engine::Color dst = out[x].ToColor();
-            e = engine::Color(dst.r + e.r, dst.g + e.g, dst.b + e.b, 1.0f);
-          }
-          out[x] = engine::Color32::From(e);
+          lanes::F4 e = lanes::WithAlphaOf(c * lanes::Splat(k), lanes::Splat(1.0f));
+          if (add) e = lanes::WithAlphaOf(lanes::Unit(out[x]) + e, lanes::Splat(1.0f));
+          out[x] = lanes::ToBytes(e);
         }
       }
     });

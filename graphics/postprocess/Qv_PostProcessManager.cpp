@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -239,26 +240,66 @@ struct PostProcessFoldedLookup {
         }
   }
 
-  engine::Color Apply(const engine::Color& c) const {
+  // A colour through the volume: trilinear in red, green and blue (clamped to 0..1, a NaN read as
+  // 0), the alpha kept.
+  engine::lanes::F4 Apply(engine::lanes::F4 c) const {
+    namespace lanes = engine::lanes;
     const float d = static_cast<float>(n - 1);
-    const float fr = std::clamp(c.r, 0.0f, 1.0f) * d, fg = std::clamp(c.g, 0.0f, 1.0f) * d, fb = std::clamp(c.b, 0.0f, 1.0f) * d;
-    const int32_t r0 = std::min(static_cast<int32_t>(fr), n - 2), g0 = std::min(static_cast<int32_t>(fg), n - 2),
-                  b0 = std::min(static_cast<int32_t>(fb), n - 2);
-    const float tr = fr - static_cast<float>(r0), tg = fg - static_cast<float>(g0), tb = fb - static_cast<float>(b0);
+    const lanes::F4 f = lanes::Clamp01OrZero(c) * lanes::Splat(d);
+    const lanes::I4 whole = __builtin_convertvector(f, lanes::I4);
+    const lanes::I4 last{n - 2, n - 2, n - 2, n - 2};
+    const lanes::I4 i = whole - ((whole > last) & (whole - last));  // at most the last but one
+    const lanes::F4 t = f - lanes::Float(i);
     const size_t sr = 4, sg = static_cast<size_t>(n) * 4, sb = static_cast<size_t>(n) * n * 4;
-    const float* p = rgb.data() + static_cast<size_t>(r0) * sr + static_cast<size_t>(g0) * sg + static_cast<size_t>(b0) * sb;
-    float out[4];
-    for (int k = 0; k < 4; ++k) {
-      const float c000 = p[k], c100 = p[sr + k], c010 = p[sg + k], c110 = p[sg + sr + k];
-      const float c001 = p[sb + k], c101 = p[sb + sr + k], c011 = p[sb + sg + k], c111 = p[sb + sg + sr + k];
-      const float x00 = c000 + (c100 - c000) * tr, x10 = c010 + (c110 - c010) * tr;
-      const float x01 = c001 + (c101 - c001) * tr, x11 = c011 + (c111 - c011) * tr;
-      const float y0 = x00 + (x10 - x00) * tg, y1 = x01 + (x11 - x01) * tg;
-      out[k] = y0 + (y1 - y0) * tb;
-    }
-    return engine::Color(out[0], out[1], out[2], c.a);
+    const float* p = rgb.data() + static_cast<size_t>(i[0]) * sr + static_cast<size_t>(i[1]) * sg + static_cast<size_t>(i[2]) * sb;
+    const auto at = [p](size_t offset) {
+      lanes::F4 v;
+      std::memcpy(&v, p + offset, sizeof v);
+      return v;
+    };
+    const lanes::F4 tr = lanes::Splat(t[0]), tg = lanes::Splat(t[1]), tb = lanes::Splat(t[2]);
+    const lanes::F4 c000 = at(0), c100 = at(sr), c010 = at(sg), c110 = at(sg + sr);
+    const lanes::F4 c001 = at(sb), c101 = at(sb + sr), c011 = at(sb + sg), c111 = at(sb + sg + sr);
+    const lanes::F4 x00 = c000 + (c100 - c000) * tr, x10 = c010 + (c110 - c010) * tr;
+    const lanes::F4 x01 = c001 + (c101 - c001) * tr, x11 = c011 + (c111 - c011) * tr;
+    const lanes::F4 y0 = x00 + (x10 - x00) * tg, y1 = x01 + (x11 - x01) * tg;
+    return lanes::WithAlphaOf(y0 + (y1 - y0) * tb, c);
   }
 };
+
+// The folded volume of the last composition, built again only when a volume or a blend changed:
+// the per-scene lookup alone stays the same for a whole scene. The volumes are held, so a key's
+// address cannot be taken by another volume meanwhile.
+struct PostProcessFoldedLookupCache {
+  std::shared_ptr<const engine::Texture3D> first, second;
+  float firstRatio = 0.0f, secondRatio = 0.0f;
+  bool firstLerp = false, secondLerp = false;
+  bool built = false;
+  PostProcessFoldedLookup folded;
+};
+
+const PostProcessFoldedLookup& PostProcessFoldedFor(const std::shared_ptr<const engine::Texture3D>& first, float firstRatio,
+                                                    bool firstLerp, const std::shared_ptr<const engine::Texture3D>& second,
+                                                    float secondRatio, bool secondLerp) {
+  static PostProcessFoldedLookupCache cache;
+  if (!first && !second) {
+    static const PostProcessFoldedLookup none;
+    return none;
+  }
+  const bool same = cache.built && cache.first == first && cache.second == second && cache.firstRatio == firstRatio &&
+                    cache.secondRatio == secondRatio && cache.firstLerp == firstLerp && cache.secondLerp == secondLerp;
+  if (!same) {
+    cache.folded.Build(first.get(), firstRatio, firstLerp, second.get(), secondRatio, secondLerp);
+    cache.first = first;
+    cache.second = second;
+    cache.firstRatio = firstRatio;
+    cache.secondRatio = secondRatio;
+    cache.firstLerp = firstLerp;
+    cache.secondLerp = secondLerp;
+    cache.built = true;
+  }
+  return cache.folded;
+}
 }  // namespace
 
 void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
@@ -288,10 +329,9 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
           constPlain || constLerp ? FindVolume(m.GetTexture("_ConstScene3DLUTClutTex")) : nullptr;
       const std::shared_ptr<const engine::Texture3D> specialVolume =
           specialPlain || specialLerp ? FindVolume(m.GetTexture("_SpecialEffect3DLUTClutTex")) : nullptr;
-      PostProcessFoldedLookup lookup;
-      if (constVolume || specialVolume)
-        lookup.Build(constVolume.get(), std::clamp(m.GetFloat("_ConstScene3DLUTLerpRatio"), 0.0f, 1.0f), constLerp, specialVolume.get(),
-                     std::clamp(m.GetFloat("_SpecialEffect3DLUTLerpRatio"), 0.0f, 1.0f), specialLerp);
+      const PostProcessFoldedLookup& lookup =
+          PostProcessFoldedFor(constVolume, std::clamp(m.GetFloat("_ConstScene3DLUTLerpRatio"), 0.0f, 1.0f), constLerp, specialVolume,
+                               std::clamp(m.GetFloat("_SpecialEffect3DLUTLerpRatio"), 0.0f, 1.0f), specialLerp);
       const engine::PixelBuffer* glow =
           m.IsKeywordEnabled("_ScreenBlendBloom") ? QvBloomDepthRTRenderer::FindBuffer(m.GetTexture("_BlurryGlowTex")) : nullptr;
       if (!p.target) return;
@@ -303,94 +343,87 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
       const float tapStep = blurOn ? blur.z * 0.1f / static_cast<float>(taps - 1) : 0.0f;
       const bool sharpened = vignette.z != 0.0f;
       // The source texels of each column and row are found once a pass (the bilinear read of
-      // Graphics::Sample, over the cropped part).
-      struct Axis {
-        int32_t i0, i1;
-        float t;
-      };
-      const auto axisAt = [](float coord, int32_t size) {
-        const float f = std::clamp(coord * static_cast<float>(size) - 0.5f, 0.0f, static_cast<float>(size - 1));
-        Axis a{static_cast<int32_t>(f), 0, 0.0f};
-        a.i1 = std::min(a.i0 + 1, size - 1);
-        a.t = f - static_cast<float>(a.i0);
-        return a;
-      };
-      std::vector<Axis> columns(static_cast<size_t>(tw));
+      // Graphics::Sample, over the cropped part); the four channels are worked on at once.
+      namespace lanes = engine::lanes;
+      using engine::Graphics;
+      std::vector<engine::SampleAxis> columns(static_cast<size_t>(tw));
       std::vector<float> us(static_cast<size_t>(tw));
       for (int32_t x = 0; x < tw; ++x) {
         us[x] = (static_cast<float>(x) + 0.5f) / static_cast<float>(tw);
-        columns[x] = axisAt(us[x] * crop.x, sw);
+        columns[x] = Graphics::SampleAxisAt(us[x] * crop.x, sw);
       }
       // The glow's texels likewise, over the same cropped part.
-      std::vector<Axis> glowColumns;
+      std::vector<engine::SampleAxis> glowColumns;
       if (glow && glow->width() > 0 && glow->height() > 0) {
         glowColumns.resize(static_cast<size_t>(tw));
-        for (int32_t x = 0; x < tw; ++x) glowColumns[x] = axisAt(us[x] * crop.x, glow->width());
+        for (int32_t x = 0; x < tw; ++x) glowColumns[x] = Graphics::SampleAxisAt(us[x] * crop.x, glow->width());
       } else {
         glow = nullptr;
       }
+      const lanes::F4 tintLanes{tintColor.x, tintColor.y, tintColor.z, tintColor.w};
+      const lanes::F4 one = lanes::Splat(1.0f);
+      // The radial blur's taps four at a time: tap i lies tapStep × i of the way to the centre.
+      const int32_t tapGroups = blurOn ? (taps - 1 + 3) / 4 : 0;
+      lanes::F4 tapShares[2];
+      for (int32_t group = 0; group < tapGroups; ++group)
+        for (int32_t lane = 0; lane < 4; ++lane) tapShares[group][lane] = tapStep * static_cast<float>(1 + group * 4 + lane);
+      const lanes::F4 blurX = lanes::Splat(blur.x), blurY = lanes::Splat(blur.y);
+      const lanes::F4 sourceW = lanes::Splat(static_cast<float>(sw)), sourceH = lanes::Splat(static_cast<float>(sh));
+      const lanes::I4 zero4{0, 0, 0, 0}, lastX{sw - 1, sw - 1, sw - 1, sw - 1}, lastY{sh - 1, sh - 1, sh - 1, sh - 1};
+      // A row is worked in two sweeps: everything before the lookup, then the lookup, whose reads
+      // of its volume overlap better in a loop of their own.
+      std::vector<lanes::F4> rowColours(static_cast<size_t>(tw));
       const engine::Color32* texels = src.pixels().data();
       for (int32_t y = 0; y < th; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(th);
         const float sv = v * crop.y;
-        const Axis row = axisAt(sv, sh);
+        const engine::SampleAxis row = Graphics::SampleAxisAt(sv, sh);
         const engine::Color32* r0 = texels + static_cast<size_t>(row.i0) * sw;
         const engine::Color32* r1 = texels + static_cast<size_t>(row.i1) * sw;
         engine::Color32* out = target.data() + static_cast<size_t>(y) * tw;
-        const Axis glowRow = glow ? axisAt(sv, glow->height()) : Axis{0, 0, 0.0f};
+        const engine::SampleAxis glowRow = glow ? Graphics::SampleAxisAt(sv, glow->height()) : engine::SampleAxis{};
         const engine::Color32* g0 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i0) * glow->width() : nullptr;
         const engine::Color32* g1 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i1) * glow->width() : nullptr;
+        const float dy = v - vignette.y;
+        const lanes::F4 svs = lanes::Splat(sv);
         for (int32_t x = 0; x < tw; ++x) {
           const float u = us[x], su = u * crop.x;
-          const Axis& col = columns[x];
-          const engine::Color32 ca = r0[col.i0], cb = r0[col.i1], cc = r1[col.i0], cd = r1[col.i1];
-          const float tx = col.t, ty = row.t;
-          const auto mix = [tx, ty](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
-            const float top = pa + (pb - pa) * tx, bottom = pc + (pd - pc) * tx;
-            return (top + (bottom - top) * ty) / 255.0f;
-          };
-          engine::Color c(mix(ca.r, cb.r, cc.r, cd.r), mix(ca.g, cb.g, cc.g, cd.g), mix(ca.b, cb.b, cc.b, cd.b), mix(ca.a, cb.a, cc.a, cd.a));
+          lanes::F4 c = Graphics::SampleTexels(r0, r1, columns[x], row.t);
           if (blurOn) {
             // Taps along the line to the blur's centre, each nearer by the intensity's share; the
             // nearest texel each, as the taps average anyway.
-            float r = c.r, g = c.g, b = c.b;
-            for (int32_t i = 1; i < taps; ++i) {
-              const float k = tapStep * static_cast<float>(i);
-              const float tu = su + (blur.x - su) * k, tv = sv + (blur.y - sv) * k;
-              const int32_t ix = std::clamp(static_cast<int32_t>(tu * static_cast<float>(sw)), 0, sw - 1);
-              const int32_t iy = std::clamp(static_cast<int32_t>(tv * static_cast<float>(sh)), 0, sh - 1);
-              const engine::Color32 s32 = texels[static_cast<size_t>(iy) * sw + ix];
-              r += s32.r / 255.0f;
-              g += s32.g / 255.0f;
-              b += s32.b / 255.0f;
+            lanes::F4 sum = c;
+            const lanes::F4 sus = lanes::Splat(su);
+            for (int32_t group = 0, i = 1; group < tapGroups; ++group) {
+              const lanes::F4 tu = sus + (blurX - sus) * tapShares[group], tv = svs + (blurY - svs) * tapShares[group];
+              lanes::I4 ix = __builtin_convertvector(tu * sourceW, lanes::I4), iy = __builtin_convertvector(tv * sourceH, lanes::I4);
+              ix = lanes::ClampInt(ix, zero4, lastX);
+              iy = lanes::ClampInt(iy, zero4, lastY);
+              for (int32_t lane = 0; lane < 4 && i < taps; ++lane, ++i)
+                sum = sum + lanes::Unit(texels[static_cast<size_t>(iy[lane]) * sw + ix[lane]]);
             }
-            const float n = static_cast<float>(taps);
-            c = engine::Color(r / n, g / n, b / n, c.a);
+            c = lanes::WithAlphaOf(sum / lanes::Splat(static_cast<float>(taps)), c);
           }
           if (tint) {
             // Darker away from the centre: the darkness scales the squared distance, the sharpness
             // raises it to a higher power.
-            const float dx = u - vignette.x, dy = v - vignette.y;
+            const float dx = u - vignette.x;
             const float d2 = dx * dx + dy * dy;
             const float shaped = sharpened ? std::pow(d2, 1.0f + vignette.z * 10.0f) : d2;
             const float k = brightness * std::clamp(1.0f - vignette.w * shaped, 0.0f, 1.0f);
-            c = engine::Color(c.r * tintColor.x * k, c.g * tintColor.y * k, c.b * tintColor.z * k, c.a * tintColor.w);
+            c = c * tintLanes * lanes::F4{k, k, k, 1.0f};
           }
           if (glow) {
             // The glow screens over the picture: bright where either is, never past white.
-            const Axis& gc = glowColumns[x];
-            const engine::Color32 ga = g0[gc.i0], gb = g0[gc.i1], gcc = g1[gc.i0], gd = g1[gc.i1];
-            const auto gmix = [&gc, &glowRow](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
-              const float top = pa + (pb - pa) * gc.t, bottom = pc + (pd - pc) * gc.t;
-              return (top + (bottom - top) * glowRow.t) / 255.0f;
-            };
-            c = engine::Color(1.0f - (1.0f - c.r) * (1.0f - gmix(ga.r, gb.r, gcc.r, gd.r)),
-                              1.0f - (1.0f - c.g) * (1.0f - gmix(ga.g, gb.g, gcc.g, gd.g)),
-                              1.0f - (1.0f - c.b) * (1.0f - gmix(ga.b, gb.b, gcc.b, gd.b)), c.a);
+            const lanes::F4 g = Graphics::SampleTexels(g0, g1, glowColumns[x], glowRow.t);
+            c = lanes::WithAlphaOf(one - (one - c) * (one - g), c);
           }
-          if (lookup.n > 0) c = lookup.Apply(c);
-          out[x] = engine::Color32::From(c);
+          rowColours[x] = c;
         }
+        if (lookup.n > 0)
+          for (int32_t x = 0; x < tw; ++x) out[x] = lanes::ToBytes(lookup.Apply(rowColours[x]));
+        else
+          for (int32_t x = 0; x < tw; ++x) out[x] = lanes::ToBytes(rowColours[x]);
       }
     });
     return true;

@@ -7,6 +7,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 
 CLIENT_REGISTER_COMPONENT(Qv_UGUIModifier_VertexSoftMask);
 
@@ -87,11 +89,15 @@ void Qv_UGUIModifier_VertexSoftMask::ModifyMesh(std::vector<engine::UIVertex>& v
       return;
   }
 
-  // Only text meshes pass through here, and they always carry their own vertices.
   if (meshBuildMode != MeshBuildMode::JustEditOriginalVerticesColor && meshBuildMode != MeshBuildMode::Auto) {
     ReportUnknownOnce("this mesh build mode");
     return;
   }
+  // Left to itself the mask fades texts only: a raw image, and an image drawn as its rectangle
+  // rather than its sprite's own mesh (the toolkit's images always are), keep their colour.
+  if (meshBuildMode == MeshBuildMode::Auto && gameObject() &&
+      (gameObject()->GetComponent<engine::RawImage>() || gameObject()->GetComponent<engine::Image>()))
+    return;
 
   const bool horizontal = remapDirection == RemapDirection::LeftToRight || remapDirection == RemapDirection::RightToLeft;
   const float axisLo = horizontal ? minX : minY, axisHi = horizontal ? maxX : maxY;

@@ -143,4 +143,52 @@ children:
   EXPECT_LT(bands[2], 110) << "the last third draws at most a third of its colour";
 }
 
+TEST_F(VertexSoftMaskTest, AnImageFadesAcrossItsRectangleWhenTheMaskEditsItsVertices) {
+  // Across a 300-pixel image over black: the left end nearly its colour, the right nearly gone,
+  // the middle half way; left to itself (Auto) the mask leaves images, raw images included, alone.
+  struct Case {
+    const char* mode;
+    const char* graphic;
+    bool fades;
+  };
+  for (const Case c : {Case{"JustEditOriginalVerticesColor", "Image", true}, Case{"JustEditOriginalVerticesColor", "RawImage", true},
+                       Case{"Auto", "Image", false}, Case{"Auto", "RawImage", false}}) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.graphic);
+    engine::Screen::SetResolution(300, 100);
+    std::string error;
+    auto tpl = engine::ObjectTemplate::Parse("faded", std::string(R"(
+name: Panel
+rect: {sizeDelta: [300, 100]}
+components:
+  - {type: Canvas}
+children:
+  - name: Bar
+    rect: {sizeDelta: [300, 100]}
+    components:
+      - {type: )") + c.graphic + R"(, fields: {color: [1, 1, 1, 1]}}
+      - {type: Qv_UGUIModifier_VertexSoftMask, fields: {meshBuildMode: )" + c.mode + R"(}}
+)",
+                                             "faded.yaml", error);
+    ASSERT_TRUE(tpl) << error;
+    engine::GameObject* go = tpl->Instantiate();
+    ASSERT_TRUE(go);
+    Step();
+    engine::PixelBuffer px(300, 100);
+    px.Fill(engine::Color32{0, 0, 0, 255});
+    engine::UIPainter::PaintCanvases(px);
+    const int left = px.Get(1, 50).r, middle = px.Get(150, 50).r, right = px.Get(298, 50).r;
+    if (c.fades) {
+      EXPECT_GT(left, 250);
+      EXPECT_NEAR(middle, 128, 2);
+      EXPECT_LT(right, 5);
+      EXPECT_EQ(px.Get(150, 2).r, middle) << "the fade runs along x only";
+    } else {
+      EXPECT_EQ(left, 255);
+      EXPECT_EQ(right, 255);
+    }
+    engine::GameObject::Destroy(go);
+    Step();
+  }
+}
+
 }  // namespace
