@@ -26,6 +26,7 @@
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
@@ -82,8 +83,6 @@ void CL_ArenaPvP_FieldFormationManager::OnDestroy() {
   // Destroyed in the middle (the lobby torn down): the lobby's camera control is not left off.
   SetViewControl(false);
   Restore();
-  if (CBUI_Manager* ui = _ownHud ? CBUI_Manager::Instance() : nullptr) engine::Object::Destroy(ui->gameObject());
-  _ownHud = false;
   CSingleton<CL_ArenaPvP_FieldFormationManager>::OnDestroy();
 }
 
@@ -326,12 +325,6 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   }
   if (CB_CameraPerSceneSetting* perScene = CB_CameraPerSceneSetting::Instance()) perScene->CameraBound = cameraBound;
   CB_UnitView::InstallViewFactory();
-  // The battle's own interface: the units' field HUDs and the camera's view control.
-  if (!CBUI_Manager::IsInstanceExist()) {
-    co_yield CBUI_Manager::LoadBattleHUD(nullptr);
-    if (!self) co_return;
-    _ownHud = true;
-  }
 
   // The battle with no team of its own; its formation step hands back and the battle stays idle.
   auto param = std::make_shared<CB_Manager::CBattleParam>();
@@ -366,8 +359,12 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
     if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetUIState(CBUI_Manager::EUIState::Setup, false);
     _shown = true;
     SyncUnits();
-    // The defence stands on the battle field itself: the page's own map of it gives way.
-    if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance()) page->ShowFieldMap(false);
+    // The defence stands on the battle field itself: the page's own map of it gives way, and the
+    // blurred picture the pages before it left behind is faded out unless a sub page holds it.
+    if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance()) {
+      page->ShowFieldMap(false);
+      if (!page->Paused()) QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+    }
     CLog::Info("Defence field: " + std::to_string(_units.size()) + " unit(s) stand on the field", kArenaFieldLog);
     while (self && !waitForamtionEnded) co_yield nullptr;
     if (!self) co_return;
@@ -385,8 +382,6 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   if (!self) co_return;
   ArenaFieldReleaseUnused();
   Restore();
-  if (CBUI_Manager* ui = _ownHud ? CBUI_Manager::Instance() : nullptr) engine::Object::Destroy(ui->gameObject());
-  _ownHud = false;
   if ((manager = CbManager.Get())) manager->gameObject()->SetActive(false);
   if (CB_BGMControl* m = music.Get()) m->SetAsMainInstance();
   _units.clear();

@@ -105,8 +105,6 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   std::unordered_map<std::string, int32_t> _units;
   std::pair<std::string, int32_t> _strongHold{std::string(), -1};
   bool _viewControlOn = false;
-  // The battle interface was loaded for the field, and goes with it.
-  bool _ownHud = false;
   bool _pointerWasDown = false;
   // The unit the pointer went down on (an empty id for the stronghold), until the release.
   std::optional<std::string> _pressed;
