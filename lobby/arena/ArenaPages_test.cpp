@@ -24,6 +24,8 @@
 #include "graphics/scene/CL_WorldBoss3DRenderer.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/ArenaRows.h"
+#include "battle/core/CB_UnitData.h"
+#include "ui/views/CUnitThumbView.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -260,6 +262,10 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
         .Bind(1, id)
         .Bind(2, kGuild)
         .Run();
+    // The player's favourite unit, for the member row's thumbnail.
+    server::PlayerStore::Account account = server::PlayerStore::Load(t, id, 0);
+    account.favUnit = "_Unit_Aria";
+    server::PlayerStore::Store(t, account);
     // The player's own fight scores less than the mate's: the master is not first.
     for (auto [who, score] : {std::pair<int64_t, int>{id, 900}, std::pair<int64_t, int>{kMate, 1500}})
       t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, 1, 'valid')")
@@ -313,6 +319,11 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
     EXPECT_EQ(row->Find("Master")->gameObject()->activeSelf(), expected[i].master);
     if (expected[i].own) {
       EXPECT_EQ(text(row, "Text"), own);
+      // The member's favourite unit on the row's thumbnail.
+      auto* thumb = row->Find("UnitThumb")->gameObject()->GetComponent<CUnitThumbView>();
+      ASSERT_TRUE(thumb && thumb->gameObject()->activeSelf());
+      ASSERT_TRUE(thumb->UnitData());
+      EXPECT_EQ(thumb->UnitData()->m_id, "_Unit_Aria");
       EXPECT_EQ(text(row, "Level"), std::to_string(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel()));
     }
   }
@@ -338,6 +349,7 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
   EXPECT_EQ(text(rows->GetChild(1), "Score"), "20 pt");
   EXPECT_EQ(text(rows->GetChild(2), "Score"), "10 pt");
   EXPECT_EQ(text(rows->GetChild(0), "Text"), "--") << "a member the user cache lacks";
+  EXPECT_FALSE(rows->GetChild(1)->Find("UnitThumb")->gameObject()->activeSelf()) << "a reused row shows no earlier face";
   EXPECT_TRUE(rows->GetChild(2)->Find("Master")->gameObject()->activeSelf());
   EXPECT_FALSE(rows->GetChild(0)->Find("Master")->gameObject()->activeSelf()) << "a reused row drops its mark";
   page->ShowGuildMembers({}, 11, "Larks");
@@ -610,3 +622,80 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 
 }  // namespace
 
+
+#include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
+#include "player/CPlayerInfo_CUserList.h"
+#include "server/game/PvpStore.h"
+#include "ui/views/CPlayerTitle.h"
+#include "ui/views/CUI_PvpMedal.h"
+
+namespace {
+
+// The PvP top board dresses each player's row with the record's medal and the player's title, and
+// stands the first three players' favourite units on its podium; the guilds' view takes them off.
+TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavouriteUnits) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PvpStore::EnsureSampleRival(t, 0);
+    server::PvpStore::Record mine{id, server::PvpStore::kSeason};
+    mine.score = 1500;
+    server::PvpStore::StoreRecord(t, mine);
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/TopLeaderBoard", std::make_shared<CSON>());
+  CL_ArenaPvP_TopLeaderBoard* board = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    board = CL_ArenaPvP_TopLeaderBoard::Instance();
+    return board && board->Loaded();
+  }));
+  StepFrames(3);
+  engine::Transform* rows = board->transform()->Find("Frame/Rows");
+  ASSERT_TRUE(rows && board->soloTop);
+  const auto& data = board->soloTop->Data;
+  ASSERT_GE(data.size(), 2u);
+  ASSERT_EQ(data[0].UserId, std::optional<std::string>(std::to_string(id)));
+  auto* users = CGlobalManager::PlayerInfo()->UserList().get();
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
+    auto* medal = row->Find("Medal")->gameObject()->GetComponent<CUI_PvpMedal>();
+    ASSERT_TRUE(medal && medal->gameObject()->activeSelf());
+    ASSERT_TRUE(medal->Medal().has_value());
+    EXPECT_EQ(medal->Medal()->Medal, data[i].Medal.Medal);
+    auto* title = row->Find("Title")->gameObject()->GetComponent<CPlayerTitle>();
+    ASSERT_TRUE(title && title->gameObject()->activeSelf());
+    if (i == 0) EXPECT_EQ(title->TitleId(), CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId);
+    else EXPECT_EQ(title->TitleId(), server::PvpStore::kSampleRivalTitle) << "another player's title from the user cache";
+  }
+  CL_Podium3DRenderer* podium = board->Podium();
+  ASSERT_TRUE(podium);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto user = users->GetUserInCache(*data[i].UserId, false);
+    ASSERT_TRUE(user && user->AccountInfo);
+    const std::string unitId = user->AccountInfo->FavoriteUnit();
+    if (!CDatabase::Unit().GetData(unitId)) {
+      EXPECT_FALSE(podium->units[i].has_value());
+      continue;
+    }
+    ASSERT_TRUE(podium->units[i].has_value());
+    EXPECT_EQ(podium->units[i]->UnitId, unitId);
+    EXPECT_EQ(podium->units[i]->UnitLevel, 1);
+  }
+  // The guilds' rows wear neither, and the podium stands each guild's master, or nobody.
+  board->SwitchRanking();
+  Step();
+  for (int32_t i = 0; i < rows->childCount(); ++i) {
+    EXPECT_FALSE(rows->GetChild(i)->Find("Medal")->gameObject()->activeSelf());
+    EXPECT_FALSE(rows->GetChild(i)->Find("Title")->gameObject()->activeSelf());
+  }
+  for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces; ++i) {
+    SCOPED_TRACE(i);
+    if (!podium->units[i]) continue;
+    ASSERT_LT(i, board->guildTop->Ranks.size());
+    EXPECT_EQ(podium->units[i]->UnitLevel, 1);
+    EXPECT_TRUE(CDatabase::Unit().GetData(podium->units[i]->UnitId));
+  }
+}
+
+}  // namespace

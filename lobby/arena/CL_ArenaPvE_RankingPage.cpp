@@ -35,10 +35,12 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_RankingPage);
@@ -367,6 +369,37 @@ CL_ArenaPvE_SubPanel* CL_ArenaPvE_RankingPage::SubPanelAt(const std::string& nam
   return panel;
 }
 
+namespace {
+
+// The member's favourite unit on the row's thumbnail, at unit level 1, as another player's unit.
+template <class UserPtr>
+void ArenaPvEShowMemberThumb(engine::Transform* row, const UserPtr& user) {
+  if (!row || !row->Find("UnitThumb")) return;
+  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(row, "UnitThumb");
+  if (!thumb) return;
+  if (!thumb->UnitIcon) TemplateViews::Bind(thumb->UnitIcon, row, "UnitThumb/Icon");
+  // A row reused for another member shows nobody's face rather than the earlier member's.
+  const auto* ac = user ? user->AccountInfo.get() : nullptr;
+  const CUnitLevel level(1);
+  const std::string unitId = ac ? ac->FavoriteUnit() : std::string();
+  auto data = ac ? CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unitId, &ac->FavoriteUnitAccessoryIds, &level, true)
+                 : nullptr;
+  thumb->gameObject()->SetActive(data != nullptr);
+  if (!data) {
+    if (ac) CLog::Warn("The favourite unit " + unitId + " of guild member " + ac->PlayerId + " is not in the unit table", "Arena");
+    return;
+  }
+  // Another player's unit: no inventory of ours holds it.
+  auto record = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord(unitId, level, CPlayerInfo::EOwnership::STRANGER,
+                                                                  &ac->FavoriteUnitAccessoryIds);
+  thumb->SetUnitData(std::move(data), std::move(record), CUnitThumbView::EFrameSize::SMALL);
+  thumb->ShowHappiness(false);
+  thumb->ShowBonus(false);
+  thumb->ShowLevel(false);
+}
+
+}  // namespace
+
 void CL_ArenaPvE_RankingPage::ShowGuildMembers(std::vector<CWantedBossEventManager::LeaderBoardRecord> members,
                                                int64_t guildMasterId, const std::string& guildName) {
   engine::Transform* panel = transform()->Find("GuildMemberPanel");
@@ -390,6 +423,7 @@ void CL_ArenaPvE_RankingPage::ShowGuildMembers(std::vector<CWantedBossEventManag
     ArenaRows::SetText(row, "Level", levels[i]);
     ArenaRows::SetText(row, "Score", CompositeFormat::Format("{0:N0} pt", members[i].Score));
     PvERankingShown(row, "Master", members[i].Id == guildMasterId);
+    ArenaPvEShowMemberThumb(row, users ? users->GetUserInCache(std::to_string(members[i].Id), false) : nullptr);
   }
   ArenaRows::SetText(panel, "Frame/GuildName", guildName);
   PvERankingShown(panel, "Frame/NoGuildMemberRanked", members.empty());

@@ -25,6 +25,7 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "battle/hud/CBUI_Manager.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormation_UnitMarker.h"
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
@@ -107,6 +108,9 @@ void CL_ArenaPvP_FieldFormation::Pause(bool) {
   _paused = true;
   // The team formation may already hold the picture blurred; a second freeze would blur the blur.
   if (!QvCameraPauseBlurManager::isBlurring()) QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
+  // The units' HUDs would stand sharp over the blurred field.
+  if (CL_ArenaPvP_FieldFormationManager::IsInstanceExist())
+    if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->ShowFieldUI(false);
 }
 
 void CL_ArenaPvP_FieldFormation::Resume(bool) {
@@ -114,6 +118,8 @@ void CL_ArenaPvP_FieldFormation::Resume(bool) {
   if (!_paused) return;
   _paused = false;
   QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+  if (CL_ArenaPvP_FieldFormationManager::IsInstanceExist())
+    if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->ShowFieldUI(true);
 }
 
 void CL_ArenaPvP_FieldFormation::FadeOutLoading() {
@@ -565,10 +571,23 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
     lobby->StartCoroutine(CL_ArenaPvP_FieldFormationManager::SetUp(formationLevel, std::move(source)));
 }
 
-void CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vector2 screen) {
-  if (!_control || _paused) return;
-  if (!_control->PointerDown(invId, screen, engine::Time::realtimeSinceStartupAsDouble(), 1)) return;
+bool CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vector2 screen) {
+  if (!_control || _paused) return false;
+  if (!_control->PointerDown(invId, screen, engine::Time::realtimeSinceStartupAsDouble(), 1)) return false;
   pressGrid_ = _control->GetUnitPosition(invId).value_or(CGridVector{});
+  // A unit picked up again closes the panel of the one tapped before.
+  if (!_panelUnit.empty()) ShowPanel("");
+  return true;
+}
+
+void CL_ArenaPvP_FieldFormation::DragUnitTo(CGridVector fieldPoint) {
+  if (!_control || _control->Dragging().empty()) return;
+  _control->DragTo(fieldPoint);
+  RefreshField();
+}
+
+void CL_ArenaPvP_FieldFormation::ShowFieldMap(bool show) {
+  if (engine::Transform* map = transform()->Find("Frame/Field")) map->gameObject()->SetActive(show);
 }
 
 void CL_ArenaPvP_FieldFormation::DragUnit(engine::Vector2 screen, engine::Vector2 pressScreen, float cellPixels) {
@@ -578,9 +597,9 @@ void CL_ArenaPvP_FieldFormation::DragUnit(engine::Vector2 screen, engine::Vector
   RefreshField();
 }
 
-void CL_ArenaPvP_FieldFormation::ReleaseUnit(engine::Vector2 screen) {
+void CL_ArenaPvP_FieldFormation::ReleaseUnit(engine::Vector2 screen, int32_t touches) {
   if (!_control || _control->Dragging().empty()) return;
-  const auto result = _control->PointerUp(screen, engine::Time::realtimeSinceStartupAsDouble(), 1);
+  const auto result = _control->PointerUp(screen, engine::Time::realtimeSinceStartupAsDouble(), touches);
   if (result == CL_ArenaPvP_FieldFormationControl::EPointerResult::Tap && !_control->PanelUnit().empty()) {
     // A tap on a placed unit opens its panel.
     ShowPanel(_control->PanelUnit());

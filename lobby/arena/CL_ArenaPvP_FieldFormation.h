@@ -82,6 +82,7 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void OnEditUnitButton();
   void OnRemoveUnitButton();
   const std::string& PanelUnit() const { return _panelUnit; }
+  void CloseUnitPanel() { ShowPanel(""); }
   // The menu's own button folds the actions out and in; the animator hears it as "Expand".
   engine::Ref<IUI_Button> MenuButton;
   engine::Ref<engine::Animator> MenuAnimator;
@@ -113,11 +114,16 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   bool PracticeFormationOpen() const { return _inTeamFormation; }
   static constexpr const char* kStrongHolds[] = {"_EnUnit_ArenaStrongHold001", "_EnUnit_ArenaStrongHold002"};
 
-  // The field's pointer road: a press on a placed unit's marker, its drag by screen pixels (a grid
-  // unit spans cellPixels), and the release, a tap or a drop.
-  void PressUnit(const std::string& invId, engine::Vector2 screen);
+  // The field's pointer road: a press on a placed unit (true when it was picked up), its drag by
+  // screen pixels over the page's map (a grid unit spans cellPixels) or to a point of the field
+  // (the spawn area's centre its origin), and the release, a tap or a drop.
+  bool PressUnit(const std::string& invId, engine::Vector2 screen);
   void DragUnit(engine::Vector2 screen, engine::Vector2 pressScreen, float cellPixels);
-  void ReleaseUnit(engine::Vector2 screen);
+  void DragUnitTo(CGridVector fieldPoint);
+  void ReleaseUnit(engine::Vector2 screen, int32_t touches = 1);
+  // The page's own map of the field with its markers: shown while no battle field stands behind
+  // the page.
+  void ShowFieldMap(bool show);
 
   // The deck editor of a placed unit.
   static constexpr const char* kUnitEditUrl = "UnitEdit";

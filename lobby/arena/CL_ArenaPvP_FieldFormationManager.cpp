@@ -6,6 +6,8 @@
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamData.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/app/CGlobalManager.h"
@@ -17,8 +19,15 @@
 #include "engine/app/Resources.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/input/InputControl.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ExecuteEvents.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/stages/CL_StageSelectPage.h"
@@ -26,12 +35,39 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/audio/CB_BGMControl.h"
+#include "ui/popups/CUI_OverlayManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_FieldFormationManager);
 
 namespace {
 
 constexpr const char* kArenaFieldLog = "CL_ArenaPvP_FieldFormationManager";
+
+// A press that a screen control (a menu button, the unit panel, the lobby's bars) can take is that
+// control's, never the unit's behind it.
+bool ArenaFieldControlAt(engine::Vector2 screen) {
+  thread_local std::vector<engine::RaycastResult> hits;
+  engine::EventSystem::Raycast(screen, hits);
+  for (const auto& hit : hits)
+    for (engine::Transform* t = hit.gameObject.Get() ? hit.gameObject.Get()->transform() : nullptr; t; t = t->parent())
+      if (engine::ExecuteEvents::CanHandle<engine::IPointerDownHandler>(t->gameObject()) ||
+          engine::ExecuteEvents::CanHandle<engine::IPointerClickHandler>(t->gameObject()))
+        return true;
+  return false;
+}
+
+// The page in front of the field takes presses: shown, on the field itself (not one of its sub
+// pages), not paused, and no box open over it.
+CL_ArenaPvP_FieldFormation* ArenaFieldTakingPage() {
+  CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance();
+  if (!page || !page->gameObject()->activeInHierarchy() || page->Paused() || !page->Control()) return nullptr;
+  engine::Transform* frame = page->transform()->Find("Frame");
+  if (!frame || !frame->gameObject()->activeInHierarchy()) return nullptr;
+  if (CUI_OverlayManager* overlay = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIOverlay() : nullptr;
+      overlay && overlay->HasOverlayItem())
+    return nullptr;
+  return page;
+}
 
 void ArenaFieldReleaseUnused() {
   if (CPerSceneCache* cache = CPerSceneCache::Instance()) cache->ClearCache();
@@ -45,6 +81,7 @@ void CL_ArenaPvP_FieldFormationManager::Awake() { CSingleton<CL_ArenaPvP_FieldFo
 
 void CL_ArenaPvP_FieldFormationManager::OnDestroy() {
   // Destroyed in the middle (the lobby torn down): the lobby's camera control is not left off.
+  SetViewControl(false);
   Restore();
   CSingleton<CL_ArenaPvP_FieldFormationManager>::OnDestroy();
 }
@@ -58,6 +95,101 @@ CB_Manager* CL_ArenaPvP_FieldFormationManager::Manager() {
       CbManager = engine::Ref<CB_Manager>(child->gameObject()->GetComponent<CB_Manager>());
     }
   return CbManager.Get();
+}
+
+void CL_ArenaPvP_FieldFormationManager::SetViewControl(bool on) {
+  if (on == _viewControlOn) return;
+  _viewControlOn = on;
+  CBUI_ViewControl* view = CBUI_ViewControl::Instance();
+  if (!view) return;
+  if (on) {
+    view->StartViewControl();
+  } else {
+    view->StopPlayerControl();
+    view->StopViewControl();
+  }
+  view->CollisionEnable(on);
+}
+
+std::optional<std::string> CL_ArenaPvP_FieldFormationManager::UnitAtScreen(engine::Vector2 screen) const {
+  CB_Manager* manager = CbManager.Get();
+  CB_Camera* camera = CB_Camera::Instance();
+  if (!_shown || !manager || !manager->TrueWorldData() || !camera || !camera->mainCamera.Get()) return std::nullopt;
+  const CGridVector floor = CGridVector::From(camera->ToFloorPosition(screen));
+  // The nearest unit whose circle holds the point on the floor.
+  std::optional<std::string> best;
+  float bestSq = 0.0f;
+  auto consider = [&](const std::string& invId, int32_t unitId) {
+    auto object = unitId < 0 ? nullptr : manager->TrueWorldData()->GetUnitObject(unitId);
+    if (!object) return;
+    const float sq = (object->m_position - floor).sqrMagnitudeFloat();
+    const float r = std::max(object->m_radius.unit, 0.5f);
+    if (sq <= r * r && (!best || sq < bestSq)) {
+      best = invId;
+      bestSq = sq;
+    }
+  };
+  for (const auto& [invId, unitId] : _units) consider(invId, unitId);
+  consider(std::string(), _strongHold.second);
+  return best;
+}
+
+bool CL_ArenaPvP_FieldFormationManager::OnUnitHudEvent(CBFI_HUD::EHudEvent event, const std::string& unitInvId,
+                                                       engine::Vector2 screen, int32_t touches) {
+  CL_ArenaPvP_FieldFormation* page = ArenaFieldTakingPage();
+  if (!page) return true;
+  if (event == CBFI_HUD::EHudEvent::MOUSE_DOWN) {
+    // The stronghold stands where the field puts it; only placed units are picked up.
+    if (unitInvId.empty() || touches > 1 || !page->PressUnit(unitInvId, screen)) return true;
+    SetViewControl(false);
+    return false;
+  }
+  if (page->Control()->Dragging().empty()) return true;
+  DragHeldUnit(screen);
+  page->ReleaseUnit(screen, touches);
+  SetViewControl(true);
+  return false;
+}
+
+void CL_ArenaPvP_FieldFormationManager::DragHeldUnit(engine::Vector2 screen) {
+  CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance();
+  CB_Camera* camera = CB_Camera::Instance();
+  if (!page || !page->Control() || page->Control()->Dragging().empty() || !camera || !camera->mainCamera.Get()) return;
+  const CGridVector floor = CGridVector::From(camera->ToFloorPosition(screen));
+  page->DragUnitTo(floor - CGridVector(fieldOrigin.x, fieldOrigin.y));
+}
+
+void CL_ArenaPvP_FieldFormationManager::Update() {
+  engine::InputControl* button = engine::InputSystem::mouse().TryGetControl("leftButton");
+  const bool down = button && button->IsPressed();
+  const bool pressed = down && !_pointerWasDown;
+  const bool released = !down && _pointerWasDown;
+  _pointerWasDown = down;
+  CL_ArenaPvP_FieldFormation* page = _shown ? ArenaFieldTakingPage() : nullptr;
+  const engine::Vector2 at = engine::InputSystem::mouse().position();
+  const int32_t touches = engine::EventSystem::CurrentTouchCount();
+  if (pressed && page && !ArenaFieldControlAt(at)) {
+    _pressed = UnitAtScreen(at);
+    if (_pressed) OnUnitHudEvent(CBFI_HUD::EHudEvent::MOUSE_DOWN, *_pressed, at, touches);
+  }
+  if (released && _pressed) {
+    const std::string unit = *_pressed;
+    _pressed.reset();
+    OnUnitHudEvent(CBFI_HUD::EHudEvent::MOUSE_UP, unit, at, touches);
+  }
+  // A held unit let go of elsewhere (the page paused, a box opened): it goes back where it stood.
+  if (!page && _pressed) {
+    _pressed.reset();
+    if (CL_ArenaPvP_FieldFormation* any = CL_ArenaPvP_FieldFormation::Instance(); any && any->Control())
+      any->Control()->PointerUp(at, 0.0, 2);
+  }
+  const bool holding = page && !page->Control()->Dragging().empty();
+  if (_shown) SetViewControl(page && !holding);
+}
+
+void CL_ArenaPvP_FieldFormationManager::LateUpdate() {
+  if (!_shown || !_pressed) return;
+  DragHeldUnit(engine::InputSystem::mouse().position());
 }
 
 engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUp(std::string formationLevelId, ControlSource control) {
@@ -148,7 +280,10 @@ void CL_ArenaPvP_FieldFormationManager::SyncUnits() {
       if (id >= 0) _units.emplace(entry.InvId, id);
       continue;
     }
-    if (auto object = manager->TrueWorldData()->GetUnitObject(it->second)) object->m_position = at;
+    if (auto object = manager->TrueWorldData()->GetUnitObject(it->second)) {
+      object->m_position = at;
+      if (CB_UnitView* view = CB_UnitView::OfUnit(it->second)) view->transform()->position(at.ToVector3());
+    }
   }
 }
 
@@ -221,13 +356,23 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   if (!self) co_return;
   const bool ready = *readyFlag && CbManager.Get() && !CbManager.Get()->setupFailed();
   if (ready) {
+    if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetUIState(CBUI_Manager::EUIState::Setup, false);
     _shown = true;
     SyncUnits();
+    // The defence stands on the battle field itself: the page's own map of it gives way, and the
+    // blurred picture the pages before it left behind is faded out unless a sub page holds it.
+    if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance()) {
+      page->ShowFieldMap(false);
+      if (!page->Paused()) QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+    }
     CLog::Info("Defence field: " + std::to_string(_units.size()) + " unit(s) stand on the field", kArenaFieldLog);
     while (self && !waitForamtionEnded) co_yield nullptr;
     if (!self) co_return;
   }
   _shown = false;
+  _pressed.reset();
+  SetViewControl(false);
+  if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance()) page->ShowFieldMap(true);
 
   if ((manager = CbManager.Get())) co_yield manager->CleanUp();
   if (!self) co_return;

@@ -9,11 +9,13 @@
 // and destroys itself. The page owns the loading screen around it.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CGridVector.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
@@ -67,10 +69,26 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   // The camera setting that is given back at the end, as it was found.
   const CB_Camera::CCameraSetting& SavedCameraSetting() const { return _cameraSetting; }
 
+  // The placed unit under a screen point: its inventory id, the stronghold's as an empty id, or
+  // nothing when no unit of the field stands there.
+  std::optional<std::string> UnitAtScreen(engine::Vector2 screen) const;
+  // A press on a battle unit, its release, and the drag between them, read from the pointer each
+  // frame while the field is shown and the page takes presses: a press on a placed unit picks it
+  // up (the camera's drag waits meanwhile), the unit follows the pointer over the floor, snapped,
+  // and the release is the page's tap or drop. A press a screen control takes is that control's.
+  bool OnUnitHudEvent(CBFI_HUD::EHudEvent event, const std::string& unitInvId, engine::Vector2 screen, int32_t touches);
+  // The battle camera's control (a drag on the free field pans it) runs while the page takes
+  // presses and no unit is held.
+  bool ViewControlRunning() const { return _viewControlOn; }
+
   void Awake() override;
   void OnDestroy() override;
+  void Update() override;
+  void LateUpdate() override;
 
  private:
+  void SetViewControl(bool on);
+  void DragHeldUnit(engine::Vector2 screen);
   CB_Manager* Manager();
   CGridVector FieldPoint(CGridVector controlPoint) const;
   int32_t SpawnDefender(const std::string& unitId, const std::string& name, CGridVector at);
@@ -86,4 +104,8 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   // Placed unit inventory id to its battle unit, and the stronghold's id with its battle unit.
   std::unordered_map<std::string, int32_t> _units;
   std::pair<std::string, int32_t> _strongHold{std::string(), -1};
+  bool _viewControlOn = false;
+  bool _pointerWasDown = false;
+  // The unit the pointer went down on (an empty id for the stronghold), until the release.
+  std::optional<std::string> _pressed;
 };

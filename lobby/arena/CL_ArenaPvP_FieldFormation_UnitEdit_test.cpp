@@ -25,6 +25,10 @@
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "battle/core/CB_Camera.h"
+#include "battle/input/CBUI_ViewControl.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/render/Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/units/CB_UnitObject.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -642,6 +646,95 @@ TEST_F(DefenceDeckEditorTest, TheBattleFieldStandsTheDefenceAsBattleUnitsAndFoll
     EXPECT_EQ(now.cameraTrsPos, saved.cameraTrsPos);
     EXPECT_EQ(now.offsetTrsPos, saved.offsetTrsPos);
   }
+}
+
+// The battle units themselves take the pointer: a press on one picks it up (the camera's drag
+// waits meanwhile), it follows the pointer over the floor, snapped to the field's free points, and
+// the release drops it there; a short press is a tap that leaves it where it stood and opens its
+// panel; a press on a screen control over the field is the control's. The page's own map gives
+// way to the battle field.
+TEST_F(DefenceDeckEditorTest, ThePointerPicksUpDragsAndTapsTheBattleUnitsOnTheField) {
+  using FieldManager = CL_ArenaPvP_FieldFormationManager;
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  FieldManager* battleField = FieldManager::Instance();
+  CB_Manager* battle = battleField->CbManager.Get();
+  ASSERT_TRUE(battle && battle->TrueWorldData());
+  EXPECT_FALSE(field->transform()->Find("Frame/Field")->gameObject()->activeSelf());
+  // The units placed by the fixture stand once the page redraws.
+  field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
+  field->ReleaseUnit(engine::Vector2(10, 10));
+  StepFrames(2);
+  ASSERT_GE(battleField->BattleUnitOf(hale->InvId()), 0);
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  auto screenOf = [&](CGridVector at) {
+    const engine::Vector3 p = CB_Camera::Instance()->mainCamera.Get()->WorldToScreenPoint(at.ToVector3());
+    return engine::Vector2(p.x, p.y);
+  };
+  auto standing = [&](const std::string& invId) {
+    auto object = battle->TrueWorldData()->GetUnitObject(battleField->BattleUnitOf(invId));
+    return object ? object->m_position : CGridVector(-99.0f, -99.0f);
+  };
+  const CGridVector origin(battleField->fieldOrigin.x, battleField->fieldOrigin.y);
+  const CGridVector start = standing(hale->InvId());
+  ASSERT_EQ(battleField->UnitAtScreen(screenOf(start)), std::optional<std::string>(hale->InvId()));
+  EXPECT_TRUE(battleField->ViewControlRunning());
+
+  struct Case {
+    const char* name;
+    CGridVector by;       // where the pointer goes from the unit, in grid units
+    int holdFrames;       // frames between press and release
+    bool moves;           // the unit stands elsewhere afterwards
+    bool panel;           // the unit's panel is open afterwards
+  };
+  const Case cases[] = {
+      {"drag two to the side", CGridVector(2.0f, 0.0f), 20, true, false},
+      {"short tap", CGridVector(0.0f, 0.0f), 2, false, true},
+      {"long still press", CGridVector(0.0f, 0.0f), 40, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->CloseUnitPanel();
+    const CGridVector from = standing(hale->InvId());
+    mouse.MoveTo(screenOf(from));
+    Step();
+    mouse.Press("leftButton");
+    Step();
+    EXPECT_EQ(field->Control()->Dragging(), hale->InvId());
+    EXPECT_FALSE(battleField->ViewControlRunning());
+    if (CBUI_ViewControl* view = CBUI_ViewControl::Instance()) {
+      EXPECT_FALSE(view->enabled());
+    }
+    mouse.MoveTo(screenOf(from + c.by));
+    for (int i = 0; i < c.holdFrames; ++i) Step();
+    mouse.Release("leftButton");
+    StepFrames(2);
+    EXPECT_TRUE(field->Control()->Dragging().empty());
+    EXPECT_TRUE(battleField->ViewControlRunning());
+    const CGridVector now = standing(hale->InvId());
+    EXPECT_EQ(now, *field->Control()->GetUnitPosition(hale->InvId()) + origin);
+    if (c.moves) {
+      EXPECT_NE(now, from);
+      EXPECT_LT((now - (from + c.by)).sqrMagnitudeFloat(), 1.0f);
+    } else {
+      EXPECT_EQ(now, from);
+    }
+    EXPECT_EQ(field->PanelUnit() == hale->InvId(), c.panel);
+  }
+  EXPECT_TRUE(field->Changed());
+
+  // While a box stands over the field (the trap button's), a press on a unit picks nothing up.
+  field->CloseUnitPanel();
+  field->OnAddTrapButton();
+  StepFrames(3);
+  ASSERT_FALSE(OpenBoxTexts().empty());
+  mouse.MoveTo(screenOf(standing(aria->InvId())));
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  EXPECT_TRUE(field->Control()->Dragging().empty());
+  mouse.Release("leftButton");
+  StepFrames(2);
+  CloseBoxes();
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/arena/ArenaRows.h"
+#include "data/CDatabase.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_Podium3DRenderer.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -21,9 +23,12 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CGuildCache.h"
+#include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CPlayerTitle.h"
+#include "ui/views/CUI_PvpMedal.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_TopLeaderBoard);
@@ -67,7 +72,81 @@ engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::SetUp() {
   co_return;
 }
 
-void CL_ArenaPvP_TopLeaderBoard::Show(bool show, bool) { gameObject()->SetActive(show); }
+void CL_ArenaPvP_TopLeaderBoard::Show(bool show, bool) {
+  gameObject()->SetActive(show);
+  if (CL_Podium3DRenderer* podium = Podium()) podium->gameObject()->SetActive(show);
+}
+
+CL_Podium3DRenderer* CL_ArenaPvP_TopLeaderBoard::Podium() {
+  if (!podium_ && transform()->Find("Podium"))
+    podium_ = engine::Ref<CL_Podium3DRenderer>(TemplateViews::On<CL_Podium3DRenderer>(transform(), "Podium"));
+  return podium_.Get();
+}
+
+void CL_ArenaPvP_TopLeaderBoard::FillPodium() {
+  CL_Podium3DRenderer* podium = Podium();
+  if (!podium) return;
+  podium->Clear();
+  const bool solo = currentMode == ERankingMode::SoloMode;
+  const auto& board = solo ? soloTop : guildTop;
+  if (!board) return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto users = player ? player->UserList() : nullptr;
+  auto favourite = [&](const std::string& userId) -> std::optional<CL_Podium3DRenderer::CPodiumUnit> {
+    auto user = users ? users->GetUserInCache(userId, false) : nullptr;
+    if (!user || !user->AccountInfo) return std::nullopt;
+    const std::string unitId = user->AccountInfo->FavoriteUnit();
+    if (!CDatabase::Unit().GetData(unitId)) return std::nullopt;
+    return CL_Podium3DRenderer::CPodiumUnit{unitId, 1, 0, user->AccountInfo->FavoriteUnitAccessoryIds};
+  };
+  for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces && i < board->Ranks.size(); ++i) {
+    const auto& item = board->Ranks[i];
+    if (!item.Id) continue;
+    if (solo) {
+      podium->units[i] = favourite(*item.Id);
+      continue;
+    }
+    // A guild stands with its master, when the master lends a unit the table knows.
+    auto guild = player && player->GuildCache() ? player->GuildCache()->Get(GuildIdOf(item.Id), true) : nullptr;
+    const GuildMember* master = guild ? guild->GuildMaster() : nullptr;
+    auto user = master && users ? users->GetUserInCache(std::to_string(master->Id), false) : nullptr;
+    auto support = user ? user->GetSupportUnit(static_cast<int32_t>(CPlayerInfo::CFriendList::FriendSupportClass::Any)) : nullptr;
+    if (!support || !support->Unit || !CDatabase::Unit().GetData(support->Unit->UnitId)) continue;
+    podium->units[i] = favourite(std::to_string(master->Id));
+  }
+}
+
+void CL_ArenaPvP_TopLeaderBoard::DressRows(bool solo) {
+  engine::Transform* rows = transform()->Find("Frame/Rows");
+  if (!rows) return;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  auto users = player ? player->UserList() : nullptr;
+  for (int32_t i = 0; i < rows->childCount(); ++i) {
+    engine::Transform* row = rows->GetChild(i);
+    const PVP::PvpPlayerData* record =
+        solo && soloTop && static_cast<size_t>(i) < soloTop->Data.size() ? &soloTop->Data[static_cast<size_t>(i)] : nullptr;
+    if (engine::Transform* t = row->Find("Medal")) {
+      t->gameObject()->SetActive(record != nullptr);
+      if (auto* medal = t->gameObject()->GetComponent<CUI_PvpMedal>(); medal && record)
+        medal->LoadMedal(&record->Medal, engine::Color::white(), CUI_PvpMedal::AnimationOption::None);
+    }
+    if (engine::Transform* t = row->Find("Title")) {
+      t->gameObject()->SetActive(record != nullptr);
+      auto* title = t->gameObject()->GetComponent<CPlayerTitle>();
+      if (!title || !record) continue;
+      // The own account's title is the one it holds now; another player's comes from the cache.
+      CPlayerInfo::CTitleData shown;
+      if (player && player->AccountInfo() && record->UserId && *record->UserId == player->AccountInfo()->PlayerId)
+        shown = player->AccountInfo()->Title;
+      else if (auto user = users && record->UserId ? users->GetUserInCache(*record->UserId, false) : nullptr;
+               user && user->AccountInfo)
+        shown = user->AccountInfo->Title;
+      else
+        shown = CPlayerInfo::CTitleData::FromTitleId("");
+      title->SetTitle(shown.TitleId, shown.itemData());
+    }
+  }
+}
 
 void CL_ArenaPvP_TopLeaderBoard::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
@@ -177,6 +256,22 @@ engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::LoadBoard(int64_t generation) {
     if (!alive()) co_return;
   }
 
+  // The first three guilds' masters, for the podium.
+  player = CGlobalManager::PlayerInfo();
+  users = player ? player->UserList() : nullptr;
+  guilds = player ? player->GuildCache() : nullptr;
+  std::vector<std::string> masters;
+  for (size_t i = 0; i < guildTop->Ranks.size() && i < CL_Podium3DRenderer::kPlaces; ++i)
+    if (auto guild = guilds ? guilds->Get(GuildIdOf(guildTop->Ranks[i].Id), true) : nullptr)
+      if (const GuildMember* master = guild->GuildMaster()) masters.push_back(std::to_string(master->Id));
+  if (users && !masters.empty()) {
+    std::function<void(const std::string&)> onError = [](const std::string& err) {
+      CLog::Warn("The guild masters did not come: " + err, "Arena");
+    };
+    co_yield users->LoadUsers(masters, std::move(onError));
+    if (!alive()) co_return;
+  }
+
   player = CGlobalManager::PlayerInfo();
   users = player ? player->UserList() : nullptr;
   guilds = player ? player->GuildCache() : nullptr;
@@ -228,6 +323,8 @@ void CL_ArenaPvP_TopLeaderBoard::ApplyMode() {
   const bool ownShown = solo ? isSoloRanked : isGuildRanked;
   if (engine::Transform* mine = root->Find("Frame/Mine")) mine->gameObject()->SetActive(ownShown);
   ArenaRows::SetText(root, "Frame/Mine", ownShown ? (solo ? soloOwn_ : guildOwn_) : std::string());
+  DressRows(solo);
+  FillPodium();
 }
 
 std::vector<std::string> CL_ArenaPvP_TopLeaderBoard::RowTexts() const {

@@ -14,6 +14,7 @@
 #include "net/PVP.h"
 
 class IUI_Button;
+class CL_Podium3DRenderer;
 
 class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
  public:
@@ -39,6 +40,11 @@ class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
   static std::string PlayerRowText(const std::string& format, int64_t rank, const std::string& name, double score);
   static std::string GuildRowText(const std::string& format, int64_t rank, const std::string& name, double score);
 
+  // The podium of the first three ("Podium"): in the players' view each player's favourite unit,
+  // in the guilds' view each guild master's, as long as the user list holds them.
+  CL_Podium3DRenderer* Podium();
+  void FillPodium();
+
   ERankingMode currentMode = ERankingMode::SoloMode;
   bool isSoloRanked = false;
   bool isGuildRanked = false;
@@ -52,6 +58,8 @@ class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
  private:
   engine::IEnumerator LoadBoard(int64_t generation);
   void ApplyMode();
+  // Each shown player row wears the record's medal and the player's title; guild rows neither.
+  void DressRows(bool solo);
 
   static engine::Ref<CL_ArenaPvP_TopLeaderBoard> _instance;
   bool loaded_ = false;
@@ -59,5 +67,6 @@ class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
   std::vector<std::string> soloRows_, guildRows_;
   std::string soloOwn_, guildOwn_;
   engine::Ref<IUI_Button> switchButton_;
+  engine::Ref<CL_Podium3DRenderer> podium_;
   int64_t switchHandle_ = 0;
 };

@@ -34,6 +34,7 @@
 #include "server/game/PvpStore.h"
 #include "server/game/SampleEvents.h"
 #include "server/game/StageDesign.h"
+#include "server/game/WantedBossBoards.h"
 #include "server/game/WantedBossCalendar.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
@@ -315,6 +316,8 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
       .Bind(5, now)
       .Bind(6, std::string(valid ? "valid" : "invalid"))
       .Run();
+  // The boards show each fight with the team that made it.
+  WantedBossBoards::RecordTeam(t, t.LastInsertId(), playerId, pass);
 }
 
 // Whether a dungeon attempt's claimed clear shows a run the server can believe: the result's own

@@ -847,3 +847,62 @@ TEST(StageDesignTest, FavorabilityRewardsFollowTheLevelsPassed) {
   EXPECT_EQ(items("_Unit_NoSuchUnit", 2, 3), Drops{}) << "a unit without a blueprint gets none for it";
   engine::Resources::SetRoot("");
 }
+
+#include "server/game/TeamStore.h"
+#include "server/game/UnitStore.h"
+
+namespace {
+
+// A wanted-boss fight is shown on the boards with the team that made it: the units the attempt
+// entered with, at their own levels, in the team's order; none of another player's.
+TEST_F(StageHandlersTest, AWantedBossBoardShowsEachFightWithTheTeamThatMadeIt) {
+  std::vector<std::string> unitIds;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM wanted_boss_fight").Step();
+    server::TeamStore::EnsureStarting(t, PlayerId());
+    for (const auto& team : server::TeamStore::Teams(t, PlayerId(), false))
+      if (team.teamIndex == 0)
+        for (const auto& place : team.units)
+          if (auto unit = server::UnitStore::FindUnit(t, PlayerId(), place.unitInvId)) unitIds.push_back(unit->unitId);
+  });
+  ASSERT_FALSE(unitIds.empty());
+  auto enter = Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
+  ASSERT_FALSE(enter->isError()) << enter->ToString();
+  const std::string fought =
+      R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_Enemy_WantedBoss","team":"Enemy",)"
+      R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":400,"tick":6}]}})";
+  ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", fought}})->isError());
+  auto result = Send("UserStage/API_result", {{"chapterStageId", server::StageDesign::kWantedBossStage},
+                                              {"levelId", server::StageDesign::kWantedBossLevel},
+                                              {"stagePass", PassOf(enter)},
+                                              {"gameClear", "TRUE"},
+                                              {"star", "[]"},
+                                              {"battleStatus", R"({"WantedBoss":{"Score":400}})"}});
+  ASSERT_FALSE(result->isError()) << result->ToString();
+  // Another player's fight without a kept team shows no units.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, 990007, 0, 900, 1, 'valid')")
+        .Bind(1, server::StageDesign::kRunningWantedBoss)
+        .Step();
+  });
+  auto top = Send("UserWantedBossLeaderboard/API_fetchScore",
+                  {{"wantedBossId", std::to_string(server::StageDesign::kRunningWantedBoss)},
+                   {"query", "top"},
+                   {"count", "10"},
+                   {"fetchData", "true"}});
+  ASSERT_FALSE(top->isError()) << top->err;
+  const auto reply = nlohmann::json::parse(top->mess.value_or("{}"));
+  ASSERT_EQ(reply.at("data").size(), 2u);
+  EXPECT_TRUE(reply.at("data")[0].at("team").at("units").empty());
+  const auto& mine = reply.at("data")[1];
+  EXPECT_EQ(mine.at("userId"), PlayerId());
+  std::vector<std::string> shown;
+  for (const auto& unit : mine.at("team").at("units")) {
+    shown.push_back(unit.at("unitId").get<std::string>());
+    EXPECT_GE(unit.at("unitLevel").get<int32_t>(), 1);
+    EXPECT_EQ(unit.at("owner"), "self");
+  }
+  EXPECT_EQ(shown, unitIds);
+}
+
+}  // namespace

@@ -4,10 +4,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "server/GameHandlers.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/StageDesign.h"
+#include "server/game/UnitStore.h"
 #include "server/game/WantedBossCalendar.h"
 
 namespace server {
+
+SERVER_GAME_TABLES(
+    "CREATE TABLE IF NOT EXISTS wanted_boss_fight_team (fight_id INTEGER PRIMARY KEY, units TEXT)");
+
 namespace {
 
 using BoardJson = nlohmann::ordered_json;
@@ -49,6 +56,43 @@ void Mail(GameDatabase::Transaction& t, int64_t playerId, const std::string& mai
 }
 
 }  // namespace
+
+void WantedBossBoards::RecordTeam(GameDatabase::Transaction& t, int64_t fightId, int64_t playerId,
+                                  const std::string& pass) {
+  const auto raising = RaisingDesign::Get();
+  BoardJson units = BoardJson::array();
+  auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ? ORDER BY rowid");
+  q.Bind(1, playerId).Bind(2, pass);
+  std::vector<std::string> invIds;
+  while (q.Step()) invIds.push_back(q.Text(0));
+  for (const std::string& invId : invIds) {
+    auto unit = UnitStore::FindUnit(t, playerId, invId);
+    if (!unit) continue;
+    const RaisingDesign::UnitRow* row = raising ? raising->Unit(unit->unitId) : nullptr;
+    const RaisingDesign::Levels levels{unit->totalExp,     unit->skillLevel, unit->passive1Level, unit->passive2Level,
+                                       unit->defenseLevel, unit->breakLevel, unit->extraStarLevel};
+    units.push_back({{"unitId", unit->unitId},
+                     {"unitLevel", row ? RaisingDesign::UnitLevel(*row, levels) : 1},
+                     {"breakLevel", unit->breakLevel},
+                     {"accessoryIds", unit->accessoryIds},
+                     {"owner", "self"}});
+  }
+  t.Prepare("INSERT OR REPLACE INTO wanted_boss_fight_team (fight_id, units) VALUES (?, ?)")
+      .Bind(1, fightId)
+      .Bind(2, units.dump())
+      .Run();
+}
+
+nlohmann::ordered_json WantedBossBoards::TeamOf(GameDatabase::Transaction& t, int64_t fightId) {
+  auto q = t.Prepare("SELECT units FROM wanted_boss_fight_team WHERE fight_id = ?");
+  q.Bind(1, fightId);
+  BoardJson units = BoardJson::array();
+  if (q.Step()) {
+    BoardJson stored = BoardJson::parse(q.Text(0), nullptr, false);
+    if (stored.is_array()) units = std::move(stored);
+  }
+  return BoardJson{{"units", std::move(units)}};
+}
 
 std::vector<WantedBossEntry> WantedBossBoards::Players(GameDatabase::Transaction& t, int64_t bossId,
                                                        std::optional<int64_t> guild) {

@@ -3,6 +3,7 @@
 // event hands out by those boards once it has ended.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,11 @@ class WantedBossBoards {
   static std::vector<WantedBossEntry> Players(GameDatabase::Transaction& t, int64_t bossId, std::optional<int64_t> guild);
   // Guilds by the sum of their members' best scores; ties by the guild that reached it first.
   static std::vector<WantedBossEntry> Guilds(const std::vector<WantedBossEntry>& players);
+  // Keeps the team a fight was made with: the attempt's own units as they stand now (unit id,
+  // level, break level, accessories), in the order the attempt entered them.
+  static void RecordTeam(GameDatabase::Transaction& t, int64_t fightId, int64_t playerId, const std::string& pass);
+  // The fight's team as a board entry shows it ({"units": [...]}); no units when none was kept.
+  static nlohmann::ordered_json TeamOf(GameDatabase::Transaction& t, int64_t fightId);
   // The reward tiers of every event, individual and guild, as the event list shows them.
   static nlohmann::ordered_json Rewards();
   // Mails the player the individual and guild tiers of every event that has ended, once each:

@@ -124,7 +124,7 @@ Reply FetchScore(const Request& request) {
                                 {"userId", e.playerId},
                                 {"guildId", e.guildId ? Json(e.guildId) : Json(nullptr)},
                                 {"score", e.score},
-                                {"team", {{"units", Json::array()}}},
+                                {"team", WantedBossBoards::TeamOf(t, e.fightId)},
                                 {"battleRecord", Json::object()},
                                 {"valid", "valid"}});
     }

@@ -13,6 +13,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/math/CTransformExtension.h"
 #include "data/CB_ActionData.h"
+#include "engine/assets/Asset.h"
 #include "engine/object/Object.h"
 #include "engine/object/Transform.h"
 #include "services/CLocalizationManager.h"
@@ -80,6 +81,7 @@ void CB_FieldBuffView_Ch0_TutorialBase::Start() {
 
 void CB_FieldBuffView_Ch0_TutorialBase::OnAttach(CB_FieldBuff_General* fieldBuff) {
   CB_FieldBuffView::OnAttach(fieldBuff);
+  if (!Atlas) Atlas = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kIconAtlas));
   if (fieldBuff && Tutorial) fieldBuff->AddFieldBuffView(Tutorial.Get());
 }
 

@@ -21,7 +21,9 @@ class CB_FieldBuffView_Ch0_TutorialBase : public CB_FieldBuffView {
   static constexpr const char* BEETLE_ID = "_EnUnit_BeetleCh0";
 
   engine::Ref<CB_Tutorial> Tutorial;
-  // The atlas of the guide's pictures; without one the boxes show no picture.
+  // The atlas of the guide's pictures (the shared atlas when the template names none); without
+  // one the boxes show no picture.
+  static constexpr const char* kIconAtlas = "common";
   std::shared_ptr<CUI_SpriteAtlasCache> Atlas;
   // The phase event that started the script; empty before it.
   std::string phase;

@@ -283,3 +283,64 @@ TEST_F(TutorialButtonAreaTest, TheAreaIsThePointerTargetsUnlessNoneOrAllAreAsked
 }
 
 }  // namespace
+
+#include "engine/ui/Image.h"
+#include "story/tutorial/QvInputAreaDarkenBlockWithHole.h"
+
+namespace {
+
+class TutorialDarkenHoleTest : public engine::testing::EngineFixture {};
+
+// The shipped darkening with an opening: hidden until asked, then its panels stand round the
+// band, clear, and fade to the asked darkness, raising its end once in a later frame.
+TEST_F(TutorialDarkenHoleTest, ThePanelsStandRoundTheBandAndFadeToTheAskedDarkness) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/lobby/Lobby_TutorialLayer.template.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("Lobby_TutorialLayer", text.str(), file, error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* layer = tpl->Instantiate();
+  ASSERT_TRUE(layer);
+  layer->transform()->Find("TutorialContainer")->gameObject()->SetActive(true);
+  Step();
+  QvInputAreaDarkenBlockWithHole* hole = QvInputAreaDarkenBlockWithHole::Instance();
+  ASSERT_TRUE(hole);
+  ASSERT_TRUE(hole->rootHolder && hole->topRectTransform && hole->bottomRectTransform && hole->leftRectTransform &&
+              hole->rightRectTransform);
+  ASSERT_EQ(hole->allUGUIImages.size(), 4u);
+  EXPECT_FALSE(hole->rootHolder->gameObject()->activeSelf()) << "it starts hidden";
+
+  hole->StartBlockExceptHoleNow(engine::Rect(-500.0f, -80.0f, 1000.0f, 200.0f));
+  EXPECT_TRUE(hole->rootHolder->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(hole->topRectTransform->localPosition().y, 120.0f);
+  EXPECT_FLOAT_EQ(hole->bottomRectTransform->localPosition().y, -80.0f);
+  EXPECT_FLOAT_EQ(hole->leftRectTransform->localPosition().y, -QvInputAreaDarkenBlockWithHole::kSideAway);
+  EXPECT_FLOAT_EQ(hole->rightRectTransform->localPosition().y, QvInputAreaDarkenBlockWithHole::kSideAway);
+  for (const auto& image : hole->allUGUIImages) {
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(image->color().a, 0.0f);
+  }
+
+  int finished = 0;
+  hole->OnDarkenFinish.Add([&] { ++finished; });
+  hole->TweenToDarkenScreen(0.3f, 0.7f);
+  EXPECT_EQ(finished, 0) << "the end comes in a later frame";
+  StepFrames(40);
+  EXPECT_EQ(finished, 1);
+  for (const auto& image : hole->allUGUIImages) EXPECT_NEAR(image->color().a, 0.7f, 1e-4f);
+  // At once: dark in the next frame.
+  hole->StartBlockExceptHoleNow(engine::Rect(0.0f, 0.0f, 10.0f, 10.0f));
+  hole->TweenToDarkenScreen(0.0f, 0.5f);
+  Step();
+  EXPECT_EQ(finished, 2);
+  for (const auto& image : hole->allUGUIImages) EXPECT_FLOAT_EQ(image->color().a, 0.5f);
+
+  hole->ClearAll();
+  EXPECT_FALSE(hole->rootHolder->gameObject()->activeSelf());
+  for (const auto& rect : hole->allRectTransforms) EXPECT_FALSE(rect->gameObject()->activeSelf());
+}
+
+}  // namespace
