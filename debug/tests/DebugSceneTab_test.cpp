@@ -1,4 +1,4 @@
-#include "debug/tests/CharacterViewerTab.h"
+#include "debug/tests/DebugSceneTab.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,16 @@
 
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/OpenDebugConsole.h"
+#include "debug/tests/AccessoryTestManager.h"
 #include "debug/tests/CharacterViewers.h"
+#include "debug/tests/EffectTesters.h"
+#include "debug/tests/RenderTests.h"
 #include "engine/app/ResourceIndex.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
+#include "engine/ui/Button.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugLines.h"
@@ -34,7 +39,7 @@ TEST(CharacterRows, FourStandInARowHalfAUnitApartAndRowsStartAtMinusOne) {
   for (const auto& c : cases) EXPECT_EQ(Debug_SpawnAllCharPrefab::Offset(c.index), c.offset) << c.index;
 }
 
-class CharacterViewerTabTest : public engine::testing::EngineFixture {
+class DebugSceneTabTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
@@ -53,13 +58,13 @@ class CharacterViewerTabTest : public engine::testing::EngineFixture {
   }
 };
 
-TEST_F(CharacterViewerTabTest, TheViewerTabStandsEverySampleCharacterAndShowsThemOnlyWhileShown) {
+TEST_F(DebugSceneTabTest, TheViewerTabStandsEverySampleCharacterAndShowsThemOnlyWhileShown) {
   const std::vector<std::string> templates = SampleCharacterTemplates();
   ASSERT_GE(templates.size(), 5u) << "the sample ships the viewer's characters";
   engine::LogCapture log;
   CDebugConsoleKit* kit = OpenDebugConsole();
   ASSERT_NE(kit, nullptr);
-  auto* viewer = kit->TabContent("Viewer") ? kit->TabContent("Viewer")->GetComponent<CharacterViewerTab>() : nullptr;
+  auto* viewer = kit->TabContent("Viewer") ? kit->TabContent("Viewer")->GetComponent<DebugSceneTab>() : nullptr;
   ASSERT_NE(viewer, nullptr);
   ASSERT_NE(viewer->world.Get(), nullptr);
   EXPECT_FALSE(viewer->world.Get()->activeSelf()) << "hidden with its tab";
@@ -109,6 +114,62 @@ TEST_F(CharacterViewerTabTest, TheViewerTabStandsEverySampleCharacterAndShowsThe
   Step();
   EXPECT_FALSE(viewer->world.Get()->activeSelf());
   EXPECT_EQ(engine::RenderSettings::skybox(), sceneSky) << "the scene's own sky is back";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+}
+
+TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
+  engine::LogCapture log;
+  CDebugConsoleKit* kit = OpenDebugConsole();
+  ASSERT_NE(kit, nullptr);
+  auto sceneOf = [&](const char* tab) -> GameObject* {
+    GameObject* content = kit->TabContent(tab);
+    auto* sceneTab = content ? content->GetComponent<DebugSceneTab>() : nullptr;
+    return sceneTab ? sceneTab->world.Get() : nullptr;
+  };
+  for (const char* tab : {"Viewer", "Effects", "Blur test", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
+
+  // Effects: releasing space launches a copy of the projectile, which flies onto the target.
+  kit->ShowTab("Effects");
+  Step();
+  GameObject* effects = sceneOf("Effects");
+  ASSERT_TRUE(effects->activeInHierarchy());
+  auto* launcher = effects->GetComponentInChildren<Debug_ProjectileVFXTester>();
+  ASSERT_NE(launcher, nullptr);
+  const size_t before = GameObject::FindObjectsOfType<Debug_ProjectileVFX>().size();
+  engine::Keyboard& keys = engine::InputSystem::keyboard();
+  engine::InputSystem::EnableDevice(keys);
+  keys.Press("space");
+  Step();
+  keys.Release("space");
+  Step();
+  auto projectiles = GameObject::FindObjectsOfType<Debug_ProjectileVFX>();
+  ASSERT_EQ(projectiles.size(), before + 1);
+  Debug_ProjectileVFX* flying = nullptr;
+  for (auto* p : projectiles)
+    if (p->target.Get()) flying = p;
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(flying->target.Get(), launcher->target.Get());
+  for (int i = 0; i < 200; ++i) Step(0.05f);
+  EXPECT_LT((flying->transform()->position() - launcher->target.Get()->position()).magnitude(), 1e-3f);
+  ASSERT_NE(effects->GetComponent<Debug_OnOffEffectObject>(), nullptr);
+  EXPECT_EQ(effects->GetComponent<Debug_OnOffEffectObject>()->allTargets.size(), 2u);
+
+  // The blur test's keys act only while its tab is shown.
+  auto* blur = sceneOf("Blur test")->GetComponentInChildren<QvCameraPauseBlurDebugger>(true);
+  ASSERT_NE(blur, nullptr);
+  EXPECT_FALSE(blur->isActiveAndEnabled());
+  kit->ShowTab("Blur test");
+  Step();
+  EXPECT_TRUE(blur->isActiveAndEnabled());
+  EXPECT_FALSE(effects->activeSelf());
+
+  // The accessory test's manager and its six buttons.
+  kit->ShowTab("Accessories");
+  Step();
+  EXPECT_NE(sceneOf("Accessories")->GetComponentInChildren<AccessoryTestManager>(), nullptr);
+  EXPECT_EQ(kit->TabContent("Accessories")->GetComponentsInChildren<engine::Button>().size(), 6u);
+  kit->ShowTab("Log");
+  Step();
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
 
