@@ -89,9 +89,10 @@ TEST_F(DebugSceneTabTest, TheViewerTabStandsEverySampleCharacterAndShowsThemOnly
   }
   EXPECT_GT(start.x, 1000.0f) << "far from the game's scene";
 
-  // Each character's rig is lined up by its bone viewer: two lines per three-bone rig.
+  // Each character's rig is lined up by its bone viewer: its hip to the rig's root, the spine to
+  // the hip and the head to the spine.
   Step();
-  EXPECT_EQ(engine::DebugLines::ThisFrame().size(), 2 * templates.size());
+  EXPECT_EQ(engine::DebugLines::ThisFrame().size(), 3 * templates.size());
 
   // The characters spin about their own up axes.
   const engine::Quaternion before = spawner->charList[0].Get()->transform()->localRotation();
