@@ -21,6 +21,7 @@
 #include "core/base/CLog.h"
 #include "engine/input/InputSystem.h"
 #include "data/CDatabase.h"
+#include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/OpenDebugConsole.h"
 #include "services/CB_Database_Localization.h"
 #include "services/CPlayerSetting.h"
@@ -80,6 +81,7 @@ struct Options {
   std::string drawPool;
   long long battleFrames = 300000;
   bool debugConsole = false;
+  std::string debugTab;  // the console's tab shown at start (empty: its log)
 };
 
 void Usage() {
@@ -126,8 +128,10 @@ void Usage() {
       "                         its time limit, the PvP start and result screens and back to the ranking page\n"
       "  --battle-frames N      with --play-stage: the frames the battle may take (default 300000)\n"
       "  --debug-console        open the in-game debug console at start (its log, options, command, localisation,\n"
-      "                         hierarchy, flag, item, graphics, nested scroll test and chat test tabs); the\n"
-      "                         back-quote key shows and hides it\n"
+      "                         hierarchy, flag, item, graphics, nested scroll test and chat test tabs, and the\n"
+      "                         test scenes: the character viewer, the effect tester, the pause-blur keys and\n"
+      "                         the accessory test); the back-quote key shows and hides it\n"
+      "  --debug-tab NAME       with the console open at start, show its tab NAME (\"Viewer\", \"Effects\"...)\n"
       "  --help                 this text");
 }
 
@@ -241,6 +245,10 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!ParseCount(v, 1, o.battleFrames)) return BadValue(a, v, "not a count of frames (a whole number, 1 or more)");
     } else if (a == "--debug-console") {
       o.debugConsole = true;
+    } else if (a == "--debug-tab") {
+      if (!nonEmpty(v, "a console tab's name")) return false;
+      o.debugConsole = true;
+      o.debugTab = v;
     } else {
       std::fprintf(stderr, "client: unknown option %s\n", argv[i]);
       return false;
@@ -475,7 +483,15 @@ int main(int argc, char** argv) {
   BuildScenes::Register();
   RuntimeServices::Install();
   BuildScenes::StartBootstrap();
-  if (options.debugConsole) OpenDebugConsole();
+  if (options.debugConsole) {
+    CDebugConsoleKit* kit = OpenDebugConsole();
+    if (kit && !options.debugTab.empty()) {
+      if (kit->TabContent(options.debugTab))
+        kit->ShowTab(options.debugTab);
+      else
+        engine::Debug::LogError("client: --debug-tab \"" + options.debugTab + "\": the console has no such tab");
+    }
+  }
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();

@@ -61,6 +61,7 @@
 #include "story/player/QvStory_BGImageController.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/RecordText.h"
+#include "engine/render/MaterialResource.h"
 
 namespace fs = std::filesystem;
 
@@ -129,6 +130,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return CL_ExpeditionHouseUIPrefab_PerChapterDataSO::FromDataAsset(d) != nullptr; }},
     {".springbone.yaml", "setting", "the spring-bone set",
      [](const engine::DataAsset& d) { return CSpringBoneSetting::FromDataAsset(d) != nullptr; }},
+    {".material.yaml", engine::MaterialResource::kPart, "the material",
+     [](const engine::DataAsset& d) { return engine::MaterialResource::FromDataAsset(d) != nullptr; }},
 };
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";

@@ -7,6 +7,7 @@
 #include "debug/console/CConsoleSetup.h"
 #include "debug/console/ConsoleTabs.h"
 #include "debug/console/OpenDebugConsole.h"
+#include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
@@ -27,8 +28,14 @@ class DebugConsoleTest : public engine::testing::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
+    // The console's viewer tab stands the sample's built-in character templates.
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     engine::InputSystem::ResetForTests();
     engine::InputSystem::EnableDevice(engine::InputSystem::keyboard());
+  }
+  void TearDown() override {
+    engine::Resources::SetRoot("");
+    EngineFixture::TearDown();
   }
   template <class T>
   T* Find() {
@@ -44,7 +51,8 @@ TEST_F(DebugConsoleTest, ATypedCommandIsKeptRunAndAnsweredInTheLogTab) {
   CDebugConsoleKit* kit = OpenDebugConsole();
   ASSERT_NE(kit, nullptr);
   EXPECT_EQ(kit->TabNames(), (std::vector<std::string>{"Log", "Options", "Commands", "Localization", "Hierarchy", "Flags",
-                                                       "Items", "Graphics", "Scroll test", "Chat test"}));
+                                                       "Items", "Graphics", "Scroll test", "Chat test", "Viewer", "Effects",
+                                                       "Blur test", "Accessories"}));
   StepFrames(2);
   kit->ShowTab("Commands");
   StepFrames(2);

@@ -4,6 +4,7 @@
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/ConsoleTabs.h"
 #include "debug/console/FlagItemTabs.h"
+#include "debug/tests/DebugSceneTab.h"
 #include "debug/tests/GraphicsDebuggerTab.h"
 #include "debug/tests/NestedScrollTestTab.h"
 #include "debug/tests/SocketIOTestTab.h"
@@ -24,6 +25,7 @@ CDebugConsoleKit* OpenDebugConsole() {
   AddGraphicsDebuggerTab(*kit);
   AddNestedScrollTestTab(*kit);
   AddSocketIOTestTab(*kit);
+  AddDebugSceneTabs(*kit);
   CExtraConsoleOptions::OnStartup();
   // The options tab carries the process figures in its top right corner.
   ProfilerPopup::Open(kit->TabContent("Options"), nullptr);

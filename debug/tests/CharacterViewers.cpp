@@ -7,6 +7,8 @@
 #include "battle/units/CB_UnitSpawner.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/app/ResourceIndex.h"
+#include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/render/Camera.h"
 #include "engine/input/InputSystem.h"
@@ -14,6 +16,8 @@
 #include "engine/input/Mouse.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/loop/Time.h"
+#include "engine/base/Debug.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/Material.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 
@@ -207,6 +211,50 @@ void CharBrightnessControl::correctLightenCharIndexInRange() {
   if (lightenCharIndex < 0) lightenCharIndex = 3;
 }
 
+// ---- bones ----
+
+void QvDebug_BoneViewer::Awake() {
+  m_Renderer = engine::Ref<engine::SkinnedMeshRenderer>(gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true));
+  if (m_Renderer.Get()) return;
+  engine::Debug::LogWarning(kNoRendererWarning);
+  engine::Object::Destroy(this);
+}
+
+void QvDebug_BoneViewer::LateUpdate() {
+  engine::SkinnedMeshRenderer* r = m_Renderer.Get();
+  if (!r) return;
+  for (const engine::Ref<engine::Transform>& ref : r->bones) {
+    engine::Transform* bone = ref.Get();
+    engine::Transform* parent = bone ? bone->parent() : nullptr;
+    if (parent) engine::DebugLines::DrawLine(bone->position(), parent->position(), engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+  }
+}
+
+// ---- every character template ----
+
+engine::Vector3 Debug_SpawnAllCharPrefab::Offset(int32_t index) {
+  return {static_cast<float>(index % 4) * 0.5f, 0.0f, -1.0f + static_cast<float>(index / 4) * 0.5f};
+}
+
+void Debug_SpawnAllCharPrefab::Start() {
+  const engine::Vector3 origin = startPos.Get() ? startPos.Get()->position() : transform()->position();
+  for (const std::string& name : engine::ResourceIndex::Names()) {
+    if (name.find(kNamePart) == std::string::npos) continue;
+    auto prefab = engine::Resources::Load<engine::ObjectTemplate>(name);
+    // The characters stand under the viewer, so they go with it.
+    engine::GameObject* spawned = prefab ? prefab->Instantiate(transform()) : nullptr;
+    if (!spawned) continue;
+    spawned->transform()->position(origin + Offset(static_cast<int32_t>(charList.size())));
+    charList.emplace_back(spawned);
+  }
+}
+
+void Debug_SpawnAllCharPrefab::Update() {
+  const engine::Quaternion turn = AboutAxis({0, 1, 0}, speed * engine::Time::deltaTime());
+  for (const engine::Ref<engine::GameObject>& ref : charList)
+    if (engine::GameObject* go = ref.Get()) go->transform()->localRotation(go->transform()->localRotation() * turn);
+}
+
 // ---- a character by asset id ----
 
 engine::Vector3 QvExample_SpawnCharPrefabAndKeepRotate::CameraPosition(engine::Vector3 focus, float degrees, float lookDown,
@@ -267,3 +315,5 @@ CLIENT_REGISTER_COMPONENT(Debug_MobileCameraModelViewerControl);
 CLIENT_REGISTER_COMPONENT(RotateAroundLocal);
 CLIENT_REGISTER_COMPONENT(Debug_CharControllerAPIUSe);
 CLIENT_REGISTER_COMPONENT(CharBrightnessControl);
+CLIENT_REGISTER_COMPONENT(QvDebug_BoneViewer);
+CLIENT_REGISTER_COMPONENT(Debug_SpawnAllCharPrefab);

@@ -73,6 +73,38 @@ class RotateAroundLocal : public engine::MonoBehaviour {
   void Update() override;
 };
 
+// Draws each bone of its object's first skinned renderer as a red line to the bone's parent, every
+// late frame; without a skinned renderer it warns and removes itself.
+class QvDebug_BoneViewer : public engine::MonoBehaviour {
+ public:
+  static constexpr const char* kNoRendererWarning = "No SkinnedMeshRenderer found, script removed";
+  engine::Ref<engine::SkinnedMeshRenderer> m_Renderer;
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+};
+
+// Stands every character template of the built-in assets (names holding "_PrefabChar") in rows of
+// four, 0.5 apart, from the start point, and spins each about its own up axis.
+class Debug_SpawnAllCharPrefab : public engine::MonoBehaviour {
+ public:
+  static constexpr const char* kNamePart = "_PrefabChar";
+  engine::Ref<engine::Transform> startPos;
+  float speed = 100.0f;
+  std::vector<engine::Ref<engine::GameObject>> charList;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(Debug_SpawnAllCharPrefab, startPos), CLIENT_FIELD(Debug_SpawnAllCharPrefab, speed)};
+  }
+  // Where the n-th template stands from the start point: x 0, 0.5, 1, 1.5 in a row, rows from
+  // z = −1 onwards 0.5 apart.
+  static engine::Vector3 Offset(int32_t index);
+
+ protected:
+  void Start() override;
+  void Update() override;
+};
+
 // Key 1 or one touch shows the selection outline of every target; key 2 or two touches hide it.
 class Debug_CharControllerAPIUSe : public engine::MonoBehaviour {
  public:

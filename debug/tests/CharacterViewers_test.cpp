@@ -9,7 +9,10 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
 #include "engine/object/GameObject.h"
+#include "engine/base/Debug.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "engine/render/Camera.h"
@@ -200,6 +203,63 @@ TEST_F(CharacterSpawnViewerTest, TheCharacterComesThreeFramesLaterOnItsLayerAndS
   if (turned < 0) turned += 360.0f;
   EXPECT_NEAR(turned, 45.0f, 0.5f);
   EXPECT_NEAR(Distance(cam->transform()->position(), focus->transform()->position()), 1.8f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharacterViewersTest, TheBoneViewerLinesEveryBoneThatHasAParentEachFrame) {
+  // A rig: hip at the root of the model, spine above it, a head above the spine; a bone that
+  // went missing stays in the list as null, and the root bone has no parent to draw to.
+  GameObject* model = GameObject::Create("Model");
+  GameObject* body = GameObject::Create("Body");
+  body->transform()->SetParent(model->transform());
+  auto* skin = body->AddComponent<engine::SkinnedMeshRenderer>();
+  GameObject* hip = GameObject::Create("Hip");
+  GameObject* spine = GameObject::Create("Spine");
+  GameObject* head = GameObject::Create("Head");
+  spine->transform()->SetParent(hip->transform());
+  head->transform()->SetParent(spine->transform());
+  hip->transform()->position({0, 1, 0});
+  spine->transform()->position({0, 1.5f, 0});
+  head->transform()->position({0, 2, 0.25f});
+  GameObject* gone = GameObject::Create("Gone");
+  gone->transform()->SetParent(hip->transform());
+  skin->bones = {engine::Ref<engine::Transform>(hip->transform()), engine::Ref<engine::Transform>(spine->transform()),
+                 engine::Ref<engine::Transform>(gone->transform()), engine::Ref<engine::Transform>(head->transform())};
+  engine::Object::DestroyImmediate(gone);
+
+  auto* viewer = model->AddComponent<QvDebug_BoneViewer>();
+  EXPECT_EQ(viewer->m_Renderer.Get(), skin);
+  Step();
+  const auto& lines = engine::DebugLines::ThisFrame();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].start, Vector3(0, 1.5f, 0));
+  EXPECT_EQ(lines[0].end, Vector3(0, 1, 0));
+  EXPECT_EQ(lines[1].start, Vector3(0, 2, 0.25f));
+  EXPECT_EQ(lines[1].end, Vector3(0, 1.5f, 0));
+  EXPECT_EQ(lines[0].color, engine::Color(1, 0, 0, 1));
+
+  // The lines follow the rig and belong to their frame only.
+  head->transform()->position({0, 3, 0});
+  Step();
+  ASSERT_EQ(engine::DebugLines::ThisFrame().size(), 2u);
+  EXPECT_EQ(engine::DebugLines::ThisFrame()[1].start, Vector3(0, 3, 0));
+  engine::Object::DestroyImmediate(viewer);
+  Step();
+  EXPECT_TRUE(engine::DebugLines::ThisFrame().empty());
+}
+
+TEST_F(CharacterViewersTest, TheBoneViewerWithoutASkinnedRendererWarnsAndRemovesItself) {
+  engine::LogCapture log;
+  GameObject* model = GameObject::Create("Model");
+  model->AddComponent<engine::MeshRenderer>();
+  model->AddComponent<QvDebug_BoneViewer>();
+  Step();
+  EXPECT_EQ(log.Count(engine::LogType::Warning, QvDebug_BoneViewer::kNoRendererWarning), 1u);
+  EXPECT_EQ(model->GetComponent<QvDebug_BoneViewer>(), nullptr);
+  EXPECT_NE(model->GetComponent<engine::MeshRenderer>(), nullptr);
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 #pragma once
 // Components of the graphics programmers' test scenes: a key-driven stress test of the pause blur,
-// a clean-lit 3D scene shown behind the pause blur, and a switch between two materials of one
-// renderer.
+// a clean-lit 3D scene shown behind the pause blur, a chain of temporary render textures behind a
+// camera, a texture-coordinate rotation matrix and a switch between two materials of one renderer.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
+#include "engine/base/Math.h"
+#include "engine/render/Matrix4x4.h"
+
 namespace engine {
+class Camera;
 class Material;
 class Renderer;
+class RenderTexture;
 }  // namespace engine
 class QvPerSceneSettingManager;
 class QvPerSceneSettingScriptableObject;
@@ -64,6 +70,26 @@ class InBattleShow3DIslandDemoCode : public engine::MonoBehaviour {
   bool rememberedSceneFadeout_ = true;
 };
 
+// Sets the scene's sky to the third built-in sky at start; six buttons switch between the built-in
+// skies "Skybox1" to "Skybox6".
+class examplescene : public engine::MonoBehaviour {
+ public:
+  // The buttons' labels, sky 1 first.
+  static const char* const kLabels[6];
+  static std::string SkyName(int32_t number) { return "Skybox" + std::to_string(number); }
+  // Makes the numbered built-in sky the scene's; a missing one leaves the sky as it was.
+  static void SetSkybox(int32_t number);
+
+ protected:
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnGUI();
+  int32_t guiHandler_ = 0;
+};
+
 // A button that swaps the renderer between the colour-mask material and the normal one.
 class ColorMaskPerformanceTest : public engine::MonoBehaviour {
  public:
@@ -84,4 +110,98 @@ class ColorMaskPerformanceTest : public engine::MonoBehaviour {
  private:
   void OnGUI();
   int32_t guiHandler_ = 0;
+};
+
+// On a camera: each frame the camera draws into a temporary texture of the screen's size, which is
+// then copied through a chain of temporaries (two per round) and finally to the screen, every copy
+// with the blit shader's first pass. The corrected copy makes the destination the camera's target
+// first and may clear it to green, which shows a copy that failed to cover its target.
+class BestTempRTPostProcessSolutionTest : public engine::MonoBehaviour {
+ public:
+  std::string blitShader;
+  bool useCustomBlitMethod = true;
+  bool insertClearInCustomBlitMethod = true;
+  int32_t loopIteration = 8;
+  engine::RenderTexture* mainRT = nullptr;
+  engine::Ref<engine::Camera> cam;
+  static constexpr auto Fields() {
+    using C = BestTempRTPostProcessSolutionTest;
+    return record::FieldList{CLIENT_FIELD(C, blitShader), CLIENT_FIELD(C, useCustomBlitMethod),
+                             CLIENT_FIELD(C, insertClearInCustomBlitMethod), CLIENT_FIELD(C, loopIteration)};
+  }
+  void SetUseCorrectedMethod(bool value) { useCustomBlitMethod = value; }
+  void SetInsertClearInCustomBlitMethod(bool value) { insertClearInCustomBlitMethod = value; }
+  // Copies made after the camera's last draw (17 with the default 8 rounds).
+  int32_t blitsLastFrame() const { return blitsLastFrame_; }
+  // Made from the blit shader on first use; null before.
+  const std::shared_ptr<engine::Material>& blitMaterial() const { return blitMaterial_; }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void BeforeCull(engine::Camera* camera);
+  void AfterRender(engine::Camera* camera);
+  // A copy to the target (null: the screen).
+  void Blit(engine::RenderTexture* source, engine::RenderTexture* target);
+  std::shared_ptr<engine::Material> blitMaterial_;
+  int32_t blitsLastFrame_ = 0;
+  int32_t preCullHandle_ = 0;
+  int32_t postRenderHandle_ = 0;
+};
+
+// On the main camera: the frame is drawn into one of two textures in turn, then a copy of the main
+// camera that sees only the effect layers draws over it while the other texture, which holds the
+// previous frame's picture, is published to every shader; the result goes to the screen. The
+// software pipeline has no culling step of its own, so "before rendering" is its before-culling
+// callback.
+class PingPongObjectPostProcess : public engine::MonoBehaviour {
+ public:
+  static constexpr const char* kFxCameraName = "FX cam";
+  int32_t fxLayer = 0;
+  std::string currentMainRTShaderUniformName = "_MainScreenRT";
+  engine::Ref<engine::Camera> fxCam;
+  engine::Ref<engine::Camera> cam;
+  engine::RenderTexture* rtA = nullptr;
+  engine::RenderTexture* rtB = nullptr;
+  bool flipBuffer = false;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(PingPongObjectPostProcess, fxLayer),
+                             CLIENT_FIELD(PingPongObjectPostProcess, currentMainRTShaderUniformName)};
+  }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Camera* Cam();
+  void BeforeRender(engine::Camera* camera);
+  void AfterRender(engine::Camera* camera);
+  int32_t preCullHandle_ = 0;
+  int32_t postRenderHandle_ = 0;
+};
+
+// Each frame sets its renderer's "uvMatrix": texture coordinates rotated about the centre, then
+// scaled, then offset.
+class UVRotationLearn : public engine::MonoBehaviour {
+ public:
+  static constexpr const char* kMatrixName = "uvMatrix";
+  engine::Vector2 rotationCenter{0.5f, 0.5f};
+  float rotationInDegree = 0.0f;
+  engine::Vector2 finalUVOffset{0.0f, 0.0f};
+  engine::Vector2 finalUVScale{1.0f, 1.0f};
+  static constexpr auto Fields() {
+    using C = UVRotationLearn;
+    return record::FieldList{CLIENT_FIELD(C, rotationCenter), CLIENT_FIELD(C, rotationInDegree),
+                             CLIENT_FIELD(C, finalUVOffset), CLIENT_FIELD(C, finalUVScale)};
+  }
+  // T(offset) × S(scale) × T(centre) × R(degrees) × T(−centre), on (u, v, 1) with the translations
+  // in the third column.
+  static engine::Matrix4x4 UVMatrix(engine::Vector2 center, float degrees, engine::Vector2 offset, engine::Vector2 scale);
+
+ protected:
+  void Update() override;
 };

@@ -5,13 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/Mouse.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/GUI.h"
@@ -124,6 +131,204 @@ TEST_F(RenderTestsTest, TheColourMaskButtonSwapsTheRenderersMaterialBackAndForth
   EXPECT_EQ(logs.Count(engine::LogType::Log, "switch"), 2u);
   ASSERT_FALSE(engine::GUI::drawnBoxes().empty());
   EXPECT_EQ(engine::GUI::drawnBoxes()[0].content, "Switch colormask mat");
+}
+
+TEST(UVRotationMatrix, RotatesAboutTheCentreThenScalesThenOffsets) {
+  const struct {
+    float degrees;
+    engine::Vector2 offset, scale, uv, expected;
+  } cases[] = {
+      {90, {0, 0}, {1, 1}, {1, 0.5f}, {0.5f, 1}},
+      {90, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0.5f, 0.5f}},
+      {180, {0, 0}, {1, 1}, {0, 0}, {1, 1}},
+      {0, {0.1f, 0}, {2, 2}, {0.5f, 0.5f}, {1.1f, 1}},
+      {90, {0.25f, -0.5f}, {2, 1}, {1, 0.5f}, {1.25f, 0.5f}},
+  };
+  for (const auto& c : cases) {
+    const engine::Matrix4x4 m = UVRotationLearn::UVMatrix({0.5f, 0.5f}, c.degrees, c.offset, c.scale);
+    const engine::Vector4 out = m * engine::Vector4(c.uv.x, c.uv.y, 1, 0);
+    EXPECT_NEAR(out.x, c.expected.x, 1e-5f) << c.degrees;
+    EXPECT_NEAR(out.y, c.expected.y, 1e-5f) << c.degrees;
+    EXPECT_NEAR(out.z, 1.0f, 1e-6f);
+  }
+}
+
+TEST_F(RenderTestsTest, TheUVRotationSetsItsRenderersOwnMaterialEachFrame) {
+  GameObject* go = GameObject::Create("Quad");
+  auto* renderer = go->AddComponent<engine::MeshRenderer>();
+  auto shared = std::make_shared<engine::Material>("Shared");
+  renderer->sharedMaterial(shared);
+  auto* uv = go->AddComponent<UVRotationLearn>();
+  uv->rotationInDegree = 90;
+  Step();
+  EXPECT_EQ(renderer->material()->GetMatrix(UVRotationLearn::kMatrixName),
+            UVRotationLearn::UVMatrix({0.5f, 0.5f}, 90, {0, 0}, {1, 1}));
+  EXPECT_FALSE(shared->HasProperty(UVRotationLearn::kMatrixName)) << "the shared material stays as it was";
+  uv->rotationInDegree = 45;
+  Step();
+  EXPECT_EQ(renderer->material()->GetMatrix(UVRotationLearn::kMatrixName),
+            UVRotationLearn::UVMatrix({0.5f, 0.5f}, 45, {0, 0}, {1, 1}));
+  // Without a material there is nothing to set, and nothing fails.
+  GameObject::Create("Bare")->AddComponent<UVRotationLearn>();
+  Step();
+}
+
+class TempTextureChainTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Screen::SetResolution(64, 32);
+    engine::RenderTexture::ResetPoolForTests();
+    camObject = GameObject::Create("Camera");
+    camera = camObject->AddComponent<engine::Camera>();
+    camera->clearFlags(engine::CameraClearFlags::SolidColor);
+    camera->backgroundColor(engine::Color(1, 0, 0, 1));
+    chain = camObject->AddComponent<BestTempRTPostProcessSolutionTest>();
+  }
+  void TearDown() override {
+    GameObject::DestroyImmediate(camObject);
+    engine::RenderTexture::ResetPoolForTests();
+    EngineFixture::TearDown();
+  }
+  engine::Color32 ScreenPixel() { return engine::ScreenBuffer::Get().Get(10, 10); }
+  void DrawFrame() {
+    engine::ScreenBuffer::Clear(engine::Color(0, 0, 1, 1));
+    engine::RenderPipeline::RequestPixels();
+    Step();
+  }
+  GameObject* camObject = nullptr;
+  engine::Camera* camera = nullptr;
+  BestTempRTPostProcessSolutionTest* chain = nullptr;
+};
+
+TEST_F(TempTextureChainTest, TheCamerasPictureReachesTheScreenThroughTheChainAndEveryTextureGoesBack) {
+  const engine::Color32 red = engine::Color32::From(engine::Color(1, 0, 0, 1));
+  const struct {
+    int32_t rounds;
+    bool custom, clear;
+    int32_t blits;
+  } cases[] = {{8, true, true, 17}, {8, false, true, 17}, {3, true, false, 7}, {0, true, true, 1}, {0, false, false, 1}};
+  for (const auto& c : cases) {
+    chain->loopIteration = c.rounds;
+    chain->SetUseCorrectedMethod(c.custom);
+    chain->SetInsertClearInCustomBlitMethod(c.clear);
+    DrawFrame();
+    EXPECT_EQ(chain->blitsLastFrame(), c.blits) << c.rounds;
+    EXPECT_EQ(ScreenPixel(), red) << c.rounds << (c.custom ? " corrected" : " standard");
+    EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0) << c.rounds;
+    EXPECT_EQ(camera->targetTexture(), nullptr) << "the camera draws to the screen between frames";
+    EXPECT_EQ(chain->mainRT, nullptr);
+  }
+  ASSERT_TRUE(chain->blitMaterial());
+  EXPECT_EQ(chain->blitMaterial()->shaderName(), chain->blitShader);
+}
+
+TEST_F(TempTextureChainTest, TheCorrectedCopysClearShowsACopyThatCoversNothing) {
+  // A blit shader whose pass writes no pixel: with the clear the screen turns green, without it
+  // the stale screen shows through.
+  engine::Graphics::RegisterShader("Test/WritesNothing", [](const engine::BlitPass&) {});
+  chain->blitShader = "Test/WritesNothing";
+  chain->loopIteration = 1;
+  DrawFrame();
+  EXPECT_EQ(ScreenPixel(), engine::Color32::From(engine::Color(0, 1, 0, 1)));
+  chain->SetInsertClearInCustomBlitMethod(false);
+  DrawFrame();
+  EXPECT_EQ(ScreenPixel(), engine::Color32::From(engine::Color(0, 0, 1, 1)));
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+}
+
+TEST_F(RenderTestsTest, TheSkySwitcherStartsOnTheThirdSkyAndItsButtonsPickTheOthers) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Screen::SetResolution(1280, 720);
+  GameObject::Create("Skies")->AddComponent<examplescene>();
+  Step();
+  ASSERT_TRUE(engine::RenderSettings::skybox());
+  EXPECT_EQ(engine::RenderSettings::skybox()->name(), "Skybox3");
+  EXPECT_EQ(engine::RenderSettings::skybox()->shaderName(), "Skybox/Procedural");
+  EXPECT_EQ(engine::RenderSettings::skybox()->GetColor(engine::Material::PropertyToID("_SkyTint")),
+            engine::Color(0.62f, 0.64f, 0.68f, 1));
+  std::vector<std::string> labels;
+  for (const auto& box : engine::GUI::drawnBoxes()) labels.push_back(box.content);
+  EXPECT_EQ(labels, std::vector<std::string>(std::begin(examplescene::kLabels), std::end(examplescene::kLabels)));
+
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  for (int number : {5, 1, 6}) {
+    // The button's middle, in screen pixels from the bottom.
+    mouse.MoveTo({200.0f, 720.0f - (50.0f + 40.0f * static_cast<float>(number - 1) + 15.0f)});
+    mouse.Press("leftButton");
+    Step();
+    mouse.Release("leftButton");
+    Step();
+    EXPECT_EQ(engine::RenderSettings::skybox()->name(), examplescene::SkyName(number));
+  }
+  // A sky that is not built in leaves the sky as it was, with the reason logged.
+  engine::LogCapture log;
+  examplescene::SetSkybox(7);
+  EXPECT_EQ(engine::RenderSettings::skybox()->name(), "Skybox6");
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "no built-in material Skybox7"), 1u);
+  engine::Resources::SetRoot("");
+}
+
+TEST_F(RenderTestsTest, PingPongDrawsTheEffectLayersOverTheFrameWithTheLastFrameAtHand) {
+  engine::Screen::SetResolution(64, 32);
+  engine::RenderTexture::ResetPoolForTests();
+  constexpr int32_t kFxLayer = 8;
+  GameObject* camObject = GameObject::Create("Main Camera");
+  auto* main = camObject->AddComponent<engine::Camera>();
+  main->clearFlags(engine::CameraClearFlags::SolidColor);
+  main->backgroundColor(engine::Color(1, 0, 0, 1));
+  main->cullingMask(~(1 << kFxLayer));
+  auto* pingPong = camObject->AddComponent<PingPongObjectPostProcess>();
+  pingPong->fxLayer = 1 << kFxLayer;
+  // The effect camera is the main camera's child, off, made with the component.
+  ASSERT_NE(pingPong->fxCam.Get(), nullptr);
+  EXPECT_EQ(pingPong->fxCam.Get()->gameObject()->name(), PingPongObjectPostProcess::kFxCameraName);
+  EXPECT_EQ(pingPong->fxCam.Get()->transform()->parent(), camObject->transform());
+  EXPECT_FALSE(pingPong->fxCam.Get()->enabled());
+
+  // A white cube on the effect layer straight ahead: only the effect camera sees it.
+  GameObject* cube = GameObject::Create("Effect");
+  cube->layer(kFxLayer);
+  cube->transform()->position({0, 0, 4});
+  cube->AddComponent<engine::MeshFilter>()->primitive = "Cube";
+  cube->AddComponent<engine::MeshRenderer>();
+
+  engine::LogCapture log;
+  const engine::Color32 red = engine::Color32::From(engine::Color(1, 0, 0, 1));
+  std::vector<engine::RenderTexture*> drawnInto;
+  for (int frame = 0; frame < 3; ++frame) {
+    engine::RenderPipeline::RequestPixels();
+    Step();
+    drawnInto.push_back(frame % 2 == 0 ? pingPong->rtA : pingPong->rtB);
+    const engine::PixelBuffer& screen = engine::ScreenBuffer::Get();
+    EXPECT_EQ(screen.Get(1, 1), red) << "the main camera's picture around the effect, frame " << frame;
+    EXPECT_NE(screen.Get(32, 16), red) << "the effect drawn over it, frame " << frame;
+    EXPECT_EQ(main->targetTexture(), nullptr);
+    EXPECT_FALSE(pingPong->fxCam.Get()->enabled());
+    EXPECT_EQ(engine::RenderTexture::temporaryCount(), frame == 0 ? 1 : 2) << "two textures in turn";
+  }
+  // The first frame publishes the texture not drawn yet (none); later ones the last frame's.
+  EXPECT_EQ(engine::Shader::GetGlobalTexture("_MainScreenRT"), drawnInto[1]);
+  EXPECT_EQ(log.Messages(engine::LogType::Log),
+            (std::vector<std::string>{"onPre - ren to A", "onPost - use B ren to A", "onPre - ren to B", "onPost - use A ren to B",
+                                      "onPre - ren to A", "onPost - use B ren to A"}));
+  GameObject::DestroyImmediate(camObject);
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+  EXPECT_EQ(engine::Shader::GetGlobalTexture("_MainScreenRT"), nullptr);
+  engine::RenderTexture::ResetPoolForTests();
+}
+
+TEST_F(RenderTestsTest, PingPongsFirstFramePublishesAnEmptyTexture) {
+  engine::RenderTexture::ResetPoolForTests();
+  GameObject* camObject = GameObject::Create("Main Camera");
+  camObject->AddComponent<engine::Camera>();
+  camObject->AddComponent<PingPongObjectPostProcess>();
+  engine::LogCapture log;
+  Step();
+  EXPECT_TRUE(engine::Shader::HasGlobalTexture("_MainScreenRT"));
+  EXPECT_EQ(engine::Shader::GetGlobalTexture("_MainScreenRT"), nullptr);
+  GameObject::DestroyImmediate(camObject);
+  engine::RenderTexture::ResetPoolForTests();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A material as state: its name, the float, colour and vector inputs set on it (by property name
+// A material as state: its name, the float, colour, vector and matrix inputs set on it (by property name
 // or by the id of that name) and its keywords. No shader runs; what the game sets can be read
 // back by the game and its tests.
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/base/Math.h"
+#include "engine/render/Matrix4x4.h"
 
 namespace engine {
 
@@ -48,7 +49,18 @@ class Material {
   }
   Vector4 GetVector(const std::string& property) const { return GetVector(PropertyToID(property)); }
 
-  bool HasProperty(int32_t id) const { return floats_.count(id) != 0 || colors_.count(id) != 0 || vectors_.count(id) != 0; }
+  void SetMatrix(int32_t id, const Matrix4x4& value) { matrices_[id] = value; }
+  void SetMatrix(const std::string& property, const Matrix4x4& value) { SetMatrix(PropertyToID(property), value); }
+  // The identity when it was never set.
+  Matrix4x4 GetMatrix(int32_t id) const {
+    auto it = matrices_.find(id);
+    return it == matrices_.end() ? Matrix4x4::identity() : it->second;
+  }
+  Matrix4x4 GetMatrix(const std::string& property) const { return GetMatrix(PropertyToID(property)); }
+
+  bool HasProperty(int32_t id) const {
+    return floats_.count(id) != 0 || colors_.count(id) != 0 || vectors_.count(id) != 0 || matrices_.count(id) != 0;
+  }
   bool HasProperty(const std::string& property) const { return HasProperty(PropertyToID(property)); }
 
   void EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
@@ -78,6 +90,7 @@ class Material {
   std::unordered_map<int32_t, float> floats_;
   std::unordered_map<int32_t, Color> colors_;
   std::unordered_map<int32_t, Vector4> vectors_;
+  std::unordered_map<int32_t, Matrix4x4> matrices_;
   std::set<std::string> keywords_;
   std::unordered_map<int32_t, std::string> textures_;
 };

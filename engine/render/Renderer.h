@@ -10,7 +10,9 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -58,16 +60,19 @@ class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
 };
 
 // The renderer of a skinned model (a character's body): its mesh, whether it keeps updating its
-// skin while off screen and how many bones may weigh on a vertex.
+// skin while off screen, how many bones may weigh on a vertex and the bones themselves (the
+// transforms of its rig; a missing one stays in the list as null, as the mesh's weights index them).
 class SkinnedMeshRenderer : public Cloneable<SkinnedMeshRenderer, Renderer> {
  public:
   enum class SkinQuality : int32_t { Auto = 0, Bone1 = 1, Bone2 = 2, Bone4 = 4 };
   std::shared_ptr<Mesh> sharedMesh;
+  std::vector<Ref<Transform>> bones;
   bool updateWhenOffscreen = false;
   SkinQuality quality = SkinQuality::Auto;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(SkinnedMeshRenderer, color_).Key("color"),
-                             CLIENT_FIELD(SkinnedMeshRenderer, localBounds_).Key("bounds")};
+                             CLIENT_FIELD(SkinnedMeshRenderer, localBounds_).Key("bounds"),
+                             CLIENT_FIELD(SkinnedMeshRenderer, bones)};
   }
 };
 

@@ -15,6 +15,7 @@ struct Globals {
   std::unordered_map<int32_t, int32_t> ints;
   std::unordered_map<int32_t, std::vector<Vector4>> arrays;
   std::unordered_set<std::string> keywords;
+  std::unordered_map<int32_t, RenderTexture*> textures;
 };
 Globals& globals() {
   static Globals g;
@@ -54,6 +55,13 @@ const std::vector<Vector4>& Shader::GetGlobalVectorArray(int32_t id) {
   return it == globals().arrays.end() ? kEmpty : it->second;
 }
 
+void Shader::SetGlobalTexture(int32_t id, RenderTexture* texture) { globals().textures[id] = texture; }
+RenderTexture* Shader::GetGlobalTexture(int32_t id) {
+  auto it = globals().textures.find(id);
+  return it == globals().textures.end() ? nullptr : it->second;
+}
+bool Shader::HasGlobalTexture(const std::string& name) { return globals().textures.count(PropertyToID(name)) != 0; }
+
 void Shader::EnableKeyword(const std::string& keyword) { globals().keywords.insert(keyword); }
 void Shader::DisableKeyword(const std::string& keyword) { globals().keywords.erase(keyword); }
 bool Shader::IsKeywordEnabled(const std::string& keyword) { return globals().keywords.count(keyword) != 0; }
@@ -64,6 +72,7 @@ void Shader::ResetGlobals() {
   globals().floats.clear();
   globals().ints.clear();
   globals().arrays.clear();
+  globals().textures.clear();
 }
 
 }  // namespace engine

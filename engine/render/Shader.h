@@ -1,5 +1,5 @@
 #pragma once
-// Shader inputs shared by every material (global vectors and floats), as state: what the game sets
+// Shader inputs shared by every material (global vectors, floats and render textures), as state: what the game sets
 // is read back by the game and its tests; no shader runs.
 #include <cstdint>
 #include <string>
@@ -8,6 +8,8 @@
 #include "engine/base/Math.h"
 
 namespace engine {
+
+class RenderTexture;
 
 class Shader {
  public:
@@ -42,6 +44,14 @@ class Shader {
   static const std::vector<Vector4>& GetGlobalVectorArray(const std::string& name) {
     return GetGlobalVectorArray(PropertyToID(name));
   }
+
+  // A render texture every material can read (not owned: the code that publishes it takes it away
+  // before the texture goes); null when never set.
+  static void SetGlobalTexture(int32_t id, RenderTexture* texture);
+  static void SetGlobalTexture(const std::string& name, RenderTexture* texture) { SetGlobalTexture(PropertyToID(name), texture); }
+  static RenderTexture* GetGlobalTexture(int32_t id);
+  static RenderTexture* GetGlobalTexture(const std::string& name) { return GetGlobalTexture(PropertyToID(name)); }
+  static bool HasGlobalTexture(const std::string& name);
 
   // Global keywords: the shader variants every material draws with; off until enabled.
   static void EnableKeyword(const std::string& keyword);

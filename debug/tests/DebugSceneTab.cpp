@@ -1,0 +1,103 @@
+#include "debug/tests/DebugSceneTab.h"
+
+#include <utility>
+#include <vector>
+
+#include "debug/console/CDebugConsoleKit.h"
+#include "debug/console/ConsoleList.h"
+#include "debug/tests/AccessoryTestManager.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+
+namespace {
+constexpr float kSceneTabHeight = 940;
+constexpr float kScenePictureX = 40, kScenePictureY = 70;
+}  // namespace
+
+DebugSceneTab::DebugSceneTab() = default;
+DebugSceneTab::~DebugSceneTab() = default;
+
+void DebugSceneTab::OnEnable() {
+  sceneSky_ = engine::RenderSettings::skybox();
+  if (engine::GameObject* w = world.Get()) w->SetActive(true);
+}
+
+void DebugSceneTab::OnDisable() {
+  if (engine::GameObject* w = world.Get()) w->SetActive(false);
+  engine::RenderSettings::skybox(std::move(sceneSky_));
+  sceneSky_ = nullptr;
+}
+
+void DebugSceneTab::OnDestroy() {
+  // The picture's users let go of the texture before it goes.
+  if (engine::RawImage* image = display.Get()) image->renderTexture(nullptr);
+  if (engine::Camera* c = camera.Get()) c->targetTexture(nullptr);
+  if (engine::GameObject* w = world.Get()) engine::Object::Destroy(w);
+  texture.reset();
+}
+
+DebugSceneTab* AddDebugSceneTab(CDebugConsoleKit& kit, const std::string& tabName, const std::string& sceneTemplate,
+                                const std::string& hint) {
+  auto scene = engine::Resources::Load<engine::ObjectTemplate>(sceneTemplate);
+  if (!scene) {
+    engine::Debug::LogError("debug console: no test scene " + sceneTemplate);
+    return nullptr;
+  }
+  engine::GameObject* tab = consoleui::Rect(tabName + "Tab", kit.TabArea(), 0, 0, CDebugConsoleKit::kWidth, kSceneTabHeight);
+  tab->SetActive(false);
+  auto* sceneTab = tab->AddComponent<DebugSceneTab>();
+  consoleui::Label("Hint", tab->transform(), kScenePictureX, kScenePictureY - 50, CDebugConsoleKit::kWidth - 2 * kScenePictureX,
+                   36, 20)
+      ->text(hint);
+
+  engine::GameObject* world = scene->Instantiate();
+  world->SetActive(false);
+  engine::Object::DontDestroyOnLoad(world);
+  world->transform()->position({DebugSceneTab::kWorldOffsetX, 0, 0});
+  sceneTab->world = engine::Ref<engine::GameObject>(world);
+  if (auto* cam = world->GetComponentInChildren<engine::Camera>(true)) {
+    engine::GameObject* picture = consoleui::Rect("Picture", tab->transform(), kScenePictureX, kScenePictureY,
+                                                  DebugSceneTab::kPictureSize, DebugSceneTab::kPictureSize);
+    auto* image = picture->AddComponent<engine::RawImage>();
+    sceneTab->texture = std::make_unique<engine::RenderTexture>(DebugSceneTab::kPictureSize, DebugSceneTab::kPictureSize);
+    cam->targetTexture(sceneTab->texture.get());
+    sceneTab->camera = engine::Ref<engine::Camera>(cam);
+    image->renderTexture(sceneTab->texture.get());
+    sceneTab->display = engine::Ref<engine::RawImage>(image);
+  }
+  kit.AddTab(tabName, tab);
+  return sceneTab;
+}
+
+void AddDebugSceneTabs(CDebugConsoleKit& kit) {
+  AddDebugSceneTab(kit, "Viewer", "_DebugScene_CharacterViewer",
+                   "Every character: drag to turn, right drag to pan, wheel to zoom; the buttons pick a sky");
+  AddDebugSceneTab(kit, "Effects", "_DebugScene_EffectTester",
+                   "Release space to launch a projectile at the target; the button switches the glows");
+  AddDebugSceneTab(kit, "Blur test", "_DebugScene_PauseBlurTest",
+                   "Arrows start and fade the pause blur; A, B and C run the hand-over cases");
+  DebugSceneTab* accessories = AddDebugSceneTab(kit, "Accessories", "_DebugScene_AccessoryTest",
+                                                "Units of the inventory wearing accessories, a batch at a time");
+  AccessoryTestManager* manager =
+      accessories && accessories->world.Get() ? accessories->world.Get()->GetComponentInChildren<AccessoryTestManager>(true) : nullptr;
+  if (!manager) return;
+  engine::Ref<AccessoryTestManager> ref(manager);
+  const std::vector<std::pair<const char*, void (AccessoryTestManager::*)()>> buttons = {
+      {"Spawn", &AccessoryTestManager::SpawnUnitWithAccessory},   {"Spawn all", &AccessoryTestManager::SpawnAllUnitWithAccessory},
+      {"Next batch", &AccessoryTestManager::NextBatch},          {"Previous batch", &AccessoryTestManager::PreviousBatch},
+      {"Next accessory", &AccessoryTestManager::NextAccessory}, {"Previous accessory", &AccessoryTestManager::PreviousAccessory}};
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    auto method = buttons[i].second;
+    consoleui::Button(std::string("Accessory") + std::to_string(i), accessories->gameObject()->transform(),
+                      kScenePictureX + static_cast<float>(i % 3) * 180.0f, DebugSceneTab::kControlsY + static_cast<float>(i / 3) * 70.0f,
+                      170, 60, buttons[i].first, [ref, method] {
+                        if (AccessoryTestManager* m = ref.Get()) (m->*method)();
+                      });
+  }
+}

@@ -1,0 +1,177 @@
+#include "debug/tests/DebugSceneTab.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "debug/console/CDebugConsoleKit.h"
+#include "debug/console/OpenDebugConsole.h"
+#include "debug/tests/AccessoryTestManager.h"
+#include "debug/tests/CharacterViewers.h"
+#include "debug/tests/EffectTesters.h"
+#include "debug/tests/RenderTests.h"
+#include "engine/app/ResourceIndex.h"
+#include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
+#include "engine/ui/Button.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/RawImage.h"
+
+namespace {
+
+using engine::GameObject;
+
+TEST(CharacterRows, FourStandInARowHalfAUnitApartAndRowsStartAtMinusOne) {
+  const struct {
+    int32_t index;
+    engine::Vector3 offset;
+  } cases[] = {{0, {0, 0, -1}}, {3, {1.5f, 0, -1}}, {4, {0, 0, -0.5f}}, {7, {1.5f, 0, -0.5f}}, {8, {0, 0, 0}}};
+  for (const auto& c : cases) EXPECT_EQ(Debug_SpawnAllCharPrefab::Offset(c.index), c.offset) << c.index;
+}
+
+class DebugSceneTabTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::InputSystem::ResetForTests();
+  }
+  void TearDown() override {
+    engine::Resources::SetRoot("");
+    EngineFixture::TearDown();
+  }
+  static std::vector<std::string> SampleCharacterTemplates() {
+    std::vector<std::string> names;
+    for (const std::string& n : engine::ResourceIndex::Names())
+      if (n.find(Debug_SpawnAllCharPrefab::kNamePart) != std::string::npos) names.push_back(n);
+    return names;
+  }
+};
+
+TEST_F(DebugSceneTabTest, TheViewerTabStandsEverySampleCharacterAndShowsThemOnlyWhileShown) {
+  const std::vector<std::string> templates = SampleCharacterTemplates();
+  ASSERT_GE(templates.size(), 5u) << "the sample ships the viewer's characters";
+  engine::LogCapture log;
+  CDebugConsoleKit* kit = OpenDebugConsole();
+  ASSERT_NE(kit, nullptr);
+  auto* viewer = kit->TabContent("Viewer") ? kit->TabContent("Viewer")->GetComponent<DebugSceneTab>() : nullptr;
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_NE(viewer->world.Get(), nullptr);
+  EXPECT_FALSE(viewer->world.Get()->activeSelf()) << "hidden with its tab";
+  Step();
+
+  auto sceneSky = std::make_shared<engine::Material>("SceneSky");
+  engine::RenderSettings::skybox(sceneSky);
+  kit->ShowTab("Viewer");
+  Step();
+  ASSERT_TRUE(engine::RenderSettings::skybox());
+  EXPECT_EQ(engine::RenderSettings::skybox()->name(), "Skybox3") << "the viewer's sky switcher starts on sky 3";
+  auto* spawner = viewer->world.Get()->GetComponent<Debug_SpawnAllCharPrefab>();
+  ASSERT_NE(spawner, nullptr);
+  ASSERT_EQ(spawner->charList.size(), templates.size());
+  const engine::Vector3 start = spawner->startPos.Get()->position();
+  for (size_t i = 0; i < templates.size(); ++i) {
+    GameObject* c = spawner->charList[i].Get();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->name(), templates[i]) << "in load order";
+    const engine::Vector3 d = c->transform()->position() - (start + Debug_SpawnAllCharPrefab::Offset(static_cast<int32_t>(i)));
+    EXPECT_LT(d.magnitude(), 1e-3f) << templates[i];
+  }
+  EXPECT_GT(start.x, 1000.0f) << "far from the game's scene";
+
+  // Each character's rig is lined up by its bone viewer: its hip to the rig's root, the spine to
+  // the hip and the head to the spine.
+  Step();
+  EXPECT_EQ(engine::DebugLines::ThisFrame().size(), 3 * templates.size());
+
+  // The characters spin about their own up axes.
+  const engine::Quaternion before = spawner->charList[0].Get()->transform()->localRotation();
+  Step();
+  EXPECT_NE(spawner->charList[0].Get()->transform()->localRotation(), before);
+
+  // The camera's picture, shown by the tab, holds the characters over its background.
+  ASSERT_NE(viewer->texture, nullptr);
+  EXPECT_EQ(viewer->display.Get()->renderTexture(), viewer->texture.get());
+  EXPECT_EQ(viewer->camera.Get()->targetTexture(), viewer->texture.get());
+  engine::RenderPipeline::RequestPixels();
+  Step();
+  const engine::PixelBuffer& picture = viewer->texture->buffer();
+  const engine::Color32 background = picture.Get(2, 2);
+  int32_t drawn = 0;
+  for (const engine::Color32& p : picture.pixels()) drawn += p == background ? 0 : 1;
+  EXPECT_GT(drawn, 1000) << "the characters are drawn";
+
+  kit->ShowTab("Log");
+  Step();
+  EXPECT_FALSE(viewer->world.Get()->activeSelf());
+  EXPECT_EQ(engine::RenderSettings::skybox(), sceneSky) << "the scene's own sky is back";
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+}
+
+TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
+  engine::LogCapture log;
+  CDebugConsoleKit* kit = OpenDebugConsole();
+  ASSERT_NE(kit, nullptr);
+  auto sceneOf = [&](const char* tab) -> GameObject* {
+    GameObject* content = kit->TabContent(tab);
+    auto* sceneTab = content ? content->GetComponent<DebugSceneTab>() : nullptr;
+    return sceneTab ? sceneTab->world.Get() : nullptr;
+  };
+  for (const char* tab : {"Viewer", "Effects", "Blur test", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
+
+  // Effects: releasing space launches a copy of the projectile, which flies onto the target.
+  kit->ShowTab("Effects");
+  Step();
+  GameObject* effects = sceneOf("Effects");
+  ASSERT_TRUE(effects->activeInHierarchy());
+  auto* launcher = effects->GetComponentInChildren<Debug_ProjectileVFXTester>();
+  ASSERT_NE(launcher, nullptr);
+  const size_t before = GameObject::FindObjectsOfType<Debug_ProjectileVFX>().size();
+  engine::Keyboard& keys = engine::InputSystem::keyboard();
+  engine::InputSystem::EnableDevice(keys);
+  keys.Press("space");
+  Step();
+  keys.Release("space");
+  Step();
+  auto projectiles = GameObject::FindObjectsOfType<Debug_ProjectileVFX>();
+  ASSERT_EQ(projectiles.size(), before + 1);
+  Debug_ProjectileVFX* flying = nullptr;
+  for (auto* p : projectiles)
+    if (p->target.Get()) flying = p;
+  ASSERT_NE(flying, nullptr);
+  EXPECT_EQ(flying->target.Get(), launcher->target.Get());
+  for (int i = 0; i < 200; ++i) Step(0.05f);
+  EXPECT_LT((flying->transform()->position() - launcher->target.Get()->position()).magnitude(), 1e-3f);
+  ASSERT_NE(effects->GetComponent<Debug_OnOffEffectObject>(), nullptr);
+  EXPECT_EQ(effects->GetComponent<Debug_OnOffEffectObject>()->allTargets.size(), 2u);
+
+  // The blur test's keys act only while its tab is shown.
+  auto* blur = sceneOf("Blur test")->GetComponentInChildren<QvCameraPauseBlurDebugger>(true);
+  ASSERT_NE(blur, nullptr);
+  EXPECT_FALSE(blur->isActiveAndEnabled());
+  kit->ShowTab("Blur test");
+  Step();
+  EXPECT_TRUE(blur->isActiveAndEnabled());
+  EXPECT_FALSE(effects->activeSelf());
+
+  // The accessory test's manager and its six buttons.
+  kit->ShowTab("Accessories");
+  Step();
+  EXPECT_NE(sceneOf("Accessories")->GetComponentInChildren<AccessoryTestManager>(), nullptr);
+  EXPECT_EQ(kit->TabContent("Accessories")->GetComponentsInChildren<engine::Button>().size(), 6u);
+  kit->ShowTab("Log");
+  Step();
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+}
+
+}  // namespace
