@@ -1,6 +1,7 @@
 #include "lobby/social/friends/CFriendSelectPage.h"
 
 #include "lobby/pages/TabButtons.h"
+#include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
 #include "lobby/social/friends/CL_FriendSelectPage.h"
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "ui/widgets/CUI_Tab.h"
@@ -10,9 +11,15 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
+#include "battle/units/CB_UnitObject.h"
+#include "data/CB_ActionData.h"
+#include "data/CDatabase.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Canvas.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
@@ -29,6 +36,7 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CFriendSelectPage);
@@ -57,6 +65,8 @@ void CFriendSelectPage::Awake() {
 }
 
 void CFriendSelectPage::OnDestroy() {
+  if (_weaponDescriptionTween) _weaponDescriptionTween->Kill();
+  _weaponDescriptionTween.reset();
   for (auto& [ref, handle] : subscriptions_)
     if (CUI_UGUIButton* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -117,12 +127,20 @@ void CFriendSelectPage::BindManagement() {
       TemplateViews::Bind(card.level, root, path + "/Level");
       TemplateViews::Bind(card.message, root, path + "/Message");
       if (root->Find(path + "/Unit/Text")) TemplateViews::Bind(card.unit, root, path + "/Unit/Text");
+      if (engine::Transform* w = root->Find(path + "/WeaponDisplay")) {
+        card.weaponDisplay = engine::Ref<engine::GameObject>(w->gameObject());
+        TemplateViews::Bind(card.weaponDeck, root, path + "/WeaponDisplay/Deck");
+      }
       // Names and messages are the players' own texts: never read as markup.
       for (engine::Text* text : {card.name.Get(), card.level.Get(), card.message.Get()})
         if (text) text->supportRichText(false);
       cards.push_back(card);
     }
   };
+  if (engine::Transform* t = root->Find("WeaponDescriptionTrs")) {
+    _weaponDescriptionTrs = engine::Ref<engine::Transform>(t);
+    TemplateViews::Bind(_WeaponDescription, root, "WeaponDescriptionTrs/WeaponDescription");
+  }
   bindCards("Friends", kFriendCards, friendCards_);
   bindCards("Requests", kRequestCards, requestCards_);
   for (int32_t c = 0; c < 5; ++c) {
@@ -326,11 +344,12 @@ void CFriendSelectPage::RedrawManagement() {
       if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
         if (user->GetSupportUnit(static_cast<int32_t>(_currentFriendRequestSupportClass))) _requestCards.push_back(user);
   }
-  auto fill = [](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& users, FriendSupportClass cls) {
+  auto fill = [this](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& users, FriendSupportClass cls) {
     for (size_t i = 0; i < cards.size(); ++i) {
       const bool used = i < users.size();
       if (engine::GameObject* go = cards[i].root.Get()) go->SetActive(used);
       if (!used) continue;
+      FillWeapons(cards[i], *users[i], cls);
       const auto& account = users[i]->AccountInfo;
       if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
       if (engine::Text* t = cards[i].level.Get())
@@ -489,4 +508,105 @@ engine::IEnumerator CFriendSelectPage::RunFlow(EFlow flow, std::string userId) {
     analytics->OnEvent(event, record);
   }
   if (flow == EFlow::SendRequest && ui) ui->MessageBoxLocalizationKey("Lobby.Friend.Mess_RequestSent");
+}
+
+void CFriendSelectPage::FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {
+  engine::GameObject* display = card.weaponDisplay.Get();
+  CTeamSelectPage_UnitItem_WeaponDeck* deck = card.weaponDeck.Get();
+  // A card filled again shows no weapon of the player it showed before.
+  if (deck) deck->Show(false, false);
+  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
+  if (!support || !support->Unit || support->Unit->UnitId.empty()) {
+    if (display) display->SetActive(false);
+    return;
+  }
+  const CUnitLevel level = support->Unit->GetLevel();
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(support->Unit->UnitId, support->Unit.get(), &level, true, false);
+  if (!data) return;
+  if (display) display->SetActive(true);
+  if (!deck) return;
+  engine::Ref<CFriendSelectPage> self(this);
+  deck->SetWeaponList(std::make_shared<CB_UnitObject>(data), OrderSupportWeapons(support->Weapons),
+                      [self](engine::GameObject* anchor, std::shared_ptr<CB_ActionData> action, EWeaponQuality quality) {
+                        if (CFriendSelectPage* page = self.Get()) page->ShowWeaponDescription(anchor, std::move(action), quality);
+                      });
+  deck->Show(true, false);
+}
+
+std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> CFriendSelectPage::OrderSupportWeapons(
+    std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons) {
+  weapons.erase(std::remove(weapons.begin(), weapons.end(), nullptr), weapons.end());
+  struct Keyed {
+    std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon> weapon;
+    bool known;
+    int32_t rarity;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(weapons.size());
+  for (auto& w : weapons) {
+    auto action = CDatabase::Action().GetData(w->ActionId);
+    const bool known = action && action->m_desc;
+    keyed.push_back({std::move(w), known, known ? action->m_desc->m_rarity : 0});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.known != b.known) return a.known;
+    if (a.rarity != b.rarity) return a.rarity > b.rarity;
+    return a.weapon->ActionId < b.weapon->ActionId;
+  });
+  std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> out;
+  out.reserve(keyed.size());
+  for (auto& k : keyed) out.push_back(std::move(k.weapon));
+  return out;
+}
+
+CWeaponDescription* CFriendSelectPage::WeaponDescription() const { return _WeaponDescription.Get(); }
+
+void CFriendSelectPage::ShowWeaponDescription(engine::GameObject* anchor, std::shared_ptr<CB_ActionData> actionData,
+                                              EWeaponQuality quality) {
+  CWeaponDescription* popup = _WeaponDescription.Get();
+  if (!popup) return;
+  engine::Transform* t = popup->transform();
+  if (_weaponDescriptionTween) _weaponDescriptionTween->Kill();
+  if (!anchor || !actionData) {
+    _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(0, 0, 0), 0.1f);
+    _weaponDescriptionAnchor = engine::Ref<engine::GameObject>();
+    return;
+  }
+  popup->SetWeapon(actionData, quality);
+  popup->gameObject()->SetActive(true);
+  t->localScale(engine::Vector3(0.95f, 0.95f, 0.95f));
+  _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(1, 1, 1), 0.1f);
+  _weaponDescriptionAnchor = engine::Ref<engine::GameObject>(anchor);
+  // The tooltip stands over every card: it stays on the lobby's canvas, which draws it, as the
+  // panel's last child.
+  if (engine::Transform* trs = _weaponDescriptionTrs.Get()) trs->SetAsLastSibling();
+  PlaceWeaponDescription();
+}
+
+engine::Vector2 CFriendSelectPage::WeaponDescriptionPlace(engine::Vector2 anchor, float halfHeight) {
+  const float side = anchor.x < 0.0f ? 1.0f : -1.0f;
+  const float x = anchor.x + side * kWeaponDescriptionOffsetX;
+  float y = anchor.y + side * kWeaponDescriptionOffsetY;
+  y = std::min(y, halfHeight + kWeaponDescriptionMaxYAdj);
+  y = std::max(y, kWeaponDescriptionMinYAdj - halfHeight);
+  return {x, y};
+}
+
+void CFriendSelectPage::LateUpdate() { PlaceWeaponDescription(); }
+
+void CFriendSelectPage::PlaceWeaponDescription() {
+  engine::GameObject* anchor = _weaponDescriptionAnchor.Get();
+  engine::Transform* trs = _weaponDescriptionTrs.Get();
+  if (!anchor || !trs) return;
+  // The lobby has no camera of its own for its canvas: the screen is the lobby canvas, measured
+  // from its centre in its own units.
+  engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
+  engine::Transform* space = canvas ? canvas->transform() : transform();
+  auto* rect = dynamic_cast<engine::RectTransform*>(space);
+  if (!rect) return;
+  const engine::Rect r = rect->rect();
+  const engine::Vector2 centre = r.center();
+  const engine::Vector3 local = space->InverseTransformPoint(anchor->transform()->position());
+  const engine::Vector2 placed = WeaponDescriptionPlace({local.x - centre.x, local.y - centre.y}, r.height / 2.0f);
+  trs->position(space->TransformPoint(engine::Vector3(placed.x + centre.x, placed.y + centre.y, 0.0f)));
 }

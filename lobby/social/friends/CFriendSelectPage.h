@@ -15,10 +15,17 @@
 #include "engine/base/EnumNames.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/base/Math.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
 
+class CB_ActionData;
 class CFriendSelectPage_SearchPlayer;
+class CTeamSelectPage_UnitItem_WeaponDeck;
+class CWeaponDescription;
+enum class EWeaponQuality : int32_t;
 class CL_FriendSelectPage;
 class CUI_Tab;
 class CFriendSelectPage_SortingBox;
@@ -105,7 +112,25 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // shows the error box or the flow's success message.
   static engine::IEnumerator RunFlow(EFlow flow, std::string userId);
 
+  // The weapon tooltip of the cards' weapon rows: a weapon held long enough opens it beside the
+  // weapon, the release (no anchor or no action) closes it.
+  void ShowWeaponDescription(engine::GameObject* anchor, std::shared_ptr<CB_ActionData> actionData, EWeaponQuality quality);
+  CWeaponDescription* WeaponDescription() const;
+  engine::GameObject* WeaponDescriptionAnchor() const { return _weaponDescriptionAnchor.Get(); }
+  engine::Transform* WeaponDescriptionTrs() const { return _weaponDescriptionTrs.Get(); }
+  // Where the tooltip stands for a weapon at (x, y), both in the lobby canvas's units from its
+  // centre, on a canvas half as high as halfHeight: beside the weapon on the side towards the
+  // screen's middle, its height clamped so the tooltip stays on the screen.
+  static engine::Vector2 WeaponDescriptionPlace(engine::Vector2 anchor, float halfHeight);
+  static constexpr float kWeaponDescriptionOffsetX = 400.0f, kWeaponDescriptionOffsetY = 170.0f;
+  static constexpr float kWeaponDescriptionMaxYAdj = -170.0f, kWeaponDescriptionMinYAdj = 170.0f;
+  // The weapons of a lent unit in the order its card's row shows them: the rarest first, weapons
+  // without design data last, then by action id.
+  static std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> OrderSupportWeapons(
+      std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons);
+
   void Awake() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -137,7 +162,15 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   struct Card {
     engine::Ref<engine::GameObject> root;
     engine::Ref<engine::Text> name, level, message, unit;
+    engine::Ref<engine::GameObject> weaponDisplay;
+    engine::Ref<CTeamSelectPage_UnitItem_WeaponDeck> weaponDeck;
   };
+  void FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass);
+  void PlaceWeaponDescription();
+  engine::Ref<engine::Transform> _weaponDescriptionTrs;
+  engine::Ref<CWeaponDescription> _WeaponDescription;
+  engine::Ref<engine::GameObject> _weaponDescriptionAnchor;
+  std::shared_ptr<engine::Tween> _weaponDescriptionTween;
   std::vector<Card> friendCards_, requestCards_;
   engine::Ref<engine::GameObject> manage_, noFriend_, noRequest_;
   engine::Ref<CUI_Tab> friendTab_;
