@@ -4,9 +4,11 @@
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
 #include "lobby/social/friends/CL_FriendSelectPage.h"
 #include "lobby/units/CL_UnitDetailPage.h"
+#include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/widgets/CUI_Tab.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
@@ -127,6 +129,15 @@ void CFriendSelectPage::BindManagement() {
       TemplateViews::Bind(card.level, root, path + "/Level");
       TemplateViews::Bind(card.message, root, path + "/Message");
       if (root->Find(path + "/Unit/Text")) TemplateViews::Bind(card.unit, root, path + "/Unit/Text");
+      auto optional = [&](auto& ref, const char* child) {
+        if (root->Find(path + child)) TemplateViews::Bind(ref, root, path + child);
+      };
+      optional(card.lastLogin, "/LastLogin");
+      optional(card.unitActive, "/UnitActive");
+      optional(card.unitPassive, "/UnitPassive");
+      optional(card.unitProperty, "/UnitProperty");
+      optional(card.unitActiveIcon, "/UnitActiveIcon");
+      if (engine::Transform* f = root->Find(path + "/FriendPointDisplay")) card.friendPoint = engine::Ref<engine::GameObject>(f->gameObject());
       if (engine::Transform* w = root->Find(path + "/WeaponDisplay")) {
         card.weaponDisplay = engine::Ref<engine::GameObject>(w->gameObject());
         TemplateViews::Bind(card.weaponDeck, root, path + "/WeaponDisplay/Deck");
@@ -349,6 +360,7 @@ void CFriendSelectPage::RedrawManagement() {
       const bool used = i < users.size();
       if (engine::GameObject* go = cards[i].root.Get()) go->SetActive(used);
       if (!used) continue;
+      FillLook(cards[i], *users[i]);
       FillWeapons(cards[i], *users[i], cls);
       const auto& account = users[i]->AccountInfo;
       if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
@@ -510,11 +522,34 @@ engine::IEnumerator CFriendSelectPage::RunFlow(EFlow flow, std::string userId) {
   if (flow == EFlow::SendRequest && ui) ui->MessageBoxLocalizationKey("Lobby.Friend.Mess_RequestSent");
 }
 
+std::string CFriendSelectPage::LastLoginText(const CPlayerInfo::CAccountInfo& account) {
+  const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(CGameServer::ServerTime() - account.LastOnlineTime());
+  const CL_PlayerInfoPage::PresenceText p = CL_PlayerInfoPage::PresenceFor(span);
+  const std::string format = CLocalizationManager::GetString(p.key);
+  if (p.key == "Lobby.Friend.LastLoginTime.JustThen") return format;
+  return FriendTextWithArg(format, std::to_string(p.value));
+}
+
+void CFriendSelectPage::FillLook(Card& card, const FriendUserData& user) {
+  const auto type = user.FriendType;
+  if (engine::GameObject* mark = card.friendPoint.Get()) mark->SetActive(type == Friends::EFriendType::FRIEND);
+  if (engine::Text* t = card.lastLogin.Get()) {
+    t->gameObject()->SetActive(type != Friends::EFriendType::SYSTEM);
+    if (user.AccountInfo) t->text(LastLoginText(*user.AccountInfo));
+  }
+  // A stranger's unit is lent at a lower rank: its active skill reads grey.
+  const engine::Color skill = type == Friends::EFriendType::STRANGER ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(1, 1, 1, 1);
+  if (engine::Image* i = card.unitActiveIcon.Get()) i->color(skill);
+  if (engine::Text* t = card.unitActive.Get()) t->color(skill);
+}
+
 void CFriendSelectPage::FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {
   engine::GameObject* display = card.weaponDisplay.Get();
   CTeamSelectPage_UnitItem_WeaponDeck* deck = card.weaponDeck.Get();
-  // A card filled again shows no weapon of the player it showed before.
+  // A card filled again shows no weapon and no skill level of the player it showed before.
   if (deck) deck->Show(false, false);
+  for (engine::Text* t : {card.unitActive.Get(), card.unitPassive.Get(), card.unitProperty.Get()})
+    if (t) t->text("0");
   auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
   if (!support || !support->Unit || support->Unit->UnitId.empty()) {
     if (display) display->SetActive(false);
@@ -523,6 +558,9 @@ void CFriendSelectPage::FillWeapons(Card& card, const FriendUserData& user, Frie
   const CUnitLevel level = support->Unit->GetLevel();
   auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(support->Unit->UnitId, support->Unit.get(), &level, true, false);
   if (!data) return;
+  if (engine::Text* t = card.unitActive.Get()) t->text(std::to_string(level.m_SkillLevel));
+  if (engine::Text* t = card.unitPassive.Get()) t->text(std::to_string(level.m_Passive1Level));
+  if (engine::Text* t = card.unitProperty.Get()) t->text(std::to_string(level.m_Passive2Level));
   if (display) display->SetActive(true);
   if (!deck) return;
   engine::Ref<CFriendSelectPage> self(this);

@@ -17,6 +17,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/base/Math.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
@@ -126,6 +127,9 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   static constexpr float kWeaponDescriptionMaxYAdj = -170.0f, kWeaponDescriptionMinYAdj = 170.0f;
   // The weapons of a lent unit in the order its card's row shows them: the rarest first, weapons
   // without design data last, then by action id.
+  // How long ago a player was last online, as his card tells it (a player online now, or one whose
+  // time is ahead of the server's, reads the "just then" text).
+  static std::string LastLoginText(const CPlayerInfo::CAccountInfo& account);
   static std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> OrderSupportWeapons(
       std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons);
 
@@ -164,7 +168,11 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
     engine::Ref<engine::Text> name, level, message, unit;
     engine::Ref<engine::GameObject> weaponDisplay;
     engine::Ref<CTeamSelectPage_UnitItem_WeaponDeck> weaponDeck;
+    engine::Ref<engine::Text> lastLogin, unitActive, unitPassive, unitProperty;
+    engine::Ref<engine::Image> unitActiveIcon;
+    engine::Ref<engine::GameObject> friendPoint;
   };
+  void FillLook(Card& card, const FriendUserData& user);
   void FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass);
   void PlaceWeaponDescription();
   engine::Ref<engine::Transform> _weaponDescriptionTrs;

@@ -255,6 +255,31 @@ TEST_F(FriendManagementTest, ACardsWeaponRowShowsTheLentWeaponsRarestFirstAndAHe
   EXPECT_NEAR(tooltip->transform()->localScale().x, 0.0f, 1e-4f);
 }
 
+TEST_F(FriendManagementTest, ACardTellsWhenItsPlayerWasLastOnlineAndMarksAFriendApartFromAStranger) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string away = MakePlayer("Away", now - 25 * 3600000LL);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::UnitStore::EnsureStarting(t, std::stoll(away), 0);
+    FriendStore::Put(t, std::stoll(self_), std::stoll(away), FriendStore::Relation::Friend, 1);
+    FriendStore::Put(t, std::stoll(away), std::stoll(self_), FriendStore::Relation::Friend, 1);
+  });
+  Open();
+  ASSERT_EQ(Ids(page->FriendCards()), std::vector<std::string>{away});
+  engine::Transform* root = page->transform();
+  auto text = [root](const std::string& path) { return root->Find(path)->gameObject()->GetComponent<engine::Text>(); };
+  EXPECT_EQ(text("Manage/Friends/Card0/LastLogin")->text(), "Last seen 1 days ago") << "25 hours count as one day";
+  EXPECT_TRUE(root->Find("Manage/Friends/Card0/FriendPointDisplay")->gameObject()->activeSelf());
+  EXPECT_EQ(text("Manage/Friends/Card0/UnitActive")->color(), engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(text("Manage/Friends/Card0/UnitActive")->text(), "1") << "a starting unit's skill level";
+
+  // The rival asking to be a friend is a stranger: no friend-point mark, his active skill grey.
+  ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  EXPECT_FALSE(root->Find("Manage/Requests/Card0/FriendPointDisplay")->gameObject()->activeSelf());
+  EXPECT_EQ(text("Manage/Requests/Card0/UnitActive")->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_TRUE(text("Manage/Requests/Card0/LastLogin")->gameObject()->activeSelf());
+}
+
 TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendCard) {
   Open();
   ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
