@@ -160,15 +160,26 @@ void CFriendSelectPage::BindManagement() {
     relay(std::string("Manage/Requests/Classes/") + kClassNames[c],
           [cls](CFriendSelectPage& page) { page.SelectFriendRequestClass(cls); });
   }
+  // A card's buttons act for the entry it shows on the list's current page.
   for (int32_t i = 0; i < static_cast<int32_t>(friendCards_.size()); ++i) {
-    relay("Manage/Friends/Card" + std::to_string(i) + "/Remove", [i](CFriendSelectPage& page) { page.AskRemoveFriend(i); });
-    relay("Manage/Friends/Card" + std::to_string(i) + "/Unit", [i](CFriendSelectPage& page) { page.OpenFriendUnitDetails(i); });
+    relay("Manage/Friends/Card" + std::to_string(i) + "/Remove", [i](CFriendSelectPage& page) { page.AskRemoveFriend(page.FriendEntryOfCard(i)); });
+    relay("Manage/Friends/Card" + std::to_string(i) + "/Unit",
+          [i](CFriendSelectPage& page) { page.OpenFriendUnitDetails(page.FriendEntryOfCard(i)); });
   }
   for (int32_t i = 0; i < static_cast<int32_t>(requestCards_.size()); ++i) {
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(i); });
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(i); });
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Unit", [i](CFriendSelectPage& page) { page.OpenRequestUnitDetails(i); });
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(page.RequestEntryOfCard(i)); });
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(page.RequestEntryOfCard(i)); });
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Unit",
+          [i](CFriendSelectPage& page) { page.OpenRequestUnitDetails(page.RequestEntryOfCard(i)); });
   }
+  relay("Manage/Friends/Prev", [](CFriendSelectPage& page) { page.TurnFriendPage(-1); });
+  relay("Manage/Friends/Next", [](CFriendSelectPage& page) { page.TurnFriendPage(1); });
+  relay("Manage/Requests/Prev", [](CFriendSelectPage& page) { page.TurnRequestPage(-1); });
+  relay("Manage/Requests/Next", [](CFriendSelectPage& page) { page.TurnRequestPage(1); });
+  TemplateViews::BindObject(friendPrev_, root, "Manage/Friends/Prev");
+  TemplateViews::BindObject(friendNext_, root, "Manage/Friends/Next");
+  TemplateViews::BindObject(requestPrev_, root, "Manage/Requests/Prev");
+  TemplateViews::BindObject(requestNext_, root, "Manage/Requests/Next");
   // The three management tabs, each showing its part of the panel.
   TemplateViews::Bind(friendTab_, root, "Manage/Tab");
   if (CUI_Tab* tab = friendTab_.Get(); tab && tab->Tabs.empty()) {
@@ -355,20 +366,30 @@ void CFriendSelectPage::RedrawManagement() {
       if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
         if (user->GetSupportUnit(static_cast<int32_t>(_currentFriendRequestSupportClass))) _requestCards.push_back(user);
   }
-  auto fill = [this](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& users, FriendSupportClass cls) {
+  // Each list shows one page of its entries; a page past the end (the list shrank) is the last.
+  auto fill = [this](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& all, FriendSupportClass cls,
+                     int32_t& pageIndex, const engine::Ref<engine::GameObject>& prev, const engine::Ref<engine::GameObject>& next) {
+    const int32_t per = std::max<int32_t>(1, static_cast<int32_t>(cards.size()));
+    const int32_t count = static_cast<int32_t>(all.size());
+    const int32_t lastPage = count > 0 ? (count - 1) / per : 0;
+    pageIndex = std::clamp(pageIndex, 0, lastPage);
+    const size_t offset = static_cast<size_t>(pageIndex * per);
+    if (engine::GameObject* go = prev.Get()) go->SetActive(pageIndex > 0);
+    if (engine::GameObject* go = next.Get()) go->SetActive(pageIndex < lastPage);
     for (size_t i = 0; i < cards.size(); ++i) {
-      const bool used = i < users.size();
+      const bool used = offset + i < all.size();
       if (engine::GameObject* go = cards[i].root.Get()) go->SetActive(used);
       if (!used) continue;
-      FillLook(cards[i], *users[i]);
-      FillWeapons(cards[i], *users[i], cls);
-      const auto& account = users[i]->AccountInfo;
+      const auto& user = all[offset + i];
+      FillLook(cards[i], *user);
+      FillWeapons(cards[i], *user, cls);
+      const auto& account = user->AccountInfo;
       if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
       if (engine::Text* t = cards[i].level.Get())
         t->text(FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Level"), std::to_string(account->PlayerLevel())));
       if (engine::Text* t = cards[i].message.Get()) t->text(account->PlayerMessage());
       if (engine::Text* t = cards[i].unit.Get()) {
-        auto support = users[i]->GetSupportUnit(static_cast<int32_t>(cls));
+        auto support = user->GetSupportUnit(static_cast<int32_t>(cls));
         const bool lends = support && support->Unit && !support->Unit->UnitId.empty();
         t->text(lends ? CB_Database_UnitData::GetUnitName(support->Unit->UnitId) + "  Lv " +
                             std::to_string(support->Unit->GetLevel().m_UnitLevel)
@@ -376,8 +397,8 @@ void CFriendSelectPage::RedrawManagement() {
       }
     }
   };
-  fill(friendCards_, _friendCards, _currentFriendListSupportClass);
-  fill(requestCards_, _requestCards, _currentFriendRequestSupportClass);
+  fill(friendCards_, _friendCards, _currentFriendListSupportClass, friendPage_, friendPrev_, friendNext_);
+  fill(requestCards_, _requestCards, _currentFriendRequestSupportClass, requestPage_, requestPrev_, requestNext_);
   if (engine::GameObject* go = noFriend_.Get()) go->SetActive(!anyFriend);
   if (engine::GameObject* go = noRequest_.Get()) go->SetActive(_requestCards.empty());
 }
@@ -647,4 +668,22 @@ void CFriendSelectPage::PlaceWeaponDescription() {
   const engine::Vector3 local = space->InverseTransformPoint(anchor->transform()->position());
   const engine::Vector2 placed = WeaponDescriptionPlace({local.x - centre.x, local.y - centre.y}, r.height / 2.0f);
   trs->position(space->TransformPoint(engine::Vector3(placed.x + centre.x, placed.y + centre.y, 0.0f)));
+}
+
+int32_t CFriendSelectPage::FriendEntryOfCard(int32_t card) const {
+  return friendPage_ * static_cast<int32_t>(friendCards_.size()) + card;
+}
+
+int32_t CFriendSelectPage::RequestEntryOfCard(int32_t card) const {
+  return requestPage_ * static_cast<int32_t>(requestCards_.size()) + card;
+}
+
+void CFriendSelectPage::TurnFriendPage(int32_t delta) {
+  friendPage_ += delta;
+  RedrawManagement();
+}
+
+void CFriendSelectPage::TurnRequestPage(int32_t delta) {
+  requestPage_ += delta;
+  RedrawManagement();
 }

@@ -43,7 +43,7 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   enum class SupportSource : int32_t { Friend = 0, Guild = 1 };
 
   using FriendListData = CPlayerInfo::CFriendList::CFriendListData;
-  // Cards management mode shows at most.
+  // Cards management mode shows on one page of each list.
   static constexpr int32_t kFriendCards = 3;
   static constexpr int32_t kRequestCards = 2;
   // The server flows of management mode, each naming the other player.
@@ -99,7 +99,16 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // Checks a friend request before it is sent: the text id of the box that refuses it, or empty
   // when the request has been started.
   std::string OnAddFriend(const std::string& id);
-  // A card's buttons: accept or delete a request at once, unfriend after a YES/NO question.
+  // The lists show their entries a page of cards at a time; a turn past either end stays there.
+  void TurnFriendPage(int32_t delta);
+  void TurnRequestPage(int32_t delta);
+  int32_t FriendPage() const { return friendPage_; }
+  int32_t RequestPage() const { return requestPage_; }
+  // The entry of FriendCards() / RequestCards() a card slot shows on the current page.
+  int32_t FriendEntryOfCard(int32_t card) const;
+  int32_t RequestEntryOfCard(int32_t card) const;
+  // An entry's buttons (by its index in FriendCards() / RequestCards()): accept or delete a request
+  // at once, unfriend after a YES/NO question.
   void AcceptRequest(int32_t card);
   void DeleteRequest(int32_t card);
   void AskRemoveFriend(int32_t card);
@@ -181,6 +190,8 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   std::shared_ptr<engine::Tween> _weaponDescriptionTween;
   std::vector<Card> friendCards_, requestCards_;
   engine::Ref<engine::GameObject> manage_, noFriend_, noRequest_;
+  engine::Ref<engine::GameObject> friendPrev_, friendNext_, requestPrev_, requestNext_;
+  int32_t friendPage_ = 0, requestPage_ = 0;
   engine::Ref<CUI_Tab> friendTab_;
  public:
   // The friend list's sort order; a press re-sorts the last gathered entries without a request.

@@ -280,6 +280,40 @@ TEST_F(FriendManagementTest, ACardTellsWhenItsPlayerWasLastOnlineAndMarksAFriend
   EXPECT_TRUE(text("Manage/Requests/Card0/LastLogin")->gameObject()->activeSelf());
 }
 
+TEST_F(FriendManagementTest, FriendsPastTheFirstPageOfCardsAreReachedByTurningThePage) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  std::vector<std::string> ids;
+  for (int k = 1; k <= 4; ++k) ids.push_back(MakePlayer("Pal" + std::to_string(k), now - k * 60000LL));
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const std::string& id : ids) {
+      FriendStore::Put(t, std::stoll(self_), std::stoll(id), FriendStore::Relation::Friend, 1);
+      FriendStore::Put(t, std::stoll(id), std::stoll(self_), FriendStore::Relation::Friend, 1);
+    }
+  });
+  Open();
+  ASSERT_EQ(page->FriendCards().size(), 4u);
+  engine::Transform* root = page->transform();
+  auto shown = [root](const char* path) { return root->Find(std::string("Manage/Friends/") + path)->gameObject()->activeSelf(); };
+  EXPECT_TRUE(shown("Card0") && shown("Card1") && shown("Card2"));
+  EXPECT_FALSE(shown("Prev"));
+  ASSERT_TRUE(shown("Next")) << "a fourth friend waits on the next page";
+  root->Find("Manage/Friends/Next")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  EXPECT_EQ(page->FriendPage(), 1);
+  EXPECT_TRUE(shown("Card0"));
+  EXPECT_FALSE(shown("Card1") || shown("Card2"));
+  EXPECT_TRUE(shown("Prev"));
+  EXPECT_FALSE(shown("Next"));
+  EXPECT_EQ(root->Find("Manage/Friends/Card0/Name")->gameObject()->GetComponent<engine::Text>()->text(),
+            page->FriendCards()[3]->AccountInfo->PlayerName());
+  EXPECT_EQ(page->FriendEntryOfCard(0), 3) << "the card's buttons act for the fourth friend";
+  page->TurnFriendPage(5);
+  EXPECT_EQ(page->FriendPage(), 1) << "a turn past the last page stays there";
+  page->TurnFriendPage(-9);
+  EXPECT_EQ(page->FriendPage(), 0);
+  EXPECT_FALSE(shown("Prev"));
+}
+
 TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendCard) {
   Open();
   ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
