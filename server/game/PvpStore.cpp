@@ -109,6 +109,9 @@ int64_t PvpStore::EnsureSampleRival(GameDatabase::Transaction& t, int64_t nowMs)
   account.name = kSampleRivalName;
   // A title of the sample's own, so the rival's lines and cards show one.
   account.title = kSampleRivalTitle;
+  // Made when the server first starts, and last seen then: a friend card tells how long ago.
+  account.lastLoginMs = nowMs;
+  account.lastLogoutMs = nowMs;
   PlayerStore::Store(t, account);
   UnitStore::EnsureStarting(t, rival, nowMs / 1000);
   // The second and third starting units, each with the weapon it carries; the first waits.

@@ -57,6 +57,20 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
   if (engine::GameObject* g = go.Get()) g->SetActive(on);
 }
 
+// A panel with a transition of its own plays it (the transition switches the panel on and off);
+// one without is switched at once.
+void ShowChatPanel(const engine::Ref<engine::GameObject>& go, bool on, bool anim) {
+  engine::GameObject* g = go.Get();
+  if (!g) return;
+  // A panel being shown takes its contents at once (its buttons are laid out as it opens); its
+  // fade then brings it in.
+  if (on) g->SetActive(true);
+  if (CUI_Transition* transition = g->GetComponent<CUI_Transition>())
+    transition->Show(on, anim);
+  else
+    g->SetActive(on);
+}
+
 int64_t UnixSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -153,8 +167,8 @@ void CChatPage::BindViews() {
   connecting_ = object("Frame/Connecting");
   newMessage_ = object("Frame/NewMessage");
   SetActive(loadingGo_, false);
-  SetActive(optionPanel_, false);
-  SetActive(channelPanel_, false);
+  ShowChatPanel(optionPanel_, false, false);
+  ShowChatPanel(channelPanel_, false, false);
   SetActive(toast_, false);
   if (engine::Transform* t = root->Find("Frame/OptionPanel/Window/ChatInBattle"))
     chatInBattleToggle_ = engine::Ref<engine::Toggle>(t->gameObject()->GetComponent<engine::Toggle>());
@@ -194,10 +208,10 @@ void CChatPage::BindViews() {
   press("Frame/Header/Exit", [](CChatPage& p) { p.OnExitPressed(); });
   press("Frame/Header/Option", [](CChatPage& p) {
     p.SyncOptionToggles();
-    SetActive(p.optionPanel_, true);
+    p.ShowOptionPanel(true, true);
   });
-  press("Frame/OptionPanel/Background", [](CChatPage& p) { SetActive(p.optionPanel_, false); });
-  press("Frame/OptionPanel/Window/Exit", [](CChatPage& p) { SetActive(p.optionPanel_, false); });
+  press("Frame/OptionPanel/Background", [](CChatPage& p) { p.ShowOptionPanel(false, true); });
+  press("Frame/OptionPanel/Window/Exit", [](CChatPage& p) { p.ShowOptionPanel(false, true); });
   press("Frame/Header/SwitchChannel", [](CChatPage& p) { p.ToggleChannelPanel(); });
   press("Frame/Bottom/Submit", [](CChatPage& p) {
     if (engine::InputField* in = p.input_.Get()) p.SubmitTextMessage(in->text());
@@ -276,7 +290,7 @@ void CChatPage::Show(bool show, bool anim) {
     }
     if (!overlays->IsItemInManage(overlay_.Get())) overlays->AddOverlayItem(overlay_.Get());
   }
-  SetActive(channelPanel_, false);
+  ShowChannelPanel(false, false);
   if (CL_ChatPageMessageList* l = list_.Get()) l->gameObject()->SetActive(true);
   SyncOptionToggles();
   UpdateMuteLock(true);
@@ -646,11 +660,20 @@ void CChatPage::UpdateWorldTabTexts() {
   worldRoomNumber_ = ChatUtils::GetWorldChannelRoomNumber();
 }
 
+void CChatPage::ShowOptionPanel(bool show, bool anim) {
+  optionShown_ = show;
+  ShowChatPanel(optionPanel_, show, anim);
+}
+
+void CChatPage::ShowChannelPanel(bool show, bool anim) {
+  channelShown_ = show;
+  ShowChatPanel(channelPanel_, show, anim);
+}
+
 void CChatPage::ToggleChannelPanel() {
-  engine::GameObject* panel = channelPanel_.Get();
-  if (!panel) return;
-  const bool open = !panel->activeSelf();
-  panel->SetActive(open);
+  if (!channelPanel_.Get()) return;
+  const bool open = !channelShown_;
+  ShowChannelPanel(open, true);
   if (CL_ChatPageMessageList* l = list_.Get()) l->gameObject()->SetActive(!open);
   if (!open) return;
   CSocketIOManager* chat = CGlobalManager::SocketIO();
@@ -698,7 +721,7 @@ bool CChatPage::ChooseChannel(int32_t index) {
       co_yield CGlobalManager::Instance()->StartCoroutine(std::move(step));
     }
     co_yield engine::WaitForSeconds(0.5f);
-    if (CChatPage* p = page.Get()) SetActive(p->channelPanel_, false);
+    if (CChatPage* p = page.Get()) p->ShowChannelPanel(false, true);
     co_yield engine::WaitForSeconds(0.5f);
     if (CUI_Utility* u = CGlobalManager::UIUtility()) u->DismissLoadingBox(box);
     CChatPage* p = page.Get();

@@ -83,6 +83,12 @@ class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOver
   // Chooses world channel i on the channel panel; refused within a second of the last choice.
   bool ChooseChannel(int32_t index);
   void ToggleChannelPanel();
+  // The option panel (the two switches) and the channel panel, each faded in and out by its own
+  // transition; shown means asked to show, whatever its fade still does.
+  void ShowOptionPanel(bool show, bool anim);
+  void ShowChannelPanel(bool show, bool anim);
+  bool OptionPanelShown() const { return optionShown_; }
+  bool ChannelPanelShown() const { return channelShown_; }
   void ShowCopiedToast();
   void OnExitPressed();
   void ExitIfShowing();
@@ -175,5 +181,6 @@ class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOver
   // The frame's show and hide (a fade); played after every show or hide.
   engine::Ref<CUI_Transition> transition_;
   void PlayTransition(bool show, bool anim);
+  bool optionShown_ = false, channelShown_ = false;
   static inline int32_t toggleFrame_ = -1;
 };

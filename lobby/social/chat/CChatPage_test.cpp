@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "data/SampleTestSupport.h"
 #include "engine/app/Resources.h"
@@ -26,6 +27,7 @@
 #include "player/CPlayerInfo.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "ui/views/CPlayerTitle.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace chatpagetest {
 
@@ -257,6 +259,57 @@ TEST_F(ChatPageTest, TheAddressChoosesTheChannelTypeOnlyWhenItNamesOne) {
   world->SetString("DefaultChannelType", "global");
   page_->Go("Lobby", "Chat", world);
   EXPECT_EQ(controller_->Channel, "default_0");
+}
+
+// The sticker, option and channel panels fade in as they open and stay up while they fade out,
+// switched off only at the end; the buttons of the screen drive them.
+TEST_F(ChatPageTest, ThePanelsFadeInAndOutAndAreSwitchedOffOnlyOnceFaded) {
+  Open();
+  controller_->Show(true, false);
+  StepFrames(2);
+  auto press = [this](const char* path) {
+    engine::Transform* t = made_->transform()->Find(path);
+    ASSERT_NE(t, nullptr) << path;
+    auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
+    ASSERT_NE(button, nullptr) << path;
+    button->OnPressed.Invoke(button);
+  };
+  struct Case {
+    const char* panel;
+    const char* open;
+    const char* close;
+    std::function<bool()> shown;
+  };
+  const Case cases[] = {
+      {"Frame/StickerPanel", "Frame/Bottom/Sticker", "Frame/Bottom/Sticker", [this] { return controller_->StickerPanel()->Shown(); }},
+      {"Frame/OptionPanel", "Frame/Header/Option", "Frame/OptionPanel/Window/Exit", [this] { return controller_->OptionPanelShown(); }},
+      {"Frame/ChannelPanel", "Frame/Header/SwitchChannel", "Frame/Header/SwitchChannel", [this] { return controller_->ChannelPanelShown(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    engine::GameObject* panel = made_->transform()->Find(c.panel)->gameObject();
+    auto* group = panel->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    press(c.open);
+    EXPECT_TRUE(c.shown());
+    EXPECT_TRUE(panel->activeSelf()) << "its contents are there as the fade begins";
+    StepFrames(4);
+    EXPECT_GT(group->alpha(), 0.05f);
+    EXPECT_LT(group->alpha(), 0.95f) << "still fading in";
+    StepFrames(20);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    EXPECT_TRUE(group->blocksRaycasts());
+    press(c.close);
+    EXPECT_FALSE(c.shown());
+    EXPECT_FALSE(group->blocksRaycasts()) << "a panel on its way out takes no presses";
+    StepFrames(4);
+    EXPECT_TRUE(panel->activeSelf()) << "seen while it fades out";
+    StepFrames(20);
+    EXPECT_FALSE(panel->activeSelf());
+  }
+  // The channel panel gives the message list back when it closes.
+  EXPECT_TRUE(controller_->MessageList()->gameObject()->activeSelf());
 }
 
 TEST_F(ChatPageTest, TheOptionSwitchesShowAndWriteThePlayersSettings) {

@@ -5,6 +5,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "lobby/social/chat/CChatPage.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StickerItem);
@@ -118,10 +119,16 @@ void CL_StickerPanel::RefreshStickerOwnership() {
   }
 }
 
-void CL_StickerPanel::Show(bool show, bool) {
+void CL_StickerPanel::Show(bool show, bool anim) {
   shown_ = show;
-  gameObject()->SetActive(show);
+  if (show) gameObject()->SetActive(true);
   if (show) RefreshStickerOwnership();
+  // The panel's transition fades it and switches it off at the end of a hide; a panel without
+  // one is switched at once.
+  if (CUI_Transition* transition = gameObject()->GetComponent<CUI_Transition>())
+    transition->Show(show, anim);
+  else
+    gameObject()->SetActive(show);
 }
 
 std::vector<CL_StickerItem*> CL_StickerPanel::Items() const {

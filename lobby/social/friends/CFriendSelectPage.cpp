@@ -1,18 +1,27 @@
 #include "lobby/social/friends/CFriendSelectPage.h"
 
 #include "lobby/pages/TabButtons.h"
+#include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
 #include "lobby/social/friends/CL_FriendSelectPage.h"
 #include "lobby/units/CL_UnitDetailPage.h"
+#include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/widgets/CUI_Tab.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
+#include "battle/units/CB_UnitObject.h"
+#include "data/CB_ActionData.h"
+#include "data/CDatabase.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Canvas.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
@@ -29,6 +38,7 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CFriendSelectPage);
@@ -57,6 +67,8 @@ void CFriendSelectPage::Awake() {
 }
 
 void CFriendSelectPage::OnDestroy() {
+  if (_weaponDescriptionTween) _weaponDescriptionTween->Kill();
+  _weaponDescriptionTween.reset();
   for (auto& [ref, handle] : subscriptions_)
     if (CUI_UGUIButton* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -117,12 +129,29 @@ void CFriendSelectPage::BindManagement() {
       TemplateViews::Bind(card.level, root, path + "/Level");
       TemplateViews::Bind(card.message, root, path + "/Message");
       if (root->Find(path + "/Unit/Text")) TemplateViews::Bind(card.unit, root, path + "/Unit/Text");
+      auto optional = [&](auto& ref, const char* child) {
+        if (root->Find(path + child)) TemplateViews::Bind(ref, root, path + child);
+      };
+      optional(card.lastLogin, "/LastLogin");
+      optional(card.unitActive, "/UnitActive");
+      optional(card.unitPassive, "/UnitPassive");
+      optional(card.unitProperty, "/UnitProperty");
+      optional(card.unitActiveIcon, "/UnitActiveIcon");
+      if (engine::Transform* f = root->Find(path + "/FriendPointDisplay")) card.friendPoint = engine::Ref<engine::GameObject>(f->gameObject());
+      if (engine::Transform* w = root->Find(path + "/WeaponDisplay")) {
+        card.weaponDisplay = engine::Ref<engine::GameObject>(w->gameObject());
+        TemplateViews::Bind(card.weaponDeck, root, path + "/WeaponDisplay/Deck");
+      }
       // Names and messages are the players' own texts: never read as markup.
       for (engine::Text* text : {card.name.Get(), card.level.Get(), card.message.Get()})
         if (text) text->supportRichText(false);
       cards.push_back(card);
     }
   };
+  if (engine::Transform* t = root->Find("WeaponDescriptionTrs")) {
+    _weaponDescriptionTrs = engine::Ref<engine::Transform>(t);
+    TemplateViews::Bind(_WeaponDescription, root, "WeaponDescriptionTrs/WeaponDescription");
+  }
   bindCards("Friends", kFriendCards, friendCards_);
   bindCards("Requests", kRequestCards, requestCards_);
   for (int32_t c = 0; c < 5; ++c) {
@@ -131,15 +160,26 @@ void CFriendSelectPage::BindManagement() {
     relay(std::string("Manage/Requests/Classes/") + kClassNames[c],
           [cls](CFriendSelectPage& page) { page.SelectFriendRequestClass(cls); });
   }
+  // A card's buttons act for the entry it shows on the list's current page.
   for (int32_t i = 0; i < static_cast<int32_t>(friendCards_.size()); ++i) {
-    relay("Manage/Friends/Card" + std::to_string(i) + "/Remove", [i](CFriendSelectPage& page) { page.AskRemoveFriend(i); });
-    relay("Manage/Friends/Card" + std::to_string(i) + "/Unit", [i](CFriendSelectPage& page) { page.OpenFriendUnitDetails(i); });
+    relay("Manage/Friends/Card" + std::to_string(i) + "/Remove", [i](CFriendSelectPage& page) { page.AskRemoveFriend(page.FriendEntryOfCard(i)); });
+    relay("Manage/Friends/Card" + std::to_string(i) + "/Unit",
+          [i](CFriendSelectPage& page) { page.OpenFriendUnitDetails(page.FriendEntryOfCard(i)); });
   }
   for (int32_t i = 0; i < static_cast<int32_t>(requestCards_.size()); ++i) {
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(i); });
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(i); });
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Unit", [i](CFriendSelectPage& page) { page.OpenRequestUnitDetails(i); });
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(page.RequestEntryOfCard(i)); });
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(page.RequestEntryOfCard(i)); });
+    relay("Manage/Requests/Card" + std::to_string(i) + "/Unit",
+          [i](CFriendSelectPage& page) { page.OpenRequestUnitDetails(page.RequestEntryOfCard(i)); });
   }
+  relay("Manage/Friends/Prev", [](CFriendSelectPage& page) { page.TurnFriendPage(-1); });
+  relay("Manage/Friends/Next", [](CFriendSelectPage& page) { page.TurnFriendPage(1); });
+  relay("Manage/Requests/Prev", [](CFriendSelectPage& page) { page.TurnRequestPage(-1); });
+  relay("Manage/Requests/Next", [](CFriendSelectPage& page) { page.TurnRequestPage(1); });
+  TemplateViews::BindObject(friendPrev_, root, "Manage/Friends/Prev");
+  TemplateViews::BindObject(friendNext_, root, "Manage/Friends/Next");
+  TemplateViews::BindObject(requestPrev_, root, "Manage/Requests/Prev");
+  TemplateViews::BindObject(requestNext_, root, "Manage/Requests/Next");
   // The three management tabs, each showing its part of the panel.
   TemplateViews::Bind(friendTab_, root, "Manage/Tab");
   if (CUI_Tab* tab = friendTab_.Get(); tab && tab->Tabs.empty()) {
@@ -326,18 +366,30 @@ void CFriendSelectPage::RedrawManagement() {
       if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
         if (user->GetSupportUnit(static_cast<int32_t>(_currentFriendRequestSupportClass))) _requestCards.push_back(user);
   }
-  auto fill = [](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& users, FriendSupportClass cls) {
+  // Each list shows one page of its entries; a page past the end (the list shrank) is the last.
+  auto fill = [this](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& all, FriendSupportClass cls,
+                     int32_t& pageIndex, const engine::Ref<engine::GameObject>& prev, const engine::Ref<engine::GameObject>& next) {
+    const int32_t per = std::max<int32_t>(1, static_cast<int32_t>(cards.size()));
+    const int32_t count = static_cast<int32_t>(all.size());
+    const int32_t lastPage = count > 0 ? (count - 1) / per : 0;
+    pageIndex = std::clamp(pageIndex, 0, lastPage);
+    const size_t offset = static_cast<size_t>(pageIndex * per);
+    if (engine::GameObject* go = prev.Get()) go->SetActive(pageIndex > 0);
+    if (engine::GameObject* go = next.Get()) go->SetActive(pageIndex < lastPage);
     for (size_t i = 0; i < cards.size(); ++i) {
-      const bool used = i < users.size();
+      const bool used = offset + i < all.size();
       if (engine::GameObject* go = cards[i].root.Get()) go->SetActive(used);
       if (!used) continue;
-      const auto& account = users[i]->AccountInfo;
+      const auto& user = all[offset + i];
+      FillLook(cards[i], *user);
+      FillWeapons(cards[i], *user, cls);
+      const auto& account = user->AccountInfo;
       if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
       if (engine::Text* t = cards[i].level.Get())
         t->text(FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Level"), std::to_string(account->PlayerLevel())));
       if (engine::Text* t = cards[i].message.Get()) t->text(account->PlayerMessage());
       if (engine::Text* t = cards[i].unit.Get()) {
-        auto support = users[i]->GetSupportUnit(static_cast<int32_t>(cls));
+        auto support = user->GetSupportUnit(static_cast<int32_t>(cls));
         const bool lends = support && support->Unit && !support->Unit->UnitId.empty();
         t->text(lends ? CB_Database_UnitData::GetUnitName(support->Unit->UnitId) + "  Lv " +
                             std::to_string(support->Unit->GetLevel().m_UnitLevel)
@@ -345,8 +397,8 @@ void CFriendSelectPage::RedrawManagement() {
       }
     }
   };
-  fill(friendCards_, _friendCards, _currentFriendListSupportClass);
-  fill(requestCards_, _requestCards, _currentFriendRequestSupportClass);
+  fill(friendCards_, _friendCards, _currentFriendListSupportClass, friendPage_, friendPrev_, friendNext_);
+  fill(requestCards_, _requestCards, _currentFriendRequestSupportClass, requestPage_, requestPrev_, requestNext_);
   if (engine::GameObject* go = noFriend_.Get()) go->SetActive(!anyFriend);
   if (engine::GameObject* go = noRequest_.Get()) go->SetActive(_requestCards.empty());
 }
@@ -489,4 +541,149 @@ engine::IEnumerator CFriendSelectPage::RunFlow(EFlow flow, std::string userId) {
     analytics->OnEvent(event, record);
   }
   if (flow == EFlow::SendRequest && ui) ui->MessageBoxLocalizationKey("Lobby.Friend.Mess_RequestSent");
+}
+
+std::string CFriendSelectPage::LastLoginText(const CPlayerInfo::CAccountInfo& account) {
+  const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(CGameServer::ServerTime() - account.LastOnlineTime());
+  const CL_PlayerInfoPage::PresenceText p = CL_PlayerInfoPage::PresenceFor(span);
+  const std::string format = CLocalizationManager::GetString(p.key);
+  if (p.key == "Lobby.Friend.LastLoginTime.JustThen") return format;
+  return FriendTextWithArg(format, std::to_string(p.value));
+}
+
+void CFriendSelectPage::FillLook(Card& card, const FriendUserData& user) {
+  const auto type = user.FriendType;
+  if (engine::GameObject* mark = card.friendPoint.Get()) mark->SetActive(type == Friends::EFriendType::FRIEND);
+  if (engine::Text* t = card.lastLogin.Get()) {
+    t->gameObject()->SetActive(type != Friends::EFriendType::SYSTEM);
+    if (user.AccountInfo) t->text(LastLoginText(*user.AccountInfo));
+  }
+  // A stranger's unit is lent at a lower rank: its active skill reads grey.
+  const engine::Color skill = type == Friends::EFriendType::STRANGER ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(1, 1, 1, 1);
+  if (engine::Image* i = card.unitActiveIcon.Get()) i->color(skill);
+  if (engine::Text* t = card.unitActive.Get()) t->color(skill);
+}
+
+void CFriendSelectPage::FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {
+  engine::GameObject* display = card.weaponDisplay.Get();
+  CTeamSelectPage_UnitItem_WeaponDeck* deck = card.weaponDeck.Get();
+  // A card filled again shows no weapon and no skill level of the player it showed before.
+  if (deck) deck->Show(false, false);
+  for (engine::Text* t : {card.unitActive.Get(), card.unitPassive.Get(), card.unitProperty.Get()})
+    if (t) t->text("0");
+  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
+  if (!support || !support->Unit || support->Unit->UnitId.empty()) {
+    if (display) display->SetActive(false);
+    return;
+  }
+  const CUnitLevel level = support->Unit->GetLevel();
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(support->Unit->UnitId, support->Unit.get(), &level, true, false);
+  if (!data) return;
+  if (engine::Text* t = card.unitActive.Get()) t->text(std::to_string(level.m_SkillLevel));
+  if (engine::Text* t = card.unitPassive.Get()) t->text(std::to_string(level.m_Passive1Level));
+  if (engine::Text* t = card.unitProperty.Get()) t->text(std::to_string(level.m_Passive2Level));
+  if (display) display->SetActive(true);
+  if (!deck) return;
+  engine::Ref<CFriendSelectPage> self(this);
+  deck->SetWeaponList(std::make_shared<CB_UnitObject>(data), OrderSupportWeapons(support->Weapons),
+                      [self](engine::GameObject* anchor, std::shared_ptr<CB_ActionData> action, EWeaponQuality quality) {
+                        if (CFriendSelectPage* page = self.Get()) page->ShowWeaponDescription(anchor, std::move(action), quality);
+                      });
+  deck->Show(true, false);
+}
+
+std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> CFriendSelectPage::OrderSupportWeapons(
+    std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons) {
+  weapons.erase(std::remove(weapons.begin(), weapons.end(), nullptr), weapons.end());
+  struct Keyed {
+    std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon> weapon;
+    bool known;
+    int32_t rarity;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(weapons.size());
+  for (auto& w : weapons) {
+    auto action = CDatabase::Action().GetData(w->ActionId);
+    const bool known = action && action->m_desc;
+    keyed.push_back({std::move(w), known, known ? action->m_desc->m_rarity : 0});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.known != b.known) return a.known;
+    if (a.rarity != b.rarity) return a.rarity > b.rarity;
+    return a.weapon->ActionId < b.weapon->ActionId;
+  });
+  std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> out;
+  out.reserve(keyed.size());
+  for (auto& k : keyed) out.push_back(std::move(k.weapon));
+  return out;
+}
+
+CWeaponDescription* CFriendSelectPage::WeaponDescription() const { return _WeaponDescription.Get(); }
+
+void CFriendSelectPage::ShowWeaponDescription(engine::GameObject* anchor, std::shared_ptr<CB_ActionData> actionData,
+                                              EWeaponQuality quality) {
+  CWeaponDescription* popup = _WeaponDescription.Get();
+  if (!popup) return;
+  engine::Transform* t = popup->transform();
+  if (_weaponDescriptionTween) _weaponDescriptionTween->Kill();
+  if (!anchor || !actionData) {
+    _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(0, 0, 0), 0.1f);
+    _weaponDescriptionAnchor = engine::Ref<engine::GameObject>();
+    return;
+  }
+  popup->SetWeapon(actionData, quality);
+  popup->gameObject()->SetActive(true);
+  t->localScale(engine::Vector3(0.95f, 0.95f, 0.95f));
+  _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(1, 1, 1), 0.1f);
+  _weaponDescriptionAnchor = engine::Ref<engine::GameObject>(anchor);
+  // The tooltip stands over every card: it stays on the lobby's canvas, which draws it, as the
+  // panel's last child.
+  if (engine::Transform* trs = _weaponDescriptionTrs.Get()) trs->SetAsLastSibling();
+  PlaceWeaponDescription();
+}
+
+engine::Vector2 CFriendSelectPage::WeaponDescriptionPlace(engine::Vector2 anchor, float halfHeight) {
+  const float side = anchor.x < 0.0f ? 1.0f : -1.0f;
+  const float x = anchor.x + side * kWeaponDescriptionOffsetX;
+  float y = anchor.y + side * kWeaponDescriptionOffsetY;
+  y = std::min(y, halfHeight + kWeaponDescriptionMaxYAdj);
+  y = std::max(y, kWeaponDescriptionMinYAdj - halfHeight);
+  return {x, y};
+}
+
+void CFriendSelectPage::LateUpdate() { PlaceWeaponDescription(); }
+
+void CFriendSelectPage::PlaceWeaponDescription() {
+  engine::GameObject* anchor = _weaponDescriptionAnchor.Get();
+  engine::Transform* trs = _weaponDescriptionTrs.Get();
+  if (!anchor || !trs) return;
+  // The lobby has no camera of its own for its canvas: the screen is the lobby canvas, measured
+  // from its centre in its own units.
+  engine::Canvas* canvas = gameObject()->GetComponentInParent<engine::Canvas>();
+  engine::Transform* space = canvas ? canvas->transform() : transform();
+  auto* rect = dynamic_cast<engine::RectTransform*>(space);
+  if (!rect) return;
+  const engine::Rect r = rect->rect();
+  const engine::Vector2 centre = r.center();
+  const engine::Vector3 local = space->InverseTransformPoint(anchor->transform()->position());
+  const engine::Vector2 placed = WeaponDescriptionPlace({local.x - centre.x, local.y - centre.y}, r.height / 2.0f);
+  trs->position(space->TransformPoint(engine::Vector3(placed.x + centre.x, placed.y + centre.y, 0.0f)));
+}
+
+int32_t CFriendSelectPage::FriendEntryOfCard(int32_t card) const {
+  return friendPage_ * static_cast<int32_t>(friendCards_.size()) + card;
+}
+
+int32_t CFriendSelectPage::RequestEntryOfCard(int32_t card) const {
+  return requestPage_ * static_cast<int32_t>(requestCards_.size()) + card;
+}
+
+void CFriendSelectPage::TurnFriendPage(int32_t delta) {
+  friendPage_ += delta;
+  RedrawManagement();
+}
+
+void CFriendSelectPage::TurnRequestPage(int32_t delta) {
+  requestPage_ += delta;
+  RedrawManagement();
 }

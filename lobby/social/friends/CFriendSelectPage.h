@@ -15,10 +15,18 @@
 #include "engine/base/EnumNames.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "engine/base/Math.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CFriendList.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
 
+class CB_ActionData;
 class CFriendSelectPage_SearchPlayer;
+class CTeamSelectPage_UnitItem_WeaponDeck;
+class CWeaponDescription;
+enum class EWeaponQuality : int32_t;
 class CL_FriendSelectPage;
 class CUI_Tab;
 class CFriendSelectPage_SortingBox;
@@ -35,7 +43,7 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   enum class SupportSource : int32_t { Friend = 0, Guild = 1 };
 
   using FriendListData = CPlayerInfo::CFriendList::CFriendListData;
-  // Cards management mode shows at most.
+  // Cards management mode shows on one page of each list.
   static constexpr int32_t kFriendCards = 3;
   static constexpr int32_t kRequestCards = 2;
   // The server flows of management mode, each naming the other player.
@@ -91,7 +99,16 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // Checks a friend request before it is sent: the text id of the box that refuses it, or empty
   // when the request has been started.
   std::string OnAddFriend(const std::string& id);
-  // A card's buttons: accept or delete a request at once, unfriend after a YES/NO question.
+  // The lists show their entries a page of cards at a time; a turn past either end stays there.
+  void TurnFriendPage(int32_t delta);
+  void TurnRequestPage(int32_t delta);
+  int32_t FriendPage() const { return friendPage_; }
+  int32_t RequestPage() const { return requestPage_; }
+  // The entry of FriendCards() / RequestCards() a card slot shows on the current page.
+  int32_t FriendEntryOfCard(int32_t card) const;
+  int32_t RequestEntryOfCard(int32_t card) const;
+  // An entry's buttons (by its index in FriendCards() / RequestCards()): accept or delete a request
+  // at once, unfriend after a YES/NO question.
   void AcceptRequest(int32_t card);
   void DeleteRequest(int32_t card);
   void AskRemoveFriend(int32_t card);
@@ -105,7 +122,28 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // shows the error box or the flow's success message.
   static engine::IEnumerator RunFlow(EFlow flow, std::string userId);
 
+  // The weapon tooltip of the cards' weapon rows: a weapon held long enough opens it beside the
+  // weapon, the release (no anchor or no action) closes it.
+  void ShowWeaponDescription(engine::GameObject* anchor, std::shared_ptr<CB_ActionData> actionData, EWeaponQuality quality);
+  CWeaponDescription* WeaponDescription() const;
+  engine::GameObject* WeaponDescriptionAnchor() const { return _weaponDescriptionAnchor.Get(); }
+  engine::Transform* WeaponDescriptionTrs() const { return _weaponDescriptionTrs.Get(); }
+  // Where the tooltip stands for a weapon at (x, y), both in the lobby canvas's units from its
+  // centre, on a canvas half as high as halfHeight: beside the weapon on the side towards the
+  // screen's middle, its height clamped so the tooltip stays on the screen.
+  static engine::Vector2 WeaponDescriptionPlace(engine::Vector2 anchor, float halfHeight);
+  static constexpr float kWeaponDescriptionOffsetX = 400.0f, kWeaponDescriptionOffsetY = 170.0f;
+  static constexpr float kWeaponDescriptionMaxYAdj = -170.0f, kWeaponDescriptionMinYAdj = 170.0f;
+  // The weapons of a lent unit in the order its card's row shows them: the rarest first, weapons
+  // without design data last, then by action id.
+  // How long ago a player was last online, as his card tells it (a player online now, or one whose
+  // time is ahead of the server's, reads the "just then" text).
+  static std::string LastLoginText(const CPlayerInfo::CAccountInfo& account);
+  static std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> OrderSupportWeapons(
+      std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons);
+
   void Awake() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -137,9 +175,23 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   struct Card {
     engine::Ref<engine::GameObject> root;
     engine::Ref<engine::Text> name, level, message, unit;
+    engine::Ref<engine::GameObject> weaponDisplay;
+    engine::Ref<CTeamSelectPage_UnitItem_WeaponDeck> weaponDeck;
+    engine::Ref<engine::Text> lastLogin, unitActive, unitPassive, unitProperty;
+    engine::Ref<engine::Image> unitActiveIcon;
+    engine::Ref<engine::GameObject> friendPoint;
   };
+  void FillLook(Card& card, const FriendUserData& user);
+  void FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass);
+  void PlaceWeaponDescription();
+  engine::Ref<engine::Transform> _weaponDescriptionTrs;
+  engine::Ref<CWeaponDescription> _WeaponDescription;
+  engine::Ref<engine::GameObject> _weaponDescriptionAnchor;
+  std::shared_ptr<engine::Tween> _weaponDescriptionTween;
   std::vector<Card> friendCards_, requestCards_;
   engine::Ref<engine::GameObject> manage_, noFriend_, noRequest_;
+  engine::Ref<engine::GameObject> friendPrev_, friendNext_, requestPrev_, requestNext_;
+  int32_t friendPage_ = 0, requestPage_ = 0;
   engine::Ref<CUI_Tab> friendTab_;
  public:
   // The friend list's sort order; a press re-sorts the last gathered entries without a request.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
@@ -26,6 +27,10 @@
 #include "lobby/social/friends/CL_FriendPage.h"
 #include "lobby/social/friends/CL_FriendSelectPage.h"
 #include "lobby/units/CL_UnitDetailPage.h"
+#include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
+#include "ui/views/CWeaponDescription.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEventData.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "player/CPlayerInfo.h"
@@ -165,6 +170,27 @@ TEST_F(FriendManagementTest, EachTabShowsItsPartAndACardsUnitOpensItsDetails) {
   EXPECT_EQ(params->ToJsonString(), CL_UnitDetailPage::UnitDetailParams(unit, rival_, nullptr, 0)->ToJsonString());
 }
 
+// The tooltip stands beside the held weapon, on the side towards the screen's middle, and within
+// the screen's height (the canvas is 2560 high here: half 1280).
+TEST(FriendSelectPageWeaponTooltipTest, TheTooltipStandsTowardsTheMiddleAndStaysOnTheScreen) {
+  struct Case {
+    engine::Vector2 anchor, expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{-300, 0}, {100, 170}, "left half: to the right and above"},
+      {{300, 0}, {-100, -170}, "right half: to the left and below"},
+      {{0, 0}, {-400, -170}, "the middle counts as the right half"},
+      {{-300, 1250}, {100, 1110}, "kept under the top"},
+      {{300, -1250}, {-100, -1110}, "kept over the bottom"},
+  };
+  for (const Case& c : cases) {
+    const engine::Vector2 placed = CFriendSelectPage::WeaponDescriptionPlace(c.anchor, 1280.0f);
+    EXPECT_FLOAT_EQ(placed.x, c.expected.x) << c.why;
+    EXPECT_FLOAT_EQ(placed.y, c.expected.y) << c.why;
+  }
+}
+
 TEST(FriendSelectPageTabTest, AnAddressGivesTheTabAsText) {
   struct Case {
     const char* json;
@@ -172,6 +198,120 @@ TEST(FriendSelectPageTabTest, AnAddressGivesTheTabAsText) {
   } cases[] = {{R"({"TabPage": 2})", 2}, {R"({"TabPage": "1"})", 1}, {R"({"TabPage": "x1"})", 0},
                {R"({"TabPage": "99999999999"})", 0}, {R"({"TabPage": ""})", 0}, {R"({})", 0}};
   for (const auto& c : cases) EXPECT_EQ(CL_FriendSelectPage::TabPageOf(*CSON::FromJSON(c.json)), c.tab) << c.json;
+}
+
+TEST_F(FriendManagementTest, ACardsWeaponRowShowsTheLentWeaponsRarestFirstAndAHeldWeaponItsTooltip) {
+  using Weapon = CPlayerInfo::CWeaponInventory::Weapon;
+  std::vector<std::shared_ptr<Weapon>> weapons;
+  for (const char* id : {"_Nope", "_Action_Slash", "_Action_Wait", "_Skill_npc0012Ch0v1", "_Action_Bash"}) {
+    auto w = std::make_shared<CPlayerInfo::CWeaponInventory::WeaponConcrete>();
+    w->ActionId = id;
+    weapons.push_back(w);
+  }
+  weapons.push_back(nullptr);
+  std::vector<std::string> order;
+  for (const auto& w : CFriendSelectPage::OrderSupportWeapons(weapons)) order.push_back(w->ActionId);
+  EXPECT_EQ(order, (std::vector<std::string>{"_Skill_npc0012Ch0v1", "_Action_Bash", "_Action_Slash", "_Action_Wait", "_Nope"}))
+      << "rarity 4, then 3 by id, then 0, then the weapon without design data";
+
+  Open(1);
+  ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  engine::Transform* card = page->transform()->Find("Manage/Requests/Card0");
+  ASSERT_TRUE(card->Find("WeaponDisplay")->gameObject()->activeSelf()) << "the rival lends a unit with its weapons";
+  auto* deck = card->Find("WeaponDisplay/Deck")->gameObject()->GetComponent<CTeamSelectPage_UnitItem_WeaponDeck>();
+  ASSERT_NE(deck, nullptr);
+  EXPECT_TRUE(deck->Showing());
+  ASSERT_FALSE(deck->items.empty());
+  CTeamSelectPage_UnitItem_WeaponItem* item = deck->items[0].Get();
+  CUI_UGUIButton* button = item->WeaponItem.Get();
+  ASSERT_NE(button, nullptr);
+  CWeaponDescription* tooltip = page->WeaponDescription();
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_FALSE(tooltip->gameObject()->activeSelf());
+
+  engine::PointerEventData press;
+  button->OnPointerDown(press);
+  StepFrames(static_cast<int>(item->ShowThreshold / 0.016f) + 3);
+  ASSERT_TRUE(item->ShowingDescription());
+  EXPECT_EQ(page->WeaponDescriptionAnchor(), item->gameObject());
+  EXPECT_TRUE(tooltip->gameObject()->activeSelf());
+  EXPECT_FALSE(tooltip->WeaponName->text().empty());
+  StepFrames(10);
+  // The tooltip stands beside the weapon, one offset away in the lobby canvas's units.
+  engine::Transform* trs = page->WeaponDescriptionTrs();
+  ASSERT_NE(trs, nullptr);
+  engine::Canvas* canvas = page->gameObject()->GetComponentInParent<engine::Canvas>();
+  engine::Transform* space = canvas ? canvas->transform() : page->transform();
+  const engine::Vector3 weaponAt = space->InverseTransformPoint(item->transform()->position());
+  const engine::Vector3 tooltipAt = space->InverseTransformPoint(trs->position());
+  EXPECT_NEAR(std::abs(tooltipAt.x - weaponAt.x), CFriendSelectPage::kWeaponDescriptionOffsetX, 0.01f);
+  EXPECT_EQ(trs->GetSiblingIndex(), page->transform()->childCount() - 1) << "drawn over every card";
+
+  engine::PointerEventData release;
+  button->OnPointerUp(release);
+  button->OnPointerClick(release);
+  EXPECT_EQ(page->WeaponDescriptionAnchor(), nullptr) << "the release closes it";
+  StepFrames(10);
+  EXPECT_NEAR(tooltip->transform()->localScale().x, 0.0f, 1e-4f);
+}
+
+TEST_F(FriendManagementTest, ACardTellsWhenItsPlayerWasLastOnlineAndMarksAFriendApartFromAStranger) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string away = MakePlayer("Away", now - 25 * 3600000LL);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::UnitStore::EnsureStarting(t, std::stoll(away), 0);
+    FriendStore::Put(t, std::stoll(self_), std::stoll(away), FriendStore::Relation::Friend, 1);
+    FriendStore::Put(t, std::stoll(away), std::stoll(self_), FriendStore::Relation::Friend, 1);
+  });
+  Open();
+  ASSERT_EQ(Ids(page->FriendCards()), std::vector<std::string>{away});
+  engine::Transform* root = page->transform();
+  auto text = [root](const std::string& path) { return root->Find(path)->gameObject()->GetComponent<engine::Text>(); };
+  EXPECT_EQ(text("Manage/Friends/Card0/LastLogin")->text(), "Last seen 1 days ago") << "25 hours count as one day";
+  EXPECT_TRUE(root->Find("Manage/Friends/Card0/FriendPointDisplay")->gameObject()->activeSelf());
+  EXPECT_EQ(text("Manage/Friends/Card0/UnitActive")->color(), engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(text("Manage/Friends/Card0/UnitActive")->text(), "1") << "a starting unit's skill level";
+
+  // The rival asking to be a friend is a stranger: no friend-point mark, his active skill grey.
+  ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
+  EXPECT_FALSE(root->Find("Manage/Requests/Card0/FriendPointDisplay")->gameObject()->activeSelf());
+  EXPECT_EQ(text("Manage/Requests/Card0/UnitActive")->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_TRUE(text("Manage/Requests/Card0/LastLogin")->gameObject()->activeSelf());
+}
+
+TEST_F(FriendManagementTest, FriendsPastTheFirstPageOfCardsAreReachedByTurningThePage) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  std::vector<std::string> ids;
+  for (int k = 1; k <= 4; ++k) ids.push_back(MakePlayer("Pal" + std::to_string(k), now - k * 60000LL));
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const std::string& id : ids) {
+      FriendStore::Put(t, std::stoll(self_), std::stoll(id), FriendStore::Relation::Friend, 1);
+      FriendStore::Put(t, std::stoll(id), std::stoll(self_), FriendStore::Relation::Friend, 1);
+    }
+  });
+  Open();
+  ASSERT_EQ(page->FriendCards().size(), 4u);
+  engine::Transform* root = page->transform();
+  auto shown = [root](const char* path) { return root->Find(std::string("Manage/Friends/") + path)->gameObject()->activeSelf(); };
+  EXPECT_TRUE(shown("Card0") && shown("Card1") && shown("Card2"));
+  EXPECT_FALSE(shown("Prev"));
+  ASSERT_TRUE(shown("Next")) << "a fourth friend waits on the next page";
+  root->Find("Manage/Friends/Next")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  EXPECT_EQ(page->FriendPage(), 1);
+  EXPECT_TRUE(shown("Card0"));
+  EXPECT_FALSE(shown("Card1") || shown("Card2"));
+  EXPECT_TRUE(shown("Prev"));
+  EXPECT_FALSE(shown("Next"));
+  EXPECT_EQ(root->Find("Manage/Friends/Card0/Name")->gameObject()->GetComponent<engine::Text>()->text(),
+            page->FriendCards()[3]->AccountInfo->PlayerName());
+  EXPECT_EQ(page->FriendEntryOfCard(0), 3) << "the card's buttons act for the fourth friend";
+  page->TurnFriendPage(5);
+  EXPECT_EQ(page->FriendPage(), 1) << "a turn past the last page stays there";
+  page->TurnFriendPage(-9);
+  EXPECT_EQ(page->FriendPage(), 0);
+  EXPECT_FALSE(shown("Prev"));
 }
 
 TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendCard) {
