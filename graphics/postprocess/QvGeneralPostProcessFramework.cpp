@@ -129,6 +129,15 @@ void QvGeneralPostProcessFramework::Compose(engine::RenderTexture* target) {
     engine::Material& composition = manager->materialScript.CompositionMaterial();
     const bool cropped = dynamic && !dynamic->scissorScripts.empty() && dynamic->XScale() > 0.0f && dynamic->YScale() > 0.0f;
     composition.SetVector("_UVScale", {cropped ? dynamic->XScale() : 1.0f, cropped ? dynamic->YScale() : 1.0f, 0.0f, 0.0f});
+    // The plane the waves displace, when they show and the settings allow it; else the plain quad.
+    engine::Vector4 planeSize{};
+    if (allowFinalBlitUseMxNPlane && manager->materialScript.isScreenMxNPlaneNeeded()) {
+      QvPostProcessScreenAlignedPlane* plane = gameObject()->GetComponent<QvPostProcessScreenAlignedPlane>();
+      if (!plane) plane = gameObject()->AddComponent<QvPostProcessScreenAlignedPlane>();
+      plane->Mesh();
+      planeSize = {static_cast<float>(plane->width), static_cast<float>(plane->height), 0.0f, 0.0f};
+    }
+    composition.SetVector("_MxNPlaneSize", planeSize);
     engine::Graphics::Blit(mainRT, target, &composition, 0, shouldClearNativeFrameBufferBeforeDraw);
     return;
   }

@@ -46,7 +46,12 @@ const char* const kCompositionKeywords[] = {"_ScreenBlendBloom",
                                             "_ConstScene3DLUTColorCorrection_ON",
                                             "_ConstScene3DLUTColorCorrectionWithLerpRatio_ON",
                                             "_SpecialEffect3DLUTColorCorrection_ON",
-                                            "_SpecialEffect3DLUTColorCorrectionWithLerpRatio_ON"};
+                                            "_SpecialEffect3DLUTColorCorrectionWithLerpRatio_ON",
+                                            "_VertexShockWaveDistortion",
+                                            "_VertexShockWaveDistortion2",
+                                            "_VertexShockWaveDistortion4"};
+const char* const kShockWavePositionNames[] = {"_ExplosionPosition0", "_ExplosionPosition1", "_ExplosionPosition2", "_ExplosionPosition3"};
+const char* const kShockWaveParamNames[] = {"_distortionParam0", "_distortionParam1", "_distortionParam2", "_distortionParam3"};
 }  // namespace
 
 QvTKPostProcessMaterialControl::Identity::Identity() : alive(std::make_shared<bool>(true)) {
@@ -109,6 +114,17 @@ void QvTKPostProcessMaterialControl::WriteMaterial() {
   if (toggleVertexShockWave && isShockWaveAffectingRenderingNow()) {
     const int32_t count = shockWaveCountNeededInShader();
     m.EnableKeyword(count >= 3 ? "_VertexShockWaveDistortion4" : count == 2 ? "_VertexShockWaveDistortion2" : "_VertexShockWaveDistortion");
+    // The busy slots packed from the first entry in slot order. The entries past them are emptied:
+    // the four-wave variant also draws three waves, and a stale fourth entry would show a wave
+    // that has ended.
+    std::vector<const ShockWave*> bySlot;
+    for (const ShockWave& w : shockWaves_) bySlot.push_back(&w);
+    std::sort(bySlot.begin(), bySlot.end(), [](const ShockWave* a, const ShockWave* b) { return a->slot < b->slot; });
+    for (size_t i = 0; i < static_cast<size_t>(kMaxShockWaves); ++i) {
+      const bool busy = i < bySlot.size();
+      m.SetVector(kShockWavePositionNames[i], busy ? engine::Vector4{bySlot[i]->at.x, bySlot[i]->at.y, 0.0f, 0.0f} : engine::Vector4{});
+      m.SetVector(kShockWaveParamNames[i], busy ? ShockWaveDistortion(*bySlot[i]) : engine::Vector4{});
+    }
   }
   // Tint, brightness and vignette at the running effect's time.
   m.DisableKeyword("_ColorTintBrightnessVignette_ON");
@@ -198,6 +214,40 @@ void QvTKPostProcessMaterialControl::WriteMaterial() {
     m.EnableKeyword(currentSpecialEffect3DLUTLerpRatio_ < 1.0f ? "_SpecialEffect3DLUTColorCorrectionWithLerpRatio_ON"
                                                                : "_SpecialEffect3DLUTColorCorrection_ON");
   }
+}
+
+bool QvTKPostProcessMaterialControl::isScreenMxNPlaneNeeded() const {
+  return isShockWaveAffectingRenderingNow() || material_.IsKeywordEnabled("_ColorTintBrightnessVignette_ON");
+}
+
+engine::Vector4 QvTKPostProcessMaterialControl::ShockWaveDistortion(const ShockWave& wave) {
+  const float aspect = engine::Screen::height() > 0
+                           ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
+                           : 1.0f;
+  if (wave.controlledByCaller) return {wave.directIntensity, wave.directSize, wave.directWidth, aspect};
+  const float t = wave.Progress();
+  return {Strength(wave), wave.data.radiusCurve.Evaluate(t) * wave.data.size, wave.data.widthCurve.Evaluate(t) * wave.data.width, aspect};
+}
+
+engine::Vector2 QvTKPostProcessMaterialControl::ShockWaveVertexOffset(const engine::Material& material, int32_t count, engine::Vector2 ndc) {
+  engine::Vector2 offset(0.0f, 0.0f);
+  for (int32_t i = 0; i < std::min(count, kMaxShockWaves); ++i) {
+    const engine::Vector4 at = material.GetVector(engine::Material::PropertyToID(kShockWavePositionNames[i]));
+    const engine::Vector4 d = material.GetVector(engine::Material::PropertyToID(kShockWaveParamNames[i]));
+    const float intensity = d.x, radius = d.y, width = d.z, aspect = d.w > 0.0f ? d.w : 1.0f;
+    if (intensity == 0.0f || width <= 0.0f) continue;
+    // Measured on the screen as it shows (x widened by the aspect), so the ring is round.
+    const float dx = (ndc.x - at.x) * aspect, dy = ndc.y - at.y;
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    if (distance <= 1e-6f) continue;
+    // A ring `width` wide on each side of the radius pushes the plane outward, most at the radius.
+    const float ring = 1.0f - std::abs(distance - radius) / width;
+    if (ring <= 0.0f) continue;
+    const float push = intensity * ring / distance;
+    offset.x += dx * push / aspect;
+    offset.y += dy * push;
+  }
+  return offset;
 }
 
 bool QvTKPostProcessMaterialControl::isCompositionNeeded() const {
@@ -339,6 +389,27 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
       const int32_t tw = target.width(), th = target.height();
       const int32_t sw = src.width(), sh = src.height();
       if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return;
+      // The waves move the plane's vertices; each pixel reads the picture where the moved plane
+      // brought it from, the shift mixed between the four vertices of its cell as a rasteriser
+      // would. Drawn on the plain quad (no plane size) nothing moves.
+      const int32_t waveCount = m.IsKeywordEnabled("_VertexShockWaveDistortion4")   ? 4
+                                : m.IsKeywordEnabled("_VertexShockWaveDistortion2") ? 2
+                                : m.IsKeywordEnabled("_VertexShockWaveDistortion")  ? 1
+                                                                                    : 0;
+      const engine::Vector4 planeSize = m.GetVector(engine::Material::PropertyToID("_MxNPlaneSize"));
+      const int32_t pw = static_cast<int32_t>(planeSize.x), ph = static_cast<int32_t>(planeSize.y);
+      const bool displaced = waveCount > 0 && pw >= 2 && ph >= 2;
+      std::vector<engine::Vector2> planeShift;  // per vertex, in texture units of the target
+      if (displaced) {
+        planeShift.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
+        for (int32_t row = 0; row < ph; ++row)
+          for (int32_t col = 0; col < pw; ++col) {
+            const engine::Vector2 ndc((static_cast<float>(col) / static_cast<float>(pw - 1) - 0.5f) * 2.0f,
+                                      (static_cast<float>(row) / static_cast<float>(ph - 1) - 0.5f) * 2.0f);
+            const engine::Vector2 o = ShockWaveVertexOffset(m, waveCount, ndc);
+            planeShift[static_cast<size_t>(row) * pw + col] = engine::Vector2(o.x * 0.5f, o.y * 0.5f);
+          }
+      }
       const bool blurOn = taps > 0 && blur.z > 0.0f;
       const float tapStep = blurOn ? blur.z * 0.1f / static_cast<float>(taps - 1) : 0.0f;
       const bool sharpened = vignette.z != 0.0f;
@@ -386,9 +457,32 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
         const engine::Color32* g1 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i1) * glow->width() : nullptr;
         const float dy = v - vignette.y;
         const lanes::F4 svs = lanes::Splat(sv);
+        // This row's place between two rows of the plane.
+        const float planeY = displaced ? std::clamp(v * static_cast<float>(ph - 1), 0.0f, static_cast<float>(ph - 1)) : 0.0f;
+        const int32_t planeRow = displaced ? std::min(static_cast<int32_t>(planeY), ph - 2) : 0;
+        const float planeRowT = planeY - static_cast<float>(planeRow);
         for (int32_t x = 0; x < tw; ++x) {
           const float u = us[x], su = u * crop.x;
-          lanes::F4 c = Graphics::SampleTexels(r0, r1, columns[x], row.t);
+          lanes::F4 c;
+          engine::Vector2 shift(0.0f, 0.0f);
+          if (displaced) {
+            const float planeX = std::clamp(u * static_cast<float>(pw - 1), 0.0f, static_cast<float>(pw - 1));
+            const int32_t planeCol = std::min(static_cast<int32_t>(planeX), pw - 2);
+            const float tx = planeX - static_cast<float>(planeCol);
+            const engine::Vector2* s0 = planeShift.data() + static_cast<size_t>(planeRow) * pw + planeCol;
+            const engine::Vector2* s1 = s0 + pw;
+            const float topX = s0[0].x + (s0[1].x - s0[0].x) * tx, bottomX = s1[0].x + (s1[1].x - s1[0].x) * tx;
+            const float topY = s0[0].y + (s0[1].y - s0[0].y) * tx, bottomY = s1[0].y + (s1[1].y - s1[0].y) * tx;
+            shift = engine::Vector2(topX + (bottomX - topX) * planeRowT, topY + (bottomY - topY) * planeRowT);
+          }
+          if (shift.x != 0.0f || shift.y != 0.0f) {
+            const engine::SampleAxis movedColumn = Graphics::SampleAxisAt((u - shift.x) * crop.x, sw);
+            const engine::SampleAxis movedRow = Graphics::SampleAxisAt((v - shift.y) * crop.y, sh);
+            c = Graphics::SampleTexels(texels + static_cast<size_t>(movedRow.i0) * sw, texels + static_cast<size_t>(movedRow.i1) * sw,
+                                       movedColumn, movedRow.t);
+          } else {
+            c = Graphics::SampleTexels(r0, r1, columns[x], row.t);
+          }
           if (blurOn) {
             // Taps along the line to the blur's centre, each nearer by the intensity's share; the
             // nearest texel each, as the taps average anyway.

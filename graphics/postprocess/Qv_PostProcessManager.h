@@ -153,6 +153,15 @@ class QvTKPostProcessMaterialControl {
   // True when a keyword of the composition is on: the picture then goes through its pass rather
   // than a plain copy.
   bool isCompositionNeeded() const;
+  // The composition needs the displaced plane rather than the plain quad: a wave shows, or the tint
+  // is on.
+  bool isScreenMxNPlaneNeeded() const;
+  // A wave's values for the plane this frame: intensity, radius, ring width and the screen aspect.
+  static engine::Vector4 ShockWaveDistortion(const ShockWave& wave);
+  // How far the plane's vertex at `ndc` moves (in normalised device units) under the waves whose
+  // positions and values the composition material holds ("_ExplosionPosition0".. and
+  // "_distortionParam0"..), the first `count` of them.
+  static engine::Vector2 ShockWaveVertexOffset(const engine::Material& material, int32_t count, engine::Vector2 ndc);
   // The volume a composition material names under a lookup's texture property, or null.
   static std::shared_ptr<const engine::Texture3D> FindVolume(const std::string& key);
   // Registers the composition's software pass (once).

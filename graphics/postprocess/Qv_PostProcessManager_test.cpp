@@ -15,6 +15,7 @@
 #include "engine/loop/Time.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderPipeline.h"
+#include "graphics/postprocess/QvGraphicsUtil.h"
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
@@ -249,6 +250,94 @@ TEST(PostProcessMaterial, TheCompositionPassLeavesPixelsUnderIdentityLookupsAndW
   EXPECT_GT(after.r, before.r);
   EXPECT_LT(after.b, before.b);
   EXPECT_NEAR(after.g, before.g, 1);
+}
+
+TEST(PostProcessMaterial, AShockWaveDisplacesThePlaneOnlyOnItsRingAndTheQuadNeverMoves) {
+  QvTKPostProcessMaterialControl::RegisterCompositionShader();
+  // Red grows to the right, green downwards: where a pixel read from shows in both.
+  engine::PixelBuffer source(64, 32);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 64; ++x) source.Set(x, y, engine::Color32{static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 8), 90, 255});
+  engine::RenderPipeline::PixelScope pixels;
+  engine::PixelBuffer plain(64, 32);
+  engine::Graphics::Blit(&source, plain, QvGraphicsUtil::internalBlitCopyMat().get());
+
+  Control control;
+  Control::ShockWaveDataSet wave;
+  wave.duration = 10.0f;
+  wave.intensity = 0.2f;
+  wave.size = 0.5f;
+  wave.width = 0.25f;
+  wave.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  wave.radiusCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  wave.widthCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  control.CreateShockWaveUsingDirectNdcPos(wave, {0.0f, 0.0f});
+  control.WriteMaterial();
+  engine::Material& m = control.CompositionMaterial();
+  ASSERT_TRUE(control.isScreenMxNPlaneNeeded());
+  const engine::Vector4 param = m.GetVector("_distortionParam0");
+  EXPECT_FLOAT_EQ(param.x, 0.2f);
+  EXPECT_FLOAT_EQ(param.y, 0.5f);
+  EXPECT_FLOAT_EQ(param.z, 0.25f);
+  const float aspect = param.w;
+  ASSERT_GT(aspect, 0.0f);
+
+  m.SetVector("_MxNPlaneSize", {80.0f, 45.0f, 0.0f, 0.0f});
+  engine::PixelBuffer waved(64, 32);
+  engine::Graphics::Blit(&source, waved, &m);
+  // On the ring right of the centre the picture is pushed outward: the pixel shows what lay
+  // nearer the centre, so less red; the row through the centre keeps its green.
+  const int32_t ringX = static_cast<int32_t>((0.5f / aspect * 0.5f + 0.5f) * 64.0f);
+  const engine::Color32 onRing = waved.Get(ringX, 16), plainOnRing = plain.Get(ringX, 16);
+  EXPECT_LT(onRing.r + 8, plainOnRing.r) << "pushed outward by about a tenth of the screen";
+  EXPECT_NEAR(onRing.g, plainOnRing.g, 8);
+  // Well inside and well outside the ring nothing moves.
+  for (const auto& [x, y] : {std::pair{32, 16}, std::pair{1, 1}, std::pair{62, 30}}) {
+    const engine::Color32 a = waved.Get(x, y), b = plain.Get(x, y);
+    EXPECT_EQ(a.r, b.r) << x << "," << y;
+    EXPECT_EQ(a.g, b.g) << x << "," << y;
+  }
+  // Drawn on the plain quad, or with the waves switched off, the picture is the plain copy.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    if (pass == 0) {
+      m.SetVector("_MxNPlaneSize", {0.0f, 0.0f, 0.0f, 0.0f});
+    } else {
+      m.SetVector("_MxNPlaneSize", {80.0f, 45.0f, 0.0f, 0.0f});
+      control.toggleVertexShockWave = false;
+      control.WriteMaterial();
+    }
+    engine::PixelBuffer out(64, 32);
+    engine::Graphics::Blit(&source, out, &m);
+    EXPECT_EQ(out.Get(ringX, 16).r, plainOnRing.r);
+  }
+}
+
+TEST(PostProcessMaterial, BusyWavesAreUploadedPackedAndTheEntriesPastThemEmptied) {
+  Control control;
+  for (int i = 0; i < 4; ++i) {
+    Control::ShockWaveDataSet wave;
+    wave.duration = i == 1 ? 0.5f : 10.0f;
+    wave.intensity = 1.0f + static_cast<float>(i);
+    wave.width = 1.0f;
+    wave.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+    wave.widthCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+    control.CreateShockWaveUsingDirectNdcPos(wave, {0.1f * static_cast<float>(i), 0.0f});
+  }
+  control.WriteMaterial();
+  const engine::Material& m = control.CompositionMaterial();
+  EXPECT_FLOAT_EQ(m.GetVector("_distortionParam3").x, 4.0f);
+  control.Advance(1.0f);
+  control.WriteMaterial();
+  ASSERT_EQ(control.ShockWaves().size(), 3u);
+  EXPECT_TRUE(m.IsKeywordEnabled("_VertexShockWaveDistortion4"));
+  const float expected[] = {1.0f, 3.0f, 4.0f, 0.0f};
+  const float at[] = {0.0f, 0.2f, 0.3f, 0.0f};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(m.GetVector("_distortionParam" + std::to_string(i)).x, expected[i]);
+    EXPECT_FLOAT_EQ(m.GetVector("_ExplosionPosition" + std::to_string(i)).x, at[i]);
+  }
 }
 
 // The content's lookup strips, read as the client reads them.
