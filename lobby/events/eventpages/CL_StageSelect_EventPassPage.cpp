@@ -322,7 +322,9 @@ void EventPassFitWeaponModel(engine::GameObject* made, engine::Transform* rotate
     const float uniform = narrow * s;
     // The offset is taken at the scale the model gets, so its box's centre stays on the pivot on
     // narrow screens too (at the unshrunk scale it would sink below the view's middle).
-    made->transform()->localPosition({0.0f, uniform * (at - centre), 0.0f});
+    // The sample's weapons stand beside the hand's grip: centred across too, they turn in place.
+    const float across = rotate->InverseTransformPoint(mesh->transform()->position()).x;
+    made->transform()->localPosition({-uniform * across, uniform * (at - centre), 0.0f});
     made->transform()->localScale({uniform, uniform, uniform});
   } else {
     CLog::Warn("[EventPass] The weapon model has no mesh to size; it keeps its own size");
