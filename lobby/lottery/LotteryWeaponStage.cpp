@@ -7,7 +7,9 @@
 #include "core/base/CLog.h"
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 
@@ -58,7 +60,20 @@ engine::IEnumerator LotteryWeaponStage::Spawn(std::shared_ptr<Showcase> showcase
     model->localPosition(engine::Vector3(-uniform * meshAcross, -uniform * meshUp, 0));
     model->localScale(engine::Vector3(uniform, uniform, uniform));
   }
+  ApplyViewRendererSettings(showcase->weaponRoot.Get());
   holder->localScale(engine::Vector3(scale, scale, 1));
+}
+
+void LotteryWeaponStage::ApplyViewRendererSettings(engine::GameObject* weaponRoot) {
+  if (!weaponRoot) return;
+  if (auto* graphics = weaponRoot->GetComponentInChildren<Qv_WeaponGraphicsController>(true)) graphics->ignoreLightProbePercentage = 1.0f;
+  CB_Weapon* weapon = weaponRoot->GetComponentInChildren<CB_Weapon>(true);
+  engine::MeshRenderer* renderer = weapon ? weapon->MeshRenderer.Get() : nullptr;
+  if (!renderer) return;
+  if (const std::shared_ptr<engine::Material>& material = renderer->material()) {
+    material->DisableKeyword("uniformEdgeThickness_ON");
+    if (material->HasProperty("_EdgeThickness")) material->SetFloat("_EdgeThickness", 4000.0f);
+  }
 }
 
 void LotteryWeaponStage::Stop(engine::Coroutine& task) {

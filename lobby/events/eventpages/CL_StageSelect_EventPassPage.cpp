@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "battle/units/CB_Weapon.h"
+#include "lobby/lottery/LotteryWeaponStage.h"
 #include "engine/app/Screen.h"
 #include "engine/object/LayerMask.h"
 #include "engine/render/Mesh.h"
@@ -396,6 +397,7 @@ engine::IEnumerator PassPage::LoadWeaponModel(std::string weaponId) {
   }
   // The model turns from now on, drawn by the preview's view on the "UI" layer.
   weaponRoot = rootRef;
+  LotteryWeaponStage::ApplyViewRendererSettings(rootRef.Get());
   const int32_t ui = engine::LayerMask::NameToLayer("UI");
   std::vector<engine::Transform*> open{rootRef->transform()};
   while (!open.empty()) {
