@@ -427,12 +427,12 @@ TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) 
   engine::PointerEventData e;
   CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
   ASSERT_TRUE(card->Data());
-  const std::string tagged = "Cuts and leaves <material=Buff:_Buff_Edge>Edge</material> behind.";
+  // The sample's own description of the weapon tags its keyword.
 
   // Held: nothing at first, the keyword's tooltip once the card has been held for 0.4 s, gone on
   // release.
   card->OnPointerDown(e);
-  popup->Description->text(tagged);
+  EXPECT_NE(popup->Description->text().find("<material=Buff:_Buff_Edge>"), std::string::npos) << popup->Description->text();
   StepSeconds(0.3);
   EXPECT_TRUE(shownTips().empty());
   StepSeconds(0.2);
@@ -442,13 +442,11 @@ TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) 
 
   // A short press takes the request back before it shows; a new hold starts its own wait.
   card->OnPointerDown(e);
-  popup->Description->text(tagged);
   StepSeconds(0.2);
   card->OnPointerUp(e);
   StepSeconds(1.0);
   EXPECT_TRUE(shownTips().empty());
   card->OnPointerDown(e);
-  popup->Description->text(tagged);
   StepSeconds(0.3);
   EXPECT_TRUE(shownTips().empty()) << "the earlier hold's wait does not carry over";
   StepSeconds(0.2);
