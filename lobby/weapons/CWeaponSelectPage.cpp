@@ -1,5 +1,7 @@
 #include "lobby/weapons/CWeaponSelectPage.h"
 
+#include "engine/ui/SortingOverride.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -91,6 +93,15 @@ void WeaponSelectFollowPointer(engine::Transform* wrap, engine::Transform* card,
   if (CBUI_Camera* ui = CBUI_Camera::Instance())
     if (engine::Camera* camera = ui->mainCamera.Get()) world = camera->ScreenToWorldPoint(world);
   wrap->position(engine::Vector3{world.x, world.y, card->position().z - zOffset});
+}
+
+// The lift a held card's wrap gets: over every panel of its canvas while it is held.
+void WeaponSelectLift(engine::Transform* wrap, bool move) {
+  if (!wrap) return;
+  engine::GameObject* go = wrap->gameObject();
+  auto* lift = go->GetComponent<engine::SortingOverride>();
+  if (move && !lift) go->AddComponent<engine::SortingOverride>()->sortingOrder(1);
+  if (!move && lift) engine::Object::DestroyImmediate(lift);
 }
 
 void WeaponSelectSettle(engine::Transform* wrap, engine::Transform* card) {
@@ -769,6 +780,7 @@ void CWeaponSelectPage_WeaponItem::OnPointerDown(engine::PointerEventData&) {
   if (data_->Count != 0) {
     isDown_ = true;
     WeaponSelectScale(transform(), 1.2f, engine::Vector3::one());
+    MoveWeaponViewOnTop(true);
   }
   if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseDown(this);
 }
@@ -780,7 +792,12 @@ void CWeaponSelectPage_WeaponItem::OnPointerUp(engine::PointerEventData&) {
     WeaponSelectScale(transform(), 1.0f, engine::Vector3::one());
     WeaponSelectSettle(WeaponWrap ? WeaponWrap->transform() : nullptr, transform());
   }
+  MoveWeaponViewOnTop(false);
   if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseUp(this);
+}
+
+void CWeaponSelectPage_WeaponItem::MoveWeaponViewOnTop(bool move) {
+  WeaponSelectLift(WeaponWrap ? WeaponWrap->transform() : transform(), move);
 }
 
 void CWeaponSelectPage_WeaponItem::OnPointerEnter(engine::PointerEventData&) {
@@ -931,6 +948,7 @@ void CWeaponSelectPage_WeaponDeckItem::VFX_OnCardSwapped() {
 void CWeaponSelectPage_WeaponDeckItem::OnPointerDown(engine::PointerEventData&) {
   isDragging_ = true;
   WeaponSelectScale(WeaponViewWrap.Get(), 1.2f, defaultScale_);
+  MoveWeaponViewOnTop(true);
   if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseDown(this);
 }
 
@@ -938,7 +956,12 @@ void CWeaponSelectPage_WeaponDeckItem::OnPointerUp(engine::PointerEventData&) {
   isDragging_ = false;
   WeaponSelectScale(WeaponViewWrap.Get(), 1.0f, defaultScale_);
   WeaponSelectSettle(WeaponViewWrap.Get(), transform());
+  MoveWeaponViewOnTop(false);
   if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseUp(this);
+}
+
+void CWeaponSelectPage_WeaponDeckItem::MoveWeaponViewOnTop(bool move) {
+  WeaponSelectLift(WeaponViewWrap ? WeaponViewWrap.Get() : transform(), move);
 }
 
 void CWeaponSelectPage_WeaponDeckItem::OnPointerEnter(engine::PointerEventData&) {

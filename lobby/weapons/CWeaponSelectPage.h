@@ -99,6 +99,8 @@ class CWeaponSelectPage_WeaponDeckItem : public engine::MonoBehaviour,
   int32_t Index() const { return index_; }
   const std::optional<CWeaponSelectPage_WeaponData>& Data() const { return data_; }
   bool IsDragging() const { return isDragging_; }
+  // Lifts the dragged card over the panels drawn after it (move), or lets it back into place.
+  void MoveWeaponViewOnTop(bool move);
 
   void OnPointerDown(engine::PointerEventData&) override;
   void OnPointerUp(engine::PointerEventData&) override;
@@ -134,6 +136,8 @@ class CWeaponSelectPage_WeaponItem : public engine::MonoBehaviour,
   void SetUp(CWeaponSelectPage* page, const std::optional<CWeaponSelectPage_WeaponData>& data);
   const std::optional<CWeaponSelectPage_WeaponData>& Data() const { return data_; }
   bool IsDown() const { return isDown_; }
+  // Lifts the held card over the panels drawn after it (move), or lets it back into place.
+  void MoveWeaponViewOnTop(bool move);
   // The card's inactive look, as a count of 0 or a slot drag over it shows it.
   bool InactiveLook() const;
   void InvertLook();

@@ -37,6 +37,8 @@
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/SortingOverride.h"
 
 namespace {
 
@@ -496,7 +498,20 @@ TEST_F(WeaponSelectPageTest, AHeldCardFollowsThePointerAndLetsTheSlotUnderItTake
     moveTo(to);
     EXPECT_TRUE(near(wrap->position(), to));
     EXPECT_TRUE(slot1->HighLightShown()) << "the slot under the held card sees the pointer";
+    // Lifted: the held card draws after every later panel of its canvas.
+    engine::Canvas* root = held->GetComponentInParent<engine::Canvas>();
+    while (root && !root->isRootCanvas()) root = root->transform()->parent()->gameObject()->GetComponentInParent<engine::Canvas>();
+    ASSERT_NE(root, nullptr);
+    root->Relayout();
+    const engine::UIElement* last = nullptr;
+    for (const engine::UIElement& el : root->elements())
+      if (el.graphic) last = &el;
+    ASSERT_NE(last, nullptr);
+    bool underWrap = false;
+    for (engine::Transform* t = last->gameObject->transform(); t; t = t->parent()) underWrap = underWrap || t == wrap;
+    EXPECT_TRUE(underWrap) << "drawn last: " << last->gameObject->name();
     events->PointerUp(pointer, to);
+    EXPECT_EQ(wrap->gameObject()->GetComponent<engine::SortingOverride>(), nullptr) << "released, it falls back into place";
     StepSeconds(0.3);
     EXPECT_FLOAT_EQ(wrap->localPosition().x, 0.0f) << "the released card goes back to its place";
     EXPECT_FLOAT_EQ(wrap->localPosition().y, 0.0f);
