@@ -1,8 +1,11 @@
 #include "lobby/weapons/CWeaponSelectPage.h"
 
+#include "engine/app/Screen.h"
 #include "engine/ui/SortingOverride.h"
 
 #include <algorithm>
+#include <cmath>
+#include <array>
 #include <unordered_set>
 
 #include "battle/hud/CBUI_ScreenHelpers.h"
@@ -658,6 +661,7 @@ void CWeaponSelectPage::ShowWeaponDescription(engine::Transform* follow, const s
     popup->gameObject()->SetActive(true);
     const engine::Vector3 at = follow->position();
     t->position(engine::Vector3{at.x, at.y, t->position().z});
+    _descriptionOpenedAt = engine::Vector3{at.x, at.y, 0.0f};
     t->localScale(engine::Vector3{0.95f, 0.95f, 0.95f});
     engine::DOScale(t, 1.0f, 0.1f);
     return;
@@ -667,6 +671,46 @@ void CWeaponSelectPage::ShowWeaponDescription(engine::Transform* follow, const s
 }
 
 CBUI_CardTextLookUp* CWeaponSelectPage::WeaponDescriptionLookUp() const { return _descriptionLookUp.Get(); }
+
+void CWeaponSelectPage::LateUpdate() {
+  if (_isWeaponInventory) return;
+  engine::Transform* followed = _descriptionFollow.Get();
+  CWeaponDescription* popup = _description.Get();
+  if (!followed || !popup) return;
+  engine::Transform* t = popup->transform();
+  // The screen's middle and lower-left corner in the world: through the UI camera when there is
+  // one; an overlay canvas's world is the screen's pixels.
+  engine::Vector3 middle{static_cast<float>(engine::Screen::width()) * 0.5f, static_cast<float>(engine::Screen::height()) * 0.5f, 0.0f};
+  engine::Vector3 corner{};
+  if (CBUI_Camera* ui = CBUI_Camera::Instance())
+    if (engine::Camera* camera = ui->mainCamera.Get()) {
+      middle = camera->ScreenToWorldPoint(middle);
+      corner = camera->ScreenToWorldPoint(corner);
+    }
+  engine::Vector2 size = WeaponDescriptionSize;
+  if (size.x <= 0.0f)
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(t)) {
+      std::array<engine::Vector3, 4> c{};
+      rect->GetWorldCorners(c);
+      size.x = std::abs(c[2].x - c[0].x);
+    }
+  const engine::Vector3 at = followed->position();
+  // Measured from the screen's middle, as the edge test needs.
+  const float left = corner.x - middle.x;
+  float x = at.x - middle.x - WeaponDescriptionOffset.x;
+  float y = at.y - middle.y;
+  const float overshoot = std::abs(x) + size.x * 0.5f - std::abs(left);
+  if (overshoot > 0.0f) {
+    x += overshoot;
+    y += at.y - middle.y < 0.0f ? WeaponDescriptionOffset.y : -WeaponDescriptionOffset.y;
+  }
+  t->position(engine::Vector3{x + middle.x, y + middle.y, t->position().z});
+  const float dx = at.x - _descriptionOpenedAt.x, dy = at.y - _descriptionOpenedAt.y;
+  if (std::sqrt(dx * dx + dy * dy) > 150.0f) {
+    ShowWeaponDescription(nullptr, std::nullopt);
+    ShowWeaponDescriptionTooltips(false);
+  }
+}
 
 void CWeaponSelectPage::ShowWeaponDescriptionTooltips(bool show) {
   CBUI_CardTextLookUp* lookUp = _descriptionLookUp.Get();

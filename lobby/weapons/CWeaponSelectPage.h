@@ -334,12 +334,21 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   // The edited unit's battle object, made on first use for the damage numbers.
   std::shared_ptr<CB_UnitObject> StatUnitObject() const;
 
+  // Where the popup stands beside the card it follows, and its size, in world units; a zero
+  // size is taken from the popup's own rectangle.
+  engine::Vector2 WeaponDescriptionOffset{0.0f, 0.0f};
+  engine::Vector2 WeaponDescriptionSize{0.0f, 0.0f};
+
   void Awake() override;
   void OnDestroy() override;
+  // The popup follows its card each frame, kept inside the screen, and closes once the card has
+  // moved more than 150 units from where it opened.
+  void LateUpdate() override;
 
  private:
   void Bind();
   void DrawDeckRoot();
+  engine::Vector3 _descriptionOpenedAt{};
   SetUpParam _param;
   std::vector<WeaponData> _weaponsOrigin, _weapons;
   std::vector<engine::Ref<CWeaponSelectPage_WeaponItem>> _items;

@@ -37,10 +37,22 @@
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "engine/app/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/SortingOverride.h"
 
 namespace {
+
+// Where a held card's wrap stands before it follows the pointer: the pointer starts there.
+engine::Vector2 WeaponSelectHeldAt(CWeaponSelectPage_WeaponItem* card) {
+  const engine::Vector3 p = card->WeaponWrap ? card->WeaponWrap->transform()->position() : card->transform()->position();
+  return {p.x, p.y};
+}
+engine::Vector2 WeaponSelectHeldAt(CWeaponSelectPage_WeaponDeckItem* slot) {
+  const engine::Vector3 p = slot->WeaponViewWrap ? slot->WeaponViewWrap->position() : slot->transform()->position();
+  return {p.x, p.y};
+}
+
 
 using WeaponData = CWeaponSelectPage::WeaponData;
 using Filter = CWeaponSelectPage_WeaponFilter;
@@ -374,6 +386,8 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
   // (shrinking away) on release.
   CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
   ASSERT_TRUE(card->Data());
+  // The pointer is on the card it holds, which the held card follows.
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(card));
   card->OnPointerDown(e);
   EXPECT_TRUE(page->WeaponDescriptionShown());
   EXPECT_TRUE(popup->gameObject()->activeSelf());
@@ -389,6 +403,7 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
 
   // A held slot shows its own card's weapon and quality.
   CWeaponSelectPage_WeaponDeckItem* slot = page->GetDeckItem(0);
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(slot));
   slot->OnPointerDown(e);
   EXPECT_TRUE(page->WeaponDescriptionShown());
   EXPECT_EQ(popup->ActionId(), "_Action_Slash");
@@ -397,6 +412,7 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
   EXPECT_FALSE(page->WeaponDescriptionShown());
 
   // The empty slot after the deck, and the inventory list, open none.
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(page->GetDeckItem(1)));
   page->GetDeckItem(1)->OnPointerDown(e);
   EXPECT_FALSE(page->WeaponDescriptionShown());
   page->GetDeckItem(1)->OnPointerUp(e);
@@ -404,9 +420,55 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
   inventory.IsWeaponInventory = true;
   inventory.Weapons = {WeaponData{slashes[0], Row("_Action_Slash"), EWeaponQuality::NORMAL, 1}};
   Open(inventory, false);
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(page->GetListItem(0)));
   page->GetListItem(0)->OnPointerDown(e);
   EXPECT_FALSE(page->WeaponDescriptionShown());
   page->GetListItem(0)->OnPointerUp(e);
+}
+
+TEST_F(WeaponSelectPageTest, ThePopupFollowsItsCardInsideTheScreenAndClosesOnceTheCardHasGoneFar) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  ASSERT_FALSE(slashes.empty());
+  Reports r;
+  Open(DeckEdit(r, {slashes[0]}), false);
+  CWeaponDescription* popup = page->WeaponDescription();
+  ASSERT_NE(popup, nullptr);
+  CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
+  ASSERT_TRUE(card->Data());
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  engine::Transform* followed = engine::GameObject::Create("Followed")->transform();
+  followed->position({w * 0.5f, h * 0.5f, 0.0f});
+  page->WeaponDescriptionOffset = {100.0f, 60.0f};
+  page->WeaponDescriptionSize = {300.0f, 200.0f};
+  page->ShowWeaponDescription(followed, card->Data());
+  StepFrames(1);
+  const float z = popup->transform()->position().z;
+  // Beside the card, by the offset, while that stays inside the screen.
+  EXPECT_FLOAT_EQ(popup->transform()->position().x, w * 0.5f - 100.0f);
+  EXPECT_FLOAT_EQ(popup->transform()->position().y, h * 0.5f);
+  followed->position({w * 0.5f + 40.0f, h * 0.5f - 30.0f, 0.0f});
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(popup->transform()->position().x, w * 0.5f - 60.0f) << "it follows the card";
+  EXPECT_FLOAT_EQ(popup->transform()->position().y, h * 0.5f - 30.0f);
+  EXPECT_FLOAT_EQ(popup->transform()->position().z, z) << "its own depth is kept";
+  EXPECT_TRUE(page->WeaponDescriptionShown());
+
+  // Near the left edge it comes back inside the screen and steps away from the card's row: up
+  // from a card below the middle.
+  page->ShowWeaponDescription(followed, std::nullopt);
+  followed->position({60.0f, h * 0.5f - 100.0f, 0.0f});
+  page->ShowWeaponDescription(followed, card->Data());
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(popup->transform()->position().x, 150.0f) << "its left side on the screen's edge";
+  EXPECT_FLOAT_EQ(popup->transform()->position().y, h * 0.5f - 100.0f + 60.0f);
+
+  // More than 150 from where it opened, it closes.
+  followed->position({60.0f + 100.0f, h * 0.5f - 100.0f + 100.0f, 0.0f});
+  StepFrames(1);
+  EXPECT_TRUE(page->WeaponDescriptionShown()) << "141 away";
+  followed->position({60.0f + 120.0f, h * 0.5f - 100.0f + 100.0f, 0.0f});
+  StepFrames(1);
+  EXPECT_FALSE(page->WeaponDescriptionShown()) << "156 away";
 }
 
 TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) {
@@ -433,6 +495,8 @@ TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) 
 
   // Held: nothing at first, the keyword's tooltip once the card has been held for 0.4 s, gone on
   // release.
+  // The pointer is on the card it holds, which the held card follows.
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(card));
   card->OnPointerDown(e);
   EXPECT_NE(popup->Description->text().find("<material=Buff:_Buff_Edge>"), std::string::npos) << popup->Description->text();
   StepSeconds(0.3);
@@ -443,11 +507,13 @@ TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) 
   EXPECT_TRUE(shownTips().empty());
 
   // A short press takes the request back before it shows; a new hold starts its own wait.
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(card));
   card->OnPointerDown(e);
   StepSeconds(0.2);
   card->OnPointerUp(e);
   StepSeconds(1.0);
   EXPECT_TRUE(shownTips().empty());
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(card));
   card->OnPointerDown(e);
   StepSeconds(0.3);
   EXPECT_TRUE(shownTips().empty()) << "the earlier hold's wait does not carry over";
