@@ -2,6 +2,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/ui/SortingOverride.h"
+#include "ui/views/CB_WeaponView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,16 @@ void WeaponSelectFollowPointer(engine::Transform* wrap, engine::Transform* card,
   if (CBUI_Camera* ui = CBUI_Camera::Instance())
     if (engine::Camera* camera = ui->mainCamera.Get()) world = camera->ScreenToWorldPoint(world);
   wrap->position(engine::Vector3{world.x, world.y, card->position().z - zOffset});
+}
+
+// A card's picture from its weapon and quality; an empty card shows none.
+void WeaponSelectShowCard(CB_WeaponView* view, const std::optional<CWeaponSelectPage_WeaponData>& data) {
+  if (!view) return;
+  if (data && data->ActionData) {
+    view->GeneralSet(data->ActionData, data->Quality);
+    return;
+  }
+  view->SetWeaponIcon(nullptr, false);
 }
 
 // The lift a held card's wrap gets: over every panel of its canvas while it is held.
@@ -420,6 +431,7 @@ void CWeaponSelectPage::Bind() {
       item->vfx = engine::Ref<CWeaponSelectPage_WeaponDeckItem_VFX>(vfx);
     }
     item->WeaponViewWrap = engine::Ref<engine::Transform>(root->Find(card));
+    TemplateViews::Bind(item->WeaponView, root, card);
     _deck->Slots.emplace_back(item);
   }
   for (int32_t i = 0; i < PAGE_ITEM_COUNT; ++i) {
@@ -431,6 +443,7 @@ void CWeaponSelectPage::Bind() {
     TemplateViews::Bind(item->WeaponCount, root, card + "/Count");
     TemplateViews::BindObject(item->Inactive, root, card + "/Inactive");
     TemplateViews::BindObject(item->WeaponWrap, root, card);
+    TemplateViews::Bind(item->WeaponView, root, card);
     _items.emplace_back(item);
   }
   relay("Paging/LeftArrow", [](CWeaponSelectPage& p) { p.PreviousPage(); });
@@ -804,6 +817,7 @@ void CWeaponSelectPage_WeaponItem::SetUp(CWeaponSelectPage* page, const std::opt
     t->text(data ? CWeaponSelectPage::CountText(data->Count) : std::string());
   }
   if (engine::GameObject* g = Inactive.Get()) g->SetActive(data && data->Count == 0);
+  WeaponSelectShowCard(WeaponView.Get(), data);
 }
 
 bool CWeaponSelectPage_WeaponItem::InactiveLook() const {
@@ -971,6 +985,7 @@ void CWeaponSelectPage_WeaponDeckItem::SetUp(CWeaponSelectPage_WeaponDeck* deck,
   index_ = index;
   data_ = data;
   if (engine::Text* t = Text.Get()) t->text(data && data->ActionData ? data->ActionData->m_name() : std::string("-"));
+  WeaponSelectShowCard(WeaponView.Get(), data);
 }
 
 void CWeaponSelectPage_WeaponDeckItem::ShowHighLight(bool show) {

@@ -33,6 +33,7 @@ class CB_UnitObject;
 class CWeaponSelectPage;
 class CWeaponSelectPage_WeaponDeck;
 class CWeaponDescription;
+class CB_WeaponView;
 class CBUI_CardTextLookUp;
 class IUI_Button;
 namespace engine {
@@ -88,6 +89,8 @@ class CWeaponSelectPage_WeaponDeckItem : public engine::MonoBehaviour,
   engine::Ref<engine::GameObject> HighLight;
   engine::Ref<CWeaponSelectPage_WeaponDeckItem_VFX> vfx;
   engine::Ref<engine::Transform> WeaponViewWrap;
+  // The card's picture: the weapon's icon, frame and quality.
+  engine::Ref<CB_WeaponView> WeaponView;
   // How much nearer the viewer the dragged card is held.
   float OnHoldZOffset = 30.0f;
 
@@ -130,6 +133,8 @@ class CWeaponSelectPage_WeaponItem : public engine::MonoBehaviour,
  public:
   engine::Ref<engine::Text> WeaponName, WeaponCount;
   engine::Ref<engine::GameObject> WeaponWrap, Inactive;
+  // The card's picture: the weapon's icon, frame and quality.
+  engine::Ref<CB_WeaponView> WeaponView;
   // How much nearer the viewer the held card is.
   float OnHoldZOffset = 30.0f;
 

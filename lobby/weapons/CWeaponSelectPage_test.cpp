@@ -394,6 +394,11 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
   EXPECT_EQ(popup->ActionId(), card->Data()->ActionData->RowId());
   EXPECT_EQ(popupName(), card->Data()->ActionData->m_name());
   EXPECT_FLOAT_EQ(popup->transform()->position().x, card->WeaponWrap->transform()->position().x);
+  // The cards show their weapons' pictures; the empty slot after the deck shows none.
+  ASSERT_TRUE(card->WeaponView && page->GetDeckItem(0)->WeaponView && page->GetDeckItem(1)->WeaponView);
+  EXPECT_EQ(card->WeaponView->ActionId(), card->Data()->ActionData->RowId());
+  EXPECT_EQ(page->GetDeckItem(0)->WeaponView->ActionId(), "_Action_Slash");
+  EXPECT_EQ(page->GetDeckItem(1)->WeaponView->ActionImage->color().a, 0.0f);
   StepFrames(12);
   EXPECT_FLOAT_EQ(scale(), 1.0f);
   card->OnPointerUp(e);
