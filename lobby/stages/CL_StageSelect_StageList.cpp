@@ -19,6 +19,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageList);
@@ -292,6 +293,8 @@ void CL_StageSelect_StageList_ListItem::SetItemModel(const std::shared_ptr<CL_St
   SetActive(BossTag_Transforms, boss);
   SetActive(MaterialTag_Transform, material);
   tutorialRefId_ = "StageSelectButtons-" + stage.m_id;
+  // Tutorials find an entry's button by its stage; a recycled entry takes its new stage's id.
+  if (auto* ref = QvTutorialCUIUGUIButtonRef::On(Button.Get())) ref->ID = tutorialRefId_;
 }
 
 void CL_StageSelect_StageList_ListItem::Press() {
