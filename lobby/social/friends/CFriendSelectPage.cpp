@@ -39,6 +39,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CWeaponDescription.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CFriendSelectPage);
@@ -137,6 +138,7 @@ void CFriendSelectPage::BindManagement() {
       optional(card.unitPassive, "/UnitPassive");
       optional(card.unitProperty, "/UnitProperty");
       optional(card.unitActiveIcon, "/UnitActiveIcon");
+      if (auto* a = t->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) card.base = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(a);
       if (engine::Transform* f = root->Find(path + "/FriendPointDisplay")) card.friendPoint = engine::Ref<engine::GameObject>(f->gameObject());
       if (engine::Transform* w = root->Find(path + "/WeaponDisplay")) {
         card.weaponDisplay = engine::Ref<engine::GameObject>(w->gameObject());
@@ -551,8 +553,20 @@ std::string CFriendSelectPage::LastLoginText(const CPlayerInfo::CAccountInfo& ac
   return FriendTextWithArg(format, std::to_string(p.value));
 }
 
+std::string CFriendSelectPage::CardBaseSpriteName(SupportSource source, const FriendUserData& user) {
+  if (source == SupportSource::Guild && user.IsGuildMember()) return std::string(baseSpriteKey) + "Guild";
+  switch (user.FriendType) {
+    case Friends::EFriendType::SYSTEM: return std::string(baseSpriteKey) + "System";
+    case Friends::EFriendType::STRANGER: return std::string(baseSpriteKey) + "Stranger";
+    case Friends::EFriendType::FRIEND: return std::string(baseSpriteKey) + "Friend";
+    default: return {};
+  }
+}
+
 void CFriendSelectPage::FillLook(Card& card, const FriendUserData& user) {
   const auto type = user.FriendType;
+  if (CUI_UGUIAtlasSpriteAssigner* base = card.base.Get())
+    if (const std::string name = CardBaseSpriteName(_param.Source, user); !name.empty()) base->SetSpriteByName(name);
   if (engine::GameObject* mark = card.friendPoint.Get()) mark->SetActive(type == Friends::EFriendType::FRIEND);
   if (engine::Text* t = card.lastLogin.Get()) {
     t->gameObject()->SetActive(type != Friends::EFriendType::SYSTEM);

@@ -31,6 +31,7 @@ class CL_FriendSelectPage;
 class CUI_Tab;
 class CFriendSelectPage_SortingBox;
 class CUI_UGUIButton;
+class CUI_UGUIAtlasSpriteAssigner;
 
 class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
  public:
@@ -139,6 +140,11 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // How long ago a player was last online, as his card tells it (a player online now, or one whose
   // time is ahead of the server's, reads the "just then" text).
   static std::string LastLoginText(const CPlayerInfo::CAccountInfo& account);
+  // The background sprite of a card by the kind of player it shows: a member of the player's guild
+  // listed from the guild source, else a system account, a stranger or a friend. Another kind gives
+  // an empty name, which leaves the background as it is.
+  static constexpr const char* baseSpriteKey = "UI_FriendList_FriendPrefab_Base_";
+  static std::string CardBaseSpriteName(SupportSource source, const FriendUserData& user);
   static std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> OrderSupportWeapons(
       std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons);
 
@@ -180,6 +186,7 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
     engine::Ref<engine::Text> lastLogin, unitActive, unitPassive, unitProperty;
     engine::Ref<engine::Image> unitActiveIcon;
     engine::Ref<engine::GameObject> friendPoint;
+    engine::Ref<CUI_UGUIAtlasSpriteAssigner> base;
   };
   void FillLook(Card& card, const FriendUserData& user);
   void FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass);

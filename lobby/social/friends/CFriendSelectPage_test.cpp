@@ -3,6 +3,7 @@
 // friend and a player who has already asked, before anything is sent; a refused flow shows its
 // error box, leaves no loading box open and keeps the lists; names and messages are plain text.
 #include "lobby/social/friends/CFriendSelectPage.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,39 @@ TEST_F(FriendManagementTest, ACardTellsWhenItsPlayerWasLastOnlineAndMarksAFriend
   EXPECT_FALSE(root->Find("Manage/Requests/Card0/FriendPointDisplay")->gameObject()->activeSelf());
   EXPECT_EQ(text("Manage/Requests/Card0/UnitActive")->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
   EXPECT_TRUE(text("Manage/Requests/Card0/LastLogin")->gameObject()->activeSelf());
+  // Each card's background names the sprite of its player's kind.
+  auto base = [root](const std::string& path) {
+    return root->Find(path)->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()->GetSpriteName();
+  };
+  EXPECT_EQ(base("Manage/Friends/Card0"), "UI_FriendList_FriendPrefab_Base_Friend");
+  EXPECT_EQ(base("Manage/Requests/Card0"), "UI_FriendList_FriendPrefab_Base_Stranger");
+}
+
+TEST_F(FriendManagementTest, ACardsBackgroundTellsFriendStrangerSystemAndOnlyAGuildmateFromTheGuildSource) {
+  using Source = CFriendSelectPage::SupportSource;
+  using Type = CPlayerInfo::CFriendList::EFriendType;
+  CPlayerInfo::CFriendList::CFriendUserData user;
+  user.AccountInfo = std::make_shared<CPlayerInfo::CAccountInfo>();
+  struct Case { Source source; Type type; int32_t ownGuild, theirGuild; const char* suffix; };
+  const Case cases[] = {
+      {Source::Friend, Type::FRIEND, 0, 0, "Friend"},
+      {Source::Friend, Type::STRANGER, 0, 0, "Stranger"},
+      {Source::Friend, Type::SYSTEM, 0, 0, "System"},
+      {Source::Friend, Type::FRIEND, 7, 7, "Friend"},   // a guildmate outside the guild source
+      {Source::Guild, Type::STRANGER, 7, 7, "Guild"},
+      {Source::Guild, Type::STRANGER, 7, 8, "Stranger"}, // another guild
+      {Source::Guild, Type::FRIEND, 0, 0, "Friend"},     // neither in a guild: not a guildmate
+  };
+  for (const Case& c : cases) {
+    user.FriendType = c.type;
+    CGlobalManager::PlayerInfo()->AccountInfo()->Guild = c.ownGuild;
+    user.AccountInfo->Guild = c.theirGuild;
+    EXPECT_EQ(CFriendSelectPage::CardBaseSpriteName(c.source, user), std::string("UI_FriendList_FriendPrefab_Base_") + c.suffix)
+        << static_cast<int>(c.type) << " " << c.ownGuild << "/" << c.theirGuild;
+  }
+  user.FriendType = static_cast<Type>(9);
+  CGlobalManager::PlayerInfo()->AccountInfo()->Guild = 0;
+  EXPECT_EQ(CFriendSelectPage::CardBaseSpriteName(Source::Friend, user), "") << "an unknown kind leaves the background";
 }
 
 TEST_F(FriendManagementTest, FriendsPastTheFirstPageOfCardsAreReachedByTurningThePage) {
