@@ -225,6 +225,17 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
                             clip, tint);
         continue;
       }
+      // A sprite with pixels of its own shows them over the rectangle, tinted by the colour.
+      if (auto* image = dynamic_cast<Image*>(g); image && image->sprite() && image->sprite()->texture) {
+        const Sprite& sprite = *image->sprite();
+        const PixelBuffer& shown = sprite.texture->buffer();
+        const float tw = static_cast<float>(std::max(1, shown.width())), th = static_cast<float>(std::max(1, shown.height()));
+        const Rect uv = sprite.rect.width > 0.0f && sprite.rect.height > 0.0f
+                            ? Rect(sprite.rect.x / tw, sprite.rect.y / th, sprite.rect.width / tw, sprite.rect.height / th)
+                            : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+        PainterPaintTexture(px, shown, uv, Rect(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s), clip, tint);
+        continue;
+      }
       Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip, tint);
     }
   }
