@@ -144,7 +144,11 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
     const float factor = BoundRescale(top, ownScale.y, RenderMaxHeight);
     scale = scale * factor;
   }
-  StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), scale));
+  // A viewer set up while hidden (the detail showing its 2D art) has the model at its size at once.
+  if (gameObject()->activeInHierarchy())
+    StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), scale));
+  else
+    model->transform()->localScale(scale);
   unHoldingTimeSinceLastMouseUp = 0.0f;
   lastLoadingResult_ = true;
   engine::Debug::Log("[" + unitData_->m_id + "] 3D Unit Setup done");
