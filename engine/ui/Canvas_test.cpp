@@ -279,5 +279,60 @@ children:
   EXPECT_EQ(low, (Color32{0, 0, 255, 255})) << "a sprite without pixels: the flat colour";
 }
 
+// A picture turned a quarter in the screen's plane is drawn turned about its pivot: a tall
+// picture lies across, its bottom row to the right for a counter-clockwise turn.
+TEST_F(UiFrameTest, AnImageTurnedAQuarterLiesOnItsSide) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("turned", R"(
+name: Turned
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Picture
+    rect: {sizeDelta: [20, 60]}
+    components: [{type: Image, fields: {color: [1, 1, 1, 1]}}]
+)",
+                                   "turned.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  Transform* picture = go->transform()->Find("Picture");
+  Image* image = picture->gameObject()->GetComponent<Image>();
+  ASSERT_TRUE(image);
+  auto texture = std::make_shared<Texture2D>(1, 2, TextureFormat::RGBA32, false);
+  texture->SetPixel(0, 0, Color(1, 0, 0, 1));
+  texture->SetPixel(0, 1, Color(0, 1, 0, 1));
+  auto sprite = std::make_shared<Sprite>();
+  sprite->rect = Rect(0, 0, 1, 2);
+  sprite->texture = texture;
+  image->sprite(sprite);
+  // At (x, y): upright, the picture's bottom, its top, beside it and above it.
+  auto paint = [] {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    return std::tuple{px.Get(50, 25), px.Get(50, 75), px.Get(25, 50), px.Get(75, 50)};
+  };
+  Step();
+  auto [bottom, top, left, right] = paint();
+  EXPECT_EQ(bottom, (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(top, (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(left.a, 0);
+  EXPECT_EQ(right.a, 0);
+
+  picture->localEulerAngles({0, 0, 90});
+  Step();
+  std::tie(bottom, top, left, right) = paint();
+  EXPECT_EQ(bottom.a, 0) << "nothing where the upright picture stood";
+  EXPECT_EQ(top.a, 0);
+  EXPECT_EQ(right, (Color32{255, 0, 0, 255})) << "the bottom row turned to the right";
+  EXPECT_EQ(left, (Color32{0, 255, 0, 255}));
+
+  picture->localEulerAngles({0, 0, -90});
+  Step();
+  std::tie(bottom, top, left, right) = paint();
+  EXPECT_EQ(left, (Color32{255, 0, 0, 255})) << "turned the other way, to the left";
+  EXPECT_EQ(right, (Color32{0, 255, 0, 255}));
+}
+
 }  // namespace
 }  // namespace engine
