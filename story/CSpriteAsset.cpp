@@ -2,6 +2,7 @@
 
 #include "engine/assets/RecordText.h"
 #include "engine/base/Debug.h"
+#include "engine/render/ImageConversion.h"
 
 CSpriteAsset::PointData& CSpriteAsset::GetPointTransform(std::string_view key) {
   for (PointData& p : Points)
@@ -41,7 +42,21 @@ std::shared_ptr<CSpriteAsset> CSpriteAsset::FromDataAsset(const engine::DataAsse
   sprite->name = data.name;
   asset->Image = sprite;
   for (const auto& part : data.parts) {
-    if (!part || part->name != "points") continue;
+    if (!part) continue;
+    if (part->name == PICTURE_PART) {
+      // The picture's own pixels. One that does not decode leaves the picture blank: the screens
+      // that show it keep their empty state.
+      std::string why;
+      std::shared_ptr<engine::Texture2D> texture = engine::ImageConversion::DecodePNG(part->bytes, kMaxPictureSide, why);
+      if (!texture) {
+        engine::Debug::LogError(data.name + ": unreadable picture: " + why);
+        continue;
+      }
+      sprite->rect = engine::Rect(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+      sprite->texture = std::move(texture);
+      continue;
+    }
+    if (part->name != "points") continue;
     Stored stored;
     std::string error;
     if (!engine::ReadRecordText(part->bytes, stored, error)) {

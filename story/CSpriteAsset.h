@@ -2,7 +2,7 @@
 // A character's full picture with named placement points (where, how turned and how large each
 // screen shows it), the face patches the story lays over it, and whether an animated picture
 // stands in for it where a screen can show one. Stored as a data asset whose part "points" holds
-// the record text below.
+// the record text below and whose part "png", when there is one, holds the picture as a PNG image.
 #include <array>
 #include <memory>
 #include <string>
@@ -28,6 +28,9 @@ class CSpriteAsset {
   static constexpr const char* COSTUME_STORE_TRANSFORM = "CostumeStoreTransform";
   static constexpr const char* COSTUME_STORE_LIVE2D_TRANSFORM = "CostumeStoreLive2DTransform";
   static constexpr const char* STORE_PACK_TRANSFORM = "StorePackTransform";
+  // The part that carries the picture's pixels, and the longest side a picture may have.
+  static constexpr const char* PICTURE_PART = "png";
+  static constexpr int32_t kMaxPictureSide = 2048;
 
   struct PointData {
     std::string Key;

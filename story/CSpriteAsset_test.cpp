@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Debug.h"
+#include "engine/render/ImageConversion.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -35,6 +36,41 @@ TEST_F(SpriteAssetTest, PointsAreReadAndAMissingKeyIsLoggedAndKept) {
   EXPECT_TRUE(asset->HasKey("LotteryTransform")) << "kept from then on";
   asset->GetPointTransform("LotteryTransform");
   EXPECT_EQ(capture.Count(engine::LogType::Error, "key is invalid"), 1u) << "the new point is kept";
+}
+
+// A picture carries its pixels as a PNG part: the sprite becomes the image at its own size. A
+// damaged image is logged with the picture's name and leaves the picture blank, points intact.
+TEST_F(SpriteAssetTest, ThePicturesPngPartGivesTheSpriteItsPixels) {
+  auto texture = std::make_shared<engine::Texture2D>(3, 5, engine::TextureFormat::RGBA32, false);
+  texture->SetPixel(0, 0, engine::Color(1, 0, 0, 1));
+  texture->SetPixel(2, 4, engine::Color(0, 0, 1, 1));
+  const std::vector<uint8_t> png = engine::ImageConversion::EncodeToPNG(*texture);
+  ASSERT_FALSE(png.empty());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool pixels;
+  } cases[] = {
+      {"an image", std::string(png.begin(), png.end()), true},
+      {"a damaged image", std::string(png.begin(), png.begin() + 40), false},
+      {"no image at all", "not a picture", false},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture capture;
+    engine::DataAsset data = Stored("Points:\n  - {Key: UnitDetailTransform, Position: [0, -20, 0]}\n");
+    data.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{CSpriteAsset::PICTURE_PART, c.bytes}));
+    auto asset = CSpriteAsset::FromDataAsset(data);
+    ASSERT_NE(asset, nullptr) << c.what;
+    ASSERT_NE(asset->Image, nullptr) << c.what;
+    EXPECT_TRUE(asset->HasKey("UnitDetailTransform")) << c.what;
+    EXPECT_EQ(asset->Image->texture != nullptr, c.pixels) << c.what;
+    EXPECT_EQ(capture.Count(engine::LogType::Error, "full_Unit_Aria: unreadable picture"), c.pixels ? 0u : 1u) << c.what;
+    if (!c.pixels) continue;
+    EXPECT_FLOAT_EQ(asset->Image->rect.width, 3.0f);
+    EXPECT_FLOAT_EQ(asset->Image->rect.height, 5.0f);
+    EXPECT_EQ(asset->Image->texture->GetPixel(0, 0), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(asset->Image->texture->GetPixel(2, 4), engine::Color(0, 0, 1, 1));
+  }
 }
 
 TEST_F(SpriteAssetTest, UnreadablePointsGiveNoAsset) {

@@ -210,6 +210,24 @@ std::string AttachSounds(const DataKind& kind, const fs::path& file, engine::Dat
   return {};
 }
 
+// A picture's pixels are the PNG image of the same name beside it ("full_Unit_Aria.png" beside
+// "full_Unit_Aria.picture.yaml"), carried inside the picture as its part "png".
+constexpr std::string_view kPictureSuffix = ".picture.yaml";
+
+void AttachPicture(const DataKind& kind, const fs::path& file, engine::DataAsset& asset) {
+  if (std::string_view(kind.suffix) != kPictureSuffix) return;
+  const std::string name = file.filename().string();
+  const fs::path image = file.parent_path() / (name.substr(0, name.size() - kPictureSuffix.size()) + ".png");
+  if (fs::is_regular_file(image))
+    asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{CSpriteAsset::PICTURE_PART, ReadAll(image)}));
+}
+
+// True for a PNG image that a picture beside it carries (so it is no texture asset of its own).
+bool IsPictureImage(const fs::path& file) {
+  if (file.extension() != ".png") return false;
+  return fs::is_regular_file(file.parent_path() / (file.stem().string() + std::string(kPictureSuffix)));
+}
+
 // Each file of source as a built-in data asset under out, read back as the client reads it.
 int WriteBuiltIn(const fs::path& source, const fs::path& out) {
   std::vector<fs::path> files;
@@ -230,6 +248,7 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
       if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
       engine::DataAsset asset{id, {std::make_shared<engine::TextAsset>(engine::TextAsset{dataKind->part, ReadAll(file)})}};
       if (std::string refused = AttachSounds(*dataKind, file, asset); !refused.empty()) return Fail(file.string() + ": " + refused);
+      AttachPicture(*dataKind, file, asset);
       const std::string bytes = engine::Resources::Encode(asset);
       engine::DataAsset back;
       std::string error;
@@ -243,6 +262,7 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
     }
     // Sound files travel inside the sound board that names them.
     if (file.extension() == ".wav") continue;
+    if (IsPictureImage(file)) continue;
     const Suffix* suffix = SuffixOf(rel);
     if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
     // Built-in assets are found by plain name, so the folder a file sits in is not part of it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
@@ -226,6 +228,111 @@ TEST(LayerMaskTest, NamesAndMasks) {
   EXPECT_TRUE(LayerMask::Contains(-1, 31));
   EXPECT_FALSE(LayerMask::Contains(1 << 5, 4));
   EXPECT_FALSE(LayerMask::Contains(-1, 32));
+}
+
+// An image whose sprite carries pixels shows them over its rectangle, tinted by its colour (the
+// sprite's bottom row at the bottom); a sprite without pixels leaves the flat colour.
+TEST_F(UiFrameTest, AnImageShowsItsSpritesPixelsTintedElseItsColour) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("art", R"(
+name: Art
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Picture
+    rect: {sizeDelta: [40, 40]}
+    components: [{type: Image, fields: {color: [1, 1, 1, 1]}}]
+)",
+                                   "art.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  Image* image = go->transform()->Find("Picture")->gameObject()->GetComponent<Image>();
+  ASSERT_TRUE(image);
+  // Two rows: red at the bottom, green on top.
+  auto texture = std::make_shared<Texture2D>(2, 2, TextureFormat::RGBA32, false);
+  for (int32_t x = 0; x < 2; ++x) {
+    texture->SetPixel(x, 0, Color(1, 0, 0, 1));
+    texture->SetPixel(x, 1, Color(0, 1, 0, 1));
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->rect = Rect(0, 0, 2, 2);
+  sprite->texture = texture;
+  image->sprite(sprite);
+  Step();
+  auto paint = [] {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    return std::tuple{px.Get(50, 35), px.Get(50, 65), px.Get(5, 5)};
+  };
+  auto [low, high, outside] = paint();
+  EXPECT_EQ(low, (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(high, (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(outside.a, 0) << "nothing outside the image";
+
+  image->color(Color(0.5f, 0.5f, 0.5f, 1));
+  std::tie(low, high, outside) = paint();
+  EXPECT_EQ(low, (Color32{128, 0, 0, 255})) << "tinted by the image's colour";
+
+  image->sprite(std::make_shared<Sprite>());
+  image->color(Color(0, 0, 1, 1));
+  std::tie(low, high, outside) = paint();
+  EXPECT_EQ(low, (Color32{0, 0, 255, 255})) << "a sprite without pixels: the flat colour";
+}
+
+// A picture turned a quarter in the screen's plane is drawn turned about its pivot: a tall
+// picture lies across, its bottom row to the right for a counter-clockwise turn.
+TEST_F(UiFrameTest, AnImageTurnedAQuarterLiesOnItsSide) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("turned", R"(
+name: Turned
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Picture
+    rect: {sizeDelta: [20, 60]}
+    components: [{type: Image, fields: {color: [1, 1, 1, 1]}}]
+)",
+                                   "turned.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  Transform* picture = go->transform()->Find("Picture");
+  Image* image = picture->gameObject()->GetComponent<Image>();
+  ASSERT_TRUE(image);
+  auto texture = std::make_shared<Texture2D>(1, 2, TextureFormat::RGBA32, false);
+  texture->SetPixel(0, 0, Color(1, 0, 0, 1));
+  texture->SetPixel(0, 1, Color(0, 1, 0, 1));
+  auto sprite = std::make_shared<Sprite>();
+  sprite->rect = Rect(0, 0, 1, 2);
+  sprite->texture = texture;
+  image->sprite(sprite);
+  // At (x, y): upright, the picture's bottom, its top, beside it and above it.
+  auto paint = [] {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    return std::tuple{px.Get(50, 25), px.Get(50, 75), px.Get(25, 50), px.Get(75, 50)};
+  };
+  Step();
+  auto [bottom, top, left, right] = paint();
+  EXPECT_EQ(bottom, (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(top, (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(left.a, 0);
+  EXPECT_EQ(right.a, 0);
+
+  picture->localEulerAngles({0, 0, 90});
+  Step();
+  std::tie(bottom, top, left, right) = paint();
+  EXPECT_EQ(bottom.a, 0) << "nothing where the upright picture stood";
+  EXPECT_EQ(top.a, 0);
+  EXPECT_EQ(right, (Color32{255, 0, 0, 255})) << "the bottom row turned to the right";
+  EXPECT_EQ(left, (Color32{0, 255, 0, 255}));
+
+  picture->localEulerAngles({0, 0, -90});
+  Step();
+  std::tie(bottom, top, left, right) = paint();
+  EXPECT_EQ(left, (Color32{255, 0, 0, 255})) << "turned the other way, to the left";
+  EXPECT_EQ(right, (Color32{0, 255, 0, 255}));
 }
 
 }  // namespace

@@ -101,6 +101,47 @@ void PainterPaintTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv
   }
 }
 
+// As PainterPaintTexture, the rectangle turned by `degrees` (counter-clockwise, rows counted
+// upwards) about the point `about`: each pixel of the turned rectangle's bounds is taken back
+// into the upright rectangle and samples the texture there.
+void PainterPaintTurnedTexture(PixelBuffer& px, const PixelBuffer& tex, const Rect& uv, const Rect& r, Vector2 about,
+                               float degrees, const Rect& clip, const Color& tint) {
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  const float rad = degrees * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+  float minX = about.x, maxX = about.x, minY = about.y, maxY = about.y;
+  bool first = true;
+  for (const Vector2 corner : {Vector2{r.xMin(), r.yMin()}, Vector2{r.xMax(), r.yMin()}, Vector2{r.xMin(), r.yMax()}, Vector2{r.xMax(), r.yMax()}}) {
+    const float dx = corner.x - about.x, dy = corner.y - about.y;
+    const float x = about.x + dx * cs - dy * sn, y = about.y + dx * sn + dy * cs;
+    if (first) minX = maxX = x, minY = maxY = y, first = false;
+    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  const Rect box = PainterIntersect(Rect(minX, minY, maxX - minX, maxY - minY), clip);
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(box.xMin())));
+  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(box.yMin())));
+  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(box.xMax())));
+  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(box.yMax())));
+  for (int32_t y = y0; y < y1; ++y) {
+    for (int32_t x = x0; x < x1; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - about.x, dy = static_cast<float>(y) + 0.5f - about.y;
+      const float lx = about.x + dx * cs + dy * sn, ly = about.y - dx * sn + dy * cs;
+      const float fu = (lx - r.x) / r.width, fv = (ly - r.y) / r.height;
+      if (fu < 0.0f || fu >= 1.0f || fv < 0.0f || fv >= 1.0f) continue;
+      const Color c = Graphics::Sample(tex, uv.x + uv.width * fu, uv.y + uv.height * fv);
+      Blend(px, x, y, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+    }
+  }
+}
+
+// The element's turn in the picture's plane, in degrees within (-180, 180]; 0 when upright.
+float PainterTurnDegrees(const UIElement& e) {
+  if (!e.rectTransform) return 0.0f;
+  float z = std::fmod(e.rectTransform->eulerAngles().z, 360.0f);
+  if (z > 180.0f) z -= 360.0f;
+  if (z <= -180.0f) z += 360.0f;
+  return std::abs(z) < 0.01f ? 0.0f : z;
+}
+
 Color Tint(Color c, float alpha) { return Color(c.r, c.g, c.b, c.a * alpha); }
 
 // Draws a glyph's coverage with its top-left pixel at (x, top), rows going down, limited to the clip.
@@ -255,6 +296,25 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       if (auto* raw = dynamic_cast<RawImage*>(g); raw && (raw->renderTexture() || raw->texture())) {
         const PixelBuffer& shown = raw->renderTexture() ? raw->renderTexture()->buffer() : raw->texture()->buffer();
         PainterPaintTexture(px, shown, raw->uvRect(), pixels, clip, tint, corners ? &*corners : nullptr);
+        continue;
+      }
+      // A sprite with pixels of its own shows them over the rectangle, tinted by the colour.
+      if (auto* image = dynamic_cast<Image*>(g); image && image->sprite() && image->sprite()->texture) {
+        const Sprite& sprite = *image->sprite();
+        const PixelBuffer& shown = sprite.texture->buffer();
+        const float tw = static_cast<float>(std::max(1, shown.width())), th = static_cast<float>(std::max(1, shown.height()));
+        const Rect uv = sprite.rect.width > 0.0f && sprite.rect.height > 0.0f
+                            ? Rect(sprite.rect.x / tw, sprite.rect.y / th, sprite.rect.width / tw, sprite.rect.height / th)
+                            : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+        // A picture turned in the screen's plane (the art viewer lays one on its side) turns
+        // about its pivot.
+        if (const float turn = PainterTurnDegrees(e); turn != 0.0f) {
+          const Vector2 pivot = e.rectTransform->pivot();
+          PainterPaintTurnedTexture(px, shown, uv, pixels, Vector2{pixels.x + pixels.width * pivot.x, pixels.y + pixels.height * pivot.y},
+                                    turn, clip, tint);
+        } else {
+          PainterPaintTexture(px, shown, uv, pixels, clip, tint, corners ? &*corners : nullptr);
+        }
         continue;
       }
       Fill(px, e.rect.x * s, e.rect.y * s, (e.rect.x + e.rect.width * fill) * s, e.rect.yMax() * s, clip, tint,

@@ -8,6 +8,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
 #include "assets/loading/CLoadHelper.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -41,6 +42,7 @@
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
+#include "story/CSpriteAsset.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetail);
@@ -88,6 +90,8 @@ void CL_UnitDetail::Bind() {
   };
   TemplateViews::BindObject(Unit3DWrap, root, "Picture/Unit3D");
   TemplateViews::BindObject(FullImageWrap, root, "Picture/FullImage");
+  if (root->Find("Picture/FullImage/Art")) TemplateViews::Bind(FullImageRenderer, root, "Picture/FullImage/Art");
+  button(InspectImage, "Picture/Inspect");
   TemplateViews::Bind(Unit3DController, root, "Picture/Unit3D/Model");
   TemplateViews::Bind(unit3DStageController, root, "Picture/Unit3D/Stage");
   button(BtnLeft, "Picture/Left");
@@ -197,6 +201,7 @@ void CL_UnitDetail::Start() {
   wire(Show3D, [](CL_UnitDetail* p) { p->show2D(false); });
   wire(AccessoryButton, [](CL_UnitDetail* p) { p->OpenAccessoryUI(true); });
   wire(PlaySoundButton, [](CL_UnitDetail* p) { p->PlayDetailVoice(); });
+  wire(InspectImage, [](CL_UnitDetail* p) { p->OpenImageInspector(); });
   ReadVoiceRequireLevels();
   for (size_t i = 0; i < NextPageBtns.size(); ++i)
     wire(NextPageBtns[i], [page = static_cast<int32_t>(i)](CL_UnitDetail* p) { p->setPagingCurrentPage(page); });
@@ -211,6 +216,59 @@ void CL_UnitDetail::Start() {
 void CL_UnitDetail::OnDestroy() {
   if (soundboardLoader) soundboardLoader->Unload();
   soundboardLoader.reset();
+  if (fullImageLoader) fullImageLoader->Stop();
+  fullImageLoader.reset();
+}
+
+void CL_UnitDetail::LoadFullImage() {
+  if (auto asset = unitData_ ? unitData_->UnitAsset() : nullptr) _unitFullImageAssetId = asset->FullImageAssetId;
+  // The previous unit's picture never stands over this one while the new one loads.
+  if (engine::Image* image = FullImageRenderer.Get()) {
+    image->sprite(nullptr);
+    image->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  }
+  if (fullImageLoader) fullImageLoader->Stop();
+  fullImageLoader.reset();
+  if (_unitFullImageAssetId.empty()) {
+    if (unitData_) CLog::Warn("The unit " + unitData_->m_id + " has no full image", "CL_UnitDetail");
+    return;
+  }
+  engine::Ref<CL_UnitDetail> self(this);
+  const std::string id = _unitFullImageAssetId;
+  fullImageLoader = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(id, [self, id](std::shared_ptr<CSpriteAsset> asset) {
+    CL_UnitDetail* p = self.Get();
+    if (!p || p->_unitFullImageAssetId != id) return;
+    if (!asset) {
+      CLog::Warn("The unit detail found no picture " + id, "CL_UnitDetail");
+      return;
+    }
+    p->OnFullImageLoaded(asset);
+  });
+  fullImageLoader->Load();
+}
+
+void CL_UnitDetail::OnFullImageLoaded(const std::shared_ptr<CSpriteAsset>& asset) {
+  engine::Image* image = FullImageRenderer.Get();
+  if (!image || !asset->Image) return;
+  image->sprite(asset->Image);
+  // The picture's own placement on this panel; none leaves it centred at its own size.
+  const CSpriteAsset::PointTransform point =
+      asset->HasKey(CSpriteAsset::UNIT_DETAIL_TRANSFORM) ? asset->GetPointTransform(CSpriteAsset::UNIT_DETAIL_TRANSFORM)
+                                                         : CSpriteAsset::PointTransform{};
+  image->transform()->localPosition(point.Position);
+  image->transform()->localScale(point.Scale);
+  image->transform()->localEulerAngles(point.Rotation);
+  if (auto* rect = dynamic_cast<engine::RectTransform*>(image->transform()))
+    rect->sizeDelta({asset->Image->rect.width, asset->Image->rect.height});
+  image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+  image->enabled(true);
+}
+
+void CL_UnitDetail::OpenImageInspector() {
+  // The picture takes the screen: nothing of the panel speaks over it.
+  if (CUI_Dialog* bubble = Dialog.Get()) bubble->gameObject()->SetActive(false);
+  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->stopCVAndReact();
+  if (OnInspectImage) OnInspectImage(_unitFullImageAssetId);
 }
 
 void CL_UnitDetail::ReadVoiceRequireLevels() {
@@ -424,6 +482,13 @@ void CL_UnitDetail::Clear() {
   UnitClassIcons.Set("");
   UnitDetailSetActive(BreakImage, false);
   UnitDetailSetActive(FavorabilitySection, false);
+  if (fullImageLoader) fullImageLoader->Stop();
+  fullImageLoader.reset();
+  _unitFullImageAssetId.clear();
+  if (engine::Image* image = FullImageRenderer.Get()) {
+    image->sprite(nullptr);
+    image->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  }
   haveStory = false;
   UnitDetailSetActive(StoryPage, false);
   if (StoryIndex >= 0 && static_cast<size_t>(StoryIndex) < NextPageBtns.size())
@@ -486,6 +551,7 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   SetUpFavorabilityDescs(*data, id, level.m_FavorabilityLevel);
   favorabilityLevel_ = level.m_FavorabilityLevel;
   LoadVoices();
+  LoadFullImage();
 
   SetUpStory();
 

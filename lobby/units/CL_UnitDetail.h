@@ -17,6 +17,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/widgets/IUI_Button.h"
@@ -30,6 +31,9 @@ class CL_UnitDetail_VoiceButton;
 class CUI_Dialog;
 template <class T>
 class CLoadHelper;
+template <class T>
+class CPerSceneCacheQueueHelper;
+class CSpriteAsset;
 class CL_StatusBox;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
@@ -55,6 +59,12 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Ref<CL_UnitDetail_3DController> Unit3DController;
   engine::Ref<CL_Unit3DStageController> unit3DStageController;
   engine::Ref<engine::GameObject> FullImageWrap, Unit3DWrap;
+  // The 2D art, and the button that opens it in the full-screen art viewer.
+  engine::Ref<engine::Image> FullImageRenderer;
+  engine::Ref<IUI_Button> InspectImage;
+  // What the image button does: the host (the detail page or the box) opens its art viewer on the
+  // picture id it is given.
+  std::function<void(const std::string&)> OnInspectImage;
   engine::Ref<IUI_Button> BtnLeft, BtnRight, AccessoryButton, Show2D, Show3D;
   engine::Ref<engine::Text> UnitName, UnitTitle, LimitBreak, Rarity;
   engine::Ref<engine::GameObject> BreakImage;
@@ -172,6 +182,10 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   void PlayVoice(const CB_UnitSoundboard::ClipPtr& clip);
   const std::shared_ptr<CB_UnitSoundboard>& SoundBoard() const { return unitsoundBoard; }
 
+  // The shown unit's 2D art (kept from the previous unit when this one has no asset record).
+  const std::string& FullImageAssetId() const { return _unitFullImageAssetId; }
+  // Hides what covers the art and hands the picture to the host's art viewer.
+  void OpenImageInspector();
   const std::string& UnitId() const { return _unitId; }
   const std::string& FriendUserId() const { return _friendUserId; }
   bool UnitWithoutOwner() const { return _unitWithoutOwner; }
@@ -194,6 +208,9 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   void SetUpFavorabilityDescs(const CB_UnitData& data, const std::string& unitId, int32_t favorabilityLevel);
 
   void LoadVoices();
+  // Blanks the 2D art and loads the unit's picture into it.
+  void LoadFullImage();
+  void OnFullImageLoaded(const std::shared_ptr<CSpriteAsset>& asset);
   // Plays the clip on the voice channel with its name and subtitle in the panel's bubble.
   void SpeakInBubble(const CB_UnitSoundboard::ClipPtr& clip);
   void ReadVoiceRequireLevels();
@@ -204,6 +221,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   std::vector<float> templateTops_;
   std::shared_ptr<CB_UnitSoundboard> unitsoundBoard;
   std::shared_ptr<CLoadHelper<CB_UnitSoundboard>> soundboardLoader;
+  std::string _unitFullImageAssetId;
+  std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> fullImageLoader;
   CB_UnitSoundboard::ClipPtr lastDetailClip_;
   int32_t favorabilityLevel_ = 1;
   std::vector<std::string> _unitIdList;

@@ -5,6 +5,7 @@
 #include "engine/base/Debug.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetail_ImageInspector.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetailBox);
@@ -15,7 +16,18 @@ void CL_UnitDetailBox::Bind() {
   engine::Transform* root = transform();
   TemplateViews::Bind(UnitDetail, root, "Detail");
   if (!ExitBtn && root->Find("Exit")) ExitBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Exit"));
-  if (CL_UnitDetail* panel = UnitDetail.Get()) panel->Bind();
+  if (CL_UnitDetail* panel = UnitDetail.Get()) {
+    panel->Bind();
+    // Over a scene without lobby addresses the box shows the panel's art viewer itself.
+    engine::Ref<CL_UnitDetail> held(panel);
+    panel->OnInspectImage = [held](const std::string& imageAssetId) {
+      CL_UnitDetail* p = held.Get();
+      CL_UnitDetail_ImageInspector* viewer = p ? p->ImageInspector.Get() : nullptr;
+      if (!viewer) return;
+      viewer->setImage(imageAssetId);
+      viewer->Show(true, true);
+    };
+  }
 }
 
 void CL_UnitDetailBox::Start() {

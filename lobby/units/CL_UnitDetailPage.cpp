@@ -112,6 +112,13 @@ void CL_UnitDetailPage::Bind() {
           std::vector<std::string>{"Unit", unitId, "Name"}));
     page->setUpgradeBtns(withoutOwner, friendUserId, unitId);
   };
+  // The image button opens the art viewer as this page's sub page, so Back returns to the detail.
+  panel->OnInspectImage = [](const std::string& imageAssetId) {
+    auto params = std::make_shared<CSON>();
+    params->SetBoolean("Animated", true);
+    params->SetString("ImageAssetId", imageAssetId);
+    CUI_URL::Go(std::string(kAddress) + "/" + CL_UnitDetail_ImageInspector::URL, params);
+  };
   auto wire = [self](const engine::Ref<IUI_Button>& ref, const char* address, std::optional<int32_t> tab) {
     if (IUI_Button* b = ref.Get()) b->OnPressed.Add([self, address, tab](IUI_Button*) {
         if (CL_UnitDetailPage* page = self.Get()) page->OpenRaising(address, tab);

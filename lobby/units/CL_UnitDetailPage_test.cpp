@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "battle/core/CUnitLevel.h"
+#include "battle/units/CB_UnitAsset.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "core/app/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
+#include "engine/base/Debug.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
@@ -593,6 +597,63 @@ TEST_F(UnitDetailPageTest, TheStoryListsItsStagesForTheOwnUnitOnlyAndAStageOpens
   StepFrames(3);
   EXPECT_FALSE(panel->haveStory);
   panel->ShouldShowStoryContent = true;
+}
+
+// The 2D art is the unit's own picture from the content, at its own size where the picture's
+// unit-page point puts it; the image button opens the art viewer on that picture, fitted to the
+// viewer's limit. A picture the content lacks leaves the art blank, with one warning.
+TEST_F(UnitDetailPageTest, TheArtIsTheUnitsPictureAndTheImageButtonOpensTheViewerOnIt) {
+  // Pictures come through the scene's cache, as in the lobby's scene.
+  if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_TRUE(panel->FullImageRenderer && panel->InspectImage && panel->ImageInspector);
+  EXPECT_TRUE(panel->IsShowing2D()) << "the address's default shows the art";
+  auto asset = CDatabase::Unit().GetData(owned[0])->UnitAsset();
+  ASSERT_TRUE(asset);
+  const std::string picture = asset->FullImageAssetId;
+  EXPECT_EQ(panel->FullImageAssetId(), picture);
+  engine::Image* art = panel->FullImageRenderer.Get();
+  ASSERT_TRUE(StepUntil([&] { return art->sprite() && art->sprite()->texture; })) << "the sample's picture carries pixels";
+  EXPECT_EQ(art->sprite()->name, picture);
+  const engine::Vector2 size{art->sprite()->rect.width, art->sprite()->rect.height};
+  EXPECT_GT(size.x, 0.0f);
+  auto* rect = dynamic_cast<engine::RectTransform*>(art->transform());
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->sizeDelta(), size) << "shown at its own size";
+  EXPECT_EQ(art->transform()->localPosition(), engine::Vector3(0.0f, -60.0f, 0.0f)) << "the picture's unit-page point";
+  EXPECT_EQ(art->color(), engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+
+  panel->InspectImage->SimulateClickOnce();
+  StepFrames(5);
+  EXPECT_EQ(History().CurrentUrl().url, std::string(CL_UnitDetailPage::kAddress) + "/ImageInspector");
+  CL_UnitDetail_ImageInspector* viewer = panel->ImageInspector.Get();
+  EXPECT_TRUE(viewer->gameObject()->activeInHierarchy());
+  EXPECT_EQ(viewer->ImageAssetId(), picture);
+  engine::Image* shown = viewer->ImageRenderer.Get();
+  ASSERT_TRUE(StepUntil([&] { return shown->sprite() && shown->sprite()->texture; }));
+  auto* shownRect = dynamic_cast<engine::RectTransform*>(shown->transform());
+  EXPECT_FLOAT_EQ(std::max(shownRect->sizeDelta().x, shownRect->sizeDelta().y), 4000.0f);
+  CLobbyManager::Instance()->UrlBack();
+  StepFrames(5);
+  EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress);
+
+  engine::LogCapture capture;
+  asset->FullImageAssetId = "full_NoSuchPicture";
+  struct Restore {
+    std::shared_ptr<CB_UnitAsset> asset;
+    std::string picture;
+    ~Restore() { asset->FullImageAssetId = picture; }
+  } restore{asset, picture};
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  ASSERT_NE(Opened(), nullptr);
+  StepFrames(10);
+  EXPECT_EQ(art->sprite(), nullptr) << "the previous picture does not stand in";
+  EXPECT_EQ(art->color().a, 0.0f);
+  EXPECT_EQ(capture.Count(engine::LogType::Warning, "found no picture full_NoSuchPicture"), 1u);
 }
 
 TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBack) {

@@ -6,6 +6,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/tween/TweenManager.h"
@@ -33,6 +34,8 @@
 #include "ui/widgets/IUI_Button.h"
 
 CLIENT_REGISTER_COMPONENT(CL_FriendSupportPage);
+
+const int32_t CL_FriendSupportPage::IsEditUnit = engine::Animator::StringToHash(CL_FriendSupportPage::kIsEditUnitName);
 
 namespace {
 
@@ -82,6 +85,7 @@ void CL_FriendSupportPage::Bind() {
   engine::Transform* root = transform();
   if (!_unitItem) _unitItem = Find<CTeamSelectPage_UnitItem>(root, "Board/Card");
   if (!_editWeaponButton) _editWeaponButton = Find<IUI_Button>(root, "Buttons/EditWeapon");
+  if (!_editWeaponButtonAnimator) _editWeaponButtonAnimator = Find<engine::Animator>(root, "Buttons/EditWeapon");
   if (!_clearButton) _clearButton = Find<IUI_Button>(root, "Buttons/Clear");
   if (!_classIcon) _classIcon = Find<CClassIcon>(root, "Board/Class");
   if (!_topArrow) _topArrow = FindObject(root, "Arrows/Right");
@@ -115,13 +119,7 @@ void CL_FriendSupportPage::Connect() {
   on(_rightArrowButton, [](CL_FriendSupportPage& p) { p.ShowSlot(p._supportTeamIndex + 1); });
   on(_leftArrowButton, [](CL_FriendSupportPage& p) { p.ShowSlot(p._supportTeamIndex - 1); });
   on(_clearButton, [](CL_FriendSupportPage& p) { p.ClearSlot(); });
-  on(_editWeaponButton, [](CL_FriendSupportPage& p) {
-    CTeamSelectPage_UnitItem* card = p._unitItem.Get();
-    if (!card) return;
-    card->SetPage(card->CurrentPage() == CTeamSelectPage_UnitItem::Page::UNIT ? CTeamSelectPage_UnitItem::Page::WEAPON
-                                                                              : CTeamSelectPage_UnitItem::Page::UNIT,
-                  true);
-  });
+  on(_editWeaponButton, [](CL_FriendSupportPage& p) { p.ToggleCardPage(); });
   if (CUI_PageIndicator* dots = _pageIndicator.Get())
     indicatorHandle_ = dots->OnPressed.Add([self](int32_t page) {
       if (CL_FriendSupportPage* p = self.Get()) p->ShowSlot(page);
@@ -172,6 +170,7 @@ engine::IEnumerator CL_FriendSupportPage::SetUp() {
     }
   if (CL_FriendSupportPage* p = self.Get()) {
     if (CTeamSelectPage_UnitItem* card = p->_unitItem.Get()) card->SetPage(CTeamSelectPage_UnitItem::Page::UNIT, false);
+    p->SetEditUnitFlag(false);
     if (CL_UnitDetail_3DController* viewer = p->_unit3DController.Get()) viewer->SetAllToWorldSpaceCenter();
   }
 }
@@ -230,10 +229,37 @@ void CL_FriendSupportPage::Show(bool show, bool animated) {
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get(); top && show) top->ShowInstructionBtn(true, "Social", "Support");
   if (show) {
-    if (CTeamSelectPage_UnitItem* card = _unitItem.Get()) card->SetPage(card->CurrentPage(), false);
+    if (CTeamSelectPage_UnitItem* card = _unitItem.Get()) {
+      card->SetPage(card->CurrentPage(), false);
+      SetEditUnitFlag(card->CurrentPage() == CTeamSelectPage_UnitItem::Page::WEAPON);
+    }
     OnEnable();
   } else if (_flashArrowSequence) {
     _flashArrowSequence->Pause();
+  }
+}
+
+void CL_FriendSupportPage::ToggleCardPage() {
+  using CardPage = CTeamSelectPage_UnitItem::Page;
+  CTeamSelectPage_UnitItem* card = _unitItem.Get();
+  if (!card) return;
+  const CardPage next = card->CurrentPage() == CardPage::UNIT ? CardPage::WEAPON : CardPage::UNIT;
+  card->SetPage(next, true);
+  SetEditUnitFlag(next == CardPage::WEAPON);
+}
+
+void CL_FriendSupportPage::SetEditUnitFlag(bool weaponPage) {
+  Bind();
+  if (engine::Animator* animator = _editWeaponButtonAnimator.Get()) {
+    // A template without the controller still gets the flag, so the state is never lost.
+    if (!animator->HasParameter(kIsEditUnitName))
+      animator->AddParameter(kIsEditUnitName, engine::AnimatorControllerParameterType::Bool);
+    animator->SetBool(kIsEditUnitName, weaponPage);
+  }
+  // The label names where the button leads: to the weapons from the unit, back to the unit.
+  if (IUI_Button* button = _editWeaponButton.Get()) {
+    if (engine::Transform* label = button->transform()->Find("Weapon")) label->gameObject()->SetActive(!weaponPage);
+    if (engine::Transform* label = button->transform()->Find("Unit")) label->gameObject()->SetActive(weaponPage);
   }
 }
 

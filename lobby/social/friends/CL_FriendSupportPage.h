@@ -21,6 +21,7 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 
 namespace engine {
+class Animator;
 class GameObject;
 class Transform;
 class Sequence;
@@ -58,6 +59,11 @@ class CL_FriendSupportPage : public CLobbyPageBase {
 
   engine::Ref<CTeamSelectPage_UnitItem> _unitItem;
   engine::Ref<IUI_Button> _editWeaponButton;
+  // The edit button's animator: its flag "IsEditUnit" is set while the card shows its weapons (the
+  // button then leads back to the unit). The button's two labels follow the flag.
+  engine::Ref<engine::Animator> _editWeaponButtonAnimator;
+  static constexpr const char* kIsEditUnitName = "IsEditUnit";
+  static const int32_t IsEditUnit;
   engine::Ref<IUI_Button> _clearButton;
   engine::Ref<CClassIcon> _classIcon;
   engine::Ref<engine::GameObject> _topArrow;
@@ -99,6 +105,10 @@ class CL_FriendSupportPage : public CLobbyPageBase {
   // Slides the card's board and the model in (0.4 s after 0.3 s) or out (0.8 s), or at once.
   void ShowUnitItem(bool show, bool anim);
   void DiscardAndRefreshWeaponView();
+  // Sets the edit button's flag (true: the card shows its WEAPON page) and shows the matching label.
+  void SetEditUnitFlag(bool weaponPage);
+  // The edit button: the card turns to its other page, with animation.
+  void ToggleCardPage();
   // Turns to the slot, held within the slots there are.
   void ShowSlot(int32_t index);
   // Asks, then empties the shown slot's unit and weapons.

@@ -9,6 +9,7 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
+#include "engine/anim/Animator.h"
 #include "engine/app/Application.h"
 #include "engine/object/GameObject.h"
 #include "lobby/CUI_URL.h"
@@ -201,6 +202,47 @@ TEST_F(FriendSupportPageTest, TheSlotsUnitStandsOnItsStageAndTheCardSlidesAsideF
   EXPECT_TRUE(Shown(stage->stage3Star));
   EXPECT_FALSE(Shown(stage->stage4Star) || Shown(stage->stage5Star));
   EXPECT_TRUE(Shown(page->_unit3DWrap));
+}
+
+// The edit button turns the card between its unit and its weapons; the button's animator (the
+// template's controller) holds "IsEditUnit" while the weapons show and plays the state for it, the
+// label names where the button leads, and the page shown again keeps the card's page and flag.
+TEST_F(FriendSupportPageTest, TheEditButtonTurnsTheCardAndTheAnimatorFlagFollowsItsPage) {
+  using CardPage = CTeamSelectPage_UnitItem::Page;
+  page->Show(true, false);
+  engine::Animator* animator = page->_editWeaponButtonAnimator.Get();
+  ASSERT_NE(animator, nullptr);
+  ASSERT_NE(animator->runtimeAnimatorController(), nullptr) << "the template names its controller";
+  IUI_Button* button = page->_editWeaponButton.Get();
+  ASSERT_NE(button, nullptr);
+  auto label = [&](const char* name) { return button->transform()->Find(name)->gameObject()->activeSelf(); };
+  struct Step {
+    const char* what;
+    bool press;             // the edit button, else the page hidden and shown again
+    CardPage page;
+    const char* state;
+  } steps[] = {
+      {"after the set-up", false, CardPage::UNIT, "EditWeapon"},
+      {"pressed", true, CardPage::WEAPON, "EditUnit"},
+      {"shown again", false, CardPage::WEAPON, "EditUnit"},
+      {"pressed again", true, CardPage::UNIT, "EditWeapon"},
+  };
+  for (const auto& s : steps) {
+    if (s.press) {
+      button->SimulateClickOnce();
+    } else if (std::string(s.what) != "after the set-up") {
+      page->Show(false, false);
+      page->Show(true, false);
+    }
+    StepFrames(2);
+    EXPECT_EQ(page->_unitItem->CurrentPage(), s.page) << s.what;
+    const bool weapons = s.page == CardPage::WEAPON;
+    EXPECT_EQ(animator->GetBool(CL_FriendSupportPage::kIsEditUnitName), weapons) << s.what;
+    EXPECT_EQ(animator->currentStateName(), s.state) << s.what;
+    EXPECT_EQ(label("Weapon"), !weapons) << s.what;
+    EXPECT_EQ(label("Unit"), weapons) << s.what;
+  }
+  EXPECT_EQ(CL_FriendSupportPage::IsEditUnit, engine::Animator::StringToHash("IsEditUnit"));
 }
 
 TEST_F(FriendSupportPageTest, AClearedSlotIsSavedAtOnceAndSentOnceOnLeavingTheSupportPages) {

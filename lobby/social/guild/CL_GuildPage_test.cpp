@@ -645,11 +645,12 @@ TEST_F(GuildPageTest, AMembersRowShowsTheirFavouriteUnitAndItsPictureOpensTheirP
   EXPECT_FALSE(thumb->ShowLevel() || thumb->ShowStars() || thumb->ShowClass() || thumb->ShowHappiness() || thumb->ShowBonus())
       << "the picture shows the unit alone";
 
-  // The viewer has chosen no favourite, and the default is no unit of the sample: nothing is drawn.
+  // The viewer has chosen no favourite: the row shows the default favourite unit.
   const int64_t self = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
   ASSERT_NE(RowOf(lobby, self), nullptr);
   ASSERT_NE(RowOf(lobby, self)->_unitThumbView.Get(), nullptr);
-  EXPECT_EQ(RowOf(lobby, self)->_unitThumbView->UnitData(), nullptr);
+  ASSERT_NE(RowOf(lobby, self)->_unitThumbView->UnitData(), nullptr);
+  EXPECT_EQ(RowOf(lobby, self)->_unitThumbView->UnitData()->m_id, "_Unit_c0001");
 
   // A pooled row bound again to a user the cache lacks keeps the picture it had.
   const CL_GuildPage_GuildMemberModel shown = row->Data();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -18,6 +19,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/weapons/accessories/AccessoryData.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage_Detail.h"
@@ -256,6 +258,29 @@ TEST_F(AccessoryPopupTest, CopiesListFreeOnesBeforeOtherUnitsAndSelectingPreview
   EXPECT_FALSE(popup->gameObject()->activeSelf());
   EXPECT_TRUE(Active(page->_unit3DWrap));
   EXPECT_TRUE(Active(Entries(page)["_Item_Acc_Cape"]->_equippedMarker));
+}
+
+TEST_F(AccessoryPopupTest, ThePreviewHasItsOwnStageAndCameraApartFromThePageViewer) {
+  CL_AccessoryPage_Detail* popup = OpenPopup("_Item_Acc_Cape");
+  ASSERT_NE(popup, nullptr);
+  CL_UnitDetail_3DController* own = popup->_unit3DController.Get();
+  CL_UnitDetail_3DController* pages = page->_unit3DController.Get();
+  ASSERT_TRUE(own && pages);
+  ASSERT_TRUE(own->worldRoot && own->renderCamera && own->ViewImage);
+  EXPECT_NE(own->renderCamera.Get(), pages->renderCamera.Get());
+  EXPECT_EQ(own->worldRoot->parent(), nullptr) << "the stage is taken out of the popup";
+  EXPECT_TRUE(own->worldRoot->gameObject()->activeInHierarchy());
+  // The unit's spot is before the popup's camera, out of the sight of the page's camera.
+  ASSERT_EQ(own->SpawnParent()->parent(), own->worldRoot.Get());
+  const engine::Vector3 model = own->SpawnParent()->position();
+  const engine::Vector3 eye = own->renderCamera->transform()->position();
+  const engine::Vector3 other = pages->renderCamera->transform()->position();
+  const auto distance = [](engine::Vector3 a, engine::Vector3 b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+  };
+  EXPECT_LT(distance(model, eye), 30.0f);
+  EXPECT_GT(distance(model, other), 100.0f);
+  EXPECT_GT(distance(model, pages->SpawnParent()->position()), 100.0f);
 }
 
 TEST_F(AccessoryPopupTest, TakingAnotherUnitsCopyAsksFirstAndMovesItInOneRequest) {
