@@ -27,6 +27,9 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/scene/CL_WorldBoss3DRenderer.h"
+#include "graphics/scene/QvLobbySpawnChar.h"
+#include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
@@ -306,6 +309,12 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
 
   // The stage map's 3D view would stand in front of the field; its page shows it again itself.
   if (CL_StageSelectPage* select = CL_StageSelectPage::Instance()) select->ShowStageSelect3D(false, false);
+  PutLobbyViewsAside();
+  // The lobby's scene graphics would be laid over the field's own until it goes.
+  if (QvPerSceneSettingManager* graphics = QvPerSceneSettingManager::Instance()) {
+    _lobbyGraphics = engine::Ref<QvPerSceneSettingManager>(graphics);
+    graphics->enabled(false);
+  }
   if (CL_Tarnwick_CameraControl* lobbyCamera = CL_Tarnwick_CameraControl::Instance()) lobbyCamera->enabled(false);
   CB_Manager* manager = Manager();
   if (manager) {
@@ -389,7 +398,32 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   engine::Object::Destroy(gameObject());
 }
 
+// The wanted boss's 3D view and the townsfolk walking the lobby square would stand in the field's
+// picture; what was shown is hidden until the field goes.
+void CL_ArenaPvP_FieldFormationManager::PutLobbyViewsAside() {
+  auto putAside = [this](engine::GameObject* go) {
+    if (!go || !go->activeSelf()) return;
+    go->SetActive(false);
+    _putAside.emplace_back(go);
+  };
+  for (CL_ArenaPvE_RankingPage* ranking : engine::GameObject::FindObjectsOfType<CL_ArenaPvE_RankingPage>(false))
+    if (CL_WorldBoss3DRenderer* view = ranking->BossView(); view && view->gameObject()->activeSelf()) {
+      _putAside.emplace_back(view->gameObject());
+      ranking->ShowWorldBoss3D(false, false);
+    }
+  for (QvLobbySpawnChar* townsfolk : engine::GameObject::FindObjectsOfType<QvLobbySpawnChar>(false))
+    for (const auto& walker : townsfolk->allSpawnedGO) putAside(walker.Get());
+}
+
 void CL_ArenaPvP_FieldFormationManager::Restore() {
+  for (const auto& go : _putAside)
+    if (engine::GameObject* shown = go.Get()) shown->SetActive(true);
+  _putAside.clear();
+  if (QvPerSceneSettingManager* graphics = _lobbyGraphics.Get()) {
+    graphics->enabled(true);
+    graphics->SetAsMainInstance();
+  }
+  _lobbyGraphics = engine::Ref<QvPerSceneSettingManager>();
   if (CL_Tarnwick_CameraControl* lobbyCamera = CL_Tarnwick_CameraControl::Instance()) lobbyCamera->enabled(true);
   if (CB_Camera* camera = _battleCamera.Get(); camera && _cameraSaved) {
     camera->SetCameraSetting(_cameraSetting, false);

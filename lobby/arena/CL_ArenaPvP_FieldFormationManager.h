@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CGridVector.h"
@@ -21,6 +22,7 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
+#include "graphics/scene/QvPerSceneSettingManager.h"
 
 class CB_Manager;
 class CL_ArenaPvP_FieldFormationControl;
@@ -94,8 +96,13 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   int32_t SpawnDefender(const std::string& unitId, const std::string& name, CGridVector at);
   void TakeOff(int32_t unitId);
   void Restore();
+  void PutLobbyViewsAside();
 
   ControlSource _control;
+  // The lobby's views that stood in front of the field, shown again when it goes.
+  std::vector<engine::Ref<engine::GameObject>> _putAside;
+  // The lobby's scene graphics manager, kept off while the field's scene stands.
+  engine::Ref<QvPerSceneSettingManager> _lobbyGraphics;
   CB_Camera::CCameraSetting _cameraSetting;
   engine::Ref<CB_Camera> _battleCamera;
   bool _cameraSaved = false;

@@ -21,7 +21,10 @@
 #include "engine/testing/TempDir.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/scene/CL_WorldBoss3DRenderer.h"
+#include "graphics/scene/QvLobbySpawnChar.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "battle/core/CB_Camera.h"
@@ -738,3 +741,45 @@ TEST_F(DefenceDeckEditorTest, ThePointerPicksUpDragsAndTapsTheBattleUnitsOnTheFi
 }
 
 }  // namespace
+
+// While the field stands the lobby's walking townsfolk and the wanted boss's 3D view are hidden;
+// once it goes they are shown again, and what was hidden before stays hidden. The lobby's scene
+// graphics manager is off meanwhile and the current one again after.
+TEST_F(DefenceDeckEditorTest, TheFieldPutsTheLobbysWalkersAndTheBossViewAsideWhileItStands) {
+  using FieldManager = CL_ArenaPvP_FieldFormationManager;
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([] { return !FieldManager::IsInstanceExist(); }, std::chrono::seconds(20)));
+
+  engine::GameObject* square = engine::GameObject::Create("TownsfolkForTest");
+  auto* townsfolk = square->AddComponent<QvLobbySpawnChar>();
+  engine::GameObject* walker = engine::GameObject::Create("WalkerForTest");
+  engine::GameObject* resting = engine::GameObject::Create("RestingWalkerForTest");
+  resting->SetActive(false);
+  townsfolk->allSpawnedGO = {engine::Ref<engine::GameObject>(walker), engine::Ref<engine::GameObject>(resting)};
+  engine::GameObject* holder = engine::GameObject::Create("RankingPageForTest");
+  auto* ranking = holder->AddComponent<CL_ArenaPvE_RankingPage>();
+  engine::GameObject* boss = engine::GameObject::Create("WorldBoss3DRenderer");
+  boss->transform()->SetParent(holder->transform());
+  boss->AddComponent<CL_WorldBoss3DRenderer>();
+  ASSERT_EQ(ranking->BossView(), boss->GetComponent<CL_WorldBoss3DRenderer>());
+  engine::GameObject* sceneGraphics = engine::GameObject::Create("LobbyGraphicsForTest");
+  auto* graphics = sceneGraphics->AddComponent<QvPerSceneSettingManager>();
+  graphics->SetAsMainInstance();
+
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/FieldFormation", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  EXPECT_FALSE(walker->activeSelf());
+  EXPECT_FALSE(boss->activeSelf());
+  EXPECT_FALSE(resting->activeSelf());
+  EXPECT_FALSE(graphics->enabled()) << "the lobby's scene graphics stay off over the field";
+
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([] { return !FieldManager::IsInstanceExist(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(walker->activeSelf());
+  EXPECT_TRUE(boss->activeSelf());
+  EXPECT_FALSE(resting->activeSelf()) << "a walker hidden before the field is not shown by it";
+  EXPECT_TRUE(graphics->enabled());
+  EXPECT_EQ(QvPerSceneSettingManager::Instance(), graphics);
+  for (engine::GameObject* go : {square, walker, resting, holder, sceneGraphics}) engine::Object::Destroy(go);
+}

@@ -2,7 +2,8 @@
 // database, a new player's welcome mail, the fetch (the whole mailbox and its history) and the
 // collect. A collect names mails of the player that are open (started, not ended) and not yet
 // collected; one bad id refuses the whole request and changes nothing. A collected mail moves to
-// the history and its items to the inventory.
+// the history and its items to the inventory; the experience a mail carries (a reward's, kept
+// beside its items, as an item list names items only) goes to the player's account.
 #include <chrono>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
+#include "server/game/StageDesign.h"
 #include "server/game/WantedBossBoards.h"
 
 namespace server {
@@ -26,6 +28,8 @@ CREATE TABLE IF NOT EXISTS user_mails (
   content TEXT NOT NULL, time_start INTEGER, time_end INTEGER, items TEXT NOT NULL, collected INTEGER NOT NULL,
   PRIMARY KEY (player_id, mail_id));
 CREATE TABLE IF NOT EXISTS user_mail_kits (player_id INTEGER PRIMARY KEY REFERENCES players(id));
+CREATE TABLE IF NOT EXISTS user_mail_exp (
+  player_id INTEGER NOT NULL, mail_id TEXT NOT NULL, exp INTEGER NOT NULL, PRIMARY KEY (player_id, mail_id));
 )");
 
 // Mails ids a collect may name at once.
@@ -167,13 +171,33 @@ Reply Collect(const Request& request) {
       removed.push_back({{"id", m.id}});
       history.push_back(MailJson(m));
     }
+    int64_t exp = 0;
+    for (const auto& m : chosen) {
+      auto q = t.Prepare("SELECT exp FROM user_mail_exp WHERE player_id = ? AND mail_id = ?");
+      q.Bind(1, request.PlayerId()).Bind(2, m.id);
+      if (q.Step()) exp += std::max<int64_t>(q.Int(0), 0);
+    }
+    std::optional<PlayerStore::Account> raised;
+    if (exp > 0) {
+      PlayerStore::Account account = PlayerStore::Load(t, request.PlayerId(), NowMs());
+      const auto design = StageDesign::Get();
+      exp = PlayerStore::GainExp(account, exp, design ? design->maxAccountLevel : 0, NowMs() / 1000);
+      if (exp > 0) {
+        PlayerStore::Store(t, account);
+        raised = account;
+      }
+    }
     bool any = false;
     for (const auto& m : Mails(t, request.PlayerId())) any = any || (!m.collected && IsOpen(m, NowMs()));
-    json = Json{{"mess", {{"itemAdded", added}}},
+    json = Json{{"mess", {{"itemAdded", added}, {"exp", exp}}},
                 {"_mailbox", {{"mailboxRemove", removed}, {"mailboxHistory", history}, {"notifyUpdate", any}}}}
                .dump();
     json.pop_back();
-    json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false) + "}";
+    json += R"(,"_inventory":)" + PlayerStore::InventorySection(changed, -1, -1, false);
+    if (raised)
+      json += R"(,"_user":)" +
+              Json{{"exp", raised->exp}, {"stamina", raised->stamina}, {"staminaSetTime", raised->staminaSetS}}.dump();
+    json += "}";
   });
   if (!err.empty()) return Reply::Error(err);
   return Reply::Ok(json);

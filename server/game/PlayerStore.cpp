@@ -1,6 +1,7 @@
 #include "server/game/PlayerStore.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -155,6 +156,26 @@ PlayerStore::Item PlayerStore::Put(GameDatabase::Transaction& t, int64_t playerI
 
 int32_t PlayerStore::StaminaMax(const Account& account) {
   return CPlayerInfo::CAccountInfo_Self::StaminaMaxFromUserLevel(CPlayerInfo::GetAccountLevelFromTotalExp(account.exp));
+}
+
+int64_t PlayerStore::GainExp(Account& account, int64_t exp, int32_t maxAccountLevel, int64_t nowS) {
+  const int64_t maxExp = maxAccountLevel >= 1 ? CPlayerInfo::GetTotalExplFromAccountLevel(maxAccountLevel)
+                                              : int64_t{std::numeric_limits<int32_t>::max()};
+  const int64_t total = std::clamp<int64_t>(int64_t{account.exp} + std::max<int64_t>(exp, 0), account.exp,
+                                            std::max<int64_t>(maxExp, account.exp));
+  const int32_t levelBefore = CPlayerInfo::GetAccountLevelFromTotalExp(account.exp);
+  const int32_t levelAfter = CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(total));
+  if (levelAfter > levelBefore) {
+    int64_t restored = 0;
+    for (int32_t level = levelBefore + 1; level <= levelAfter; ++level)
+      restored += CPlayerInfo::CAccountInfo_Self::StaminaMaxFromUserLevel(level);
+    account.stamina = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{StaminaNow(account, nowS)} + restored, std::numeric_limits<int32_t>::max()));
+    account.staminaSetS = nowS;
+  }
+  const int64_t gained = total - account.exp;
+  account.exp = static_cast<int32_t>(total);
+  return gained;
 }
 
 int32_t PlayerStore::StaminaNow(const Account& account, int64_t nowS) {

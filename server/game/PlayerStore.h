@@ -46,6 +46,10 @@ class PlayerStore {
   // The current stamina: recovering one unit every 3 s up to the maximum, kept above it.
   static int32_t StaminaNow(const Account& account, int64_t nowS);
   static int32_t StaminaMax(const Account& account);
+  // Adds experience to the account, up to the total of the level cap (none below level 1); what
+  // it gained. Each level reached restores that level's stamina maximum, as the level-up
+  // announcement tells the player.
+  static int64_t GainExp(Account& account, int64_t exp, int32_t maxAccountLevel, int64_t nowS);
 
   // The sections: the whole account or inventory (with "clear"), or the given entries only.
   static std::string UserSection(const Account& account, bool clear);

@@ -646,26 +646,10 @@ struct Raised {
   std::vector<Grant> items;
 };
 // The player's experience for plays worth that many stamina points, up to the level cap; what it
-// gained. Each level reached restores that level's stamina maximum, as the level-up announcement
-// tells the player.
+// gained.
 int64_t RaisePlayer(PlayerStore::Account& account, const StageDesign& design, int64_t points, int64_t nowS) {
-  const int64_t maxExp = design.maxAccountLevel >= 1 ? CPlayerInfo::GetTotalExplFromAccountLevel(design.maxAccountLevel)
-                                                     : int64_t{std::numeric_limits<int32_t>::max()};
-  const int64_t exp = std::clamp<int64_t>(int64_t{account.exp} + std::max<int64_t>(points, 0) * kPlayerExpPerStamina,
-                                          account.exp, std::max<int64_t>(maxExp, account.exp));
-  const int64_t gained = exp - account.exp;
-  const int32_t levelBefore = CPlayerInfo::GetAccountLevelFromTotalExp(account.exp);
-  const int32_t levelAfter = CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(exp));
-  if (levelAfter > levelBefore) {
-    int64_t restored = 0;
-    for (int32_t level = levelBefore + 1; level <= levelAfter; ++level)
-      restored += CPlayerInfo::CAccountInfo_Self::StaminaMaxFromUserLevel(level);
-    account.stamina = static_cast<int32_t>(
-        std::min<int64_t>(int64_t{PlayerStore::StaminaNow(account, nowS)} + restored, std::numeric_limits<int32_t>::max()));
-    account.staminaSetS = nowS;
-  }
-  account.exp = static_cast<int32_t>(exp);
-  return gained;
+  const int64_t exp = std::min<int64_t>(std::max<int64_t>(points, 0), std::numeric_limits<int32_t>::max()) * kPlayerExpPerStamina;
+  return PlayerStore::GainExp(account, exp, design.maxAccountLevel, nowS);
 }
 
 Raised RaiseTeam(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const StageDesign& design,

@@ -43,7 +43,7 @@ int64_t RankOf(const std::vector<WantedBossEntry>& board, int64_t id) {
 
 void Mail(GameDatabase::Transaction& t, int64_t playerId, const std::string& mailId, const std::string& title,
           const std::string& content, const Tier& tier) {
-  // The mail carries the tier's items; collecting a mail grants items only.
+  // The mail carries the tier's items, and its experience beside them (granted on collecting).
   const BoardJson items = BoardJson::array({{{"itemId", "_Item_Crystal"}, {"type", "item"}, {"quantity", tier.crystals}}});
   t.Prepare("INSERT OR IGNORE INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, "
             "collected) VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5, 0)")
@@ -52,6 +52,11 @@ void Mail(GameDatabase::Transaction& t, int64_t playerId, const std::string& mai
       .Bind(3, title)
       .Bind(4, content)
       .Bind(5, items.dump())
+      .Run();
+  t.Prepare("INSERT OR IGNORE INTO user_mail_exp (player_id, mail_id, exp) VALUES (?, ?, ?)")
+      .Bind(1, playerId)
+      .Bind(2, mailId)
+      .Bind(3, tier.exp)
       .Run();
 }
 
@@ -153,7 +158,8 @@ void WantedBossBoards::GrantSettledRewards(GameDatabase::Transaction& t, int64_t
     if (const Tier* tier = TierOf(kIndividual, rank))
       Mail(t, playerId, "wanted_boss_reward_" + event, "Wanted boss rewards",
            "Your place in wanted boss event " + event + ": " + std::to_string(rank) + " of " +
-               std::to_string(players.size()) + ", reward tier " + tier->name + ".",
+               std::to_string(players.size()) + ", reward tier " + tier->name + ", " +
+               std::to_string(tier->exp) + " experience.",
            *tier);
     // The guild the player fought for with the best fight.
     const int64_t guild = players[static_cast<size_t>(rank - 1)].guildId;
@@ -163,7 +169,8 @@ void WantedBossBoards::GrantSettledRewards(GameDatabase::Transaction& t, int64_t
     if (const Tier* tier = TierOf(kGuild, guildRank))
       Mail(t, playerId, "wanted_boss_guild_reward_" + event, "Wanted boss guild rewards",
            "Your guild's place in wanted boss event " + event + ": " + std::to_string(guildRank) + " of " +
-               std::to_string(guilds.size()) + ", reward tier " + tier->name + ".",
+               std::to_string(guilds.size()) + ", reward tier " + tier->name + ", " +
+               std::to_string(tier->exp) + " experience.",
            *tier);
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/game/ForgedRequestTestSupport.h"
+#include "player/CPlayerInfo.h"
 #include "server/game/StageDesign.h"
 
 namespace {
@@ -138,16 +139,31 @@ TEST_F(WantedBossBoardsTest, AnEndedEventsTiersAreMailedOnceForTheFinalRanks) {
   for (int i = 0; i < 3; ++i) ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
   const std::set<std::string> want{"wanted_boss_reward_1", "wanted_boss_guild_reward_1"};
   EXPECT_EQ(mails(), want) << "the running event's fights earn nothing yet";
+  auto exp = [&] {
+    int64_t n = -1;
+    db.Read([&](server::GameDatabase::Transaction& t) {
+      if (auto account = server::PlayerStore::Find(t, PlayerId())) n = account->exp;
+    });
+    return n;
+  };
   const int32_t before = crystals();
+  const int64_t expBefore = exp();
   auto collect = Send("UserMailbox/API_collect", {{"mailId", nlohmann::json(std::vector<std::string>(want.begin(), want.end())).dump()}});
   ASSERT_FALSE(collect->isError()) << collect->ToString();
   EXPECT_EQ(crystals(), before + 150 + 200);
+  // The tiers' experience (300 each) goes to the account, and the reply tells the client.
+  EXPECT_EQ(exp(), expBefore + 300 + 300);
+  EXPECT_EQ(nlohmann::json::parse(collect->mess.value_or("{}")).value("exp", int64_t{0}), 600);
+  EXPECT_GT(CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(exp())),
+            CPlayerInfo::GetAccountLevelFromTotalExp(static_cast<int32_t>(expBefore)))
+      << "the player rises a level on it";
   // Collected, they are never sent again.
   ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
   EXPECT_EQ(mails(), want);
   EXPECT_EQ(Send("UserMailbox/API_collect", {{"mailId", nlohmann::json::array({"wanted_boss_reward_1"}).dump()}})->err,
             "ERROR_MAIL_COLLECTED");
   EXPECT_EQ(crystals(), before + 350);
+  EXPECT_EQ(exp(), expBefore + 600) << "a refused collect grants no experience";
 }
 
 // A player without a valid fight in the ended event gets no mail.
