@@ -55,14 +55,7 @@ using eventshop::CostAnswer;
 using eventshop::CostLine;
 using eventshop::LoadingBox;
 
-bool IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
-  for (const auto& got : items) {
-    if (got.type != "item") continue;
-    auto row = CDatabase::Item().GetData(got.itemId);
-    if (row && row->m_rarity > 3) return true;
-  }
-  return false;
-}
+using eventshop::IsRareDraw;
 
 std::string HostEventId(const std::string& chapterId) {
   std::shared_ptr<CB_ChapterData> host = chapterId.empty() ? nullptr : CDatabase::Chapter().GetData(chapterId);
@@ -89,16 +82,7 @@ const ShopPage::CShopData& ShopPage::ShopData() {
 }
 
 std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> ShopPage::EventProducts(const std::string& chapterId) {
-  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> kept;
-  CPurchaseManager* store = CGlobalManager::IAPManager();
-  if (!store) return kept;
-  const std::string eventId = HostEventId(chapterId);
-  for (auto& product : store->GetAllProductInfo()) {
-    if (!product || product->Category != "Event") continue;
-    const std::string event = product->Param ? product->Param->GetString("Event", "") : std::string();
-    if (event == eventId) kept.push_back(product);
-  }
-  return kept;
+  return eventshop::ProductsOfEvent(HostEventId(chapterId));
 }
 
 engine::IEnumerator ShopPage::RunExclusive(engine::Ref<ShopPage> self, engine::IEnumerator task) {
@@ -406,27 +390,20 @@ engine::IEnumerator ShopPage::ReceiveTreasureBoxItem() {
 
 void ShopPage::SetProductModels() {
   engine::Ref<ShopPage> self(this);
-  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models;
-  for (auto& product : EventProducts(HostChpaterId)) {
-    auto model = std::make_shared<CL_StageSelect_EventShopListItemModel>();
-    model->ProductInfo = product;
-    model->OnClick = [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
-      ShopPage* page = self.Get();
-      if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
-    };
-    models.push_back(std::move(model));
-  }
+  auto models = eventshop::ProductModels(EventProducts(HostChpaterId),
+                                         [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
+                                           ShopPage* page = self.Get();
+                                           if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
+                                         });
   models_ = models;
   if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
 }
 
 engine::IEnumerator ShopPage::_SetProductList() {
   engine::Ref<ShopPage> self(this);
-  if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
-    std::optional<std::vector<std::string>> categories = std::vector<std::string>{"Event"};
-    co_yield store->Init(std::move(categories));
-  }
-  if (ShopPage* page = self.Get()) page->SetProductModels();
+  return eventshop::LoadEventProducts([self]() {
+    if (ShopPage* page = self.Get()) page->SetProductModels();
+  });
 }
 
 engine::IEnumerator ShopPage::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {

@@ -53,25 +53,12 @@ engine::IEnumerator CL_StageSelect_Relic01_ShopPage::RunExclusive(engine::Ref<CL
 }
 
 bool CL_StageSelect_Relic01_ShopPage::IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
-  for (const auto& got : items) {
-    if (got.type != "item") continue;
-    auto row = CDatabase::Item().GetData(got.itemId);
-    if (row && row->m_rarity > 3) return true;
-  }
-  return false;
+  return eventshop::IsRareDraw(items);
 }
 
 std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> CL_StageSelect_Relic01_ShopPage::EventProducts(
     const std::string& eventId) {
-  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> kept;
-  CPurchaseManager* store = CGlobalManager::IAPManager();
-  if (!store) return kept;
-  for (auto& product : store->GetAllProductInfo()) {
-    if (!product || product->Category != "Event") continue;
-    const std::string event = product->Param ? product->Param->GetString("Event", "") : std::string();
-    if (event == eventId) kept.push_back(product);
-  }
-  return kept;
+  return eventshop::ProductsOfEvent(eventId);
 }
 
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::SetUp() {
@@ -272,27 +259,20 @@ engine::IEnumerator CL_StageSelect_Relic01_ShopPage::ReceiveTreasureBoxItem() {
 
 void CL_StageSelect_Relic01_ShopPage::SetProductModels() {
   engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models;
-  for (auto& product : EventProducts(thisEventId)) {
-    auto model = std::make_shared<CL_StageSelect_EventShopListItemModel>();
-    model->ProductInfo = product;
-    model->OnClick = [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
-      CL_StageSelect_Relic01_ShopPage* page = self.Get();
-      if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
-    };
-    models.push_back(std::move(model));
-  }
+  auto models = eventshop::ProductModels(
+      EventProducts(thisEventId), [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
+        CL_StageSelect_Relic01_ShopPage* page = self.Get();
+        if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
+      });
   models_ = models;
   if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
 }
 
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::_SetProductList() {
   engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
-    std::optional<std::vector<std::string>> categories = std::vector<std::string>{"Event"};
-    co_yield store->Init(std::move(categories));
-  }
-  if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->SetProductModels();
+  return eventshop::LoadEventProducts([self]() {
+    if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->SetProductModels();
+  });
 }
 
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {

@@ -94,4 +94,45 @@ engine::IEnumerator TradeProduct(std::shared_ptr<CL_StageSelect_EventShopListIte
   while (!*done) co_yield nullptr;
 }
 
+bool IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
+  for (const auto& got : items) {
+    if (got.type != "item") continue;
+    auto row = CDatabase::Item().GetData(got.itemId);
+    if (row && row->m_rarity > 3) return true;
+  }
+  return false;
+}
+
+std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> ProductsOfEvent(const std::string& eventId) {
+  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> kept;
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  if (!store) return kept;
+  for (auto& product : store->GetAllProductInfo()) {
+    if (!product || product->Category != "Event") continue;
+    const std::string event = product->Param ? product->Param->GetString("Event", "") : std::string();
+    if (event == eventId) kept.push_back(product);
+  }
+  return kept;
+}
+
+std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> ProductModels(
+    const std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>>& products, const ProductClick& onClick) {
+  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models;
+  for (auto& product : products) {
+    auto model = std::make_shared<CL_StageSelect_EventShopListItemModel>();
+    model->ProductInfo = product;
+    model->OnClick = onClick;
+    models.push_back(std::move(model));
+  }
+  return models;
+}
+
+engine::IEnumerator LoadEventProducts(std::function<void()> then) {
+  if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
+    std::optional<std::vector<std::string>> categories = std::vector<std::string>{"Event"};
+    co_yield store->Init(std::move(categories));
+  }
+  if (then) then();
+}
+
 }  // namespace eventshop

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/loop/IEnumerator.h"
+#include "lobby/store/CPurchaseManager.h"
 #include "net/CGameServer.h"
 
 struct CL_StageSelect_EventShopListItemModel;
@@ -29,5 +30,16 @@ engine::IEnumerator DrawFromTreasureBox(std::string boxId, std::string confirmTe
 // limit or `defaultMaxCount` when it has none, and buys them.
 engine::IEnumerator TradeProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model, std::string confirmText,
                                  int32_t defaultMaxCount, ListRefresh refreshList);
+
+// Whether the draw brought an item rarer than three stars.
+bool IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items);
+// The store's "Event" products of that event.
+std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> ProductsOfEvent(const std::string& eventId);
+// A trade list row for each product, pressing it hands its model to `onClick`.
+using ProductClick = std::function<void(const std::shared_ptr<CL_StageSelect_EventShopListItemModel>&)>;
+std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> ProductModels(
+    const std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>>& products, const ProductClick& onClick);
+// Loads the store's "Event" products, then calls `then`.
+engine::IEnumerator LoadEventProducts(std::function<void()> then);
 
 }  // namespace eventshop
