@@ -117,13 +117,9 @@ void CL_StageSelect_EventPageMultiLayer::Go(const std::string& parent, const std
     const std::string assetId = shop ? shop->GetString("AssetId", "") : std::string();
     if (assetId.empty()) CLog::Warn("Layered event map: chapter " + _hostChapter + " names no event shop page");
     engine::Ref<LayerPage> self(this);
-    auto load = LoadSubPageAndGoAsync(url, assetId, cson, nullptr, nullptr, [self, anim](CLobbyPageBase*) {
+    eventmap::GoToShop(*this, url, assetId, cson, [self, anim]() {
       if (LayerPage* page = self.Get()) page->SetUIState_Shop(anim);
     });
-    if (CLobbyManager* lobby = CLobbyManager::Instance())
-      lobby->StartCoroutine(std::move(load));
-    else
-      StartCoroutine(std::move(load));
   } else {
     SetUIState_Main(anim);
   }

@@ -105,13 +105,9 @@ void CL_StageSelect_EventPageSimple::Go(const std::string& parent, const std::st
     eventmap::GoToStageDetail(*this, parent, segment_, std::string(rest), cson);
   } else if (segment_ == ShopURL) {
     engine::Ref<CL_StageSelect_EventPageSimple> self(this);
-    auto load = LoadSubPageAndGoAsync(url, ShopPageAssetId, cson, nullptr, nullptr, [self, anim](CLobbyPageBase*) {
+    eventmap::GoToShop(*this, url, ShopPageAssetId, cson, [self, anim]() {
       if (CL_StageSelect_EventPageSimple* page = self.Get()) page->SetUIState_Shop(anim);
     });
-    if (CLobbyManager* lobby = CLobbyManager::Instance())
-      lobby->StartCoroutine(std::move(load));
-    else
-      StartCoroutine(std::move(load));
   } else {
     SetUIState_Main(anim);
   }

@@ -107,6 +107,18 @@ void GoToStageDetail(CL_StageSelect_EventPageGeneral& page, const std::string& p
   });
 }
 
+void GoToShop(CL_StageSelect_EventPageGeneral& page, const std::string& url, const std::string& assetId,
+              std::shared_ptr<CSON> cson, std::function<void()> onLoaded) {
+  auto load = page.LoadSubPageAndGoAsync(url, assetId, cson, nullptr, nullptr,
+                                         [onLoaded](CLobbyPageBase*) {
+                                           if (onLoaded) onLoaded();
+                                         });
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    lobby->StartCoroutine(std::move(load));
+  else
+    page.StartCoroutine(std::move(load));
+}
+
 void ShowInfoBox(const std::string& titleId, const std::string& contentId) {
   if (CUI_Utility* ui = CGlobalManager::UIUtility())
     ui->ContentBox(titleId.empty() ? std::string() : CLocalizationManager::GetString(titleId),

@@ -3,6 +3,7 @@
 // history, the availability records kept in its parameters, the state every view starts from,
 // what a chosen stage or a clicked island leads to, the reveal of newly opened islands and the
 // chest islands' reward.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ void SetTitleToHostChapter(const IL_StageSelect_3DMapEventPage& page);
 // The "StageDetail" segment: loads the stage detail page and sends it the rest of the address.
 void GoToStageDetail(CL_StageSelect_EventPageGeneral& page, const std::string& parent, const std::string& segment,
                      const std::string& rest, std::shared_ptr<CSON> cson);
+// The "EventShop" segment: loads the shop page of that asset on the lobby manager (on the page
+// when there is none) and sends it the address; `onLoaded` then sets the page's shop view.
+void GoToShop(CL_StageSelect_EventPageGeneral& page, const std::string& url, const std::string& assetId,
+              std::shared_ptr<CSON> cson, std::function<void()> onLoaded);
 // Shows the event's information box with those text ids (an empty id, an empty text).
 void ShowInfoBox(const std::string& titleId, const std::string& contentId);
 
