@@ -2,12 +2,14 @@
 #include "engine/ui/SortingOverride.h"
 
 #include <algorithm>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -285,6 +287,12 @@ Rect CanvasLayout::ScreenRectOf(const RectTransform* rt) {
     Transform* p = c->transform()->parent();
     c = p ? p->gameObject()->GetComponentInParent<Canvas>() : nullptr;
   }
+  // A canvas in its camera's space is on the screen where its camera shows it.
+  if (c && IsCameraSpaceCanvas(*c))
+    if (const std::optional<CameraSpaceMap> map = CameraSpaceMapOf(*c, ScreenViewportOf(*c->worldCamera()))) {
+      const Vector2 at = map->ToPixels({r.x, r.y});
+      return Rect(at.x, at.y, r.width * map->pixelsPerUnit, r.height * map->pixelsPerUnit);
+    }
   float s = c && c->scaleFactor() > 0.0f ? c->scaleFactor() : 1.0f;
   return Rect(r.x * s, r.y * s, r.width * s, r.height * s);
 }

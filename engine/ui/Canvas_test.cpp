@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 
 #include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -11,8 +12,11 @@
 #include "engine/object/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/SortingOverride.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
@@ -148,6 +152,107 @@ children:
   Step();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f) << "the scaler runs in every frame, read or not";
 }
+
+// A world-space canvas bound to a camera is drawn where the camera sees it: moving the camera
+// (as a shake does) moves its picture the other way, a larger orthographic size shows it smaller,
+// a perspective camera shows it by its distance; pointer hits and screen rectangles follow. A
+// screen canvas drawn through the same camera stays where it is.
+TEST_F(UiFrameTest, ACanvasInItsCamerasSpaceMovesAndScalesWithTheCamera) {
+  Screen::SetResolution(200, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("stage", R"(
+name: Scene
+children:
+  - name: Eye
+    transform: {position: [0, 0, -10]}
+    components: [{type: Camera, fields: {orthographic: true, orthographicSize: 50, clearFlags: Nothing}}]
+  - name: World
+    rect: {sizeDelta: [200, 100]}
+    components: [{type: Canvas, fields: {renderMode: WorldSpace, worldCamera: Eye}}]
+    children:
+      - {name: Dot, rect: {sizeDelta: [20, 20]}, components: [{type: Image, fields: {color: [1, 0, 0, 1]}}]}
+  - name: Hud
+    rect: {sizeDelta: [200, 100]}
+    components: [{type: Canvas, fields: {renderMode: ScreenSpaceCamera, worldCamera: Eye, sortingOrder: 5}}]
+    children:
+      - {name: Mark, rect: {sizeDelta: [10, 10], anchoredPosition: [60, 0]}, components: [{type: Image, fields: {color: [0, 0, 1, 1], raycastTarget: false}}]}
+)",
+                                   "stage.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* root = tpl->Instantiate();
+  ASSERT_TRUE(root);
+  auto* events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  Camera* eye = root->transform()->Find("Eye")->gameObject()->GetComponent<Camera>();
+  Canvas* world = root->transform()->Find("World")->gameObject()->GetComponent<Canvas>();
+  GameObject* dot = root->transform()->Find("World/Dot")->gameObject();
+  ASSERT_TRUE(eye && world && dot);
+  ASSERT_EQ(world->worldCamera(), eye);
+  EXPECT_TRUE(IsCameraSpaceCanvas(*world));
+  Step();
+
+  // The red columns and whether the hud's mark is at its place, along the middle row.
+  auto paint = [this] {
+    ScreenBuffer::Clear(Color::clear());
+    RenderPipeline::RequestPixels();
+    Step();
+    const PixelBuffer& px = ScreenBuffer::Get();
+    int32_t first = -1, last = -1;
+    for (int32_t x = 0; x < px.width(); ++x)
+      if (px.Get(x, 50).r == 255) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    return std::tuple{first, last, px.Get(160, 50).b == 255};
+  };
+  auto hit = [&](float x) {
+    std::vector<RaycastResult> hits;
+    events->RaycastAll({x, 50.0f}, hits);
+    return !hits.empty() && hits.front().gameObject.Get() == dot;
+  };
+  struct Case {
+    const char* what;
+    Vector3 eyeAt;
+    float size;
+    bool orthographic;
+    int32_t first, last;
+  } cases[] = {
+      {"the camera at rest: one unit a pixel", {0, 0, -10}, 50, true, 90, 109},
+      {"the camera moved right by 30", {30, 0, -10}, 50, true, 60, 79},
+      {"the camera moved left and down", {-25, 5, -10}, 50, true, 115, 134},
+      {"twice the orthographic size", {0, 0, -10}, 100, true, 95, 104},
+      {"a perspective camera seeing 100 units high at its distance", {0, 0, -50}, 90, false, 90, 109},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eye->transform()->position(c.eyeAt);
+    eye->orthographic(c.orthographic);
+    if (c.orthographic) eye->orthographicSize(c.size);
+    else eye->fieldOfView(c.size);
+    const auto [first, last, mark] = paint();
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+    EXPECT_TRUE(mark) << "the screen canvas stays where it is";
+    const float middle = (static_cast<float>(c.first) + static_cast<float>(c.last) + 1.0f) * 0.5f;
+    EXPECT_TRUE(hit(middle)) << "hit where it is shown";
+    EXPECT_FALSE(hit(middle + 30.0f));
+    const Rect shown = CanvasLayout::ScreenRectOf(dynamic_cast<RectTransform*>(dot->transform()));
+    EXPECT_NEAR(shown.x, static_cast<float>(c.first), 0.5f);
+    EXPECT_NEAR(shown.xMax(), static_cast<float>(c.last + 1), 0.5f);
+  }
+
+  // Behind a perspective camera, or with the camera off, the canvas shows nothing and takes no
+  // press.
+  eye->transform()->position({0, 0, 10});
+  EXPECT_EQ(std::get<0>(paint()), -1);
+  EXPECT_FALSE(hit(100.0f));
+  eye->orthographic(true);
+  eye->orthographicSize(50);
+  eye->transform()->position({0, 0, -10});
+  eye->enabled(false);
+  EXPECT_EQ(std::get<0>(paint()), -1);
+  EXPECT_FALSE(hit(100.0f));
+}
+
 
 // A canvas drawn through a camera follows the camera: the painter leaves out the layers outside
 // its culling mask, and the whole canvas while the camera is off. Templates name layers and

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -58,6 +60,15 @@ void EventSystem::Raycast(Vector2 screen, std::vector<RaycastResult>& results) {
     Canvas* canvas = *it;
     float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
     Vector2 p{screen.x / s, screen.y / s};
+    // A canvas in its camera's space is hit where its camera shows it, and not outside the
+    // camera's viewport or when the camera shows nothing.
+    if (IsCameraSpaceCanvas(*canvas)) {
+      const Camera& camera = *canvas->worldCamera();
+      const Rect viewport = ScreenViewportOf(camera);
+      const std::optional<CameraSpaceMap> map = camera.isActiveAndEnabled() ? CameraSpaceMapOf(*canvas, viewport) : std::nullopt;
+      if (!map || !Contains(viewport, screen)) continue;
+      p = map->ToUnits(screen);
+    }
     const auto& elements = canvas->elements();
     for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
       const Graphic* g = e->graphic;

@@ -11,6 +11,7 @@
 #include "engine/app/Screen.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/BitmapFont.h"
+#include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontFace.h"
@@ -272,13 +273,24 @@ void UIPainter::PaintCanvases(PixelBuffer& px) {
 }
 
 namespace {
-void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& viewport) {
+// Draws the canvas's elements at `s` pixels per canvas unit, shifted by `shift` canvas units (a
+// canvas drawn in its camera's space; none for a screen canvas).
+void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& viewport, float s, Vector2 shift) {
   Canvas* canvas = &canvasRef;
   {
-    float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    const bool shifted = shift.x != 0.0f || shift.y != 0.0f;
     // A canvas drawn through a camera shows only the layers in the camera's culling mask.
     Camera* camera = canvas->renderMode() != RenderMode::ScreenSpaceOverlay ? canvas->worldCamera() : nullptr;
-    for (const UIElement& e : canvas->elements()) {
+    for (const UIElement& original : canvas->elements()) {
+      UIElement moved;
+      if (shifted) {
+        moved = original;
+        moved.rect.x += shift.x;
+        moved.rect.y += shift.y;
+        moved.clip.x += shift.x;
+        moved.clip.y += shift.y;
+      }
+      const UIElement& e = shifted ? moved : original;
       Graphic* g = e.graphic;
       if (!g || !g->enabled() || !e.drawGraphic || !g->drawsGeometry() || e.alpha <= 0.0f) continue;
       if (camera && e.gameObject && !LayerMask::Contains(camera->cullingMask(), e.gameObject->layer())) continue;
@@ -330,13 +342,22 @@ void UIPainter::PaintCanvas(Canvas& canvas, PixelBuffer& px, const Rect& viewpor
   const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
   const bool direct = std::abs(viewport.x) < 0.5f && std::abs(viewport.y) < 0.5f && std::abs(viewport.width - sw) < 0.5f &&
                       std::abs(viewport.height - sh) < 0.5f;
+  // A world-space canvas seen by its camera lands where the camera sees it.
+  if (IsCameraSpaceCanvas(canvas)) {
+    const std::optional<CameraSpaceMap> map = CameraSpaceMapOf(canvas, viewport);
+    if (!map) return;
+    PainterPaintCanvasDirect(canvas, px, viewport, map->pixelsPerUnit,
+                             {map->offsetPixels.x / map->pixelsPerUnit, map->offsetPixels.y / map->pixelsPerUnit});
+    return;
+  }
+  const float factor = canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
   if (direct) {
-    PainterPaintCanvasDirect(canvas, px, viewport);
+    PainterPaintCanvasDirect(canvas, px, viewport, factor, {});
     return;
   }
   if (sw <= 0.0f || sh <= 0.0f || viewport.width <= 0.0f || viewport.height <= 0.0f) return;
   PixelBuffer apart(static_cast<int32_t>(sw), static_cast<int32_t>(sh));
-  PainterPaintCanvasDirect(canvas, apart, Rect(0.0f, 0.0f, sw, sh));
+  PainterPaintCanvasDirect(canvas, apart, Rect(0.0f, 0.0f, sw, sh), factor, {});
   const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(viewport.xMin())));
   const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(viewport.yMin())));
   const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(viewport.xMax())));

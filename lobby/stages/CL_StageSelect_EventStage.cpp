@@ -7,6 +7,7 @@
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_StageSelectPage.h"
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
+#include "lobby/stages/StageListRows.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventStage);
 
@@ -53,20 +54,9 @@ void CL_StageSelect_EventStage::BuildList(const std::string& chapterId) {
   }
   CL_StageSelect_StageListLegacy* list = StageList.Get();
   if (!list) return;
-  engine::Ref<CL_StageSelect_EventStage> self(this);
-  list->SetStageList(chapter, ListedStages(*chapter), [self](const std::shared_ptr<CB_ChapterStageData>& stage) {
-    if (CL_StageSelect_EventStage* p = self.Get()) p->OnStageSelected(stage);
-  });
+  stagerows::SetRows(list, chapter, ListedStages(*chapter), this);
 }
 
 void CL_StageSelect_EventStage::OnStageSelected(const std::shared_ptr<CB_ChapterStageData>& stage) {
-  if (!stage) return;
-  if (stage->m_type.view() == CB_ChapterStageData::TYPE_STORY) {
-    IL_StageSelect_SubPageBase::EnterStory(*stage);
-    return;
-  }
-  auto cson = std::make_shared<CSON>();
-  cson->SetBoolean("Animated", true);
-  cson->SetString("ChapterStageId", stage->m_id);
-  GoToSubPage("StageDetail", cson);
+  stagerows::OpenStage(*this, stage);
 }

@@ -9,6 +9,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
+#include "lobby/stages/StageListRows.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -217,24 +218,11 @@ void CL_StageSelect_StagePanel_StageSelectPage::BuildStageList() {
   if (const std::optional<std::string_view> name = enumnames::NameOf(_stageLevel))
     PageCson()->SetString("StageLevel", std::string(*name));
   shown_ = ListedStages(*chapter, _stageLevel);
-  if (CL_StageSelect_StageListLegacy* list = stageList.Get()) {
-    engine::Ref<CL_StageSelect_StagePanel_StageSelectPage> self(this);
-    list->SetStageList(chapter, shown_, [self](const std::shared_ptr<CB_ChapterStageData>& stage) {
-      if (auto* page = self.Get()) page->OnStageSelected(stage);
-    });
-  }
+  stagerows::SetRows(stageList.Get(), chapter, shown_, this);
 }
 
 void CL_StageSelect_StagePanel_StageSelectPage::OnStageSelected(const std::shared_ptr<CB_ChapterStageData>& stage) {
-  if (!stage) return;
-  if (stage->m_type.view() == CB_ChapterStageData::TYPE_STORY) {
-    IL_StageSelect_SubPageBase::EnterStory(*stage);
-    return;
-  }
-  auto cson = std::make_shared<CSON>();
-  cson->SetBoolean("Animated", true);
-  cson->SetString("ChapterStageId", stage->m_id);
-  GoToSubPage("StageDetail", cson);
+  stagerows::OpenStage(*this, stage);
 }
 
 void CL_StageSelect_StagePanel_StageSelectPage::OnExploreAttachmentPressed(const std::shared_ptr<CBranchData>& branch) {

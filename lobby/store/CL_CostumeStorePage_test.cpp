@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetLoader.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "core/app/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
@@ -29,6 +31,7 @@
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
 #include "services/CPlayerSetting.h"
+#include "story/CSpriteAsset.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace costumestoretest {
@@ -222,6 +225,59 @@ TEST_F(CostumeStoreTest, PressingACostumeOpensItsDetailWithThePreviewOfItsKind) 
   link("_Sale_GoldPack");
   StepFrames(5);
   EXPECT_EQ(detail->Costume()->ProductInfo->ProductId, "_Skin_Dara_Festival") << "not a costume: not shown";
+}
+
+// A portrait whose picture asks for its animated form: the still picture gives way to the rig,
+// drawn by the page's renderer into the texture its display shows, placed by the picture's own
+// point; a still picture afterwards takes the renderer and its display off again.
+TEST_F(CostumeStoreTest, APortraitMayBeItsAnimatedRigDrawnIntoATexture) {
+  // The picture comes from the scene's cache, not from an earlier load of the real one.
+  CAssetLoader::CleanCache();
+  auto* cache = engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  auto animated = std::make_shared<CSpriteAsset>();
+  animated->name = "full_Unit_Aria";
+  animated->Image = std::make_shared<engine::Sprite>();
+  animated->useLive2DForFullImage = true;
+  animated->live2DPrefabLoadID = "TowerCrown";
+  animated->livePrefab2DTransformPosition = {1.0f, 2.0f, 3.0f};
+  animated->livePrefab2DTransformScale = {2.0f, 2.0f, 2.0f};
+  CSpriteAsset::PointData live;
+  live.Key = CSpriteAsset::COSTUME_STORE_LIVE2D_TRANSFORM;
+  live.Position = {10.0f, -20.0f, 0.0f};
+  live.Scale = {1.5f, 1.5f, 1.0f};
+  animated->Points.push_back(live);
+  cache->setObject<CSpriteAsset>("full_Unit_Aria", animated);
+
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  cson->SetString("ProductId", "_Skin_Aria_Summer");
+  CUI_URL::Go("Lobby/Shop/CostumeStore/DetailPage", cson);
+  ASSERT_TRUE(StepUntil([&] { return Page() && Page()->DetailPage && Page()->DetailPage->Costume(); }));
+  CL_CostumeStore_DetailPage* detail = Page()->DetailPage.Get();
+  ASSERT_EQ(detail->CurrentMode(), CL_CostumeStore_DetailPage::preview2D);
+  QvGenericRTRenderer* renderer = detail->live2DRenderer.Get();
+  engine::RawImage* display = detail->live2DDisplayUI.Get();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return renderer->spawnedGO.Get() != nullptr; }));
+
+  EXPECT_FALSE(detail->unit2DFullImage->enabled()) << "the still portrait gives way";
+  EXPECT_TRUE(renderer->enabled());
+  EXPECT_TRUE(display->enabled());
+  ASSERT_NE(renderer->renderTexture, nullptr);
+  EXPECT_EQ(display->renderTexture(), renderer->renderTexture);
+  EXPECT_EQ(renderer->spawnedGO->name().rfind("TowerCrown", 0), 0u) << renderer->spawnedGO->name();
+  EXPECT_EQ(renderer->spawnedGO->transform()->localPosition(), (engine::Vector3{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(renderer->spawnedGO->transform()->localScale(), (engine::Vector3{2.0f, 2.0f, 2.0f}));
+  EXPECT_EQ(display->transform()->localPosition(), (engine::Vector3{10.0f, -20.0f, 0.0f})) << "placed by the picture's point";
+  EXPECT_EQ(display->transform()->localScale(), (engine::Vector3{1.5f, 1.5f, 1.0f}));
+
+  animated->useLive2DForFullImage = false;
+  detail->SetPreviewData(CL_CostumeStore_DetailPage::preview2D);
+  ASSERT_TRUE(StepUntil([&] { return detail->unit2DFullImage->enabled() && detail->PortraitSettled(); }));
+  EXPECT_FALSE(renderer->enabled());
+  EXPECT_FALSE(display->enabled());
+  EXPECT_EQ(display->renderTexture(), nullptr);
 }
 
 }  // namespace costumestoretest

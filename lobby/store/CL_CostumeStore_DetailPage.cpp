@@ -8,6 +8,7 @@
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/object/RectTransform.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
@@ -240,8 +241,33 @@ void CL_CostumeStore_DetailPage::Set2DUnit(const std::shared_ptr<CB_UnitData>& u
         image->transform()->localPosition(point.Position);
         image->transform()->localEulerAngles(point.Rotation);
         image->transform()->localScale(point.Scale);
+        // The portrait takes its picture's own size, and the point's scale does the rest; a
+        // picture without pixels of its own keeps the layout's size.
+        if (const engine::Sprite* shown = image->sprite().get(); shown && shown->rect.width > 0 && shown->rect.height > 0)
+          if (auto* rect = dynamic_cast<engine::RectTransform*>(image->transform()))
+            rect->sizeDelta({shown->rect.width, shown->rect.height});
         image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
         image->enabled(true);
+        QvGenericRTRenderer* renderer = page->live2DRenderer.Get();
+        engine::RawImage* display = page->live2DDisplayUI.Get();
+        if (renderer) renderer->enabled(false);
+        if (display) display->enabled(false);
+        if (!sprite->useLive2DForFullImage || !renderer) return;
+        image->enabled(false);
+        renderer->enabled(true);
+        if (display) display->enabled(true);
+        renderer->loadGOPrefab({sprite->live2DPrefabLoadID, sprite->livePrefab2DTransformPosition, sprite->livePrefab2DTransformScale});
+        const bool livePlaced = std::any_of(sprite->Points.begin(), sprite->Points.end(), [](const CSpriteAsset::PointData& p) {
+          return p.Key == CSpriteAsset::COSTUME_STORE_LIVE2D_TRANSFORM;
+        });
+        if (!livePlaced) return;
+        const CSpriteAsset::PointData live = sprite->GetPointTransform(CSpriteAsset::COSTUME_STORE_LIVE2D_TRANSFORM);
+        for (const auto& target : renderer->targetDisplayerRawImages)
+          if (engine::RawImage* shownLive = target.Get()) {
+            shownLive->transform()->localPosition(live.Position);
+            shownLive->transform()->localScale(live.Scale);
+            shownLive->transform()->localEulerAngles(live.Rotation);
+          }
       });
   _fullImageLoader->Load();
 }

@@ -11,7 +11,9 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
+#include "graphics/scene/QvGenericRTRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/store/CL_CostumeStore_CostumeItem.h"
@@ -43,6 +45,10 @@ class CL_CostumeStore_DetailPage : public CLobbyPageBase {
   engine::Ref<CUI_Transition> Transition;
   engine::Ref<engine::GameObject> unit2DWarp;
   engine::Ref<engine::Image> unit2DFullImage;
+  // The animated portrait a picture asset may ask for, drawn into a texture that its display
+  // shows; both are enabled and disabled together.
+  engine::Ref<QvGenericRTRenderer> live2DRenderer;
+  engine::Ref<engine::RawImage> live2DDisplayUI;
   engine::Ref<engine::GameObject> unit3DWarp;
   engine::Ref<CL_UnitDetail_3DController> unit3DController;
   engine::Ref<CL_Unit3DStageController> stageController;
@@ -59,6 +65,7 @@ class CL_CostumeStore_DetailPage : public CLobbyPageBase {
         CLIENT_FIELD(C, itemView2D),      CLIENT_FIELD(C, buyButton),        CLIENT_FIELD(C, button2DMode),
         CLIENT_FIELD(C, button3DMode),    CLIENT_FIELD(C, previewMode),      CLIENT_FIELD(C, buyButtonDisable),
         CLIENT_FIELD(C, Transition),      CLIENT_FIELD(C, unit2DWarp),       CLIENT_FIELD(C, unit2DFullImage),
+        CLIENT_FIELD(C, live2DRenderer),  CLIENT_FIELD(C, live2DDisplayUI),
         CLIENT_FIELD(C, unit3DWarp),      CLIENT_FIELD(C, unit3DController), CLIENT_FIELD(C, stageController),
         CLIENT_FIELD(C, questionMark3D),  CLIENT_FIELD(C, PaidTokenGameObject), CLIENT_FIELD(C, PaidTokenAmount)};
   }

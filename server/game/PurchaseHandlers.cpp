@@ -19,6 +19,7 @@
 #include "server/game/PlayerStore.h"
 #include "server/game/PurchaseOrders.h"
 #include "server/game/SampleEvents.h"
+#include "server/game/ShopEvents.h"
 #include "server/game/StoreCatalogue.h"
 #include "server/game/UnitStore.h"
 
@@ -63,26 +64,6 @@ const StoreCatalogue::PriceLine* MoneyLine(const Product& p) {
 }
 
 int64_t NowMs() { return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count(); }
-
-// The exchange shops: the friend-point shop is always open; a shop event's category is sold only
-// while an event of that shop type names it and its window holds now.
-bool IsShopEventCategory(const std::string& category, int64_t nowMs, bool* open) {
-  const auto events = nlohmann::json::parse(SampleEvents::EventsJson(nowMs), nullptr, false);
-  bool named = category == "ArenaPVEShop";
-  *open = false;
-  if (!events.is_array()) return named;
-  for (const auto& e : events) {
-    if (!e.is_object() || !e.contains("param") || !e["param"].is_object()) continue;
-    if (e["param"].value("productCategory", std::string()) != category) continue;
-    const auto types = e.value("type", nlohmann::json::array());
-    const bool shop = std::find(types.begin(), types.end(), "ArenaPVEShop") != types.end() ||
-                      std::find(types.begin(), types.end(), "EventShop") != types.end();
-    if (!shop) continue;
-    named = true;
-    if (e.value("timeStart", int64_t{0}) <= nowMs && nowMs <= e.value("timeEnd", int64_t{0})) *open = true;
-  }
-  return named;
-}
 
 // The start of the next calendar month (UTC), when the spend counter starts again.
 int64_t NextMonthMs(int64_t nowMs) {
@@ -386,8 +367,8 @@ Reply BuyItem(const Request& request) {
   const bool firstPurchase = p && p->category == kFirstPurchaseCategory;
   if (!p || p->IsMoney()) return Reply::Error("ERROR_PRODUCT_NOT_FOUND");
   if (!p->OnSale(now)) return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
-  bool eventShopOpen = false;
-  if (IsShopEventCategory(p->category, now, &eventShopOpen) && !eventShopOpen) return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
+  if (const ShopEventState shop = ShopEventOf(SampleEvents::EventsJson(now), p->category, now); shop.eventShop && !shop.open)
+    return Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
   // A step's price is the step's own, so a purchase takes one step at a time.
   const bool single = p->once || reward || p->productType == "PriceStep" || SellsUnits(*p);
   if (count < 1 || count > kMaxCount || (single && count != 1)) return Reply::Error("ERROR_BAD_FIELD");

@@ -20,9 +20,13 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/loop/Time.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/CameraSpaceCanvas.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -621,6 +625,61 @@ TEST_F(StoryPlayerTest, TheBlurredSceneBecomesTheBackground) {
   for (int i = 0; i < 200 && rig.renderer->state() != QvCameraPauseBlurRenderer::State::Disable; ++i) Step();
   EXPECT_EQ(rig.renderer->state(), QvCameraPauseBlurRenderer::State::Disable);
   EXPECT_TRUE(near(shown->GetPixel(shown->width() / 2, shown->height() / 2), sky)) << "the copy outlives the blur's textures";
+}
+
+// The stage lies in the story camera's space: while the camera shakes, the background and the
+// characters are shown moved by the camera's offset the other way; the dialogue box and the
+// buttons stay on the screen where they were.
+TEST_F(StoryPlayerTest, AShakeMovesTheStageTheCameraSeesAndNotTheDialogue) {
+  QvStory_PrefabMasterController* player = MakePlayer(R"(
+Chars:
+  - {ID: aria, Name: Aria, SpriteAsset: story_aria}
+Dialogs:
+  - {Char: aria, CharAction: {MoveTo: Left}, CameraShackOnce: !s on, CameraShackOnceParam: {Duration: 1}, Dialog: "The ground shakes."}
+)");
+  ASSERT_TRUE(player);
+  auto* cams = player->cameraController.Get();
+  ASSERT_TRUE(cams && cams->cam && cams->camAnimTransform);
+  engine::RawImage* background = player->BGImageController.Get()->BGRenderer.Get();
+  QvStory_SingleCharController* aria = player->charGOManager.Get()->getSingleCharController("aria");
+  ASSERT_TRUE(background && aria && aria->charSpriteRenderer && player->topRightSettingButton);
+  auto rectOf = [](engine::Component* c) { return dynamic_cast<engine::RectTransform*>(c->transform()); };
+  auto rootCanvas = [](engine::Component* c) {
+    engine::Canvas* root = nullptr;
+    for (engine::Transform* t = c->transform(); t; t = t->parent())
+      if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>()) root = canvas;
+    return root;
+  };
+  ASSERT_TRUE(rootCanvas(background) && rootCanvas(player->topRightSettingButton.Get()));
+  EXPECT_TRUE(engine::IsCameraSpaceCanvas(*rootCanvas(background)));
+  EXPECT_EQ(rootCanvas(background)->worldCamera(), cams->cam.Get());
+  EXPECT_EQ(rootCanvas(aria->charSpriteRenderer.Get()), rootCanvas(background));
+  EXPECT_FALSE(engine::IsCameraSpaceCanvas(*rootCanvas(player->topRightSettingButton.Get())));
+
+  player->StartNow(false);
+  engine::Transform* node = cams->camAnimTransform->transform();
+  const engine::Rect buttons = engine::CanvasLayout::ScreenRectOf(rectOf(player->topRightSettingButton.Get()));
+  bool shaken = false;
+  for (int i = 0; i < 40; ++i) {
+    Step();
+    const engine::Vector3 offset = node->localPosition();
+    shaken = shaken || std::abs(offset.x) > 1.0f || std::abs(offset.y) > 1.0f;
+    // Where each would be shown with the camera at rest, read with the shake taken away a moment.
+    node->localPosition({});
+    const engine::Rect restBackground = engine::CanvasLayout::ScreenRectOf(rectOf(background));
+    const engine::Rect restAria = engine::CanvasLayout::ScreenRectOf(rectOf(aria->charSpriteRenderer.Get()));
+    node->localPosition(offset);
+    const engine::Rect nowBackground = engine::CanvasLayout::ScreenRectOf(rectOf(background));
+    const engine::Rect nowAria = engine::CanvasLayout::ScreenRectOf(rectOf(aria->charSpriteRenderer.Get()));
+    // At 1920 by 1080 the story camera shows one stage unit a pixel.
+    EXPECT_NEAR(nowBackground.x - restBackground.x, -offset.x, 0.01f) << "frame " << i;
+    EXPECT_NEAR(nowBackground.y - restBackground.y, -offset.y, 0.01f) << "frame " << i;
+    EXPECT_NEAR(nowAria.x - restAria.x, -offset.x, 0.01f) << "frame " << i;
+    EXPECT_EQ(engine::CanvasLayout::ScreenRectOf(rectOf(player->topRightSettingButton.Get())).x, buttons.x) << "frame " << i;
+  }
+  EXPECT_TRUE(shaken) << "the camera shook";
+  player->EndNow(true);
+  Step();
 }
 
 TEST_F(StoryPlayerTest, CameraShakesRepeatOnEveryRun) {

@@ -12,6 +12,7 @@
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/events/CMission.h"
 #include "lobby/events/CMissionManager.h"
+#include "lobby/events/eventpages/EventMapSteps.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelectPage.h"
@@ -28,69 +29,11 @@ namespace {
 
 using LayerPage = CL_StageSelect_EventPageMultiLayer;
 
-bool LayeredUrlHas(const char* segment) {
-  auto* history = CLobbyManager::History();
-  return history && history->CurrentUrl().IsSubPageOf(segment);
-}
-
-// Steps back while the current address has the segment. A back step that leaves the history as
-// it was (refused by a pre-change callback) ends the loop, so it cannot spin for ever.
-void LayeredBackOutOf(const char* segment) {
-  CLobbyManager* lobby = CLobbyManager::Instance();
-  auto* history = CLobbyManager::History();
-  if (!lobby || !history) return;
-  while (LayeredUrlHas(segment)) {
-    const size_t before = history->Urls.size();
-    lobby->UrlBack();
-    if (history->Urls.size() >= before) {
-      CLog::Warn(std::string("Layered event map: a back step out of \"") + segment + "\" left the address unchanged");
-      return;
-    }
-  }
-}
-
-// Forgets the history entries with that segment without navigating to what lies behind them.
-void LayeredDropOutOf(const char* segment) {
-  auto* history = CLobbyManager::History();
-  if (!history) return;
-  while (LayeredUrlHas(segment)) history->RemoveLast();
-}
-
-CSON::CSONPtr LayeredRecord(CSON& param, const char* key) {
-  CSON::CSONPtr record = param.ContainsKey(key) ? param.GetObject(key) : nullptr;
-  if (!record) {
-    record = std::make_shared<CSON>();
-    param.SetObject(key, record);
-  }
-  return record;
-}
-
-// Open now and recorded as closed; a stage the record does not know is never new.
-bool LayeredIsNew(const CB_ChapterStageData& stage, const CSON& record) {
-  return stage.Available() && !record.GetBoolean(stage.m_id, true);
-}
-
-// Whether the chapter a "Chapter" island opens (looked up by the island's own id) has a stage
-// that opened since the record was taken.
-bool LayeredGateHasNew(const CB_ChapterStageData& island, const CSON& stageRecord) {
-  if (island.m_type != CB_ChapterStageData::TYPE_CHAPTER) return false;
-  std::shared_ptr<CB_ChapterData> chapter = CDatabase::Chapter().GetData(island.m_id);
-  if (!chapter) {
-    CLog::Warn("Layered event map: the chapter of island " + island.m_id + " does not exist");
-    return false;
-  }
-  for (const auto& s : chapter->m_stage)
-    if (s && LayeredIsNew(*s, stageRecord)) return true;
-  return false;
-}
+constexpr const char* kLayeredWho = "Layered event map";
 
 }  // namespace
 
-std::shared_ptr<CSON> CL_StageSelect_EventPageMultiLayer::NavParam() const {
-  auto cson = std::make_shared<CSON>();
-  cson->SetBoolean("Animated", true);
-  return cson;
-}
+std::shared_ptr<CSON> CL_StageSelect_EventPageMultiLayer::NavParam() const { return eventmap::NavParam(); }
 
 void CL_StageSelect_EventPageMultiLayer::FillAll(const CB_ChapterData& mapChapter, CSON& layers, CSON& islands,
                                                  CSON& stages) const {
@@ -167,26 +110,16 @@ void CL_StageSelect_EventPageMultiLayer::Go(const std::string& parent, const std
     StartCoroutine(SetUIState_MapStage(_param.ChapterId, anim));
   } else if (segment_ == "StageDetail") {
     SetUIState_MapSubPage(anim);
-    CL_StageSelectPage* page = StageSelectPage();
-    if (!page) return;
-    const std::string target = CUI_URL::CombineUrl(parent, segment_);
-    const std::string restUrl(rest);
-    page->LoadStageDetailPage([target, restUrl, cson](CLobbyPageBase* detail) {
-      if (detail) detail->Go(target, restUrl, cson);
-    });
+    eventmap::GoToStageDetail(*this, parent, segment_, std::string(rest), cson);
   } else if (segment_ == ShopURL) {
     std::shared_ptr<CB_ChapterData> host = HostChapterData();
     CSON::CSONPtr shop = host ? host->m_param()->GetObject("EventShop") : nullptr;
     const std::string assetId = shop ? shop->GetString("AssetId", "") : std::string();
     if (assetId.empty()) CLog::Warn("Layered event map: chapter " + _hostChapter + " names no event shop page");
     engine::Ref<LayerPage> self(this);
-    auto load = LoadSubPageAndGoAsync(url, assetId, cson, nullptr, nullptr, [self, anim](CLobbyPageBase*) {
+    eventmap::GoToShop(*this, url, assetId, cson, [self, anim]() {
       if (LayerPage* page = self.Get()) page->SetUIState_Shop(anim);
     });
-    if (CLobbyManager* lobby = CLobbyManager::Instance())
-      lobby->StartCoroutine(std::move(load));
-    else
-      StartCoroutine(std::move(load));
   } else {
     SetUIState_Main(anim);
   }
@@ -211,23 +144,10 @@ void CL_StageSelect_EventPageMultiLayer::ShowLayerSwitcher(bool show, bool anim)
 }
 
 void CL_StageSelect_EventPageMultiLayer::ApplyCommonState(bool anim, bool musicOnlyWithStageSelect) {
-  SubPageShow(false, anim);
-  CL_StageSelectPage* page = StageSelectPage();
-  if (page) {
-    page->ShowEventSwitchBtn(false, anim);
-    page->HideAllStageList(anim);
-    page->SetMapBGMVolume(1.0f, anim);
-  }
-  if (!musicOnlyWithStageSelect || page)
-    if (CB_BGMControl* bgm = CB_BGMControl::Instance()) bgm->SetVolume(0.0f, anim);
+  eventmap::ApplyCommonState(*this, anim, musicOnlyWithStageSelect);
 }
 
-void CL_StageSelect_EventPageMultiLayer::SetTitleToHostChapter() {
-  std::shared_ptr<CB_ChapterData> host = HostChapterData();
-  if (!host) return;
-  if (CLobbyManager* lobby = CLobbyManager::Instance())
-    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(host->ChapterName());
-}
+void CL_StageSelect_EventPageMultiLayer::SetTitleToHostChapter() { eventmap::SetTitleToHostChapter(*this); }
 
 void CL_StageSelect_EventPageMultiLayer::SetUIState_Main(bool anim) {
   state_ = EState::Main;
@@ -332,22 +252,7 @@ bool CL_StageSelect_EventPageMultiLayer::StageFilter(const CB_ChapterStageData& 
 
 void CL_StageSelect_EventPageMultiLayer::OnStageSelected(ListItem* item, ListItemModel* model) {
   IL_StageSelect_SubPageBase::OnStageSelected(item, model);
-  if (!model || !model->ChapterStageData()) return;
-  const CB_ChapterStageData& stage = *model->ChapterStageData();
-  const std::string_view type = stage.m_type.view();
-  if (type == CB_ChapterStageData::TYPE_CHAPTER) {
-    auto cson = NavParam();
-    cson->SetString(KEY_ChapterID, std::string(stage.m_levelId.view()));
-    GoToSubPage(StageURL, cson);
-  } else if (type == CB_ChapterStageData::TYPE_REGULAR) {
-    auto cson = NavParam();
-    cson->SetString("ChapterStageId", stage.m_id);
-    GoToSubPage("StageDetail", cson);
-  } else if (type == CB_ChapterStageData::TYPE_STORY) {
-    EnterStory(stage);
-  } else if (type == CB_ChapterStageData::TYPE_CINEMATIC) {
-    EnterCinematic(stage);
-  }
+  eventmap::EnterSelectedStage(*this, model, StageURL);
 }
 
 void CL_StageSelect_EventPageMultiLayer::OnEntryButton(const std::string& eventName) {
@@ -375,31 +280,12 @@ void CL_StageSelect_EventPageMultiLayer::OnEntryButton(const std::string& eventN
       CGameEventManager* events = CGlobalManager::GameEvent();
       if (!events || !events->GetGameEventActive(eventId)) contentId = info ? info->GetString("EndContent", "") : "";
     }
-    if (CUI_Utility* ui = CGlobalManager::UIUtility())
-      ui->ContentBox(titleId.empty() ? std::string() : CLocalizationManager::GetString(titleId),
-                     contentId.empty() ? std::string() : CLocalizationManager::GetString(contentId),
-                     [](CUI_ContentBox* box, CUI_ContentBox::Result result) {
-                       if (box && result == CUI_ContentBox::Result::EXIT) box->Dismiss();
-                     });
+    eventmap::ShowInfoBox(titleId, contentId);
   }
 }
 
 void CL_StageSelect_EventPageMultiLayer::OnIslandClicked(IL_StageSelect_3DMap_IslandRoot* island) {
-  if (!island) return;
-  const std::string id = island->IslandData().IslandId;
-  if (std::shared_ptr<CB_ChapterStageData> stage = CDatabase::Chapter().GetChapterStageData(id))
-    if (stage->m_param && stage->m_param->GetString("IslandType", "Chapter") == "Chest")
-      if (CGlobalManager* global = CGlobalManager::Instance())
-        global->StartCoroutine(OpenChest(engine::Ref<IL_StageSelect_3DMap_IslandRoot>(island)));
-  if (!CDatabase::Chapter().GetData(id)) {
-    if (IL_StageSelect_3DMapController* map = MapController.Get())
-      if (CL_StageSelect_3DMapRenderer* renderer = map->MapRenderer.Get()) renderer->FocusIsland(island, false);
-    return;
-  }
-  LayeredBackOutOf(StageURL);
-  auto cson = NavParam();
-  cson->SetString(KEY_ChapterID, id);
-  GoToSubPage(StageURL, cson);
+  eventmap::IslandClicked(*this, island, StageURL, kLayeredWho);
 }
 
 std::vector<CL_StageSelect_EventPageMultiLayer_LayerSwitcher::CLayerData> CL_StageSelect_EventPageMultiLayer::LayerRecords(
@@ -449,7 +335,7 @@ void CL_StageSelect_EventPageMultiLayer::OnLayerChosen(const std::string& layerI
                      });
     return;
   }
-  LayeredDropOutOf(MapURL);
+  eventmap::DropOutOf(MapURL);
   auto cson = NavParam();
   cson->SetString(KEY_ChapterID, layerId);
   GoToSubPage(MapURL, cson);
@@ -464,9 +350,9 @@ void CL_StageSelect_EventPageMultiLayer::CheckLayerStageUnlock(std::shared_ptr<C
   const std::shared_ptr<CSON>& P = PageCson();
   if (!P) return;
   const bool firstVisit = !P->ContainsKey(KEY_ChapterAvailability);
-  CSON::CSONPtr R = LayeredRecord(*P, KEY_ChapterAvailability);
-  CSON::CSONPtr S = LayeredRecord(*P, KEY_ChapterStageAvailability);
-  CSON::CSONPtr L = LayeredRecord(*P, KEY_LayerAvailability);
+  CSON::CSONPtr R = eventmap::Record(*P, KEY_ChapterAvailability);
+  CSON::CSONPtr S = eventmap::Record(*P, KEY_ChapterStageAvailability);
+  CSON::CSONPtr L = eventmap::Record(*P, KEY_LayerAvailability);
   const CB_ChapterData& map = *mapChapterData;
   if (firstVisit) {
     FillAll(map, *L, *R, *S);
@@ -486,9 +372,9 @@ void CL_StageSelect_EventPageMultiLayer::CheckLayerStageUnlock(std::shared_ptr<C
     if (host)
       for (size_t i = host->m_stage.size(); i-- > 0;) {
         const std::shared_ptr<CB_ChapterStageData>& layer = host->m_stage[i];
-        if (!layer || !LayeredIsNew(*layer, *L)) continue;
-        LayeredDropOutOf(StageURL);
-        LayeredDropOutOf(MapURL);
+        if (!layer || !eventmap::IsNew(*layer, *L)) continue;
+        eventmap::DropOutOf(StageURL);
+        eventmap::DropOutOf(MapURL);
         std::shared_ptr<CB_ChapterData> newMap = CDatabase::Chapter().GetData(layer->m_levelId.view());
         if (!newMap) {
           CLog::Error("Layered event map: layer " + layer->m_id + " names no map chapter");
@@ -502,7 +388,7 @@ void CL_StageSelect_EventPageMultiLayer::CheckLayerStageUnlock(std::shared_ptr<C
     bool changed = false;
     for (const auto& s : map.m_stage) {
       if (!s) continue;
-      if (LayeredIsNew(*s, *R) || (s->m_id != _param.ChapterId && LayeredGateHasNew(*s, *S))) {
+      if (eventmap::IsNew(*s, *R) || (s->m_id != _param.ChapterId && eventmap::GateHasNew(*s, *S, kLayeredWho))) {
         changed = true;
         break;
       }
@@ -514,8 +400,8 @@ void CL_StageSelect_EventPageMultiLayer::CheckLayerStageUnlock(std::shared_ptr<C
     }
     ShowIslandByChapterRecord(map, *R);
     CSON::CSONPtr r = R->Clone(), s = S->Clone(), l = L->Clone();
-    LayeredBackOutOf(StageURL);
-    if (LayeredUrlHas(MapURL)) return;  // that map runs its own check with its own records
+    eventmap::BackOutOf(StageURL, kLayeredWho);
+    if (eventmap::UrlHas(MapURL)) return;  // that map runs its own check with its own records
     goToMap(map.m_id, *r, *s, *l);
     return;
   }
@@ -523,10 +409,10 @@ void CL_StageSelect_EventPageMultiLayer::CheckLayerStageUnlock(std::shared_ptr<C
   ShowIslandByChapterRecord(map, *R);
   std::vector<std::string> reveal;
   for (const auto& s : map.m_stage)
-    if (s && LayeredIsNew(*s, *R)) reveal.push_back(s->m_id);
+    if (s && eventmap::IsNew(*s, *R)) reveal.push_back(s->m_id);
   for (size_t i = map.m_stage.size(); i-- > 0;) {
     const std::shared_ptr<CB_ChapterStageData>& s = map.m_stage[i];
-    if (s && LayeredGateHasNew(*s, *S) && std::find(reveal.begin(), reveal.end(), s->m_id) == reveal.end())
+    if (s && eventmap::GateHasNew(*s, *S, kLayeredWho) && std::find(reveal.begin(), reveal.end(), s->m_id) == reveal.end())
       reveal.push_back(s->m_id);
   }
   FillAll(map, *L, *R, *S);
@@ -553,55 +439,9 @@ void CL_StageSelect_EventPageMultiLayer::FillRecordInHistory(const CB_ChapterDat
 
 engine::IEnumerator CL_StageSelect_EventPageMultiLayer::DoUnlockAnimation(engine::Ref<LayerPage> page,
                                                                           std::vector<std::string> islandIds, bool anim) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
-  co_yield std::make_shared<engine::WaitForSeconds>(1.5f);
-  for (const std::string& id : islandIds) {
-    if (!page) break;
-    if (IL_StageSelect_3DMapController* map = page->MapController.Get()) {
-      if (CL_StageSelect_3DMapRenderer* renderer = map->MapRenderer.Get())
-        renderer->FocusIsland(renderer->GetIsland(id), false);
-      map->ShowIsland(id, true, anim);
-    }
-    co_yield std::make_shared<engine::WaitForSeconds>(1.0f);
-  }
-  if (page && !islandIds.empty() && CDatabase::Chapter().GetData(islandIds.back())) {
-    co_yield std::make_shared<engine::WaitForSeconds>(0.5f);
-    if (LayerPage* p = page.Get()) {
-      auto cson = p->NavParam();
-      cson->SetString(KEY_ChapterID, islandIds.back());
-      p->GoToSubPage(StageURL, cson);
-    }
-  }
-  if (CUI_Utility* u = CGlobalManager::UIUtility()) u->DismissLoadingBox(box);
+  return eventmap::UnlockAnimation(page, std::move(islandIds), anim, StageURL);
 }
 
 engine::IEnumerator CL_StageSelect_EventPageMultiLayer::OpenChest(engine::Ref<IL_StageSelect_3DMap_IslandRoot> island) {
-  if (!island) co_return;
-  const std::string islandId = island->IslandData().IslandId;
-  std::shared_ptr<CB_ChapterStageData> stage = CDatabase::Chapter().GetChapterStageData(islandId);
-  if (!stage) co_return;
-  const std::string missionId = stage->m_param ? stage->m_param->GetString("MissionId", "") : std::string();
-  if (missionId.empty() || CMissionManager::IsMissionDone(missionId)) co_return;
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) co_return;
-  auto answer = std::make_shared<std::optional<CUI_MessageBox::Result>>();
-  ui->MessageBox(CLocalizationManager::GetString({"Stage", "_Chapter_evRelic01_01", "Map", "Mess_OpenChest"}),
-                 CUI_MessageBox::MessageBoxType::YES_NO, [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
-                   *answer = result;
-                   if (box) box->Dismiss();
-                 });
-  while (!*answer) co_yield nullptr;
-  if (**answer != CUI_MessageBox::Result::YES) co_return;
-  auto holder = std::make_shared<CMissionManager::GetMissionClass>();
-  if (CMissionManager* missions = CGlobalManager::Mission()) {
-    auto fetch = missions->GetMission(missionId, holder);
-    co_yield fetch;
-  }
-  if (holder->allMission && !holder->allMission->empty() && holder->allMission->front()) {
-    std::shared_ptr<CMission> mission = holder->allMission->front();
-    auto submit = mission->Submit(true, nullptr);
-    co_yield submit;
-  }
-  if (auto* root = dynamic_cast<CL_StageSelect_3DMap_IslandRoot*>(island.Get())) root->SetChapterStageData(stage);
+  return eventmap::OpenChest(std::move(island));
 }

@@ -1,6 +1,7 @@
 #include "lobby/events/eventpages/CL_StageSelect_EventShopPageSimple.h"
 
 #include "lobby/events/eventpages/EventShopCost.h"
+#include "lobby/events/eventpages/EventShopTrades.h"
 
 #include "core/app/CGlobalManager.h"
 #include "core/app/CPerSceneCacheQueueHelper.h"
@@ -54,14 +55,7 @@ using eventshop::CostAnswer;
 using eventshop::CostLine;
 using eventshop::LoadingBox;
 
-bool IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
-  for (const auto& got : items) {
-    if (got.type != "item") continue;
-    auto row = CDatabase::Item().GetData(got.itemId);
-    if (row && row->m_rarity > 3) return true;
-  }
-  return false;
-}
+using eventshop::IsRareDraw;
 
 std::string HostEventId(const std::string& chapterId) {
   std::shared_ptr<CB_ChapterData> host = chapterId.empty() ? nullptr : CDatabase::Chapter().GetData(chapterId);
@@ -88,16 +82,7 @@ const ShopPage::CShopData& ShopPage::ShopData() {
 }
 
 std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> ShopPage::EventProducts(const std::string& chapterId) {
-  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> kept;
-  CPurchaseManager* store = CGlobalManager::IAPManager();
-  if (!store) return kept;
-  const std::string eventId = HostEventId(chapterId);
-  for (auto& product : store->GetAllProductInfo()) {
-    if (!product || product->Category != "Event") continue;
-    const std::string event = product->Param ? product->Param->GetString("Event", "") : std::string();
-    if (event == eventId) kept.push_back(product);
-  }
-  return kept;
+  return eventshop::ProductsOfEvent(HostEventId(chapterId));
 }
 
 engine::IEnumerator ShopPage::RunExclusive(engine::Ref<ShopPage> self, engine::IEnumerator task) {
@@ -397,104 +382,35 @@ void ShopPage::StartExclusive(engine::IEnumerator task) {
 engine::IEnumerator ShopPage::ReceiveTreasureBoxItem() {
   engine::Ref<ShopPage> self(this);
   const CShopData& data = ShopData();
-  const std::string boxId = data.TreasureBox;
-  const std::string gachaMess = data.TreasureBoxUI.GachaMess;
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  auto box = player ? player->TreasureBox()->GetTreasureBox(boxId) : nullptr;
-  if (!box) {
-    CLog::Error("treasureBox == null");
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_UNKNOWN");
-    co_return;
-  }
-  auto price = box->GetAPriceItem();
-  if (!price) {
-    // Without an item price there is nothing to confirm or pay.
-    CLog::Warn("Treasure box has no item price: " + boxId);
-    co_return;
-  }
-  auto answer = std::make_shared<CostAnswer>();
-  AskCost(L(gachaMess), {CostLine(price->ItemId, price->Quantity)}, kMaxCount, answer);
-  while (!answer->result) co_yield nullptr;
-  if (*answer->result != CUI_CostBox::Result::YES) co_return;
-
-  CGameServer* server = CGlobalManager::GameServer();
-  if (!server) co_return;
-  auto submit = server->TreasureBox()->API_Submit();
-  {
-    LoadingBox loading;
-    co_yield submit->Request(boxId, answer->count, nullptr);
-  }
-  if (submit->isError() || !submit->Respond) co_return;
-  std::vector<CGameServer::CGeneralServerItem> gets = submit->Respond->itemGets;
-  auto shown = std::make_shared<std::optional<bool>>();
-  if (CUI_Utility* ui = CGlobalManager::UIUtility())
-    ui->ShowItemGetDisplay(gets, true, [shown](bool any) { *shown = any; });
-  else
-    *shown = false;
-  while (!*shown) co_yield nullptr;
-  if (**shown)
-    if (ShopPage* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
+  return eventshop::DrawFromTreasureBox(data.TreasureBox, L(data.TreasureBoxUI.GachaMess), kMaxCount,
+                                        [self](const std::vector<CGameServer::CGeneralServerItem>& gets) {
+                                          if (ShopPage* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
+                                        });
 }
 
 void ShopPage::SetProductModels() {
   engine::Ref<ShopPage> self(this);
-  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models;
-  for (auto& product : EventProducts(HostChpaterId)) {
-    auto model = std::make_shared<CL_StageSelect_EventShopListItemModel>();
-    model->ProductInfo = product;
-    model->OnClick = [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
-      ShopPage* page = self.Get();
-      if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
-    };
-    models.push_back(std::move(model));
-  }
+  auto models = eventshop::ProductModels(EventProducts(HostChpaterId),
+                                         [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
+                                           ShopPage* page = self.Get();
+                                           if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
+                                         });
   models_ = models;
   if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
 }
 
 engine::IEnumerator ShopPage::_SetProductList() {
   engine::Ref<ShopPage> self(this);
-  if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
-    std::optional<std::vector<std::string>> categories = std::vector<std::string>{"Event"};
-    co_yield store->Init(std::move(categories));
-  }
-  if (ShopPage* page = self.Get()) page->SetProductModels();
+  return eventshop::LoadEventProducts([self]() {
+    if (ShopPage* page = self.Get()) page->SetProductModels();
+  });
 }
 
 engine::IEnumerator ShopPage::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {
   engine::Ref<ShopPage> self(this);
-  if (!model || !model->ProductInfo) co_return;
-  std::shared_ptr<const CPurchaseManager::ProductInfo> product = model->ProductInfo;
-  std::vector<CUI_CostBox::ItemConsume> lines;
-  for (const auto& p : product->Price())
-    if (CDatabase::Item().GetData(p.ItemId)) lines.push_back(CostLine(p.ItemId, p.Quantity));
-  const int32_t maxCount = product->Max1TimeBoughtCount() > 0 ? product->Max1TimeBoughtCount() : kMaxCount;
-  auto answer = std::make_shared<CostAnswer>();
-  AskCost(L({"Stage", "_Chapter_evRelic01_01", "Shop", "Gacha", "ConfirmTrade"}), lines, maxCount, answer);
-  while (!answer->result) co_yield nullptr;
-  if (*answer->result != CUI_CostBox::Result::YES) co_return;
-
-  CPurchaseManager* store = CGlobalManager::IAPManager();
-  if (!store) co_return;
-  auto success = std::make_shared<std::optional<bool>>();
-  auto bought = std::make_shared<std::vector<CPurchaseManager::CPurchasedItem>>();
-  {
-    LoadingBox loading;
-    co_yield store->Purchase(
-        product, answer->count,
-        [success, bought](std::vector<CPurchaseManager::CPurchasedItem> items) {
-          *bought = std::move(items);
-          *success = true;
-        },
-        [success](std::string) { *success = false; });
-    while (!*success) co_yield nullptr;
-    if (ShopPage* page = self.Get()) co_yield page->_SetProductList();
-  }
-  if (!**success) co_return;
-  auto done = std::make_shared<bool>(false);
-  if (CUI_Utility* ui = CGlobalManager::UIUtility())
-    ui->ShowItemGetDisplay(*bought, true, [done](bool) { *done = true; });
-  else
-    *done = true;
-  while (!*done) co_yield nullptr;
+  return eventshop::TradeProduct(std::move(model), L({"Stage", "_Chapter_evRelic01_01", "Shop", "Gacha", "ConfirmTrade"}),
+                                 kMaxCount, [self]() {
+                                   ShopPage* page = self.Get();
+                                   return page ? page->_SetProductList() : engine::IEnumerator();
+                                 });
 }

@@ -1,6 +1,7 @@
 #include "lobby/events/eventpages/CL_StageSelect_Relic01_ShopPage.h"
 
 #include "lobby/events/eventpages/EventShopCost.h"
+#include "lobby/events/eventpages/EventShopTrades.h"
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
@@ -52,25 +53,12 @@ engine::IEnumerator CL_StageSelect_Relic01_ShopPage::RunExclusive(engine::Ref<CL
 }
 
 bool CL_StageSelect_Relic01_ShopPage::IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
-  for (const auto& got : items) {
-    if (got.type != "item") continue;
-    auto row = CDatabase::Item().GetData(got.itemId);
-    if (row && row->m_rarity > 3) return true;
-  }
-  return false;
+  return eventshop::IsRareDraw(items);
 }
 
 std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> CL_StageSelect_Relic01_ShopPage::EventProducts(
     const std::string& eventId) {
-  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> kept;
-  CPurchaseManager* store = CGlobalManager::IAPManager();
-  if (!store) return kept;
-  for (auto& product : store->GetAllProductInfo()) {
-    if (!product || product->Category != "Event") continue;
-    const std::string event = product->Param ? product->Param->GetString("Event", "") : std::string();
-    if (event == eventId) kept.push_back(product);
-  }
-  return kept;
+  return eventshop::ProductsOfEvent(eventId);
 }
 
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::SetUp() {
@@ -262,102 +250,36 @@ void CL_StageSelect_Relic01_ShopPage::StartExclusive(engine::IEnumerator task) {
 
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::ReceiveTreasureBoxItem() {
   engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  auto box = player ? player->TreasureBox()->GetTreasureBox(kBoxId) : nullptr;
-  if (!box) {
-    CLog::Error("treasureBox == null");
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_UNKNOWN");
-    co_return;
-  }
-  auto price = box->GetAPriceItem();
-  if (!price) {
-    CLog::Warn(std::string("Treasure box has no item price: ") + kBoxId);
-    co_return;
-  }
-  auto answer = std::make_shared<CostAnswer>();
-  AskCost(L({"Stage", kChapterId, "Shop", "Gacha", "ConfirmGetTreasure"}), {CostLine(price->ItemId, price->Quantity)},
-          kMaxDraws, answer);
-  while (!answer->result) co_yield nullptr;
-  if (*answer->result != CUI_CostBox::Result::YES) co_return;
-
-  CGameServer* server = CGlobalManager::GameServer();
-  if (!server) co_return;
-  auto submit = server->TreasureBox()->API_Submit();
-  {
-    LoadingBox loading;
-    co_yield submit->Request(kBoxId, answer->count, nullptr);
-  }
-  if (submit->isError() || !submit->Respond) co_return;
-  std::vector<CGameServer::CGeneralServerItem> gets = submit->Respond->itemGets;
-  auto shown = std::make_shared<std::optional<bool>>();
-  if (CUI_Utility* ui = CGlobalManager::UIUtility())
-    ui->ShowItemGetDisplay(gets, true, [shown](bool any) { *shown = any; });
-  else
-    *shown = false;
-  while (!*shown) co_yield nullptr;
-  if (**shown)
-    if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
+  return eventshop::DrawFromTreasureBox(
+      kBoxId, L({"Stage", kChapterId, "Shop", "Gacha", "ConfirmGetTreasure"}), kMaxDraws,
+      [self](const std::vector<CGameServer::CGeneralServerItem>& gets) {
+        if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
+      });
 }
 
 void CL_StageSelect_Relic01_ShopPage::SetProductModels() {
   engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models;
-  for (auto& product : EventProducts(thisEventId)) {
-    auto model = std::make_shared<CL_StageSelect_EventShopListItemModel>();
-    model->ProductInfo = product;
-    model->OnClick = [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
-      CL_StageSelect_Relic01_ShopPage* page = self.Get();
-      if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
-    };
-    models.push_back(std::move(model));
-  }
+  auto models = eventshop::ProductModels(
+      EventProducts(thisEventId), [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
+        CL_StageSelect_Relic01_ShopPage* page = self.Get();
+        if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
+      });
   models_ = models;
   if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
 }
 
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::_SetProductList() {
   engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  if (CPurchaseManager* store = CGlobalManager::IAPManager()) {
-    std::optional<std::vector<std::string>> categories = std::vector<std::string>{"Event"};
-    co_yield store->Init(std::move(categories));
-  }
-  if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->SetProductModels();
+  return eventshop::LoadEventProducts([self]() {
+    if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->SetProductModels();
+  });
 }
 
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {
   engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  if (!model || !model->ProductInfo) co_return;
-  std::shared_ptr<const CPurchaseManager::ProductInfo> product = model->ProductInfo;
-  std::vector<CUI_CostBox::ItemConsume> lines;
-  for (const auto& p : product->Price())
-    if (CDatabase::Item().GetData(p.ItemId)) lines.push_back(CostLine(p.ItemId, p.Quantity));
-  const int32_t maxCount = product->Max1TimeBoughtCount() > 0 ? product->Max1TimeBoughtCount() : kMaxDraws;
-  auto answer = std::make_shared<CostAnswer>();
-  AskCost(L({"Stage", kChapterId, "Shop", "Gacha", "ConfirmTrade"}), lines, maxCount, answer);
-  while (!answer->result) co_yield nullptr;
-  if (*answer->result != CUI_CostBox::Result::YES) co_return;
-
-  CPurchaseManager* store = CGlobalManager::IAPManager();
-  if (!store) co_return;
-  auto success = std::make_shared<std::optional<bool>>();
-  auto bought = std::make_shared<std::vector<CPurchaseManager::CPurchasedItem>>();
-  {
-    LoadingBox loading;
-    co_yield store->Purchase(
-        product, answer->count,
-        [success, bought](std::vector<CPurchaseManager::CPurchasedItem> items) {
-          *bought = std::move(items);
-          *success = true;
-        },
-        [success](std::string) { *success = false; });
-    while (!*success) co_yield nullptr;
-    if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) co_yield page->_SetProductList();
-  }
-  if (!**success) co_return;
-  auto done = std::make_shared<bool>(false);
-  if (CUI_Utility* ui = CGlobalManager::UIUtility())
-    ui->ShowItemGetDisplay(*bought, true, [done](bool) { *done = true; });
-  else
-    *done = true;
-  while (!*done) co_yield nullptr;
+  return eventshop::TradeProduct(std::move(model), L({"Stage", kChapterId, "Shop", "Gacha", "ConfirmTrade"}), kMaxDraws,
+                                 [self]() {
+                                   CL_StageSelect_Relic01_ShopPage* page = self.Get();
+                                   return page ? page->_SetProductList() : engine::IEnumerator();
+                                 });
 }
