@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "battle/core/CB_Manager_State.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "assets/CAssetLoader.h"
@@ -11,6 +13,11 @@
 #include "engine/audio/AudioClipSound.h"
 #include "engine/object/GameObject.h"
 #include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
+#include "graphics/characters/QvCharFaceMouthData.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/render/Material.h"
+#include "battle/units/CB_UnitViewAsset.h"
 #include "battle/views/CB_UnitView_Manual.h"
 #include "battle/views/CB_UnitView_None.h"
 #include "battle/views/ViewTestSupport.h"
@@ -87,14 +94,29 @@ TEST_F(UnitViewTest, TheSampleUnitsFaceAnimatesAndItsDetailLineMovesItsMouthWhil
   if (!lipSync) lipSync = engine::GameObject::Create("LipSync")->AddComponent<Qv_ConvertAudioClipToMouthAnimation>();
   auto board = CAssetLoader::GetAsset<CB_UnitSoundboard>("voice_Unit_Aria");
   ASSERT_TRUE(board && board->GetClipById("Unit Detail"));
-  lipSync->StartPlayDummyCVToUpdateMouthAnimation(board->GetClipById("Unit Detail")->clip, face, nullptr);
-  // The line's syllables move the mouth; after its 2.4 s (and the hold) the mouth rests.
+  // She talks with the shapes her view asset names from the game's mouth list.
+  if (!QvCharFaceMouthDataContainer::Instance())
+    if (auto mouths = engine::Resources::Load<engine::ObjectTemplate>("CharFaceMouthData")) mouths->Instantiate();
+  const CB_UnitViewAsset* viewAsset = ViewOf(unit)->reference()->UnitViewAsset.get();
+  ASSERT_NE(viewAsset, nullptr);
+  auto group = Qv_FaceAnimation_TalkingMouthGroupData::FromNames(viewAsset->talkingMouth.closedMouth,
+                                                                 viewAsset->talkingMouth.openMouths);
+  ASSERT_TRUE(group->closeMouth);
+  ASSERT_EQ(group->allOpenMouths.size(), 3u);
+  lipSync->StartPlayDummyCVToUpdateMouthAnimation(board->GetClipById("Unit Detail")->clip, face, group);
+  // The line's syllables move the mouth through its shapes; after its 2.4 s (and the hold) the
+  // mouth rests.
   int talking = 0;
+  std::set<std::string> shapes;
   for (int i = 0; i < 200; ++i) {
     Step();
     if (face->currentMouthMode == Mouth::RandomLoop) ++talking;
+    if (engine::Material* m = face->TargetMaterial(); m && m->IsKeywordEnabled("MouthOverride")) shapes.insert(m->GetTexture("_MouthTex"));
   }
   EXPECT_GT(talking, 30);
+  EXPECT_GE(shapes.size(), 2u) << "the talking loop blends between shapes";
+  for (const std::string& shape : shapes)
+    EXPECT_TRUE(shape == "mouth_close" || shape == "mouth_a" || shape == "mouth_i" || shape == "mouth_o") << shape;
   EXPECT_EQ(face->currentMouthMode, Mouth::None);
 }
 
