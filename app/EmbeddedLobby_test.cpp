@@ -576,7 +576,17 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
       if (row && row->gameObject()->activeInHierarchy() && row->Message().Id == "mail_welcome") return row.Get();
     return nullptr;
   };
-  ASSERT_TRUE(RunUntil([&] { return welcome() && welcome()->TakeButton; }, std::chrono::seconds(30)));
+  // The lobby offers its packs after the login book; the player passes them.
+  auto packOffered = [] {
+    bool shown = false;
+    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
+      if (box && box->Shown()) {
+        shown = true;
+        if (IUI_Button* next = box->NextBtn.Get(); next && next->gameObject()->activeInHierarchy()) next->SimulateClickOnce();
+      }
+    return shown;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !packOffered() && welcome() && welcome()->TakeButton; }, std::chrono::seconds(30)));
   welcome()->TakeButton->SimulateClickOnce();
 
   auto presentation = []() -> Qv_GenericGetItemsPrefabMasterController* {
@@ -589,12 +599,13 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
     if (!m || m->allSpawnedGOs.empty() || !m->allSpawnedGOs.front()) return nullptr;
     return m->allSpawnedGOs.front()->GetComponent<Qv_GenericGetItemsPrefabSingleItemRootController>();
   };
-  ASSERT_TRUE(RunUntil([&] { return firstItem() != nullptr; }, std::chrono::seconds(30)))
+  ASSERT_TRUE(RunUntil([&] { return !packOffered() && firstItem() != nullptr; }, std::chrono::seconds(30)))
       << "the collect's reply plays the presentation";
   Qv_GenericGetItemsPrefabMasterController* shown = presentation();
   // Items come 0.2 s apart: a few frames in, the first has popped and the second is still to come.
   for (int i = 0; i < 5; ++i) Step();
   Picture shot = Screenshot("items-got.png");
+  EXPECT_FALSE(packOffered()) << "nothing stands in front of the presentation";
   ASSERT_EQ(shown->allSpawnedGOs.size(), 1u) << "the next icon is still hidden";
   Qv_GenericGetItemsPrefabSingleItemRootController* item = firstItem();
   ASSERT_NE(item, nullptr);
