@@ -45,6 +45,13 @@
 #include "lobby/pages/CL_MessageList.h"
 #include "lobby/pages/CL_MessageListItem.h"
 #include "lobby/pages/CL_MessagePage.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetailPage.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitDetail_VoiceButton.h"
+#include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
+#include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
@@ -549,4 +556,88 @@ TEST_F(EmbeddedLobbyTest, TheDebugConsoleRunsATypedCommandScrollsItsTestAndShows
   for (const auto& box : engine::GUI::drawnBoxes()) shown = shown || box.content == chat->_receivedMessages;
   EXPECT_TRUE(shown);
 }
+}  // namespace
+
+namespace {
+// Taking the welcome mail's gift plays the items-got presentation over the lobby: the first icon
+// pops in with its glow and flare while the next is still to come, and the gift is the server's.
+TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobby) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  const int32_t coinsBefore = CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity;
+
+  CUI_URL::Go("Lobby/Message", nullptr);
+  auto welcome = [&]() -> CL_MessageListItem* {
+    auto* page = dynamic_cast<CL_MessagePage*>(lobby->getPage("Message"));
+    if (!page || !page->MessageList) return nullptr;
+    for (const auto& row : page->MessageList->Rows())
+      if (row && row->gameObject()->activeInHierarchy() && row->Message().Id == "mail_welcome") return row.Get();
+    return nullptr;
+  };
+  // The lobby offers its packs after the login book; the player passes them.
+  auto packOffered = [] {
+    bool shown = false;
+    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
+      if (box && box->Shown()) {
+        shown = true;
+        if (IUI_Button* next = box->NextBtn.Get(); next && next->gameObject()->activeInHierarchy()) next->SimulateClickOnce();
+      }
+    return shown;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !packOffered() && welcome() && welcome()->TakeButton; }, std::chrono::seconds(30)));
+  welcome()->TakeButton->SimulateClickOnce();
+
+  auto presentation = []() -> Qv_GenericGetItemsPrefabMasterController* {
+    for (auto* shown : engine::GameObject::FindObjectsOfType<Qv_GenericGetItemsPrefabMasterController>(false))
+      if (shown && shown->isRunning) return shown;
+    return nullptr;
+  };
+  auto firstItem = [&]() -> Qv_GenericGetItemsPrefabSingleItemRootController* {
+    Qv_GenericGetItemsPrefabMasterController* m = presentation();
+    if (!m || m->allSpawnedGOs.empty() || !m->allSpawnedGOs.front()) return nullptr;
+    return m->allSpawnedGOs.front()->GetComponent<Qv_GenericGetItemsPrefabSingleItemRootController>();
+  };
+  ASSERT_TRUE(RunUntil([&] { return !packOffered() && firstItem() != nullptr; }, std::chrono::seconds(30)))
+      << "the collect's reply plays the presentation";
+  Qv_GenericGetItemsPrefabMasterController* shown = presentation();
+  // Items come 0.2 s apart: a few frames in, the first has popped and the second is still to come.
+  for (int i = 0; i < 5; ++i) Step();
+  Picture shot = Screenshot("items-got.png");
+  EXPECT_FALSE(packOffered()) << "nothing stands in front of the presentation";
+  ASSERT_EQ(shown->allSpawnedGOs.size(), 1u) << "the next icon is still hidden";
+  Qv_GenericGetItemsPrefabSingleItemRootController* item = firstItem();
+  ASSERT_NE(item, nullptr);
+  QvUGUI_RectItemVfxPrefab* glow = item->rectItemVFXGO.Get();
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(glow->PlayCount(), 1);
+  EXPECT_TRUE(glow->gameObject()->activeInHierarchy());
+  for (const engine::Ref<engine::Image>& image : {glow->anyItemEffectImage, glow->anyItemEffectFlareImage}) {
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->enabled()) << image->gameObject()->name();
+    EXPECT_GT(image->color().a, 0.0f) << image->gameObject()->name();
+    EXPECT_GT(image->transform()->localScale().x, 0.0f) << image->gameObject()->name() << " grows from nothing";
+  }
+  ASSERT_TRUE(item->itemViewPrefab);
+  EXPECT_TRUE(item->itemViewPrefab->gameObject()->activeInHierarchy()) << "the first item's icon";
+  ASSERT_TRUE(item->rootCanvasGroup);
+  EXPECT_GT(item->rootCanvasGroup->alpha(), 0.0f);
+  EXPECT_GT(shot.drawn, 0.5);
+  EXPECT_GE(shot.colours, 6u);
+
+  // The second item follows; a tap after the batch closes the presentation.
+  ASSERT_TRUE(RunUntil([&] { return shown->allSpawnedGOs.size() == 2u; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (!shown->isRunning) return true;
+        if (CUI_UGUIButton* tap = shown->clickableBGDarkenAsButton.Get()) tap->SimulateClickOnce();
+        for (int i = 0; i < 10; ++i) Step();
+        return false;
+      },
+      std::chrono::seconds(30)));
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity, coinsBefore + 500)
+      << "the coins the server granted";
+}
+
 }  // namespace

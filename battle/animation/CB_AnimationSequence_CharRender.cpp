@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/units/CB_UnitViewRef.h"
+#include "battle/units/CB_Weapon.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/base/CLog.h"
@@ -14,6 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/particles/ParticleSystem.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
 
 namespace {
 
@@ -61,6 +63,26 @@ void QvIllusionShadowMeshUtil::DisableAllUselessComponentAndGameObjects(CB_UnitV
   // The renderer's own object (and the path to it) stays on.
   for (engine::Transform* p = renderer ? renderer->transform() : nullptr; p && p != t; p = p->parent())
     if (p->gameObject()) p->gameObject()->SetActive(true);
+}
+
+void QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(engine::Renderer* renderer,
+                                                                      const std::shared_ptr<engine::Material>& material) {
+  if (renderer) renderer->sharedMaterial(material);
+}
+
+CB_Weapon* QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(CB_AnimationHelper* helper, CB_HierarchyHelper::Part part,
+                                                                      const std::shared_ptr<engine::Material>& material) {
+  engine::GameObject* attachment = helper ? helper->GetAttachment(part) : nullptr;
+  if (!attachment) return nullptr;
+  if (CB_Weapon* weapon = attachment->GetComponent<CB_Weapon>()) {
+    changeRendererMaterialListToTargetMat(weapon->MeshRenderer.Get(), material);
+    return weapon;
+  }
+  if (auto* graphics = attachment->GetComponent<Qv_WeaponGraphicsController>()) {
+    graphics->enabled(false);
+    graphics->StopAllSwitchWeaponVfxNow();
+  }
+  return nullptr;
 }
 
 engine::GameObject* QvIllusionShadowMeshUtil::GetWeaponGO(CB_UnitViewRef* reference) {

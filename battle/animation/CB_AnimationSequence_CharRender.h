@@ -5,11 +5,13 @@
 // tint for the life of a buff. Each acts on the unit after the action (the driver's UnitAfter)
 // through the model's view reference.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "battle/animation/CB_AnimationSequence_Effect.h"
+#include "battle/units/CB_HierarchyHelper.h"
 #include "engine/anim/Gradient.h"
 #include "graphics/characters/SpringManager.h"
 #include "graphics/vfx/QvCommandBufferAdditionalRender.h"
@@ -17,6 +19,12 @@
 
 class CB_UnitViewRef;
 class CB_UnitView;
+class CB_AnimationHelper;
+class CB_Weapon;
+namespace engine {
+class Material;
+class Renderer;
+}  // namespace engine
 
 // The view reference of the unit's model, or null.
 CB_UnitViewRef* ViewRefOfUnit(const std::shared_ptr<CB_UnitObject>& unit);
@@ -29,6 +37,12 @@ struct QvIllusionShadowMeshUtil {
   // The object at the part Mesh_Root, else Weapon_L, else Weapon_R of the reference's animation
   // helper, looked up inside the reference's own tree; null when there is none.
   static engine::GameObject* GetWeaponGO(CB_UnitViewRef* reference);
+  // Every material slot of the renderer becomes the material (the engine's renderers hold one).
+  static void changeRendererMaterialListToTargetMat(engine::Renderer* renderer, const std::shared_ptr<engine::Material>& material);
+  // The weapon attached at the part, drawn with the material; null without an attachment there.
+  // An attachment that is no weapon has its weapon graphics switched off (switch effects stopped).
+  static CB_Weapon* changeAttachmentToTargetMaterial(CB_AnimationHelper* helper, CB_HierarchyHelper::Part part,
+                                                     const std::shared_ptr<engine::Material>& material);
 };
 
 class CB_AnimationSequence_CharBuffCommandBufferAdditionalRender : public CB_AnimationSequence_EffectBase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/CAssetLoader.h"
+#include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"
@@ -349,6 +350,36 @@ TEST_F(AnimationHelperTest, AccessoriesHangUnderTheirPartsAndARemovalLeavesAnEmp
   helper->RemoveAccessory("Head");
   ASSERT_EQ(helper->AttachedAccessories().size(), 1u);
   EXPECT_EQ(helper->AttachedAccessories()[0], nullptr);
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+TEST_F(AnimationHelperTest, AnIllusionMaterialGoesOnAWeaponAndSwitchesOffTheGraphicsOfAnAttachmentThatIsNone) {
+  helper->AttachToPart(Part::Weapon_R, Template("_wp_Sword"));
+  helper->AttachToPart(Part::Weapon_L, Template("_wp_Dagger"));
+  engine::GameObject* dagger = helper->GetAttachment(Part::Weapon_L);
+  ASSERT_NE(dagger, nullptr);
+  engine::Object::DestroyImmediate(dagger->GetComponent<CB_Weapon>());
+  auto illusion = std::make_shared<engine::Material>("illusion");
+
+  CB_Weapon* sword = QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(helper, Part::Weapon_R, illusion);
+  ASSERT_NE(sword, nullptr);
+  EXPECT_EQ(sword->gameObject(), helper->GetAttachment(Part::Weapon_R));
+  EXPECT_EQ(sword->MeshRenderer->sharedMaterial(), illusion);
+
+  auto* look = dagger->GetComponent<Qv_WeaponGraphicsController>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(helper, Part::Weapon_L, illusion), nullptr);
+  EXPECT_FALSE(look->enabled()) << "an attachment that is no weapon keeps its look but stops its weapon graphics";
+  EXPECT_NE(dagger->transform()->Find("Mesh")->gameObject()->GetComponent<engine::Renderer>()->sharedMaterial(), illusion);
+
+  EXPECT_EQ(QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(helper, Part::Mesh_Root, illusion), nullptr);
+  EXPECT_EQ(QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(nullptr, Part::Weapon_R, illusion), nullptr);
+  QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(nullptr, illusion);
 }
 
 }  // namespace

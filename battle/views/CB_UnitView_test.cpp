@@ -11,6 +11,10 @@
 #include "engine/audio/AudioClipSound.h"
 #include "engine/object/GameObject.h"
 #include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
+#include "graphics/characters/QvCharFaceMouthData.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "battle/units/CB_UnitViewAsset.h"
 #include "battle/views/CB_UnitView_Manual.h"
 #include "battle/views/CB_UnitView_None.h"
 #include "battle/views/ViewTestSupport.h"
@@ -87,8 +91,20 @@ TEST_F(UnitViewTest, TheSampleUnitsFaceAnimatesAndItsDetailLineMovesItsMouthWhil
   if (!lipSync) lipSync = engine::GameObject::Create("LipSync")->AddComponent<Qv_ConvertAudioClipToMouthAnimation>();
   auto board = CAssetLoader::GetAsset<CB_UnitSoundboard>("voice_Unit_Aria");
   ASSERT_TRUE(board && board->GetClipById("Unit Detail"));
-  lipSync->StartPlayDummyCVToUpdateMouthAnimation(board->GetClipById("Unit Detail")->clip, face, nullptr);
-  // The line's syllables move the mouth; after its 2.4 s (and the hold) the mouth rests.
+  // She talks with the shapes her view asset names from the game's mouth list.
+  if (!QvCharFaceMouthDataContainer::Instance())
+    if (auto mouths = engine::Resources::Load<engine::ObjectTemplate>("CharFaceMouthData")) mouths->Instantiate();
+  const CB_UnitViewAsset* viewAsset = ViewOf(unit)->reference()->UnitViewAsset.get();
+  ASSERT_NE(viewAsset, nullptr);
+  auto group = Qv_FaceAnimation_TalkingMouthGroupData::FromNames(viewAsset->talkingMouth.closedMouth,
+                                                                 viewAsset->talkingMouth.openMouths);
+  ASSERT_TRUE(group->closeMouth);
+  ASSERT_EQ(group->allOpenMouths.size(), 3u);
+  lipSync->StartPlayDummyCVToUpdateMouthAnimation(board->GetClipById("Unit Detail")->clip, face, group);
+  ASSERT_NE(face->mouthDefines, nullptr);
+  EXPECT_EQ(face->mouthDefines->allOpenMouths.size(), 3u) << "the face talks with her shapes";
+  // The line's syllables move the mouth; after its 2.4 s (and the hold) the mouth rests. (The
+  // shapes blend only in frames a camera draws the face; none draws it here.)
   int talking = 0;
   for (int i = 0; i < 200; ++i) {
     Step();

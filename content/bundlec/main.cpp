@@ -51,6 +51,7 @@
 #include "lobby/scene3d/CL_ExpeditionHouseUIPrefab_PerChapterDataSO.h"
 #include "graphics/boards/CSpriteBoard.h"
 #include "graphics/characters/CSpringBoneSetting.h"
+#include "graphics/naming/Qv_GeneralSharedGraphicsResources.h"
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -132,6 +133,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return CSpringBoneSetting::FromDataAsset(d) != nullptr; }},
     {".material.yaml", engine::MaterialResource::kPart, "the material",
      [](const engine::DataAsset& d) { return engine::MaterialResource::FromDataAsset(d) != nullptr; }},
+    {".sharedgraphics.yaml", "resources", "the shared graphics resources",
+     [](const engine::DataAsset& d) { return Qv_GeneralSharedGraphicsResources::FromDataAsset(d) != nullptr; }},
 };
 
 constexpr const char* kIdListBundle = "_assetbundleidlist";

@@ -152,6 +152,8 @@ engine::GameObject* CGlobalManager::CreatePersistentObject() {
   // The graphics quality levels start with the other persistent managers.
   if (auto presets = engine::Resources::Load<engine::ObjectTemplate>(QvGraphicsSettingForPlayerPresets::kTemplateId))
     presets->Instantiate(go->transform());
+  // So do the game's mouth shapes, which battle sequences and talking units name.
+  if (auto mouths = engine::Resources::Load<engine::ObjectTemplate>("CharFaceMouthData")) mouths->Instantiate(go->transform());
   // Player-scoped keys follow the signed-in account from now on.
   CPlayerPrefs::SetAccountSource([](std::optional<std::string>& playerId) {
     CPlayerInfo* info = PlayerInfo();

@@ -3,32 +3,28 @@
 #include "assets/CAssetLoader.h"
 #include "engine/assets/RecordText.h"
 #include "engine/base/Debug.h"
-#include "engine/base/ResetRegistry.h"
+#include "engine/assets/ComponentRegistry.h"
 
-namespace {
-std::vector<std::shared_ptr<const Qv_FaceAnimation_MouthData>> g_all;
-void ResetAll() { g_all.clear(); }
-const engine::ResetRegistry::Registration kReset_QvCharFaceMouthData{"QvCharFaceMouthDataContainer", &ResetAll};
-}  // namespace
+CLIENT_REGISTER_COMPONENT(QvCharFaceMouthDataContainer);
 
 engine::AnimationCurve QvFaceAnimation_EaseInOut(float v0, float v1) {
   return engine::AnimationCurve({engine::Keyframe{0.0f, v0, 0.0f, 0.0f}, engine::Keyframe{1.0f, v1, 0.0f, 0.0f}});
 }
 
-std::vector<std::shared_ptr<const Qv_FaceAnimation_MouthData>>& QvCharFaceMouthDataContainer::All() { return g_all; }
-
 std::shared_ptr<const Qv_FaceAnimation_MouthData> QvCharFaceMouthDataContainer::GetMouthData(int32_t id) {
   if (id <= 0) return nullptr;
-  if (static_cast<size_t>(id) > g_all.size()) {
+  const QvCharFaceMouthDataContainer* container = Instance();
+  if (!container || static_cast<size_t>(id) > container->allMouthData.size()) {
     engine::Debug::LogError("Error");
     return nullptr;
   }
-  return g_all[static_cast<size_t>(id) - 1];
+  return container->allMouthData[static_cast<size_t>(id) - 1];
 }
 
 std::shared_ptr<const Qv_FaceAnimation_MouthData> QvCharFaceMouthDataContainer::FindByName(const std::string& name) {
-  if (name.empty()) return nullptr;
-  for (const auto& mouth : g_all)
+  const QvCharFaceMouthDataContainer* container = Instance();
+  if (name.empty() || !container) return nullptr;
+  for (const auto& mouth : container->allMouthData)
     if (mouth && mouth->name == name) return mouth;
   return nullptr;
 }

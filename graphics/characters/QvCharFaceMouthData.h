@@ -1,14 +1,15 @@
 #pragma once
 // The data records of character faces: mouth shapes (a generated mouth texture and where it sits on
 // the face), a character's talking group (the closed mouth and the open ones), blink timing, the
-// curves that blend one mouth shape into the next, a face with its eye mask, and the game's global
-// list of mouth shapes, found by 1-based id or by name. Textures are named by their asset id.
+// curves that blend one mouth shape into the next, a face with its eye mask, and the game's list of
+// mouth shapes, found by 1-based id or by name. Textures are named by their asset id.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/base/CSingleton.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Math.h"
@@ -91,12 +92,17 @@ struct Qv_FaceAnimation_MouthTransformCurvePreset {
   }
 };
 
-class QvCharFaceMouthDataContainer {
+// The game's list of mouth shapes, a component of the persistent scene object: battle sequences
+// name a shape by its 1-based place in the list, a unit's talking group by its name.
+class QvCharFaceMouthDataContainer : public CSingleton<QvCharFaceMouthDataContainer> {
  public:
-  // The shape of the 1-based id: none for 0 or below; none, with the error "Error", beyond the list.
+  std::vector<std::shared_ptr<Qv_FaceAnimation_MouthData>> allMouthData;
+
+  // The shape of the 1-based id in the current list: none for 0 or below; none, with the error
+  // "Error", beyond the list (or without a list).
   static std::shared_ptr<const Qv_FaceAnimation_MouthData> GetMouthData(int32_t id);
-  // The first shape of that name, or none.
+  // The first shape of that name in the current list, or none.
   static std::shared_ptr<const Qv_FaceAnimation_MouthData> FindByName(const std::string& name);
-  // The global list (the game's content sets it).
-  static std::vector<std::shared_ptr<const Qv_FaceAnimation_MouthData>>& All();
+
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvCharFaceMouthDataContainer, allMouthData)}; }
 };

@@ -13,5 +13,10 @@ class Qv_CharAnimationSequenceManager : public engine::MonoBehaviour {
 
 class Qv_CharCircularAlphaPlaneShadow : public engine::MonoBehaviour {
  public:
-  static constexpr auto Fields() { return record::FieldList{}; }
+  // The round shadow follows only the model's own height, not the ground below it (a model on a
+  // podium stands on its step).
+  bool considerLocalYOnly = false;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(Qv_CharCircularAlphaPlaneShadow, considerLocalYOnly)};
+  }
 };

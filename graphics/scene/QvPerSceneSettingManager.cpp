@@ -73,11 +73,6 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
   const QvPerSceneSettingScriptableObject& s = *setting;
 
   Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
-  if (post) {
-    // The grading strip is converted by the composition once per strip, not per frame.
-    post->materialScript.constantSceneLUT2D = CAssetResolver::Get(s.finalFullScreenLutTexture);
-    post->materialScript.constantSceneLUTLerpPercentage = s.finalFullScreenLutTexUsePercentage;
-  }
   if (QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr) {
     if (engine::Camera* camera = framework->Cam()) {
       camera->farClipPlane(s.farPlane);
@@ -136,14 +131,22 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
     planar->minY = s.minResolutionY;
   }
 
+  if (post) {
+    // The material control converts the grading strip once per strip name, not per frame.
+    post->materialScript.constantSceneLUT2D = CAssetResolver::Get(s.finalFullScreenLutTexture);
+    post->materialScript.constantSceneLUTLerpPercentage = s.finalFullScreenLutTexUsePercentage;
+  }
+
   // Each setter evaluates the lookup again, so a strip assigned while the share is still 0 takes
   // effect from the next application.
+  // A strip the content does not hold reads as none: the correction is released.
+  const std::shared_ptr<const engine::Texture2D> surfaceLut = CAssetResolver::Get(s.surfaceLutTexture);
   if (envi) {
-    envi->EnviShaderBaseColorLut(s.surfaceLutTexture);
+    envi->EnviShaderBaseColorLut(surfaceLut);
     envi->EnviShaderBaseColorLutUsePercentage(s.surfaceLutAffectEnviPercentage);
   }
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
-    chars->CharShaderBaseColorLut(s.surfaceLutTexture);
+    chars->CharShaderBaseColorLut(surfaceLut);
     chars->CharShaderBaseColorLutUsePercentage(s.surfaceLutAffectCharPercentage);
   }
 

@@ -62,7 +62,7 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
   engine::AssetRef<engine::Texture2D> finalFullScreenLutTexture;
   float finalFullScreenLutTexUsePercentage = 1.0f;
   // The surface colour lookup strip of scenery and characters (none: no correction).
-  std::shared_ptr<engine::Texture2D> surfaceLutTexture;
+  engine::AssetRef<engine::Texture2D> surfaceLutTexture;
   float surfaceLutAffectEnviPercentage = 1.0f;
   float surfaceLutAffectCharPercentage = 0.5f;
   float globalPointLightIntensityMultiplier = 1.0f;
@@ -128,6 +128,7 @@ class QvPerSceneSettingScriptableObject : public CScriptableObject {
                              CLIENT_FIELD(S, UE4_upsampleBlurSizeMultiplierOfMoreBlurrySource),
                              CLIENT_FIELD(S, finalFullScreenLutTexture),
                              CLIENT_FIELD(S, finalFullScreenLutTexUsePercentage),
+                             CLIENT_FIELD(S, surfaceLutTexture),
                              CLIENT_FIELD(S, surfaceLutAffectEnviPercentage),
                              CLIENT_FIELD(S, surfaceLutAffectCharPercentage),
                              CLIENT_FIELD(S, globalPointLightIntensityMultiplier),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "assets/bundles/Utility.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -182,7 +184,8 @@ TEST_F(PerSceneSettingTest, TheGlowAndReflectionTakeTheSceneValuesAndASceneWitho
 TEST_F(PerSceneSettingTest, ATemplateCarriesTheSettingsInline) {
   const char* text =
       "name: Scene\ncomponents:\n  - type: QvPerSceneSettingManager\n    fields:\n"
-      "      sceneSetting: {name: Lobby, farPlane: 30, fogColor: [0.1, 0.2, 0.3, 1], forceThisSceneUse4XMSAA: true}\n"
+      "      sceneSetting: {name: Lobby, farPlane: 30, fogColor: [0.1, 0.2, 0.3, 1], forceThisSceneUse4XMSAA: true,\n"
+      "                     finalFullScreenLutTexture: lut_Grade, surfaceLutTexture: lut_Surface}\n"
       "      worldSpaceShapeFadeoutAABB_XDirectionExtendDistance: [10, 30]\n";
   std::string error;
   auto tpl = engine::ObjectTemplate::Parse("Scene", text, "Scene.template.yaml", error);
@@ -195,6 +198,10 @@ TEST_F(PerSceneSettingTest, ATemplateCarriesTheSettingsInline) {
   EXPECT_FLOAT_EQ(scene->sceneFarPlaneSetting(), 30.0f);
   EXPECT_EQ(envi->globalFogColor, Color(0.1f, 0.2f, 0.3f, 1)) << "applied when enabled";
   EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA);
+  EXPECT_EQ(scene->sceneSetting->finalFullScreenLutTexture.id, "lut_Grade");
+  EXPECT_EQ(scene->sceneSetting->surfaceLutTexture.id, "lut_Surface");
+  const std::vector<std::string>& named = tpl->assetIds();
+  EXPECT_NE(std::find(named.begin(), named.end(), "lut_Surface"), named.end()) << "named for the loader to fetch first";
 }
 
 // The lobby's 3D scene as the content network serves it: its settings reach its managers, its sky

@@ -67,8 +67,8 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   engine::Event<> OnEnableSpringBoneChanges;
 
   // The characters' surface colour lookup, as the scenery's (the keyword is set on every evaluation).
-  const std::shared_ptr<engine::Texture2D>& CharShaderBaseColorLut() const { return surfaceLut_.strip; }
-  void CharShaderBaseColorLut(std::shared_ptr<engine::Texture2D> strip) {
+  const std::shared_ptr<const engine::Texture2D>& CharShaderBaseColorLut() const { return surfaceLut_.strip; }
+  void CharShaderBaseColorLut(std::shared_ptr<const engine::Texture2D> strip) {
     surfaceLut_.strip = std::move(strip);
     UpdateEnviShaderBaseColorLut();
   }
@@ -241,8 +241,8 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
 
   // The scenery's surface colour lookup strip and its share; setting either evaluates the lookup
   // again (built from the strip, or released with the strip forgotten).
-  const std::shared_ptr<engine::Texture2D>& EnviShaderBaseColorLut() const { return surfaceLut_.strip; }
-  void EnviShaderBaseColorLut(std::shared_ptr<engine::Texture2D> strip) {
+  const std::shared_ptr<const engine::Texture2D>& EnviShaderBaseColorLut() const { return surfaceLut_.strip; }
+  void EnviShaderBaseColorLut(std::shared_ptr<const engine::Texture2D> strip) {
     surfaceLut_.strip = std::move(strip);
     UpdateEnviShaderBaseColorLut();
   }

@@ -12,7 +12,7 @@ class Texture3D;
 }  // namespace engine
 
 struct QvSurfaceColorLut {
-  std::shared_ptr<engine::Texture2D> strip;
+  std::shared_ptr<const engine::Texture2D> strip;
   float usePercentage = 0.0f;
   std::shared_ptr<engine::Texture3D> converted;
 

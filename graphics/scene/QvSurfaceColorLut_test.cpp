@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
@@ -61,9 +62,12 @@ TEST_F(SurfaceLutTest, AnIllSizedStripKeepsTheLastGoodLookup) {
   EXPECT_TRUE(Shader::IsKeywordEnabled("globalEnviSurface3DLutColorCorrect_ON"));
 }
 
+// The scene's strip named by its id, as a scene file names it, found among the shipped strips.
 TEST_F(SurfaceLutTest, TheScenesLookupReachesScenesAndCharactersFromItsSecondApplication) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
   auto setting = std::make_shared<QvPerSceneSettingScriptableObject>("Field");
-  setting->surfaceLutTexture = Qv_3DLUTUtil::MakeIdentityStrip(16);
+  setting->surfaceLutTexture = {"lut_LobbyWarm"};
   auto* scene = engine::GameObject::Create("Scene")->AddComponent<QvPerSceneSettingManager>();
   scene->sceneSetting = setting;
   // The strip is set while the shares are still 0 the first time: nothing is built yet.
@@ -74,12 +78,18 @@ TEST_F(SurfaceLutTest, TheScenesLookupReachesScenesAndCharactersFromItsSecondApp
   EXPECT_FLOAT_EQ(envi->EnviShaderBaseColorLutUsePercentage(), 1.0f);
   EXPECT_FLOAT_EQ(chars->CharShaderBaseColorLutUsePercentage(), 0.5f);
 
-  // A scene without a strip releases both.
-  setting->surfaceLutTexture.reset();
-  scene->ApplyPerSceneSettingToScene();
-  EXPECT_FALSE(envi->convertedEnviSurfaceColor3DLutTex());
-  EXPECT_FALSE(chars->convertedCharSurfaceColor3DLutTex());
-  EXPECT_FALSE(Shader::IsKeywordEnabled("globalCharSurface3DLutColorCorrect_ON"));
+  EXPECT_EQ(envi->convertedEnviSurfaceColor3DLutTex()->width(), 32) << "the shipped 1024 x 32 strip";
+  EXPECT_TRUE(Shader::IsKeywordEnabled("globalEnviSurface3DLutColorCorrect_ON"));
+
+  // A scene without a strip, or naming one the content lacks, releases both.
+  for (const char* id : {"", "lut_Nowhere"}) {
+    setting->surfaceLutTexture = {id};
+    scene->ApplyPerSceneSettingToScene();
+    EXPECT_FALSE(envi->convertedEnviSurfaceColor3DLutTex()) << id;
+    EXPECT_FALSE(chars->convertedCharSurfaceColor3DLutTex()) << id;
+    EXPECT_FALSE(Shader::IsKeywordEnabled("globalCharSurface3DLutColorCorrect_ON")) << id;
+  }
+  engine::Resources::SetRoot("");
 }
 
 }  // namespace

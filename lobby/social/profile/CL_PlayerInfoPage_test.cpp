@@ -15,6 +15,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Guild.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
