@@ -85,6 +85,8 @@ void CL_ArenaPvP_FieldFormation::Bind() {
   bind(ChangeUnitBtn, "Frame/UnitPanel/ChangeUnit", &CL_ArenaPvP_FieldFormation::OnChangeUnitButton);
   bind(EditUnitBtn, "Frame/UnitPanel/EditUnit", &CL_ArenaPvP_FieldFormation::OnEditUnitButton);
   bind(RemoveUnitBtn, "Frame/UnitPanel/RemoveUnit", &CL_ArenaPvP_FieldFormation::OnRemoveUnitButton);
+  bind(ChangeStrongholdPanelBtn, "Frame/StrongholdPanel/ChangeStronghold",
+       &CL_ArenaPvP_FieldFormation::OnChangeStrongholdButton);
   if (engine::Transform* t = root->Find(kTeamFormationUrl))
     TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
 }
@@ -176,6 +178,9 @@ void CL_ArenaPvP_FieldFormation::OnRemoveUnitButton() {
 }
 
 void CL_ArenaPvP_FieldFormation::ShowPanel(const std::string& unitInvId) {
+  // One panel stands over the field at a time: whatever puts the unit panel away or opens it
+  // puts the stronghold's away too.
+  CloseStrongholdPanel();
   _panelUnit = unitInvId;
   if (_control && unitInvId.empty()) _control->ClosePanel();
   engine::Transform* panel = transform()->Find("Frame/UnitPanel");
@@ -184,6 +189,27 @@ void CL_ArenaPvP_FieldFormation::ShowPanel(const std::string& unitInvId) {
   if (unitInvId.empty()) return;
   auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
   ArenaRows::SetText(transform(), "Frame/UnitPanel/Name", unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : unitInvId);
+}
+
+void CL_ArenaPvP_FieldFormation::OpenStrongholdPanel() {
+  engine::Transform* panel = transform()->Find("Frame/StrongholdPanel");
+  if (!panel || !_house) return;
+  ShowPanel("");
+  _strongholdPanel = true;
+  panel->gameObject()->SetActive(true);
+  const std::string& id = _house->StrongHold.Id;
+  ArenaRows::SetText(transform(), "Frame/StrongholdPanel/Name", id.empty() ? id : CB_Database_UnitData::GetUnitName(id));
+}
+
+void CL_ArenaPvP_FieldFormation::CloseStrongholdPanel() {
+  _strongholdPanel = false;
+  if (engine::Transform* panel = transform()->Find("Frame/StrongholdPanel")) panel->gameObject()->SetActive(false);
+}
+
+void CL_ArenaPvP_FieldFormation::OnChangeStrongholdButton() {
+  if (!_strongholdPanel) return;
+  CloseStrongholdPanel();
+  SwitchStrongHold();
 }
 
 engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice(std::string seasonId) {
@@ -576,7 +602,7 @@ bool CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vec
   if (!_control->PointerDown(invId, screen, engine::Time::realtimeSinceStartupAsDouble(), 1)) return false;
   pressGrid_ = _control->GetUnitPosition(invId).value_or(CGridVector{});
   // A unit picked up again closes the panel of the one tapped before.
-  if (!_panelUnit.empty()) ShowPanel("");
+  if (!_panelUnit.empty() || _strongholdPanel) ShowPanel("");
   return true;
 }
 

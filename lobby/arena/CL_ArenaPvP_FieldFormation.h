@@ -83,6 +83,13 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void OnRemoveUnitButton();
   const std::string& PanelUnit() const { return _panelUnit; }
   void CloseUnitPanel() { ShowPanel(""); }
+  // A tap on the stronghold opens its panel (and puts the unit panel away); its one action makes
+  // the defence's keep the other of the arena's two and closes it.
+  void OpenStrongholdPanel();
+  void CloseStrongholdPanel();
+  bool StrongholdPanelShown() const { return _strongholdPanel; }
+  void OnChangeStrongholdButton();
+  engine::Ref<IUI_Button> ChangeStrongholdPanelBtn;
   // The menu's own button folds the actions out and in; the animator hears it as "Expand".
   engine::Ref<IUI_Button> MenuButton;
   engine::Ref<engine::Animator> MenuAnimator;
@@ -189,6 +196,7 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   std::string _latestSeasonId;
   std::string _changingUnit;
   std::string _panelUnit;
+  bool _strongholdPanel = false;
   std::vector<std::string> _unitBanList;
   void CloseUnitEdit();
   bool StillOnField() const;

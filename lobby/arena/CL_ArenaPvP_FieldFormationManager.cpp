@@ -147,6 +147,12 @@ bool CL_ArenaPvP_FieldFormationManager::OnUnitHudEvent(CBFI_HUD::EHudEvent event
     SetViewControl(false);
     return false;
   }
+  // The stronghold is never dragged: any release on it with one touch opens its panel, and the
+  // event goes on.
+  if (unitInvId.empty()) {
+    if (event == CBFI_HUD::EHudEvent::MOUSE_UP && touches <= 1) page->OpenStrongholdPanel();
+    return true;
+  }
   if (page->Control()->Dragging().empty()) return true;
   DragHeldUnit(screen);
   page->ReleaseUnit(screen, touches);

@@ -15,10 +15,12 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
+#include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/Application.h"
 #include "engine/testing/TempDir.h"
+#include "engine/ui/Text.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "graphics/scene/CL_WorldBoss3DRenderer.h"
@@ -738,6 +740,91 @@ TEST_F(DefenceDeckEditorTest, ThePointerPicksUpDragsAndTapsTheBattleUnitsOnTheFi
   mouse.Release("leftButton");
   StepFrames(2);
   CloseBoxes();
+}
+
+// The stronghold is tapped on the field, never picked up: the release opens its panel, whose one
+// action makes the keep the other of the two, stood on the field in its place; a press on a unit
+// puts the panel away for the unit's own.
+TEST_F(DefenceDeckEditorTest, ATapOnTheStrongholdOpensItsPanelWhoseActionChangesTheKeep) {
+  using FieldManager = CL_ArenaPvP_FieldFormationManager;
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  FieldManager* battleField = FieldManager::Instance();
+  CB_Manager* battle = battleField->CbManager.Get();
+  ASSERT_TRUE(battle && battle->TrueWorldData());
+  // The first unit is placed on the keep's own point: it steps aside, so the keep is what a tap
+  // there meets.
+  field->PressUnit(aria->InvId(), engine::Vector2(0, 0));
+  field->DragUnit(engine::Vector2(200, 0), engine::Vector2(0, 0), 100.0f);
+  field->ReleaseUnit(engine::Vector2(200, 0));
+  field->CloseUnitPanel();
+  StepFrames(2);
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  auto screenOf = [&](int32_t unitId) {
+    auto object = battle->TrueWorldData()->GetUnitObject(unitId);
+    EXPECT_TRUE(object);
+    const CGridVector at = object ? object->m_position : CGridVector{};
+    const engine::Vector3 p = CB_Camera::Instance()->mainCamera.Get()->WorldToScreenPoint(at.ToVector3());
+    return engine::Vector2(p.x, p.y);
+  };
+  auto tap = [&](engine::Vector2 at, int holdFrames) {
+    mouse.MoveTo(at);
+    Step();
+    mouse.Press("leftButton");
+    for (int i = 0; i < holdFrames; ++i) Step();
+    mouse.Release("leftButton");
+    StepFrames(2);
+  };
+  engine::Transform* panel = field->transform()->Find("Frame/StrongholdPanel");
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  const int32_t keep = battleField->StrongHoldUnit();
+  ASSERT_GE(keep, 0);
+  const std::string before = field->House()->StrongHold.Id;
+  ASSERT_EQ(battleField->UnitAtScreen(screenOf(keep)), std::optional<std::string>(std::string()));
+
+  // A long press is a tap all the same, and the keep stays where it stands.
+  const CGridVector keepAt = battle->TrueWorldData()->GetUnitObject(keep)->m_position;
+  tap(screenOf(keep), 40);
+  EXPECT_TRUE(field->Control()->Dragging().empty());
+  EXPECT_TRUE(field->StrongholdPanelShown());
+  EXPECT_TRUE(panel->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(field->PanelUnit().empty());
+  EXPECT_EQ(battle->TrueWorldData()->GetUnitObject(keep)->m_position, keepAt);
+  auto* name = panel->Find("Name")->gameObject()->GetComponent<engine::Text>();
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->text(), CB_Database_UnitData::GetUnitName(before));
+  EXPECT_EQ(field->House()->StrongHold.Id, before);
+
+  // A press on a unit takes the unit's panel instead.
+  tap(screenOf(battleField->BattleUnitOf(hale->InvId())), 2);
+  EXPECT_EQ(field->PanelUnit(), hale->InvId());
+  EXPECT_FALSE(field->StrongholdPanelShown());
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+
+  // The panel's action: the other keep, on the field and in the record to be saved.
+  tap(screenOf(keep), 2);
+  ASSERT_TRUE(field->StrongholdPanelShown());
+  EXPECT_TRUE(field->PanelUnit().empty());
+  ASSERT_TRUE(field->ChangeStrongholdPanelBtn.Get());
+  field->ChangeStrongholdPanelBtn.Get()->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_FALSE(field->StrongholdPanelShown());
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  const std::string after = field->House()->StrongHold.Id;
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(after == CL_ArenaPvP_FieldFormationControl::kStrongHold1 ||
+              after == CL_ArenaPvP_FieldFormationControl::kStrongHold2) << after;
+  EXPECT_TRUE(field->Changed());
+  EXPECT_NE(battleField->StrongHoldUnit(), keep);
+  EXPECT_GE(battleField->StrongHoldUnit(), 0);
+
+  // A sub page puts the open panel away.
+  tap(screenOf(battleField->StrongHoldUnit()), 2);
+  ASSERT_TRUE(field->StrongholdPanelShown());
+  field->Pause(false);
+  EXPECT_FALSE(field->StrongholdPanelShown());
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  field->Resume(false);
 }
 
 }  // namespace
