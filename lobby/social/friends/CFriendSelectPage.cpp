@@ -38,6 +38,8 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CPlayerTitle.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -127,9 +129,16 @@ void CFriendSelectPage::BindManagement() {
       Card card;
       card.root = engine::Ref<engine::GameObject>(t->gameObject());
       TemplateViews::Bind(card.name, root, path + "/Name");
-      TemplateViews::Bind(card.level, root, path + "/Level");
       TemplateViews::Bind(card.message, root, path + "/Message");
-      if (root->Find(path + "/Unit/Text")) TemplateViews::Bind(card.unit, root, path + "/Unit/Text");
+      TemplateViews::Bind(card.title, root, path + "/PlayerTitle");
+      TemplateViews::BindObject(card.noCharacter, root, path + "/Unit/NoCharacter");
+      if (CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, path + "/Unit/UnitThumb")) {
+        // The template names the thumbnail's face and its rarity ground.
+        TemplateViews::Bind(thumb->UnitIcon, root, path + "/Unit/UnitThumb/Icon");
+        TemplateViews::Bind(thumb->BaseIcon, root, path + "/Unit/UnitThumb/Base");
+        TemplateViews::Bind(thumb->BaseIconASA, root, path + "/Unit/UnitThumb/Base");
+        card.thumb = engine::Ref<CUnitThumbView>(thumb);
+      }
       auto optional = [&](auto& ref, const char* child) {
         if (root->Find(path + child)) TemplateViews::Bind(ref, root, path + child);
       };
@@ -145,7 +154,7 @@ void CFriendSelectPage::BindManagement() {
         TemplateViews::Bind(card.weaponDeck, root, path + "/WeaponDisplay/Deck");
       }
       // Names and messages are the players' own texts: never read as markup.
-      for (engine::Text* text : {card.name.Get(), card.level.Get(), card.message.Get()})
+      for (engine::Text* text : {card.name.Get(), card.message.Get()})
         if (text) text->supportRichText(false);
       cards.push_back(card);
     }
@@ -384,19 +393,12 @@ void CFriendSelectPage::RedrawManagement() {
       if (!used) continue;
       const auto& user = all[offset + i];
       FillLook(cards[i], *user);
+      FillUnitThumb(cards[i], *user, cls);
       FillWeapons(cards[i], *user, cls);
       const auto& account = user->AccountInfo;
+      if (CPlayerTitle* title = cards[i].title.Get()) title->SetTitle(account->Title.TitleId, account->Title.itemData());
       if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
-      if (engine::Text* t = cards[i].level.Get())
-        t->text(FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Level"), std::to_string(account->PlayerLevel())));
       if (engine::Text* t = cards[i].message.Get()) t->text(account->PlayerMessage());
-      if (engine::Text* t = cards[i].unit.Get()) {
-        auto support = user->GetSupportUnit(static_cast<int32_t>(cls));
-        const bool lends = support && support->Unit && !support->Unit->UnitId.empty();
-        t->text(lends ? CB_Database_UnitData::GetUnitName(support->Unit->UnitId) + "  Lv " +
-                            std::to_string(support->Unit->GetLevel().m_UnitLevel)
-                      : std::string("-"));
-      }
     }
   };
   fill(friendCards_, _friendCards, _currentFriendListSupportClass, friendPage_, friendPrev_, friendNext_);
@@ -576,6 +578,21 @@ void CFriendSelectPage::FillLook(Card& card, const FriendUserData& user) {
   const engine::Color skill = type == Friends::EFriendType::STRANGER ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(1, 1, 1, 1);
   if (engine::Image* i = card.unitActiveIcon.Get()) i->color(skill);
   if (engine::Text* t = card.unitActive.Get()) t->color(skill);
+}
+
+void CFriendSelectPage::FillUnitThumb(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {
+  CUnitThumbView* thumb = card.thumb.Get();
+  // Until a unit is drawn the card shows the no-unit mark, so no earlier player's face stays.
+  if (thumb) thumb->gameObject()->SetActive(false);
+  if (engine::GameObject* none = card.noCharacter.Get()) none->SetActive(true);
+  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
+  if (!support || !support->Unit || support->Unit->UnitId.empty()) return;
+  const CUnitLevel level = support->Unit->GetLevel();
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(support->Unit->UnitId, support->Unit.get(), &level, true, false);
+  if (!data || !thumb) return;
+  thumb->SetUnitData(data, support->Unit, CUnitThumbView::EFrameSize::SMALL);
+  thumb->gameObject()->SetActive(true);
+  if (engine::GameObject* none = card.noCharacter.Get()) none->SetActive(false);
 }
 
 void CFriendSelectPage::FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {

@@ -32,6 +32,8 @@ class CUI_Tab;
 class CFriendSelectPage_SortingBox;
 class CUI_UGUIButton;
 class CUI_UGUIAtlasSpriteAssigner;
+class CPlayerTitle;
+class CUnitThumbView;
 
 class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
  public:
@@ -180,7 +182,11 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   std::vector<std::shared_ptr<FriendUserData>> _friendCards, _requestCards;
   struct Card {
     engine::Ref<engine::GameObject> root;
-    engine::Ref<engine::Text> name, level, message, unit;
+    engine::Ref<engine::Text> name, message;
+    engine::Ref<CPlayerTitle> title;
+    // The lent unit's thumbnail, or the mark of a player who lends none.
+    engine::Ref<CUnitThumbView> thumb;
+    engine::Ref<engine::GameObject> noCharacter;
     engine::Ref<engine::GameObject> weaponDisplay;
     engine::Ref<CTeamSelectPage_UnitItem_WeaponDeck> weaponDeck;
     engine::Ref<engine::Text> lastLogin, unitActive, unitPassive, unitProperty;
@@ -190,6 +196,7 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   };
   void FillLook(Card& card, const FriendUserData& user);
   void FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass);
+  void FillUnitThumb(Card& card, const FriendUserData& user, FriendSupportClass supportClass);
   void PlaceWeaponDescription();
   engine::Ref<engine::Transform> _weaponDescriptionTrs;
   engine::Ref<CWeaponDescription> _WeaponDescription;
