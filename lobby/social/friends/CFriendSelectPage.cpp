@@ -12,6 +12,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "core/math/CColorExtension.h"
 #include "core/text/CompositeFormat.h"
 #include "battle/units/CB_UnitObject.h"
 #include "data/CB_ActionData.h"
@@ -75,6 +76,8 @@ void CFriendSelectPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (CUI_UGUIButton* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+  for (auto& unsubscribe : tintUnsubscribers_) unsubscribe();
+  tintUnsubscribers_.clear();
   CSingleton<CFriendSelectPage>::OnDestroy();
 }
 
@@ -138,6 +141,31 @@ void CFriendSelectPage::BindManagement() {
         TemplateViews::Bind(thumb->BaseIcon, root, path + "/Unit/UnitThumb/Base");
         TemplateViews::Bind(thumb->BaseIconASA, root, path + "/Unit/UnitThumb/Base");
         card.thumb = engine::Ref<CUnitThumbView>(thumb);
+        if (root->Find(path + "/Unit")) {
+          // The unit darkens while pressed; a hold lights it again and leaves the press its click.
+          CUI_UGUIButton* button = TemplateViews::On<CUI_UGUIButton>(root, path + "/Unit");
+          engine::Ref<CUnitThumbView> shown(thumb);
+          const int down = button->OnCapturableMouseDown.Add([shown](CUI_UGUIButton*, engine::PointerEventData&) {
+            SetUnitThumbColorTint(shown.Get(), 0.5f);
+            return false;
+          });
+          const int up = button->OnCapturableMouseUp.Add([shown](CUI_UGUIButton*, engine::PointerEventData&) {
+            SetUnitThumbColorTint(shown.Get(), 2.0f);
+            return false;
+          });
+          const int hold = button->OnHold.Add([shown](IUI_Button*) {
+            SetUnitThumbColorTint(shown.Get(), 2.0f);
+            return false;
+          });
+          engine::Ref<CUI_UGUIButton> held(button);
+          tintUnsubscribers_.push_back([held, down, up, hold] {
+            if (CUI_UGUIButton* b = held.Get()) {
+              b->OnCapturableMouseDown.Remove(down);
+              b->OnCapturableMouseUp.Remove(up);
+              b->OnHold.Remove(hold);
+            }
+          });
+        }
       }
       auto optional = [&](auto& ref, const char* child) {
         if (root->Find(path + child)) TemplateViews::Bind(ref, root, path + child);
@@ -578,6 +606,12 @@ void CFriendSelectPage::FillLook(Card& card, const FriendUserData& user) {
   const engine::Color skill = type == Friends::EFriendType::STRANGER ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(1, 1, 1, 1);
   if (engine::Image* i = card.unitActiveIcon.Get()) i->color(skill);
   if (engine::Text* t = card.unitActive.Get()) t->color(skill);
+}
+
+void CFriendSelectPage::SetUnitThumbColorTint(CUnitThumbView* thumb, float multiplier) {
+  if (!thumb) return;
+  for (engine::Image* image : {thumb->UnitIcon.Get(), thumb->BaseIcon.Get()})
+    if (image) image->color(CColorExtension::toTint(image->color(), multiplier));
 }
 
 void CFriendSelectPage::FillUnitThumb(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {

@@ -147,6 +147,9 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // an empty name, which leaves the background as it is.
   static constexpr const char* baseSpriteKey = "UI_FriendList_FriendPrefab_Base_";
   static std::string CardBaseSpriteName(SupportSource source, const FriendUserData& user);
+  // Scales the red, green and blue of a unit thumbnail's face and ground by the factor, each
+  // clamped to 0..1 (alpha kept): a card's unit darkens to half while pressed.
+  static void SetUnitThumbColorTint(CUnitThumbView* thumb, float multiplier);
   static std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> OrderSupportWeapons(
       std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons);
 
@@ -174,6 +177,8 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   };
   std::vector<Row> rows_;
   std::vector<std::pair<engine::Ref<CUI_UGUIButton>, int>> subscriptions_;
+  // The cards' unit buttons' down, up and hold handlers, removed when the page goes.
+  std::vector<std::function<void()>> tintUnsubscribers_;
   engine::Ref<engine::Text> empty_;
 
   std::vector<FriendListData> friendList, requestList;

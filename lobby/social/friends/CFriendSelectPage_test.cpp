@@ -169,6 +169,18 @@ TEST_F(FriendManagementTest, EachTabShowsItsPartAndACardsUnitOpensItsDetails) {
   ASSERT_NE(thumb->gameObject()->GetComponent<CUnitThumbView>()->UnitData(), nullptr);
   EXPECT_EQ(thumb->gameObject()->GetComponent<CUnitThumbView>()->UnitData()->m_id, unit);
   EXPECT_FALSE(root->Find("Manage/Requests/Card0/Unit/NoCharacter")->gameObject()->activeSelf());
+  // Pressed, the unit's ground darkens to half; released, it is as it was.
+  auto* ground = root->Find("Manage/Requests/Card0/Unit/UnitThumb/Base")->gameObject()->GetComponent<engine::Image>();
+  const engine::Color before = ground->color();
+  auto* unitButton = root->Find("Manage/Requests/Card0/Unit")->gameObject()->GetComponent<CUI_UGUIButton>();
+  engine::PointerEventData press;
+  unitButton->OnPointerDown(press);
+  EXPECT_FLOAT_EQ(ground->color().r, before.r * 0.5f);
+  EXPECT_FLOAT_EQ(ground->color().b, before.b * 0.5f);
+  EXPECT_FLOAT_EQ(ground->color().a, before.a) << "the alpha is kept";
+  unitButton->OnPointerUp(press);
+  EXPECT_FLOAT_EQ(ground->color().r, before.r);
+  EXPECT_FLOAT_EQ(ground->color().b, before.b);
   page->OpenRequestUnitDetails(0);
   page->OpenRequestUnitDetails(5);  // no such card: nothing
   ASSERT_TRUE(StepUntil([] { return CLobbyManager::History()->CurrentUrl().url == CL_UnitDetailPage::kAddress; }));
