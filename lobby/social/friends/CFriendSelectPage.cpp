@@ -135,11 +135,7 @@ void CFriendSelectPage::BindManagement() {
       TemplateViews::Bind(card.message, root, path + "/Message");
       TemplateViews::Bind(card.title, root, path + "/PlayerTitle");
       TemplateViews::BindObject(card.noCharacter, root, path + "/Unit/NoCharacter");
-      if (CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, path + "/Unit/UnitThumb")) {
-        // The template names the thumbnail's face and its rarity ground.
-        TemplateViews::Bind(thumb->UnitIcon, root, path + "/Unit/UnitThumb/Icon");
-        TemplateViews::Bind(thumb->BaseIcon, root, path + "/Unit/UnitThumb/Base");
-        TemplateViews::Bind(thumb->BaseIconASA, root, path + "/Unit/UnitThumb/Base");
+      if (CUnitThumbView* thumb = BindUnitThumb(root, path + "/Unit/UnitThumb")) {
         card.thumb = engine::Ref<CUnitThumbView>(thumb);
         if (root->Find(path + "/Unit")) {
           // The unit darkens while pressed; a hold lights it again and leaves the press its click.
@@ -421,7 +417,7 @@ void CFriendSelectPage::RedrawManagement() {
       if (!used) continue;
       const auto& user = all[offset + i];
       FillLook(cards[i], *user);
-      FillUnitThumb(cards[i], *user, cls);
+      ShowSupportUnit(cards[i].thumb.Get(), cards[i].noCharacter.Get(), *user, cls);
       FillWeapons(cards[i], *user, cls);
       const auto& account = user->AccountInfo;
       if (CPlayerTitle* title = cards[i].title.Get()) title->SetTitle(account->Title.TitleId, account->Title.itemData());
@@ -614,11 +610,20 @@ void CFriendSelectPage::SetUnitThumbColorTint(CUnitThumbView* thumb, float multi
     if (image) image->color(CColorExtension::toTint(image->color(), multiplier));
 }
 
-void CFriendSelectPage::FillUnitThumb(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {
-  CUnitThumbView* thumb = card.thumb.Get();
-  // Until a unit is drawn the card shows the no-unit mark, so no earlier player's face stays.
+CUnitThumbView* CFriendSelectPage::BindUnitThumb(engine::Transform* root, const std::string& path) {
+  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, path);
+  if (!thumb) return nullptr;
+  TemplateViews::Bind(thumb->UnitIcon, root, path + "/Icon");
+  TemplateViews::Bind(thumb->BaseIcon, root, path + "/Base");
+  TemplateViews::Bind(thumb->BaseIconASA, root, path + "/Base");
+  return thumb;
+}
+
+void CFriendSelectPage::ShowSupportUnit(CUnitThumbView* thumb, engine::GameObject* noCharacter, const FriendUserData& user,
+                                        FriendSupportClass supportClass) {
+  // Until a unit is drawn the no-unit mark shows, so no earlier player's face stays.
   if (thumb) thumb->gameObject()->SetActive(false);
-  if (engine::GameObject* none = card.noCharacter.Get()) none->SetActive(true);
+  if (noCharacter) noCharacter->SetActive(true);
   auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
   if (!support || !support->Unit || support->Unit->UnitId.empty()) return;
   const CUnitLevel level = support->Unit->GetLevel();
@@ -626,7 +631,7 @@ void CFriendSelectPage::FillUnitThumb(Card& card, const FriendUserData& user, Fr
   if (!data || !thumb) return;
   thumb->SetUnitData(data, support->Unit, CUnitThumbView::EFrameSize::SMALL);
   thumb->gameObject()->SetActive(true);
-  if (engine::GameObject* none = card.noCharacter.Get()) none->SetActive(false);
+  if (noCharacter) noCharacter->SetActive(false);
 }
 
 void CFriendSelectPage::FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {

@@ -147,6 +147,13 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // an empty name, which leaves the background as it is.
   static constexpr const char* baseSpriteKey = "UI_FriendList_FriendPrefab_Base_";
   static std::string CardBaseSpriteName(SupportSource source, const FriendUserData& user);
+  // The unit thumbnail a template names at the path (its face "Icon" and its ground "Base"
+  // below it), or none when the template lacks it.
+  static CUnitThumbView* BindUnitThumb(engine::Transform* root, const std::string& path);
+  // Draws the unit the player lends for the class in the thumbnail, or shows the no-unit mark
+  // when he lends none (or its design data cannot be built).
+  static void ShowSupportUnit(CUnitThumbView* thumb, engine::GameObject* noCharacter, const FriendUserData& user,
+                              FriendSupportClass supportClass);
   // Scales the red, green and blue of a unit thumbnail's face and ground by the factor, each
   // clamped to 0..1 (alpha kept): a card's unit darkens to half while pressed.
   static void SetUnitThumbColorTint(CUnitThumbView* thumb, float multiplier);
@@ -201,7 +208,6 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   };
   void FillLook(Card& card, const FriendUserData& user);
   void FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass);
-  void FillUnitThumb(Card& card, const FriendUserData& user, FriendSupportClass supportClass);
   void PlaceWeaponDescription();
   engine::Ref<engine::Transform> _weaponDescriptionTrs;
   engine::Ref<CWeaponDescription> _WeaponDescription;

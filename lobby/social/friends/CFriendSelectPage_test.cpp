@@ -502,7 +502,16 @@ TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRef
     if (c.found) EXPECT_EQ(dimmed(), c.dim) << c.id;
     EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << c.id;
   }
+  // The rival found shows his title and the unit he lends; Quill, found next, lends none and
+  // shows the no-unit mark, not the rival's face.
+  engine::Transform* result = search->transform()->Find("Result");
+  find(rival_);
+  EXPECT_EQ(result->Find("PlayerTitle")->gameObject()->GetComponent<CPlayerTitle>()->Shown(), "Title Hero");
+  EXPECT_TRUE(result->Find("Unit/UnitThumb")->gameObject()->activeSelf());
+  EXPECT_FALSE(result->Find("Unit/NoCharacter")->gameObject()->activeSelf());
   find(other);
+  EXPECT_FALSE(result->Find("Unit/UnitThumb")->gameObject()->activeSelf());
+  EXPECT_TRUE(result->Find("Unit/NoCharacter")->gameObject()->activeSelf());
   auto* name = search->transform()->Find("Result/Name")->gameObject()->GetComponent<engine::Text>();
   EXPECT_EQ(name->text(), "Quill");
   // The card's button runs the page's check, which passes, sends and empties the search.
