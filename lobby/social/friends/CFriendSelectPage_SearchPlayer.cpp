@@ -1,10 +1,8 @@
 #include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/app/CGlobalManager.h"
-#include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/EventSystem.h"
@@ -14,7 +12,6 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_UGUIButton.h"
