@@ -12,6 +12,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "core/math/CColorExtension.h"
 #include "core/text/CompositeFormat.h"
 #include "battle/units/CB_UnitObject.h"
 #include "data/CB_ActionData.h"
@@ -38,6 +39,8 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CPlayerTitle.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -73,6 +76,8 @@ void CFriendSelectPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (CUI_UGUIButton* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+  for (auto& unsubscribe : tintUnsubscribers_) unsubscribe();
+  tintUnsubscribers_.clear();
   CSingleton<CFriendSelectPage>::OnDestroy();
 }
 
@@ -127,9 +132,37 @@ void CFriendSelectPage::BindManagement() {
       Card card;
       card.root = engine::Ref<engine::GameObject>(t->gameObject());
       TemplateViews::Bind(card.name, root, path + "/Name");
-      TemplateViews::Bind(card.level, root, path + "/Level");
       TemplateViews::Bind(card.message, root, path + "/Message");
-      if (root->Find(path + "/Unit/Text")) TemplateViews::Bind(card.unit, root, path + "/Unit/Text");
+      TemplateViews::Bind(card.title, root, path + "/PlayerTitle");
+      TemplateViews::BindObject(card.noCharacter, root, path + "/Unit/NoCharacter");
+      if (CUnitThumbView* thumb = BindUnitThumb(root, path + "/Unit/UnitThumb")) {
+        card.thumb = engine::Ref<CUnitThumbView>(thumb);
+        if (root->Find(path + "/Unit")) {
+          // The unit darkens while pressed; a hold lights it again and leaves the press its click.
+          CUI_UGUIButton* button = TemplateViews::On<CUI_UGUIButton>(root, path + "/Unit");
+          engine::Ref<CUnitThumbView> shown(thumb);
+          const int down = button->OnCapturableMouseDown.Add([shown](CUI_UGUIButton*, engine::PointerEventData&) {
+            SetUnitThumbColorTint(shown.Get(), 0.5f);
+            return false;
+          });
+          const int up = button->OnCapturableMouseUp.Add([shown](CUI_UGUIButton*, engine::PointerEventData&) {
+            SetUnitThumbColorTint(shown.Get(), 2.0f);
+            return false;
+          });
+          const int hold = button->OnHold.Add([shown](IUI_Button*) {
+            SetUnitThumbColorTint(shown.Get(), 2.0f);
+            return false;
+          });
+          engine::Ref<CUI_UGUIButton> held(button);
+          tintUnsubscribers_.push_back([held, down, up, hold] {
+            if (CUI_UGUIButton* b = held.Get()) {
+              b->OnCapturableMouseDown.Remove(down);
+              b->OnCapturableMouseUp.Remove(up);
+              b->OnHold.Remove(hold);
+            }
+          });
+        }
+      }
       auto optional = [&](auto& ref, const char* child) {
         if (root->Find(path + child)) TemplateViews::Bind(ref, root, path + child);
       };
@@ -145,7 +178,7 @@ void CFriendSelectPage::BindManagement() {
         TemplateViews::Bind(card.weaponDeck, root, path + "/WeaponDisplay/Deck");
       }
       // Names and messages are the players' own texts: never read as markup.
-      for (engine::Text* text : {card.name.Get(), card.level.Get(), card.message.Get()})
+      for (engine::Text* text : {card.name.Get(), card.message.Get()})
         if (text) text->supportRichText(false);
       cards.push_back(card);
     }
@@ -384,19 +417,12 @@ void CFriendSelectPage::RedrawManagement() {
       if (!used) continue;
       const auto& user = all[offset + i];
       FillLook(cards[i], *user);
+      ShowSupportUnit(cards[i].thumb.Get(), cards[i].noCharacter.Get(), *user, cls);
       FillWeapons(cards[i], *user, cls);
       const auto& account = user->AccountInfo;
+      if (CPlayerTitle* title = cards[i].title.Get()) title->SetTitle(account->Title.TitleId, account->Title.itemData());
       if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
-      if (engine::Text* t = cards[i].level.Get())
-        t->text(FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Level"), std::to_string(account->PlayerLevel())));
       if (engine::Text* t = cards[i].message.Get()) t->text(account->PlayerMessage());
-      if (engine::Text* t = cards[i].unit.Get()) {
-        auto support = user->GetSupportUnit(static_cast<int32_t>(cls));
-        const bool lends = support && support->Unit && !support->Unit->UnitId.empty();
-        t->text(lends ? CB_Database_UnitData::GetUnitName(support->Unit->UnitId) + "  Lv " +
-                            std::to_string(support->Unit->GetLevel().m_UnitLevel)
-                      : std::string("-"));
-      }
     }
   };
   fill(friendCards_, _friendCards, _currentFriendListSupportClass, friendPage_, friendPrev_, friendNext_);
@@ -576,6 +602,36 @@ void CFriendSelectPage::FillLook(Card& card, const FriendUserData& user) {
   const engine::Color skill = type == Friends::EFriendType::STRANGER ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(1, 1, 1, 1);
   if (engine::Image* i = card.unitActiveIcon.Get()) i->color(skill);
   if (engine::Text* t = card.unitActive.Get()) t->color(skill);
+}
+
+void CFriendSelectPage::SetUnitThumbColorTint(CUnitThumbView* thumb, float multiplier) {
+  if (!thumb) return;
+  for (engine::Image* image : {thumb->UnitIcon.Get(), thumb->BaseIcon.Get()})
+    if (image) image->color(CColorExtension::toTint(image->color(), multiplier));
+}
+
+CUnitThumbView* CFriendSelectPage::BindUnitThumb(engine::Transform* root, const std::string& path) {
+  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, path);
+  if (!thumb) return nullptr;
+  TemplateViews::Bind(thumb->UnitIcon, root, path + "/Icon");
+  TemplateViews::Bind(thumb->BaseIcon, root, path + "/Base");
+  TemplateViews::Bind(thumb->BaseIconASA, root, path + "/Base");
+  return thumb;
+}
+
+void CFriendSelectPage::ShowSupportUnit(CUnitThumbView* thumb, engine::GameObject* noCharacter, const FriendUserData& user,
+                                        FriendSupportClass supportClass) {
+  // Until a unit is drawn the no-unit mark shows, so no earlier player's face stays.
+  if (thumb) thumb->gameObject()->SetActive(false);
+  if (noCharacter) noCharacter->SetActive(true);
+  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
+  if (!support || !support->Unit || support->Unit->UnitId.empty()) return;
+  const CUnitLevel level = support->Unit->GetLevel();
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(support->Unit->UnitId, support->Unit.get(), &level, true, false);
+  if (!data || !thumb) return;
+  thumb->SetUnitData(data, support->Unit, CUnitThumbView::EFrameSize::SMALL);
+  thumb->gameObject()->SetActive(true);
+  if (noCharacter) noCharacter->SetActive(false);
 }
 
 void CFriendSelectPage::FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {

@@ -32,6 +32,8 @@ class CUI_Tab;
 class CFriendSelectPage_SortingBox;
 class CUI_UGUIButton;
 class CUI_UGUIAtlasSpriteAssigner;
+class CPlayerTitle;
+class CUnitThumbView;
 
 class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
  public:
@@ -145,6 +147,16 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   // an empty name, which leaves the background as it is.
   static constexpr const char* baseSpriteKey = "UI_FriendList_FriendPrefab_Base_";
   static std::string CardBaseSpriteName(SupportSource source, const FriendUserData& user);
+  // The unit thumbnail a template names at the path (its face "Icon" and its ground "Base"
+  // below it), or none when the template lacks it.
+  static CUnitThumbView* BindUnitThumb(engine::Transform* root, const std::string& path);
+  // Draws the unit the player lends for the class in the thumbnail, or shows the no-unit mark
+  // when he lends none (or its design data cannot be built).
+  static void ShowSupportUnit(CUnitThumbView* thumb, engine::GameObject* noCharacter, const FriendUserData& user,
+                              FriendSupportClass supportClass);
+  // Scales the red, green and blue of a unit thumbnail's face and ground by the factor, each
+  // clamped to 0..1 (alpha kept): a card's unit darkens to half while pressed.
+  static void SetUnitThumbColorTint(CUnitThumbView* thumb, float multiplier);
   static std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> OrderSupportWeapons(
       std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons);
 
@@ -172,6 +184,8 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   };
   std::vector<Row> rows_;
   std::vector<std::pair<engine::Ref<CUI_UGUIButton>, int>> subscriptions_;
+  // The cards' unit buttons' down, up and hold handlers, removed when the page goes.
+  std::vector<std::function<void()>> tintUnsubscribers_;
   engine::Ref<engine::Text> empty_;
 
   std::vector<FriendListData> friendList, requestList;
@@ -180,7 +194,11 @@ class CFriendSelectPage : public CSingleton<CFriendSelectPage> {
   std::vector<std::shared_ptr<FriendUserData>> _friendCards, _requestCards;
   struct Card {
     engine::Ref<engine::GameObject> root;
-    engine::Ref<engine::Text> name, level, message, unit;
+    engine::Ref<engine::Text> name, message;
+    engine::Ref<CPlayerTitle> title;
+    // The lent unit's thumbnail, or the mark of a player who lends none.
+    engine::Ref<CUnitThumbView> thumb;
+    engine::Ref<engine::GameObject> noCharacter;
     engine::Ref<engine::GameObject> weaponDisplay;
     engine::Ref<CTeamSelectPage_UnitItem_WeaponDeck> weaponDeck;
     engine::Ref<engine::Text> lastLogin, unitActive, unitPassive, unitProperty;

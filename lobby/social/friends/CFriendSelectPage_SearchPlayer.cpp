@@ -1,10 +1,8 @@
 #include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/app/CGlobalManager.h"
-#include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/EventSystem.h"
@@ -14,8 +12,8 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CFriendSelectPage_SearchPlayer);
@@ -117,10 +115,12 @@ engine::IEnumerator CFriendSelectPage_SearchPlayer::SearchCor() {
       engine::Transform* root = self->transform();
       if (engine::Transform* t = root->Find("Result/Name"))
         if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(user->AccountInfo->PlayerName());
-      if (engine::Transform* t = root->Find("Result/Level"))
-        if (auto* text = t->gameObject()->GetComponent<engine::Text>())
-          text->text(CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.Friend.Level"),
-                                                    std::array{CompositeFormat::Value(user->AccountInfo->PlayerLevel())}));
+      if (engine::Transform* t = root->Find("Result/PlayerTitle"))
+        if (auto* title = t->gameObject()->GetComponent<CPlayerTitle>())
+          title->SetTitle(user->AccountInfo->Title.TitleId, user->AccountInfo->Title.itemData());
+      engine::Transform* none = root->Find("Result/Unit/NoCharacter");
+      CFriendSelectPage::ShowSupportUnit(CFriendSelectPage::BindUnitThumb(root, "Result/Unit/UnitThumb"),
+                                         none ? none->gameObject() : nullptr, *user, CFriendSelectPage::FriendSupportClass::Any);
       if (engine::Transform* t = root->Find("Result/Request/Dim")) t->gameObject()->SetActive(self->RequestDimmed());
     }
     if (engine::GameObject* go = self->PlayerResult.Get()) go->SetActive(shown);

@@ -29,6 +29,8 @@
 #include "lobby/social/friends/CL_FriendSelectPage.h"
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
+#include "ui/views/CPlayerTitle.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/views/CWeaponDescription.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventData.h"
@@ -158,11 +160,27 @@ TEST_F(FriendManagementTest, EachTabShowsItsPartAndACardsUnitOpensItsDetails) {
   page->SelectTab(2);
   EXPECT_EQ(shown(), std::vector<std::string>{"Search"});
 
-  // The rival lends a unit: the request card names it, and the card's unit opens its details.
+  // The rival lends a unit: the request card shows its thumbnail, and the card's unit opens its details.
   ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
   const std::string unit = CFriendSelectPage::SupportUnitId(*page->RequestCards()[0], CFriendSelectPage::FriendSupportClass::Any);
   ASSERT_FALSE(unit.empty());
-  EXPECT_NE(root->Find("Manage/Requests/Card0/Unit/Text")->gameObject()->GetComponent<engine::Text>()->text(), "-");
+  engine::Transform* thumb = root->Find("Manage/Requests/Card0/Unit/UnitThumb");
+  ASSERT_TRUE(thumb && thumb->gameObject()->activeSelf());
+  ASSERT_NE(thumb->gameObject()->GetComponent<CUnitThumbView>()->UnitData(), nullptr);
+  EXPECT_EQ(thumb->gameObject()->GetComponent<CUnitThumbView>()->UnitData()->m_id, unit);
+  EXPECT_FALSE(root->Find("Manage/Requests/Card0/Unit/NoCharacter")->gameObject()->activeSelf());
+  // Pressed, the unit's ground darkens to half; released, it is as it was.
+  auto* ground = root->Find("Manage/Requests/Card0/Unit/UnitThumb/Base")->gameObject()->GetComponent<engine::Image>();
+  const engine::Color before = ground->color();
+  auto* unitButton = root->Find("Manage/Requests/Card0/Unit")->gameObject()->GetComponent<CUI_UGUIButton>();
+  engine::PointerEventData press;
+  unitButton->OnPointerDown(press);
+  EXPECT_FLOAT_EQ(ground->color().r, before.r * 0.5f);
+  EXPECT_FLOAT_EQ(ground->color().b, before.b * 0.5f);
+  EXPECT_FLOAT_EQ(ground->color().a, before.a) << "the alpha is kept";
+  unitButton->OnPointerUp(press);
+  EXPECT_FLOAT_EQ(ground->color().r, before.r);
+  EXPECT_FLOAT_EQ(ground->color().b, before.b);
   page->OpenRequestUnitDetails(0);
   page->OpenRequestUnitDetails(5);  // no such card: nothing
   ASSERT_TRUE(StepUntil([] { return CLobbyManager::History()->CurrentUrl().url == CL_UnitDetailPage::kAddress; }));
@@ -360,6 +378,16 @@ TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendC
   page->AcceptRequest(0);
   Settle([&] { return !page->FriendCards().empty(); });
   EXPECT_EQ(Ids(page->FriendCards()), std::vector<std::string>{rival_});
+  // The friend card carries the rival's title plate and his lent unit's thumbnail.
+  auto* title = root->Find("Manage/Friends/Card0/PlayerTitle")->gameObject()->GetComponent<CPlayerTitle>();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->TitleId(), server::PvpStore::kSampleRivalTitle);
+  EXPECT_EQ(title->Shown(), "Title Hero");
+  engine::GameObject* thumb = root->Find("Manage/Friends/Card0/Unit/UnitThumb")->gameObject();
+  EXPECT_TRUE(thumb->activeSelf());
+  ASSERT_NE(thumb->GetComponent<CUnitThumbView>()->UnitData(), nullptr);
+  EXPECT_EQ(thumb->GetComponent<CUnitThumbView>()->UnitData()->m_id,
+            CFriendSelectPage::SupportUnitId(*page->FriendCards()[0], CFriendSelectPage::FriendSupportClass::Any));
   EXPECT_TRUE(page->RequestCards().empty());
   EXPECT_TRUE(root->Find("Manage/Friends/Card0")->gameObject()->activeSelf());
   EXPECT_TRUE(root->Find("Manage/Requests/Empty")->gameObject()->activeSelf());
@@ -474,7 +502,16 @@ TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRef
     if (c.found) EXPECT_EQ(dimmed(), c.dim) << c.id;
     EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << c.id;
   }
+  // The rival found shows his title and the unit he lends; Quill, found next, lends none and
+  // shows the no-unit mark, not the rival's face.
+  engine::Transform* result = search->transform()->Find("Result");
+  find(rival_);
+  EXPECT_EQ(result->Find("PlayerTitle")->gameObject()->GetComponent<CPlayerTitle>()->Shown(), "Title Hero");
+  EXPECT_TRUE(result->Find("Unit/UnitThumb")->gameObject()->activeSelf());
+  EXPECT_FALSE(result->Find("Unit/NoCharacter")->gameObject()->activeSelf());
   find(other);
+  EXPECT_FALSE(result->Find("Unit/UnitThumb")->gameObject()->activeSelf());
+  EXPECT_TRUE(result->Find("Unit/NoCharacter")->gameObject()->activeSelf());
   auto* name = search->transform()->Find("Result/Name")->gameObject()->GetComponent<engine::Text>();
   EXPECT_EQ(name->text(), "Quill");
   // The card's button runs the page's check, which passes, sends and empties the search.
@@ -494,6 +531,9 @@ TEST_F(FriendManagementTest, AFriendWithoutAUnitOfTheChosenClassLeavesTheListBut
   Open();
   engine::GameObject* empty = page->transform()->Find("Manage/Friends/Empty")->gameObject();
   ASSERT_EQ(Ids(page->FriendCards()), std::vector<std::string>{bare}) << "with Any every friend stays";
+  // He lends nothing: his card shows the no-unit mark in place of a thumbnail.
+  EXPECT_FALSE(page->transform()->Find("Manage/Friends/Card0/Unit/UnitThumb")->gameObject()->activeSelf());
+  EXPECT_TRUE(page->transform()->Find("Manage/Friends/Card0/Unit/NoCharacter")->gameObject()->activeSelf());
   page->transform()->Find("Manage/Friends/Classes/Sword")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return page->FriendCards().empty(); }));
   EXPECT_EQ(page->FriendListClass(), CFriendSelectPage::FriendSupportClass::Sword);
