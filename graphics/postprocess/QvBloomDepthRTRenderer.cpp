@@ -12,6 +12,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
+#include "graphics/postprocess/QvBloom_AdditionalRenderToBloomBuffer.h"
 
 CLIENT_REGISTER_COMPONENT(QvBloomDepthRTRenderer);
 
@@ -158,8 +159,9 @@ void QvBloomDepthRTRenderer::ReleaseAllBloomRelatedRT() {
   glow_ = nullptr;
 }
 
-void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT) {
+void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT, const engine::Camera* sceneCamera) {
   glow_ = nullptr;
+  glowObjectsDrawn_ = 0;
   // A frame that took no main texture has nothing to extract from.
   if (!mainRT || !final_isAnyBloomPartNeeded()) return;
   RegisterBloomShaders();
@@ -167,6 +169,10 @@ void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT) {
   _rawBloomBufferRT = GetTempRT(w, h);
   // Cleared to black (no occluder depth is drawn here), in frames whose pixels are read.
   if (engine::RenderPipeline::drawingPixels()) _rawBloomBufferRT->buffer().Fill(engine::Color32{0, 0, 0, 255});
+  // The glow pass: the sprites whose materials are tagged, seen as the scene camera sees them.
+  if (sceneCamera && BloomActualObjects() && allowRenderBloomObjectWithReplacementShaderCamera &&
+      engine::RenderPipeline::drawingPixels())
+    glowObjectsDrawn_ = QvBloomDrawTaggedRenderers(*sceneCamera, _rawBloomBufferRT->buffer());
   if (FinalShouldRenderLDRExtraction()) {
     _BloomProMat.shaderName(kExtractionShader);
     _BloomProMat.SetFloat("_ExtractFromMainRTBloomThreshold", ExtractFromLDRBloomThreshold());

@@ -2,9 +2,9 @@
 // The glow of the 3D scene: its settings (what the graphics settings, the per-scene settings and
 // the effects set), the values it blends from them and the sizes of its raw bloom buffer and blur
 // pyramid. After the main camera drew, the framework has it fill the raw buffer with the bright
-// parts of the main picture and blur it down and up a small pyramid; the composition adds the
-// result. Glowing objects drawn by a replacement shader and the occluders' depth are not drawn
-// (the software device has no replacement pass): the scene's glow comes from the extraction.
+// parts of the main picture and the sprites whose materials are tagged to glow (or to occlude the
+// glow), and blur it down and up a small pyramid; the composition adds the result. The occluders'
+// depth is not drawn (the software device keeps no depth for the bloom camera).
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 
 namespace engine {
+class Camera;
 class PixelBuffer;
 class RenderTexture;
 }  // namespace engine
@@ -78,10 +79,13 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   bool final_isAnyBloomObjectRenderingNeeded() const;
   bool final_isBloomNeededToOutputWhenFinalBlit() const;
 
-  // After the main camera drew into mainRT: fills the raw buffer and blurs it; the blurred glow
-  // is glowTexture() (null when nothing was made). Every texture is this frame's, given back by
+  // After the main camera drew into mainRT: fills the raw buffer (the tagged sprites the scene
+  // camera sees, when one is given, then the extraction) and blurs it; the blurred glow is
+  // glowTexture() (null when nothing was made). Every texture is this frame's, given back by
   // ReleaseAllBloomRelatedRT.
-  void RenderBloomRT(engine::RenderTexture* mainRT);
+  void RenderBloomRT(engine::RenderTexture* mainRT, const engine::Camera* sceneCamera = nullptr);
+  // The tagged sprites drawn into the raw buffer this frame.
+  int32_t glowObjectsDrawn() const { return glowObjectsDrawn_; }
   void ReleaseAllBloomRelatedRT();
   engine::RenderTexture* RawBloomBufferRT() const { return _rawBloomBufferRT; }
   engine::RenderTexture* glowTexture() const { return glow_; }
@@ -137,5 +141,6 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   engine::Material _UE4BloomMat;
   engine::RenderTexture* _rawBloomBufferRT = nullptr;
   engine::RenderTexture* glow_ = nullptr;
+  int32_t glowObjectsDrawn_ = 0;
   std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
 };
