@@ -162,6 +162,7 @@ void QvBloomDepthRTRenderer::ReleaseAllBloomRelatedRT() {
 void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT, const engine::Camera* sceneCamera) {
   glow_ = nullptr;
   glowObjectsDrawn_ = 0;
+  contributingObjectsDrawn_ = 0;
   // A frame that took no main texture has nothing to extract from.
   if (!mainRT || !final_isAnyBloomPartNeeded()) return;
   RegisterBloomShaders();
@@ -169,10 +170,15 @@ void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT, const 
   _rawBloomBufferRT = GetTempRT(w, h);
   // Cleared to black (no occluder depth is drawn here), in frames whose pixels are read.
   if (engine::RenderPipeline::drawingPixels()) _rawBloomBufferRT->buffer().Fill(engine::Color32{0, 0, 0, 255});
-  // The glow pass: the sprites whose materials are tagged, seen as the scene camera sees them.
-  if (sceneCamera && BloomActualObjects() && allowRenderBloomObjectWithReplacementShaderCamera &&
-      engine::RenderPipeline::drawingPixels())
-    glowObjectsDrawn_ = QvBloomDrawTaggedRenderers(*sceneCamera, _rawBloomBufferRT->buffer());
+  // The glow pass (the sprites whose materials are tagged, seen as the scene camera sees them),
+  // then the objects that draw into the buffer themselves.
+  if (sceneCamera && BloomActualObjects() && engine::RenderPipeline::drawingPixels()) {
+    if (allowRenderBloomObjectWithReplacementShaderCamera)
+      glowObjectsDrawn_ = QvBloomDrawTaggedRenderers(*sceneCamera, _rawBloomBufferRT->buffer());
+    if (allowRenderContributeToBloomBufferObjects && contributeTobloomBufferOnlyObjectsLayerMask != 0)
+      contributingObjectsDrawn_ =
+          QvBloomDrawContributingRenderers(*sceneCamera, contributeTobloomBufferOnlyObjectsLayerMask, _rawBloomBufferRT->buffer());
+  }
   if (FinalShouldRenderLDRExtraction()) {
     _BloomProMat.shaderName(kExtractionShader);
     _BloomProMat.SetFloat("_ExtractFromMainRTBloomThreshold", ExtractFromLDRBloomThreshold());

@@ -29,6 +29,8 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   // buffer themselves.
   bool allowRenderBloomFinalBlitApply = true;
   bool allowRenderContributeToBloomBufferObjects = true;
+  // The layers whose objects draw into the raw buffer as they look (none by default).
+  int32_t contributeTobloomBufferOnlyObjectsLayerMask = 0;
   bool sceneNeedExtractFromMainRTIntoBloomBuffer = false;
   bool forceCurrentSceneToAlwaysRenderLDRExtractionIfBloomIsAllowed = false;
   bool shouldCutinForceLDRExtractionIfBloomIsAllowed = false;
@@ -84,8 +86,9 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   // glowTexture() (null when nothing was made). Every texture is this frame's, given back by
   // ReleaseAllBloomRelatedRT.
   void RenderBloomRT(engine::RenderTexture* mainRT, const engine::Camera* sceneCamera = nullptr);
-  // The tagged sprites drawn into the raw buffer this frame.
+  // The tagged sprites, and the sprites of the self-drawing layers, drawn into the raw buffer this frame.
   int32_t glowObjectsDrawn() const { return glowObjectsDrawn_; }
+  int32_t contributingObjectsDrawn() const { return contributingObjectsDrawn_; }
   void ReleaseAllBloomRelatedRT();
   engine::RenderTexture* RawBloomBufferRT() const { return _rawBloomBufferRT; }
   engine::RenderTexture* glowTexture() const { return glow_; }
@@ -125,6 +128,7 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
     using R = QvBloomDepthRTRenderer;
     return record::FieldList{CLIENT_FIELD(R, allowBloomRender), CLIENT_FIELD(R, allowRenderLDRExtraction),
                              CLIENT_FIELD(R, sceneNeedExtractFromMainRTIntoBloomBuffer),
+                             CLIENT_FIELD(R, contributeTobloomBufferOnlyObjectsLayerMask),
                              CLIENT_FIELD(R, extractFromLDRBloomThreshold), CLIENT_FIELD(R, extractFromLDRBloomIntensity),
                              CLIENT_FIELD(R, UE4BloomFilterTreeHeightOffset), CLIENT_FIELD(R, rawBloomBufferScale),
                              CLIENT_FIELD(R, rawBloomBufferDownScale), CLIENT_FIELD(R, bloomIntensity),
@@ -142,5 +146,6 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   engine::RenderTexture* _rawBloomBufferRT = nullptr;
   engine::RenderTexture* glow_ = nullptr;
   int32_t glowObjectsDrawn_ = 0;
+  int32_t contributingObjectsDrawn_ = 0;
   std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
 };

@@ -133,9 +133,35 @@ void QvBloom_AdditionalRenderToBloomBuffer::OnDisable() {
 namespace {
 struct GlowDraw {
   engine::SpriteRenderer* renderer;
+  // Null: the sprite draws as itself (its texture times its colour, blended by its alpha).
   const QvBloomGlowTagStore::Entry* entry;
   float distance;
 };
+
+void GlowSortAndDraw(const engine::Camera& camera, std::vector<GlowDraw>& draws, engine::PixelBuffer& px);
+void GlowDrawOne(const engine::Camera& camera, const GlowDraw& d, engine::PixelBuffer& px);
+
+// A sprite drawn with its own look into the buffer: its texture times its colour, over what is
+// there by its alpha.
+void GlowDrawPlain(const engine::SpriteRenderer& r, engine::PixelBuffer& px, float minX, float minY, float maxX, float maxY,
+                   int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const engine::Color tint = r.color();
+  const engine::Texture2D* texture = r.sprite() ? r.sprite()->texture.get() : nullptr;
+  const engine::PixelBuffer* tex = texture && texture->buffer().width() > 0 && texture->buffer().height() > 0 ? &texture->buffer() : nullptr;
+  for (int32_t y = y0; y < y1; ++y) {
+    const float v = (static_cast<float>(y) + 0.5f - minY) / (maxY - minY);
+    for (int32_t x = x0; x < x1; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f - minX) / (maxX - minX);
+      const engine::Color s = tex ? engine::Graphics::Sample(*tex, u, v) : engine::Color::white();
+      const engine::Color c(s.r * tint.r, s.g * tint.g, s.b * tint.b, std::clamp(s.a * tint.a, 0.0f, 1.0f));
+      const engine::Color32 was = px.Get(x, y);
+      const auto blend = [&c](uint8_t dst, float src) {
+        return static_cast<uint8_t>(std::lround(std::clamp(src * c.a + (static_cast<float>(dst) / 255.0f) * (1.0f - c.a), 0.0f, 1.0f) * 255.0f));
+      };
+      px.Set(x, y, engine::Color32{blend(was.r, c.r), blend(was.g, c.g), blend(was.b, c.b), was.a});
+    }
+  }
+}
 
 void GlowDrawOne(const engine::Camera& camera, const GlowDraw& d, engine::PixelBuffer& px) {
   engine::SpriteRenderer& r = *d.renderer;
@@ -161,6 +187,10 @@ void GlowDrawOne(const engine::Camera& camera, const GlowDraw& d, engine::PixelB
   const int32_t x1 = std::clamp(static_cast<int32_t>(std::lround(maxX)), 0, px.width());
   const int32_t y0 = std::clamp(static_cast<int32_t>(std::lround(minY)), 0, px.height());
   const int32_t y1 = std::clamp(static_cast<int32_t>(std::lround(maxY)), 0, px.height());
+  if (!d.entry) {
+    GlowDrawPlain(r, px, minX, minY, maxX, maxY, x0, y0, x1, y1);
+    return;
+  }
   const std::shared_ptr<engine::Material>& m = r.sharedMaterial();
   const engine::Color glow = m->GetColor(engine::Material::PropertyToID(QvBloom_AdditionalRenderToBloomBuffer::kGlowColorProperty));
   const std::string& tag = d.entry->tag;
@@ -206,10 +236,28 @@ int32_t QvBloomDrawTaggedRenderers(const engine::Camera& camera, engine::PixelBu
     if (!entry) continue;
     draws.push_back({r, entry, (r->transform()->position() - eye).magnitude()});
   }
+  GlowSortAndDraw(camera, draws, rawBloomBuffer);
+  return static_cast<int32_t>(draws.size());
+}
+
+int32_t QvBloomDrawContributingRenderers(const engine::Camera& camera, int32_t layerMask, engine::PixelBuffer& rawBloomBuffer) {
+  std::vector<GlowDraw> draws;
+  const engine::Vector3 eye = camera.transform() ? camera.transform()->position() : engine::Vector3();
+  for (engine::SpriteRenderer* r : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>()) {
+    if (!r->isActiveAndEnabled() || !r->gameObject() || !r->transform()) continue;
+    if (!engine::LayerMask::Contains(layerMask, r->gameObject()->layer())) continue;
+    draws.push_back({r, nullptr, (r->transform()->position() - eye).magnitude()});
+  }
+  GlowSortAndDraw(camera, draws, rawBloomBuffer);
+  return static_cast<int32_t>(draws.size());
+}
+
+namespace {
+void GlowSortAndDraw(const engine::Camera& camera, std::vector<GlowDraw>& draws, engine::PixelBuffer& px) {
   std::stable_sort(draws.begin(), draws.end(), [](const GlowDraw& a, const GlowDraw& b) {
     if (a.renderer->sortingOrder() != b.renderer->sortingOrder()) return a.renderer->sortingOrder() < b.renderer->sortingOrder();
     return a.distance > b.distance;
   });
-  for (const GlowDraw& d : draws) GlowDrawOne(camera, d, rawBloomBuffer);
-  return static_cast<int32_t>(draws.size());
+  for (const GlowDraw& d : draws) GlowDrawOne(camera, d, px);
 }
+}  // namespace

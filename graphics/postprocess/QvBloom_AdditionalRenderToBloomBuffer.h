@@ -99,5 +99,8 @@ class Camera;
 class PixelBuffer;
 }  // namespace engine
 int32_t QvBloomDrawTaggedRenderers(const engine::Camera& camera, engine::PixelBuffer& rawBloomBuffer);
+// The pass of objects that draw into the buffer themselves: the sprite renderers of the layers in
+// the mask, each as it looks (whatever the camera's own culling mask). Returns how many were drawn.
+int32_t QvBloomDrawContributingRenderers(const engine::Camera& camera, int32_t layerMask, engine::PixelBuffer& rawBloomBuffer);
 
 CLIENT_ENUM(QvBloom_AdditionalRenderToBloomBuffer::Type, TransparentOcculder, OpauqeGlow, OpaqueTexturreGlow, TransparentGlow);

@@ -146,6 +146,34 @@ TEST_F(BloomGlowTagTest, TheGlowPassDrawsEachStyleIntoTheRawBuffer) {
   }
 }
 
+TEST_F(BloomGlowTagTest, TheSelfDrawingLayersDrawAsTheyLookWhateverTheCameraSees) {
+  engine::Camera* camera = MakeEye();
+  camera->cullingMask(0);
+  engine::GameObject* o = engine::GameObject::Create("Flare");
+  o->layer(5);
+  o->transform()->position({0, 0, 10});
+  auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+  sprite->size({1.5f, 1.5f});
+  sprite->color(engine::Color(0, 0, 1, 0.5f));
+  Step();
+  struct Case {
+    int32_t mask;
+    int32_t drawn;
+    uint8_t blue;
+  };
+  for (const Case& c : std::vector<Case>{{1 << 5, 1, 128}, {1 << 4, 0, 0}, {0, 0, 0}}) {
+    engine::PixelBuffer raw(160, 90);
+    raw.Fill(engine::Color32{0, 0, 0, 255});
+    EXPECT_EQ(QvBloomDrawContributingRenderers(*camera, c.mask, raw), c.drawn) << c.mask;
+    EXPECT_NEAR(raw.Get(80, 45).b, c.blue, 1) << c.mask << ": blended over the buffer by its alpha";
+    EXPECT_EQ(raw.Get(80, 45).a, 255) << c.mask;
+  }
+  // An untagged sprite outside those layers is not in the glow pass either.
+  engine::PixelBuffer raw(160, 90);
+  camera->cullingMask(-1);
+  EXPECT_EQ(QvBloomDrawTaggedRenderers(*camera, raw), 0);
+}
+
 // A black sprite marked to glow red: the scene shows nothing bright, so only the glow pass can
 // put red on the screen, around the sprite as well as on it.
 TEST_F(BloomGlowTagTest, AMarkedBlackSpriteGlowsOnTheScreen) {
