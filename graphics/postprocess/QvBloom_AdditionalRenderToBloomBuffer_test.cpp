@@ -212,3 +212,49 @@ TEST_F(BloomGlowTagTest, AMarkedBlackSpriteGlowsOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A red sprite on a self-drawing layer, unmarked: only the self-drawing pass puts it into the glow.
+TEST_F(BloomGlowTagTest, ASelfDrawingLayersSpriteGlowsOnTheScreen) {
+  const auto redRow = [&](int32_t layerMask) {
+    engine::Camera* camera = MakeEye();
+    engine::GameObject* eye = camera->gameObject();
+    auto* framework = eye->AddComponent<QvGeneralPostProcessFramework>();
+    framework->mainRTHeight = 1080;
+    eye->AddComponent<Qv_PostProcessManager>();
+    auto* bloom = eye->AddComponent<QvBloomDepthRTRenderer>();
+    bloom->contributeTobloomBufferOnlyObjectsLayerMask = layerMask;
+    eye->AddComponent<QvBloomDepthMainRTCopy_CullingManager>();
+    engine::GameObject* o = engine::GameObject::Create("Flare");
+    o->layer(5);
+    o->transform()->position({0, 0, 10});
+    auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+    sprite->size({1.5f, 1.5f});
+    sprite->color(engine::Color(1, 0, 0, 1));
+    Step();
+    framework->forceThisFramePostProcess = true;
+    engine::RenderPipeline::RequestPixels();
+    Step();
+    std::vector<uint8_t> row;
+    const engine::PixelBuffer& screen = engine::ScreenBuffer::Get();
+    for (int32_t x = 0; x < screen.width(); ++x) row.push_back(screen.Get(x, screen.height() / 2).r);
+    EXPECT_EQ(bloom->contributingObjectsDrawn(), layerMask != 0 ? 1 : 0);
+    engine::Object::Destroy(eye);
+    engine::Object::Destroy(o);
+    Step();
+    return row;
+  };
+  const std::vector<uint8_t> plain = redRow(0);
+  const std::vector<uint8_t> glowing = redRow(1 << 5);
+  ASSERT_EQ(plain.size(), 160u);
+  ASSERT_EQ(plain[80], 255) << "the sprite is at the centre";
+  size_t edge = 80;
+  while (edge < plain.size() && plain[edge] > 0) ++edge;
+  ASSERT_LT(edge + 2, plain.size());
+  EXPECT_EQ(plain[edge + 2], 0) << "no glow without the layer in the mask";
+  EXPECT_GT(glowing[edge + 2], 0) << "the halo around the sprite";
+  EXPECT_EQ(glowing[0], 0);
+}
+
+}  // namespace
