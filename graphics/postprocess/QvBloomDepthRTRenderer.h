@@ -3,8 +3,8 @@
 // the effects set), the values it blends from them and the sizes of its raw bloom buffer and blur
 // pyramid. After the main camera drew, the framework has it fill the raw buffer with the bright
 // parts of the main picture and the sprites whose materials are tagged to glow (or to occlude the
-// glow), and blur it down and up a small pyramid; the composition adds the result. The occluders'
-// depth is not drawn (the software device keeps no depth for the bloom camera).
+// glow) where no occluder's depth is nearer, and blur it down and up a small pyramid; the
+// composition adds the result.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -31,6 +31,9 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   bool allowRenderContributeToBloomBufferObjects = true;
   // The layers whose objects draw into the raw buffer as they look (none by default).
   int32_t contributeTobloomBufferOnlyObjectsLayerMask = 0;
+  // The layers of the occluders' depth pass (the full set, or the one the quality level optimised).
+  int32_t depthbufferFillMask_Optimized = 0;
+  int32_t depthbufferFillMask_Full = 0;
   bool sceneNeedExtractFromMainRTIntoBloomBuffer = false;
   bool forceCurrentSceneToAlwaysRenderLDRExtractionIfBloomIsAllowed = false;
   bool shouldCutinForceLDRExtractionIfBloomIsAllowed = false;
@@ -89,6 +92,8 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   // The tagged sprites, and the sprites of the self-drawing layers, drawn into the raw buffer this frame.
   int32_t glowObjectsDrawn() const { return glowObjectsDrawn_; }
   int32_t contributingObjectsDrawn() const { return contributingObjectsDrawn_; }
+  // The occluders whose depth the raw buffer took this frame.
+  int32_t occludersDepthDrawn() const { return occludersDepthDrawn_; }
   void ReleaseAllBloomRelatedRT();
   engine::RenderTexture* RawBloomBufferRT() const { return _rawBloomBufferRT; }
   engine::RenderTexture* glowTexture() const { return glow_; }
@@ -129,6 +134,7 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
     return record::FieldList{CLIENT_FIELD(R, allowBloomRender), CLIENT_FIELD(R, allowRenderLDRExtraction),
                              CLIENT_FIELD(R, sceneNeedExtractFromMainRTIntoBloomBuffer),
                              CLIENT_FIELD(R, contributeTobloomBufferOnlyObjectsLayerMask),
+                             CLIENT_FIELD(R, depthbufferFillMask_Optimized), CLIENT_FIELD(R, depthbufferFillMask_Full),
                              CLIENT_FIELD(R, extractFromLDRBloomThreshold), CLIENT_FIELD(R, extractFromLDRBloomIntensity),
                              CLIENT_FIELD(R, UE4BloomFilterTreeHeightOffset), CLIENT_FIELD(R, rawBloomBufferScale),
                              CLIENT_FIELD(R, rawBloomBufferDownScale), CLIENT_FIELD(R, bloomIntensity),
@@ -147,5 +153,6 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   engine::RenderTexture* glow_ = nullptr;
   int32_t glowObjectsDrawn_ = 0;
   int32_t contributingObjectsDrawn_ = 0;
+  int32_t occludersDepthDrawn_ = 0;
   std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
 };

@@ -13,6 +13,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRasterizer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -139,18 +141,36 @@ struct GlowDraw {
 };
 
 void GlowSortAndDraw(const engine::Camera& camera, std::vector<GlowDraw>& draws, engine::PixelBuffer& px);
+
+// The occluders' depth of this frame's raw buffer, and the picture the depth pass draws its
+// colours into and throws away.
+engine::DepthBuffer& GlowOccluderDepth() {
+  static engine::DepthBuffer depth;
+  return depth;
+}
+engine::PixelBuffer& GlowOccluderScratch() {
+  static engine::PixelBuffer scratch;
+  return scratch;
+}
+
+// True where an occluder is nearer than `nearness` at the pixel.
+bool GlowOccludedAt(const engine::PixelBuffer& px, int32_t x, int32_t y, float nearness) {
+  const engine::DepthBuffer& d = GlowOccluderDepth();
+  return d.written() && d.width() == px.width() && d.height() == px.height() && d.At(x, y) > nearness;
+}
 void GlowDrawOne(const engine::Camera& camera, const GlowDraw& d, engine::PixelBuffer& px);
 
 // A sprite drawn with its own look into the buffer: its texture times its colour, over what is
 // there by its alpha.
 void GlowDrawPlain(const engine::SpriteRenderer& r, engine::PixelBuffer& px, float minX, float minY, float maxX, float maxY,
-                   int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+                   int32_t x0, int32_t y0, int32_t x1, int32_t y1, float nearness) {
   const engine::Color tint = r.color();
   const engine::Texture2D* texture = r.sprite() ? r.sprite()->texture.get() : nullptr;
   const engine::PixelBuffer* tex = texture && texture->buffer().width() > 0 && texture->buffer().height() > 0 ? &texture->buffer() : nullptr;
   for (int32_t y = y0; y < y1; ++y) {
     const float v = (static_cast<float>(y) + 0.5f - minY) / (maxY - minY);
     for (int32_t x = x0; x < x1; ++x) {
+      if (GlowOccludedAt(px, x, y, nearness)) continue;
       const float u = (static_cast<float>(x) + 0.5f - minX) / (maxX - minX);
       const engine::Color s = tex ? engine::Graphics::Sample(*tex, u, v) : engine::Color::white();
       const engine::Color c(s.r * tint.r, s.g * tint.g, s.b * tint.b, std::clamp(s.a * tint.a, 0.0f, 1.0f));
@@ -187,8 +207,12 @@ void GlowDrawOne(const engine::Camera& camera, const GlowDraw& d, engine::PixelB
   const int32_t x1 = std::clamp(static_cast<int32_t>(std::lround(maxX)), 0, px.width());
   const int32_t y0 = std::clamp(static_cast<int32_t>(std::lround(minY)), 0, px.height());
   const int32_t y1 = std::clamp(static_cast<int32_t>(std::lround(maxY)), 0, px.height());
+  // A sprite lies at its centre's distance: the occluders nearer than that hide it.
+  const engine::CameraView view = engine::CameraView::Of(camera, engine::Rect(0.0f, 0.0f, pw, ph));
+  const float centreZ = view.ToView(t->position()).z;
+  const float nearness = centreZ > 0.0f || camera.orthographic() ? view.NearnessOf(centreZ) : 0.0f;
   if (!d.entry) {
-    GlowDrawPlain(r, px, minX, minY, maxX, maxY, x0, y0, x1, y1);
+    GlowDrawPlain(r, px, minX, minY, maxX, maxY, x0, y0, x1, y1, nearness);
     return;
   }
   const std::shared_ptr<engine::Material>& m = r.sharedMaterial();
@@ -207,6 +231,7 @@ void GlowDrawOne(const engine::Camera& camera, const GlowDraw& d, engine::PixelB
   for (int32_t y = y0; y < y1; ++y) {
     const float v = (static_cast<float>(y) + 0.5f - minY) / (maxY - minY);
     for (int32_t x = x0; x < x1; ++x) {
+      if (GlowOccludedAt(px, x, y, nearness)) continue;
       const float u = (static_cast<float>(x) + 0.5f - minX) / (maxX - minX);
       const engine::Color s = tex ? engine::Graphics::Sample(*tex, u * sc.x + off.x, v * sc.y + off.y) : engine::Color::white();
       const engine::Color32 was = px.Get(x, y);
@@ -238,6 +263,32 @@ int32_t QvBloomDrawTaggedRenderers(const engine::Camera& camera, engine::PixelBu
   }
   GlowSortAndDraw(camera, draws, rawBloomBuffer);
   return static_cast<int32_t>(draws.size());
+}
+
+int32_t QvBloomFillOccluderDepth(const engine::Camera& camera, int32_t layerMask, int32_t width, int32_t height) {
+  engine::DepthBuffer& depth = GlowOccluderDepth();
+  depth.Fit(width, height);
+  depth.Clear(0, 0, width, height);
+  depth.written(false);
+  engine::PixelBuffer& scratch = GlowOccluderScratch();
+  if (scratch.width() != width || scratch.height() != height) scratch = engine::PixelBuffer(width, height);
+  std::vector<engine::Renderer*> renderers;
+  for (engine::MeshRenderer* r : engine::GameObject::FindObjectsOfType<engine::MeshRenderer>()) renderers.push_back(r);
+  for (engine::SkinnedMeshRenderer* r : engine::GameObject::FindObjectsOfType<engine::SkinnedMeshRenderer>()) renderers.push_back(r);
+  const engine::CameraView view =
+      engine::CameraView::Of(camera, engine::Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+  int32_t drawn = 0;
+  for (engine::Renderer* r : renderers) {
+    if (!r->isActiveAndEnabled() || !r->gameObject()) continue;
+    if (!engine::LayerMask::Contains(layerMask, r->gameObject()->layer())) continue;
+    engine::MeshRasterizer::DrawRenderer(view, scratch, depth, *r, nullptr);
+    ++drawn;
+  }
+  return drawn;
+}
+
+void QvBloomClearOccluderDepth() {
+  GlowOccluderDepth().written(false);
 }
 
 int32_t QvBloomDrawContributingRenderers(const engine::Camera& camera, int32_t layerMask, engine::PixelBuffer& rawBloomBuffer) {

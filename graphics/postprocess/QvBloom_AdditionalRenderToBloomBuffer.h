@@ -99,6 +99,11 @@ class Camera;
 class PixelBuffer;
 }  // namespace engine
 int32_t QvBloomDrawTaggedRenderers(const engine::Camera& camera, engine::PixelBuffer& rawBloomBuffer);
+// The occluders' depth pass: the mesh renderers of the layers in the mask, through the camera,
+// write only their depth (the buffer's colour stays as it is); the later passes draw only where
+// they are nearer than that depth. Clearing empties it. Returns the renderers drawn.
+int32_t QvBloomFillOccluderDepth(const engine::Camera& camera, int32_t layerMask, int32_t width, int32_t height);
+void QvBloomClearOccluderDepth();
 // The pass of objects that draw into the buffer themselves: the sprite renderers of the layers in
 // the mask, each as it looks (whatever the camera's own culling mask). Returns how many were drawn.
 int32_t QvBloomDrawContributingRenderers(const engine::Camera& camera, int32_t layerMask, engine::PixelBuffer& rawBloomBuffer);

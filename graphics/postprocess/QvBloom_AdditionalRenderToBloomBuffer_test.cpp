@@ -10,6 +10,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -172,6 +173,46 @@ TEST_F(BloomGlowTagTest, TheSelfDrawingLayersDrawAsTheyLookWhateverTheCameraSees
   engine::PixelBuffer raw(160, 90);
   camera->cullingMask(-1);
   EXPECT_EQ(QvBloomDrawTaggedRenderers(*camera, raw), 0);
+}
+
+// A glowing sprite 10 units away and a box on layer 6 in front of or behind it: the occluders'
+// depth pass hides the glow where the box is nearer, and only for the layers it is given.
+TEST_F(BloomGlowTagTest, TheOccludersDepthHidesTheGlowBehindThem) {
+  struct Case {
+    const char* what;
+    float boxZ;
+    int32_t mask;
+    int32_t occluders;
+    uint8_t red;
+  };
+  const std::vector<Case> cases = {{"a box in front hides the glow", 5.0f, 1 << 6, 1, 0},
+                                   {"a box behind does not", 15.0f, 1 << 6, 1, 255},
+                                   {"a layer outside the mask takes no depth", 5.0f, 1 << 4, 0, 255}};
+  for (const Case& c : cases) {
+    engine::Camera* camera = MakeEye();
+    auto* glow = MakeGlow("Glow", engine::Color::white(), GlowType::OpauqeGlow, engine::Color(1, 0, 0, 1));
+    engine::GameObject* box = engine::GameObject::Create("Box");
+    box->layer(6);
+    box->transform()->position({0, 0, c.boxZ});
+    box->AddComponent<engine::MeshRenderer>()->localBounds(engine::Bounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}});
+    Step();
+    engine::PixelBuffer raw(160, 90);
+    raw.Fill(engine::Color32{0, 0, 0, 255});
+    EXPECT_EQ(QvBloomFillOccluderDepth(*camera, c.mask, 160, 90), c.occluders) << c.what;
+    EXPECT_EQ(QvBloomDrawTaggedRenderers(*camera, raw), 1) << c.what;
+    EXPECT_EQ(raw.Get(80, 45).r, c.red) << c.what;
+    EXPECT_EQ(raw.Get(80, 45).g, 0) << c.what << ": the depth pass writes no colour";
+    // Around the small box the glow is drawn.
+    EXPECT_EQ(raw.Get(75, 45).r, 255) << c.what;
+    QvBloomClearOccluderDepth();
+    raw.Fill(engine::Color32{0, 0, 0, 255});
+    QvBloomDrawTaggedRenderers(*camera, raw);
+    EXPECT_EQ(raw.Get(80, 45).r, 255) << c.what << ": a cleared depth hides nothing";
+    engine::Object::Destroy(camera->gameObject());
+    engine::Object::Destroy(glow->gameObject());
+    engine::Object::Destroy(box);
+    Step();
+  }
 }
 
 // A black sprite marked to glow red: the scene shows nothing bright, so only the glow pass can
