@@ -216,18 +216,26 @@ TEST_F(BloomGlowTagTest, TheOccludersDepthHidesTheGlowBehindThem) {
 }
 
 // A black sprite marked to glow red: the scene shows nothing bright, so only the glow pass can
-// put red on the screen, around the sprite as well as on it.
+// put red on the screen, around the sprite as well as on it (less so behind an occluder).
 TEST_F(BloomGlowTagTest, AMarkedBlackSpriteGlowsOnTheScreen) {
-  const auto redRow = [&](bool marked) {
+  const auto redRow = [&](bool marked, bool occluded) {
     engine::Camera* camera = MakeEye();
     engine::GameObject* eye = camera->gameObject();
     auto* framework = eye->AddComponent<QvGeneralPostProcessFramework>();
     framework->mainRTHeight = 1080;
     eye->AddComponent<Qv_PostProcessManager>();
     auto* bloom = eye->AddComponent<QvBloomDepthRTRenderer>();
+    bloom->depthbufferFillMask_Optimized = 1 << 6;
     eye->AddComponent<QvBloomDepthMainRTCopy_CullingManager>();
     auto* glow = MakeGlow("Glow", engine::Color(0, 0, 0, 1), GlowType::OpauqeGlow, engine::Color(1, 0, 0, 1));
     glow->enabled(marked);
+    // A black box in front of the sprite's middle, on an occluder layer.
+    engine::GameObject* box = engine::GameObject::Create("Box");
+    box->layer(occluded ? 6 : 4);
+    box->transform()->position({0, 0, 5});
+    auto* boxRenderer = box->AddComponent<engine::MeshRenderer>();
+    boxRenderer->localBounds(engine::Bounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}});
+    boxRenderer->color(engine::Color(0, 0, 0, 1));
     Step();
     framework->forceThisFramePostProcess = true;
     engine::RenderPipeline::RequestPixels();
@@ -236,20 +244,25 @@ TEST_F(BloomGlowTagTest, AMarkedBlackSpriteGlowsOnTheScreen) {
     const engine::PixelBuffer& screen = engine::ScreenBuffer::Get();
     for (int32_t x = 0; x < screen.width(); ++x) row.push_back(screen.Get(x, screen.height() / 2).r);
     EXPECT_EQ(bloom->glowObjectsDrawn(), marked ? 1 : 0);
+    EXPECT_EQ(bloom->occludersDepthDrawn(), occluded ? 1 : 0);
     EXPECT_EQ(bloom->tempRTCount(), 0u) << "every texture of the frame is given back in it";
     engine::Object::Destroy(eye);
+    engine::Object::Destroy(box);
     engine::Object::Destroy(glow->gameObject());
     Step();
     return row;
   };
-  const std::vector<uint8_t> plain = redRow(false);
-  const std::vector<uint8_t> glowing = redRow(true);
+  const std::vector<uint8_t> plain = redRow(false, false);
+  const std::vector<uint8_t> glowing = redRow(true, false);
+  const std::vector<uint8_t> occluded = redRow(true, true);
   ASSERT_EQ(plain.size(), 160u);
   EXPECT_EQ(plain[80], 0) << "unmarked, the black sprite stays black";
   EXPECT_GT(glowing[80], 10) << "marked, its glow is added over it";
   // The sprite spans about 12 pixels around the centre: the halo reaches past its edge.
   EXPECT_GT(glowing[80 + 9], 0) << "the halo around the sprite";
   EXPECT_EQ(glowing[0], 0) << "far from the sprite the picture stays black";
+  EXPECT_LT(occluded[80], glowing[80]) << "the box's depth keeps the glow off its middle";
+  EXPECT_GT(occluded[80 + 9], 0) << "the sprite's edge beside the box still glows";
 }
 
 }  // namespace
