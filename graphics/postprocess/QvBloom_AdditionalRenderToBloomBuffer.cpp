@@ -77,7 +77,11 @@ size_t QvBloomGlowTagStore::size() {
   return GlowTagSlots().size();
 }
 
-void QvBloomGlowTagStore::ResetForTests() { GlowTagSlots().clear(); }
+void QvBloomGlowTagStore::ResetForTests() {
+  GlowTagSlots().clear();
+  // The occluders' depth is the glow pass's too: a new scene starts with none.
+  QvBloomClearOccluderDepth();
+}
 
 namespace {
 const engine::ResetRegistry::Registration kReset_QvBloomGlowTagStore{"graphics.QvBloomGlowTagStore", &QvBloomGlowTagStore::ResetForTests};
