@@ -12,6 +12,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
+#include "graphics/postprocess/QvBloom_AdditionalRenderToBloomBuffer.h"
 
 CLIENT_REGISTER_COMPONENT(QvBloomDepthRTRenderer);
 
@@ -154,19 +155,38 @@ void QvBloomDepthRTRenderer::ReleaseAllBloomRelatedRT() {
   for (engine::RenderTexture* rt : getTempRTListForReleaseAllAtOnce) engine::RenderTexture::ReleaseTemporary(rt);
   getTempRTListForReleaseAllAtOnce.clear();
   BloomNamedBuffers().clear();
+  QvBloomClearOccluderDepth();
   _rawBloomBufferRT = nullptr;
   glow_ = nullptr;
 }
 
-void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT) {
+void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT, const engine::Camera* sceneCamera) {
   glow_ = nullptr;
+  glowObjectsDrawn_ = 0;
+  contributingObjectsDrawn_ = 0;
+  occludersDepthDrawn_ = 0;
   // A frame that took no main texture has nothing to extract from.
   if (!mainRT || !final_isAnyBloomPartNeeded()) return;
   RegisterBloomShaders();
   const auto [w, h] = RawBloomBufferSize(engine::Screen::width(), engine::Screen::height());
   _rawBloomBufferRT = GetTempRT(w, h);
-  // Cleared to black (no occluder depth is drawn here), in frames whose pixels are read.
-  if (engine::RenderPipeline::drawingPixels()) _rawBloomBufferRT->buffer().Fill(engine::Color32{0, 0, 0, 255});
+  // Cleared to black with no depth, in frames whose pixels are read; then the occluders' depth.
+  QvBloomClearOccluderDepth();
+  if (engine::RenderPipeline::drawingPixels()) {
+    _rawBloomBufferRT->buffer().Fill(engine::Color32{0, 0, 0, 255});
+    const QvBloomDepthMainRTCopy_CullingManager* culling = BloomCulling();
+    if (sceneCamera && allowReRenderAllBloomOcculdersDepth && culling && culling->ReallyNeed_reRenderAnyBloomOcculdersDepth())
+      occludersDepthDrawn_ = QvBloomFillOccluderDepth(*sceneCamera, allowFullDepthFill ? depthbufferFillMask_Full : depthbufferFillMask_Optimized, w, h);
+  }
+  // The glow pass (the sprites whose materials are tagged, seen as the scene camera sees them),
+  // then the objects that draw into the buffer themselves.
+  if (sceneCamera && BloomActualObjects() && engine::RenderPipeline::drawingPixels()) {
+    if (allowRenderBloomObjectWithReplacementShaderCamera)
+      glowObjectsDrawn_ = QvBloomDrawTaggedRenderers(*sceneCamera, _rawBloomBufferRT->buffer());
+    if (allowRenderContributeToBloomBufferObjects && contributeTobloomBufferOnlyObjectsLayerMask != 0)
+      contributingObjectsDrawn_ =
+          QvBloomDrawContributingRenderers(*sceneCamera, contributeTobloomBufferOnlyObjectsLayerMask, _rawBloomBufferRT->buffer());
+  }
   if (FinalShouldRenderLDRExtraction()) {
     _BloomProMat.shaderName(kExtractionShader);
     _BloomProMat.SetFloat("_ExtractFromMainRTBloomThreshold", ExtractFromLDRBloomThreshold());

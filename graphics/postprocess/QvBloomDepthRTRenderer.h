@@ -2,9 +2,9 @@
 // The glow of the 3D scene: its settings (what the graphics settings, the per-scene settings and
 // the effects set), the values it blends from them and the sizes of its raw bloom buffer and blur
 // pyramid. After the main camera drew, the framework has it fill the raw buffer with the bright
-// parts of the main picture and blur it down and up a small pyramid; the composition adds the
-// result. Glowing objects drawn by a replacement shader and the occluders' depth are not drawn
-// (the software device has no replacement pass): the scene's glow comes from the extraction.
+// parts of the main picture and the sprites whose materials are tagged to glow (or to occlude the
+// glow) where no occluder's depth is nearer, and blur it down and up a small pyramid; the
+// composition adds the result.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 
 namespace engine {
+class Camera;
 class PixelBuffer;
 class RenderTexture;
 }  // namespace engine
@@ -28,6 +29,11 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   // buffer themselves.
   bool allowRenderBloomFinalBlitApply = true;
   bool allowRenderContributeToBloomBufferObjects = true;
+  // The layers whose objects draw into the raw buffer as they look (none by default).
+  int32_t contributeTobloomBufferOnlyObjectsLayerMask = 0;
+  // The layers of the occluders' depth pass (the full set, or the one the quality level optimised).
+  int32_t depthbufferFillMask_Optimized = 0;
+  int32_t depthbufferFillMask_Full = 0;
   bool sceneNeedExtractFromMainRTIntoBloomBuffer = false;
   bool forceCurrentSceneToAlwaysRenderLDRExtractionIfBloomIsAllowed = false;
   bool shouldCutinForceLDRExtractionIfBloomIsAllowed = false;
@@ -78,10 +84,16 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   bool final_isAnyBloomObjectRenderingNeeded() const;
   bool final_isBloomNeededToOutputWhenFinalBlit() const;
 
-  // After the main camera drew into mainRT: fills the raw buffer and blurs it; the blurred glow
-  // is glowTexture() (null when nothing was made). Every texture is this frame's, given back by
+  // After the main camera drew into mainRT: fills the raw buffer (the tagged sprites the scene
+  // camera sees, when one is given, then the extraction) and blurs it; the blurred glow is
+  // glowTexture() (null when nothing was made). Every texture is this frame's, given back by
   // ReleaseAllBloomRelatedRT.
-  void RenderBloomRT(engine::RenderTexture* mainRT);
+  void RenderBloomRT(engine::RenderTexture* mainRT, const engine::Camera* sceneCamera = nullptr);
+  // The tagged sprites, and the sprites of the self-drawing layers, drawn into the raw buffer this frame.
+  int32_t glowObjectsDrawn() const { return glowObjectsDrawn_; }
+  int32_t contributingObjectsDrawn() const { return contributingObjectsDrawn_; }
+  // The occluders whose depth the raw buffer took this frame.
+  int32_t occludersDepthDrawn() const { return occludersDepthDrawn_; }
   void ReleaseAllBloomRelatedRT();
   engine::RenderTexture* RawBloomBufferRT() const { return _rawBloomBufferRT; }
   engine::RenderTexture* glowTexture() const { return glow_; }
@@ -121,6 +133,8 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
     using R = QvBloomDepthRTRenderer;
     return record::FieldList{CLIENT_FIELD(R, allowBloomRender), CLIENT_FIELD(R, allowRenderLDRExtraction),
                              CLIENT_FIELD(R, sceneNeedExtractFromMainRTIntoBloomBuffer),
+                             CLIENT_FIELD(R, contributeTobloomBufferOnlyObjectsLayerMask),
+                             CLIENT_FIELD(R, depthbufferFillMask_Optimized), CLIENT_FIELD(R, depthbufferFillMask_Full),
                              CLIENT_FIELD(R, extractFromLDRBloomThreshold), CLIENT_FIELD(R, extractFromLDRBloomIntensity),
                              CLIENT_FIELD(R, UE4BloomFilterTreeHeightOffset), CLIENT_FIELD(R, rawBloomBufferScale),
                              CLIENT_FIELD(R, rawBloomBufferDownScale), CLIENT_FIELD(R, bloomIntensity),
@@ -137,5 +151,8 @@ class QvBloomDepthRTRenderer : public CSingleton<QvBloomDepthRTRenderer> {
   engine::Material _UE4BloomMat;
   engine::RenderTexture* _rawBloomBufferRT = nullptr;
   engine::RenderTexture* glow_ = nullptr;
+  int32_t glowObjectsDrawn_ = 0;
+  int32_t contributingObjectsDrawn_ = 0;
+  int32_t occludersDepthDrawn_ = 0;
   std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
 };

@@ -185,7 +185,7 @@ void QvGeneralPostProcessFramework::AfterRender() {
     Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
     engine::Material* composition = manager ? &manager->materialScript.CompositionMaterial() : nullptr;
     if (bloom && composition) {
-      bloom->RenderBloomRT(mainRT);
+      bloom->RenderBloomRT(mainRT, cam);
       if (bloom->glowTexture() && bloom->final_isBloomNeededToOutputWhenFinalBlit()) {
         composition->EnableKeyword("_ScreenBlendBloom");
         composition->SetTexture("_BlurryGlowTex", QvBloomDepthRTRenderer::kGlowTextureKey);
