@@ -634,6 +634,8 @@ namespace {
 // The PvP top board dresses each player's row with the record's medal and the player's title, and
 // stands the first three players' favourite units on its podium; the guilds' view takes them off.
 TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavouriteUnits) {
+  // The record is the account this test signs in with, whatever account the fixture held before.
+  ASSERT_FALSE(LogIn(Name()).empty());
   const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
   OnServer([&](server::GameDatabase::Transaction& t) {
     server::PvpStore::EnsureSampleRival(t, 0);
@@ -641,7 +643,6 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     mine.score = 1500;
     server::PvpStore::StoreRecord(t, mine);
   });
-  ASSERT_FALSE(LogIn(Name()).empty());
   CUI_URL::Go("Lobby/Arena/ArenaPvP/TopLeaderBoard", std::make_shared<CSON>());
   CL_ArenaPvP_TopLeaderBoard* board = nullptr;
   ASSERT_TRUE(StepUntil([&] {

@@ -531,8 +531,14 @@ TEST_F(EventHubTest, TheDutiesListClaimsAFinishedDutyOnceAndStopsClaimingWhenThe
   ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(
                                          "_Mission_Daily_Login", CPlayerInfo::CInventory::EItemType::flag,
                                          CPlayerInfo::CInventory::EInventoryType::DAILY) == 1; }));
-  StepFrames(60, 1.0f / 60.0f);
-  EXPECT_FALSE(list->_submitAllButton->gameObject()->activeSelf());
+  // The duty's reward shows in the items-got display, tapped away as a player does; the button
+  // then goes, with nothing left to claim.
+  EXPECT_TRUE(StepUntil([&] {
+    CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+    if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+      items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+    return !list->_submitAllButton->gameObject()->activeSelf();
+  }));
 }
 
 TEST_F(EventHubTest, TheDutiesCountDownShowsDaysHoursAndMinutesAndNeverGoesNegative) {
