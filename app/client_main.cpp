@@ -39,6 +39,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "ui/widgets/IUI_Button.h"
 #include "lobby/CUI_URL.h"
 #include "app/DrawRun.h"
 #include "app/StageRun.h"
@@ -107,7 +108,8 @@ void Usage() {
       "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_1);\n"
       "                         given again, the addresses open in turn, 90 frames apart; \"back\" goes back\n"
       "                         one page as the back button does, \"escape\" taps the back key (closing a\n"
-      "                         popup such as a pack promotion), \"enter\" taps the chat key\n"
+      "                         popup such as a pack promotion), \"enter\" taps the chat key, \"press:PATH\"\n"
+      "                         presses the shown button whose object path ends with PATH (press:W0)\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
       "  --draw-pool ID         once in the lobby, draw once from this pool, show the results, go back and stop\n"
       "                         (\"first\": the campaign's next stage, battle or story, not cleared; a story stage\n"
@@ -226,8 +228,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!nonEmpty(o.untilScene, "a scene name")) return false;
     } else if (a == "--lobby-url") {
       if (!value(v, "a lobby address")) return false;
-      if (v.rfind("Lobby", 0) != 0 && v != "back" && v != "escape" && v != "enter")
-        return BadValue(a, v, "not a lobby address (Lobby/..., back, escape or enter)");
+      if (v.rfind("Lobby", 0) != 0 && v != "back" && v != "escape" && v != "enter" && (v.rfind("press:", 0) != 0 || v.size() <= 6))
+        return BadValue(a, v, "not a lobby address (Lobby/..., back, escape, enter or press:PATH)");
       o.lobbyUrls.push_back(v);
     } else if (a == "--draw-pool") {
       if (!nonEmpty(v, "a pool id")) return false;
@@ -354,6 +356,31 @@ class LobbyVisit {
       // opens or leaves the chat.
       CLog::Info(entry == "escape" ? "Lobby: the back key tapped" : "Lobby: the chat key tapped");
       engine::InputSystem::keyboard().Tap(entry);
+      opened_.clear();
+      ++next_;
+      wait_ = 90;
+      return;
+    }
+    if (entry.rfind("press:", 0) == 0) {
+      // A press of the shown button whose object path ends with the given names, as a player's tap.
+      const std::string path = entry.substr(6);
+      IUI_Button* pressed = nullptr;
+      for (IUI_Button* button : engine::GameObject::FindObjectsOfType<IUI_Button>()) {
+        if (!button->isActiveAndEnabled()) continue;
+        std::string full;
+        for (engine::Transform* t = button->transform(); t; t = t->parent()) full = t->gameObject()->name() + (full.empty() ? "" : "/" + full);
+        if (full == path || (full.size() > path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0 &&
+                             full[full.size() - path.size() - 1] == '/')) {
+          pressed = button;
+          break;
+        }
+      }
+      if (pressed) {
+        CLog::Info("Lobby: pressed " + path);
+        pressed->SimulateClickOnce();
+      } else {
+        CLog::Warn("Lobby: no shown button at " + path);
+      }
       opened_.clear();
       ++next_;
       wait_ = 90;

@@ -1,4 +1,5 @@
 #include "engine/ui/CanvasLayout.h"
+#include "engine/ui/SortingOverride.h"
 
 #include <algorithm>
 #include <optional>
@@ -209,6 +210,39 @@ void CanvasLayout::PrepareRoot(Canvas& canvas) {
   (void)RootFrame(canvas);
 }
 
+namespace {
+
+// Elements under an enabled sorting override move after the others, lower orders first; each
+// group keeps its own drawing order.
+void LiftOverriddenElements(GameObject* canvasObject, std::vector<UIElement>& out) {
+  if (SortingOverride::liveCount() == 0 || out.empty()) return;
+  std::vector<std::pair<const SortingOverride*, size_t>> lifted;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const SortingOverride* found = nullptr;
+    for (Transform* t = out[i].gameObject ? out[i].gameObject->transform() : nullptr; t; t = t->parent()) {
+      if (auto* o = t->gameObject()->GetComponent<SortingOverride>(); o && o->isActiveAndEnabled()) {
+        found = o;
+        break;
+      }
+      if (t->gameObject() == canvasObject) break;
+    }
+    if (found) lifted.emplace_back(found, i);
+  }
+  if (lifted.empty()) return;
+  std::stable_sort(lifted.begin(), lifted.end(),
+                   [](const auto& a, const auto& b) { return a.first->sortingOrder() < b.first->sortingOrder(); });
+  std::vector<UIElement> reordered;
+  reordered.reserve(out.size());
+  std::vector<bool> moved(out.size(), false);
+  for (const auto& l : lifted) moved[l.second] = true;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (!moved[i]) reordered.push_back(out[i]);
+  for (const auto& l : lifted) reordered.push_back(out[l.second]);
+  out.swap(reordered);
+}
+
+}  // namespace
+
 void CanvasLayout::Build(Canvas& canvas, std::vector<UIElement>& out) {
   out.clear();
   GameObject* go = canvas.gameObject();
@@ -226,6 +260,7 @@ void CanvasLayout::Build(Canvas& canvas, std::vector<UIElement>& out) {
     }
   }
   Walker{out}.Visit(go, root, top, true);
+  LiftOverriddenElements(go, out);
 }
 
 Rect CanvasLayout::CanvasRectOf(const RectTransform* rt) {

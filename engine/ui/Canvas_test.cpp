@@ -17,6 +17,7 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/SortingOverride.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -332,6 +333,77 @@ TEST(LayerMaskTest, NamesAndMasks) {
   EXPECT_TRUE(LayerMask::Contains(-1, 31));
   EXPECT_FALSE(LayerMask::Contains(1 << 5, 4));
   EXPECT_FALSE(LayerMask::Contains(-1, 32));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class SortingOverrideTest : public testing::EngineFixture {};
+
+// A card held up over the later panels: its elements draw after the rest of their canvas, lower
+// orders first, and fall back into place when the override goes.
+TEST_F(SortingOverrideTest, ALiftedElementDrawsOverLaterPanelsUntilItsOverrideGoes) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("deck", R"(
+name: Deck
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: List
+    rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    children:
+      - name: Card
+        rect: {sizeDelta: [40, 40]}
+        components: [{type: Image, fields: {color: [1, 0, 0, 1]}}]
+        children:
+          - {name: Name, rect: {sizeDelta: [10, 10]}, components: [{type: Image, fields: {color: [0, 1, 0, 1]}}]}
+      - name: Other
+        rect: {sizeDelta: [20, 20], anchoredPosition: [30, 30]}
+        components: [{type: Image, fields: {color: [1, 1, 0, 1]}}]
+  - name: Panel
+    rect: {sizeDelta: [60, 60]}
+    components: [{type: Image, fields: {color: [0, 0, 1, 1]}}]
+)",
+                                   "deck.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  ASSERT_TRUE(go);
+  Canvas* canvas = go->GetComponent<Canvas>();
+  auto order = [&] {
+    canvas->Relayout();
+    std::vector<std::string> names;
+    for (const UIElement& e : canvas->elements())
+      if (e.graphic) names.push_back(e.gameObject->name());
+    return names;
+  };
+  auto middle = [&] {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    return px.Get(50, 50);
+  };
+  EXPECT_EQ(order(), (std::vector<std::string>{"Card", "Name", "Other", "Panel"}));
+  EXPECT_EQ(middle().b, 255) << "the panel covers the card";
+
+  GameObject* card = go->transform()->Find("List/Card")->gameObject();
+  auto* lift = card->AddComponent<SortingOverride>();
+  lift->sortingOrder(5);
+  auto* other = go->transform()->Find("List/Other")->gameObject()->AddComponent<SortingOverride>();
+  other->sortingOrder(9);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Panel", "Card", "Name", "Other"})) << "lifted, lower orders first, each in its own order";
+  EXPECT_EQ(middle().g, 255) << "the card's name is drawn over the panel";
+  other->sortingOrder(1);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Panel", "Other", "Card", "Name"}));
+  other->enabled(false);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Other", "Panel", "Card", "Name"})) << "a disabled override lifts nothing";
+
+  Object::DestroyImmediate(lift);
+  Object::DestroyImmediate(other);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Card", "Name", "Other", "Panel"})) << "back in place";
+  EXPECT_EQ(SortingOverride::liveCount(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "lobby/lottery/CL_LotteryList.h"
 #include "lobby/units/CL_UnitDetailPage.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/team/CL_Unit3DStageController.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "services/CLocalizationManager.h"
 #include "ui/views/CWeaponDescription.h"
@@ -28,6 +31,9 @@ void CL_LotteryListItemChar::Bind() {
   engine::Transform* root = transform();
   TemplateViews::Bind(FullImage, root, "FullImage");
   TemplateViews::Bind(Weapon3D, root, "Weapon3D");
+  TemplateViews::Bind(Unit3DController, root, "Unit3D/Model");
+  TemplateViews::Bind(stage, root, "Unit3D/Stage");
+  TemplateViews::BindObject(Unit3DWrap, root, "Unit3D");
   TemplateViews::Bind(CharUnitFullImage, root, "CharUnitFullImage");
   TemplateViews::Bind(UnitWarp, root, "UnitWarp");
   TemplateViews::Bind(WeaponWarp, root, "WeaponWarp");
@@ -101,6 +107,8 @@ void CL_LotteryListItemChar::ShowInfo(bool weapon, bool animated) {
 void CL_LotteryListItemChar::Show3D(bool show) {
   const bool weapon = LotteryList && LotteryList->WeaponInfo();
   if (engine::Transform* t = Weapon3D.Get()) t->gameObject()->SetActive(show && weapon);
+  // The unit's model stands on its stage under unit information, for the current card only.
+  if (engine::GameObject* wrap = Unit3DWrap.Get()) wrap->SetActive(show && !weapon && !unitId.empty());
   if (show) UpdateWeaponFragment();
 }
 
@@ -168,6 +176,24 @@ void CL_LotteryListItemChar::InnerSetup() {
         if (engine::Image* dim = card->CharUnitFullImage.Get()) dim->color(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
       });
   fullImageLoader->Load();
+
+  // The viewer is hidden while it loads the new unit; the carousel shows it on the current card.
+  if (engine::GameObject* wrap = Unit3DWrap.Get()) wrap->SetActive(false);
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) {
+    if (_setup3DCoroutine) lobby->StopCoroutine(_setup3DCoroutine);
+    _setup3DCoroutine = engine::Coroutine();
+    if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) {
+      auto setUp = viewer->SetUp(CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr, false), nullptr);
+      _setup3DCoroutine = lobby->StartCoroutine(std::move(setUp));
+    }
+  }
+  if (CL_Unit3DStageController* s = stage.Get()) {
+    // The stage carries icons for its four classes; another class shows the stage without one.
+    const std::string cls = unit->DefaultClass();
+    const bool icon = cls == CL_Unit3DStageController::BOOK_STRING || cls == CL_Unit3DStageController::BOW_STRING ||
+                      cls == CL_Unit3DStageController::SWORD_STRING || cls == CL_Unit3DStageController::WAND_STRING;
+    s->SetVisual(unit->m_rarity, icon, cls);
+  }
   FillSkills(*unit);
 
   _weaponActionData = CDatabase::Action().GetData(unit->m_param ? unit->m_param->GetString("SelfWeapon", "") : std::string());
@@ -279,8 +305,14 @@ void CL_LotteryListItemChar::UpdateWeaponFragment() {
 
 void CL_LotteryListItemChar::LateUpdate() { CL_WeaponInventoryPage::TurnWeaponModel(Stage()); }
 
+void CL_LotteryListItemChar::OnDisable() {
+  if (engine::GameObject* wrap = Unit3DWrap.Get()) wrap->SetActive(false);
+}
+
 void CL_LotteryListItemChar::OnDestroy() {
   LotteryWeaponStage::Stop(_setup3DWeaponCoroutine);
+  if (CLobbyManager* lobby = CLobbyManager::Instance(); lobby && _setup3DCoroutine) lobby->StopCoroutine(_setup3DCoroutine);
+  _setup3DCoroutine = engine::Coroutine();
   if (fullImageLoader) fullImageLoader->Stop();
   fullImageLoader.reset();
 }

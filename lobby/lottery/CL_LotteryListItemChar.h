@@ -24,6 +24,8 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CL_LotteryList;
+class CL_UnitDetail_3DController;
+class CL_Unit3DStageController;
 class CWeaponDescription;
 class CB_ActionData;
 
@@ -40,6 +42,10 @@ class CL_LotteryListItemChar : public LotteryListItem {
   engine::Ref<engine::Image> FullImage, CharUnitFullImage;
   std::string unitId;
   engine::Ref<engine::Transform> Weapon3D;
+  // The unit's 3D viewer and the stage of its rarity under it; the wrap holds both and the view.
+  engine::Ref<CL_UnitDetail_3DController> Unit3DController;
+  engine::Ref<CL_Unit3DStageController> stage;
+  engine::Ref<engine::GameObject> Unit3DWrap;
   float RotateSpeed = 1.0f;
   float Scale = 0.5f;
   engine::Ref<engine::RectTransform> fragmentBar;
@@ -64,6 +70,7 @@ class CL_LotteryListItemChar : public LotteryListItem {
   // Shows or hides the card's model as the carousel's information asks: the own weapon's model
   // under weapon information (the pieces refreshed when it shows), none under unit information.
   void Show3D(bool show);
+  bool Unit3DShown() const { return Unit3DWrap && Unit3DWrap->activeSelf(); }
   // The levels the detail buttons show the unit at: level 100 (the cap at five stars when the
   // table has the unit, with the stars it lacks of five), skills at 5, break 10 or none.
   static CUnitLevel DetailLevel(const std::string& unitId, bool maxBreak);
@@ -77,6 +84,7 @@ class CL_LotteryListItemChar : public LotteryListItem {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
   void LateUpdate() override;
 
@@ -95,5 +103,6 @@ class CL_LotteryListItemChar : public LotteryListItem {
   std::shared_ptr<LotteryWeaponStage::Showcase> showcase_;
   const void* showcaseOwner_ = nullptr;
   engine::Coroutine _setup3DWeaponCoroutine;
+  engine::Coroutine _setup3DCoroutine;
   bool bound_ = false;
 };

@@ -18,7 +18,9 @@
 #include "lobby/lottery/CL_LotteryListItemBillboard.h"
 #include "lobby/lottery/CL_LotteryListItemChar.h"
 #include "lobby/lottery/CL_LotteryListItemWeapon.h"
+#include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "engine/loop/Time.h"
 #include <algorithm>
@@ -890,3 +892,46 @@ TEST_F(LotteryPageTest, TheTradeCoinBarFillsUpToEachCheckpointAndTheStoreButtonL
   EXPECT_TRUE(turnedBackOn);
   ASSERT_TRUE(StepUntil([&] { return manager->getPage("Store") != nullptr; }));
 }
+
+namespace {
+
+TEST_F(LotteryPageTest, OnlyTheCurrentUnitCardStandsItsModelOnItsRarityStageUnderUnitInformation) {
+  Open();
+  ASSERT_TRUE(page && page->UnitInfoBtn && page->CharWeaponInfoBtn);
+  page->autoTurnPage = false;
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_NE(list, nullptr);
+  list->Set({{CardType::UNIT, "_Unit_Aria", ""}, {CardType::UNIT, "_Unit_Bram", ""}});
+  page->SelectTab(page->CurrentTab());
+  auto* aria = dynamic_cast<CL_LotteryListItemChar*>(list->lotteryItems.at(0).Get());
+  auto* bram = dynamic_cast<CL_LotteryListItemChar*>(list->lotteryItems.at(1).Get());
+  ASSERT_TRUE(aria && bram && aria->Unit3DController && aria->stage && bram->Unit3DController);
+  StepFrames(60, 0.016f);
+  EXPECT_TRUE(aria->Unit3DShown()) << "the current card's model shows once the strip rests";
+  EXPECT_FALSE(bram->Unit3DShown()) << "a card beside it keeps its viewer hidden";
+  // The stage of the unit's rarity, and only that one.
+  const int32_t rarity = CDatabase::Unit().GetData("_Unit_Aria")->m_rarity;
+  const std::pair<const engine::Ref<engine::GameObject>*, int32_t> stages[] = {
+      {&aria->stage->stage3Star, 3}, {&aria->stage->stage4Star, 4}, {&aria->stage->stage5Star, 5}};
+  for (const auto& [stage, r] : stages) {
+    ASSERT_TRUE(*stage);
+    EXPECT_EQ((*stage)->activeSelf(), r == rarity) << "stage of rarity " << r;
+  }
+
+  page->MoveCard(1);
+  StepFrames(60, 0.016f);
+  EXPECT_FALSE(aria->Unit3DShown()) << "the card paged away hides its model";
+  EXPECT_TRUE(bram->Unit3DShown());
+
+  // Weapon information: the own weapon turns instead of the unit.
+  page->UnitInfoBtn->CallOnPressed();
+  StepFrames(30, 0.016f);
+  EXPECT_FALSE(bram->Unit3DShown());
+  EXPECT_TRUE(bram->Weapon3D->gameObject()->activeSelf());
+  page->CharWeaponInfoBtn->CallOnPressed();
+  StepFrames(30, 0.016f);
+  EXPECT_TRUE(bram->Unit3DShown());
+  EXPECT_FALSE(bram->Weapon3D->gameObject()->activeSelf());
+}
+
+}  // namespace

@@ -1,12 +1,15 @@
 #include "lobby/lottery/LotteryWeaponStage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/units/CB_Weapon.h"
 #include "core/base/CLog.h"
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 
@@ -38,16 +41,39 @@ engine::IEnumerator LotteryWeaponStage::Spawn(std::shared_ptr<Showcase> showcase
   CB_Weapon* weapon = model->gameObject()->GetComponentInChildren<CB_Weapon>(true);
   if (engine::MeshRenderer* mesh = weapon ? weapon->MeshRenderer.Get() : nullptr) {
     // The renderer's box is a unit cube at its object: the headless renderer keeps no mesh bounds.
-    const float height = std::max(mesh->transform()->lossyScale().y, 0.0001f);
+    // Both taken at the model's unit scale (the spawn step already shrank it for the screen).
+    const float own = std::max(std::abs(model->localScale().y), 0.0001f);
+    const float height = std::max(mesh->transform()->lossyScale().y / own, 0.0001f);
     const float f = 2000.0f / (2.0f * height);
     const float aspect = engine::Screen::height() > 0
                              ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
                              : 1.7777778f;
-    model->localPosition(engine::Vector3(0, f * (model->position().y - mesh->transform()->position().y), 0));
     const float uniform = CL_UnitBredPage_UnitBreak::WeaponFitScale(f, aspect);
+    // The offset at the scale the model gets keeps the mesh on the pivot on narrow screens too.
+    // Measured in the model's parent's units, so the canvas's scale does not enter twice.
+    const engine::Transform* parent = model->parent();
+    const float meshUp = (parent ? parent->InverseTransformPoint(mesh->transform()->position()).y - model->localPosition().y
+                                 : mesh->transform()->position().y - model->position().y) / own;
+    // The sample's weapons stand beside the hand's grip: the mesh is centred across as well, so
+    // it turns in place in the card's view.
+    const float meshAcross = (parent ? parent->InverseTransformPoint(mesh->transform()->position()).x - model->localPosition().x : 0.0f) / own;
+    model->localPosition(engine::Vector3(-uniform * meshAcross, -uniform * meshUp, 0));
     model->localScale(engine::Vector3(uniform, uniform, uniform));
   }
+  ApplyViewRendererSettings(showcase->weaponRoot.Get());
   holder->localScale(engine::Vector3(scale, scale, 1));
+}
+
+void LotteryWeaponStage::ApplyViewRendererSettings(engine::GameObject* weaponRoot) {
+  if (!weaponRoot) return;
+  if (auto* graphics = weaponRoot->GetComponentInChildren<Qv_WeaponGraphicsController>(true)) graphics->ignoreLightProbePercentage = 1.0f;
+  CB_Weapon* weapon = weaponRoot->GetComponentInChildren<CB_Weapon>(true);
+  engine::MeshRenderer* renderer = weapon ? weapon->MeshRenderer.Get() : nullptr;
+  if (!renderer) return;
+  if (const std::shared_ptr<engine::Material>& material = renderer->material()) {
+    material->DisableKeyword("uniformEdgeThickness_ON");
+    if (material->HasProperty("_EdgeThickness")) material->SetFloat("_EdgeThickness", 4000.0f);
+  }
 }
 
 void LotteryWeaponStage::Stop(engine::Coroutine& task) {

@@ -22,4 +22,8 @@ class LotteryWeaponStage {
   static void Restart(engine::Coroutine& task, std::shared_ptr<Showcase> showcase, engine::Ref<engine::Transform> weapon3D,
                       std::string actionId, float scale);
   static void Stop(engine::Coroutine& task);
+  // The model's look in a page's view: the light probes left aside, and on its weapon renderer's
+  // material the outline at a uniform 4000 thickness. The software device draws one material per
+  // renderer with no sorting order or render queue, so those settings have nothing to act on.
+  static void ApplyViewRendererSettings(engine::GameObject* weaponRoot);
 };

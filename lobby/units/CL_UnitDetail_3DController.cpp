@@ -144,7 +144,10 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
     const float factor = BoundRescale(top, ownScale.y, RenderMaxHeight);
     scale = scale * factor;
   }
-  StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), scale));
+  // A viewer set up while hidden (a carousel card that is not the current one) runs no task of its
+  // own: its model stands at its size when the viewer shows.
+  if (isActiveAndEnabled()) StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), scale));
+  else model->transform()->localScale(scale);
   unHoldingTimeSinceLastMouseUp = 0.0f;
   lastLoadingResult_ = true;
   engine::Debug::Log("[" + unitData_->m_id + "] 3D Unit Setup done");

@@ -1,6 +1,12 @@
 #include "lobby/weapons/CWeaponSelectPage.h"
 
+#include "engine/app/Screen.h"
+#include "engine/ui/SortingOverride.h"
+#include "ui/views/CB_WeaponView.h"
+
 #include <algorithm>
+#include <cmath>
+#include <array>
 #include <unordered_set>
 
 #include "battle/hud/CBUI_ScreenHelpers.h"
@@ -91,6 +97,25 @@ void WeaponSelectFollowPointer(engine::Transform* wrap, engine::Transform* card,
   if (CBUI_Camera* ui = CBUI_Camera::Instance())
     if (engine::Camera* camera = ui->mainCamera.Get()) world = camera->ScreenToWorldPoint(world);
   wrap->position(engine::Vector3{world.x, world.y, card->position().z - zOffset});
+}
+
+// A card's picture from its weapon and quality; an empty card shows none.
+void WeaponSelectShowCard(CB_WeaponView* view, const std::optional<CWeaponSelectPage_WeaponData>& data) {
+  if (!view) return;
+  if (data && data->ActionData) {
+    view->GeneralSet(data->ActionData, data->Quality);
+    return;
+  }
+  view->SetWeaponIcon(nullptr, false);
+}
+
+// The lift a held card's wrap gets: over every panel of its canvas while it is held.
+void WeaponSelectLift(engine::Transform* wrap, bool move) {
+  if (!wrap) return;
+  engine::GameObject* go = wrap->gameObject();
+  auto* lift = go->GetComponent<engine::SortingOverride>();
+  if (move && !lift) go->AddComponent<engine::SortingOverride>()->sortingOrder(1);
+  if (!move && lift) engine::Object::DestroyImmediate(lift);
 }
 
 void WeaponSelectSettle(engine::Transform* wrap, engine::Transform* card) {
@@ -406,6 +431,7 @@ void CWeaponSelectPage::Bind() {
       item->vfx = engine::Ref<CWeaponSelectPage_WeaponDeckItem_VFX>(vfx);
     }
     item->WeaponViewWrap = engine::Ref<engine::Transform>(root->Find(card));
+    TemplateViews::Bind(item->WeaponView, root, card);
     _deck->Slots.emplace_back(item);
   }
   for (int32_t i = 0; i < PAGE_ITEM_COUNT; ++i) {
@@ -417,6 +443,7 @@ void CWeaponSelectPage::Bind() {
     TemplateViews::Bind(item->WeaponCount, root, card + "/Count");
     TemplateViews::BindObject(item->Inactive, root, card + "/Inactive");
     TemplateViews::BindObject(item->WeaponWrap, root, card);
+    TemplateViews::Bind(item->WeaponView, root, card);
     _items.emplace_back(item);
   }
   relay("Paging/LeftArrow", [](CWeaponSelectPage& p) { p.PreviousPage(); });
@@ -647,6 +674,7 @@ void CWeaponSelectPage::ShowWeaponDescription(engine::Transform* follow, const s
     popup->gameObject()->SetActive(true);
     const engine::Vector3 at = follow->position();
     t->position(engine::Vector3{at.x, at.y, t->position().z});
+    _descriptionOpenedAt = engine::Vector3{at.x, at.y, 0.0f};
     t->localScale(engine::Vector3{0.95f, 0.95f, 0.95f});
     engine::DOScale(t, 1.0f, 0.1f);
     return;
@@ -656,6 +684,46 @@ void CWeaponSelectPage::ShowWeaponDescription(engine::Transform* follow, const s
 }
 
 CBUI_CardTextLookUp* CWeaponSelectPage::WeaponDescriptionLookUp() const { return _descriptionLookUp.Get(); }
+
+void CWeaponSelectPage::LateUpdate() {
+  if (_isWeaponInventory) return;
+  engine::Transform* followed = _descriptionFollow.Get();
+  CWeaponDescription* popup = _description.Get();
+  if (!followed || !popup) return;
+  engine::Transform* t = popup->transform();
+  // The screen's middle and lower-left corner in the world: through the UI camera when there is
+  // one; an overlay canvas's world is the screen's pixels.
+  engine::Vector3 middle{static_cast<float>(engine::Screen::width()) * 0.5f, static_cast<float>(engine::Screen::height()) * 0.5f, 0.0f};
+  engine::Vector3 corner{};
+  if (CBUI_Camera* ui = CBUI_Camera::Instance())
+    if (engine::Camera* camera = ui->mainCamera.Get()) {
+      middle = camera->ScreenToWorldPoint(middle);
+      corner = camera->ScreenToWorldPoint(corner);
+    }
+  engine::Vector2 size = WeaponDescriptionSize;
+  if (size.x <= 0.0f)
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(t)) {
+      std::array<engine::Vector3, 4> c{};
+      rect->GetWorldCorners(c);
+      size.x = std::abs(c[2].x - c[0].x);
+    }
+  const engine::Vector3 at = followed->position();
+  // Measured from the screen's middle, as the edge test needs.
+  const float left = corner.x - middle.x;
+  float x = at.x - middle.x - WeaponDescriptionOffset.x;
+  float y = at.y - middle.y;
+  const float overshoot = std::abs(x) + size.x * 0.5f - std::abs(left);
+  if (overshoot > 0.0f) {
+    x += overshoot;
+    y += at.y - middle.y < 0.0f ? WeaponDescriptionOffset.y : -WeaponDescriptionOffset.y;
+  }
+  t->position(engine::Vector3{x + middle.x, y + middle.y, t->position().z});
+  const float dx = at.x - _descriptionOpenedAt.x, dy = at.y - _descriptionOpenedAt.y;
+  if (std::sqrt(dx * dx + dy * dy) > 150.0f) {
+    ShowWeaponDescription(nullptr, std::nullopt);
+    ShowWeaponDescriptionTooltips(false);
+  }
+}
 
 void CWeaponSelectPage::ShowWeaponDescriptionTooltips(bool show) {
   CBUI_CardTextLookUp* lookUp = _descriptionLookUp.Get();
@@ -749,6 +817,7 @@ void CWeaponSelectPage_WeaponItem::SetUp(CWeaponSelectPage* page, const std::opt
     t->text(data ? CWeaponSelectPage::CountText(data->Count) : std::string());
   }
   if (engine::GameObject* g = Inactive.Get()) g->SetActive(data && data->Count == 0);
+  WeaponSelectShowCard(WeaponView.Get(), data);
 }
 
 bool CWeaponSelectPage_WeaponItem::InactiveLook() const {
@@ -769,6 +838,7 @@ void CWeaponSelectPage_WeaponItem::OnPointerDown(engine::PointerEventData&) {
   if (data_->Count != 0) {
     isDown_ = true;
     WeaponSelectScale(transform(), 1.2f, engine::Vector3::one());
+    MoveWeaponViewOnTop(true);
   }
   if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseDown(this);
 }
@@ -780,7 +850,12 @@ void CWeaponSelectPage_WeaponItem::OnPointerUp(engine::PointerEventData&) {
     WeaponSelectScale(transform(), 1.0f, engine::Vector3::one());
     WeaponSelectSettle(WeaponWrap ? WeaponWrap->transform() : nullptr, transform());
   }
+  MoveWeaponViewOnTop(false);
   if (CWeaponSelectPage* page = page_.Get()) page->WeaponItem_OnMouseUp(this);
+}
+
+void CWeaponSelectPage_WeaponItem::MoveWeaponViewOnTop(bool move) {
+  WeaponSelectLift(WeaponWrap ? WeaponWrap->transform() : transform(), move);
 }
 
 void CWeaponSelectPage_WeaponItem::OnPointerEnter(engine::PointerEventData&) {
@@ -910,6 +985,7 @@ void CWeaponSelectPage_WeaponDeckItem::SetUp(CWeaponSelectPage_WeaponDeck* deck,
   index_ = index;
   data_ = data;
   if (engine::Text* t = Text.Get()) t->text(data && data->ActionData ? data->ActionData->m_name() : std::string("-"));
+  WeaponSelectShowCard(WeaponView.Get(), data);
 }
 
 void CWeaponSelectPage_WeaponDeckItem::ShowHighLight(bool show) {
@@ -931,6 +1007,7 @@ void CWeaponSelectPage_WeaponDeckItem::VFX_OnCardSwapped() {
 void CWeaponSelectPage_WeaponDeckItem::OnPointerDown(engine::PointerEventData&) {
   isDragging_ = true;
   WeaponSelectScale(WeaponViewWrap.Get(), 1.2f, defaultScale_);
+  MoveWeaponViewOnTop(true);
   if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseDown(this);
 }
 
@@ -938,7 +1015,12 @@ void CWeaponSelectPage_WeaponDeckItem::OnPointerUp(engine::PointerEventData&) {
   isDragging_ = false;
   WeaponSelectScale(WeaponViewWrap.Get(), 1.0f, defaultScale_);
   WeaponSelectSettle(WeaponViewWrap.Get(), transform());
+  MoveWeaponViewOnTop(false);
   if (auto* deck = deck_.Get()) deck->WeaponDeckItem_OnMouseUp(this);
+}
+
+void CWeaponSelectPage_WeaponDeckItem::MoveWeaponViewOnTop(bool move) {
+  WeaponSelectLift(WeaponViewWrap ? WeaponViewWrap.Get() : transform(), move);
 }
 
 void CWeaponSelectPage_WeaponDeckItem::OnPointerEnter(engine::PointerEventData&) {

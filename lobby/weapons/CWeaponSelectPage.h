@@ -33,6 +33,7 @@ class CB_UnitObject;
 class CWeaponSelectPage;
 class CWeaponSelectPage_WeaponDeck;
 class CWeaponDescription;
+class CB_WeaponView;
 class CBUI_CardTextLookUp;
 class IUI_Button;
 namespace engine {
@@ -88,6 +89,8 @@ class CWeaponSelectPage_WeaponDeckItem : public engine::MonoBehaviour,
   engine::Ref<engine::GameObject> HighLight;
   engine::Ref<CWeaponSelectPage_WeaponDeckItem_VFX> vfx;
   engine::Ref<engine::Transform> WeaponViewWrap;
+  // The card's picture: the weapon's icon, frame and quality.
+  engine::Ref<CB_WeaponView> WeaponView;
   // How much nearer the viewer the dragged card is held.
   float OnHoldZOffset = 30.0f;
 
@@ -99,6 +102,8 @@ class CWeaponSelectPage_WeaponDeckItem : public engine::MonoBehaviour,
   int32_t Index() const { return index_; }
   const std::optional<CWeaponSelectPage_WeaponData>& Data() const { return data_; }
   bool IsDragging() const { return isDragging_; }
+  // Lifts the dragged card over the panels drawn after it (move), or lets it back into place.
+  void MoveWeaponViewOnTop(bool move);
 
   void OnPointerDown(engine::PointerEventData&) override;
   void OnPointerUp(engine::PointerEventData&) override;
@@ -128,12 +133,16 @@ class CWeaponSelectPage_WeaponItem : public engine::MonoBehaviour,
  public:
   engine::Ref<engine::Text> WeaponName, WeaponCount;
   engine::Ref<engine::GameObject> WeaponWrap, Inactive;
+  // The card's picture: the weapon's icon, frame and quality.
+  engine::Ref<CB_WeaponView> WeaponView;
   // How much nearer the viewer the held card is.
   float OnHoldZOffset = 30.0f;
 
   void SetUp(CWeaponSelectPage* page, const std::optional<CWeaponSelectPage_WeaponData>& data);
   const std::optional<CWeaponSelectPage_WeaponData>& Data() const { return data_; }
   bool IsDown() const { return isDown_; }
+  // Lifts the held card over the panels drawn after it (move), or lets it back into place.
+  void MoveWeaponViewOnTop(bool move);
   // The card's inactive look, as a count of 0 or a slot drag over it shows it.
   bool InactiveLook() const;
   void InvertLook();
@@ -330,12 +339,21 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   // The edited unit's battle object, made on first use for the damage numbers.
   std::shared_ptr<CB_UnitObject> StatUnitObject() const;
 
+  // Where the popup stands beside the card it follows, and its size, in world units; a zero
+  // size is taken from the popup's own rectangle.
+  engine::Vector2 WeaponDescriptionOffset{0.0f, 0.0f};
+  engine::Vector2 WeaponDescriptionSize{0.0f, 0.0f};
+
   void Awake() override;
   void OnDestroy() override;
+  // The popup follows its card each frame, kept inside the screen, and closes once the card has
+  // moved more than 150 units from where it opened.
+  void LateUpdate() override;
 
  private:
   void Bind();
   void DrawDeckRoot();
+  engine::Vector3 _descriptionOpenedAt{};
   SetUpParam _param;
   std::vector<WeaponData> _weaponsOrigin, _weapons;
   std::vector<engine::Ref<CWeaponSelectPage_WeaponItem>> _items;

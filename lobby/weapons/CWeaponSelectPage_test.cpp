@@ -37,8 +37,22 @@
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "engine/app/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/SortingOverride.h"
 
 namespace {
+
+// Where a held card's wrap stands before it follows the pointer: the pointer starts there.
+engine::Vector2 WeaponSelectHeldAt(CWeaponSelectPage_WeaponItem* card) {
+  const engine::Vector3 p = card->WeaponWrap ? card->WeaponWrap->transform()->position() : card->transform()->position();
+  return {p.x, p.y};
+}
+engine::Vector2 WeaponSelectHeldAt(CWeaponSelectPage_WeaponDeckItem* slot) {
+  const engine::Vector3 p = slot->WeaponViewWrap ? slot->WeaponViewWrap->position() : slot->transform()->position();
+  return {p.x, p.y};
+}
+
 
 using WeaponData = CWeaponSelectPage::WeaponData;
 using Filter = CWeaponSelectPage_WeaponFilter;
@@ -372,12 +386,19 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
   // (shrinking away) on release.
   CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
   ASSERT_TRUE(card->Data());
+  // The pointer is on the card it holds, which the held card follows.
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(card));
   card->OnPointerDown(e);
   EXPECT_TRUE(page->WeaponDescriptionShown());
   EXPECT_TRUE(popup->gameObject()->activeSelf());
   EXPECT_EQ(popup->ActionId(), card->Data()->ActionData->RowId());
   EXPECT_EQ(popupName(), card->Data()->ActionData->m_name());
   EXPECT_FLOAT_EQ(popup->transform()->position().x, card->WeaponWrap->transform()->position().x);
+  // The cards show their weapons' pictures; the empty slot after the deck shows none.
+  ASSERT_TRUE(card->WeaponView && page->GetDeckItem(0)->WeaponView && page->GetDeckItem(1)->WeaponView);
+  EXPECT_EQ(card->WeaponView->ActionId(), card->Data()->ActionData->RowId());
+  EXPECT_EQ(page->GetDeckItem(0)->WeaponView->ActionId(), "_Action_Slash");
+  EXPECT_EQ(page->GetDeckItem(1)->WeaponView->ActionImage->color().a, 0.0f);
   StepFrames(12);
   EXPECT_FLOAT_EQ(scale(), 1.0f);
   card->OnPointerUp(e);
@@ -387,6 +408,7 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
 
   // A held slot shows its own card's weapon and quality.
   CWeaponSelectPage_WeaponDeckItem* slot = page->GetDeckItem(0);
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(slot));
   slot->OnPointerDown(e);
   EXPECT_TRUE(page->WeaponDescriptionShown());
   EXPECT_EQ(popup->ActionId(), "_Action_Slash");
@@ -395,6 +417,7 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
   EXPECT_FALSE(page->WeaponDescriptionShown());
 
   // The empty slot after the deck, and the inventory list, open none.
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(page->GetDeckItem(1)));
   page->GetDeckItem(1)->OnPointerDown(e);
   EXPECT_FALSE(page->WeaponDescriptionShown());
   page->GetDeckItem(1)->OnPointerUp(e);
@@ -402,9 +425,55 @@ TEST_F(WeaponSelectPageTest, AHeldCardOrSlotShowsItsWeaponInThePopupUntilRelease
   inventory.IsWeaponInventory = true;
   inventory.Weapons = {WeaponData{slashes[0], Row("_Action_Slash"), EWeaponQuality::NORMAL, 1}};
   Open(inventory, false);
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(page->GetListItem(0)));
   page->GetListItem(0)->OnPointerDown(e);
   EXPECT_FALSE(page->WeaponDescriptionShown());
   page->GetListItem(0)->OnPointerUp(e);
+}
+
+TEST_F(WeaponSelectPageTest, ThePopupFollowsItsCardInsideTheScreenAndClosesOnceTheCardHasGoneFar) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  ASSERT_FALSE(slashes.empty());
+  Reports r;
+  Open(DeckEdit(r, {slashes[0]}), false);
+  CWeaponDescription* popup = page->WeaponDescription();
+  ASSERT_NE(popup, nullptr);
+  CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
+  ASSERT_TRUE(card->Data());
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  engine::Transform* followed = engine::GameObject::Create("Followed")->transform();
+  followed->position({w * 0.5f, h * 0.5f, 0.0f});
+  page->WeaponDescriptionOffset = {100.0f, 60.0f};
+  page->WeaponDescriptionSize = {300.0f, 200.0f};
+  page->ShowWeaponDescription(followed, card->Data());
+  StepFrames(1);
+  const float z = popup->transform()->position().z;
+  // Beside the card, by the offset, while that stays inside the screen.
+  EXPECT_FLOAT_EQ(popup->transform()->position().x, w * 0.5f - 100.0f);
+  EXPECT_FLOAT_EQ(popup->transform()->position().y, h * 0.5f);
+  followed->position({w * 0.5f + 40.0f, h * 0.5f - 30.0f, 0.0f});
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(popup->transform()->position().x, w * 0.5f - 60.0f) << "it follows the card";
+  EXPECT_FLOAT_EQ(popup->transform()->position().y, h * 0.5f - 30.0f);
+  EXPECT_FLOAT_EQ(popup->transform()->position().z, z) << "its own depth is kept";
+  EXPECT_TRUE(page->WeaponDescriptionShown());
+
+  // Near the left edge it comes back inside the screen and steps away from the card's row: up
+  // from a card below the middle.
+  page->ShowWeaponDescription(followed, std::nullopt);
+  followed->position({60.0f, h * 0.5f - 100.0f, 0.0f});
+  page->ShowWeaponDescription(followed, card->Data());
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(popup->transform()->position().x, 150.0f) << "its left side on the screen's edge";
+  EXPECT_FLOAT_EQ(popup->transform()->position().y, h * 0.5f - 100.0f + 60.0f);
+
+  // More than 150 from where it opened, it closes.
+  followed->position({60.0f + 100.0f, h * 0.5f - 100.0f + 100.0f, 0.0f});
+  StepFrames(1);
+  EXPECT_TRUE(page->WeaponDescriptionShown()) << "141 away";
+  followed->position({60.0f + 120.0f, h * 0.5f - 100.0f + 100.0f, 0.0f});
+  StepFrames(1);
+  EXPECT_FALSE(page->WeaponDescriptionShown()) << "156 away";
 }
 
 TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) {
@@ -427,12 +496,14 @@ TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) 
   engine::PointerEventData e;
   CWeaponSelectPage_WeaponItem* card = page->GetListItem(0);
   ASSERT_TRUE(card->Data());
-  const std::string tagged = "Cuts and leaves <material=Buff:_Buff_Edge>Edge</material> behind.";
+  // The sample's own description of the weapon tags its keyword.
 
   // Held: nothing at first, the keyword's tooltip once the card has been held for 0.4 s, gone on
   // release.
+  // The pointer is on the card it holds, which the held card follows.
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(card));
   card->OnPointerDown(e);
-  popup->Description->text(tagged);
+  EXPECT_NE(popup->Description->text().find("<material=Buff:_Buff_Edge>"), std::string::npos) << popup->Description->text();
   StepSeconds(0.3);
   EXPECT_TRUE(shownTips().empty());
   StepSeconds(0.2);
@@ -441,14 +512,14 @@ TEST_F(WeaponSelectPageTest, AHeldCardExplainsTheKeywordsOfItsTextAfterAMoment) 
   EXPECT_TRUE(shownTips().empty());
 
   // A short press takes the request back before it shows; a new hold starts its own wait.
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(card));
   card->OnPointerDown(e);
-  popup->Description->text(tagged);
   StepSeconds(0.2);
   card->OnPointerUp(e);
   StepSeconds(1.0);
   EXPECT_TRUE(shownTips().empty());
+  engine::InputSystem::mouse().MoveTo(WeaponSelectHeldAt(card));
   card->OnPointerDown(e);
-  popup->Description->text(tagged);
   StepSeconds(0.3);
   EXPECT_TRUE(shownTips().empty()) << "the earlier hold's wait does not carry over";
   StepSeconds(0.2);
@@ -498,7 +569,20 @@ TEST_F(WeaponSelectPageTest, AHeldCardFollowsThePointerAndLetsTheSlotUnderItTake
     moveTo(to);
     EXPECT_TRUE(near(wrap->position(), to));
     EXPECT_TRUE(slot1->HighLightShown()) << "the slot under the held card sees the pointer";
+    // Lifted: the held card draws after every later panel of its canvas.
+    engine::Canvas* root = held->GetComponentInParent<engine::Canvas>();
+    while (root && !root->isRootCanvas()) root = root->transform()->parent()->gameObject()->GetComponentInParent<engine::Canvas>();
+    ASSERT_NE(root, nullptr);
+    root->Relayout();
+    const engine::UIElement* last = nullptr;
+    for (const engine::UIElement& el : root->elements())
+      if (el.graphic) last = &el;
+    ASSERT_NE(last, nullptr);
+    bool underWrap = false;
+    for (engine::Transform* t = last->gameObject->transform(); t; t = t->parent()) underWrap = underWrap || t == wrap;
+    EXPECT_TRUE(underWrap) << "drawn last: " << last->gameObject->name();
     events->PointerUp(pointer, to);
+    EXPECT_EQ(wrap->gameObject()->GetComponent<engine::SortingOverride>(), nullptr) << "released, it falls back into place";
     StepSeconds(0.3);
     EXPECT_FLOAT_EQ(wrap->localPosition().x, 0.0f) << "the released card goes back to its place";
     EXPECT_FLOAT_EQ(wrap->localPosition().y, 0.0f);

@@ -1,5 +1,16 @@
 #include "lobby/events/eventpages/CL_StageSelect_EventPassPage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "battle/units/CB_Weapon.h"
+#include "lobby/lottery/LotteryWeaponStage.h"
+#include "engine/app/Screen.h"
+#include "engine/object/LayerMask.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
 #include "assets/CAssetLoader.h"
 #include "core/base/CLog.h"
 #include "core/math/CTransformExtension.h"
@@ -268,6 +279,62 @@ void PassPage::CloseWeaponDetail() {
   weaponRoot = engine::Ref<engine::GameObject>();
 }
 
+namespace {
+
+// The world box of a mesh renderer: its filter's mesh, or the placeholder box it draws without
+// triangles, through its object's transform.
+bool EventPassWorldBounds(engine::MeshRenderer& renderer, float& minY, float& maxY) {
+  engine::Bounds local = renderer.localBounds();
+  if (auto* filter = renderer.gameObject()->GetComponent<engine::MeshFilter>())
+    if (const std::shared_ptr<engine::Mesh>& mesh = filter->sharedMesh()) local = mesh->bounds();
+  if (local.size.x == 0.0f && local.size.y == 0.0f && local.size.z == 0.0f) return false;
+  minY = std::numeric_limits<float>::max();
+  maxY = std::numeric_limits<float>::lowest();
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vector3 half = local.size * 0.5f;
+    const engine::Vector3 p{local.center.x + ((corner & 1) ? half.x : -half.x), local.center.y + ((corner & 2) ? half.y : -half.y),
+                            local.center.z + ((corner & 4) ? half.z : -half.z)};
+    const float y = renderer.transform()->TransformPoint(p).y;
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  return maxY > minY;
+}
+
+// Sizes the preview's model: a mesh's box stands 1,000 layout units high with its centre on the
+// turning pivot, smaller on screens narrower than 16:9; a skinned model takes its fixed place.
+void EventPassFitWeaponModel(engine::GameObject* made, engine::Transform* rotate) {
+  CB_Weapon* weapon = made->GetComponentInChildren<CB_Weapon>(true);
+  engine::MeshRenderer* mesh = weapon ? weapon->MeshRenderer.Get() : nullptr;
+  if (!mesh && weapon && weapon->gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true)) {
+    made->transform()->localPosition({0.0f, -160.0f, 0.0f});
+    made->transform()->localScale({2500.0f, 2500.0f, 2500.0f});
+    rotate->localEulerAngles({255.0f, 0.0f, 0.0f});
+  } else if (float minY = 0.0f, maxY = 0.0f; mesh && EventPassWorldBounds(*mesh, minY, maxY)) {
+    // The box is measured in the holder's units, the parent of the turning root.
+    engine::Transform* holder = rotate->parent() ? rotate->parent()->parent() : nullptr;
+    const float unit = holder ? std::max(std::abs(holder->lossyScale().y), 1e-6f) : 1.0f;
+    const float height = (maxY - minY) / unit;
+    const float s = 2000.0f / (2.0f * height);
+    const float centre = ((minY + maxY) * 0.5f) / unit;
+    const float at = made->transform()->position().y / unit;
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float narrow = h > 0.0f ? std::min(1.0f, (w / h) / (16.0f / 9.0f)) : 1.0f;
+    const float uniform = narrow * s;
+    // The offset is taken at the scale the model gets, so its box's centre stays on the pivot on
+    // narrow screens too (at the unshrunk scale it would sink below the view's middle).
+    // The sample's weapons stand beside the hand's grip: centred across too, they turn in place.
+    const float across = rotate->InverseTransformPoint(mesh->transform()->position()).x;
+    made->transform()->localPosition({-uniform * across, uniform * (at - centre), 0.0f});
+    made->transform()->localScale({uniform, uniform, uniform});
+  } else {
+    CLog::Warn("[EventPass] The weapon model has no mesh to size; it keeps its own size");
+    return;
+  }
+}
+
+}  // namespace
+
 engine::IEnumerator PassPage::LoadWeaponTemplate(std::string weaponId) {
   loadedWeaponGORefForInstaniate.reset();
   std::shared_ptr<CB_ActionData> action = CDatabase::Action().GetData(weaponId);
@@ -323,11 +390,22 @@ engine::IEnumerator PassPage::LoadWeaponModel(std::string weaponId) {
   co_yield std::move(load);
   if (!self || !rotateRef) co_return;
   if (loadedWeaponGORefForInstaniate) {
-    if (engine::GameObject* made = loadedWeaponGORefForInstaniate->Instantiate(rotateRef->transform()))
+    if (engine::GameObject* made = loadedWeaponGORefForInstaniate->Instantiate(rotateRef->transform())) {
       CTransformExtension::Reset(made->transform());
+      EventPassFitWeaponModel(made, rotateRef->transform());
+    }
   }
-  // The model turns from now on; this client draws no 3D view, so its place and size stay as made.
+  // The model turns from now on, drawn by the preview's view on the "UI" layer.
   weaponRoot = rootRef;
+  LotteryWeaponStage::ApplyViewRendererSettings(rootRef.Get());
+  const int32_t ui = engine::LayerMask::NameToLayer("UI");
+  std::vector<engine::Transform*> open{rootRef->transform()};
+  while (!open.empty()) {
+    engine::Transform* t = open.back();
+    open.pop_back();
+    t->gameObject()->layer(ui);
+    for (int32_t i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+  }
 }
 
 void PassPage::OnDestroy() {
