@@ -25,8 +25,9 @@ void CModelRawImageView::LateUpdate() { Refresh(); }
 void CModelRawImageView::Refresh() {
   auto* rect = dynamic_cast<engine::RectTransform*>(transform());
   engine::RawImage* image = GetComponent<engine::RawImage>();
+  engine::Camera* lent = sourceCamera.Get();
   engine::Transform* holder = modelRoot.Get();
-  if (!rect || !image || !holder) return;
+  if (!rect || !image || (!holder && !lent)) return;
 
   std::array<engine::Vector3, 4> corners{};
   rect->GetWorldCorners(corners);
@@ -41,10 +42,11 @@ void CModelRawImageView::Refresh() {
   const int32_t w = std::clamp(static_cast<int32_t>(std::lround(size.width * scale)), 1, cap);
   const int32_t h = std::clamp(static_cast<int32_t>(std::lround(size.height * scale)), 1, cap);
 
-  if (!texture_ || texture_->width() != w || texture_->height() != h) {
-    ReleaseTexture();
-    texture_ = engine::RenderTexture::GetTemporary(w, h);
+  if (lent) {
+    RefreshLent(*lent, *image, w, h);
+    return;
   }
+  FitTexture(w, h);
   engine::Camera* cam = camera_.Get();
   if (!cam) {
     // The camera stands at the scene root, so the canvas's layout never moves or scales it.
@@ -70,11 +72,31 @@ void CModelRawImageView::Refresh() {
   image->renderTexture(texture_);
 }
 
+void CModelRawImageView::FitTexture(int32_t w, int32_t h) {
+  if (texture_ && texture_->width() == w && texture_->height() == h) return;
+  ReleaseTexture();
+  texture_ = engine::RenderTexture::GetTemporary(w, h);
+}
+
+void CModelRawImageView::RefreshLent(engine::Camera& lent, engine::RawImage& image, int32_t w, int32_t h) {
+  // A camera that is off draws nothing this frame: the texture would hold an old picture.
+  if (!lent.enabled() || !lent.gameObject()->activeInHierarchy()) {
+    image.enabled(false);
+    return;
+  }
+  FitTexture(w, h);
+  lent.targetTexture(texture_);
+  image.renderTexture(texture_);
+  image.enabled(true);
+}
+
 void CModelRawImageView::ReleaseTexture() {
   if (!texture_) return;
   // The image and camera let go first: the pooled texture goes to its next user.
   if (engine::RawImage* image = GetComponent<engine::RawImage>(); image && image->renderTexture() == texture_) image->renderTexture(nullptr);
   if (engine::Camera* cam = camera_.Get(); cam && cam->targetTexture() == texture_) cam->targetTexture(nullptr);
+  // A lent camera goes back to drawing where it drew before it was lent: the screen.
+  if (engine::Camera* cam = sourceCamera.Get(); cam && cam->targetTexture() == texture_) cam->targetTexture(nullptr);
   engine::RenderTexture::ReleaseTemporary(texture_);
   texture_ = nullptr;
 }

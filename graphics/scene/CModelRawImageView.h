@@ -3,7 +3,9 @@
 // front of the holder, sees only the "UI" layer that the pages put their preview models on, and
 // draws into a render texture of the image's size in screen pixels, which the image shows. The
 // lobby's canvases draw over the screen without a camera, so a page's weapon or unit preview
-// reaches the picture through this view.
+// reaches the picture through this view. A scene with a camera rig of its own (the island map)
+// lends that camera instead: the view points it at the texture and leaves its placement, lens and
+// layers alone, so the scene shows under the page's widgets rather than under the whole lobby.
 #include <cstdint>
 
 #include "engine/base/RecordFields.h"
@@ -22,9 +24,13 @@ class CModelRawImageView : public engine::MonoBehaviour {
   float cameraDistance = 3000.0f;
   // Texture sides are capped so a large image cannot ask for an unbounded picture.
   int32_t maxResolution = 2048;
+  // When set, this camera draws into the texture and the view makes no camera of its own; while
+  // it is off (its scene hidden) the image hides too, so no stale picture covers the page.
+  engine::Ref<engine::Camera> sourceCamera;
   static constexpr auto Fields() {
     using V = CModelRawImageView;
-    return record::FieldList{CLIENT_FIELD(V, modelRoot), CLIENT_FIELD(V, cameraDistance), CLIENT_FIELD(V, maxResolution)};
+    return record::FieldList{CLIENT_FIELD(V, modelRoot), CLIENT_FIELD(V, cameraDistance), CLIENT_FIELD(V, maxResolution),
+                             CLIENT_FIELD(V, sourceCamera)};
   }
 
   engine::Camera* ViewCamera() const { return camera_.Get(); }
@@ -40,6 +46,8 @@ class CModelRawImageView : public engine::MonoBehaviour {
 
  private:
   void ReleaseTexture();
+  void FitTexture(int32_t w, int32_t h);
+  void RefreshLent(engine::Camera& lent, engine::RawImage& image, int32_t w, int32_t h);
   engine::Ref<engine::Camera> camera_;
   engine::RenderTexture* texture_ = nullptr;
 };

@@ -1,6 +1,8 @@
 // The model view of a raw image: the models under its holder, on the "UI" layer, reach the image's
 // texture at the image's size in screen pixels, centred on the holder; what is on another layer
-// or elsewhere stays out; a disabled or destroyed view hands its texture back.
+// or elsewhere stays out; a disabled or destroyed view hands its texture back. A lent camera with
+// a rig of its own draws its scene through the image onto the screen, unmoved, and gets its
+// screen back when the view hides.
 #include "graphics/scene/CModelRawImageView.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +12,12 @@
 #include "engine/object/LayerMask.h"
 #include "engine/object/RectTransform.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIPainter.h"
 
 namespace {
 
@@ -110,6 +114,69 @@ TEST_F(ModelRawImageViewTest, ALargerImageGetsALargerTextureUpToTheCap) {
   Step();
   EXPECT_EQ(view->Texture()->width(), 100) << "180 screen pixels, capped";
   EXPECT_EQ(image->renderTexture(), view->Texture());
+}
+
+TEST_F(ModelRawImageViewTest, ALentCameraDrawsItsSceneThroughTheImageOntoTheScreen) {
+  const int32_t before = engine::RenderTexture::temporaryCount();
+  // A map rig: a perspective camera high above, looking down at 52 degrees onto an island at the
+  // origin, on the default layer (the view's own camera would see the "UI" layer only).
+  engine::GameObject* camGo = engine::GameObject::Create("MapCamera");
+  camGo->transform()->position({0.0f, 18.0f, -14.0f});
+  camGo->transform()->rotation(engine::Quaternion::Euler(52.0f, 0.0f, 0.0f));
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->fieldOfView(45.0f);
+  cam->depth(1.0f);
+  cam->clearFlags(engine::CameraClearFlags::SolidColor);
+  cam->backgroundColor(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+  engine::GameObject* island = engine::GameObject::Create("Island");
+  island->transform()->localScale({4.0f, 4.0f, 4.0f});
+  island->AddComponent<engine::MeshFilter>()->primitive = "Cube";
+  island->AddComponent<engine::MeshRenderer>()->color(engine::Color(0, 1, 0, 1));
+  // The image covers the whole canvas, with no holder.
+  auto* rect = dynamic_cast<engine::RectTransform*>(viewGo->transform());
+  rect->sizeDelta({100.0f, 50.0f});
+  rect->anchoredPosition({0.0f, 0.0f});
+  view->modelRoot = engine::Ref<engine::Transform>();
+  view->sourceCamera = engine::Ref<engine::Camera>(cam);
+  viewGo->SetActive(true);
+  Draw();
+
+  EXPECT_EQ(view->ViewCamera(), nullptr) << "no camera of the view's own";
+  engine::RenderTexture* rt = view->Texture();
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(cam->targetTexture(), rt);
+  EXPECT_EQ(image->renderTexture(), rt);
+  EXPECT_EQ(rt->width(), 200);
+  EXPECT_EQ(rt->height(), 100);
+  EXPECT_FALSE(cam->orthographic()) << "the rig's lens is its own";
+  EXPECT_FLOAT_EQ(cam->fieldOfView(), 45.0f);
+  EXPECT_FLOAT_EQ(cam->transform()->position().y, 18.0f);
+  EXPECT_GT(rt->buffer().Get(100, 50).g, 0) << "the island in the middle of the picture";
+  EXPECT_EQ(rt->buffer().Get(2, 2).a, 0) << "the clear stays transparent";
+  // What a screenshot shows: the cameras' screen with the canvases painted over it.
+  engine::Canvas::ForceUpdateCanvases();
+  engine::PixelBuffer screen = engine::ScreenBuffer::Get();
+  engine::UIPainter::PaintCanvases(screen);
+  const engine::Color32 onScreen = screen.Get(100, 50);
+  EXPECT_GT(onScreen.g, 100) << "the island reaches the screen through the image";
+  EXPECT_EQ(onScreen.r, 0);
+
+  // The rig switched off (its map hidden): the image hides rather than show an old picture.
+  cam->enabled(false);
+  Step();
+  EXPECT_FALSE(image->enabled());
+  cam->enabled(true);
+  Step();
+  EXPECT_TRUE(image->enabled());
+
+  viewGo->SetActive(false);
+  EXPECT_EQ(cam->targetTexture(), nullptr) << "the camera draws to the screen again";
+  EXPECT_TRUE(cam->enabled()) << "the rig's camera is not the view's to switch off";
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), before);
+  engine::Ref<engine::Camera> lent(cam);
+  engine::Object::Destroy(viewGo);
+  Step();
+  EXPECT_TRUE(lent) << "nor to destroy";
 }
 
 }  // namespace
