@@ -2,6 +2,8 @@
 
 #include "core/cson/CSON.h"
 #include "lobby/CUI_URL.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "story/tutorial/QvTutorialChapterLogic.h"
 
@@ -20,6 +22,21 @@ void ChapterOneStagePage() {
   options->SetString("Chapter", "_Chapter_1");
   options->SetString("StageLevel", "NORMAL");
   CUI_URL::Go("Lobby/StageSelect/Main/Stage", options);
+}
+
+void ResetLobby() {
+  EmptyHistory();
+  QvTutorialChapterLogic::goToURL("Lobby");
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (CL_BottomMenu* menu = lobby ? lobby->BottomMenu.Get() : nullptr) menu->SetPage(0);
+  if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance())
+    camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Entrance));
+  OpenMenu();
+}
+
+void OpenMenu() {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (CL_BottomMenu* menu = lobby ? lobby->BottomMenu.Get() : nullptr) menu->SetOpened(true, true);
 }
 
 }  // namespace qv_tutorial_actions

@@ -6,5 +6,10 @@ namespace qv_tutorial_actions {
 void EmptyHistory();
 // The stage page of chapter 1 in normal mode, with the history emptied first.
 void ChapterOneStagePage();
+// The lobby's home: history emptied, the home page, the bottom menu and the camera on the
+// entrance, the menu opened.
+void ResetLobby();
+// Opens the bottom menu, animated.
+void OpenMenu();
 
 }  // namespace qv_tutorial_actions
