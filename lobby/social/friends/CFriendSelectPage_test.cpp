@@ -14,6 +14,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Resources.h"
+#include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "core/device/CPlayerPrefs.h"
@@ -465,6 +466,8 @@ TEST_F(FriendManagementTest, TheSortingBoxCyclesItsSixOrdersAndReSortsWithoutARe
   auto* label = box->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>();
   EXPECT_EQ(label->text(), "Last login (newest)");
   EXPECT_EQ(Ids(page->FriendCards()), (std::vector<std::string>{late, early}));
+  // What the page's opening asked for has come back before the count is taken.
+  ASSERT_TRUE(StepUntil([] { return engine::WebRequest::PendingCount() == 0; }));
   const size_t sent = srv_.Requests().size();
   box->Next();
   EXPECT_EQ(label->text(), "Last login (oldest)");
