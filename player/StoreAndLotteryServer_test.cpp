@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <chrono>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,7 @@
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/LotteryPools.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/RaisingDesign.h"
 #include "services/analytics/CAnalyticsManager.h"
 
 namespace {
@@ -139,6 +141,14 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
   EXPECT_EQ(form->count("enableLog"), 1u);
 
   const size_t unitsBefore = CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false).size();
+  auto blueprintOf = [](const std::string& unitId) {
+    const auto* row = server::RaisingDesign::Get()->Unit(unitId);
+    return row ? row->blueprint : std::string();
+  };
+  std::map<std::string, int32_t> blueprintsBefore;
+  for (const auto& u : CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false))
+    if (const std::string b = blueprintOf(u->UnitId); !b.empty()) blueprintsBefore[b] = Held(b.c_str());
+  server::LotteryPools::Seed(7);  // a seed whose ten draws repeat units
   auto draw = Draw("gpUnit", 10);
   ASSERT_FALSE(draw->isError()) << draw->ToString();
   ASSERT_TRUE(draw->Respond);
@@ -149,8 +159,12 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
   EXPECT_EQ(Held("_Item_GachaTicketChar_001"), 0);
 
   // Each drawn unit is held once; repeats raised its break level, one per copy.
-  std::map<std::string, int32_t> copies;
+  // Each repeat also brings the blueprint pieces of the unit's own weapon its result row shows.
+  std::map<std::string, int32_t> copies, pieces;
   for (const auto& u : draw->Respond->units) {
+    if (!u.isNew)
+      pieces[blueprintOf(u.unitId)] +=
+          CGlobalManager::PlayerInfo()->UnitInventory()->NextCharWeaponFragFromBreakLevel(u.unitId, u.fromBreakLevel);
     EXPECT_EQ(u.isNew, copies.count(u.unitId) == 0 && u.unitId != "_Unit_Aria" && u.unitId != "_Unit_Bram" &&
                            u.unitId != "_Unit_Cael")
         << u.unitId;
@@ -172,6 +186,12 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
     EXPECT_EQ(held->BreakLevel(), std::min(starting ? n : n - 1, 10)) << id;
   }
   EXPECT_EQ(units.size(), unitsBefore + fresh);
+  ASSERT_FALSE(pieces.empty());
+  for (const auto& [blueprint, n] : pieces) {
+    ASSERT_FALSE(blueprint.empty());
+    EXPECT_GT(n, 0) << blueprint;
+    EXPECT_EQ(Held(blueprint.c_str()), blueprintsBefore[blueprint] + n) << blueprint;
+  }
 
   // Without tickets the server refuses and nothing changes.
   auto broke = Draw("gpUnit", 10);

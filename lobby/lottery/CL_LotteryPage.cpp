@@ -262,6 +262,16 @@ std::vector<std::shared_ptr<CL_LotteryPage::LotteryMachine>> CL_LotteryPage::Bui
   return out;
 }
 
+std::string CL_LotteryPage::EndingText(std::chrono::milliseconds left) {
+  if (left <= std::chrono::milliseconds::zero()) return {};
+  const auto days = std::chrono::duration_cast<std::chrono::days>(left).count();
+  const auto hours = std::chrono::duration_cast<std::chrono::hours>(left).count();
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(left).count() % 60;
+  const char* key = days >= 1 ? "Day" : hours < 1 ? "Minute" : "Hour";
+  const auto n = days >= 1 ? days : hours < 1 ? minutes : hours;
+  return CLocalizationManager::GetFormattedString(std::string("Lobby.Lottery.Ending.") + key, {static_cast<int32_t>(n)});
+}
+
 int32_t CL_LotteryPage::ChooseTab(const std::vector<LotteryMenuItemData>& menu, int32_t tabIndex,
                                   const std::optional<std::string>& poolId) {
   int32_t tab = tabIndex;
@@ -577,6 +587,18 @@ void CL_LotteryPage::BuildViews() {
     if (auto* label = TemplateViews::On<engine::Text>(view->transform(), "Label")) label->text(menuItemDataList[i].label);
     if (auto* ribbon = TemplateViews::On<engine::Text>(view->transform(), "Ribbon"))
       ribbon->text(menuItemDataList[i].ribbonText);
+    if (auto* ending = TemplateViews::On<engine::Text>(view->transform(), "EndingTime")) {
+      // The record keeps device-local date-times; the countdown runs against the server's clock.
+      const CTime::LocalDateTime end = menuItemDataList[i].endingTime;
+      std::string text;
+      if (end != CTime::LocalDateTime::min() && end != CTime::LocalDateTime::max()) {
+        const int64_t local = end.time_since_epoch().count();
+        const CGameServer::Instant at(end.time_since_epoch() - CTime::LocalOffsetAt(local));
+        text = EndingText(std::chrono::duration_cast<std::chrono::milliseconds>(at - CGameServer::ServerNow()));
+      }
+      ending->text(text);
+      ending->gameObject()->SetActive(!text.empty());
+    }
     if (auto* rect = dynamic_cast<engine::RectTransform*>(view->transform()))
       rect->anchoredPosition(engine::Vector2(static_cast<float>(i) * 600.0f - 600.0f, 0.0f));
     view->SetActive(true);

@@ -4,6 +4,7 @@
 // and draw buttons. Every visit reloads the pools (reused for two minutes) and the free-draw
 // times; a press is checked (draws left today, free draw, tickets, buying missing tickets) and
 // sent to the server, whose outcome goes to the lottery scene.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,6 +89,9 @@ class CL_LotteryPage : public CLobbyPage_General {
   // outside the menu becomes 0.
   static int32_t ChooseTab(const std::vector<LotteryMenuItemData>& menu, int32_t tabIndex,
                            const std::optional<std::string>& poolId);
+  // A menu entry's time left until its pool closes, given how long that is: whole days from a day
+  // on, else whole hours from an hour on, else the minutes; empty once the pool has closed.
+  static std::string EndingText(std::chrono::milliseconds left);
   // value with the given decimals (halves to even), no trailing zeros, then "%".
   static std::string PercentText(float value, int32_t decimals);
 

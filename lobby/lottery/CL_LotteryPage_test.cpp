@@ -587,6 +587,35 @@ TEST_F(LotteryPageTest, TheAddressSelectsThePoolsTabAndTheFreeSingleDrawShows) {
   EXPECT_EQ(ButtonText(1, "Cost"), "Companion Ticket x10");
 }
 
+TEST_F(LotteryPageTest, AMenuEntryCountsDownToItsPoolsEndInDaysHoursOrMinutes) {
+  using std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
+  struct Case {
+    std::chrono::milliseconds left;
+    std::string text;
+  } cases[] = {
+      {hours(47), "Ends in 1 d"},     {hours(24), "Ends in 1 d"},          {hours(5) + minutes(59), "Ends in 5 h"},
+      {hours(1), "Ends in 1 h"},      {minutes(59), "Ends in 59 min"},     {seconds(30), "Ends in 0 min"},
+      {seconds(0), ""},               {-hours(3), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CL_LotteryPage::EndingText(c.left), c.text) << c.left.count();
+
+  // On the page: an entry shows its countdown exactly when its pool closes later than now.
+  Open();
+  int32_t shown = 0;
+  ASSERT_TRUE(page);
+  for (size_t i = 0; i < page->menuItemDataList.size(); ++i) {
+    engine::Transform* ending = page->lotteryMenuItems.at(i)->transform()->Find("EndingTime");
+    ASSERT_TRUE(ending);
+    const auto end = page->menuItemDataList[i].endingTime;
+    const bool ahead = end != CTime::LocalDateTime::max() &&
+                       end.time_since_epoch().count() - CTime::LocalOffsetAt(end.time_since_epoch().count()).count() >
+                           std::chrono::duration_cast<std::chrono::milliseconds>(CGameServer::ServerNow().time_since_epoch()).count();
+    EXPECT_EQ(ending->gameObject()->activeSelf(), ahead) << page->menuItemDataList[i].poolId;
+    shown += ahead;
+  }
+  EXPECT_EQ(shown, 1);  // the sample's step-up pool, for the fortnight around today
+}
+
 TEST_F(LotteryPageTest, TheCarouselTurnsAfterFourSecondsWithoutInput) {
   Open();
   ASSERT_TRUE(page);

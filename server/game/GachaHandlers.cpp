@@ -3,6 +3,7 @@
 // server draws; a draw on a pool that is closed or unknown, with a count no button offers, or
 // without the tickets it costs, gets its error code and changes nothing.
 #include <chrono>
+#include <iterator>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "server/GameHandlers.h"
 #include "server/game/LotteryPools.h"
 #include "server/game/PlayerStore.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/UnitStore.h"
 
 namespace server {
@@ -35,6 +37,15 @@ constexpr const char* kWeaponDailyFlag = "_Flag_WeaponGacha_Count";
 constexpr const char* kTradeCoin = "_Item_ZCoin";
 constexpr const char* kBreakItem = "_Item_Break";
 constexpr int32_t kHistoryLength = 20;
+
+// The pieces of a unit's own weapon blueprint a repeated copy brings at the break level it had
+// before: the raising table's count, and the full hundred once the unit is fully broken.
+int32_t GachaBlueprintPieces(int32_t breakLevelBefore) {
+  using Unit = CPlayerInfo::CUnitInventory::Unit;
+  if (breakLevelBefore < 0) return 0;
+  if (breakLevelBefore >= static_cast<int32_t>(std::size(Unit::NextWeaponFragFromBreakLevel))) return 100;
+  return Unit::NextWeaponFragFromBreakLevel[breakLevelBefore];
+}
 
 // 00:00 of the server's calendar day holding the moment: the server's zone is UTC+8 all year.
 int64_t DayStartMs(int64_t nowMs) {
@@ -156,6 +167,15 @@ Reply Draw(const Request& request) {
       } else {
         data["fromBreakLevel"] = held->breakLevel;
         data["isNew"] = false;
+        // The result list shows these pieces beside every repeated unit: they are granted here.
+        const RaisingDesign::UnitRow* row = RaisingDesign::Get()->Unit(outcome.itemId);
+        const int32_t pieces = GachaBlueprintPieces(held->breakLevel);
+        if (row && !row->blueprint.empty() && pieces > 0) {
+          PlayerStore::Item blueprint;
+          PlayerStore::AddItem(t, pid, row->blueprint, "item", pieces, &blueprint);
+          std::erase_if(changedItems, [&](const auto& i) { return i.invId == blueprint.invId; });
+          changedItems.push_back(blueprint);
+        }
         if (held->breakLevel < kMaxBreakLevel) {
           ++held->breakLevel;
           UnitStore::StoreUnit(t, pid, *held);

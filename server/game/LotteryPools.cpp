@@ -34,8 +34,9 @@ std::vector<LotteryPools::Pool> LotteryPools::All(int64_t nowMs) {
                         {1000, {{1, "_Action_Slash"}, {2, "_Action_Bash"}, {3, "_Action_Shot"}, {4, "_Action_Bolt"}}}},
                        {{1, "_Item_GachaTicketWeapon_001", 1}, {10, "_Item_GachaTicketWeapon_001", 10}},
                        R"({"ordering":2,"textSet":"Weapon","promoWeapon":["_Action_Slash","_Action_Bolt"]})"});
-  // The step-up pool: its event panel sells one product per step once the draws reach it.
-  pools.push_back(Pool{"gpStepUp", "StepUp", "unit", 0, 0,
+  // The step-up pool: its event panel sells one product per step once the draws reach it. It runs
+  // for a fortnight around today, so its menu entry counts down.
+  pools.push_back(Pool{"gpStepUp", "StepUp", "unit", nowMs - kDayMs, nowMs + 13 * kDayMs + 3600 * 1000,
                        {{60, {{1, "_Unit_Aria"}, {3, "_Unit_Dara"}}},
                         {300, {{1, "_Unit_Bram"}, {2, "_Unit_Cael"}, {3, "_Unit_Gwen"}}},
                         {1000, {{1, "_Unit_Eryk"}, {2, "_Unit_Fenn"}, {3, "_Unit_Hale"}}}},
