@@ -637,8 +637,9 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
   // The record is the account this test signs in with, whatever account the fixture held before.
   ASSERT_FALSE(LogIn(Name()).empty());
   const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  int64_t rival = 0;
   OnServer([&](server::GameDatabase::Transaction& t) {
-    server::PvpStore::EnsureSampleRival(t, 0);
+    rival = server::PvpStore::EnsureSampleRival(t, 0);
     server::PvpStore::Record mine{id, server::PvpStore::kSeason};
     mine.score = 1500;
     server::PvpStore::StoreRecord(t, mine);
@@ -665,8 +666,16 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     EXPECT_EQ(medal->Medal()->Medal, data[i].Medal.Medal);
     auto* title = row->Find("Title")->gameObject()->GetComponent<CPlayerTitle>();
     ASSERT_TRUE(title && title->gameObject()->activeSelf());
-    if (i == 0) EXPECT_EQ(title->TitleId(), CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId);
-    else EXPECT_EQ(title->TitleId(), server::PvpStore::kSampleRivalTitle) << "another player's title from the user cache";
+    if (i == 0) {
+      EXPECT_EQ(title->TitleId(), CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId);
+      continue;
+    }
+    // Another player's title comes from the user cache; players of the suite's other tests may
+    // rank between the own row and the rival's.
+    auto user = data[i].UserId ? users->GetUserInCache(*data[i].UserId, false) : nullptr;
+    ASSERT_TRUE(user && user->AccountInfo);
+    EXPECT_EQ(title->TitleId(), user->AccountInfo->Title.TitleId) << "another player's title from the user cache";
+    if (*data[i].UserId == std::to_string(rival)) EXPECT_EQ(title->TitleId(), server::PvpStore::kSampleRivalTitle);
   }
   CL_Podium3DRenderer* podium = board->Podium();
   ASSERT_TRUE(podium);
