@@ -136,8 +136,8 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
 TEST_F(EventsServerTest, ThePaidTrackIsRedeemedOnlyAfterThePassIsBought) {
   const auto pass = FetchPass();
   EXPECT_EQ(LastForm("BattlePass/API_fetchBattlePass")->count("productIds"), 0u);
-  ASSERT_EQ(pass.LevelCount(), 4);
-  EXPECT_EQ(pass.Rewards[3].Index, 3);
+  ASSERT_EQ(pass.LevelCount(), 5);
+  EXPECT_EQ(pass.Rewards[4].Index, 4);
   EXPECT_TRUE(pass.IsActive());
   EXPECT_FALSE(pass.IsPurchasedByPlayer());
   EXPECT_TRUE(pass.IsRedeemable(pass.Rewards[0], Track::Paid));  // the client does not check the purchase

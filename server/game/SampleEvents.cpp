@@ -32,7 +32,8 @@ std::vector<SampleEvents::Pass> SampleEvents::BattlePasses(int64_t nowMs) {
                {{0, {{"_Item_Herb", "item", 2}}, {{"_Item_Crystal", "item", 1}}},
                 {40, {{"_Item_Iron", "item", 2}}, {{"_Item_Crystal", "item", 2}}},
                 {100, {{"_Item_Herb", "item", 5}}, {{"_Item_Crystal", "item", 3}}},
-                {250, {{"_Item_Iron", "item", 5}}, {{"_Item_Gold", "item", 1}}}},
+                {250, {{"_Item_Iron", "item", 5}}, {{"_Item_Gold", "item", 1}}},
+                {400, {{"_Item_ExpPotion", "item", 3}}, {{"_Item_ExpElixir", "item", 2}}}},
                5}};
 }
 
