@@ -1,13 +1,15 @@
 // The "BattlePass" module of the local game server. A reward is redeemed once per track, inside
 // the pass's redeeming window, when the player's points reach it; the paid track only after the
 // pass was bought (its flag item, sold by the store). A boost costs the pass's magic bars per
-// missing point and is sold only while the pass is collecting.
+// missing point and is sold only while the pass is collecting. The windows follow the server's
+// clock and the calendar's stored windows (BattlePassCalendar).
 #include <chrono>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "server/GameHandlers.h"
+#include "server/game/BattlePassCalendar.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/SampleEvents.h"
 
@@ -21,12 +23,6 @@ using Pass = SampleEvents::Pass;
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-std::optional<Pass> FindPass(const std::string& id, int64_t now) {
-  for (auto& p : SampleEvents::BattlePasses(now))
-    if (p.battlePassId == id) return p;
-  return std::nullopt;
 }
 
 int32_t Quantity(GameDatabase::Transaction& t, int64_t pid, const std::string& itemId, const std::string& type) {
@@ -65,8 +61,10 @@ Reply Fetch(const Request& request) {
     productIds = nlohmann::json::parse(request.Text("productIds"), nullptr, false);
     if (!productIds->is_array()) return Reply::Error("ERROR_BAD_FIELD");
   }
+  std::vector<Pass> passes;
+  request.Read([&](GameDatabase::Transaction& t) { passes = BattlePassCalendar::Passes(t, NowMs()); });
   std::string list = "[";
-  for (const auto& p : SampleEvents::BattlePasses(NowMs())) {
+  for (const auto& p : passes) {
     if (productIds && std::find(productIds->begin(), productIds->end(), p.productId) == productIds->end()) continue;
     if (list.size() > 1) list += ',';
     list += SampleEvents::PassJson(p);
@@ -76,17 +74,27 @@ Reply Fetch(const Request& request) {
 
 Reply RedeemItem(const Request& request) {
   const int64_t now = NowMs();
-  auto pass = FindPass(request.Text("battlePassId"), now);
+  const std::string id = request.Text("battlePassId");
   const int64_t index = request.Int("index");
   const std::string track = request.Text("type");
-  if (!pass) return Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
-  if (now < pass->timeStartMs || now >= pass->graceTimeEndMs) return Reply::Error("ERROR_BATTLE_PASS_CLOSED");
-  if (index < 0 || index >= static_cast<int64_t>(pass->rewards.size()) || (track != "free" && track != "paid"))
-    return Reply::Error("ERROR_BAD_FIELD");
+  if (track != "free" && track != "paid") return Reply::Error("ERROR_BAD_FIELD");
   const bool paid = track == "paid";
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
+    auto pass = BattlePassCalendar::Find(t, id, now);
+    if (!pass) {
+      reply = Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
+      return;
+    }
+    if (!BattlePassCalendar::Redeems(*pass, now)) {
+      reply = Reply::Error("ERROR_BATTLE_PASS_CLOSED");
+      return;
+    }
+    if (index < 0 || index >= static_cast<int64_t>(pass->rewards.size())) {
+      reply = Reply::Error("ERROR_BAD_FIELD");
+      return;
+    }
     if (paid && Quantity(t, pid, "_flag_" + pass->battlePassId, "flag") <= 0) {
       reply = Reply::Error("ERROR_BATTLE_PASS_NOT_PURCHASED");
       return;
@@ -109,12 +117,19 @@ Reply RedeemItem(const Request& request) {
 
 Reply RedeemAll(const Request& request) {
   const int64_t now = NowMs();
-  auto pass = FindPass(request.Text("battlePassId"), now);
-  if (!pass) return Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
-  if (now < pass->timeStartMs || now >= pass->graceTimeEndMs) return Reply::Error("ERROR_BATTLE_PASS_CLOSED");
+  const std::string id = request.Text("battlePassId");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
+    auto pass = BattlePassCalendar::Find(t, id, now);
+    if (!pass) {
+      reply = Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
+      return;
+    }
+    if (!BattlePassCalendar::Redeems(*pass, now)) {
+      reply = Reply::Error("ERROR_BATTLE_PASS_CLOSED");
+      return;
+    }
     const bool bought = Quantity(t, pid, "_flag_" + pass->battlePassId, "flag") > 0;
     const int32_t points = Quantity(t, pid, pass->progressItem.itemId, pass->progressItem.type);
     std::vector<PlayerStore::Item> changed;
@@ -132,14 +147,24 @@ Reply RedeemAll(const Request& request) {
 
 Reply Boost(const Request& request) {
   const int64_t now = NowMs();
-  auto pass = FindPass(request.Text("battlePassId"), now);
+  const std::string id = request.Text("battlePassId");
   const int64_t target = request.Int("targetLevel");
-  if (!pass) return Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
-  if (now < pass->timeStartMs || now >= pass->timeEndMs) return Reply::Error("ERROR_BATTLE_PASS_CLOSED");
-  if (target < 0 || target >= static_cast<int64_t>(pass->rewards.size())) return Reply::Error("ERROR_BAD_FIELD");
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
+    auto pass = BattlePassCalendar::Find(t, id, now);
+    if (!pass) {
+      reply = Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
+      return;
+    }
+    if (!BattlePassCalendar::Collects(*pass, now)) {
+      reply = Reply::Error("ERROR_BATTLE_PASS_CLOSED");
+      return;
+    }
+    if (target < 0 || target >= static_cast<int64_t>(pass->rewards.size())) {
+      reply = Reply::Error("ERROR_BAD_FIELD");
+      return;
+    }
     const int32_t owned = Quantity(t, pid, pass->progressItem.itemId, pass->progressItem.type);
     const int32_t missing = pass->rewards[target].pointNeeded - owned;
     if (missing <= 0) {

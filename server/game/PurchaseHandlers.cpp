@@ -15,6 +15,7 @@
 #include "core/math/CMath.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
+#include "server/game/BattlePassCalendar.h"
 #include "server/game/ForgeDesign.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PurchaseOrders.h"
@@ -381,6 +382,16 @@ Reply BuyItem(const Request& request) {
   try {
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
+    // A battle pass's paid track is sold only while its pass collects points.
+    if (p->category == "BattlePass") {
+      bool collecting = false;
+      for (const auto& pass : BattlePassCalendar::Passes(t, now))
+        collecting = collecting || (pass.productId == p->id && BattlePassCalendar::Collects(pass, now));
+      if (!collecting) {
+        reply = Reply::Error("ERROR_PRODUCT_NOT_AVAILABLE");
+        return;
+      }
+    }
     if (p->stock && Held(t, pid, p->stock->itemId, p->stock->type) + count > p->stock->quantity) {
       reply = Reply::Error("ERROR_OUT_OF_STOCK");
       return;

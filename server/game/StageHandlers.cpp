@@ -28,6 +28,7 @@
 #include "core/base/CLog.h"
 #include "player/CPlayerInfo.h"
 #include "server/GameHandlers.h"
+#include "server/game/BattlePassCalendar.h"
 #include "server/game/FriendStore.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
@@ -746,8 +747,8 @@ Reply Result(const Request& request) {
             Json::parse(PvpStore::End(t, *m, outcome, late ? "timeout" : "battle", now).dump());
         // A match fought to its result counts for every PvP battle pass still collecting points.
         if (!late)
-          for (const auto& p : SampleEvents::BattlePasses(now)) {
-            if (now < p.timeStartMs || now >= p.timeEndMs) continue;
+          for (const auto& p : BattlePassCalendar::Passes(t, now)) {
+            if (!BattlePassCalendar::Collects(p, now)) continue;
             PlayerStore::Item points;
             if (PlayerStore::AddItem(t, request.PlayerId(), p.progressItem.itemId, p.progressItem.type,
                                      kPassPointsPerMatch, &points))
