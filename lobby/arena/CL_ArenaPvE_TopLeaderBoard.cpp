@@ -10,6 +10,7 @@
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
+#include "lobby/arena/TopBoardPodium.h"
 #include "lobby/pages/TemplateViews.h"
 #include "battle/core/CUnitLevel.h"
 #include "data/CDatabase.h"
@@ -101,16 +102,9 @@ void CL_ArenaPvE_TopLeaderBoard::OnDestroy() {
   rankImageLoaders_.clear();
 }
 
-void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) {
-  gameObject()->SetActive(show);
-  if (CL_Podium3DRenderer* podium = Podium()) podium->gameObject()->SetActive(show);
-}
+void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) { TopBoardPodium::Show(transform(), Podium3DRenderer, show); }
 
-CL_Podium3DRenderer* CL_ArenaPvE_TopLeaderBoard::Podium() {
-  if (!Podium3DRenderer && transform()->Find("Podium"))
-    Podium3DRenderer = engine::Ref<CL_Podium3DRenderer>(TemplateViews::On<CL_Podium3DRenderer>(transform(), "Podium"));
-  return Podium3DRenderer.Get();
-}
+CL_Podium3DRenderer* CL_ArenaPvE_TopLeaderBoard::Podium() { return TopBoardPodium::Of(transform(), Podium3DRenderer); }
 
 void CL_ArenaPvE_TopLeaderBoard::FillPodium() {
   CL_Podium3DRenderer* podium = Podium();
@@ -119,7 +113,6 @@ void CL_ArenaPvE_TopLeaderBoard::FillPodium() {
   const bool solo = currentMode == ERankingMode::SoloMode;
   const auto& board = solo ? soloTop : guildTop;
   if (!board) return;
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
   for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces && i < board->Records.size(); ++i) {
     const auto& record = board->Records[i];
     if (solo) {
@@ -132,15 +125,7 @@ void CL_ArenaPvE_TopLeaderBoard::FillPodium() {
       continue;
     }
     // A guild stands with its master's support unit of any class, when all of it is at hand.
-    auto guild = player && player->GuildCache() ? player->GuildCache()->Get(record.Id, true) : nullptr;
-    const GuildMember* master = guild ? guild->GuildMaster() : nullptr;
-    auto users = player ? player->UserList() : nullptr;
-    auto user = master && users ? users->GetUserInCache(std::to_string(master->Id), false) : nullptr;
-    auto support = user ? user->GetSupportUnit(static_cast<int32_t>(CPlayerInfo::CFriendList::FriendSupportClass::Any)) : nullptr;
-    if (!support || !support->Unit || !CDatabase::Unit().GetData(support->Unit->UnitId)) continue;
-    const auto level = support->Unit->GetLevel();
-    podium->units[i] = CL_Podium3DRenderer::CPodiumUnit{support->Unit->UnitId, level.UnitLevel(), level.BreakLevel(),
-                                                         support->Unit->AccessoryIds};
+    if (auto master = TopBoardPodium::GuildMasterSupport(record.Id)) podium->units[i] = master->unit;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "data/CDatabase.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
+#include "lobby/arena/TopBoardPodium.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -72,16 +73,9 @@ engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::SetUp() {
   co_return;
 }
 
-void CL_ArenaPvP_TopLeaderBoard::Show(bool show, bool) {
-  gameObject()->SetActive(show);
-  if (CL_Podium3DRenderer* podium = Podium()) podium->gameObject()->SetActive(show);
-}
+void CL_ArenaPvP_TopLeaderBoard::Show(bool show, bool) { TopBoardPodium::Show(transform(), podium_, show); }
 
-CL_Podium3DRenderer* CL_ArenaPvP_TopLeaderBoard::Podium() {
-  if (!podium_ && transform()->Find("Podium"))
-    podium_ = engine::Ref<CL_Podium3DRenderer>(TemplateViews::On<CL_Podium3DRenderer>(transform(), "Podium"));
-  return podium_.Get();
-}
+CL_Podium3DRenderer* CL_ArenaPvP_TopLeaderBoard::Podium() { return TopBoardPodium::Of(transform(), podium_); }
 
 void CL_ArenaPvP_TopLeaderBoard::FillPodium() {
   CL_Podium3DRenderer* podium = Podium();
@@ -106,13 +100,8 @@ void CL_ArenaPvP_TopLeaderBoard::FillPodium() {
       podium->units[i] = favourite(*item.Id);
       continue;
     }
-    // A guild stands with its master, when the master lends a unit the table knows.
-    auto guild = player && player->GuildCache() ? player->GuildCache()->Get(GuildIdOf(item.Id), true) : nullptr;
-    const GuildMember* master = guild ? guild->GuildMaster() : nullptr;
-    auto user = master && users ? users->GetUserInCache(std::to_string(master->Id), false) : nullptr;
-    auto support = user ? user->GetSupportUnit(static_cast<int32_t>(CPlayerInfo::CFriendList::FriendSupportClass::Any)) : nullptr;
-    if (!support || !support->Unit || !CDatabase::Unit().GetData(support->Unit->UnitId)) continue;
-    podium->units[i] = favourite(std::to_string(master->Id));
+    // A guild stands with its master's favourite unit, when the master lends a unit the table knows.
+    if (auto master = TopBoardPodium::GuildMasterSupport(GuildIdOf(item.Id))) podium->units[i] = favourite(master->masterUserId);
   }
 }
 
