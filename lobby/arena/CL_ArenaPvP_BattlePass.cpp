@@ -8,7 +8,9 @@
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "data/CDatabase.h"
 #include "engine/object/GameObject.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CBattlePassManager.h"
@@ -102,6 +104,29 @@ void CL_ArenaPvP_BattlePass::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+  if (_loader) _loader->Unload();
+  _loader.reset();
+  for (auto& loader : rowLoaders_)
+    if (loader) loader->Unload();
+  rowLoaders_.clear();
+}
+
+void CL_ArenaPvP_BattlePass::LoadPassPointIcon(engine::Image* image, IconLoader& loader) {
+  if (loader) loader->Unload();
+  loader.reset();
+  if (!image) return;
+  image->sprite(nullptr);
+  image->color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+  auto item = CDatabase::Item().GetData(PASS_POINT_ITEM);
+  const std::string iconId = item ? item->m_iconId() : std::string(PASS_POINT_ITEM);
+  engine::Ref<engine::Image> target(image);
+  loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(iconId, [target](std::shared_ptr<engine::SpriteAsset> asset) {
+    engine::Image* shown = target.Get();
+    if (!shown || !asset || !asset->sprite()) return;
+    shown->sprite(asset->sprite());
+    engine::DOFade(shown, 1.0f, 0.3f);
+  });
+  loader->Load();
 }
 
 void CL_ArenaPvP_BattlePass::Bind() {
@@ -176,6 +201,10 @@ void CL_ArenaPvP_BattlePass::BindRows() {
     bindRow("Free", [level](CL_ArenaPvP_BattlePass& p) { p.RedeemBattlePassItem(Track::Free, level); });
     bindRow("Paid", [level](CL_ArenaPvP_BattlePass& p) { p.RedeemBattlePassItem(Track::Paid, level); });
     bindRow("Boost", [level](CL_ArenaPvP_BattlePass& p) { p.BoostBattlePassLevel(level); });
+    rowLoaders_.resize(static_cast<size_t>(rowsBound_) + 1);
+    engine::Transform* icon = row->Find("Icon");
+    LoadPassPointIcon(icon ? icon->gameObject()->GetComponent<engine::Image>() : nullptr,
+                      rowLoaders_[static_cast<size_t>(rowsBound_)]);
   }
 }
 
@@ -210,6 +239,8 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
   if (!self) co_return;
   SetShownAt(transform(), "Frame/PreviousDisabled", !_previousBattlePassId);
   SetShownAt(transform(), "Frame/Latest", false);
+  engine::Transform* icon = transform()->Find("Frame/PointIcon");
+  LoadPassPointIcon(icon ? icon->gameObject()->GetComponent<engine::Image>() : nullptr, _loader);
   co_yield LoadBattlePass(*_latestBattlePassId);
 }
 

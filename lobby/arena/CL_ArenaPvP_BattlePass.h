@@ -10,15 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "assets/loading/CLoadHelper.h"
+#include "engine/assets/Asset.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/BattlePass.h"
 
 class IUI_Button;
+namespace engine {
+class Image;
+}
 
 class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "BattlePass";
+  // The item whose icon stands for pass points, beside the player's points and on every level.
+  static constexpr const char* PASS_POINT_ITEM = "_Item_PVPPassPoint";
+  using IconLoader = std::shared_ptr<CLoadHelper<engine::SpriteAsset>>;
   using Pass = ::BattlePass::BattlePass;
   using Track = ::BattlePass::BattlePassRewardType;
 
@@ -53,11 +61,16 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
   void SetEntranceShown(bool shown);
   // After the player's YES: the refusal in its box, or the server's redeem.
   void RedeemConfirmed(Track track, int32_t level);
+  // The pass-point icon into the image: cleared and clear at once, shown (fading in) once it came.
+  static void LoadPassPointIcon(engine::Image* image, IconLoader& loader);
 
   std::vector<std::shared_ptr<Pass>> _battlePasses;
   std::optional<std::string> _previousBattlePassId, _latestBattlePassId;
   std::shared_ptr<Pass> _battlePass;
   bool bound_ = false;
   int32_t rowsBound_ = 0;
+  // The page's pass-point icon and one per level row, by row.
+  IconLoader _loader;
+  std::vector<IconLoader> rowLoaders_;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };
