@@ -19,7 +19,8 @@
 //
 // Each folder of the source is one bundle; an optional bundle.yaml names it (name: atlas/common)
 // and lists its dependencies. A file's kind comes from its suffix (.template.yaml, .scene.yaml,
-// .sprite.yaml, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .texture.yaml, .png, .txt, .bytes); its asset id
+// .sprite.yaml, .sprite.png, .atlas.yaml, .font.yaml, .audio.yaml, .video.yaml, .texture.yaml, .png, .txt,
+// .bytes; a .sprite.png is a sprite with the image's pixels); its asset id
 // is its path inside the folder without the suffix. Every asset is read back as the client
 // reads it before anything is written, so a malformed one stops the packer with its place named;
 // a battle scene's field and formation sets and a decision graph's states, actions and variables
@@ -86,7 +87,7 @@ constexpr Suffix kSuffixes[] = {
     {".font.yaml", engine::AssetKind::Font},         {".audio.yaml", engine::AssetKind::AudioClip},
     {".video.yaml", engine::AssetKind::Video},       {".txt", engine::AssetKind::Text},
     {".bytes", engine::AssetKind::Binary},           {".texture.yaml", engine::AssetKind::Texture},
-    {".png", engine::AssetKind::Texture},
+    {".sprite.png", engine::AssetKind::Sprite},      {".png", engine::AssetKind::Texture},
 };
 
 // Built-in data assets that a typed view reads, each body kept as the one part the view reads:

@@ -124,6 +124,20 @@ std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::stri
     case AssetKind::Scene:
       return SceneAsset::Parse(name, body, name, error);
     case AssetKind::Sprite: {
+      // A picture of its own: the whole image, with its pixels.
+      if (ImageConversion::IsPNG(body)) {
+        std::string why;
+        std::shared_ptr<Texture2D> image = ImageConversion::DecodePNG(body, TextureAsset::kMaxSide, why);
+        if (!image) {
+          error = name + ": " + why;
+          return nullptr;
+        }
+        Sprite s;
+        s.name = name;
+        s.rect = Rect(0.0f, 0.0f, static_cast<float>(image->width()), static_cast<float>(image->height()));
+        s.texture = std::move(image);
+        return std::make_shared<SpriteAsset>(name, std::move(s), "");
+      }
       SpriteRecord r;
       if (!ReadMeta(body, r, name, error)) return nullptr;
       if (r.name.empty()) r.name = name;

@@ -9,6 +9,7 @@
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/ImageConversion.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
@@ -82,6 +83,33 @@ TEST_F(AssetBundleTest, PackedBundleLoadsEveryKindOfAsset) {
   EXPECT_EQ(video->width(), 1280);
   EXPECT_DOUBLE_EQ(video->length(), 12.5);
   EXPECT_EQ(bundle->LoadAllAssets().size(), 9u);
+}
+
+TEST_F(AssetBundleTest, ASpriteMadeOfAnImageCarriesItsPixels) {
+  Texture2D image(3, 2);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 3; ++x) image.SetPixel(x, y, Color(x == 2 ? 1.0f : 0.0f, 0.0f, y == 1 ? 1.0f : 0.0f, 1.0f));
+  const std::vector<uint8_t> png = ImageConversion::EncodeToPNG(image);
+  const std::string bytes(png.begin(), png.end());
+  std::string file = AssetBundle::Pack({}, {{"ui/picture", AssetKind::Sprite, bytes},
+                                            {"ui/broken", AssetKind::Sprite, bytes.substr(0, bytes.size() / 2)}});
+  std::string error;
+  auto bundle = AssetBundle::LoadFromMemory("pictures", file, 0, error);
+  ASSERT_TRUE(bundle) << error;
+  auto sprite = bundle->LoadAsset<SpriteAsset>("ui/picture");
+  ASSERT_TRUE(sprite);
+  ASSERT_TRUE(sprite->sprite()->texture) << "a sprite with pixels of its own";
+  EXPECT_EQ(sprite->sprite()->rect.width, 3.0f) << "the whole image";
+  EXPECT_EQ(sprite->sprite()->rect.height, 2.0f);
+  EXPECT_EQ(sprite->sprite()->texture->GetPixel(2, 1), Color(1, 0, 1, 1));
+  EXPECT_EQ(sprite->sprite()->texture->GetPixel(0, 0), Color(0, 0, 0, 1));
+  // A cut image is refused with the reason, as any malformed body.
+  std::vector<std::string> logged;
+  int id = Debug::AddHandler([&](const LogEntry& e) { logged.push_back(e.message); });
+  EXPECT_FALSE(bundle->LoadAsset("ui/broken"));
+  Debug::RemoveHandler(id);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rfind("bundle pictures: ui/broken: ", 0), 0u) << logged[0];
 }
 
 TEST_F(AssetBundleTest, MalformedBodiesAreLoggedAndYieldNothing) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -72,6 +73,8 @@ class ArenaPagesTest : public playertest::LocalServerFixture {
     ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
   }
   void TearDown() override {
+    // The suite shares the server's database: a pass window a test stored goes with it.
+    OnServer([](server::GameDatabase::Transaction& t) { t.Prepare("DELETE FROM battle_pass_window").Run(); });
     CDatabase::UnloadAll();
     CLocalizationManager::RefreshCache(nullptr);
     LocalServerFixture::TearDown();
@@ -192,6 +195,35 @@ TEST_F(ArenaPagesTest, ABoostShowsItsMagicBarsAndSpendsThemOnlyOnYes) {
   ASSERT_TRUE(StepUntil([&] { return CPlayerInfo::CurrentInventory().GetMagicBar()->Quantity == bars - 200; }));
   EXPECT_EQ(Asked(boost), 1u);
   EXPECT_EQ(page->ShownPass()->GetPlayerOwnedPoint(), 40);
+}
+
+TEST_F(ArenaPagesTest, AnEndedPassKeepsItsRewardsButSellsNoBoostNorItsPaidTrack) {
+  // The server's window: collecting ended a day ago, rewards may be taken for six more days.
+  constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR REPLACE INTO battle_pass_window (id, time_start, time_end, grace_time_end) VALUES (?, ?, ?, ?)")
+        .Bind(1, std::string("bp_s1"))
+        .Bind(2, now - 28 * kDayMs)
+        .Bind(3, now - kDayMs)
+        .Bind(4, now + 6 * kDayMs)
+        .Run();
+  });
+  CL_ArenaPvP_BattlePass* page = OpenPass();
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->ShownPass()->IsActive());
+  ASSERT_TRUE(page->ShownPass()->IsRewardRedeemable());
+  engine::Transform* rows = page->transform()->Find("Frame/Rows");
+  ASSERT_TRUE(rows);
+  ASSERT_GE(rows->childCount(), page->ShownPass()->LevelCount());
+  for (int32_t i = 0; i < page->ShownPass()->LevelCount(); ++i) {
+    SCOPED_TRACE(i);
+    engine::Transform* row = rows->GetChild(i);
+    EXPECT_TRUE(row->gameObject()->activeSelf());
+    EXPECT_FALSE(row->Find("Boost")->gameObject()->activeSelf()) << "no boost once the pass has ended";
+    EXPECT_EQ(row->Find("Free")->gameObject()->activeSelf(), i == 0) << "the level of 0 points is still taken";
+  }
+  EXPECT_FALSE(page->transform()->Find("Frame/Buy")->gameObject()->activeSelf());
 }
 
 TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
@@ -530,16 +562,26 @@ TEST_F(ArenaPagesTest, TheWantedBossTutorialIsShownOnTheFirstVisitOnly) {
   EXPECT_EQ(box->pages()[0].title, CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialTitle1"));
   EXPECT_EQ(box->pages()[1].message, CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialContent2"));
   EXPECT_NE(box->pages()[0].title, "Lobby.ArenaPvE.TutorialTitle1") << "the title is localised";
-  EXPECT_TRUE(box->pages()[0].fullPage) << "a page is full unless it says otherwise";
-  EXPECT_FALSE(box->pages()[1].fullPage);
+  for (const auto& page : box->pages()) {
+    EXPECT_FALSE(page.fullPage) << "each page shows its text below its picture";
+    EXPECT_NE(page.message, "");
+    EXPECT_NE(page.displayImageId, "");
+  }
+  EXPECT_TRUE(box->Message->gameObject()->activeSelf());
+  EXPECT_EQ(box->Message->text(), CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialContent1"));
 
-  // Closed (from its last page), it is not shown again.
+  // The back key closes it once its last page has been read; then it is not shown again.
   EXPECT_FALSE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvE_RankingPage::kTutorialGroup,
                                             CL_ArenaPvE_RankingPage::kTutorialShownKey, false));
+  CGlobalManager::UIUtility()->Back();
+  StepFrames(5, 1.0f / 60.0f);
+  EXPECT_EQ(TopBox<CUI_TutorialBox>(), box) << "the first page is read before the box closes";
   box->PageBtnR->SimulateClickOnce();
   StepFrames(5, 1.0f / 60.0f);
-  box->ExitBtn->SimulateClickOnce();
+  engine::Ref<CUI_TutorialBox> shown(box);
+  CGlobalManager::UIUtility()->Back();
   StepFrames(30, 1.0f / 60.0f);
+  EXPECT_TRUE(!shown || shown->isDismissed());
   EXPECT_TRUE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvE_RankingPage::kTutorialGroup,
                                            CL_ArenaPvE_RankingPage::kTutorialShownKey, false));
   ASSERT_TRUE(open());
