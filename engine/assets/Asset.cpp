@@ -107,6 +107,14 @@ bool ReadMeta(std::string_view body, R& out, const std::string& name, std::strin
   return true;
 }
 
+// A PNG body's image, no side above the textures' limit; none, with the reason, otherwise.
+std::shared_ptr<Texture2D> DecodeImage(std::string_view body, const std::string& name, std::string& error) {
+  std::string why;
+  std::shared_ptr<Texture2D> image = ImageConversion::DecodePNG(body, TextureAsset::kMaxSide, why);
+  if (!image) error = name + ": " + why;
+  return image;
+}
+
 Sprite ToSprite(const SpriteRecord& r) {
   Sprite s;
   s.name = r.name;
@@ -126,12 +134,8 @@ std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::stri
     case AssetKind::Sprite: {
       // A picture of its own: the whole image, with its pixels.
       if (ImageConversion::IsPNG(body)) {
-        std::string why;
-        std::shared_ptr<Texture2D> image = ImageConversion::DecodePNG(body, TextureAsset::kMaxSide, why);
-        if (!image) {
-          error = name + ": " + why;
-          return nullptr;
-        }
+        std::shared_ptr<Texture2D> image = DecodeImage(body, name, error);
+        if (!image) return nullptr;
         Sprite s;
         s.name = name;
         s.rect = Rect(0.0f, 0.0f, static_cast<float>(image->width()), static_cast<float>(image->height()));
@@ -182,12 +186,8 @@ std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::stri
     case AssetKind::Texture: {
       // An image file, or a record of a size and a colour.
       if (ImageConversion::IsPNG(body)) {
-        std::string why;
-        std::shared_ptr<Texture2D> image = ImageConversion::DecodePNG(body, TextureAsset::kMaxSide, why);
-        if (!image) {
-          error = name + ": " + why;
-          return nullptr;
-        }
+        std::shared_ptr<Texture2D> image = DecodeImage(body, name, error);
+        if (!image) return nullptr;
         auto asset = std::make_shared<TextureAsset>(name, image->width(), image->height(), Color::clear());
         // The asset's texture is its own and seen by nobody yet: its pixels are the image's.
         auto& pixels = const_cast<Texture2D&>(*asset->texture());

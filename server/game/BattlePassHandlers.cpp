@@ -34,6 +34,21 @@ std::string FlagId(const Pass& p, size_t index, const char* track) {
   return "_flag_" + p.battlePassId + "_" + std::to_string(index) + "_" + track;
 }
 
+// The pass a request names while it is open for what is asked: its rewards until its grace end, its
+// boosts until its end. Otherwise none, with the refusal in the reply.
+std::optional<Pass> OpenPass(GameDatabase::Transaction& t, const std::string& id, int64_t now, bool boost, Reply& reply) {
+  auto pass = BattlePassCalendar::Find(t, id, now);
+  if (!pass) {
+    reply = Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
+    return std::nullopt;
+  }
+  if (!(boost ? BattlePassCalendar::Collects(*pass, now) : BattlePassCalendar::Redeems(*pass, now))) {
+    reply = Reply::Error("ERROR_BATTLE_PASS_CLOSED");
+    return std::nullopt;
+  }
+  return pass;
+}
+
 // Gives one reward of a track: its items and its redeemed flag, recorded in the reply lists.
 void Redeem(GameDatabase::Transaction& t, int64_t pid, const Pass& p, size_t index, bool paid,
             std::vector<PlayerStore::Item>& changed, nlohmann::json& flags, nlohmann::json& added) {
@@ -82,15 +97,8 @@ Reply RedeemItem(const Request& request) {
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
-    auto pass = BattlePassCalendar::Find(t, id, now);
-    if (!pass) {
-      reply = Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
-      return;
-    }
-    if (!BattlePassCalendar::Redeems(*pass, now)) {
-      reply = Reply::Error("ERROR_BATTLE_PASS_CLOSED");
-      return;
-    }
+    auto pass = OpenPass(t, id, now, false, reply);
+    if (!pass) return;
     if (index < 0 || index >= static_cast<int64_t>(pass->rewards.size())) {
       reply = Reply::Error("ERROR_BAD_FIELD");
       return;
@@ -121,15 +129,8 @@ Reply RedeemAll(const Request& request) {
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
-    auto pass = BattlePassCalendar::Find(t, id, now);
-    if (!pass) {
-      reply = Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
-      return;
-    }
-    if (!BattlePassCalendar::Redeems(*pass, now)) {
-      reply = Reply::Error("ERROR_BATTLE_PASS_CLOSED");
-      return;
-    }
+    auto pass = OpenPass(t, id, now, false, reply);
+    if (!pass) return;
     const bool bought = Quantity(t, pid, "_flag_" + pass->battlePassId, "flag") > 0;
     const int32_t points = Quantity(t, pid, pass->progressItem.itemId, pass->progressItem.type);
     std::vector<PlayerStore::Item> changed;
@@ -152,15 +153,8 @@ Reply Boost(const Request& request) {
   Reply reply;
   request.Write([&](GameDatabase::Transaction& t) {
     const int64_t pid = request.PlayerId();
-    auto pass = BattlePassCalendar::Find(t, id, now);
-    if (!pass) {
-      reply = Reply::Error("ERROR_BATTLE_PASS_NOT_FOUND");
-      return;
-    }
-    if (!BattlePassCalendar::Collects(*pass, now)) {
-      reply = Reply::Error("ERROR_BATTLE_PASS_CLOSED");
-      return;
-    }
+    auto pass = OpenPass(t, id, now, true, reply);
+    if (!pass) return;
     if (target < 0 || target >= static_cast<int64_t>(pass->rewards.size())) {
       reply = Reply::Error("ERROR_BAD_FIELD");
       return;
