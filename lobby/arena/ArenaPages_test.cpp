@@ -570,14 +570,15 @@ TEST_F(ArenaPagesTest, TheWantedBossTutorialIsShownOnTheFirstVisitOnly) {
   EXPECT_TRUE(box->Message->gameObject()->activeSelf());
   EXPECT_EQ(box->Message->text(), CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialContent1"));
 
-  // The back key closes it once its last page has been read; then it is not shown again.
+  // The back key reads on to the last page and closes the box from there; then it is not shown
+  // again.
   EXPECT_FALSE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvE_RankingPage::kTutorialGroup,
                                             CL_ArenaPvE_RankingPage::kTutorialShownKey, false));
   CGlobalManager::UIUtility()->Back();
   StepFrames(5, 1.0f / 60.0f);
-  EXPECT_EQ(TopBox<CUI_TutorialBox>(), box) << "the first page is read before the box closes";
-  box->PageBtnR->SimulateClickOnce();
-  StepFrames(5, 1.0f / 60.0f);
+  EXPECT_EQ(TopBox<CUI_TutorialBox>(), box) << "every page is read before the box closes";
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_EQ(box->Message->text(), CLocalizationManager::GetString("Lobby.ArenaPvE.TutorialContent2"));
   engine::Ref<CUI_TutorialBox> shown(box);
   CGlobalManager::UIUtility()->Back();
   StepFrames(30, 1.0f / 60.0f);

@@ -284,7 +284,13 @@ engine::IEnumerator CUI_TutorialBox::DestroyLater() {
 
 void CUI_TutorialBox::OnBackBtn() {
   CUI_OverlayItem::OnBackBtn();
-  if (_reachedLastPage) Dismiss();
+  // The back key reads on: it turns to the next page until the last has been shown, and closes
+  // the box from there. Doing nothing before that would leave the back key dead for the box and
+  // for every popup beneath it.
+  if (_reachedLastPage)
+    Dismiss();
+  else
+    currentIndex(_currentIndex + 1);
 }
 
 void CUI_TutorialBox::OnDestroy() {
