@@ -21,6 +21,10 @@
 #include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_Database_UnitData.h"
+#include "engine/loop/Time.h"
 #include "engine/app/Resources.h"
 #include "assets/CAssetLoader.h"
 #include "assets/CAssetResolver.h"
@@ -137,6 +141,8 @@ void CLotterySceneManager::BindViews() {
   TemplateViews::Bind(Character.Reveal, root, "Canvas/Reveal");
   if (engine::Transform* box = root->Find("Canvas/UnitDetailBox"))
     Character.UnitDetailBox = engine::Ref<CL_UnitDetailBox>(box->gameObject()->GetComponent<CL_UnitDetailBox>());
+  TemplateViews::Bind(Character.TopMenu, root, "Canvas/TopMenu");
+  TemplateViews::Bind(Character.TopMenuBackButton, root, "Canvas/TopMenu/Center/Back");
   TemplateViews::Bind(Weapon.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
   TemplateViews::Bind(Weapon.ExitBtn, root, "Canvas/Results/ExitBtn");
   TemplateViews::BindObject(Weapon.Header, root, "Canvas/Results/Header");
@@ -193,10 +199,28 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
   CLotterySceneManager* m = lotterySceneManager;
   const auto& units = m->param.Units;
   if (engine::Text* count = ZCoinCount.Get()) count->text(SignedLotteryCount(static_cast<int32_t>(units.size())));
+  {
+    // The thumbnails, voices and full pictures of the units drawn are in the cache before the
+    // reveal starts, so neither the sheets nor the results wait for a load.
+    const float started = engine::Time::realtimeSinceStartup();
+    auto load = CAssetLoader::LoadAssetsOnCache(PreloadIds(units), 64);
+    co_yield load;
+    engine::Debug::Log("Lottery Load time: " + std::to_string(engine::Time::realtimeSinceStartup() - started));
+  }
+  // The title bar comes with a unit's detail; its back button closes both.
+  if (CUI_UGUIButton* back = TopMenuBackButton.Get()) {
+    back->OnPressed.Clear();
+    back->OnPressed.Add([m](IUI_Button*) {
+      if (CLotterySceneManager::Instance() != m) return;
+      if (CL_UnitDetailBox* box = m->Character.UnitDetailBox.Get()) box->Show(false, true);
+      if (CL_TopMenu* top = m->Character.TopMenu.Get()) top->ShowBar(false, true);
+    });
+  }
   ShowLotteryButton(RepeatDrawBtn, false);
   ShowLotteryButton(ExitBtn, false);
   ShowLotteryObject(Header.Get(), false);
   ShowLotteryObject(ZCoin.Get(), false);
+  if (CL_TopMenu* top = TopMenu.Get()) top->ShowBar(false, true);
   std::vector<CLotteryScene_Unit_ItemListItem::CUI_ItemListItemData> entries;
   entries.reserve(units.size());
   auto onThumb = [m](const std::string& unitId) {
@@ -328,7 +352,26 @@ void CLotterySceneManager::CharacterLottery::UnitThumbBtn_OnPressed(const std::s
   // The scene's manager runs the panel's set-up: it is active and lives as long as the box.
   box->SetUnitDetailBox(data, lotterySceneManager);
   box->Show(true, true);
+  if (CL_TopMenu* top = TopMenu.Get()) {
+    top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Unit", unitId, "Name"}));
+    top->ShowBar(true, true);
+  }
   CLog::Info("lottery: the unit detail of " + unitId + " shows over the results", "CLotterySceneManager");
+}
+
+std::vector<std::string> CLotterySceneManager::CharacterLottery::PreloadIds(
+    const std::vector<CGlobalManager::CLotteryScene::LotteryUnitItem>& units) {
+  std::unordered_set<std::string> ids;
+  for (const auto& u : units) {
+    auto row = CDatabase::Unit().IsLoaded() ? CDatabase::Unit().GetData(u.UnitId) : nullptr;
+    std::shared_ptr<CB_UnitAsset> asset = row ? row->UnitAsset() : nullptr;
+    if (!asset) continue;
+    for (const std::string* id : {&asset->QuadThumbId, &asset->SoundBoardId, &asset->FullImageAssetId})
+      if (!id->empty()) ids.insert(*id);
+  }
+  std::vector<std::string> list(ids.begin(), ids.end());
+  std::sort(list.begin(), list.end());
+  return list;
 }
 
 engine::Vector3 CLotterySceneManager::WeaponLottery::CardPosition(int32_t i, int32_t n) {
