@@ -44,6 +44,7 @@
 #include "engine/ui/Image.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
+#include "lobby/lottery/scene/QvWeaponLottery_RockOnCarController.h"
 #include "data/CB_ActionData.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
@@ -1019,7 +1020,24 @@ TEST_F(LotterySceneTest, TheHammerStrikesOnceMoreForEachRarityAboveThreeWithTheT
     EXPECT_EQ(WeaponShow::RockState(cart), 0);
     for (int i = 0; i < 20; ++i) Step();
     EXPECT_EQ(show->Strikes(), 0) << c.rarity;
-    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600)) << c.rarity;
+    // Each strike shakes the rock, harder as the tension rises, and puts it back after.
+    auto* rock = cart->GetComponent<QvWeaponLottery_RockOnCarController>();
+    ASSERT_TRUE(rock && rock->rock) << c.rarity;
+    engine::Ref<engine::Transform> rockAt(rock->rock.Get());
+    const engine::Vector3 rest = rockAt->localPosition();
+    bool shook = false, movedWhileShaking = false;
+    float strongest = 1.0f;
+    engine::Ref<QvWeaponLottery_RockOnCarController> rockRef(rock);
+    ASSERT_TRUE(StepUntil([&] {
+      if (rockRef && rockRef->Shaking()) {
+        shook = true;
+        strongest = std::max(strongest, rockRef->currentTensionMultiplier);
+        movedWhileShaking = movedWhileShaking || rockAt->localPosition().x != rest.x;
+      }
+      return scene->ResultsShown();
+    }, 600)) << c.rarity;
+    EXPECT_TRUE(shook && movedWhileShaking) << c.rarity;
+    EXPECT_FLOAT_EQ(strongest, 3.0f * static_cast<float>(c.topTension) + 1.0f) << c.rarity;
     EXPECT_EQ(show->Strikes(), c.strikes) << c.rarity;
     EXPECT_EQ(top, c.topTension) << c.rarity;
     // Every strike sparks and sounds its own clip by its number; the rock breaks with its sound.

@@ -23,6 +23,7 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
+#include "lobby/lottery/scene/QvWeaponLottery_RockOnCarController.h"
 #include "lobby/pages/TemplateViews.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -240,6 +241,7 @@ void QvWeaponLotteryMasterController::Strike(const engine::Ref<engine::GameObjec
   if (cart) {
     SetHammerClip(kHammerStrike);
     if (engine::ParticleSystem* sparks = hammerOnHitParticle.Get()) sparks->Play();
+    if (auto* rock = cart->GetComponent<QvWeaponLottery_RockOnCarController>()) rock->ShackOnce();
   }
   if (QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get()) player->SpawnPopOutVFX(k, false, 0.0f);
   // A strike beyond the clips the show holds is silent.
