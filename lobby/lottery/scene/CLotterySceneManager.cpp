@@ -22,6 +22,9 @@
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetail_ImageInspector.h"
+#include "ui/widgets/CUI_DraggableScalableArea.h"
 #include "battle/units/CB_UnitAsset.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/loop/Time.h"
@@ -233,6 +236,31 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
     if (engine::Transform* results = m->transform()->Find("Canvas/Results"))
       box->CanvasGroupToHide = engine::Ref<engine::GameObject>(results->gameObject());
     box->gameObject()->SetActive(false);
+    box->Bind();
+    if (CL_UnitDetail* detail = box->UnitDetail.Get()) {
+      // The picture takes the whole screen: the title bar leaves at once and comes back with the
+      // tap that puts the picture away. There are no lobby addresses here to step back through,
+      // so that tap closes the picture itself. A panel without the picture viewer keeps its bar.
+      if (IUI_Button* inspect = detail->ImageInspector ? detail->InspectImage.Get() : nullptr) {
+        inspect->OnPressed.Remove(inspectHandler);
+        inspectHandler = inspect->OnPressed.Add([m](IUI_Button*) {
+          if (CLotterySceneManager::Instance() != m) return;
+          if (CL_TopMenu* top = m->Character.TopMenu.Get()) top->ShowBar(false, false);
+        });
+      }
+      if (CL_UnitDetail_ImageInspector* viewer = detail->ImageInspector.Get()) {
+        engine::Transform* areaAt = viewer->transform()->Find("Area");
+        if (CUI_DraggableScalableArea* area = areaAt ? areaAt->gameObject()->GetComponent<CUI_DraggableScalableArea>() : nullptr) {
+          area->OnUp.Clear();
+          engine::Ref<CL_UnitDetail_ImageInspector> held(viewer);
+          area->OnUp.Add([m, held](CUI_DraggableScalableArea*) {
+            if (CLotterySceneManager::Instance() != m) return;
+            if (CL_TopMenu* top = m->Character.TopMenu.Get()) top->ShowBar(true, false);
+            if (CL_UnitDetail_ImageInspector* v = held.Get()) v->Show(false, true);
+          });
+        }
+      }
+    }
   }
   if (entries.empty()) CLog::Warn("CLotterySceneManager: the draw's reply holds no unit", "CLotterySceneManager");
   if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) list->SetItems(std::move(entries));

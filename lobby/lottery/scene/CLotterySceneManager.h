@@ -55,6 +55,7 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     // The title bar over a unit's detail, with the button that closes the detail.
     engine::Ref<CL_TopMenu> TopMenu;
     engine::Ref<CUI_UGUIButton> TopMenuBackButton;
+    int inspectHandler = 0;
     // Thumbnails open the detail only once the results have settled.
     bool unitThumbBtnEnabled = false;
     // The new-unit presentation whose share button this scene answers while it lives.
