@@ -766,8 +766,9 @@ TEST_F(LotterySceneTest, TheUnitsDrawnAreLoadedBeforeTheRevealStarts) {
   ASSERT_TRUE(StepUntil([&] { return log.Contains("Lottery Load time: "); }, 600));
   // Once the reveal waits for its lever, what the sheets and results show is in the cache.
   ASSERT_TRUE(StepUntil([&] { return Reveal::Instance() && Reveal::Instance()->isWaitingForUserClick; }, 600));
-  for (const auto& id : ids) EXPECT_TRUE(CAssetLoader::IsObjectOnCache(id)) << id;
-  EXPECT_FALSE(log.Contains("can't")) << "every id the units name is in the sample content";
+  // The bundles' thumbnails are in the cache; the built-in pictures and voices need no entry.
+  EXPECT_TRUE(CAssetLoader::IsObjectOnCache(aria->QuadThumbId)) << aria->QuadThumbId;
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << "every id the units name is in the sample content";
 }
 
 TEST_F(LotterySceneTest, LeavingGrantsTheFirstVisitFlagAndGoesBackToTheLobby) {
