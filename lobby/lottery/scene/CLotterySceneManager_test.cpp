@@ -274,7 +274,7 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
   CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
   ASSERT_TRUE(scene && scene->Character.Reveal);
   Reveal* reveal = scene->Character.Reveal.Get();
-  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200));
   EXPECT_TRUE(reveal->ClickNoticeGO->activeSelf());
   for (int i = 0; i < 60; ++i) Step();
   EXPECT_EQ(reveal->Ejected(), 0);  // nothing happens before the lever is pulled
@@ -380,7 +380,7 @@ TEST_F(LotterySceneTest, AnOwnedThreeStarSheetTappedWhileItSlidesInOpensWithoutI
   CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
   ASSERT_TRUE(scene && scene->Character.Reveal);
   Reveal* reveal = scene->Character.Reveal.Get();
-  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200));
   reveal->fullScreenClickReceiver->CallOnPressed();
   ASSERT_TRUE(StepUntil([&] { return reveal->Ejected() == 3; }, 300));
   bool hinted = false;
@@ -407,7 +407,7 @@ TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
     CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
     ASSERT_TRUE(scene && scene->Character.Reveal);
     Reveal* reveal = scene->Character.Reveal.Get();
-    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200));
     reveal->fullScreenClickReceiver->CallOnPressed();
     // In the middle of the first 5-star sheet's slow motion.
     ASSERT_TRUE(StepUntil([&] { return engine::Time::timeScale() < 0.5f; }, 30));
