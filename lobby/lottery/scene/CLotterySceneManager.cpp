@@ -202,6 +202,8 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
   CLotterySceneManager* m = lotterySceneManager;
   const auto& units = m->param.Units;
   if (engine::Text* count = ZCoinCount.Get()) count->text(SignedLotteryCount(static_cast<int32_t>(units.size())));
+  // The title bar belongs to a unit's detail: out of sight from the start, whoever starts first.
+  if (CL_TopMenu* top = TopMenu.Get()) top->ShowBar(false, false);
   {
     // The thumbnails, voices and full pictures of the units drawn are in the cache before the
     // reveal starts, so neither the sheets nor the results wait for a load.
