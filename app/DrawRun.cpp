@@ -192,7 +192,8 @@ void DrawRun::Frame() {
         engine::Transform* close = page ? page->transform()->Find("Detail/FullScreenBtn") : nullptr;
         button = close ? close->gameObject()->GetComponent<CUI_UGUIButton>() : nullptr;
       } else if (scene && scene->Character.UnitDetailBox) {
-        button = scene->Character.UnitDetailBox->ExitBtn.Get();
+        // The detail's title bar carries the button back to the results.
+        button = scene->Character.TopMenuBackButton.Get();
       }
       if (!button) {
         Fail("the detail has no close button");

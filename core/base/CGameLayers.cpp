@@ -18,6 +18,7 @@ bool NameAll() {
   ok &= engine::LayerMask::Define(L::Loading, "Loading");
   ok &= engine::LayerMask::Define(L::BattleVictory, "BattleVictory");
   ok &= engine::LayerMask::Define(L::CharUnit3D, "CharUnit3D");
+  ok &= engine::LayerMask::Define(L::WeaponQualityLotteryWeaponView, "WeaponQualityLotteryWeaponView");
   return ok;
 }
 const bool kNamed = NameAll();

@@ -20,4 +20,6 @@ class CGameLayers {
   static constexpr int32_t Loading = 16;
   static constexpr int32_t BattleVictory = 17;
   static constexpr int32_t CharUnit3D = 18;
+  // A forged weapon's model and the effects behind it while its reveal shows over the forge.
+  static constexpr int32_t WeaponQualityLotteryWeaponView = 19;
 };

@@ -21,6 +21,13 @@
 #include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/units/CL_UnitDetail.h"
+#include "lobby/units/CL_UnitDetail_ImageInspector.h"
+#include "ui/widgets/CUI_DraggableScalableArea.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_Database_UnitData.h"
+#include "engine/loop/Time.h"
 #include "engine/app/Resources.h"
 #include "assets/CAssetLoader.h"
 #include "assets/CAssetResolver.h"
@@ -137,6 +144,8 @@ void CLotterySceneManager::BindViews() {
   TemplateViews::Bind(Character.Reveal, root, "Canvas/Reveal");
   if (engine::Transform* box = root->Find("Canvas/UnitDetailBox"))
     Character.UnitDetailBox = engine::Ref<CL_UnitDetailBox>(box->gameObject()->GetComponent<CL_UnitDetailBox>());
+  TemplateViews::Bind(Character.TopMenu, root, "Canvas/TopMenu");
+  TemplateViews::Bind(Character.TopMenuBackButton, root, "Canvas/TopMenu/Center/Back");
   TemplateViews::Bind(Weapon.RepeatDrawBtn, root, "Canvas/Results/RepeatDrawBtn");
   TemplateViews::Bind(Weapon.ExitBtn, root, "Canvas/Results/ExitBtn");
   TemplateViews::BindObject(Weapon.Header, root, "Canvas/Results/Header");
@@ -193,10 +202,30 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
   CLotterySceneManager* m = lotterySceneManager;
   const auto& units = m->param.Units;
   if (engine::Text* count = ZCoinCount.Get()) count->text(SignedLotteryCount(static_cast<int32_t>(units.size())));
+  // The title bar belongs to a unit's detail: out of sight from the start, whoever starts first.
+  if (CL_TopMenu* top = TopMenu.Get()) top->ShowBar(false, false);
+  {
+    // The thumbnails, voices and full pictures of the units drawn are in the cache before the
+    // reveal starts, so neither the sheets nor the results wait for a load.
+    const float started = engine::Time::realtimeSinceStartup();
+    auto load = CAssetLoader::LoadAssetsOnCache(PreloadIds(units), 64);
+    co_yield load;
+    engine::Debug::Log("Lottery Load time: " + std::to_string(engine::Time::realtimeSinceStartup() - started));
+  }
+  // The title bar comes with a unit's detail; its back button closes both.
+  if (CUI_UGUIButton* back = TopMenuBackButton.Get()) {
+    back->OnPressed.Clear();
+    back->OnPressed.Add([m](IUI_Button*) {
+      if (CLotterySceneManager::Instance() != m) return;
+      if (CL_UnitDetailBox* box = m->Character.UnitDetailBox.Get()) box->Show(false, true);
+      if (CL_TopMenu* top = m->Character.TopMenu.Get()) top->ShowBar(false, true);
+    });
+  }
   ShowLotteryButton(RepeatDrawBtn, false);
   ShowLotteryButton(ExitBtn, false);
   ShowLotteryObject(Header.Get(), false);
   ShowLotteryObject(ZCoin.Get(), false);
+  if (CL_TopMenu* top = TopMenu.Get()) top->ShowBar(false, true);
   std::vector<CLotteryScene_Unit_ItemListItem::CUI_ItemListItemData> entries;
   entries.reserve(units.size());
   auto onThumb = [m](const std::string& unitId) {
@@ -209,6 +238,31 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
     if (engine::Transform* results = m->transform()->Find("Canvas/Results"))
       box->CanvasGroupToHide = engine::Ref<engine::GameObject>(results->gameObject());
     box->gameObject()->SetActive(false);
+    box->Bind();
+    if (CL_UnitDetail* detail = box->UnitDetail.Get()) {
+      // The picture takes the whole screen: the title bar leaves at once and comes back with the
+      // tap that puts the picture away. There are no lobby addresses here to step back through,
+      // so that tap closes the picture itself. A panel without the picture viewer keeps its bar.
+      if (IUI_Button* inspect = detail->ImageInspector ? detail->InspectImage.Get() : nullptr) {
+        inspect->OnPressed.Remove(inspectHandler);
+        inspectHandler = inspect->OnPressed.Add([m](IUI_Button*) {
+          if (CLotterySceneManager::Instance() != m) return;
+          if (CL_TopMenu* top = m->Character.TopMenu.Get()) top->ShowBar(false, false);
+        });
+      }
+      if (CL_UnitDetail_ImageInspector* viewer = detail->ImageInspector.Get()) {
+        engine::Transform* areaAt = viewer->transform()->Find("Area");
+        if (CUI_DraggableScalableArea* area = areaAt ? areaAt->gameObject()->GetComponent<CUI_DraggableScalableArea>() : nullptr) {
+          area->OnUp.Clear();
+          engine::Ref<CL_UnitDetail_ImageInspector> held(viewer);
+          area->OnUp.Add([m, held](CUI_DraggableScalableArea*) {
+            if (CLotterySceneManager::Instance() != m) return;
+            if (CL_TopMenu* top = m->Character.TopMenu.Get()) top->ShowBar(true, false);
+            if (CL_UnitDetail_ImageInspector* v = held.Get()) v->Show(false, true);
+          });
+        }
+      }
+    }
   }
   if (entries.empty()) CLog::Warn("CLotterySceneManager: the draw's reply holds no unit", "CLotterySceneManager");
   if (CLotteryScene_Unit_ItemList* list = ItemList.Get()) list->SetItems(std::move(entries));
@@ -328,7 +382,26 @@ void CLotterySceneManager::CharacterLottery::UnitThumbBtn_OnPressed(const std::s
   // The scene's manager runs the panel's set-up: it is active and lives as long as the box.
   box->SetUnitDetailBox(data, lotterySceneManager);
   box->Show(true, true);
+  if (CL_TopMenu* top = TopMenu.Get()) {
+    top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Unit", unitId, "Name"}));
+    top->ShowBar(true, true);
+  }
   CLog::Info("lottery: the unit detail of " + unitId + " shows over the results", "CLotterySceneManager");
+}
+
+std::vector<std::string> CLotterySceneManager::CharacterLottery::PreloadIds(
+    const std::vector<CGlobalManager::CLotteryScene::LotteryUnitItem>& units) {
+  std::unordered_set<std::string> ids;
+  for (const auto& u : units) {
+    auto row = CDatabase::Unit().IsLoaded() ? CDatabase::Unit().GetData(u.UnitId) : nullptr;
+    std::shared_ptr<CB_UnitAsset> asset = row ? row->UnitAsset() : nullptr;
+    if (!asset) continue;
+    for (const std::string* id : {&asset->QuadThumbId, &asset->SoundBoardId, &asset->FullImageAssetId})
+      if (!id->empty()) ids.insert(*id);
+  }
+  std::vector<std::string> list(ids.begin(), ids.end());
+  std::sort(list.begin(), list.end());
+  return list;
 }
 
 engine::Vector3 CLotterySceneManager::WeaponLottery::CardPosition(int32_t i, int32_t n) {

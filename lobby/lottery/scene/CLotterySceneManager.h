@@ -28,6 +28,7 @@ class CLotteryScene_Unit_ItemList;
 class CLotteryScene_WeaponItem;
 class CL_WeaponInventoryPage;
 class CL_UnitDetailBox;
+class CL_TopMenu;
 class QvCharacterLotteryMasterController;
 class QvWeaponLotteryMasterController;
 
@@ -51,6 +52,10 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     // The unit detail a thumbnail opens over the results; its panel is the unit detail page's,
     // copied in from the unit list's template when the scene's box has none.
     engine::Ref<CL_UnitDetailBox> UnitDetailBox;
+    // The title bar over a unit's detail, with the button that closes the detail.
+    engine::Ref<CL_TopMenu> TopMenu;
+    engine::Ref<CUI_UGUIButton> TopMenuBackButton;
+    int inspectHandler = 0;
     // Thumbnails open the detail only once the results have settled.
     bool unitThumbBtnEnabled = false;
     // The new-unit presentation whose share button this scene answers while it lives.
@@ -67,6 +72,9 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     static engine::IEnumerator EnableUnitThumbBtn(engine::Ref<CLotterySceneManager> manager, float delay);
     void UnitThumbBtn_OnPressed(const std::string& unitId);
     void MakeUnitDetailPanel();
+    // What the results and the reveal show of each unit drawn, loaded before the reveal starts:
+    // its thumbnail, its voices and its full picture.
+    static std::vector<std::string> PreloadIds(const std::vector<CGlobalManager::CLotteryScene::LotteryUnitItem>& units);
   };
 
   class WeaponLottery {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,15 @@
 #include "engine/base/Debug.h"
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "assets/CAssetLoader.h"
+#include "battle/hud/CBUI_BattleScreenEffects.h"
+#include "battle/units/CB_Weapon.h"
+#include "engine/particles/ParticleSystem.h"
+#include "services/audio/CAudioManager.h"
+#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_Database_UnitData.h"
+#include "services/CLocalizationManager.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
@@ -34,6 +44,7 @@
 #include "engine/ui/Image.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
+#include "lobby/lottery/scene/QvWeaponLottery_RockOnCarController.h"
 #include "data/CB_ActionData.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
@@ -263,24 +274,40 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
   CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
   ASSERT_TRUE(scene && scene->Character.Reveal);
   Reveal* reveal = scene->Character.Reveal.Get();
-  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200));
   EXPECT_TRUE(reveal->ClickNoticeGO->activeSelf());
   for (int i = 0; i < 60; ++i) Step();
   EXPECT_EQ(reveal->Ejected(), 0);  // nothing happens before the lever is pulled
   reveal->fullScreenClickReceiver->CallOnPressed();
   float lowest = 1.0f;
-  bool typed = false;
+  bool typed = false, typingHeard = false, leverPulled = false;
   auto* keys = QvCharacterLotteryTypingButtonManager::Instance();
   ASSERT_TRUE(keys && !keys->allTypingButtons.empty());
+  ASSERT_TRUE(reveal->pullLeverAnimator && reveal->machineStopParticle && reveal->ShockWaveCaller && reveal->ShockWaveCallerFlatten);
   ASSERT_TRUE(StepUntil([&] {
     lowest = std::min(lowest, engine::Time::timeScale());
     for (const auto& key : keys->allTypingButtons) typed = typed || key->typing;
+    typingHeard = typingHeard || reveal->audioSourcePlayer.isPlaying();
+    leverPulled = leverPulled || reveal->pullLeverAnimator->GetCurrentAnimatorStateInfo().IsName(Reveal::kPullLever);
     return reveal->Ejected() == 2;
   }, 300));
   EXPECT_FLOAT_EQ(lowest, 0.2f);  // the 5-star sheet
   EXPECT_TRUE(typed);  // the keys type while the sheets come out
   EXPECT_FALSE(keys->shouldType);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  // The lever was pulled and has gone back; the typing was heard and has stopped; the machine
+  // puffed as it started and as it stopped, and its return shook the screen once.
+  EXPECT_TRUE(leverPulled);
+  EXPECT_TRUE(typingHeard);
+  EXPECT_FALSE(reveal->audioSourcePlayer.isPlaying());
+  EXPECT_TRUE(reveal->pullLeverAnimator->GetCurrentAnimatorStateInfo().IsName(Reveal::kPullLeverReverse));
+  EXPECT_EQ(reveal->machineStopParticle->PlayCount(), 2);
+  EXPECT_EQ(reveal->ShockWaveCaller->Starts(), 1);
+  // Only the rare sheet adds the flattened wave; both sheets shook the camera.
+  EXPECT_EQ(reveal->ShockWaveCallerFlatten->Starts(), 1);
+  EXPECT_EQ(reveal->PlayedSounds(),
+            (std::vector<std::string>{reveal->sfxPullStick.id, reveal->sfxPaperOut.id, reveal->sfxPaperOut.id,
+                                      reveal->sfxPaperOutExtra_5Star.id, reveal->sfx4StarExtra.id, reveal->sfxUnpullStick.id}));
   // Each sheet waits for its tap; the results come only after the last.
   for (int sheet = 0; sheet < 2; ++sheet) {
     ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 300)) << sheet;
@@ -290,6 +317,10 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
   }
   ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 1500));
   EXPECT_EQ(reveal->currentCharPlayIndex, 2);
+  // Each sheet read as it slid to the front, the rare one with its ring.
+  ASSERT_GE(reveal->PlayedSounds().size(), 6u);
+  const std::vector<std::string> opened(reveal->PlayedSounds().begin() + 6, reveal->PlayedSounds().end());
+  EXPECT_EQ(opened, (std::vector<std::string>{reveal->sfxPaperRead.id, reveal->sfxPaperRead.id, reveal->sfxPaperOutExtra_5Star.id}));
   EXPECT_TRUE(reveal->tmpList.empty());
   EXPECT_FALSE(reveal->skipButton->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
@@ -349,7 +380,7 @@ TEST_F(LotterySceneTest, AnOwnedThreeStarSheetTappedWhileItSlidesInOpensWithoutI
   CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
   ASSERT_TRUE(scene && scene->Character.Reveal);
   Reveal* reveal = scene->Character.Reveal.Get();
-  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+  ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200));
   reveal->fullScreenClickReceiver->CallOnPressed();
   ASSERT_TRUE(StepUntil([&] { return reveal->Ejected() == 3; }, 300));
   bool hinted = false;
@@ -376,7 +407,7 @@ TEST_F(LotterySceneTest, EveryWayOutOfTheRevealPutsTimeBackToNormal) {
     CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
     ASSERT_TRUE(scene && scene->Character.Reveal);
     Reveal* reveal = scene->Character.Reveal.Get();
-    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 20));
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200));
     reveal->fullScreenClickReceiver->CallOnPressed();
     // In the middle of the first 5-star sheet's slow motion.
     ASSERT_TRUE(StepUntil([&] { return engine::Time::timeScale() < 0.5f; }, 30));
@@ -698,12 +729,46 @@ TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHave
   EXPECT_EQ(box->UnitDetail->UnitId(), unitId);
   EXPECT_EQ(box->UnitDetail->transform()->parent(), box->transform()) << "the panel is the box's own";
   EXPECT_FALSE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf()) << "the results hide behind the box";
-  // Its exit gives the results back.
-  ASSERT_TRUE(box->ExitBtn);
-  box->ExitBtn->CallOnPressed();
+  // The title bar slides in over the detail with the unit's name.
+  CL_TopMenu* top = scene->Character.TopMenu.Get();
+  ASSERT_TRUE(top && top->Title && top->Center && scene->Character.TopMenuBackButton);
+  EXPECT_EQ(top->Title->text(), CLocalizationManager::GetString(std::vector<std::string>{"Unit", unitId, "Name"}));
+  EXPECT_FALSE(top->Title->text().empty());
+  StepSeconds(0.5);
+  EXPECT_TRUE(top->IsShowedBar());
+  EXPECT_FLOAT_EQ(top->Center->anchoredPosition().y, 0.0f);
+  // Its back button gives the results back and takes the bar away.
+  scene->Character.TopMenuBackButton->CallOnPressed();
+  StepSeconds(0.5);
   EXPECT_FALSE(box->gameObject()->activeSelf());
   EXPECT_TRUE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf());
+  EXPECT_FALSE(top->IsShowedBar());
+  EXPECT_FLOAT_EQ(top->Center->anchoredPosition().y, CL_TopMenu::kHiddenY);
   EXPECT_TRUE(scene->ResultsShown());
+}
+
+TEST_F(LotterySceneTest, TheUnitsDrawnAreLoadedBeforeTheRevealStarts) {
+  auto& param = CGlobalManager::Lottery()->param;
+  param.LotteryPoolId = "gpUnit";
+  param.LotteryButtonData.outcomeType = 0;
+  param.Units = {{"_Unit_Aria", true, 0, 0, 0}, {"_Unit_Bram", true, 0, 0, 0}, {"_Unit_Aria", false, 0, 1, 0}};
+  const auto ids = CLotterySceneManager::CharacterLottery::PreloadIds(param.Units);
+  // Each unit's thumbnail, voices and full picture, each once.
+  auto aria = CDatabase::Unit().GetData("_Unit_Aria")->UnitAsset();
+  ASSERT_TRUE(aria);
+  for (const std::string* id : {&aria->QuadThumbId, &aria->SoundBoardId, &aria->FullImageAssetId})
+    if (!id->empty()) EXPECT_EQ(std::count(ids.begin(), ids.end(), *id), 1) << *id;
+  EXPECT_FALSE(ids.empty());
+  engine::LogCapture log(false);
+  CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+  ASSERT_TRUE(scene);
+  tapThroughReveal_ = false;
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("Lottery Load time: "); }, 600));
+  // Once the reveal waits for its lever, what the sheets and results show is in the cache.
+  ASSERT_TRUE(StepUntil([&] { return Reveal::Instance() && Reveal::Instance()->isWaitingForUserClick; }, 600));
+  // The bundles' thumbnails are in the cache; the built-in pictures and voices need no entry.
+  EXPECT_TRUE(CAssetLoader::IsObjectOnCache(aria->QuadThumbId)) << aria->QuadThumbId;
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << "every id the units name is in the sample content";
 }
 
 TEST_F(LotterySceneTest, LeavingGrantsTheFirstVisitFlagAndGoesBackToTheLobby) {
@@ -956,9 +1021,33 @@ TEST_F(LotterySceneTest, TheHammerStrikesOnceMoreForEachRarityAboveThreeWithTheT
     EXPECT_EQ(WeaponShow::RockState(cart), 0);
     for (int i = 0; i < 20; ++i) Step();
     EXPECT_EQ(show->Strikes(), 0) << c.rarity;
-    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600)) << c.rarity;
+    // Each strike shakes the rock, harder as the tension rises, and puts it back after.
+    auto* rock = cart->GetComponent<QvWeaponLottery_RockOnCarController>();
+    ASSERT_TRUE(rock && rock->rock) << c.rarity;
+    engine::Ref<engine::Transform> rockAt(rock->rock.Get());
+    const engine::Vector3 rest = rockAt->localPosition();
+    bool shook = false, movedWhileShaking = false;
+    float strongest = 1.0f;
+    engine::Ref<QvWeaponLottery_RockOnCarController> rockRef(rock);
+    ASSERT_TRUE(StepUntil([&] {
+      if (rockRef && rockRef->Shaking()) {
+        shook = true;
+        strongest = std::max(strongest, rockRef->currentTensionMultiplier);
+        movedWhileShaking = movedWhileShaking || rockAt->localPosition().x != rest.x;
+      }
+      return scene->ResultsShown();
+    }, 600)) << c.rarity;
+    EXPECT_TRUE(shook && movedWhileShaking) << c.rarity;
+    EXPECT_FLOAT_EQ(strongest, 3.0f * static_cast<float>(c.topTension) + 1.0f) << c.rarity;
     EXPECT_EQ(show->Strikes(), c.strikes) << c.rarity;
     EXPECT_EQ(top, c.topTension) << c.rarity;
+    // Every strike sparks and sounds its own clip by its number; the rock breaks with its sound.
+    ASSERT_TRUE(show->hammerOnHitParticle);
+    EXPECT_EQ(show->hammerOnHitParticle->PlayCount(), c.strikes) << c.rarity;
+    std::vector<std::string> sounds;
+    for (int32_t k = 0; k < c.strikes; ++k) sounds.push_back(show->hammer_3_4_5_hitSfxArray[static_cast<size_t>(k)].id);
+    sounds.push_back(show->rockBreakAudio.id);
+    EXPECT_EQ(show->PlayedSounds(), sounds) << c.rarity;
     EXPECT_EQ(finished, 1) << c.rarity;
     EXPECT_EQ(tension->CurrentTensionLevel(), 0);
     EXPECT_FALSE(show->skipButton->gameObject()->activeSelf());
@@ -1139,6 +1228,30 @@ TEST_F(LotterySceneTest, EachWeaponIsRevealedByItsCardWithEffectsAndWaitsByItsRa
     EXPECT_FALSE(show->hammerGameObject->activeSelf());
     EXPECT_EQ(player->LastParticle(), c.particle);
     EXPECT_EQ(player->LastSound(), c.sound);
+    // The level's sound is played through the game's effects, and its glow's emitters start.
+    const auto& played = CGlobalManager::AudioManager()->PlayedEffects();
+    const engine::AssetRef<engine::AudioClip>& clip =
+        c.rarity == 5 ? player->weaponGet5Star : c.rarity == 4 ? player->weaponGet4Star : player->weaponGet;
+    EXPECT_TRUE(std::any_of(played.begin(), played.end(), [&](const auto& shot) { return shot.clip && shot.clip->name == clip.id; }))
+        << clip.id;
+    engine::GameObject* glow = c.rarity == 5   ? player->onShowWeaponParticle_5Star.Get()
+                               : c.rarity == 4 ? player->onShowWeaponParticle_4Star.Get()
+                                               : player->onShowWeaponParticle_3Star.Get();
+    ASSERT_TRUE(glow && glow->GetComponent<engine::ParticleSystem>());
+    EXPECT_GE(glow->GetComponent<engine::ParticleSystem>()->PlayCount(), 1);
+    // The burst's screen effects start at the level's strength and keep their own settings.
+    ASSERT_TRUE(player->ShockWaveCaller && player->RadialBlurCaller && player->BrightnessVignetteCaller && player->CameraShackCaller);
+    EXPECT_GE(player->ShockWaveCaller->Starts(), 1);
+    EXPECT_GE(player->RadialBlurCaller->Starts(), 1);
+    EXPECT_GE(player->BrightnessVignetteCaller->Starts(), 1);
+    EXPECT_FLOAT_EQ(player->ShockWaveCaller->intensity, CB_VictorySpawnShockWave().intensity);
+    EXPECT_FLOAT_EQ(player->BrightnessVignetteCaller->brightness, CB_VictoryColorTintBrightnessVignetteCaller().brightness);
+    // The weapon's model stands tilted under the reveal's root, fitted to its height.
+    ASSERT_TRUE(player->weaponRoot) << c.rarity;
+    EXPECT_EQ(player->weaponRoot->transform()->parent(), player->weaponAndEffectRootTransform.Get());
+    engine::Transform* tilt = player->weaponRoot->transform()->Find("WeaponTilt");
+    ASSERT_TRUE(tilt && tilt->childCount() == 1);
+    EXPECT_TRUE(tilt->GetChild(0)->gameObject()->GetComponentInChildren<CB_Weapon>(true));
     EXPECT_NEAR(player->darken2DLayer->color().a, player->darkenPercentageWhenShowWeapon, 1e-3f);
     EXPECT_EQ(player->PlateDecorationSprite(), 12 + c.rarity - 2);
     EXPECT_EQ(player->PlateBackgroundSprite(), c.rarity - 2);

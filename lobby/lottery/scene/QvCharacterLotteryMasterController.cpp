@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "assets/CAssetResolver.h"
+#include "battle/hud/CBUI_BattleScreenEffects.h"
+#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "engine/anim/Animator.h"
+#include "engine/particles/ParticleSystem.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "services/audio/CAudioManager.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
@@ -29,6 +37,14 @@ void ShowRevealObject(engine::GameObject* go, bool on) {
 void ShowRevealButton(const engine::Ref<CUI_UGUIButton>& b, bool on) {
   if (b) b->gameObject()->SetActive(on);
 }
+void SetRevealDynamicResolution(bool on) {
+  if (QvDynamicResolutionManager* d = QvDynamicResolutionManager::Current()) d->shouldApplyAutoDynamicResolution = on;
+}
+template <class T>
+void StartRevealEffect(const engine::Ref<T>& caller) {
+  if (T* c = caller.Get()) c->VfxStartNow();
+}
+
 engine::Vector3 RevealLerp(const engine::Vector3& a, const engine::Vector3& b, float t) {
   return engine::Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
 }
@@ -92,6 +108,17 @@ void QvCharacterLotteryMasterController::BindViews() {
   bindPoint(typeMachineSliderLeftPos, "Machine/SliderLeft");
   bindPoint(typeMachineSliderRightPos, "Machine/SliderRight");
   bindPoint(typeMachineSliderOriginalPos, "Machine/SliderRest");
+  TemplateViews::Bind(ShockWaveCaller, root, "Effects/ShockWave");
+  TemplateViews::Bind(ShockWaveCallerFlatten, root, "Effects/ShockWaveFlatten");
+  TemplateViews::Bind(RadialBlurCaller, root, "Effects/RadialBlur");
+  TemplateViews::Bind(BrightnessVignetteCaller, root, "Effects/BrightnessVignette");
+  TemplateViews::Bind(CameraShackCaller, root, "Effects/CameraShake");
+  TemplateViews::Bind(pullLeverAnimator, root, "Machine/Lever");
+  TemplateViews::Bind(machineStopParticle, root, "Machine/StopParticle");
+  std::vector<std::string> sounds;
+  for (const auto* clip : {&typingLoop, &sfxPullStick, &sfxUnpullStick, &sfxPaperOut, &sfxPaperOutExtra_5Star, &sfx4StarExtra, &sfxPaperRead})
+    if (!clip->empty()) sounds.push_back(clip->id);
+  if (!sounds.empty()) StartCoroutine(CAssetResolver::Preload(std::move(sounds), "the unit reveal"));
   if (!GetNewCharPrefabMasterController)
     if (engine::Transform* t = root->Find("NewUnit"))
       GetNewCharPrefabMasterController = engine::Ref<Qv_GetNewCharPrefabMasterController>(
@@ -109,6 +136,7 @@ void QvCharacterLotteryMasterController::SetUp() {
   finished_ = false;
   started_ = false;
   ejected_ = 0;
+  playedSounds_.clear();
   isAllowExitClick = true;
   isWaitingForUserClick = false;
 }
@@ -138,10 +166,22 @@ engine::IEnumerator QvCharacterLotteryMasterController::fullLotteryAnimation() {
   co_yield waitForUserClick(fullScreenClickReceiver, 0.0f);
   ShowRevealObject(ClickNoticeGO.Get(), false);
   CLog::Info("lottery: the lever is pulled for " + std::to_string(allResultsCache.size()) + " sheets", "QvCharacterLotteryMasterController");
+  SetRevealDynamicResolution(false);
+  if (engine::Animator* lever = pullLeverAnimator.Get()) lever->Play(kPullLever);
+  PlayRevealSound(sfxPullStick);
+  TypingLoop(true);
   // The keys type while the sheets shoot out.
   if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = true;
+  PlayMachineParticle();
   for (const auto& info : allResultsCache) co_yield singleCharLotteryPreviewAnimation(info);
+  TypingLoop(false);
+  PlayRevealSound(sfxUnpullStick);
   if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = false;
+  PlayMachineParticle();
+  StartRevealEffect(ShockWaveCaller);
+  StartRevealEffect(RadialBlurCaller);
+  StartRevealEffect(BrightnessVignetteCaller);
+  if (engine::Animator* lever = pullLeverAnimator.Get()) lever->Play(kPullLeverReverse);
   for (const auto& info : allResultsCache) {
     co_yield singleLotteryAnimation(info);
     ++currentCharPlayIndex;
@@ -167,8 +207,17 @@ engine::IEnumerator QvCharacterLotteryMasterController::singleCharLotteryPreview
     CLog::Warn("QvCharacterLotteryMasterController: no sheet for rarity level " + std::to_string(level), "QvCharacterLotteryMasterController");
   }
   const float duration = EjectDuration(level);
+  PlayRevealSound(sfxPaperOut);
+  if (level == 2) PlayRevealSound(sfxPaperOutExtra_5Star);
   // A rarer unit slows the whole game down; the scale works its way back to 1 over the sheet.
-  if (level >= 1) engine::Time::timeScale(0.2f);
+  if (level >= 1) {
+    StartRevealEffect(BrightnessVignetteCaller);
+    StartRevealEffect(RadialBlurCaller);
+    StartRevealEffect(ShockWaveCallerFlatten);
+    engine::Time::timeScale(0.2f);
+    PlayRevealSound(sfx4StarExtra);
+  }
+  StartRevealEffect(CameraShackCaller);
   engine::Ref<engine::GameObject> ref(sheet);
   for (float t = 0.0f; t < 1.0f; t += engine::Time::deltaTime() / duration) {
     const float c = std::clamp(t, 0.0f, 1.0f);
@@ -197,6 +246,8 @@ engine::IEnumerator QvCharacterLotteryMasterController::singleLotteryAnimation(S
     tmpList.emplace_back(sheet);
   }
   co_yield nullptr;
+  PlayRevealSound(sfxPaperRead);
+  if (level == 2) PlayRevealSound(sfxPaperOutExtra_5Star);
   quickTapped_ = false;
   // A tap during the slide opens an owned 3-star unit at once.
   const bool quick = info.newestRank != 0 && level == 0;
@@ -312,6 +363,8 @@ void QvCharacterLotteryMasterController::PressExtraSkipButtonWhenPlayingGetNewCh
     p->OnFinish.Remove(playbackHandle_);
     p->gameObject()->SetActive(false);
   }
+  // The unit's voice is cut with its presentation.
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr) audio->StopAllVoice();
   allTargets.clear();
   CleanUpAndBlur();
   NoticeFinishAndEnterResult();
@@ -323,6 +376,7 @@ void QvCharacterLotteryMasterController::CleanUpAndBlur(bool stopTasks) {
   tmpList.clear();
   if (auto* p = GetNewCharPrefabMasterController.Get()) p->gameObject()->SetActive(false);
   if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = false;
+  TypingLoop(false);
   if (stopTasks) StopAllCoroutines();
   else if (extraSkipTask_) StopCoroutine(extraSkipTask_);
   isWaitingForUserClick = false;
@@ -333,6 +387,37 @@ void QvCharacterLotteryMasterController::CleanUpAndBlur(bool stopTasks) {
   ShowRevealObject(dialogGO.Get(), false);
   ShowRevealObject(ClickNoticeGO.Get(), false);
   ShowRevealObject(clickCVNoticeGO.Get(), false);
+  // The results show over the machine blurred behind them.
+  QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.25f, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  // The reveal turned automatic resolution off for its own frames only.
+  SetRevealDynamicResolution(true);
+}
+
+void QvCharacterLotteryMasterController::PlayRevealSound(const engine::AssetRef<engine::AudioClip>& clip) {
+  if (clip.empty()) return;
+  playedSounds_.push_back(clip.id);
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->PlaySFX(CAssetResolver::Get(clip));
+}
+
+void QvCharacterLotteryMasterController::TypingLoop(bool on) {
+  if (!on) {
+    audioSourcePlayer.Stop();
+    return;
+  }
+  if (typingLoop.empty()) return;
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->SetMatchGroup(&audioSourcePlayer, CAudioManager::kSFXGroup);
+  audioSourcePlayer.clip(CAssetResolver::Get(typingLoop));
+  audioSourcePlayer.loop = true;
+  audioSourcePlayer.Play();
+}
+
+void QvCharacterLotteryMasterController::PlayMachineParticle() {
+  engine::ParticleSystem* ps = machineStopParticle.Get();
+  if (!ps) return;
+  // With its children, as one burst.
+  for (engine::ParticleSystem* p : ps->gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true)) p->Play();
 }
 
 void QvCharacterLotteryMasterController::NoticeFinishAndEnterResult() {

@@ -9,16 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
 namespace engine {
+class Animator;
 class GameObject;
+class ParticleSystem;
 class Transform;
 }  // namespace engine
+class CB_VictorySpawnShockWave;
+class CB_VictorySpawnRadialBlur;
+class CB_VictoryColorTintBrightnessVignetteCaller;
+class CB_VictoryCameraShack;
 class CUI_UGUIButton;
 class IUI_Button;
 class Qv_GetNewCharPrefabMasterController;
@@ -35,6 +45,28 @@ class QvCharacterLotteryMasterController : public engine::MonoBehaviour {
   engine::Ref<CUI_UGUIButton> fullScreenClickReceiver;
   engine::Ref<CUI_UGUIButton> skipButton;
   engine::Ref<CUI_UGUIButton> extraSkipButtonWhenPlayingGetCharAnimation;
+  // The screen effects of the lever's return and of a rare sheet.
+  engine::Ref<CB_VictorySpawnShockWave> ShockWaveCaller, ShockWaveCallerFlatten;
+  engine::Ref<CB_VictorySpawnRadialBlur> RadialBlurCaller;
+  engine::Ref<CB_VictoryColorTintBrightnessVignetteCaller> BrightnessVignetteCaller;
+  engine::Ref<CB_VictoryCameraShack> CameraShackCaller;
+  // The lever's states, by name.
+  static constexpr const char* kPullLever = "CharacterLotteryPullLever";
+  static constexpr const char* kPullLeverReverse = "CharacterLotteryPullLever_Reverse";
+  engine::Ref<engine::Animator> pullLeverAnimator;
+  engine::Ref<engine::ParticleSystem> machineStopParticle;
+  // The typing loop, on the controller's own source routed to the effects' mixer group.
+  engine::AudioSource audioSourcePlayer;
+  engine::AssetRef<engine::AudioClip> typingLoop;
+  engine::AssetRef<engine::AudioClip> sfxPullStick, sfxUnpullStick, sfxPaperOut, sfxPaperOutExtra_5Star, sfx4StarExtra,
+      sfxPaperRead;
+  static constexpr auto Fields() {
+    using C = QvCharacterLotteryMasterController;
+    return record::FieldList{CLIENT_FIELD(C, typingLoop),  CLIENT_FIELD(C, sfxPullStick),
+                             CLIENT_FIELD(C, sfxUnpullStick), CLIENT_FIELD(C, sfxPaperOut),
+                             CLIENT_FIELD(C, sfxPaperOutExtra_5Star), CLIENT_FIELD(C, sfx4StarExtra),
+                             CLIENT_FIELD(C, sfxPaperRead)};
+  }
   engine::Ref<engine::GameObject> CVGO3Star, CVGO4Star, CVGO5Star;
   engine::Ref<engine::Transform> CVStartPos, CVEndPos;
   float CVEjectUpwardAnimationDuration = 0.25f;
@@ -78,6 +110,8 @@ class QvCharacterLotteryMasterController : public engine::MonoBehaviour {
   bool Finished() const { return finished_; }
   int32_t Ejected() const { return ejected_; }
   bool Revealing() const { return started_ && !finished_; }
+  // The sounds the reveal has played, by id, in order.
+  const std::vector<std::string>& PlayedSounds() const { return playedSounds_; }
 
  private:
   engine::IEnumerator fullLotteryAnimation();
@@ -91,6 +125,10 @@ class QvCharacterLotteryMasterController : public engine::MonoBehaviour {
   void NoticeFinishAndEnterResult();
   engine::GameObject* SheetTemplate(int32_t level) const;
   void BindViews();
+  void PlayRevealSound(const engine::AssetRef<engine::AudioClip>& clip);
+  void TypingLoop(bool on);
+  void PlayMachineParticle();
+  std::vector<std::string> playedSounds_;
 
   bool presentationFinished_ = false;
   bool quickTapped_ = false;

@@ -4,7 +4,18 @@
 #include <cmath>
 #include <utility>
 
+#include "assets/CAssetResolver.h"
+#include "battle/hud/CBUI_BattleScreenEffects.h"
+#include "battle/units/CB_Weapon.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/object/LayerMask.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
+#include "services/audio/CAudioManager.h"
 #include "data/CB_ActionData.h"
 #include "data/CDatabase.h"
 #include "engine/app/Screen.h"
@@ -157,6 +168,23 @@ QvWeaponCreateAnimationPlayer::PopOutScales QvWeaponCreateAnimationPlayer::PopOu
                       1.0f + 1.1f * t, 1.0f + 0.2f * t - r, 1.0f + 1.5f * t};
 }
 
+QvWeaponCreateAnimationPlayer::ModelFit QvWeaponCreateAnimationPlayer::FitModel(bool plainMesh, float boundsHeight,
+                                                                               float boundsCentreY, float instanceY, float s) {
+  ModelFit fit;
+  if (plainMesh) {
+    const float f = 30.0f / (2.0f * std::max(boundsHeight, 1e-4f));
+    fit.localPosition = engine::Vector3(0.0f, f * (instanceY - boundsCentreY) * s, 0.0f);
+    fit.localScale = f * s;
+    fit.lineWidthFactor = f;
+  } else {
+    fit.localPosition = engine::Vector3(0.0f, -3.0f * s, 0.0f);
+    fit.localScale = 50.0f * s;
+    fit.tiltX = 255.0f;
+    fit.lineWidthFactor = 30.0f;
+  }
+  return fit;
+}
+
 QvWeaponCreateAnimationPlayer::CardStepParams QvWeaponCreateAnimationPlayer::LotteryCardStep(int32_t level, float startSpeed) {
   CardStepParams p;
   p.quality = EWeaponQuality::PREFECT;
@@ -272,6 +300,23 @@ void QvWeaponCreateAnimationPlayer::BindViews() {
   if (!weaponDescrition)
     if (engine::Transform* t = c->Find("WeaponViewRoot/CardClick/Detail"))
       weaponDescrition = engine::Ref<CWeaponDescription>(t->gameObject()->GetComponent<CWeaponDescription>());
+  TemplateViews::Bind(ShockWaveCaller, c, "Effects/ShockWave");
+  TemplateViews::Bind(RadialBlurCaller, c, "Effects/RadialBlur");
+  TemplateViews::Bind(BrightnessVignetteCaller, c, "Effects/BrightnessVignette");
+  TemplateViews::Bind(CameraShackCaller, c, "Effects/CameraShake");
+  // The reveal's sounds are loaded ahead; one still missing when it is due is not heard.
+  std::vector<std::string> sounds;
+  for (const auto* clip : {&weaponGet, &weaponGet4Star, &weaponGet5Star})
+    if (!clip->empty()) sounds.push_back(clip->id);
+  if (!sounds.empty()) StartCoroutine(CAssetResolver::Preload(std::move(sounds), "the weapon reveal"));
+}
+
+void QvWeaponCreateAnimationPlayer::PlaySound(int32_t level) {
+  lastSound_ = SoundName(level);
+  const engine::AssetRef<engine::AudioClip>& clip = level >= 2 ? weaponGet5Star : level == 1 ? weaponGet4Star : weaponGet;
+  if (clip.empty()) return;
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->PlaySFX(CAssetResolver::Get(clip));
 }
 
 void QvWeaponCreateAnimationPlayer::OnDestroy() {
@@ -287,15 +332,57 @@ void QvWeaponCreateAnimationPlayer::SpawnPopOutVFX(int32_t tension, bool spawnPo
   // The scaling holds for this burst only: each effect takes its settings as it starts.
   lastBurst_ = PopOutScalesFor(tension, cameraShakeReduction);
   ++bursts_;
+  const PopOutScales k = lastBurst_;
+  engine::GameObject* container = containerRoot.Get();
+  const bool wasActive = container && container->activeSelf();
+  if (container) container->SetActive(true);
+  if (CB_VictorySpawnShockWave* wave = ShockWaveCaller.Get()) {
+    if (!ShockWaveCallerOriginalSpawnPos) ShockWaveCallerOriginalSpawnPos = wave->spawnPosition;
+    wave->spawnPosition = spawnPosForLobbyForge ? engine::Vector2(-0.5f, 0.0f) : *ShockWaveCallerOriginalSpawnPos;
+    const float intensity = wave->intensity, duration = wave->duration, size = wave->size;
+    wave->intensity = intensity * k.shockIntensity;
+    wave->duration = duration * k.shockDuration;
+    wave->size = size * k.shockSize;
+    wave->VfxStartNow();
+    wave->intensity = intensity;
+    wave->duration = duration;
+    wave->size = size;
+  }
+  if (CB_VictorySpawnRadialBlur* blur = RadialBlurCaller.Get()) {
+    const float duration = blur->duration, intensity = blur->intensity;
+    blur->duration = duration * k.blurDuration;
+    blur->intensity = intensity * k.blurIntensity;
+    blur->VfxStartNow();
+    blur->duration = duration;
+    blur->intensity = intensity;
+  }
+  if (CB_VictoryCameraShack* shake = CameraShackCaller.Get()) {
+    const float intensity = shake->intensity;
+    shake->intensity = intensity * k.cameraShake;
+    shake->VfxStartNow();
+    shake->intensity = intensity;
+  }
+  if (CB_VictoryColorTintBrightnessVignetteCaller* tint = BrightnessVignetteCaller.Get()) {
+    const float brightness = tint->brightness;
+    tint->brightness = brightness * k.brightness;
+    tint->VfxStartNow();
+    tint->brightness = brightness;
+  }
+  if ((container = containerRoot.Get())) container->SetActive(wasActive);
   CLog::Debug("weapon reveal: burst at tension " + std::to_string(tension) + (spawnPosForLobbyForge ? " (forge)" : ""));
 }
 
 void QvWeaponCreateAnimationPlayer::ShowParticle(const std::string& name) {
   lastParticle_ = name;
-  if (name == "onShowWeaponParticle_normal") SetActive(onShowWeaponParticle_normal, true);
-  if (name == "onShowWeaponParticle_3Star") SetActive(onShowWeaponParticle_3Star, true);
-  if (name == "onShowWeaponParticle_4Star") SetActive(onShowWeaponParticle_4Star, true);
-  if (name == "onShowWeaponParticle_5Star") SetActive(onShowWeaponParticle_5Star, true);
+  engine::GameObject* shown = nullptr;
+  if (name == "onShowWeaponParticle_normal") shown = onShowWeaponParticle_normal.Get();
+  if (name == "onShowWeaponParticle_3Star") shown = onShowWeaponParticle_3Star.Get();
+  if (name == "onShowWeaponParticle_4Star") shown = onShowWeaponParticle_4Star.Get();
+  if (name == "onShowWeaponParticle_5Star") shown = onShowWeaponParticle_5Star.Get();
+  if (!shown) return;
+  shown->SetActive(true);
+  // Every emitter of the glow starts again with each reveal.
+  for (engine::ParticleSystem* ps : shown->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Play();
 }
 
 void QvWeaponCreateAnimationPlayer::HideParticles() {
@@ -346,7 +433,7 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess(std::st
   const int32_t level = RarityLevel02(rarity);
   ShowParticle(RarityParticleName(level));
   SpawnPopOutVFX(level, false, 0.0f);
-  lastSound_ = SoundName(level);
+  PlaySound(level);
 
   // The name plate starts clear; its pieces fade in with the card.
   SetActive(textBGRoot.Get(), true);
@@ -357,8 +444,18 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess(std::st
   for (engine::Image* deco : {textDecoL.Get(), textDecoR.Get()})
     if (deco) deco->enabled(false);
 
-  // The weapon itself: this client draws no weapon models, so the card alone carries the reveal.
-  CLog::Debug("weapon reveal: " + actionId + " is shown by its card");
+  {
+    auto spawn = spawnWeaponGO(actionId, 1.0f);
+    co_yield spawn;
+  }
+  SetUpModel(false);
+  if (engine::GameObject* w = weaponRoot.Get(); w && engine::Screen::height() > 0) {
+    const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    if (aspect > kWideAspect) {
+      const float k = kWideAspect / aspect;
+      w->transform()->localScale(engine::Vector3(k, k, k));
+    }
+  }
 
   // The turn slows over a short hold that grows with the level; a press cuts it short.
   float speed = 12.0f;
@@ -554,6 +651,93 @@ void QvWeaponCreateAnimationPlayer::Flash(engine::Color from, engine::Color to, 
   });
 }
 
+engine::IEnumerator QvWeaponCreateAnimationPlayer::loadWeaponPrefab(std::string actionId) {
+  loadedWeaponGORefForInstaniate.reset();
+  auto row = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(actionId) : nullptr;
+  const auto& param = row ? row->m_param() : nullptr;
+  if (param)
+    for (const std::string& key : allWeaponPosID) {
+      if (param->IndexOfKey(key) < 0) continue;
+      const std::string asset = param->GetString(key, "");
+      if (asset.empty()) {
+        CLog::Error("No weaponPos found from actionID = " + actionId);
+        continue;
+      }
+      auto done = std::make_shared<bool>(false);
+      auto loaded = std::make_shared<std::shared_ptr<engine::ObjectTemplate>>();
+      CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(asset, [done, loaded](std::shared_ptr<engine::ObjectTemplate> t) {
+        *loaded = std::move(t);
+        *done = true;
+      });
+      request.Load();
+      while (!*done && !request.IsLoadEnded()) co_yield nullptr;
+      loadedWeaponGORefForInstaniate = *loaded;
+      if (!loadedWeaponGORefForInstaniate) CLog::Error("can't load weapon prefab -> actionID = " + actionId);
+      co_return;
+    }
+  // Without a model the reveal goes on with the card alone rather than waiting for ever.
+  CLog::Warn("weapon reveal: " + actionId + " names no model; its card alone shows it", "QvWeaponCreateAnimationPlayer");
+}
+
+engine::IEnumerator QvWeaponCreateAnimationPlayer::spawnWeaponGO(std::string actionId, float s) {
+  engine::Transform* parent = weaponAndEffectRootTransform.Get();
+  if (!parent) co_return;
+  DestroyObject(weaponRoot);
+  engine::GameObject* root = engine::GameObject::Create("WeaponRoot");
+  root->transform()->SetParent(parent, false);
+  root->transform()->position(weaponSpawnPos ? weaponSpawnPos->position() : parent->position());
+  engine::GameObject* tilt = engine::GameObject::Create("WeaponTilt");
+  tilt->transform()->SetParent(root->transform(), false);
+  tilt->transform()->localPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
+  tilt->transform()->localEulerAngles(engine::Vector3(30.0f, 0.0f, 0.0f));
+  tilt->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
+  weaponRoot = engine::Ref<engine::GameObject>(root);
+  engine::Ref<engine::GameObject> tiltRef(tilt);
+  {
+    auto load = loadWeaponPrefab(actionId);
+    co_yield load;
+  }
+  if (!tiltRef || !loadedWeaponGORefForInstaniate) co_return;
+  engine::GameObject* model = loadedWeaponGORefForInstaniate->Instantiate(tiltRef->transform());
+  if (!model) co_return;
+  model->transform()->localPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
+  model->transform()->localRotation(engine::Quaternion::identity());
+  model->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
+  CB_Weapon* weapon = model->GetComponentInChildren<CB_Weapon>(true);
+  engine::MeshRenderer* mesh = weapon ? weapon->MeshRenderer.Get() : nullptr;
+  float height = 1.0f, centreY = model->transform()->position().y;
+  if (mesh) {
+    // The renderer's world box: its local bounds (a unit box where it keeps none) under its scale.
+    const engine::Bounds b = mesh->localBounds();
+    const float sizeY = b.size.y > 0.0f ? b.size.y : 1.0f;
+    height = sizeY * std::abs(mesh->transform()->lossyScale().y);
+    centreY = mesh->transform()->TransformPoint(b.center).y;
+  }
+  const ModelFit fit = FitModel(mesh != nullptr, height, centreY, model->transform()->position().y, s);
+  model->transform()->localPosition(fit.localPosition);
+  model->transform()->localScale(engine::Vector3(fit.localScale, fit.localScale, fit.localScale));
+  tiltRef->transform()->localEulerAngles(engine::Vector3(fit.tiltX, 0.0f, 0.0f));
+  CLog::Debug("weapon reveal: the model of " + actionId + " stands at scale " + std::to_string(fit.localScale));
+}
+
+void QvWeaponCreateAnimationPlayer::SetUpModel(bool lobby) {
+  engine::GameObject* root = weaponRoot.Get();
+  if (!root) return;
+  if (lobby) {
+    const int32_t layer = engine::LayerMask::NameToLayer("WeaponQualityLotteryWeaponView");
+    if (layer >= 0)
+      for (engine::Transform* t : root->GetComponentsInChildren<engine::Transform>(true)) t->gameObject()->layer(layer);
+  }
+  if (auto* graphics = root->GetComponentInChildren<Qv_WeaponGraphicsController>(true)) graphics->ignoreLightProbePercentage = 1.0f;
+  CB_Weapon* weapon = root->GetComponentInChildren<CB_Weapon>(true);
+  engine::MeshRenderer* renderer = weapon ? weapon->MeshRenderer.Get() : nullptr;
+  // The software device draws one material per renderer in scene order: the sorting order and
+  // the later materials' render queue have nothing to act on; the outline's thickness is kept.
+  if (lobby && renderer)
+    if (const std::shared_ptr<engine::Material>& material = renderer->material(); material && material->HasProperty("_EdgeThickness"))
+      material->SetFloat("_EdgeThickness", 2.0f);
+}
+
 void QvWeaponCreateAnimationPlayer::StartFullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId,
                                                                                      EWeaponQuality quality) {
   lobbyCraftStarted_ = true;
@@ -564,7 +748,13 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
                                                                                                EWeaponQuality quality) {
   auto row = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(actionId) : nullptr;
   const int32_t rarity = row && row->m_desc ? row->m_desc->m_rarity : 3;
-  CLog::Debug("weapon reveal: forged " + actionId + " is shown by its card");
+  {
+    const float aspect = engine::Screen::height() > 0
+                             ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
+                             : kWideAspect;
+    auto spawn = spawnWeaponGO(actionId, std::min(aspect / kWideAspect, 1.0f));
+    co_yield spawn;
+  }
   co_yield nullptr;
   OnReadyToPlay.Invoke();
   SetActive(containerRoot, true);
@@ -584,10 +774,11 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
   ShowParticle(QualityParticleName(quality));
   const int32_t level = QualityLevel02(quality);
   SpawnPopOutVFX(level, true, 1.0f);
-  lastSound_ = SoundName(level);
+  PlaySound(level);
   if (level > 1) Flash(engine::Color(0.0f, 0.0f, 0.0f, 1.0f), engine::Color(0.0f, 0.0f, 0.0f, 0.0f), 0.5f);
   // The forged weapon is seen up close, where its transparent parts need the depth pre-pass.
   ForceTwoPassTransparency(true);
+  SetUpModel(true);
   // The turn has no hold here: it ends after its first frame.
   float speed = std::max(12.0f - 12.0f * engine::Time::deltaTime(), 1.0f);
   co_yield nullptr;

@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/CActionReader.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
@@ -27,6 +31,13 @@ class Camera;
 }  // namespace engine
 class CB_WeaponView;
 class CWeaponDescription;
+class CB_VictorySpawnShockWave;
+class CB_VictorySpawnRadialBlur;
+class CB_VictoryColorTintBrightnessVignetteCaller;
+class CB_VictoryCameraShack;
+namespace engine {
+class ObjectTemplate;
+}
 
 // Shows its visual while the player holds a press on the card, once the card may be pressed.
 class QvWeaponCreateAnimationPlayerCardClickDetector : public engine::MonoBehaviour {
@@ -107,6 +118,20 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   engine::Ref<engine::Text> qualityText, weaponNameText;
   // How far the weapon slides aside for its card, in the units of the scene that holds it.
   float weaponSlideAsideX = -6.0f;
+  // The burst's screen effects, each scaled for one burst from its own settings.
+  engine::Ref<CB_VictorySpawnShockWave> ShockWaveCaller;
+  engine::Ref<CB_VictorySpawnRadialBlur> RadialBlurCaller;
+  engine::Ref<CB_VictoryColorTintBrightnessVignetteCaller> BrightnessVignetteCaller;
+  engine::Ref<CB_VictoryCameraShack> CameraShackCaller;
+  std::optional<engine::Vector2> ShockWaveCallerOriginalSpawnPos;
+  // The reveal's sound by level, and the weapon's model as loaded for this reveal.
+  engine::AssetRef<engine::AudioClip> weaponGet, weaponGet4Star, weaponGet5Star;
+  std::shared_ptr<engine::ObjectTemplate> loadedWeaponGORefForInstaniate;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(QvWeaponCreateAnimationPlayer, weaponGet),
+                             CLIENT_FIELD(QvWeaponCreateAnimationPlayer, weaponGet4Star),
+                             CLIENT_FIELD(QvWeaponCreateAnimationPlayer, weaponGet5Star)};
+  }
 
   // The levels a rarity or a quality gives the effects.
   static int32_t RarityLevel02(int32_t rarity);
@@ -118,6 +143,16 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   static const char* RarityParticleName(int32_t level02);
   static const char* SoundName(int32_t level02);
   static PopOutScales PopOutScalesFor(int32_t tension, float cameraShakeReduction);
+  // Where a spawned model stands in its tilt and how large it is, from its renderer's world
+  // height and centre, its own world height and the reveal's scale factor: a plain mesh is fitted
+  // to 30 units in height.
+  struct ModelFit {
+    engine::Vector3 localPosition;
+    float localScale = 1.0f;
+    float tiltX = 30.0f;
+    float lineWidthFactor = 1.0f;
+  };
+  static ModelFit FitModel(bool plainMesh, float boundsHeight, float boundsCentreY, float instanceY, float s);
   static CardStepParams LotteryCardStep(int32_t level, float startSpeed);
   static CardStepParams LobbyCardStep(EWeaponQuality q, float startSpeed, float textLocalY);
   static const char* QualityParticleName(EWeaponQuality q);
@@ -152,6 +187,10 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   engine::IEnumerator FullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId, EWeaponQuality quality);
   void Flash(engine::Color from, engine::Color to, float duration);
   engine::IEnumerator runDarkenFadeInOutOnce(float from, float to, float duration);
+  engine::IEnumerator loadWeaponPrefab(std::string actionId);
+  engine::IEnumerator spawnWeaponGO(std::string actionId, float s);
+  void SetUpModel(bool lobby);
+  void PlaySound(int32_t level);
   engine::IEnumerator extraWeaponViewAnimation(std::string actionId, CardStepParams p, engine::Transform* cardParent,
                                                engine::Transform* flareParent);
   void RunFlare(engine::Transform* flareParent);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "assets/CAssetResolver.h"
+#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "engine/particles/ParticleSystem.h"
+#include "services/audio/CAudioManager.h"
 #include "data/CB_ActionData.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -19,6 +23,7 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
+#include "lobby/lottery/scene/QvWeaponLottery_RockOnCarController.h"
 #include "lobby/pages/TemplateViews.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -79,6 +84,12 @@ void QvWeaponLotteryMasterController::BindViews() {
   engine::Transform* root = transform();
   TemplateViews::BindObject(carPrefab, root, "CarTemplate");
   TemplateViews::BindObject(hammerGameObject, root, "Hammer");
+  TemplateViews::Bind(hammerOnHitParticle, root, "HitParticle");
+  std::vector<std::string> sounds;
+  for (const auto& clip : hammer_3_4_5_hitSfxArray)
+    if (!clip.empty()) sounds.push_back(clip.id);
+  if (!rockBreakAudio.empty()) sounds.push_back(rockBreakAudio.id);
+  if (!sounds.empty()) StartCoroutine(CAssetResolver::Preload(std::move(sounds), "the weapon show"));
   TemplateViews::Bind(fullScreenClickReceiver, root, "ClickReceiver");
   TemplateViews::Bind(skipButton, root, "SkipBtn");
   if (!weaponCreateAnimationPlayer)
@@ -105,6 +116,7 @@ void QvWeaponLotteryMasterController::StartAnimationNow(std::vector<SingleLotter
   isWaitingForUserClick = false;
   strikes_ = 0;
   weaponsDone_ = 0;
+  playedSounds_.clear();
   if (CUI_UGUIButton* b = skipButton.Get()) b->gameObject()->SetActive(true);
   if (rootCoroutine) StopCoroutine(rootCoroutine);
   std::string drawn;
@@ -226,8 +238,14 @@ engine::IEnumerator QvWeaponLotteryMasterController::singleWeaponAnimation(Singl
 
 void QvWeaponLotteryMasterController::Strike(const engine::Ref<engine::GameObject>& cart, int32_t k) {
   ++strikes_;
-  if (cart) SetHammerClip(kHammerStrike);
+  if (cart) {
+    SetHammerClip(kHammerStrike);
+    if (engine::ParticleSystem* sparks = hammerOnHitParticle.Get()) sparks->Play();
+    if (auto* rock = cart->GetComponent<QvWeaponLottery_RockOnCarController>()) rock->ShackOnce();
+  }
   if (QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get()) player->SpawnPopOutVFX(k, false, 0.0f);
+  // A strike beyond the clips the show holds is silent.
+  if (k >= 0 && k < static_cast<int32_t>(hammer_3_4_5_hitSfxArray.size())) PlayShowSound(hammer_3_4_5_hitSfxArray[static_cast<size_t>(k)]);
   CLog::Debug("lottery: hammer strike " + std::to_string(k) + " at tension " + std::to_string(TensionLevel()));
 }
 
@@ -238,6 +256,7 @@ engine::IEnumerator QvWeaponLotteryMasterController::breakRock(engine::Ref<engin
     co_yield before;
   }
   if (cart) SwitchToTexture(cart.Get(), 2);
+  PlayShowSound(rockBreakAudio);
   if (best) {
     auto after = PauseOrPress(0.15f);
     co_yield after;
@@ -305,6 +324,13 @@ void QvWeaponLotteryMasterController::Finish(bool stopShow) {
 }
 
 void QvWeaponLotteryMasterController::SetHammerClip(const char* clip) { hammerClip_ = clip; }
+
+void QvWeaponLotteryMasterController::PlayShowSound(const engine::AssetRef<engine::AudioClip>& clip) {
+  if (clip.empty()) return;
+  playedSounds_.push_back(clip.id);
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->PlaySFX(CAssetResolver::Get(clip));
+}
 
 void QvWeaponLotteryMasterController::ShowHammer(bool on) {
   if (engine::GameObject* h = hammerGameObject.Get()) h->SetActive(on);

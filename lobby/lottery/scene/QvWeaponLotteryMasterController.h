@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/base/CSingleton.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
@@ -16,6 +19,7 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
 class Transform;
 }  // namespace engine
 class CUI_UGUIButton;
@@ -42,6 +46,14 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
   engine::Ref<CUI_UGUIButton> skipButton;
   // Each weapon broken out of its rock is revealed by this player before its cart leaves.
   engine::Ref<QvWeaponCreateAnimationPlayer> weaponCreateAnimationPlayer;
+  // The sparks of every strike, the strikes' sounds by strike number and the rock breaking.
+  engine::Ref<engine::ParticleSystem> hammerOnHitParticle;
+  std::vector<engine::AssetRef<engine::AudioClip>> hammer_3_4_5_hitSfxArray;
+  engine::AssetRef<engine::AudioClip> rockBreakAudio;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(QvWeaponLotteryMasterController, hammer_3_4_5_hitSfxArray),
+                             CLIENT_FIELD(QvWeaponLotteryMasterController, rockBreakAudio)};
+  }
   float carMoveFromRightToCenterDuration = 1.0f;
   // The length of the hammer's first swing: the first strike lands when it ends.
   float hammerFirstSwingDuration = 0.5f;
@@ -66,6 +78,8 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
   const std::string& HammerClip() const { return hammerClip_; }
   int32_t Strikes() const { return strikes_; }
   int32_t WeaponsDone() const { return weaponsDone_; }
+  // The sounds the show has played so far, by id, in order.
+  const std::vector<std::string>& PlayedSounds() const { return playedSounds_; }
   // The rock state a cart shows: 0 whole, 1 cracked, 2 broken; -1 without a rock.
   static int32_t RockState(engine::GameObject* cart);
 
@@ -82,7 +96,9 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
   static void SwitchToTexture(engine::GameObject* cart, int32_t index);
   void BindViews();
 
+  void PlayShowSound(const engine::AssetRef<engine::AudioClip>& clip);
   std::string hammerClip_;
+  std::vector<std::string> playedSounds_;
   int32_t strikes_ = 0;
   int32_t weaponsDone_ = 0;
   int clickHandler_ = 0;
