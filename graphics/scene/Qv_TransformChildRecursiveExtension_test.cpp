@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Debug.h"
+#include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
 #include "engine/render/Mesh.h"
@@ -48,6 +49,25 @@ TEST_F(SceneObjectUtilTest, BreadthFirstPrefersTheShallowHitDepthFirstTheEarlier
   EXPECT_EQ(seen, (std::vector<std::string>{"Root", "A", "X", "X", "Hidden", "Below"})) << "inactive ones too";
   E::RunOnChildrenRecursive(nullptr, [&seen](engine::GameObject*) { seen.clear(); });
   EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST_F(SceneObjectUtilTest, ClearingAParentLeavesANewChildAloneAtOnceAndDestroysTheOldAtTheFramesEnd) {
+  auto* anchor = engine::GameObject::Create("Anchor");
+  engine::Ref<engine::GameObject> first(Child(anchor, "Old1"));
+  engine::Ref<engine::GameObject> second(Child(anchor, "Old2"));
+  Child(second.Get(), "Below");
+  using E = Qv_TransformChildRecursiveExtension;
+  E::DetachAndDestroyChildren(anchor->transform());
+  auto* fresh = Child(anchor, "New");
+  ASSERT_EQ(anchor->transform()->childCount(), 1);
+  EXPECT_EQ(anchor->transform()->GetChild(0), fresh->transform()) << "the new model is the only child straight away";
+  ASSERT_TRUE(first && second) << "destruction waits for the end of the frame";
+  EXPECT_EQ(first->transform()->parent(), nullptr);
+  Step();
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(anchor->transform()->childCount(), 1);
+  E::DetachAndDestroyChildren(nullptr);
 }
 
 TEST_F(SceneObjectUtilTest, SharedMeshesOfEachRendererKind) {
