@@ -69,6 +69,7 @@ std::shared_ptr<engine::Mesh> Qv_FlowMapGroundCircleRenderer::BuildMesh() const 
     distance[k] = engine::Vector2(p.magnitude() / R, 0.0f);
   }
   auto mesh = std::make_shared<engine::Mesh>();
+  mesh->name("circle");
   mesh->SetVertices(vertices);
   mesh->SetUVs(0, flow);
   mesh->SetUVs(1, distance);

@@ -32,6 +32,7 @@ TEST_F(FlowCircleTest, TheGridCoversTheCircleSplittingCentreAndEdgeAndDroppingCe
   const std::shared_ptr<engine::Mesh>& mesh = filter->mesh;
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->vertices().size(), 100u) << "9 cells a side, 10 vertices";
+  EXPECT_EQ(mesh->name(), "circle");
   EXPECT_FLOAT_EQ(mesh->vertices().front().x, -1.125f);
   EXPECT_FLOAT_EQ(mesh->vertices().back().z, 1.125f);
   ASSERT_EQ(mesh->subMeshCount(), 2);
