@@ -149,6 +149,32 @@ TEST_F(MeshRasterizerTest, APlaceholderWithoutTrianglesIsDrawnAsItsBoxAndBadIndi
   EXPECT_EQ(px.Get(50, 75), (Color32{0, 0, 0, 255})) << "above its tip nothing";
 }
 
+TEST_F(MeshRasterizerTest, SeeThroughMeshesBlendByTheirSortingOrdersThenFromTheFarthest) {
+  MakeCamera();
+  // Two half-transparent panels over each other: the last drawn shows the more.
+  MeshRenderer* nearPanel = MakeShape("Near", "Cube", {0, 0, 0}, {8, 8, 0.1f}, Color(1, 0, 0, 0.5f));
+  MeshRenderer* farPanel = MakeShape("Far", "Cube", {0, 0, 3}, {8, 8, 0.1f}, Color(0, 1, 0, 0.5f));
+  struct Case {
+    int32_t nearOrder, farOrder;
+    bool nearOnTop;
+    const char* what;
+  };
+  for (const Case& c : {Case{0, 0, true, "one order: the farther first"}, Case{0, 1, false, "the higher order last"},
+                        Case{2, 1, true, "the higher order last, nearer too"}}) {
+    nearPanel->sortingOrder(c.nearOrder);
+    farPanel->sortingOrder(c.farOrder);
+    const Color32 p = Draw().Get(50, 50);
+    EXPECT_EQ(p.r > p.g, c.nearOnTop) << c.what << ": " << int{p.r} << " " << int{p.g};
+  }
+  // Opaque meshes keep to the depth test whatever their orders.
+  nearPanel->color(Color(1, 0, 0, 1));
+  farPanel->color(Color(0, 1, 0, 1));
+  farPanel->sortingOrder(5);
+  const Color32 opaque = Draw().Get(50, 50);
+  EXPECT_GT(opaque.r, 0);
+  EXPECT_EQ(opaque.g, 0);
+}
+
 TEST_F(MeshRasterizerTest, ColourIsTheRenderersTimesTheMaterialsAndTheVertexColours) {
   MakeCamera();
   GameObject* go = GameObject::Create("Panel");

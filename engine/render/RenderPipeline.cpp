@@ -142,7 +142,8 @@ void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewp
   if (renderers.empty()) return;
   const CameraView view = CameraView::Of(camera, viewport);
   const Light* light = Light::MainLight();
-  // The opaque first, so that the see-through, drawn after them from the farthest, blend over them.
+  // The opaque first, so that the see-through, drawn after them by their sorting orders and
+  // within one order from the farthest, blend over them.
   std::vector<std::pair<float, Renderer*>> seeThrough;
   for (Renderer* r : renderers) {
     if (!r->isActiveAndEnabled() || !r->gameObject()) continue;
@@ -153,7 +154,10 @@ void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewp
     }
     MeshRasterizer::DrawRenderer(view, px, depth, *r, light);
   }
-  std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(seeThrough.begin(), seeThrough.end(), [](const auto& a, const auto& b) {
+    if (a.second->sortingOrder() != b.second->sortingOrder()) return a.second->sortingOrder() < b.second->sortingOrder();
+    return a.first > b.first;
+  });
   for (const auto& s : seeThrough) MeshRasterizer::DrawRenderer(view, px, depth, *s.second, light);
 }
 

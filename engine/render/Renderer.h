@@ -40,10 +40,16 @@ class Renderer : public Behaviour {
   // triangles (a placeholder model); an empty box draws nothing.
   Bounds localBounds() const { return localBounds_; }
   void localBounds(Bounds b) { localBounds_ = b; }
+  // The order within its sorting layer, as sprite renderers have it: of the see-through meshes a
+  // camera blends over the opaque ones, lower orders draw first and, within one order, the
+  // farther first; opaque meshes rely on the depth test alone.
+  int32_t sortingOrder() const { return sortingOrder_; }
+  void sortingOrder(int32_t value) { sortingOrder_ = value; }
 
  protected:
   Color color_ = Color::white();
   Bounds localBounds_;
+  int32_t sortingOrder_ = 0;
 
  private:
   std::shared_ptr<Material> sharedMaterial_;
@@ -55,7 +61,8 @@ class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
  public:
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(MeshRenderer, color_).Key("color"),
-                             CLIENT_FIELD(MeshRenderer, localBounds_).Key("bounds")};
+                             CLIENT_FIELD(MeshRenderer, localBounds_).Key("bounds"),
+                             CLIENT_FIELD(MeshRenderer, sortingOrder_).Key("sortingOrder")};
   }
 };
 
@@ -72,6 +79,7 @@ class SkinnedMeshRenderer : public Cloneable<SkinnedMeshRenderer, Renderer> {
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(SkinnedMeshRenderer, color_).Key("color"),
                              CLIENT_FIELD(SkinnedMeshRenderer, localBounds_).Key("bounds"),
+                             CLIENT_FIELD(SkinnedMeshRenderer, sortingOrder_).Key("sortingOrder"),
                              CLIENT_FIELD(SkinnedMeshRenderer, bones)};
   }
 };
