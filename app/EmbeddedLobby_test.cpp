@@ -15,6 +15,7 @@
 #include "app/EmbeddedServer.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "core/app/BuildScenes.h"
+#include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/ConsoleTabs.h"
@@ -24,12 +25,15 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Resources.h"
+#include "engine/audio/AudioClipSound.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/render/Material.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
@@ -60,6 +64,7 @@
 #include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/shell/CUI_Dialog.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/store/CL_StorePage.h"
@@ -74,6 +79,7 @@
 #include "ui/popups/CUI_Utility.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
+#include "services/audio/CAudioManager.h"
 #include "services/audio/CB_BGMControl.h"
 
 namespace {
@@ -147,6 +153,17 @@ class EmbeddedLobbyTest : public engine::testing::EngineFixture {
           return false;
         },
         std::chrono::seconds(60)));
+  }
+  // The lobby offers its packs after the login book; the player passes each offer shown. True
+  // while one is shown.
+  static bool PassPackOffers() {
+    bool shown = false;
+    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
+      if (box && box->Shown()) {
+        shown = true;
+        if (IUI_Button* next = box->NextBtn.Get(); next && next->gameObject()->activeInHierarchy()) next->SimulateClickOnce();
+      }
+    return shown;
   }
   // The log's lines that say content the client asked for is missing.
   static std::vector<std::string> MissingContent(const engine::LogCapture& log) {
@@ -577,15 +594,7 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
     return nullptr;
   };
   // The lobby offers its packs after the login book; the player passes them.
-  auto packOffered = [] {
-    bool shown = false;
-    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
-      if (box && box->Shown()) {
-        shown = true;
-        if (IUI_Button* next = box->NextBtn.Get(); next && next->gameObject()->activeInHierarchy()) next->SimulateClickOnce();
-      }
-    return shown;
-  };
+  auto packOffered = [] { return PassPackOffers(); };
   ASSERT_TRUE(RunUntil([&] { return !packOffered() && welcome() && welcome()->TakeButton; }, std::chrono::seconds(30)));
   welcome()->TakeButton->SimulateClickOnce();
 
@@ -638,6 +647,80 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
       std::chrono::seconds(30)));
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity, coinsBefore + 500)
       << "the coins the server granted";
+}
+
+// A tap on the unit detail's model plays one of the unit's detail lines on the voice channel, and
+// the model's mouth talks while the line's syllables sound (the lip sync reads the line's own
+// samples) and rests once it has fallen silent.
+TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMouthTalksWhileItSounds) {
+  using Mouth = Qv_CharFaceAnimationController::MouthMode;
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  PressThroughTheLoginBook(CLobbyManager::Instance());
+
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", nullptr, 0);
+  auto panel = []() -> CL_UnitDetail* {
+    for (CL_UnitDetailPage* page : engine::GameObject::FindObjectsOfType<CL_UnitDetailPage>(false))
+      if (page && page->gameObject()->activeInHierarchy() && page->UnitDetail) return page->UnitDetail.Get();
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && panel() && panel()->UnitId() == "_Unit_Aria" && panel()->SoundBoard(); },
+                       std::chrono::seconds(30)));
+  CL_UnitDetail* detail = panel();
+  ASSERT_TRUE(detail->Show3D);
+  detail->Show3D->SimulateClickOnce();
+  CL_UnitDetail_3DController* viewer = detail->Unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && viewer->isActiveAndEnabled() && viewer->UnitView(); },
+                       std::chrono::seconds(30)));
+  Qv_CharFaceAnimationController* face = viewer->UnitView()->faceController();
+  ASSERT_NE(face, nullptr);
+  ASSERT_TRUE(face->enabled()) << "her model draws with a face material";
+  EXPECT_EQ(face->currentMouthMode, Mouth::None);
+
+  // The player taps the model (the viewer takes no tap in its first moments, nor before the
+  // unit's voices have come, so a tap that brought nothing is made again a little later).
+  engine::EventSystem* events = engine::EventSystem::current();
+  ASSERT_NE(events, nullptr);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (viewer->PlayingClip()) return true;
+        for (int i = 0; i < 20; ++i) Step();
+        events->Tap(viewer->gameObject());
+        return viewer->PlayingClip() != nullptr;
+      },
+      std::chrono::seconds(30)))
+      << "a tap on the model plays a line";
+  const std::shared_ptr<const engine::AudioClip> line = viewer->PlayingClip();
+  EXPECT_EQ(line->name.rfind("voice_unit_aria_detail", 0), 0u) << line->name;
+  ASSERT_TRUE(engine::SoundOf(*line)) << "the line carries its sound";
+  const engine::AudioSource& voice = CGlobalManager::AudioManager()->audioSource_Voice;
+  EXPECT_EQ(voice.LastOneShot(), line) << "the voice channel sounds it";
+  ASSERT_NE(face->mouthDefines, nullptr);
+  EXPECT_GE(face->mouthDefines->allOpenMouths.size(), 2u) << "she talks with her own mouth shapes";
+  // The panel's bubble shows her name and the line's subtitle.
+  ASSERT_TRUE(detail->Dialog);
+  EXPECT_TRUE(detail->Dialog->gameObject()->activeInHierarchy());
+  detail->Dialog->CompleteAllShowTweenNow();
+  EXPECT_EQ(detail->Dialog->Name->text(), "Aria");
+  EXPECT_EQ(detail->Dialog->Message->text(), line->name == "voice_unit_aria_detail1" ? "Looking for something? I'm right here."
+                                                                                      : "The Eastwatch never sleeps, and neither do I.");
+
+  // Over the line's length and a second after it: the mouth talks through the syllables, its
+  // material showing the mouth shapes while the viewer's camera sees the face, and then rests.
+  const int frames = static_cast<int>((line->length + 1.0f) / 0.016f);
+  int talking = 0;
+  bool shapeShown = false;
+  for (int i = 0; i < frames; ++i) {
+    Step();
+    if (face->currentMouthMode != Mouth::RandomLoop) continue;
+    ++talking;
+    if (engine::Material* m = face->TargetMaterial(); m && m->IsKeywordEnabled("MouthOverride")) shapeShown = true;
+  }
+  EXPECT_GT(talking, frames / 4) << "the mouth talks while the line sounds";
+  EXPECT_LT(talking, frames) << "and not through the silence after it";
+  EXPECT_TRUE(shapeShown);
+  EXPECT_EQ(face->currentMouthMode, Mouth::None);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "engine/assets/Asset.h"
+#include "engine/audio/AudioSourceComponent.h"
 #include "engine/base/Debug.h"
 
 std::shared_ptr<const engine::AudioClip> CAssetResolver::Clip(std::string_view id) {
@@ -27,3 +28,11 @@ engine::IEnumerator CAssetResolver::Preload(std::vector<std::string> ids, std::s
     if (!*found) engine::Debug::LogWarning("The asset " + id + " that " + user + " names is not in the content; it goes without it");
   }
 }
+
+namespace {
+// The clips the audio sources of templates name are content like any other asset.
+const bool kAudioSourceClips = [] {
+  engine::AudioSourceComponent::ClipLoader() = [](const std::string& id) { return CAssetResolver::Clip(id); };
+  return true;
+}();
+}  // namespace

@@ -124,4 +124,22 @@ Bounds Mesh::bounds() const {
   return {(lo + hi) * 0.5f, hi - lo};
 }
 
+void Mesh::RecalculateNormals() {
+  std::vector<Vector3> sum(vertices_.size());
+  const int64_t count = static_cast<int64_t>(vertices_.size());
+  for (const std::vector<int32_t>& triangles : submeshes_)
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+      const int32_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+      if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+      // The cross product's length is twice the triangle's area, so larger faces weigh more.
+      const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+      for (int32_t v : {a, b, c}) sum[static_cast<size_t>(v)] = sum[static_cast<size_t>(v)] + face;
+    }
+  for (Vector3& n : sum) {
+    const float m = n.magnitude();
+    n = m > 1e-12f ? n * (1.0f / m) : Vector3();
+  }
+  normals_ = std::move(sum);
+}
+
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// A mesh: vertex positions, colours, two sets of texture coordinates and the triangle indices of
-// each submesh, and the component that gives a mesh to its object's renderer. The cameras draw a
+// A mesh: its name, vertex positions, normals, colours, two sets of texture coordinates and the
+// triangle indices of each submesh, and the component that gives a mesh to its object's renderer. The cameras draw a
 // renderer's mesh as its triangles with a depth test (see MeshRasterizer).
 #include <cstdint>
 #include <memory>
@@ -33,9 +33,14 @@ class Mesh {
   // The box around the vertices (zero at the origin without vertices).
   Bounds bounds() const;
 
-  // Empties vertices, colours, coordinates and triangles; one empty submesh remains.
+  // The name it goes by (a built mesh names what it is: "ring", "circle"); the name stays on Clear.
+  const std::string& name() const { return name_; }
+  void name(std::string value) { name_ = std::move(value); }
+
+  // Empties vertices, normals, colours, coordinates and triangles; one empty submesh remains.
   void Clear() {
     vertices_.clear();
+    normals_.clear();
     colors_.clear();
     uv_.clear();
     uv2_.clear();
@@ -43,6 +48,13 @@ class Mesh {
   }
   void SetVertices(const std::vector<Vector3>& vertices) { vertices_ = vertices; }
   void SetColors(const std::vector<Color>& colors) { colors_ = colors; }
+  // One per vertex; a list of another length is kept as given, as engines keep it.
+  void SetNormals(const std::vector<Vector3>& normals) { normals_ = normals; }
+  // Each vertex's normal from the triangles of every submesh that use it: the sum of their face
+  // normals weighted by their areas, normalised (a face's normal is (b - a) x (c - a), the side
+  // the mesh's triangles face). A vertex in no triangle, or only in degenerate ones, gets zero.
+  // Indices outside the vertices are skipped.
+  void RecalculateNormals();
   // Indices into the vertices, three per triangle, of the first submesh.
   void SetTriangles(const std::vector<int32_t>& triangles) { SetTriangles(triangles, 0); }
   // Of the given submesh; the mesh grows to hold it.
@@ -65,6 +77,7 @@ class Mesh {
   bool isDynamic() const { return dynamic_; }
 
   const std::vector<Vector3>& vertices() const { return vertices_; }
+  const std::vector<Vector3>& normals() const { return normals_; }
   const std::vector<Color>& colors() const { return colors_; }
   const std::vector<Vector2>& uv() const { return uv_; }
   const std::vector<Vector2>& uv2() const { return uv2_; }
@@ -77,7 +90,9 @@ class Mesh {
   }
 
  private:
+  std::string name_;
   std::vector<Vector3> vertices_;
+  std::vector<Vector3> normals_;
   std::vector<Color> colors_;
   std::vector<Vector2> uv_;
   std::vector<Vector2> uv2_;

@@ -149,6 +149,32 @@ TEST_F(MeshRasterizerTest, APlaceholderWithoutTrianglesIsDrawnAsItsBoxAndBadIndi
   EXPECT_EQ(px.Get(50, 75), (Color32{0, 0, 0, 255})) << "above its tip nothing";
 }
 
+TEST_F(MeshRasterizerTest, SeeThroughMeshesBlendByTheirSortingOrdersThenFromTheFarthest) {
+  MakeCamera();
+  // Two half-transparent panels over each other: the last drawn shows the more.
+  MeshRenderer* nearPanel = MakeShape("Near", "Cube", {0, 0, 0}, {8, 8, 0.1f}, Color(1, 0, 0, 0.5f));
+  MeshRenderer* farPanel = MakeShape("Far", "Cube", {0, 0, 3}, {8, 8, 0.1f}, Color(0, 1, 0, 0.5f));
+  struct Case {
+    int32_t nearOrder, farOrder;
+    bool nearOnTop;
+    const char* what;
+  };
+  for (const Case& c : {Case{0, 0, true, "one order: the farther first"}, Case{0, 1, false, "the higher order last"},
+                        Case{2, 1, true, "the higher order last, nearer too"}}) {
+    nearPanel->sortingOrder(c.nearOrder);
+    farPanel->sortingOrder(c.farOrder);
+    const Color32 p = Draw().Get(50, 50);
+    EXPECT_EQ(p.r > p.g, c.nearOnTop) << c.what << ": " << int{p.r} << " " << int{p.g};
+  }
+  // Opaque meshes keep to the depth test whatever their orders.
+  nearPanel->color(Color(1, 0, 0, 1));
+  farPanel->color(Color(0, 1, 0, 1));
+  farPanel->sortingOrder(5);
+  const Color32 opaque = Draw().Get(50, 50);
+  EXPECT_GT(opaque.r, 0);
+  EXPECT_EQ(opaque.g, 0);
+}
+
 TEST_F(MeshRasterizerTest, ColourIsTheRenderersTimesTheMaterialsAndTheVertexColours) {
   MakeCamera();
   GameObject* go = GameObject::Create("Panel");
@@ -172,6 +198,45 @@ TEST_F(MeshRasterizerTest, ColourIsTheRenderersTimesTheMaterialsAndTheVertexColo
   const Color32 q = Draw().Get(50, 50);
   EXPECT_GT(q.b, 0) << "the surface behind shows through";
   EXPECT_GT(q.r, 0);
+}
+
+TEST_F(MeshRasterizerTest, EachSubmeshDrawsWithItsMaterialSlotAndTheLastSlotServesTheRest) {
+  MakeCamera();
+  GameObject* go = GameObject::Create("Panels");
+  // Three panels side by side, one submesh each.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-6, -2, 0}, {-6, 2, 0}, {-2, 2, 0}, {-2, -2, 0}, {-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0},
+                     {2, -2, 0}, {2, 2, 0}, {6, 2, 0}, {6, -2, 0}});
+  for (int32_t s = 0; s < 3; ++s) {
+    const int32_t b = s * 4;
+    mesh->SetTriangles({b, b + 1, b + 2, b, b + 2, b + 3}, s);
+  }
+  go->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* r = go->AddComponent<MeshRenderer>();
+  const auto tinted = [](Color c) {
+    auto m = std::make_shared<Material>();
+    m->SetColor(Material::PropertyToID("_Color"), c);
+    return m;
+  };
+  struct Case {
+    std::vector<std::shared_ptr<Material>> slots;
+    Color32 left, middle, right;
+  };
+  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, white{255, 255, 255, 255};
+  const std::vector<Case> cases = {
+      {{tinted(Color(1, 0, 0, 1)), tinted(Color(0, 1, 0, 1))}, red, green, green},
+      {{tinted(Color(1, 0, 0, 1))}, red, red, red},
+      {{}, white, white, white},
+      {{nullptr, tinted(Color(0, 1, 0, 1)), nullptr}, white, green, white},
+  };
+  // No light: the camera's own direction lights the panels fully, so the colours come out as set.
+  for (size_t i = 0; i < cases.size(); ++i) {
+    r->sharedMaterials(cases[i].slots);
+    const PixelBuffer& px = Draw();
+    EXPECT_EQ(px.Get(27, 50), cases[i].left) << "case " << i;
+    EXPECT_EQ(px.Get(50, 50), cases[i].middle) << "case " << i;
+    EXPECT_EQ(px.Get(73, 50), cases[i].right) << "case " << i;
+  }
 }
 
 TEST_F(MeshRasterizerTest, MeshesCoverCanvasesAndSpritesBehindThemButNotThoseInFront) {

@@ -52,10 +52,12 @@ std::shared_ptr<engine::Mesh> QvRingBandMesh::BuildMesh() const {
     triangles.insert(triangles.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
   }
   auto mesh = std::make_shared<engine::Mesh>();
+  mesh->name("ring");
   mesh->SetVertices(vertices);
   mesh->SetTriangles(triangles);
   mesh->SetUVs(uv);
   mesh->SetColors(colors);
+  mesh->RecalculateNormals();
   return mesh;
 }
 

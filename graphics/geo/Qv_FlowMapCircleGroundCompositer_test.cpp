@@ -65,6 +65,10 @@ TEST_F(RingBandTest, AUnitBandHas26SegmentsItsOuterEdgeTurnsWithItAndItsColoursF
   const std::vector<int32_t> firstQuad(mesh->triangles().begin(), mesh->triangles().begin() + 6);
   EXPECT_EQ(firstQuad, (std::vector<int32_t>{0, 1, 2, 2, 1, 3}));
   EXPECT_EQ(filter_->GetComponent<engine::MeshRenderer>()->sharedMaterial(), band->material);
+  EXPECT_EQ(mesh->name(), "ring");
+  // The flat band faces up: each vertex normal is the ground's up.
+  ASSERT_EQ(mesh->normals().size(), 54u);
+  for (size_t i = 0; i < 54; ++i) EXPECT_NEAR(mesh->normals()[i].y, 1.0f, 1e-5f) << i;
 }
 
 TEST_F(RingBandTest, ABandWithoutSegmentsBuildsNothingAndSaysSo) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
@@ -32,6 +34,7 @@ TEST_F(FlowCircleTest, TheGridCoversTheCircleSplittingCentreAndEdgeAndDroppingCe
   const std::shared_ptr<engine::Mesh>& mesh = filter->mesh;
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->vertices().size(), 100u) << "9 cells a side, 10 vertices";
+  EXPECT_EQ(mesh->name(), "circle");
   EXPECT_FLOAT_EQ(mesh->vertices().front().x, -1.125f);
   EXPECT_FLOAT_EQ(mesh->vertices().back().z, 1.125f);
   ASSERT_EQ(mesh->subMeshCount(), 2);
@@ -54,7 +57,9 @@ TEST_F(FlowCircleTest, TheGridCoversTheCircleSplittingCentreAndEdgeAndDroppingCe
   EXPECT_NEAR(at.r, 0.5f, 1e-5f);
   EXPECT_NEAR(at.g, 0.5f, 1e-5f);
   EXPECT_NEAR(mesh->uv()[middle].x, 0.4375f, 1e-5f) << "u = 0.25 × -0.125 + 0.5, between the pixel centres";
-  EXPECT_EQ(renderer->sharedMaterial(), circle->gridCircleCenterMaterial);
+  EXPECT_EQ(renderer->sharedMaterials(),
+            (std::vector<std::shared_ptr<engine::Material>>{circle->gridCircleCenterMaterial, circle->gridCircleEdgeMaterial}))
+      << "the centre's submesh with the centre's material, the edge's with the edge's";
   EXPECT_FLOAT_EQ(circle->gridCircleEdgeMaterial->GetFloat("_Radius"), 1.0f);
 }
 

@@ -14,19 +14,6 @@
 CLIENT_REGISTER_COMPONENT(CL_WorldBoss3DRenderer);
 CLIENT_REGISTER_COMPONENT(CL_WorldBossEnviPrefab);
 
-namespace {
-// Takes every child off the parent at once (so the new instance is its only child straight
-// away) and destroys them.
-void WorldBossClearChildren(engine::Transform* parent) {
-  std::vector<engine::Transform*> children;
-  for (int32_t i = 0; i < parent->childCount(); ++i) children.push_back(parent->GetChild(i));
-  for (engine::Transform* child : children) {
-    child->SetParent(nullptr, false);
-    engine::Object::Destroy(child->gameObject());
-  }
-}
-}  // namespace
-
 QvPerSceneSettingManager* CL_WorldBoss3DRenderer::SceneManager() {
   QvPerSceneSettingManager* manager = QvPerSceneSettingManager::Instance();
   if (!manager && !loggedNoManager_)
@@ -54,7 +41,7 @@ void CL_WorldBoss3DRenderer::ReEnableMovableRoot() {
 engine::IEnumerator CL_WorldBoss3DRenderer::SpawnGOAndWait(std::string spawnID,
                                                            engine::Ref<engine::Transform> spawnParent) {
   if (!spawnParent) co_return;
-  WorldBossClearChildren(spawnParent.Get());
+  Qv_TransformChildRecursiveExtension::DetachAndDestroyChildren(spawnParent.Get());
   auto instance = std::make_shared<engine::Ref<engine::GameObject>>();
   auto onLoaded = [instance, spawnID](std::shared_ptr<engine::ObjectTemplate> loaded) {
     if (loaded)

@@ -1,5 +1,7 @@
 #include "graphics/scene/Qv_TransformChildRecursiveExtension.h"
 
+#include <vector>
+
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 
@@ -34,4 +36,16 @@ void Qv_TransformChildRecursiveExtension::RunOnChildrenRecursive(engine::GameObj
   engine::Transform* t = object->transform();
   for (int i = 0; i < t->childCount(); ++i)
     if (engine::Transform* child = t->GetChild(i)) RunOnChildrenRecursive(child->gameObject(), action);
+}
+
+void Qv_TransformChildRecursiveExtension::DetachAndDestroyChildren(engine::Transform* parent) {
+  if (!parent) return;
+  std::vector<engine::Transform*> children;
+  children.reserve(static_cast<size_t>(parent->childCount()));
+  for (int i = 0; i < parent->childCount(); ++i) children.push_back(parent->GetChild(i));
+  for (engine::Transform* child : children) {
+    if (!child) continue;
+    child->SetParent(nullptr, false);
+    engine::Object::Destroy(child->gameObject());
+  }
 }

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
@@ -50,6 +53,25 @@ TEST_F(SceneObjectUtilTest, BreadthFirstPrefersTheShallowHitDepthFirstTheEarlier
   EXPECT_EQ(seen.size(), 6u);
 }
 
+TEST_F(SceneObjectUtilTest, ClearingAParentLeavesANewChildAloneAtOnceAndDestroysTheOldAtTheFramesEnd) {
+  auto* anchor = engine::GameObject::Create("Anchor");
+  engine::Ref<engine::GameObject> first(Child(anchor, "Old1"));
+  engine::Ref<engine::GameObject> second(Child(anchor, "Old2"));
+  Child(second.Get(), "Below");
+  using E = Qv_TransformChildRecursiveExtension;
+  E::DetachAndDestroyChildren(anchor->transform());
+  auto* fresh = Child(anchor, "New");
+  ASSERT_EQ(anchor->transform()->childCount(), 1);
+  EXPECT_EQ(anchor->transform()->GetChild(0), fresh->transform()) << "the new model is the only child straight away";
+  ASSERT_TRUE(first && second) << "destruction waits for the end of the frame";
+  EXPECT_EQ(first->transform()->parent(), nullptr);
+  Step();
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(anchor->transform()->childCount(), 1);
+  E::DetachAndDestroyChildren(nullptr);
+}
+
 TEST_F(SceneObjectUtilTest, SharedMeshesOfEachRendererKind) {
   auto mesh = std::make_shared<engine::Mesh>();
   auto* skinned = engine::GameObject::Create("Body")->AddComponent<engine::SkinnedMeshRenderer>();
@@ -70,6 +92,22 @@ TEST_F(SceneObjectUtilTest, SharedMeshesOfEachRendererKind) {
   EXPECT_EQ(Qv_RendererExtension::ExtractSharedMesh(nullptr), nullptr);
   Qv_RendererExtension::AssignSharedMesh(nullptr, mesh);
   EXPECT_EQ(log.Count(engine::LogType::Error, "neither a mesh nor a skinned mesh renderer"), 2u);
+}
+
+TEST_F(SceneObjectUtilTest, AnIllusionMaterialTakesEverySlotOfTheRenderer) {
+  auto illusion = std::make_shared<engine::Material>("illusion");
+  struct Case {
+    size_t slots;
+    size_t expected;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{3, 3}}) {
+    auto* r = engine::GameObject::Create("Body")->AddComponent<engine::MeshRenderer>();
+    std::vector<std::shared_ptr<engine::Material>> own;
+    for (size_t i = 0; i < c.slots; ++i) own.push_back(std::make_shared<engine::Material>("own" + std::to_string(i)));
+    r->sharedMaterials(own);
+    QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(r, illusion);
+    EXPECT_EQ(r->sharedMaterials(), std::vector<std::shared_ptr<engine::Material>>(c.expected, illusion)) << c.slots << " slots";
+  }
 }
 
 TEST_F(SceneObjectUtilTest, EveryProjectLayerIsNamedAndFoundByItsName) {

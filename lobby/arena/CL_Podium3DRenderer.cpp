@@ -9,21 +9,9 @@
 #include "engine/object/GameObject.h"
 #include "graphics/characters/Qv_CharAnimationSequenceManager.h"
 #include "graphics/scene/CL_WorldBossCameraPrefab.h"
+#include "graphics/scene/Qv_TransformChildRecursiveExtension.h"
 
 CLIENT_REGISTER_COMPONENT(CL_Podium3DRenderer);
-
-namespace {
-// Takes every child off the anchor at once (so a new model is its only child straight away) and
-// destroys them.
-void PodiumClearChildren(engine::Transform* anchor) {
-  std::vector<engine::Transform*> children;
-  for (int32_t i = 0; i < anchor->childCount(); ++i) children.push_back(anchor->GetChild(i));
-  for (engine::Transform* child : children) {
-    child->SetParent(nullptr, false);
-    engine::Object::Destroy(child->gameObject());
-  }
-}
-}  // namespace
 
 void CL_Podium3DRenderer::Update() {
   for (size_t i = 0; i < kPlaces; ++i) {
@@ -61,7 +49,7 @@ engine::IEnumerator CL_Podium3DRenderer::UpdateSlot(size_t i) {
   unitsCache[i] = units[i];
   engine::Transform* anchor = i < charTransforms.size() ? charTransforms[i].Get() : nullptr;
   if (!unitsCache[i]) {
-    if (anchor) PodiumClearChildren(anchor);
+    if (anchor) Qv_TransformChildRecursiveExtension::DetachAndDestroyChildren(anchor);
     co_return;
   }
   if (!anchor) {
@@ -75,7 +63,7 @@ engine::IEnumerator CL_Podium3DRenderer::UpdateSlot(size_t i) {
       CDatabase::Unit().GetUnitDataWithLevelAndAccessories(record.UnitId, &record.AccessoryIds, &level, false);
   if (!data) {
     engine::Debug::LogError("CL_Podium3DRenderer: " + record.UnitId + " names no unit");
-    PodiumClearChildren(anchor);
+    Qv_TransformChildRecursiveExtension::DetachAndDestroyChildren(anchor);
     co_return;
   }
   CB_UnitSpawner::SpawnParam param;
@@ -99,7 +87,7 @@ engine::IEnumerator CL_Podium3DRenderer::UpdateSlot(size_t i) {
   engine::Transform* target = i < charTransforms.size() ? charTransforms[i].Get() : nullptr;
   if (!target) co_return;  // the anchor went while the model loaded
   engine::GameObject* model = spawner->Spawn();
-  PodiumClearChildren(target);
+  Qv_TransformChildRecursiveExtension::DetachAndDestroyChildren(target);
   if (!model) {
     engine::Debug::LogError("CL_Podium3DRenderer: no model for " + record.UnitId);
     co_return;
