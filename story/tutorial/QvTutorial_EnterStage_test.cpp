@@ -3,7 +3,8 @@
 // behind which the chapter waits (the skip question within reach) until the name is handled;
 // and against the local game server, the whole way: the name taken by the server, the role
 // reported once, the tour of the menu, and the way from the stage tab through the map's chapter 1
-// button and its first stage to the team page's go button.
+// button and its first stage to the team page's go button; the second form's naming with its role
+// report made once per player.
 #include "story/tutorial/QvTutorial_EnterStage.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "core/device/CPlayerPrefs.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/object/GameObject.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -89,9 +91,11 @@ class RoleCountingKit : public playertest::LocalKit {
   using LocalKit::LocalKit;
   void OnCreateRole(CSON::CSONPtr parameters) override {
     ++roles;
+    last = parameters;
     LocalKit::OnCreateRole(std::move(parameters));
   }
   int roles = 0;
+  CSON::CSONPtr last;
 };
 
 class EnterStageServerTest : public playertest::LocalServerFixture {
@@ -116,7 +120,7 @@ class EnterStageServerTest : public playertest::LocalServerFixture {
     ASSERT_FALSE(id.empty());
     // A rename takes a name-change card in this edition.
     OnServer([&](server::GameDatabase::Transaction& t) {
-      server::PlayerStore::AddItem(t, std::stoll(id), "_Item_NameChangeCard", "item", 1);
+      server::PlayerStore::AddItem(t, std::stoll(id), "_Item_NameChangeCard", "item", 2);
     });
     Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
     lobby = CLobbySceneBuilder::Build();
@@ -145,9 +149,9 @@ class EnterStageServerTest : public playertest::LocalServerFixture {
   }
   // Steps frames with real time for the server until the condition holds.
   bool Until(const std::function<bool()>& done) { return StepUntil(done, std::chrono::seconds(30)); }
-  tutorial_testing::ChapterPlayer Player() {
+  tutorial_testing::ChapterPlayer Player(const std::string& chapterId = "EnterStage") {
     return tutorial_testing::ChapterPlayer(
-        "EnterStage", [this](const std::function<bool()>& done) { return Until(done); }, [this] { Step(); });
+        chapterId, [this](const std::function<bool()>& done) { return Until(done); }, [this] { Step(); });
   }
   CGlobalManager::CLobbyScene::CLobbyUrlHistory& History() { return *CLobbyManager::History(); }
   engine::TempDir resources_;
@@ -200,6 +204,46 @@ TEST_F(EnterStageServerTest, TheNewPlayerIsNamedToldAboutTheMenuAndWalkedIntoThe
   ASSERT_TRUE(Until([&] { return finishes == 1; }));
   EXPECT_EQ(tutorials->PlayingChapter(), std::nullopt);
   EXPECT_FALSE(tutorials->containerRoot->activeSelf());
+}
+
+// The second form names a player without a name and reports the role creation with its time, but
+// only the first time for that player: a report already made (the player's preference says so)
+// is not made again.
+TEST_F(EnterStageServerTest, TheSecondFormNamesTheNewPlayerAndReportsTheRoleCreationOnce) {
+  struct Case {
+    const char* name;
+    bool reportedBefore;
+    int reports;
+  } cases[] = {{"Newcomer", false, 1}, {"Renamed", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPlayerPrefs::SetPlayerPrefs("Analytics", "CreatedRole", c.reportedBefore);
+    kit->roles = 0;
+    finishes = 0;
+    CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName("");  // as a player who never chose one
+    tutorials->StartPlayChapterNow("EnterStageV2");
+    tutorial_testing::ChapterPlayer player = Player("EnterStageV2");
+    for (const char* id : {"Dialog_00100", "Dialog_00200", "Dialog_00300"}) EXPECT_EQ(player.ReadLine(), player.Line(id)) << id;
+    CUI_TextBox* box = nullptr;
+    ASSERT_TRUE(Until([&] {
+      CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+      return (box = overlay ? dynamic_cast<CUI_TextBox*>(overlay->GetLastItem()) : nullptr) != nullptr;
+    }));
+    StepFrames(25);  // the box answers only after its opening
+    box->InputField->text(c.name);
+    box->Ok->SimulateClickOnce();
+    EXPECT_EQ(player.ReadLine(), player.Line("Dialog_00400"));
+    EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName(), c.name);
+    EXPECT_EQ(kit->roles, c.reports);
+    if (c.reports) {
+      ASSERT_NE(kit->last, nullptr);
+      EXPECT_FALSE(kit->last->GetString("create_time", "").empty());
+    }
+    EXPECT_TRUE(CPlayerPrefs::GetPlayerPrefs("Analytics", "CreatedRole", false));
+    tutorials->FinishChapter();
+    Step();
+    ASSERT_TRUE(Until([&] { return finishes == 1; }));
+  }
 }
 
 }  // namespace enter_stage_chapter_test
