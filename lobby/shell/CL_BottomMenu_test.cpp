@@ -200,9 +200,10 @@ TEST_F(BottomMenuTest, MenuButtonLockFollowsTheFlagUnlessUnavailable) {
   EXPECT_TRUE(off->LockedGameObject->activeSelf());
 }
 
-// The shell of the sample content, as the lobby builds it: its menu tabs and back button carry
-// the fixed ids tutorials point at. A press on a tutorial's copy of one reaches the real button
-// once when the step passes it on, and nothing opens when the step keeps it.
+// The shell of the sample content, as the lobby builds it: its menu tabs (team, stages, forge,
+// lottery, friends) and back button carry the fixed ids tutorials point at. A press on a
+// tutorial's copy of one reaches the real button once when the step passes it on, and nothing
+// opens when the step keeps it.
 class ShellTutorialIdsTest : public lobby_testing::LobbyShellFixture {
  protected:
   void SetUp() override {
@@ -225,6 +226,9 @@ TEST_F(ShellTutorialIdsTest, TabsAndBackButtonAreReachedThroughTheirIds) {
   const Case cases[] = {
       {"TeamTab", "Lobby", "Lobby/Team"},
       {"StageSelectTab", "Lobby/Forge", "Lobby/StageSelect"},
+      {"ForgeTab", "Lobby", "Lobby/Forge"},
+      {"LotteryButton", "Lobby", "Lobby/Lottery"},
+      {"FriendTab", "Lobby", "Lobby/Friend"},
       {"TopLeftExit", "Lobby/Forge", "Lobby"},
   };
   for (const Case& c : cases) {

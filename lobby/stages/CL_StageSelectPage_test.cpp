@@ -19,7 +19,7 @@ TEST_F(StageSelectPageTest, MainPageListsOpenChaptersAndAChaptersStagesNewestFir
   EXPECT_EQ(Main()->State(), CL_StageSelect_MainPage::EState::Chapter);
   EXPECT_EQ(Main()->stageLevelName(), EStageLevelName::NORMAL);
   // Only the first chapter is open on a fresh account.
-  EXPECT_EQ(ListedStages(), (std::vector<std::string>{"_MapStage_C1"}));
+  EXPECT_EQ(ListedStages(), (std::vector<std::string>{"_Chapter_1"}));
   EXPECT_EQ(Main()->MapEntries().size(), 1u);
   EXPECT_TRUE(Page()->StageListManager->BlockerEnabled());
   EXPECT_FLOAT_EQ(Page()->StageListTopPadding(), 187.0f);

@@ -91,7 +91,7 @@ TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsB
   GoAndSettle("Lobby/StageSelect/Main", Param({}));
   CL_StageSelect_MapController* map = Map();
   ASSERT_NE(map, nullptr);
-  map->SetChapters("_Test_Map", {Entry("_MapStage_C1", 100, 100), Entry("_MapStage_C2", 300, 200)});
+  map->SetChapters("_Test_Map", {Entry("_Chapter_1", 100, 100), Entry("_Chapter_2", 300, 200)});
   EXPECT_EQ(map->defaultWrapAnchorPos(), (engine::Vector3{-200.0f, -200.0f, 0.0f}));
   Walk();
   ASSERT_EQ(map->Avator->anchoredPosition().x, 310.0f);
@@ -100,13 +100,13 @@ TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsB
   map->OnFocusToPos.Add([&](engine::Vector2 p) { focused.push_back(p); });
   map->OnReleaseFocus.Add([&](engine::Vector2 p) { released.push_back(p); });
   // The chapter left of the avatar: the avatar turns and its picture shifts.
-  map->SetFocusChapter("_MapStage_C1");
+  map->SetFocusChapter("_Chapter_1");
   EXPECT_EQ(map->Avator->localScale().x, -1.0f);
   EXPECT_EQ(map->AvatorImage->anchoredPosition().x, 15.0f);
   ASSERT_EQ(focused.size(), 1u);
   EXPECT_EQ(focused[0].x, 100.0f);
-  EXPECT_EQ(map->GetMapChapterButton("_MapStage_C2")->Mode(), Btn::EMode::NonFocus);
-  map->SetFocusChapter("_MapStage_C1");
+  EXPECT_EQ(map->GetMapChapterButton("_Chapter_2")->Mode(), Btn::EMode::NonFocus);
+  map->SetFocusChapter("_Chapter_1");
   EXPECT_EQ(focused.size(), 1u) << "the same chapter again changes nothing";
   Walk();
   const engine::Vector3 zoomed = map->wrap->localScale();
@@ -118,19 +118,19 @@ TEST_F(MapControllerTest, FocusCentresAndTurnsTheAvatarAndAMapCentresBetweenItsB
   ASSERT_EQ(released.size(), 2u) << "clearing is applied each time";
   EXPECT_EQ(released[1].x, -460.0f);
   EXPECT_EQ(released[1].y, 230.0f);
-  EXPECT_EQ(map->GetMapChapterButton("_MapStage_C2")->Mode(), Btn::EMode::Map);
+  EXPECT_EQ(map->GetMapChapterButton("_Chapter_2")->Mode(), Btn::EMode::Map);
   Walk();
   EXPECT_EQ(map->wrap->localScale().x, 1.0f);
   EXPECT_EQ(map->wrap->localPosition().y, -200.0f);
 
   // Six entries use the six buttons; a seventh makes one more. A later visit keeps the avatar.
-  std::vector<CL_StageSelect_MapController::CMapChapterData> six(6, Entry("_MapStage_C1", 0, 0));
+  std::vector<CL_StageSelect_MapController::CMapChapterData> six(6, Entry("_Chapter_1", 0, 0));
   map->SetChapters("_Test_Map", six);
   EXPECT_EQ(map->ChapterBtns.size(), 6u);
-  six.push_back(Entry("_MapStage_C2", 50, 50));
+  six.push_back(Entry("_Chapter_2", 50, 50));
   map->SetChapters("_Test_Map", six);
   EXPECT_EQ(map->ChapterBtns.size(), 7u);
-  EXPECT_EQ(map->ChapterBtns.back()->MapChapterData()->ChapterStageData->m_id, "_MapStage_C2");
+  EXPECT_EQ(map->ChapterBtns.back()->MapChapterData()->ChapterStageData->m_id, "_Chapter_2");
   EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("_Test_Map", CL_StageSelect_MapController::kAvatorX, -1.0f), 110.0f)
       << "the stored place, where the focus last walked it";
 }
@@ -142,9 +142,9 @@ TEST_F(MapControllerTest, AFocusedButtonBobsItsCrystalAndSinksItsBasesAndOnlyThe
   ASSERT_NE(map, nullptr);
   // The first chapter lies in the coast's region, which has an explore base; the entry of a
   // chapter without a region has none.
-  map->SetChapters("_Test_Map", {Entry("_MapStage_C1", 100, 100), Entry("_MapStage_C3", 300, 200)});
-  Btn* coast = map->GetMapChapterButton("_MapStage_C1");
-  Btn* plain = map->GetMapChapterButton("_MapStage_C3");
+  map->SetChapters("_Test_Map", {Entry("_Chapter_1", 100, 100), Entry("_Chapter_3", 300, 200)});
+  Btn* coast = map->GetMapChapterButton("_Chapter_1");
+  Btn* plain = map->GetMapChapterButton("_Chapter_3");
   ASSERT_NE(coast->BranchData(), nullptr);
   EXPECT_EQ(coast->BranchData()->Id, "_Branch_Coast");
   EXPECT_EQ(plain->BranchData(), nullptr);
@@ -161,7 +161,7 @@ TEST_F(MapControllerTest, AFocusedButtonBobsItsCrystalAndSinksItsBasesAndOnlyThe
 
   const float rest = coast->crystalActiveDefaultPos.y;
   const float baseRest = coast->BaseDefaultPos.y;
-  map->SetFocusChapter("_MapStage_C1");
+  map->SetFocusChapter("_Chapter_1");
   EXPECT_FALSE(coast->ExploreBoxWrap->activeSelf());
   StepFrames(40, 1.0f / 60.0f);
   EXPECT_FLOAT_EQ(coast->Bases[0]->localPosition().y, baseRest - 20.0f);

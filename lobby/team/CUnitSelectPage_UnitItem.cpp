@@ -5,6 +5,7 @@
 #include "engine/object/Transform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/team/CUnitSelectPage.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CUnitSelectPage_UnitItem);
@@ -145,6 +146,8 @@ void CUnitSelectPage_UnitItem::OnSetData(const std::shared_ptr<UnitItemData>& mo
     if (engine::GameObject* g = t->gameObject()) g->SetActive(!message.empty());
   }
   tutorialRefId_ = "TeamUnitItem_" + std::to_string(slotId);
+  // Tutorials point at the unit of this place by that id.
+  if (QvTutorialCUIUGUIButtonRef* ref = QvTutorialCUIUGUIButtonRef::On(Button.Get())) ref->ID = tutorialRefId_;
   if (CUnitThumbView* thumb = UnitThumbView.Get()) {
     thumb->SetUnitData(model->UnitThumbViewData);
     if (!model->Text.empty()) thumb->SetText(model->Text);

@@ -382,8 +382,8 @@ TEST_F(StageHandlersTest, OnlyABattleStageIsEntered) {
   // The campaign map's way into the first chapter is a stage of the table, open to everyone, but
   // no battle.
   const std::string before = Holdings();
-  EXPECT_EQ(Enter("_MapStage_C1", "")->err, "ERROR_STAGE_NOT_FOUND");
-  EXPECT_EQ(Enter("_MapStage_C1", "_Chapter_1")->err, "ERROR_STAGE_NOT_FOUND");
+  EXPECT_EQ(Enter("_Chapter_1", "")->err, "ERROR_STAGE_NOT_FOUND");
+  EXPECT_EQ(Enter("_Chapter_1", "_Chapter_1")->err, "ERROR_STAGE_NOT_FOUND");
   EXPECT_EQ(Holdings(), before);
 }
 

@@ -1,6 +1,11 @@
 #include "story/tutorial/QvTutorialChapterActions.h"
 
+#include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "lobby/team/CTeamSelectPage_TeamList.h"
+#include "player/CGameProgressManager.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CL_BottomMenu.h"
@@ -37,6 +42,20 @@ void ResetLobby() {
 void OpenMenu() {
   CLobbyManager* lobby = CLobbyManager::Instance();
   if (CL_BottomMenu* menu = lobby ? lobby->BottomMenu.Get() : nullptr) menu->SetOpened(true, true);
+}
+
+void TeamZero() { CTeamSelectPage_TeamList::SetDefaultTeam(0); }
+
+void Record(const std::string& chapterID) {
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  if (!progress) return;
+  progress->StartCoroutine(progress->SetFlag(chapterID, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX));
+}
+
+bool OwnsFlag(const std::string& flag) {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  using Inv = CPlayerInfo::CInventory;
+  return info && info->Inventory()->ItemExist(flag, Inv::EItemType::flag, Inv::EInventoryType::REGULAR);
 }
 
 }  // namespace qv_tutorial_actions

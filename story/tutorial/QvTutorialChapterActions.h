@@ -1,5 +1,7 @@
 #pragma once
 // Lobby moves that several chapters make before a step.
+#include <string>
+
 namespace qv_tutorial_actions {
 
 // Forgets the lobby's page history.
@@ -11,5 +13,12 @@ void ChapterOneStagePage();
 void ResetLobby();
 // Opens the bottom menu, animated.
 void OpenMenu();
+// The team page next shows the first team.
+void TeamZero();
+// Grants the chapter's own progress flag through the server beside the script, which does not
+// wait for it; nothing is sent when the flag is owned.
+void Record(const std::string& chapterID);
+// Whether the player owns the progress flag.
+bool OwnsFlag(const std::string& flag);
 
 }  // namespace qv_tutorial_actions

@@ -30,10 +30,28 @@
 #include "story/tutorial/QvTutorialMasterManager.h"
 #include "story/tutorial/QvTutorialPointingButtonFinger.h"
 #include "story/tutorial/QvTutorialRoots.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenManager.h"
+#include "lobby/team/CUnitSelectPage.h"
+#include "lobby/team/CUnitSelectPage_UnitItem.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/views/CUnitThumbView.h"
 
 engine::IEnumerator QvTutorialChapterLogic::FullProcessOneChapter() {
   auto script = DoHardcodedConcreteChapterLogic();
   co_yield script;
+}
+
+QvTutorialChapterLogic::ProcessParam QvTutorialChapterLogic::Param(std::optional<std::string> line, float wait, float darken,
+                                                                  EyeExpression eye, MouthExpression mouth, BodyExpression body) {
+  ProcessParam param;
+  param.DialogMessageID = std::move(line);
+  param.waitBeforeDarken = wait;
+  param.darkenDuration = darken;
+  param.eyeExpression = eye;
+  param.mouthExpression = mouth;
+  param.bodyExpression = body;
+  return param;
 }
 
 void QvTutorialChapterLogic::DoFinishCleanUp() {
@@ -285,6 +303,35 @@ engine::IEnumerator QvTutorialChapterLogic::fullScreenInputBlockWait(float waitD
   if (QvInputAreaDarkenBlocker* blocker = StepBlocker()) blocker->SetToFullScreenInputBlockNow(0.35f);
   co_yield engine::WaitForSeconds(waitDuration);
   if (QvInputAreaDarkenBlocker* blocker = StepBlocker()) blocker->ClearAll();
+}
+
+engine::IEnumerator QvTutorialChapterLogic::UnitSelectPageCharBlockClick_SortByObtainOrderAscending(
+    std::string buttonID, std::optional<std::string> dialogID) {
+  if (QvInputAreaDarkenBlocker* blocker = StepBlocker()) blocker->SetToFullScreenInputBlockNow(0.35f);
+  co_yield nullptr;
+  // A page that never opens leaves the player the skip question.
+  StepArmSkip(true);
+  while (!CUnitSelectPage::IsInstanceExist()) co_yield nullptr;
+  StepArmSkip(false);
+  co_yield nullptr;
+  if (CUnitSelectPage* page = CUnitSelectPage::Instance())
+    if (CUnitSelectPage_ScrollView* list = page->UnitScrollView.Get()) list->ScrollToTop(false);
+  co_yield nullptr;
+  if (QvInputAreaDarkenBlocker* blocker = StepBlocker()) blocker->ClearAll();
+  ProcessParam param;
+  param.DialogMessageID = std::move(dialogID);
+  param.injectActionToClonedButtonGORoot = [](engine::Transform* root) {
+    CUnitThumbView* thumb = root ? root->gameObject()->GetComponentInChildren<CUnitThumbView>(true) : nullptr;
+    if (!thumb) return;
+    engine::Ref<CUnitThumbView> view(thumb);
+    auto later = engine::TweenManager::CreateSequence();
+    later->AppendInterval(0.05f);
+    later->AppendCallback([view] {
+      if (CUnitThumbView* shown = view.Get()) shown->ShowHappiness(false);
+    });
+  };
+  auto step = ButtonBlockClick<QvTutorialCUIUGUIButtonRef>(std::move(buttonID), std::move(param));
+  co_yield step;
 }
 
 engine::IEnumerator QvTutorialChapterLogic::FullScreenBlockClick(ProcessParam param) {

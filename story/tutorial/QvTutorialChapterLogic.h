@@ -59,6 +59,11 @@ class QvTutorialChapterLogic : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::GameObject>> InstantiatedGOs;
   bool isDarkenClicked = false;
 
+  // A step's settings: its line, waits and faces, everything else the defaults.
+  static ProcessParam Param(std::optional<std::string> line, float wait = 0.25f, float darken = 0.25f,
+                            EyeExpression eye = EyeExpression::BigEye, MouthExpression mouth = MouthExpression::SmallSmile,
+                            BodyExpression body = BodyExpression::Default);
+
   static constexpr auto Fields() {
     using R = QvTutorialChapterLogic;
     return record::FieldList{CLIENT_FIELD(R, chapterID), CLIENT_FIELD(R, skippable)};
@@ -102,6 +107,10 @@ class QvTutorialChapterLogic : public engine::MonoBehaviour {
   // A dialogue over the darkened screen, ended by a press anywhere once it has been shown.
   engine::IEnumerator FullScreenBlockClick(ProcessParam param);
   engine::IEnumerator FullScreenBlockClick() { return FullScreenBlockClick(ProcessParam()); }
+  // Points at a unit of the unit selection page once the page is up, its list scrolled to the
+  // top; the copy of the unit's button shows no happiness mark.
+  engine::IEnumerator UnitSelectPageCharBlockClick_SortByObtainOrderAscending(std::string buttonID,
+                                                                             std::optional<std::string> dialogID);
   // Blocks input (nothing darkened) for that many seconds.
   engine::IEnumerator fullScreenInputBlockWait(float waitDuration);
   engine::IEnumerator startDarkenScreenAndWaitForComplete(float darkenDuration);

@@ -27,67 +27,23 @@
 #include "story/tutorial/QvTutorialMasterManager.h"
 #include "story/tutorial/QvTutorial_FreePlayStart.h"
 #include "story/tutorial/QvTutorial_InBattleExample.h"
+#include "story/tutorial/TutorialChapterTestSupport.h"
 
 namespace dialogue_chapters_test {
 
 using engine::GameObject;
 
-QvTutorialDialogController* LiveDialog() {
-  for (QvTutorialDialogController* found : GameObject::FindObjectsOfType<QvTutorialDialogController>(false))
-    if (found && !found->IsPendingDestroy() && !found->gameObject()->IsPendingDestroy()) return found;
-  return nullptr;
-}
+QvTutorialDialogController* LiveDialog() { return tutorial_testing::LiveOne<QvTutorialDialogController>(); }
 
-class DialogueChaptersTest : public lobby_testing::LobbyShellFixture {
+class DialogueChaptersTest : public tutorial_testing::ChapterFixture {
  protected:
-  void SetUp() override {
-    LobbyShellFixture::SetUp();
-    WriteAllPageTemplates();
-    for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail", "Lobby_TutorialLayer",
-                           "TutorialDialogPrefab", "TutorialPointingButtonFinger", "Tutorial2DRingHintParticleController",
-                           "QvTutorialEyeHintParticlePrefab"})
-      lobby_testing::WriteContentTemplate(resources_.path(), id);
-    stage_testing::WriteMapAssets(resources_.path());
-    CPlayerSetting::Language("en");
-    lobby_testing::UseSampleTables(resources_.path());
-    lobby = EnterLobby();
-    auto texts = lobby->StartCoroutine(lobby_testing::LoadSampleTexts());
-    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
-    tutorials = QvTutorialMasterManager::Instance();
-    ASSERT_NE(tutorials, nullptr);
-    tutorials->OnChapterFinish.Add([this] { ++finishes; });
-  }
-  void TearDown() override {
-    CDatabase::UnloadAll();
-    CLocalizationManager::RefreshCache(nullptr);
-    LobbyShellFixture::TearDown();
-  }
-  bool StepFramesUntil(const std::function<bool()>& done, int frames = 900) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      Step(1.0f / 60.0f);
-    }
-    return done();
-  }
   // The line shown whole by a press while it is typed, then the step ended by a press on the
   // darkened screen. Empty when no dialogue came.
   std::string ReadLine() {
-    QvTutorialDialogController* dialog = nullptr;
-    if (!StepFramesUntil([&] { return (dialog = LiveDialog()) != nullptr; })) return {};
-    QvInputAreaDarkenBlocker* blocker = QvInputAreaDarkenBlocker::Instance();
-    EXPECT_TRUE(blocker->darkenBlocker->enabled());
-    dialog->fullscreenBlockForDialogShowing->SimulateClickOnce();
-    EXPECT_TRUE(dialog->TextComplete());
-    const std::string text = dialog->messageText->text();
-    blocker->darkenClickButton->SimulateClickOnce();
-    Step();
-    Step();
-    return text;
+    tutorial_testing::ChapterPlayer player = Player("");
+    player.expectDarkened = true;
+    return player.ReadLine();
   }
-
-  CLobbyManager* lobby = nullptr;
-  QvTutorialMasterManager* tutorials = nullptr;
-  int finishes = 0;
 };
 
 TEST_F(DialogueChaptersTest, EachLineComesInOrderOnItsPageAndTheChapterFinishesOnce) {

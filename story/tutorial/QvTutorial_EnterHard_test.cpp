@@ -25,50 +25,16 @@
 #include "engine/object/RectTransform.h"
 #include "story/tutorial/QvTutorialMasterManager.h"
 #include "story/tutorial/QvTutorialPointingButtonFinger.h"
+#include "story/tutorial/TutorialChapterTestSupport.h"
 
 namespace {
 
 using engine::GameObject;
 
-template <class T>
-T* LiveOne() {
-  for (T* found : GameObject::FindObjectsOfType<T>(false))
-    if (found && !found->IsPendingDestroy() && !found->gameObject()->IsPendingDestroy()) return found;
-  return nullptr;
-}
+using tutorial_testing::LiveOne;
 
-class EnterHardChapterTest : public lobby_testing::LobbyShellFixture {
+class EnterHardChapterTest : public tutorial_testing::ChapterFixture {
  protected:
-  void SetUp() override {
-    LobbyShellFixture::SetUp();
-    WriteAllPageTemplates();
-    for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail", "Lobby_TutorialLayer",
-                           "TutorialDialogPrefab", "TutorialPointingButtonFinger", "Tutorial2DRingHintParticleController",
-                           "QvTutorialEyeHintParticlePrefab"})
-      lobby_testing::WriteContentTemplate(resources_.path(), id);
-    stage_testing::WriteMapAssets(resources_.path());
-    CPlayerSetting::Language("en");
-    lobby_testing::UseSampleTables(resources_.path());
-    lobby = EnterLobby();
-    auto texts = lobby->StartCoroutine(lobby_testing::LoadSampleTexts());
-    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
-    tutorials = QvTutorialMasterManager::Instance();
-    ASSERT_NE(tutorials, nullptr);
-    tutorials->OnChapterFinish.Add([this] { ++finishes; });
-  }
-  void TearDown() override {
-    CDatabase::UnloadAll();
-    CLocalizationManager::RefreshCache(nullptr);
-    LobbyShellFixture::TearDown();
-  }
-  // Steps frames until the condition holds, at most a bound of frames.
-  bool StepFramesUntil(const std::function<bool()>& done, int frames = 900) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      Step(1.0f / 60.0f);
-    }
-    return done();
-  }
   static std::string Line(const std::string& id) { return CLocalizationManager::GetString({"TutorialDialog", "EnterHard", id}); }
   // Reads the line over the darkened screen as a player does: a press while it is typed shows
   // it whole, the next press on the darkened screen ends the step. Returns the line.
@@ -93,10 +59,6 @@ class EnterHardChapterTest : public lobby_testing::LobbyShellFixture {
     return text;
   }
   CL_StageSelect_MainPage_Overlay* Overlay() { return LiveOne<CL_StageSelect_MainPage_Overlay>(); }
-
-  CLobbyManager* lobby = nullptr;
-  QvTutorialMasterManager* tutorials = nullptr;
-  int finishes = 0;
 };
 
 TEST_F(EnterHardChapterTest, ThePlayerIsWalkedToTheRingsNormalButtonAndThroughTheLines) {

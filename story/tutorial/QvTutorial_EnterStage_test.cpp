@@ -2,7 +2,9 @@
 // the lobby put back on its home with the menu open, the three welcome lines, then the name box,
 // behind which the chapter waits (the skip question within reach) until the name is handled;
 // and against the local game server, the whole way: the name taken by the server, the role
-// reported once, the tour of the menu and the way to the stage tab.
+// reported once, the tour of the menu, and the way from the stage tab through the map's chapter 1
+// button and its first stage to the team page's go button; the second form's naming with its role
+// report made once per player.
 #include "story/tutorial/QvTutorial_EnterStage.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +12,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "core/device/CPlayerPrefs.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/object/GameObject.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -21,6 +25,8 @@
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
 #include "story/tutorial/QvTutorialCUIButtonRef.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "story/tutorial/TutorialChapterTestSupport.h"
 #include "story/tutorial/QvTutorialGOFollowTargetGlobalXYPos.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/stages/StageSelectTestSupport.h"
@@ -34,67 +40,14 @@
 
 namespace enter_stage_chapter_test {
 
-using engine::GameObject;
+using tutorial_testing::LiveOne;
 
-template <class T>
-T* LiveEnterStageOne() {
-  for (T* found : GameObject::FindObjectsOfType<T>(false))
-    if (found && !found->IsPendingDestroy() && !found->gameObject()->IsPendingDestroy()) return found;
-  return nullptr;
-}
-
-class EnterStageChapterTest : public lobby_testing::LobbyShellFixture {
+class EnterStageChapterTest : public tutorial_testing::ChapterFixture {
  protected:
-  void SetUp() override {
-    LobbyShellFixture::SetUp();
-    WriteAllPageTemplates();
-    for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail", "Lobby_TutorialLayer",
-                           "TutorialDialogPrefab", "TutorialPointingButtonFinger", "Tutorial2DRingHintParticleController",
-                           "QvTutorialEyeHintParticlePrefab"})
-      lobby_testing::WriteContentTemplate(resources_.path(), id);
-    stage_testing::WriteMapAssets(resources_.path());
-    CPlayerSetting::Language("en");
-    lobby_testing::UseSampleTables(resources_.path());
-    lobby = EnterLobby();
-    auto texts = lobby->StartCoroutine(lobby_testing::LoadSampleTexts());
-    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
-    tutorials = QvTutorialMasterManager::Instance();
-    ASSERT_NE(tutorials, nullptr);
-    tutorials->OnChapterFinish.Add([this] { ++finishes; });
-  }
-  void TearDown() override {
-    CDatabase::UnloadAll();
-    CLocalizationManager::RefreshCache(nullptr);
-    LobbyShellFixture::TearDown();
-  }
-  bool StepFramesUntil(const std::function<bool()>& done, int frames = 900) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return true;
-      Step(1.0f / 60.0f);
-    }
-    return done();
-  }
-  static std::string Line(const std::string& id) { return CLocalizationManager::GetString({"TutorialDialog", "EnterStage", id}); }
-  // Reads a line over the darkened screen and ends its step.
-  std::string ReadLine() {
-    QvTutorialDialogController* dialog = nullptr;
-    EXPECT_TRUE(StepFramesUntil([&] { return (dialog = LiveEnterStageOne<QvTutorialDialogController>()) != nullptr; }));
-    if (!dialog) return {};
-    dialog->fullscreenBlockForDialogShowing->SimulateClickOnce();
-    const std::string text = dialog->messageText->text();
-    QvInputAreaDarkenBlocker::Instance()->darkenClickButton->SimulateClickOnce();
-    Step();
-    Step();
-    return text;
-  }
   static CUI_TextBox* NameBox() {
     CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
     return overlay ? dynamic_cast<CUI_TextBox*>(overlay->GetLastItem()) : nullptr;
   }
-
-  CLobbyManager* lobby = nullptr;
-  QvTutorialMasterManager* tutorials = nullptr;
-  int finishes = 0;
 };
 
 TEST_F(EnterStageChapterTest, TheWelcomeLinesLeadToTheNameBoxWhichTheChapterWaitsBehind) {
@@ -105,21 +58,21 @@ TEST_F(EnterStageChapterTest, TheWelcomeLinesLeadToTheNameBoxWhichTheChapterWait
   menu->SetOpened(false, false);
   StepFrames(5);
 
-  tutorials->StartPlayChapterNow("EnterStage");
-  ASSERT_EQ(tutorials->PlayingChapter(), std::optional<std::string>("EnterStage"));
+  Start("EnterStage");
+  tutorial_testing::ChapterPlayer player = Player("EnterStage");
   StepFrames(2);
   EXPECT_EQ(History().CurrentUrl().url, "Lobby");
   EXPECT_TRUE(menu->IsOpened());
   EXPECT_EQ(menu->Page(), 0);
 
   for (const char* id : {"Dialog_00100", "Dialog_00200", "Dialog_00300"}) {
-    ASSERT_FALSE(Line(id).empty()) << id;
-    EXPECT_EQ(ReadLine(), Line(id)) << id;
+    ASSERT_FALSE(player.Line(id).empty()) << id;
+    EXPECT_EQ(player.ReadLine(), player.Line(id)) << id;
   }
   // The name box opens with nothing of the tutorial left over it, and the chapter waits on it
   // with the skip question armed.
   ASSERT_TRUE(StepFramesUntil([] { return NameBox() != nullptr; }));
-  EXPECT_EQ(LiveEnterStageOne<QvTutorialDialogController>(), nullptr);
+  EXPECT_EQ(LiveOne<QvTutorialDialogController>(), nullptr);
   StepFrames(30);
   EXPECT_EQ(tutorials->PlayingChapter(), std::optional<std::string>("EnterStage"));
   EXPECT_TRUE(tutorials->nowAllowEarlyExitLogic());
@@ -138,9 +91,11 @@ class RoleCountingKit : public playertest::LocalKit {
   using LocalKit::LocalKit;
   void OnCreateRole(CSON::CSONPtr parameters) override {
     ++roles;
+    last = parameters;
     LocalKit::OnCreateRole(std::move(parameters));
   }
   int roles = 0;
+  CSON::CSONPtr last;
 };
 
 class EnterStageServerTest : public playertest::LocalServerFixture {
@@ -151,12 +106,7 @@ class EnterStageServerTest : public playertest::LocalServerFixture {
     engine::SystemInfo::SetSystemMemorySize(4096);
     lobby_testing::UseSampleTables(resources_.path());
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
-    for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail", "Lobby_TutorialLayer",
-                           "TutorialDialogPrefab", "TutorialPointingButtonFinger", "Tutorial2DRingHintParticleController",
-                           "QvTutorialEyeHintParticlePrefab"})
-      lobby_testing::WriteContentTemplate(resources_.path(), id);
-    lobby_testing::WriteContentTemplate(resources_.path(), CTeamSelectPage::kTemplateId);
-    stage_testing::WriteMapAssets(resources_.path());
+    tutorial_testing::WriteChapterTemplates(resources_.path());
     LocalServerFixture::SetUp();
     kit = std::make_shared<RoleCountingKit>(srv_.ServerListUrl());
     IPublishKit::CGameServerData game;
@@ -170,7 +120,7 @@ class EnterStageServerTest : public playertest::LocalServerFixture {
     ASSERT_FALSE(id.empty());
     // A rename takes a name-change card in this edition.
     OnServer([&](server::GameDatabase::Transaction& t) {
-      server::PlayerStore::AddItem(t, std::stoll(id), "_Item_NameChangeCard", "item", 1);
+      server::PlayerStore::AddItem(t, std::stoll(id), "_Item_NameChangeCard", "item", 2);
     });
     Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
     lobby = CLobbySceneBuilder::Build();
@@ -199,44 +149,9 @@ class EnterStageServerTest : public playertest::LocalServerFixture {
   }
   // Steps frames with real time for the server until the condition holds.
   bool Until(const std::function<bool()>& done) { return StepUntil(done, std::chrono::seconds(30)); }
-  static std::string Line(const std::string& id) { return CLocalizationManager::GetString({"TutorialDialog", "EnterStage", id}); }
-  std::string ReadLine() {
-    QvTutorialDialogController* dialog = nullptr;
-    EXPECT_TRUE(Until([&] { return (dialog = LiveEnterStageOne<QvTutorialDialogController>()) != nullptr; }));
-    if (!dialog) return {};
-    dialog->fullscreenBlockForDialogShowing->SimulateClickOnce();
-    const std::string text = dialog->messageText->text();
-    QvInputAreaDarkenBlocker::Instance()->darkenClickButton->SimulateClickOnce();
-    Step();
-    Step();
-    return text;
-  }
-  // Waits for the highlighted copy of the button, checks its line (none when empty) and presses
-  // the copy as a player does.
-  template <class Ref>
-  bool PressHighlighted(const std::string& id, const std::string& line) {
-    Ref* copied = nullptr;
-    const bool shown = Until([&] {
-      auto* copy = LiveEnterStageOne<QvTutorialGOFollowTargetGlobalXYPos>();
-      copied = copy ? copy->gameObject()->template GetComponent<Ref>() : nullptr;
-      return copied != nullptr;
-    });
-    EXPECT_TRUE(shown) << id;
-    if (!shown) return false;
-    EXPECT_EQ(copied->ID, id);
-    QvTutorialDialogController* dialog = LiveEnterStageOne<QvTutorialDialogController>();
-    if (line.empty()) {
-      EXPECT_EQ(dialog, nullptr) << id;
-    } else if (dialog) {
-      Until([&] { return dialog->TextComplete(); });
-      EXPECT_EQ(dialog->messageText->text(), Line(line)) << id;
-    } else {
-      ADD_FAILURE() << "no line at " << id;
-    }
-    copied->Button()->SimulateClickOnce();
-    Step();
-    Step();
-    return true;
+  tutorial_testing::ChapterPlayer Player(const std::string& chapterId = "EnterStage") {
+    return tutorial_testing::ChapterPlayer(
+        chapterId, [this](const std::function<bool()>& done) { return Until(done); }, [this] { Step(); });
   }
   CGlobalManager::CLobbyScene::CLobbyUrlHistory& History() { return *CLobbyManager::History(); }
   engine::TempDir resources_;
@@ -246,9 +161,10 @@ class EnterStageServerTest : public playertest::LocalServerFixture {
   int finishes = 0;
 };
 
-TEST_F(EnterStageServerTest, TheNewPlayerIsNamedToldAboutTheMenuAndSentToTheStageTab) {
+TEST_F(EnterStageServerTest, TheNewPlayerIsNamedToldAboutTheMenuAndWalkedIntoTheFirstStage) {
   tutorials->StartPlayChapterNow("EnterStage");
-  for (const char* id : {"Dialog_00100", "Dialog_00200", "Dialog_00300"}) EXPECT_EQ(ReadLine(), Line(id)) << id;
+  tutorial_testing::ChapterPlayer player = Player();
+  for (const char* id : {"Dialog_00100", "Dialog_00200", "Dialog_00300"}) EXPECT_EQ(player.ReadLine(), player.Line(id)) << id;
   CUI_TextBox* box = nullptr;
   ASSERT_TRUE(Until([&] {
     CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
@@ -259,18 +175,75 @@ TEST_F(EnterStageServerTest, TheNewPlayerIsNamedToldAboutTheMenuAndSentToTheStag
   box->InputField->text("Newcomer");
   box->Ok->SimulateClickOnce();
   for (const char* id : {"Dialog_00400", "Dialog_00500", "Dialog_00600", "Dialog_00700", "Dialog_00800", "Dialog_00900"})
-    EXPECT_EQ(ReadLine(), Line(id)) << id;
+    EXPECT_EQ(player.ReadLine(), player.Line(id)) << id;
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName(), "Newcomer");
   EXPECT_EQ(kit->roles, 1);
 
-  ASSERT_TRUE(PressHighlighted<QvTutorialCUIButtonRef>("StageSelectTab", "Dialog_01900"));
+  ASSERT_TRUE(player.PressHighlighted<QvTutorialCUIButtonRef>("StageSelectTab", "Dialog_01900"));
   ASSERT_TRUE(Until([&] { return History().CurrentUrl().url == "Lobby/StageSelect"; }));
-  // The chapter goes on to point at the map's chapter button.
-  EXPECT_EQ(tutorials->PlayingChapter(), std::optional<std::string>("EnterStage"));
-  tutorials->FinishChapter();
-  Step();
+  // The map's chapter 1 button, registered by the map itself, passes the press on: the page
+  // opens the chapter's stage list.
+  ASSERT_TRUE(player.PressHighlighted<QvTutorialCUIButtonRef>("chaptersItem-_Chapter_1", "Dialog_02000"));
+  ASSERT_TRUE(Until([&] { return History().CurrentUrl().url == "Lobby/StageSelect/Main/Stage"; }));
+  EXPECT_EQ(History().CurrentUrl().cson->GetString("Chapter"), std::optional<std::string>("_Chapter_1"));
+  // The sample names chapter 1's stages apart: its first stage's button is given the id the
+  // chapter points at, as a page listing that stage would carry.
+  QvTutorialCUIUGUIButtonRef* stage = nullptr;
+  ASSERT_TRUE(Until(
+      [&] { return (stage = QvTutorialChapterLogic::getButton<QvTutorialCUIUGUIButtonRef>("StageSelectButtons-_Stage_C1S1")) != nullptr; }));
+  stage->ID = "StageSelectButtons-_Stage_c01s01n";
+  ASSERT_TRUE(player.PressHighlighted<QvTutorialCUIUGUIButtonRef>("StageSelectButtons-_Stage_c01s01n", "Dialog_02100"));
+  ASSERT_TRUE(Until([&] { return History().CurrentUrl().url == "Lobby/StageSelect/Main/StageDetail"; }));
+  EXPECT_EQ(player.ReadLine(), player.Line("Dialog_02200"));
+  ASSERT_TRUE(player.PressHighlighted<QvTutorialCUIButtonRef>("BattleStartButton", ""));
+  ASSERT_TRUE(Until([&] { return History().CurrentUrl().url == "Lobby/StageSelect/Main/StageDetail/TeamFormation"; }));
+  QvTutorialCUIButtonRef* go = nullptr;
+  ASSERT_TRUE(Until([&] { return (go = QvTutorialChapterLogic::getButton<QvTutorialCUIButtonRef>("BattleRealGOButton")) != nullptr; }));
+  go->shouldSimulateClick = false;  // the stage itself is not entered here
+  ASSERT_TRUE(player.PressHighlighted<QvTutorialCUIButtonRef>("BattleRealGOButton", ""));
   ASSERT_TRUE(Until([&] { return finishes == 1; }));
   EXPECT_EQ(tutorials->PlayingChapter(), std::nullopt);
+  EXPECT_FALSE(tutorials->containerRoot->activeSelf());
+}
+
+// The second form names a player without a name and reports the role creation with its time, but
+// only the first time for that player: a report already made (the player's preference says so)
+// is not made again.
+TEST_F(EnterStageServerTest, TheSecondFormNamesTheNewPlayerAndReportsTheRoleCreationOnce) {
+  struct Case {
+    const char* name;
+    bool reportedBefore;
+    int reports;
+  } cases[] = {{"Newcomer", false, 1}, {"Renamed", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPlayerPrefs::SetPlayerPrefs("Analytics", "CreatedRole", c.reportedBefore);
+    kit->roles = 0;
+    finishes = 0;
+    CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName("");  // as a player who never chose one
+    tutorials->StartPlayChapterNow("EnterStageV2");
+    tutorial_testing::ChapterPlayer player = Player("EnterStageV2");
+    for (const char* id : {"Dialog_00100", "Dialog_00200", "Dialog_00300"}) EXPECT_EQ(player.ReadLine(), player.Line(id)) << id;
+    CUI_TextBox* box = nullptr;
+    ASSERT_TRUE(Until([&] {
+      CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+      return (box = overlay ? dynamic_cast<CUI_TextBox*>(overlay->GetLastItem()) : nullptr) != nullptr;
+    }));
+    StepFrames(25);  // the box answers only after its opening
+    box->InputField->text(c.name);
+    box->Ok->SimulateClickOnce();
+    EXPECT_EQ(player.ReadLine(), player.Line("Dialog_00400"));
+    EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName(), c.name);
+    EXPECT_EQ(kit->roles, c.reports);
+    if (c.reports) {
+      ASSERT_NE(kit->last, nullptr);
+      EXPECT_FALSE(kit->last->GetString("create_time", "").empty());
+    }
+    EXPECT_TRUE(CPlayerPrefs::GetPlayerPrefs("Analytics", "CreatedRole", false));
+    tutorials->FinishChapter();
+    Step();
+    ASSERT_TRUE(Until([&] { return finishes == 1; }));
+  }
 }
 
 }  // namespace enter_stage_chapter_test
