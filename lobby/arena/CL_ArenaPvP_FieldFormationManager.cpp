@@ -6,6 +6,10 @@
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamData.h"
+#include "battle/field/CBS_FieldAreaData.h"
+#include "battle/field/CBS_FieldMarker.h"
+#include "battle/field/CBS_Manager.h"
+#include "battle/hud/CBUI_Formation.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
@@ -24,6 +28,7 @@
 #include "engine/input/Mouse.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
@@ -33,6 +38,7 @@
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
@@ -86,6 +92,7 @@ void CL_ArenaPvP_FieldFormationManager::OnDestroy() {
   // Destroyed in the middle (the lobby torn down): the lobby's camera control is not left off.
   SetViewControl(false);
   Restore();
+  DropOwnHud();
   CSingleton<CL_ArenaPvP_FieldFormationManager>::OnDestroy();
 }
 
@@ -180,11 +187,29 @@ void CL_ArenaPvP_FieldFormationManager::Update() {
   if (pressed && page && !ArenaFieldControlAt(at)) {
     _pressed = UnitAtScreen(at);
     if (_pressed) OnUnitHudEvent(CBFI_HUD::EHudEvent::MOUSE_DOWN, *_pressed, at, touches);
+    // A press on the free field (or on the keep, which passes it on) is the camera's: its drag
+    // pans the battle camera over the field.
+    const bool unitHeld = page->Control() && !page->Control()->Dragging().empty();
+    CBUI_ViewControl* view = CBUI_ViewControl::Instance();
+    if (!unitHeld && view && _viewControlOn && view->enabled()) {
+      engine::PointerEventData data;
+      data.position = at;
+      view->OnPointerDown(data);
+      _cameraPressed = true;
+    }
   }
   if (released && _pressed) {
     const std::string unit = *_pressed;
     _pressed.reset();
     OnUnitHudEvent(CBFI_HUD::EHudEvent::MOUSE_UP, unit, at, touches);
+  }
+  if ((released || !page) && _cameraPressed) {
+    _cameraPressed = false;
+    if (CBUI_ViewControl* view = CBUI_ViewControl::Instance()) {
+      engine::PointerEventData data;
+      data.position = at;
+      view->OnPointerUp(data);
+    }
   }
   // A held unit let go of elsewhere (the page paused, a box opened): it goes back where it stood.
   if (!page && _pressed) {
@@ -194,6 +219,12 @@ void CL_ArenaPvP_FieldFormationManager::Update() {
   }
   const bool holding = page && !page->Control()->Dragging().empty();
   if (_shown) SetViewControl(page && !holding);
+  // The battle's HUD refresh clears the move mark of every unit that is not acting; on the field
+  // each placed unit can be moved, and wears it.
+  if (_shown)
+    for (const auto& [invId, unitId] : _units)
+      if (CB_UnitView* view = CB_UnitView::OfUnit(unitId))
+        if (CBFI_HUD* hud = view->hud()) hud->UpdateMoveCount(true);
 }
 
 void CL_ArenaPvP_FieldFormationManager::LateUpdate() {
@@ -249,7 +280,20 @@ int32_t CL_ArenaPvP_FieldFormationManager::SpawnDefender(const std::string& unit
     if (auto account = player->AccountInfo()) sud.level = CUnitLevel(account->PlayerLevel());
   }
   const int32_t id = manager->SpawnUnit(sud, false);
-  if (id < 0) CLog::Warn("The defence field could not stand the unit " + unitId, kArenaFieldLog);
+  if (id < 0) {
+    CLog::Warn("The defence field could not stand the unit " + unitId, kArenaFieldLog);
+    return id;
+  }
+  // The unit's own HUD stands over it; the field reads the pointer on its units itself, so the
+  // HUD's own press handling (its move, its info-button tap) stays out of it. A placed unit wears
+  // the move mark: it can be picked up and moved.
+  if (CB_UnitView* view = CB_UnitView::OfUnit(id))
+    if (CBFI_HUD* hud = view->hud()) {
+      if (!name.empty()) hud->UpdateMoveCount(true);
+      hud->RegisterOnHudEvent(kHudListenerId, [](CBFI_HUD::EHudEvent, const CBFI_HUD::HUDEventData&, CB_UnitView*) {
+        return false;
+      });
+    }
   return id;
 }
 
@@ -267,7 +311,7 @@ void CL_ArenaPvP_FieldFormationManager::SyncUnits() {
   // The stronghold: the other of the two stands in its place once it is swapped.
   if (_strongHold.first != control->StrongHoldId()) {
     TakeOff(_strongHold.second);
-    _strongHold = {control->StrongHoldId(), SpawnDefender(control->StrongHoldId(), std::string(), FieldPoint(CGridVector{}))};
+    _strongHold = {control->StrongHoldId(), SpawnDefender(control->StrongHoldId(), std::string(), _keepPoint)};
   }
   // Units no longer placed leave first, so a newcomer may take a freed place.
   for (auto it = _units.begin(); it != _units.end();) {
@@ -340,6 +384,14 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   }
   if (CB_CameraPerSceneSetting* perScene = CB_CameraPerSceneSetting::Instance()) perScene->CameraBound = cameraBound;
   CB_UnitView::InstallViewFactory();
+  // The battle's interface: the units' field HUDs and the camera's drag over the field. It goes
+  // with the field.
+  if (!CBUI_Manager::IsInstanceExist()) {
+    co_yield CBUI_Manager::LoadBattleHUD([this](CBUI_Manager* ui) {
+      if (ui) _ownHud = engine::Ref<engine::GameObject>(ui->gameObject());
+    });
+    if (!self) co_return;
+  }
 
   // The battle with no team of its own; its formation step hands back and the battle stays idle.
   auto param = std::make_shared<CB_Manager::CBattleParam>();
@@ -359,6 +411,11 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
     for (int32_t frame = 0; self && !*readyFlag && !waitForamtionEnded; ++frame) {
       manager = CbManager.Get();
       if (!manager || manager->setupFailed()) break;
+      // The interface's placement panel asks for a team's places, of which the field has none:
+      // it is confirmed as it opens, so the battle hands its formation step back at once.
+      if (CBUI_Manager* ui = CBUI_Manager::Instance())
+        if (CBUI_Formation* placement = ui->Reference.Formation.Get(); placement && placement->IsPlacing())
+          placement->ConfirmBtnCB();
       if (frame >= kSetupWaitFrames) {
         CLog::Error("The defence field's battle did not reach its formation", kArenaFieldLog);
         break;
@@ -372,8 +429,12 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   const bool ready = *readyFlag && CbManager.Get() && !CbManager.Get()->setupFailed();
   if (ready) {
     if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetUIState(CBUI_Manager::EUIState::Setup, false);
+    ReadFieldPlaces(*level);
     _shown = true;
     SyncUnits();
+    // The battle camera looks at the defence's spawn area.
+    if (CB_Camera* camera = CB_Camera::Instance())
+      camera->FocusCenterPoint(CGridVector(fieldOrigin.x, fieldOrigin.y).ToVector3(), 6.0f, 0.1f);
     // The defence stands on the battle field itself: the page's own map of it gives way, and the
     // blurred picture the pages before it left behind is faded out unless a sub page holds it.
     if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance()) {
@@ -391,6 +452,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
 
   if ((manager = CbManager.Get())) co_yield manager->CleanUp();
   if (!self) co_return;
+  DropOwnHud();
   if (!fieldScene.empty() && engine::SceneManager::GetSceneByName(fieldScene).isLoaded())
     if (auto op = engine::SceneManager::UnloadSceneAsync(fieldScene))
       for (int32_t frame = 0; !op->isDone() && frame < kSetupWaitFrames; ++frame) co_yield nullptr;
@@ -404,8 +466,8 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   engine::Object::Destroy(gameObject());
 }
 
-// The wanted boss's 3D view and the townsfolk walking the lobby square would stand in the field's
-// picture; what was shown is hidden until the field goes.
+// The wanted boss's 3D view, the townsfolk walking the lobby square and the player's team about it
+// would stand in the field's picture; what was shown is hidden until the field goes.
 void CL_ArenaPvP_FieldFormationManager::PutLobbyViewsAside() {
   auto putAside = [this](engine::GameObject* go) {
     if (!go || !go->activeSelf()) return;
@@ -419,6 +481,10 @@ void CL_ArenaPvP_FieldFormationManager::PutLobbyViewsAside() {
     }
   for (QvLobbySpawnChar* townsfolk : engine::GameObject::FindObjectsOfType<QvLobbySpawnChar>(false))
     for (const auto& walker : townsfolk->allSpawnedGO) putAside(walker.Get());
+  // The player's team standing about the square stands where the field's defence stands.
+  for (CL_Tarnwick_TeammateManager* team : engine::GameObject::FindObjectsOfType<CL_Tarnwick_TeammateManager>(false))
+    for (const auto& member : team->spawnedUnits)
+      if (CB_UnitViewRef* model = member.Get()) putAside(model->gameObject());
 }
 
 void CL_ArenaPvP_FieldFormationManager::Restore() {
@@ -436,4 +502,35 @@ void CL_ArenaPvP_FieldFormationManager::Restore() {
     camera->SetUIReduceWrapPos(false);
   }
   _cameraSaved = false;
+}
+
+void CL_ArenaPvP_FieldFormationManager::DropOwnHud() {
+  if (engine::GameObject* hud = _ownHud.Get()) engine::Object::Destroy(hud);
+  _ownHud = engine::Ref<engine::GameObject>();
+}
+
+void CL_ArenaPvP_FieldFormationManager::ReadFieldPlaces(CB_LevelData& level) {
+  CBS_Manager* scene = CBS_Manager::Instance();
+  CBS_FieldMarker* marker = scene ? scene->m_fieldMarker.Get() : nullptr;
+  // The defence's units stand on the field's spawn area: its centre is the control's origin.
+  if (auto area = marker ? marker->GetAreaById(kSpawnAreaId) : nullptr) {
+    fieldOrigin = area->Position;
+  } else {
+    CLog::Warn(std::string("The defence field's scene has no spawn area ") + kSpawnAreaId +
+                   ": the defence stands around the field object's own origin",
+               kArenaFieldLog);
+  }
+  // The keep stands where the level's stronghold record puts it: at its area, moved by its offset.
+  // Without one it stands just beyond the spawn area's east edge, never on a unit's point.
+  auto keep = level.m_param()->GetObject("ArenaPVP");
+  keep = keep ? keep->GetObject("StrongHold") : nullptr;
+  const std::string locationId = keep ? keep->GetString("LocationId", "") : std::string();
+  const CGridVector offset(keep ? keep->GetFloat("XOffset", 0.0f) : 0.0f, keep ? keep->GetFloat("YOffset", 0.0f) : 0.0f);
+  if (auto area = marker && !locationId.empty() ? marker->GetAreaById(locationId) : nullptr) {
+    _keepPoint = area->GetAreaSpacePosition(offset);
+    return;
+  }
+  CLog::Warn("The defence field's level places no stronghold on its field: the keep stands beside the spawn area",
+             kArenaFieldLog);
+  _keepPoint = FieldPoint(CGridVector(CL_ArenaPvP_FieldFormation::kFieldHalfWidth + 2.0f, 0.0f));
 }

@@ -24,6 +24,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "graphics/scene/QvPerSceneSettingManager.h"
 
+class CB_LevelData;
 class CB_Manager;
 class CL_ArenaPvP_FieldFormationControl;
 
@@ -34,6 +35,10 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   static constexpr int32_t kSetupWaitFrames = 3600;
   // The camera's target while the field is shown.
   static constexpr float kCameraX = -5.0f, kCameraY = 0.0f, kCameraZ = 4.0f;
+  // The field scene's box area on which the defence's units stand.
+  static constexpr const char* kSpawnAreaId = "spawnpoint_arena";
+  // The listener the field holds on its units' HUDs.
+  static constexpr int32_t kHudListenerId = 0x41524E41;
 
   // The placement control whose units the field stands; null once the page has gone.
   using ControlSource = std::function<const CL_ArenaPvP_FieldFormationControl*()>;
@@ -41,7 +46,8 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   engine::Ref<CB_Manager> CbManager;
   engine::Rect cameraBound;
   engine::Vector3 cameraOffsetPos, cameraOffsetRot;
-  // Where the control's origin (the spawn area's centre) lies on the battle field.
+  // Where the control's origin (the spawn area's centre) lies on the battle field: the scene's
+  // spawn area's centre once the field stands, this value when the scene has none.
   engine::Vector2 fieldOrigin;
 
   static constexpr auto Fields() {
@@ -66,6 +72,10 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   // The battle unit standing for the placed unit, or -1.
   int32_t BattleUnitOf(const std::string& unitInvId) const;
   int32_t StrongHoldUnit() const { return _strongHold.second; }
+  // Where the keep stands on the field, apart from the units' spawn area.
+  CGridVector StrongHoldPoint() const { return _keepPoint; }
+  // The battle interface the field loaded for itself (none when one was already there).
+  engine::GameObject* OwnHud() const { return _ownHud.Get(); }
   // The battle stands at its formation with the defence on it.
   bool Shown() const { return _shown; }
   // The camera setting that is given back at the end, as it was found.
@@ -97,6 +107,8 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   void TakeOff(int32_t unitId);
   void Restore();
   void PutLobbyViewsAside();
+  void ReadFieldPlaces(CB_LevelData& level);
+  void DropOwnHud();
 
   ControlSource _control;
   // The lobby's views that stood in front of the field, shown again when it goes.
@@ -112,7 +124,11 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   std::unordered_map<std::string, int32_t> _units;
   std::pair<std::string, int32_t> _strongHold{std::string(), -1};
   bool _viewControlOn = false;
+  CGridVector _keepPoint;
+  engine::Ref<engine::GameObject> _ownHud;
   bool _pointerWasDown = false;
+  // The camera's control holds the press that went down on the free field.
+  bool _cameraPressed = false;
   // The unit the pointer went down on (an empty id for the stronghold), until the release.
   std::optional<std::string> _pressed;
 };

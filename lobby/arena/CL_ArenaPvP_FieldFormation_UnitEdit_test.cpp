@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,12 +33,17 @@
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/hud/CBFI_HUD.h"
+#include "battle/hud/CBUI_Formation.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "battle/views/CB_UnitView.h"
 #include "battle/units/CB_UnitObject.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -60,6 +69,29 @@ using Card = PVP::PVPDefenseHouse_UnitCard;
 using CardType = PVP::PVPDefenseHouse_UnitCardType;
 using WeaponData = CWeaponSelectPage::WeaponData;
 
+// The battle interface's template of the sample content, where the asset loader finds built-in
+// templates: the field loads it for its units' HUDs.
+void WriteBattleHudTemplate(const std::string& resourcesDir) {
+  const std::filesystem::path file =
+      std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/ui_battle" / (std::string(CBUI_Manager::HUD_TEMPLATE_ID) + ".template.yaml");
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  engine::DataAsset asset;
+  asset.name = CBUI_Manager::HUD_TEMPLATE_ID;
+  auto part = std::make_shared<engine::TextAsset>();
+  part->name = CBUI_Manager::HUD_TEMPLATE_ID;
+  part->bytes = text.str();
+  asset.parts.push_back(part);
+  std::ofstream(std::filesystem::path(resourcesDir) / (std::string(CBUI_Manager::HUD_TEMPLATE_ID) + ".asset"),
+                std::ios::binary)
+      << engine::Resources::Encode(asset);
+  engine::Resources::ClearCache();
+}
+
+// Frames after which the battle camera's glide to the field's spawn area (at most 5 s) has ended.
+constexpr int kCameraGlideFrames = 320;
+
 class DefenceDeckEditorTest : public playertest::LocalServerFixture {
  protected:
   void SetUp() override {
@@ -75,6 +107,7 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
     lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage::kTemplateId);
     lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
     lobby_testing::WriteContentTemplate(resources_.path(), CUnitSelectPage::kTemplateId);
+    WriteBattleHudTemplate(resources_.path());
     const std::string id = LogIn(Name());
     ASSERT_FALSE(id.empty());
     const int64_t pid = std::stoll(id);
@@ -668,7 +701,8 @@ TEST_F(DefenceDeckEditorTest, ThePointerPicksUpDragsAndTapsTheBattleUnitsOnTheFi
   // The units placed by the fixture stand once the page redraws.
   field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
   field->ReleaseUnit(engine::Vector2(10, 10));
-  StepFrames(2);
+  // The camera's glide to the spawn area ends before the pointer aims at the units.
+  StepFrames(kCameraGlideFrames);
   ASSERT_GE(battleField->BattleUnitOf(hale->InvId()), 0);
   engine::Mouse& mouse = engine::InputSystem::mouse();
   auto screenOf = [&](CGridVector at) {
@@ -751,13 +785,11 @@ TEST_F(DefenceDeckEditorTest, ATapOnTheStrongholdOpensItsPanelWhoseActionChanges
   FieldManager* battleField = FieldManager::Instance();
   CB_Manager* battle = battleField->CbManager.Get();
   ASSERT_TRUE(battle && battle->TrueWorldData());
-  // The first unit is placed on the keep's own point: it steps aside, so the keep is what a tap
-  // there meets.
-  field->PressUnit(aria->InvId(), engine::Vector2(0, 0));
-  field->DragUnit(engine::Vector2(200, 0), engine::Vector2(0, 0), 100.0f);
-  field->ReleaseUnit(engine::Vector2(200, 0));
+  // The units placed by the fixture stand once the page redraws; none of them is moved.
+  field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
+  field->ReleaseUnit(engine::Vector2(10, 10));
   field->CloseUnitPanel();
-  StepFrames(2);
+  StepFrames(kCameraGlideFrames);
   engine::Mouse& mouse = engine::InputSystem::mouse();
   auto screenOf = [&](int32_t unitId) {
     auto object = battle->TrueWorldData()->GetUnitObject(unitId);
@@ -780,6 +812,18 @@ TEST_F(DefenceDeckEditorTest, ATapOnTheStrongholdOpensItsPanelWhoseActionChanges
   const int32_t keep = battleField->StrongHoldUnit();
   ASSERT_GE(keep, 0);
   const std::string before = field->House()->StrongHold.Id;
+  // The keep stands apart from the spawn area on which every unit stands (where the formation
+  // level's stronghold record puts it, or beside the area on a field without one), so a tap on it
+  // meets the keep, never the first placed unit.
+  const CGridVector origin(battleField->fieldOrigin.x, battleField->fieldOrigin.y);
+  const CGridVector keepPoint = battle->TrueWorldData()->GetUnitObject(keep)->m_position;
+  EXPECT_EQ(keepPoint, battleField->StrongHoldPoint());
+  EXPECT_TRUE(std::abs(keepPoint.x.unit - origin.x.unit) > CL_ArenaPvP_FieldFormation::kFieldHalfWidth ||
+              std::abs(keepPoint.y.unit - origin.y.unit) > CL_ArenaPvP_FieldFormation::kFieldHalfHeight);
+  for (const auto& unit : {aria, hale}) {
+    const CGridVector at = battle->TrueWorldData()->GetUnitObject(battleField->BattleUnitOf(unit->InvId()))->m_position;
+    EXPECT_GT((at - keepPoint).sqrMagnitudeFloat(), 1.0f) << unit->UnitId;
+  }
   ASSERT_EQ(battleField->UnitAtScreen(screenOf(keep)), std::optional<std::string>(std::string()));
 
   // A long press is a tap all the same, and the keep stays where it stands.
@@ -827,6 +871,94 @@ TEST_F(DefenceDeckEditorTest, ATapOnTheStrongholdOpensItsPanelWhoseActionChanges
   field->Resume(false);
 }
 
+// The field loads the battle's interface for itself: each placed unit wears its field HUD over it
+// with the move mark, the keep its own, and the interface's placement panel (which would wait for
+// a team's places the field never asks) is neither open nor waiting. A drag on the free field pans
+// the battle camera; a sub page hides the HUDs with the field, and the interface goes with it.
+TEST_F(DefenceDeckEditorTest, TheFieldWearsTheBattleHudsAndADragOnTheFreeFieldPansTheCamera) {
+  using FieldManager = CL_ArenaPvP_FieldFormationManager;
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  FieldManager* battleField = FieldManager::Instance();
+  CB_Manager* battle = battleField->CbManager.Get();
+  ASSERT_TRUE(battle && battle->TrueWorldData());
+  field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
+  field->ReleaseUnit(engine::Vector2(10, 10));
+  field->CloseUnitPanel();
+  StepFrames(kCameraGlideFrames);
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  ASSERT_TRUE(ui);
+  engine::Ref<engine::GameObject> hudObject(battleField->OwnHud());
+  ASSERT_TRUE(hudObject.Get());
+  EXPECT_EQ(ui->gameObject(), hudObject.Get());
+  EXPECT_EQ(ui->UIState(), CBUI_Manager::EUIState::Setup);
+  if (CBUI_Formation* placement = ui->Reference.Formation.Get()) {
+    EXPECT_FALSE(placement->IsPlacing());
+    EXPECT_FALSE(placement->IsShown());
+  }
+  struct Worn {
+    const char* name;
+    int32_t unitId;
+    bool moveMark;
+  };
+  const Worn worn[] = {{"aria", battleField->BattleUnitOf(aria->InvId()), true},
+                       {"hale", battleField->BattleUnitOf(hale->InvId()), true},
+                       {"keep", battleField->StrongHoldUnit(), false}};
+  for (const Worn& w : worn) {
+    SCOPED_TRACE(w.name);
+    CB_UnitView* view = CB_UnitView::OfUnit(w.unitId);
+    ASSERT_TRUE(view);
+    CBFI_HUD* hud = view->hud();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->unitid(), w.unitId);
+    EXPECT_EQ(hud->Moveable(), w.moveMark);
+    EXPECT_TRUE(hud->ScreenRect().has_value()) << "the HUD is drawn over its unit";
+    EXPECT_TRUE(hud->FieldShown());
+  }
+
+  // A drag that starts where no unit stands moves the camera, and no unit.
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  CB_Camera* camera = CB_Camera::Instance();
+  ASSERT_TRUE(camera && camera->mainCamera.Get());
+  auto screenOf = [&](CGridVector at) {
+    const engine::Vector3 p = camera->mainCamera.Get()->WorldToScreenPoint(at.ToVector3());
+    return engine::Vector2(p.x, p.y);
+  };
+  const CGridVector origin(battleField->fieldOrigin.x, battleField->fieldOrigin.y);
+  const CGridVector freePoint = origin + CGridVector(0.0f, -3.5f);
+  ASSERT_FALSE(battleField->UnitAtScreen(screenOf(freePoint)).has_value());
+  const auto placesBefore = field->House()->Units;
+  const engine::Vector3 rigBefore = camera->transform()->position();
+  const engine::Vector2 from = screenOf(freePoint);
+  mouse.MoveTo(from);
+  Step();
+  mouse.Press("leftButton");
+  Step();
+  EXPECT_TRUE(field->Control()->Dragging().empty());
+  for (int i = 1; i <= 10; ++i) {
+    mouse.MoveTo(from + engine::Vector2(8.0f * static_cast<float>(i), 0.0f));
+    Step();
+  }
+  mouse.Release("leftButton");
+  StepFrames(2);
+  const engine::Vector3 rigAfter = camera->transform()->position();
+  EXPECT_GT(std::abs(rigAfter.x - rigBefore.x) + std::abs(rigAfter.z - rigBefore.z), 0.1f) << "the camera panned";
+  EXPECT_EQ(field->House()->Units, placesBefore);
+
+  // Behind a sub page the HUDs go with the field's overlays; back on the field they return.
+  field->Pause(false);
+  CB_UnitView* ariaView = CB_UnitView::OfUnit(battleField->BattleUnitOf(aria->InvId()));
+  ASSERT_TRUE(ariaView && ariaView->hud());
+  EXPECT_FALSE(ariaView->hud()->FieldShown());
+  field->Resume(false);
+  EXPECT_TRUE(ariaView->hud()->FieldShown());
+
+  // The interface the field loaded goes with it.
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([] { return !FieldManager::IsInstanceExist(); }, std::chrono::seconds(20)));
+  StepFrames(2);
+  EXPECT_FALSE(hudObject.Get());
+}
+
 }  // namespace
 
 // While the field stands the lobby's walking townsfolk and the wanted boss's 3D view are hidden;
@@ -844,6 +976,12 @@ TEST_F(DefenceDeckEditorTest, TheFieldPutsTheLobbysWalkersAndTheBossViewAsideWhi
   engine::GameObject* resting = engine::GameObject::Create("RestingWalkerForTest");
   resting->SetActive(false);
   townsfolk->allSpawnedGO = {engine::Ref<engine::GameObject>(walker), engine::Ref<engine::GameObject>(resting)};
+  // A member of the player's team standing about the square (the lobby's own team, when it has one,
+  // is put aside with it).
+  engine::GameObject* teamHolder = engine::GameObject::Create("TeamForTest");
+  auto* team = teamHolder->AddComponent<CL_Tarnwick_TeammateManager>();
+  engine::GameObject* member = engine::GameObject::Create("TeammateForTest");
+  team->spawnedUnits = {engine::Ref<CB_UnitViewRef>(member->AddComponent<CB_UnitViewRef>())};
   engine::GameObject* holder = engine::GameObject::Create("RankingPageForTest");
   auto* ranking = holder->AddComponent<CL_ArenaPvE_RankingPage>();
   engine::GameObject* boss = engine::GameObject::Create("WorldBoss3DRenderer");
@@ -858,6 +996,7 @@ TEST_F(DefenceDeckEditorTest, TheFieldPutsTheLobbysWalkersAndTheBossViewAsideWhi
   ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
   EXPECT_FALSE(walker->activeSelf());
   EXPECT_FALSE(boss->activeSelf());
+  EXPECT_FALSE(member->activeSelf());
   EXPECT_FALSE(resting->activeSelf());
   EXPECT_FALSE(graphics->enabled()) << "the lobby's scene graphics stay off over the field";
 
@@ -865,8 +1004,10 @@ TEST_F(DefenceDeckEditorTest, TheFieldPutsTheLobbysWalkersAndTheBossViewAsideWhi
   ASSERT_TRUE(StepUntil([] { return !FieldManager::IsInstanceExist(); }, std::chrono::seconds(20)));
   EXPECT_TRUE(walker->activeSelf());
   EXPECT_TRUE(boss->activeSelf());
+  EXPECT_TRUE(member->activeSelf());
   EXPECT_FALSE(resting->activeSelf()) << "a walker hidden before the field is not shown by it";
   EXPECT_TRUE(graphics->enabled());
   EXPECT_EQ(QvPerSceneSettingManager::Instance(), graphics);
-  for (engine::GameObject* go : {square, walker, resting, holder, sceneGraphics}) engine::Object::Destroy(go);
+  for (engine::GameObject* go : {square, walker, resting, holder, sceneGraphics, teamHolder, member})
+    engine::Object::Destroy(go);
 }
