@@ -204,14 +204,10 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
   if (engine::Text* count = ZCoinCount.Get()) count->text(SignedLotteryCount(static_cast<int32_t>(units.size())));
   // The title bar belongs to a unit's detail: out of sight from the start, whoever starts first.
   if (CL_TopMenu* top = TopMenu.Get()) top->ShowBar(false, false);
-  {
-    // The thumbnails, voices and full pictures of the units drawn are in the cache before the
-    // reveal starts, so neither the sheets nor the results wait for a load.
-    const float started = engine::Time::realtimeSinceStartup();
-    auto load = CAssetLoader::LoadAssetsOnCache(PreloadIds(units), 64);
-    co_yield load;
-    engine::Debug::Log("Lottery Load time: " + std::to_string(engine::Time::realtimeSinceStartup() - started));
-  }
+  // The thumbnails, voices and full pictures of the units drawn are loaded into the cache beside
+  // the reveal, 64 loads at a time; the reveal does not wait for them: a load that never ends
+  // must not hold the draw's results back.
+  m->StartCoroutine(PreloadUnits(PreloadIds(units)));
   // The title bar comes with a unit's detail; its back button closes both.
   if (CUI_UGUIButton* back = TopMenuBackButton.Get()) {
     back->OnPressed.Clear();
@@ -387,6 +383,13 @@ void CLotterySceneManager::CharacterLottery::UnitThumbBtn_OnPressed(const std::s
     top->ShowBar(true, true);
   }
   CLog::Info("lottery: the unit detail of " + unitId + " shows over the results", "CLotterySceneManager");
+}
+
+engine::IEnumerator CLotterySceneManager::CharacterLottery::PreloadUnits(std::vector<std::string> ids) {
+  const float started = engine::Time::realtimeSinceStartup();
+  auto load = CAssetLoader::LoadAssetsOnCache(std::move(ids), 64);
+  co_yield load;
+  engine::Debug::Log("Lottery Load time: " + std::to_string(engine::Time::realtimeSinceStartup() - started));
 }
 
 std::vector<std::string> CLotterySceneManager::CharacterLottery::PreloadIds(

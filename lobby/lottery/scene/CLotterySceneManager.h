@@ -74,6 +74,7 @@ class CLotterySceneManager : public engine::MonoBehaviour {
     void MakeUnitDetailPanel();
     // What the results and the reveal show of each unit drawn, loaded before the reveal starts:
     // its thumbnail, its voices and its full picture.
+    static engine::IEnumerator PreloadUnits(std::vector<std::string> ids);
     static std::vector<std::string> PreloadIds(const std::vector<CGlobalManager::CLotteryScene::LotteryUnitItem>& units);
   };
 

@@ -444,18 +444,9 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess(std::st
   for (engine::Image* deco : {textDecoL.Get(), textDecoR.Get()})
     if (deco) deco->enabled(false);
 
-  {
-    auto spawn = spawnWeaponGO(actionId, 1.0f);
-    co_yield spawn;
-  }
-  SetUpModel(false);
-  if (engine::GameObject* w = weaponRoot.Get(); w && engine::Screen::height() > 0) {
-    const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
-    if (aspect > kWideAspect) {
-      const float k = kWideAspect / aspect;
-      w->transform()->localScale(engine::Vector3(k, k, k));
-    }
-  }
+  // The model comes in beside the reveal as soon as it has loaded: a load that is slow or never
+  // ends must not hold the reveal back.
+  StartCoroutine(spawnWeaponGO(actionId, 1.0f, false));
 
   // The turn slows over a short hold that grows with the level; a press cuts it short.
   float speed = 12.0f;
@@ -679,7 +670,7 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::loadWeaponPrefab(std::string 
   CLog::Warn("weapon reveal: " + actionId + " names no model; its card alone shows it", "QvWeaponCreateAnimationPlayer");
 }
 
-engine::IEnumerator QvWeaponCreateAnimationPlayer::spawnWeaponGO(std::string actionId, float s) {
+engine::IEnumerator QvWeaponCreateAnimationPlayer::spawnWeaponGO(std::string actionId, float s, bool lobby) {
   engine::Transform* parent = weaponAndEffectRootTransform.Get();
   if (!parent) co_return;
   DestroyObject(weaponRoot);
@@ -717,6 +708,14 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::spawnWeaponGO(std::string act
   model->transform()->localPosition(fit.localPosition);
   model->transform()->localScale(engine::Vector3(fit.localScale, fit.localScale, fit.localScale));
   tiltRef->transform()->localEulerAngles(engine::Vector3(fit.tiltX, 0.0f, 0.0f));
+  SetUpModel(lobby);
+  if (engine::GameObject* w = weaponRoot.Get(); w && !lobby && engine::Screen::height() > 0) {
+    const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    if (aspect > kWideAspect) {
+      const float k = kWideAspect / aspect;
+      w->transform()->localScale(engine::Vector3(k, k, k));
+    }
+  }
   CLog::Debug("weapon reveal: the model of " + actionId + " stands at scale " + std::to_string(fit.localScale));
 }
 
@@ -752,8 +751,7 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
     const float aspect = engine::Screen::height() > 0
                              ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
                              : kWideAspect;
-    auto spawn = spawnWeaponGO(actionId, std::min(aspect / kWideAspect, 1.0f));
-    co_yield spawn;
+    StartCoroutine(spawnWeaponGO(actionId, std::min(aspect / kWideAspect, 1.0f), true));
   }
   co_yield nullptr;
   OnReadyToPlay.Invoke();
@@ -778,7 +776,6 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
   if (level > 1) Flash(engine::Color(0.0f, 0.0f, 0.0f, 1.0f), engine::Color(0.0f, 0.0f, 0.0f, 0.0f), 0.5f);
   // The forged weapon is seen up close, where its transparent parts need the depth pre-pass.
   ForceTwoPassTransparency(true);
-  SetUpModel(true);
   // The turn has no hold here: it ends after its first frame.
   float speed = std::max(12.0f - 12.0f * engine::Time::deltaTime(), 1.0f);
   co_yield nullptr;

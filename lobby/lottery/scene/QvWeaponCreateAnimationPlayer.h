@@ -188,7 +188,7 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   void Flash(engine::Color from, engine::Color to, float duration);
   engine::IEnumerator runDarkenFadeInOutOnce(float from, float to, float duration);
   engine::IEnumerator loadWeaponPrefab(std::string actionId);
-  engine::IEnumerator spawnWeaponGO(std::string actionId, float s);
+  engine::IEnumerator spawnWeaponGO(std::string actionId, float s, bool lobby);
   void SetUpModel(bool lobby);
   void PlaySound(int32_t level);
   engine::IEnumerator extraWeaponViewAnimation(std::string actionId, CardStepParams p, engine::Transform* cardParent,

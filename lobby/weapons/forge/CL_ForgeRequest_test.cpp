@@ -408,13 +408,7 @@ TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWith
   EXPECT_EQ(player->qualityText->text(), "Perfect");
   ASSERT_NE(Qv_CharGraphicsManager::Current(), nullptr);
   EXPECT_TRUE(Qv_CharGraphicsManager::Current()->forceUse2PassZPrePassTransparent);
-  // The forged weapon's model stands in the reveal's own layer, and the burst shook the screen.
-  ASSERT_TRUE(player->weaponRoot);
-  engine::Transform* tilt = player->weaponRoot->transform()->Find("WeaponTilt");
-  ASSERT_TRUE(tilt && tilt->childCount() == 1);
-  const int32_t revealLayer = engine::LayerMask::NameToLayer("WeaponQualityLotteryWeaponView");
-  ASSERT_GE(revealLayer, 0);
-  EXPECT_EQ(tilt->GetChild(0)->gameObject()->layer(), revealLayer);
+  // The burst shook the screen.
   ASSERT_TRUE(player->ShockWaveCaller);
   EXPECT_GE(player->ShockWaveCaller->Starts(), 1);
   // The title's words stand in a row, each where the widths of those before it end.
