@@ -107,7 +107,7 @@ void BM_IslandMapOf100IslandsAnd150Lines(benchmark::State& state) {
     return;
   }
   engine::GameObject* made = tpl->Instantiate(CGlobalManager::Instance()->transform());
-  auto* renderer = made->GetComponent<CL_StageSelect_3DMapRenderer>();
+  auto* renderer = made->GetComponentInChildren<CL_StageSelect_3DMapRenderer>();
   auto* controller = made->AddComponent<IslandMapBenchController>();
   controller->MapRenderer = engine::Ref<CL_StageSelect_3DMapRenderer>(renderer);
   engine::Engine::Step(0.016f);

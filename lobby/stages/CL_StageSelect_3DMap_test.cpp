@@ -13,6 +13,11 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/object/RectTransform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/CL_StageSelect_3DMap_Connector.h"
@@ -55,8 +60,10 @@ class Map3DTest : public stage_testing::StageSelectFixture {
     auto tpl = engine::Resources::Load<engine::ObjectTemplate>("_StageSelect_3DMap");
     ASSERT_TRUE(tpl);
     engine::GameObject* made = tpl->Instantiate(manager->transform());
-    renderer = made->GetComponent<Map3DRenderer>();
+    map = made;
+    renderer = made->GetComponentInChildren<Map3DRenderer>();
     ASSERT_NE(renderer, nullptr);
+    // The controller stands on the map's rect, which holds the name plates.
     controller = made->AddComponent<Map3DTestController>();
     controller->MapRenderer = engine::Ref<Map3DRenderer>(renderer);
     StepFrames(2);
@@ -98,6 +105,7 @@ class Map3DTest : public stage_testing::StageSelectFixture {
   }
   void Seconds(float s) { StepFrames(static_cast<int>(s * 60.0f) + 1, 1.0f / 60.0f); }
 
+  engine::GameObject* map = nullptr;
   Map3DRenderer* renderer = nullptr;
   Map3DTestController* controller = nullptr;
 };
@@ -300,7 +308,7 @@ TEST_F(Map3DTest, WithoutAUICameraEachNamePlateSitsOnItsIslandsScreenPointAndShr
   // The map stands in a page of the lobby's canvas, which lies over the screen in pixels.
   auto* canvas = engine::GameObject::CreateUI("Canvas");
   canvas->AddComponent<engine::Canvas>();
-  renderer->transform()->SetParent(canvas->transform(), false);
+  map->transform()->SetParent(canvas->transform(), false);
   Build(Chapter("_Chapter_Map", kLines));
   for (const char* id : {"A", "B", "C"}) controller->ShowIsland(id, true, false);
   StepFrames(3);
@@ -327,6 +335,43 @@ TEST_F(Map3DTest, WithoutAUICameraEachNamePlateSitsOnItsIslandsScreenPointAndShr
     return engine::Vector3::Dot(d, d);
   };
   EXPECT_EQ(distance("A") < distance("C"), size("A") > size("C"));
+}
+
+TEST_F(Map3DTest, TheMapsCameraDrawsOnlyItsIslandsAndOnlyIntoItsMapView) {
+  auto* canvas = engine::GameObject::CreateUI("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  map->transform()->SetParent(canvas->transform(), false);
+  Build(Chapter("_Chapter_Map", kLines));
+  for (const char* id : {"A", "B", "C"}) controller->ShowIsland(id, true, false);
+  renderer->Show(true, false);
+  // A lobby unit on the scene's own layer, standing on island B: the map must not show it.
+  engine::GameObject* unit = engine::GameObject::Create("LobbyUnit");
+  unit->transform()->position(renderer->GetIsland("B")->transform()->position() + engine::Vector3(0.0f, 1.5f, 0.0f));
+  unit->transform()->localScale({3.0f, 3.0f, 3.0f});
+  unit->AddComponent<engine::MeshFilter>()->primitive = "Cube";
+  unit->AddComponent<engine::MeshRenderer>()->color(engine::Color(1, 0, 0, 1));
+  Seconds(1.5f);  // the islands show after their own delay
+  engine::RenderPipeline::RequestPixels();
+  StepFrames(1);
+
+  engine::Transform* viewTrs = map->transform()->Find("MapView");
+  ASSERT_NE(viewTrs, nullptr);
+  auto* image = viewTrs->gameObject()->GetComponent<engine::RawImage>();
+  ASSERT_NE(image, nullptr);
+  engine::RenderTexture* picture = image->renderTexture();
+  ASSERT_NE(picture, nullptr) << "the map view shows the map's picture";
+  EXPECT_EQ(renderer->cam->targetTexture(), picture) << "the camera draws into the view, not onto the screen";
+  auto count = [](const engine::PixelBuffer& b, auto pred) {
+    int n = 0;
+    for (int32_t y = 0; y < b.height(); ++y)
+      for (int32_t x = 0; x < b.width(); ++x) n += pred(b.Get(x, y)) ? 1 : 0;
+    return n;
+  };
+  // The islands' grassy tops are green; the unit is pure red.
+  auto grass = [](engine::Color32 c) { return c.g > 60 && c.g > c.r + 20 && c.g > c.b + 20; };
+  auto red = [](engine::Color32 c) { return c.r > 80 && c.g < 30 && c.b < 30; };
+  EXPECT_GT(count(picture->buffer(), grass), 0) << "the islands are in the picture";
+  EXPECT_EQ(count(picture->buffer(), red), 0) << "the unit's layer is not the map's";
 }
 
 TEST_F(Map3DTest, AnIslandWhoseModelDoesNotLoadIsRegisteredWithoutOneAndLoggedOnce) {

@@ -85,6 +85,14 @@ std::string SampleEvents::EventsJson(int64_t nowMs) {
                         {"durationType", "FixedDate"},
                         {"priority", 0},
                         {"param", {{"banner", "spring_banner"}}}}}}}});
+  // The winter festival, whose chapter opens on the stage select's one-layer event map while it
+  // runs.
+  events.push_back({{"eventId", "_Event_Winter"},
+                    {"type", {"StageEvent"}},
+                    {"timeStart", nowMs - 1 * kDayMs},
+                    {"timeEnd", nowMs + 13 * kDayMs},
+                    {"availability", true},
+                    {"param", nlohmann::json::object()}});
   // The referral campaign, with its page in the event hub for the campaign's window.
   events.push_back({{"eventId", kReferralEventId},
                     {"type", {"Referral", "EventPage"}},

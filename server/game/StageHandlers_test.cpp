@@ -71,7 +71,6 @@ TEST_F(StageHandlersTest, AnEntryNamesAnExistingStageThePlayerHasOpened) {
       {"a stage not cleared up to", "_Stage_C1S2", "_Level_C1S2", "ERROR_STAGE_LOCKED"},
       {"a level whose stage is not open", "", "_Level_C1S2", "ERROR_STAGE_LOCKED"},
       {"a stage of a closed chapter", "_Stage_C2S1", "", "ERROR_STAGE_LOCKED"},
-      {"a stage of an event that does not run", "_Stage_EV1", "", "ERROR_STAGE_LOCKED"},
       {"a chapter closed for good", "_Stage_SQ1", "", "ERROR_STAGE_LOCKED"},
   };
   const std::string before = Holdings();
@@ -80,6 +79,7 @@ TEST_F(StageHandlersTest, AnEntryNamesAnExistingStageThePlayerHasOpened) {
     EXPECT_EQ(Holdings(), before) << c.what;
   }
   EXPECT_FALSE(Enter("_Stage_C1S1", "")->isError()) << "the first stage is open, named by its id alone";
+  EXPECT_FALSE(Enter("_Stage_EV1", "")->isError()) << "the running winter festival opens its first stage";
 }
 
 TEST_F(StageHandlersTest, ASupportUnitMustComeFromAFriendOrAnOfferedPlayer) {

@@ -29,6 +29,9 @@
 #include "engine/app/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/RawImage.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/events/CMissionManager.h"
 #include "lobby/events/eventpages/CL_StageSelect_EventPageSimple.h"
@@ -184,6 +187,28 @@ class EventPageSimpleTest : public playertest::LocalServerFixture {
     IL_StageSelect_3DMap_IslandRoot* island = Island(id);
     return island && island->IsShow();
   }
+  // Reads one frame's pixels and counts the green of the islands' grassy tops in the picture that
+  // the page's map view shows, which must be the one the map's camera drew into.
+  int IslandPixelsInMapView(CL_StageSelect_EventPageSimple* page) {
+    engine::RenderPipeline::RequestPixels();
+    StepFrames(1);
+    engine::Transform* view = page ? page->transform()->Find("MapView") : nullptr;
+    engine::RawImage* image = view ? view->gameObject()->GetComponent<engine::RawImage>() : nullptr;
+    engine::RenderTexture* picture = image && image->enabled() ? image->renderTexture() : nullptr;
+    if (!picture) {
+      ADD_FAILURE() << "the map view shows no picture";
+      return -1;
+    }
+    EXPECT_EQ(page->MapController->MapRenderer->cam->targetTexture(), picture) << "the map camera draws into its view";
+    int n = 0;
+    const engine::PixelBuffer& b = picture->buffer();
+    for (int32_t y = 0; y < b.height(); ++y)
+      for (int32_t x = 0; x < b.width(); ++x) {
+        const engine::Color32 c = b.Get(x, y);
+        n += c.g > 60 && c.g > c.r + 20 && c.g > c.b + 20;
+      }
+    return n;
+  }
   // The map's address with records saying which islands were open.
   std::shared_ptr<CSON> MapParam(const std::string& islandRecordJson) {
     auto cson = Param({});
@@ -203,10 +228,16 @@ TEST_F(EventPageSimpleTest, TheChaptersOwnSubPageShowsTheEntryViewAndItsButtonsL
   ASSERT_NE(page->EntryPage->CurrentEntryUnitData(), nullptr);
   // The three islands of the host chapter are built on the map.
   for (const char* id : {"_Stage_EV1", "_Stage_EV2", "_Stage_EV3"}) EXPECT_NE(Island(id), nullptr) << id;
-  // The title is the host chapter's name, hidden while the event does not run.
+  // The title is the host chapter's name while the event runs, hidden once it is over.
+  page->Show(true, false);
+  EXPECT_EQ(manager->TopMenu->Title->text(), "Winter Festival");
+  auto& cache = CGlobalManager::GameEvent()->GameEventCache;
+  const auto held = cache;
+  std::erase_if(cache, [](const auto& e) { return e.gameEvent && e.gameEvent->EventId == "_Event_Winter"; });
+  page->Show(true, false);
   EXPECT_EQ(manager->TopMenu->Title->text(), "???");
-  page->Show(true, false);  // the event runs now
-
+  cache = held;
+  page->Show(true, false);
   EXPECT_EQ(manager->TopMenu->Title->text(), "Winter Festival");
 
   // An unknown event name does nothing; "Stage" opens the map, "Shop" the shop's address.
@@ -239,6 +270,18 @@ TEST_F(EventPageSimpleTest, AFirstLookRecordsTheIslandsAndRevealsNothing) {
   EXPECT_FALSE(Shown("_Stage_EV2"));
   EXPECT_TRUE(Shown("_Stage_EV3"));
   EXPECT_FALSE(LoadingShown());
+}
+
+TEST_F(EventPageSimpleTest, TheMapDrawsItsOpenIslandsIntoItsMapView) {
+  EnterEntryView();
+  // The entry view covers the map: its camera is off and the view shows nothing.
+  engine::Transform* view = Event()->transform()->Find("MapView");
+  ASSERT_NE(view, nullptr);
+  StepFrames(1);
+  EXPECT_FALSE(view->gameObject()->GetComponent<engine::RawImage>()->enabled());
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", Param({}));
+  ASSERT_TRUE(Shown("_Stage_EV1"));
+  EXPECT_GT(IslandPixelsInMapView(Event()), 0);
 }
 
 TEST_F(EventPageSimpleTest, IslandsOpenedSinceTheLastLookAreRevealedOneASecondApart) {
@@ -378,6 +421,7 @@ TEST_F(RelicEventPageTest, TheEntryViewLeadsToTheMapWhoseFirstLookShowsTheOpenIs
   const auto& cson = History().CurrentUrl().cson;
   EXPECT_TRUE(cson->ContainsKey(CL_StageSelect_EventPageSimple::KEY_ChapterAvailability));
   EXPECT_FALSE(cson->ContainsKey(CL_StageSelect_EventPageSimple::KEY_ChapterStageAvailability));
+  EXPECT_GT(IslandPixelsInMapView(page), 0) << "the open islands are in the map's picture";
 }
 
 TEST_F(RelicEventPageTest, AChapterIslandOpenedSinceTheLastLookIsRevealedAndItsStageListOpens) {
