@@ -38,7 +38,9 @@ class DepthBuffer {
   bool written_ = false;
 };
 
-// A camera's view and projection onto a viewport (pixels of the picture it draws into).
+// A camera's view and projection onto a viewport (pixels of the picture it draws into): the
+// projection maps onto `viewport` (the camera's viewport, or the frame of its replaced
+// projection), and only the pixels inside `clip` (the camera's viewport) are drawn.
 struct CameraView {
   Vector3 position;
   Quaternion inverseRotation;
@@ -46,6 +48,7 @@ struct CameraView {
   bool orthographic = false;
   float tanHalf = 0.577f, aspect = 1.0f, orthographicSize = 5.0f, nearClip = 0.3f, farClip = 1000.0f;
   Rect viewport;
+  Rect clip;
 
   static CameraView Of(const Camera& camera, const Rect& viewport);
   // Camera space: x right, y up, z the distance ahead.
