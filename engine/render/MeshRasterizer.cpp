@@ -176,7 +176,7 @@ Vector2 CameraView::ToPixel(Vector3 p) const {
 
 int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth,
                                       const std::vector<Vector3>& world, const std::vector<Color>& colors,
-                                      const std::vector<int32_t>& indices, Color tint, const Light* light) {
+                                      const std::vector<int32_t>& indices, Color tint, const Light* light, bool unlit) {
   depth.Fit(px.width(), px.height());
   const bool perVertex = colors.size() == world.size();
   const int32_t count = static_cast<int32_t>(world.size());
@@ -188,7 +188,7 @@ int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, D
     const Vector3 n = RasterNormalized(Vector3::Cross(b - a, c - a));
     if (n == Vector3()) continue;
     const Vector3 toEye = view.orthographic ? -view.forward : view.position - a;
-    const Color shade = RasterShade(n, toEye, view, light);
+    const Color shade = unlit ? Color::white() : RasterShade(n, toEye, view, light);
     RasterVertex v[3];
     const int32_t idx[3] = {ia, ib, ic};
     for (int32_t k = 0; k < 3; ++k) {

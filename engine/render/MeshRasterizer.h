@@ -63,10 +63,11 @@ class MeshRasterizer {
  public:
   // Draws triangles (three indices into `world` each; a bad index skips its triangle) in `tint`,
   // times the vertex colours when there is one per vertex, shaded by the light (the camera's own
-  // direction without one). Returns the triangles that reached the picture.
+  // direction without one), or not shaded at all when unlit. Returns the triangles that reached
+  // the picture.
   static int32_t DrawTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth,
                                const std::vector<Vector3>& world, const std::vector<Color>& colors,
-                               const std::vector<int32_t>& indices, Color tint, const Light* light);
+                               const std::vector<int32_t>& indices, Color tint, const Light* light, bool unlit = false);
   // Draws a mesh or skinned mesh renderer: its mesh's triangles through its object's transform,
   // or its placeholder box when it has no triangles. Submesh i draws in the renderer's colour
   // times the "_Color" of material slot i when that material has one; submeshes past the list
