@@ -33,7 +33,10 @@ Camera::Camera(const Camera& other)
       backgroundColor_(other.backgroundColor_),
       cullingMask_(other.cullingMask_),
       clearFlags_(other.clearFlags_),
-      targetTexture_(other.targetTexture_) {
+      targetTexture_(other.targetTexture_),
+      projectionFrame_(other.projectionFrame_),
+      projectionAspect_(other.projectionAspect_),
+      customProjection_(other.customProjection_) {
   LiveCameras().push_back(this);
 }
 Camera::~Camera() {
@@ -65,27 +68,32 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
   Vector3 local = world;
   if (Transform* t = transform()) local = Quaternion::Inverse(t->rotation()) * (world - t->position());
   const Rect p = pixelRect();
+  const float aspectOf = projectionAspect();
   float nx = 0.0f, ny = 0.0f;
   if (orthographic_) {
     if (orthographicSize_ != 0.0f) {
-      nx = local.x / (orthographicSize_ * aspect());
+      nx = local.x / (orthographicSize_ * aspectOf);
       ny = local.y / orthographicSize_;
     }
   } else if (local.z != 0.0f) {
     const float tanHalf = std::tan(fieldOfView_ * 0.5f * 3.14159265358979f / 180.0f);
-    nx = local.x / (local.z * tanHalf * aspect());
+    nx = local.x / (local.z * tanHalf * aspectOf);
     ny = local.y / (local.z * tanHalf);
   }
-  return {p.x + (nx * 0.5f + 0.5f) * p.width, p.y + (ny * 0.5f + 0.5f) * p.height, local.z};
+  // The projection's picture (0..1 across) lies at its frame inside the viewport.
+  const Rect f = projectionFrame();
+  const float vx = f.x + (nx * 0.5f + 0.5f) * f.width, vy = f.y + (ny * 0.5f + 0.5f) * f.height;
+  return {p.x + vx * p.width, p.y + vy * p.height, local.z};
 }
 
 Vector3 Camera::FromNormalized(float nx, float ny, float z) const {
   Vector3 local;
+  const float aspectOf = projectionAspect();
   if (orthographic_) {
-    local = {nx * orthographicSize_ * aspect(), ny * orthographicSize_, z};
+    local = {nx * orthographicSize_ * aspectOf, ny * orthographicSize_, z};
   } else {
     const float tanHalf = std::tan(fieldOfView_ * 0.5f * 3.14159265358979f / 180.0f);
-    local = {nx * z * tanHalf * aspect(), ny * z * tanHalf, z};
+    local = {nx * z * tanHalf * aspectOf, ny * z * tanHalf, z};
   }
   if (Transform* t = transform()) return t->position() + t->rotation() * local;
   return local;
@@ -96,7 +104,10 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorl
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return ScreenToViewportPoint(WorldToScreenPoint(world)); }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-  return FromNormalized(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f, viewport.z);
+  const Rect f = projectionFrame();
+  const float fx = f.width != 0.0f ? (viewport.x - f.x) / f.width : 0.0f;
+  const float fy = f.height != 0.0f ? (viewport.y - f.y) / f.height : 0.0f;
+  return FromNormalized(fx * 2.0f - 1.0f, fy * 2.0f - 1.0f, viewport.z);
 }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {

@@ -33,9 +33,30 @@ class Camera : public Cloneable<Camera, Behaviour> {
   // instead of walking the whole scene each frame).
   static const std::vector<Camera*>& AllCameras();
 
-  // The viewport in screen fractions, (0, 0, 1, 1) by default.
+  // The viewport in screen fractions, (0, 0, 1, 1) by default. The camera draws only inside it
+  // (clamped to its target), whatever its projection frames.
   Rect rect() const { return rect_; }
   void rect(Rect normalized) { rect_ = normalized; }
+
+  // A replaced projection: the picture the camera's own projection makes, for a frame of width
+  // over height `aspect`, lies at `frame` (fractions of the viewport; it may reach past the
+  // viewport, which cuts it). A scissor keeps the full-screen framing and shows only the part under
+  // its rectangle; a squeeze puts the whole picture into a smaller viewport. Viewport points and
+  // screen points follow the replaced projection.
+  void SetProjectionFrame(Rect frame, float aspect) {
+    projectionFrame_ = frame;
+    projectionAspect_ = aspect;
+    customProjection_ = true;
+  }
+  // Back to the camera's own projection: its picture fills the viewport at the viewport's aspect.
+  void ResetProjectionMatrix() {
+    projectionFrame_ = Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    customProjection_ = false;
+  }
+  bool hasCustomProjection() const { return customProjection_; }
+  Rect projectionFrame() const { return customProjection_ ? projectionFrame_ : Rect(0.0f, 0.0f, 1.0f, 1.0f); }
+  // The width over height the projection is made for (the viewport's without a replacement).
+  float projectionAspect() const { return customProjection_ ? projectionAspect_ : aspect(); }
   // The viewport in pixels of the current screen.
   Rect pixelRect() const;
   void pixelRect(Rect pixels);
@@ -110,6 +131,9 @@ class Camera : public Cloneable<Camera, Behaviour> {
   int32_t cullingMask_ = -1;
   CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
   RenderTexture* targetTexture_ = nullptr;
+  Rect projectionFrame_{0.0f, 0.0f, 1.0f, 1.0f};
+  float projectionAspect_ = 1.0f;
+  bool customProjection_ = false;
 };
 
 }  // namespace engine

@@ -57,9 +57,9 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
   }
   const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
   if (!(std::abs(area) > 1e-6f)) return;
-  const float fx0 = std::max({view.viewport.xMin(), 0.0f}), fy0 = std::max({view.viewport.yMin(), 0.0f});
-  const float fx1 = std::min(view.viewport.xMax(), static_cast<float>(px.width()));
-  const float fy1 = std::min(view.viewport.yMax(), static_cast<float>(px.height()));
+  const float fx0 = std::max({view.clip.xMin(), 0.0f}), fy0 = std::max({view.clip.yMin(), 0.0f});
+  const float fx1 = std::min(view.clip.xMax(), static_cast<float>(px.width()));
+  const float fy1 = std::min(view.clip.yMax(), static_cast<float>(px.height()));
   const float minX = std::max(fx0, std::min({p[0].x, p[1].x, p[2].x}));
   const float maxX = std::min(fx1, std::max({p[0].x, p[1].x, p[2].x}));
   const float minY = std::max(fy0, std::min({p[0].y, p[1].y, p[2].y}));
@@ -149,11 +149,14 @@ CameraView CameraView::Of(const Camera& camera, const Rect& viewport) {
   v.tanHalf = std::tan(camera.fieldOfView() * 0.5f * 3.14159265358979f / 180.0f);
   // The aspect the camera's own screen projection uses, so a drawn unit lies where its screen
   // point (a label over it, a tap on it) is found.
-  v.aspect = camera.aspect();
+  v.aspect = camera.projectionAspect();
   v.orthographicSize = camera.orthographicSize();
   v.nearClip = std::max(1e-4f, camera.nearClipPlane());
   v.farClip = camera.farClipPlane();
-  v.viewport = viewport;
+  const Rect f = camera.projectionFrame();
+  v.viewport = Rect(viewport.x + f.x * viewport.width, viewport.y + f.y * viewport.height, f.width * viewport.width,
+                    f.height * viewport.height);
+  v.clip = viewport;
   return v;
 }
 
@@ -173,7 +176,7 @@ Vector2 CameraView::ToPixel(Vector3 p) const {
 
 int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth,
                                       const std::vector<Vector3>& world, const std::vector<Color>& colors,
-                                      const std::vector<int32_t>& indices, Color tint, const Light* light) {
+                                      const std::vector<int32_t>& indices, Color tint, const Light* light, bool unlit) {
   depth.Fit(px.width(), px.height());
   const bool perVertex = colors.size() == world.size();
   const int32_t count = static_cast<int32_t>(world.size());
@@ -185,7 +188,7 @@ int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, D
     const Vector3 n = RasterNormalized(Vector3::Cross(b - a, c - a));
     if (n == Vector3()) continue;
     const Vector3 toEye = view.orthographic ? -view.forward : view.position - a;
-    const Color shade = RasterShade(n, toEye, view, light);
+    const Color shade = unlit ? Color::white() : RasterShade(n, toEye, view, light);
     RasterVertex v[3];
     const int32_t idx[3] = {ia, ib, ic};
     for (int32_t k = 0; k < 3; ++k) {

@@ -38,7 +38,9 @@ class DepthBuffer {
   bool written_ = false;
 };
 
-// A camera's view and projection onto a viewport (pixels of the picture it draws into).
+// A camera's view and projection onto a viewport (pixels of the picture it draws into): the
+// projection maps onto `viewport` (the camera's viewport, or the frame of its replaced
+// projection), and only the pixels inside `clip` (the camera's viewport) are drawn.
 struct CameraView {
   Vector3 position;
   Quaternion inverseRotation;
@@ -46,6 +48,7 @@ struct CameraView {
   bool orthographic = false;
   float tanHalf = 0.577f, aspect = 1.0f, orthographicSize = 5.0f, nearClip = 0.3f, farClip = 1000.0f;
   Rect viewport;
+  Rect clip;
 
   static CameraView Of(const Camera& camera, const Rect& viewport);
   // Camera space: x right, y up, z the distance ahead.
@@ -60,10 +63,11 @@ class MeshRasterizer {
  public:
   // Draws triangles (three indices into `world` each; a bad index skips its triangle) in `tint`,
   // times the vertex colours when there is one per vertex, shaded by the light (the camera's own
-  // direction without one). Returns the triangles that reached the picture.
+  // direction without one), or not shaded at all when unlit. Returns the triangles that reached
+  // the picture.
   static int32_t DrawTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth,
                                const std::vector<Vector3>& world, const std::vector<Color>& colors,
-                               const std::vector<int32_t>& indices, Color tint, const Light* light);
+                               const std::vector<int32_t>& indices, Color tint, const Light* light, bool unlit = false);
   // Draws a mesh or skinned mesh renderer: its mesh's triangles through its object's transform,
   // or its placeholder box when it has no triangles. Submesh i draws in the renderer's colour
   // times the "_Color" of material slot i when that material has one; submeshes past the list

@@ -178,11 +178,12 @@ void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewp
 void PipelinePaintCanvasBehindMeshes(const Camera& camera, Canvas& canvas, PixelBuffer& px, const Rect& viewport,
                                      const DepthBuffer& depth) {
   constexpr float kScreenCanvasDistance = 100.0f;
+  // A replaced projection frames the canvas with the rest of the picture; the viewport cuts it.
+  const CameraView view = CameraView::Of(camera, viewport);
   if (!depth.written() || depth.width() != px.width() || depth.height() != px.height()) {
-    UIPainter::PaintCanvas(canvas, px, viewport);
+    UIPainter::PaintCanvas(canvas, px, view.viewport, viewport);
     return;
   }
-  const CameraView view = CameraView::Of(camera, viewport);
   float distance = kScreenCanvasDistance;
   if (canvas.renderMode() == RenderMode::WorldSpace && canvas.transform())
     distance = view.ToView(canvas.transform()->position()).z;
@@ -192,7 +193,7 @@ void PipelinePaintCanvasBehindMeshes(const Camera& camera, Canvas& canvas, Pixel
   for (int32_t y = b.y0; y < b.y1; ++y)
     for (int32_t x = b.x0; x < b.x1; ++x)
       if (depth.At(x, y) > nearness) kept.emplace_back(y * px.width() + x, px.Get(x, y));
-  UIPainter::PaintCanvas(canvas, px, viewport);
+  UIPainter::PaintCanvas(canvas, px, view.viewport, viewport);
   Color32* data = px.data();
   for (const auto& k : kept) data[k.first] = k.second;
 }

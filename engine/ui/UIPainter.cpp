@@ -275,7 +275,7 @@ void UIPainter::PaintCanvases(PixelBuffer& px) {
 namespace {
 // Draws the canvas's elements at `s` pixels per canvas unit, shifted by `shift` canvas units (a
 // canvas drawn in its camera's space; none for a screen canvas).
-void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& viewport, float s, Vector2 shift) {
+void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& viewport, const Rect& cut, float s, Vector2 shift) {
   Canvas* canvas = &canvasRef;
   {
     const bool shifted = shift.x != 0.0f || shift.y != 0.0f;
@@ -294,7 +294,7 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       Graphic* g = e.graphic;
       if (!g || !g->enabled() || !e.drawGraphic || !g->drawsGeometry() || e.alpha <= 0.0f) continue;
       if (camera && e.gameObject && !LayerMask::Contains(camera->cullingMask(), e.gameObject->layer())) continue;
-      Rect clip = PainterIntersect(Rect(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s), viewport);
+      Rect clip = PainterIntersect(PainterIntersect(Rect(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s), viewport), cut);
       if (clip.width <= 0.0f || clip.height <= 0.0f) continue;
       if (auto* text = dynamic_cast<Text*>(g)) {
         PaintText(px, *text, e, s, clip);
@@ -336,7 +336,9 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
 }
 }  // namespace
 
-void UIPainter::PaintCanvas(Canvas& canvas, PixelBuffer& px, const Rect& viewport) {
+void UIPainter::PaintCanvas(Canvas& canvas, PixelBuffer& px, const Rect& viewport) { PaintCanvas(canvas, px, viewport, viewport); }
+
+void UIPainter::PaintCanvas(Canvas& canvas, PixelBuffer& px, const Rect& viewport, const Rect& cut) {
   // The canvas is laid out in screen pixels; a viewport of another size (a smaller target
   // texture, a camera drawing into part of the screen) gets it drawn apart and stretched over.
   const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
@@ -346,22 +348,24 @@ void UIPainter::PaintCanvas(Canvas& canvas, PixelBuffer& px, const Rect& viewpor
   if (IsCameraSpaceCanvas(canvas)) {
     const std::optional<CameraSpaceMap> map = CameraSpaceMapOf(canvas, viewport);
     if (!map) return;
-    PainterPaintCanvasDirect(canvas, px, viewport, map->pixelsPerUnit,
+    PainterPaintCanvasDirect(canvas, px, viewport, cut, map->pixelsPerUnit,
                              {map->offsetPixels.x / map->pixelsPerUnit, map->offsetPixels.y / map->pixelsPerUnit});
     return;
   }
   const float factor = canvas.scaleFactor() > 0.0f ? canvas.scaleFactor() : 1.0f;
   if (direct) {
-    PainterPaintCanvasDirect(canvas, px, viewport, factor, {});
+    PainterPaintCanvasDirect(canvas, px, viewport, cut, factor, {});
     return;
   }
   if (sw <= 0.0f || sh <= 0.0f || viewport.width <= 0.0f || viewport.height <= 0.0f) return;
   PixelBuffer apart(static_cast<int32_t>(sw), static_cast<int32_t>(sh));
-  PainterPaintCanvasDirect(canvas, apart, Rect(0.0f, 0.0f, sw, sh), factor, {});
-  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(viewport.xMin())));
-  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(viewport.yMin())));
-  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(viewport.xMax())));
-  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(viewport.yMax())));
+  const Rect whole(0.0f, 0.0f, sw, sh);
+  PainterPaintCanvasDirect(canvas, apart, whole, whole, factor, {});
+  const Rect shown = PainterIntersect(viewport, cut);
+  const int32_t x0 = std::max(0, static_cast<int32_t>(std::lround(shown.xMin())));
+  const int32_t y0 = std::max(0, static_cast<int32_t>(std::lround(shown.yMin())));
+  const int32_t x1 = std::min(px.width(), static_cast<int32_t>(std::lround(shown.xMax())));
+  const int32_t y1 = std::min(px.height(), static_cast<int32_t>(std::lround(shown.yMax())));
   for (int32_t y = y0; y < y1; ++y) {
     const float v = (static_cast<float>(y) + 0.5f - viewport.y) / viewport.height;
     for (int32_t x = x0; x < x1; ++x) {

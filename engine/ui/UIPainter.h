@@ -16,6 +16,9 @@ class UIPainter {
   static void PaintCanvases(PixelBuffer& target);
   // One canvas, limited to the viewport (pixels of the target), as its camera draws it.
   static void PaintCanvas(Canvas& canvas, PixelBuffer& target, const Rect& viewport);
+  // Laid over `viewport` but drawn only inside `cut` (a camera whose replaced projection frames
+  // more than its viewport shows).
+  static void PaintCanvas(Canvas& canvas, PixelBuffer& target, const Rect& viewport, const Rect& cut);
 };
 
 }  // namespace engine

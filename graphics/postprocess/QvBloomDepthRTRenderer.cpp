@@ -176,7 +176,9 @@ void QvBloomDepthRTRenderer::RenderBloomRT(engine::RenderTexture* mainRT, const 
     _rawBloomBufferRT->buffer().Fill(engine::Color32{0, 0, 0, 255});
     const QvBloomDepthMainRTCopy_CullingManager* culling = BloomCulling();
     if (sceneCamera && allowReRenderAllBloomOcculdersDepth && culling && culling->ReallyNeed_reRenderAnyBloomOcculdersDepth())
-      occludersDepthDrawn_ = QvBloomFillOccluderDepth(*sceneCamera, allowFullDepthFill ? depthbufferFillMask_Full : depthbufferFillMask_Optimized, w, h);
+      occludersDepthDrawn_ = QvBloomFillOccluderDepth(
+          *sceneCamera, allowFullDepthFill ? depthbufferFillMask_Full : depthbufferFillMask_Optimized, w, h,
+          culling->ReallyNeed_renderViewSpaceDepthInBloomRTAlpha() ? &_rawBloomBufferRT->buffer() : nullptr);
   }
   // The glow pass (the sprites whose materials are tagged, seen as the scene camera sees them),
   // then the objects that draw into the buffer themselves.

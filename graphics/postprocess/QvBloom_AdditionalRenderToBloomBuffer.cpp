@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRasterizer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -102,16 +103,32 @@ engine::SpriteRenderer* QvBloom_AdditionalRenderToBloomBuffer::Target() {
   return targetRenderer;
 }
 
-void QvBloom_AdditionalRenderToBloomBuffer::ApplyToMaterial() {
-  engine::SpriteRenderer* r = Target();
-  if (!r || !r->isActiveAndEnabled()) return;
+engine::Renderer* QvBloom_AdditionalRenderToBloomBuffer::MeshTarget() { return GetComponent<engine::Renderer>(); }
+
+std::shared_ptr<engine::Material> QvBloom_AdditionalRenderToBloomBuffer::OwnMaterial() {
   // The renderer's own instance: a material shared with other renderers would tag them all.
-  if (!mat || r->sharedMaterial() != mat) {
-    const std::shared_ptr<engine::Material>& shared = r->sharedMaterial();
-    mat = shared ? std::make_shared<engine::Material>(*shared) : std::make_shared<engine::Material>("QvBloomGlow");
-    r->sharedMaterial(mat);
+  if (engine::SpriteRenderer* r = Target()) {
+    if (!r->isActiveAndEnabled()) return nullptr;
+    if (!mat || r->sharedMaterial() != mat) {
+      const std::shared_ptr<engine::Material>& shared = r->sharedMaterial();
+      mat = shared ? std::make_shared<engine::Material>(*shared) : std::make_shared<engine::Material>("QvBloomGlow");
+      r->sharedMaterial(mat);
+      textureCache.reset();
+    }
+    return mat;
+  }
+  engine::Renderer* r = MeshTarget();
+  if (!r || !r->isActiveAndEnabled()) return nullptr;
+  if (!r->sharedMaterial()) r->sharedMaterial(std::make_shared<engine::Material>("QvBloomGlow"));
+  if (r->material() != mat) {
+    mat = r->material();
     textureCache.reset();
   }
+  return mat;
+}
+
+void QvBloom_AdditionalRenderToBloomBuffer::ApplyToMaterial() {
+  if (!OwnMaterial()) return;
   QvBloomGlowTagStore::SetTag(mat, TagOf(type));
   if (type == Type::OpaqueTexturreGlow) {
     if (bloomTex != textureCache || !QvBloomGlowTagStore::Find(mat.get()) || !QvBloomGlowTagStore::Find(mat.get())->texture) {
@@ -125,6 +142,8 @@ void QvBloom_AdditionalRenderToBloomBuffer::ApplyToMaterial() {
       scale = {1.0f / atlaInfo.scaleInAtla.x, 1.0f / atlaInfo.scaleInAtla.y};
     }
     QvBloomGlowTagStore::SetTexture(mat, textureCache, offset, scale);
+    mat->SetTextureOffset(kGlowTexProperty, offset);
+    mat->SetTextureScale(kGlowTexProperty, scale);
   }
   mat->SetColor(engine::Material::PropertyToID(kGlowColorProperty), bloomColor);
 }
@@ -255,7 +274,92 @@ void GlowDrawOne(const engine::Camera& camera, const GlowDraw& d, engine::PixelB
 }
 }  // namespace
 
+namespace {
+// The world-space vertices and the triangles of each submesh of a mesh or skinned mesh renderer;
+// a placeholder without triangles gives its box as one submesh. False with nothing to draw.
+bool GlowMeshTriangles(engine::Renderer& r, std::vector<engine::Vector3>& world, std::vector<engine::Color>& colors,
+                       std::vector<std::vector<int32_t>>& submeshes) {
+  engine::Transform* t = r.transform();
+  if (!t) return false;
+  std::shared_ptr<engine::Mesh> mesh;
+  if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(&r)) {
+    mesh = skinned->sharedMesh;
+  } else if (engine::GameObject* go = r.gameObject()) {
+    if (auto* filter = go->GetComponent<engine::MeshFilter>()) mesh = filter->sharedMesh();
+  }
+  bool any = false;
+  if (mesh) {
+    for (int32_t s = 0; s < mesh->subMeshCount(); ++s) {
+      submeshes.push_back(mesh->GetTriangles(s));
+      any = any || submeshes.back().size() >= 3;
+    }
+  }
+  if (any) {
+    for (const engine::Vector3& p : mesh->vertices()) world.push_back(t->TransformPoint(p));
+    colors = mesh->colors();
+    return true;
+  }
+  submeshes.clear();
+  const engine::Bounds box = r.localBounds();
+  if (box.size.x <= 0.0f && box.size.y <= 0.0f && box.size.z <= 0.0f) return false;
+  std::vector<engine::Vector3> corners;
+  submeshes.emplace_back();
+  engine::MeshRasterizer::BoxTriangles(box, corners, submeshes.back());
+  for (const engine::Vector3& p : corners) world.push_back(t->TransformPoint(p));
+  return true;
+}
+
+// The colour a tagged material's style draws a mesh in: the glow colour (opaque for the flat and
+// textured styles; the mesh draws no texture), or see-through by the glow's alpha for the
+// translucent styles (black for an occluder).
+engine::Color GlowMeshColor(const engine::Material& m, const std::string& tag) {
+  const engine::Color glow = m.GetColor(engine::Material::PropertyToID(QvBloom_AdditionalRenderToBloomBuffer::kGlowColorProperty));
+  if (tag == QvBloom_AdditionalRenderToBloomBuffer::kOccluderTag) return engine::Color(0.0f, 0.0f, 0.0f, std::clamp(glow.a, 0.0f, 0.999f));
+  if (tag == QvBloom_AdditionalRenderToBloomBuffer::kTransparentTag) return engine::Color(glow.r, glow.g, glow.b, std::clamp(glow.a, 0.0f, 0.999f));
+  return engine::Color(glow.r, glow.g, glow.b, 1.0f);
+}
+
+int32_t GlowDrawTaggedMeshes(const engine::Camera& camera, engine::PixelBuffer& px) {
+  std::vector<engine::Renderer*> renderers;
+  for (engine::MeshRenderer* r : engine::GameObject::FindObjectsOfType<engine::MeshRenderer>()) renderers.push_back(r);
+  for (engine::SkinnedMeshRenderer* r : engine::GameObject::FindObjectsOfType<engine::SkinnedMeshRenderer>()) renderers.push_back(r);
+  engine::DepthBuffer& depth = GlowOccluderDepth();
+  // Without this frame's occluders the depth starts empty (it may hold another frame's).
+  if (!depth.written() || depth.width() != px.width() || depth.height() != px.height()) {
+    depth.Fit(px.width(), px.height());
+    depth.Clear(0, 0, px.width(), px.height());
+  }
+  const engine::CameraView view = engine::CameraView::Of(
+      camera, engine::Rect(0.0f, 0.0f, static_cast<float>(px.width()), static_cast<float>(px.height())));
+  int32_t drawn = 0;
+  std::vector<engine::Vector3> world;
+  std::vector<engine::Color> colors;
+  std::vector<std::vector<int32_t>> submeshes;
+  for (engine::Renderer* r : renderers) {
+    if (!r->isActiveAndEnabled() || !r->gameObject()) continue;
+    if (!engine::LayerMask::Contains(camera.cullingMask(), r->gameObject()->layer())) continue;
+    const int32_t slots = r->materialCount();
+    if (slots == 0) continue;
+    world.clear();
+    colors.clear();
+    submeshes.clear();
+    bool tagged = false;
+    for (int32_t i = 0; i < slots && !tagged; ++i) tagged = QvBloomGlowTagStore::Find(r->sharedMaterialAt(i).get()) != nullptr;
+    if (!tagged || !GlowMeshTriangles(*r, world, colors, submeshes)) continue;
+    for (size_t sub = 0; sub < submeshes.size(); ++sub) {
+      const std::shared_ptr<engine::Material> m = r->sharedMaterialAt(std::min(static_cast<int32_t>(sub), slots - 1));
+      const QvBloomGlowTagStore::Entry* entry = QvBloomGlowTagStore::Find(m.get());
+      if (!entry) continue;
+      engine::MeshRasterizer::DrawTriangles(view, px, depth, world, {}, submeshes[sub], GlowMeshColor(*m, entry->tag), nullptr, true);
+    }
+    ++drawn;
+  }
+  return drawn;
+}
+}  // namespace
+
 int32_t QvBloomDrawTaggedRenderers(const engine::Camera& camera, engine::PixelBuffer& rawBloomBuffer) {
+  const int32_t meshes = GlowDrawTaggedMeshes(camera, rawBloomBuffer);
   std::vector<GlowDraw> draws;
   const engine::Vector3 eye = camera.transform() ? camera.transform()->position() : engine::Vector3();
   for (engine::SpriteRenderer* r : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>()) {
@@ -266,10 +370,11 @@ int32_t QvBloomDrawTaggedRenderers(const engine::Camera& camera, engine::PixelBu
     draws.push_back({r, entry, (r->transform()->position() - eye).magnitude()});
   }
   GlowSortAndDraw(camera, draws, rawBloomBuffer);
-  return static_cast<int32_t>(draws.size());
+  return meshes + static_cast<int32_t>(draws.size());
 }
 
-int32_t QvBloomFillOccluderDepth(const engine::Camera& camera, int32_t layerMask, int32_t width, int32_t height) {
+int32_t QvBloomFillOccluderDepth(const engine::Camera& camera, int32_t layerMask, int32_t width, int32_t height,
+                                 engine::PixelBuffer* viewSpaceDepthInAlpha) {
   engine::DepthBuffer& depth = GlowOccluderDepth();
   depth.Fit(width, height);
   depth.Clear(0, 0, width, height);
@@ -285,8 +390,25 @@ int32_t QvBloomFillOccluderDepth(const engine::Camera& camera, int32_t layerMask
   for (engine::Renderer* r : renderers) {
     if (!r->isActiveAndEnabled() || !r->gameObject()) continue;
     if (!engine::LayerMask::Contains(layerMask, r->gameObject()->layer())) continue;
+    // A glowing mesh writes its depth in the glow pass, where it must not hide behind itself.
+    bool glows = false;
+    for (int32_t i = 0; i < r->materialCount() && !glows; ++i) glows = QvBloomGlowTagStore::Find(r->sharedMaterialAt(i).get()) != nullptr;
+    if (glows) continue;
     engine::MeshRasterizer::DrawRenderer(view, scratch, depth, *r, nullptr);
     ++drawn;
+  }
+  if (viewSpaceDepthInAlpha && viewSpaceDepthInAlpha->width() == width && viewSpaceDepthInAlpha->height() == height &&
+      depth.written()) {
+    const float far = view.farClip > 0.0f ? view.farClip : 1.0f;
+    for (int32_t y = 0; y < height; ++y) {
+      engine::Color32* row = viewSpaceDepthInAlpha->data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+      for (int32_t x = 0; x < width; ++x) {
+        const float k = depth.At(x, y);
+        if (!(k > 0.0f)) continue;
+        const float z = view.orthographic ? view.farClip - k : 1.0f / k;
+        row[x].a = static_cast<uint8_t>(std::lround(std::clamp(z / far, 0.0f, 1.0f) * 255.0f));
+      }
+    }
   }
   return drawn;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Marks the material of the sprite renderer beside it so that the bloom's glow pass draws it into
-// the raw bloom buffer in one of four styles: an occluder that darkens the glow behind it, a flat
+// Marks the material of the sprite renderer (or else the mesh renderer) beside it so that the
+// bloom's glow pass draws it into the raw bloom buffer in one of four styles: an occluder that darkens the glow behind it, a flat
 // glowing colour, a glowing texture, or a translucent glowing colour. The material keeps the glow
 // colour and texture as properties; the style lives in a small tag store beside the materials
 // (engine materials carry no override tags), which the glow pass reads.
@@ -16,6 +16,7 @@
 
 namespace engine {
 class Material;
+class Renderer;
 class SpriteRenderer;
 class Texture2D;
 }  // namespace engine
@@ -69,7 +70,8 @@ class QvBloom_AdditionalRenderToBloomBuffer : public engine::MonoBehaviour {
   bool hasAtlaInfo = false;
   QvBloomAtlaInfo atlaInfo;
   Type type = Type::OpauqeGlow;
-  // The renderer it marks (none: the sprite renderer on its object), and that renderer's own material.
+  // The renderer it marks (none: the sprite renderer on its object, else its mesh renderer), and
+  // that renderer's own material.
   engine::SpriteRenderer* targetRenderer = nullptr;
   std::shared_ptr<engine::Material> mat;
   std::shared_ptr<const engine::Texture2D> textureCache;
@@ -90,10 +92,16 @@ class QvBloom_AdditionalRenderToBloomBuffer : public engine::MonoBehaviour {
 
  private:
   engine::SpriteRenderer* Target();
+  // The mesh renderer beside it, while there is no sprite renderer.
+  engine::Renderer* MeshTarget();
+  // The material it marks this frame (made the renderer's own), null while the renderer is off.
+  std::shared_ptr<engine::Material> OwnMaterial();
 };
 
-// The glow pass: the tagged sprite renderers the camera sees, drawn into the raw bloom buffer in
-// their styles (by sorting order, then the farther first). Returns how many were drawn.
+// The glow pass: the tagged renderers the camera sees, drawn into the raw bloom buffer in their
+// styles, unlit: first the mesh renderers (each submesh whose material slot is tagged, behind the
+// occluders' depth and writing its own where it is opaque), then the sprites (by sorting order,
+// then the farther first). Returns how many renderers were drawn.
 namespace engine {
 class Camera;
 class PixelBuffer;
@@ -101,8 +109,12 @@ class PixelBuffer;
 int32_t QvBloomDrawTaggedRenderers(const engine::Camera& camera, engine::PixelBuffer& rawBloomBuffer);
 // The occluders' depth pass: the mesh renderers of the layers in the mask, through the camera,
 // write only their depth (the buffer's colour stays as it is); the later passes draw only where
-// they are nearer than that depth. Clearing empties it. Returns the renderers drawn.
-int32_t QvBloomFillOccluderDepth(const engine::Camera& camera, int32_t layerMask, int32_t width, int32_t height);
+// they are nearer than that depth. With a buffer for the view-space depth, its alpha becomes the
+// nearest occluder's distance over the far plane (255 where none is, as the cleared buffer has it),
+// for the effects that read the scene's depth from the bloom buffer. Clearing empties it. Returns
+// the renderers drawn.
+int32_t QvBloomFillOccluderDepth(const engine::Camera& camera, int32_t layerMask, int32_t width, int32_t height,
+                                 engine::PixelBuffer* viewSpaceDepthInAlpha = nullptr);
 void QvBloomClearOccluderDepth();
 // The pass of objects that draw into the buffer themselves: the sprite renderers of the layers in
 // the mask, each as it looks (whatever the camera's own culling mask). Returns how many were drawn.

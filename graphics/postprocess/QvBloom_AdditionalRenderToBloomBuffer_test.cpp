@@ -215,6 +215,79 @@ TEST_F(BloomGlowTagTest, TheOccludersDepthHidesTheGlowBehindThem) {
   }
 }
 
+// Mesh renderers glow too: a marked box 10 units away, with an unmarked box on layer 6 in front of
+// or behind it as the occluder.
+TEST_F(BloomGlowTagTest, AMarkedMeshGlowsUnlitInItsStyleBehindTheOccluders) {
+  struct Case {
+    const char* what;
+    GlowType type;
+    engine::Color glow;
+    float occluderZ;  // 0: none
+    uint8_t red;
+  };
+  const std::vector<Case> cases = {
+      {"a flat glowing colour, unlit on every face", GlowType::OpauqeGlow, engine::Color(1, 0, 0, 1), 0.0f, 255},
+      // Its front and its back face each blend half over the buffer.
+      {"a translucent glow at half strength", GlowType::TransparentGlow, engine::Color(1, 0, 0, 0.5f), 0.0f, 191},
+      {"an occluder in front hides it", GlowType::OpauqeGlow, engine::Color(1, 0, 0, 1), 5.0f, 0},
+      {"an occluder behind does not", GlowType::OpauqeGlow, engine::Color(1, 0, 0, 1), 15.0f, 255},
+  };
+  for (const Case& c : cases) {
+    engine::Camera* camera = MakeEye();
+    engine::GameObject* model = engine::GameObject::Create("Model");
+    model->transform()->position({0, 0, 10});
+    model->transform()->eulerAngles({30, 40, 0});  // faces turned away from any light stay as bright
+    auto* renderer = model->AddComponent<engine::MeshRenderer>();
+    renderer->localBounds(engine::Bounds{{0, 0, 0}, {1.5f, 1.5f, 1.5f}});
+    auto shared = std::make_shared<engine::Material>("body");
+    renderer->sharedMaterial(shared);
+    auto* tag = model->AddComponent<QvBloom_AdditionalRenderToBloomBuffer>();
+    tag->type = c.type;
+    tag->bloomColor = c.glow;
+    engine::GameObject* box = nullptr;
+    if (c.occluderZ > 0.0f) {
+      box = engine::GameObject::Create("Box");
+      box->layer(6);
+      box->transform()->position({0, 0, c.occluderZ});
+      box->AddComponent<engine::MeshRenderer>()->localBounds(engine::Bounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}});
+    }
+    Step();
+    EXPECT_EQ(tag->mat, renderer->sharedMaterial()) << c.what << ": the renderer's own instance is marked";
+    EXPECT_NE(tag->mat, shared) << c.what;
+    EXPECT_EQ(QvBloomGlowTagStore::Find(shared.get()), nullptr) << c.what << ": the shared material stays unmarked";
+    engine::PixelBuffer raw(160, 90);
+    raw.Fill(engine::Color32{0, 0, 0, 255});
+    QvBloomFillOccluderDepth(*camera, (1 << 6) | 1, 160, 90);
+    EXPECT_EQ(QvBloomDrawTaggedRenderers(*camera, raw), 1) << c.what;
+    EXPECT_NEAR(raw.Get(80, 45).r, c.red, 1) << c.what;
+    EXPECT_EQ(raw.Get(2, 2).r, 0) << c.what << ": outside the mesh the buffer stays black";
+    QvBloomClearOccluderDepth();
+    tag->enabled(false);
+    raw.Fill(engine::Color32{0, 0, 0, 255});
+    EXPECT_EQ(QvBloomDrawTaggedRenderers(*camera, raw), 0) << c.what << ": unmarked when the component is off";
+    engine::Object::Destroy(camera->gameObject());
+    engine::Object::Destroy(model);
+    if (box) engine::Object::Destroy(box);
+    Step();
+  }
+}
+
+TEST_F(BloomGlowTagTest, TheDepthPassCanWriteTheViewSpaceDepthIntoTheBuffersAlpha) {
+  engine::Camera* camera = MakeEye();
+  camera->farClipPlane(100.0f);
+  engine::GameObject* box = engine::GameObject::Create("Box");
+  box->transform()->position({0, 0, 25.25f});
+  // Its front face 25 units away.
+  box->AddComponent<engine::MeshRenderer>()->localBounds(engine::Bounds{{0, 0, 0}, {4, 4, 0.5f}});
+  Step();
+  engine::PixelBuffer raw(160, 90);
+  raw.Fill(engine::Color32{10, 20, 30, 255});
+  EXPECT_EQ(QvBloomFillOccluderDepth(*camera, -1, 160, 90, &raw), 1);
+  EXPECT_NEAR(raw.Get(80, 45).a, 64, 1) << "25 of 100 units";
+  EXPECT_EQ(raw.Get(80, 45).r, 10) << "the colour stays";
+  EXPECT_EQ(raw.Get(2, 2).a, 255) << "no occluder: the far plane";
+}
+
 // A black sprite marked to glow red: the scene shows nothing bright, so only the glow pass can
 // put red on the screen, around the sprite as well as on it (less so behind an occluder).
 TEST_F(BloomGlowTagTest, AMarkedBlackSpriteGlowsOnTheScreen) {

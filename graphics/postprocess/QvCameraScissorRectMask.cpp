@@ -23,11 +23,26 @@ engine::Rect QvCameraScissorRectMask::ClampScissorRect(engine::Rect r) {
 }
 
 void QvCameraScissorRectMask::SetScissorRect(engine::Camera* camera, engine::Rect r, bool remapRenderAreaToScissorRect,
-                                             bool /*mulM2*/, bool /*mulM3*/) {
+                                             bool mulM2, bool mulM3) {
   if (!camera) return;
-  const engine::Rect clamped = ClampScissorRect(r);
+  const engine::Rect c = ClampScissorRect(r);
   camera->rect({0.0f, 0.0f, 1.0f, 1.0f});
-  if (remapRenderAreaToScissorRect) camera->rect(clamped);
+  camera->ResetProjectionMatrix();
+  // The projection made for the whole screen, then moved in projection space: a point at g (0..1
+  // across the whole-screen picture) lands at s × g + (1 − s + t) / 2 of the viewport; the
+  // enlargement m2 divides that by the rectangle's side, the shift m3 takes x / w (y / h) off.
+  const float aspect = camera->aspect();
+  const engine::Vector2 t = TranslateRenderResultPosInProjectionSpace, sc = ScaleRenderResultInProjectionSpace;
+  const auto axis = [mulM2, mulM3](float s, float shift, float at, float side, float& start, float& size) {
+    const float enlarge = mulM2 ? side : 1.0f;
+    start = (1.0f - s + shift) * 0.5f / enlarge - (mulM3 ? at / side : 0.0f);
+    size = s / enlarge;
+  };
+  engine::Rect frame;
+  axis(sc.x, t.x, c.x, c.width, frame.x, frame.width);
+  axis(sc.y, t.y, c.y, c.height, frame.y, frame.height);
+  if (remapRenderAreaToScissorRect) camera->rect(c);
+  camera->SetProjectionFrame(frame, aspect);
 }
 
 void QvCameraScissorRectMask::UpdateScissorRect() {
@@ -54,5 +69,6 @@ void QvCameraScissorRectMask::OnCameraPreCull(engine::Camera* camera) {
     UpdateScissorRect();
   } else {
     camera->rect({0.0f, 0.0f, 1.0f, 1.0f});
+    camera->ResetProjectionMatrix();
   }
 }

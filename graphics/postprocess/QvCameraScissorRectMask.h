@@ -1,8 +1,10 @@
 #pragma once
 // Keeps a camera's drawing inside a rectangle of its target (viewport fractions, origin at the
 // bottom left), as dynamic resolution and the screens that show a 3D view through a window ask.
-// The cameras draw through their viewport with their own projection, so the rectangle squeezes the
-// camera's whole view into it; the projection flags, shift and scale are kept as settings only.
+// The camera's viewport becomes the rectangle (it draws nothing outside it) and its projection is
+// replaced: with every flag the rectangle shows exactly the part of the whole-screen picture that
+// lies under it (a scissor cut); with the remap alone the whole picture is squeezed into it; with
+// the remap and the enlargement it shows the bottom-left part of the picture at whole-screen size.
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -28,9 +30,11 @@ class QvCameraScissorRectMask : public engine::MonoBehaviour {
   // A rectangle off the screen still keeps a sliver of it: x and y in 0..0.999, sides at least
   // 0.001 and never past the screen's edge.
   static engine::Rect ClampScissorRect(engine::Rect r);
-  // The viewport the camera gets: the clamped rectangle when remapping, else the whole target.
-  static void SetScissorRect(engine::Camera* camera, engine::Rect r, bool remapRenderAreaToScissorRect, bool mulM2,
-                             bool mulM3);
+  // The viewport the camera gets (the clamped rectangle when remapping, else the whole target)
+  // and its projection: the one made for the whole screen, shifted and scaled in projection space,
+  // then enlarged by the rectangle's sides (mulM2) and moved by its corner (mulM3).
+  void SetScissorRect(engine::Camera* camera, engine::Rect r, bool remapRenderAreaToScissorRect, bool mulM2,
+                      bool mulM3);
 
   static constexpr auto Fields() {
     return record::FieldList{

@@ -6,6 +6,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/postprocess/QvCameraScissorRectReactToAspectRatio.h"
 #include "services/CPlayerSetting_GameSetting.h"
@@ -135,6 +137,75 @@ TEST_F(ScissorRectMaskTest, ChangingTheUIScaleRefitsFromTheLayoutNotFromTheLastF
   ExpectRect(mask->scissorRect, {0.26f, 0.34f, 0.32f, 0.4f}, "reduced");
   CPlayerSetting_GameSetting::ReduceUIScale(false);
   ExpectRect(mask->scissorRect, {0.2f, 0.3f, 0.4f, 0.5f}, "back to the layout");
+}
+
+// The scene under the window camera: red on the left half of its view, green on the right, and a
+// blue camera behind that shows wherever the window camera does not draw.
+TEST_F(ScissorRectMaskTest, TheFlagsCutSqueezeOrEnlargeTheWholeScreenPicture) {
+  engine::Screen::SetResolution(100, 50);
+  camera->orthographic(true);
+  camera->transform()->position({0, 0, -10});
+  camera->clearFlags(engine::CameraClearFlags::SolidColor);
+  camera->backgroundColor(engine::Color(0, 0, 0, 1));
+  camera->depth(1);
+  auto* back = engine::GameObject::Create("Back")->AddComponent<engine::Camera>();
+  back->clearFlags(engine::CameraClearFlags::SolidColor);
+  back->backgroundColor(engine::Color(0, 0, 1, 1));
+  back->cullingMask(0);
+  // The window camera sees 20 × 10 units.
+  const auto half = [](const char* name, float x, engine::Color c) {
+    auto* r = engine::GameObject::Create(name)->AddComponent<engine::SpriteRenderer>();
+    r->transform()->position({x, 0, 0});
+    r->size({10, 10});
+    r->color(c);
+  };
+  half("Left", -5, engine::Color(1, 0, 0, 1));
+  half("Right", 5, engine::Color(0, 1, 0, 1));
+  Step();  // starts the mask
+  const engine::Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+  struct Case {
+    const char* what;
+    bool remap, enlarge, shift;
+    engine::Color32 at10, at55, at70, at80, at95;
+  };
+  // The window is the right half of the screen (x 50..100).
+  const Case cases[] = {
+      {"scissor cut: the picture's own right half, in place", true, true, true, blue, green, green, green, green},
+      {"squeeze: the whole picture in the window", true, false, false, blue, red, red, green, green},
+      {"enlarged: the picture's left half at full size", true, true, false, blue, red, red, red, red},
+      {"no remap: the whole screen, enlarged and moved", false, true, true, green, green, green, green, green},
+  };
+  mask->scissorRect = {0.5f, 0.0f, 0.5f, 1.0f};
+  for (const Case& c : cases) {
+    mask->ResizeRenderAreaToScissorRect = c.remap;
+    mask->ReturnDefaultSize_butNowBottomLeftIsAtScissorRectBottomLeftInsteadOfScreenBottomLeft = c.enlarge;
+    mask->OffsetCameraRenderAreaToMakeScissorTestFinish = c.shift;
+    engine::RenderPipeline::RequestPixels();
+    Step();
+    const engine::PixelBuffer& px = engine::ScreenBuffer::Get();
+    EXPECT_EQ(px.Get(10, 25), c.at10) << c.what;
+    EXPECT_EQ(px.Get(55, 25), c.at55) << c.what;
+    EXPECT_EQ(px.Get(70, 25), c.at70) << c.what;
+    EXPECT_EQ(px.Get(80, 25), c.at80) << c.what;
+    EXPECT_EQ(px.Get(95, 25), c.at95) << c.what;
+  }
+  // A cut keeps the whole-screen framing for points too: the right sprite's centre is where the
+  // unmasked camera has it, and a point on the screen maps back to the same place in the world.
+  mask->ResizeRenderAreaToScissorRect = mask->ReturnDefaultSize_butNowBottomLeftIsAtScissorRectBottomLeftInsteadOfScreenBottomLeft =
+      mask->OffsetCameraRenderAreaToMakeScissorTestFinish = true;
+  mask->UpdateScissorRect();
+  const engine::Vector3 screen = camera->WorldToScreenPoint({5, 0, 0});
+  EXPECT_NEAR(screen.x, 75.0f, 1e-3f);
+  EXPECT_NEAR(screen.y, 25.0f, 1e-3f);
+  const engine::Vector3 world = camera->ScreenToWorldPoint({75, 25, 10});
+  EXPECT_NEAR(world.x, 5.0f, 1e-3f);
+  EXPECT_NEAR(world.y, 0.0f, 1e-3f);
+  // Turned off, the camera draws the whole screen with its own projection again.
+  mask->doScissorTest = false;
+  engine::RenderPipeline::RequestPixels();
+  Step();
+  EXPECT_FALSE(camera->hasCustomProjection());
+  EXPECT_EQ(engine::ScreenBuffer::Get().Get(10, 25), red);
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "graphics/postprocess/AlphaBlendGlowUtility.h"
+
+#include <algorithm>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Texture2D.h"
+
+CLIENT_REGISTER_COMPONENT(AlphaBlendGlowUtility);
+
+void AlphaBlendGlowUtility::RegisterBlurShader() {
+  static const bool registered = [] {
+    engine::Graphics::RegisterShader(kBlurShader, [](const engine::BlitPass& p) {
+      if (!p.source || !p.target || !p.material) return;
+      const engine::PixelBuffer& src = *p.source;
+      engine::PixelBuffer& t = *p.target;
+      if (src.width() <= 0 || src.height() <= 0 || t.width() <= 0 || t.height() <= 0) return;
+      const float reach = p.material->GetFloat("_HighlightingBlurOffset");
+      const float weight = p.material->GetFloat("_Intensity");
+      const float du = reach / static_cast<float>(src.width()), dv = reach / static_cast<float>(src.height());
+      for (int32_t y = 0; y < t.height(); ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(t.height());
+        engine::Color32* out = t.data() + static_cast<size_t>(y) * static_cast<size_t>(t.width());
+        for (int32_t x = 0; x < t.width(); ++x) {
+          const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(t.width());
+          const engine::Color a = engine::Graphics::Sample(src, u - du, v - dv), b = engine::Graphics::Sample(src, u + du, v - dv);
+          const engine::Color c = engine::Graphics::Sample(src, u - du, v + dv), d = engine::Graphics::Sample(src, u + du, v + dv);
+          out[x] = engine::Color32::From(engine::Color((a.r + b.r + c.r + d.r) * weight, (a.g + b.g + c.g + d.g) * weight,
+                                                       (a.b + b.b + c.b + d.b) * weight, (a.a + b.a + c.a + d.a) * weight));
+        }
+      }
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
+engine::RenderTexture* AlphaBlendGlowUtility::BlurRawBloomBuffer(engine::RenderTexture* raw, engine::RenderTexture* final) {
+  if (!raw || !final) return final;
+  RegisterBlurShader();
+  if (!blurMaterial_) {
+    blurMaterial_ = std::make_shared<engine::Material>("AlphaBlendGlowBlur");
+    blurMaterial_->shaderName(alphaBlendGlowBlurShader);
+  }
+  // A shift of 31 or more (or a negative one) would leave no texture: kept within the sides.
+  const int32_t shift = std::clamp(downSample, 0, 30);
+  engine::RenderTexture* temp = engine::RenderTexture::GetTemporary(raw->width() >> shift, raw->height() >> shift);
+  blurMaterial_->SetFloat("_Intensity", 0.25f);
+  engine::Graphics::Blit(raw, final, nullptr, 0, false);
+  // The software device keeps no contents to discard: every draw fills its whole target.
+  for (int32_t i = 0; i < kawasePingPongBlurIteration; ++i) {
+    blurMaterial_->SetFloat("_HighlightingBlurOffset", pixelOffset + 0.5f + 2.0f * static_cast<float>(i));
+    engine::Graphics::Blit(final, temp, blurMaterial_.get(), 0, false);
+    blurMaterial_->SetFloat("_HighlightingBlurOffset", pixelOffset + 1.5f + 2.0f * static_cast<float>(i));
+    engine::Graphics::Blit(temp, final, blurMaterial_.get(), 0, false);
+  }
+  engine::RenderTexture::ReleaseTemporary(temp);
+  return final;
+}
