@@ -315,20 +315,8 @@ void CTeamSelectPage::RefreshTeamDisplay(int32_t, Page pageToMarkDirty) {
 CWeaponDescription* CTeamSelectPage::WeaponDescription() const { return _WeaponDescription.Get(); }
 
 void CTeamSelectPage::ShowWeaponDescription(engine::GameObject* anchor, std::shared_ptr<CB_ActionData> actionData, EWeaponQuality quality) {
-  CWeaponDescription* popup = _WeaponDescription.Get();
-  if (!popup) return;
-  engine::Transform* t = popup->transform();
-  if (_weaponDescriptionTween) _weaponDescriptionTween->Kill();
-  if (!actionData || !anchor) {
-    _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(0, 0, 0), 0.1f);
-    _weaponDescriptionAnchor = engine::Ref<engine::GameObject>();
-    return;
-  }
-  popup->SetWeapon(actionData, quality);
-  popup->gameObject()->SetActive(true);
-  t->localScale(engine::Vector3(0.95f, 0.95f, 0.95f));
-  _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(1, 1, 1), 0.1f);
-  _weaponDescriptionAnchor = engine::Ref<engine::GameObject>(anchor);
+  CWeaponDescription::ShowForWeapon(_WeaponDescription.Get(), _weaponDescriptionTween, _weaponDescriptionAnchor, anchor, actionData,
+                                    quality);
 }
 
 void CTeamSelectPage::SetTeamIndex(int32_t teamIndex, bool, bool) {

@@ -8,6 +8,7 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "ui/views/CActionDescription.h"
 #include "ui/views/CB_WeaponView.h"
 
@@ -108,4 +109,23 @@ void CWeaponDescription::setTextColor(engine::Color c) {
   for (const auto* cap : {&facts->IntBonusCap, &facts->StrBonusCap})
     if (*cap)
       if (engine::Text* text = (*cap)->GetComponentInChildren<engine::Text>()) text->color(c);
+}
+
+bool CWeaponDescription::ShowForWeapon(CWeaponDescription* popup, std::shared_ptr<engine::Tween>& tween,
+                                       engine::Ref<engine::GameObject>& anchorRef, engine::GameObject* anchor,
+                                       const std::shared_ptr<CB_ActionData>& actionData, EWeaponQuality quality) {
+  if (!popup) return false;
+  engine::Transform* t = popup->transform();
+  if (tween) tween->Kill();
+  if (!anchor || !actionData) {
+    tween = engine::DOScale(t, engine::Vector3(0, 0, 0), 0.1f);
+    anchorRef = engine::Ref<engine::GameObject>();
+    return false;
+  }
+  popup->SetWeapon(actionData, quality);
+  popup->gameObject()->SetActive(true);
+  t->localScale(engine::Vector3(0.95f, 0.95f, 0.95f));
+  tween = engine::DOScale(t, engine::Vector3(1, 1, 1), 0.1f);
+  anchorRef = engine::Ref<engine::GameObject>(anchor);
+  return true;
 }

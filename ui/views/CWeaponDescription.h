@@ -15,6 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -57,6 +58,12 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
 
   // Fills the panel from the action; a missing action is logged and leaves it as it was.
   void SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality);
+  // A page's tooltip for a held weapon: with an anchor and an action it fills the tooltip, shows it
+  // and pops it from 0.95 to full size, remembering the anchor; without either it shrinks away and
+  // forgets the anchor. Both in 0.1 s, the page's earlier tween stopped first. True when opened.
+  static bool ShowForWeapon(CWeaponDescription* popup, std::shared_ptr<engine::Tween>& tween,
+                            engine::Ref<engine::GameObject>& anchorRef, engine::GameObject* anchor,
+                            const std::shared_ptr<CB_ActionData>& actionData, EWeaponQuality quality);
   // The colour of the description and of the facts grid's captions and values.
   void setTextColor(engine::Color c);
 

@@ -23,6 +23,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Canvas.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
@@ -34,12 +35,14 @@
 #include "net/CGameServer_FriendList.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CGuildCache.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "services/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
+#include "ui/views/CClassIcon.h"
 #include "ui/views/CUnitThumbView.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
@@ -76,8 +79,6 @@ void CFriendSelectPage::OnDestroy() {
   for (auto& [ref, handle] : subscriptions_)
     if (CUI_UGUIButton* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
-  for (auto& unsubscribe : tintUnsubscribers_) unsubscribe();
-  tintUnsubscribers_.clear();
   CSingleton<CFriendSelectPage>::OnDestroy();
 }
 
@@ -93,131 +94,32 @@ void CFriendSelectPage::Bind() {
       if (CFriendSelectPage* page = self.Get()) action(*page);
     }));
   };
-  for (int32_t i = 0; i < kRows; ++i) {
-    const std::string path = "List/Row" + std::to_string(i);
-    engine::Transform* t = root->Find(path);
-    if (!t) break;
-    Row row;
-    row.root = engine::Ref<engine::GameObject>(t->gameObject());
-    TemplateViews::Bind(row.name, root, path + "/Name");
-    TemplateViews::Bind(row.unit, root, path + "/Unit");
-    rows_.push_back(row);
-    relay(path, [i](CFriendSelectPage& page) { page.Choose(i); });
+  // The three class filters, each button standing for its class.
+  for (int32_t c = 0; c < 5; ++c) {
+    const auto cls = static_cast<FriendSupportClass>(c);
+    relay(std::string("Manage/Friends/SupportClasses/") + kClassNames[c], [cls](CFriendSelectPage& page) { page.SelectSupportClass(cls); });
+    relay(std::string("Manage/Friends/Classes/") + kClassNames[c], [cls](CFriendSelectPage& page) { page.SelectFriendListClass(cls); });
+    relay(std::string("Manage/Requests/Classes/") + kClassNames[c], [cls](CFriendSelectPage& page) { page.SelectFriendRequestClass(cls); });
   }
-  for (int32_t c = 0; c < 5; ++c)
-    relay(std::string("Classes/") + kClassNames[c],
-          [c](CFriendSelectPage& page) { page.SelectClass(static_cast<FriendSupportClass>(c)); });
-  TemplateViews::Bind(empty_, root, "Empty");
-  BindManagement();
-}
-
-void CFriendSelectPage::BindManagement() {
-  engine::Transform* root = transform();
-  engine::Transform* manage = root->Find("Manage");
-  if (!manage) return;
-  manage_ = engine::Ref<engine::GameObject>(manage->gameObject());
-  engine::Ref<CFriendSelectPage> self(this);
-  auto relay = [&](const std::string& path, std::function<void(CFriendSelectPage&)> action) {
-    if (!root->Find(path)) return;
-    CUI_UGUIButton* button = TemplateViews::On<CUI_UGUIButton>(root, path);
-    subscriptions_.emplace_back(engine::Ref<CUI_UGUIButton>(button), button->OnPressed.Add([self, action](IUI_Button*) {
-      if (CFriendSelectPage* page = self.Get()) action(*page);
-    }));
-  };
-  auto bindCards = [&](const std::string& list, int32_t count, std::vector<Card>& cards) {
-    for (int32_t i = 0; i < count; ++i) {
-      const std::string path = "Manage/" + list + "/Card" + std::to_string(i);
-      engine::Transform* t = root->Find(path);
-      if (!t) break;
-      Card card;
-      card.root = engine::Ref<engine::GameObject>(t->gameObject());
-      TemplateViews::Bind(card.name, root, path + "/Name");
-      TemplateViews::Bind(card.message, root, path + "/Message");
-      TemplateViews::Bind(card.title, root, path + "/PlayerTitle");
-      TemplateViews::BindObject(card.noCharacter, root, path + "/Unit/NoCharacter");
-      if (CUnitThumbView* thumb = BindUnitThumb(root, path + "/Unit/UnitThumb")) {
-        card.thumb = engine::Ref<CUnitThumbView>(thumb);
-        if (root->Find(path + "/Unit")) {
-          // The unit darkens while pressed; a hold lights it again and leaves the press its click.
-          CUI_UGUIButton* button = TemplateViews::On<CUI_UGUIButton>(root, path + "/Unit");
-          engine::Ref<CUnitThumbView> shown(thumb);
-          const int down = button->OnCapturableMouseDown.Add([shown](CUI_UGUIButton*, engine::PointerEventData&) {
-            SetUnitThumbColorTint(shown.Get(), 0.5f);
-            return false;
-          });
-          const int up = button->OnCapturableMouseUp.Add([shown](CUI_UGUIButton*, engine::PointerEventData&) {
-            SetUnitThumbColorTint(shown.Get(), 2.0f);
-            return false;
-          });
-          const int hold = button->OnHold.Add([shown](IUI_Button*) {
-            SetUnitThumbColorTint(shown.Get(), 2.0f);
-            return false;
-          });
-          engine::Ref<CUI_UGUIButton> held(button);
-          tintUnsubscribers_.push_back([held, down, up, hold] {
-            if (CUI_UGUIButton* b = held.Get()) {
-              b->OnCapturableMouseDown.Remove(down);
-              b->OnCapturableMouseUp.Remove(up);
-              b->OnHold.Remove(hold);
-            }
-          });
-        }
+  TemplateViews::BindObject(supportClassTab_, root, "Manage/Friends/SupportClasses");
+  TemplateViews::BindObject(friendListClassTab_, root, "Manage/Friends/Classes");
+  TemplateViews::BindObject(friendRequestClassTab_, root, "Manage/Requests/Classes");
+  for (auto [list, path] : {std::pair{&FriendList, "Manage/Friends/List/Content"}, std::pair{&RequestList, "Manage/Requests/List/Content"}})
+    if (engine::Transform* t = root->Find(path))
+      if (auto* view = t->gameObject()->GetComponent<CFriendSelectPage_ScrollView>()) {
+        BindToParentViewport<CFriendSelectPage_FriendItem>(*view);
+        view->SpacingY = kCardSpacing;
+        // The list's content grows with its cards, so that every card can be scrolled to.
+        view->verticalFit(CUI_ScrollViewLayoutBase::FitMode::PreferredSize);
+        *list = engine::Ref<CFriendSelectPage_ScrollView>(view);
       }
-      auto optional = [&](auto& ref, const char* child) {
-        if (root->Find(path + child)) TemplateViews::Bind(ref, root, path + child);
-      };
-      optional(card.lastLogin, "/LastLogin");
-      optional(card.unitActive, "/UnitActive");
-      optional(card.unitPassive, "/UnitPassive");
-      optional(card.unitProperty, "/UnitProperty");
-      optional(card.unitActiveIcon, "/UnitActiveIcon");
-      if (auto* a = t->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) card.base = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(a);
-      if (engine::Transform* f = root->Find(path + "/FriendPointDisplay")) card.friendPoint = engine::Ref<engine::GameObject>(f->gameObject());
-      if (engine::Transform* w = root->Find(path + "/WeaponDisplay")) {
-        card.weaponDisplay = engine::Ref<engine::GameObject>(w->gameObject());
-        TemplateViews::Bind(card.weaponDeck, root, path + "/WeaponDisplay/Deck");
-      }
-      // Names and messages are the players' own texts: never read as markup.
-      for (engine::Text* text : {card.name.Get(), card.message.Get()})
-        if (text) text->supportRichText(false);
-      cards.push_back(card);
-    }
-  };
   if (engine::Transform* t = root->Find("WeaponDescriptionTrs")) {
     _weaponDescriptionTrs = engine::Ref<engine::Transform>(t);
     TemplateViews::Bind(_WeaponDescription, root, "WeaponDescriptionTrs/WeaponDescription");
   }
-  bindCards("Friends", kFriendCards, friendCards_);
-  bindCards("Requests", kRequestCards, requestCards_);
-  for (int32_t c = 0; c < 5; ++c) {
-    const auto cls = static_cast<FriendSupportClass>(c);
-    relay(std::string("Manage/Friends/Classes/") + kClassNames[c], [cls](CFriendSelectPage& page) { page.SelectFriendListClass(cls); });
-    relay(std::string("Manage/Requests/Classes/") + kClassNames[c],
-          [cls](CFriendSelectPage& page) { page.SelectFriendRequestClass(cls); });
-  }
-  // A card's buttons act for the entry it shows on the list's current page.
-  for (int32_t i = 0; i < static_cast<int32_t>(friendCards_.size()); ++i) {
-    relay("Manage/Friends/Card" + std::to_string(i) + "/Remove", [i](CFriendSelectPage& page) { page.AskRemoveFriend(page.FriendEntryOfCard(i)); });
-    relay("Manage/Friends/Card" + std::to_string(i) + "/Unit",
-          [i](CFriendSelectPage& page) { page.OpenFriendUnitDetails(page.FriendEntryOfCard(i)); });
-  }
-  for (int32_t i = 0; i < static_cast<int32_t>(requestCards_.size()); ++i) {
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Accept", [i](CFriendSelectPage& page) { page.AcceptRequest(page.RequestEntryOfCard(i)); });
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Delete", [i](CFriendSelectPage& page) { page.DeleteRequest(page.RequestEntryOfCard(i)); });
-    relay("Manage/Requests/Card" + std::to_string(i) + "/Unit",
-          [i](CFriendSelectPage& page) { page.OpenRequestUnitDetails(page.RequestEntryOfCard(i)); });
-  }
-  relay("Manage/Friends/Prev", [](CFriendSelectPage& page) { page.TurnFriendPage(-1); });
-  relay("Manage/Friends/Next", [](CFriendSelectPage& page) { page.TurnFriendPage(1); });
-  relay("Manage/Requests/Prev", [](CFriendSelectPage& page) { page.TurnRequestPage(-1); });
-  relay("Manage/Requests/Next", [](CFriendSelectPage& page) { page.TurnRequestPage(1); });
-  TemplateViews::BindObject(friendPrev_, root, "Manage/Friends/Prev");
-  TemplateViews::BindObject(friendNext_, root, "Manage/Friends/Next");
-  TemplateViews::BindObject(requestPrev_, root, "Manage/Requests/Prev");
-  TemplateViews::BindObject(requestNext_, root, "Manage/Requests/Next");
-  // The three management tabs, each showing its part of the panel.
-  TemplateViews::Bind(friendTab_, root, "Manage/Tab");
-  if (CUI_Tab* tab = friendTab_.Get(); tab && tab->Tabs.empty()) {
+  // The three management tabs, each showing its part of the panel; tab 0 is the friend list.
+  TemplateViews::Bind(FriendTab, root, "Manage/Tab");
+  if (CUI_Tab* tab = FriendTab.Get(); tab && tab->Tabs.empty()) {
     for (const char* name : {"Friends", "Requests", "Search"}) {
       tab->Tabs.emplace_back(TabButtons::Bind(root, std::string("Manage/Tab/") + name));
       engine::Ref<engine::GameObject> content;
@@ -236,199 +138,53 @@ void CFriendSelectPage::BindManagement() {
     SearchPlayer = engine::Ref<CFriendSelectPage_SearchPlayer>(t->gameObject()->GetComponent<CFriendSelectPage_SearchPlayer>());
   if (engine::Transform* t = root->Find("Manage/Friends/Sort"))
     SortingBox = engine::Ref<CFriendSelectPage_SortingBox>(t->gameObject()->GetComponent<CFriendSelectPage_SortingBox>());
-  if (engine::Transform* t = root->Find("Manage/Friends/Empty")) noFriend_ = engine::Ref<engine::GameObject>(t->gameObject());
-  if (engine::Transform* t = root->Find("Manage/Requests/Empty")) noRequest_ = engine::Ref<engine::GameObject>(t->gameObject());
+  TemplateViews::BindObject(NoFriendMessage, root, "Manage/Friends/Empty");
+  TemplateViews::BindObject(NoRequestMessage, root, "Manage/Requests/Empty");
 }
 
 int32_t CFriendSelectPage::CurrentTab() const {
-  const CUI_Tab* tab = friendTab_.Get();
+  const CUI_Tab* tab = FriendTab.Get();
   return tab ? tab->GetCurrentIndex() : 0;
 }
 
 void CFriendSelectPage::SelectTab(int32_t index) {
-  CUI_Tab* tab = friendTab_.Get();
+  CUI_Tab* tab = FriendTab.Get();
   if (!tab) return;
   // A remembered tab the template no longer has falls back to the first.
   tab->SetTab(index >= 0 && index < tab->GetTabCount() ? index : 0);
 }
 
+CFriendSelectPage::FriendSupportClass CFriendSelectPage::CurrentFriendSupportClass() const {
+  return _param.ShowFriendManagement ? _currentFriendListSupportClass : _currentFriendSelectSupportClass;
+}
+
 engine::IEnumerator CFriendSelectPage::SetUp(CFriendPageParam param) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   _param = std::move(param);
-  _all.clear();
   engine::Ref<CFriendSelectPage> self(this);
-  const bool manage = _param.ShowFriendManagement;
-  if (engine::GameObject* go = manage_.Get()) go->SetActive(manage);
-  for (const char* selectionOnly : {"Classes", "List", "Empty"})
-    if (engine::Transform* t = transform()->Find(selectionOnly)) t->gameObject()->SetActive(!manage);
-  if (manage) {
-    SelectTab(_param.TabPage);
-    CUI_Utility* ui = CGlobalManager::UIUtility();
-    std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-    // A failed fetch shows nothing here: the panel lists what the player state holds.
-    if (CGameServer* server = CGlobalManager::GameServer()) co_yield server->FriendList()->API_Fetch()->Request();
-    if (self) co_yield self->SetFriendList();
-    if (self)
-      if (CFriendSelectPage_SortingBox* sorting = self->SortingBox.Get())
-        sorting->SetUp([self] {
-          if (CFriendSelectPage* page = self.Get()) page->RedrawManagement();
-        });
-    if (self)
-      if (CFriendSelectPage_SearchPlayer* search = self->SearchPlayer.Get()) {
-        search->cFriendSelectPage = self;
-        search->OnAddFriend = [self](const std::string& id) {
-          if (CFriendSelectPage* page = self.Get()) page->OnAddFriend(id);
-        };
-        if (self->_param.ResetAll) search->Reset();
-      }
-    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
-    co_return;
-  }
-  if (engine::Transform* classes = transform()->Find("Classes"))
-    classes->gameObject()->SetActive(_param.ShowSupportClassSelection);
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  // A failed fetch shows nothing here: the panel lists what the player state holds.
   if (CGameServer* server = CGlobalManager::GameServer()) co_yield server->FriendList()->API_Fetch()->Request();
-  if (!self || !player) co_return;
-  const bool guildOnly = _param.Source == SupportSource::Guild;
-  std::vector<std::string> ids;
-  for (const auto& entry : player->FriendList()->GetFriendList()) {
-    const bool stranger = entry.FriendType == Friends::EFriendType::STRANGER;
-    if (stranger && !_param.ShowStranger) continue;
-    if (!stranger && !_param.ShowFriendWithAnyChance && entry.Chance <= 0) continue;
-    ids.push_back(entry.UserId);
+  if (self) co_yield self->SetFriendList();
+  if (self) {
+    // A borrower sees the friend list alone: tab 0, without the tab buttons.
+    self->SelectTab(self->_param.ShowFriendManagement ? self->_param.TabPage : 0);
+    if (CFriendSelectPage_SortingBox* sorting = self->SortingBox.Get())
+      sorting->SetUp([self] {
+        if (CFriendSelectPage* page = self.Get()) page->SetUpFriendPage();
+      });
   }
-  co_yield player->UserList()->LoadUsers(ids, [](const std::string& err) {
-    CLog::Warn("The support players could not be fetched: " + err, "CFriendSelectPage");
-  });
-  if (!self) co_return;
-  for (const std::string& id : ids)
-    if (auto user = player->UserList()->GetUserInCache(id, false)) {
-      if (guildOnly && !user->IsGuildMember()) continue;
-      _all.push_back(user);
-    }
-  // Friends before the players offered beside them, as the list compares them.
-  std::stable_sort(_all.begin(), _all.end(), [this](const auto& a, const auto& b) {
-    return a->CompareTo(*b, FriendUserData::EUserDataSortOption::PlayerLogin_Desc, static_cast<int32_t>(_class)) < 0;
-  });
-  Redraw();
-}
-
-void CFriendSelectPage::SelectClass(FriendSupportClass supportClass) {
-  _class = supportClass;
-  Redraw();
-}
-
-void CFriendSelectPage::Redraw() {
-  _listed.clear();
-  for (const auto& user : _all) {
-    auto support = user->GetSupportUnit(static_cast<int32_t>(_class));
-    if (support && support->Unit) _listed.push_back(user);
-    if (static_cast<int32_t>(_listed.size()) >= static_cast<int32_t>(rows_.size())) break;
-  }
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const bool used = i < _listed.size();
-    if (engine::GameObject* go = rows_[i].root.Get()) go->SetActive(used);
-    if (!used) continue;
-    const auto& user = _listed[i];
-    auto support = user->GetSupportUnit(static_cast<int32_t>(_class));
-    if (engine::Text* t = rows_[i].name.Get()) t->text(user->AccountInfo ? user->AccountInfo->PlayerName() : std::string());
-    if (engine::Text* t = rows_[i].unit.Get())
-      t->text(CB_Database_UnitData::GetUnitName(support->Unit->UnitId) + "  Lv " +
-              std::to_string(support->Unit->GetLevel().m_UnitLevel));
-  }
-  if (engine::Text* t = empty_.Get()) t->gameObject()->SetActive(_listed.empty());
-}
-
-void CFriendSelectPage::Choose(int32_t row) {
-  if (row < 0 || row >= static_cast<int32_t>(_listed.size())) return;
-  if (_param.OnFriendSelect) _param.OnFriendSelect(_listed[static_cast<size_t>(row)], _class);
+  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
 }
 
 void CFriendSelectPage::Show(bool show, bool) {
   _show = show;
   if (engine::GameObject* go = gameObject()) go->SetActive(show);
-  // The selection rows belong to selection mode only.
-  if (show && !ManagementMode()) Redraw();
 }
 
-engine::IEnumerator CFriendSelectPage::SetFriendList() {
-  engine::Ref<CFriendSelectPage> self(this);
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  if (!player || !player->FriendList()) co_return;
-  friendList = player->FriendList()->GetFriendList();
-  requestList = player->FriendList()->GetRequestList();
-  std::vector<std::string> ids;
-  for (const auto& entry : friendList)
-    if (entry.FriendType != Friends::EFriendType::STRANGER || _param.ShowStranger) ids.push_back(entry.UserId);
-  for (const auto& entry : requestList) ids.push_back(entry.UserId);
-  if (!ids.empty()) co_yield player->UserList()->LoadUsers(ids, nullptr);
-  if (!self) co_return;
-  RedrawManagement();
-  // The top strip counts the friends against the limit.
-  if (CLobbyManager* lobby = CLobbyManager::Instance())
-    if (CL_TopMenu* top = lobby->TopMenu.Get())
-      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
-        bar->ClearAllResources();
-        bar->AddResources("_RB_FRIEND_COUNT");
-        bar->UpdateResourcesBarCount();
-      }
-}
-
-void CFriendSelectPage::RedrawManagement() {
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const std::string self = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
-  _friendCards.clear();
-  _requestCards.clear();
-  bool anyFriend = false;
-  if (player) {
-    for (const auto& entry : friendList) {
-      if (entry.FriendType == Friends::EFriendType::STRANGER && !_param.ShowStranger) continue;
-      auto user = player->UserList()->GetUserInCache(entry.UserId, false);
-      if (!user || !user->AccountInfo || user->AccountInfo->PlayerId == self) continue;
-      if (!_param.ShowFriendWithAnyChance && entry.Chance <= 0 && user->AccountInfo->LastLoginTime <= entry.UpdateTime)
-        continue;
-      // The empty-list message counts the friends before the class filter.
-      anyFriend = true;
-      if (_currentFriendListSupportClass != FriendSupportClass::Any) {
-        auto support = user->GetSupportUnit(static_cast<int32_t>(_currentFriendListSupportClass));
-        if (!support || !support->Unit) continue;
-      }
-      _friendCards.push_back(user);
-    }
-    const auto option = SortingBox ? SortingBox->currentOption : FriendUserData::EUserDataSortOption::PlayerLogin_Desc;
-    std::stable_sort(_friendCards.begin(), _friendCards.end(),
-                     [option](const auto& a, const auto& b) { return a->CompareTo(*b, option, 0) < 0; });
-    for (const auto& entry : requestList)
-      if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
-        if (user->GetSupportUnit(static_cast<int32_t>(_currentFriendRequestSupportClass))) _requestCards.push_back(user);
-  }
-  // Each list shows one page of its entries; a page past the end (the list shrank) is the last.
-  auto fill = [this](std::vector<Card>& cards, const std::vector<std::shared_ptr<FriendUserData>>& all, FriendSupportClass cls,
-                     int32_t& pageIndex, const engine::Ref<engine::GameObject>& prev, const engine::Ref<engine::GameObject>& next) {
-    const int32_t per = std::max<int32_t>(1, static_cast<int32_t>(cards.size()));
-    const int32_t count = static_cast<int32_t>(all.size());
-    const int32_t lastPage = count > 0 ? (count - 1) / per : 0;
-    pageIndex = std::clamp(pageIndex, 0, lastPage);
-    const size_t offset = static_cast<size_t>(pageIndex * per);
-    if (engine::GameObject* go = prev.Get()) go->SetActive(pageIndex > 0);
-    if (engine::GameObject* go = next.Get()) go->SetActive(pageIndex < lastPage);
-    for (size_t i = 0; i < cards.size(); ++i) {
-      const bool used = offset + i < all.size();
-      if (engine::GameObject* go = cards[i].root.Get()) go->SetActive(used);
-      if (!used) continue;
-      const auto& user = all[offset + i];
-      FillLook(cards[i], *user);
-      ShowSupportUnit(cards[i].thumb.Get(), cards[i].noCharacter.Get(), *user, cls);
-      FillWeapons(cards[i], *user, cls);
-      const auto& account = user->AccountInfo;
-      if (CPlayerTitle* title = cards[i].title.Get()) title->SetTitle(account->Title.TitleId, account->Title.itemData());
-      if (engine::Text* t = cards[i].name.Get()) t->text(account->PlayerName());
-      if (engine::Text* t = cards[i].message.Get()) t->text(account->PlayerMessage());
-    }
-  };
-  fill(friendCards_, _friendCards, _currentFriendListSupportClass, friendPage_, friendPrev_, friendNext_);
-  fill(requestCards_, _requestCards, _currentFriendRequestSupportClass, requestPage_, requestPrev_, requestNext_);
-  if (engine::GameObject* go = noFriend_.Get()) go->SetActive(!anyFriend);
-  if (engine::GameObject* go = noRequest_.Get()) go->SetActive(_requestCards.empty());
+void CFriendSelectPage::SelectSupportClass(FriendSupportClass supportClass) {
+  _currentFriendSelectSupportClass = supportClass;
+  StartCoroutine(SetFriendList());
 }
 
 void CFriendSelectPage::SelectFriendListClass(FriendSupportClass supportClass) {
@@ -439,6 +195,280 @@ void CFriendSelectPage::SelectFriendListClass(FriendSupportClass supportClass) {
 void CFriendSelectPage::SelectFriendRequestClass(FriendSupportClass supportClass) {
   _currentFriendRequestSupportClass = supportClass;
   StartCoroutine(SetFriendList());
+}
+
+engine::IEnumerator CFriendSelectPage::SetFriendList() {
+  engine::Ref<CFriendSelectPage> self(this);
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player || !player->FriendList()) co_return;
+  const bool guild = _param.Source == SupportSource::Guild;
+  requestList = player->FriendList()->GetRequestList();
+  friendList.clear();
+  if (!guild) friendList = player->FriendList()->GetFriendList();
+  if (guild && player->AccountInfo()) {
+    // The guild's members are listed as friends who always lend.
+    const int64_t guildId = player->AccountInfo()->Guild;
+    bool fresh = true;
+    if (guildId != 0 && player->GuildCache()) fresh = player->GuildCache()->Get(guildId, false) != nullptr;
+    if (!fresh) co_yield player->GuildCache()->Load(std::vector<int64_t>(1, guildId), false);
+    if (!self) co_return;
+    player = CGlobalManager::PlayerInfo();
+    if (player && guildId != 0 && player->GuildCache()) AddGuildMembers(player->GuildCache()->Get(guildId, true));
+  }
+  if (!player) co_return;
+  std::vector<std::string> ids;
+  for (const auto& entry : friendList)
+    if (guild || entry.FriendType != Friends::EFriendType::STRANGER || _param.ShowStranger) ids.push_back(entry.UserId);
+  if (_param.ShowFriendManagement)
+    for (const auto& entry : requestList) ids.push_back(entry.UserId);
+  if (!ids.empty()) co_yield player->UserList()->LoadUsers(ids, nullptr);
+  if (!self) co_return;
+  SetUpFriendPage();
+  if (_param.ShowFriendManagement) {
+    SetUpRequestPage();
+    SetUpSearchPage();
+  }
+  if (engine::GameObject* go = FriendTab ? FriendTab->gameObject() : nullptr) go->SetActive(_param.ShowFriendManagement);
+  if (engine::GameObject* go = supportClassTab_.Get()) go->SetActive(_param.ShowSupportClassSelection);
+  if (engine::GameObject* go = friendListClassTab_.Get()) go->SetActive(!_param.ShowSupportClassSelection);
+  if (engine::GameObject* go = friendRequestClassTab_.Get()) go->SetActive(!_param.ShowSupportClassSelection);
+  // The top strip counts the friends against the limit.
+  if (_param.ShowFriendManagement)
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      if (CL_TopMenu* top = lobby->TopMenu.Get())
+        if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+          bar->ClearAllResources();
+          bar->AddResources("_RB_FRIEND_COUNT");
+          bar->UpdateResourcesBarCount();
+        }
+}
+
+void CFriendSelectPage::AddGuildMembers(const std::shared_ptr<Guild>& guild) {
+  if (!guild) return;
+  const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(CGameServer::DeviceNow().time_since_epoch()).count();
+  const CTime::LocalDateTime now(std::chrono::milliseconds(ms) + CTime::LocalOffsetAt(ms));
+  for (const auto& member : guild->Members) {
+    FriendListData entry;
+    entry.UserId = std::to_string(member.Id);
+    entry.FriendType = Friends::EFriendType::FRIEND;
+    entry.Chance = 1;
+    entry.UpdateTime = now;
+    friendList.push_back(entry);
+  }
+}
+
+std::shared_ptr<CFriendSelectPage::CardCallbacks> CFriendSelectPage::UnitDetailsCallbacks(FriendSupportClass supportClass) const {
+  auto callbacks = std::make_shared<CardCallbacks>();
+  callbacks->OnHoldUnitDetailsBtn = [supportClass](const std::shared_ptr<FriendUserData>& user) {
+    OpenSupportUnitDetails(user, supportClass);
+  };
+  return callbacks;
+}
+
+std::vector<std::shared_ptr<CFriendSelectPage::FriendUserData>> CFriendSelectPage::getFdUserDataListFromFdList() const {
+  std::vector<std::shared_ptr<FriendUserData>> out;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player) return out;
+  for (const auto& entry : friendList) {
+    if (entry.FriendType == Friends::EFriendType::STRANGER && !_param.ShowStranger) continue;
+    auto user = player->UserList()->GetUserInCache(entry.UserId, false);
+    if (!user || !user->AccountInfo) continue;
+    if (_param.ShowFriendWithAnyChance || entry.Chance > 0 || user->AccountInfo->LastLoginTime > entry.UpdateTime) out.push_back(user);
+  }
+  return out;
+}
+
+void CFriendSelectPage::SetUpFriendPage() {
+  const FriendSupportClass cls = CurrentFriendSupportClass();
+  const bool manage = _param.ShowFriendManagement;
+  auto callbacks = UnitDetailsCallbacks(cls);
+  if (manage) {
+    callbacks->OnDetailsBtn = [](const std::shared_ptr<FriendUserData>& user) {
+      if (user && user->AccountInfo) CL_PlayerInfoPage::GoToPlayerInfo(user->AccountInfo->PlayerId);
+    };
+    callbacks->OnUnfriendBtn = [](const std::shared_ptr<FriendUserData>& user) {
+      if (CFriendSelectPage* page = CFriendSelectPage::Instance()) page->AskRemoveFriend(user);
+    };
+  } else {
+    callbacks->OnSelectBtn = _param.OnFriendSelect;
+  }
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  const std::string own = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
+  std::vector<std::shared_ptr<FriendUserData>> candidates = getFdUserDataListFromFdList();
+  std::erase_if(candidates, [&](const auto& user) { return user->AccountInfo->PlayerId == own; });
+  // The empty-list message counts the players before the class filter.
+  if (engine::GameObject* go = NoFriendMessage.Get()) go->SetActive(candidates.empty());
+  if (!manage || cls != FriendSupportClass::Any)
+    std::erase_if(candidates, [cls](const auto& user) {
+      auto support = user->GetSupportUnit(static_cast<int32_t>(cls));
+      if (!support || !support->Unit) return true;
+      const CUnitLevel level = support->Unit->GetLevel();
+      return !CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(support->Unit->UnitId, support->Unit.get(), &level, false, false);
+    });
+  const auto option = SortingBox ? SortingBox->currentOption : FriendUserData::EUserDataSortOption::PlayerLogin_Desc;
+  std::stable_sort(candidates.begin(), candidates.end(), [option, cls](const auto& a, const auto& b) {
+    return a->CompareTo(*b, option, static_cast<int32_t>(cls)) < 0;
+  });
+  std::vector<std::shared_ptr<FriendItemData>> models;
+  for (const auto& user : candidates) {
+    auto model = std::make_shared<FriendItemData>();
+    model->friendData = user;
+    model->param = callbacks;
+    model->Source = _param.Source;
+    model->FriendSupportClass = cls;
+    models.push_back(std::move(model));
+  }
+  if (CFriendSelectPage_ScrollView* list = FriendList.Get()) {
+    list->SetData(models);
+    if (_param.ResetAll) list->ResetToTopLeft();
+  }
+}
+
+std::vector<std::shared_ptr<CFriendSelectPage::FriendUserData>> CFriendSelectPage::getRqUserDataListFromRqList() const {
+  std::vector<std::shared_ptr<FriendUserData>> out;
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (!player) return out;
+  for (const auto& entry : requestList)
+    if (auto user = player->UserList()->GetUserInCache(entry.UserId, false); user && user->AccountInfo)
+      if (user->GetSupportUnit(static_cast<int32_t>(_currentFriendRequestSupportClass))) out.push_back(user);
+  return out;
+}
+
+void CFriendSelectPage::SetUpRequestPage() {
+  auto callbacks = UnitDetailsCallbacks(_currentFriendRequestSupportClass);
+  callbacks->OnAcceptRequestBtn = [](const std::shared_ptr<FriendUserData>& user) {
+    if (CFriendSelectPage* page = CFriendSelectPage::Instance(); page && user && user->AccountInfo)
+      page->StartFlow(EFlow::AcceptRequest, user->AccountInfo->PlayerId);
+  };
+  callbacks->OnDeleteRequestBtn = [](const std::shared_ptr<FriendUserData>& user) {
+    if (CFriendSelectPage* page = CFriendSelectPage::Instance(); page && user && user->AccountInfo)
+      page->StartFlow(EFlow::CancelRequest, user->AccountInfo->PlayerId);
+  };
+  const std::vector<std::shared_ptr<FriendUserData>> candidates = getRqUserDataListFromRqList();
+  if (engine::GameObject* go = NoRequestMessage.Get()) go->SetActive(candidates.empty());
+  std::vector<std::shared_ptr<FriendItemData>> models;
+  for (const auto& user : candidates) {
+    auto model = std::make_shared<FriendItemData>();
+    model->friendData = user;
+    model->param = callbacks;
+    model->Source = SupportSource::Friend;
+    model->FriendSupportClass = _currentFriendRequestSupportClass;
+    models.push_back(std::move(model));
+  }
+  if (CFriendSelectPage_ScrollView* list = RequestList.Get()) {
+    list->SetData(models);
+    if (_param.ResetAll) list->ResetToTopLeft();
+  }
+}
+
+void CFriendSelectPage::SetUpSearchPage() {
+  CFriendSelectPage_SearchPlayer* search = SearchPlayer.Get();
+  if (!search) return;
+  engine::Ref<CFriendSelectPage> self(this);
+  search->cFriendSelectPage = self;
+  search->OnAddFriend = [self](const std::string& id) {
+    if (CFriendSelectPage* page = self.Get()) page->OnAddFriend(id);
+  };
+  search->OnHoldUnitDetailsBtn = [](const std::shared_ptr<FriendUserData>& user) {
+    if (!user || !user->AccountInfo) return;
+    const std::string unitId = SupportUnitId(*user, FriendSupportClass::Any);
+    if (unitId.empty()) return;
+    // The player's own unit is opened as his own, with no friend named.
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    const bool own = player && player->AccountInfo() && player->AccountInfo()->PlayerId == user->AccountInfo->PlayerId;
+    CL_UnitDetailPage::GotToUnitDetail(unitId, own ? std::string() : user->AccountInfo->PlayerId, nullptr, 0);
+  };
+  if (_param.ResetAll) search->Reset();
+}
+
+namespace {
+std::vector<std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>> FriendsOfModels(const CFriendSelectPage_ScrollView* list) {
+  std::vector<std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>> out;
+  if (!list) return out;
+  for (const auto& model : list->ItemModelsBase())
+    if (auto m = std::static_pointer_cast<CFriendSelectPage_FriendItemData>(model)) out.push_back(m->friendData);
+  return out;
+}
+}  // namespace
+
+std::vector<std::shared_ptr<CFriendSelectPage::FriendUserData>> CFriendSelectPage::FriendCards() const {
+  return FriendsOfModels(FriendList.Get());
+}
+
+std::vector<std::shared_ptr<CFriendSelectPage::FriendUserData>> CFriendSelectPage::RequestCards() const {
+  return FriendsOfModels(RequestList.Get());
+}
+
+void CFriendSelectPage::OpenSupportUnitDetails(const std::shared_ptr<FriendUserData>& user, FriendSupportClass supportClass) {
+  if (!user || !user->AccountInfo) return;
+  const std::string unitId = SupportUnitId(*user, supportClass);
+  if (unitId.empty()) return;
+  CL_UnitDetailPage::GotToUnitDetail(unitId, user->AccountInfo->PlayerId, nullptr, static_cast<int32_t>(supportClass));
+}
+
+void CFriendSelectPage::AskRemoveFriend(const std::shared_ptr<FriendUserData>& user) {
+  if (!user || !user->AccountInfo) return;
+  const std::string id = user->AccountInfo->PlayerId;
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  if (!ui) return;
+  const std::string text =
+      FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Mess_DeleteFriend"), user->AccountInfo->PlayerName());
+  ui->MessageBox(text, CUI_MessageBox::MessageBoxType::YES_NO, [id](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+    if (box) box->Dismiss();
+    if (result != CUI_MessageBox::Result::YES) return;
+    if (CFriendSelectPage* page = CFriendSelectPage::Instance()) page->StartFlow(EFlow::RemoveFriend, id);
+  });
+}
+
+std::string CFriendSelectPage::LastLoginText(std::chrono::milliseconds span) {
+  const CL_PlayerInfoPage::PresenceText p = CL_PlayerInfoPage::PresenceFor(span);
+  const std::string format = CLocalizationManager::GetString(p.key);
+  if (p.key == "Lobby.Friend.LastLoginTime.JustThen") return format;
+  return FriendTextWithArg(format, std::to_string(p.value));
+}
+
+void CFriendSelectPage::SetUnitThumbColorTint(CUnitThumbView* thumb, float multiplier) {
+  if (!thumb) return;
+  for (engine::Image* image : {thumb->UnitIcon.Get(), thumb->BaseIcon.Get()})
+    if (image) image->color(CColorExtension::toTint(image->color(), multiplier));
+}
+
+CUnitThumbView* CFriendSelectPage::BindUnitThumb(engine::Transform* root, const std::string& path) {
+  engine::Transform* at = root ? root->Find(path) : nullptr;
+  if (!at) return nullptr;
+  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, path);
+  // Each copy of a card points its thumbnail at its own parts.
+  auto find = [at](const char* child) -> engine::GameObject* {
+    engine::Transform* t = at->Find(child);
+    return t ? t->gameObject() : nullptr;
+  };
+  auto image = [&](const char* child) {
+    engine::GameObject* go = find(child);
+    return engine::Ref<engine::Image>(go ? go->GetComponent<engine::Image>() : nullptr);
+  };
+  thumb->UnitIcon = image("Icon");
+  thumb->BaseIcon = image("Base");
+  engine::GameObject* base = find("Base");
+  thumb->BaseIconASA = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(base ? base->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr);
+  thumb->StarHolder = engine::Ref<engine::GameObject>(find("Stars"));
+  thumb->RarityStars.clear();
+  for (int i = 0; i < 5; ++i)
+    if (engine::GameObject* star = find(("Stars/Star" + std::to_string(i)).c_str()))
+      thumb->RarityStars.emplace_back(star->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
+  engine::GameObject* cls = find("Class");
+  thumb->ClassHolder = engine::Ref<engine::GameObject>(cls);
+  thumb->ClassIcon = engine::Ref<CClassIcon>(cls ? cls->GetComponent<CClassIcon>() : nullptr);
+  thumb->SmallFrame.clear();
+  if (engine::GameObject* frame = find("Frame")) thumb->SmallFrame.emplace_back(frame);
+  thumb->Rarity3 = engine::Ref<engine::GameObject>(find("Frame/R3"));
+  thumb->Rarity4 = engine::Ref<engine::GameObject>(find("Frame/R4"));
+  thumb->Rarity5 = engine::Ref<engine::GameObject>(find("Frame/R5"));
+  return thumb;
+}
+
+std::string CFriendSelectPage::SupportUnitId(const FriendUserData& user, FriendSupportClass supportClass) {
+  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
+  return support && support->Unit ? support->Unit->UnitId : std::string();
 }
 
 std::string CFriendSelectPage::OnAddFriend(const std::string& id) {
@@ -460,56 +490,6 @@ std::string CFriendSelectPage::OnAddFriend(const std::string& id) {
   StartFlow(EFlow::SendRequest, id);
   if (CFriendSelectPage_SearchPlayer* search = SearchPlayer.Get()) search->Reset();
   return {};
-}
-
-void CFriendSelectPage::AcceptRequest(int32_t card) {
-  if (card < 0 || card >= static_cast<int32_t>(_requestCards.size())) return;
-  StartFlow(EFlow::AcceptRequest, _requestCards[static_cast<size_t>(card)]->AccountInfo->PlayerId);
-}
-
-void CFriendSelectPage::DeleteRequest(int32_t card) {
-  if (card < 0 || card >= static_cast<int32_t>(_requestCards.size())) return;
-  StartFlow(EFlow::CancelRequest, _requestCards[static_cast<size_t>(card)]->AccountInfo->PlayerId);
-}
-
-std::string CFriendSelectPage::SupportUnitId(const FriendUserData& user, FriendSupportClass supportClass) {
-  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
-  return support && support->Unit ? support->Unit->UnitId : std::string();
-}
-
-namespace {
-void OpenSupportUnit(const std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>& user,
-                     CPlayerInfo::CFriendList::FriendSupportClass cls) {
-  if (!user || !user->AccountInfo) return;
-  const std::string unitId = CFriendSelectPage::SupportUnitId(*user, cls);
-  if (unitId.empty()) return;
-  CL_UnitDetailPage::GotToUnitDetail(unitId, user->AccountInfo->PlayerId, nullptr, static_cast<int32_t>(cls));
-}
-}  // namespace
-
-void CFriendSelectPage::OpenFriendUnitDetails(int32_t card) {
-  if (card < 0 || card >= static_cast<int32_t>(_friendCards.size())) return;
-  OpenSupportUnit(_friendCards[static_cast<size_t>(card)], _currentFriendListSupportClass);
-}
-
-void CFriendSelectPage::OpenRequestUnitDetails(int32_t card) {
-  if (card < 0 || card >= static_cast<int32_t>(_requestCards.size())) return;
-  OpenSupportUnit(_requestCards[static_cast<size_t>(card)], _currentFriendRequestSupportClass);
-}
-
-void CFriendSelectPage::AskRemoveFriend(int32_t card) {
-  if (card < 0 || card >= static_cast<int32_t>(_friendCards.size())) return;
-  const auto& account = _friendCards[static_cast<size_t>(card)]->AccountInfo;
-  const std::string id = account->PlayerId;
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) return;
-  const std::string text =
-      FriendTextWithArg(CLocalizationManager::GetString("Lobby.Friend.Mess_DeleteFriend"), account->PlayerName());
-  ui->MessageBox(text, CUI_MessageBox::MessageBoxType::YES_NO, [id](CUI_MessageBox* box, CUI_MessageBox::Result result) {
-    if (box) box->Dismiss();
-    if (result != CUI_MessageBox::Result::YES) return;
-    if (CFriendSelectPage* page = CFriendSelectPage::Instance()) page->StartFlow(EFlow::RemoveFriend, id);
-  });
 }
 
 void CFriendSelectPage::StartFlow(EFlow flow, const std::string& userId) {
@@ -571,97 +551,6 @@ engine::IEnumerator CFriendSelectPage::RunFlow(EFlow flow, std::string userId) {
   if (flow == EFlow::SendRequest && ui) ui->MessageBoxLocalizationKey("Lobby.Friend.Mess_RequestSent");
 }
 
-std::string CFriendSelectPage::LastLoginText(const CPlayerInfo::CAccountInfo& account) {
-  const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(CGameServer::ServerTime() - account.LastOnlineTime());
-  const CL_PlayerInfoPage::PresenceText p = CL_PlayerInfoPage::PresenceFor(span);
-  const std::string format = CLocalizationManager::GetString(p.key);
-  if (p.key == "Lobby.Friend.LastLoginTime.JustThen") return format;
-  return FriendTextWithArg(format, std::to_string(p.value));
-}
-
-std::string CFriendSelectPage::CardBaseSpriteName(SupportSource source, const FriendUserData& user) {
-  if (source == SupportSource::Guild && user.IsGuildMember()) return std::string(baseSpriteKey) + "Guild";
-  switch (user.FriendType) {
-    case Friends::EFriendType::SYSTEM: return std::string(baseSpriteKey) + "System";
-    case Friends::EFriendType::STRANGER: return std::string(baseSpriteKey) + "Stranger";
-    case Friends::EFriendType::FRIEND: return std::string(baseSpriteKey) + "Friend";
-    default: return {};
-  }
-}
-
-void CFriendSelectPage::FillLook(Card& card, const FriendUserData& user) {
-  const auto type = user.FriendType;
-  if (CUI_UGUIAtlasSpriteAssigner* base = card.base.Get())
-    if (const std::string name = CardBaseSpriteName(_param.Source, user); !name.empty()) base->SetSpriteByName(name);
-  if (engine::GameObject* mark = card.friendPoint.Get()) mark->SetActive(type == Friends::EFriendType::FRIEND);
-  if (engine::Text* t = card.lastLogin.Get()) {
-    t->gameObject()->SetActive(type != Friends::EFriendType::SYSTEM);
-    if (user.AccountInfo) t->text(LastLoginText(*user.AccountInfo));
-  }
-  // A stranger's unit is lent at a lower rank: its active skill reads grey.
-  const engine::Color skill = type == Friends::EFriendType::STRANGER ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(1, 1, 1, 1);
-  if (engine::Image* i = card.unitActiveIcon.Get()) i->color(skill);
-  if (engine::Text* t = card.unitActive.Get()) t->color(skill);
-}
-
-void CFriendSelectPage::SetUnitThumbColorTint(CUnitThumbView* thumb, float multiplier) {
-  if (!thumb) return;
-  for (engine::Image* image : {thumb->UnitIcon.Get(), thumb->BaseIcon.Get()})
-    if (image) image->color(CColorExtension::toTint(image->color(), multiplier));
-}
-
-CUnitThumbView* CFriendSelectPage::BindUnitThumb(engine::Transform* root, const std::string& path) {
-  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, path);
-  if (!thumb) return nullptr;
-  TemplateViews::Bind(thumb->UnitIcon, root, path + "/Icon");
-  TemplateViews::Bind(thumb->BaseIcon, root, path + "/Base");
-  TemplateViews::Bind(thumb->BaseIconASA, root, path + "/Base");
-  return thumb;
-}
-
-void CFriendSelectPage::ShowSupportUnit(CUnitThumbView* thumb, engine::GameObject* noCharacter, const FriendUserData& user,
-                                        FriendSupportClass supportClass) {
-  // Until a unit is drawn the no-unit mark shows, so no earlier player's face stays.
-  if (thumb) thumb->gameObject()->SetActive(false);
-  if (noCharacter) noCharacter->SetActive(true);
-  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
-  if (!support || !support->Unit || support->Unit->UnitId.empty()) return;
-  const CUnitLevel level = support->Unit->GetLevel();
-  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(support->Unit->UnitId, support->Unit.get(), &level, true, false);
-  if (!data || !thumb) return;
-  thumb->SetUnitData(data, support->Unit, CUnitThumbView::EFrameSize::SMALL);
-  thumb->gameObject()->SetActive(true);
-  if (noCharacter) noCharacter->SetActive(false);
-}
-
-void CFriendSelectPage::FillWeapons(Card& card, const FriendUserData& user, FriendSupportClass supportClass) {
-  engine::GameObject* display = card.weaponDisplay.Get();
-  CTeamSelectPage_UnitItem_WeaponDeck* deck = card.weaponDeck.Get();
-  // A card filled again shows no weapon and no skill level of the player it showed before.
-  if (deck) deck->Show(false, false);
-  for (engine::Text* t : {card.unitActive.Get(), card.unitPassive.Get(), card.unitProperty.Get()})
-    if (t) t->text("0");
-  auto support = user.GetSupportUnit(static_cast<int32_t>(supportClass));
-  if (!support || !support->Unit || support->Unit->UnitId.empty()) {
-    if (display) display->SetActive(false);
-    return;
-  }
-  const CUnitLevel level = support->Unit->GetLevel();
-  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(support->Unit->UnitId, support->Unit.get(), &level, true, false);
-  if (!data) return;
-  if (engine::Text* t = card.unitActive.Get()) t->text(std::to_string(level.m_SkillLevel));
-  if (engine::Text* t = card.unitPassive.Get()) t->text(std::to_string(level.m_Passive1Level));
-  if (engine::Text* t = card.unitProperty.Get()) t->text(std::to_string(level.m_Passive2Level));
-  if (display) display->SetActive(true);
-  if (!deck) return;
-  engine::Ref<CFriendSelectPage> self(this);
-  deck->SetWeaponList(std::make_shared<CB_UnitObject>(data), OrderSupportWeapons(support->Weapons),
-                      [self](engine::GameObject* anchor, std::shared_ptr<CB_ActionData> action, EWeaponQuality quality) {
-                        if (CFriendSelectPage* page = self.Get()) page->ShowWeaponDescription(anchor, std::move(action), quality);
-                      });
-  deck->Show(true, false);
-}
-
 std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> CFriendSelectPage::OrderSupportWeapons(
     std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons) {
   weapons.erase(std::remove(weapons.begin(), weapons.end(), nullptr), weapons.end());
@@ -692,20 +581,9 @@ CWeaponDescription* CFriendSelectPage::WeaponDescription() const { return _Weapo
 
 void CFriendSelectPage::ShowWeaponDescription(engine::GameObject* anchor, std::shared_ptr<CB_ActionData> actionData,
                                               EWeaponQuality quality) {
-  CWeaponDescription* popup = _WeaponDescription.Get();
-  if (!popup) return;
-  engine::Transform* t = popup->transform();
-  if (_weaponDescriptionTween) _weaponDescriptionTween->Kill();
-  if (!anchor || !actionData) {
-    _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(0, 0, 0), 0.1f);
-    _weaponDescriptionAnchor = engine::Ref<engine::GameObject>();
+  if (!CWeaponDescription::ShowForWeapon(_WeaponDescription.Get(), _weaponDescriptionTween, _weaponDescriptionAnchor, anchor,
+                                         actionData, quality))
     return;
-  }
-  popup->SetWeapon(actionData, quality);
-  popup->gameObject()->SetActive(true);
-  t->localScale(engine::Vector3(0.95f, 0.95f, 0.95f));
-  _weaponDescriptionTween = engine::DOScale(t, engine::Vector3(1, 1, 1), 0.1f);
-  _weaponDescriptionAnchor = engine::Ref<engine::GameObject>(anchor);
   // The tooltip stands over every card: it stays on the lobby's canvas, which draws it, as the
   // panel's last child.
   if (engine::Transform* trs = _weaponDescriptionTrs.Get()) trs->SetAsLastSibling();
@@ -738,22 +616,4 @@ void CFriendSelectPage::PlaceWeaponDescription() {
   const engine::Vector3 local = space->InverseTransformPoint(anchor->transform()->position());
   const engine::Vector2 placed = WeaponDescriptionPlace({local.x - centre.x, local.y - centre.y}, r.height / 2.0f);
   trs->position(space->TransformPoint(engine::Vector3(placed.x + centre.x, placed.y + centre.y, 0.0f)));
-}
-
-int32_t CFriendSelectPage::FriendEntryOfCard(int32_t card) const {
-  return friendPage_ * static_cast<int32_t>(friendCards_.size()) + card;
-}
-
-int32_t CFriendSelectPage::RequestEntryOfCard(int32_t card) const {
-  return requestPage_ * static_cast<int32_t>(requestCards_.size()) + card;
-}
-
-void CFriendSelectPage::TurnFriendPage(int32_t delta) {
-  friendPage_ += delta;
-  RedrawManagement();
-}
-
-void CFriendSelectPage::TurnRequestPage(int32_t delta) {
-  requestPage_ += delta;
-  RedrawManagement();
 }

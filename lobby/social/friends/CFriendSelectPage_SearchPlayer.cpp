@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/social/friends/CFriendSelectPage.h"
+#include "lobby/social/friends/CFriendSelectPage_FriendItem.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUserList.h"
@@ -30,7 +31,8 @@ void CFriendSelectPage_SearchPlayer::Bind() {
     if (!field) field = t->gameObject()->AddComponent<engine::InputField>();
     SearchBar = engine::Ref<engine::InputField>(field);
   }
-  if (engine::Transform* t = root->Find("Result")) PlayerResult = engine::Ref<engine::GameObject>(t->gameObject());
+  if (engine::Transform* t = root->Find("Result"))
+    PlayerResult = engine::Ref<CFriendSelectPage_FriendItem>(t->gameObject()->GetComponent<CFriendSelectPage_FriendItem>());
   if (engine::Transform* t = root->Find("NotFound")) PlayerNotFound = engine::Ref<engine::GameObject>(t->gameObject());
   engine::Ref<CFriendSelectPage_SearchPlayer> self(this);
   if (root->Find("Go")) {
@@ -41,15 +43,6 @@ void CFriendSelectPage_SearchPlayer::Bind() {
         if (CGlobalManager* global = CGlobalManager::Instance()) global->StartCoroutine(self->SearchCor());
     }));
   }
-  if (root->Find("Result/Request")) {
-    CUI_UGUIButton* b = TemplateViews::On<CUI_UGUIButton>(root, "Result/Request");
-    subscriptions_.emplace_back(engine::Ref<CUI_UGUIButton>(b), b->OnPressed.Add([self](IUI_Button*) {
-      if (CFriendSelectPage_SearchPlayer* s = self.Get()) s->RequestPressed();
-    }));
-  }
-  for (const char* path : {"Result/Name", "Result/Level"})
-    if (engine::Transform* t = root->Find(path))
-      if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->supportRichText(false);
 }
 
 void CFriendSelectPage_SearchPlayer::Start() {
@@ -65,14 +58,15 @@ void CFriendSelectPage_SearchPlayer::OnDestroy() {
 
 void CFriendSelectPage_SearchPlayer::Reset() {
   Bind();
-  if (engine::GameObject* go = PlayerResult.Get()) go->SetActive(false);
+  if (CFriendSelectPage_FriendItem* card = PlayerResult.Get()) card->gameObject()->SetActive(false);
   if (engine::GameObject* go = PlayerNotFound.Get()) go->SetActive(false);
   if (engine::InputField* bar = SearchBar.Get()) bar->text("");
   friendId.clear();
 }
 
 void CFriendSelectPage_SearchPlayer::RequestPressed() {
-  if (!friendId.empty() && OnAddFriend) OnAddFriend(friendId);
+  if (CFriendSelectPage_FriendItem* card = PlayerResult.Get())
+    if (IUI_Button* button = card->RequestBtn.Get()) button->SimulateClickOnce();
 }
 
 bool CFriendSelectPage_SearchPlayer::RequestDimmed() const {
@@ -112,18 +106,23 @@ engine::IEnumerator CFriendSelectPage_SearchPlayer::SearchCor() {
     const bool shown = user && user->AccountInfo;
     if (shown) {
       self->friendId = user->AccountInfo->PlayerId;
-      engine::Transform* root = self->transform();
-      if (engine::Transform* t = root->Find("Result/Name"))
-        if (auto* text = t->gameObject()->GetComponent<engine::Text>()) text->text(user->AccountInfo->PlayerName());
-      if (engine::Transform* t = root->Find("Result/PlayerTitle"))
-        if (auto* title = t->gameObject()->GetComponent<CPlayerTitle>())
-          title->SetTitle(user->AccountInfo->Title.TitleId, user->AccountInfo->Title.itemData());
-      engine::Transform* none = root->Find("Result/Unit/NoCharacter");
-      CFriendSelectPage::ShowSupportUnit(CFriendSelectPage::BindUnitThumb(root, "Result/Unit/UnitThumb"),
-                                         none ? none->gameObject() : nullptr, *user, CFriendSelectPage::FriendSupportClass::Any);
-      if (engine::Transform* t = root->Find("Result/Request/Dim")) t->gameObject()->SetActive(self->RequestDimmed());
+      // The card shows the request button alone; a hold on its unit opens the unit's details.
+      auto callbacks = std::make_shared<CFriendSelectPage_FriendListParam>();
+      callbacks->OnRequestBtn = [self](const std::shared_ptr<FriendUserData>&) {
+        if (CFriendSelectPage_SearchPlayer* s = self.Get(); s && !s->friendId.empty() && s->OnAddFriend) s->OnAddFriend(s->friendId);
+      };
+      callbacks->OnHoldUnitDetailsBtn = [self](const std::shared_ptr<FriendUserData>& found) {
+        if (CFriendSelectPage_SearchPlayer* s = self.Get(); s && s->OnHoldUnitDetailsBtn) s->OnHoldUnitDetailsBtn(found);
+      };
+      auto model = std::make_shared<CFriendSelectPage_FriendItemData>();
+      model->friendData = user;
+      model->param = std::move(callbacks);
+      if (CFriendSelectPage_FriendItem* card = self->PlayerResult.Get()) {
+        card->OnSetData(model, 0);
+        if (engine::GameObject* dim = card->RequestBtnDim.Get()) dim->SetActive(self->RequestDimmed());
+      }
     }
-    if (engine::GameObject* go = self->PlayerResult.Get()) go->SetActive(shown);
+    if (CFriendSelectPage_FriendItem* card = self->PlayerResult.Get()) card->gameObject()->SetActive(shown);
     if (engine::GameObject* go = self->PlayerNotFound.Get()) go->SetActive(!shown);
   }
   if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);

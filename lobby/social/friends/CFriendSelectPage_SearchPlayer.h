@@ -1,7 +1,7 @@
 #pragma once
 // The friend page's search: the player's own id, a search bar for another player's id and the
-// found player's card, whose one button asks the page to send a friend request (dimmed where
-// the page would refuse it). A search that finds nobody shows the not-found mark.
+// found player's friend card, whose one button asks the page to send a friend request (dimmed
+// where the page would refuse it). A search that finds nobody shows the not-found mark.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 #include "player/CPlayerInfo_CFriendList.h"
 
 class CFriendSelectPage;
+class CFriendSelectPage_FriendItem;
 class CUI_UGUIButton;
 namespace engine {
 class GameObject;
@@ -26,9 +27,10 @@ class CFriendSelectPage_SearchPlayer : public engine::MonoBehaviour {
   engine::Ref<engine::Text> PlayerId;
   engine::Ref<engine::InputField> SearchBar;
   engine::Ref<CUI_UGUIButton> SearchBtn;
-  engine::Ref<engine::GameObject> PlayerResult;
+  engine::Ref<CFriendSelectPage_FriendItem> PlayerResult;
   engine::Ref<engine::GameObject> PlayerNotFound;
   std::function<void(const std::string&)> OnAddFriend;
+  std::function<void(const std::shared_ptr<FriendUserData>&)> OnHoldUnitDetailsBtn;
   engine::Ref<CFriendSelectPage> cFriendSelectPage;
   std::string friendId;
 

@@ -1,12 +1,17 @@
-// The friend panel in management mode against the local server: the sample rival's request is
+// The friend panel against the local server. Management mode: the sample rival's request is
 // listed and accepting it turns it into a friend card; the add-friend check refuses oneself, a
 // friend and a player who has already asked, before anything is sent; a refused flow shows its
 // error box, leaves no loading box open and keeps the lists; names and messages are plain text.
+// Selection mode: the borrower's cards carry the select button alone and hand back the player and
+// the class. The cards stand on pooled scrolling lists and show only the buttons they are given.
 #include "lobby/social/friends/CFriendSelectPage.h"
+#include "lobby/social/friends/CFriendSelectPage_FriendList.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -37,6 +42,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
@@ -117,6 +123,24 @@ class FriendManagementTest : public playertest::LocalServerFixture {
     param.ResetAll = true;
     Run(page->SetUp(std::move(param)));
     page->Show(true, false);
+    StepFrames(2);
+  }
+  // The live card of a list's entry, with the list's tab shown (a hidden list lays out nothing).
+  CFriendSelectPage_FriendItem* Card(CFriendSelectPage_ScrollView* list, int32_t entry) {
+    if (!list) return nullptr;
+    if (page->ManagementMode()) page->SelectTab(list == page->RequestList.Get() ? 1 : 0);
+    StepFrames(2);
+    return list->TryGetViewItem(entry);
+  }
+  CFriendSelectPage_FriendItem* FriendCard(int32_t entry = 0) { return Card(page->FriendList.Get(), entry); }
+  CFriendSelectPage_FriendItem* RequestCard(int32_t entry = 0) { return Card(page->RequestList.Get(), entry); }
+  static engine::Text* TextAt(engine::Component* card, const std::string& path) {
+    engine::Transform* t = card->transform()->Find(path);
+    return t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+  }
+  static bool ActiveAt(engine::Component* card, const std::string& path) {
+    engine::Transform* t = card->transform()->Find(path);
+    return t && t->gameObject()->activeSelf();
   }
   // Waits until the flow started has ended: what it shows at its end, then no loading box open.
   void Settle(const std::function<bool()>& shown) {
@@ -165,15 +189,17 @@ TEST_F(FriendManagementTest, EachTabShowsItsPartAndACardsUnitOpensItsDetails) {
   ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
   const std::string unit = CFriendSelectPage::SupportUnitId(*page->RequestCards()[0], CFriendSelectPage::FriendSupportClass::Any);
   ASSERT_FALSE(unit.empty());
-  engine::Transform* thumb = root->Find("Manage/Requests/Card0/Unit/UnitThumb");
+  CFriendSelectPage_FriendItem* card = RequestCard();
+  ASSERT_NE(card, nullptr);
+  CUnitThumbView* thumb = card->UnitThumb.Get();
   ASSERT_TRUE(thumb && thumb->gameObject()->activeSelf());
-  ASSERT_NE(thumb->gameObject()->GetComponent<CUnitThumbView>()->UnitData(), nullptr);
-  EXPECT_EQ(thumb->gameObject()->GetComponent<CUnitThumbView>()->UnitData()->m_id, unit);
-  EXPECT_FALSE(root->Find("Manage/Requests/Card0/Unit/NoCharacter")->gameObject()->activeSelf());
+  ASSERT_NE(thumb->UnitData(), nullptr);
+  EXPECT_EQ(thumb->UnitData()->m_id, unit);
+  EXPECT_FALSE(ActiveAt(card, "Unit/NoCharacter"));
   // Pressed, the unit's ground darkens to half; released, it is as it was.
-  auto* ground = root->Find("Manage/Requests/Card0/Unit/UnitThumb/Base")->gameObject()->GetComponent<engine::Image>();
+  auto* ground = card->transform()->Find("Unit/UnitThumb/Base")->gameObject()->GetComponent<engine::Image>();
   const engine::Color before = ground->color();
-  auto* unitButton = root->Find("Manage/Requests/Card0/Unit")->gameObject()->GetComponent<CUI_UGUIButton>();
+  auto* unitButton = card->transform()->Find("Unit")->gameObject()->GetComponent<CUI_UGUIButton>();
   engine::PointerEventData press;
   unitButton->OnPointerDown(press);
   EXPECT_FLOAT_EQ(ground->color().r, before.r * 0.5f);
@@ -182,8 +208,11 @@ TEST_F(FriendManagementTest, EachTabShowsItsPartAndACardsUnitOpensItsDetails) {
   unitButton->OnPointerUp(press);
   EXPECT_FLOAT_EQ(ground->color().r, before.r);
   EXPECT_FLOAT_EQ(ground->color().b, before.b);
-  page->OpenRequestUnitDetails(0);
-  page->OpenRequestUnitDetails(5);  // no such card: nothing
+  // A press alone opens nothing; a hold opens the lent unit's details and lights the unit again,
+  // each channel capped at full.
+  EXPECT_NE(CLobbyManager::History()->CurrentUrl().url, CL_UnitDetailPage::kAddress);
+  EXPECT_FALSE(unitButton->CallOnHold()) << "the hold leaves the press its click";
+  EXPECT_FLOAT_EQ(ground->color().r, std::min(1.0f, before.r * 2.0f));
   ASSERT_TRUE(StepUntil([] { return CLobbyManager::History()->CurrentUrl().url == CL_UnitDetailPage::kAddress; }));
   auto params = CLobbyManager::History()->CurrentUrl().cson;
   ASSERT_TRUE(params);
@@ -236,7 +265,9 @@ TEST_F(FriendManagementTest, ACardsWeaponRowShowsTheLentWeaponsRarestFirstAndAHe
 
   Open(1);
   ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
-  engine::Transform* card = page->transform()->Find("Manage/Requests/Card0");
+  CFriendSelectPage_FriendItem* requestCard = RequestCard();
+  ASSERT_NE(requestCard, nullptr);
+  engine::Transform* card = requestCard->transform();
   ASSERT_TRUE(card->Find("WeaponDisplay")->gameObject()->activeSelf()) << "the rival lends a unit with its weapons";
   auto* deck = card->Find("WeaponDisplay/Deck")->gameObject()->GetComponent<CTeamSelectPage_UnitItem_WeaponDeck>();
   ASSERT_NE(deck, nullptr);
@@ -286,24 +317,45 @@ TEST_F(FriendManagementTest, ACardTellsWhenItsPlayerWasLastOnlineAndMarksAFriend
   });
   Open();
   ASSERT_EQ(Ids(page->FriendCards()), std::vector<std::string>{away});
-  engine::Transform* root = page->transform();
-  auto text = [root](const std::string& path) { return root->Find(path)->gameObject()->GetComponent<engine::Text>(); };
-  EXPECT_EQ(text("Manage/Friends/Card0/LastLogin")->text(), "Last seen 1 days ago") << "25 hours count as one day";
-  EXPECT_TRUE(root->Find("Manage/Friends/Card0/FriendPointDisplay")->gameObject()->activeSelf());
-  EXPECT_EQ(text("Manage/Friends/Card0/UnitActive")->color(), engine::Color(1, 1, 1, 1));
-  EXPECT_EQ(text("Manage/Friends/Card0/UnitActive")->text(), "1") << "a starting unit's skill level";
+  CFriendSelectPage_FriendItem* friendCard = FriendCard();
+  ASSERT_NE(friendCard, nullptr);
+  EXPECT_EQ(TextAt(friendCard, "LastLogin")->text(), "Last seen 1 days ago") << "25 hours count as one day";
+  EXPECT_TRUE(ActiveAt(friendCard, "FriendPointDisplay"));
+  EXPECT_EQ(TextAt(friendCard, "UnitActive")->color(), engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(TextAt(friendCard, "UnitActive")->text(), "1") << "a starting unit's skill level";
+  // A friend's card in management mode: details and unfriend, nothing else.
+  auto buttons = [](CFriendSelectPage_FriendItem* c) {
+    std::vector<std::string> out;
+    for (const char* b : {"Select", "Details", "Request", "Unfriend", "Accept", "Delete"})
+      if (ActiveAt(c, b)) out.push_back(b);
+    return out;
+  };
+  EXPECT_EQ(buttons(friendCard), (std::vector<std::string>{"Details", "Unfriend"}));
+  const std::string friendBase = friendCard->BaseASA->GetSpriteName();
 
   // The rival asking to be a friend is a stranger: no friend-point mark, his active skill grey.
   ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
-  EXPECT_FALSE(root->Find("Manage/Requests/Card0/FriendPointDisplay")->gameObject()->activeSelf());
-  EXPECT_EQ(text("Manage/Requests/Card0/UnitActive")->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
-  EXPECT_TRUE(text("Manage/Requests/Card0/LastLogin")->gameObject()->activeSelf());
+  CFriendSelectPage_FriendItem* requestCard = RequestCard();
+  ASSERT_NE(requestCard, nullptr);
+  EXPECT_FALSE(ActiveAt(requestCard, "FriendPointDisplay"));
+  EXPECT_EQ(TextAt(requestCard, "UnitActive")->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_TRUE(ActiveAt(requestCard, "LastLogin"));
+  EXPECT_EQ(buttons(requestCard), (std::vector<std::string>{"Accept", "Delete"}));
   // Each card's background names the sprite of its player's kind.
-  auto base = [root](const std::string& path) {
-    return root->Find(path)->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()->GetSpriteName();
-  };
-  EXPECT_EQ(base("Manage/Friends/Card0"), "UI_FriendList_FriendPrefab_Base_Friend");
-  EXPECT_EQ(base("Manage/Requests/Card0"), "UI_FriendList_FriendPrefab_Base_Stranger");
+  EXPECT_EQ(friendBase, "UI_FriendList_FriendPrefab_Base_Friend");
+  EXPECT_EQ(requestCard->BaseASA->GetSpriteName(), "UI_FriendList_FriendPrefab_Base_Stranger");
+
+  // The same pooled card refilled with the friend turns white again, with the mark and its sprite.
+  auto model = std::make_shared<CFriendSelectPage_FriendItemData>();
+  model->friendData = page->FriendCards()[0];
+  model->param = std::make_shared<CFriendSelectPage_FriendListParam>();
+  requestCard->OnSetData(model, 3);
+  EXPECT_EQ(TextAt(requestCard, "UnitActive")->color(), engine::Color(1, 1, 1, 1));
+  EXPECT_TRUE(ActiveAt(requestCard, "FriendPointDisplay"));
+  EXPECT_EQ(requestCard->BaseASA->GetSpriteName(), "UI_FriendList_FriendPrefab_Base_Friend");
+  EXPECT_TRUE(buttons(requestCard).empty()) << "a card without callbacks shows no action button";
+  ASSERT_NE(requestCard->tutorialButtonScript.Get(), nullptr);
+  EXPECT_EQ(requestCard->tutorialButtonScript->ID, "ConfirmSelectThisUnit_3");
 }
 
 TEST_F(FriendManagementTest, ACardsBackgroundTellsFriendStrangerSystemAndOnlyAGuildmateFromTheGuildSource) {
@@ -325,19 +377,19 @@ TEST_F(FriendManagementTest, ACardsBackgroundTellsFriendStrangerSystemAndOnlyAGu
     user.FriendType = c.type;
     CGlobalManager::PlayerInfo()->AccountInfo()->Guild = c.ownGuild;
     user.AccountInfo->Guild = c.theirGuild;
-    EXPECT_EQ(CFriendSelectPage::CardBaseSpriteName(c.source, user), std::string("UI_FriendList_FriendPrefab_Base_") + c.suffix)
+    EXPECT_EQ(CFriendSelectPage_FriendItem::BaseSpriteName(c.source, user), std::string("UI_FriendList_FriendPrefab_Base_") + c.suffix)
         << static_cast<int>(c.type) << " " << c.ownGuild << "/" << c.theirGuild;
   }
   user.FriendType = static_cast<Type>(9);
   CGlobalManager::PlayerInfo()->AccountInfo()->Guild = 0;
-  EXPECT_EQ(CFriendSelectPage::CardBaseSpriteName(Source::Friend, user), "") << "an unknown kind leaves the background";
+  EXPECT_EQ(CFriendSelectPage_FriendItem::BaseSpriteName(Source::Friend, user), "") << "an unknown kind leaves the background";
 }
 
-TEST_F(FriendManagementTest, FriendsPastTheFirstPageOfCardsAreReachedByTurningThePage) {
+TEST_F(FriendManagementTest, EveryFriendIsBoundToTheScrollingListAndACardActsForTheFriendItShows) {
   const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::system_clock::now().time_since_epoch()).count();
   std::vector<std::string> ids;
-  for (int k = 1; k <= 4; ++k) ids.push_back(MakePlayer("Pal" + std::to_string(k), now - k * 60000LL));
+  for (int k = 1; k <= 10; ++k) ids.push_back(MakePlayer("Pal" + std::to_string(k), now - k * 60000LL));
   OnServer([&](server::GameDatabase::Transaction& t) {
     for (const std::string& id : ids) {
       FriendStore::Put(t, std::stoll(self_), std::stoll(id), FriendStore::Relation::Friend, 1);
@@ -345,26 +397,29 @@ TEST_F(FriendManagementTest, FriendsPastTheFirstPageOfCardsAreReachedByTurningTh
     }
   });
   Open();
-  ASSERT_EQ(page->FriendCards().size(), 4u);
-  engine::Transform* root = page->transform();
-  auto shown = [root](const char* path) { return root->Find(std::string("Manage/Friends/") + path)->gameObject()->activeSelf(); };
-  EXPECT_TRUE(shown("Card0") && shown("Card1") && shown("Card2"));
-  EXPECT_FALSE(shown("Prev"));
-  ASSERT_TRUE(shown("Next")) << "a fourth friend waits on the next page";
-  root->Find("Manage/Friends/Next")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
-  EXPECT_EQ(page->FriendPage(), 1);
-  EXPECT_TRUE(shown("Card0"));
-  EXPECT_FALSE(shown("Card1") || shown("Card2"));
-  EXPECT_TRUE(shown("Prev"));
-  EXPECT_FALSE(shown("Next"));
-  EXPECT_EQ(root->Find("Manage/Friends/Card0/Name")->gameObject()->GetComponent<engine::Text>()->text(),
-            page->FriendCards()[3]->AccountInfo->PlayerName());
-  EXPECT_EQ(page->FriendEntryOfCard(0), 3) << "the card's buttons act for the fourth friend";
-  page->TurnFriendPage(5);
-  EXPECT_EQ(page->FriendPage(), 1) << "a turn past the last page stays there";
-  page->TurnFriendPage(-9);
-  EXPECT_EQ(page->FriendPage(), 0);
-  EXPECT_FALSE(shown("Prev"));
+  std::vector<std::string> listed = Ids(page->FriendCards());
+  ASSERT_EQ(listed.size(), ids.size());
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> made = ids;
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(listed, made) << "every friend is bound, not a page of them";
+  CFriendSelectPage_ScrollView* list = page->FriendList.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(FriendCard(0), nullptr);
+  EXPECT_LT(list->ScrollViewItems().size(), ids.size()) << "only the cards in view are live";
+  // Scrolled to its end, the list shows the last friend on a recycled card.
+  list->ScrollToBottom(false);
+  StepFrames(3);
+  CFriendSelectPage_FriendItem* last = list->TryGetViewItem(9);
+  ASSERT_NE(last, nullptr);
+  const std::string lastName = page->FriendCards()[9]->AccountInfo->PlayerName();
+  EXPECT_EQ(TextAt(last, "Name")->text(), lastName);
+  EXPECT_EQ(last->FriendData(), page->FriendCards()[9]);
+  // Its unfriend button asks about that friend.
+  last->UnfriendBtn->SimulateClickOnce();
+  ASSERT_TRUE(BoxOpen());
+  EXPECT_EQ(OpenBoxText(), "Remove " + lastName + " from your friends?");
+  DismissBoxes();
 }
 
 TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendCard) {
@@ -372,25 +427,37 @@ TEST_F(FriendManagementTest, TheRivalsRequestIsListedAndAcceptingItMakesAFriendC
   ASSERT_EQ(Ids(page->RequestCards()), std::vector<std::string>{rival_});
   EXPECT_TRUE(page->FriendCards().empty());
   engine::Transform* root = page->transform();
-  ASSERT_TRUE(root->Find("Manage/Requests/Card0")->gameObject()->activeSelf());
   EXPECT_TRUE(root->Find("Manage/Friends/Empty")->gameObject()->activeSelf()) << "no friend yet";
-  EXPECT_FALSE(root->Find("List")->gameObject()->activeSelf()) << "the selection rows belong to the other mode";
-
-  page->AcceptRequest(0);
+  EXPECT_FALSE(root->Find("Manage/Friends/SupportClasses")->gameObject()->activeSelf()) << "the borrower's classes";
+  CFriendSelectPage_FriendItem* request = RequestCard();
+  ASSERT_NE(request, nullptr);
+  request->AcceptRequestBtn->SimulateClickOnce();
   Settle([&] { return !page->FriendCards().empty(); });
   EXPECT_EQ(Ids(page->FriendCards()), std::vector<std::string>{rival_});
-  // The friend card carries the rival's title plate and his lent unit's thumbnail.
-  auto* title = root->Find("Manage/Friends/Card0/PlayerTitle")->gameObject()->GetComponent<CPlayerTitle>();
+  // The friend card carries the rival's title plate and his lent unit's thumbnail: its stars, its
+  // class and its rarity's frame.
+  CFriendSelectPage_FriendItem* card = FriendCard();
+  ASSERT_NE(card, nullptr);
+  CPlayerTitle* title = card->PlayerTitle.Get();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->TitleId(), server::PvpStore::kSampleRivalTitle);
   EXPECT_EQ(title->Shown(), "Title Hero");
-  engine::GameObject* thumb = root->Find("Manage/Friends/Card0/Unit/UnitThumb")->gameObject();
-  EXPECT_TRUE(thumb->activeSelf());
-  ASSERT_NE(thumb->GetComponent<CUnitThumbView>()->UnitData(), nullptr);
-  EXPECT_EQ(thumb->GetComponent<CUnitThumbView>()->UnitData()->m_id,
-            CFriendSelectPage::SupportUnitId(*page->FriendCards()[0], CFriendSelectPage::FriendSupportClass::Any));
+  CUnitThumbView* thumb = card->UnitThumb.Get();
+  ASSERT_TRUE(thumb && thumb->gameObject()->activeSelf());
+  ASSERT_NE(thumb->UnitData(), nullptr);
+  EXPECT_EQ(thumb->UnitData()->m_id, CFriendSelectPage::SupportUnitId(*page->FriendCards()[0], CFriendSelectPage::FriendSupportClass::Any));
+  ASSERT_EQ(thumb->RarityStars.size(), 5u);
+  const auto support = page->FriendCards()[0]->GetSupportUnit(0);
+  const int32_t stars = support->Unit->Star();
+  for (int32_t i = 0; i < 5; ++i)
+    EXPECT_EQ(thumb->RarityStars[static_cast<size_t>(i)]->GetSpriteName(), i < stars ? "star_on" : "star_off") << i;
+  ASSERT_NE(thumb->ClassIcon.Get(), nullptr);
+  const std::string cls = thumb->UnitData()->m_class.front();
+  EXPECT_TRUE(ActiveAt(card, "Unit/UnitThumb/Class/" + cls)) << cls;
+  const int32_t rarity = thumb->UnitData()->m_rarity;
+  EXPECT_TRUE(ActiveAt(card, "Unit/UnitThumb/Frame"));
+  for (int32_t r = 3; r <= 5; ++r) EXPECT_EQ(ActiveAt(card, "Unit/UnitThumb/Frame/R" + std::to_string(r)), r == rarity) << r;
   EXPECT_TRUE(page->RequestCards().empty());
-  EXPECT_TRUE(root->Find("Manage/Friends/Card0")->gameObject()->activeSelf());
   EXPECT_TRUE(root->Find("Manage/Requests/Empty")->gameObject()->activeSelf());
   EXPECT_EQ(OpenBoxText(), "") << "an accepted request shows no message";
   bool both = false;
@@ -500,7 +567,7 @@ TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRef
   };
   for (const auto& c : cases) {
     find(c.id);
-    EXPECT_EQ(search->PlayerResult->activeSelf(), c.found) << c.id;
+    EXPECT_EQ(search->PlayerResult->gameObject()->activeSelf(), c.found) << c.id;
     EXPECT_EQ(search->PlayerNotFound->activeSelf(), !c.found) << c.id;
     if (c.found) EXPECT_EQ(dimmed(), c.dim) << c.id;
     EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << c.id;
@@ -518,8 +585,12 @@ TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRef
   auto* name = search->transform()->Find("Result/Name")->gameObject()->GetComponent<engine::Text>();
   EXPECT_EQ(name->text(), "Quill");
   // The card's button runs the page's check, which passes, sends and empties the search.
+  std::vector<std::string> shownButtons;
+  for (const char* b : {"Select", "Details", "Request", "Unfriend", "Accept", "Delete"})
+    if (ActiveAt(search->PlayerResult.Get(), b)) shownButtons.push_back(b);
+  EXPECT_EQ(shownButtons, std::vector<std::string>{"Request"}) << "the found player's card sends a request, nothing else";
   search->RequestPressed();
-  EXPECT_FALSE(search->PlayerResult->activeSelf());
+  EXPECT_FALSE(search->PlayerResult->gameObject()->activeSelf());
   EXPECT_EQ(search->SearchBar->text(), "");
   Settle([&] { return BoxOpen(); });
   EXPECT_EQ(OpenBoxText(), "Friend request sent");
@@ -535,8 +606,12 @@ TEST_F(FriendManagementTest, AFriendWithoutAUnitOfTheChosenClassLeavesTheListBut
   engine::GameObject* empty = page->transform()->Find("Manage/Friends/Empty")->gameObject();
   ASSERT_EQ(Ids(page->FriendCards()), std::vector<std::string>{bare}) << "with Any every friend stays";
   // He lends nothing: his card shows the no-unit mark in place of a thumbnail.
-  EXPECT_FALSE(page->transform()->Find("Manage/Friends/Card0/Unit/UnitThumb")->gameObject()->activeSelf());
-  EXPECT_TRUE(page->transform()->Find("Manage/Friends/Card0/Unit/NoCharacter")->gameObject()->activeSelf());
+  CFriendSelectPage_FriendItem* card = FriendCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(ActiveAt(card, "Unit/UnitThumb"));
+  EXPECT_TRUE(ActiveAt(card, "Unit/NoCharacter"));
+  EXPECT_FALSE(ActiveAt(card, "WeaponDisplay"));
+  EXPECT_EQ(TextAt(card, "UnitActive")->text(), "0");
   page->transform()->Find("Manage/Friends/Classes/Sword")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return page->FriendCards().empty(); }));
   EXPECT_EQ(page->FriendListClass(), CFriendSelectPage::FriendSupportClass::Sword);
@@ -556,12 +631,11 @@ TEST_F(FriendManagementTest, NamesAndMessagesWithTagsArePlainTextOnTheCards) {
   Open();
   const auto ids = Ids(page->RequestCards());
   ASSERT_EQ(ids.size(), 2u);
-  const size_t card = ids[0] == tagged ? 0 : 1;
-  ASSERT_EQ(ids[card], tagged);
-  auto* name = page->transform()
-                   ->Find("Manage/Requests/Card" + std::to_string(card) + "/Name")
-                   ->gameObject()
-                   ->GetComponent<engine::Text>();
+  const int32_t entry = ids[0] == tagged ? 0 : 1;
+  ASSERT_EQ(ids[static_cast<size_t>(entry)], tagged);
+  CFriendSelectPage_FriendItem* card = RequestCard(entry);
+  ASSERT_NE(card, nullptr);
+  engine::Text* name = TextAt(card, "Name");
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->text(), "<color=red>Tess</color>");
   EXPECT_FALSE(name->supportRichText());
@@ -603,6 +677,116 @@ TEST_F(FriendManagementTest, TheHubTypesItsGreetingAfreshOnEachVisitAndItsFriend
   EXPECT_EQ(hub->Dialog->text(), "");
   EXPECT_EQ(Ids(CFriendSelectPage::Instance()->RequestCards()), std::vector<std::string>{rival_});
   EXPECT_TRUE(CFriendSelectPage::Instance()->ManagementMode());
+}
+
+// Team formation's choice of a support unit: the same friend list, each card with its select
+// button alone; a friend who lends no usable unit for the class is left out, and the select button
+// hands back the player and the class the card was built with. The tab buttons and the friend
+// page's class filter give way to the borrower's classes.
+TEST_F(FriendManagementTest, SelectionModeCardsCarryTheSelectButtonAloneAndHandBackThePlayerAndClass) {
+  const std::string lender = MakePlayer("Lender");
+  const std::string bare = MakePlayer("Bare");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::UnitStore::EnsureStarting(t, std::stoll(lender), 0);
+    for (const std::string& id : {lender, bare}) {
+      FriendStore::Put(t, std::stoll(self_), std::stoll(id), FriendStore::Relation::Friend, 1);
+      FriendStore::Put(t, std::stoll(id), std::stoll(self_), FriendStore::Relation::Friend, 1);
+    }
+  });
+  std::vector<std::pair<std::string, CFriendSelectPage::FriendSupportClass>> chosen;
+  CFriendSelectPage::CFriendPageParam param;
+  param.ShowStranger = true;
+  param.ShowSupportClassSelection = true;
+  param.OnFriendSelect = [&](const std::shared_ptr<CFriendSelectPage::FriendUserData>& user, CFriendSelectPage::FriendSupportClass cls) {
+    chosen.emplace_back(user->AccountInfo->PlayerId, cls);
+  };
+  Run(page->SetUp(std::move(param)));
+  page->Show(true, false);
+  StepFrames(2);
+  EXPECT_FALSE(page->ManagementMode());
+  // The server offers other players beside the friends; the friend who lends nothing is left out.
+  const std::vector<std::string> listed = Ids(page->FriendCards());
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed[0], lender) << "friends sort before the players offered beside them";
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), bare), 0);
+  engine::Transform* root = page->transform();
+  EXPECT_FALSE(root->Find("Manage/Tab")->gameObject()->activeSelf());
+  EXPECT_TRUE(root->Find("Manage/Friends")->gameObject()->activeSelf());
+  EXPECT_TRUE(root->Find("Manage/Friends/SupportClasses")->gameObject()->activeSelf());
+  EXPECT_FALSE(root->Find("Manage/Friends/Classes")->gameObject()->activeSelf());
+  CFriendSelectPage_FriendItem* card = FriendCard();
+  ASSERT_NE(card, nullptr);
+  for (const char* b : {"Details", "Request", "Unfriend", "Accept", "Delete"}) EXPECT_FALSE(ActiveAt(card, b)) << b;
+  ASSERT_TRUE(ActiveAt(card, "Select"));
+  ASSERT_NE(card->tutorialButtonScript.Get(), nullptr);
+  EXPECT_EQ(card->tutorialButtonScript->ID, "ConfirmSelectThisUnit_0");
+  card->SelectBtn->SimulateClickOnce();
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0], std::make_pair(lender, CFriendSelectPage::FriendSupportClass::Any));
+  EXPECT_TRUE(page->IsShowing()) << "the panel never closes itself on a choice";
+
+  // A class tab refreshes the list for that class: only players lending a unit of it stay, and
+  // their cards hand back the class.
+  root->Find("Manage/Friends/SupportClasses/Sword")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return page->SupportClass() == CFriendSelectPage::FriendSupportClass::Sword; }));
+  StepFrames(3);
+  for (const auto& user : page->FriendCards()) EXPECT_NE(user->GetSupportUnit(1), nullptr);
+  if (CFriendSelectPage_FriendItem* sword = page->FriendCards().empty() ? nullptr : FriendCard()) {
+    sword->SelectBtn->SimulateClickOnce();
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[1].second, CFriendSelectPage::FriendSupportClass::Sword);
+  }
+}
+
+// The plain list variant: one card per friend, filled in order with the list's callbacks; its
+// title is the title's name as text and its last-login time counts from the last login.
+TEST_F(FriendManagementTest, ThePlainListHoldsACardPerFriendWithTheListsCallbacks) {
+  engine::GameObject* listGo = engine::GameObject::Create("PlainList");
+  auto* list = listGo->AddComponent<CFriendSelectPage_FriendList>();
+  engine::GameObject* cardGo = engine::GameObject::Create("Card");
+  cardGo->transform()->SetParent(listGo->transform(), false);
+  auto child = [&](const char* name, engine::GameObject* parent) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    return go;
+  };
+  for (const char* text : {"Name", "PlayerTitle", "LastLogin", "Message"}) child(text, cardGo)->AddComponent<engine::Text>();
+  for (const char* button : {"Details", "Unfriend", "Select"}) child(button, cardGo)->AddComponent<CUI_UGUIButton>();
+  child("NoCharacter", child("Unit", cardGo));
+  list->items.emplace_back(cardGo->AddComponent<CFriendSelectPage_FriendListItem>());
+
+  const auto now = CGameServer::ServerTime();
+  std::vector<std::shared_ptr<CFriendSelectPage::FriendUserData>> friends;
+  for (const char* name : {"Ada", "Bo", "Cy"}) {
+    auto user = std::make_shared<CFriendSelectPage::FriendUserData>();
+    user->AccountInfo = std::make_shared<CPlayerInfo::CAccountInfo>();
+    user->AccountInfo->PlayerId = std::string("id-") + name;
+    user->AccountInfo->PlayerName(name);
+    user->AccountInfo->LastLoginTime = now - std::chrono::hours(3);
+    user->AccountInfo->LastLogoutTime = now - std::chrono::hours(1);
+    friends.push_back(user);
+  }
+  std::vector<std::string> details;
+  auto param = std::make_shared<CFriendSelectPage_FriendListParam>();
+  param->OnDetailsBtn = [&](const std::shared_ptr<CFriendSelectPage::FriendUserData>& user) { details.push_back(user->AccountInfo->PlayerId); };
+  list->SetUp(param, friends);
+  ASSERT_EQ(list->items.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    CFriendSelectPage_FriendListItem* card = list->items[i].Get();
+    EXPECT_TRUE(card->gameObject()->activeSelf());
+    EXPECT_EQ(TextAt(card, "Name")->text(), friends[i]->AccountInfo->PlayerName());
+    EXPECT_EQ(TextAt(card, "LastLogin")->text(), CFriendSelectPage::LastLoginText(std::chrono::hours(3))) << "from the login, not the logout";
+    EXPECT_TRUE(ActiveAt(card, "Details"));
+    EXPECT_FALSE(ActiveAt(card, "Unfriend"));
+    EXPECT_FALSE(ActiveAt(card, "Select"));
+    EXPECT_TRUE(ActiveAt(card, "Unit/NoCharacter")) << "a friend without units";
+  }
+  list->items[2]->DetailsBtn->SimulateClickOnce();
+  EXPECT_EQ(details, std::vector<std::string>{"id-Cy"}) << "a copied card acts for its own friend";
+  list->SetUp(param, {friends[0]});
+  EXPECT_TRUE(list->items[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(list->items[1]->gameObject()->activeSelf());
+  engine::Object::Destroy(listGo);
 }
 
 }  // namespace friendpagetest
