@@ -89,7 +89,10 @@ TEST_F(RetryableRequestTest, StalledTriesAbortAfterTheLimitThatGrowsPerRetry) {
   std::vector<std::pair<int32_t, float>> seen;
   Run(req, [&] {
     if (seen.empty() || seen.back().first != req->triesLeft()) seen.emplace_back(req->triesLeft(), req->timeout());
-    return 0.5;  // real time moves half a second a frame
+    // Real time moves half a second a frame, once the running try has reached the server: on a busy
+    // machine a try could otherwise time out before its request was even sent.
+    const int32_t sent = 3 - req->triesLeft() + 1;
+    return srv.RequestCount("1/bundle") >= sent ? 0.5 : 0.0;
   });
   EXPECT_EQ(req->error(), std::optional<std::string>("timeout"));
   EXPECT_EQ(seen, (std::vector<std::pair<int32_t, float>>{{3, 5.0f}, {2, 7.0f}, {1, 9.0f}}));
