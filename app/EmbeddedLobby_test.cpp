@@ -15,6 +15,7 @@
 #include "app/EmbeddedServer.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "core/app/BuildScenes.h"
+#include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/ConsoleTabs.h"
@@ -24,12 +25,15 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Resources.h"
+#include "engine/audio/AudioClipSound.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/render/Material.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/EngineFixture.h"
@@ -50,6 +54,7 @@
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
@@ -60,6 +65,7 @@
 #include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/shell/CUI_Dialog.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/store/CL_StorePage.h"
@@ -74,6 +80,8 @@
 #include "ui/popups/CUI_Utility.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
+#include "services/CLocalizationManager.h"
+#include "services/audio/CAudioManager.h"
 #include "services/audio/CB_BGMControl.h"
 
 namespace {
@@ -147,6 +155,17 @@ class EmbeddedLobbyTest : public engine::testing::EngineFixture {
           return false;
         },
         std::chrono::seconds(60)));
+  }
+  // The lobby offers its packs after the login book; the player passes each offer shown. True
+  // while one is shown.
+  static bool PassPackOffers() {
+    bool shown = false;
+    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
+      if (box && box->Shown()) {
+        shown = true;
+        if (IUI_Button* next = box->NextBtn.Get(); next && next->gameObject()->activeInHierarchy()) next->SimulateClickOnce();
+      }
+    return shown;
   }
   // The log's lines that say content the client asked for is missing.
   static std::vector<std::string> MissingContent(const engine::LogCapture& log) {
@@ -577,15 +596,7 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
     return nullptr;
   };
   // The lobby offers its packs after the login book; the player passes them.
-  auto packOffered = [] {
-    bool shown = false;
-    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
-      if (box && box->Shown()) {
-        shown = true;
-        if (IUI_Button* next = box->NextBtn.Get(); next && next->gameObject()->activeInHierarchy()) next->SimulateClickOnce();
-      }
-    return shown;
-  };
+  auto packOffered = [] { return PassPackOffers(); };
   ASSERT_TRUE(RunUntil([&] { return !packOffered() && welcome() && welcome()->TakeButton; }, std::chrono::seconds(30)));
   welcome()->TakeButton->SimulateClickOnce();
 
@@ -638,6 +649,95 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
       std::chrono::seconds(30)));
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity, coinsBefore + 500)
       << "the coins the server granted";
+}
+
+// A tap on the unit detail's model plays one of the unit's detail lines on the voice channel, and
+// the model's mouth talks while the line's syllables sound (the lip sync reads the line's own
+// samples) and rests once it has fallen silent.
+TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMouthTalksWhileItSounds) {
+  using Mouth = Qv_CharFaceAnimationController::MouthMode;
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  PressThroughTheLoginBook(CLobbyManager::Instance());
+
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", nullptr, 0);
+  auto panel = []() -> CL_UnitDetail* {
+    for (CL_UnitDetailPage* page : engine::GameObject::FindObjectsOfType<CL_UnitDetailPage>(false))
+      if (page && page->gameObject()->activeInHierarchy() && page->UnitDetail) return page->UnitDetail.Get();
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && panel() && panel()->UnitId() == "_Unit_Aria" && panel()->SoundBoard(); },
+                       std::chrono::seconds(30)));
+  CL_UnitDetail* detail = panel();
+  ASSERT_TRUE(detail->Show3D);
+  detail->Show3D->SimulateClickOnce();
+  CL_UnitDetail_3DController* viewer = detail->Unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && viewer->isActiveAndEnabled() && viewer->UnitView(); },
+                       std::chrono::seconds(30)));
+  Qv_CharFaceAnimationController* face = viewer->UnitView()->faceController();
+  ASSERT_NE(face, nullptr);
+  ASSERT_TRUE(face->enabled()) << "her model draws with a face material";
+  EXPECT_EQ(face->currentMouthMode, Mouth::None);
+
+  // The player taps the model (the viewer takes no tap in its first moments, nor before the
+  // unit's voices have come, so a tap that brought nothing is made again a little later). The
+  // lobby's news and login panels still stand over the page in this run, so the tap goes to the
+  // model's own pointer handlers, as the event system hands them a press and a release.
+  auto tap = [viewer] {
+    engine::PointerEventData press;
+    press.position = engine::EventSystem::CenterOf(viewer->gameObject());
+    viewer->OnPointerDown(press);
+    viewer->OnPointerUp(press);
+  };
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (viewer->PlayingClip()) return true;
+        for (int i = 0; i < 20; ++i) Step();
+        tap();
+        return viewer->PlayingClip() != nullptr;
+      },
+      std::chrono::seconds(30)))
+      << "a tap on the model plays a line";
+  const std::shared_ptr<const engine::AudioClip> line = viewer->PlayingClip();
+  EXPECT_EQ(line->name.rfind("voice_unit_aria_detail", 0), 0u) << line->name;
+  ASSERT_TRUE(engine::SoundOf(*line)) << "the line carries its sound";
+  const engine::AudioSource& voice = CGlobalManager::AudioManager()->audioSource_Voice;
+  EXPECT_EQ(voice.LastOneShot(), line) << "the voice channel sounds it";
+  ASSERT_NE(face->mouthDefines, nullptr);
+  EXPECT_GE(face->mouthDefines->allOpenMouths.size(), 2u) << "she talks with her own mouth shapes";
+  // The panel's bubble shows her name and the line's subtitle.
+  ASSERT_TRUE(detail->Dialog);
+  EXPECT_TRUE(detail->Dialog->gameObject()->activeInHierarchy());
+  detail->Dialog->CompleteAllShowTweenNow();
+  // (The sample edition speaks Chinese: the texts of the player's language.)
+  const std::string name = CLocalizationManager::GetString(std::vector<std::string>{"Unit", "_Unit_Aria", "Name"});
+  const std::string subtitle = CLocalizationManager::GetString(std::vector<std::string>{"Unit", "_Unit_Aria", "Subtitles", line->name});
+  EXPECT_FALSE(subtitle.empty());
+  EXPECT_EQ(detail->Dialog->Name->text(), name);
+  EXPECT_EQ(detail->Dialog->Message->text(), subtitle);
+
+  // Through the line and after it: the mouth talks through the syllables while the lip sync's
+  // source sounds the line, its material showing the mouth shapes (the viewer's camera sees the
+  // face), and it rests once the line has ended. (The running client's sound plays on the real
+  // clock, so the wait is for the line's end, bounded as every wait of these tests.)
+  const Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance();
+  ASSERT_NE(lipSync, nullptr);
+  int talking = 0;
+  bool shapeShown = false;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (face->currentMouthMode == Mouth::RandomLoop) {
+          ++talking;
+          if (engine::Material* m = face->TargetMaterial(); m && m->IsKeywordEnabled("MouthOverride")) shapeShown = true;
+        }
+        return talking > 0 && !lipSync->audioPlayer.isPlaying() && face->currentMouthMode == Mouth::None;
+      },
+      std::chrono::seconds(30)))
+      << "the line ends and the mouth rests";
+  EXPECT_GT(talking, 0) << "the mouth talks while the line sounds";
+  EXPECT_TRUE(shapeShown);
+  EXPECT_EQ(face->currentMouthMode, Mouth::None);
 }
 
 }  // namespace

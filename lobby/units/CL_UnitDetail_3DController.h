@@ -89,7 +89,8 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
                              CLIENT_FIELD(C, targetLayer),        CLIENT_FIELD(C, cameraRotateAroundDegree),
                              CLIENT_FIELD(C, cameraLookDownAngle),
                              CLIENT_FIELD(C, cameraDistanceToFocusPoint),
-                             CLIENT_FIELD(C, charPrefabSelfRotationDegreePerSecond)};
+                             CLIENT_FIELD(C, charPrefabSelfRotationDegreePerSecond),
+                             CLIENT_FIELD(C, dialog),             CLIENT_FIELD(C, allowPlayCV)};
   }
 
   // Spawns the unit's model under spawnParent (replacing the one shown) and loads its sound
