@@ -44,13 +44,12 @@ engine::Vector3 CameraPosition() {
 
 void SetTextureOffset(const std::shared_ptr<engine::Material>& material, engine::Vector2 offset,
                       const std::string& texture) {
-  if (material) material->SetVector(texture + "_ST_Offset", engine::Vector4{offset.x, offset.y, 0.0f, 0.0f});
+  if (material) material->SetTextureOffset(texture, offset);
 }
 
 engine::Vector2 TextureOffset(const std::shared_ptr<engine::Material>& material, const std::string& texture) {
   if (!material) return {};
-  const engine::Vector4 v = material->GetVector(texture + "_ST_Offset");
-  return {v.x, v.y};
+  return material->GetTextureOffset(texture);
 }
 
 }  // namespace anv

@@ -1,6 +1,6 @@
 #pragma once
 // A material as state: its name, the float, colour, vector and matrix inputs set on it (by property name
-// or by the id of that name) and its keywords. No shader runs; what the game sets can be read
+// or by the id of that name), its keywords and where each texture is read from (offset and scale). No shader runs; what the game sets can be read
 // back by the game and its tests.
 #include <cstdint>
 #include <map>
@@ -73,6 +73,37 @@ class Material {
     auto it = textures_.find(PropertyToID(property));
     return it == textures_.end() ? std::string() : it->second;
   }
+  // Where a texture property is read from: uv × scale + offset. Both are kept in the property's
+  // "<name>_ST" vector (scale in x and y, offset in z and w), the vector shaders read, so code that
+  // sets that vector and code that sets the offset see the same values. Never set: scale (1, 1)
+  // and offset (0, 0).
+  Vector4 GetTextureScaleOffset(const std::string& property) const {
+    auto it = vectors_.find(ScaleOffsetId(property));
+    return it == vectors_.end() ? Vector4(1.0f, 1.0f, 0.0f, 0.0f) : it->second;
+  }
+  Vector2 GetTextureOffset(const std::string& property) const {
+    const Vector4 st = GetTextureScaleOffset(property);
+    return {st.z, st.w};
+  }
+  void SetTextureOffset(const std::string& property, Vector2 offset) {
+    const Vector4 st = GetTextureScaleOffset(property);
+    vectors_[ScaleOffsetId(property)] = Vector4(st.x, st.y, offset.x, offset.y);
+  }
+  Vector2 GetTextureScale(const std::string& property) const {
+    const Vector4 st = GetTextureScaleOffset(property);
+    return {st.x, st.y};
+  }
+  void SetTextureScale(const std::string& property, Vector2 scale) {
+    const Vector4 st = GetTextureScaleOffset(property);
+    vectors_[ScaleOffsetId(property)] = Vector4(scale.x, scale.y, st.z, st.w);
+  }
+  // Of the main texture, "_MainTex".
+  Vector2 mainTextureOffset() const { return GetTextureOffset(kMainTex); }
+  void mainTextureOffset(Vector2 offset) { SetTextureOffset(kMainTex, offset); }
+  Vector2 mainTextureScale() const { return GetTextureScale(kMainTex); }
+  void mainTextureScale(Vector2 scale) { SetTextureScale(kMainTex, scale); }
+  static constexpr const char* kMainTex = "_MainTex";
+
   // The shader the material draws with, by its name (empty: a plain copy). It is kept with the
   // texture names under a slot no shader property uses.
   std::string shaderName() const {
@@ -82,6 +113,7 @@ class Material {
   void shaderName(std::string value) { textures_[ShaderSlot()] = std::move(value); }
 
  private:
+  static int32_t ScaleOffsetId(const std::string& property) { return PropertyToID(property + "_ST"); }
   static int32_t ShaderSlot() {
     static const int32_t slot = PropertyToID("<shader>");
     return slot;

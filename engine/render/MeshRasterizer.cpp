@@ -215,10 +215,13 @@ int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, D
   return drawn;
 }
 
-Color MeshRasterizer::TintOf(const Renderer& renderer) {
+Color MeshRasterizer::TintOf(const Renderer& renderer) { return TintOf(renderer, 0); }
+
+Color MeshRasterizer::TintOf(const Renderer& renderer, int32_t submesh) {
   Color tint = renderer.color();
   static const int32_t kColor = Material::PropertyToID("_Color");
-  if (const auto& m = renderer.sharedMaterial(); m && m->HasProperty(kColor)) {
+  const int32_t slot = std::min(submesh, renderer.materialCount() - 1);
+  if (const auto m = renderer.sharedMaterialAt(slot); m && m->HasProperty(kColor)) {
     const Color mc = m->GetColor(kColor);
     tint = Color(tint.r * mc.r, tint.g * mc.g, tint.b * mc.b, tint.a * mc.a);
   }
@@ -248,7 +251,6 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
   } else if (GameObject* go = renderer.gameObject()) {
     if (auto* filter = go->GetComponent<MeshFilter>()) mesh = filter->sharedMesh();
   }
-  const Color tint = TintOf(renderer);
   std::vector<Vector3> world;
   int32_t drawn = 0;
   bool any = false;
@@ -259,7 +261,7 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
       const std::vector<int32_t>& tris = mesh->GetTriangles(s);
       if (tris.size() < 3) continue;
       any = true;
-      drawn += DrawTriangles(view, px, depth, world, mesh->colors(), tris, tint, light);
+      drawn += DrawTriangles(view, px, depth, world, mesh->colors(), tris, TintOf(renderer, s), light);
     }
   }
   if (any) return drawn;
@@ -270,7 +272,7 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
   BoxTriangles(box, corners, indices);
   world.clear();
   for (const Vector3& p : corners) world.push_back(t->TransformPoint(p));
-  return DrawTriangles(view, px, depth, world, {}, indices, tint, light);
+  return DrawTriangles(view, px, depth, world, {}, indices, TintOf(renderer), light);
 }
 
 }  // namespace engine

@@ -65,12 +65,15 @@ class MeshRasterizer {
                                const std::vector<Vector3>& world, const std::vector<Color>& colors,
                                const std::vector<int32_t>& indices, Color tint, const Light* light);
   // Draws a mesh or skinned mesh renderer: its mesh's triangles through its object's transform,
-  // or its placeholder box when it has no triangles. The colour is the renderer's times its
-  // material's "_Color" when the material has one. Returns the triangles drawn.
+  // or its placeholder box when it has no triangles. Submesh i draws in the renderer's colour
+  // times the "_Color" of material slot i when that material has one; submeshes past the list
+  // use the last slot, so a one-material renderer tints its whole mesh. Returns the triangles drawn.
   static int32_t DrawRenderer(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, Renderer& renderer,
                               const Light* light);
-  // The colour a renderer draws in: its own times its material's "_Color" when it has one.
+  // The colour a renderer draws in: its own times its first material's "_Color" when it has one.
   static Color TintOf(const Renderer& renderer);
+  // The colour of one submesh (see DrawRenderer).
+  static Color TintOf(const Renderer& renderer, int32_t submesh);
   // The triangles of a box (a cube's twelve) in the object's space.
   static void BoxTriangles(const Bounds& box, std::vector<Vector3>& vertices, std::vector<int32_t>& indices);
 };

@@ -200,6 +200,45 @@ TEST_F(MeshRasterizerTest, ColourIsTheRenderersTimesTheMaterialsAndTheVertexColo
   EXPECT_GT(q.r, 0);
 }
 
+TEST_F(MeshRasterizerTest, EachSubmeshDrawsWithItsMaterialSlotAndTheLastSlotServesTheRest) {
+  MakeCamera();
+  GameObject* go = GameObject::Create("Panels");
+  // Three panels side by side, one submesh each.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-6, -2, 0}, {-6, 2, 0}, {-2, 2, 0}, {-2, -2, 0}, {-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0},
+                     {2, -2, 0}, {2, 2, 0}, {6, 2, 0}, {6, -2, 0}});
+  for (int32_t s = 0; s < 3; ++s) {
+    const int32_t b = s * 4;
+    mesh->SetTriangles({b, b + 1, b + 2, b, b + 2, b + 3}, s);
+  }
+  go->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* r = go->AddComponent<MeshRenderer>();
+  const auto tinted = [](Color c) {
+    auto m = std::make_shared<Material>();
+    m->SetColor(Material::PropertyToID("_Color"), c);
+    return m;
+  };
+  struct Case {
+    std::vector<std::shared_ptr<Material>> slots;
+    Color32 left, middle, right;
+  };
+  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, white{255, 255, 255, 255};
+  const std::vector<Case> cases = {
+      {{tinted(Color(1, 0, 0, 1)), tinted(Color(0, 1, 0, 1))}, red, green, green},
+      {{tinted(Color(1, 0, 0, 1))}, red, red, red},
+      {{}, white, white, white},
+      {{nullptr, tinted(Color(0, 1, 0, 1)), nullptr}, white, green, white},
+  };
+  // No light: the camera's own direction lights the panels fully, so the colours come out as set.
+  for (size_t i = 0; i < cases.size(); ++i) {
+    r->sharedMaterials(cases[i].slots);
+    const PixelBuffer& px = Draw();
+    EXPECT_EQ(px.Get(27, 50), cases[i].left) << "case " << i;
+    EXPECT_EQ(px.Get(50, 50), cases[i].middle) << "case " << i;
+    EXPECT_EQ(px.Get(73, 50), cases[i].right) << "case " << i;
+  }
+}
+
 TEST_F(MeshRasterizerTest, MeshesCoverCanvasesAndSpritesBehindThemButNotThoseInFront) {
   Camera* cam = MakeCamera();
   MakeShape("Unit", "Cube", {0, 0, 0}, {2, 2, 2}, Color(1, 0, 0, 1));

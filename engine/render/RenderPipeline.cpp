@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRasterizer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenCapture.h"
@@ -111,17 +112,27 @@ void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px
   const PixelBuffer* tex = texture ? &texture->buffer() : nullptr;
   const int32_t tw = tex ? tex->width() : 0, th = tex ? tex->height() : 0;
   const bool sampled = tex && tw > 0 && th > 0;
+  // The material's main texture offset and scale move the picture over the sprite; a texture
+  // read past its edge repeats it, as a scrolling texture does.
+  const Vector4 st = r.sharedMaterial() ? r.sharedMaterial()->GetTextureScaleOffset(Material::kMainTex) : Vector4(1.0f, 1.0f, 0.0f, 0.0f);
+  const bool moved = !(st == Vector4(1.0f, 1.0f, 0.0f, 0.0f));
+  const auto texCoord = [moved](float t, float scale, float offset) {
+    if (!moved) return t;
+    const float m = t * scale + offset;
+    return m - std::floor(m);
+  };
   std::vector<SampleAxis> columns;
   if (sampled) {
     columns.reserve(static_cast<size_t>(std::max(b.x1 - b.x0, 0)));
     for (int32_t x = b.x0; x < b.x1; ++x)
-      columns.push_back(Graphics::SampleAxisAt((static_cast<float>(x) + 0.5f - minX) / (maxX - minX), tw));
+      columns.push_back(Graphics::SampleAxisAt(texCoord((static_cast<float>(x) + 0.5f - minX) / (maxX - minX), st.x, st.z), tw));
   }
   const lanes::F4 tintLanes = lanes::Of(tint);
   const int32_t pw = px.width();
   for (int32_t y = b.y0; y < b.y1; ++y) {
     Color32* out = px.data() + static_cast<size_t>(y) * pw;
-    const SampleAxis row = sampled ? Graphics::SampleAxisAt((static_cast<float>(y) + 0.5f - minY) / (maxY - minY), th) : SampleAxis{};
+    const SampleAxis row =
+        sampled ? Graphics::SampleAxisAt(texCoord((static_cast<float>(y) + 0.5f - minY) / (maxY - minY), st.y, st.w), th) : SampleAxis{};
     const Color32* r0 = sampled ? tex->pixels().data() + static_cast<size_t>(row.i0) * tw : nullptr;
     const Color32* r1 = sampled ? tex->pixels().data() + static_cast<size_t>(row.i1) * tw : nullptr;
     for (int32_t x = b.x0; x < b.x1; ++x) {

@@ -10,6 +10,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -84,6 +85,39 @@ TEST_F(RenderPipelineTest, SpritesDrawBySortingOrderThenNearestLastTintedByTheir
   // The textured sprite covers x 10..20, y 35..45: its left texel white, its right one grey.
   EXPECT_EQ(px.Get(11, 40), (Color32{255, 255, 0, 255}));
   EXPECT_EQ(px.Get(19, 40), (Color32{128, 128, 0, 255}));
+}
+
+TEST_F(RenderPipelineTest, ASpritesMaterialMovesAndRepeatsItsTextureByTheMainTextureOffsetAndScale) {
+  MakeCamera("Eye", 0, Color(0, 0, 0, 1));
+  // Four texels across: red, green, blue, white. The sprite covers x 10.5..90.5, so pixel x reads
+  // u = (x − 10) / 80 and the texel centres fall on whole pixels (20, 40, 60, 80).
+  auto tex = std::make_shared<Texture2D>(4, 1);
+  const Color texels[4] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 1, 1)};
+  for (int32_t i = 0; i < 4; ++i) tex->SetPixel(i, 0, texels[i]);
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = tex;
+  SpriteRenderer* r = MakeSprite("Strip", {0.1f, 0, 0}, {16, 4}, Color(1, 1, 1, 1));
+  r->sprite(sprite);
+  auto material = std::make_shared<Material>("Scroll");
+  r->sharedMaterial(material);
+  struct Case {
+    Vector2 offset, scale;
+    int32_t x1, texel1, x2, texel2;
+  };
+  const Case cases[] = {
+      {{0.0f, 0.0f}, {1.0f, 1.0f}, 20, 0, 40, 1},
+      {{0.25f, 0.0f}, {1.0f, 1.0f}, 20, 1, 40, 2},
+      {{0.75f, 0.0f}, {1.0f, 1.0f}, 20, 3, 40, 0},   // past the edge the texture repeats
+      {{-0.25f, 0.0f}, {1.0f, 1.0f}, 20, 3, 40, 0},  // a negative offset too
+      {{0.0f, 0.0f}, {2.0f, 1.0f}, 25, 1, 55, 0},    // twice over the sprite
+  };
+  for (const Case& c : cases) {
+    material->mainTextureOffset(c.offset);
+    material->mainTextureScale(c.scale);
+    const PixelBuffer& px = Draw();
+    EXPECT_EQ(px.Get(c.x1, 25), Color32::From(texels[c.texel1])) << c.offset.x << " x" << c.scale.x;
+    EXPECT_EQ(px.Get(c.x2, 25), Color32::From(texels[c.texel2])) << c.offset.x << " x" << c.scale.x;
+  }
 }
 
 TEST_F(RenderPipelineTest, ACameraWithATargetTextureDrawsIntoIt) {

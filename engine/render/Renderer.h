@@ -1,8 +1,9 @@
 #pragma once
-// A renderer of a scene object: whether it draws, the material it draws with, the colour it tints
-// its mesh with and the box a placeholder model without triangles is drawn as. As in engines,
-// `material()` gives the renderer its own copy of the shared material on first use, so a change
-// made through it never reaches the other renderers that share the original.
+// A renderer of a scene object: whether it draws, the materials it draws with (one slot per
+// submesh, the first being `sharedMaterial`), the colour it tints its mesh with and the box a
+// placeholder model without triangles is drawn as. As in engines, `material()` and `materials()`
+// give the renderer its own copies of the shared materials on first use, so a change made through
+// them never reaches the other renderers that share the originals.
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -20,19 +21,60 @@ namespace engine {
 
 class Renderer : public Behaviour {
  public:
-  const std::shared_ptr<Material>& sharedMaterial() const { return sharedMaterial_; }
+  // The first material slot (null without one).
+  const std::shared_ptr<Material>& sharedMaterial() const {
+    static const std::shared_ptr<Material> kNone;
+    return slots_.empty() ? kNone : slots_.front().material;
+  }
+  // Sets the first slot, keeping the others.
   void sharedMaterial(std::shared_ptr<Material> value) {
-    sharedMaterial_ = std::move(value);
-    ownsMaterial_ = false;
+    if (slots_.empty()) slots_.emplace_back();
+    slots_.front() = {std::move(value), false};
   }
-  // The renderer's own material (a copy of the shared one, made once); null without a material.
+  // The renderer's own material of the first slot (a copy of the shared one, made once); null
+  // without a material.
   const std::shared_ptr<Material>& material() {
-    if (sharedMaterial_ && !ownsMaterial_) {
-      sharedMaterial_ = std::make_shared<Material>(*sharedMaterial_);
-      ownsMaterial_ = true;
-    }
-    return sharedMaterial_;
+    static const std::shared_ptr<Material> kNone;
+    return slots_.empty() ? kNone : Own(slots_.front());
   }
+
+  // Every slot in order: the mesh's submesh i draws with slot i (see MeshRasterizer). A slot may
+  // be null.
+  std::vector<std::shared_ptr<Material>> sharedMaterials() const {
+    std::vector<std::shared_ptr<Material>> out;
+    out.reserve(slots_.size());
+    for (const Slot& s : slots_) out.push_back(s.material);
+    return out;
+  }
+  // Replaces the whole list; the renderer owns none of the new materials.
+  void sharedMaterials(const std::vector<std::shared_ptr<Material>>& values) {
+    slots_.clear();
+    for (const auto& m : values) slots_.push_back({m, false});
+  }
+  // The renderer's own materials, one per slot (each copied from the shared one once).
+  std::vector<std::shared_ptr<Material>> materials() {
+    std::vector<std::shared_ptr<Material>> out;
+    out.reserve(slots_.size());
+    for (Slot& s : slots_) out.push_back(Own(s));
+    return out;
+  }
+  // Sets the list as the renderer's own materials (a later materials() copies nothing).
+  void materials(const std::vector<std::shared_ptr<Material>>& values) {
+    slots_.clear();
+    for (const auto& m : values) slots_.push_back({m, true});
+  }
+  int32_t materialCount() const { return static_cast<int32_t>(slots_.size()); }
+  // The slot's shared material; null past the list.
+  std::shared_ptr<Material> sharedMaterialAt(int32_t index) const {
+    return index >= 0 && index < materialCount() ? slots_[static_cast<size_t>(index)].material : nullptr;
+  }
+  // Sets one slot, the list growing with empty slots to reach it (a negative index sets nothing).
+  void sharedMaterialAt(int32_t index, std::shared_ptr<Material> value) {
+    if (index < 0) return;
+    if (index >= materialCount()) slots_.resize(static_cast<size_t>(index) + 1);
+    slots_[static_cast<size_t>(index)] = {std::move(value), false};
+  }
+
   // The mesh's colour (times the material's "_Color" when it has one, and the vertex colours).
   Color color() const { return color_; }
   void color(Color c) { color_ = c; }
@@ -52,8 +94,18 @@ class Renderer : public Behaviour {
   int32_t sortingOrder_ = 0;
 
  private:
-  std::shared_ptr<Material> sharedMaterial_;
-  bool ownsMaterial_ = false;
+  struct Slot {
+    std::shared_ptr<Material> material;
+    bool owned = false;
+  };
+  static const std::shared_ptr<Material>& Own(Slot& s) {
+    if (s.material && !s.owned) {
+      s.material = std::make_shared<Material>(*s.material);
+      s.owned = true;
+    }
+    return s.material;
+  }
+  std::vector<Slot> slots_;
 };
 
 // The renderer of a mesh object (a 3D weapon, a scene prop): it draws its object's mesh filter.

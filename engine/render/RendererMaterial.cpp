@@ -14,11 +14,15 @@ namespace engine {
 void RendererMaterial::Apply() {
   GameObject* go = gameObject();
   Renderer* renderer = go ? go->GetComponent<Renderer>() : nullptr;
-  if (!renderer || renderer->sharedMaterial()) return;
+  if (!renderer || slot < 0 || renderer->sharedMaterialAt(slot)) return;
   auto material = std::make_shared<Material>(materialName);
   for (const std::string& keyword : keywords) material->EnableKeyword(keyword);
-  for (const TextureSlot& slot : textures) material->SetTexture(slot.property, slot.texture);
-  renderer->sharedMaterial(std::move(material));
+  for (const TextureSlot& t : textures) {
+    if (!t.texture.empty()) material->SetTexture(t.property, t.texture);
+    if (!(t.offset == Vector2{0.0f, 0.0f})) material->SetTextureOffset(t.property, t.offset);
+    if (!(t.scale == Vector2{1.0f, 1.0f})) material->SetTextureScale(t.property, t.scale);
+  }
+  renderer->sharedMaterialAt(slot, std::move(material));
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // A sprite drawn in a 2D or 3D scene (not on a canvas): its sprite, tint, drawn size (in world
 // units, times the object's scale, centred on the object), sorting order and how it reacts to
-// sprite masks. The cameras draw it as its texture's colour (white without one) times its tint.
+// sprite masks. The cameras draw it as its texture's colour (white without one) times its tint,
+// the texture read through its material's main texture offset and scale when it has a material.
 #include <cstdint>
 #include <memory>
 

@@ -120,14 +120,16 @@ engine::Renderer* QvRelyPreDataRenderer::OwnRenderer() {
 void QvRelyPreDataRenderer::FullUpdateRelyDataType() {
   engine::Renderer* renderer = OwnRenderer();
   if (!renderer) return;
-  // A renderer has one material here; the last non-null one of a list would decide.
-  const engine::Material* material = renderer->sharedMaterial().get();
-  if (!material) return;
-  CurrentRelyDataType = RelyDataType::INVALID;
-  if (isQvBloomShaderRenderer(material)) CurrentRelyDataType = RelyDataType::NeedBloom;
-  if (isNeedDepthInBloomRTAlphaRenderer(material)) CurrentRelyDataType = RelyDataType::NeedDepthInBloomRTAlpha;
-  if (isContributeToBloomBufferOnlyRenderer(renderer)) CurrentRelyDataType = RelyDataType::NeedBloom;
-  if (isNeedMainScreenRenderTextureRenderer(material, renderer)) CurrentRelyDataType = RelyDataType::NeedMainScreenRenderTexture;
+  // Every slot in order: the last non-null material decides.
+  for (const std::shared_ptr<engine::Material>& slot : renderer->sharedMaterials()) {
+    const engine::Material* material = slot.get();
+    if (!material) continue;
+    CurrentRelyDataType = RelyDataType::INVALID;
+    if (isQvBloomShaderRenderer(material)) CurrentRelyDataType = RelyDataType::NeedBloom;
+    if (isNeedDepthInBloomRTAlphaRenderer(material)) CurrentRelyDataType = RelyDataType::NeedDepthInBloomRTAlpha;
+    if (isContributeToBloomBufferOnlyRenderer(renderer)) CurrentRelyDataType = RelyDataType::NeedBloom;
+    if (isNeedMainScreenRenderTextureRenderer(material, renderer)) CurrentRelyDataType = RelyDataType::NeedMainScreenRenderTexture;
+  }
 }
 
 bool QvRelyPreDataRenderer::ValidToSubscribe() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/base/CGameLayers.h"
 #include "engine/object/GameObject.h"
@@ -48,6 +49,30 @@ TEST_F(BloomCullingTest, ARendererIsClassifiedByItsShaderAndLayer) {
       {"Standard", 0, Rely::RelyDataType::INVALID},
   };
   for (const Case& c : cases) EXPECT_EQ(Make(c.shader, c.layer)->CurrentRelyDataType, c.expected) << c.shader << " " << c.layer;
+}
+
+TEST_F(BloomCullingTest, TheLastMaterialOfTheListDecides) {
+  const auto material = [](const char* shader) {
+    auto m = std::make_shared<engine::Material>(shader);
+    m->shaderName(shader);
+    return m;
+  };
+  struct Case {
+    std::vector<const char*> shaders;  // null: an empty slot
+    Rely::RelyDataType expected;
+  };
+  const Case cases[] = {
+      {{"Velmora/QvBloom/Glow", "Standard"}, Rely::RelyDataType::INVALID},
+      {{"Standard", "Velmora/QvBloom/Glow"}, Rely::RelyDataType::NeedBloom},
+      {{"Velmora/RequireBloomDepthInAlpha/Water", nullptr}, Rely::RelyDataType::NeedDepthInBloomRTAlpha},
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* go = engine::GameObject::Create("Model");
+    std::vector<std::shared_ptr<engine::Material>> slots;
+    for (const char* shader : c.shaders) slots.push_back(shader ? material(shader) : nullptr);
+    go->AddComponent<engine::MeshRenderer>()->sharedMaterials(slots);
+    EXPECT_EQ(go->AddComponent<Rely>()->CurrentRelyDataType, c.expected) << c.shaders.front();
+  }
 }
 
 TEST_F(BloomCullingTest, TheFlagsFollowTheVisibleRenderersAfterAChangeOnly) {
