@@ -67,7 +67,10 @@ void QvIllusionShadowMeshUtil::DisableAllUselessComponentAndGameObjects(CB_UnitV
 
 void QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(engine::Renderer* renderer,
                                                                       const std::shared_ptr<engine::Material>& material) {
-  if (renderer) renderer->sharedMaterial(material);
+  if (!renderer) return;
+  // Every slot takes the material (a renderer without slots gets one).
+  renderer->sharedMaterials(std::vector<std::shared_ptr<engine::Material>>(
+      static_cast<size_t>(std::max(renderer->materialCount(), 1)), material));
 }
 
 CB_Weapon* QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(CB_AnimationHelper* helper, CB_HierarchyHelper::Part part,

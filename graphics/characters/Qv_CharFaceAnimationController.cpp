@@ -154,9 +154,9 @@ engine::Material* Qv_CharFaceAnimationController::TargetMaterial() {
     if (engine::GameObject* go = gameObject())
       if (auto* r = go->GetComponent<engine::Renderer>()) charRenderer = engine::Ref<engine::Renderer>(r);
   engine::Renderer* renderer = charRenderer.Get();
-  // The engine's renderers carry one material: index 0 is the only one there is.
-  if (!renderer || targetMaterialIndex != 0) return nullptr;
-  _targetMaterial = renderer->material();
+  // The renderer's own copies of its materials; the face is the one in the slot named.
+  if (!renderer || targetMaterialIndex < 0 || targetMaterialIndex >= renderer->materialCount()) return nullptr;
+  _targetMaterial = renderer->materials()[static_cast<size_t>(targetMaterialIndex)];
   return _targetMaterial.get();
 }
 

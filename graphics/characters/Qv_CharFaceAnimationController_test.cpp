@@ -119,6 +119,37 @@ TEST_F(FaceTest, EnableTakesTheFacesOfTheViewAssetOrSwitchesItselfOffWritingNoth
   }
 }
 
+TEST_F(FaceTest, TheFaceIsTheRenderersOwnCopyOfTheMaterialInItsSlotAndASlotPastTheListSwitchesItOff) {
+  for (int32_t index : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "slot " << index);
+    Build();
+    engine::Object::DestroyImmediate(face);
+    // The body's skin in slot 0, the face in slot 1.
+    auto skin = std::make_shared<engine::Material>("skin");
+    auto faceMaterial = std::make_shared<engine::Material>("face");
+    faceMaterial->EnableKeyword("useFaceTex_ON");
+    faceMaterial->SetTexture("_FaceTex", "tex_base");
+    renderer->sharedMaterials({skin, faceMaterial});
+    body->SetActive(false);
+    face = body->AddComponent<QvFaceCtl>();
+    face->targetMaterialIndex = index;
+    body->SetActive(true);
+    EXPECT_EQ(face->enabled(), index == 1);
+    Step();
+    if (index == 1) {
+      ASSERT_NE(face->TargetMaterial(), nullptr);
+      EXPECT_EQ(face->TargetMaterial(), renderer->materials()[1].get());
+      EXPECT_NE(face->TargetMaterial(), faceMaterial.get()) << "a copy of the renderer's own";
+      EXPECT_EQ(face->TargetMaterial()->GetTexture("_RemoveFaceTex"), "tex_skin");
+      EXPECT_TRUE(faceMaterial->GetTexture("_RemoveFaceTex").empty()) << "the shared face is untouched";
+      EXPECT_TRUE(renderer->materials()[0]->GetTexture("_RemoveFaceTex").empty()) << "the skin is not the face";
+    } else {
+      EXPECT_EQ(face->TargetMaterial(), nullptr);
+    }
+    engine::Object::DestroyImmediate(root);
+  }
+}
+
 TEST_F(FaceTest, EyeOpennessClosesBelowTheThresholdAndAWholeFaceOverrideStopsBlinkingUnlessAllowed) {
   Build();
   face->eyeBlinkLoopPreset = Preset();

@@ -84,8 +84,8 @@ void Qv_FlowMapGroundCircleRenderer::Start() {
   if (!mesh) return;
   engine::Renderer* renderer = meshRen.Get();
   Qv_RendererExtension::AssignSharedMesh(renderer, mesh);
-  // The engine's renderers draw one material: the centre's; the edge's is kept on the component.
+  // The centre's triangles (submesh 0) draw with the centre's material, the edge's with the edge's.
   for (const auto& m : {gridCircleCenterMaterial, gridCircleEdgeMaterial})
     if (m) m->SetFloat("_Radius", initRadius);
-  if (renderer && gridCircleCenterMaterial) renderer->sharedMaterial(gridCircleCenterMaterial);
+  if (renderer) renderer->sharedMaterials({gridCircleCenterMaterial, gridCircleEdgeMaterial});
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
@@ -55,7 +57,9 @@ TEST_F(FlowCircleTest, TheGridCoversTheCircleSplittingCentreAndEdgeAndDroppingCe
   EXPECT_NEAR(at.r, 0.5f, 1e-5f);
   EXPECT_NEAR(at.g, 0.5f, 1e-5f);
   EXPECT_NEAR(mesh->uv()[middle].x, 0.4375f, 1e-5f) << "u = 0.25 × -0.125 + 0.5, between the pixel centres";
-  EXPECT_EQ(renderer->sharedMaterial(), circle->gridCircleCenterMaterial);
+  EXPECT_EQ(renderer->sharedMaterials(),
+            (std::vector<std::shared_ptr<engine::Material>>{circle->gridCircleCenterMaterial, circle->gridCircleEdgeMaterial}))
+      << "the centre's submesh with the centre's material, the edge's with the edge's";
   EXPECT_FLOAT_EQ(circle->gridCircleEdgeMaterial->GetFloat("_Radius"), 1.0f);
 }
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/LayerMask.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
@@ -90,6 +92,22 @@ TEST_F(SceneObjectUtilTest, SharedMeshesOfEachRendererKind) {
   EXPECT_EQ(Qv_RendererExtension::ExtractSharedMesh(nullptr), nullptr);
   Qv_RendererExtension::AssignSharedMesh(nullptr, mesh);
   EXPECT_EQ(log.Count(engine::LogType::Error, "neither a mesh nor a skinned mesh renderer"), 2u);
+}
+
+TEST_F(SceneObjectUtilTest, AnIllusionMaterialTakesEverySlotOfTheRenderer) {
+  auto illusion = std::make_shared<engine::Material>("illusion");
+  struct Case {
+    size_t slots;
+    size_t expected;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{3, 3}}) {
+    auto* r = engine::GameObject::Create("Body")->AddComponent<engine::MeshRenderer>();
+    std::vector<std::shared_ptr<engine::Material>> own;
+    for (size_t i = 0; i < c.slots; ++i) own.push_back(std::make_shared<engine::Material>("own" + std::to_string(i)));
+    r->sharedMaterials(own);
+    QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(r, illusion);
+    EXPECT_EQ(r->sharedMaterials(), std::vector<std::shared_ptr<engine::Material>>(c.expected, illusion)) << c.slots << " slots";
+  }
 }
 
 TEST_F(SceneObjectUtilTest, EveryProjectLayerIsNamedAndFoundByItsName) {

@@ -243,13 +243,13 @@ void CL_UnitDetail_3DController::Dithering() {
   const engine::Vector3 at = head->position();
   const float m = weaponBlackFaceDitherRadiusMultiplier;
   for (auto* weapon : gameObject()->GetComponentsInChildren<Qv_WeaponGraphicsController>(true))
-    for (auto* renderer : weapon->gameObject()->GetComponentsInChildren<engine::Renderer>(true)) {
-      const auto& material = renderer->material();
-      if (!material) continue;
-      material->EnableKeyword("localDitherSphereAlphaClip_ON");
-      material->SetVector("_local_ScreenSpaceCircleBayerDitherClip_MustShowSphereCenterWorldSpace", {at.x, at.y + 0.075f, at.z, 0});
-      material->SetVector("_local_ScreenSpaceCircleBayerDitherClip_Param", {m * 0.1f, m != 0.0f ? 20.0f / m : 0.0f, 0, 0});
-    }
+    for (auto* renderer : weapon->gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+      for (const auto& material : renderer->materials()) {
+        if (!material) continue;
+        material->EnableKeyword("localDitherSphereAlphaClip_ON");
+        material->SetVector("_local_ScreenSpaceCircleBayerDitherClip_MustShowSphereCenterWorldSpace", {at.x, at.y + 0.075f, at.z, 0});
+        material->SetVector("_local_ScreenSpaceCircleBayerDitherClip_Param", {m * 0.1f, m != 0.0f ? 20.0f / m : 0.0f, 0, 0});
+      }
 }
 
 void CL_UnitDetail_3DController::OnPointerDown(engine::PointerEventData& eventData) {
