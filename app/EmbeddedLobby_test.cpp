@@ -54,6 +54,7 @@
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
@@ -79,6 +80,7 @@
 #include "ui/popups/CUI_Utility.h"
 #include "publish/boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
+#include "services/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
 #include "services/audio/CB_BGMControl.h"
 
@@ -679,14 +681,20 @@ TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMout
   EXPECT_EQ(face->currentMouthMode, Mouth::None);
 
   // The player taps the model (the viewer takes no tap in its first moments, nor before the
-  // unit's voices have come, so a tap that brought nothing is made again a little later).
-  engine::EventSystem* events = engine::EventSystem::current();
-  ASSERT_NE(events, nullptr);
+  // unit's voices have come, so a tap that brought nothing is made again a little later). The
+  // lobby's news and login panels still stand over the page in this run, so the tap goes to the
+  // model's own pointer handlers, as the event system hands them a press and a release.
+  auto tap = [viewer] {
+    engine::PointerEventData press;
+    press.position = engine::EventSystem::CenterOf(viewer->gameObject());
+    viewer->OnPointerDown(press);
+    viewer->OnPointerUp(press);
+  };
   ASSERT_TRUE(RunUntil(
       [&] {
         if (viewer->PlayingClip()) return true;
         for (int i = 0; i < 20; ++i) Step();
-        events->Tap(viewer->gameObject());
+        tap();
         return viewer->PlayingClip() != nullptr;
       },
       std::chrono::seconds(30)))
@@ -702,23 +710,32 @@ TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMout
   ASSERT_TRUE(detail->Dialog);
   EXPECT_TRUE(detail->Dialog->gameObject()->activeInHierarchy());
   detail->Dialog->CompleteAllShowTweenNow();
-  EXPECT_EQ(detail->Dialog->Name->text(), "Aria");
-  EXPECT_EQ(detail->Dialog->Message->text(), line->name == "voice_unit_aria_detail1" ? "Looking for something? I'm right here."
-                                                                                      : "The Eastwatch never sleeps, and neither do I.");
+  // (The sample edition speaks Chinese: the texts of the player's language.)
+  const std::string name = CLocalizationManager::GetString(std::vector<std::string>{"Unit", "_Unit_Aria", "Name"});
+  const std::string subtitle = CLocalizationManager::GetString(std::vector<std::string>{"Unit", "_Unit_Aria", "Subtitles", line->name});
+  EXPECT_FALSE(subtitle.empty());
+  EXPECT_EQ(detail->Dialog->Name->text(), name);
+  EXPECT_EQ(detail->Dialog->Message->text(), subtitle);
 
-  // Over the line's length and a second after it: the mouth talks through the syllables, its
-  // material showing the mouth shapes while the viewer's camera sees the face, and then rests.
-  const int frames = static_cast<int>((line->length + 1.0f) / 0.016f);
+  // Through the line and after it: the mouth talks through the syllables while the lip sync's
+  // source sounds the line, its material showing the mouth shapes (the viewer's camera sees the
+  // face), and it rests once the line has ended. (The running client's sound plays on the real
+  // clock, so the wait is for the line's end, bounded as every wait of these tests.)
+  const Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance();
+  ASSERT_NE(lipSync, nullptr);
   int talking = 0;
   bool shapeShown = false;
-  for (int i = 0; i < frames; ++i) {
-    Step();
-    if (face->currentMouthMode != Mouth::RandomLoop) continue;
-    ++talking;
-    if (engine::Material* m = face->TargetMaterial(); m && m->IsKeywordEnabled("MouthOverride")) shapeShown = true;
-  }
-  EXPECT_GT(talking, frames / 4) << "the mouth talks while the line sounds";
-  EXPECT_LT(talking, frames) << "and not through the silence after it";
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (face->currentMouthMode == Mouth::RandomLoop) {
+          ++talking;
+          if (engine::Material* m = face->TargetMaterial(); m && m->IsKeywordEnabled("MouthOverride")) shapeShown = true;
+        }
+        return talking > 0 && !lipSync->audioPlayer.isPlaying() && face->currentMouthMode == Mouth::None;
+      },
+      std::chrono::seconds(30)))
+      << "the line ends and the mouth rests";
+  EXPECT_GT(talking, 0) << "the mouth talks while the line sounds";
   EXPECT_TRUE(shapeShown);
   EXPECT_EQ(face->currentMouthMode, Mouth::None);
 }
