@@ -188,11 +188,7 @@ void CL_LotteryListItemChar::InnerSetup() {
     }
   }
   if (CL_Unit3DStageController* s = stage.Get()) {
-    // The stage carries icons for its four classes; another class shows the stage without one.
-    const std::string cls = unit->DefaultClass();
-    const bool icon = cls == CL_Unit3DStageController::BOOK_STRING || cls == CL_Unit3DStageController::BOW_STRING ||
-                      cls == CL_Unit3DStageController::SWORD_STRING || cls == CL_Unit3DStageController::WAND_STRING;
-    s->SetVisual(unit->m_rarity, icon, cls);
+    s->SetVisualForUnit(unit->m_rarity, unit->DefaultClass());
   }
   FillSkills(*unit);
 

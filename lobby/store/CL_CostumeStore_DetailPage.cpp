@@ -285,7 +285,7 @@ void CL_CostumeStore_DetailPage::Set3DUnit(const std::shared_ptr<Unit>& unit) {
   // The step runs on the lobby manager so that hiding the page does not cut it off.
   if (lobby && unit3DController) _load3DTask = lobby->StartCoroutine(Setup3DController(unit, data));
   if (CL_Unit3DStageController* stage = stageController.Get())
-    stage->SetVisual(data->m_rarity, true, data->m_class.empty() ? std::string() : data->m_class.front());
+    stage->SetVisualForUnit(data->m_rarity, data->m_class.empty() ? std::string() : data->m_class.front());
   DetailShow(questionMark3D, false);
 }
 

@@ -17,8 +17,7 @@ void CL_Unit3DStageController::SetVisual(int32_t rarity, bool shouldShowClassIco
   set(stage3Star, rarity == 3);
   set(stage4Star, rarity == 4);
   set(stage5Star, rarity == 5);
-  const bool known = className == BOOK_STRING || className == SWORD_STRING || className == BOW_STRING || className == WAND_STRING;
-  if (shouldShowClassIcon && !known) {
+  if (shouldShowClassIcon && !HasClassIcon(className)) {
     engine::Debug::LogError("className expect value = Sword/Bow/Book/Wand, but input is " + className + ", abort call");
     return;
   }
@@ -33,4 +32,12 @@ void CL_Unit3DStageController::SetVisual(int32_t rarity, bool shouldShowClassIco
       {&classIconSword4Star, SWORD_STRING, 4}, {&classIconWand4Star, WAND_STRING, 4}, {&classIconBook5Star, BOOK_STRING, 5},
       {&classIconBow5Star, BOW_STRING, 5},    {&classIconSword5Star, SWORD_STRING, 5}, {&classIconWand5Star, WAND_STRING, 5}};
   for (const Emblem& e : emblems) set(*e.icon, shouldShowClassIcon && className == e.cls && rarity == e.rarity);
+}
+
+bool CL_Unit3DStageController::HasClassIcon(const std::string& className) {
+  return className == BOOK_STRING || className == SWORD_STRING || className == BOW_STRING || className == WAND_STRING;
+}
+
+void CL_Unit3DStageController::SetVisualForUnit(int32_t rarity, const std::string& className) {
+  SetVisual(rarity, HasClassIcon(className), className);
 }

@@ -31,4 +31,8 @@ class CL_Unit3DStageController : public engine::MonoBehaviour {
   }
 
   void SetVisual(int32_t rarity, bool shouldShowClassIcon, const std::string& classNameIfShowClassIcon);
+  // The stage of a unit's rarity with its class icon where the stage has one: it carries icons for
+  // four classes only, and a unit of another class stands on it without one.
+  void SetVisualForUnit(int32_t rarity, const std::string& className);
+  static bool HasClassIcon(const std::string& className);
 };

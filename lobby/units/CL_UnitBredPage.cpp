@@ -231,7 +231,7 @@ void CL_UnitBredPage::SetUnit(const std::string& unitInvId, bool forceUpdate3D) 
   CL_UnitRaisingViews::SetActive(SelectCharHintRoot, !_InvUnit);
   CL_UnitRaisingViews::SetActive(PlaceHolderImage, true);
   if (CL_Unit3DStageController* stage = StageController.Get()) {
-    if (data) stage->SetVisual(data->m_rarity, true, data->m_class.empty() ? std::string() : data->m_class.front());
+    if (data) stage->SetVisualForUnit(data->m_rarity, data->m_class.empty() ? std::string() : data->m_class.front());
     else stage->SetVisual(3, false, "");
   }
 }

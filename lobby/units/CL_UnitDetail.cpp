@@ -555,7 +555,7 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
 
   SetUpStory();
 
-  if (CL_Unit3DStageController* stage = unit3DStageController.Get()) stage->SetVisual(data->m_rarity, true, data->DefaultClass());
+  if (CL_Unit3DStageController* stage = unit3DStageController.Get()) stage->SetVisualForUnit(data->m_rarity, data->DefaultClass());
   if (setUpStarted_)
     if (engine::MonoBehaviour* old = _parent.Get()) old->StopCoroutine(Unit3DControllerSetUp);
   setUpStarted_ = false;

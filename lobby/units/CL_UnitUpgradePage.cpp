@@ -285,7 +285,7 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
   UpViews::SetActive(SelectCharHintRoot, !_InvUnit);
   UpViews::SetActive(PlaceHolderImage, true);
   if (CL_Unit3DStageController* stage = stageController.Get()) {
-    if (plain) stage->SetVisual(plain->m_rarity, true, plain->m_class.empty() ? std::string() : plain->m_class.front());
+    if (plain) stage->SetVisualForUnit(plain->m_rarity, plain->m_class.empty() ? std::string() : plain->m_class.front());
     else stage->SetVisual(3, false, "");
   }
 }

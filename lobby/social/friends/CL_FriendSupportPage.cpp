@@ -331,7 +331,7 @@ void CL_FriendSupportPage::Reload3D(std::shared_ptr<TeamUnit> teamUnit) {
       return;
     }
     SupportSetActive(_unit3DWrap, false);
-    if (CL_Unit3DStageController* stage = stageController.Get()) stage->SetVisual(data->m_rarity, true, data->DefaultClass());
+    if (CL_Unit3DStageController* stage = stageController.Get()) stage->SetVisualForUnit(data->m_rarity, data->DefaultClass());
   } else {
     SupportSetActive(_questionMark, true);
     if (CL_Unit3DStageController* stage = stageController.Get()) stage->SetVisual(3, false, "");

@@ -155,7 +155,7 @@ void CAccessoryPreview::Set3DUnit(const std::shared_ptr<Unit>& unit) {
   // The load runs on the lobby manager, so a preview hidden meanwhile does not cut it off.
   if (lobby && _unit3DController) _load3DTask = lobby->StartCoroutine(SetUp3DController(unit, data));
   if (CL_Unit3DStageController* stage = _stageController.Get())
-    stage->SetVisual(data->m_rarity, true, data->m_class.empty() ? std::string() : data->m_class.front());
+    stage->SetVisualForUnit(data->m_rarity, data->m_class.empty() ? std::string() : data->m_class.front());
   PreviewActive(_questionMark, false);
 }
 

@@ -260,7 +260,7 @@ void CL_AccessoryPage_Detail::Set3DUnit(const std::shared_ptr<Unit>& unit) {
   if (CL_UnitDetail_3DController* viewer = _unit3DController.Get(); viewer && lobby)
     _unit3DCoroutine = lobby->StartCoroutine(viewer->SetUp(data, unit));
   if (CL_Unit3DStageController* stage = _stageController.Get())
-    stage->SetVisual(data->m_rarity, true, data->m_class.empty() ? std::string() : data->m_class.front());
+    stage->SetVisualForUnit(data->m_rarity, data->m_class.empty() ? std::string() : data->m_class.front());
   DetailActive(_questionMark, false);
 }
 
