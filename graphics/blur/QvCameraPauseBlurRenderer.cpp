@@ -51,7 +51,10 @@ void PauseBlurPasses(const engine::BlitPass& p) {
       // The 1 2 1 kernel splits into a pass along the rows and one down the columns, with the
       // edges clamped on each axis: the same sums as the 3 x 3 form, at a third of the reads.
       const auto& px = s.pixels();
-      std::vector<uint16_t> rows(static_cast<size_t>(w) * h * 4);
+      // The row sums' buffer is kept between iterations: a blur runs several a frame, and filling a
+      // fresh one each time cost as much as a pass.
+      thread_local std::vector<uint16_t> rows;
+      rows.resize(static_cast<size_t>(w) * h * 4);
       for (int32_t y = 0; y < h; ++y) {
         const engine::Color32* row = px.data() + static_cast<size_t>(y) * w;
         uint16_t* out = rows.data() + static_cast<size_t>(y) * w * 4;
@@ -69,9 +72,10 @@ void PauseBlurPasses(const engine::BlitPass& p) {
         const uint16_t* up = rows.data() + static_cast<size_t>(y > 0 ? y - 1 : 0) * w * 4;
         const uint16_t* mid = rows.data() + static_cast<size_t>(y) * w * 4;
         const uint16_t* down = rows.data() + static_cast<size_t>(y + 1 < h ? y + 1 : h - 1) * w * 4;
+        engine::Color32* out = t.data() + static_cast<size_t>(y) * w;
         for (int32_t x = 0; x < w; ++x) {
           auto sum = [&](int k) { return static_cast<uint8_t>((up[x * 4 + k] + 2 * mid[x * 4 + k] + down[x * 4 + k] + 8) / 16); };
-          t.Set(x, y, engine::Color32{sum(0), sum(1), sum(2), sum(3)});
+          out[x] = engine::Color32{sum(0), sum(1), sum(2), sum(3)};
         }
       }
       return;
