@@ -51,6 +51,7 @@
 #include "ui/views/CWeaponDescription.h"
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
 #include "engine/ui/PointerEventData.h"
+#include "lobby/events/CGameEventManager.h"
 #include "ui/widgets/CUI_Transition.h"
 
 namespace {
@@ -83,6 +84,10 @@ class TeamFormationPageTest : public playertest::LocalServerFixture {
     Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
     lobby = CLobbySceneBuilder::Build();
     ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
+    // The running events (a stamina discount among them) are known before a page asks for a
+    // stage's stamina, so the page's label and its count read the same events.
+    ASSERT_NE(CGlobalManager::GameEvent(), nullptr);
+    Run(CGlobalManager::GameEvent()->CoFetchGameEvent());
     StepFrames(2);
     page = engine::GameObject::Create("TeamFormation")->AddComponent<Page>();
     page->OnSelectTeamCallback = [this](int32_t team, const std::string& user, int32_t place,
