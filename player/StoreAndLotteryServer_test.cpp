@@ -145,9 +145,17 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
     const auto* row = server::RaisingDesign::Get()->Unit(unitId);
     return row ? row->blueprint : std::string();
   };
+  // Every unit the pool can bring, held or not: the player may hold a blueprint of a unit they do
+  // not have yet (a starting item is one).
+  auto info = gacha()->API_GachaInfo();
+  Run(info->Request());
+  ASSERT_TRUE(info->Respond) << info->ToString();
   std::map<std::string, int32_t> blueprintsBefore;
-  for (const auto& u : CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(false))
-    if (const std::string b = blueprintOf(u->UnitId); !b.empty()) blueprintsBefore[b] = Held(b.c_str());
+  for (const auto& pool : info->Respond->gachaList)
+    if (pool.poolId == "gpUnit")
+      for (const auto& tier : pool.pool)
+        for (const auto& entry : tier.pool)
+          if (const std::string b = blueprintOf(entry.itemId); !b.empty()) blueprintsBefore[b] = Held(b.c_str());
   server::LotteryPools::Seed(7);  // a seed whose ten draws repeat units
   auto draw = Draw("gpUnit", 10);
   ASSERT_FALSE(draw->isError()) << draw->ToString();
@@ -189,6 +197,7 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
   ASSERT_FALSE(pieces.empty());
   for (const auto& [blueprint, n] : pieces) {
     ASSERT_FALSE(blueprint.empty());
+    ASSERT_TRUE(blueprintsBefore.count(blueprint)) << blueprint << " of a unit the pool does not list";
     EXPECT_GT(n, 0) << blueprint;
     EXPECT_EQ(Held(blueprint.c_str()), blueprintsBefore[blueprint] + n) << blueprint;
   }
