@@ -156,7 +156,17 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
       for (const auto& tier : pool.pool)
         for (const auto& entry : tier.pool)
           if (const std::string b = blueprintOf(entry.itemId); !b.empty()) blueprintsBefore[b] = Held(b.c_str());
-  server::LotteryPools::Seed(7);  // a seed whose ten draws repeat units
+  // A seed whose ten draws repeat a unit, for this player (the draws depend on the player's id).
+  const auto pools = server::LotteryPools::All(NowMs());
+  auto repeats = [&] {
+    std::set<std::string> seen{"_Unit_Aria", "_Unit_Bram", "_Unit_Cael"};
+    bool repeat = false;
+    for (int i = 0; i < 10; ++i)
+      repeat |= !seen.insert(server::LotteryPools::Draw(pools[0], std::stoll(playerId_), i).itemId).second;
+    return repeat;
+  };
+  ASSERT_EQ(pools[0].poolId, "gpUnit");
+  for (uint64_t seed = 7; server::LotteryPools::Seed(seed), !repeats();) ++seed;
   auto draw = Draw("gpUnit", 10);
   ASSERT_FALSE(draw->isError()) << draw->ToString();
   ASSERT_TRUE(draw->Respond);
