@@ -389,11 +389,12 @@ void Page::Go(const std::string& parent, const std::string& url, std::shared_ptr
     CSON::ToObject(*cson, param);
     _param = param;
   }
+  goneTo_ = true;
   Show(true, _param ? _param->Animated : false);
 }
 
 void Page::Show(bool show, bool) {
-  if (showing || !show) return;
+  if (showing || !show || !goneTo_) return;
   showing = true;
   gameObject()->SetActive(true);
   StartCoroutine(ShowUI());

@@ -86,7 +86,8 @@ class CL_LoginEventPage : public CLobbyPageBase {
   static engine::IEnumerator PreSetUp();
   engine::IEnumerator SetUp() override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
-  // Starts a showing when none runs; hiding is left to the end of the presentation.
+  // Starts a showing when none runs, once the page has been gone to; hiding is left to the end of
+  // the presentation.
   void Show(bool show, bool anim) override;
   // The end of a showing, early or not: back one lobby page.
   void OnPlayFinish();
@@ -105,4 +106,9 @@ class CL_LoginEventPage : public CLobbyPageBase {
   void BuildPresentation();
 
   int32_t finishHandle_ = 0;
+  // Set by Go. The lobby's loader shows a page it builds before it goes to it; a showing started
+  // then would run before the page is gone to and, ending early (nothing to show), would go back
+  // a page once for itself and once more for the showing Go starts: the page after it, the news,
+  // would be left at once.
+  bool goneTo_ = false;
 };

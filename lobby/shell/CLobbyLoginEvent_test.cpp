@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "player/PlayerServerTestSupport.h"
 #include "services/CLocalizationManager.h"
+#include "server/ContentServer.h"
 #include "services/CPlayerSetting.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -48,6 +51,13 @@ class LobbyLoginEventTest : public playertest::LocalServerFixture {
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     lobby_testing::WriteContentTemplate(resources_.path(), CUI_PackPromoBox::kTemplateId);
     ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    // The news page downloads the sample's news list from a local content server: a download
+    // that cannot reach a server would stop the chain at the page's retry box.
+    ASSERT_TRUE(news_.Start());
+    std::ifstream list(std::string(CLIENT_CONTENT_NETWORK_DIR) + "/lobby/news_list.json", std::ios::binary);
+    ASSERT_TRUE(list) << "the sample's news list";
+    news_.PutFile("lobby/news_list.json", std::string(std::istreambuf_iterator<char>(list), {}));
+    CGlobalManager::Publish()->GetPublishKit()->NewsListUrl = news_.BaseUrl() + "lobby/news_list.json";
     auto texts = CGlobalManager::Instance()->StartCoroutine(lobby_testing::LoadSampleTexts());
     ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
   }
@@ -55,6 +65,7 @@ class LobbyLoginEventTest : public playertest::LocalServerFixture {
     CDatabase::UnloadAll();
     CLocalizationManager::RefreshCache(nullptr);
     LocalServerFixture::TearDown();
+    news_.Stop();
     engine::Resources::ClearCache();
     engine::Resources::SetRoot("");
   }
@@ -105,20 +116,39 @@ class LobbyLoginEventTest : public playertest::LocalServerFixture {
   }
 
   engine::TempDir resources_;
+  server::ContentServer news_;
 };
 
 TEST_F(LobbyLoginEventTest, TheStarterPackIsPromotedOnceAfterTheLoginBonusAndTheNews) {
   CLobbyLoginEvent::ShouldShow = true;
-  EnterLobby();
+  // The pages gone to, and whether a promotion was open as each was: the chain can pass through
+  // the news within one frame (the bare login-bonus page shows twice, once while it loads), so
+  // its steps are recorded as they happen rather than looked at between frames.
+  auto seen = std::make_shared<std::vector<std::pair<std::string, bool>>>();
+  CLobbyManager* manager = CLobbySceneBuilder::Build();
+  manager->AddPostPageChangeCallback(
+      [seen](const std::string& url, const std::shared_ptr<CSON>&) { seen->emplace_back(url, OpenBox() != nullptr); });
+  ASSERT_TRUE(StepUntil([&] { return manager->Ready(); }));
   // The bare login-bonus page claims the bonus and goes back by itself, which opens the news.
-  ASSERT_TRUE(StepUntil([&] { return Event()->Stage() == 2; }));
+  ASSERT_TRUE(StepUntil([&] { return Event()->Stage() >= 2; }));
   EXPECT_FALSE(CLobbyLoginEvent::ShouldShow);
   ASSERT_EQ(CLobbyLoginEvent::_bundleSales.size(), 1u);
   EXPECT_EQ(CLobbyLoginEvent::_bundleSales[0]->id, "starter_pack");
-  EXPECT_EQ(CurrentUrl(), "Lobby/News");
-  EXPECT_EQ(OpenBox(), nullptr) << "no promotion over the news";
+  const auto& pages = *seen;
+  auto at = [&](const std::string& url) {
+    return std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.first == url; });
+  };
+  ASSERT_NE(at("Lobby/LoginEvent"), pages.end());
+  ASSERT_NE(at("Lobby/News"), pages.end());
+  EXPECT_LT(at("Lobby/LoginEvent"), at("Lobby/News")) << "the news after the login bonus";
+  EXPECT_FALSE(at("Lobby/News")->second) << "no promotion over the news";
 
-  // The bare news page has no list to show and is left, which starts the promotions.
+  // The news stays until the player leaves it (the back key); that starts the promotions.
+  StepFrames(120, 1.0f / 60.0f);
+  EXPECT_EQ(CurrentUrl(), "Lobby/News");
+  EXPECT_EQ(Event()->Stage(), 2);
+  EXPECT_EQ(OpenBox(), nullptr) << "no promotion over the news";
+  manager->UrlBack();
   ASSERT_TRUE(StepUntil([&] { return Event()->Stage() == 3; }));
   ASSERT_TRUE(WaitForBox());
   CUI_PackPromoBox* box = OpenBox();
