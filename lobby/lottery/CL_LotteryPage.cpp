@@ -34,6 +34,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "story/tutorial/QvTutorialCUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_LotteryPage);
@@ -682,12 +683,20 @@ void CL_LotteryPage::RefreshTab() {
       b->OnPressed.Add([page, index](IUI_Button*) {
         if (CL_LotteryPage* p = page.Get()) p->PressDrawButton(index);
       });
+      // Tutorials find the pool's first single-draw button by its reference.
+      if (!made->GetComponent<QvTutorialCUIButtonRef>()) made->AddComponent<QvTutorialCUIButtonRef>();
       lotteryButtonViews.emplace_back(made);
     }
+    bool singleNamed = false;
     for (size_t i = 0; i < buttons.size() && i < lotteryButtonViews.size(); ++i) {
       engine::GameObject* view = lotteryButtonViews[i].Get();
       if (!view) continue;
       const LotteryButtonData& r = buttons[i];
+      if (auto* ref = view->GetComponent<QvTutorialCUIButtonRef>()) {
+        const bool single = r.outcomeAmount == 1 && !singleNamed;
+        ref->ID = single ? "LotterySingleButton" : "";
+        singleNamed = singleNamed || single;
+      }
       const bool free = IsFreePress(tab, static_cast<int32_t>(i));
       const std::string label =
           free ? LotteryText("Lobby.Lottery.Free")

@@ -37,7 +37,9 @@
 #include "server/game/PlayerStore.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
+#include "story/tutorial/QvTutorialCUIButtonRef.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -964,3 +966,28 @@ TEST_F(LotteryPageTest, OnlyTheCurrentUnitCardStandsItsModelOnItsRarityStageUnde
 }
 
 }  // namespace
+
+// Tutorials find the shown pool's single draw by its reference; the ten-draw button carries none,
+// whichever pool the views were last filled for.
+TEST_F(LotteryPageTest, OnlyTheShownPoolsSingleDrawCarriesTheTutorialsReference) {
+  for (const char* pool : {"gpUnit", "gpWeapon", "gpUnit"}) {
+    SCOPED_TRACE(pool);
+    if (page) {
+      manager->UrlBack();
+      StepFrames(3);
+    }
+    Open(std::string(R"({"LotteryPoolId":")") + pool + "\"}");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->CurrentTab(), TabOf(pool));
+    const auto& buttons = page->lotteryButtonDataLists.at(page->CurrentTab()).lotteryButtons;
+    ASSERT_GE(buttons.size(), 2u);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      auto* view = page->lotteryButtonViews.at(i).Get();
+      ASSERT_NE(view, nullptr);
+      auto* ref = view->GetComponent<QvTutorialCUIButtonRef>();
+      ASSERT_NE(ref, nullptr) << i;
+      EXPECT_EQ(ref->ID, buttons[i].outcomeAmount == 1 ? "LotterySingleButton" : "") << i;
+      EXPECT_EQ(ref->Button(), view->GetComponent<CUI_UGUIButton>()) << i;
+    }
+  }
+}

@@ -9,6 +9,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
+#include "story/tutorial/QvTutorialCUIButtonRef.h"
 
 CLIENT_REGISTER_COMPONENT(CL_SubPageList_SubPageButton);
 
@@ -53,6 +54,13 @@ void CL_SubPageList_SubPageButton::Setup(const PageItem& item) {
     if (item.Callback) {
       auto callback = item.Callback;
       pressSubscription_ = button->OnPressed.Add([callback](IUI_Button*) { callback(); });
+    }
+    // An entry that tutorials point at carries their reference on its button.
+    if (!item.optionalTutorialButtonID.empty() && button->gameObject()) {
+      auto* ref = button->gameObject()->GetComponent<QvTutorialCUIButtonRef>();
+      if (!ref) ref = button->gameObject()->AddComponent<QvTutorialCUIButtonRef>();
+      ref->ButtonRef = engine::Ref<IUI_Button>(button);
+      ref->ID = item.optionalTutorialButtonID;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "data/CLockCondition.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_GameProgressButton.h"
@@ -119,6 +120,10 @@ void CL_TeamPage::Bind() {
       if (auto* text = label->gameObject()->GetComponent<engine::Text>())
         text->text(CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.RaisePage")));
   }
+  if (root->Find("Main/TeamEdit")) {
+    TeamEditBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Main/TeamEdit"));
+    TeamEditBtn->OnPressed.Add([](IUI_Button*) { PressTeamEdit(); });
+  }
 }
 
 engine::IEnumerator CL_TeamPage::SetUp() {
@@ -160,6 +165,12 @@ void CL_TeamPage::PressRaiseMenu() {
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
   GoToSubPage("TeamRaise", cson);
+}
+
+void CL_TeamPage::PressTeamEdit() {
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/TeamEdit", cson);
 }
 
 void CL_TeamPage::SelfShow(bool show, bool animated) {

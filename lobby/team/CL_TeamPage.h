@@ -2,8 +2,9 @@
 // The team hub at "Lobby/Team": three entries (the unit list, unit raising and skill upgrade)
 // beside the NPC's greeting, and the raising pages behind them as its sub pages "Bred" and
 // "Upgrade". Raising and skill upgrade unlock with game-progress flags and are lit as new until
-// first entered; a locked entry explains its unlock condition and opens nothing. A smaller button
-// beside the entries leads to the older raise menu ("TeamRaise").
+// first entered; a locked entry explains its unlock condition and opens nothing. Smaller buttons
+// beside the entries lead to the team edit page ("Lobby/TeamEdit") and the older raise menu
+// ("TeamRaise").
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@ class CL_TeamPage : public CLobbyPage_SimpleSubPage {
   // Supplies the entries' icons.
   std::shared_ptr<CUI_SpriteAtlasCache> SpriteCache;
   engine::Ref<IUI_Button> RaiseMenuBtn;
+  engine::Ref<IUI_Button> TeamEditBtn;
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
@@ -49,6 +51,8 @@ class CL_TeamPage : public CLobbyPage_SimpleSubPage {
   void PressEntry(size_t index);
   // Opens the older raise menu under the hub.
   void PressRaiseMenu();
+  // Opens the player's teams on the team edit page.
+  static void PressTeamEdit();
   // Whether the entry shows its locked look, and its new-function highlight.
   static bool EntryLocked(const Entry& entry);
   static bool EntryNew(const Entry& entry);

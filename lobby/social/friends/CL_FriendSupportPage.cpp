@@ -32,6 +32,7 @@
 #include "ui/views/CClassIcon.h"
 #include "ui/widgets/CUI_PageIndicator.h"
 #include "ui/widgets/IUI_Button.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 
 CLIENT_REGISTER_COMPONENT(CL_FriendSupportPage);
 
@@ -131,6 +132,9 @@ void CL_FriendSupportPage::Connect() {
     card->SetWeaponEditCallback([self](CTeamSelectPage_UnitItem*, std::shared_ptr<TeamUnit>, CTeamSelectPage_UnitItem::Page) {
       if (CL_FriendSupportPage* p = self.Get()) p->OpenEditPage("EditWeapon");
     });
+    // Tutorials point at the card's unit face.
+    for (const auto& b : card->unitEditButtons)
+      if (auto* ref = QvTutorialCUIUGUIButtonRef::On(b.Get())) ref->ID = "SupportUnitThumb";
   }
 }
 
