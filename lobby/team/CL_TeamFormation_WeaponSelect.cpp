@@ -17,6 +17,7 @@
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "story/tutorial/QvTutorialStringMessageCollector.h"
 
 CLIENT_REGISTER_COMPONENT(CL_TeamFormation_WeaponSelect);
 
@@ -237,7 +238,12 @@ void CL_TeamFormation_WeaponSelect::OnDeckEdit(const SetUpParam& param, const st
   } else if (deckFull && !teamFull) {
     SetWeaponSelectPage(param.WeaponDeckUnitTeam, param.WeaponDeckUnitTeamIndex);
   }
-  if (actionId != "_Card_sw001v1") CLog::Debug("Send - CraftedSwordWeaponInstalled - message to tutorial");
+  // The forging tutorial waits for a weapon other than the starting sword to be put in a deck.
+  if (actionId != "_Card_sw001v1" && !deckFull && !teamFull) {
+    CLog::Debug("Send - CraftedSwordWeaponInstalled - message to tutorial");
+    if (QvTutorialStringMessageCollector* messages = QvTutorialStringMessageCollector::Instance())
+      messages->AddMessage("CraftedSwordWeaponInstalled");
+  }
 }
 
 void CL_TeamFormation_WeaponSelect::OnDeckSwapCard(const SetUpParam& param, int32_t srcIndex, int32_t targetIndex) {

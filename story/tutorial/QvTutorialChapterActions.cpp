@@ -10,6 +10,7 @@
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "story/tutorial/QvTutorialChapterLogic.h"
 
 namespace qv_tutorial_actions {
@@ -50,6 +51,10 @@ void Record(const std::string& chapterID) {
   CGameProgressManager* progress = CGlobalManager::GameProgress();
   if (!progress) return;
   progress->StartCoroutine(progress->SetFlag(chapterID, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX));
+}
+
+void ScrollStageList(float normalizedY) {
+  CB_Coroutine::StartNewCoroutine(QvTutorialChapterLogic::moveChapterScrollToTargetNormalizedYPos(normalizedY));
 }
 
 bool OwnsFlag(const std::string& flag) {

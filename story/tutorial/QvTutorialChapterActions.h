@@ -18,6 +18,9 @@ void TeamZero();
 // Grants the chapter's own progress flag through the server beside the script, which does not
 // wait for it; nothing is sent when the flag is owned.
 void Record(const std::string& chapterID);
+// Holds the stage list on show at that normalised height beside the script, until the next
+// scene change.
+void ScrollStageList(float normalizedY);
 // Whether the player owns the progress flag.
 bool OwnsFlag(const std::string& flag);
 

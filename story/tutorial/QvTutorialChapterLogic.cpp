@@ -32,6 +32,9 @@
 #include "story/tutorial/QvTutorialRoots.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenManager.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelectPage_StageListManager.h"
+#include "lobby/stages/CL_StageSelect_StageList.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/team/CUnitSelectPage_UnitItem.h"
 #include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
@@ -79,6 +82,27 @@ void QvTutorialChapterLogic::UpdateUnitSelectPrefabSortByObtainOrderAscending() 
   CPlayerPrefs::SetPlayerPrefs("UnitSelect", "SortingByType", "ObtainDate");
   CPlayerPrefs::SetPlayerPrefs("UnitSelect", "AscendingSort", int64_t{1});
   CPlayerPrefs::SetPlayerPrefs("UnitSelect", "ButtonState", int64_t{0});
+}
+
+CL_StageSelect_StageList_List* QvTutorialChapterLogic::GetCurrentStageList() {
+  CL_StageSelectPage* page = CL_StageSelectPage::Instance();
+  CL_StageSelectPage_StageListManager* manager = page ? page->StageListManager.Get() : nullptr;
+  CL_StageSelect_StageList* shown = manager ? manager->CurrentActiveStageList() : nullptr;
+  return shown ? shown->StageList.Get() : nullptr;
+}
+
+engine::IEnumerator QvTutorialChapterLogic::moveChapterScrollToTargetNormalizedYPos(float normalizeYPos) {
+  while (!GetCurrentStageList()) co_yield nullptr;
+  while (true) {
+    CL_StageSelect_StageList_List* list = GetCurrentStageList();
+    if (list && list->Ready()) break;
+    co_yield nullptr;
+  }
+  while (true) {
+    CL_StageSelect_StageList_List* list = GetCurrentStageList();
+    if (list && list->Ready()) list->ScrollTo(list->GetScrollViewCurrentNormalizedPos().x, normalizeYPos);
+    co_yield nullptr;
+  }
 }
 
 void QvTutorialChapterLogic::LogMissingRefCollector() { CLog::Error("QvTutorialRefCollector.Instance == null"); }

@@ -30,6 +30,7 @@ class QvTutorial2DRingHintParticleController;
 class QvTutorialDragLineController;
 class QvTutorialEyeHintParticleController;
 class QvTutorialPointingButtonFinger;
+class CL_StageSelect_StageList_List;
 
 class QvTutorialChapterLogic : public engine::MonoBehaviour {
  public:
@@ -143,6 +144,12 @@ class QvTutorialChapterLogic : public engine::MonoBehaviour {
   static void goToURL(const std::string& url);
   // Makes the unit selection page open sorted by date obtained, oldest first.
   static void UpdateUnitSelectPrefabSortByObtainOrderAscending();
+  // The stage select page's list on show, or null while any link to it is missing.
+  static CL_StageSelect_StageList_List* GetCurrentStageList();
+  // Holds the stage list on show at that normalised height (0 bottom, 1 top) every frame once it
+  // is ready, and never ends by itself: start it beside the script on the step scheduler, which
+  // drops it at the next scene change.
+  static engine::IEnumerator moveChapterScrollToTargetNormalizedYPos(float normalizeYPos);
 
  private:
   using ButtonLookup = QvTutorialButtonRef* (*)(const std::string&);

@@ -33,6 +33,7 @@ engine::IEnumerator QvTutorialV2_Add4thLotteryCharToTeam::DoHardcodedConcreteCha
   stagePage->SetString("Chapter", "_Chapter_1");
   stagePage->SetString("StageLevel", "NORMAL");
   CUI_URL::Go("Lobby/StageSelect/Main/Stage", stagePage);
+  qv_tutorial_actions::ScrollStageList(0.35f);
   auto step4 = ButtonBlockClick<QvTutorialCUIUGUIButtonRef>("StageSelectButtons-_Stage_c01s02n", Param(std::nullopt));
   co_yield step4;
   auto step5 = ButtonBlockClick<QvTutorialCUIButtonRef>("BattleStartButton", Param(std::nullopt));

@@ -91,6 +91,7 @@ engine::IEnumerator QvTutorialV2_EnterStage::DoHardcodedConcreteChapterLogic() {
   co_yield step11;
   auto step12 = ButtonBlockClick<QvTutorialCUIButtonRef>("chaptersItem-_Chapter_1", Param("Dialog_02000", 0.5f));
   co_yield step12;
+  qv_tutorial_actions::ScrollStageList(0.0f);
   auto step13 = ButtonBlockClick<QvTutorialCUIUGUIButtonRef>("StageSelectButtons-_Stage_c01s01n", Param("Dialog_02100", 0.5f));
   co_yield step13;
   auto step14 = FullScreenBlockClick(Param("Dialog_02200", 0.5f, 0.25f, E::BigEye, M::BigSmile, B::HandTouchFace));

@@ -91,6 +91,7 @@ engine::IEnumerator QvTutorial_EnterStage::DoHardcodedConcreteChapterLogic() {
   co_yield step12;
 
   // The stage lists register their buttons with this reference kind.
+  qv_tutorial_actions::ScrollStageList(0.0f);
   ProcessParam stage;
   stage.DialogMessageID = "Dialog_02100";
   stage.waitBeforeDarken = 0.5f;

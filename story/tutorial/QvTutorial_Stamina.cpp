@@ -8,6 +8,7 @@ CLIENT_REGISTER_COMPONENT(QvTutorial_Stamina);
 
 engine::IEnumerator QvTutorial_Stamina::DoHardcodedConcreteChapterLogic() {
   qv_tutorial_actions::ChapterOneStagePage();
+  qv_tutorial_actions::ScrollStageList(0.0f);
   // The stage lists register their buttons with this reference kind.
   auto step1 = ButtonBlockClick<QvTutorialCUIUGUIButtonRef>("StageSelectButtons-_Stage_c01s02n", ProcessParam{});
   co_yield step1;
