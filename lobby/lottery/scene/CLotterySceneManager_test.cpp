@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "data/CDatabase.h"
+#include "engine/anim/Animation.h"
 #include "engine/app/Resources.h"
+#include "engine/render/Camera.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
@@ -44,7 +46,12 @@
 #include "engine/ui/Image.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
+#include "lobby/lottery/scene/QvWeaponLottery_AspectControl.h"
+#include "lobby/lottery/scene/QvWeaponLottery_ObjectShacker.h"
+#include "lobby/lottery/scene/QvWeaponLottery_PsEmitrateOverSpeed.h"
 #include "lobby/lottery/scene/QvWeaponLottery_RockOnCarController.h"
+#include "lobby/lottery/scene/QvWeaponLottery_WheelRotator.h"
+#include "engine/app/Screen.h"
 #include "data/CB_ActionData.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
@@ -321,6 +328,142 @@ TEST_F(LotterySceneTest, TheMachineWaitsForTheLeverSlowsTimeForARareSheetAndOpen
   EXPECT_TRUE(reveal->tmpList.empty());
   EXPECT_FALSE(reveal->skipButton->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST(LotteryRevealCamera, TheRiseTurnsAndStretchesEvenlyBetweenItsEnds) {
+  struct Case {
+    engine::Vector3 a, b;
+    float t;
+    engine::Vector3 expected;
+  } cases[] = {
+      {{0, 0, -10}, {0, 1, -10}, 0.0f, {0, 0, -10}},
+      {{0, 0, -10}, {0, 1, -10}, 1.0f, {0, 1, -10}},
+      {{0, 0, 0}, {0, 1, 0}, 0.25f, {0, 0.25f, 0}},  // from the origin: a straight line
+      {{2, 0, 0}, {0, 4, 0}, 0.5f, {2.1213205f, 2.1213205f, 0}},  // half the turn, half-way in length
+      {{0, 3, 0}, {0, 6, 0}, 0.5f, {0, 4.5f, 0}},  // one direction: only the length changes
+      {{0, 0, -10}, {0, 1, -10}, 1.5f, {0, 1, -10}},  // held at its end
+  };
+  for (const Case& c : cases) {
+    const engine::Vector3 v = Reveal::Slerp(c.a, c.b, c.t);
+    EXPECT_NEAR(v.x, c.expected.x, 1e-4f) << c.t;
+    EXPECT_NEAR(v.y, c.expected.y, 1e-4f) << c.t;
+    EXPECT_NEAR(v.z, c.expected.z, 1e-4f) << c.t;
+  }
+}
+
+// Curves reaching 1 by half-way, so the rise's last frame (just short of 1) lands on its end.
+engine::AnimationCurve EarlyCurve() { return engine::AnimationCurve({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}}); }
+// A curve that holds still until the last frames of the rise.
+engine::AnimationCurve LateCurve() { return engine::AnimationCurve({{0.0f, 0.0f}, {0.9f, 0.0f}, {0.95f, 1.0f}, {1.0f, 1.0f}}); }
+
+TEST_F(LotterySceneTest, TheMachinesCameraRisesAndClosesInAlongItsCurvesWhileTheSheetsComeOutAndGoesBackAfter) {
+  tapThroughReveal_ = false;
+  struct Case {
+    const char* name;
+    float up, sizeDiff;
+    engine::AnimationCurve posCurve, sizeCurve;
+    int maxBetweenFrames;  // frames the camera spends between its ends on the way up
+  } cases[] = {
+      {"shipped rise, early curves", 1.0f, -1.0f, EarlyCurve(), EarlyCurve(), 12},
+      {"higher, wider", 2.5f, 0.75f, EarlyCurve(), EarlyCurve(), 12},
+      {"late curves", 1.0f, -1.0f, LateCurve(), LateCurve(), 2},
+  };
+  for (const Case& c : cases) {
+    SingleUnitDraw();
+    CGlobalManager::Lottery()->param.Units = {{"_Unit_Eryk", false, 1, 2, 0}};
+    CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+    ASSERT_TRUE(scene && scene->Character.Reveal) << c.name;
+    Reveal* reveal = scene->Character.Reveal.Get();
+    ASSERT_TRUE(reveal->mainCamera) << c.name;
+    engine::Camera* cam = reveal->mainCamera.Get();
+    reveal->cameraUpwardMovementWhenCVEjecting = c.up;
+    reveal->CVEjectCameraSizeDiff = c.sizeDiff;
+    reveal->CVEjectCameraPosTimeCurve = c.posCurve;
+    reveal->CVEjectCameraSizeDiffTimeCurve = c.sizeCurve;
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200)) << c.name;
+    // The machine is seen from its rest: the camera at the origin, at size 6.5.
+    EXPECT_FLOAT_EQ(cam->transform()->localPosition().y, 0.0f) << c.name;
+    EXPECT_FLOAT_EQ(cam->transform()->localPosition().z, 0.0f) << c.name;
+    EXPECT_FLOAT_EQ(cam->orthographicSize(), 6.5f) << c.name;
+    reveal->fullScreenClickReceiver->CallOnPressed();
+    float yWhenSheetOut = -100.0f, sizeWhenSheetOut = -100.0f;
+    int between = 0;
+    ASSERT_TRUE(StepUntil([&] {
+      const float y = cam->transform()->position().y;
+      if (reveal->tmpList.empty() && y > 1e-4f && y < c.up - 1e-4f) ++between;
+      if (!reveal->tmpList.empty() && yWhenSheetOut < -99.0f) {
+        yWhenSheetOut = y;
+        sizeWhenSheetOut = cam->orthographicSize();
+      }
+      return reveal->Ejected() == 1;
+    }, 300)) << c.name;
+    // The sheet comes out once the camera has risen and closed in.
+    EXPECT_NEAR(yWhenSheetOut, c.up, 1e-4f) << c.name;
+    EXPECT_NEAR(sizeWhenSheetOut, 6.5f + c.sizeDiff, 1e-4f) << c.name;
+    EXPECT_LE(between, c.maxBetweenFrames) << c.name;
+    EXPECT_GE(between, 1) << c.name;
+    // The lever's return takes the camera back before the sheet opens.
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 300)) << c.name;
+    EXPECT_NEAR(cam->transform()->position().y, 0.0f, 1e-4f) << c.name;
+    EXPECT_NEAR(cam->orthographicSize(), 6.5f, 1e-4f) << c.name;
+    tapThroughReveal_ = true;
+    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 1500)) << c.name;
+    tapThroughReveal_ = false;
+    engine::Object::DestroyImmediate(scene->gameObject());
+    Step();
+  }
+}
+
+TEST_F(LotterySceneTest, ASheetFollowsItsCurvesOutAndToTheFrontAndARareSheetsSlowMotionWearsOffByItsCurve) {
+  tapThroughReveal_ = false;
+  struct Case {
+    const char* name;
+    float eject, slide, slow;  // constant curves
+    bool outAtEnd, slidAtStop;
+    int minSlowFrames, maxSlowFrames;  // frames at the slowest time scale
+  } cases[] = {
+      {"all at their ends", 1.0f, 1.0f, 1.0f, true, true, 0, 2},
+      {"all held at their starts", 0.0f, 0.0f, 0.0f, false, false, 100, 200},
+  };
+  for (const Case& c : cases) {
+    SingleUnitDraw();
+    CGlobalManager::Lottery()->param.Units = {{"_Unit_Aria", true, 0, 0, 0}};
+    CLotterySceneManager* scene = BuildScene("LotteryCharacterPage");
+    ASSERT_TRUE(scene && scene->Character.Reveal) << c.name;
+    Reveal* reveal = scene->Character.Reveal.Get();
+    reveal->CVEjectUpwardAnimation = engine::AnimationCurve::Constant(0.0f, 1.0f, c.eject);
+    reveal->CVToClickMoveCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, c.slide);
+    reveal->CVEjectHighRareTimeSlowTimeCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, c.slow);
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 200)) << c.name;
+    reveal->fullScreenClickReceiver->CallOnPressed();
+    const engine::Vector3 outEnd = reveal->CVEndPos->position(), outStart = reveal->CVStartPos->position();
+    int slowFrames = 0, atEnd = 0, atStart = 0;
+    ASSERT_TRUE(StepUntil([&] {
+      if (engine::Time::timeScale() < 0.2f + 1e-6f) ++slowFrames;
+      if (!reveal->tmpList.empty() && reveal->tmpList.back()) {
+        const float y = reveal->tmpList.back()->transform()->position().y;
+        atEnd += std::fabs(y - outEnd.y) < 1e-3f;
+        atStart += std::fabs(y - outStart.y) < 1e-3f;
+      }
+      return reveal->Ejected() == 1;
+    }, 600)) << c.name;
+    EXPECT_GE(slowFrames, c.minSlowFrames) << c.name;
+    EXPECT_LE(slowFrames, c.maxSlowFrames) << c.name;
+    EXPECT_EQ(atEnd > 0, c.outAtEnd) << c.name;
+    EXPECT_EQ(atStart > 0, !c.outAtEnd) << c.name;
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << c.name;
+    // The sheet that opens stands where its slide's curve puts it when it asks for its tap.
+    ASSERT_TRUE(StepUntil([&] { return reveal->isWaitingForUserClick; }, 300)) << c.name;
+    ASSERT_FALSE(reveal->tmpList.empty());
+    const float y = reveal->tmpList.back()->transform()->position().y;
+    const float expected = (c.slidAtStop ? reveal->CVToClickStopPos : reveal->CVToClickStartPos)->position().y;
+    EXPECT_NEAR(y, expected, 1e-3f) << c.name;
+    tapThroughReveal_ = true;
+    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 1500)) << c.name;
+    tapThroughReveal_ = false;
+    engine::Object::DestroyImmediate(scene->gameObject());
+    Step();
+  }
 }
 
 TEST_F(LotterySceneTest, AUnitOpenedFromASheetIsSharedOnceAndTheScreenIsRestored) {
@@ -1074,6 +1217,55 @@ TEST_F(LotterySceneTest, APressOnceTheHammerShowsHurriesTheCartAndSwingsWithoutW
   ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600));
 }
 
+TEST_F(LotterySceneTest, TheFirstStrikeLandsWhenTheHammersSwingClipEnds) {
+  tapThroughReveal_ = false;
+  // The shipped swing, and swings shorter and longer than it.
+  const float shipped = [&] {
+    WeaponDraw({"_Action_Slash"}, 3);
+    CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+    const engine::AnimationClip* swing =
+        scene && scene->Weapon.Reveal && scene->Weapon.Reveal->hammerAnimation
+            ? scene->Weapon.Reveal->hammerAnimation->GetClip(WeaponShow::kHammerFirstSwing)
+            : nullptr;
+    const float length = swing ? swing->length : -1.0f;
+    if (scene) engine::Object::DestroyImmediate(scene->gameObject());
+    Step();
+    return length;
+  }();
+  ASSERT_GT(shipped, 0.0f);
+  for (float length : {shipped, 0.2f, 1.0f}) {
+    WeaponDraw({"_Action_Slash"}, 3);
+    CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+    ASSERT_TRUE(scene && scene->Weapon.Reveal);
+    WeaponShow* show = scene->Weapon.Reveal.Get();
+    engine::Animation* hammer = show->hammerAnimation.Get();
+    ASSERT_TRUE(hammer);
+    for (auto& clip : hammer->clips)
+      if (clip.name == WeaponShow::kHammerFirstSwing) clip.length = length;
+    ASSERT_TRUE(StepUntil([&] { return show->isWaitingForUserClick; }, 200)) << length;
+    EXPECT_TRUE(hammer->IsPlaying(WeaponShow::kHammerPrepareLoop)) << length;
+    const float pressed = engine::Time::timeSinceLevelLoad();
+    show->fullScreenClickReceiver->CallOnPressed();
+    bool swung = false;
+    ASSERT_TRUE(StepUntil([&] {
+      swung = swung || hammer->IsPlaying(WeaponShow::kHammerFirstSwing);
+      return show->Strikes() == 1;
+    }, 200)) << length;
+    EXPECT_TRUE(swung) << length;
+    const float took = engine::Time::timeSinceLevelLoad() - pressed;
+    EXPECT_GE(took, length) << length;
+    EXPECT_LT(took, length + 0.07f) << length;
+    // The strike plays the hammer's default clip.
+    EXPECT_TRUE(hammer->IsPlaying(hammer->clip)) << length;
+    EXPECT_EQ(show->HammerClip(), hammer->clip);
+    tapThroughReveal_ = true;
+    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 900)) << length;
+    tapThroughReveal_ = false;
+    engine::Object::DestroyImmediate(scene->gameObject());
+    Step();
+  }
+}
+
 TEST_F(LotterySceneTest, TheSkipEndsTheShowOnceAndALeavingCartStillDrivesOff) {
   tapThroughReveal_ = false;
   WeaponDraw({"_Action_Slash", "_Action_Slash", "_Action_Slash"}, 3);
@@ -1127,6 +1319,142 @@ TEST_F(LotterySceneTest, AWeaponShowWithNothingDrawnEndsAfterThreeQuartersOfASec
   EXPECT_LT(engine::Time::timeSinceLevelLoad() - start, 0.9f);
   EXPECT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 5));
   EXPECT_EQ(show->Strikes(), 0);
+}
+
+// The signed turn about z, in degrees, of a rotation that started from none.
+float TurnedZ(const engine::Transform* t) {
+  float z = t->localEulerAngles().z;
+  if (z > 180.0f) z -= 360.0f;
+  return z;
+}
+
+TEST_F(LotterySceneTest, TheCartsWheelsTurnFasterAndTheLampsTrembleMoreAsTheTensionRises) {
+  tapThroughReveal_ = false;
+  WeaponDraw({"_Action_Slash"}, 5);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  auto* tension = QvWeaponLotteryGraphicsEffectController::Instance();
+  ASSERT_TRUE(StepUntil([&] { return show->isWaitingForUserClick; }, 200));
+  ASSERT_EQ(show->carList.size(), 1u);
+  auto wheels = show->carList.front()->GetComponentsInChildren<QvWeaponLottery_WheelRotator>(false);
+  auto lamps = scene->gameObject()->GetComponentsInChildren<QvWeaponLottery_ObjectShacker>(false);
+  ASSERT_EQ(wheels.size(), 2u);
+  ASSERT_EQ(lamps.size(), 2u);
+  for (auto* w : wheels) {
+    // A whole speed of 60 to 119 degrees a second, either way round.
+    EXPECT_EQ(std::fabs(w->rotateSpeed), std::floor(std::fabs(w->rotateSpeed)));
+    EXPECT_GE(std::fabs(w->rotateSpeed), 60.0f);
+    EXPECT_LE(std::fabs(w->rotateSpeed), 119.0f);
+  }
+  for (auto* l : lamps) {
+    EXPECT_GE(l->shackIntensity, 0.03f - 1e-6f);
+    EXPECT_LE(l->shackIntensity, 0.06f + 1e-6f);
+  }
+  struct Case {
+    int32_t level;
+    float wheelMultiplier, lampMultiplier;
+  } cases[] = {{0, 4.0f, 0.0f}, {1, 8.0f, 1.0f}, {2, 12.0f, 2.0f}, {0, 4.0f, 0.0f}};
+  for (const Case& c : cases) {
+    tension->CurrentTensionLevel(c.level);
+    for (auto* w : wheels) w->transform()->localRotation(engine::Quaternion());
+    float reach = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+      Step();
+      for (auto* l : lamps) {
+        const engine::Vector3 off = l->transform()->localPosition() - l->originalLocalPos;
+        EXPECT_LE(std::fabs(off.x), l->shackIntensity * c.lampMultiplier + 1e-6f) << c.level;
+        EXPECT_LE(std::fabs(off.y), l->shackIntensity * c.lampMultiplier + 1e-6f) << c.level;
+        EXPECT_FLOAT_EQ(off.z, 0.0f);
+        reach = std::max({reach, std::fabs(off.x), std::fabs(off.y)});
+      }
+      if (i == 0)
+        for (auto* w : wheels)
+          EXPECT_NEAR(TurnedZ(w->transform()), w->rotateSpeed * c.wheelMultiplier * engine::Time::deltaTime(), 1e-2f) << c.level;
+    }
+    // At rest the lamps stand still; with tension they tremble.
+    EXPECT_EQ(reach > 0.0f, c.lampMultiplier > 0.0f) << c.level;
+  }
+  tapThroughReveal_ = true;
+  ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 900));
+  CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity = 3;
+}
+
+TEST_F(LotterySceneTest, AMovingEmitterEmitsByItsSpeedAndAPausedFrameChangesNothing) {
+  struct Case {
+    const char* name;
+    engine::Vector3 step;  // moved every frame
+    float dt;
+    float rate, startSpeed;
+  } cases[] = {
+      {"still", {0, 0, 0}, 0.016f, 0.0f, 0.0f},
+      {"3-4-5 a frame", {3, 4, 0}, 0.02f, 250.0f * 0.3333f, 250.0f * 0.333f},
+      {"slower on a longer frame", {3, 4, 0}, 0.05f, 100.0f * 0.3333f, 100.0f * 0.333f},
+      {"paused", {3, 4, 0}, 0.0f, 7.0f, 9.0f},  // the rates stay as they were
+  };
+  for (const Case& c : cases) {
+    auto* go = engine::GameObject::Create("Dust");
+    go->AddComponent<engine::ParticleSystem>();
+    auto* dust = go->AddComponent<QvWeaponLottery_PsEmitrateOverSpeed>();
+    EXPECT_TRUE(dust->ps) << c.name;
+    dust->particleRateOverDistanceMultiplier = 7.0f;
+    dust->particleStartSpeedMultiplier = 9.0f;
+    go->transform()->position(engine::Vector3(10, 0, 0));
+    Step(c.dt);
+    // The first frame measures from the origin.
+    if (c.dt > 0.0f) EXPECT_NEAR(dust->particleRateOverDistanceMultiplier, 10.0f / c.dt * 0.3333f, 1e-2f) << c.name;
+    for (int i = 0; i < 3; ++i) {
+      go->transform()->position(go->transform()->position() + c.step);
+      Step(c.dt);
+      EXPECT_NEAR(dust->particleRateOverDistanceMultiplier, c.rate, 1e-2f) << c.name << " frame " << i;
+      EXPECT_NEAR(dust->particleStartSpeedMultiplier, c.startSpeed, 1e-2f) << c.name << " frame " << i;
+    }
+    EXPECT_FLOAT_EQ(dust->lastFrameWorldPos.x, go->transform()->position().x) << c.name;
+    engine::Object::DestroyImmediate(go);
+  }
+}
+
+TEST_F(LotterySceneTest, TheWorkshopKeepsToTheScreensShape) {
+  struct Case {
+    int32_t w, h;
+    float dx, dy;  // the corner groups' moves (left and top groups by +, the others by -)
+    float scale, camSize;
+  } cases[] = {
+      {1920, 1080, 0.0f, 0.0f, 1.0f, 5.4f},
+      {1440, 1080, 0.0f, -60.0f, 4.0f / 3.0f, 7.2f},  // 4:3: d = -0.25
+      {2400, 1080, 60.0f, 0.0f, 1.25f, 5.4f},         // 20:9: d = 0.25
+  };
+  const int32_t w0 = engine::Screen::width(), h0 = engine::Screen::height();
+  for (const Case& c : cases) {
+    engine::Screen::SetResolution(c.w, c.h);
+    WeaponDraw({}, 3);
+    CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+    ASSERT_TRUE(scene);
+    auto* fit = scene->gameObject()->GetComponentInChildren<QvWeaponLottery_AspectControl>();
+    ASSERT_TRUE(fit && fit->cam && fit->background && fit->topLeftGroup && fit->topRightGroup && fit->bottomLeftGroup &&
+                fit->bottomRightGroup);
+    Step();
+    Step();
+    struct Group {
+      engine::Transform* t;
+      engine::Vector3 start;
+      float sx, sy;
+    } groups[] = {{fit->topLeftGroup.Get(), fit->topLeftStart, 1, 1},
+                  {fit->topRightGroup.Get(), fit->topRightStart, -1, 1},
+                  {fit->bottomLeftGroup.Get(), fit->bottomLeftStart, 1, -1},
+                  {fit->bottomRightGroup.Get(), fit->bottomRightStart, -1, -1}};
+    for (const Group& g : groups) {
+      EXPECT_NEAR(g.t->localPosition().x, g.start.x + g.sx * c.dx, 1e-2f) << c.w << " " << g.t->name();
+      EXPECT_NEAR(g.t->localPosition().y, g.start.y + g.sy * c.dy, 1e-2f) << c.w << " " << g.t->name();
+    }
+    EXPECT_NEAR(fit->background->localScale().x, fit->backgroundOriginalScale.x * c.scale, 1e-4f) << c.w;
+    EXPECT_NEAR(fit->background->localScale().y, fit->backgroundOriginalScale.y * c.scale, 1e-4f) << c.w;
+    EXPECT_NEAR(fit->cam->orthographicSize(), c.camSize, 1e-4f) << c.w;
+    ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 200));
+    engine::Object::DestroyImmediate(scene->gameObject());
+    Step();
+  }
+  engine::Screen::SetResolution(w0, h0);
 }
 
 using WeaponReveal = QvWeaponCreateAnimationPlayer;

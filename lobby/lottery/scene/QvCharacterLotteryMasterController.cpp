@@ -1,12 +1,15 @@
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "assets/CAssetResolver.h"
 #include "battle/hud/CBUI_BattleScreenEffects.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
 #include "engine/anim/Animator.h"
 #include "engine/particles/ParticleSystem.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
@@ -75,6 +78,28 @@ float QvCharacterLotteryMasterController::EjectDuration(int32_t level) const {
   return level >= 1 ? CVEjectUpwardAnimationDuration * 1.6f : CVEjectUpwardAnimationDuration;
 }
 
+float QvCharacterLotteryMasterController::EasedTimeScale(float timeScale, float t) const {
+  return timeScale + (1.0f - timeScale) * std::clamp(CVEjectHighRareTimeSlowTimeCurve.Evaluate(t), 0.0f, 1.0f);
+}
+
+engine::Vector3 QvCharacterLotteryMasterController::Slerp(const engine::Vector3& a, const engine::Vector3& b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float la = a.magnitude(), lb = b.magnitude();
+  if (la < 1e-6f || lb < 1e-6f) return RevealLerp(a, b, t);
+  const engine::Vector3 da = a / la, db = b / lb;
+  const float cosAngle = std::clamp(da.x * db.x + da.y * db.y + da.z * db.z, -1.0f, 1.0f);
+  const float angle = std::acos(cosAngle);
+  const float length = la + (lb - la) * t;
+  if (angle < 1e-5f) return RevealLerp(da, db, t) * length;
+  // The direction turns in the plane of both (any plane holding a when they point apart).
+  engine::Vector3 ortho = db - da * cosAngle;
+  if (ortho.magnitude() < 1e-6f) ortho = std::fabs(da.x) < 0.9f ? engine::Vector3(1.0f, 0.0f, 0.0f) - da * da.x
+                                                                 : engine::Vector3(0.0f, 1.0f, 0.0f) - da * da.y;
+  ortho = ortho / ortho.magnitude();
+  const float turned = angle * t;
+  return (da * std::cos(turned) + ortho * std::sin(turned)) * length;
+}
+
 void QvCharacterLotteryMasterController::Awake() {
   g_characterReveal = engine::Ref<QvCharacterLotteryMasterController>(this);
   BindViews();
@@ -114,6 +139,11 @@ void QvCharacterLotteryMasterController::BindViews() {
   TemplateViews::Bind(BrightnessVignetteCaller, root, "Effects/BrightnessVignette");
   TemplateViews::Bind(CameraShackCaller, root, "Effects/CameraShake");
   TemplateViews::Bind(pullLeverAnimator, root, "Machine/Lever");
+  // The machine's camera is the one of the reveal's own scene.
+  if (!mainCamera)
+    for (engine::GameObject* go : gameObject()->scene().GetRootGameObjects())
+      if (go->name() == "Main Camera")
+        if (auto* cam = go->GetComponent<engine::Camera>()) mainCamera = engine::Ref<engine::Camera>(cam);
   TemplateViews::Bind(machineStopParticle, root, "Machine/StopParticle");
   std::vector<std::string> sounds;
   for (const auto* clip : {&typingLoop, &sfxPullStick, &sfxUnpullStick, &sfxPaperOut, &sfxPaperOutExtra_5Star, &sfx4StarExtra, &sfxPaperRead})
@@ -162,6 +192,10 @@ void QvCharacterLotteryMasterController::StartAnimationNow(std::vector<SingleLot
 
 engine::IEnumerator QvCharacterLotteryMasterController::fullLotteryAnimation() {
   ShowRevealObject(dialogGO.Get(), false);
+  if (engine::Camera* cam = mainCamera.Get()) {
+    cam->transform()->localPosition(engine::Vector3(0.0f, 0.0f, 0.0f));
+    cam->orthographicSize(6.5f);
+  }
   ShowRevealObject(ClickNoticeGO.Get(), true);
   co_yield waitForUserClick(fullScreenClickReceiver, 0.0f);
   ShowRevealObject(ClickNoticeGO.Get(), false);
@@ -172,6 +206,7 @@ engine::IEnumerator QvCharacterLotteryMasterController::fullLotteryAnimation() {
   TypingLoop(true);
   // The keys type while the sheets shoot out.
   if (auto* keys = QvCharacterLotteryTypingButtonManager::Instance()) keys->shouldType = true;
+  co_yield CVEjectingCameraEdit(cameraUpwardMovementWhenCVEjecting, CVEjectCameraSizeDiff, false);
   PlayMachineParticle();
   for (const auto& info : allResultsCache) co_yield singleCharLotteryPreviewAnimation(info);
   TypingLoop(false);
@@ -182,6 +217,7 @@ engine::IEnumerator QvCharacterLotteryMasterController::fullLotteryAnimation() {
   StartRevealEffect(RadialBlurCaller);
   StartRevealEffect(BrightnessVignetteCaller);
   if (engine::Animator* lever = pullLeverAnimator.Get()) lever->Play(kPullLeverReverse);
+  co_yield CVEjectingCameraEdit(cameraUpwardMovementWhenCVEjecting, CVEjectCameraSizeDiff, true);
   for (const auto& info : allResultsCache) {
     co_yield singleLotteryAnimation(info);
     ++currentCharPlayIndex;
@@ -223,9 +259,10 @@ engine::IEnumerator QvCharacterLotteryMasterController::singleCharLotteryPreview
     const float c = std::clamp(t, 0.0f, 1.0f);
     if (typeMachineSlider && typeMachineSliderLeftPos && typeMachineSliderRightPos)
       typeMachineSlider->position(RevealLerp(typeMachineSliderLeftPos->position(), typeMachineSliderRightPos->position(), c));
-    if (ref && CVStartPos && CVEndPos) ref->transform()->position(RevealLerp(CVStartPos->position(), CVEndPos->position(), c));
-    const float ts = engine::Time::timeScale();
-    engine::Time::timeScale(ts + (1.0f - ts) * c);
+    if (ref && CVStartPos && CVEndPos)
+      ref->transform()->position(
+          RevealLerp(CVStartPos->position(), CVEndPos->position(), std::clamp(CVEjectUpwardAnimation.Evaluate(t), 0.0f, 1.0f)));
+    engine::Time::timeScale(EasedTimeScale(engine::Time::timeScale(), t));
     co_yield nullptr;
   }
   if (ref) engine::Object::Destroy(ref.Get());
@@ -257,7 +294,8 @@ engine::IEnumerator QvCharacterLotteryMasterController::singleLotteryAnimation(S
   }
   for (float t = 0.0f; t < 1.0f && !quickTapped_; t += engine::Time::deltaTime() / 0.5f) {
     if (ref && CVToClickStartPos && CVToClickStopPos)
-      ref->transform()->position(RevealLerp(CVToClickStartPos->position(), CVToClickStopPos->position(), std::clamp(t, 0.0f, 1.0f)));
+      ref->transform()->position(RevealLerp(CVToClickStartPos->position(), CVToClickStopPos->position(),
+                                            std::clamp(CVToClickMoveCurve.Evaluate(t), 0.0f, 1.0f)));
     co_yield nullptr;
   }
   if (quick && fullScreenClickReceiver) fullScreenClickReceiver->OnPressed.Clear();
@@ -289,6 +327,22 @@ engine::IEnumerator QvCharacterLotteryMasterController::singleLotteryAnimation(S
   }
   ShowRevealButton(extraSkipButtonWhenPlayingGetCharAnimation, false);
   isAllowExitClick = true;
+}
+
+engine::IEnumerator QvCharacterLotteryMasterController::CVEjectingCameraEdit(float upward, float sizeDiff, bool reverse) {
+  engine::Ref<engine::Camera> cam = mainCamera;
+  if (!cam) co_return;
+  const engine::Vector3 start = cam->transform()->position();
+  const engine::Vector3 end = start + engine::Vector3(0.0f, reverse ? -upward : upward, 0.0f);
+  const float size0 = cam->orthographicSize();
+  const float size1 = size0 + (reverse ? -sizeDiff : sizeDiff);
+  // About a third of a second; the last frame is the one before t reaches 1.
+  for (float t = 0.0f; t < 1.0f; t += 3.0f * engine::Time::deltaTime()) {
+    if (!cam) co_return;
+    cam->transform()->position(Slerp(start, end, CVEjectCameraPosTimeCurve.Evaluate(t)));
+    cam->orthographicSize(size0 + std::clamp(CVEjectCameraSizeDiffTimeCurve.Evaluate(t), 0.0f, 1.0f) * (size1 - size0));
+    co_yield nullptr;
+  }
 }
 
 void QvCharacterLotteryMasterController::EnableExtraSkipButtonAfter1s(int32_t rarity) {

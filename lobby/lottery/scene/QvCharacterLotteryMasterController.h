@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Event.h"
+#include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
@@ -21,6 +23,7 @@
 
 namespace engine {
 class Animator;
+class Camera;
 class GameObject;
 class ParticleSystem;
 class Transform;
@@ -60,16 +63,38 @@ class QvCharacterLotteryMasterController : public engine::MonoBehaviour {
   engine::AssetRef<engine::AudioClip> typingLoop;
   engine::AssetRef<engine::AudioClip> sfxPullStick, sfxUnpullStick, sfxPaperOut, sfxPaperOutExtra_5Star, sfx4StarExtra,
       sfxPaperRead;
-  static constexpr auto Fields() {
-    using C = QvCharacterLotteryMasterController;
-    return record::FieldList{CLIENT_FIELD(C, typingLoop),  CLIENT_FIELD(C, sfxPullStick),
-                             CLIENT_FIELD(C, sfxUnpullStick), CLIENT_FIELD(C, sfxPaperOut),
-                             CLIENT_FIELD(C, sfxPaperOutExtra_5Star), CLIENT_FIELD(C, sfx4StarExtra),
-                             CLIENT_FIELD(C, sfxPaperRead)};
-  }
   engine::Ref<engine::GameObject> CVGO3Star, CVGO4Star, CVGO5Star;
   engine::Ref<engine::Transform> CVStartPos, CVEndPos;
+  // A sheet's way out over its time (0 to 1), and how fast a rare sheet's slow motion wears off.
+  engine::AnimationCurve CVEjectUpwardAnimation = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
   float CVEjectUpwardAnimationDuration = 0.25f;
+  engine::AnimationCurve CVEjectHighRareTimeSlowTimeCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+  // The machine's camera rises and closes in while the sheets shoot out, and goes back after.
+  engine::Ref<engine::Camera> mainCamera;
+  float cameraUpwardMovementWhenCVEjecting = 1.0f;
+  float CVEjectCameraSizeDiff = -1.0f;
+  engine::AnimationCurve CVEjectCameraPosTimeCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+  engine::AnimationCurve CVEjectCameraSizeDiffTimeCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+  // A sheet's slide to the front.
+  engine::AnimationCurve CVToClickMoveCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+  static constexpr auto Fields() {
+    using C = QvCharacterLotteryMasterController;
+    return record::FieldList{CLIENT_FIELD(C, typingLoop),
+                             CLIENT_FIELD(C, sfxPullStick),
+                             CLIENT_FIELD(C, sfxUnpullStick),
+                             CLIENT_FIELD(C, sfxPaperOut),
+                             CLIENT_FIELD(C, sfxPaperOutExtra_5Star),
+                             CLIENT_FIELD(C, sfx4StarExtra),
+                             CLIENT_FIELD(C, sfxPaperRead),
+                             CLIENT_FIELD(C, CVEjectUpwardAnimation),
+                             CLIENT_FIELD(C, CVEjectUpwardAnimationDuration),
+                             CLIENT_FIELD(C, CVEjectHighRareTimeSlowTimeCurve),
+                             CLIENT_FIELD(C, cameraUpwardMovementWhenCVEjecting),
+                             CLIENT_FIELD(C, CVEjectCameraSizeDiff),
+                             CLIENT_FIELD(C, CVEjectCameraPosTimeCurve),
+                             CLIENT_FIELD(C, CVEjectCameraSizeDiffTimeCurve),
+                             CLIENT_FIELD(C, CVToClickMoveCurve)};
+  }
   engine::Ref<engine::Transform> typeMachineSlider, typeMachineSliderLeftPos, typeMachineSliderRightPos,
       typeMachineSliderOriginalPos;
   engine::Ref<engine::Transform> CVToClickStartPos, CVToClickStopPos;
@@ -98,6 +123,12 @@ class QvCharacterLotteryMasterController : public engine::MonoBehaviour {
   static float ExtraSkipDelay(int32_t rarity);
   // Seconds of scaled time a sheet of that level takes to shoot out.
   float EjectDuration(int32_t level) const;
+  // The time scale one frame of a rare sheet's ejection leaves, from the scale before it, at the
+  // sheet's progress t.
+  float EasedTimeScale(float timeScale, float t) const;
+  // The spherical interpolation of the camera's rise: the direction turns and the length changes
+  // evenly from a to b (a straight line when either is the origin).
+  static engine::Vector3 Slerp(const engine::Vector3& a, const engine::Vector3& b, float t);
 
   void Awake() override;
   void OnDestroy() override;
@@ -118,6 +149,7 @@ class QvCharacterLotteryMasterController : public engine::MonoBehaviour {
   engine::IEnumerator singleCharLotteryPreviewAnimation(SingleLotteryResultInfo info);
   engine::IEnumerator singleLotteryAnimation(SingleLotteryResultInfo info);
   engine::IEnumerator waitForUserClick(engine::Ref<CUI_UGUIButton> button, float minimum);
+  engine::IEnumerator CVEjectingCameraEdit(float upward, float sizeDiff, bool reverse);
   engine::IEnumerator ShowExtraSkipAfter(float seconds);
   void EnableExtraSkipButtonAfter1s(int32_t rarity);
   void playSingleUntilFinish();

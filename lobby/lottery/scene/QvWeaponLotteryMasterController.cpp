@@ -6,6 +6,7 @@
 #include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "engine/anim/Animation.h"
 #include "engine/particles/ParticleSystem.h"
 #include "services/audio/CAudioManager.h"
 #include "data/CB_ActionData.h"
@@ -84,6 +85,8 @@ void QvWeaponLotteryMasterController::BindViews() {
   engine::Transform* root = transform();
   TemplateViews::BindObject(carPrefab, root, "CarTemplate");
   TemplateViews::BindObject(hammerGameObject, root, "Hammer");
+  if (!hammerAnimation)
+    if (engine::GameObject* h = hammerGameObject.Get()) hammerAnimation = engine::Ref<engine::Animation>(h->GetComponent<engine::Animation>());
   TemplateViews::Bind(hammerOnHitParticle, root, "HitParticle");
   std::vector<std::string> sounds;
   for (const auto& clip : hammer_3_4_5_hitSfxArray)
@@ -202,7 +205,7 @@ engine::IEnumerator QvWeaponLotteryMasterController::singleWeaponAnimation(Singl
     SetHammerClip(kHammerFirstSwing);
     firstPress = engine::Time::timeSinceLevelLoad();
   }
-  const float swingLeft = hammerFirstSwingDuration - (engine::Time::timeSinceLevelLoad() - firstPress);
+  const float swingLeft = FirstSwingLength() - (engine::Time::timeSinceLevelLoad() - firstPress);
   if (swingLeft > 0.0f) co_yield engine::WaitForSeconds(swingLeft);
   Strike(cart, 0);
   if (cart) SwitchToTexture(cart.Get(), 1);
@@ -239,7 +242,11 @@ engine::IEnumerator QvWeaponLotteryMasterController::singleWeaponAnimation(Singl
 void QvWeaponLotteryMasterController::Strike(const engine::Ref<engine::GameObject>& cart, int32_t k) {
   ++strikes_;
   if (cart) {
-    SetHammerClip(kHammerStrike);
+    hammerClip_ = hammerAnimation ? hammerAnimation->clip : std::string(kHammerStrike);
+    if (engine::Animation* a = hammerAnimation.Get()) {
+      a->Stop();
+      a->Play();
+    }
     if (engine::ParticleSystem* sparks = hammerOnHitParticle.Get()) sparks->Play();
     if (auto* rock = cart->GetComponent<QvWeaponLottery_RockOnCarController>()) rock->ShackOnce();
   }
@@ -265,6 +272,9 @@ engine::IEnumerator QvWeaponLotteryMasterController::breakRock(engine::Ref<engin
 
 engine::IEnumerator QvWeaponLotteryMasterController::carDriveOut(engine::Ref<engine::GameObject> cart) {
   std::erase_if(carList, [&cart](const engine::Ref<engine::GameObject>& r) { return r.Get() == cart.Get(); });
+  // A leaving cart throws up no more dust.
+  if (cart)
+    for (engine::ParticleSystem* p : cart->GetComponentsInChildren<engine::ParticleSystem>(false)) p->emissionEnabled = false;
   const engine::Vector3 from = carStopPos ? carStopPos->localPosition() : engine::Vector3(0.0f, 0.0f, 0.0f);
   const engine::Vector3 to = carExitPos ? carExitPos->localPosition() : from;
   float u = 0.0f;
@@ -323,7 +333,21 @@ void QvWeaponLotteryMasterController::Finish(bool stopShow) {
   }
 }
 
-void QvWeaponLotteryMasterController::SetHammerClip(const char* clip) { hammerClip_ = clip; }
+void QvWeaponLotteryMasterController::SetHammerClip(const char* clip) {
+  hammerClip_ = clip;
+  if (engine::Animation* a = hammerAnimation.Get()) {
+    a->Stop();
+    a->Play(clip);
+  }
+}
+
+float QvWeaponLotteryMasterController::FirstSwingLength() const {
+  const engine::Animation* a = hammerAnimation.Get();
+  if (const engine::AnimationClip* c = a ? a->GetClip(kHammerFirstSwing) : nullptr) return c->length;
+  // Without its clip the hammer strikes at once rather than on a guessed beat.
+  CLog::Warn(std::string("QvWeaponLotteryMasterController: the hammer has no clip ") + kHammerFirstSwing, "QvWeaponLotteryMasterController");
+  return 0.0f;
+}
 
 void QvWeaponLotteryMasterController::PlayShowSound(const engine::AssetRef<engine::AudioClip>& clip) {
   if (clip.empty()) return;

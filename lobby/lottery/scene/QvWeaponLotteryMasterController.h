@@ -18,6 +18,7 @@
 #include "engine/loop/IEnumerator.h"
 
 namespace engine {
+class Animation;
 class GameObject;
 class ParticleSystem;
 class Transform;
@@ -42,6 +43,8 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
   engine::Ref<engine::GameObject> carPrefab;
   engine::Ref<engine::Transform> carSpawnPos, carStopPos, carExitPos;
   engine::Ref<engine::GameObject> hammerGameObject;
+  // Plays the hammer's clips; its default clip is the strike.
+  engine::Ref<engine::Animation> hammerAnimation;
   engine::Ref<CUI_UGUIButton> fullScreenClickReceiver;
   engine::Ref<CUI_UGUIButton> skipButton;
   // Each weapon broken out of its rock is revealed by this player before its cart leaves.
@@ -55,8 +58,6 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
                              CLIENT_FIELD(QvWeaponLotteryMasterController, rockBreakAudio)};
   }
   float carMoveFromRightToCenterDuration = 1.0f;
-  // The length of the hammer's first swing: the first strike lands when it ends.
-  float hammerFirstSwingDuration = 0.5f;
   bool isFinished = false;
   std::vector<engine::Ref<engine::GameObject>> carList;
   bool isWaitingForUserClick = false;
@@ -74,7 +75,8 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
   void EarlyExitButton_OnUp();
   void BlurAndNoticeFinish() { Finish(true); }
 
-  // What the show is doing, for tests, logs and the automated run.
+  // What the show is doing, for tests, logs and the automated run: the clip the hammer was last
+  // set to play.
   const std::string& HammerClip() const { return hammerClip_; }
   int32_t Strikes() const { return strikes_; }
   int32_t WeaponsDone() const { return weaponsDone_; }
@@ -91,6 +93,8 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
   engine::IEnumerator carDriveOut(engine::Ref<engine::GameObject> cart);
   void Strike(const engine::Ref<engine::GameObject>& cart, int32_t k);
   void SetHammerClip(const char* clip);
+  // Seconds of the hammer's first swing, by its clip: the first strike lands when it ends.
+  float FirstSwingLength() const;
   void ShowHammer(bool on);
   void Finish(bool stopShow);
   static void SwitchToTexture(engine::GameObject* cart, int32_t index);
