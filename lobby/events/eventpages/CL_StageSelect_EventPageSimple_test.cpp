@@ -285,8 +285,8 @@ TEST_F(EventPageSimpleTest, TheMapDrawsItsOpenIslandsIntoItsMapView) {
   EXPECT_GT(IslandPixelsInMapView(Event()), 0);
 }
 
-// Each island's name plate names its stage from the sample's texts, the locked island's too; a
-// shown island's plate follows a change of language.
+// Each island's name plate names its stage from the sample's texts, the locked island's too, and
+// follows a change of language, also on an island shown only after the change.
 TEST_F(EventPageSimpleTest, EachIslandsPlateNamesItsStageInThePlayersLanguage) {
   EnterEntryView();
   GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", Param({}));
@@ -311,6 +311,11 @@ TEST_F(EventPageSimpleTest, EachIslandsPlateNamesItsStageInThePlayersLanguage) {
   EXPECT_TRUE(StepUntil([&] { return plate(cases[0].stage) == cases[0].zh; }));
   for (const Case& c : cases)
     if (Shown(c.stage)) EXPECT_EQ(plate(c.stage), c.zh) << c.stage;
+  // An island first shown after the change names its stage in the new language.
+  ClearStage("_Stage_EV1");
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", MapParam(R"({"_Stage_EV1": true, "_Stage_EV3": true})"));
+  ASSERT_TRUE(Shown(cases[2].stage));
+  EXPECT_EQ(plate(cases[2].stage), cases[2].zh);
 }
 
 TEST_F(EventPageSimpleTest, IslandsOpenedSinceTheLastLookAreRevealedOneASecondApart) {
