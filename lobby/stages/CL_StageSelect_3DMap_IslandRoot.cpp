@@ -47,6 +47,8 @@ void CL_StageSelect_3DMap_IslandRoot::Start() {
       if (auto* island = self.Get()) island->RefreshName();
     });
   }
+  // An island first shown after a change of language missed that change while it was hidden.
+  RefreshName();
 }
 
 void CL_StageSelect_3DMap_IslandRoot::OnDestroy() {

@@ -82,6 +82,42 @@ TEST_F(StageHandlersTest, AnEntryNamesAnExistingStageThePlayerHasOpened) {
   EXPECT_FALSE(Enter("_Stage_EV1", "")->isError()) << "the running winter festival opens its first stage";
 }
 
+// An event stage opens only while the server runs its event: the sample's festival stage, in a
+// design whose festival chapter waits for other events or days, is refused for the player as the
+// server keeps them. The festival began a day ago.
+TEST_F(StageHandlersTest, AStageOfAnEventThatDoesNotRunIsClosed) {
+  server::StageDesign design = *server::StageDesign::Get();
+  const server::StageDesign::Stage* stage = design.Find("_Stage_EV1", "");
+  ASSERT_NE(stage, nullptr);
+  server::StageDesign::Chapter* festival = nullptr;
+  for (auto& c : design.chapters)
+    if (c.id == stage->chapterId) festival = &c;
+  ASSERT_NE(festival, nullptr);
+  struct Case {
+    const char* what;
+    std::string lock, unlock;
+    bool open;
+  } cases[] = {
+      {"the running festival", "[]", R"([{"Event": "_Event_Winter"}])", true},
+      {"an event the server does not run", "[]", R"([{"Event": "_Event_Autumn"}])", false},
+      {"no event named", "[]", R"([{"Event": ""}])", false},
+      {"a day of the festival not reached yet", "[]", R"([{"Event": "_Event_Winter", "_AfterDayStart": 3}])", false},
+      {"half a day into the festival", "[]", R"([{"Event": "_Event_Winter", "_AfterDayStart": 0.5}])", true},
+      {"closed while the festival runs", R"([{"Event": "_Event_Winter"}])", "[]", false},
+      {"closed while an event runs that the server does not run", R"([{"Event": "_Event_Autumn"}])", "[]", true},
+  };
+  server::GameDatabase db(Data().path() + "/server.sqlite");
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  for (const Case& c : cases) {
+    festival->lock = c.lock;
+    festival->unlock = c.unlock;
+    bool open = !c.open;
+    db.Read([&](server::GameDatabase::Transaction& t) { open = design.Open(t, PlayerId(), *stage, now); });
+    EXPECT_EQ(open, c.open) << c.what;
+  }
+}
+
 TEST_F(StageHandlersTest, ASupportUnitMustComeFromAFriendOrAnOfferedPlayer) {
   const std::string before = Holdings();
   for (const char* support : {"987654321", "-5", "12abc", "0"})

@@ -49,6 +49,7 @@
 #include "lobby/shell/CL_TopBackBtn.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "lobby/stages/CL_StageSelect_3DMap_IslandRoot.h"
 #include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "net/CGameServer.h"
@@ -282,6 +283,39 @@ TEST_F(EventPageSimpleTest, TheMapDrawsItsOpenIslandsIntoItsMapView) {
   GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", Param({}));
   ASSERT_TRUE(Shown("_Stage_EV1"));
   EXPECT_GT(IslandPixelsInMapView(Event()), 0);
+}
+
+// Each island's name plate names its stage from the sample's texts, the locked island's too, and
+// follows a change of language, also on an island shown only after the change.
+TEST_F(EventPageSimpleTest, EachIslandsPlateNamesItsStageInThePlayersLanguage) {
+  EnterEntryView();
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", Param({}));
+  auto plate = [&](const std::string& id) -> std::string {
+    auto* island = dynamic_cast<CL_StageSelect_3DMap_IslandRoot*>(Island(id));
+    engine::Text* name = island ? island->UI_RoomName.Get() : nullptr;
+    return name ? name->text() : "<no plate>";
+  };
+  struct Case {
+    const char* stage;
+    const char* en;
+    const char* zh;
+  } cases[] = {
+      {"_Stage_EV1", "Frozen Lake", "冰封湖畔"},  // the one open island
+      {"_Stage_EV2", "Lantern Night", "灯笼之夜"},  // still locked: Aria is not at level 30
+      {"_Stage_EV3", "Snowbound Trail", "雪原小径"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plate(c.stage), c.en) << c.stage;
+  CPlayerSetting::Language("zh-cn");
+  CGlobalManager::UIUtility()->RunChangeLanguage("zh-cn");
+  ASSERT_TRUE(Shown(cases[0].stage));
+  EXPECT_TRUE(StepUntil([&] { return plate(cases[0].stage) == cases[0].zh; }));
+  for (const Case& c : cases)
+    if (Shown(c.stage)) EXPECT_EQ(plate(c.stage), c.zh) << c.stage;
+  // An island first shown after the change names its stage in the new language.
+  ClearStage("_Stage_EV1");
+  GoAndSettle("Lobby/StageSelect/_Chapter_Event_Winter/Map", MapParam(R"({"_Stage_EV1": true, "_Stage_EV3": true})"));
+  ASSERT_TRUE(Shown(cases[2].stage));
+  EXPECT_EQ(plate(cases[2].stage), cases[2].zh);
 }
 
 TEST_F(EventPageSimpleTest, IslandsOpenedSinceTheLastLookAreRevealedOneASecondApart) {
