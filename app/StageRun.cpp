@@ -30,6 +30,7 @@
 #include "battle/hud/CB_PvPScreens.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
@@ -529,10 +530,17 @@ void StageRun::Frame() {
           CUnitSelectPage* list = CUnitSelectPage::IsInstanceExist() ? CUnitSelectPage::Instance() : nullptr;
           const bool listShown = field->SelectingUnit() && list && list->gameObject()->activeInHierarchy();
           if (!field->SelectingUnit()) {
-            IUI_Button* add = field->AddUnitButton.Get();
-            IUI_Button* menu = field->MenuButton.Get();
+            // The menu stands on the battle field the defence is placed on.
+            CL_ArenaPvP_FieldFormationManager* battleField =
+                CL_ArenaPvP_FieldFormationManager::IsInstanceExist() ? CL_ArenaPvP_FieldFormationManager::Instance() : nullptr;
+            if (!battleField || !battleField->Shown() || !battleField->UIShown()) {
+              if (wait_ > 1800) Fail("the defence field did not come up with its menu");
+              return;
+            }
+            IUI_Button* add = battleField->AddUnitButton.Get();
+            IUI_Button* menu = battleField->MenuButton.Get();
             if (add && !add->gameObject()->activeInHierarchy() && menu && menu->gameObject()->activeInHierarchy() &&
-                !field->MenuExpanded()) {
+                !battleField->MenuExpanded()) {
               // The menu starts folded: its button opens the field's actions first.
               Say("defence field shown: menu opened");
               menu->SimulateClickOnce();

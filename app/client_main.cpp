@@ -20,6 +20,7 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "data/CDatabase.h"
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/OpenDebugConsole.h"
@@ -112,7 +113,8 @@ void Usage() {
       "                         given again, the addresses open in turn, 90 frames apart; \"back\" goes back\n"
       "                         one page as the back button does, \"escape\" taps the back key (closing a\n"
       "                         popup such as a pack promotion), \"enter\" taps the chat key, \"press:PATH\"\n"
-      "                         presses the shown button whose object path ends with PATH (press:W0)\n"
+      "                         presses the shown button whose object path ends with PATH (press:W0),\n"
+      "                         \"tap:X,Y\" presses the pointer at that screen point and lifts it a frame later\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
       "  --draw-pool ID         once in the lobby, draw once from this pool, show the results, go back and stop\n"
       "                         (\"first\": the campaign's next stage, battle or story, not cleared; a story stage\n"
@@ -141,6 +143,20 @@ void Usage() {
 bool BadValue(std::string_view option, const std::string& value, const char* why) {
   std::fprintf(stderr, "client: %.*s \"%s\": %s\n", static_cast<int>(option.size()), option.data(), value.c_str(), why);
   return false;
+}
+
+// "tap:X,Y" with two whole numbers: a point on the screen in pixels.
+bool ParseScreenPoint(const std::string& entry, engine::Vector2* out) {
+  if (entry.rfind("tap:", 0) != 0) return false;
+  const std::string rest = entry.substr(4);
+  const size_t comma = rest.find(',');
+  if (comma == std::string::npos || comma == 0 || comma + 1 >= rest.size()) return false;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (i != comma && (rest[i] < '0' || rest[i] > '9')) return false;
+  if (rest.size() > 12) return false;
+  if (out) *out = engine::Vector2(static_cast<float>(std::stoi(rest.substr(0, comma))),
+                                  static_cast<float>(std::stoi(rest.substr(comma + 1))));
+  return true;
 }
 
 // A whole number at least `least`, the whole text.
@@ -233,7 +249,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!nonEmpty(o.untilScene, "a scene name")) return false;
     } else if (a == "--lobby-url") {
       if (!value(v, "a lobby address")) return false;
-      if (v.rfind("Lobby", 0) != 0 && v != "back" && v != "escape" && v != "enter" && (v.rfind("press:", 0) != 0 || v.size() <= 6))
+      if (v.rfind("Lobby", 0) != 0 && v != "back" && v != "escape" && v != "enter" && (v.rfind("press:", 0) != 0 || v.size() <= 6) &&
+          !ParseScreenPoint(v, nullptr))
         return BadValue(a, v, "not a lobby address (Lobby/..., back, escape, enter or press:PATH)");
       o.lobbyUrls.push_back(v);
     } else if (a == "--draw-pool") {
@@ -370,6 +387,24 @@ class LobbyVisit {
       wait_ = 90;
       return;
     }
+    if (engine::Vector2 at; ParseScreenPoint(entry, &at)) {
+      // A player's tap on the screen: the pointer goes down at the point and comes up a frame later.
+      engine::Mouse& mouse = engine::InputSystem::mouse();
+      if (!tapDown_) {
+        mouse.MoveTo(at);
+        mouse.Press("leftButton");
+        tapDown_ = true;
+        wait_ = 2;
+        return;
+      }
+      mouse.Release("leftButton");
+      tapDown_ = false;
+      CLog::Info("Lobby: tapped the screen at " + entry.substr(4));
+      opened_.clear();
+      ++next_;
+      wait_ = 90;
+      return;
+    }
     if (entry.rfind("press:", 0) == 0) {
       // A press of the shown button whose object path ends with the given names, as a player's tap.
       const std::string path = entry.substr(6);
@@ -427,6 +462,7 @@ class LobbyVisit {
 
  private:
   std::vector<std::string> urls_;
+  bool tapDown_ = false;
   static constexpr int32_t kMaxTries = 40;
   size_t next_ = 0;
   int32_t wait_ = 90;

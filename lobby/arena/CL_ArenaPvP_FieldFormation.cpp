@@ -60,67 +60,38 @@ void CL_ArenaPvP_FieldFormation::Awake() {
 void CL_ArenaPvP_FieldFormation::Bind() {
   if (bound_) return;
   bound_ = true;
-  engine::Transform* root = transform();
-  engine::Ref<CL_ArenaPvP_FieldFormation> self(this);
-  auto bind = [&](engine::Ref<IUI_Button>& slot, const char* path, void (CL_ArenaPvP_FieldFormation::*handler)()) {
-    if (!root->Find(path)) return;
-    IUI_Button* button = TemplateViews::On<CUI_UGUIButton>(root, path);
-    slot = engine::Ref<IUI_Button>(button);
-    if (!button) return;
-    subscriptions_.emplace_back(slot, button->OnPressed.Add([self, handler](IUI_Button*) {
-      if (CL_ArenaPvP_FieldFormation* page = self.Get()) (page->*handler)();
-    }));
-  };
-  bind(MenuButton, "Frame/Menu/MenuButton", &CL_ArenaPvP_FieldFormation::OnMenuButton);
-  bind(AddUnitButton, "Frame/Menu/Items/AddUnit", &CL_ArenaPvP_FieldFormation::OnAddUnitButton);
-  bind(AddTrapButton, "Frame/Menu/Items/AddTrap", &CL_ArenaPvP_FieldFormation::OnAddTrapButton);
-  bind(ChangeStrongholdButton, "Frame/Menu/Items/StrongHold", &CL_ArenaPvP_FieldFormation::SwitchStrongHold);
-  bind(TestButton, "Frame/Menu/Items/Practice", &CL_ArenaPvP_FieldFormation::OnTestButton);
-  if (engine::Transform* menu = root->Find("Frame/Menu"))
-    if (auto* animator = menu->gameObject()->GetComponent<engine::Animator>()) {
-      MenuAnimator = engine::Ref<engine::Animator>(animator);
-      if (!animator->HasParameter("Expand")) animator->AddParameter("Expand", engine::AnimatorControllerParameterType::Bool);
-    }
-  ApplyMenu();
-  bind(ChangeUnitBtn, "Frame/UnitPanel/ChangeUnit", &CL_ArenaPvP_FieldFormation::OnChangeUnitButton);
-  bind(EditUnitBtn, "Frame/UnitPanel/EditUnit", &CL_ArenaPvP_FieldFormation::OnEditUnitButton);
-  bind(RemoveUnitBtn, "Frame/UnitPanel/RemoveUnit", &CL_ArenaPvP_FieldFormation::OnRemoveUnitButton);
-  bind(ChangeStrongholdPanelBtn, "Frame/StrongholdPanel/ChangeStronghold",
-       &CL_ArenaPvP_FieldFormation::OnChangeStrongholdButton);
-  if (engine::Transform* t = root->Find(kTeamFormationUrl))
+  if (engine::Transform* t = transform()->Find(kTeamFormationUrl))
     TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
 }
 
-const int32_t CL_ArenaPvP_FieldFormation::ExpandMenuParam = engine::Animator::StringToHash("Expand");
+namespace {
 
-void CL_ArenaPvP_FieldFormation::OnMenuButton() {
-  _expandMenu = !_expandMenu;
-  ApplyMenu();
+CL_ArenaPvP_FieldFormationManager* ArenaBattleField() {
+  return CL_ArenaPvP_FieldFormationManager::IsInstanceExist() ? CL_ArenaPvP_FieldFormationManager::Instance() : nullptr;
 }
 
-void CL_ArenaPvP_FieldFormation::ApplyMenu() {
-  if (engine::Animator* animator = MenuAnimator.Get()) animator->SetBool("Expand", _expandMenu);
-  // The folded menu shows its button alone, whether or not the animator has a clip to play.
-  if (engine::Transform* items = transform()->Find("Frame/Menu/Items")) items->gameObject()->SetActive(_expandMenu);
-}
+}  // namespace
 
-void CL_ArenaPvP_FieldFormation::Pause(bool) {
-  ShowPanel("");
+void CL_ArenaPvP_FieldFormation::Pause(bool animated) {
+  ShowPanel("", animated);
+  if (CL_ArenaPvP_FieldFormationManager* field = ArenaBattleField()) field->Show(false, animated);
   if (_paused) return;
   _paused = true;
   // The team formation may already hold the picture blurred; a second freeze would blur the blur.
   if (!QvCameraPauseBlurManager::isBlurring()) QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
   // The units' HUDs would stand sharp over the blurred field.
-  if (CL_ArenaPvP_FieldFormationManager::IsInstanceExist())
+  if (ArenaBattleField())
     if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->ShowFieldUI(false);
 }
 
-void CL_ArenaPvP_FieldFormation::Resume(bool) {
-  ShowPanel("");
+void CL_ArenaPvP_FieldFormation::Resume(bool animated) {
+  ShowPanel("", animated);
+  if (CL_ArenaPvP_FieldFormationManager* field = ArenaBattleField(); field && field->Shown() && !_inTeamFormation)
+    field->Show(true, animated);
   if (!_paused) return;
   _paused = false;
   QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
-  if (CL_ArenaPvP_FieldFormationManager::IsInstanceExist())
+  if (ArenaBattleField())
     if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->ShowFieldUI(true);
 }
 
@@ -129,87 +100,74 @@ void CL_ArenaPvP_FieldFormation::FadeOutLoading() {
     loading->StartCoroutine(loading->FadeOut());
 }
 
-void CL_ArenaPvP_FieldFormation::OnTestButton() {
+void CL_ArenaPvP_FieldFormation::OnTestPlay() {
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
     global->StartCoroutine(PlayPractice(_latestSeasonId));
 }
 
-void CL_ArenaPvP_FieldFormation::OnAddUnitButton() {
-  if (!_control) return;
-  if (static_cast<size_t>(_control->GetDefenseUnitCount()) >= kMaxUnits) {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility())
-      ui->MessageBoxOk(CLocalizationManager::GetString("Battle.PvP.Mess.DefenseCharOverLimit"));
-    return;
-  }
+void CL_ArenaPvP_FieldFormation::OnAddUnit() {
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
   GoToSubPage(kAddUnitUrl, cson);
 }
 
-void CL_ArenaPvP_FieldFormation::OnAddTrapButton() {
-  if (CUI_Utility* ui = CGlobalManager::UIUtility())
-    ui->MessageBoxOk(CLocalizationManager::GetString("Battle.PvP.Mess.FeatureUnreleased"));
-}
-
-void CL_ArenaPvP_FieldFormation::OnChangeUnitButton() {
-  const std::string invId = _panelUnit;
+void CL_ArenaPvP_FieldFormation::OnChangeUnit(const std::string& unitInvId) {
   ShowPanel("");
-  if (invId.empty()) return;
+  if (unitInvId.empty()) return;
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
-  cson->SetString("UnitInvId", invId);
+  cson->SetString("UnitInvId", unitInvId);
   GoToSubPage(kUnitChangeUrl, cson);
 }
 
-void CL_ArenaPvP_FieldFormation::OnEditUnitButton() {
-  const std::string invId = _panelUnit;
+void CL_ArenaPvP_FieldFormation::OnEditUnit(const std::string& unitInvId) {
   ShowPanel("");
-  if (invId.empty()) return;
+  if (unitInvId.empty()) return;
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
-  cson->SetString("UnitInvId", invId);
+  cson->SetString("UnitInvId", unitInvId);
   GoToSubPage(kUnitEditUrl, cson);
 }
 
-void CL_ArenaPvP_FieldFormation::OnRemoveUnitButton() {
-  const std::string invId = _panelUnit;
+void CL_ArenaPvP_FieldFormation::OnRemoveUnit(const std::string& unitInvId) {
   ShowPanel("");
-  if (!invId.empty()) RemoveUnit(invId);
+  if (!unitInvId.empty()) RemoveUnit(unitInvId);
 }
 
-void CL_ArenaPvP_FieldFormation::ShowPanel(const std::string& unitInvId) {
+void CL_ArenaPvP_FieldFormation::ShowPanel(const std::string& unitInvId, bool animated) {
   // One panel stands over the field at a time: whatever puts the unit panel away or opens it
   // puts the stronghold's away too.
-  CloseStrongholdPanel();
-  _panelUnit = unitInvId;
-  if (_control && unitInvId.empty()) _control->ClosePanel();
-  engine::Transform* panel = transform()->Find("Frame/UnitPanel");
-  if (!panel) return;
-  panel->gameObject()->SetActive(!unitInvId.empty());
-  if (unitInvId.empty()) return;
-  auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
-  ArenaRows::SetText(transform(), "Frame/UnitPanel/Name", unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : unitInvId);
+  CL_ArenaPvP_FieldFormationManager* field = ArenaBattleField();
+  if (unitInvId.empty()) {
+    if (_control) _control->ClosePanel();
+    if (field) {
+      field->CloseUnitPanel(animated);
+      field->CloseStrongholdPanel(animated);
+    }
+    return;
+  }
+  if (!field || !field->OpenUnitPanel(unitInvId)) {
+    if (_control) _control->ClosePanel();
+  }
+}
+
+std::string CL_ArenaPvP_FieldFormation::PanelUnit() const {
+  const CL_ArenaPvP_FieldFormationManager* field = ArenaBattleField();
+  return field ? field->PanelUnit() : std::string();
 }
 
 void CL_ArenaPvP_FieldFormation::OpenStrongholdPanel() {
-  engine::Transform* panel = transform()->Find("Frame/StrongholdPanel");
-  if (!panel || !_house) return;
-  ShowPanel("");
-  _strongholdPanel = true;
-  panel->gameObject()->SetActive(true);
-  const std::string& id = _house->StrongHold.Id;
-  ArenaRows::SetText(transform(), "Frame/StrongholdPanel/Name", id.empty() ? id : CB_Database_UnitData::GetUnitName(id));
+  if (!_house) return;
+  if (CL_ArenaPvP_FieldFormationManager* field = ArenaBattleField()) field->OpenStrongholdPanel();
 }
 
 void CL_ArenaPvP_FieldFormation::CloseStrongholdPanel() {
-  _strongholdPanel = false;
-  if (engine::Transform* panel = transform()->Find("Frame/StrongholdPanel")) panel->gameObject()->SetActive(false);
+  if (CL_ArenaPvP_FieldFormationManager* field = ArenaBattleField()) field->CloseStrongholdPanel(true);
 }
 
-void CL_ArenaPvP_FieldFormation::OnChangeStrongholdButton() {
-  if (!_strongholdPanel) return;
-  CloseStrongholdPanel();
-  SwitchStrongHold();
+bool CL_ArenaPvP_FieldFormation::StrongholdPanelShown() const {
+  const CL_ArenaPvP_FieldFormationManager* field = ArenaBattleField();
+  return field && field->StrongholdPanelShown();
 }
 
 engine::IEnumerator CL_ArenaPvP_FieldFormation::PlayPractice(std::string seasonId) {
@@ -331,6 +289,11 @@ void CL_ArenaPvP_FieldFormation::FillPracticeTeam(CSON& param, const PVP::PVPDef
 void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
   if (!_house || !_control) return;
   _control->ExchangeStronghold();
+  OnChangeStringHold();
+}
+
+void CL_ArenaPvP_FieldFormation::OnChangeStringHold() {
+  if (!_house || !_control) return;
   SyncHouse();
   changed_ = true;
   CLog::Info("Arena: defence field: the stronghold is now " + _house->StrongHold.Id, "Arena");
@@ -340,9 +303,6 @@ void CL_ArenaPvP_FieldFormation::SwitchStrongHold() {
 void CL_ArenaPvP_FieldFormation::OnDestroy() {
   RemovePageChangeHook();
   if (CL_ArenaPvP_FieldFormationManager* field = CL_ArenaPvP_FieldFormationManager::Instance()) field->EndFormation();
-  for (auto& [ref, handle] : subscriptions_)
-    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
-  subscriptions_.clear();
   if (_instance.Get() == this) _instance = {};
 }
 
@@ -422,8 +382,7 @@ void CL_ArenaPvP_FieldFormation::Show(bool show, bool) {
   if (!show) {
     // Leaving the field from a sub page: the picture comes back with the next page.
     Resume(false);
-    _expandMenu = false;
-    ApplyMenu();
+    if (CL_ArenaPvP_FieldFormationManager* field = ArenaBattleField()) field->Show(false, false);
   }
   if (shown_ && !show) Leave();
   shown_ = show;
@@ -589,12 +548,32 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
     co_return;
   }
   if (CL_ArenaPvP_FieldFormationManager* field = CL_ArenaPvP_FieldFormationManager::Instance()) field->EndFormation();
-  CL_ArenaPvP_FieldFormationManager::ControlSource source = [self]() -> const CL_ArenaPvP_FieldFormationControl* {
+  CL_ArenaPvP_FieldFormationManager::ControlSource source = [self]() -> CL_ArenaPvP_FieldFormationControl* {
     CL_ArenaPvP_FieldFormation* page = self.Get();
     return page ? page->Control() : nullptr;
   };
+  // The field's menu and panels answer through the page, which keeps the record.
+  CL_ArenaPvP_FieldFormationManager::Param param;
+  param.OnAddUnit = [self] {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnAddUnit();
+  };
+  param.OnChangeUnit = [self](const std::string& invId) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnChangeUnit(invId);
+  };
+  param.OnEditUnit = [self](const std::string& invId) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnEditUnit(invId);
+  };
+  param.OnRemoveUnit = [self](const std::string& invId) {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnRemoveUnit(invId);
+  };
+  param.OnChangeStringHold = [self] {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnChangeStringHold();
+  };
+  param.OnTestPlay = [self] {
+    if (CL_ArenaPvP_FieldFormation* page = self.Get()) page->OnTestPlay();
+  };
   if (CLobbyManager* lobby = CLobbyManager::Instance())
-    lobby->StartCoroutine(CL_ArenaPvP_FieldFormationManager::SetUp(formationLevel, std::move(source)));
+    lobby->StartCoroutine(CL_ArenaPvP_FieldFormationManager::SetUp(formationLevel, std::move(source), std::move(param)));
 }
 
 bool CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vector2 screen) {
@@ -602,7 +581,7 @@ bool CL_ArenaPvP_FieldFormation::PressUnit(const std::string& invId, engine::Vec
   if (!_control->PointerDown(invId, screen, engine::Time::realtimeSinceStartupAsDouble(), 1)) return false;
   pressGrid_ = _control->GetUnitPosition(invId).value_or(CGridVector{});
   // A unit picked up again closes the panel of the one tapped before.
-  if (!_panelUnit.empty() || _strongholdPanel) ShowPanel("");
+  if (!PanelUnit().empty() || StrongholdPanelShown()) ShowPanel("");
   return true;
 }
 

@@ -2,8 +2,9 @@
 // The defence formation at Lobby/Arena/ArenaPvP/FieldFormation: the player's defence as the arena
 // keeps it, a stronghold and at most four units, edited on a copy of the saved one. The units stand
 // on the field's spawn area through the placement control, which keeps their places and decks and
-// builds the record that is saved. The menu's add button opens the lobby's shared unit list at the
-// sub page "AddUnit"; a tap on a placed unit opens its panel, whose change button opens the list at
+// builds the record that is saved. The battle field behind the page carries the menu and the
+// panels: the add button opens the lobby's shared unit list at the sub page "AddUnit"; a tap on a
+// placed unit opens its panel by the unit, whose change button opens the list at
 // "UnitChange" for a unit to take its place, whose deck button opens the deck editor and whose
 // remove button takes it out. A unit picked from the list that is already in the defence, or that
 // the season bans, is refused with a box; a new unit's deck is its own weapons, then the skill card,
@@ -30,10 +31,6 @@
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "net/PVP.h"
 
-class IUI_Button;
-namespace engine {
-class Animator;
-}
 
 class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
  public:
@@ -75,35 +72,28 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   const std::string& ChangingUnit() const { return _changingUnit; }
   const std::vector<std::string>& UnitBanList() const { return _unitBanList; }
 
-  // The menu and the unit panel.
-  void OnAddUnitButton();
-  void OnAddTrapButton();
-  void OnChangeUnitButton();
-  void OnEditUnitButton();
-  void OnRemoveUnitButton();
-  const std::string& PanelUnit() const { return _panelUnit; }
+  // The field's menu and panels answer through these: the add button (below the limit) opens the
+  // unit list, a unit panel's buttons open the list to change the unit, its deck editor, or take
+  // it out, and a swapped stronghold is taken into the record.
+  void OnAddUnit();
+  void OnChangeUnit(const std::string& unitInvId);
+  void OnEditUnit(const std::string& unitInvId);
+  void OnRemoveUnit(const std::string& unitInvId);
+  void OnChangeStringHold();
+  // The panel open on the field: the unit's (its inventory id, empty when none) or the
+  // stronghold's. Both stand under their unit's HUD on the battle field.
+  std::string PanelUnit() const;
   void CloseUnitPanel() { ShowPanel(""); }
-  // A tap on the stronghold opens its panel (and puts the unit panel away); its one action makes
-  // the defence's keep the other of the arena's two and closes it.
   void OpenStrongholdPanel();
   void CloseStrongholdPanel();
-  bool StrongholdPanelShown() const { return _strongholdPanel; }
-  void OnChangeStrongholdButton();
-  engine::Ref<IUI_Button> ChangeStrongholdPanelBtn;
-  // The menu's own button folds the actions out and in; the animator hears it as "Expand".
-  engine::Ref<IUI_Button> MenuButton;
-  engine::Ref<engine::Animator> MenuAnimator;
-  static const int32_t ExpandMenuParam;
-  void OnMenuButton();
-  bool MenuExpanded() const { return _expandMenu; }
+  bool StrongholdPanelShown() const;
   // Around the sub pages the field stands still behind a blurred picture of itself: no unit is
-  // picked up or dragged and its panel is put away; back on the field it comes alive again.
+  // picked up or dragged, its panel is put away and its menu hidden; back on the field it comes
+  // alive again.
   void Pause(bool animated);
   void Resume(bool animated);
   bool Paused() const { return _paused; }
-  engine::Ref<IUI_Button> AddUnitButton, AddTrapButton, ChangeStrongholdButton, TestButton, ChangeUnitBtn, EditUnitBtn,
-      RemoveUnitBtn;
-  // The menu's stronghold button: the defence's keep becomes the other of the arena's two.
+  // The stronghold's swap: the defence's keep becomes the other of the arena's two.
   void SwitchStrongHold();
   // The menu's practice button: the team formation of a trial battle against the player's own
   // defence opens at the sub page "TeamFormation" (the page change saves the defence first); the
@@ -175,8 +165,8 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   engine::IEnumerator EnterUnitSelect(bool adding, std::string unitInvId, bool animated);
   engine::IEnumerator SetUpUnitSelectPage(CUnitSelectPage::SetUpParam param, bool animated);
   void CloseUnitSelect();
-  void ShowPanel(const std::string& unitInvId);
-  void OnTestButton();
+  void ShowPanel(const std::string& unitInvId, bool animated = true);
+  void OnTestPlay();
   // The page-change hook while the field is shown: a change away from the field is held back and
   // carried out by the leave task once the defence is handed to be saved.
   bool PrePageChange(const std::string& url, const std::shared_ptr<CSON>& cson);
@@ -187,16 +177,12 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   // Takes the changed field into the record, marks it changed, logs and redraws.
   bool AfterChange(const std::string& what);
   bool _selecting = false;
-  bool _expandMenu = false;
   bool _paused = false;
-  void ApplyMenu();
   // The field's set-up fades the loading screen out itself once the field stands (or failed).
   static void FadeOutLoading();
   bool _inTeamFormation = false;
   std::string _latestSeasonId;
   std::string _changingUnit;
-  std::string _panelUnit;
-  bool _strongholdPanel = false;
   std::vector<std::string> _unitBanList;
   void CloseUnitEdit();
   bool StillOnField() const;
@@ -211,5 +197,4 @@ class CL_ArenaPvP_FieldFormation : public CLobbyPageBase {
   void SyncHouse();
   std::optional<PVP::PVPDefenseHouse> _house;
   std::optional<CL_ArenaPvP_FieldFormationControl> _control;
-  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };

@@ -36,7 +36,17 @@
 #include "graphics/scene/QvLobbySpawnChar.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
+#include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationControl.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationControl_StrongholdPanel.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationControl_UnitPanel.h"
+#include "core/math/CTransformExtension.h"
+#include "data/CB_Database_UnitData.h"
+#include "engine/anim/Animator.h"
+#include "services/CLocalizationManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/IUI_Button.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "lobby/stages/CL_StageSelectPage.h"
@@ -86,9 +96,200 @@ void ArenaFieldReleaseUnused() {
 
 }  // namespace
 
-void CL_ArenaPvP_FieldFormationManager::Awake() { CSingleton<CL_ArenaPvP_FieldFormationManager>::Awake(); }
+const int32_t CL_ArenaPvP_FieldFormationManager::ExpandMenuParam = engine::Animator::StringToHash("Expand");
+
+void CL_ArenaPvP_FieldFormationManager::Awake() {
+  CSingleton<CL_ArenaPvP_FieldFormationManager>::Awake();
+  BindMenu();
+  // The field's controls come up once its defence stands.
+  Show(false, false);
+}
+
+void CL_ArenaPvP_FieldFormationManager::BindMenu() {
+  if (_menuBound) return;
+  _menuBound = true;
+  engine::Ref<CL_ArenaPvP_FieldFormationManager> self(this);
+  auto bind = [&](engine::Ref<IUI_Button>& slot, void (CL_ArenaPvP_FieldFormationManager::*handler)()) {
+    IUI_Button* button = slot.Get();
+    if (!button) return;
+    _menuHandles.emplace_back(slot, button->OnPressed.Add([self, handler](IUI_Button*) {
+      if (CL_ArenaPvP_FieldFormationManager* field = self.Get()) (field->*handler)();
+    }));
+  };
+  bind(MenuButton, &CL_ArenaPvP_FieldFormationManager::OnMenuButton);
+  bind(AddUnitButton, &CL_ArenaPvP_FieldFormationManager::OnAddUnitButton);
+  bind(AddTrapButton, &CL_ArenaPvP_FieldFormationManager::OnAddTrapButton);
+  bind(ChangeStrongholdButton, &CL_ArenaPvP_FieldFormationManager::OnChangeStrongholdButton);
+  bind(TestButton, &CL_ArenaPvP_FieldFormationManager::OnTestButton);
+  if (engine::Animator* animator = MenuAnimator.Get(); animator && !animator->HasParameter("Expand"))
+    animator->AddParameter("Expand", engine::AnimatorControllerParameterType::Bool);
+  ApplyMenu();
+  if (CL_ArenaPvP_FieldFormationControl_UnitPanel* panel = UnitPanel.Get()) {
+    panel->Show(false, false);
+    panel->EventCallback = [self](CL_ArenaPvP_FieldFormationControl_UnitPanel::EButtonEvent event, const std::string& id) {
+      if (CL_ArenaPvP_FieldFormationManager* field = self.Get()) field->OnUnitPanelEvent(static_cast<int32_t>(event), id);
+    };
+  }
+  if (CL_ArenaPvP_FieldFormationControl_StrongholdPanel* panel = StrongholdPanel.Get()) {
+    panel->Show(false, false);
+    panel->EventCallback = [self](CL_ArenaPvP_FieldFormationControl_StrongholdPanel::EButtonEvent, const std::string&) {
+      if (CL_ArenaPvP_FieldFormationManager* field = self.Get()) field->OnChangeStrongholdButton();
+    };
+  }
+}
+
+void CL_ArenaPvP_FieldFormationManager::ApplyMenu() {
+  if (engine::Animator* animator = MenuAnimator.Get()) animator->SetBool("Expand", _expandMenu);
+  // The folded menu shows its button alone, whether or not the animator has a clip to play.
+  if (IUI_Button* add = AddUnitButton.Get())
+    if (engine::Transform* items = add->transform()->parent()) items->gameObject()->SetActive(_expandMenu);
+}
+
+void CL_ArenaPvP_FieldFormationManager::OnMenuButton() {
+  _expandMenu = !_expandMenu;
+  ApplyMenu();
+}
+
+void CL_ArenaPvP_FieldFormationManager::OnAddUnitButton() {
+  const CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr;
+  if (control && static_cast<size_t>(control->GetDefenseUnitCount()) >= kMaxUnits) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->MessageBoxOk(CLocalizationManager::GetString("Battle.PvP.Mess.DefenseCharOverLimit"));
+    return;
+  }
+  if (_param.OnAddUnit) _param.OnAddUnit();
+}
+
+void CL_ArenaPvP_FieldFormationManager::OnAddTrapButton() {
+  if (CUI_Utility* ui = CGlobalManager::UIUtility())
+    ui->MessageBoxOk(CLocalizationManager::GetString("Battle.PvP.Mess.FeatureUnreleased"));
+}
+
+void CL_ArenaPvP_FieldFormationManager::OnChangeStrongholdButton() {
+  CloseStrongholdPanel(true);
+  // The keep is taken off and the other stands in its place, with its own HUD.
+  ReturnPanels();
+  CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr;
+  if (!control) return;
+  control->ExchangeStronghold();
+  if (_param.OnChangeStringHold) _param.OnChangeStringHold();
+}
+
+void CL_ArenaPvP_FieldFormationManager::OnTestButton() {
+  if (_param.OnTestPlay) _param.OnTestPlay();
+}
+
+void CL_ArenaPvP_FieldFormationManager::Show(bool show, bool animated) {
+  _uiShown = show;
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(show, animated);
+  if (!show) {
+    CloseUnitPanel(animated);
+    CloseStrongholdPanel(animated);
+  }
+}
+
+void CL_ArenaPvP_FieldFormationManager::ShowInfoButton(int32_t unitId, bool show) {
+  if (unitId < 0) return;
+  if (CB_UnitView* view = CB_UnitView::OfUnit(unitId))
+    if (CBFI_HUD* hud = view->hud()) hud->ShowShowUnitInfoBtn(show);
+}
+
+bool CL_ArenaPvP_FieldFormationManager::OpenUnitPanel(const std::string& unitInvId) {
+  CL_ArenaPvP_FieldFormationControl_UnitPanel* panel = UnitPanel.Get();
+  const int32_t unitId = BattleUnitOf(unitInvId);
+  CB_UnitView* view = unitId < 0 ? nullptr : CB_UnitView::OfUnit(unitId);
+  CBFI_HUD* hud = view ? view->hud() : nullptr;
+  if (!panel || !hud) return false;
+  CloseStrongholdPanel(false);
+  if (_infoUnit != unitId) ShowInfoButton(_infoUnit, false);
+  ShowInfoButton(unitId, true);
+  _infoUnit = unitId;
+  if (CB_Manager* manager = CbManager.Get()) manager->TriggerSpawnEvent(nullptr);
+  if (!hud->AttachToUnitInfoPanel(panel->gameObject())) return false;
+  CTransformExtension::Reset(panel->transform());
+  panel->_unitInvId = unitInvId;
+  auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
+  ArenaRows::SetText(panel->transform(), "Body/Name", unit ? CB_Database_UnitData::GetUnitName(unit->UnitId) : unitInvId);
+  panel->Show(false, false);
+  panel->Show(true, true);
+  return true;
+}
+
+bool CL_ArenaPvP_FieldFormationManager::OpenStrongholdPanel() {
+  CL_ArenaPvP_FieldFormationControl_StrongholdPanel* panel = StrongholdPanel.Get();
+  const int32_t unitId = _strongHold.second;
+  CB_UnitView* view = unitId < 0 ? nullptr : CB_UnitView::OfUnit(unitId);
+  CBFI_HUD* hud = view ? view->hud() : nullptr;
+  if (!panel || !hud) return false;
+  CloseUnitPanel(false);
+  ShowInfoButton(unitId, true);
+  _infoUnit = unitId;
+  if (!hud->AttachToUnitInfoPanel(panel->gameObject())) return false;
+  CTransformExtension::Reset(panel->transform());
+  panel->_unitInvId.clear();
+  const std::string name = CB_Database_UnitData::GetUnitName(_strongHold.first);
+  ArenaRows::SetText(panel->transform(), "Body/Name", name.empty() ? _strongHold.first : name);
+  panel->Show(false, false);
+  panel->Show(true, true);
+  return true;
+}
+
+void CL_ArenaPvP_FieldFormationManager::CloseUnitPanel(bool animated) {
+  CL_ArenaPvP_FieldFormationControl_UnitPanel* panel = UnitPanel.Get();
+  if (!panel || !panel->IsShow()) return;
+  panel->Show(false, animated);
+  ShowInfoButton(_infoUnit, false);
+  _infoUnit = -1;
+}
+
+void CL_ArenaPvP_FieldFormationManager::CloseStrongholdPanel(bool animated) {
+  CL_ArenaPvP_FieldFormationControl_StrongholdPanel* panel = StrongholdPanel.Get();
+  if (!panel || !panel->IsShow()) return;
+  panel->Show(false, animated);
+  ShowInfoButton(_infoUnit, false);
+  _infoUnit = -1;
+}
+
+std::string CL_ArenaPvP_FieldFormationManager::PanelUnit() const {
+  const CL_ArenaPvP_FieldFormationControl_UnitPanel* panel = UnitPanel.Get();
+  return panel && panel->IsShow() ? panel->_unitInvId : std::string();
+}
+
+bool CL_ArenaPvP_FieldFormationManager::StrongholdPanelShown() const {
+  const CL_ArenaPvP_FieldFormationControl_StrongholdPanel* panel = StrongholdPanel.Get();
+  return panel && panel->IsShow();
+}
+
+void CL_ArenaPvP_FieldFormationManager::ReturnPanels() {
+  engine::Transform* home = transform()->Find("UI/Panels");
+  if (!home) return;
+  for (engine::MonoBehaviour* panel : {static_cast<engine::MonoBehaviour*>(UnitPanel.Get()),
+                                       static_cast<engine::MonoBehaviour*>(StrongholdPanel.Get())})
+    if (panel && panel->transform()->parent() != home) panel->transform()->SetParent(home, true);
+}
+
+void CL_ArenaPvP_FieldFormationManager::OnUnitPanelEvent(int32_t event, const std::string& unitInvId) {
+  using EButtonEvent = CL_ArenaPvP_FieldFormationControl_UnitPanel::EButtonEvent;
+  CloseUnitPanel(true);
+  switch (static_cast<EButtonEvent>(event)) {
+    case EButtonEvent::CHANGE_UNIT:
+      if (_param.OnChangeUnit) _param.OnChangeUnit(unitInvId);
+      return;
+    case EButtonEvent::EDIT_UNIT:
+      if (_param.OnEditUnit) _param.OnEditUnit(unitInvId);
+      return;
+    case EButtonEvent::DELETE_UNIT:
+      // The unit goes with its HUD: the panel comes home first.
+      ReturnPanels();
+      if (BattleUnitOf(unitInvId) >= 0 && _param.OnRemoveUnit) _param.OnRemoveUnit(unitInvId);
+      return;
+  }
+}
 
 void CL_ArenaPvP_FieldFormationManager::OnDestroy() {
+  for (auto& [ref, handle] : _menuHandles)
+    if (IUI_Button* button = ref.Get()) button->OnPressed.Remove(static_cast<int>(handle));
+  _menuHandles.clear();
   // Destroyed in the middle (the lobby torn down): the lobby's camera control is not left off.
   SetViewControl(false);
   Restore();
@@ -232,7 +433,8 @@ void CL_ArenaPvP_FieldFormationManager::LateUpdate() {
   DragHeldUnit(engine::InputSystem::mouse().position());
 }
 
-engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUp(std::string formationLevelId, ControlSource control) {
+engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUp(std::string formationLevelId, ControlSource control,
+                                                              Param param) {
   ArenaFieldReleaseUnused();
   co_yield nullptr;
   if (!IsInstanceExist()) {
@@ -249,7 +451,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUp(std::string formati
     CLog::Error(std::string("The defence field could not be made from its template ") + kTemplateId, kArenaFieldLog);
     co_return;
   }
-  co_yield field->SetUpAndShow(std::move(formationLevelId), std::move(control));
+  co_yield field->SetUpAndShow(std::move(formationLevelId), std::move(control), std::move(param));
 }
 
 CGridVector CL_ArenaPvP_FieldFormationManager::FieldPoint(CGridVector controlPoint) const {
@@ -300,6 +502,12 @@ int32_t CL_ArenaPvP_FieldFormationManager::SpawnDefender(const std::string& unit
 void CL_ArenaPvP_FieldFormationManager::TakeOff(int32_t unitId) {
   CB_Manager* manager = CbManager.Get();
   if (!manager || unitId < 0) return;
+  // A panel under the leaving unit's HUD would go with it.
+  if (unitId == _infoUnit) {
+    CloseUnitPanel(false);
+    CloseStrongholdPanel(false);
+  }
+  ReturnPanels();
   manager->KillUnit(unitId);
   manager->CleanUpUnit(unitId);
 }
@@ -340,10 +548,12 @@ void CL_ArenaPvP_FieldFormationManager::SyncUnits() {
   }
 }
 
-engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string formationLevelId, ControlSource control) {
+engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string formationLevelId, ControlSource control,
+                                                                     Param pageParam) {
   engine::Ref<CL_ArenaPvP_FieldFormationManager> self(this);
   engine::Ref<CB_BGMControl> music(CB_BGMControl::Instance());
   _control = std::move(control);
+  _param = std::move(pageParam);
   waitForamtionEnded = false;
   _shown = false;
   _units.clear();
@@ -437,9 +647,12 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
       camera->FocusCenterPoint(CGridVector(fieldOrigin.x, fieldOrigin.y).ToVector3(), 6.0f, 0.1f);
     // The defence stands on the battle field itself: the page's own map of it gives way, and the
     // blurred picture the pages before it left behind is faded out unless a sub page holds it.
+    // Its menu comes up with it, unless a sub page stands in front of the field.
     if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance()) {
       page->ShowFieldMap(false);
       if (!page->Paused()) QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
+      Show(false, false);
+      Show(page->gameObject()->activeInHierarchy() && !page->Paused(), true);
     }
     CLog::Info("Defence field: " + std::to_string(_units.size()) + " unit(s) stand on the field", kArenaFieldLog);
     while (self && !waitForamtionEnded) co_yield nullptr;
@@ -448,6 +661,8 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   _shown = false;
   _pressed.reset();
   SetViewControl(false);
+  Show(false, false);
+  ReturnPanels();
   if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance()) page->ShowFieldMap(true);
 
   if ((manager = CbManager.Get())) co_yield manager->CleanUp();

@@ -1,12 +1,16 @@
 #pragma once
 // The battle field under the defence formation page: an object made from its lobby template that
-// carries a battle manager of its own and its camera rig. It sets the battle up on the season
+// carries a battle manager of its own, its camera rig, the field's menu and the action panels of a
+// tapped unit and of the stronghold. It sets the battle up on the season
 // level's formation level with no team of its own, points the battle camera at the field and
 // stands the defence there as real battle units: the stronghold and every unit the placement
 // control holds, each at the control's place laid over the field's origin. The page keeps the
 // placement rules; after each change it asks the field to stand the units again. Once the page
 // ends the formation, the field cleans the battle up, gives the lobby its camera and views back
-// and destroys itself. The page owns the loading screen around it.
+// and destroys itself. The page owns the loading screen around it. The menu (folded out and in by
+// its own button) adds a unit below the limit of four, answers traps with a box, swaps the
+// stronghold and starts the practice; a tapped unit's panel and the stronghold's hang under that
+// unit HUD's info panel, so they stand by the unit on screen, and the unit shows its info button.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +31,13 @@
 class CB_LevelData;
 class CB_Manager;
 class CL_ArenaPvP_FieldFormationControl;
+class CL_ArenaPvP_FieldFormationControl_StrongholdPanel;
+class CL_ArenaPvP_FieldFormationControl_UnitPanel;
+class CUI_Transition;
+class IUI_Button;
+namespace engine {
+class Animator;
+}
 
 class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFormationManager> {
  public:
@@ -41,9 +52,28 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   static constexpr int32_t kHudListenerId = 0x41524E41;
 
   // The placement control whose units the field stands; null once the page has gone.
-  using ControlSource = std::function<const CL_ArenaPvP_FieldFormationControl*()>;
+  using ControlSource = std::function<CL_ArenaPvP_FieldFormationControl*()>;
+  // The page's answers to the field's menu and panels. The control's record lives with the page,
+  // so a unit's removal is the page's to carry out as well.
+  struct Param {
+    std::function<void()> OnChangeStringHold;
+    std::function<void(const std::string&)> OnChangeUnit;
+    std::function<void(const std::string&)> OnEditUnit;
+    std::function<void(const std::string&)> OnRemoveUnit;
+    std::function<void()> OnAddUnit;
+    std::function<void()> OnTestPlay;
+  };
+  static constexpr size_t kMaxUnits = 4;
 
   engine::Ref<CB_Manager> CbManager;
+  engine::Ref<IUI_Button> MenuButton, AddUnitButton, AddTrapButton, ChangeStrongholdButton, TestButton;
+  // Folds the menu out and in through its bool "Expand".
+  engine::Ref<engine::Animator> MenuAnimator;
+  // Shows and hides the field's own screen controls.
+  engine::Ref<CUI_Transition> Transition;
+  engine::Ref<CL_ArenaPvP_FieldFormationControl_UnitPanel> UnitPanel;
+  engine::Ref<CL_ArenaPvP_FieldFormationControl_StrongholdPanel> StrongholdPanel;
+  static const int32_t ExpandMenuParam;
   engine::Rect cameraBound;
   engine::Vector3 cameraOffsetPos, cameraOffsetRot;
   // Where the control's origin (the spawn area's centre) lies on the battle field: the scene's
@@ -51,7 +81,16 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   engine::Vector2 fieldOrigin;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, cameraBound),
+    return record::FieldList{CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, MenuButton),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, AddUnitButton),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, AddTrapButton),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, ChangeStrongholdButton),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, TestButton),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, MenuAnimator),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, Transition),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, UnitPanel),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, StrongholdPanel),
+                             CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, cameraBound),
                              CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, cameraOffsetPos),
                              CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, cameraOffsetRot),
                              CLIENT_FIELD(CL_ArenaPvP_FieldFormationManager, fieldOrigin)};
@@ -59,9 +98,9 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
 
   // Makes the field's object when none exists and runs SetUpAndShow on it; ends once the field is
   // gone. Without the template, or without a level to stand on, it ends at once with a log line.
-  static engine::IEnumerator SetUp(std::string formationLevelId, ControlSource control);
+  static engine::IEnumerator SetUp(std::string formationLevelId, ControlSource control, Param param);
   // The field's whole life; ends after the object has destroyed itself.
-  engine::IEnumerator SetUpAndShow(std::string formationLevelId, ControlSource control);
+  engine::IEnumerator SetUpAndShow(std::string formationLevelId, ControlSource control, Param pageParam);
   // Ends the field; the take-down runs on.
   void EndFormation() { waitForamtionEnded = true; }
 
@@ -78,6 +117,29 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   engine::GameObject* OwnHud() const { return _ownHud.Get(); }
   // The battle stands at its formation with the defence on it.
   bool Shown() const { return _shown; }
+  // Shows or hides the field's screen controls (the menu; an open panel is put away on hiding).
+  void Show(bool show, bool animated);
+  bool UIShown() const { return _uiShown; }
+
+  // The menu's buttons: the add button refuses a fifth unit with a box, the trap button always
+  // answers that traps are not out yet, the stronghold button swaps the keep, the test button
+  // starts the practice, and the menu button folds the actions out and in.
+  void OnAddUnitButton();
+  void OnAddTrapButton();
+  void OnChangeStrongholdButton();
+  void OnTestButton();
+  void OnMenuButton();
+  bool MenuExpanded() const { return _expandMenu; }
+
+  // The panel of a placed unit, opened under its HUD's info panel with the unit's info button
+  // shown; false when the unit stands nowhere on the field. Closing hides it (and the info button).
+  bool OpenUnitPanel(const std::string& unitInvId);
+  bool OpenStrongholdPanel();
+  void CloseUnitPanel(bool animated);
+  void CloseStrongholdPanel(bool animated);
+  // The unit whose panel is open (empty when none), and whether the stronghold's is.
+  std::string PanelUnit() const;
+  bool StrongholdPanelShown() const;
   // The camera setting that is given back at the end, as it was found.
   const CB_Camera::CCameraSetting& SavedCameraSetting() const { return _cameraSetting; }
 
@@ -109,8 +171,22 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   void PutLobbyViewsAside();
   void ReadFieldPlaces(CB_LevelData& level);
   void DropOwnHud();
+  void BindMenu();
+  void ApplyMenu();
+  // Both panels back under the field's own object, keeping their place on screen: a unit that is
+  // taken off takes its HUD with it.
+  void ReturnPanels();
+  void OnUnitPanelEvent(int32_t event, const std::string& unitInvId);
+  void ShowInfoButton(int32_t unitId, bool show);
 
   ControlSource _control;
+  Param _param;
+  bool _expandMenu = false;
+  bool _uiShown = false;
+  bool _menuBound = false;
+  // The unit whose info button the open panel showed (a battle unit id), -1 when none.
+  int32_t _infoUnit = -1;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> _menuHandles;
   // The lobby's views that stood in front of the field, shown again when it goes.
   std::vector<engine::Ref<engine::GameObject>> _putAside;
   // The lobby's scene graphics manager, kept off while the field's scene stands.

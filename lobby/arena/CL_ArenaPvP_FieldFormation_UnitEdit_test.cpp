@@ -32,6 +32,8 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationControl_StrongholdPanel.h"
+#include "lobby/arena/CL_ArenaPvP_FieldFormationControl_UnitPanel.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
 #include "battle/core/CB_Camera.h"
@@ -220,6 +222,21 @@ class DefenceDeckEditorTest : public playertest::LocalServerFixture {
     StepFrames(3);
   }
   bool FrameShown() { return field->transform()->Find("Frame")->gameObject()->activeSelf(); }
+  // The battle field behind the page, once its defence stands with its menu up.
+  CL_ArenaPvP_FieldFormationManager* BattleField() {
+    using M = CL_ArenaPvP_FieldFormationManager;
+    EXPECT_TRUE(StepUntil([] { return M::IsInstanceExist() && M::Instance()->Shown() && M::Instance()->UIShown(); }))
+        << "the battle field comes up with its menu";
+    return M::IsInstanceExist() ? M::Instance() : nullptr;
+  }
+  // The unit's panel hangs under the info panel of the unit's own HUD, beside its info button.
+  static void ExpectPanelUnder(engine::GameObject* panel, int32_t battleUnit) {
+    CB_UnitView* view = CB_UnitView::OfUnit(battleUnit);
+    CBFI_HUD* hud = view ? view->hud() : nullptr;
+    ASSERT_TRUE(hud && hud->UnitInfoPanel());
+    EXPECT_EQ(panel->transform()->parent(), hud->UnitInfoPanel()->transform());
+    EXPECT_TRUE(hud->UnitInfoBtnShown());
+  }
 
   engine::TempDir resources_;
   CLobbyManager* lobby = nullptr;
@@ -337,7 +354,7 @@ TEST_F(DefenceDeckEditorTest, TheAddedUnitsListRefusesAPlacedOrBannedUnitAndPlac
   ASSERT_TRUE(field->RemoveUnit(hale->InvId()));
   auto lorn = UnitOf("_Unit_Lorn");
   ASSERT_TRUE(lorn);
-  CUnitSelectPage* list = OpenList(field->AddUnitButton.Get());
+  CUnitSelectPage* list = OpenList(BattleField()->AddUnitButton.Get());
   ASSERT_TRUE(list);
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation/AddUnit");
   EXPECT_FALSE(FrameShown());
@@ -380,15 +397,27 @@ TEST_F(DefenceDeckEditorTest, TheUnitPanelsChangeListPutsAFreeUnitInTheOldOnesPl
   auto bram = UnitOf("_Unit_Bram");
   ASSERT_TRUE(lorn && bram);
   SetDeck(aria->InvId(), {W(slashes[0]), Skill()});
-  // A tap on Aria's marker opens her panel.
+  CL_ArenaPvP_FieldFormationManager* battleField = BattleField();
+  ASSERT_TRUE(battleField && battleField->UnitPanel.Get());
+  CL_ArenaPvP_FieldFormationControl_UnitPanel* panel = battleField->UnitPanel.Get();
+  // A tap on Aria opens her panel by her on the field, under her HUD, her info button shown.
   field->PressUnit(aria->InvId(), engine::Vector2(100, 100));
   field->ReleaseUnit(engine::Vector2(102, 101));
   ASSERT_EQ(field->PanelUnit(), aria->InvId());
-  EXPECT_TRUE(field->transform()->Find("Frame/UnitPanel")->gameObject()->activeSelf());
-  CUnitSelectPage* list = OpenList(field->ChangeUnitBtn.Get());
+  EXPECT_TRUE(panel->IsShow());
+  StepFrames(2);
+  EXPECT_TRUE(panel->transform()->Find("Body")->gameObject()->activeInHierarchy());
+  const int32_t ariaUnit = battleField->BattleUnitOf(aria->InvId());
+  ExpectPanelUnder(panel->gameObject(), ariaUnit);
+  auto* name = panel->transform()->Find("Body/Name")->gameObject()->GetComponent<engine::Text>();
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->text(), CB_Database_UnitData::GetUnitName(aria->UnitId));
+  CUnitSelectPage* list = OpenList(panel->ChangeUnitBtn.Get());
   ASSERT_TRUE(list);
   EXPECT_EQ(field->ChangingUnit(), aria->InvId());
   EXPECT_TRUE(field->PanelUnit().empty());
+  EXPECT_FALSE(panel->IsShow());
+  EXPECT_FALSE(CB_UnitView::OfUnit(ariaUnit)->hud()->UnitInfoBtnShown());
   // The defence stands first in the list, marked.
   ASSERT_GE(list->CombinedList().size(), 2u);
   EXPECT_EQ(list->CombinedList()[0]->InvId(), aria->InvId());
@@ -433,46 +462,69 @@ TEST_F(DefenceDeckEditorTest, TheUnitPanelsChangeListPutsAFreeUnitInTheOldOnesPl
 TEST_F(DefenceDeckEditorTest, TheMenuRefusesAFifthUnitAndTrapsAndThePanelRemovesAUnit) {
   for (const char* id : {"_Unit_Bram", "_Unit_Cael"}) ASSERT_TRUE(field->PlaceUnit(UnitOf(id)->InvId()));
   ASSERT_EQ(field->Control()->GetDefenseUnitCount(), 4);
-  field->AddUnitButton->SimulateClickOnce();
+  CL_ArenaPvP_FieldFormationManager* battleField = BattleField();
+  ASSERT_TRUE(battleField && battleField->UnitPanel.Get());
+  battleField->AddUnitButton->SimulateClickOnce();
   StepFrames(3);
   EXPECT_EQ(OpenBoxTexts(), std::vector<std::string>{"The defence holds four units at most."});
   EXPECT_FALSE(field->SelectingUnit());
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation");
   CloseBoxes();
-  field->AddTrapButton->SimulateClickOnce();
+  battleField->AddTrapButton->SimulateClickOnce();
   StepFrames(3);
   EXPECT_EQ(OpenBoxTexts(), std::vector<std::string>{"Traps are not available yet."});
   CloseBoxes();
-  // The panel's remove button takes the unit out; with three the add button opens the list.
+  // The panel's remove button takes the unit out, and the panel comes home before its HUD goes
+  // with the unit: the next tap finds it again. With three the add button opens the list.
+  CL_ArenaPvP_FieldFormationControl_UnitPanel* panel = battleField->UnitPanel.Get();
   field->PressUnit(hale->InvId(), engine::Vector2(10, 10));
   field->ReleaseUnit(engine::Vector2(10, 10));
   ASSERT_EQ(field->PanelUnit(), hale->InvId());
-  field->RemoveUnitBtn->SimulateClickOnce();
+  ExpectPanelUnder(panel->gameObject(), battleField->BattleUnitOf(hale->InvId()));
+  panel->RemoveUnitBtn->SimulateClickOnce();
+  StepFrames(3);
   EXPECT_FALSE(field->Control()->GetDefenseUnit(hale->InvId()));
-  EXPECT_FALSE(field->transform()->Find("Frame/UnitPanel")->gameObject()->activeSelf());
-  EXPECT_TRUE(OpenList(field->AddUnitButton.Get()));
+  EXPECT_EQ(battleField->BattleUnitOf(hale->InvId()), -1);
+  ASSERT_TRUE(battleField->UnitPanel.Get()) << "the panel went with the removed unit's HUD";
+  EXPECT_FALSE(panel->IsShow());
+  EXPECT_EQ(panel->transform()->parent(), battleField->transform()->Find("UI/Panels"));
+  field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
+  field->ReleaseUnit(engine::Vector2(10, 10));
+  EXPECT_EQ(field->PanelUnit(), aria->InvId());
+  ExpectPanelUnder(panel->gameObject(), battleField->BattleUnitOf(aria->InvId()));
+  field->CloseUnitPanel();
+  EXPECT_TRUE(OpenList(BattleField()->AddUnitButton.Get()));
 }
 
 TEST_F(DefenceDeckEditorTest, TheMenuFoldsItsActionsAndTheFieldStandsStillBehindASubPage) {
-  engine::GameObject* items = field->transform()->Find("Frame/Menu/Items")->gameObject();
-  engine::Animator* animator = field->MenuAnimator.Get();
-  ASSERT_TRUE(field->MenuButton && animator);
+  // The menu stands on the battle field, not on the page.
+  CL_ArenaPvP_FieldFormationManager* battleField = BattleField();
+  ASSERT_TRUE(battleField);
+  EXPECT_FALSE(field->transform()->Find("Frame/Menu"));
+  engine::GameObject* menu = battleField->transform()->Find("UI/Menu")->gameObject();
+  engine::GameObject* items = battleField->transform()->Find("UI/Menu/Items")->gameObject();
+  engine::Animator* animator = battleField->MenuAnimator.Get();
+  ASSERT_TRUE(battleField->MenuButton && animator);
+  EXPECT_TRUE(menu->activeInHierarchy());
   // Folded at first; each press turns it over, and the animator hears the same.
-  EXPECT_FALSE(field->MenuExpanded());
+  EXPECT_FALSE(battleField->MenuExpanded());
   EXPECT_FALSE(items->activeSelf());
   for (bool expanded : {true, false, true}) {
     SCOPED_TRACE(expanded);
-    field->MenuButton->SimulateClickOnce();
-    EXPECT_EQ(field->MenuExpanded(), expanded);
+    battleField->MenuButton->SimulateClickOnce();
+    EXPECT_EQ(battleField->MenuExpanded(), expanded);
     EXPECT_EQ(items->activeSelf(), expanded);
     EXPECT_EQ(animator->GetBool("Expand"), expanded);
   }
   // Behind the unit list the field is paused, under the blurred picture: a tap on a placed unit
   // opens no panel.
   graphics_testing::PauseBlurRig::Make();
-  ASSERT_TRUE(OpenList(field->AddUnitButton.Get()));
+  ASSERT_TRUE(OpenList(BattleField()->AddUnitButton.Get()));
   EXPECT_TRUE(field->Paused());
   EXPECT_TRUE(QvCameraPauseBlurManager::isBlurring());
+  StepFrames(30);
+  EXPECT_FALSE(battleField->UIShown());
+  EXPECT_FALSE(menu->activeInHierarchy()) << "the field's menu stays out of the unit list's way";
   field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
   field->ReleaseUnit(engine::Vector2(10, 10));
   EXPECT_EQ(field->PanelUnit(), "");
@@ -483,6 +535,7 @@ TEST_F(DefenceDeckEditorTest, TheMenuFoldsItsActionsAndTheFieldStandsStillBehind
   EXPECT_FALSE(field->Paused());
   EXPECT_TRUE(StepUntil([] { return !QvCameraPauseBlurManager::isBlurring(); })) << "the blur fades out";
   EXPECT_EQ(field->Control()->GetDefenseUnitCount(), 2);
+  EXPECT_TRUE(StepUntil([&] { return menu->activeInHierarchy(); })) << "the menu is back with the field";
   field->PressUnit(aria->InvId(), engine::Vector2(10, 10));
   field->ReleaseUnit(engine::Vector2(10, 10));
   EXPECT_EQ(field->PanelUnit(), aria->InvId());
@@ -514,7 +567,7 @@ TEST_F(DefenceDeckEditorTest, LeavingHoldsThePageChangeUntilTheDefenceIsHandedOv
   // field pass at once.
   CUI_URL::Go("Lobby/Arena/ArenaPvP/FieldFormation", std::make_shared<CSON>());
   ASSERT_TRUE(StepUntil([&] { return field->Loaded() && field->HasPageChangeHook(); }));
-  CUnitSelectPage* list = OpenList(field->AddUnitButton.Get());
+  CUnitSelectPage* list = OpenList(BattleField()->AddUnitButton.Get());
   ASSERT_TRUE(list);
   EXPECT_EQ(history->CurrentUrl().url, "Lobby/Arena/ArenaPvP/FieldFormation/AddUnit");
   EXPECT_FALSE(field->Leaving());
@@ -539,8 +592,9 @@ TEST_F(DefenceDeckEditorTest, ThePracticeSavesTheDefenceOpensAPvpFormationAndEnt
     entries.push_back(p);
     done(accept);
   });
-  ASSERT_TRUE(field->TestButton.Get());
-  field->TestButton.Get()->SimulateClickOnce();
+  CL_ArenaPvP_FieldFormationManager* battleField = BattleField();
+  ASSERT_TRUE(battleField && battleField->TestButton.Get());
+  battleField->TestButton.Get()->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == "Lobby/Arena/ArenaPvP/FieldFormation/TeamFormation"; }));
   EXPECT_TRUE(field->PracticeFormationOpen());
   EXPECT_FALSE(FrameShown());
@@ -763,7 +817,7 @@ TEST_F(DefenceDeckEditorTest, ThePointerPicksUpDragsAndTapsTheBattleUnitsOnTheFi
 
   // While a box stands over the field (the trap button's), a press on a unit picks nothing up.
   field->CloseUnitPanel();
-  field->OnAddTrapButton();
+  battleField->OnAddTrapButton();
   StepFrames(3);
   ASSERT_FALSE(OpenBoxTexts().empty());
   mouse.MoveTo(screenOf(standing(aria->InvId())));
@@ -806,7 +860,8 @@ TEST_F(DefenceDeckEditorTest, ATapOnTheStrongholdOpensItsPanelWhoseActionChanges
     mouse.Release("leftButton");
     StepFrames(2);
   };
-  engine::Transform* panel = field->transform()->Find("Frame/StrongholdPanel");
+  ASSERT_TRUE(battleField->StrongholdPanel.Get());
+  engine::Transform* panel = battleField->StrongholdPanel.Get()->transform()->Find("Body");
   ASSERT_TRUE(panel);
   EXPECT_FALSE(panel->gameObject()->activeSelf());
   const int32_t keep = battleField->StrongHoldUnit();
@@ -832,6 +887,7 @@ TEST_F(DefenceDeckEditorTest, ATapOnTheStrongholdOpensItsPanelWhoseActionChanges
   EXPECT_TRUE(field->Control()->Dragging().empty());
   EXPECT_TRUE(field->StrongholdPanelShown());
   EXPECT_TRUE(panel->gameObject()->activeInHierarchy());
+  ExpectPanelUnder(battleField->StrongholdPanel.Get()->gameObject(), keep);
   EXPECT_TRUE(field->PanelUnit().empty());
   EXPECT_EQ(battle->TrueWorldData()->GetUnitObject(keep)->m_position, keepAt);
   auto* name = panel->Find("Name")->gameObject()->GetComponent<engine::Text>();
@@ -849,8 +905,8 @@ TEST_F(DefenceDeckEditorTest, ATapOnTheStrongholdOpensItsPanelWhoseActionChanges
   tap(screenOf(keep), 2);
   ASSERT_TRUE(field->StrongholdPanelShown());
   EXPECT_TRUE(field->PanelUnit().empty());
-  ASSERT_TRUE(field->ChangeStrongholdPanelBtn.Get());
-  field->ChangeStrongholdPanelBtn.Get()->SimulateClickOnce();
+  ASSERT_TRUE(battleField->StrongholdPanel.Get()->ChangeUnitBtn.Get());
+  battleField->StrongholdPanel.Get()->ChangeUnitBtn.Get()->SimulateClickOnce();
   StepFrames(2);
   EXPECT_FALSE(field->StrongholdPanelShown());
   EXPECT_FALSE(panel->gameObject()->activeSelf());
