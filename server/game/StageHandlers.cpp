@@ -500,8 +500,9 @@ Reply Enter(const Request& request) {
       return;
     }
     int64_t supportId = 0;
-    // A support unit comes from a friend or from one of the players offered beside the friends,
-    // never from the player itself or anyone else the client names.
+    // A support unit comes from a friend or from one of the players offered beside the friends;
+    // before the wanted boss, from a member of the player's own guild alone. Never from the player
+    // itself or anyone else the client names.
     if (const std::string support = request.Text("friendId", "Empty"); !support.empty() && support != "Empty") {
       int64_t other = 0;
       try {
@@ -511,11 +512,17 @@ Reply Enter(const Request& request) {
       } catch (...) {
         other = 0;
       }
-      bool offered = other > 0 && other != request.PlayerId() &&
-                     FriendStore::Has(t, request.PlayerId(), other, FriendStore::Relation::Friend);
-      if (!offered && other > 0 && other != request.PlayerId())
-        for (const auto& stranger : FriendStore::Strangers(t, request.PlayerId(), now))
-          offered = offered || stranger.otherId == other;
+      bool offered = false;
+      if (named.stage->id == StageDesign::kWantedBossStage) {
+        const int64_t guild = GuildStore::GuildOf(t, request.PlayerId());
+        offered = other > 0 && other != request.PlayerId() && guild != 0 && GuildStore::GuildOf(t, other) == guild;
+      } else {
+        offered = other > 0 && other != request.PlayerId() &&
+                  FriendStore::Has(t, request.PlayerId(), other, FriendStore::Relation::Friend);
+        if (!offered && other > 0 && other != request.PlayerId())
+          for (const auto& stranger : FriendStore::Strangers(t, request.PlayerId(), now))
+            offered = offered || stranger.otherId == other;
+      }
       if (!offered) {
         err = "ERROR_FRIEND_NOT_FOUND";
         return;

@@ -9,6 +9,7 @@
 
 #include "net/CGameServer_Stage.h"
 #include "server/game/ForgedRequestTestSupport.h"
+#include "server/game/FriendStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/StageDesign.h"
 
@@ -563,6 +564,61 @@ TEST_F(StageHandlersTest, TheWantedBossIsEnteredFreelyTheDaysFreeTimesThenWithAP
   EXPECT_FALSE(enter()->isError());
   EXPECT_EQ(paid(), 0);
   EXPECT_EQ(enter()->err, "ERROR_MATERIAL_NOT_ENOUGH");
+}
+
+// Before the wanted boss the support unit is a guildmate's, and no one else's: a friend outside
+// the guild, a member of another guild or a player without a guild are refused there; elsewhere a
+// friend lends as before and a guildmate who is no friend does not.
+TEST_F(StageHandlersTest, TheWantedBossTakesTheSupportOfAGuildmateAloneAndOtherStagesAFriends) {
+  const std::string me = player_;
+  const std::string mate = LogIn(account_ + "_mate");
+  const std::string pal = LogIn(account_ + "_pal");
+  const std::string outsider = LogIn(account_ + "_outsider");
+  ASSERT_FALSE(mate.empty() || pal.empty() || outsider.empty());
+  ASSERT_EQ(LogIn(account_), me);
+  auto guild = [&](server::GameDatabase::Transaction& t, const std::string& name) {
+    t.Prepare("INSERT INTO guilds (name, message, notice, auto_accept, public, type, icon, member_limit, created_ms, updated_ms) "
+              "VALUES (?, '', '', 0, 1, '', '{}', 30, 0, 0)")
+        .Bind(1, account_ + name)
+        .Run();
+    return t.LastInsertId();
+  };
+  auto join = [&](server::GameDatabase::Transaction& t, int64_t id, const std::string& player) {
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'member', 0)")
+        .Bind(1, std::stoll(player))
+        .Bind(2, id)
+        .Run();
+  };
+  int64_t ours = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    ours = guild(t, "_ours");
+    join(t, ours, mate);
+    join(t, guild(t, "_theirs"), outsider);
+    server::FriendStore::Put(t, PlayerId(), std::stoll(pal), server::FriendStore::Relation::Friend, 1);
+    server::FriendStore::Put(t, std::stoll(pal), PlayerId(), server::FriendStore::Relation::Friend, 1);
+  });
+  auto boss = [&](const std::string& support) {
+    return Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel, support)->err;
+  };
+  // Without a guild of his own, the player borrows from nobody before the boss.
+  EXPECT_EQ(boss(mate), "ERROR_FRIEND_NOT_FOUND");
+  OnServer([&](server::GameDatabase::Transaction& t) { join(t, ours, me); });
+  struct Case {
+    const char* who;
+    std::string support, err;
+  } cases[] = {
+      {"oneself", me, "ERROR_FRIEND_NOT_FOUND"},
+      {"a friend outside the guild", pal, "ERROR_FRIEND_NOT_FOUND"},
+      {"a member of another guild", outsider, "ERROR_FRIEND_NOT_FOUND"},
+      {"no id", "x" + mate, "ERROR_FRIEND_NOT_FOUND"},
+  };
+  const std::string before = Holdings();
+  for (const Case& c : cases) {
+    EXPECT_EQ(boss(c.support), c.err) << c.who;
+    EXPECT_EQ(Holdings(), before) << c.who;
+  }
+  EXPECT_EQ(boss(mate), "") << "a guildmate lends before the boss";
+  EXPECT_EQ(Enter("_Stage_C1S1", "_Level_C1S1", pal)->err, "") << "a friend lends elsewhere";
 }
 
 TEST_F(StageHandlersTest, TheWantedBossIsEnteredOnlyWhileItsEventRuns) {

@@ -52,6 +52,8 @@ class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBeha
   // Parts set per template.
   engine::Ref<engine::GameObject> EmptyGroup, NonEmptyGroup;
   engine::Ref<engine::Image> UnitIcon, BaseIcon;
+  // The ground of the empty slot, inside the empty group.
+  engine::Ref<engine::Image> EmptyBaseIcon;
   engine::Ref<CUI_UGUIAtlasSpriteAssigner> BaseIconASA;
   engine::Ref<engine::GameObject> Rarity3, Rarity4, Rarity5;
   engine::Ref<CClassIcon> ClassIcon;

@@ -429,7 +429,7 @@ std::string CFriendSelectPage::LastLoginText(std::chrono::milliseconds span) {
 
 void CFriendSelectPage::SetUnitThumbColorTint(CUnitThumbView* thumb, float multiplier) {
   if (!thumb) return;
-  for (engine::Image* image : {thumb->UnitIcon.Get(), thumb->BaseIcon.Get()})
+  for (engine::Image* image : {thumb->UnitIcon.Get(), thumb->BaseIcon.Get(), thumb->EmptyBaseIcon.Get()})
     if (image) image->color(CColorExtension::toTint(image->color(), multiplier));
 }
 
@@ -448,6 +448,8 @@ CUnitThumbView* CFriendSelectPage::BindUnitThumb(engine::Transform* root, const 
   };
   thumb->UnitIcon = image("Icon");
   thumb->BaseIcon = image("Base");
+  thumb->EmptyGroup = engine::Ref<engine::GameObject>(find("Empty"));
+  thumb->EmptyBaseIcon = image("Empty/Base");
   engine::GameObject* base = find("Base");
   thumb->BaseIconASA = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(base ? base->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr);
   thumb->StarHolder = engine::Ref<engine::GameObject>(find("Stars"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
+#include "core/tasks/CB_Coroutine.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/EventSystem.h"
@@ -10,6 +11,8 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/social/friends/CFriendSelectPage.h"
 #include "lobby/social/friends/CFriendSelectPage_FriendItem.h"
+#include "net/CGameServer.h"
+#include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUserList.h"
@@ -101,6 +104,12 @@ engine::IEnumerator CFriendSelectPage_SearchPlayer::SearchCor() {
       *answered = true;
     }, true);
   while (!*answered) co_yield nullptr;
+  // The game server is asked for the same id once more, whatever the cache answered: the search
+  // shows what the cache gave, and neither this reply nor its failure changes that.
+  if (CGameServer* server = CGlobalManager::GameServer()) {
+    std::shared_ptr<CGameServer::CUser::CAPI_GetUser> again = server->User()->API_GetUser();
+    co_yield CB_Coroutine::StartNewCoroutine(again->Request(std::vector<std::string>(1, id)));
+  }
   if (self) {
     const std::shared_ptr<FriendUserData>& user = *found;
     const bool shown = user && user->AccountInfo;

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Resources.h"
@@ -217,6 +219,51 @@ TEST_F(FriendManagementTest, EachTabShowsItsPartAndACardsUnitOpensItsDetails) {
   auto params = CLobbyManager::History()->CurrentUrl().cson;
   ASSERT_TRUE(params);
   EXPECT_EQ(params->ToJsonString(), CL_UnitDetailPage::UnitDetailParams(unit, rival_, nullptr, 0)->ToJsonString());
+}
+
+// A press on a card's unit darkens every image of its thumbnail, the empty slot's ground with the
+// face and the rarity's ground; the release restores them, and a hold lights them once more, each
+// channel capped at full and the alpha kept.
+TEST_F(FriendManagementTest, APressOnACardsUnitTintsTheFaceTheGroundAndTheEmptyGround) {
+  Open(1);
+  CFriendSelectPage_FriendItem* card = RequestCard();
+  ASSERT_NE(card, nullptr);
+  CUnitThumbView* thumb = card->UnitThumb.Get();
+  ASSERT_TRUE(thumb && thumb->gameObject()->activeSelf());
+  StepSeconds(1.0);  // the face's fade-in has ended
+  struct Part {
+    const char* path;
+    engine::Image* bound;
+  } parts[] = {
+      {"Unit/UnitThumb/Icon", thumb->UnitIcon.Get()},
+      {"Unit/UnitThumb/Base", thumb->BaseIcon.Get()},
+      {"Unit/UnitThumb/Empty/Base", thumb->EmptyBaseIcon.Get()},
+  };
+  std::vector<engine::Color> before;
+  for (const Part& p : parts) {
+    engine::Transform* t = card->transform()->Find(p.path);
+    ASSERT_NE(t, nullptr) << p.path;
+    ASSERT_EQ(p.bound, t->gameObject()->GetComponent<engine::Image>()) << p.path << ": the thumbnail's own copy";
+    before.push_back(p.bound->color());
+  }
+  ASSERT_FALSE(thumb->EmptyGroup->activeSelf()) << "a unit is shown, not the empty slot";
+  auto* unitButton = card->transform()->Find("Unit")->gameObject()->GetComponent<CUI_UGUIButton>();
+  auto expectScaled = [&](const char* when, float factor) {
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      const engine::Color now = parts[i].bound->color(), was = before[i];
+      EXPECT_FLOAT_EQ(now.r, std::min(1.0f, was.r * factor)) << when << " " << parts[i].path;
+      EXPECT_FLOAT_EQ(now.g, std::min(1.0f, was.g * factor)) << when << " " << parts[i].path;
+      EXPECT_FLOAT_EQ(now.b, std::min(1.0f, was.b * factor)) << when << " " << parts[i].path;
+      EXPECT_FLOAT_EQ(now.a, was.a) << when << " " << parts[i].path;
+    }
+  };
+  engine::PointerEventData press;
+  unitButton->OnPointerDown(press);
+  expectScaled("pressed", 0.5f);
+  unitButton->OnPointerUp(press);
+  expectScaled("released", 1.0f);
+  unitButton->CallOnHold();
+  expectScaled("held", 2.0f);
 }
 
 // The tooltip stands beside the held weapon, on the side towards the screen's middle, and within
@@ -594,6 +641,49 @@ TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRef
   EXPECT_EQ(search->SearchBar->text(), "");
   Settle([&] { return BoxOpen(); });
   EXPECT_EQ(OpenBoxText(), "Friend request sent");
+}
+
+// After the user cache has answered, the search asks the game server for the same id once more:
+// a first search fetches the player twice (the cache's load, then the search's own), a second one
+// within the minute answers from the cache and still asks once, and a failing ask changes nothing
+// the search shows.
+TEST_F(FriendManagementTest, ASearchAsksTheServerForThePlayerAgainAfterTheCacheHasAnswered) {
+  const std::string other = MakePlayer("Quill");
+  Open();
+  CFriendSelectPage_SearchPlayer* search = page->SearchPlayer.Get();
+  ASSERT_NE(search, nullptr);
+  auto asks = [&] {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests())
+      if (r.path == "user/API_getUser" && r.form.count("userIds") &&
+          nlohmann::json::parse(r.form.at("userIds"), nullptr, false) == nlohmann::json::array({other}))
+        ++n;
+    return n;
+  };
+  auto* name = search->transform()->Find("Result/Name")->gameObject()->GetComponent<engine::Text>();
+  struct Case {
+    const char* what;
+    bool serverFails;
+    size_t asked;
+  } cases[] = {
+      {"first search", false, 2},
+      {"again within the minute", false, 1},
+      {"again, the server failing", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.serverFails) srv_.Script(server::GameApiServer::Role::Game, "user/API_getUser", {{.json = R"({"err":"ERROR_SERVER"})"}});
+    const size_t before = asks();
+    search->SearchBar->text(other);
+    Run(search->SearchCor());
+    EXPECT_EQ(asks() - before, c.asked);
+    EXPECT_TRUE(search->PlayerResult->gameObject()->activeSelf());
+    EXPECT_FALSE(search->PlayerNotFound->activeSelf());
+    EXPECT_EQ(name->text(), "Quill");
+    EXPECT_FALSE(BoxOpen());
+    EXPECT_TRUE(CGlobalManager::UIUtility()->LoadingBoxIdList.empty());
+  }
+  srv_.Script(server::GameApiServer::Role::Game, "user/API_getUser", {});
 }
 
 TEST_F(FriendManagementTest, AFriendWithoutAUnitOfTheChosenClassLeavesTheListButNotForTheEmptyMessage) {
