@@ -315,7 +315,8 @@ TEST_F(EmbeddedLobbyTest, TheTitleTheLobbyAndEachPageShowDrawnUi) {
   Picture title = Screenshot("title.png");
   EXPECT_GT(title.drawn, 0.5);
   EXPECT_GE(title.colours, 4u);
-  EXPECT_TRUE(HasText(LaidOutTexts(engine::GameObject::Find("TitleCanvas")), "TAP TO START"));
+  // A fresh client starts in simplified Chinese: the title's call to start is in it too.
+  EXPECT_TRUE(HasText(LaidOutTexts(engine::GameObject::Find("TitleCanvas")), "点击开始"));
 
   pressEnter_ = true;
   ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));

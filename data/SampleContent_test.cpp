@@ -11,8 +11,11 @@
 
 #include "data/CActionReader.h"
 #include "data/TableTestSupport.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneAsset.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
+#include "services/localization/CLocalization_UIText.h"
 
 namespace {
 
@@ -114,6 +117,49 @@ TEST_F(SampleContentTest, EveryErrorCodeTheServerSendsHasItsText) {
   for (const char* language : {"en", "zh-cn"})
     for (const std::string& c : codes)
       EXPECT_FALSE(CLocalizationManager::GetStringWithLanguage({"_ErrorCode", c}, language).empty()) << language << " " << c;
+}
+
+// Every label of the shipped templates and scenes that names a text id finds that text in each
+// language: a mistyped or forgotten id leaves the label blank on screen. The templates are read
+// from their sources with the engine's own template and scene readers.
+TEST_F(SampleContentTest, EveryLabelOfTheShippedScreensFindsItsText) {
+  std::map<std::vector<std::string>, std::string> ids;  // id -> the first file naming it
+  const auto collect = [&](const engine::ObjectTemplate& tpl, const std::string& file) {
+    for (const auto& node : tpl.nodes())
+      for (const auto& c : node.components)
+        // A label without an id has its id set by its page's code.
+        if (const auto* label = dynamic_cast<const CLocalization_UIText*>(c.prototype.get()); label && !label->stringId.empty())
+          ids.emplace(label->stringId, file + " (" + node.name + ")");
+  };
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(CLIENT_SOURCE_DIR) / "content")) {
+    const std::string name = entry.path().filename().string();
+    const bool scene = name.ends_with(".scene.yaml");
+    if (!entry.is_regular_file() || !(scene || name.ends_with(".template.yaml"))) continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string file = fs::relative(entry.path(), CLIENT_SOURCE_DIR).string();
+    std::string error;
+    if (scene) {
+      auto asset = engine::SceneAsset::Parse(name, text, file, error);
+      ASSERT_TRUE(asset) << file << ": " << error;
+      for (const auto& root : asset->roots()) collect(*root, file);
+    } else {
+      auto tpl = engine::ObjectTemplate::Parse(name, text, file, error);
+      ASSERT_TRUE(tpl) << file << ": " << error;
+      collect(*tpl, file);
+    }
+    ++files;
+  }
+  ASSERT_TRUE(ids.contains({"Lobby", "Menu", "Team"})) << "the lobby's menu was read among " << files << " files";
+  LoadAll();
+  CLocalizationManager::RefreshCache(CDatabase::Lzdb());
+  for (const auto& [id, file] : ids) {
+    std::string dotted;
+    for (const auto& part : id) dotted += (dotted.empty() ? "" : ".") + part;
+    for (const char* language : {"en", "zh-cn"})
+      EXPECT_FALSE(CLocalizationManager::GetStringWithLanguage(id, language).empty()) << language << " " << dotted << " in " << file;
+  }
 }
 
 TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
