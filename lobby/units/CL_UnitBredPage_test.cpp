@@ -346,6 +346,40 @@ TEST_F(UnitBredPageTest, TheExperienceTabsFirstItemAndSubmitCarryTheTutorialsRef
   }
 }
 
+// The older experience page's and the upgrade page's unit slots and the upgrade's submit carry the
+// ids the tutorial points at, on the buttons the pages listen to.
+TEST_F(UnitBredPageTest, TheUnitSlotsAndTheUpgradeButtonCarryTheTutorialsReferences) {
+  struct Case {
+    const char* url;
+    const char* path;
+    const char* id;
+  } cases[] = {
+      {"Lobby/Team/Exp", "UnitSlot", "CharExpLevelUp_SelectCharButton"},
+      {"Lobby/Team/Upgrade", "UnitSlot", "CharSkillLevelUp_SelectCharButton"},
+      {"Lobby/Team/Upgrade", "Submit", "CharLevelUp_UpgradeNowButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " " + c.id);
+    CUI_URL::Go(c.url, Params({{"UnitInvId", "u1"}}));
+    engine::MonoBehaviour* page = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      if (std::string(c.url) == "Lobby/Team/Exp")
+        page = FindPage<CL_UnitExpPage>();
+      else
+        page = FindPage<CL_UnitUpgradePage>();
+      return page && page->gameObject()->activeInHierarchy() && History().CurrentUrl().url == c.url &&
+             !manager->IsAnyPageLoading() && !Loading();
+    }));
+    engine::Transform* t = page->transform()->Find(c.path);
+    ASSERT_NE(t, nullptr);
+    auto* ref = t->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->ID, c.id);
+    EXPECT_NE(ref->Button(), nullptr);
+    EXPECT_EQ(ref->Button(), t->gameObject()->GetComponent<CUI_UGUIButton>());
+  }
+}
+
 TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsExperience) {
   CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "0"}}));
   CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
