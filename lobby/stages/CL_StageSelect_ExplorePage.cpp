@@ -1,6 +1,8 @@
 #include "lobby/stages/CL_StageSelect_ExplorePage.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
@@ -20,6 +22,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -63,6 +66,16 @@ std::vector<CL_StageSelect_ExplorePage_WorkListItem*> CL_StageSelect_ExplorePage
   for (size_t i = 0; i < shown.size(); ++i)
     if (auto* rect = dynamic_cast<engine::RectTransform*>(shown[i]->transform()))
       rect->anchoredPosition({0.0f, -kItemStep * static_cast<float>(i)});
+  // The tutorial points at a slot's add, boost and collect buttons by the slot's place.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const std::string n = std::to_string(i);
+    const std::pair<const char*, std::string> named[] = {{"Available", "Explore_AddWork" + n + "Btn"},
+                                                         {"InProgress/Boost", "Explore_WorkScheme" + n + "_BoostBtn"},
+                                                         {"Finished/Collect", "Explore_WorkScheme" + n + "_GetAllBtn"}};
+    for (const auto& [path, id] : named)
+      if (engine::Transform* t = shown[i]->transform()->Find(path))
+        if (auto* ref = QvTutorialCUIUGUIButtonRef::On(t->gameObject()->GetComponent<CUI_UGUIButton>())) ref->ID = id;
+  }
   return shown;
 }
 

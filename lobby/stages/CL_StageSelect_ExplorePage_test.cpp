@@ -18,6 +18,8 @@
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CBranch.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -142,6 +144,41 @@ TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARe
   EXPECT_EQ(explore->ExploreCountText->text(), "Works 1 / 3");
   // The house grows with the level.
   EXPECT_EQ(explore->HouseAssigner->GetSpriteName(), "ExploreHouse_3");
+}
+
+// The tutorial reaches the level-up button and each slot's add, boost and collect buttons of the
+// shipped page by their ids, each reference driving the button the slot listens to.
+TEST_F(ExplorePageTest, TheTutorialReferencesNameTheLevelUpAndEachSlotsButtonsByPlace) {
+  auto record = std::make_shared<ExploreRecord>();
+  record->BranchId = "_Branch_Coast";
+  record->Level(2);
+  record->Works.push_back(ExploreWorkEndingIn("_Work_Coast_1", 30min, 2h));
+  CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
+  Open("_Branch_Coast");
+  ASSERT_GE(explore->Worklist->ItemCount(), 2);
+  auto* first = explore->Worklist->GetElement(0);
+  auto* second = explore->Worklist->GetElement(1);
+  engine::Transform* levelUp = explore->transform()->Find("Content/LevelUp");
+  ASSERT_NE(levelUp, nullptr);
+  struct Case {
+    IUI_Button* button;
+    const char* id;
+  } cases[] = {
+      {levelUp->gameObject()->GetComponent<CUI_UGUIButton>(), "Explore_LevelUpButton"},
+      {first->AvailableBtn.Get(), "Explore_AddWork0Btn"},
+      {first->BoostBtn.Get(), "Explore_WorkScheme0_BoostBtn"},
+      {first->CollectBtn.Get(), "Explore_WorkScheme0_GetAllBtn"},
+      {second->AvailableBtn.Get(), "Explore_AddWork1Btn"},
+      {second->BoostBtn.Get(), "Explore_WorkScheme1_BoostBtn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_NE(c.button, nullptr);
+    auto* ref = c.button->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->ID, c.id);
+    EXPECT_EQ(ref->Button(), c.button);
+  }
 }
 
 // The shipped page's house picture: the chapter's background and road from its look, the house of

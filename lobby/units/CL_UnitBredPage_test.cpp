@@ -45,6 +45,7 @@
 #include "player/PlayerServerTestSupport.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -302,6 +303,81 @@ TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesT
   StepFrames(30);
   EXPECT_FALSE(tab->Weapon3D->gameObject()->activeInHierarchy());
   EXPECT_TRUE(page->Unit3DWarp->activeSelf());
+}
+
+// The tutorial reaches the experience tab's first item row and its submit button by their ids on
+// the raising page and on the older experience page, each reference driving the very button the
+// tab listens to.
+TEST_F(UnitBredPageTest, TheExperienceTabsFirstItemAndSubmitCarryTheTutorialsReferences) {
+  struct Case {
+    const char* url;
+    const char* path;
+    const char* id;
+  } cases[] = {
+      {"Lobby/Team/Bred", "Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
+      {"Lobby/Team/Bred", "Submit", "UnitBred_ConfirmUpgradeButton"},
+      {"Lobby/Team/Exp", "Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
+      {"Lobby/Team/Exp", "Submit", "CharExpLevelUp_ConfirmExpUpgradeButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " " + c.id);
+    CL_UnitBredPage* page = nullptr;
+    if (std::string(c.url) == "Lobby/Team/Bred") {
+      CUI_URL::Go(c.url, Params({{"UnitInvId", "u1"}, {"TabIndex", "0"}}));
+      page = Settled(c.url);
+    } else {
+      CUI_URL::Go(c.url, Params({{"UnitInvId", "u1"}}));
+      ASSERT_TRUE(StepUntil([&] {
+        page = FindPage<CL_UnitExpPage>();
+        return page && page->gameObject()->activeInHierarchy() && History().CurrentUrl().url == c.url &&
+               !manager->IsAnyPageLoading() && !Loading();
+      }));
+    }
+    ASSERT_NE(page, nullptr);
+    auto* tab = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
+    ASSERT_NE(tab, nullptr);
+    engine::Transform* t = tab->transform()->Find(c.path);
+    ASSERT_NE(t, nullptr);
+    auto* ref = t->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->ID, c.id);
+    EXPECT_NE(ref->Button(), nullptr);
+    EXPECT_EQ(ref->Button(), t->gameObject()->GetComponent<CUI_UGUIButton>());
+  }
+}
+
+// The older experience page's and the upgrade page's unit slots and the upgrade's submit carry the
+// ids the tutorial points at, on the buttons the pages listen to.
+TEST_F(UnitBredPageTest, TheUnitSlotsAndTheUpgradeButtonCarryTheTutorialsReferences) {
+  struct Case {
+    const char* url;
+    const char* path;
+    const char* id;
+  } cases[] = {
+      {"Lobby/Team/Exp", "UnitSlot", "CharExpLevelUp_SelectCharButton"},
+      {"Lobby/Team/Upgrade", "UnitSlot", "CharSkillLevelUp_SelectCharButton"},
+      {"Lobby/Team/Upgrade", "Submit", "CharLevelUp_UpgradeNowButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " " + c.id);
+    CUI_URL::Go(c.url, Params({{"UnitInvId", "u1"}}));
+    engine::MonoBehaviour* page = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      if (std::string(c.url) == "Lobby/Team/Exp")
+        page = FindPage<CL_UnitExpPage>();
+      else
+        page = FindPage<CL_UnitUpgradePage>();
+      return page && page->gameObject()->activeInHierarchy() && History().CurrentUrl().url == c.url &&
+             !manager->IsAnyPageLoading() && !Loading();
+    }));
+    engine::Transform* t = page->transform()->Find(c.path);
+    ASSERT_NE(t, nullptr);
+    auto* ref = t->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->ID, c.id);
+    EXPECT_NE(ref->Button(), nullptr);
+    EXPECT_EQ(ref->Button(), t->gameObject()->GetComponent<CUI_UGUIButton>());
+  }
 }
 
 TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsExperience) {

@@ -45,6 +45,8 @@ engine::IEnumerator QvTutorial_Add4thLotteryCharToTeam::DoHardcodedConcreteChapt
   co_yield step11;
   auto step12 = ButtonBlockClick<QvTutorialCUIButtonRef>("chaptersItem-_Chapter_1", Param(std::nullopt, 0.5f));
   co_yield step12;
+  // The third stage sits below the list's first screen: the list is held where it shows.
+  qv_tutorial_actions::ScrollStageList(0.35f);
   // The stage lists register their buttons with this reference kind.
   auto step13 = ButtonBlockClick<QvTutorialCUIUGUIButtonRef>("StageSelectButtons-_Stage_c01s03n", Param(std::nullopt));
   co_yield step13;

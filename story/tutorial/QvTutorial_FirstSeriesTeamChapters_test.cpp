@@ -5,15 +5,19 @@
 // just drawn taken from the lottery page through the same buttons into the fourth place.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
+#include "engine/ui/ScrollRect.h"
+#include "lobby/stages/CL_StageSelect_StageList.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "story/tutorial/QvTutorialCUIButtonRef.h"
 #include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "story/tutorial/QvTutorialChapterLogic.h"
 #include "story/tutorial/TutorialChapterTestSupport.h"
 #include "ui/views/CUnitThumbView.h"
 
@@ -156,6 +160,18 @@ TEST_F(FirstSeriesTeamChaptersTest, TheUnitJustDrawnIsTakenFromTheLotteryThrough
   ASSERT_TRUE(player.PressHighlighted<QvTutorialCUIButtonRef>("chaptersItem-_Chapter_1", ""));
   ASSERT_TRUE(At("Lobby/StageSelect/Main/Stage"));
   ASSERT_TRUE(GiveFirstStageTheId("StageSelectButtons-_Stage_c01s03n"));
+  // The list is held at the height where the third stage shows, whatever the player scrolls.
+  CL_StageSelect_StageList_List* list = QvTutorialChapterLogic::GetCurrentStageList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->ScrollView.Get(), nullptr);
+  // The sample's short chapter fits the view; a taller list is what there is to scroll.
+  engine::RectTransform* content = list->ScrollView->content();
+  ASSERT_NE(content, nullptr);
+  content->sizeDelta({content->sizeDelta().x, content->sizeDelta().y + 4000.0f});
+  ASSERT_TRUE(StepFramesUntil([&] { return std::abs(list->GetScrollViewCurrentNormalizedPos().y - 0.35f) < 1e-3f; }));
+  list->ScrollView->normalizedPosition({0.0f, 1.0f});
+  Step();
+  EXPECT_NEAR(list->GetScrollViewCurrentNormalizedPos().y, 0.35f, 1e-3f);
   ASSERT_TRUE(player.PressHighlighted<QvTutorialCUIUGUIButtonRef>("StageSelectButtons-_Stage_c01s03n", ""));
   ASSERT_TRUE(At("Lobby/StageSelect/Main/StageDetail"));
   ASSERT_TRUE(player.PressHighlighted<QvTutorialCUIButtonRef>("BattleStartButton", ""));

@@ -70,6 +70,7 @@ engine::IEnumerator QvTutorial_SetFriendUseFriend::DoHardcodedConcreteChapterLog
   co_yield step14;
   auto step15 = ButtonBlockClick<QvTutorialCUIButtonRef>("chaptersItem-_Chapter_2", Param(std::nullopt, 0.5f));
   co_yield step15;
+  qv_tutorial_actions::ScrollStageList(0.0f);
   auto step16 = ButtonBlockClick<QvTutorialCUIUGUIButtonRef>("StageSelectButtons-_Stage_c02s02n", Param("Dialog_01100"));
   co_yield step16;
   auto step17 = ButtonBlockClick<QvTutorialCUIButtonRef>("BattleStartButton", Param(std::nullopt));

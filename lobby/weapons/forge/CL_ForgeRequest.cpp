@@ -34,6 +34,7 @@
 #include "services/analytics/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/device/CNotificationManager.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/QvForgeNewLevelUnlockedPrefab.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -295,6 +296,8 @@ void CL_ForgeRequest::SetRequestList() {
     if (static_cast<int32_t>(i) == pendingUnlock_ && !locked) PlayUnlock(row);
     auto* button = row->GetComponent<CUI_UGUIButton>();
     if (!button) button = row->AddComponent<CUI_UGUIButton>();
+    // The tutorial points at the slots by their place on the page.
+    if (auto* ref = QvTutorialCUIUGUIButtonRef::On(button)) ref->ID = "ForgeRequestListItem_" + std::to_string(i);
     const int32_t index = static_cast<int32_t>(i);
     rowSubscriptions_.push_back(button->OnPressed.Add([this, index, locked](IUI_Button*) {
       if (busy_) return;

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
@@ -43,6 +45,7 @@
 #include "engine/input/Mouse.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 
 namespace {
 
@@ -147,6 +150,43 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   engine::GameObject* card = list->Cards().Rows().front().Get();
   EXPECT_TRUE(Shows(card, "Lock"));
   EXPECT_EQ(WeaponPageRows::TextOf(card, "Name"), "???");
+}
+
+// The tutorial reaches the slots, the make button and the confirm's pay button of the page as
+// the sample builds it, each reference driving the very button the page listens to.
+TEST_F(ForgePagesTest, TheTutorialReferencesSitOnTheSlotsAndTheMakeAndPayButtons) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  struct Case {
+    engine::GameObject* button;
+    std::string id;
+  };
+  std::vector<Case> cases;
+  const auto& rows = request->Rows().Rows();
+  ASSERT_GE(rows.size(), 2u);
+  for (size_t i = 0; i < rows.size(); ++i) cases.push_back({rows[i].Get(), "ForgeRequestListItem_" + std::to_string(i)});
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = request->ItemList.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->ConfirmDialog(), nullptr);
+  engine::Transform* make = list->transform()->Find("Detail/Make");
+  engine::Transform* pay = list->ConfirmDialog()->transform()->Find("Panel/Normal");
+  ASSERT_NE(make, nullptr);
+  ASSERT_NE(pay, nullptr);
+  cases.push_back({make->gameObject(), "ForgeMakeButton"});
+  cases.push_back({pay->gameObject(), "ForgePayAndStartCraftButton"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_NE(c.button, nullptr);
+    auto* ref = c.button->GetComponent<QvTutorialCUIUGUIButtonRef>();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->ID, c.id);
+    EXPECT_EQ(ref->Button(), c.button->GetComponent<CUI_UGUIButton>());
+    EXPECT_NE(ref->Button(), nullptr);
+  }
 }
 
 TEST(ForgeConfirmTimes, PremiumAndTopTakeTheirShareRoundedUpAndHoursAreNotFolded) {
