@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-std::mutex& Lock() {
+std::mutex& ClipboardLock() {
   static std::mutex m;
   return m;
 }
@@ -21,17 +21,17 @@ const ResetRegistry::Registration kReset_Clipboard{"engine.Clipboard", &Clipboar
 }  // namespace
 
 void Clipboard::SetText(std::string_view text) {
-  std::lock_guard<std::mutex> guard(Lock());
+  std::lock_guard<std::mutex> guard(ClipboardLock());
   Text() = std::string(text);
 }
 
 std::string Clipboard::GetText() {
-  std::lock_guard<std::mutex> guard(Lock());
+  std::lock_guard<std::mutex> guard(ClipboardLock());
   return Text();
 }
 
 void Clipboard::Clear() {
-  std::lock_guard<std::mutex> guard(Lock());
+  std::lock_guard<std::mutex> guard(ClipboardLock());
   Text().clear();
 }
 

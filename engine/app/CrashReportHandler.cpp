@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-std::mutex& Lock() {
+std::mutex& CrashReportLock() {
   static std::mutex m;
   return m;
 }
@@ -22,19 +22,19 @@ const ResetRegistry::Registration kReset_CrashReportHandler{"engine.CrashReportH
 }  // namespace
 
 void CrashReportHandler::SetUserMetadata(std::string_view key, std::string_view value) {
-  std::lock_guard<std::mutex> guard(Lock());
+  std::lock_guard<std::mutex> guard(CrashReportLock());
   Entries()[std::string(key)] = std::string(value);
 }
 
 std::optional<std::string> CrashReportHandler::GetUserMetadata(std::string_view key) {
-  std::lock_guard<std::mutex> guard(Lock());
+  std::lock_guard<std::mutex> guard(CrashReportLock());
   auto it = Entries().find(key);
   if (it == Entries().end()) return std::nullopt;
   return it->second;
 }
 
 void CrashReportHandler::Clear() {
-  std::lock_guard<std::mutex> guard(Lock());
+  std::lock_guard<std::mutex> guard(CrashReportLock());
   Entries().clear();
 }
 
