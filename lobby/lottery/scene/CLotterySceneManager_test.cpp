@@ -618,8 +618,10 @@ TEST_F(LotterySceneTest, DrawAgainAsksForTheTicketsAndDrawsTheSamePoolOnlyOnAYes
   scene->Character.RepeatDrawBtn->CallOnPressed();
   ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
   ASSERT_TRUE(Answer(OpenCostBox(), true));
-  ASSERT_TRUE(StepUntil([&] { return Draws() == before + 1 && Tickets() == 0; }));
+  // The spent tickets reach the inventory with the server's answer; the draw's results are handed
+  // to the scene by the draw's own coroutine, which may resume frames later on a busy machine.
   const auto& param = CGlobalManager::Lottery()->param;
+  ASSERT_TRUE(StepUntil([&] { return Draws() == before + 1 && Tickets() == 0 && param.Units.size() > 1; }));
   EXPECT_EQ(param.LotteryPoolId.value_or(""), "gpUnit");
   EXPECT_EQ(param.LotteryButtonData.costAmount, 10);
   EXPECT_EQ(param.Units.size(), 10u);
