@@ -283,6 +283,11 @@ TEST_F(ExploreBadgeTest, TheFocusedChaptersBadgeShowsItsBasesLockTimerAndBox) {
   ASSERT_EQ(badge->HouseIcon.size(), 1u);
   ASSERT_NE(badge->HouseIcon[0].Get(), nullptr);
   EXPECT_EQ(badge->HouseIcon[0]->GetSpriteName(), "ExploreHouse_0");
+  // The tutorial's explore step reaches the badge's own button.
+  auto* ref = badge->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(ref->ID, "StageSelectPage_ExploreChapterBtn");
+  EXPECT_EQ(ref->Button(), badge->Button.Get());
 
   // A base whose first level is closed shows the lock, without the highlight.
   auto closed = std::make_shared<CBranchData>(*badge->BranchData());

@@ -37,6 +37,7 @@
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "server/game/UnitStore.h"
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
@@ -209,6 +210,15 @@ TEST_F(ExploreDispatchTest, TheSchemeListOrdersLocksAndLeadsToTheFittingUnits) {
   std::vector<std::string> order;
   for (int32_t i = 0; i < 3; ++i) order.push_back(list->WorkSchemeList->GetElement(i)->workSchemeData()->Id);
   EXPECT_EQ(order, std::vector<std::string>({"_Work_Coast_2", "_Work_Coast_1", "_Work_Coast_3"}));
+  // The tutorial finds each work's choose button by the work's place in the list.
+  for (int32_t i = 0; i < 3; ++i) {
+    IUI_Button* choose = list->WorkSchemeList->GetElement(i)->SelectBtn.Get();
+    ASSERT_NE(choose, nullptr);
+    auto* ref = choose->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+    ASSERT_NE(ref, nullptr) << i;
+    EXPECT_EQ(ref->ID, "Explore_WorkScheme" + std::to_string(i) + "_SelectBtn");
+    EXPECT_EQ(ref->Button(), choose);
+  }
   SchemeItemT* open = list->WorkSchemeList->GetElement(1);
   SchemeItemT* locked = list->WorkSchemeList->GetElement(2);
   EXPECT_EQ(open->SchemeNameText->text(), "Harbour stall");

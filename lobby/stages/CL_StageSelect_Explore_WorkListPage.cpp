@@ -14,6 +14,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "services/CLocalizationManager.h"
+#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_ExplorePage_WorkSchemeListItem);
@@ -155,6 +156,11 @@ std::vector<CL_StageSelect_ExplorePage_WorkSchemeListItem*> CL_StageSelect_Explo
   for (size_t i = 0; i < shown.size(); ++i)
     if (auto* rect = dynamic_cast<engine::RectTransform*>(shown[i]->transform()))
       rect->anchoredPosition({0.0f, -kItemStep * static_cast<float>(i)});
+  // The tutorial points at a work's choose button by the work's place in the list.
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (engine::Transform* t = shown[i]->transform()->Find("Select"))
+      if (auto* ref = QvTutorialCUIUGUIButtonRef::On(t->gameObject()->GetComponent<CUI_UGUIButton>()))
+        ref->ID = "Explore_WorkScheme" + std::to_string(i) + "_SelectBtn";
   return shown;
 }
 

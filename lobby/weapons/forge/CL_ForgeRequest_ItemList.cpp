@@ -17,12 +17,14 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/Button.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "services/CLocalizationManager.h"
 #include "services/device/CNotificationManager.h"
+#include "story/tutorial/QvTutorialUGUIButtonRef.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -182,7 +184,7 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
   for (const auto& [level, list] : byLevel) cardRecipes_.insert(cardRecipes_.end(), list.begin(), list.end());
   for (auto& [go, sub] : cardSubscriptions_)
     if (engine::GameObject* card = go.Get())
-      if (auto* button = card->GetComponent<CUI_UGUIButton>()) button->OnPressed.Remove(sub);
+      if (auto* button = card->GetComponent<engine::Button>()) button->onClick.Remove(sub);
   cardSubscriptions_.clear();
   const auto headers = headers_.Fill(static_cast<int32_t>(byLevel.size()), 1, engine::Vector2(0.0f, 0.0f));
   const auto cards = cards_.Fill(static_cast<int32_t>(cardRecipes_.size()), 1, engine::Vector2(0.0f, 0.0f));
@@ -212,10 +214,11 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
       WeaponPageRows::SetActive(c, "Lock", locked);
       WeaponPageRows::SetActive(c, "Unavailable", recipe.m_furnaceLevel > furnaceLevel);
       std::shared_ptr<CRecipeData> shared = list[i];
-      auto* button = c->GetComponent<CUI_UGUIButton>();
-      if (!button) button = c->AddComponent<CUI_UGUIButton>();
-      cardSubscriptions_.emplace_back(engine::Ref<engine::GameObject>(c),
-                                      button->OnPressed.Add([this, shared](IUI_Button*) { SelectItem(shared); }));
+      // A card is pressed through the toolkit's plain button; the tutorial finds it by its recipe.
+      auto* button = c->GetComponent<engine::Button>();
+      if (!button) button = c->AddComponent<engine::Button>();
+      if (auto* ref = c->GetComponent<QvTutorialUGUIButtonRef>()) ref->ID = "ForgeRequestItemList_" + recipe.m_id;
+      cardSubscriptions_.emplace_back(engine::Ref<engine::GameObject>(c), button->onClick.Add([this, shared] { SelectItem(shared); }));
     }
     y -= kCardHeight * static_cast<float>((list.size() + kCardsPerLine - 1) / kCardsPerLine);
   }

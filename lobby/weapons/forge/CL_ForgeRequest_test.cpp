@@ -46,6 +46,7 @@
 #include "services/CLocalizationManager.h"
 #include "services/CPlayerSetting.h"
 #include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "story/tutorial/QvTutorialUGUIButtonRef.h"
 
 namespace {
 
@@ -144,6 +145,16 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
     level = r->m_furnaceLevel;
   }
   EXPECT_EQ(list->Cards().Rows().size(), list->CardRecipes().size());
+  // Each card is named for the tutorial by its recipe, and a press through that name chooses it.
+  for (size_t i = 0; i < list->CardRecipes().size(); ++i) {
+    auto* ref = list->Cards().Rows()[i]->GetComponent<QvTutorialUGUIButtonRef>();
+    ASSERT_NE(ref, nullptr) << i;
+    EXPECT_EQ(ref->ID, "ForgeRequestItemList_" + list->CardRecipes()[i]->m_id);
+    ASSERT_NE(ref->Button(), nullptr) << i;
+  }
+  auto* last = list->Cards().Rows().back()->GetComponent<QvTutorialUGUIButtonRef>();
+  last->TriggerClickToRealButton();
+  EXPECT_EQ(list->Selected(), list->CardRecipes().back());
   // The character weapons' tab lists the show-locked recipes with their locked face.
   list->SetTab(2);
   ASSERT_FALSE(list->CardRecipes().empty());
