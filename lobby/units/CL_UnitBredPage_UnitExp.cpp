@@ -27,6 +27,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo.h"
+#include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -55,28 +56,44 @@ void CL_UnitBredPage_UnitExp::Bind() {
   TemplateViews::Bind(beforeLevelText, root, "Levels/Before");
   TemplateViews::Bind(afterLevelText, root, "Levels/After");
   TemplateViews::Bind(costNeededText, root, "Cost/Coin");
-  TemplateViews::Bind(chosenText, root, "Chosen");
+  TemplateViews::Bind(chosenText, root, "ItemList/Chosen");
+  TemplateViews::BindObject(itemSelectPanel, root, "ItemSelectPanel");
+  TemplateViews::BindObject(itemSelectPanelDarkOverlay, root, "ItemSelectPanel/DarkOverlay");
+  TemplateViews::BindObject(itemSelectAutoBtnDisabled, root, "ItemSelectPanel/AutoPick/Disabled");
+  TemplateViews::BindObject(itemSelectConfirmBtnDisabled, root, "ItemSelectPanel/Confirm/Disabled");
+  TemplateViews::Bind(expGainText, root, "ItemSelectPanel/ExpGain");
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
     if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
   };
   button(submitBtn, "Submit");
-  button(autoPickBtn, "AutoPick");
   button(clearBtn, "Clear");
   button(shortcutBtn, "Error/Shortcut");
+  button(itemListBtn, "ItemList");
+  button(itemSelectAutoBtn, "ItemSelectPanel/AutoPick");
+  button(itemSelectConfirmBtn, "ItemSelectPanel/Confirm");
   itemButtons.resize(kItemRows);
   itemLabels.resize(kItemRows);
   for (int32_t i = 0; i < kItemRows; ++i) {
-    const std::string path = "Items/Item" + std::to_string(i);
+    const std::string path = "ItemSelectPanel/Items/Item" + std::to_string(i);
     button(itemButtons[static_cast<size_t>(i)], path);
     TemplateViews::Bind(itemLabels[static_cast<size_t>(i)], root, path + "/Label");
   }
   engine::Ref<CL_UnitBredPage_UnitExp> self(this);
   if (IUI_Button* b = submitBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       CL_UnitBredPage_UnitExp* tab = self.Get();
-      if (tab && tab->unit_ && !tab->chosen_.empty()) tab->StartCoroutine(tab->Submit());
+      if (!tab || !tab->unit_ || tab->chosen_.empty()) return;
+      tab->ShowItemSelectPanel(false);
+      tab->StartCoroutine(tab->Submit());
     });
-  if (IUI_Button* b = autoPickBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+  if (IUI_Button* b = itemListBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      CL_UnitBredPage_UnitExp* tab = self.Get();
+      if (tab && tab->unit_) tab->ShowItemSelectPanel(true);
+    });
+  if (IUI_Button* b = itemSelectAutoBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->AutoPick();
+    });
+  if (IUI_Button* b = itemSelectConfirmBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->ShowItemSelectPanel(false);
     });
   if (IUI_Button* b = clearBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->ClearChosen();
@@ -101,16 +118,42 @@ void CL_UnitBredPage_UnitExp::Bind() {
       });
 }
 
-void CL_UnitBredPage_UnitExp::Setup() { Bind(); }
+void CL_UnitBredPage_UnitExp::Setup() {
+  Bind();
+  ExpViews::SetActive(itemSelectPanelDarkOverlay, !Selectable());
+}
 
 void CL_UnitBredPage_UnitExp::Show(bool show) {
   Bind();
-  if (!show) {
+  if (show) {
+    RebuildPanel();
+    Refresh();
+  } else {
     chosen_.clear();
-    return;
   }
-  RebuildPanel();
-  Refresh();
+  ShowItemSelectPanel(false);
+}
+
+bool CL_UnitBredPage_UnitExp::ItemSelectPanelShown() const {
+  const engine::GameObject* panel = itemSelectPanel.Get();
+  return panel && panel->activeSelf();
+}
+
+void CL_UnitBredPage_UnitExp::ShowItemSelectPanel(bool show) {
+  Bind();
+  const bool wasShown = ItemSelectPanelShown();
+  if (show && !wasShown) {
+    RebuildPanel();
+    Refresh();
+  }
+  if (!itemSelectPanel) return;
+  ExpViews::SetActive(itemSelectPanel, show);
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  if (!page) return;
+  if (!show) page->ClearVFX();
+  // Only the panel's own change moves the model: a closed panel closing again leaves it as the
+  // page (hidden) or another tab (the break's weapon view) has set it.
+  if (show != wasShown) ExpViews::SetActive(page->Unit3DWarp, !show);
 }
 
 void CL_UnitBredPage_UnitExp::SetUnit(const std::string& unitInvId) {
@@ -252,6 +295,13 @@ void CL_UnitBredPage_UnitExp::Refresh() {
   std::string chosen;
   for (const auto& c : chosen_) chosen += (chosen.empty() ? "" : ", ") + ExpViews::ItemName(c.ItemId) + " x" + std::to_string(c.Quantity);
   ExpViews::SetText(chosenText, chosen.empty() ? ExpViews::Text("UnitExp", "NothingChosen") : chosen);
+  // While no item may be added the panel darkens, and its auto-pick and close buttons look off.
+  const bool selectable = Selectable();
+  ExpViews::SetActive(itemSelectPanelDarkOverlay, !selectable);
+  ExpViews::SetActive(itemSelectAutoBtnDisabled, !selectable);
+  ExpViews::SetActive(itemSelectConfirmBtnDisabled, !selectable);
+  ExpViews::SetText(expGainText,
+                    CLocalizationManager::GetFormattedString("Lobby.TeamFormation.UnitExp.ItemSelectPanel.ExpGain", {ExpGain()}));
   ExpViews::SetActive(StatusBoxEmpty, !unit_);
   if (CL_StatusBox* box = StatusBox.Get()) box->gameObject()->SetActive(static_cast<bool>(unit_));
   if (!unit_) {
@@ -373,6 +423,7 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::Submit() {
   if (!self || !page) co_return;
   chosen_.clear();
   SetUnit(unit->InvId());
+  ShowItemSelectPanel(false);
   if (!request || request->isError()) {
     const std::string code = request ? request->err : std::string("ERROR_NETWORK");
     CL_UnitRaisingFlow::ErrorCode(code);

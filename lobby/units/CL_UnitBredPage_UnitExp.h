@@ -1,7 +1,9 @@
 #pragma once
-// The experience tab of the raising page: the experience items the player holds, the ones
-// chosen for the unit with their coin cost, the level they reach (in orange) and the unit's stats
-// at that level, an auto-pick that fills the level up to the cap, and the level-up itself.
+// The experience tab of the raising page: the chosen list of experience items with its coin cost,
+// the level it reaches (in orange) and the unit's stats at that level, and the level-up itself.
+// A press on the chosen list opens the item panel in the model's place: the experience items the
+// player holds, the experience they add, an auto-pick that fills the level up to the cap, and a
+// button that closes it again.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,8 +28,13 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
 
   engine::Ref<CL_StatusBox> StatusBox;
   engine::Ref<engine::GameObject> StatusBoxEmpty, errorGO, submitBtnDisabled, afterLevelGO;
-  engine::Ref<engine::Text> beforeLevelText, afterLevelText, costNeededText, chosenText, errorText;
-  engine::Ref<IUI_Button> submitBtn, autoPickBtn, clearBtn, shortcutBtn;
+  engine::Ref<engine::Text> beforeLevelText, afterLevelText, costNeededText, chosenText, errorText, expGainText;
+  engine::Ref<IUI_Button> submitBtn, clearBtn, shortcutBtn, itemListBtn;
+  // The item panel, its cover while no item may be added, and its auto-pick and close buttons
+  // with their covers.
+  engine::Ref<engine::GameObject> itemSelectPanel, itemSelectPanelDarkOverlay, itemSelectAutoBtnDisabled,
+      itemSelectConfirmBtnDisabled;
+  engine::Ref<IUI_Button> itemSelectAutoBtn, itemSelectConfirmBtn;
   std::vector<engine::Ref<IUI_Button>> itemButtons;
   std::vector<engine::Ref<engine::Text>> itemLabels;
 
@@ -43,6 +50,10 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   void ChooseItem(size_t panelIndex);
   void AutoPick();
   void ClearChosen();
+  // Opening a closed panel rebuilds its entries from the holdings and gives it the model's place;
+  // closing clears the page's raise effects and gives the model back.
+  void ShowItemSelectPanel(bool show);
+  bool ItemSelectPanelShown() const;
   engine::IEnumerator Submit();
   // The wait between two levels of the preview's move from start to target: 0.05 s while fewer
   // than ten levels are to be moved, else half a second over the distance from the unit's level.

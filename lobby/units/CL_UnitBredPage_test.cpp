@@ -46,6 +46,7 @@
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "story/tutorial/QvTutorialRefCollector.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -305,18 +306,20 @@ TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesT
   EXPECT_TRUE(page->Unit3DWarp->activeSelf());
 }
 
-// The tutorial reaches the experience tab's first item row and its submit button by their ids on
-// the raising page and on the older experience page, each reference driving the very button the
-// tab listens to.
+// The tutorial reaches the experience tab's chosen list, the panel's first item row and the submit
+// button by their ids on the raising page and on the older experience page, each reference driving
+// the very button the tab listens to.
 TEST_F(UnitBredPageTest, TheExperienceTabsFirstItemAndSubmitCarryTheTutorialsReferences) {
   struct Case {
     const char* url;
     const char* path;
     const char* id;
   } cases[] = {
-      {"Lobby/Team/Bred", "Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
+      {"Lobby/Team/Bred", "ItemList", "CharExpLevelUp_InsertExpItemButton"},
+      {"Lobby/Team/Bred", "ItemSelectPanel/Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
       {"Lobby/Team/Bred", "Submit", "UnitBred_ConfirmUpgradeButton"},
-      {"Lobby/Team/Exp", "Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
+      {"Lobby/Team/Exp", "ItemList", "CharExpLevelUp_InsertExpItemButton"},
+      {"Lobby/Team/Exp", "ItemSelectPanel/Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
       {"Lobby/Team/Exp", "Submit", "CharExpLevelUp_ConfirmExpUpgradeButton"},
   };
   for (const Case& c : cases) {
@@ -343,6 +346,93 @@ TEST_F(UnitBredPageTest, TheExperienceTabsFirstItemAndSubmitCarryTheTutorialsRef
     EXPECT_EQ(ref->ID, c.id);
     EXPECT_NE(ref->Button(), nullptr);
     EXPECT_EQ(ref->Button(), t->gameObject()->GetComponent<CUI_UGUIButton>());
+  }
+}
+
+// The item panel on both experience pages, walked as the experience chapters walk it, through the
+// references the tutorial looks up: closed at first (its rows unregistered, the model shown), the
+// insert reference opens it in the model's place, row 0 takes items through the quantity box, the
+// panel's confirm closes it and gives the model back; the submit closes an open panel before it asks.
+TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWhoseConfirmClosesIt) {
+  using Ref = QvTutorialCUIUGUIButtonRef;
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  };
+  for (const char* url : {"Lobby/Team/Bred", "Lobby/Team/Exp"}) {
+    SCOPED_TRACE(url);
+    CL_UnitBredPage* page = nullptr;
+    if (std::string(url) == "Lobby/Team/Bred") {
+      CUI_URL::Go(url, Params({{"UnitInvId", "u1"}, {"TabIndex", "0"}}));
+      page = Settled(url);
+    } else {
+      CUI_URL::Go(url, Params({{"UnitInvId", "u1"}}));
+      ASSERT_TRUE(StepUntil([&] {
+        page = FindPage<CL_UnitExpPage>();
+        return page && page->gameObject()->activeInHierarchy() && History().CurrentUrl().url == url &&
+               !manager->IsAnyPageLoading() && !Loading();
+      }));
+    }
+    ASSERT_NE(page, nullptr);
+    auto* tab = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->itemSelectPanel.Get(), nullptr);
+    QvTutorialRefCollector* refs = QvTutorialRefCollector::Instance();
+    ASSERT_NE(refs, nullptr);
+    EXPECT_FALSE(tab->ItemSelectPanelShown());
+    EXPECT_TRUE(page->Unit3DWarp->activeSelf());
+    EXPECT_EQ(refs->GetRef<Ref>("CharExpLevelUp_SelectTargetExpItemButton0"), nullptr) << "the rows wait inside the closed panel";
+
+    Ref* insert = refs->GetRef<Ref>("CharExpLevelUp_InsertExpItemButton");
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->Button(), tab->itemListBtn.Get());
+    insert->TriggerClickToRealButton();
+    EXPECT_TRUE(tab->ItemSelectPanelShown());
+    EXPECT_FALSE(page->Unit3DWarp->activeSelf()) << "the panel takes the model's place";
+    ASSERT_FALSE(tab->Panel().empty());
+    const std::string best = tab->Panel().front().itemId;
+    const int32_t freeBefore = tab->Panel().front().free;
+    ASSERT_GT(freeBefore, 1);
+
+    Ref* row = refs->GetRef<Ref>("CharExpLevelUp_SelectTargetExpItemButton0");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Button(), tab->itemButtons[0].Get());
+    row->TriggerClickToRealButton();
+    ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << "several free: the quantity box asks";
+    StepFrames(60);
+    costBox()->Yes->SimulateClickOnce();
+    ASSERT_TRUE(StepUntil([&] { return !tab->Chosen().empty(); }));
+    EXPECT_EQ(tab->Chosen().front().ItemId, best);
+    EXPECT_EQ(tab->Chosen().front().Quantity, 1);
+    EXPECT_EQ(tab->Panel().front().free, freeBefore - 1);
+    EXPECT_FALSE(tab->itemSelectPanelDarkOverlay->activeSelf()) << "more may still be added";
+    EXPECT_NE(tab->expGainText->text().find(std::to_string(tab->Panel().front().expAmount)), std::string::npos)
+        << tab->expGainText->text();
+
+    ASSERT_NE(tab->itemSelectConfirmBtn.Get(), nullptr);
+    tab->itemSelectConfirmBtn->SimulateClickOnce();
+    EXPECT_FALSE(tab->ItemSelectPanelShown());
+    EXPECT_TRUE(page->Unit3DWarp->activeSelf());
+    EXPECT_EQ(refs->GetRef<Ref>("CharExpLevelUp_SelectTargetExpItemButton0"), nullptr);
+    ASSERT_EQ(tab->Chosen().size(), 1u) << "closing keeps the chosen list";
+
+    // Reopened, the panel still counts the chosen item out of the free ones.
+    tab->itemListBtn->SimulateClickOnce();
+    ASSERT_TRUE(tab->ItemSelectPanelShown());
+    EXPECT_EQ(tab->Panel().front().free, freeBefore - 1);
+    // The level-up closes the open panel before its confirmation; a no leaves the list as it was.
+    tab->submitBtn->SimulateClickOnce();
+    EXPECT_FALSE(tab->ItemSelectPanelShown());
+    EXPECT_TRUE(page->Unit3DWarp->activeSelf());
+    ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; }));
+    StepFrames(60);
+    costBox()->No->SimulateClickOnce();
+    ASSERT_TRUE(StepUntil([&] { return !page->Raising(); }));
+    EXPECT_EQ(tab->Chosen().size(), 1u);
+    // Leaving the page empties the list.
+    page->Show(false, false);
+    EXPECT_TRUE(tab->Chosen().empty());
+    EXPECT_FALSE(tab->ItemSelectPanelShown());
   }
 }
 
@@ -392,8 +482,10 @@ TEST_F(UnitBredPageTest, ALevelUpChargesWhatTheCostLineShowedAndGivesThePotionsE
     auto item = CGlobalManager::PlayerInfo()->Inventory()->GetAItemByItemId(id, Inv::EItemType::item, Inv::EInventoryType::REGULAR);
     return item ? item->Quantity : 0;
   };
-  // The sword unit is far below its cap: the auto-pick takes every elixir and potion held.
-  tab->AutoPick();
+  // The sword unit is far below its cap: the panel's auto-pick takes every elixir and potion held.
+  tab->itemListBtn->SimulateClickOnce();
+  ASSERT_TRUE(tab->ItemSelectPanelShown());
+  tab->itemSelectAutoBtn->SimulateClickOnce();
   ASSERT_EQ(tab->Chosen().size(), 2u);
   auto unit = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1");
   const int32_t cost = unit->CoinNeededForLevelUp(tab->Chosen());
