@@ -437,6 +437,10 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUp(std::string formati
                                                               Param param) {
   ArenaFieldReleaseUnused();
   co_yield nullptr;
+  // The field of a visit just left may still be going away (its battle cleaned up, its scene
+  // unloaded, then itself destroyed): a new visit set up on it would go with it, so it waits.
+  for (int32_t frame = 0; IsInstanceExist() && Instance()->_visitStarted && frame < kSetupWaitFrames; ++frame)
+    co_yield nullptr;
   if (!IsInstanceExist()) {
     CAssetLoader::ObjectLoader<engine::ObjectTemplate> loader;
     co_yield loader.GetAsset(kTemplateId, true);
@@ -552,6 +556,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
                                                                      Param pageParam) {
   engine::Ref<CL_ArenaPvP_FieldFormationManager> self(this);
   engine::Ref<CB_BGMControl> music(CB_BGMControl::Instance());
+  _visitStarted = true;
   _control = std::move(control);
   _param = std::move(pageParam);
   waitForamtionEnded = false;

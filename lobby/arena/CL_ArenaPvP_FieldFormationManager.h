@@ -195,6 +195,8 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   engine::Ref<CB_Camera> _battleCamera;
   bool _cameraSaved = false;
   bool waitForamtionEnded = false;
+  // Set once a visit's set-up starts on this field; the field goes away when that visit ends.
+  bool _visitStarted = false;
   bool _shown = false;
   // Placed unit inventory id to its battle unit, and the stronghold's id with its battle unit.
   std::unordered_map<std::string, int32_t> _units;

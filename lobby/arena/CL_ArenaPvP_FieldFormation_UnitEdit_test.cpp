@@ -584,6 +584,24 @@ TEST_F(DefenceDeckEditorTest, LeavingHoldsThePageChangeUntilTheDefenceIsHandedOv
   EXPECT_FALSE(field->HasPageChangeHook());
 }
 
+// Left at once and entered again: the field of the first visit is still going away (or still
+// coming up) when the second visit sets up, which must bring up a field of its own all the same.
+TEST_F(DefenceDeckEditorTest, AFieldLeftAndEnteredAgainAtOnceComesUpWithItsMenu) {
+  using M = CL_ArenaPvP_FieldFormationManager;
+  auto* history = CLobbyManager::History();
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    ASSERT_TRUE(StepUntil([&] { return history->CurrentUrl().url == "Lobby/Arena/ArenaPvP"; }));
+    CUI_URL::Go("Lobby/Arena/ArenaPvP/FieldFormation", std::make_shared<CSON>());
+    ASSERT_TRUE(StepUntil([&] { return field->Loaded() && field->HasPageChangeHook(); }));
+    M* battleField = BattleField();
+    ASSERT_NE(battleField, nullptr);
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<M>(false).size(), 1u);
+    EXPECT_NE(battleField->AddUnitButton.Get(), nullptr);
+  }
+}
+
 TEST_F(DefenceDeckEditorTest, ThePracticeSavesTheDefenceOpensAPvpFormationAndEntersATrialAgainstIt) {
   auto* history = CLobbyManager::History();
   std::vector<CL_StageSelect_StageEntry::EnterWithUIParam> entries;
