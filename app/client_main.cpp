@@ -21,6 +21,7 @@
 #include "core/base/CLog.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
+#include "engine/ui/EventSystem.h"
 #include "data/CDatabase.h"
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/OpenDebugConsole.h"
@@ -114,7 +115,8 @@ void Usage() {
       "                         one page as the back button does, \"escape\" taps the back key (closing a\n"
       "                         popup such as a pack promotion), \"enter\" taps the chat key, \"press:PATH\"\n"
       "                         presses the shown button whose object path ends with PATH (press:W0),\n"
-      "                         \"tap:X,Y\" presses the pointer at that screen point and lifts it a frame later\n"
+      "                         \"tap:X,Y\" presses the pointer at that screen point (pixels from the bottom left)\n"
+      "                         and lifts it a frame later: the interface and the battle field both take it\n"
       "  --play-stage ID        once in the lobby, play this stage to its end as a player would and stop\n"
       "  --draw-pool ID         once in the lobby, draw once from this pool, show the results, go back and stop\n"
       "                         (\"first\": the campaign's next stage, battle or story, not cleared; a story stage\n"
@@ -389,15 +391,25 @@ class LobbyVisit {
     }
     if (engine::Vector2 at; ParseScreenPoint(entry, &at)) {
       // A player's tap on the screen: the pointer goes down at the point and comes up a frame later.
+      // The interface hears it through its event system, the field's own input through the mouse.
       engine::Mouse& mouse = engine::InputSystem::mouse();
+      engine::EventSystem* ui = engine::EventSystem::current();
+      if (!ui) {
+        // The headless client has no pointer of its own: the first tap brings the interface's.
+        engine::GameObject* events = engine::GameObject::Create("EventSystem");
+        engine::Object::DontDestroyOnLoad(events);
+        ui = events->AddComponent<engine::EventSystem>();
+      }
       if (!tapDown_) {
         mouse.MoveTo(at);
         mouse.Press("leftButton");
+        if (ui) ui->PointerDown(engine::EventSystem::kMouseLeft, at);
         tapDown_ = true;
         wait_ = 2;
         return;
       }
       mouse.Release("leftButton");
+      if ((ui = engine::EventSystem::current())) ui->PointerUp(engine::EventSystem::kMouseLeft, at);
       tapDown_ = false;
       CLog::Info("Lobby: tapped the screen at " + entry.substr(4));
       opened_.clear();
