@@ -245,6 +245,8 @@ TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
         .Run();
   });
   ASSERT_FALSE(LogIn(Name()).empty());
+  // As the title's entry into a server does: the boards kept for the player before are let go.
+  CGlobalManager::WantedBossEventManager()->ClearCache();
   auto cson = std::make_shared<CSON>();
   cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
   CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
@@ -256,8 +258,18 @@ TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
     return label ? label->text() : std::string();
   };
   EXPECT_TRUE(StepUntil([&] { return text("Frame/Guild/Name") == "Night Owls"; })) << text("Frame/Guild/Name");
-  EXPECT_TRUE(StepUntil([&] { return text("Frame/Guild/Rows/Row0").find("Night Owls") != std::string::npos; }))
-      << text("Frame/Guild/Rows/Row0");
+  // Other guilds of the shared server may stand above it on the board.
+  auto rows = [&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    auto* page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page ? ArenaRows::Texts(page->transform()->Find("Frame/Guild/Rows")) : std::vector<std::string>{};
+  };
+  auto listed = [&] {
+    for (const std::string& row : rows())
+      if (row.find("Night Owls") != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(StepUntil(listed)) << testing::PrintToString(rows());
 }
 
 // The ranking page hands its boss view the event's boss, environment and rig and shows it; the
