@@ -29,6 +29,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "net/CGameServer_Gacha.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -661,8 +662,11 @@ TEST_F(LotteryPageTest, TheHistoryFetchesOnOpeningAndAgainOnceItIsSixtySecondsOl
   const auto pools = server::LotteryPools::All(0);
   for (uint64_t seed = 1; server::LotteryPools::Draw(pools[0], std::stoll(playerId_), 0).tier != 0;)
     server::LotteryPools::Seed(++seed);
-  page->PressDrawButton(0);
-  ASSERT_TRUE(StepUntil([&] { return !page->lotteryLock(); }));
+  // Drawn at the server itself: the page's own draw goes on to the lottery scene, which leaves the
+  // lobby and this history behind whenever its load comes in.
+  auto draw = CGlobalManager::GameServer()->Gacha()->API_Gacha();
+  Run(draw->Request(pools[0].poolId, 1));
+  ASSERT_FALSE(draw->isError()) << draw->err;
   history->lastRefreshTime -= 31s;
   StepFrames(2);
   ASSERT_TRUE(StepUntil([&] { return history->canUpdateRefresh; }));
