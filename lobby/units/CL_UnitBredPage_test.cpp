@@ -50,6 +50,7 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/presentations/QvCharSkillLevelUpPrefab.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 
 namespace {
@@ -62,7 +63,8 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     engine::SystemInfo::SetSystemMemorySize(4096);
     lobby_testing::UseSampleTables(resources_.path());
     for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitBred", "_LobbyPrefab_UnitSelect", "_LobbyPrefab_GetNewUnit",
-                           "_LobbyPrefab_UnitUpgrade", "_LobbyPrefab_UnitExp", "_LobbyPrefab_UnitStar", "_LobbyPrefab_TeamRaise"})
+                           "_LobbyPrefab_UnitUpgrade", "_LobbyPrefab_UnitExp", "_LobbyPrefab_UnitStar", "_LobbyPrefab_TeamRaise",
+                           "_LobbyPrefab_CharSkillLevelUp"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -619,6 +621,81 @@ TEST_F(UnitBredPageTest, TheHubsEntriesSlideInLockedOnesExplainThemselvesAndTheB
   EXPECT_GT(dialog->Message->color().a, 0.0f);
   StepFrames(30);
   EXPECT_FALSE(dialog->gameObject()->activeSelf());
+}
+
+TEST_F(UnitBredPageTest, EachSkillRaiseAnnouncesItsKindForTheUnitOnOneKeptAnnouncement) {
+  // Aria at unit level 40 with manuals and coins to spare can raise each of her four skills once.
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_units SET total_exp = ? WHERE player_id = ? AND inv_id = 'u1'")
+        .Bind(1, static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(40)))
+        .Bind(2, player)
+        .Run();
+    t.Prepare("UPDATE user_items SET quantity = 50000 WHERE player_id = ? AND item_id IN ('_Item_GCoin_001', '_Item_Manual_Sword')")
+        .Bind(1, player)
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  using Type = QvCharSkillLevelUpPrefab::Data::Type;
+  using Up = CL_UnitUpgradePage::EUpgradeType;
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  };
+  const struct {
+    Up kind;
+    Type announced;
+  } cases[] = {{Up::Property, Type::P2}, {Up::ActiveSkill, Type::Active}, {Up::DefenseSkill, Type::Defense}, {Up::PassiveSkill, Type::P1}};
+  CUI_URL::Go("Lobby/Team/Upgrade", Params({{"UnitInvId", "u1"}, {"UpgradeType", CL_UnitUpgradePage::UpgradeTypeName(cases[0].kind)}}));
+  CL_UnitUpgradePage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = FindPage<CL_UnitUpgradePage>();
+    return page && page->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  StepFrames(3);
+  QvCharSkillLevelUpPrefab* kept = nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CL_UnitUpgradePage::UpgradeTypeName(c.kind));
+    const int32_t tab = static_cast<int32_t>(c.kind);
+    ASSERT_NE(page->TabButtons[static_cast<size_t>(tab)].Get(), nullptr);
+    page->TabButtons[static_cast<size_t>(tab)]->SimulateClickOnce();
+    ASSERT_EQ(page->UpgradeType(), c.kind);
+    const int32_t before = CL_UnitUpgradePage::KindOf(c.kind)->level(*page->InvUnit());
+    ASSERT_TRUE(page->Validate(true));
+    page->SubmitBtn->SimulateClickOnce();
+    ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; }));
+    StepFrames(60);
+    costBox()->Yes->SimulateClickOnce();
+    // The announcement plays for the raised unit and kind, over the level the reply gave.
+    ASSERT_TRUE(StepUntil([&] {
+      QvCharSkillLevelUpPrefab* a = page->charSkillLevelUpPrefabInstance.Get();
+      return a && a->IsRunning();
+    }));
+    QvCharSkillLevelUpPrefab* shown = page->charSkillLevelUpPrefabInstance.Get();
+    if (!kept) kept = shown;
+    EXPECT_EQ(shown, kept) << "every raise reuses the one announcement";
+    EXPECT_EQ(QvCharSkillLevelUpPrefab::AllInstance().size(), 1u);
+    EXPECT_EQ(shown->_DataCache.charID, "_Unit_Aria");
+    EXPECT_EQ(shown->_DataCache.skillType, c.announced);
+    EXPECT_TRUE(page->charSkillLevelUpPrefabInstanceShow);
+    EXPECT_EQ(CL_UnitUpgradePage::KindOf(c.kind)->level(*page->InvUnit()), before + 1);
+    // Only the raised kind's parts of the two skill panels show.
+    engine::Transform* root = shown->transform();
+    const char* parts[] = {"Active", "Passive", "Property", "Defense"};
+    for (int32_t i = 0; i < 4; ++i)
+      for (const char* box : {"Content/SkillBoxOld/", "Content/SkillBox/"}) {
+        engine::Transform* part = root->Find(std::string(box) + parts[i]);
+        ASSERT_NE(part, nullptr) << box << parts[i];
+        EXPECT_EQ(part->gameObject()->activeSelf(), i == static_cast<int32_t>(c.announced)) << box << parts[i];
+      }
+    // The closing tap on the darkened frame ends it, which clears the page's flag.
+    ASSERT_TRUE(StepUntil([&] {
+      if (engine::Transform* tint = root->Find("AllRoot/Tint"); tint && tint->gameObject()->activeInHierarchy())
+        if (auto* b = tint->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+      return !page->charSkillLevelUpPrefabInstanceShow;
+    }));
+    EXPECT_FALSE(shown->IsRunning());
+  }
 }
 
 TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {

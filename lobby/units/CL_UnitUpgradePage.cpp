@@ -30,6 +30,8 @@
 #include "player/CUnitRaisingRules.h"
 #include "services/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/QvAnnouncementPages.h"
+#include "ui/presentations/QvCharSkillLevelUpPrefab.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitUpgradePage);
@@ -439,11 +441,63 @@ engine::IEnumerator CL_UnitUpgradePage::Submit() {
   if (clearEffects_) StopCoroutine(clearEffects_);
   clearEffects_ = StartCoroutine(ClearEffectsLater());
   if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->playCVAndReact("Level Up");
+  OnUnitUpgraded();
   SetUnit(unit->InvId(), false);
   if (_InvUnit)
     CLog::Info("After upgrade: " + std::to_string(_InvUnit->SkillLevel()) + "/" + std::to_string(_InvUnit->Passive1Level()) +
                "/" + std::to_string(_InvUnit->Passive2Level()) + "/" + std::to_string(_InvUnit->DefenseLevel()));
   submitting_ = false;
+}
+
+void CL_UnitUpgradePage::OnUnitUpgraded() {
+  using T = CGameServer::CUnitInventory::CAPI_SkillUp::EUpgradeType;
+  using Type = QvCharSkillLevelUpPrefab::Data::Type;
+  const Kind* kind = KindOf(machine_);
+  const T serverType = !kind ? T::ACTIVE
+                       : kind->material == Unit::ESkillType::PASSIVE_1 ? T::PASSIVE_1
+                       : kind->material == Unit::ESkillType::PASSIVE_2 ? T::PASSIVE_2
+                       : kind->material == Unit::ESkillType::DEFENSE   ? T::DEFENSE
+                                                                       : T::ACTIVE;
+  const Type type = serverType == T::PASSIVE_1   ? Type::P1
+                    : serverType == T::PASSIVE_2 ? Type::P2
+                    : serverType == T::DEFENSE   ? Type::Defense
+                                                 : Type::Active;
+  const std::string charID = _InvUnit ? _InvUnit->UnitId : std::string();
+  charSkillLevelUpPrefabInstanceShow = true;
+  if (QvCharSkillLevelUpPrefab* announcement = charSkillLevelUpPrefabInstance.Get()) {
+    announcement->PlayNow({charID, type});
+    return;
+  }
+  // The first raise makes the announcement from its template, which takes a few frames.
+  StartCoroutine(MakeAndPlaySkillLevelUp(charID, static_cast<int32_t>(type)));
+}
+
+engine::IEnumerator CL_UnitUpgradePage::MakeAndPlaySkillLevelUp(std::string charID, int32_t type) {
+  engine::Ref<CL_UnitUpgradePage> self(this);
+  if (!charSkillLevelUpPrefabInstance) {
+    co_yield QvAnnouncementPages::CreateInstance<QvCharSkillLevelUpPrefab>(charSkillLevelUpPrefab.id, false, false);
+    if (!self) co_return;
+  }
+  if (!charSkillLevelUpPrefabInstance) {
+    QvCharSkillLevelUpPrefab* made = QvCharSkillLevelUpPrefab::Instance();
+    if (made == nullptr) {
+      // Without its template the raise stands; only its announcement is missing.
+      CLog::Error("The skill level-up announcement " + charSkillLevelUpPrefab.id + " could not be made");
+      charSkillLevelUpPrefabInstanceShow = false;
+      co_return;
+    }
+    charSkillLevelUpPrefabInstance = made;
+    made->OnAllFinished.Add([self] {
+      if (CL_UnitUpgradePage* p = self.Get()) p->charSkillLevelUpPrefabInstanceShow = false;
+    });
+  }
+  charSkillLevelUpPrefabInstance->PlayNow({charID, static_cast<QvCharSkillLevelUpPrefab::Data::Type>(type)});
+}
+
+void CL_UnitUpgradePage::OnDestroy() {
+  if (QvCharSkillLevelUpPrefab* announcement = charSkillLevelUpPrefabInstance.Get())
+    engine::Object::Destroy(announcement->gameObject());
+  CLobbyPageBase::OnDestroy();
 }
 
 engine::IEnumerator CL_UnitUpgradePage::ClearEffectsLater() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
@@ -25,6 +27,7 @@ class CL_UnitUpgrade_UnitSlot;
 class CL_UnitUpgrade_ItemList;
 class CL_UnitDetail_3DController;
 class CL_Unit3DStageController;
+class QvCharSkillLevelUpPrefab;
 
 class CL_UnitUpgradePage : public CLobbyPageBase {
  public:
@@ -92,6 +95,11 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
   engine::Ref<IUI_Button> UnitSlotBtn, SubmitBtn, ShowAfterBtn, ShowBeforeBtn, GoToButton;
   std::vector<engine::Ref<IUI_Button>> TabButtons;
   bool isPreviewingSkill = true;
+  // The skill level-up announcement: its template, whether it is playing, and the one instance,
+  // made on the first raise and kept for the page's life.
+  engine::AssetRef<engine::ObjectTemplate> charSkillLevelUpPrefab{"_LobbyPrefab_CharSkillLevelUp"};
+  bool charSkillLevelUpPrefabInstanceShow = false;
+  engine::Ref<QvCharSkillLevelUpPrefab> charSkillLevelUpPrefabInstance;
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
@@ -106,13 +114,19 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
   // The same for any unit and kind (the unit detail's hint asks silently).
   static bool Validate(const std::shared_ptr<Unit>& unit, EUpgradeType type, bool mute);
   engine::IEnumerator Submit();
+  // Announces the raise of the current kind for the shown unit.
+  void OnUnitUpgraded();
 
   EUpgradeType UpgradeType() const { return upgradeType_; }
   int32_t TabIndex() const { return tab_; }
   const std::shared_ptr<Unit>& InvUnit() const { return _InvUnit; }
 
+ protected:
+  void OnDestroy() override;
+
  private:
   void Bind();
+  engine::IEnumerator MakeAndPlaySkillLevelUp(std::string charID, int32_t type);
   void RefreshMachine();
   void ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items);
   void SetPreviewButton(bool show);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/units/CB_UnitObject.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
@@ -15,6 +16,8 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "player/CPlayerInfo.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
+
+CLIENT_REGISTER_COMPONENT(QvCharSkillLevelUpPrefab);
 
 using Steps = QvAnnouncementSteps;
 using Type = QvCharSkillLevelUpPrefab::Data::Type;

@@ -13,6 +13,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
@@ -60,6 +61,19 @@ class QvCharSkillLevelUpPrefab : public CSingleton<QvCharSkillLevelUpPrefab> {
   std::vector<engine::Ref<engine::GameObject>> defenseSkillBoxPart;
   engine::Ref<engine::GameObject> actionSkillShowOnlySeperateLine;
   engine::AssetRef<engine::AudioClip> fullSfx;
+
+  static constexpr auto Fields() {
+    using Q = QvCharSkillLevelUpPrefab;
+    return record::FieldList{
+        CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, mainAnimator), CLIENT_FIELD(Q, anticipationAnimator),
+        CLIENT_FIELD(Q, abstractBase), CLIENT_FIELD(Q, charRealImageRenderer), CLIENT_FIELD(Q, charOverlayImageRenderer),
+        CLIENT_FIELD(Q, charShadowImageRenderer), CLIENT_FIELD(Q, charAnimTransform), CLIENT_FIELD(Q, AlEnableOnlyImageList),
+        CLIENT_FIELD(Q, PlEnableOnlyImageList), CLIENT_FIELD(Q, P2EnableOnlyImageList),
+        CLIENT_FIELD(Q, DefenseEnableOnlyImageList), CLIENT_FIELD(Q, allGodrays), CLIENT_FIELD(Q, skillBox),
+        CLIENT_FIELD(Q, skillBoxOld), CLIENT_FIELD(Q, actionSkillBoxPart), CLIENT_FIELD(Q, passive1SkillBoxPart),
+        CLIENT_FIELD(Q, passive2SkillBoxPart), CLIENT_FIELD(Q, defenseSkillBoxPart),
+        CLIENT_FIELD(Q, actionSkillShowOnlySeperateLine), CLIENT_FIELD(Q, fullSfx)};
+  }
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const Data& data);
