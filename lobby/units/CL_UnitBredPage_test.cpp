@@ -688,6 +688,13 @@ TEST_F(UnitBredPageTest, EachSkillRaiseAnnouncesItsKindForTheUnitOnOneKeptAnnoun
         ASSERT_NE(part, nullptr) << box << parts[i];
         EXPECT_EQ(part->gameObject()->activeSelf(), i == static_cast<int32_t>(c.announced)) << box << parts[i];
       }
+    // A defense raise shows the defense skill in both panels.
+    if (c.announced == Type::Defense) {
+      const std::string none = CLocalizationManager::GetString(std::string_view("UnitDetail.NoDefense"));
+      ASSERT_NE(shown->skillBox.Get(), nullptr);
+      EXPECT_NE(shown->skillBox->Text("Defense/Title"), none);
+      EXPECT_NE(shown->skillBoxOld->Text("Defense/Title"), none);
+    }
     // The closing tap on the darkened frame ends it, which clears the page's flag.
     ASSERT_TRUE(StepUntil([&] {
       if (engine::Transform* tint = root->Find("AllRoot/Tint"); tint && tint->gameObject()->activeInHierarchy())

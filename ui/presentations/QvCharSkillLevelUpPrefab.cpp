@@ -68,13 +68,14 @@ engine::IEnumerator QvCharSkillLevelUpPrefab::InitAndLoadDataAndOnPreFadein() {
     std::shared_ptr<CB_UnitData> current =
         CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(charID, owned.get(), nullptr, false);
     // Every skill kind is lowered together, whichever was raised: the old panel shows the unit
-    // one step back in all of them.
+    // one step back in all of them. Both are built with the defense skill, which a defense raise
+    // shows; without it both panels would say the unit has none.
     CUnitLevel level = owned->GetLevel();
     LowerSkillLevels(level, 1);
-    std::shared_ptr<CB_UnitData> before = CDatabase::Unit().GetUnitDataWithLevel(charID, &level, false, false, true);
+    std::shared_ptr<CB_UnitData> before = CDatabase::Unit().GetUnitDataWithLevel(charID, &level, true, false, true);
     auto beforeObject = std::make_shared<CB_UnitObject>(before);
     LowerSkillLevels(level, -1);
-    std::shared_ptr<CB_UnitData> after = CDatabase::Unit().GetUnitDataWithLevel(charID, &level, false, false, true);
+    std::shared_ptr<CB_UnitData> after = CDatabase::Unit().GetUnitDataWithLevel(charID, &level, true, false, true);
     auto afterObject = std::make_shared<CB_UnitObject>(after);
 
     std::string pictureId;
