@@ -353,8 +353,9 @@ TEST_F(UnitBredPageTest, TheExperienceTabsFirstItemAndSubmitCarryTheTutorialsRef
 
 // The item panel on both experience pages, walked as the experience chapters walk it, through the
 // references the tutorial looks up: closed at first (its rows unregistered, the model shown), the
-// insert reference opens it in the model's place, row 0 takes items through the quantity box, the
-// panel's confirm closes it and gives the model back; the submit closes an open panel before it asks.
+// insert reference opens it in the model's place, row 0 takes items through the quantity box (its
+// answers found by the message-box ids), the panel's confirm closes it and gives the model back;
+// the submit closes an open panel before it asks.
 TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWhoseConfirmClosesIt) {
   using Ref = QvTutorialCUIUGUIButtonRef;
   auto costBox = [] {
@@ -402,7 +403,11 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
     row->TriggerClickToRealButton();
     ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << "several free: the quantity box asks";
     StepFrames(60);
-    costBox()->Yes->SimulateClickOnce();
+    // The chapter answers the box through its message-box id.
+    Ref* yes = refs->GetRef<Ref>("MessageBoxYes");
+    ASSERT_NE(yes, nullptr);
+    EXPECT_EQ(yes->Button(), costBox()->Yes.Get());
+    yes->TriggerClickToRealButton();
     ASSERT_TRUE(StepUntil([&] { return !tab->Chosen().empty(); }));
     EXPECT_EQ(tab->Chosen().front().ItemId, best);
     EXPECT_EQ(tab->Chosen().front().Quantity, 1);
@@ -428,7 +433,10 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
     EXPECT_TRUE(page->Unit3DWarp->activeSelf());
     ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; }));
     StepFrames(60);
-    costBox()->No->SimulateClickOnce();
+    Ref* no = refs->GetRef<Ref>("MessageBoxNo");
+    ASSERT_NE(no, nullptr);
+    EXPECT_EQ(no->Button(), costBox()->No.Get());
+    no->TriggerClickToRealButton();
     ASSERT_TRUE(StepUntil([&] { return !page->Raising(); }));
     EXPECT_EQ(tab->Chosen().size(), 1u);
     // Leaving the page empties the list.

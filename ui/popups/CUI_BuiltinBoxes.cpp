@@ -194,6 +194,10 @@ CUI_CostBox* CUI_BuiltinBoxes::NewCostBox(engine::Transform* parent) {
 
   box->Yes = Button("Yes", base->transform(), {-160.0f, -250.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
   box->No = Button("No", base->transform(), {160.0f, -250.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
+  // A cost box answers as a message box does: a tutorial points at its answers by the same ids.
+  for (auto [button, id] : {std::pair<IUI_Button*, const char*>{box->Yes.Get(), "MessageBoxYes"},
+                            std::pair<IUI_Button*, const char*>{box->No.Get(), "MessageBoxNo"}})
+    if (QvTutorialCUIUGUIButtonRef* ref = QvTutorialCUIUGUIButtonRef::On(button)) ref->ID = id;
   return box;
 }
 
