@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "assets/transfer/ReDoMainReq.h"
 #include "core/app/CGlobalManager.h"
@@ -175,6 +177,13 @@ engine::IEnumerator CWebBase::ProcessRequestQueue() {
 }
 
 engine::IEnumerator CWebBase::ProcessRequest(std::shared_ptr<WebRequestTask> task) {
+  // Counted down also when the request is dropped half way (its coroutine destroyed).
+  // The count is shared: the coroutine can outlive this object.
+  struct Sending {
+    std::shared_ptr<int32_t> count;
+    explicit Sending(std::shared_ptr<int32_t> c) : count(std::move(c)) { ++*count; }
+    ~Sending() { --*count; }
+  } sending(sending_);
   co_yield InnerSendRequest(task);
   Logger()->Debug("[" + std::to_string(task->Id) + "][" + (task->_result->IgnoreQueue ? "Direct" : "Queued") +
                   "]Complete request: " + task->_uwr.url);

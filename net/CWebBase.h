@@ -101,6 +101,8 @@ class CWebBase : public engine::MonoBehaviour {
   const std::unordered_map<const WebRespond*, str2>& reqKeyDict() const { return reqKeyDict_; }
   bool CheckReady() const { return _checkReady; }
   size_t QueuedCount() const { return queue_.size(); }
+  // The requests not answered yet: queued, or on their way.
+  size_t OutstandingCount() const { return queue_.size() + static_cast<size_t>(*sending_); }
 
   // The headers every request but the key fetch carries.
   virtual IWebTransport::Headers RequestHeaders() const;
@@ -124,6 +126,7 @@ class CWebBase : public engine::MonoBehaviour {
   std::optional<std::string> _domainUrl;
   bool _checkReady = false;
   bool killAllRequest = false;
+  std::shared_ptr<int32_t> sending_ = std::make_shared<int32_t>(0);
   RsaHelper rsa_;
   std::unordered_map<const WebRespond*, str2> reqKeyDict_;
   std::shared_ptr<IWebTransport> transport_;

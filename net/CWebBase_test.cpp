@@ -152,6 +152,8 @@ TEST_F(WebBaseTest, QueuedRequestsGoOneAtATimeByPriorityThenInOrder) {
   direct->IgnoreQueue = true;
   auto directTask = client_->StartCoroutine(client_->WebRequestPost(direct, "User/API_x", {{"n", "direct"}}));
   std::vector<std::string> order;
+  StepFrames(3);
+  EXPECT_EQ(client_->OutstandingCount(), 4u) << "queued or on their way, all unanswered";
   for (int round = 0; round < 4; ++round) {
     StepFrames(3);
     EXPECT_LE(server_.transport->HeldCount(), 2u);
@@ -163,6 +165,7 @@ TEST_F(WebBaseTest, QueuedRequestsGoOneAtATimeByPriorityThenInOrder) {
   EXPECT_EQ(order, (std::vector<std::string>{"direct", "2", "0", "1"}));
   for (auto& t : tasks) EXPECT_TRUE(t.IsDone());
   EXPECT_TRUE(directTask.IsDone());
+  EXPECT_EQ(client_->OutstandingCount(), 0u);
 }
 
 TEST_F(WebBaseTest, TheAppRunsInTheBackgroundUntilTheLastRequestInFlightEnds) {
@@ -199,10 +202,12 @@ TEST_F(WebBaseTest, TheAppRunsInTheBackgroundUntilTheLastRequestInFlightEnds) {
   auto task = client_->StartCoroutine(client_->WebRequestPost(stopped, "User/API_x", {}));
   StepFrames(2);
   EXPECT_TRUE(engine::Application::runInBackground());
+  EXPECT_EQ(client_->OutstandingCount(), 1u);
   client_->StopCoroutine(task);
   task = engine::Coroutine();
   StepFrames(2);
   EXPECT_FALSE(engine::Application::runInBackground());
+  EXPECT_EQ(client_->OutstandingCount(), 0u) << "a dropped request is no longer counted";
 }
 
 TEST_F(WebBaseTest, RequestsStartingInTheKillWindowFailWithoutBeingSent) {
