@@ -46,6 +46,7 @@
 #include "ui/widgets/IUI_Button.h"
 #include "lobby/CUI_URL.h"
 #include "app/DrawRun.h"
+#include "app/FastRunClock.h"
 #include "app/StageRun.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CUI_PackPromoBox.h"
@@ -571,13 +572,10 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   long long frame = 0;
-  // A fast frame takes microseconds, so a display pause counted in real time (the battle's
-  // presentation waits, its bounds) would take hundreds of thousands of frames. In a fast run the
-  // real-time clock therefore advances at least a frame's time per frame, and never falls behind
-  // the wall clock, so a peer that stalls still meets its time-out.
-  const auto wallSeconds = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
-  auto stepped = std::make_shared<double>(wallSeconds());
-  if (options.fast) engine::Time::SetClock([stepped, wallSeconds] { return std::max(*stepped, wallSeconds()); });
+  // A fast run's real-time clock moves on by at least a frame's time per frame.
+  auto fastClock = std::make_shared<FastRunClock>(
+      [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); });
+  if (options.fast) engine::Time::SetClock([fastClock] { return fastClock->Now(); });
   std::vector<Options::Screenshot> unwritten;
   bool languageRefused = false;
   while (options.frames < 0 || frame < options.frames) {
@@ -617,7 +615,7 @@ int main(int argc, char** argv) {
           if (!written) unwritten.push_back(shot);
         });
     engine::Engine::Step(delta);
-    if (options.fast) *stepped = std::max(*stepped, wallSeconds()) + delta;
+    if (options.fast) fastClock->EndFrame(delta);
     if (!languageChecked && CGlobalManager::IsInstanceExist() && CGlobalManager::Instance()->IsDatabaseReady()) {
       // The language asked for must be one the texts hold: a run in another would show none.
       languageChecked = true;
