@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
@@ -43,6 +44,7 @@
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "core/app/CGlobalManager.h"
+#include "net/CGameServer.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -373,6 +375,8 @@ void StageRun::Frame() {
       // What stands over the lobby or the result: popups the run does not know how to answer.
       if (const std::string open = OverlaysShown(); !open.empty()) where = " under a popup the run does not know: " + open;
     }
+    if (!lobbyTutorialSaid_.empty())
+      where += " in the lobby tutorial " + lobbyTutorialSaid_ + ", which waits for what the run cannot give";
     Fail(std::string(names[static_cast<int32_t>(step_)]) + " did not end within " + std::to_string(bound) + " frames" +
          where);
     return;
@@ -432,7 +436,8 @@ void StageRun::Frame() {
       // A chapter that the lobby plays on entry (its step left pending by an earlier session)
       // is followed to its end before the stage is looked for.
       if (FollowTutorial()) {
-        frames_ = 0;
+        // A chapter that stops answering runs into the step's bound.
+        if (std::exchange(tutorialActed_, false)) frames_ = 0;
         wait_ = 0;
         return;
       }
@@ -882,7 +887,8 @@ void StageRun::Frame() {
       return;
     case EStep::BackToLobby:
       // A battle that the progress script enters after the result is played like the run's own.
-      if (battle && !arena_ && CGlobalManager::IsInstanceExist() &&
+      // (Not the battle that has just been lost, which stays until the scene leaves it.)
+      if (battle && !arena_ && battle->GameResult() == CB_Manager::EEndGameResult::NOT_END && CGlobalManager::IsInstanceExist() &&
           CGlobalManager::Instance()->page == CGlobalManager::Page::Battle) {
         stageId_ = CGlobalManager::Battle() ? CGlobalManager::Battle()->BattleParam->chapterStageId : std::string();
         Say("the progress script entered the battle of stage " + stageId_);
@@ -905,9 +911,14 @@ void StageRun::Frame() {
             (ranking->HistoryTexts().empty() ? std::string() : ", the newest: " + ranking->HistoryTexts().front()));
       }
       if (FollowTutorial()) {
-        frames_ = 0;  // each tutorial step gets the step's bound
+        // A chapter that stops answering runs into the step's bound.
+        if (std::exchange(tutorialActed_, false)) frames_ = 0;
         return;
       }
+      // What the last steps asked of the server (a tutorial's raise, say) is answered first.
+      if (CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
+          server && server->OutstandingCount() > 0)
+        return;
       Say(arena_ ? "back in the lobby after the arena match" : "back in the lobby after stage " + stageId_);
       Go(EStep::Done);
       return;
@@ -955,9 +966,10 @@ void StageRun::ReadStory() {
       progress && progress->IsChecking())
     return;
   if (FollowTutorial()) {
-    frames_ = 0;
+    if (std::exchange(tutorialActed_, false)) frames_ = 0;
     return;
   }
+  if (CGameServer* server = CGlobalManager::GameServer(); server && server->OutstandingCount() > 0) return;
   Say("back in the lobby after story stage " + stageId_ + " (" + std::to_string(storyBoxes_) + " boxes read, " +
       std::to_string(storyChoices_) + " choice picked): the stage shows cleared");
   Go(EStep::Done);
@@ -1470,6 +1482,7 @@ bool StageRun::FollowTutorial() {
       Say("the tutorial highlights " + ref->ID + ": the highlighted button pressed");
       lobbyTutorialDarkWithoutLine_ = 0;
       button->SimulateClickOnce();
+      tutorialActed_ = true;
       return true;
     }
   }
@@ -1479,9 +1492,11 @@ bool StageRun::FollowTutorial() {
     if (!dialog || dialog->IsPendingDestroy() || !dialog->gameObject()->activeInHierarchy()) continue;
     lobbyTutorialDarkWithoutLine_ = 0;
     if (!dialog->TextComplete()) {
-      if (IUI_Button* hurry = dialog->fullscreenBlockForDialogShowing.Get(); hurry && dialog->fullScreenBlocker &&
-                                                                              dialog->fullScreenBlocker->enabled())
+      if (IUI_Button* hurry = dialog->fullscreenBlockForDialogShowing.Get();
+          hurry && dialog->fullScreenBlocker && dialog->fullScreenBlocker->enabled()) {
         hurry->SimulateClickOnce();
+        tutorialActed_ = true;
+      }
       return true;
     }
     IUI_Button* screen = blocker ? blocker->darkenClickButton.Get() : nullptr;
@@ -1489,6 +1504,7 @@ bool StageRun::FollowTutorial() {
     Say("the tutorial's guide says \"" + (dialog->messageText ? dialog->messageText->text() : std::string()) +
         "\": the screen tapped");
     screen->SimulateClickOnce();
+    tutorialActed_ = true;
     return true;
   }
   // A step whose line could not be shown still waits for a tap on the darkened screen: tapped
@@ -1500,6 +1516,7 @@ bool StageRun::FollowTutorial() {
     Say("the tutorial darkens the screen without a line: the screen tapped");
     lobbyTutorialDarkWithoutLine_ = 0;
     blocker->darkenClickButton->SimulateClickOnce();
+    tutorialActed_ = true;
   }
   return true;
 }

@@ -122,6 +122,7 @@ class StageRun {
   int32_t presses_ = 0;
   int64_t tutorialFrames_ = 0;
   int64_t lobbyTutorialFrames_ = 0;
+  bool tutorialActed_ = false;  // the follow pressed or tapped something since the step's count was reset
   int32_t lobbyTutorialDarkWithoutLine_ = 0;  // checks in a row that found the screen dark without a line
   std::string lobbyTutorialSaid_;  // the lobby tutorial chapter last announced
   int64_t bookPageFrames_ = 0;
