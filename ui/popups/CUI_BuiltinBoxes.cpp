@@ -142,41 +142,49 @@ CUI_CostBox* CUI_BuiltinBoxes::NewCostBox(engine::Transform* parent) {
   GameObject* root = box->gameObject();
   const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
 
-  GameObject* base = Node("Base", root->transform(), {860.0f, 620.0f}, {0.0f, 0.0f});
+  // Narrower than the portrait screen, so the amount buttons at its edges stay on it.
+  GameObject* base = Node("Base", root->transform(), {700.0f, 620.0f}, {0.0f, 0.0f});
   Fill(base, Color(0.93f, 0.91f, 0.85f, 1.0f));
   box->Base = Rt(base);
-  GameObject* ribbon = Node("Ribbon", base->transform(), {700.0f, 70.0f}, {0.0f, 300.0f});
+  GameObject* ribbon = Node("Ribbon", base->transform(), {620.0f, 70.0f}, {0.0f, 300.0f});
   Fill(ribbon, Color(0.6f, 0.2f, 0.2f, 1.0f));
   box->Ribbon = ribbon;
-  box->Title = Label(Node("Title", ribbon->transform(), {660.0f, 60.0f}, {0.0f, 0.0f}), "", 36.0f, Color::white());
-  box->Message = Label(Node("Message", base->transform(), {780.0f, 100.0f}, {0.0f, 220.0f}), "", 32.0f, ink);
+  box->Title = Label(Node("Title", ribbon->transform(), {580.0f, 60.0f}, {0.0f, 0.0f}), "", 36.0f, Color::white());
+  box->Message = Label(Node("Message", base->transform(), {640.0f, 100.0f}, {0.0f, 220.0f}), "", 32.0f, ink);
 
-  GameObject* wrap = Node("CostList", base->transform(), {780.0f, 160.0f}, {0.0f, 90.0f});
+  GameObject* wrap = Node("CostList", base->transform(), {640.0f, 160.0f}, {0.0f, 90.0f});
   box->costListWrap = wrap;
-  GameObject* rows = Node("Rows", wrap->transform(), {780.0f, 160.0f}, {0.0f, 0.0f});
+  GameObject* rows = Node("Rows", wrap->transform(), {640.0f, 160.0f}, {0.0f, 0.0f});
   auto* layout = rows->AddComponent<engine::HorizontalLayoutGroup>();
   layout->spacing(20.0f);
   box->costListItemParent = rows->transform();
   box->costListItemPrefab = &CUI_BuiltinBoxes::NewCostRow;
 
-  GameObject* amount = Node("TradeAmount", base->transform(), {780.0f, 90.0f}, {0.0f, -40.0f});
+  GameObject* amount = Node("TradeAmount", base->transform(), {640.0f, 90.0f}, {0.0f, -40.0f});
   box->TradeAmount = amount;
   box->TradeAmountFraction = Label(Node("Fraction", amount->transform(), {160.0f, 40.0f}, {0.0f, 40.0f}), "", 30.0f, ink);
-  GameObject* slider = Node("Slider", amount->transform(), {400.0f, 30.0f}, {0.0f, 0.0f});
+  GameObject* slider = Node("Slider", amount->transform(), {320.0f, 30.0f}, {0.0f, 0.0f});
   Fill(slider, Color(0.7f, 0.7f, 0.7f, 1.0f));
   box->TradeAmountSlider = slider->AddComponent<engine::Slider>();
   const Color key(0.35f, 0.45f, 0.6f, 1.0f);
   struct AmountButton {
     const char* name;
+    const char* caption;
+    float captionSize;   // the caption fits the small square
+    float captionWidth;  // texts are set from their box's top left: a box about as wide as the caption centres it
     float x;
     engine::Ref<IUI_Button>* button;
     engine::Ref<GameObject>* disabled;
-  } buttons[] = {{"Minus", -300.0f, &box->Minus, &box->MinusDisabled},
-                 {"Plus", 300.0f, &box->Plus, &box->PlusDisabled},
-                 {"Max", 380.0f, &box->Max, &box->MaxDisabled}};
+  } buttons[] = {{"Minus", "-", 40.0f, 16.0f, -220.0f, &box->Minus, &box->MinusDisabled},
+                 {"Plus", "+", 40.0f, 26.0f, 205.0f, &box->Plus, &box->PlusDisabled},
+                 {"Max", "MAX", 22.0f, 60.0f, 295.0f, &box->Max, &box->MaxDisabled}};
   for (const AmountButton& b : buttons) {
-    CUI_UGUIButton* button = Button(b.name, amount->transform(), {b.x, 0.0f}, key, b.name);
+    CUI_UGUIButton* button = Button(b.name, amount->transform(), {b.x, 0.0f}, key, b.caption);
     Rt(button->gameObject())->sizeDelta({70.0f, 70.0f});
+    if (engine::Transform* label = button->transform()->Find("Label")) {
+      Rt(label->gameObject())->sizeDelta({b.captionWidth, b.captionSize * 1.2f});
+      if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->fontSize(b.captionSize);
+    }
     *b.button = button;
     GameObject* off = Node("Disabled", button->transform(), {70.0f, 70.0f}, {0.0f, 0.0f});
     Fill(off, Color(0.5f, 0.5f, 0.5f, 0.8f));
@@ -184,13 +192,13 @@ CUI_CostBox* CUI_BuiltinBoxes::NewCostBox(engine::Transform* parent) {
     *b.disabled = off;
   }
 
-  GameObject* summary = Node("Summary", base->transform(), {780.0f, 60.0f}, {0.0f, -130.0f});
+  GameObject* summary = Node("Summary", base->transform(), {640.0f, 60.0f}, {0.0f, -130.0f});
   box->Summary = summary;
-  box->SumIcon = Fill(Node("SumIcon", summary->transform(), {50.0f, 50.0f}, {-300.0f, 0.0f}), Color::white());
-  box->SumValue = Label(Node("SumValue", summary->transform(), {200.0f, 50.0f}, {-160.0f, 0.0f}), "", 30.0f, ink);
-  box->PossessionIcon = Fill(Node("PossessionIcon", summary->transform(), {50.0f, 50.0f}, {60.0f, 0.0f}), Color::white());
+  box->SumIcon = Fill(Node("SumIcon", summary->transform(), {50.0f, 50.0f}, {-270.0f, 0.0f}), Color::white());
+  box->SumValue = Label(Node("SumValue", summary->transform(), {200.0f, 50.0f}, {-140.0f, 0.0f}), "", 30.0f, ink);
+  box->PossessionIcon = Fill(Node("PossessionIcon", summary->transform(), {50.0f, 50.0f}, {40.0f, 0.0f}), Color::white());
   box->PossessionValue =
-      Label(Node("PossessionValue", summary->transform(), {200.0f, 50.0f}, {200.0f, 0.0f}), "", 30.0f, ink);
+      Label(Node("PossessionValue", summary->transform(), {200.0f, 50.0f}, {180.0f, 0.0f}), "", 30.0f, ink);
 
   box->Yes = Button("Yes", base->transform(), {-160.0f, -250.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
   box->No = Button("No", base->transform(), {160.0f, -250.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
