@@ -433,6 +433,7 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
     EXPECT_TRUE(page->Unit3DWarp->activeSelf());
     ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; }));
     StepFrames(60);
+    // The quantity box, still going, no longer answers to the ids: the id finds this box's answer.
     Ref* no = refs->GetRef<Ref>("MessageBoxNo");
     ASSERT_NE(no, nullptr);
     EXPECT_EQ(no->Button(), costBox()->No.Get());
