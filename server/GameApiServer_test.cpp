@@ -513,7 +513,9 @@ TEST_F(GameApiServerTest, TheRequestLogKeepsNothingOfRefusedRequestsAndNoSecret)
     EXPECT_EQ(RawPost(i % 2 ? "No/API_such" : "Test/API_count", Envelope(gameKey, big), "session=forged"),
               i % 2 ? "ERROR_UNKNOWN_PATH" : "NotLogined");
   }
-  EXPECT_LT(ServerProcessResidentBytes() - baseline, int64_t{20} << 20);
+  // Keeping them would hold about 290 MiB; what the worker threads' allocations leave resident
+  // for a while varies with the machine's load (up to some 60 MiB beside a busy loop on every core).
+  EXPECT_LT(ServerProcessResidentBytes() - baseline, int64_t{100} << 20);
   EXPECT_EQ(Post("/user/API_login", {{"id", "100100100"}, {"loginPass", "guess"}})->err, "NotLogined");
   EXPECT_EQ(srv_.Requests().size(), before) << "a refused request was logged";
 
