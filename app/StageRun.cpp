@@ -44,7 +44,6 @@
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "core/app/CGlobalManager.h"
-#include "net/CGameServer.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -57,6 +56,7 @@
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_StageDetail.h"
 #include "lobby/stages/CL_StageSelect_StageList.h"
+#include "net/CGameServer.h"
 #include "battle/hud/CBUI_StoryManager.h"
 #include "story/CB_StoryData.h"
 #include "story/player/CStorySceneManager.h"
@@ -969,7 +969,9 @@ void StageRun::ReadStory() {
     if (std::exchange(tutorialActed_, false)) frames_ = 0;
     return;
   }
-  if (CGameServer* server = CGlobalManager::GameServer(); server && server->OutstandingCount() > 0) return;
+  if (CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
+      server && server->OutstandingCount() > 0)
+    return;
   Say("back in the lobby after story stage " + stageId_ + " (" + std::to_string(storyBoxes_) + " boxes read, " +
       std::to_string(storyChoices_) + " choice picked): the stage shows cleared");
   Go(EStep::Done);

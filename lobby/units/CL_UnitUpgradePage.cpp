@@ -450,18 +450,13 @@ engine::IEnumerator CL_UnitUpgradePage::Submit() {
 }
 
 void CL_UnitUpgradePage::OnUnitUpgraded() {
-  using T = CGameServer::CUnitInventory::CAPI_SkillUp::EUpgradeType;
   using Type = QvCharSkillLevelUpPrefab::Data::Type;
   const Kind* kind = KindOf(machine_);
-  const T serverType = !kind ? T::ACTIVE
-                       : kind->material == Unit::ESkillType::PASSIVE_1 ? T::PASSIVE_1
-                       : kind->material == Unit::ESkillType::PASSIVE_2 ? T::PASSIVE_2
-                       : kind->material == Unit::ESkillType::DEFENSE   ? T::DEFENSE
-                                                                       : T::ACTIVE;
-  const Type type = serverType == T::PASSIVE_1   ? Type::P1
-                    : serverType == T::PASSIVE_2 ? Type::P2
-                    : serverType == T::DEFENSE   ? Type::Defense
-                                                 : Type::Active;
+  const Type type = !kind                                          ? Type::Active
+                    : kind->material == Unit::ESkillType::PASSIVE_1 ? Type::P1
+                    : kind->material == Unit::ESkillType::PASSIVE_2 ? Type::P2
+                    : kind->material == Unit::ESkillType::DEFENSE   ? Type::Defense
+                                                                    : Type::Active;
   const std::string charID = _InvUnit ? _InvUnit->UnitId : std::string();
   charSkillLevelUpPrefabInstanceShow = true;
   if (QvCharSkillLevelUpPrefab* announcement = charSkillLevelUpPrefabInstance.Get()) {

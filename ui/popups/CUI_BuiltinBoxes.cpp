@@ -68,6 +68,11 @@ engine::Text* Label(GameObject* go, const std::string& text, float size, Color c
   return t;
 }
 
+// The id by which a tutorial points at one of a box's answers.
+void CarryTutorialId(IUI_Button* button, const char* id) {
+  if (QvTutorialCUIUGUIButtonRef* ref = QvTutorialCUIUGUIButtonRef::On(button)) ref->ID = id;
+}
+
 CUI_UGUIButton* Button(const char* name, engine::Transform* parent, Vector2 pos, Color c, const char* caption) {
   GameObject* go = Node(name, parent, {240.0f, 80.0f}, pos);
   Fill(go, c);
@@ -129,11 +134,9 @@ CUI_MessageBox* CUI_BuiltinBoxes::NewMessageBox(engine::Transform* parent) {
   box->Ok = Button("Ok", panel->transform(), {0.0f, -160.0f}, Color(0.2f, 0.5f, 0.9f, 1.0f), "OK");
   box->Yes = Button("Yes", panel->transform(), {-160.0f, -160.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
   box->No = Button("No", panel->transform(), {160.0f, -160.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
-  // The ids by which a tutorial points at the box's answers.
-  for (auto [button, id] : {std::pair<IUI_Button*, const char*>{box->Ok.Get(), "MessageBoxOK"},
-                            std::pair<IUI_Button*, const char*>{box->Yes.Get(), "MessageBoxYes"},
-                            std::pair<IUI_Button*, const char*>{box->No.Get(), "MessageBoxNo"}})
-    if (QvTutorialCUIUGUIButtonRef* ref = QvTutorialCUIUGUIButtonRef::On(button)) ref->ID = id;
+  CarryTutorialId(box->Ok.Get(), "MessageBoxOK");
+  CarryTutorialId(box->Yes.Get(), "MessageBoxYes");
+  CarryTutorialId(box->No.Get(), "MessageBoxNo");
   return box;
 }
 
@@ -202,10 +205,9 @@ CUI_CostBox* CUI_BuiltinBoxes::NewCostBox(engine::Transform* parent) {
 
   box->Yes = Button("Yes", base->transform(), {-160.0f, -250.0f}, Color(0.2f, 0.6f, 0.3f, 1.0f), "YES");
   box->No = Button("No", base->transform(), {160.0f, -250.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "NO");
-  // A cost box answers as a message box does: a tutorial points at its answers by the same ids.
-  for (auto [button, id] : {std::pair<IUI_Button*, const char*>{box->Yes.Get(), "MessageBoxYes"},
-                            std::pair<IUI_Button*, const char*>{box->No.Get(), "MessageBoxNo"}})
-    if (QvTutorialCUIUGUIButtonRef* ref = QvTutorialCUIUGUIButtonRef::On(button)) ref->ID = id;
+  // A cost box answers as a message box does, by the same ids.
+  CarryTutorialId(box->Yes.Get(), "MessageBoxYes");
+  CarryTutorialId(box->No.Get(), "MessageBoxNo");
   return box;
 }
 

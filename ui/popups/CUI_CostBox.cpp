@@ -22,7 +22,6 @@
 #include "net/CGameServer_Purchase.h"
 #include "player/CPlayerInfo.h"
 #include "services/CLocalizationManager.h"
-#include "story/tutorial/QvTutorialGORef.h"
 #include "ui/popups/CUI_CostBox_Cost.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_OverlayManager.h"
@@ -329,8 +328,6 @@ void CUI_CostBox::Dismiss() {
   canPress_ = false;
   dismissed = true;
   if (CUI_OverlayManager* m = UIOverlayManager.Get()) m->RemoveOverlayItem(this);
-  // Its answers are no tutorial's to point at while it goes: a box opened next holds the same ids.
-  for (QvTutorialGORef* ref : gameObject()->GetComponentsInChildren<QvTutorialGORef>(true)) ref->enabled(false);
   if (anim) anim->Play("CostBoxOut");
   engine::Object::Destroy(gameObject(), 1.0f);
 }

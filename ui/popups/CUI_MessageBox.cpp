@@ -14,7 +14,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "story/tutorial/QvTutorialGORef.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -158,8 +157,6 @@ void CUI_MessageBox::Dismiss() {
   canPress_ = false;
   dismissed = true;
   if (CUI_OverlayManager* m = UIOverlayManager.Get()) m->RemoveOverlayItem(this);
-  // Its answers are no tutorial's to point at while it goes: a box opened next holds the same ids.
-  for (QvTutorialGORef* ref : gameObject()->GetComponentsInChildren<QvTutorialGORef>(true)) ref->enabled(false);
   if (anim) anim->Play("MessageBoxOut");
   engine::Object::Destroy(gameObject(), 1.0f);
 }

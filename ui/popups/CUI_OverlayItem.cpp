@@ -4,6 +4,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
+#include "story/tutorial/QvTutorialGORef.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -19,6 +20,9 @@ std::string TypeName(const CUI_OverlayItem& item) {
 
 void CUI_OverlayItem::SetUp(CUI_OverlayManager* manager) {
   UIOverlayManager = manager;
+  for (const auto& r : tutorialRefsLetGo_)
+    if (QvTutorialGORef* ref = r.Get()) ref->enabled(true);
+  tutorialRefsLetGo_.clear();
   engine::Ref<CUI_OverlayItem> self(this);
   if (CUI_Utility* ui = CGlobalManager::UIUtility())
     ui->AddBackCallback([self] {
@@ -33,6 +37,13 @@ void CUI_OverlayItem::_BackCallBack() {
 
 void CUI_OverlayItem::OnRemoved() {
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->RemoveBackCallback(this);
+  // (Nothing to let go of in an item being torn down: its references go with it.)
+  if (IsPendingDestroy() || !gameObject() || gameObject()->IsPendingDestroy()) return;
+  for (QvTutorialGORef* ref : gameObject()->GetComponentsInChildren<QvTutorialGORef>(true)) {
+    if (!ref->enabled()) continue;
+    ref->enabled(false);
+    tutorialRefsLetGo_.emplace_back(ref);
+  }
 }
 
 void CUI_OverlayItem::OnBackBtn() { engine::Debug::Log("Overlay back " + TypeName(*this)); }

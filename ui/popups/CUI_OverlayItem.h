@@ -1,10 +1,13 @@
 #pragma once
 // The base of every popup: the overlay manager whose stack holds it, its depth in the stack,
 // whether it may answer the back action, and its back callback.
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 
 class CUI_OverlayManager;
+class QvTutorialGORef;
 
 class CUI_OverlayItem : public engine::MonoBehaviour {
  public:
@@ -15,7 +18,9 @@ class CUI_OverlayItem : public engine::MonoBehaviour {
   // The depth the item occupies in the stack.
   virtual float ZHeight() const { return 100.0f; }
   virtual bool CanBeLastLayer() const { return true; }
-  // Called by the manager after the item has left the stack.
+  // Called by the manager after the item has left the stack. Off the stack, the item's tutorial
+  // references let go of their ids (the popup opened next may hold the same ones); back on it,
+  // they take them again.
   virtual void OnRemoved();
   // The reaction to the back action; the base only writes a log line.
   virtual void OnBackBtn();
@@ -28,4 +33,7 @@ class CUI_OverlayItem : public engine::MonoBehaviour {
  protected:
   // Teardown: unregisters the back callback and leaves the stack.
   void OnDestroy() override;
+
+ private:
+  std::vector<engine::Ref<QvTutorialGORef>> tutorialRefsLetGo_;
 };
