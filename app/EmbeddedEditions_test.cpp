@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "app/EmbeddedServer.h"
-#include "core/app/BuildScenes.h"
+#include "root/BuildScenes.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
@@ -29,7 +29,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
-#include "publish/boot/CTitleManager.h"
+#include "boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "server/PublisherSdkStandIn.h"
 #include "services/analytics/TASDKHelper.h"

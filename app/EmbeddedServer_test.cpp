@@ -25,7 +25,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/pages/CNewsPage.h"
-#include "publish/boot/CPrepareManager.h"
+#include "boot/CPrepareManager.h"
 #include "publish/kits/CPublishManager.h"
 
 extern char** environ;

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "engine/base/Ref.h"
 

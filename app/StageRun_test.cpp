@@ -12,10 +12,10 @@
 #include "app/StageRun.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/core/CB_WorldData_True.h"
-#include "core/app/BuildScenes.h"
+#include "root/BuildScenes.h"
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "core/app/RuntimeServices.h"
@@ -36,7 +36,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "publish/boot/CTitleManager.h"
+#include "boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/EmbeddedServer.h"
-#include "core/app/BuildScenes.h"
+#include "root/BuildScenes.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
@@ -25,8 +25,8 @@
 #include "data/CDatabase.h"
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/OpenDebugConsole.h"
-#include "services/CB_Database_Localization.h"
-#include "services/CPlayerSetting.h"
+#include "data/CB_Database_Localization.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/analytics/AnalyticsSink.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "core/app/RuntimeServices.h"
@@ -50,7 +50,7 @@
 #include "app/StageRun.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CUI_PackPromoBox.h"
-#include "publish/boot/CTitleManager.h"
+#include "boot/CTitleManager.h"
 #include "publish/kits/CPublishManager.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/app/Application.h"
 #include "core/app/CGlobalManager_GameState.h"
 #include "core/device/CPlayerPrefs.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/testing/TempDir.h"
 

@@ -14,7 +14,7 @@
 #include "battle/ai/CB_AI_Placement.h"
 #include "battle/ai/CB_AI_Smart.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData_True.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"

@@ -10,7 +10,7 @@
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Manager_State.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/cson/CSON.h"
 #include "engine/app/Resources.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/crypto/CGlobalID.h"
 #include "core/cson/CSON.h"

@@ -18,7 +18,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "bench/FreshClientWorld.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/cson/CSON.h"
 #include "data/CB_ChapterData.h"
 #include "engine/app/Resources.h"

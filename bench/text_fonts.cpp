@@ -17,8 +17,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
 #include "engine/ui/UIPainter.h"
-#include "services/CB_Database_Localization.h"
-#include "services/CLocalizationManager.h"
+#include "data/CB_Database_Localization.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

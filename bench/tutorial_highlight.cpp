@@ -12,8 +12,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "story/tutorial/QvTutorialCUIButtonRef.h"
-#include "story/tutorial/QvTutorialChapterLogic.h"
+#include "ui/tutorial/QvTutorialCUIButtonRef.h"
+#include "tutorial/QvTutorialChapterLogic.h"
 
 static void BM_TutorialHighlightArea(benchmark::State& state) {
   engine::GameObject* canvas = engine::GameObject::CreateUI("Canvas");

@@ -6,7 +6,7 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/cson/CSON.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CLockCondition.h"

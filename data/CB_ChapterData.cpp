@@ -13,7 +13,7 @@
 #include "data/CUnitReader.h"
 #include "engine/base/Debug.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 using EItemType = CPlayerInfo::CInventory::EItemType;

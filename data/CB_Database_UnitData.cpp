@@ -6,14 +6,14 @@
 #include <unordered_set>
 
 #include "assets/CAssetLoader.h"
-#include "battle/units/CB_UnitAssetDatabase.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitAssetDatabase.h"
+#include "data/CB_UnitData.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 constexpr float kBreakBonus[] = {1.0f, 1.03f, 1.05f, 1.06f, 1.07f, 1.075f, 1.08f, 1.085f, 1.09f, 1.095f, 1.1f};

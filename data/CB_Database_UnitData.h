@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CDiscreteLevelCurve.h"
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CLinearIntLevelCurve.h"
+#include "data/CDiscreteLevelCurve.h"
+#include "core/math/CGridUnit.h"
+#include "data/CLinearIntLevelCurve.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/SlimList.h"
 #include "data/CDatabaseRow.h"

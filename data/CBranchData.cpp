@@ -5,7 +5,7 @@
 #include "data/CDatabase.h"
 #include "data/CLockCondition.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

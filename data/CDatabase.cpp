@@ -1,7 +1,7 @@
 #include "data/CDatabase.h"
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/units/CB_UnitAssetDatabase.h"
+#include "data/CB_UnitData.h"
+#include "data/CB_UnitAssetDatabase.h"
 #include "core/app/CGlobalManager.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/AccessoryHelper.h"
@@ -9,7 +9,7 @@
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
 #include "engine/base/ResetRegistry.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CDatabase::Tables& CDatabase::AllTables() {
   static Tables tables;

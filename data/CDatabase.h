@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assets/CAssetLoader.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/cache/CLRUCache.h"
 #include "core/base/CLog.h"
 #include "data/CB_Database_Action.h"
@@ -28,7 +28,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "player/CPlayerInfo.h"
 #include "engine/object/MonoBehaviour.h"
-#include "services/CB_Database_Localization.h"
+#include "data/CB_Database_Localization.h"
 #include "story/CB_Database_Story.h"
 
 // Something the global manager loads when the game is entered.

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "data/TableTestSupport.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

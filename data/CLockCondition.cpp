@@ -8,12 +8,12 @@
 #include "core/math/CMath.h"
 #include "core/cson/CSON.h"
 #include "data/CB_ChapterData.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "data/CDatabase.h"
 #include "lobby/events/CGameEventManager.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "data/CUnitReader.h"
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/cson/CSON.h"
 #include "data/CB_Database_UnitData.h"
 

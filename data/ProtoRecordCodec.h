@@ -21,9 +21,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 #include "core/cson/KeptParam.h"
 #include "engine/base/RecordFields.h"
 

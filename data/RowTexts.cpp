@@ -7,8 +7,8 @@
 #include "data/CBranchData.h"
 #include "data/CItemData.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 std::string Text(std::initializer_list<std::string> path) { return CLocalizationManager::GetString(std::vector<std::string>(path)); }

@@ -5,9 +5,9 @@
 #include "data/TableTestSupport.h"
 #include "engine/app/Application.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
-#include "services/CB_Database_Localization.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CB_Database_Localization.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "data/TableTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/localization/CLocalization_UIText.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace tabletest {
 

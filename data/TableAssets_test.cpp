@@ -1,7 +1,7 @@
 // Table assets and rows: the part reader, the indexers and the rows' derived values.
 #include <gtest/gtest.h>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "data/CB_Database_GameSetting.h"
 #include "data/TableTestSupport.h"
 

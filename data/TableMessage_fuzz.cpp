@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "battle/units/CB_UnitAssetDatabase.h"
+#include "data/CB_UnitAssetDatabase.h"
 #include "core/cson/CSON.h"
 #include "data/CB_ActionData.h"
 #include "data/CB_ChapterData.h"
@@ -20,8 +20,8 @@
 #include "data/TablePartCodec.h"
 #include "engine/app/Resources.h"
 #include "engine/base/CheckedFrame.h"
-#include "services/CB_LocalizationData.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_LocalizationData.h"
+#include "data/CB_StoryData.h"
 
 namespace {
 

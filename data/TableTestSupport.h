@@ -10,7 +10,7 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "battle/units/CB_UnitAssetDatabase.h"
+#include "data/CB_UnitAssetDatabase.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"

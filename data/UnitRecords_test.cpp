@@ -1,7 +1,7 @@
 // Unit records at a level: bonuses, clamps, filtered skills, the shared cache and accessories.
 #include <gtest/gtest.h>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "data/CUnitReader.h"
 #include "data/SampleTestSupport.h"
 

@@ -25,8 +25,8 @@
 #include "net/CUserGameSession.h"
 #include "net/Converter.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "net/ServerListIns.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "engine/loop/Time.h"
 #include "net/CEngineWebTransport.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 int32_t CWebBase::_taskIndex = 0;
 

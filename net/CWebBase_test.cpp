@@ -12,7 +12,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "assets/transfer/ReDoMainReq.h"
 #include "net/WebTestSupport.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
@@ -10,7 +10,7 @@
 #include "net/CGameServer.h"
 #include "net/Converter.h"
 #include "net/JsonRecordReader.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace PVP {
 

@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/cson/CSON.h"
 #include "data/TableTestSupport.h"
-#include "services/CB_Database_Localization.h"
-#include "services/CB_LocalizationData.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CB_Database_Localization.h"
+#include "data/CB_LocalizationData.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"

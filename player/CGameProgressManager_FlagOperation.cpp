@@ -21,7 +21,7 @@
 #include "net/COperationResult.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/device/CReviewManager.h"

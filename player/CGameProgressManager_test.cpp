@@ -20,7 +20,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/ProgressScript.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_TutorialBox.h"

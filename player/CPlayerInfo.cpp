@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -25,7 +25,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_User.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
 

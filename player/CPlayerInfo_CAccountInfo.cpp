@@ -13,7 +13,7 @@
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/CUI_Utility.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/crypto/CTime.h"
@@ -20,7 +20,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_CBranch.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/device/CNotificationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"

@@ -1,6 +1,6 @@
 #include "player/CPlayerInfo_CFriendList.h"
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/core/CB_TeamData.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/crypto/CTime.h"
 #include "core/cson/CSON.h"
 #include "data/CB_Database_UnitData.h"

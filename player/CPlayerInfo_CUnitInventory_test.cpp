@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/crypto/CTime.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"

@@ -3,7 +3,7 @@
 #include "core/device/CPlayerPrefs.h"
 #include "core/device/DeviceTypeChecker.h"
 #include "engine/base/ResetRegistry.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 bool CPlayerSetting_GameSetting::ReduceUIScale() {
   if (ReduceUIScaleCache) return *ReduceUIScaleCache;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 #include "data/IB_Database.h"
 
 class CB_Database_Story : public IB_Database<CB_StoryData> {

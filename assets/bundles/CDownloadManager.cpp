@@ -16,7 +16,7 @@
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 

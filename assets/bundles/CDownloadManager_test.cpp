@@ -13,8 +13,8 @@
 #include "engine/base/Debug.h"
 #include "engine/app/Resources.h"
 #include "engine/testing/TempDir.h"
-#include "services/CB_Database_Localization.h"
-#include "services/CLocalizationManager.h"
+#include "data/CB_Database_Localization.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 

@@ -6,7 +6,7 @@
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/widgets/IUI_Button.h"
 

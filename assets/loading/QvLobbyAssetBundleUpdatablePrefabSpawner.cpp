@@ -1,12 +1,12 @@
 #include "assets/loading/QvLobbyAssetBundleUpdatablePrefabSpawner.h"
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 void QvLobbyAssetBundleUpdatablePrefabSpawner::Awake() {
   const std::string serverId = CPlayerSetting::LastServerId();

@@ -9,7 +9,7 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/app/GlobalTestSupport.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/core/CGridUnit.h"
+#include "core/math/CGridUnit.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
 #include "engine/loop/IEnumerator.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/actions/CB_ActionContainer.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "core/cson/CSON.h"
 
 class CB_UnitObject;

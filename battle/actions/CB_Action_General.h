@@ -18,8 +18,8 @@
 
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionAnimation.h"
-#include "battle/core/CGridVector.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 #include "battle/field/CB_Manager_Collision.h"
 #include "core/math/CCollision2D_Circle.h"
 #include "core/math/CCollision2D_OBB.h"

@@ -9,7 +9,7 @@
 #include "battle/actions/CB_Action_Skip.h"
 #include "battle/actions/CB_Action_Wait.h"
 #include "battle/buffs/CB_Buff_General.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "data/CB_Database_Action.h"
 #include "data/CDatabase.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
 #include "battle/field/CB_Manager_Collision.h"
 #include "engine/object/GameObject.h"
 #include "engine/loop/IEnumerator.h"

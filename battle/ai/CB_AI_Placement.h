@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "battle/ai/CB_AI_Simple.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 
 class CB_ActionData;
 class CB_ActionNode;

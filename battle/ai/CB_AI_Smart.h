@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battle/ai/CB_AI_Placement.h"
-#include "battle/core/CGridUnit.h"
+#include "core/math/CGridUnit.h"
 #include "core/cson/CSON.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"

@@ -6,7 +6,7 @@
 // to a player unit that moved and removes itself. What happens in between is the sequences' work.
 
 #include "battle/animation/CB_AA_General.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 

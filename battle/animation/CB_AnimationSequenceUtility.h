@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/animation/CB_AnimationSequence.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 
 namespace engine {
 class GameObject;

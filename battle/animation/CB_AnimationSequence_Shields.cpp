@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/animation/CB_AnimationSequenceUtility.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"

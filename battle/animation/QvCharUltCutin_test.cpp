@@ -4,7 +4,7 @@
 
 #include "battle/animation/UnitPresentationTestSupport.h"
 #include "battle/units/CB_UnitAssetResources.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/device/CPlayerPrefs.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/animation/UnitPresentationTestSupport.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Random.h"
 #include "services/audio/CAudioManager.h"

@@ -7,7 +7,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "battle/buffs/status/CB_Buff_Resources.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CRotation.h"
 #include "battle/units/CB_UnitObject.h"
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"

@@ -16,10 +16,10 @@
 #include "data/CDatabase.h"
 #include "engine/base/ResetRegistry.h"
 #include "graphics/boards/CSpriteBoard.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/localization/CLanguageManager.h"
-#include "story/CSpriteAsset.h"
-#include "services/CLocalizationManager.h"
+#include "assets/loading/CSpriteAsset.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/testing/TempDir.h"
-#include "services/CPlayerSetting.h"
-#include "story/CSpriteAsset.h"
+#include "core/device/CPlayerSetting.h"
+#include "assets/loading/CSpriteAsset.h"
 
 namespace {
 

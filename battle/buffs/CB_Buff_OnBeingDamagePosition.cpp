@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battle/actions/CB_ActionContainer.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CRotation.h"
 #include "battle/units/CB_Damage.h"
 #include "battle/units/CB_UnitObject.h"
 #include "data/CActionReader.h"

@@ -6,7 +6,7 @@
 
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/buffs/CB_Buff_General.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 
 class CB_Buff_OnBeingDamagePosition : public CB_Buff_General {
  public:

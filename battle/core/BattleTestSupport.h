@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_Setting.h"
+#include "core/math/CB_Setting.h"
 #include "battle/core/CB_TeamData.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/modes/CB_FieldBuff.h"

@@ -10,7 +10,7 @@
 
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CB_Manager_StageTarget.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/actions/CB_ActionContainer.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 
 #include <algorithm>
 #include <set>

@@ -3,7 +3,7 @@
 // simulator mode, the level's music with a clip that does not load, and the clean-up.
 #include <gtest/gtest.h>
 
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include <fstream>
 
 #include "assets/CAssetPackage.h"

@@ -13,7 +13,7 @@
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/core/CB_Manager_State.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "core/app/CGlobalManager_GameState.h"
 #include "core/crypto/Base64.h"

@@ -7,7 +7,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Manager_DropBox.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/tasks/CB_Coroutine.h"

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 
 class CCollision2D;
 

@@ -2,7 +2,7 @@
 // ones), the presets by the sample units' rarities and classes, and the battle settings asset.
 #include <gtest/gtest.h>
 
-#include "battle/core/CB_Setting.h"
+#include "core/math/CB_Setting.h"
 #include "battle/core/CB_TeamData.h"
 #include "data/ProtoRecordCodec.h"
 #include "data/SampleTestSupport.h"

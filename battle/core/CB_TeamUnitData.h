@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "battle/core/CB_TeamUnit_CardData.h"
-#include "battle/core/CGridVector.h"
-#include "battle/core/CUnitLevel.h"
+#include "core/math/CGridVector.h"
+#include "data/CUnitLevel.h"
 #include "engine/base/RecordFields.h"
 #include "player/CPlayerInfo.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "core/math/CMath.h"
 
 class CB_Utility {

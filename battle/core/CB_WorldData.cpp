@@ -1,7 +1,7 @@
 #include "battle/core/CB_WorldData.h"
 
 #include "battle/core/CB_TeamStatus.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/base/Debug.h"
 

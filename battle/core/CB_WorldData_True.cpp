@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData_ViewOnly.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/crypto/CGlobalID.h"

@@ -11,8 +11,8 @@
 
 #include "battle/core/CB_TeamStatus.h"
 #include "battle/core/CB_WorldData.h"
-#include "battle/core/CGridVector.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/base/RecordFields.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/core/CB_Manager_DropBox.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
 

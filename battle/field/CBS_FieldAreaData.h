@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 #include "core/math/CCollision2D_Circle.h"
 #include "core/math/CCollision2D_OBB.h"
 #include "engine/base/EnumNames.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A hand-placed spot of a battle scene where one unit of a team stands, facing its rotation. Stored
 // as the content writes it: the position as [x, y] in grid units, the rotation in degrees.
-#include "battle/core/CGridVector.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 #include "battle/core/EB_Team.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"

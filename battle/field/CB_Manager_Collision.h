@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 #include "battle/core/EB_Team.h"
 #include "core/base/CObjectPool.h"
 #include "core/math/CCollision2D_Circle.h"

@@ -15,7 +15,7 @@
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "data/CDatabase.h"
 #include "engine/loop/Time.h"

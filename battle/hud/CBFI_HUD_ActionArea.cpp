@@ -8,7 +8,7 @@
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamStatus.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"

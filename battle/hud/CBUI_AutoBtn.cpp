@@ -13,7 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Image.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

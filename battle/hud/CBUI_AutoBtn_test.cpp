@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/CB_Camera.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_CameraPanel.h"
 #include "battle/hud/HudTestSupport.h"
 #include "core/app/CGlobalManager.h"

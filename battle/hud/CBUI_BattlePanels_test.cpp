@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_BattleUI.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/HudTestSupport.h"

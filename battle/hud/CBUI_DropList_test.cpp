@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/core/CB_Manager.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/HudTestSupport.h"
 #include "data/CDatabase.h"
 #include "engine/object/GameObject.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_Component_Genernal.h"
 #include "engine/base/Math.h"

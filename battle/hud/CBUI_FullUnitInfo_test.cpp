@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "data/CB_UnitData.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/hud/IBUI_UnitDetailViews.h"
 #include "battle/units/CB_Skill.h"

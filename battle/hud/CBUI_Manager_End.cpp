@@ -15,7 +15,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "core/tasks/CB_Coroutine.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "core/tasks/CB_Coroutine_Utility.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/bundles/Utility.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_BattleScreens.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/HudTestSupport.h"

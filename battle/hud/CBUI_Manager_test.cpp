@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/CB_Camera.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_BattleUI.h"
 #include "battle/hud/CBUI_Component_Genernal.h"
 #include "battle/hud/CBUI_TurnControls.h"

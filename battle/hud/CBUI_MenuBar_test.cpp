@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/CB_Manager.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/HudTestSupport.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Text.h"
 #include "ui/popups/CUI_Utility.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/CPlayerSetting_GameSetting.h"
-#include "services/CLocalizationManager.h"
-#include "services/settings/CUI_GameSetting.h"
+#include "data/CLocalizationManager.h"
+#include "lobby/settings/CUI_GameSetting.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "battle/core/CB_Camera.h"
-#include "battle/core/CB_Setting.h"
+#include "core/math/CB_Setting.h"
 #include "battle/field/CBS_FieldData.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/app/Screen.h"

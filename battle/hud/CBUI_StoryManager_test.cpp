@@ -17,7 +17,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/testing/EngineFixture.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 #include "story/player/QvStory_BattleStoryPlayer.h"
 #include "story/player/QvStory_DialogGOManager.h"
 #include "story/player/QvStory_PrefabMasterController.h"

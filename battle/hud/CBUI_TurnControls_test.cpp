@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "assets/CAssetPackage.h"
 #include "assets/CAssetResolver.h"

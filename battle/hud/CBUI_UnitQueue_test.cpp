@@ -4,7 +4,7 @@
 
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData_True.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/units/CB_UnitObject.h"

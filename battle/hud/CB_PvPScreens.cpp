@@ -4,7 +4,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
@@ -29,7 +29,7 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/views/CUI_PvpMedal.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/BattleTestSupport.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "engine/assets/ObjectTemplate.h"
 

@@ -5,7 +5,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/hud/CBUI_Manager.h"
@@ -17,7 +17,7 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/base/Debug.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 

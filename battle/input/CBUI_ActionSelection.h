@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "data/CActionReader.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/EnumNames.h"

@@ -18,7 +18,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_ObjectPool.h"
 #include "battle/core/CB_TurnData.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_RubbishBin.h"

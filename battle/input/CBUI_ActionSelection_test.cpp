@@ -11,7 +11,7 @@
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/core/CB_TurnData.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_CardBar.h"

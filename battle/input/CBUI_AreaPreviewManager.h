@@ -3,7 +3,7 @@
 // a move can ask each of them whether its area would catch the acting unit at the aimed spot.
 #include <vector>
 
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 
 class CB_UnitObject;
 

@@ -5,7 +5,7 @@
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_Manager.h"

@@ -6,7 +6,7 @@
 
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CB_TurnData.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_TurnControls.h"
 #include "battle/input/CBUI_ActionSelection.h"

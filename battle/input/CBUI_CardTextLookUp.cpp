@@ -4,7 +4,7 @@
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_CardTextLookUp);

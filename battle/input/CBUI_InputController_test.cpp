@@ -4,7 +4,7 @@
 
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CB_TurnData.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_FullUnitInfo.h"
 #include "battle/hud/CBUI_MenuBar.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <tuple>
 
-#include "battle/core/CGridUnit.h"
+#include "core/math/CGridUnit.h"
 #include "battle/core/EB_Team.h"
 #include "battle/hud/CBFI_HUD_Circle.h"
 #include "engine/base/RecordFields.h"

@@ -5,7 +5,7 @@
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/actions/ActionTestSupport.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/input/CB_ANVSupport.h"
 #include "data/CActionReader.h"
 

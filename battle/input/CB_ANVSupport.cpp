@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "battle/core/CB_Camera.h"
-#include "battle/core/CB_Setting.h"
+#include "core/math/CB_Setting.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
 #include "engine/base/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"

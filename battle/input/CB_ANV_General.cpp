@@ -1,7 +1,7 @@
 #include "battle/input/CB_ANV_General.h"
 
 #include "battle/actions/CB_ActionNode.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CRotation.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/hud/CBFI_HUD.h"
@@ -11,7 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/Transform.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 using GameSetting = CPlayerSetting::GameSetting;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "battle/actions/CB_ActionNodeView.h"
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
 #include "battle/views/CB_UnitView.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"

@@ -12,7 +12,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/RecordFields.h"
 #include "engine/testing/EngineFixture.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CRotation.h"
 #include "battle/input/CB_ANVSupport.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/assets/ComponentRegistry.h"

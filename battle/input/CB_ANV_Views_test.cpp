@@ -9,7 +9,7 @@
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_ObjectPool.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/input/CB_ANVSupport.h"
 #include "battle/input/CB_ANV_Circle.h"
 #include "battle/input/CB_ANV_Line.h"

@@ -11,7 +11,7 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/base/ResetRegistry.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 using Kind = CSON::Element::EElementType;

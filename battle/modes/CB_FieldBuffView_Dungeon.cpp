@@ -5,7 +5,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -25,7 +25,7 @@
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "lobby/stages/CL_StageSelect_3DMap_Connector.h"
 #include "lobby/stages/CL_StageSelect_3DMap_Island.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 

@@ -5,7 +5,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 std::optional<bool> CB_FieldBuffView_PanelShownIn(IB_BattleUI::EUIState state) {
   const int32_t n = static_cast<int32_t>(state);

@@ -5,7 +5,7 @@
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamData.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/IB_BattleUI.h"
 #include "battle/modes/CB_BattleRecorder.h"
 #include "battle/modes/CB_FieldBuffView.h"
@@ -17,7 +17,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 #define CB_INLINE(routine)                                          \
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \

@@ -7,7 +7,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/modes/IB_ModePresentation.h"
@@ -25,7 +25,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 

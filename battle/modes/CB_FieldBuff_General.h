@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battle/core/CB_Manager_DropBox.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "battle/core/EB_Team.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/modes/CB_FieldBuff.h"

@@ -6,7 +6,7 @@
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 #define CB_INLINE(routine)                                          \
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \

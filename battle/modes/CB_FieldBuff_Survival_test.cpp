@@ -6,8 +6,8 @@
 
 #include "battle/modes/CB_FieldBuffView_Survival.h"
 #include "battle/modes/ModesTestSupport.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

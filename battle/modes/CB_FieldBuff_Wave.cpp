@@ -5,7 +5,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/field/CB_Manager_Collision.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assets/bundles/Utility.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 #include "engine/assets/AssetBundle.h"

@@ -26,7 +26,7 @@
 #include "engine/object/GameObject.h"
 #include "player/PlayerServerTestSupport.h"
 #include "engine/ui/Text.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

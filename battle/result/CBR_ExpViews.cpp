@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/math/CMath.h"
@@ -22,7 +22,7 @@
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/units/CB_UnitAsset.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "data/CB_UnitData.h"
+#include "data/CB_UnitAsset.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "data/CDatabase.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -13,7 +13,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Image.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 
 CLIENT_REGISTER_COMPONENT(CBR_FullImageView);
 

@@ -15,7 +15,7 @@
 #include "engine/object/Transform.h"
 #include "engine/ui/Text.h"
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CUI_PvpMedal.h"
 
 CLIENT_REGISTER_COMPONENT(CBR_PvpMedalView);

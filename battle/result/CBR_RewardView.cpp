@@ -11,7 +11,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Text.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/CL_GetNewBlueprintPage.h"
 #include "ui/presentations/CL_GetNewUnitPage.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "assets/CAssetLoader.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/result/CBR_BattleResultManager.h"
 #include "battle/views/CB_AnimationHelper.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitSpawner.h"

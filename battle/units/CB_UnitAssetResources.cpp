@@ -1,10 +1,10 @@
 #include "battle/units/CB_UnitAssetResources.h"
 
 #include "assets/CAssetLoader.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "engine/assets/Asset.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 
 namespace unitasset {
 namespace {

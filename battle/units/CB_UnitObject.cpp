@@ -6,7 +6,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "battle/core/IB_UnitView.h"
-#include "battle/units/CB_UnitAssetDatabase.h"
+#include "data/CB_UnitAssetDatabase.h"
 #include "core/base/CLog.h"
 #include "core/math/CCollision2D_Circle.h"
 #include "data/CGameSetting.h"

@@ -17,7 +17,7 @@
 #include "battle/buffs/CB_BuffData.h"
 #include "battle/core/CB_Object.h"
 #include "battle/units/CB_Skill.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_UnitDelay.h"
 #include "battle/core/EB_Team.h"
 #include "battle/units/CB_Damage.h"

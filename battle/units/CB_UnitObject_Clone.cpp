@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/units/CB_UnitObject.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/base/CLog.h"
 #include "core/math/CCollision2D_Circle.h"
 #include "data/CB_ActionData.h"

@@ -7,7 +7,7 @@
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData_True.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/UnitTestSupport.h"
 #include "data/CDatabase.h"

@@ -8,7 +8,7 @@
 
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/UnitTestSupport.h"
 
 namespace {

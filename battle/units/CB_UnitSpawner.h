@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "battle/core/CB_UnitData.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "data/CB_UnitData.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
 #include "graphics/characters/CSpringBoneSetting.h"

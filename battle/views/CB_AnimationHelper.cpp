@@ -9,7 +9,7 @@
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_HitDamageEffect.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitSoundboard.h"

@@ -6,7 +6,7 @@
 #include "battle/buffs/CB_Buff.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_Utility.h"
 #include "battle/core/CB_WorldData_True.h"
 #include "battle/field/CBS_FieldMarker.h"

@@ -11,7 +11,7 @@
 #include "battle/buffs/CB_BuffData.h"
 #include "battle/buffs/CB_Buff_General.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
@@ -33,7 +33,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 
 using Kind = CB_BuffStepRecorder::EKind;
 CLIENT_ENUM(CB_BuffStepRecorder::EKind, Effect, HudRefresh, BuffText, Hit, Death, TimeChange, SkillCharge, HideView,

@@ -1,6 +1,6 @@
 #include "battle/views/CB_UnitView_EmptyHelper.h"
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/ViewTestSupport.h"
 #include "engine/object/GameObject.h"

@@ -4,8 +4,8 @@
 
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_Setting.h"
-#include "battle/core/CB_UnitData.h"
+#include "core/math/CB_Setting.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_Manager.h"
@@ -15,7 +15,7 @@
 #include "battle/views/CB_ViewRoutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/object/Transform.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 CB_Manager* Manager() { return CB_Manager::IsInstanceExist() ? CB_Manager::Instance() : nullptr; }

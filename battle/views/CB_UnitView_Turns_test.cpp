@@ -6,7 +6,7 @@
 #include "battle/views/CB_UnitView_Manual.h"
 #include "battle/views/CB_UnitView_None.h"
 #include "battle/views/ViewTestSupport.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace viewtest {
 namespace {

@@ -12,7 +12,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/CB_Buff.h"
 #include "battle/buffs/CB_BuffFactory.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/views/CB_UnitView.h"

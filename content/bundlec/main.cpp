@@ -59,7 +59,7 @@
 #include "engine/fsm/FsmTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "story/player/QvStory_BGImageController.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/RecordText.h"

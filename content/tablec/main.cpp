@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "battle/units/CB_UnitAssetDatabase.h"
+#include "data/CB_UnitAssetDatabase.h"
 #include "content/tablec/YamlRecord.h"
 #include "core/cson/CSON.h"
 #include "core/text/Utf16.h"
@@ -37,8 +37,8 @@
 #include "data/CRecipeData.h"
 #include "data/ReadProto.h"
 #include "engine/app/Resources.h"
-#include "services/CB_LocalizationData.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_LocalizationData.h"
+#include "data/CB_StoryData.h"
 
 namespace fs = std::filesystem;
 

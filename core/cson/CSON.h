@@ -17,8 +17,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "assets/CAssetLoader.h"
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
 #include "core/cson/CSONBlocks.h"
 #include "core/cson/CompactString.h"
 #include "core/cson/KeptBytes.h"

@@ -4,7 +4,7 @@
 
 #include "engine/app/PlayerPrefs.h"
 #include "engine/base/ResetRegistry.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

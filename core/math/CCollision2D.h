@@ -4,9 +4,9 @@
 // the main thread.
 #include <box2d/b2_math.h>
 
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 
 class CCollision2D {
  public:

@@ -4,7 +4,7 @@
 // grid x along world z). The grid vector's own conversions do the work.
 #include <box2d/b2_math.h>
 
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "engine/base/Math.h"
 
 struct VectorExtension {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitSpawner.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "core/app/CGlobalManager.h"

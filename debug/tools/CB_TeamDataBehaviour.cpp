@@ -19,7 +19,7 @@
 #include "engine/render/Camera.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Purchase.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

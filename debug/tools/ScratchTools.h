@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CGridUnit.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridUnit.h"
+#include "core/math/CGridVector.h"
 #include "core/cson/CSON.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"

@@ -1,10 +1,10 @@
 #include "graphics/scene/QvGenericRTRenderer.h"
 
 #include "assets/loading/CLoadHelper.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 
 CLIENT_REGISTER_COMPONENT(QvGenericRTRenderer);
 CLIENT_REGISTER_COMPONENT(QvGenericRTRenderer_AutoLive2DLoader);

@@ -13,13 +13,13 @@
 #include "assets/CAssetPackage.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/app/GlobalTestSupport.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/TempDir.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/object/Transform.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 

@@ -10,7 +10,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
 #include "engine/ui/PointerEventData.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

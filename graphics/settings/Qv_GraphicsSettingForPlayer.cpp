@@ -20,7 +20,7 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/QvScreenResolution.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 Qv_GraphicsSettingForPlayer* g_graphicsSettingInstance = nullptr;

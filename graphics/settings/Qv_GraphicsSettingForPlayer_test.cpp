@@ -18,7 +18,7 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/QvGraphicsSettingForPlayerPresets.h"
 #include "graphics/settings/QvScreenResolution.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

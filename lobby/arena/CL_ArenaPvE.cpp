@@ -17,7 +17,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvE);

@@ -6,7 +6,7 @@
 
 #include "assets/loading/CLoadHelper.h"
 #include "battle/core/targets/IStageTarget.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "data/CB_Database_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "player/CPlayerInfo_CGuildCache.h"
@@ -37,7 +37,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CUnitThumbView.h"

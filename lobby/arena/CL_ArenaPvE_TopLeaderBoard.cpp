@@ -12,7 +12,7 @@
 #include "lobby/arena/CL_Podium3DRenderer.h"
 #include "lobby/arena/TopBoardPodium.h"
 #include "lobby/pages/TemplateViews.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "data/CDatabase.h"
 #include "data/CB_Database_UnitData.h"
 #include "player/CPlayerInfo_CFriendList.h"
@@ -27,7 +27,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_TopLeaderBoard);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/core/CRotation.h"
+#include "core/math/CRotation.h"
 #include "core/base/CLog.h"
 #include "core/math/CCollision2D_OBB.h"
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "net/PVP.h"
 
 class CL_ArenaPvP_FieldFormationControl {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/Math.h"

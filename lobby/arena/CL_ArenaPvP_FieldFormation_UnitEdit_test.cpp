@@ -60,8 +60,8 @@
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/UnitStore.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 

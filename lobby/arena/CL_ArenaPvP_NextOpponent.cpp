@@ -29,7 +29,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"

@@ -4,7 +4,7 @@
 #include "core/math/CMath.h"
 #include "core/text/CompositeFormat.h"
 #include "core/text/NumberText.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "data/CGameSetting.h"
 
 CL_ArenaPvP_RankPreview::MedalInfo CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting() {

@@ -28,7 +28,7 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CUI_PvpMedal.h"
 #include "ui/widgets/CUI_UGUIButton.h"

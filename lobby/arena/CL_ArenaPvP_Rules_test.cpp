@@ -12,7 +12,7 @@
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "core/cson/CSON.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 
 namespace {

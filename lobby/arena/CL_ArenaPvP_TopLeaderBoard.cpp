@@ -26,7 +26,7 @@
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/views/CUI_PvpMedal.h"

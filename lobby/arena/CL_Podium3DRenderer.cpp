@@ -1,6 +1,6 @@
 #include "lobby/arena/CL_Podium3DRenderer.h"
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "battle/units/CB_UnitSpawner.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"

@@ -1,6 +1,6 @@
 #include "lobby/arena/TopBoardPodium.h"
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "assets/bundles/CAssetBundleManager.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
@@ -42,8 +42,8 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/text/CompositeFormat.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/localization/CLanguageManager.h"
 
 CLIENT_REGISTER_COMPONENT(EventButtonListItem);

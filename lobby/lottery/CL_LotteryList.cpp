@@ -14,7 +14,7 @@
 #include "lobby/lottery/CL_LotteryListItemWeapon.h"
 #include "lobby/lottery/CL_LotteryPage.h"
 #include "lobby/pages/TemplateViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_LotteryList);
 

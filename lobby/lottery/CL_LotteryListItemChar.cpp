@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
@@ -18,7 +18,7 @@
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "ui/widgets/CUI_UGUIButton.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CWeaponDescription.h"
 
 CLIENT_REGISTER_COMPONENT(CL_LotteryListItemChar);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "battle/core/CB_UnitData.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "data/CB_UnitData.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/object/Transform.h"
@@ -17,8 +17,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/LotteryListItem.h"
-#include "story/CSpriteAsset.h"
-#include "battle/core/CUnitLevel.h"
+#include "assets/loading/CSpriteAsset.h"
+#include "data/CUnitLevel.h"
 #include "ui/views/CB_CostView.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"

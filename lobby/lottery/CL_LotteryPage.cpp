@@ -32,9 +32,9 @@
 #include "publish/kits/CPublishManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
-#include "story/tutorial/QvTutorialCUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_LotteryPage);

@@ -36,9 +36,9 @@
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/LotteryPools.h"
 #include "server/game/PlayerStore.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
-#include "story/tutorial/QvTutorialCUIButtonRef.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
+#include "ui/tutorial/QvTutorialCUIButtonRef.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "assets/loading/CLoadHelper.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CClassIcon.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"

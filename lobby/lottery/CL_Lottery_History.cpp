@@ -10,7 +10,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "net/CGameServer_Gacha.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

@@ -12,7 +12,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "lobby/CUI_URL.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

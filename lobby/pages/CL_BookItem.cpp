@@ -5,7 +5,7 @@
 #include "core/app/CGlobalManager.h"
 #include "lobby/pages/CL_BookshelfPage.h"
 #include "lobby/pages/TemplateViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

@@ -2,7 +2,7 @@
 
 #include "lobby/pages/CL_BookDetailPage.h"
 #include "lobby/pages/TemplateViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 void CL_BookPageScrollViewItem::BindViews() {

@@ -12,8 +12,8 @@
 #include "engine/testing/EngineFixture.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_OverlayManager.h"
 
 namespace {

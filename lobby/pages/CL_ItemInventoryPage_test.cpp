@@ -9,10 +9,10 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_TabButton.h"
 
 namespace {

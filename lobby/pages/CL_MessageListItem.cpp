@@ -7,7 +7,7 @@
 #include "lobby/pages/CL_MessagePage.h"
 #include "lobby/pages/DefaultMessageDataSource.h"
 #include "lobby/pages/TemplateViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {

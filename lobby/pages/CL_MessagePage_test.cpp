@@ -19,7 +19,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_Mailbox.h"
 #include "ui/popups/CUI_Utility.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "player/PlayerServerTestSupport.h"
 #include "ui/widgets/CUI_TabButton.h"
 

@@ -10,8 +10,8 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "lobby/shell/CL_TopMenu.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/Uuid.h"
 #include "net/CGameServer.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CMessageData::CMessageData() : Id(engine::Uuid::NewV4()) {}

@@ -32,7 +32,7 @@
 #include "publish/kits/CPublishManager.h"
 #include "net/CWebBase.h"
 #include "server/ContentServer.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 

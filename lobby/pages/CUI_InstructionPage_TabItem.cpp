@@ -1,7 +1,7 @@
 #include "lobby/pages/CUI_InstructionPage_TabItem.h"
 
 #include "engine/assets/ComponentRegistry.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CUI_InstructionPage_TabItem);
 

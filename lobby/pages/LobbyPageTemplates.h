@@ -9,7 +9,7 @@
 #include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace lobby_testing {
 

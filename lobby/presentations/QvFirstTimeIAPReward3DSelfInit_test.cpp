@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/shell/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 

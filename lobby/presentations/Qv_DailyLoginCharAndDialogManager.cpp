@@ -1,10 +1,10 @@
 #include "lobby/presentations/Qv_DailyLoginCharAndDialogManager.h"
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 
 CLIENT_REGISTER_COMPONENT(Qv_DailyLoginCharAndDialogManager);
 

@@ -1,6 +1,6 @@
 #include "lobby/scene3d/CL_ExpeditionHouseUIPrefab.h"
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"

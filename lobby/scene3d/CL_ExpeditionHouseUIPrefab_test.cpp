@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "engine/ui/Image.h"

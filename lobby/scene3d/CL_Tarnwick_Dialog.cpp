@@ -16,8 +16,8 @@
 #include "lobby/scene3d/CL_Tarnwick_Teammate.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CB_LocalizationData.h"
-#include "services/CLocalizationManager.h"
+#include "data/CB_LocalizationData.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_Tarnwick_Dialog);
 

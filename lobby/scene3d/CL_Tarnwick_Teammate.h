@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"

@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/RecordFields.h"

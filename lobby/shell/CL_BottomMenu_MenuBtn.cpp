@@ -16,8 +16,8 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
-#include "story/tutorial/QvTutorialButtonRef.h"
+#include "data/CLocalizationManager.h"
+#include "ui/tutorial/QvTutorialButtonRef.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_BottomMenu_MenuBtn);

@@ -19,8 +19,8 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "story/tutorial/QvTutorialCUIButtonRef.h"
-#include "story/tutorial/QvTutorial_InBattleExample.h"
+#include "ui/tutorial/QvTutorialCUIButtonRef.h"
+#include "tutorial/QvTutorial_InBattleExample.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

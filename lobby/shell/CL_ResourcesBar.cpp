@@ -11,7 +11,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/shell/CL_ResourcesBar_PlayerData.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ResourcesBar);
 

@@ -8,8 +8,8 @@
 #include "engine/loop/Time.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
-#include "story/tutorial/QvTutorialCUIButtonRef.h"
+#include "data/CLocalizationManager.h"
+#include "ui/tutorial/QvTutorialCUIButtonRef.h"
 
 CLIENT_REGISTER_COMPONENT(CL_SubPageList_SubPageButton);
 

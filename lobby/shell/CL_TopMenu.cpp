@@ -15,7 +15,7 @@
 #include "lobby/events/missions/CL_MissionPage.h"
 #include "lobby/pages/DefaultMessageDataSource.h"
 #include "player/CPlayerInfo_CMailbox.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_TopMenu);

@@ -4,7 +4,7 @@
 #include "core/app/CGlobalManager.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "engine/assets/Asset.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/app/PlayerPrefs.h"
@@ -14,7 +14,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_TopMenu_TeamStamina);

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "assets/loading/CLoadHelper.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"

@@ -53,7 +53,7 @@
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "services/audio/CB_BGMControl.h"
-#include "services/settings/CL_SettingPage.h"
+#include "lobby/settings/CL_SettingPage.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 

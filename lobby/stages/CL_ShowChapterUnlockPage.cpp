@@ -4,7 +4,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/QvAnnouncementPages.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ShowChapterUnlockPage);

@@ -1,7 +1,7 @@
 #include "lobby/stages/CL_ShowDiffUnlockPage.h"
 
 #include "engine/assets/ComponentRegistry.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/QvAnnouncementPages.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ShowDiffUnlockPage);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "battle/hud/CBUI_ScreenHelpers.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/Asset.h"

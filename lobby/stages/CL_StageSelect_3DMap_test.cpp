@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"

@@ -12,7 +12,7 @@
 #include "lobby/stages/CL_StageSelect_ExplorePage_WorkListItem.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CBranch.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_ChapterBtn_ExploreAttachment);

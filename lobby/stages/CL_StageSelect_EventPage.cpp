@@ -20,7 +20,7 @@
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CB_BGMControl.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_Utility.h"

@@ -5,14 +5,14 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/text/CompositeFormat.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "lobby/pages/TemplateViews.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

@@ -3,7 +3,7 @@
 // order, the level-up and work timers, and a level-up that runs out while the explore is open.
 #include <gtest/gtest.h>
 
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "lobby/scene3d/CL_ExpeditionHouseUIPrefab.h"
 
 #include <chrono>
@@ -18,7 +18,7 @@
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CBranch.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {

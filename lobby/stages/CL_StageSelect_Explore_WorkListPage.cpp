@@ -13,8 +13,8 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "player/CPlayerInfo_CBranch.h"
-#include "services/CLocalizationManager.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "data/CLocalizationManager.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_ExplorePage_WorkSchemeListItem);

@@ -12,7 +12,7 @@
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "ui/popups/CUI_Utility.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MainPage);

@@ -18,7 +18,7 @@
 #include "engine/loop/Time.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CBranch.h"
-#include "story/tutorial/QvTutorialCUIBuffonRef_MapChapterButton.h"
+#include "lobby/stages/QvTutorialCUIBuffonRef_MapChapterButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapController);
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapChapterBtn);

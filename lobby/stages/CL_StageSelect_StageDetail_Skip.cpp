@@ -25,7 +25,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/presentations/CL_StageQuickClearFullScreenUGUIMasterPrefabController.h"

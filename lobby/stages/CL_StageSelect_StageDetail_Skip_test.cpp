@@ -24,14 +24,14 @@
 #include "lobby/stages/CL_StageSelect_StageDetail.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/CL_StageQuickClearFullScreenUGUIMasterPrefabController.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 
 namespace {
 

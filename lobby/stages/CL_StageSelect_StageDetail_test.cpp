@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lobby/stages/StageSelectTestSupport.h"
-#include "story/tutorial/QvTutorialCUIButtonRef.h"
-#include "story/tutorial/QvTutorialChapterLogic.h"
+#include "ui/tutorial/QvTutorialCUIButtonRef.h"
+#include "tutorial/QvTutorialChapterLogic.h"
 
 namespace {
 

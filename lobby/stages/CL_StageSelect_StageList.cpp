@@ -17,9 +17,9 @@
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageList);

@@ -1,7 +1,7 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Main.h"
 
 #include "engine/assets/ComponentRegistry.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StagePanel_ChapterBanner_Main);
 

@@ -5,7 +5,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/EnumNames.h"
 #include "lobby/CUI_URL.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StagePanel_ChapterSelectPage);
 

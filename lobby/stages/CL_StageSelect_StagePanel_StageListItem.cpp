@@ -1,6 +1,6 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem.h"
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenManager.h"
@@ -8,7 +8,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 using EItemType = CPlayerInfo::CInventory::EItemType;

@@ -11,7 +11,7 @@
 #include "lobby/stages/IL_StageSelect_SubPageBase.h"
 #include "lobby/stages/StageListRows.h"
 #include "player/CPlayerInfo_CBranch.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StagePanel_StageSelectPage);

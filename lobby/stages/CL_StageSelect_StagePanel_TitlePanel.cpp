@@ -3,7 +3,7 @@
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/pages/TemplateViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StagePanel_TitlePanel);

@@ -9,7 +9,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelectPage.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CB_BGMControl.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_TowerPage);

@@ -23,7 +23,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/CPlayerSetting_PlayerPreference.h"
 #include "ui/popups/CUI_Utility.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/units/CB_UnitSpawner.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
 #include "engine/app/Screen.h"

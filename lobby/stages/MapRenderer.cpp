@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"

@@ -18,8 +18,8 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_MainPage.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace stage_testing {
 

@@ -7,7 +7,7 @@
 #include "core/base/CLog.h"
 #include "engine/base/Debug.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 engine::IEnumerator CIAPPlatform_Velmora::Init(std::shared_ptr<IAPPlatformResult>, IAPPlatformConfig) { co_yield nullptr; }

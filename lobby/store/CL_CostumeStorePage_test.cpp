@@ -13,7 +13,7 @@
 #include "assets/CAssetLoader.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager_Scene.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
@@ -30,8 +30,8 @@
 #include "lobby/store/CL_ShopPage.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
-#include "services/CPlayerSetting.h"
-#include "story/CSpriteAsset.h"
+#include "core/device/CPlayerSetting.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace costumestoretest {

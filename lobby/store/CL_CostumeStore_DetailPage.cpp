@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CB_UnitData.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
@@ -17,7 +17,7 @@
 #include "lobby/weapons/accessories/AccessoryData.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_CostumeStore_DetailPage);
 

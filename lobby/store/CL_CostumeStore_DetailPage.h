@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assets/loading/CLoadHelper.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
@@ -19,7 +19,7 @@
 #include "lobby/store/CL_CostumeStore_CostumeItem.h"
 #include "lobby/store/ProductData.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"

@@ -13,7 +13,7 @@
 #include "net/CGameServer_Purchase.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/presentations/CL_GetNewUnitPage.h"

@@ -29,7 +29,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/presentations/CL_GetNewUnitPage.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"

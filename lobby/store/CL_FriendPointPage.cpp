@@ -12,7 +12,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/CUI_UGUIButton.h"

@@ -25,7 +25,7 @@
 #include "lobby/store/CL_ShopPage.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"

@@ -7,7 +7,7 @@
 #include "data/CDatabase.h"
 #include "engine/object/Object.h"
 #include "lobby/store/CL_FriendPoint_RewardItem.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CItemView.h"
 
 CLIENT_REGISTER_COMPONENT(CL_FriendPoint_Item);

@@ -23,7 +23,7 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/store/CL_StorePage.h"
 #include "player/PlayerServerTestSupport.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/IUI_Button.h"
 

@@ -5,7 +5,7 @@
 #include "core/text/CompositeFormat.h"
 #include "lobby/store/CL_StorePage_ProductItem.h"
 #include "net/CGameServer.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StorePage_AccumulationItem);
 CLIENT_REGISTER_COMPONENT(CL_StorePage_AccumulationScrollView);

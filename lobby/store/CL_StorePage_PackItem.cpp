@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -12,8 +12,8 @@
 #include "lobby/store/StorePictures.h"
 #include "lobby/store/bundle/BundleProductItem.h"
 #include "lobby/weapons/accessories/CAccessoryPreview.h"
-#include "services/CLocalizationManager.h"
-#include "story/CSpriteAsset.h"
+#include "data/CLocalizationManager.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

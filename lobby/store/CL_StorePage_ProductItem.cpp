@@ -9,7 +9,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Outline.h"
 #include "net/CGameServer.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CUnitThumbView.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItemView);

@@ -9,7 +9,7 @@
 #include "core/base/CLog.h"
 #include "data/CLockCondition.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "core/text/CompositeFormat.h"

@@ -12,7 +12,7 @@
 #include "lobby/store/ProductData.h"
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

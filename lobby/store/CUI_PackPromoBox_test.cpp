@@ -11,7 +11,7 @@
 #include "core/crypto/CTime.h"
 #include "engine/ui/EventSystem.h"
 #include "net/CGameServer.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "lobby/store/bundle/BundleProductItem.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"

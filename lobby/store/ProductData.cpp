@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "core/base/CLog.h"
 #include "core/app/CGlobalManager.h"
 #include "data/CB_Database_Item.h"
@@ -11,7 +11,7 @@
 #include "data/CGameSetting.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

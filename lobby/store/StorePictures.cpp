@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 
 namespace storepictures {
 

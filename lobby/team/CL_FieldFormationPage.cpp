@@ -7,7 +7,7 @@
 #include "battle/views/CB_UnitView.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CLoadingScreen.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/base/CLog.h"
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "core/base/CSingleton.h"
 #include "core/cson/CSON.h"
 #include "engine/base/Math.h"

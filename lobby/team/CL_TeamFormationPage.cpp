@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "data/CActionReader.h"
@@ -28,7 +28,7 @@
 #include "net/CGameServer_TeamFormation.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"

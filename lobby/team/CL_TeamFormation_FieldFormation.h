@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 #include "engine/base/RecordFields.h"
 #include "lobby/shell/CLobbyPageBase.h"
 

@@ -1,6 +1,6 @@
 #include "lobby/team/CL_TeamFormation_FriendSelect.h"
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"

@@ -14,7 +14,7 @@
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_TeamFormation_UnitSelect);

@@ -14,10 +14,10 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
-#include "story/tutorial/QvTutorialStringMessageCollector.h"
+#include "ui/tutorial/QvTutorialStringMessageCollector.h"
 
 CLIENT_REGISTER_COMPONENT(CL_TeamFormation_WeaponSelect);
 

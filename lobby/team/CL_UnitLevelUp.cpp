@@ -6,12 +6,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/CUnitLevel.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitData.h"
+#include "data/CUnitLevel.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
@@ -21,9 +21,9 @@
 #include "engine/object/RectTransform.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CClassIcon.h"

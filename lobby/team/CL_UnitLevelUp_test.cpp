@@ -16,7 +16,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "assets/bundles/CAssetBundleManager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/RuntimeServices.h"
 #include "engine/app/Application.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -34,7 +34,7 @@
 #include "services/audio/CAudioManager.h"
 #include "server/GameDatabase.h"
 #include "server/game/UnitStore.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Transition.h"

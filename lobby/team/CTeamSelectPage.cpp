@@ -19,7 +19,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "ui/popups/CUI_Utility.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "engine/tween/TweenShortcuts.h"

@@ -4,7 +4,7 @@
 
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CTeamSelectPage_TeamItem);

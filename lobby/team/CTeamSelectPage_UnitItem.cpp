@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitData.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitObject.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/math/CMath.h"
@@ -28,9 +28,9 @@
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/UnitFrameData.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "data/CActionReader.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/views/CClassIcon.h"
 #include "ui/views/CStaminaBar.h"
 #include "ui/widgets/CUI_TooltipHolder.h"

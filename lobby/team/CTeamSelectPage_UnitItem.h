@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assets/loading/CLoadHelper.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/Asset.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Ref.h"

@@ -16,7 +16,7 @@
 #include "lobby/team/CUnitSelectPage_UnitItem.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 #include "ui/widgets/CUI_Transition.h"

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/base/CSingleton.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/base/EnumNames.h"

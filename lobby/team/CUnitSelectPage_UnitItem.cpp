@@ -5,7 +5,7 @@
 #include "engine/object/Transform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/team/CUnitSelectPage.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CUnitSelectPage_UnitItem);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"

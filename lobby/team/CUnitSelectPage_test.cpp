@@ -25,7 +25,7 @@
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/UnitStore.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 

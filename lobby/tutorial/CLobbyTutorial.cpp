@@ -7,7 +7,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CGameProgressManager.h"
 #include "services/analytics/CAnalyticsManager.h"
-#include "story/tutorial/QvTutorialMasterManager.h"
+#include "tutorial/QvTutorialMasterManager.h"
 
 CLIENT_REGISTER_COMPONENT(CLobbyTutorial);
 

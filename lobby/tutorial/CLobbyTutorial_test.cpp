@@ -10,8 +10,8 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "services/analytics/CAnalyticsManager.h"
-#include "story/tutorial/QvTutorialChapterLogic.h"
-#include "story/tutorial/QvTutorialMasterManager.h"
+#include "tutorial/QvTutorialChapterLogic.h"
+#include "tutorial/QvTutorialMasterManager.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/units/UnitBuffTexts.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_SkillBox);
 

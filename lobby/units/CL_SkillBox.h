@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"

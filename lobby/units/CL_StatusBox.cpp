@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StatusBox);
 

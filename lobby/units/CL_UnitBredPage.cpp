@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitData.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "engine/assets/Asset.h"
 #include "ui/widgets/CUI_SpriteAtlasCache.h"

@@ -4,7 +4,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "battle/units/CB_Weapon.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -18,8 +18,8 @@
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_Transition.h"
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CB_UnitData.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -40,7 +40,7 @@
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo.h"
 #include "player/CUnitRaisingRules.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

@@ -7,8 +7,8 @@
 #include <cctype>
 
 #include "assets/CAssetLoader.h"
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CB_UnitData.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "engine/ui/Image.h"
@@ -27,7 +27,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

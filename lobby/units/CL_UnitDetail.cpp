@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CB_UnitData.h"
+#include "data/CUnitLevel.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "assets/loading/CLoadHelper.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -40,9 +40,9 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetail);

@@ -1,6 +1,6 @@
 #include "lobby/units/CL_UnitDetailPage.h"
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"

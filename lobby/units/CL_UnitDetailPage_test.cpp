@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "assets/bundles/CAssetBundleManager.h"
-#include "battle/core/CUnitLevel.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CUnitLevel.h"
+#include "data/CB_UnitAsset.h"
 #include "core/app/CGlobalManager_Scene.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
@@ -36,8 +36,8 @@
 #include "services/audio/CAudioManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <optional>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_HierarchyHelper.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitSpawner.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -33,7 +33,7 @@
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "lobby/shell/CUI_Dialog.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetail_3DController);

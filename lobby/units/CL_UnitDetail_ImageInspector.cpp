@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/widgets/CUI_DraggableScalableArea.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetail_ImageInspector);

@@ -1,6 +1,6 @@
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -8,7 +8,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetail_SkillDetailPanel);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetail_VoiceButton);
 

@@ -1,7 +1,7 @@
 #include "lobby/units/CL_UnitExpPage.h"
 
 #include "core/app/CGlobalManager.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "player/CPlayerInfo.h"
 

@@ -1,6 +1,6 @@
 #include "lobby/units/CL_UnitIndexPage.h"
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
@@ -20,7 +20,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "player/PlayerServerTestSupport.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
@@ -18,7 +18,7 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "player/PlayerServerTestSupport.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

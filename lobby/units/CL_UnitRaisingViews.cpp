@@ -7,7 +7,7 @@
 #include "core/cson/CSON.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 std::string CL_UnitRaisingViews::Enough(int64_t held, int64_t need, const std::string& text) {
   return held >= need ? text : "<color=\"red\">" + text + "</color>";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CB_UnitData.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "engine/ui/Image.h"
@@ -28,7 +28,7 @@
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo.h"
 #include "player/CUnitRaisingRules.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/QvAnnouncementPages.h"
 #include "ui/presentations/QvCharSkillLevelUpPrefab.h"

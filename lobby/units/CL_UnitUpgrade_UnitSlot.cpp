@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "data/CDatabase.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitUpgrade_UnitSlot);
 

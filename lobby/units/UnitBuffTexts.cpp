@@ -1,7 +1,7 @@
 #include "lobby/units/UnitBuffTexts.h"
 
-#include "battle/core/CB_UnitData.h"
-#include "services/CLocalizationManager.h"
+#include "data/CB_UnitData.h"
+#include "data/CLocalizationManager.h"
 
 namespace unitbuffs {
 

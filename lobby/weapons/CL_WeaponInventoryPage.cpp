@@ -5,7 +5,7 @@
 #include <set>
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "core/cson/CSON.h"
@@ -35,7 +35,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_WeaponInventoryPage);
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CB_UnitData.h"
+#include "data/CUnitLevel.h"
 #include "core/base/CSingleton.h"
 #include "data/CB_ActionData.h"
 #include "engine/base/Math.h"

@@ -30,7 +30,7 @@
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/UnitStore.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"

@@ -13,7 +13,7 @@
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"

@@ -12,7 +12,7 @@
 #include "publish/account/QvIdCredentials.h"
 #include "publish/account/QvSdk.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 using publish::account::ClientLoginType;

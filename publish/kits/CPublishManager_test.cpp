@@ -7,7 +7,7 @@
 #include "engine/base/Debug.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/localization/CLanguageManager.h"
 
 namespace {

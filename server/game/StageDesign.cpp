@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/core/CB_UnitData.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CB_UnitData.h"
+#include "data/CUnitLevel.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/math/CMath.h"

@@ -11,7 +11,7 @@
 
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Manager_StageTarget.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/targets/IStageTarget.h"
 #include "data/CB_LevelData.h"
 #include "net/CGameServer_Stage.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/loop/Time.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 std::shared_ptr<engine::AudioMixer> CAudioManager::CreateDefaultMixer() {
   return std::make_shared<engine::AudioMixer>(

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

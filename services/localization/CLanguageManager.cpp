@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 constexpr std::array<std::string_view, 4> kClientLanguages = {"en", "ja-jp", "zh-cn", "zh-tw"};

@@ -11,7 +11,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

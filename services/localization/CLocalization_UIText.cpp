@@ -5,9 +5,9 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/localization/CLanguageManager.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 
 CLIENT_REGISTER_COMPONENT(CStorySceneManager);
 

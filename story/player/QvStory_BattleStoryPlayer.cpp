@@ -1,7 +1,7 @@
 #include "story/player/QvStory_BattleStoryPlayer.h"
 
 #include "engine/base/Debug.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 #include "story/player/QvStory_CoroutineDelegateInjector.h"
 #include "story/player/QvStory_PrefabMasterController.h"
 

@@ -14,7 +14,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 #include "story/player/QvStory_Util.h"
 
 CLIENT_REGISTER_COMPONENT(QvStory_DialogGOManager);

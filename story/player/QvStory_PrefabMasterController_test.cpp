@@ -33,7 +33,7 @@
 #include "engine/ui/Text.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 #include "story/player/QvStory_BGImageController.h"
 #include "story/player/QvStory_CharGOManager.h"
 #include "story/player/QvStory_CoroutineDelegateInjector.h"

@@ -11,7 +11,7 @@
 #include "engine/object/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "story/player/QvStory_Util.h"
 
 CLIENT_REGISTER_COMPONENT(QvStory_CharAttachment);

@@ -18,7 +18,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/tween/Tween.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 #include "story/player/CB_StoryDialogData.h"
 
 class CSpriteAsset;

@@ -21,7 +21,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_Purchase.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox_Cost.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_OverlayManager.h"

@@ -6,7 +6,7 @@
 #include "data/CDatabase.h"
 #include "data/CItemData.h"
 #include "engine/ui/Text.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CItemView.h"
 
 engine::Color CUI_CostBox_Cost::possessionSufficientColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -4,7 +4,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
-#include "story/tutorial/QvTutorialGORef.h"
+#include "ui/tutorial/QvTutorialGORef.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 

@@ -7,7 +7,7 @@
 #include "data/CItemData.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CItemView.h"
 
 void CUI_WeaponDisintegration_MessageBox_Display::SetUp(const std::string& weaponName, const std::string& itemId,

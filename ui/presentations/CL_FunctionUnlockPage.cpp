@@ -4,7 +4,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/QvAnnouncementPages.h"
 
 CLIENT_REGISTER_COMPONENT(CL_FunctionUnlockPage);

@@ -5,7 +5,7 @@
 #include "core/cson/CSON.h"
 #include "engine/base/Debug.h"
 #include "player/CGameProgressManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {

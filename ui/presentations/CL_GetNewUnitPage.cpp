@@ -10,7 +10,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/device/CShareManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/QvAnnouncementPages.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "player/CPlayerInfo_CAccountInfo.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "services/device/CShareManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/CL_GetNewItemPage.h"

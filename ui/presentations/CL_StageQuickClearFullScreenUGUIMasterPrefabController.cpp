@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "engine/input/InputSystem.h"

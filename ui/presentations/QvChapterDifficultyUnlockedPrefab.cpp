@@ -2,7 +2,7 @@
 
 #include "engine/loop/YieldInstruction.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
 #include "engine/assets/ComponentRegistry.h"

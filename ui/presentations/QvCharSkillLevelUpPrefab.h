@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CSingleton.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetRef.h"
@@ -22,7 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "lobby/units/CL_SkillBox.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/presentations/QvScreenDarkenOverlayUGUIPrefabAbstractUser.h"
 
 class QvCharSkillLevelUpPrefab : public CSingleton<QvCharSkillLevelUpPrefab> {

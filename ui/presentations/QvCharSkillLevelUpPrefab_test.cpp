@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "battle/units/CB_UnitAsset.h"
-#include "core/app/CPerSceneCache.h"
+#include "data/CB_UnitAsset.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
@@ -14,7 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
 using Steps = QvAnnouncementSteps;

@@ -22,7 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/presentations/QvCharStarLvelUpPrefab_BannerPrefab.h"
 #include "ui/presentations/QvScreenDarkenOverlayUGUIPrefabAbstractUser.h"
 #include "ui/views/CClassIcon.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Debug.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "core/math/CTransformExtension.h"
 #include "data/CDatabase.h"
@@ -12,7 +12,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
 namespace {

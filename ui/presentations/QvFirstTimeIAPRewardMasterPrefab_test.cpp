@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "graphics/blur/QvCameraPauseBlurManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"

@@ -17,7 +17,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/presentations/QvGetCharPrefab_SSRRendererPerCharDataSO.h"
 
 class QvGetCharPrefab_SSRCutinRenderer

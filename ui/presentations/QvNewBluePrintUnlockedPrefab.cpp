@@ -6,8 +6,8 @@
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 
 CLIENT_REGISTER_COMPONENT(QvNewBluePrintUnlockedPrefab);

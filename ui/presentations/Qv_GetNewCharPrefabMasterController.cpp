@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "assets/CAssetResolver.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/math/CMath.h"
 #include "data/CB_Database_UnitData.h"
@@ -23,7 +23,7 @@
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
 

@@ -36,7 +36,7 @@
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
 #include "lobby/shell/CUI_Dialog.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/presentations/QvGetCharPrefab_RarityRibbonPlayer.h"
 #include "ui/presentations/QvGetCharPrefab_SSRCutinRenderer.h"
 #include "ui/presentations/Qv_UI_RarityStarAnimPrefab.h"

@@ -9,8 +9,8 @@
 
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/presentations/NewUnitTestSupport.h"
 
 namespace announcetest {

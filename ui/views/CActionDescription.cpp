@@ -4,7 +4,7 @@
 
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/views/CB_WeaponView.h"
 
 CActionDescription::EFamily CActionDescription::FamilyOf(EB_DamageType type) {

@@ -6,7 +6,7 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 CLIENT_REGISTER_COMPONENT(CB_WeaponView);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"

@@ -6,7 +6,7 @@
 #include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
 #include "engine/loop/Time.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CStaminaBar);
 

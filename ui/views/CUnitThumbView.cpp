@@ -16,7 +16,7 @@
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Canvas.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {

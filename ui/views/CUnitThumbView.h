@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assets/loading/CLoadHelper.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"

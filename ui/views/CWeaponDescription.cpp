@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "core/cson/CSON.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"

@@ -10,7 +10,7 @@
 #include "core/text/Utf16.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Text.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

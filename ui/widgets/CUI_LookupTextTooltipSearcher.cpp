@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/app/CGlobalManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 void CUI_LookupTextTooltipSearcher::Reset() { lookupText = GetComponent<CUI_LookupText>(); }

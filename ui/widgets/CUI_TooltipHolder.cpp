@@ -2,7 +2,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CUI_TooltipHolder);

@@ -9,7 +9,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData.h"
-#include "battle/core/CRotation.h"
+#include "core/math/CRotation.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"
 #include "battle/units/CB_UnitObject.h"

@@ -10,7 +10,7 @@
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/cards/CB_Buff_Cards.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/base/Debug.h"

@@ -6,7 +6,7 @@
 #include "battle/buffs/damage/CB_DamageEffect.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/text/CompositeFormat.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/CB_BuffData.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/modes/CB_BattleRecorder.h"
 #include "battle/units/CB_Damage.h"
 #include "battle/units/CB_UnitObject.h"

@@ -3,7 +3,7 @@
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/loop/Time.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/buffs/movement/CB_Buff_Summon.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/field/CBS_Manager.h"
 #include "engine/assets/ObjectTemplate.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/buffs/presentation/PresentationBuffTestSupport.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "engine/object/GameObject.h"
 
 namespace {

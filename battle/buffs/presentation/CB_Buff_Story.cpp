@@ -11,7 +11,7 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 #include "story/player/QvStory_BattleStoryPlayer.h"
 
 namespace {

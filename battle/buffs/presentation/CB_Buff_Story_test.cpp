@@ -7,7 +7,7 @@
 
 #include "battle/buffs/presentation/PresentationBuffTestSupport.h"
 #include "data/CDatabase.h"
-#include "story/CB_StoryData.h"
+#include "data/CB_StoryData.h"
 #include "story/player/QvStory_BattleStoryPlayer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "battle/actions/CB_ActionNodeView.h"
 #include "battle/buffs/actions/CB_Buff_Channel.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -14,7 +14,7 @@
 #include "engine/base/EnumNames.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "battle/core/IB_UnitLook.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/units/CB_Damage.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/units/CB_UnitSoundboard.h"

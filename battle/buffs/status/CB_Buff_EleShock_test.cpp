@@ -10,7 +10,7 @@
 
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/status/CB_Buff_EleShock.h"
-#include "battle/core/SampleBattleSupport.h"
+#include "battle/core/SampleBattleTestSupport.h"
 #include "battle/units/UnitTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/buffs/CB_Buff_General.h"
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 
 class CB_Buff_LevelChange : public CB_Buff_General {
  public:

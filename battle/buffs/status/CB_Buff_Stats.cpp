@@ -8,7 +8,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

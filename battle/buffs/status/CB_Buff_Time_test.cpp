@@ -7,7 +7,7 @@
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/status/CB_Buff_Time.h"
 #include "battle/units/UnitTestSupport.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // "UnitInactive" marks its owner inactive: it ends its turns without acting.
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/buffs/CB_Buff_General.h"
-#include "battle/core/CGridVector.h"
+#include "core/math/CGridVector.h"
 
 class CB_Buff_Vanished : public CB_Buff_General {
  public:

@@ -7,7 +7,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/targets/CStageTargets.h"
 #include "core/text/CompositeFormat.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "assets/CAssetLoader.h"
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionNode.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/hud/CBFI_HUD.h"
@@ -23,7 +23,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

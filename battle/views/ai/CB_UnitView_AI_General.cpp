@@ -2,7 +2,7 @@
 
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_Action_General.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/units/CB_Skill.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/views/CB_ViewRoutine.h"

@@ -9,7 +9,7 @@
 #include "battle/ai/CB_AI_Placement.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/hud/CBFI_HUD.h"
@@ -26,7 +26,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 
 namespace {
 

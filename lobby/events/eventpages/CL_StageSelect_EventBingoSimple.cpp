@@ -3,7 +3,7 @@
 #include "lobby/events/eventpages/EventShopCost.h"
 
 #include "assets/CAssetLoader.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
@@ -19,7 +19,7 @@
 #include "net/CGameServer_CTreasureBox.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventBingoSimple);

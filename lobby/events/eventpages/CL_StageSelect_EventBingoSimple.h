@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "data/CB_ChapterData.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/RecordFields.h"
@@ -20,7 +20,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/RawImage.h"
 #include "lobby/shell/CL_ResourcesBar.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"

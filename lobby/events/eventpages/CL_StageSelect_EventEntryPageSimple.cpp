@@ -1,6 +1,6 @@
 #include "lobby/events/eventpages/CL_StageSelect_EventEntryPageSimple.h"
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/math/CTransformExtension.h"
@@ -10,11 +10,11 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/IL_StageSelect_3DMapEventPage.h"
-#include "services/CLocalizationManager.h"
-#include "story/CSpriteAsset.h"
+#include "data/CLocalizationManager.h"
+#include "assets/loading/CSpriteAsset.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventEntryPageSimple);
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"

@@ -23,7 +23,7 @@
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "net/CGameServer.h"
 #include "net/GameEvent.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_Button.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "data/CB_ActionData.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/RecordFields.h"

@@ -1,6 +1,6 @@
 #include "lobby/events/eventpages/CL_StageSelect_EventPassPage_EventPassOverlay.h"
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
@@ -12,7 +12,7 @@
 #include "lobby/events/eventpages/CL_StageSelect_EventPassPage_EventPassItem.h"
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_Utility.h"
 

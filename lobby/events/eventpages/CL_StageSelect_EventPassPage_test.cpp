@@ -11,7 +11,7 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCache.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
@@ -32,7 +32,7 @@
 #include "player/CSaveManager.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_OverlayManager.h"

@@ -4,7 +4,7 @@
 #include "lobby/events/eventpages/EventShopTrades.h"
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/math/CTransformExtension.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "core/base/CLog.h"
@@ -28,7 +28,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_Utility.h"

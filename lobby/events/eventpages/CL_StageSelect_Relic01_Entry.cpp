@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/Asset.h"
@@ -11,9 +11,9 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/localization/CLanguageManager.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_Relic01_Entry);

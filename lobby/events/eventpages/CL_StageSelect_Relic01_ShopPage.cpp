@@ -22,7 +22,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_Utility.h"
 

@@ -14,7 +14,7 @@
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
 #include "lobby/stages/CL_StageSelect_3DMap_IslandRoot.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/audio/CB_BGMControl.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_Utility.h"

@@ -11,7 +11,7 @@
 #include "core/app/CGlobalManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_Utility.h"
 

@@ -10,7 +10,7 @@
 #include "engine/tween/TweenManager.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_MissionPage_MissionItem);
 CLIENT_REGISTER_COMPONENT(CL_MissionPage_ScrollView);

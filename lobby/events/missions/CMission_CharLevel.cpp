@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "data/CB_Database_UnitData.h"
 #include "player/CPlayerInfo.h"
 

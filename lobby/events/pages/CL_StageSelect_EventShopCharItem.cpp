@@ -1,6 +1,6 @@
 #include "lobby/events/pages/CL_StageSelect_EventShopCharItem.h"
 
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
 #include "engine/tween/Tween.h"

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class CL_StageSelect_EventShopCharItem : public engine::MonoBehaviour {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
@@ -11,7 +11,7 @@
 #include "engine/loop/Time.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(EventDuties);

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/events/EventPageView.h"
 #include "lobby/events/pages/EventPagePictures.h"
 #include "lobby/events/pages/MissionList.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/widgets/IUI_Button.h"
 
 class EventDuties : public EventPageView {

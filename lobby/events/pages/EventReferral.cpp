@@ -21,7 +21,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/device/CShareManager.h"
 #include "ui/popups/CUI_Utility.h"
 

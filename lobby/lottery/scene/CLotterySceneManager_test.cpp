@@ -29,9 +29,9 @@
 #include "battle/units/CB_Weapon.h"
 #include "engine/particles/ParticleSystem.h"
 #include "services/audio/CAudioManager.h"
-#include "battle/units/CB_UnitAsset.h"
+#include "data/CB_UnitAsset.h"
 #include "data/CB_Database_UnitData.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
@@ -68,8 +68,8 @@
 #include "ui/presentations/CL_GetNewUnitPage.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 #include "services/device/CShareManager.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {

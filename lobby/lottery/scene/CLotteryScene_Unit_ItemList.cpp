@@ -25,7 +25,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CLotteryScene_Unit_ItemListItem);
 CLIENT_REGISTER_COMPONENT(CLotteryScene_Unit_ItemList);

@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/lottery/scene/QvWeaponCraftInLobbySingleExpBox.h"
 #include "lobby/pages/TemplateViews.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(QvWeaponCraftInLobbyExpAnimationPlayer);
 

@@ -9,8 +9,8 @@
 #include "engine/object/RectTransform.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 
 CLIENT_REGISTER_COMPONENT(QvWeaponCraftInLobbyTitleWordAnimationPlayer);
 

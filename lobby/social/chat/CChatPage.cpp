@@ -38,7 +38,7 @@
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_OverlayManager.h"

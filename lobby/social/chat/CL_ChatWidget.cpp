@@ -20,7 +20,7 @@
 #include "lobby/social/chat/CL_ChatMessageModel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/social/chat/ChatUtils.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ChatWidget);

@@ -10,7 +10,7 @@
 #include "lobby/social/chat/ChatUtils.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/text/Utf16.h"
 #include "lobby/social/chat/CL_ChatMessageModel.h"
 #include "lobby/social/chat/CSocketIOManager.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 namespace {
 

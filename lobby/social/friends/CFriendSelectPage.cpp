@@ -37,7 +37,7 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"

@@ -6,7 +6,7 @@
 // the class. The cards stand on pooled scrolling lists and show only the buttons they are given.
 #include "lobby/social/friends/CFriendSelectPage.h"
 #include "lobby/social/friends/CFriendSelectPage_FriendList.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +53,8 @@
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
 #include "server/game/UnitStore.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"

@@ -27,12 +27,12 @@
 #include "net/CGameServer_TeamFormation.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CClassIcon.h"
 #include "ui/widgets/CUI_PageIndicator.h"
 #include "ui/widgets/IUI_Button.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 
 CLIENT_REGISTER_COMPONENT(CL_FriendSupportPage);
 

@@ -29,7 +29,7 @@
 #include "publish/kits/CPublishKitData.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_MultiSelectToggleGroup.h"

@@ -25,7 +25,7 @@
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "player/CPlayerInfo_CUserList.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/text/CompositeFormat.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 bool CL_GuildPage_GuildMemberModel::IsSelf(const std::string& selfId) const {
   return GuildMember && std::to_string(GuildMember->Id) == selfId;

@@ -9,7 +9,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "core/text/CompositeFormat.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/IUI_Button.h"
 
 CLIENT_REGISTER_COMPONENT(CL_GuildPage_GuildScrollViewItem);

@@ -22,7 +22,7 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "core/text/CompositeFormat.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/text/CTextUtils.h"
 #include "data/CGameSetting.h"
 #include "engine/ui/EventSystem.h"
@@ -23,7 +23,7 @@
 #include "lobby/social/profile/CL_PlayerInfoPage_SetFav.h"
 #include "lobby/social/profile/CL_PlayerInfoPage_TitleSelect.h"
 #include "net/CGameServer_PVPSeason.h"
-#include "story/CSpriteAsset.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/views/CUI_PvpMedal.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -43,7 +43,7 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "core/text/CompositeFormat.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_ProgressBar.h"

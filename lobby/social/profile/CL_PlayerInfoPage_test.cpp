@@ -7,7 +7,7 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
-#include "services/CPlayerSetting.h"
+#include "core/device/CPlayerSetting.h"
 #include "engine/app/Application.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
@@ -23,7 +23,7 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "player/PlayerServerTestSupport.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_ProgressBar.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/core/CUnitLevel.h"
+#include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -16,7 +16,7 @@
 #include "lobby/weapons/accessories/CAccessoryPreview.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/localization/CLocalization_UIText.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/IUI_Button.h"

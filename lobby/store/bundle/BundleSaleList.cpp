@@ -3,7 +3,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(BundleSaleListItem);
 CLIENT_REGISTER_COMPONENT(BundleSaleList);

@@ -11,7 +11,7 @@
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 

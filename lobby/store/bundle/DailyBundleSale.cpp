@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
@@ -18,8 +18,8 @@
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "lobby/store/bundle/SimpleBundleSale.h"
 #include "net/CGameServer.h"
-#include "services/CLocalizationManager.h"
-#include "story/CSpriteAsset.h"
+#include "data/CLocalizationManager.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/widgets/CUI_Transition.h"
 
 CLIENT_REGISTER_COMPONENT(BundleGroupItem);

@@ -1,7 +1,7 @@
 #include "lobby/store/bundle/TestBundleSale2.h"
 
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_Transition.h"
 
 CLIENT_REGISTER_COMPONENT(TestBundleSale2);

@@ -1,6 +1,6 @@
 #include "lobby/weapons/accessories/AccessoryData.h"
 
-#include "battle/units/CB_UnitAssetDatabase.h"
+#include "data/CB_UnitAssetDatabase.h"
 
 void AccessoryData::GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) {
   if (Type == "Skin2D") {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -20,7 +20,7 @@
 #include "lobby/weapons/accessories/AccessoryHelper.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage_Detail.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_MultiSelectToggleGroup.h"
 #include "ui/widgets/CUI_MultistateButton.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/core/CB_UnitData.h"
+#include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
@@ -17,7 +17,7 @@
 #include "lobby/weapons/accessories/AccessoryData.h"
 #include "lobby/weapons/accessories/AccessoryHelper.h"
 #include "player/CPlayerInfo.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_UGUIButton.h"

@@ -10,7 +10,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CForge.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ForgeRequest_FurnaceLevel);
 

@@ -22,9 +22,9 @@
 #include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "services/CLocalizationManager.h"
+#include "data/CLocalizationManager.h"
 #include "services/device/CNotificationManager.h"
-#include "story/tutorial/QvTutorialUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialUGUIButtonRef.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

@@ -43,10 +43,10 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
-#include "services/CLocalizationManager.h"
-#include "services/CPlayerSetting.h"
-#include "story/tutorial/QvTutorialCUIUGUIButtonRef.h"
-#include "story/tutorial/QvTutorialUGUIButtonRef.h"
+#include "data/CLocalizationManager.h"
+#include "core/device/CPlayerSetting.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/tutorial/QvTutorialUGUIButtonRef.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#pragma once
-// The step curve over unit levels (the unit table's base delay and move distance).
-#include "battle/core/CLevelCurve.h"

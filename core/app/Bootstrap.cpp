@@ -1,5 +1,0 @@
-#include "core/app/Bootstrap.h"
-
-#include "engine/scene/SceneManager.h"
-
-void Bootstrap::Start() { engine::SceneManager::LoadScene(0, engine::LoadSceneMode::Single); }

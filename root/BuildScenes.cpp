@@ -1,0 +1,53 @@
+#include "root/BuildScenes.h"
+
+#include <memory>
+#include <string>
+
+#include "assets/CAssetLoader.h"
+#include "battle/core/CB_BattleLoader.h"
+#include "root/Bootstrap.h"
+#include "core/app/CGlobalManager.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "boot/COpeningManager.h"
+#include "boot/CPrepareManager.h"
+#include "boot/CTitleManager.h"
+#include "services/audio/CB_BGMControl.h"
+
+namespace BuildScenes {
+
+void Register() {
+  if (engine::SceneManager::sceneCountInBuildSettings() > 0) return;
+  engine::SceneManager::RegisterScene("Prepare", [](engine::Scene) {
+    CGlobalManager::CreatePersistentObject();
+    engine::GameObject::Create("CPrepareManager")->AddComponent<CPrepareManager>();
+  });
+  engine::SceneManager::RegisterScene("InterScene", [](engine::Scene) {});
+  engine::SceneManager::RegisterScene("Title", [](engine::Scene) {
+    // The title screen's canvas, from the built-in resources: the title shows before any bundle.
+    if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kTitleCanvasId)) tpl->Instantiate();
+    else engine::Debug::LogError(std::string("The title's canvas ") + kTitleCanvasId + " could not be loaded");
+    engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+    CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+    music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f}));
+    music->BGMAudioSource.loop = true;
+  });
+  engine::SceneManager::RegisterScene("Lobby", [](engine::Scene) {
+    CLobbySceneBuilder::Build();
+    // The lobby's music, which its entry starts once the first page is shown.
+    CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+    music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Lobby", 120.0f}));
+    music->BGMAudioSource.loop = true;
+  });
+  engine::SceneManager::RegisterScene("BattleLoader", [](engine::Scene) {
+    engine::GameObject::Create("CB_BattleLoader")->AddComponent<CB_BattleLoader>();
+  });
+  engine::SceneManager::RegisterScene(COpeningManager::kSceneName, [](engine::Scene) { COpeningManager::BuildScene(); });
+}
+
+void StartBootstrap() { engine::GameObject::Create("Bootstrap")->AddComponent<Bootstrap>(); }
+
+}  // namespace BuildScenes
