@@ -197,6 +197,8 @@ void CGlobalManager::_editor_CleanCache() {
 CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_DEFINE_ACCESSOR)
 #undef CGLOBALMANAGER_DEFINE_ACCESSOR
 
+IMessageBoxes* CGlobalManager::MessageBoxes() { return UIUtility(); }
+
 #define CGLOBALMANAGER_DEFINE_ACCESSOR(Type, Accessor)            \
   CGlobalManager::Type* CGlobalManager::Accessor() {              \
     CGlobalManager* instance = g_instance.Get();                  \

@@ -67,6 +67,7 @@
 CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_DECLARE_CLASS)
 class CUI_MessageBox;
 class ILoadAssetOnEnteringGame;
+class IMessageBoxes;
 
 class CGlobalManager : public engine::MonoBehaviour {
  public:
@@ -98,6 +99,8 @@ class CGlobalManager : public engine::MonoBehaviour {
 #define CGLOBALMANAGER_DECLARE_ACCESSOR(Type, Accessor) static ::Type* Accessor();
   CGLOBALMANAGER_MANAGERS(CGLOBALMANAGER_DECLARE_ACCESSOR)
 #undef CGLOBALMANAGER_DECLARE_ACCESSOR
+  // The box helper as the rooms below the interface see it (the same object as UIUtility()).
+  static IMessageBoxes* MessageBoxes();
   // Each scene controller of the live instance.
 #define CGLOBALMANAGER_DECLARE_ACCESSOR(Type, Accessor) static Type* Accessor();
   CGLOBALMANAGER_SCENES(CGLOBALMANAGER_DECLARE_ACCESSOR)

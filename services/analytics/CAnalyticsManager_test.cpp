@@ -8,6 +8,7 @@
 
 #include "core/app/GlobalTestSupport.h"
 #include "core/base/CLog.h"
+#include "engine/app/PlayerPrefs.h"
 #include "engine/base/Debug.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishManager.h"

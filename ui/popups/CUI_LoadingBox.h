@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/app/IMessageBoxes.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -16,7 +17,7 @@ class IUI_Button;
 
 class CUI_LoadingBox : public CUI_OverlayItem {
  public:
-  enum class EMode : int32_t { Delayed = 0, Instant = 1, Slient = 2 };
+  using EMode = ELoadingBoxMode;
   using ClickCallback = std::function<void(IUI_Button*)>;
 
   engine::Ref<engine::Animator> anim;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/app/IMessageBoxes.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -23,8 +24,8 @@ class IUI_Button;
 
 class CUI_MessageBox : public CUI_OverlayItem {
  public:
-  enum class MessageBoxType : int32_t { OK = 0, YES_NO = 1 };
-  enum class Result : int32_t { OK = 0, YES = 1, NO = 2 };
+  using MessageBoxType = EMessageBoxType;
+  using Result = EMessageBoxResult;
   using Callback = std::function<void(CUI_MessageBox*, Result)>;
 
   struct CUI_MessageBoxParam {

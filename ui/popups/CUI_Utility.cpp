@@ -176,6 +176,44 @@ CUI_MessageBox* CUI_Utility::MessageBoxWithItemConsume(const std::string& text, 
   return Open(MessageTemplate("MessageBoxWithItemConsume"), text, type, itemConsume, nullptr, std::move(callback));
 }
 
+namespace {
+// A box's answer as the rooms below the interface hear it: the answer, then the box goes.
+CUI_MessageBox::Callback AnswerThenDismiss(IMessageBoxes::Answer onAnswer) {
+  return [onAnswer = std::move(onAnswer)](CUI_MessageBox* box, CUI_MessageBox::Result result) {
+    if (onAnswer) onAnswer(result);
+    if (box) box->Dismiss();
+  };
+}
+CUI_MessageBox::Callback ThenClosed(IMessageBoxes::Closed onClosed) {
+  if (!onClosed) return nullptr;
+  return [onClosed = std::move(onClosed)](CUI_MessageBox*, CUI_MessageBox::Result) { onClosed(); };
+}
+}  // namespace
+
+engine::Ref<engine::Object> CUI_Utility::Ask(const std::string& text, EMessageBoxType type, Answer onAnswer) {
+  return engine::Ref<engine::Object>(MessageBox(text, type, AnswerThenDismiss(std::move(onAnswer))));
+}
+
+engine::Ref<engine::Object> CUI_Utility::Tell(const std::string& text, Closed onClosed) {
+  return engine::Ref<engine::Object>(MessageBoxOk(text, std::nullopt, ThenClosed(std::move(onClosed))));
+}
+
+engine::Ref<engine::Object> CUI_Utility::TellLocalizationKey(const std::string& key, Closed onClosed,
+                                                             const std::vector<std::string>& args) {
+  return engine::Ref<engine::Object>(MessageBoxLocalizationKey(key, std::nullopt, ThenClosed(std::move(onClosed)), args));
+}
+
+engine::Ref<engine::Object> CUI_Utility::TellErrorCode(const std::string& errorCode, Closed onClosed,
+                                                       bool ignoreErrorCodePrefix) {
+  return engine::Ref<engine::Object>(
+      MessageBoxErrorCode(errorCode, std::nullopt, ThenClosed(std::move(onClosed)), ignoreErrorCodePrefix));
+}
+
+bool CUI_Utility::IsShowing(const engine::Ref<engine::Object>& box) const {
+  auto* shown = dynamic_cast<CUI_MessageBox*>(box.Get());
+  return shown && !shown->isDismissed();
+}
+
 CUI_MessageBox* CUI_Utility::MessageBoxOk(const std::string& text,
                                           const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
                                           CUI_MessageBox::Callback callback) {

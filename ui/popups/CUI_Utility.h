@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/app/IMessageBoxes.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
@@ -41,7 +42,7 @@ class ObjectTemplate;
 
 class CUI_Tooltip;
 
-class CUI_Utility : public engine::MonoBehaviour {
+class CUI_Utility : public engine::MonoBehaviour, public IMessageBoxes {
  public:
   using Font = std::shared_ptr<const engine::Font>;
   // A box template: builds one box (inactive) under the given parent.
@@ -81,6 +82,14 @@ class CUI_Utility : public engine::MonoBehaviour {
                                       const std::optional<CUI_MessageBox::ItemConsume>& itemConsume = std::nullopt,
                                       CUI_MessageBox::Callback callback = nullptr, bool ignoreErrorCodePrefix = false);
   std::vector<std::string> _ignoreList{"BundleVersionExpire", "VersionExpire", "LoginExpire"};
+  // The same boxes as the rooms below the interface ask for them (IMessageBoxes).
+  engine::Ref<engine::Object> Ask(const std::string& text, EMessageBoxType type, Answer onAnswer) override;
+  engine::Ref<engine::Object> Tell(const std::string& text, Closed onClosed = nullptr) override;
+  engine::Ref<engine::Object> TellLocalizationKey(const std::string& key, Closed onClosed = nullptr,
+                                                  const std::vector<std::string>& args = {}) override;
+  engine::Ref<engine::Object> TellErrorCode(const std::string& errorCode, Closed onClosed = nullptr,
+                                            bool ignoreErrorCodePrefix = false) override;
+  bool IsShowing(const engine::Ref<engine::Object>& box) const override;
   // The message boxes shown and not yet dismissed, oldest first.
   std::vector<CUI_MessageBox*> OpenBoxes() const;
 
@@ -156,9 +165,9 @@ class CUI_Utility : public engine::MonoBehaviour {
   engine::IEnumerator LoadAgeConfirmBox(std::function<void()> continuation = nullptr);
 
   // Loading box: one shared box for every open request id.
-  std::optional<int32_t> ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick = nullptr);
-  void DismissLoadingBox(std::optional<int32_t> id);
-  void DismissAllLoadingBox();
+  std::optional<int32_t> ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick = nullptr) override;
+  void DismissLoadingBox(std::optional<int32_t> id) override;
+  void DismissAllLoadingBox() override;
   void PauseAllLoadingBox();
   void ResumeAllLoadingBox();
   bool IsLoadingBoxShown() const { return static_cast<bool>(LoadingBox); }
