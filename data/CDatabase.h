@@ -29,7 +29,7 @@
 #include "player/CPlayerInfo.h"
 #include "engine/object/MonoBehaviour.h"
 #include "data/CB_Database_Localization.h"
-#include "story/CB_Database_Story.h"
+#include "data/CB_Database_Story.h"
 
 // Something the global manager loads when the game is entered.
 class CB_UnitData;
