@@ -1,4 +1,4 @@
-#include "assets/loading/CAssetDependencyUtility.h"
+#include "data/CAssetDependencyUtility.h"
 
 #include <memory>
 #include <vector>
