@@ -1,0 +1,18 @@
+#include "root/AssetsDataHooks.h"
+
+#include <string>
+#include <string_view>
+
+#include "assets/bundles/CDownloadManager.h"
+#include "data/CLocalizationManager.h"
+#include "engine/object/GameObject.h"
+#include "ui/popups/CDownloadOverlay.h"
+
+void AssetsDataHooks::Install() {
+  // The download overlay is shown and hidden as a whole object; the failure box's text comes from
+  // the localisation table.
+  CDownloadManager::SetOverlayShower([](const engine::Ref<CDownloadOverlay>& overlay, bool show) {
+    if (CDownloadOverlay* shown = overlay.Get()) shown->gameObject()->SetActive(show);
+  });
+  CDownloadManager::SetTextLookup([](std::string_view dottedId) { return CLocalizationManager::GetString(dottedId); });
+}
