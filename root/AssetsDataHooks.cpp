@@ -1,14 +1,20 @@
 #include "root/AssetsDataHooks.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
+#include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "data/CLocalizationManager.h"
 #include "engine/object/GameObject.h"
+#include "services/analytics/TASDKHelper.h"
 #include "ui/popups/CDownloadOverlay.h"
 
 void AssetsDataHooks::Install() {
+  CAssetBundleManager::SetEventReporter([](const std::string& name, std::map<std::string, std::string> values) {
+    TASDKHelper::eventCustom(name, std::move(values));
+  });
   // The download overlay is shown and hidden as a whole object; the failure box's text comes from
   // the localisation table.
   CDownloadManager::SetOverlayShower([](const engine::Ref<CDownloadOverlay>& overlay, bool show) {
