@@ -9,11 +9,60 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "assets/loading/CPerSceneCache.h"
+#include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/CLocalizationManager.h"
+#include "data/CLockCondition.h"
+#include "data/CUnitLevel.h"
 #include "engine/object/GameObject.h"
+#include "lobby/events/CGameEventManager.h"
+#include "net/CGameServer.h"
+#include "player/CPlayerInfo.h"
 #include "services/analytics/TASDKHelper.h"
 #include "ui/popups/CDownloadOverlay.h"
+
+namespace {
+
+// The lock conditions read the player's state, the cached events and the server's clock.
+CLockCondition::Readers LockConditionReaders() {
+  using EItemType = CPlayerInfo::CInventory::EItemType;
+  using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+  CLockCondition::Readers readers;
+  readers.HasFlag = [](std::string_view flagId) {
+    return CPlayerInfo::CurrentInventory().ItemExist(flagId, EItemType::flag, EInventoryType::REGULAR);
+  };
+  readers.ItemQuantity = [](const CSON& item) {
+    auto held = CPlayerInfo::CurrentInventory().GetAItemByItemId(
+        item.GetString("ItemId", ""), item.GetEnum("Type", EItemType::item), item.GetEnum("InvType", EInventoryType::REGULAR));
+    return held ? held->Quantity : 0;
+  };
+  readers.UnitLevels = [](std::string_view unitId) -> std::optional<CUnitLevel> {
+    auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByUnitId(unitId, true);
+    if (!unit) return std::nullopt;
+    return unit->GetLevel();
+  };
+  readers.PlayerLevel = [] {
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    return info ? info->AccountInfo()->PlayerLevel() : 0;
+  };
+  readers.RunningEventStart = [](std::string_view eventId) -> std::optional<CLockCondition::Instant> {
+    auto now = CGameServer::ServerNow();
+    CGameEventManager* events = CGlobalManager::GameEvent();
+    if (!events) return std::nullopt;
+    for (const auto& e : events->GameEventCache)
+      if (e.gameEvent && e.gameEvent->EventId == eventId && e.start <= now && now <= e.end) return e.start;
+    return std::nullopt;
+  };
+  readers.ServerNow = [] { return CGameServer::ServerNow(); };
+  readers.ServerLocalNow = [] {
+    auto now = CGameServer::ServerNow();
+    return CGameServer::GetServerTimeZone().ToLocal(now);
+  };
+  return readers;
+}
+
+}  // namespace
 
 void AssetsDataHooks::Install() {
   CAssetBundleManager::SetEventReporter([](const std::string& name, std::map<std::string, std::string> values) {
@@ -31,4 +80,5 @@ void AssetsDataHooks::Install() {
     if (!settings) return std::nullopt;
     return settings->GameConstant;
   });
+  CLockCondition::SetReaders(LockConditionReaders());
 }
