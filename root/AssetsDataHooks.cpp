@@ -9,8 +9,12 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "assets/loading/CPerSceneCache.h"
+#include "battle/buffs/CB_Buff.h"
+#include "battle/buffs/CB_BuffData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "data/CActionReader.h"
+#include "data/CB_ChapterData.h"
 #include "data/CGameSetting.h"
 #include "data/CLocalizationManager.h"
 #include "data/CLockCondition.h"
@@ -81,4 +85,17 @@ void AssetsDataHooks::Install() {
     return settings->GameConstant;
   });
   CLockCondition::SetReaders(LockConditionReaders());
+  // A stage's bonus characters bring battle buffs, made and set up as the battle makes them.
+  CB_ChapterStageData::SetBuffMaker([](const CBuffDescData& desc) -> std::shared_ptr<IAssetDependencyList> {
+    std::shared_ptr<CB_Buff> buff = CB_Buff::Create(desc.type.value_or(""));
+    if (!buff) return nullptr;
+    auto record = std::make_shared<CB_BuffData>();
+    record->m_casterID = -1;
+    record->m_buffInstanceID = -1;
+    record->m_buffClassName = buff->GetBuffClassName();
+    record->m_param = desc.param;
+    record->m_buff(buff);
+    buff->Setup(nullptr, record);
+    return buff;
+  });
 }
