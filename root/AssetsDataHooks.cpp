@@ -15,12 +15,14 @@
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "data/CB_ChapterData.h"
+#include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "data/CLocalizationManager.h"
 #include "data/CLockCondition.h"
 #include "data/CUnitLevel.h"
 #include "engine/object/GameObject.h"
 #include "lobby/events/CGameEventManager.h"
+#include "lobby/weapons/accessories/AccessoryHelper.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "services/analytics/TASDKHelper.h"
@@ -98,4 +100,6 @@ void AssetsDataHooks::Install() {
     buff->Setup(nullptr, record);
     return buff;
   });
+  // The units the tables build wear the accessories as the lobby's accessory feature puts them on.
+  CDatabase::CDatabase_Unit::SetAccessoryParamWriter(&AccessoryHelper::InjectAccessoryDataToUnitParam);
 }
