@@ -1,6 +1,6 @@
 #include "app/StageRun.h"
 #include "assets/bundles/CDownloadManager.h"
-#include "assets/loading/CDownloadOverlay.h"
+#include "ui/popups/CDownloadOverlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/object/MonoBehaviour.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 
 class CAssetHolder : public engine::MonoBehaviour {
  public:

@@ -35,7 +35,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/app/Resources.h"
 #include "engine/testing/TempDir.h"
-#include "story/CB_Database_Story.h"
+#include "data/CB_Database_Story.h"
 #include "engine/loop/Time.h"
 
 // Live heap blocks by usable size while a table is decoded (BM_TableAllocationSizes): counting is

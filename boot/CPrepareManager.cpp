@@ -4,7 +4,7 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
-#include "assets/loading/CDownloadPage.h"
+#include "ui/views/CDownloadPage.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"

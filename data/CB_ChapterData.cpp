@@ -2,30 +2,17 @@
 
 #include <unordered_set>
 
-#include "battle/buffs/CB_Buff.h"
-#include "battle/buffs/CB_BuffData.h"
-#include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
-#include "data/CGameSetting.h"
 #include "data/CLockCondition.h"
 #include "data/CUnitReader.h"
 #include "engine/base/Debug.h"
-#include "player/CPlayerInfo.h"
+#include "engine/base/ResetRegistry.h"
 #include "data/CLocalizationManager.h"
 
 namespace {
-using EItemType = CPlayerInfo::CInventory::EItemType;
-using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
-
-
 std::string Text(std::vector<std::string> path) { return CLocalizationManager::GetString(path); }
-
-int32_t Quantity(const std::string& itemId, EItemType type, EInventoryType period) {
-  auto item = CPlayerInfo::CurrentInventory().GetAItemByItemId(itemId, type, period);
-  return item ? item->Quantity : 0;
-}
 }  // namespace
 
 // ---- chapters ----
@@ -99,36 +86,7 @@ std::string CB_ChapterStageData::GetLockedText() const {
   return target ? target->GetLockedText() : std::string();
 }
 
-bool CB_ChapterStageData::IsCleared() const {
-  return CPlayerInfo::CurrentInventory().ItemExist(m_id, EItemType::flag, EInventoryType::REGULAR);
-}
-bool CB_ChapterStageData::IsFullCleared() const {
-  return CPlayerInfo::CurrentInventory().ItemExist(m_clearFlag.empty() ? std::string_view(m_id) : m_clearFlag.view(), EItemType::flag, EInventoryType::REGULAR);
-}
-
 int32_t CB_ChapterStageData::GetDailyLimit() const { return m_param ? m_param->GetInt("DailyLimit", -1) : -1; }
-int32_t CB_ChapterStageData::TodayClearCount() const { return Quantity(m_id, EItemType::flag, EInventoryType::DAILY); }
-
-std::optional<CB_ChapterStageData::DailyCost> CB_ChapterStageData::GetDailyCost(int32_t playCount) const {
-  if (!m_param || !m_param->ContainsKey("DailyLimit")) return std::nullopt;
-  int32_t allowance = 8;
-  if (auto settings = CGameSetting::Get(); settings && settings->GameConstant)
-    allowance = settings->GameConstant->GetObject("Event")->GetInt("DailyFreeEventKey", 8);
-  auto flag = CPlayerInfo::CurrentInventory().GetAItemByItemId(DAILY_EVENT_COUNT_FLAG, EItemType::flag, EInventoryType::DAILY);
-  int32_t used = flag ? flag->Quantity : 0;
-  int32_t gold = Quantity(DAILY_EVENT_KEY_GOLD, EItemType::item, EInventoryType::REGULAR);
-  DailyCost cost;
-  if (flag && used >= allowance) {
-    cost.Costs.push_back({DAILY_EVENT_KEY_GOLD, gold, playCount});
-    cost.Message = Text({"Lobby", "StageSelect", "KeyConsumeGold"});
-    return cost;
-  }
-  int32_t freeLeft = flag ? allowance - used : allowance;
-  cost.Costs.push_back({DAILY_EVENT_KEY_NORMAL, freeLeft, std::min(freeLeft, playCount)});
-  if (playCount > freeLeft) cost.Costs.push_back({DAILY_EVENT_KEY_GOLD, gold, playCount - freeLeft});
-  cost.Message = Text({"Lobby", "StageSelect", "KeyConsumeFree"});
-  return cost;
-}
 
 void CB_ChapterStageData::GetItemDropsFirstTime(std::unordered_set<std::string>& itemIds, bool showHidden) const {
   CUnitReader::GetDrops(m_firstTimeReward, itemIds, showHidden);
@@ -148,10 +106,17 @@ void CB_ChapterStageData::GetItemAppears(std::unordered_set<std::string>& itemId
 // ---- the bonus characters' dependencies ----
 
 namespace {
+CB_ChapterStageData::BuffMaker& InstalledBuffMaker() {
+  static CB_ChapterStageData::BuffMaker maker;
+  return maker;
+}
+const engine::ResetRegistry::Registration kReset_CB_ChapterStageData{"CB_ChapterStageData.BuffMaker",
+                                                                    [] { InstalledBuffMaker() = nullptr; }};
+
 // The buffs of every "BonusChars" entry's "Buff" list, in order, each set up with no owner; a type
 // the factory does not make is logged and left out.
-std::vector<std::shared_ptr<CB_Buff>> BonusCharBuffs(const CSON& param) {
-  std::vector<std::shared_ptr<CB_Buff>> buffs;
+std::vector<std::shared_ptr<IAssetDependencyList>> BonusCharBuffs(const CSON& param) {
+  std::vector<std::shared_ptr<IAssetDependencyList>> buffs;
   auto bonus = param.GetArray("BonusChars");
   if (!bonus) return buffs;
   for (int32_t b = 0; b < bonus->Count(); ++b) {
@@ -172,24 +137,20 @@ std::vector<std::shared_ptr<CB_Buff>> BonusCharBuffs(const CSON& param) {
         }
       CBuffDescData read = CActionReader::ReadBuffDescData(*desc);
       const std::string type = read.type.value_or("");
-      auto buff = CB_Buff::Create(type);
+      const CB_ChapterStageData::BuffMaker& maker = InstalledBuffMaker();
+      std::shared_ptr<IAssetDependencyList> buff = maker ? maker(read) : nullptr;
       if (!buff) {
         engine::Debug::Log("Buff Cannot create:" + type);
         continue;
       }
-      auto record = std::make_shared<CB_BuffData>();
-      record->m_casterID = -1;
-      record->m_buffInstanceID = -1;
-      record->m_buffClassName = buff->GetBuffClassName();
-      record->m_param = read.param;
-      record->m_buff(buff);
-      buff->Setup(nullptr, record);
       buffs.push_back(buff);
     }
   }
   return buffs;
 }
 }  // namespace
+
+void CB_ChapterStageData::SetBuffMaker(BuffMaker maker) { InstalledBuffMaker() = std::move(maker); }
 
 void CB_ChapterStageData::GetAssetIds(EDependencyMode, std::unordered_set<std::string>& ids) {
   if (!m_param || !m_param->ContainsKey("BonusChars")) return;

@@ -15,6 +15,7 @@
 #include "data/ParamObject.h"
 
 class CB_ChapterData;
+struct CBuffDescData;
 
 enum class EStageLevelName : int32_t { NONE = 0, NORMAL = 1, HARD = 2, LUNATIC = 3, SIDE_QUEST = 100, ALL = 200 };
 
@@ -56,6 +57,13 @@ class CB_ChapterStageData : public IAssetDependencyList {
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
 
+  // Makes one bonus character's buff, set up with no owner as a battle sets it up, from its read
+  // description; null for a type the battle does not make. The buffs are the battle's, above the
+  // tables, so the composition root installs the maker; without it no buff is made (each is
+  // logged and left out, as an unknown type is).
+  using BuffMaker = std::function<std::shared_ptr<IAssetDependencyList>(const CBuffDescData& desc)>;
+  static void SetBuffMaker(BuffMaker maker);
+
   using Test = std::function<bool(const CSON&)>;
 
   // One line of the daily event-key cost: an item with what the player holds and what the play uses.
@@ -84,6 +92,8 @@ class CB_ChapterStageData : public IAssetDependencyList {
   bool Available() const;
   bool Available(const Test& suitable, const Test& passed) const;
   std::string GetLockedText() const;
+  // IsCleared, IsFullCleared, TodayClearCount and GetDailyCost read the signed-in player's
+  // inventory: they are defined beside the player's state, in player/CB_ChapterStageData_Progress.cpp.
   bool IsCleared() const;
   bool IsFullCleared() const;
   // The plays a day allows, -1 for no limit.

@@ -4,7 +4,6 @@
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
 #include "data/CLockCondition.h"
-#include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 
 namespace {
@@ -13,60 +12,18 @@ namespace {
 constexpr const char* kRequirementKeys[] = {"Class",           "Race",          "MinLevel",        "MinSkillLevel", "MinPassive1Level",
                                             "MinPassive2Level", "MinBreakLevel", "MinDefenseLevel", "MinStar"};
 
-// The first requirement key the object holds, or null.
-const char* RequirementKey(const CSON& requirement) {
+}  // namespace
+
+const char* CBranchData::CBranchWorkScheme::RequirementKey(const CSON& requirement) {
   for (const char* key : kRequirementKeys)
     if (requirement.ContainsKey(key)) return key;
   return nullptr;
 }
 
-int32_t UnitValue(const CPlayerInfo::CUnitInventory::Unit& unit, std::string_view key) {
-  if (key == "MinLevel") return unit.GetLevel().m_UnitLevel;
-  if (key == "MinSkillLevel") return unit.SkillLevel();
-  if (key == "MinPassive1Level") return unit.Passive1Level();
-  if (key == "MinPassive2Level") return unit.Passive2Level();
-  if (key == "MinBreakLevel") return unit.BreakLevel();
-  if (key == "MinDefenseLevel") return unit.DefenseLevel();
-  return unit.Star();  // MinStar
-}
-
-}  // namespace
-
 std::unordered_set<std::string> CBranchData::CBranchWorkScheme::GetPossibleItems() {
   std::unordered_set<std::string> items;
   CActionReader::GetAllDropsInDropTable(*Drops(), items);
   return items;
-}
-
-bool CBranchData::CBranchWorkScheme::FitUnitRequirement(std::string_view invId) const {
-  if (UnitRequirement.empty()) return true;
-  auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(invId);
-  if (!unit) return false;
-  std::shared_ptr<CB_Database_UnitData> row;  // fetched once, when a requirement needs it
-  bool rowFetched = false;
-  auto unitRow = [&]() {
-    if (!rowFetched) {
-      row = CDatabase::Unit().GetData(unit->UnitId);
-      rowFetched = true;
-    }
-    return row;
-  };
-  for (const auto& requirement : UnitRequirement) {
-    if (!requirement) continue;
-    const char* key = RequirementKey(*requirement);
-    if (!key) continue;
-    const std::string_view k = key;
-    if (k == "Class") {
-      auto r = unitRow();
-      if (!r || !r->ContainClass(requirement->GetString("Class", ""))) return false;
-    } else if (k == "Race") {
-      auto r = unitRow();
-      if (!r || r->m_param()->GetObject("Info")->GetString("Race", "") != requirement->GetString("Race", "")) return false;
-    } else if (UnitValue(*unit, k) < requirement->GetInt(k, 0)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::vector<std::string> CBranchData::CBranchWorkScheme::GetUnitRequirementText(std::vector<std::string>* texts) const {

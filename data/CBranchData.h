@@ -64,8 +64,9 @@ class CBranchData {
     const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
     // The item ids the drop table can give.
     std::unordered_set<std::string> GetPossibleItems();
-    // Whether the unit of that inventory id meets every requirement (a scheme without
-    // requirements takes any unit, owned or not).
+    // Whether the player's unit of that inventory id meets every requirement (a scheme without
+    // requirements takes any unit, owned or not). It reads the player's units, so it is defined
+    // beside the player's state, in player/CBranchData_UnitRequirement.cpp.
     bool FitUnitRequirement(std::string_view invId) const;
     // Appends one localised text per recognised requirement, in order; returns the list.
     std::vector<std::string> GetUnitRequirementText(std::vector<std::string>* texts = nullptr) const;
@@ -87,6 +88,12 @@ class CBranchData {
                         CLIENT_FIELD(W, _param).Key("Param").Number(8),
                         CLIENT_FIELD(W, Type).Number(9)};
     }
+
+   private:
+    // The first requirement key that a requirement object holds ("Class", "Race", "MinLevel",
+    // "MinSkillLevel", "MinPassive1Level", "MinPassive2Level", "MinBreakLevel",
+    // "MinDefenseLevel", "MinStar", tried in that order), or null.
+    static const char* RequirementKey(const CSON& requirement);
   };
 
   std::string Id;

@@ -3,8 +3,7 @@
 #include "data/CB_UnitData.h"
 #include "data/CB_UnitAssetDatabase.h"
 #include "core/app/CGlobalManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
-#include "lobby/weapons/accessories/AccessoryHelper.h"
+#include "data/AccessoryDataCache.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
@@ -294,7 +293,7 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndA
       record->m_param->RepaceElement(*overrides);
     }
   }
-  AccessoryHelper::InjectAccessoryDataToUnitParam(*record->m_param, *accessoryIds);
+  if (accessoryParamWriter_) accessoryParamWriter_(*record->m_param, *accessoryIds);
   return record;
 }
 
@@ -308,4 +307,6 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndI
 namespace {
 const engine::ResetRegistry::Registration kReset_CDatabase{"CDatabase", &CDatabase::UnloadAll};
 const engine::ResetRegistry::Registration kUnitDataReset{"CDatabase.UnitData", &CDatabase::CDatabase_Unit::EditorStaticReset};
+const engine::ResetRegistry::Registration kAccessoryParamWriterReset{
+    "CDatabase.AccessoryParamWriter", [] { CDatabase::CDatabase_Unit::SetAccessoryParamWriter(nullptr); }};
 }  // namespace

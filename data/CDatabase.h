@@ -2,6 +2,7 @@
 // The registry of the design tables: one sub-database per table with a cache of rows by id, and
 // the step task that loads every table on entering the game, at most maxAsyncNum at once.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@
 #include "player/CPlayerInfo.h"
 #include "engine/object/MonoBehaviour.h"
 #include "data/CB_Database_Localization.h"
-#include "story/CB_Database_Story.h"
+#include "data/CB_Database_Story.h"
 
 // Something the global manager loads when the game is entered.
 class CB_UnitData;
@@ -268,12 +269,20 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
     // A new empty cache of the full capacity (application start-up).
     static void EditorStaticReset();
 
+    // Writes a unit's accessories into its parameter object (its skins by id, its 3D accessories
+    // into "Accessories"), as the accessory feature of the lobby wears them. The composition root
+    // installs the writer; without it the parameters are left as the table has them.
+    using AccessoryParamWriter = std::function<void(CSON& unitParam, const std::vector<std::string>& accessoryIds)>;
+    static void SetAccessoryParamWriter(AccessoryParamWriter writer) { accessoryParamWriter_ = std::move(writer); }
+
    private:
     static CLRUCache<UnitDataKey, std::shared_ptr<CB_UnitData>>& _unitDataCache();
     // The cached record for the key, built and cached when missing; built tells which.
     std::shared_ptr<CB_UnitData> GetUnitDataWithLevelCached(std::string_view id, const CUnitLevel* level,
                                                             bool loadSkillsAndBuffs, const std::string& accessoryKey,
                                                             bool loadDefenseSkill, bool removeNonBattleInfo, bool& built);
+
+    inline static AccessoryParamWriter accessoryParamWriter_;
   };
 
   // Every table, in load order: the one list that the registry's load, its cache clean-up,

@@ -4,31 +4,31 @@
 #include <cstdio>
 
 #include "core/text/CompositeFormat.h"
-#include "core/app/CGlobalManager.h"
+#include "core/crypto/CTime.h"
 #include "core/math/CMath.h"
 #include "core/cson/CSON.h"
 #include "data/CB_ChapterData.h"
 #include "data/CUnitLevel.h"
 #include "data/CDatabase.h"
-#include "lobby/events/CGameEventManager.h"
-#include "net/CGameServer.h"
-#include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace {
 
 using EType = CSON::Element::EElementType;
-using EItemType = CPlayerInfo::CInventory::EItemType;
-using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+using Instant = CLockCondition::Instant;
 
-int32_t PlayerLevel() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->AccountInfo()->PlayerLevel() : 0;
+CLockCondition::Readers& Installed() {
+  static CLockCondition::Readers readers;
+  return readers;
 }
-const std::vector<CGameEventManager::Entry>& EventCache() {
-  static const std::vector<CGameEventManager::Entry> none;
-  CGameEventManager* events = CGlobalManager::GameEvent();
-  return events ? events->GameEventCache : none;
+const engine::ResetRegistry::Registration kReset_CLockCondition{"CLockCondition.Readers", [] { Installed() = {}; }};
+
+int32_t PlayerLevel() { return Installed().PlayerLevel ? Installed().PlayerLevel() : 0; }
+bool HasFlag(std::string_view flagId) { return Installed().HasFlag && Installed().HasFlag(flagId); }
+std::optional<Instant> ServerNow() {
+  if (!Installed().ServerNow) return std::nullopt;
+  return Installed().ServerNow();
 }
 
 std::string Text(std::vector<std::string> path) { return CLocalizationManager::GetString(path); }
@@ -59,7 +59,7 @@ std::optional<std::string> LzText(const CSON& c) {
 }
 
 // The instant as the device's wall clock shows it, in the invariant culture's general form.
-std::string DeviceDateTimeText(CGameServer::Instant instant) {
+std::string DeviceDateTimeText(Instant instant) {
   using namespace std::chrono;
   auto local = instant.time_since_epoch() + CTime::LocalOffsetAt(instant.time_since_epoch().count());
   sys_time<milliseconds> wall(local);
@@ -73,20 +73,17 @@ std::string DeviceDateTimeText(CGameServer::Instant instant) {
   return buf;
 }
 
-// The running cached event of that id, scanned in the cache's order.
-const CGameEventManager::Entry* RunningEvent(const std::string& id) {
-  auto now = CGameServer::ServerNow();
-  for (const auto& e : EventCache())
-    if (e.gameEvent && e.gameEvent->EventId == id && e.start <= now && now <= e.end) return &e;
-  return nullptr;
+// The start of the running cached event of that id, scanned in the cache's order.
+std::optional<Instant> RunningEventStart(const std::string& id) {
+  if (!Installed().RunningEventStart) return std::nullopt;
+  return Installed().RunningEventStart(id);
 }
 
-CGameServer::Instant AfterDays(CGameServer::Instant start, float days) {
+Instant AfterDays(Instant start, float days) {
   return start + std::chrono::milliseconds(static_cast<int64_t>(static_cast<double>(days) * 86400000.0));
 }
 
-int32_t UnitLevelOfType(const CPlayerInfo::CUnitInventory::Unit& u, const std::string& type) {
-  CUnitLevel l = u.GetLevel();
+int32_t UnitLevelOfType(const CUnitLevel& l, const std::string& type) {
   if (type == "SkillLevel") return l.SkillLevel();
   if (type == "Passive1Level") return l.Passive1Level();
   if (type == "Passive2Level") return l.Passive2Level();
@@ -104,7 +101,7 @@ class CLockCondition::Clear : public ILockCondition {
  public:
   Clear() : ILockCondition("Clear") {}
   bool ConditionPassed(const CSON& c) const override {
-    return CPlayerInfo::CurrentInventory().ItemExist(c.GetString("Clear", ""), EItemType::flag, EInventoryType::REGULAR);
+    return HasFlag(c.GetString("Clear", ""));
   }
   std::string GetText(const CSON& c, ELocked) const override {
     if (auto lz = LzText(c)) return *lz;
@@ -138,6 +135,7 @@ class CLockCondition::Weekday : public ILockCondition {
     const CSON::Element* e = Find(c, "Weekday");
     if (!e) return false;
     int32_t today = GameDayOfWeek();
+    if (today < 0) return false;
     if (e->ElementType() == EType::INTEGER) return e->RawInt() == today;
     if (e->ElementType() != EType::ARRAY || !e->RawObject()) return false;
     for (const auto& d : e->RawObject()->Elements())
@@ -161,18 +159,19 @@ class CLockCondition::Event : public ILockCondition {
  public:
   Event() : ILockCondition("Event") {}
   bool ConditionPassed(const CSON& c) const override {
-    const auto* running = RunningEvent(c.GetString("Event", ""));
-    if (!running) return false;
+    const std::optional<Instant> start = RunningEventStart(c.GetString("Event", ""));
+    if (!start) return false;
     if (!c.ContainsKey("_AfterDayStart")) return true;
-    return CGameServer::ServerNow() > AfterDays(running->start, c.GetFloat("_AfterDayStart", 0.0f));
+    const std::optional<Instant> now = ServerNow();
+    return now && *now > AfterDays(*start, c.GetFloat("_AfterDayStart", 0.0f));
   }
   std::string GetText(const CSON& c, ELocked) const override {
     if (auto lz = LzText(c)) return *lz;
     if (c.ContainsKey("_AfterDayStart")) {
       // Without a running event there is no start to count from: the plain event text serves.
-      if (const auto* running = RunningEvent(c.GetString("Event", "")))
+      if (const std::optional<Instant> start = RunningEventStart(c.GetString("Event", "")))
         return Fill(Text({"LockCondition", "Event_AfterDayStart"}),
-                    {DeviceDateTimeText(AfterDays(running->start, c.GetFloat("_AfterDayStart", 0.0f)))});
+                    {DeviceDateTimeText(AfterDays(*start, c.GetFloat("_AfterDayStart", 0.0f)))});
     }
     return Text({"LockCondition", "Event"});
   }
@@ -183,9 +182,7 @@ class CLockCondition::Item : public ILockCondition {
   Item() : ILockCondition("Item") {}
   bool ConditionPassed(const CSON& c) const override {
     auto o = ObjectOf(c, "Item");
-    auto item = CPlayerInfo::CurrentInventory().GetAItemByItemId(o->GetString("ItemId", ""), o->GetEnum("Type", EItemType::item),
-                                                           o->GetEnum("InvType", EInventoryType::REGULAR));
-    int32_t owned = item ? item->Quantity : 0;
+    int32_t owned = Installed().ItemQuantity ? Installed().ItemQuantity(*o) : 0;
     return CMath::Compare(owned, o->GetEnum("Compare", CMath::ECompareType::GreaterEqual), o->GetInt("Quantity", 1));
   }
   std::string GetText(const CSON& c, ELocked) const override {
@@ -199,9 +196,10 @@ class CLockCondition::UnitLevel : public ILockCondition {
   UnitLevel() : ILockCondition("UnitLevel") {}
   bool ConditionPassed(const CSON& c) const override {
     auto o = ObjectOf(c, "UnitLevel");
-    auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByUnitId(o->GetString("UnitId", ""), true);
-    if (!unit) return false;
-    return CMath::Compare(UnitLevelOfType(*unit, o->GetString("LevelType", "UnitLevel")),
+    std::optional<CUnitLevel> levels;
+    if (Installed().UnitLevels) levels = Installed().UnitLevels(o->GetString("UnitId", ""));
+    if (!levels) return false;
+    return CMath::Compare(UnitLevelOfType(*levels, o->GetString("LevelType", "UnitLevel")),
                           o->GetEnum("Compare", CMath::ECompareType::GreaterEqual), o->GetInt("Value", 0));
   }
   std::string GetText(const CSON& c, ELocked mode) const override {
@@ -271,10 +269,12 @@ void ListsOf(const CSON& cson, CLockCondition::List& lock, CLockCondition::List&
 }
 }  // namespace
 
+void CLockCondition::SetReaders(Readers readers) { Installed() = std::move(readers); }
+
 int32_t CLockCondition::GameDayOfWeek() {
   using namespace std::chrono;
-  auto now = CGameServer::ServerNow();
-  auto local = CGameServer::GetServerTimeZone().ToLocal(now) - hours(4);
+  if (!Installed().ServerLocalNow) return -1;
+  auto local = Installed().ServerLocalNow() - hours(4);
   return static_cast<int32_t>(weekday(floor<days>(local)).c_encoding());
 }
 

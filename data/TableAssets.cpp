@@ -12,7 +12,7 @@
 #include "data/CB_Database_Unit.h"
 #include "data/ReadProto.h"
 #include "engine/base/Debug.h"
-#include "story/CB_Database_Story.h"
+#include "data/CB_Database_Story.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "assets/bundles/AssetBundleDownloader.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
-#include "assets/loading/CDownloadOverlay.h"
+#include "ui/popups/CDownloadOverlay.h"
 #include "assets/transfer/ReDoMainReq.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/device/CDefaultInputActions.h"
@@ -36,7 +36,7 @@
 #include "lobby/lottery/CGachaManager.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/store/CPurchaseManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 #include "net/CGameServer.h"
 #include "net/CLoginServer.h"
@@ -45,6 +45,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CSaveManager.h"
 #include "publish/kits/CPublishManager.h"
+#include "root/AssetsDataHooks.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
@@ -215,6 +216,7 @@ void CGlobalManager::Awake() {
     firstInstance_ = true;
     // The stage detail's entry and the title's saved-battle question reach the battle controller.
     CBattleScene::InstallHooks();
+    AssetsDataHooks::Install();
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

@@ -24,7 +24,7 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/audio/CB_BGMControl.h"
 #include "ui/popups/CUI_Utility.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "player/CGameProgressManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "engine/base/Debug.h"
 
 namespace {

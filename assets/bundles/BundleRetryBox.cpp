@@ -3,21 +3,23 @@
 #include <memory>
 
 #include "core/app/CGlobalManager.h"
+#include "core/app/IMessageBoxes.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/YieldInstruction.h"
-#include "ui/popups/CUI_Utility.h"
 
 engine::IEnumerator BundleRetryBox::ShowAndWait(std::string text) {
   auto answered = std::make_shared<bool>(false);
-  engine::Ref<CUI_MessageBox> box;
-  if (CUI_Utility* ui = CGlobalManager::UIUtility())
-    box = ui->MessageBox(text, CUI_MessageBox::MessageBoxType::OK, [answered](CUI_MessageBox* b, CUI_MessageBox::Result) {
-      *answered = true;
-      b->Dismiss();
-    });
+  engine::Ref<engine::Object> box;
+  if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes())
+    box = boxes->Ask(text, EMessageBoxType::OK, [answered](EMessageBoxResult) { *answered = true; });
   if (!box) {
     co_yield engine::WaitForSecondsRealtime(1.0f);
     co_return;
   }
-  while (!*answered && box && !box->isDismissed()) co_yield nullptr;
+  // The box helper is asked again each frame: it may be gone with the global manager.
+  while (!*answered) {
+    IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+    if (!boxes || !boxes->IsShowing(box)) break;
+    co_yield nullptr;
+  }
 }

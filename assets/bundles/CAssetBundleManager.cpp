@@ -31,7 +31,6 @@
 #include "engine/render/ShaderVariantCollection.h"
 #include "engine/scene/SceneManager.h"
 #include "publish/kits/CPublishManager.h"
-#include "services/analytics/TASDKHelper.h"
 
 namespace {
 
@@ -259,7 +258,7 @@ engine::IEnumerator CAssetBundleManager::GetPatchVersion() {
       CPlayerPrefs::SetDevicePrefs(kPrefsGroup, "TargetPatchVersionPlatform", _patchVersionPlatform);
       co_return;
     }
-    TASDKHelper::eventCustom("req_patch_ver_err", {{"err", error}});
+    if (eventReporter_) eventReporter_("req_patch_ver_err", {{"err", error}});
     co_yield BundleRetryBox::ShowAndWait("网络连接出错，是否重试？(GetVer)");
     ReDoMainReq::ReqFailed(address);
   }
@@ -519,6 +518,8 @@ engine::IEnumerator CAssetBundleManager::SceneLoaderConcrete::LoadAsync(std::str
 namespace {
 const engine::ResetRegistry::Registration kReset_CAssetBundleManager{"CAssetBundleManager.SceneLoaderConcrete",
                                                  &CAssetBundleManager::SceneLoaderConcrete::ResetForTests};
+const engine::ResetRegistry::Registration kReset_CAssetBundleManager_EventReporter{
+    "CAssetBundleManager.EventReporter", [] { CAssetBundleManager::SetEventReporter(nullptr); }};
 }  // namespace
 
 engine::IEnumerator CAssetBundleManager::WarmUpShaderVars() {

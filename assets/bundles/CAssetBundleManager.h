@@ -10,6 +10,7 @@
 // table); any other is refused and logged.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -246,6 +247,12 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   // At application quit: drops the pending awaiters and disposes the loading core.
   void OnApplicationQuit();
 
+  // Where the bundle code reports an event to analytics (a failed patch-version request): the
+  // analytics service stands above the bundles, so the composition root installs the reporter;
+  // without it nothing is reported.
+  using EventReporter = std::function<void(const std::string& name, std::map<std::string, std::string> values)>;
+  static void SetEventReporter(EventReporter reporter) { eventReporter_ = std::move(reporter); }
+
  private:
   // After a forced re-initialisation every proxy of the open scenes loads again.
   static void RestartProxies();
@@ -258,4 +265,6 @@ class CAssetBundleManager : public engine::MonoBehaviour {
   bool stopped_ = false;
   std::shared_ptr<engine::AssetBundle> shaderVariantsBundle_;
   std::vector<std::shared_ptr<engine::ShaderVariantCollection>> shaderVariants_;
+
+  inline static EventReporter eventReporter_;
 };

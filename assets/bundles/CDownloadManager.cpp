@@ -8,19 +8,21 @@
 #include "assets/bundles/AssetBundleDownloader.h"
 #include "assets/bundles/AssetBundleManager.h"
 #include "assets/bundles/CAssetBundleManager.h"
-#include "assets/loading/CDownloadOverlay.h"
 #include "core/app/CGlobalManager.h"
-#include "engine/app/Resources.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
+#include "engine/base/ResetRegistry.h"
 #include "publish/kits/CPublishManager.h"
-#include "data/CLocalizationManager.h"
-#include "ui/popups/CUI_MessageBox.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
+const engine::ResetRegistry::Registration kReset_CDownloadManager("CDownloadManager", [] {
+  CDownloadManager::SetOverlayShower(nullptr);
+  CDownloadManager::SetTextLookup(nullptr);
+});
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -48,7 +50,7 @@ void CDownloadManager::Update() {
 }
 
 void CDownloadManager::ShowDownloadOverlay(bool show) {
-  if (CDownloadOverlay* overlay = _downloadOverlay.Get()) overlay->gameObject()->SetActive(show);
+  if (overlayShower_) overlayShower_(_downloadOverlay, show);
 }
 
 std::vector<std::string> CDownloadManager::SetDownloadList(const std::vector<std::string>& assetIds) {
@@ -130,13 +132,10 @@ engine::IEnumerator CDownloadManager::DownloadBundlesByName(std::vector<std::str
     if (passes >= kAutomaticPasses && !pass->retry.empty()) {
       // The player confirms before every further pass; the job never gives up on its own.
       auto answered = std::make_shared<bool>(false);
-      CUI_Utility* ui = CGlobalManager::UIUtility();
-      if (ui)
-        ui->MessageBox(CLocalizationManager::GetString(std::string_view(kFailedTipsKey)), CUI_MessageBox::MessageBoxType::OK,
-                       [answered](CUI_MessageBox* box, CUI_MessageBox::Result) {
-                         if (box) box->Dismiss();
-                         *answered = true;
-                       });
+      IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+      if (boxes)
+        boxes->Ask(textLookup_ ? textLookup_(kFailedTipsKey) : std::string(), EMessageBoxType::OK,
+                   [answered](EMessageBoxResult) { *answered = true; });
       else
         *answered = true;
       while (!*answered) co_yield nullptr;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -58,6 +59,15 @@ class CDownloadManager : public engine::MonoBehaviour {
   engine::IEnumerator WaitForCacheAll();
   void Init() {}
 
+  // The overlay and the texts are the interface's and the tables', above the bundles: the
+  // composition root installs what shows or hides the overlay's object and what finds a text by
+  // its dotted id. Without them nothing is shown or hidden (as for a manager without an overlay)
+  // and texts are empty (as without a localisation table).
+  using OverlayShower = std::function<void(const engine::Ref<CDownloadOverlay>& overlay, bool show)>;
+  using TextLookup = std::function<std::string(std::string_view dottedId)>;
+  static void SetOverlayShower(OverlayShower shower) { overlayShower_ = std::move(shower); }
+  static void SetTextLookup(TextLookup lookup) { textLookup_ = std::move(lookup); }
+
   void Update() override;
 
  private:
@@ -67,4 +77,7 @@ class CDownloadManager : public engine::MonoBehaviour {
   bool _isDownloading = false;
   bool _dirty = false;
   int32_t _cacheAllBundles = 0;
+
+  inline static OverlayShower overlayShower_;
+  inline static TextLookup textLookup_;
 };

@@ -4,15 +4,15 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
-#include "data/CGameSetting.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
-#include "ui/popups/CUI_Utility.h"
 
 // A scene carries its cache as one of its objects.
 CLIENT_REGISTER_COMPONENT(CPerSceneCache);
@@ -22,8 +22,11 @@ namespace {
 constexpr const char* kDataMissing = "Data missing! Please check game data!";
 
 void ShowDataMissing() {
-  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(kDataMissing);
+  if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->Tell(kDataMissing);
 }
+
+const engine::ResetRegistry::Registration kReset_CPerSceneCache("CPerSceneCache.GameConstantReader",
+                                                               [] { CPerSceneCache::SetGameConstantReader(nullptr); });
 
 std::string FloatText(float v) {
   char buf[48];
@@ -50,16 +53,18 @@ void CPerSceneCache::UseDefaultLimits() {
 
 void CPerSceneCache::Awake() {
   CSingleton::Awake();
-  auto settings = CGameSetting::Get();
+  std::optional<std::shared_ptr<CSON>> gameConstant;
+  if (gameConstantReader_) gameConstant = gameConstantReader_();
   bool readLimits = true;
-  if (!settings) {
+  if (!gameConstant) {
     ShowDataMissing();
     CLog::Error("gameSetting is null!");
     CLog::Exception(std::runtime_error("CPerSceneCache Awake: gameSetting is null!"));
     UseDefaultLimits();
     return;
   }
-  if (!settings->GameConstant) {
+  const std::shared_ptr<CSON>& constants = *gameConstant;
+  if (!constants) {
     ShowDataMissing();
     CLog::Error("gameSetting.GameConstant is null!");
     CLog::Exception(std::runtime_error("CPerSceneCache Awake: gameSetting.GameConstant is null!"));
@@ -68,15 +73,15 @@ void CPerSceneCache::Awake() {
   }
   if (readLimits) {
     // GetObject hands out an empty object for a missing entry: ask for the element's kind.
-    int32_t index = settings->GameConstant->IndexOfKey("PreSceneCache");
-    const auto& elements = settings->GameConstant->Elements();
+    int32_t index = constants->IndexOfKey("PreSceneCache");
+    const auto& elements = constants->Elements();
     bool present = index >= 0 && index < static_cast<int32_t>(elements.size()) && elements[index] &&
                    elements[index]->ElementType() == CSON::Element::EElementType::OBJECT;
     if (!present) {
       CLog::Error("Failed to get PreSceneCache game setting, object is null");
       UseDefaultLimits();
     } else {
-      auto setting = settings->GameConstant->GetObject("PreSceneCache");
+      auto setting = constants->GetObject("PreSceneCache");
       DEF_ASSET_SIZE = setting->GetInt("DefAssetSize", 0);
       int64_t bytes = static_cast<int64_t>(engine::SystemInfo::systemMemorySize()) * 1000000LL;
       UNLOAD_ASSET_SIZE_LIMIT =

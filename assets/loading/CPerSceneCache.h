@@ -3,7 +3,9 @@
 // against a limit derived from the device's memory, least recently used entries evicted in
 // batches, and a number of loads in flight that adapts to the frame time.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/base/Ref.h"
+
+class CSON;
 
 class CPerSceneCache : public CSingleton<CPerSceneCache> {
  public:
@@ -93,6 +97,13 @@ class CPerSceneCache : public CSingleton<CPerSceneCache> {
   // The current instance when its object still exists.
   static CPerSceneCache* Current() { return IsInstanceExist() ? Instance() : nullptr; }
 
+  // Where the cache reads its limits: the game settings' constants, whose "PreSceneCache" object
+  // holds them. The reader gives none when there are no game settings, and a null object when the
+  // settings hold no constants. The settings are design data above the asset code, so the
+  // composition root installs the reader; without it the settings count as missing.
+  using GameConstantReader = std::function<std::optional<std::shared_ptr<CSON>>()>;
+  static void SetGameConstantReader(GameConstantReader reader) { gameConstantReader_ = std::move(reader); }
+
   size_t EntryCount() const { return Cache.size(); }
 
  protected:
@@ -117,4 +128,6 @@ class CPerSceneCache : public CSingleton<CPerSceneCache> {
   engine::Coroutine coroutine;
   bool cleanUpRunning_ = false;
   int lowMemoryHandler_ = 0;
+
+  inline static GameConstantReader gameConstantReader_;
 };

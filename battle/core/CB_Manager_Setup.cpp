@@ -14,7 +14,7 @@
 #include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_Manager.h"
 #include "services/audio/CAudioManager.h"
-#include "assets/loading/CAssetDependencyUtility.h"
+#include "data/CAssetDependencyUtility.h"
 #include "assets/loading/SpriteAtlasExManager.h"
 #include "engine/loop/Time.h"
 #include "engine/assets/ObjectTemplate.h"

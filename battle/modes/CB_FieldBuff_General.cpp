@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/loading/CAssetDependencyUtility.h"
+#include "data/CAssetDependencyUtility.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "data/CUnitLevel.h"

@@ -11,7 +11,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "assets/bundles/CAssetBundleManager.h"
-#include "assets/loading/CAssetDependencyUtility.h"
+#include "data/CAssetDependencyUtility.h"
 #include "data/CB_UnitData.h"
 #include "core/app/CGlobalManager_GameState.h"
 #include "core/tasks/CB_Coroutine.h"

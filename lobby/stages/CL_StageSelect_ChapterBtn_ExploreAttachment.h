@@ -13,7 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"

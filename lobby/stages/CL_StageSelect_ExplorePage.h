@@ -23,7 +23,7 @@
 #include "player/CPlayerInfo_CBranch.h"
 #include "lobby/scene3d/CL_ExpeditionHouseUIPrefab.h"
 #include "ui/widgets/CUI_ItemListBasic.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"

@@ -9,7 +9,7 @@
 #include "lobby/shell/CL_SubPageList.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ShopPage);
 

@@ -16,7 +16,7 @@
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 #include "lobby/shell/CL_SubPageList.h"
 #include "lobby/shell/CUI_Dialog.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_TeamPage : public CLobbyPage_SimpleSubPage {

@@ -7,7 +7,7 @@
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitSoundboard.h"
 #include "engine/assets/Asset.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"

@@ -18,7 +18,7 @@
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 

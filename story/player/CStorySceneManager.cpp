@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assets/CAssetLoader.h"
-#include "assets/loading/CAssetDependencyUtility.h"
+#include "data/CAssetDependencyUtility.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/app/CLoadingScreen.h"

@@ -17,7 +17,7 @@
 #include "engine/object/Object.h"
 #include "engine/object/Transform.h"
 #include "data/CLocalizationManager.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_Transition.h"
 
 std::shared_ptr<CB_ActionContainer> CB_FieldBuffView_Ch0_TutorialBase::GetAnActionContainer() {

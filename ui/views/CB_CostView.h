@@ -11,7 +11,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Canvas.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUITextView.h"
 

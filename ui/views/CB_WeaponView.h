@@ -23,7 +23,7 @@
 #include "battle/units/CB_Damage.h"
 #include "ui/views/CB_CostView.h"
 #include "ui/views/CWeaponViewConditionVFXLayerController.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUITextView.h"
 #include "ui/widgets/CUI_UGUITextViewAsset.h"

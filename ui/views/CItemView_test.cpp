@@ -19,7 +19,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/PopupTestSupport.h"
 #include "ui/views/CLimitBreakView.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {

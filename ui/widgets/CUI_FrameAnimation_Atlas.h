@@ -10,7 +10,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class CUI_FrameAnimation_Atlas : public engine::Cloneable<CUI_FrameAnimation_Atlas, engine::MonoBehaviour> {

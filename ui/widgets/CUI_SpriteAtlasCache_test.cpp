@@ -12,7 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "ui/widgets/CUI_FrameAnimation_Atlas.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_SpriteAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 

@@ -10,7 +10,7 @@
 #include "core/base/CScriptableObject.h"
 #include "engine/app/Resources.h"
 #include "engine/render/Sprite.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 
 class CUI_UGUITextViewAsset : public CScriptableObject {
  public:

@@ -9,7 +9,7 @@
 #include "core/app/CBuildProcessBehaviour.h"
 #include "engine/base/Math.h"
 #include "engine/render/Sprite.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 
 class IUI_AtlasSpriteAssigner : public CBuildProcessBehaviour {
  public:

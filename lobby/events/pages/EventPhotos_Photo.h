@@ -11,7 +11,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/CanvasGroup.h"
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class EventPhotos_Photo : public engine::MonoBehaviour {

@@ -32,7 +32,7 @@
 #include "assets/CAssetLoader.h"
 #include "assets/CAssetResolver.h"
 #include "services/audio/CAudioManager.h"
-#include "assets/loading/CAssetDependencyUtility.h"
+#include "data/CAssetDependencyUtility.h"
 #include <unordered_set>
 #include "engine/assets/ObjectTemplate.h"
 #include "lobby/lottery/scene/QvCharacterLotteryMasterController.h"

@@ -1,4 +1,4 @@
-#include "assets/loading/CDownloadOverlay.h"
+#include "ui/popups/CDownloadOverlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "assets/loading/CDownloadPage.h"
+#include "ui/views/CDownloadPage.h"
 
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"

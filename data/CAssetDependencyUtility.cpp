@@ -1,11 +1,11 @@
-#include "assets/loading/CAssetDependencyUtility.h"
+#include "data/CAssetDependencyUtility.h"
 
 #include <memory>
 #include <vector>
 
 #include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 
 std::shared_ptr<IAssetDependencyList> CAssetDependencyUtility::RowObject(const CDatabaseRow& row) {
   switch (row.Database) {

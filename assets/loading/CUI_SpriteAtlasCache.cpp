@@ -1,4 +1,4 @@
-#include "ui/widgets/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"

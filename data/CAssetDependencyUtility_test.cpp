@@ -1,4 +1,4 @@
-#include "assets/loading/CAssetDependencyUtility.h"
+#include "data/CAssetDependencyUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "data/TableTestSupport.h"
 #include "engine/app/Application.h"
 #include "engine/scene/SceneManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 
 namespace {
 
