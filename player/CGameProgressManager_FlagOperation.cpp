@@ -18,7 +18,7 @@
 #include "lobby/shell/CL_NewFunctionFocus.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "data/CLocalizationManager.h"
