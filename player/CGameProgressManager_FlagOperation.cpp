@@ -22,7 +22,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "data/CLocalizationManager.h"
-#include "services/analytics/CAnalyticsEventType.h"
+#include "publish/kits/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/device/CReviewManager.h"
 #include "ui/popups/CUI_Utility.h"
