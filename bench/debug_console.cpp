@@ -11,7 +11,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
-#include "services/localization/CLocalization_UIText.h"
+#include "ui/widgets/CLocalization_UIText.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/assets/SceneAsset.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
-#include "services/localization/CLocalization_UIText.h"
+#include "ui/widgets/CLocalization_UIText.h"
 
 namespace {
 

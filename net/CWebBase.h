@@ -16,7 +16,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "net/AesGcmHelper.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 #include "net/CWebEnvelope.h"
 #include "net/IWebTransport.h"
 #include "net/RsaHelper.h"

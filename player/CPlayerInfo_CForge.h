@@ -17,7 +17,7 @@
 #include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
 #include "engine/loop/IEnumerator.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_LocalSaveClass.h"

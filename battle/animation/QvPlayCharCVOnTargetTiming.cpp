@@ -2,7 +2,7 @@
 
 #include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Random.h"

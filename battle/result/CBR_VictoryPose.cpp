@@ -9,7 +9,7 @@
 #include "battle/views/CB_AnimationHelper.h"
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitSpawner.h"
 #include "battle/units/CB_UnitViewAsset.h"
 #include "battle/units/CB_UnitViewRef.h"

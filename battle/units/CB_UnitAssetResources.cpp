@@ -2,7 +2,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "data/CB_UnitAsset.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "engine/assets/Asset.h"
 #include "assets/loading/CSpriteAsset.h"
 

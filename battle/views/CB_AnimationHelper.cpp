@@ -12,7 +12,7 @@
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitViewAsset.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"

@@ -14,7 +14,7 @@
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitHitRelay.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView_ActiveTurn.h"

@@ -5,7 +5,7 @@
 #include "battle/core/CB_Manager_State.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "assets/CAssetLoader.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView_ActiveTurn.h"
 #include "engine/audio/AudioClipSound.h"

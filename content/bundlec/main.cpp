@@ -40,7 +40,7 @@
 #include "assets/loading/SpriteAtlasObjectMap.h"
 #include "assets/transfer/AbCrcMap.h"
 #include "assets/transfer/CManifest.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "assets/CAssetPackage.h"
 #include "battle/units/CB_UnitViewAsset.h"
 #include "ui/presentations/CL_StageQuickClearFullScreenUGUI_StageData.h"

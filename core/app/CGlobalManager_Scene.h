@@ -15,7 +15,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamData.h"
 #include "core/app/CLoadingScreen.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 #include "net/CGameServer_Stage.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "lobby/CUI_URL.h"

@@ -23,7 +23,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "data/CLocalizationManager.h"
-#include "services/localization/CLocalization_UIText.h"
+#include "ui/widgets/CLocalization_UIText.h"
 
 namespace {
 

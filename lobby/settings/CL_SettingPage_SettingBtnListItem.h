@@ -13,7 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "services/localization/CLocalization_UIText.h"
+#include "ui/widgets/CLocalization_UIText.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_SettingPage_SettingBtnListItem : public engine::MonoBehaviour {

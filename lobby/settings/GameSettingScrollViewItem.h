@@ -9,7 +9,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
-#include "services/localization/CLocalization_UIText.h"
+#include "ui/widgets/CLocalization_UIText.h"
 
 // The model of one row.
 class GameSettingScrollViewModel {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/loop/IEnumerator.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 
 class CSON;
 

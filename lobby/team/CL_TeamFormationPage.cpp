@@ -29,7 +29,7 @@
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
 #include "data/CLocalizationManager.h"
-#include "services/analytics/CAnalyticsEventType.h"
+#include "publish/kits/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"

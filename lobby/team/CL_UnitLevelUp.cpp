@@ -9,7 +9,7 @@
 #include "data/CB_UnitData.h"
 #include "data/CUnitLevel.h"
 #include "data/CB_UnitAsset.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "core/app/CGlobalManager.h"
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"

@@ -5,7 +5,7 @@
 
 #include "data/CB_UnitData.h"
 #include "data/CB_UnitAsset.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "engine/assets/Asset.h"
 #include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"

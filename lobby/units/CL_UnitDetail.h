@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"

@@ -7,7 +7,7 @@
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_HierarchyHelper.h"
 #include "data/CB_UnitAsset.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitSpawner.h"
 #include "battle/units/CB_UnitViewRef.h"
 #include "core/app/CGlobalManager.h"

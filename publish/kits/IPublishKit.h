@@ -20,7 +20,7 @@
 #include "core/cson/CSON.h"
 #include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 #include "publish/kits/CPublishKitData.h"
 
 // The argument of a login. Made with a server id, it also becomes the publisher SDK's current

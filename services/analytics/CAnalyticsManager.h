@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/cson/CSON.h"
-#include "services/analytics/CAnalyticsEventType.h"
+#include "publish/kits/CAnalyticsEventType.h"
 #include "services/analytics/IAnalyticsProvider.h"
 
 #include "engine/base/Event.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "core/base/CSingleton.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetRef.h"

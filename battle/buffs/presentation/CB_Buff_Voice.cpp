@@ -10,7 +10,7 @@
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "core/app/CGlobalManager.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"

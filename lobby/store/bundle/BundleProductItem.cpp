@@ -17,7 +17,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
-#include "services/localization/CLocalization_UIText.h"
+#include "ui/widgets/CLocalization_UIText.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/IUI_Button.h"
 

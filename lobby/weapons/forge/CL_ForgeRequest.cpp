@@ -31,7 +31,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
-#include "services/analytics/CAnalyticsEventType.h"
+#include "publish/kits/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/device/CNotificationManager.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"

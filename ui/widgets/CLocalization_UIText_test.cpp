@@ -1,6 +1,6 @@
 // The localised text and font components: per-language sizes with their "def" entries, the text
 // of the current language, and a text filled in once the table is ready.
-#include "services/localization/CLocalization_UIText.h"
+#include "ui/widgets/CLocalization_UIText.h"
 
 #include <gtest/gtest.h>
 

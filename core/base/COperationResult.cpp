@@ -1,4 +1,4 @@
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 
 #include <cxxabi.h>
 

@@ -1,6 +1,8 @@
 #pragma once
 // A unit's (or the UI's) sound board: clips by sound id, several clips may share an id. Content
-// stores a unit's board as a data asset whose part "entries" lists its clips as record text.
+// stores a unit's board as a data asset whose part "entries" lists its clips as record text. The
+// board stands with the audio manager, whose UI sounds are one, below the battle and the pages
+// that play a unit's voice.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "battle/units/CB_UnitSoundboard.h"
+#include "services/audio/CB_UnitSoundboard.h"
 
 #include <gtest/gtest.h>
 

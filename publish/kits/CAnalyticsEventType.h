@@ -1,6 +1,7 @@
 #pragma once
 // The kinds of analytics events the game sends. A member's name is the event's name wherever one
-// is needed (the debug line, the publisher's custom event, the game-progress scripts).
+// is needed (the debug line, the publisher's custom event, the game-progress scripts). The kinds
+// stand beside the publish kits, the lowest room that reports such events.
 #include <cstdint>
 
 #include "engine/base/EnumNames.h"

@@ -1,4 +1,4 @@
-#include "services/localization/CLocalization_UIText.h"
+#include "ui/widgets/CLocalization_UIText.h"
 
 #include <cmath>
 
