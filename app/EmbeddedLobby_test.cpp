@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/EmbeddedServer.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "root/BuildScenes.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/RuntimeServices.h"

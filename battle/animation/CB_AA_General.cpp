@@ -6,7 +6,7 @@
 #include "data/CB_UnitData.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/cson/CSON.h"

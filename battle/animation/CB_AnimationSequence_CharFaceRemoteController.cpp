@@ -1,8 +1,8 @@
 #include "battle/animation/CB_AnimationSequence_CharFaceRemoteController.h"
 
 #include "battle/animation/CB_AnimationSequence_CharRender.h"
-#include "battle/units/CB_UnitViewAsset.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewAsset.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"

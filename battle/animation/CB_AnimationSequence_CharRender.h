@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "battle/animation/CB_AnimationSequence_Effect.h"
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "engine/anim/Gradient.h"
 #include "graphics/characters/SpringManager.h"
 #include "graphics/vfx/QvCommandBufferAdditionalRender.h"

@@ -9,7 +9,7 @@
 #include "battle/core/CB_TurnData.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/tasks/CB_Coroutine.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battle/animation/CB_AnimationSequence.h"
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Math.h"

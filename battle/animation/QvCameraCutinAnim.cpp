@@ -10,7 +10,7 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ViewControl.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/anim/Animator.h"

@@ -1,7 +1,7 @@
 #include "battle/animation/QvCameraTransformOverrider.h"
 
 #include "battle/animation/CB_AnimationSequence_CharRender.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"

@@ -9,7 +9,7 @@
 
 #include "battle/animation/QvCameraCutinAnim.h"
 #include "battle/core/CB_Camera.h"
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 

@@ -8,7 +8,7 @@
 #include "battle/animation/CB_AnimationSequence_Effect.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"

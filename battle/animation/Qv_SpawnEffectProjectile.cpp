@@ -6,7 +6,7 @@
 #include "battle/animation/Qv_EffectProjectile.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"

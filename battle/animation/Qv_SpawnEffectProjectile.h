@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "battle/animation/CB_AnimationSequence_Effect.h"
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "engine/assets/AssetRef.h"
 
 class Qv_SpawnEffectProjectile : public CB_AnimationSequence_EffectBase {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "battle/animation/AnimationTestSupport.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/ViewTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
 

@@ -11,7 +11,7 @@
 #include "battle/units/CB_Damage.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/anim/Animator.h"

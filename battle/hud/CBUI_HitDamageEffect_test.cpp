@@ -9,7 +9,7 @@
 #include "battle/core/CB_Camera.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/units/CB_Damage.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/ViewTestSupport.h"
 #include "battle/core/CAssetPreloader.h"

@@ -7,7 +7,7 @@
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/views/CB_UnitView.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/anim/Animator.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/Transform.h"

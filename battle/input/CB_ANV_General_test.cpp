@@ -7,7 +7,7 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBFI_HUD_ActionArea.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/RecordFields.h"

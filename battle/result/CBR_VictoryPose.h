@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"

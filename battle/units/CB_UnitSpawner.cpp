@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "battle/units/CB_HierarchyHelper.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"
 #include "graphics/accessories/AccessoryView.h"
 #include "engine/assets/ComponentRegistry.h"

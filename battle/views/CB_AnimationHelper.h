@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "battle/units/CB_Damage.h"
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"

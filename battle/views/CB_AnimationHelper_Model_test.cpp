@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assets/CAssetLoader.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/units/UnitModelTestSupport.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "engine/assets/ObjectTemplate.h"

@@ -5,7 +5,7 @@
 #include "assets/CAssetLoader.h"
 #include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "battle/hud/CBFI_HUD.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"
 #include "battle/views/ViewTestSupport.h"
 #include "core/tasks/CB_Coroutine_Utility.h"

@@ -15,7 +15,7 @@
 #include "battle/units/CB_UnitHitRelay.h"
 #include "battle/units/CB_UnitObject.h"
 #include "services/audio/CB_UnitSoundboard.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView_ActiveTurn.h"
 #include "battle/views/CB_UnitView_Manual.h"

@@ -8,7 +8,7 @@
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/units/CB_Skill.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/ViewTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"

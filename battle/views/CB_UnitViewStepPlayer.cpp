@@ -18,7 +18,7 @@
 #include "battle/hud/CBUI_UnitQueue.h"
 #include "battle/units/CB_Damage.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitView.h"
 #include "battle/views/CB_ViewRoutine.h"

@@ -6,7 +6,7 @@
 
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/hud/CBFI_HUD.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "battle/views/CB_UnitViewStepPlayer.h"
 #include "battle/views/ViewTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"

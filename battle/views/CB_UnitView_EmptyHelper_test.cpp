@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/CB_UnitData.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/ViewTestSupport.h"
 #include "engine/object/GameObject.h"
 

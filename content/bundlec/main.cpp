@@ -42,7 +42,7 @@
 #include "assets/transfer/CManifest.h"
 #include "services/audio/CB_UnitSoundboard.h"
 #include "assets/CAssetPackage.h"
-#include "battle/units/CB_UnitViewAsset.h"
+#include "graphics/characters/CB_UnitViewAsset.h"
 #include "ui/presentations/CL_StageQuickClearFullScreenUGUI_StageData.h"
 #include "ui/presentations/QvGetCharPrefab_SSRRendererPerCharDataSO.h"
 #include "ui/widgets/CUI_UGUITextViewAsset.h"

@@ -4,7 +4,7 @@
 
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitSpawner.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"

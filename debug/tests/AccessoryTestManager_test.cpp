@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/Asset.h"
 #include "engine/object/GameObject.h"

@@ -5,7 +5,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "battle/units/CB_UnitSpawner.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/app/ResourceIndex.h"
 #include "engine/app/Resources.h"

@@ -14,7 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/render/Camera.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "ui/presentations/AnnouncementTestSupport.h"

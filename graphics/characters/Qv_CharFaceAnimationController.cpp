@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/units/CB_HierarchyHelper.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"

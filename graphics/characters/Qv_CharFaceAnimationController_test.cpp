@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "battle/units/CB_HierarchyHelper.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "engine/loop/Time.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/audio/WavReader.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Material.h"

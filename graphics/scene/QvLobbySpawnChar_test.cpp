@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
 #include "engine/object/Transform.h"

@@ -4,7 +4,7 @@
 
 #include "battle/core/CB_Manager.h"
 #include "battle/units/CB_UnitObject.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_UnitView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"

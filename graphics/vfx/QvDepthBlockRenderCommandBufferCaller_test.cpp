@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assets/CAssetLoader.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/ViewTestSupport.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"

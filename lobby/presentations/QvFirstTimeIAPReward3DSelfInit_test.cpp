@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "core/text/CStringOperation.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/app/Screen.h"

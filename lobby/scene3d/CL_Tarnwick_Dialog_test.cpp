@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "battle/units/CB_HierarchyHelper.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "data/CDatabase.h"
 #include "engine/base/Random.h"
 #include "engine/loop/Time.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/CB_UnitData.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"

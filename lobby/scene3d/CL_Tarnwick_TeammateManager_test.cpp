@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "battle/units/CB_UnitSpawner.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "core/cson/CSON.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "graphics/characters/SpringManager.h"

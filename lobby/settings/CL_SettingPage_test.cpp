@@ -11,7 +11,7 @@
 #include "core/device/CPlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/assets/ObjectTemplate.h"
-#include "graphics/settings/QvGraphicsSettingUIForPlayer.h"
+#include "lobby/settings/QvGraphicsSettingUIForPlayer.h"
 #include "engine/app/Resources.h"
 #include "engine/app/Application.h"
 #include "lobby/shell/LobbyShellTestSupport.h"

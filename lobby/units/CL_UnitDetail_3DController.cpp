@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "data/CB_UnitData.h"
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "data/CB_UnitAsset.h"
 #include "services/audio/CB_UnitSoundboard.h"
 #include "battle/units/CB_UnitSpawner.h"
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 #include "core/app/CGlobalManager.h"
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "engine/anim/Animator.h"

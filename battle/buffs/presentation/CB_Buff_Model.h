@@ -11,7 +11,7 @@
 
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/buffs/CB_Buff_General.h"
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assets/CAssetLoader.h"
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "battle/units/UnitModelTestSupport.h"
 #include "battle/views/CB_AnimationHelper.h"
 #include "core/app/CGlobalManager.h"

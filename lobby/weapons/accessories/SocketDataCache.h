@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "core/cache/SimpleDataCacheBase.h"
 #include "engine/base/RecordFields.h"
 #include "graphics/accessories/TransformData.h"

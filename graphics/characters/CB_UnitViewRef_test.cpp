@@ -1,4 +1,4 @@
-#include "battle/units/CB_UnitViewRef.h"
+#include "graphics/characters/CB_UnitViewRef.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "battle/units/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 
 #include <gtest/gtest.h>
 

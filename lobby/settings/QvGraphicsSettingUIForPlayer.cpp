@@ -1,4 +1,4 @@
-#include "graphics/settings/QvGraphicsSettingUIForPlayer.h"
+#include "lobby/settings/QvGraphicsSettingUIForPlayer.h"
 
 #include <stdexcept>
 

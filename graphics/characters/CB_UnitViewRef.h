@@ -7,8 +7,8 @@
 #include <memory>
 #include <tuple>
 
-#include "battle/units/CB_HierarchyHelper.h"
-#include "battle/units/CB_UnitViewAsset.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
+#include "graphics/characters/CB_UnitViewAsset.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/render/Renderer.h"
 #include "graphics/characters/Qv_CharAnimationSequenceManager.h"

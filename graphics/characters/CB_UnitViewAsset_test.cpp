@@ -1,4 +1,4 @@
-#include "battle/units/CB_UnitViewAsset.h"
+#include "graphics/characters/CB_UnitViewAsset.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "battle/units/CB_UnitViewAsset.h"
+#include "graphics/characters/CB_UnitViewAsset.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
