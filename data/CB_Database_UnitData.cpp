@@ -263,8 +263,8 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
 
 // ---- favorability ----
 
-std::optional<CPlayerInfo::CGeneralItem> CB_Database_UnitData::_FavorabilityLevelUp(const std::optional<std::string>& blueprint,
-                                                                                    int32_t level) {
+std::optional<CGeneralItem> CB_Database_UnitData::_FavorabilityLevelUp(const std::optional<std::string>& blueprint,
+                                                                       int32_t level) {
   auto settings = CGameSetting::Get();
   if (!settings || !settings->GameConstant) return std::nullopt;
   auto entries = settings->GameConstant->GetArray("FavorabilityItem");
@@ -272,22 +272,22 @@ std::optional<CPlayerInfo::CGeneralItem> CB_Database_UnitData::_FavorabilityLeve
     if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT || !e->RawObject()) continue;
     const CSON& entry = *e->RawObject();
     if (entry.GetInt("Level", 0) != level || !entry.ContainsKey("Level")) continue;
-    if (entry.ContainsKey("MagicBar")) return CPlayerInfo::CGeneralItem{"_Item_Bar_MagicFree", 0, entry.GetInt("MagicBar", 0)};
+    if (entry.ContainsKey("MagicBar")) return CGeneralItem{"_Item_Bar_MagicFree", 0, entry.GetInt("MagicBar", 0)};
     if (entry.ContainsKey("CharWeaponBlueprint")) {
       if (!blueprint) return std::nullopt;
-      return CPlayerInfo::CGeneralItem{*blueprint, 0, entry.GetInt("CharWeaponBlueprint", 0)};
+      return CGeneralItem{*blueprint, 0, entry.GetInt("CharWeaponBlueprint", 0)};
     }
   }
   return std::nullopt;
 }
 
-std::vector<CPlayerInfo::CGeneralItem> CB_Database_UnitData::GetItemsWhenFavorabilityLevelUp(int32_t levelFrom, int32_t levelTo) {
+std::vector<CGeneralItem> CB_Database_UnitData::GetItemsWhenFavorabilityLevelUp(int32_t levelFrom, int32_t levelTo) {
   std::optional<std::string> blueprint;
   if (m_param()->ContainsKey("SelfWeaponBlueprint")) {
     std::string id = m_param()->GetString("SelfWeaponBlueprint", "");
     if (CDatabase::Item().GetData(id)) blueprint = id;
   }
-  std::vector<CPlayerInfo::CGeneralItem> items;
+  std::vector<CGeneralItem> items;
   for (int32_t level = levelFrom + 1; level <= levelTo; ++level)
     if (auto item = _FavorabilityLevelUp(blueprint, level)) items.push_back(*item);
   return items;

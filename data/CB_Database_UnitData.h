@@ -12,8 +12,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/SlimList.h"
 #include "data/CDatabaseRow.h"
+#include "data/CGeneralItem.h"
 #include "data/ParamObject.h"
-#include "player/CPlayerInfo.h"
 
 namespace engine {
 class ObjectTemplate;
@@ -146,10 +146,9 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
     std::string SoundBoardId;
   };
   // The rewards of every level from levelFrom + 1 to levelTo, in level order.
-  std::vector<CPlayerInfo::CGeneralItem> GetItemsWhenFavorabilityLevelUp(int32_t levelFrom, int32_t levelTo);
+  std::vector<CGeneralItem> GetItemsWhenFavorabilityLevelUp(int32_t levelFrom, int32_t levelTo);
   // The reward of one level by the setting "FavorabilityItem" (none without a matching entry).
-  static std::optional<CPlayerInfo::CGeneralItem> _FavorabilityLevelUp(const std::optional<std::string>& blueprint,
-                                                                      int32_t level);
+  static std::optional<CGeneralItem> _FavorabilityLevelUp(const std::optional<std::string>& blueprint, int32_t level);
   // The voice of the highest favorability step the rise passes, or null.
   std::shared_ptr<CFavorabilityLevelUpVoice> GetFavorabilityLevelUpVoice(int32_t levelFrom, int32_t levelTo);
   bool IsUnlockedProfileStory(int32_t levelFrom, int32_t levelTo);

@@ -297,13 +297,6 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndA
   return record;
 }
 
-std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelAndInvUnit(
-    std::string_view id, const CPlayerInfo::CUnitInventory::Unit* invUnit, const CUnitLevel* level, bool partial,
-    bool loadDefenseSkill) {
-  return GetUnitDataWithLevelAndAccessories(id, invUnit ? &invUnit->AccessoryIds : nullptr, level, partial, loadDefenseSkill,
-                                            false);
-}
-
 namespace {
 const engine::ResetRegistry::Registration kReset_CDatabase{"CDatabase", &CDatabase::UnloadAll};
 const engine::ResetRegistry::Registration kUnitDataReset{"CDatabase.UnitData", &CDatabase::CDatabase_Unit::EditorStaticReset};

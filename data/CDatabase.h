@@ -1,6 +1,7 @@
 #pragma once
 // The registry of the design tables: one sub-database per table with a cache of rows by id, and
 // the step task that loads every table on entering the game, at most maxAsyncNum at once.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,6 @@
 #include "data/RowCache.h"
 #include "data/RowIndexIds.h"
 #include "engine/loop/IEnumerator.h"
-#include "player/CPlayerInfo.h"
 #include "engine/object/MonoBehaviour.h"
 #include "data/CB_Database_Localization.h"
 #include "data/CB_Database_Story.h"
@@ -262,9 +262,21 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
                                                                     const CUnitLevel* level, bool partial,
                                                                     bool loadDefenseSkill = false,
                                                                     bool removeNonBattleInfo = false);
-    std::shared_ptr<CB_UnitData> GetUnitDataWithLevelAndInvUnit(std::string_view id, const CPlayerInfo::CUnitInventory::Unit* invUnit,
+    // The same with the accessories a unit of the player's inventory wears (none for no unit).
+    // Any unit record with the list of accessory ids it wears serves, so the tables need not know
+    // the player's inventory: the callers hand CPlayerInfo::CUnitInventory::Unit.
+    template <class InvUnit>
+    std::shared_ptr<CB_UnitData> GetUnitDataWithLevelAndInvUnit(std::string_view id, const InvUnit* invUnit,
                                                                 const CUnitLevel* level, bool partial,
-                                                                bool loadDefenseSkill = false);
+                                                                bool loadDefenseSkill = false) {
+      return GetUnitDataWithLevelAndAccessories(id, invUnit ? &invUnit->AccessoryIds : nullptr, level, partial,
+                                                loadDefenseSkill, false);
+    }
+    std::shared_ptr<CB_UnitData> GetUnitDataWithLevelAndInvUnit(std::string_view id, std::nullptr_t,
+                                                                const CUnitLevel* level, bool partial,
+                                                                bool loadDefenseSkill = false) {
+      return GetUnitDataWithLevelAndAccessories(id, nullptr, level, partial, loadDefenseSkill, false);
+    }
     static void ResetUnitDataCache();
     // A new empty cache of the full capacity (application start-up).
     static void EditorStaticReset();

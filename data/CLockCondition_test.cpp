@@ -210,4 +210,35 @@ TEST_F(LockConditionTest, LevelLimitTexts) {
   EXPECT_TRUE(limit.Available(*Yaml("{Level: 12, BreakLevel: 3}")));
 }
 
+// Without the global manager nothing installs the readers of the player's state, the events and
+// the server's clock: the conditions on them answer as without a player, an event or a clock
+// (none holds, none blocks), and the rest still decide.
+class LockConditionWithoutReadersTest : public tabletest::TableFixture {};
+
+TEST_F(LockConditionWithoutReadersTest, ConditionsOnTheWorldAnswerAsWithoutIt) {
+  ASSERT_EQ(CGlobalManager::Instance(), nullptr);
+  struct Case {
+    const char* condition;
+    bool holds;
+  } cases[] = {
+      {"{UserLevel: 1}", false},
+      {"{UserLevel: 0}", true},  // level 0 without a player
+      {"{Item: {ItemId: _Item_Herb}}", false},
+      {"{Item: {ItemId: _Item_Herb, Quantity: 0, Compare: Equal}}", true},
+      {"{UnitLevel: {UnitId: _Unit_Aria, Value: 0}}", false},
+      {"{Clear: _Stage_C1S1}", false},
+      {"{Event: _Event_Summer}", false},
+      {"{Event: _Event_Summer, _AfterDayStart: 1}", false},
+      {"{Weekday: [0, 1, 2, 3, 4, 5, 6]}", false},
+      {"{Weekday: -1}", false},  // no game day is no weekday at all
+      {"{Locked: true}", false},
+  };
+  for (const auto& c : cases) {
+    auto condition = Yaml(c.condition);
+    EXPECT_EQ(CLockCondition::Available({}, {condition}), c.holds) << c.condition;
+    EXPECT_EQ(CLockCondition::Available({condition}, {}), !c.holds) << c.condition;
+  }
+  EXPECT_EQ(CLockCondition::GameDayOfWeek(), -1);
+}
+
 }  // namespace

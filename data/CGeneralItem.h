@@ -1,0 +1,12 @@
+#pragma once
+// An item as a reward or cost line: id, type (0 for an item) and quantity. Design rows give such
+// lines (a unit's favourability rewards) and the player's state holds them, as
+// CPlayerInfo::CGeneralItem.
+#include <cstdint>
+#include <string>
+
+struct CGeneralItem {
+  std::string ItemId;
+  int32_t Type = 0;
+  int32_t Quantity = 0;
+};
