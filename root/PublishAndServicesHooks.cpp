@@ -11,6 +11,8 @@
 #include "core/app/CGlobalManager.h"
 #include "data/CLocalizationManager.h"
 #include "engine/loop/IEnumerator.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/stages/CL_StageSelectPage.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_User.h"
 #include "net/CLoginServer.h"
@@ -18,8 +20,12 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "publish/kits/CPublishKitHooks.h"
+#include "services/CPlayerSetting_PlayerPreference.h"
+#include "services/analytics/AppsflyerAnalyticsProvider.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/TASDKHelper.h"
+#include "services/analytics/VelmoraAnalyticsProvider.h"
+#include "services/audio/CB_BGMControl.h"
 #include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -176,8 +182,57 @@ KitHooks::Game KitGame() {
   return game;
 }
 
+void InstallServiceHooks() {
+  CPlayerSetting_PlayerPreference::SetPlayerIdSource([] {
+    CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+    return info ? info->AccountInfo()->PlayerId : std::string();
+  });
+  CAnalyticsManager::SetPlayerSource([]() -> std::optional<CAnalyticsManager::Player> {
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    if (!player || !player->AccountInfo()) return std::nullopt;
+    return CAnalyticsManager::Player{player->AccountInfo()->PlayerId, player->AccountInfo()->PlayerLevel()};
+  });
+  TASDKHelper::SetLiveValues([] {
+    TASDKHelper::Values values;
+    if (CPlayerInfo* player = CGlobalManager::PlayerInfo(); player && player->AccountInfo()) {
+      if (!player->AccountInfo()->PlayerId.empty()) values["roleId"] = player->AccountInfo()->PlayerId;
+      if (const std::string name = player->AccountInfo()->PlayerName(); !name.empty()) values["roleName"] = name;
+    }
+    std::shared_ptr<ServerListIns> list = ServerListIns::Instance();
+    if (list && list->server && !list->server->gameServerList.empty() && !list->server->gameServerList.front().url.empty())
+      values["gameUrl"] = list->server->gameServerList.front().url;
+    return values;
+  });
+  // The log requests run on the global manager, so they outlive the scene that raised the event.
+  VelmoraAnalyticsProvider::SetLogRequests(
+      [](const std::string& category, const IAnalyticsProvider::Record& record) {
+        CGlobalManager* global = CGlobalManager::Instance();
+        CLoginServer* login = CGlobalManager::LoginServer();
+        if (!global || !login) return;
+        auto request = login->API_Log();
+        request->IgnoreQueue = true;
+        global->StartCoroutine(request->Request(category, record));
+      },
+      [](const std::string& category, const IAnalyticsProvider::Record& record) {
+        CGlobalManager* global = CGlobalManager::Instance();
+        CGameServer* game = CGlobalManager::GameServer();
+        if (!global || !game || !game->User()) return;
+        auto request = game->User()->API_Log();
+        request->IgnoreQueue = true;
+        global->StartCoroutine(request->Request(category, record));
+      });
+  AppsflyerAnalyticsProvider::SetNextGameDay([] { return CGameServer::ServerNextGameDay(); });
+  CB_BGMControl::SetPageMusicFadeOut([] {
+    if (CL_StageSelectPage::IsInstanceExist())
+      if (CL_StageSelectPage* page = CL_StageSelectPage::Instance()) page->SetMapBGMVolume(0.0f, true);
+    if (CL_ArenaPage::IsInstanceExist())
+      if (CL_ArenaPage* page = CL_ArenaPage::Instance()) page->SetArenaBGMVolume(0.0f, true);
+  });
+}
+
 }  // namespace
 
 void PublishAndServicesHooks::Install() {
   CPublishKitHooks::Install(KitGame());
+  InstallServiceHooks();
 }
