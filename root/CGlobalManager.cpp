@@ -46,6 +46,7 @@
 #include "player/CSaveManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "root/AssetsDataHooks.h"
+#include "root/PublishAndServicesHooks.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
@@ -217,6 +218,7 @@ void CGlobalManager::Awake() {
     // The stage detail's entry and the title's saved-battle question reach the battle controller.
     CBattleScene::InstallHooks();
     AssetsDataHooks::Install();
+    PublishAndServicesHooks::Install();
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

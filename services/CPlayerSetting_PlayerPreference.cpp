@@ -1,16 +1,26 @@
 #include "services/CPlayerSetting_PlayerPreference.h"
 
-#include "core/app/CGlobalManager.h"
+#include <utility>
+
 #include "engine/app/PlayerPrefs.h"
-#include "player/CPlayerInfo.h"
-#include "player/CPlayerInfo_CAccountInfo.h"
+#include "engine/base/ResetRegistry.h"
 
 namespace {
+std::function<std::string()>& PreferencePlayerIdSource() {
+  static std::function<std::string()> source;
+  return source;
+}
+const engine::ResetRegistry::Registration kReset_CPlayerSetting_PlayerPreference{"CPlayerSetting_PlayerPreference",
+                                                                                 [] { PreferencePlayerIdSource() = nullptr; }};
+
 std::string PlayerPreferenceKey(const std::string& key) {
-  CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
-  return (info ? info->AccountInfo()->PlayerId : std::string()) + key;
+  return (PreferencePlayerIdSource() ? PreferencePlayerIdSource()() : std::string()) + key;
 }
 }  // namespace
+
+void CPlayerSetting_PlayerPreference::SetPlayerIdSource(std::function<std::string()> source) {
+  PreferencePlayerIdSource() = std::move(source);
+}
 
 bool CPlayerSetting_PlayerPreference::KeyExist(const std::string& key) { return engine::PlayerPrefs::HasKey(PlayerPreferenceKey(key)); }
 void CPlayerSetting_PlayerPreference::SetInt(const std::string& key, int32_t value) {

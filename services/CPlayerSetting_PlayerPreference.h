@@ -2,10 +2,15 @@
 // Values of the current player in the key-value store, each stored under the account's player id
 // immediately followed by its key (the bare key while no account is signed in).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CPlayerSetting_PlayerPreference {
  public:
+  // The signed-in account's player id, empty while none is; the game installs it (until then
+  // every key is the bare key).
+  static void SetPlayerIdSource(std::function<std::string()> source);
+
   static bool KeyExist(const std::string& key);
   static void SetInt(const std::string& key, int32_t value);
   static int32_t GetInt(const std::string& key, int32_t defaultValue);

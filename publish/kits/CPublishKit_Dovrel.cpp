@@ -9,14 +9,13 @@
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
-#include "net/CLoginServer.h"
+#include "publish/kits/CPublishKitHooks.h"
 #include "publish/kits/CPublishKit_Data.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
 #include "publish/kits/MainConst.h"
 #include "publish/kits/SDKConstData.h"
 #include "publish/kits/TASDKConst.h"
-#include "services/analytics/TASDKHelper.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ class DovrelLoginSdkOperation : public IPublishKit::ILoginSdkOperation,
     }
     Log(std::string("Dovrel Sdk inited, Dovrel Sdk login start ") + Flag(done));
     userId.clear();
-    TASDKHelper::eventCustom(TASDKConst::taEventSDKLoginView, {});
+    CPublishKitHooks::PublisherEvent(TASDKConst::taEventSDKLoginView, {});
     // An answer that comes after the wait gave up is taken by this call and changes nothing.
     auto abandoned = std::make_shared<bool>(false);
     auto self = std::static_pointer_cast<DovrelLoginSdkOperation>(shared_from_this());
@@ -89,7 +88,7 @@ class DovrelLoginSdkOperation : public IPublishKit::ILoginSdkOperation,
       if (publish) publish->IsSdkLoginDone = false;
       err = ILoginSdkOperation::ERROR_LOGIN_CANCEL;
     }
-    TASDKHelper::eventCustom(TASDKConst::taEventSDKLogin, {{"uid", userId}, {"success", ok ? "true" : "false"}});
+    CPublishKitHooks::PublisherEvent(TASDKConst::taEventSDKLogin, {{"uid", userId}, {"success", ok ? "true" : "false"}});
   }
 };
 
@@ -107,20 +106,20 @@ class DovrelLoginOperation : public IPublishKit::ILoginOperation {
       err = Kit::EMPTY_SAUTH_JSON;
       co_return;
     }
-    CLoginServer* server = CGlobalManager::LoginServer();
-    if (!server) {
-      err = CWebBase::ERROR_NETWORK;
+    auto answer = std::make_shared<CPublishKitHooks::Reply>();
+    engine::IEnumerator login = CPublishKitHooks::LoginServerLogin(auth, param.ServerId, answer);
+    if (!login) {
+      err = CPublishKitHooks::ERROR_NETWORK;
       co_return;
     }
-    auto login = server->API_Login();
-    co_yield login->Request(auth, param.ServerId);
-    err = login->err;
-    if (login->isError()) {
-      CLog::Error("error.mess: " + login->err, Kit::kCategory);
+    co_yield std::move(login);
+    err = answer->err;
+    if (answer->isError()) {
+      CLog::Error("error.mess: " + answer->err, Kit::kCategory);
       co_return;
     }
-    if (!login->mess) co_return;
-    nlohmann::json reply = nlohmann::json::parse(*login->mess, nullptr, false);
+    if (!answer->mess) co_return;
+    nlohmann::json reply = nlohmann::json::parse(*answer->mess, nullptr, false);
     if (!reply.is_object()) co_return;
     if (auto it = reply.find("id"); it != reply.end() && it->is_string()) userId_ = it->get<std::string>();
     if (auto it = reply.find("pass"); it != reply.end() && it->is_string()) loginPass_ = it->get<std::string>();
@@ -183,7 +182,7 @@ engine::IEnumerator CPublishKit_Dovrel::Init() {
   DVSDKHelper::SDKFeedbackCallback(&CPublishKit_Dovrel::OnSdkFeedback);
   DVSDKHelper::SDKAnti(&CPublishKit_Dovrel::OnSdkAnti);
   co_yield CPublishKit_NoPublish::Init();
-  TASDKHelper::eventCustom(TASDKConst::taEventSDKInit, {{"sdk", "DVSDK"}});
+  CPublishKitHooks::PublisherEvent(TASDKConst::taEventSDKInit, {{"sdk", "DVSDK"}});
   Log("[CPublishKit_Dovrel] dovrel publish kit initialized.");
 }
 
@@ -211,7 +210,7 @@ void CPublishKit_Dovrel::OnSdkFeedback(const BaseModel& answer) {
 }
 
 void CPublishKit_Dovrel::OnSdkAnti(const BaseModel& answer) {
-  TASDKHelper::eventCustom(TASDKConst::taEventSDKRealNameOK, {});
+  CPublishKitHooks::PublisherEvent(TASDKConst::taEventSDKRealNameOK, {});
   if (answer.status == 21) engine::Debug::LogError("可以进入游戏了");
 }
 

@@ -8,35 +8,25 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/base/CUtility.h"
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Ref.h"
-#include "net/CGameServer.h"
-#include "net/CLoginServer.h"
-#include "net/CGameServer_User.h"
-#include "net/ServerListIns.h"
-#include "player/CPlayerInfo.h"
+#include "publish/kits/CPublishKitHooks.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/MainConst.h"
-#include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
-#include "services/analytics/CAnalyticsManager.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
 using Kit = CPublishKit_NoPublish;
+using KitHooks = CPublishKitHooks;
 
 CPublishManager* Manager() { return CGlobalManager::Publish(); }
 std::shared_ptr<IPublishKit> ManagerKit() { return Manager() ? Manager()->publishKit : nullptr; }
-
-std::shared_ptr<CPlayerInfo::CAccountInfo_Self> Account() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->AccountInfo() : nullptr;
-}
 
 // The login server's "id" and "pass"; empty when the answer lacks them.
 std::pair<std::string, std::string> ReadLoginRespond(const std::optional<std::string>& mess) {
@@ -70,20 +60,23 @@ class NPLoginOperation : public IPublishKit::ILoginOperation {
   const std::string& LoginPass() const override { return loginPass_; }
   engine::IEnumerator Request(LoginOperationParam param) override {
     auto box = Kit::ShowBox();
-    CLoginServer* server = CGlobalManager::LoginServer();
-    if (!server) {
-      err = CWebBase::ERROR_NETWORK;
+    auto reply = std::make_shared<KitHooks::Reply>();
+    engine::IEnumerator login;
+    if (const std::optional<std::string> serverUserId = KitHooks::LoginServerUserId()) {
+      // Members in the order of the record: "id", then "code".
+      const std::string credential = nlohmann::ordered_json{{"id", *serverUserId}, {"code", ""}}.dump();
+      login = KitHooks::LoginServerLogin(credential, param.ServerId, reply);
+    }
+    if (!login) {
+      err = KitHooks::ERROR_NETWORK;
       Kit::DismissBox(box);
       co_return;
     }
-    auto login = server->API_Login();
-    // Members in the order of the record: "id", then "code".
-    const std::string credential = nlohmann::ordered_json{{"id", server->UserId}, {"code", ""}}.dump();
-    co_yield login->Request(credential, param.ServerId);
-    if (login->isError()) {
-      err = login->err;
+    co_yield std::move(login);
+    if (reply->isError()) {
+      err = reply->err;
     } else {
-      std::tie(userId_, loginPass_) = ReadLoginRespond(login->mess);
+      std::tie(userId_, loginPass_) = ReadLoginRespond(reply->mess);
     }
     Kit::DismissBox(box);
   }
@@ -97,16 +90,16 @@ class NPLoginGameServerOperation : public IPublishKit::ILoginGameServerOperation
   const std::string& UserId() const override { return userId_; }
   engine::IEnumerator Request(std::string userId, std::string loginPass) override {
     auto box = Kit::ShowBox();
-    CGameServer* server = CGlobalManager::GameServer();
-    if (!server) {
-      err = CWebBase::ERROR_NETWORK;
+    auto reply = std::make_shared<KitHooks::Reply>();
+    engine::IEnumerator login = KitHooks::GameServerLogin(std::move(userId), std::move(loginPass), reply);
+    if (!login) {
+      err = KitHooks::ERROR_NETWORK;
       Kit::DismissBox(box);
       co_return;
     }
-    auto login = server->User()->API_Login();
-    co_yield login->Request(std::move(userId), std::move(loginPass), true);
-    if (login->isError()) {
-      err = login->err;
+    co_yield std::move(login);
+    if (reply->isError()) {
+      err = reply->err;
     } else if (auto kit = ManagerKit()) {
       CLog::Debug("Channel: " + kit->Channel() + ", App Channel: " + kit->AppChannel() + ", Pay Channel: " + kit->PayChannel());
     }
@@ -120,11 +113,11 @@ class NPLoginGameServerOperation : public IPublishKit::ILoginGameServerOperation
 class NPLogoutOperation : public IPublishKit::ISimpleOperation {
  public:
   engine::IEnumerator Request() override {
-    CGameServer* server = CGlobalManager::GameServer();
-    if (!server) co_return;
-    auto logout = server->User()->API_Logout();
-    co_yield logout->Request();
-    err = logout->err;
+    auto reply = std::make_shared<KitHooks::Reply>();
+    engine::IEnumerator logout = KitHooks::GameServerLogout(reply);
+    if (!logout) co_return;
+    co_yield std::move(logout);
+    err = reply->err;
   }
 };
 
@@ -133,30 +126,27 @@ class NPLogoutOperation : public IPublishKit::ISimpleOperation {
 class NPExitOperation : public IPublishKit::ISimpleOperation {
  public:
   engine::IEnumerator Request() override {
-    CUI_Utility* ui = CGlobalManager::UIUtility();
-    if (!ui) {
+    IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+    if (!boxes) {
       err = "Cancelled";
       co_return;
     }
     auto answer = std::make_shared<int>(-1);
-    engine::Ref<CUI_MessageBox> box =
-        ui->MessageBox(Kit::ExitText(), CUI_MessageBox::MessageBoxType::YES_NO, [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
-          *answer = static_cast<int>(result);
-          box->Dismiss();
-        });
-    while (*answer < 0 && box && !box->isDismissed()) co_yield nullptr;
-    if (*answer != static_cast<int>(CUI_MessageBox::Result::YES)) {
+    engine::Ref<engine::Object> box = boxes->Ask(Kit::ExitText(), EMessageBoxType::YES_NO,
+                                                 [answer](EMessageBoxResult result) { *answer = static_cast<int>(result); });
+    while (*answer < 0 && boxes->IsShowing(box)) co_yield nullptr;
+    if (*answer != static_cast<int>(EMessageBoxResult::YES)) {
       err = "Cancelled";
       co_return;
     }
-    auto loadingBox = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant);
+    auto loadingBox = boxes->ShowLoadingBox(ELoadingBoxMode::Instant);
     // Only a player who entered a game server has a session there to end.
     if (CPublishManager* publish = Manager(); publish && publish->IsLogined) {
       NPLogoutOperation logout;
       co_yield logout.Request();
       if (logout.isError()) CLog::Error("Logout error: " + logout.err);
     }
-    if (CUI_Utility* still = CGlobalManager::UIUtility()) still->DismissLoadingBox(loadingBox);
+    if (IMessageBoxes* still = CGlobalManager::MessageBoxes()) still->DismissLoadingBox(loadingBox);
     engine::Application::Quit(0);
   }
 };
@@ -167,39 +157,21 @@ class NPGetGameServerListOperation : public IPublishKit::ISimpleRespondOperation
   const IPublishKit::CGameServerList& Respond() const override { return *kit_->GameServerList; }
   engine::IEnumerator Request() override {
     auto box = Kit::ShowBox();
-    std::shared_ptr<ServerListIns> list = ServerListIns::Instance();
-    co_yield list->Request();
+    auto list = std::make_shared<KitHooks::ServerListReply>();
+    if (engine::IEnumerator fetch = KitHooks::FetchServerList(list)) co_yield std::move(fetch);
     // A failed download is the operation's error, so that callers tell it from an empty list.
     if (list->err && !list->err->empty()) err = *list->err;
     else if (!list->server) err = "ERROR_NETWORK";
     if ((!list->err || list->err->empty()) && list->server) {
-      const ServerListIns::ServerList& doc = *list->server;
-      if (CLoginServer* login = CGlobalManager::LoginServer()) login->SetUrl(doc.loginServer.value_or(""));
+      KitHooks::ServerList& doc = *list->server;
+      KitHooks::SetLoginServerUrl(doc.loginServer.value_or(""));
       std::shared_ptr<IPublishKit> target = ManagerKit() ? ManagerKit() : kit_;
       target->AppDownloadUrl = doc.appDownload.value_or("");
       target->NewsListUrl = doc.newsList.value_or("");
       target->BannerListUrl = doc.bannerList.value_or("");
       target->MaintenanceMessage = doc.maintenanceMessage.value_or("");
       target->VersionCheckUrl = doc.versionCheckUrl.value_or("");
-      std::vector<IPublishKit::CGameServerData> servers;
-      for (const auto& e : doc.gameServerList) {
-        IPublishKit::CGameServerData d;
-        d.Id = e.id;
-        d.Name = e.name;
-        d.Url = e.url;
-        d.Status = e.status;
-        d.Recommend = e.recommend;
-        d.GameId = e.gameId;
-        if (!e.languages.empty()) d.Languages = e.languages;
-        d.LoginServer = e.loginServer;
-        d.NewsList = e.newsList;
-        d.BannerList = e.bannerList;
-        d.AppDownload = e.appDownload;
-        d.MaintenanceMessage = e.maintenanceMessage;
-        d.VersionCheckUrl = e.versionCheckUrl;
-        servers.push_back(std::move(d));
-      }
-      kit_->GameServerList->GameServerList = std::move(servers);
+      kit_->GameServerList->GameServerList = std::move(doc.gameServerList);
     }
     Kit::DismissBox(box);
   }
@@ -223,7 +195,7 @@ class NPSetGameServerOperation : public IPublishKit::ISimpleOperation {
         break;
       }
     if (!kit_->GameServerData) co_return;
-    if (CGameServer* server = CGlobalManager::GameServer()) co_yield server->ReSetup(nullptr);
+    if (engine::IEnumerator setup = KitHooks::GameServerReSetup()) co_yield std::move(setup);
   }
 
  private:
@@ -234,12 +206,12 @@ class NPSetGameServerOperation : public IPublishKit::ISimpleOperation {
 }  // namespace
 
 std::optional<int32_t> CPublishKit_NoPublish::ShowBox() {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  return ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+  return boxes ? boxes->ShowLoadingBox(ELoadingBoxMode::Delayed) : std::nullopt;
 }
 
 void CPublishKit_NoPublish::DismissBox(std::optional<int32_t> id) {
-  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
+  if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->DismissLoadingBox(id);
 }
 
 std::shared_ptr<IPublishKit::ILoginSdkOperation> CPublishKit_NoPublish::LoginSdk() { return std::make_shared<NPLoginSdkOperation>(); }
@@ -249,7 +221,7 @@ std::shared_ptr<IPublishKit::ILoginGameServerOperation> CPublishKit_NoPublish::L
 }
 std::shared_ptr<IPublishKit::ISimpleOperation> CPublishKit_NoPublish::Logout() { return std::make_shared<NPLogoutOperation>(); }
 std::string CPublishKit_NoPublish::ExitText() {
-  std::string text = CLocalizationManager::GetString(kExitTextId);
+  std::string text = KitHooks::LocalizedText(kExitTextId);
   return text.empty() ? std::string(kExitText) : text;
 }
 
@@ -264,11 +236,10 @@ std::shared_ptr<IPublishKit::ISimpleOperation> CPublishKit_NoPublish::OpenAccoun
 std::shared_ptr<IPublishKit::ISimpleOperation> CPublishKit_NoPublish::ShowUserLicense() { return std::make_shared<NPDoNothing>(); }
 
 std::string CPublishKit_NoPublish::GetPropString(const std::string& id) {
-  auto account = Account();
-  const std::string playerId = account ? account->PlayerId : std::string();
+  const std::string playerId = KitHooks::PlayerId().value_or(std::string());
   if (id == "account_id" || id == "old_accountid") return playerId;
   if (id == "role_id") return playerId + "_" + std::to_string(HostNum());
-  if (id == "role_name") return account ? account->PlayerName() : std::string();
+  if (id == "role_name") return KitHooks::PlayerName().value_or(std::string());
   if (id == "server") return CPlayerSetting::LastServerId();
   if (id == "server_name") return HostName();
   if (id == "app_ver" || id == "app_base_ver") return engine::Application::version();
@@ -292,9 +263,8 @@ int32_t CPublishKit_NoPublish::GetPropInt(const std::string& id) {
   if (id == "server") return HostNum();
   if (id == "device_height") return engine::Screen::height();
   if (id == "device_width") return engine::Screen::width();
-  auto account = Account();
-  if (id == "role_level") return account ? account->PlayerLevel() : 0;
-  if (id == "role_exp") return account ? account->PlayerExp() : 0;
+  if (id == "role_level") return KitHooks::PlayerLevel().value_or(0);
+  if (id == "role_exp") return KitHooks::PlayerExp().value_or(0);
   if (id == "vip_level" || id == "money_sum" || id == "exp_sum") return 0;
   if (id == "is_emulator") return 0;  // the desktop is a real device
   return kUnknownInt;
@@ -351,11 +321,10 @@ std::string CPublishKit_NoPublish::LocalAddress() {
 
 engine::IEnumerator CPublishKit_NoPublish::DownloadNewVersion() {
   auto box = ShowBox();
-  auto reply = std::make_shared<CWebBase::WebRespond>();
-  reply->IgnoreQueue = true;
+  auto reply = std::make_shared<KitHooks::Reply>();
   const std::string listUrl = AppDownloadUrl;
-  if (CLoginServer* web = CGlobalManager::LoginServer()) co_yield web->WebRequestGet(reply, listUrl);
-  else reply->err = CWebBase::ERROR_NETWORK;
+  if (engine::IEnumerator get = KitHooks::LoginServerGet(listUrl, reply)) co_yield std::move(get);
+  else reply->err = KitHooks::ERROR_NETWORK;
   DismissBox(box);
   nlohmann::ordered_json doc = nlohmann::ordered_json::parse(reply->text, nullptr, false);
   bool texts = doc.is_object();
@@ -389,21 +358,17 @@ engine::IEnumerator CPublishKit_NoPublish::DownloadNewVersion() {
 void CPublishKit_NoPublish::OpenWebView(const std::string& url) {
   if (url.rfind("https://", 0) == 0) engine::Application::OpenURL(url);
   else CLog::Error("Only https addresses are opened");
-  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissAllLoadingBox();
+  if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->DismissAllLoadingBox();
 }
 
 void CPublishKit_NoPublish::OnLogEvent_LoginUIReached() {
-  CAnalyticsManager* analytics = CGlobalManager::Analytics();
-  if (!analytics) return;
   CSON::CSONPtr p = CSON::New();
   for (const char* k : {"mac_addr", "device_model", "app_ver"}) p->SetString(k, GetPropString(k));
   p->SetString("reach_login_time", GetPropString("time"));
-  analytics->OnEvent(CAnalyticsEventType::LoginUI, p);
+  KitHooks::Analytics(CAnalyticsEventType::LoginUI, p);
 }
 
 void CPublishKit_NoPublish::OnLogEvent_Logined(CSON::CSONPtr) {
-  CAnalyticsManager* analytics = CGlobalManager::Analytics();
-  if (!analytics) return;
   CSON::CSONPtr p = CSON::New();
   p->SetString("mac_addr", GetPropString("mac_addr"));
   p->SetInt("device_height", GetPropInt("device_height"));
@@ -412,22 +377,19 @@ void CPublishKit_NoPublish::OnLogEvent_Logined(CSON::CSONPtr) {
   p->SetString("udid", std::string());
   for (const char* k : {"account_id", "role_id", "role_name", "app_ver"}) p->SetString(k, GetPropString(k));
   p->SetString("login_time", GetPropString("time"));
-  auto account = Account();
-  p->SetString("user_id", account ? account->PlayerId : std::string());
-  p->SetString("user_name", account ? account->PlayerName() : std::string());
+  p->SetString("user_id", KitHooks::PlayerId().value_or(std::string()));
+  p->SetString("user_name", KitHooks::PlayerName().value_or(std::string()));
   p->SetString("server_name", std::string("DevelopmentServer"));
-  analytics->OnEvent(CAnalyticsEventType::Login, p);
+  KitHooks::Analytics(CAnalyticsEventType::Login, p);
 }
 
 void CPublishKit_NoPublish::OnLogEvent_NameModified(const std::string& content, const std::string& type, bool,
                                                     const std::string& oldName) {
-  CAnalyticsManager* analytics = CGlobalManager::Analytics();
-  if (!analytics) return;
   CSON::CSONPtr p = CSON::New();
   p->SetString("role_name", content);
   p->SetString("before_name", oldName);
   p->SetString("reason", type);
   p->SetString("role_sex", std::string());
   p->SetString("before_sex", std::string());
-  analytics->OnEvent(CAnalyticsEventType::Rename, p);
+  KitHooks::Analytics(CAnalyticsEventType::Rename, p);
 }

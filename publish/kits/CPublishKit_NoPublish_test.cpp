@@ -10,6 +10,9 @@
 #include "engine/app/Screen.h"
 #include "net/CGameServer.h"
 #include "engine/base/Debug.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/testing/EngineFixture.h"
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishManager.h"
@@ -164,6 +167,94 @@ TEST_F(CPublishKitNoPublishTest, WebAddressesOpenOnlyWhenSecure) {
   kit_->OpenWebView("http://plain.example/");
   kit_->OpenWebView("file:///etc/passwd");
   EXPECT_EQ(engine::Application::OpenedURLs(), (std::vector<std::string>{"https://help.example/page"}));
+}
+
+// A kit on its own, without the global manager that installs the game's answers, acts as the
+// game without its servers, account and tables: each server step ends with the network error or
+// does nothing, and no step waits for an answer that cannot come.
+class KitWithoutTheGameHost : public engine::MonoBehaviour {};
+
+class KitWithoutTheGameTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    host_ = engine::GameObject::Create("KitHost")->AddComponent<KitWithoutTheGameHost>();
+    kit_ = std::make_shared<CPublishKit_NoPublish>();
+  }
+  // True when the step ended within a few frames.
+  bool Ends(engine::IEnumerator step) {
+    auto task = host_->StartCoroutine(std::move(step));
+    for (int i = 0; i < 5 && !task.IsDone(); ++i) Step();
+    return task.IsDone();
+  }
+  KitWithoutTheGameHost* host_ = nullptr;
+  std::shared_ptr<CPublishKit_NoPublish> kit_;
+};
+
+TEST_F(KitWithoutTheGameTest, ServerStepsFailWithTheNetworkErrorOrDoNothing) {
+  struct Case {
+    const char* step;
+    std::shared_ptr<COperationResult> op;
+    std::function<engine::IEnumerator()> request;
+    std::string err;
+  };
+  auto login = kit_->Login();
+  auto game = kit_->LoginGameServer();
+  auto logout = kit_->Logout();
+  auto list = kit_->GetGameServerList();
+  auto exit = kit_->Exit();
+  const std::vector<Case> cases{
+      {"login", login, [login] { return login->Request(LoginOperationParam(false, "1", "vostrel")); }, "ERROR_NETWORK"},
+      {"game server login", game, [game] { return game->Request("u", "p"); }, "ERROR_NETWORK"},
+      {"logout", logout, [logout] { return logout->Request(); }, ""},
+      {"server list", list, [list] { return list->Request(); }, "ERROR_NETWORK"},
+      // No box can ask the player: the exit is refused.
+      {"exit", exit, [exit] { return exit->Request(); }, "Cancelled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ASSERT_TRUE(Ends(c.request()));
+    EXPECT_EQ(c.op->err, c.err);
+  }
+  EXPECT_EQ(login->UserId(), "");
+  EXPECT_TRUE(list->Respond().GameServerList.empty());
+  EXPECT_FALSE(engine::Application::IsQuitRequested());
+
+  // A listed server is still chosen; there is no game server to set up again.
+  IPublishKit::CGameServerData server;
+  server.Id = "1";
+  server.Url = "https://game.example/";
+  kit_->GameServerList->GameServerList = {server};
+  auto choose = kit_->SetGameServer("1");
+  ASSERT_TRUE(Ends(choose->Request()));
+  EXPECT_FALSE(choose->isError());
+  EXPECT_EQ(kit_->GameServerURL(), "https://game.example/");
+
+  // The new-version link cannot be fetched, and nothing opens.
+  engine::LogCapture log;
+  kit_->AppDownloadUrl = "https://apps.example/list.json";
+  ASSERT_TRUE(Ends(kit_->DownloadNewVersion()));
+  EXPECT_TRUE(log.Contains("Get download list error: ERROR_NETWORK"));
+  EXPECT_TRUE(engine::Application::OpenedURLs().empty());
+}
+
+TEST_F(KitWithoutTheGameTest, NoAccountNoTextsAndTheServersAddressesStillApply) {
+  for (const char* id : {"account_id", "old_accountid", "role_name"}) EXPECT_EQ(kit_->GetPropString(id), "") << id;
+  EXPECT_EQ(kit_->GetPropString("role_id"), "_0");
+  EXPECT_EQ(kit_->GetPropInt("role_level"), 0);
+  EXPECT_EQ(kit_->GetPropInt("role_exp"), 0);
+  EXPECT_EQ(CPublishKit_NoPublish::ExitText(), CPublishKit_NoPublish::kExitText);
+  // Reports go nowhere, and nothing breaks.
+  kit_->OnLogEvent_LoginUIReached();
+  kit_->OnLogEvent_Logined(nullptr);
+  kit_->OnCreateRole(CSON::New());
+
+  IPublishKit::CGameServerData server;
+  server.Languages = std::vector<std::string>{"en"};
+  server.LoginServer = "https://login.example/";
+  server.NewsList = "https://news.example/";
+  kit_->ApplyServerData(server);
+  EXPECT_EQ(kit_->NewsListUrl, "https://news.example/");
 }
 
 }  // namespace

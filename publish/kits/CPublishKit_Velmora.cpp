@@ -1,19 +1,18 @@
 #include "publish/kits/CPublishKit_Velmora.h"
 
 #include "core/app/CGlobalManager.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/loop/Time.h"
-#include "net/CLoginServer.h"
 #include "publish/account/QvGasCredentials.h"
 #include "publish/account/QvIdCredentials.h"
 #include "publish/account/QvSdk.h"
+#include "publish/kits/CPublishKitHooks.h"
 #include "publish/kits/CPublishManager.h"
-#include "data/CLocalizationManager.h"
-#include "ui/popups/CUI_Utility.h"
 
 using publish::account::ClientLoginType;
 using publish::account::ErrorCode;
@@ -139,20 +138,20 @@ class VelmoraLoginOperation : public IPublishKit::ILoginOperation {
       err = Kit::EMPTY_SAUTH_JSON;
       co_return;
     }
-    CLoginServer* server = CGlobalManager::LoginServer();
-    if (!server) {
-      err = CWebBase::ERROR_NETWORK;
+    auto reply = std::make_shared<CPublishKitHooks::Reply>();
+    engine::IEnumerator login = CPublishKitHooks::LoginServerLogin(auth, param.ServerId, reply);
+    if (!login) {
+      err = CPublishKitHooks::ERROR_NETWORK;
       co_return;
     }
-    auto login = server->API_Login();
-    co_yield login->Request(auth, param.ServerId);
-    err = login->err;
-    if (login->isError()) {
+    co_yield std::move(login);
+    err = reply->err;
+    if (reply->isError()) {
       // The reply text is not logged: it can carry the account's data.
-      LogError("error.mess: " + login->err);
+      LogError("error.mess: " + reply->err);
       co_return;
     }
-    ReadRespond(login->mess);
+    ReadRespond(reply->mess);
     // The title records the agreement before it logs in; a login that finds none waits for it.
     const double start = engine::Time::realtimeSinceStartupAsDouble();
     while (!Kit::LicenseAgreed()) {
@@ -277,7 +276,7 @@ bool CPublishKit_Velmora::LicenseAgreed() {
 std::optional<std::string> CPublishKit_Velmora::ErrorBoxText(ErrorCode code, const std::optional<std::vector<std::string>>& messages) {
   const std::optional<std::string_view> name = enumnames::NameOf(code);
   const std::string nameText = name ? std::string(*name) : std::string();
-  const std::string text = name ? CLocalizationManager::GetString("QvSdk.ErrorCode." + nameText) : std::string();
+  const std::string text = name ? CPublishKitHooks::LocalizedText("QvSdk.ErrorCode." + nameText) : std::string();
   const bool unknown = code == ErrorCode::UnknownError || code == ErrorCode::UnknownClientError ||
                        code == ErrorCode::UnknownNetworkError || code == ErrorCode::UnknownServerError;
   const bool ignored = code == ErrorCode::Cancel || code == ErrorCode::NoError;
@@ -295,12 +294,12 @@ void CPublishKit_Velmora::HandleErrorCode(ErrorCode code, const std::optional<st
                                           std::function<void()> callback) {
   std::optional<std::string> text = ErrorBoxText(code, messages);
   if (!text) return;
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) {
+  IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+  if (!boxes) {
     LogError("No message box for the account error " + enumnames::Text(code));
     return;
   }
-  ui->MessageBoxOk(*text, std::nullopt, [callback](CUI_MessageBox*, CUI_MessageBox::Result) {
+  boxes->Tell(*text, [callback] {
     if (callback) callback();
   });
 }

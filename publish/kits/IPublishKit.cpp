@@ -2,20 +2,16 @@
 
 #include <chrono>
 #include <ctime>
-#include <set>
 
-#include "assets/transfer/Utility.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/text/CompositeFormat.h"
+#include "engine/app/Application.h"
 #include "engine/base/ResetRegistry.h"
-#include "net/CLoginServer.h"
+#include "publish/kits/CPublishKitHooks.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/SDKConstData.h"
-#include "services/analytics/CAnalyticsManager.h"
-#include "services/localization/CLanguageManager.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -30,6 +26,9 @@ std::string Fill(const std::string& format, const std::string& a, const std::str
   const CompositeFormat::Value values[] = {a, b, c};
   return CompositeFormat::FormatLenient(format, values);
 }
+
+// The running platform's name, as the content network's folders are named.
+std::string KitPlatformName() { return engine::Application::PlatformName(engine::Application::platform()); }
 
 }  // namespace
 
@@ -55,7 +54,7 @@ engine::IEnumerator IPublishKit::ILoginOperation::LoginSdkIfNeeded() {
 std::string IPublishKit::GameServerListURL() {
   if (!PublishKitData) return std::string();
   return Fill(PublishKitData->GameServerListURL, PublishKitData->ServerCode, PublishKitData->BuildVersion,
-              OldAssetBundles::Utility::GetPlatformName());
+              KitPlatformName());
 }
 
 std::string IPublishKit::GameServerURL() { return PublishKitData ? PublishKitData->GameServerURL : std::string(); }
@@ -78,7 +77,7 @@ std::string IPublishKit::GetAssetBundlePatchVersionURL(const std::string& server
   std::string format = PublishKitData ? PublishKitData->AssetBundlePatchVersionURL : std::string();
   // An edition without a content network has no patch-version document.
   if (format.empty()) return std::string();
-  return Fill(format, serverCode, name, OldAssetBundles::Utility::GetPlatformName()) + "?t=" +
+  return Fill(format, serverCode, name, KitPlatformName()) + "?t=" +
          std::to_string(LocalMinutesSinceYearOne());
 }
 
@@ -99,8 +98,7 @@ int64_t IPublishKit::LocalMinutesSinceYearOne() {
 void IPublishKit::SetLocalClockForTests(std::function<int64_t()> minutes) { LocalClock() = std::move(minutes); }
 
 void IPublishKit::OnCreateRole(CSON::CSONPtr parameters) {
-  if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
-    analytics->OnEvent(CAnalyticsEventType::CreateRole, std::move(parameters));
+  CPublishKitHooks::Analytics(CAnalyticsEventType::CreateRole, std::move(parameters));
 }
 
 void IPublishKit::ApplyServerData(const std::optional<CGameServerData>& serverData) {
@@ -108,18 +106,8 @@ void IPublishKit::ApplyServerData(const std::optional<CGameServerData>& serverDa
     CLog::Error("ServerData is null!");
     return;
   }
-  if (CLanguageManager* language = CGlobalManager::Language()) {
-    const std::string before = language->CurrentLanguage();
-    std::optional<std::set<std::string>> supported;
-    if (serverData->Languages) supported.emplace(serverData->Languages->begin(), serverData->Languages->end());
-    language->SetServerSupportedLanguages(std::move(supported));
-    // A server that does not offer the language in use moves the UI to the one it falls back to.
-    const std::string after = language->CurrentLanguage();
-    if (after != before)
-      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->RunChangeLanguage(after);
-  }
-  if (serverData->LoginServer)
-    if (CLoginServer* login = CGlobalManager::LoginServer()) login->SetUrl(*serverData->LoginServer);
+  CPublishKitHooks::ServerLanguages(serverData->Languages);
+  if (serverData->LoginServer) CPublishKitHooks::SetLoginServerUrl(*serverData->LoginServer);
   if (serverData->NewsList) NewsListUrl = *serverData->NewsList;
   if (serverData->AppDownload) AppDownloadUrl = *serverData->AppDownload;
   if (serverData->BannerList) BannerListUrl = *serverData->BannerList;

@@ -7,12 +7,19 @@
 #include "core/base/CLog.h"
 #include "core/crypto/CTime.h"
 #include "core/device/CPlayerPrefs.h"
-#include "net/CGameServer.h"
+#include "engine/base/ResetRegistry.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/CAnalyticsNameConstants.h"
 
 namespace {
 constexpr const char* kAppsflyerCategory = "AppsflyerAnalyticsProvider";
+
+std::function<CTime::LocalDateTime()>& AppsflyerNextGameDay() {
+  static std::function<CTime::LocalDateTime()> source;
+  return source;
+}
+const engine::ResetRegistry::Registration kReset_AppsflyerAnalyticsProvider{"AppsflyerAnalyticsProvider",
+                                                                            [] { AppsflyerNextGameDay() = nullptr; }};
 
 IAnalyticsProvider::Record EmptyRecord() { return CSON::New(); }
 
@@ -44,9 +51,17 @@ void AppsflyerAnalyticsProvider::SendLogAF(const std::string& eventName, const R
   CLog::Debug("Send appsflyer event: " + eventName + ": " + CAnalyticsManager::LoggableText(*flat), kAppsflyerCategory);
 }
 
+void AppsflyerAnalyticsProvider::SetNextGameDay(std::function<CTime::LocalDateTime()> source) {
+  AppsflyerNextGameDay() = std::move(source);
+}
+
 void AppsflyerAnalyticsProvider::OnInitialize(const Record&) {
+  if (!AppsflyerNextGameDay()) {
+    CLog::Error("No game day is known: App_Launches is not tracked", kAppsflyerCategory);
+    return;
+  }
   // At most once per game day: the mark holds the start of the next game day.
-  const CTime::LocalDateTime nextDay = CGameServer::ServerNextGameDay();
+  const CTime::LocalDateTime nextDay = AppsflyerNextGameDay()();
   const int64_t localMs = nextDay.time_since_epoch().count();
   const int64_t next = (localMs - CTime::LocalOffsetAt(localMs).count()) / 1000;
   const std::string stored = CPlayerPrefs::GetDevicePrefs(kAppsflyerCategory, "NextTimeToTrack-App_Launches", std::string());

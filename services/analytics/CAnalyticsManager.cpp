@@ -15,7 +15,6 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/scene/SceneManager.h"
-#include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
 #include "services/analytics/TASDKHelper.h"
@@ -32,9 +31,14 @@ std::shared_ptr<IPublishKit>& CachedKit() {
   static std::shared_ptr<IPublishKit> kit;
   return kit;
 }
+std::function<std::optional<CAnalyticsManager::Player>()>& AnalyticsPlayerSource() {
+  static std::function<std::optional<CAnalyticsManager::Player>()> source;
+  return source;
+}
 const engine::ResetRegistry::Registration kResetAnalyticsStatics{"CAnalyticsManager", [] {
                                                                     LogData() = CSON::New();
                                                                     CachedKit().reset();
+                                                                    AnalyticsPlayerSource() = nullptr;
                                                                   }};
 
 struct MetaKey {
@@ -95,19 +99,22 @@ std::string CAnalyticsManager::LoggableText(const CSON& record) {
 
 namespace {
 
-CPlayerInfo::CAccountInfo_Self* AnalyticsAccount() {
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  return player && player->AccountInfo() ? player->AccountInfo().get() : nullptr;
+std::optional<CAnalyticsManager::Player> AnalyticsAccount() {
+  return AnalyticsPlayerSource() ? AnalyticsPlayerSource()() : std::nullopt;
 }
 int32_t AnalyticsPlayerLevel() {
-  CPlayerInfo::CAccountInfo_Self* account = AnalyticsAccount();
-  return account ? account->PlayerLevel() : 0;
+  std::optional<CAnalyticsManager::Player> account = AnalyticsAccount();
+  return account ? account->PlayerLevel : 0;
 }
 std::string AnalyticsPlayerId() {
-  CPlayerInfo::CAccountInfo_Self* account = AnalyticsAccount();
+  std::optional<CAnalyticsManager::Player> account = AnalyticsAccount();
   return account ? account->PlayerId : std::string();
 }
 }  // namespace
+
+void CAnalyticsManager::SetPlayerSource(std::function<std::optional<Player>()> source) {
+  AnalyticsPlayerSource() = std::move(source);
+}
 
 const CSON::CSONPtr& CAnalyticsManager::LogDataCache() { return LogData(); }
 

@@ -7,8 +7,10 @@
 // frame-rate sampler (off unless switched on). Main thread only.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,14 @@ class CAnalyticsManager : public engine::MonoBehaviour {
  public:
   using Record = std::shared_ptr<CSON>;
   using EventParams = std::map<std::string, std::string>;
+
+  // The signed-in player as the tutorial reports name it.
+  struct Player {
+    std::string PlayerId;
+    int32_t PlayerLevel = 0;
+  };
+  // The game installs who is signed in: none while no one is (and until it is installed).
+  static void SetPlayerSource(std::function<std::optional<Player>()> source);
 
   // (scene name, kind: "Lobby", "Scene", "Story" or "Battle"), raised at the end of a scene load.
   engine::Event<const std::string&, const std::string&> OnGameLoadingFinished;

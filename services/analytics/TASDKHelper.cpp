@@ -3,8 +3,6 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "engine/base/ResetRegistry.h"
-#include "net/ServerListIns.h"
-#include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
 #include "publish/kits/SDKConstData.h"
@@ -24,6 +22,11 @@ ServiceState& Service() {
   return state;
 }
 const engine::ResetRegistry::Registration kTASDKHelperReset{"TASDKHelper", &TASDKHelper::ResetForTests};
+std::function<TASDKHelper::Values()>& TALiveValues() {
+  static std::function<TASDKHelper::Values()> source;
+  return source;
+}
+const engine::ResetRegistry::Registration kTASDKHelperLiveReset{"TASDKHelper.live", [] { TALiveValues() = nullptr; }};
 
 nlohmann::ordered_json ValuesToJson(const TASDKHelper::Values& values) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -63,13 +66,8 @@ void TASDKHelper::Live() {
   ServiceState& s = Service();
   ++s.lives;
   Values values{{"count", "1"}};
-  if (CPlayerInfo* player = CGlobalManager::PlayerInfo(); player && player->AccountInfo()) {
-    if (!player->AccountInfo()->PlayerId.empty()) values["roleId"] = player->AccountInfo()->PlayerId;
-    if (const std::string name = player->AccountInfo()->PlayerName(); !name.empty()) values["roleName"] = name;
-  }
-  std::shared_ptr<ServerListIns> list = ServerListIns::Instance();
-  if (list && list->server && !list->server->gameServerList.empty() && !list->server->gameServerList.front().url.empty())
-    values["gameUrl"] = list->server->gameServerList.front().url;
+  if (TALiveValues())
+    for (auto& [key, value] : TALiveValues()()) values[key] = std::move(value);
   eventCustom(TASDKConst::taEventLive, std::move(values));
 }
 
@@ -95,5 +93,7 @@ const std::string& TASDKHelper::LoggedInAccount() { return Service().account; }
 const TASDKHelper::Values& TASDKHelper::SuperProperties() { return Service().superProperties; }
 int32_t TASDKHelper::InitCount() { return Service().inits; }
 int32_t TASDKHelper::LiveCount() { return Service().lives; }
+
+void TASDKHelper::SetLiveValues(std::function<Values()> source) { TALiveValues() = std::move(source); }
 
 void TASDKHelper::ResetForTests() { Service() = ServiceState{}; }

@@ -4,6 +4,7 @@
 // stand-in that writes each call to the analytics sink; the calls are also kept in memory so that
 // their timing and values can be checked.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,8 +15,12 @@ class TASDKHelper {
   using Values = std::map<std::string, std::string>;
   // Starts the service (once per run) and sets the super properties sent with every event.
   static void initTA();
-  // Sends the heartbeat event "live".
+  // Sends the heartbeat event "live": a count of 1 and what the game tells of itself.
   static void Live();
+  // What the heartbeat tells of the game: the player's role ("roleId", "roleName") and the game
+  // server's address ("gameUrl"), where they are known. The game installs it; until then the
+  // heartbeat carries its count only.
+  static void SetLiveValues(std::function<Values()> source);
   // Sends a custom event with its values; an empty name sends nothing.
   static void eventCustom(const std::string& name, Values values);
   // Logs the account into the service, and out of it.

@@ -1,13 +1,23 @@
 #include "services/analytics/VelmoraAnalyticsProvider.h"
 
-#include "core/app/CGlobalManager.h"
+#include <utility>
+
 #include "core/base/CLog.h"
-#include "net/CGameServer.h"
-#include "net/CGameServer_User.h"
-#include "net/CLoginServer.h"
+#include "engine/base/ResetRegistry.h"
 #include "services/analytics/AnalyticsSink.h"
 
 namespace {
+struct ServerLogRequests {
+  VelmoraAnalyticsProvider::LogRequest loginServer;
+  VelmoraAnalyticsProvider::LogRequest gameServer;
+};
+ServerLogRequests& VelmoraLogRequests() {
+  static ServerLogRequests requests;
+  return requests;
+}
+const engine::ResetRegistry::Registration kReset_VelmoraAnalyticsProvider{"VelmoraAnalyticsProvider",
+                                                                          [] { VelmoraLogRequests() = ServerLogRequests{}; }};
+
 // What a log request reports, kept in the sink: its server, its category and the record.
 void SinkLogRequest(const char* server, const std::string& category, const IAnalyticsProvider::Record& record) {
   nlohmann::ordered_json data;
@@ -32,25 +42,16 @@ void VelmoraAnalyticsProvider::OnInitialize(const Record& record) {
   LoginLog("Activation", record);
 }
 
-// The requests run on the global manager, so they outlive the scene that raised the event.
+void VelmoraAnalyticsProvider::SetLogRequests(LogRequest loginServer, LogRequest gameServer) {
+  VelmoraLogRequests() = ServerLogRequests{std::move(loginServer), std::move(gameServer)};
+}
+
 void VelmoraAnalyticsProvider::LoginLog(const std::string& category, const Record& record) {
-  CGlobalManager* global = CGlobalManager::Instance();
-  CLoginServer* login = CGlobalManager::LoginServer();
-  if (global && login) {
-    auto request = login->API_Log();
-    request->IgnoreQueue = true;
-    global->StartCoroutine(request->Request(category, record));
-  }
+  if (VelmoraLogRequests().loginServer) VelmoraLogRequests().loginServer(category, record);
   SinkLogRequest("login", category, record);
 }
 
 void VelmoraAnalyticsProvider::GameLog(const std::string& category, const Record& record) {
-  CGlobalManager* global = CGlobalManager::Instance();
-  CGameServer* game = CGlobalManager::GameServer();
-  if (global && game && game->User()) {
-    auto request = game->User()->API_Log();
-    request->IgnoreQueue = true;
-    global->StartCoroutine(request->Request(category, record));
-  }
+  if (VelmoraLogRequests().gameServer) VelmoraLogRequests().gameServer(category, record);
   SinkLogRequest("game", category, record);
 }

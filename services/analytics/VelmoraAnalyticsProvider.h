@@ -2,12 +2,18 @@
 // The studio's own analytics destination, the only provider the manager registers: every event
 // becomes a log request of the login server or the game server under a category text. The log
 // requests send nothing on the wire; what they would report goes to the analytics sink.
+#include <functional>
 #include <string>
 
 #include "services/analytics/IAnalyticsProvider.h"
 
 class VelmoraAnalyticsProvider : public IAnalyticsProvider {
  public:
+  // Starts one log request of a server with its category and record. The game installs the
+  // login server's and the game server's; without one only the sink hears of the report.
+  using LogRequest = std::function<void(const std::string& category, const Record& record)>;
+  static void SetLogRequests(LogRequest loginServer, LogRequest gameServer);
+
   void SetUserProperty(const std::string& name, const std::string& value) override;
   void SetUserID(const std::string& value) override;
   void OnInitialize(const Record& record) override;

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
-#include "lobby/arena/CL_ArenaPage.h"
-#include "lobby/stages/CL_StageSelectPage.h"
 #include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(CB_BGMControl);
+
+namespace {
+std::function<void()>& PageMusicFadeOut() {
+  static std::function<void()> fadeOut;
+  return fadeOut;
+}
+const engine::ResetRegistry::Registration kReset_CB_BGMControl{"CB_BGMControl.pages", [] { PageMusicFadeOut() = nullptr; }};
+}  // namespace
 
 void CB_BGMControl::Awake() {
   CSingleton<CB_BGMControl>::Awake();
@@ -88,8 +96,7 @@ void CB_BGMControl::SetVolume(float v, bool anim) {
 
 void CB_BGMControl::FadeOutCurrentBGM() {
   if (CB_BGMControl* current = Instance()) current->ToVolume = 0.0f;
-  if (CL_StageSelectPage::IsInstanceExist())
-    if (CL_StageSelectPage* page = CL_StageSelectPage::Instance()) page->SetMapBGMVolume(0.0f, true);
-  if (CL_ArenaPage::IsInstanceExist())
-    if (CL_ArenaPage* page = CL_ArenaPage::Instance()) page->SetArenaBGMVolume(0.0f, true);
+  if (PageMusicFadeOut()) PageMusicFadeOut()();
 }
+
+void CB_BGMControl::SetPageMusicFadeOut(std::function<void()> fadeOut) { PageMusicFadeOut() = std::move(fadeOut); }

@@ -4,6 +4,7 @@
 // volume each frame; a track change while music plays fades it out and restarts the new track
 // after the fade, on the real clock. There is no audio device: the source keeps the state.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,9 +51,13 @@ class CB_BGMControl : public CSingleton<CB_BGMControl> {
   void SetVolume(float v, bool anim);
   float Volume() const { return BGMAudioSource.volume; }
 
-  // Fades every music of the scene to silence before a scene change: this control's, the stage
-  // select map's and the arena page's. Nothing is stopped.
+  // Fades every music of the scene to silence before a scene change: this control's, then the
+  // music of the pages that play their own (the stage select map's and the arena page's).
+  // Nothing is stopped.
   static void FadeOutCurrentBGM();
+  // Fades the pages' own music to silence; the game installs it (until then only this
+  // control's music fades).
+  static void SetPageMusicFadeOut(std::function<void()> fadeOut);
 
  private:
   engine::IEnumerator DelayedRestart(float seconds);

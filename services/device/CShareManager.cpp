@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "core/app/CGlobalManager.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/device/CScreenshotCapture.h"
 #include "engine/base/Debug.h"
 #include "services/analytics/AnalyticsSink.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
 constexpr const char* kShareCategory = "CShareManager";
@@ -118,8 +118,8 @@ engine::Coroutine CShareManager::ShareScreenshot(std::string title, std::string 
 }
 
 engine::IEnumerator CShareManager::ShareScreenshotTask(ShareData data, std::function<void()> onScreenshotCompleted) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+  IMessageBoxes* ui = CGlobalManager::MessageBoxes();
+  const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(ELoadingBoxMode::Slient) : std::nullopt;
   // The tap effect would show in the picture; this client draws none, so there is nothing to
   // turn off and restore.
   for (int i = 0; i < 3; ++i) co_yield nullptr;
@@ -128,11 +128,11 @@ engine::IEnumerator CShareManager::ShareScreenshotTask(ShareData data, std::func
   co_yield std::move(take);
   const bool failed = capture.Failed();
   if (onScreenshotCompleted) onScreenshotCompleted();
-  ui = CGlobalManager::UIUtility();
+  ui = CGlobalManager::MessageBoxes();
   if (ui) ui->DismissLoadingBox(box);
   if (failed) {
     engine::Debug::LogError("Failed get saved screenshot! Stop sharing");
-    if (ui) ui->MessageBoxLocalizationKey("Lobby.Lottery.Share.FailedToScreenshot");
+    if (ui) ui->TellLocalizationKey("Lobby.Lottery.Share.FailedToScreenshot");
     co_return;
   }
   CLog::Debug("Start sharing screenshot", kShareCategory);
