@@ -8,7 +8,6 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "graphics/scene/IQvBattleView.h"
-#include "lobby/shell/CLobbyManager.h"
 
 CLIENT_REGISTER_COMPONENT(QvSceneGraphicsPrefabSpawner);
 
@@ -19,7 +18,7 @@ std::string SceneSpawnerVector(engine::Vector3 v) {
 }  // namespace
 
 void QvSceneGraphicsPrefabSpawner::Awake() {
-  if (CLobbyManager::IsInstanceExist()) return;
+  if (LobbyStands()) return;
   for (const auto& ref : spawnList) {
     if (ref.empty()) continue;
     // A missing template places nothing (the loader logs it).
@@ -28,7 +27,7 @@ void QvSceneGraphicsPrefabSpawner::Awake() {
 }
 
 void QvSceneGraphicsPrefabSpawner::Start() {
-  if (CLobbyManager::IsInstanceExist()) return;
+  if (LobbyStands()) return;
   IQvBattleView* battle = IQvBattleView::Current();
   const auto setting = battle ? battle->SceneCameraPlacement() : std::nullopt;
   if (!setting) {
