@@ -47,6 +47,7 @@
 #include "publish/kits/CPublishManager.h"
 #include "root/AssetsDataHooks.h"
 #include "root/PublishAndServicesHooks.h"
+#include "root/GraphicsHooks.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
@@ -219,6 +220,7 @@ void CGlobalManager::Awake() {
     CBattleScene::InstallHooks();
     AssetsDataHooks::Install();
     PublishAndServicesHooks::Install();
+    InstallGraphicsHooks();
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

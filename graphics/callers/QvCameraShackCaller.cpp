@@ -1,17 +1,18 @@
 #include "graphics/callers/QvCameraShackCaller.h"
 
-#include "battle/core/CB_Camera.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "graphics/scene/IQvBattleView.h"
 
 CLIENT_REGISTER_COMPONENT(QvCameraShackCaller);
 
 namespace {
 engine::Transform* ShakenCameraTransform() {
-  CB_Camera* rig = CB_Camera::Instance();
-  engine::Camera* camera = rig ? rig->mainCamera.Get() : nullptr;
+  const auto rig = IQvBattleView::CurrentCamera();
+  engine::Camera* camera = rig ? rig->mainCamera : nullptr;
   return camera ? camera->transform() : nullptr;
 }
 }  // namespace

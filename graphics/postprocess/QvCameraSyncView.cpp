@@ -1,19 +1,21 @@
 #include "graphics/postprocess/QvCameraSyncView.h"
 
-#include "battle/hud/CBUI_ScreenHelpers.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "graphics/scene/IQvBattleView.h"
 
 CLIENT_REGISTER_COMPONENT(QvCameraSyncView);
 
 void QvCameraSyncView::LateUpdate() {
   engine::Camera* target = cameraToFollow.Get();
   if (ignoreOther_followExactlyTo2DUICam) {
-    CBUI_Camera* ui = CBUI_Camera::Instance();
-    if (!ui || !ui->gameObject() || !ui->mainCamera.Get()) return;
-    target = ui->mainCamera.Get();
+    IQvBattleView* battle = IQvBattleView::Current();
+    engine::Camera* ui = battle ? battle->UICamera() : nullptr;
+    if (!ui) return;
+    target = ui;
   }
   if (!target) {
     engine::Debug::LogWarning("camera to follow not assigned, abort sync");

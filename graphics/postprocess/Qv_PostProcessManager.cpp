@@ -14,13 +14,13 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
-#include "battle/core/CB_Camera.h"
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "engine/app/Screen.h"
 #include "engine/render/Graphics.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/Qv_3DLUTResources.h"
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
+#include "graphics/scene/IQvBattleView.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/reflection/QvPlanarReflectionRender.h"
 
@@ -659,7 +659,7 @@ float QvTKPostProcessMaterialControl::Strength(const ColorTint& tint) {
 
 engine::Vector2 QvConvertWorldPosToNdcPos(engine::Vector3 worldPos) {
   engine::Camera* camera = nullptr;
-  if (CB_Camera* battle = CB_Camera::Instance()) camera = battle->mainCamera.Get();
+  if (const auto battle = IQvBattleView::CurrentCamera()) camera = battle->mainCamera;
   if (!camera) {
     if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance())
       if (QvGeneralPostProcessFramework* framework = manager->postprocesFrameworkScript()) camera = framework->Cam();

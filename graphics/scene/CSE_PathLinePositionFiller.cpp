@@ -1,11 +1,9 @@
 #include "graphics/scene/CSE_PathLinePositionFiller.h"
 
-#include "battle/field/CBS_FieldAreaData.h"
-#include "battle/field/CBS_FieldMarker.h"
-#include "battle/field/CBS_Manager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/Transform.h"
+#include "graphics/scene/IQvBattleView.h"
 
 CLIENT_REGISTER_COMPONENT(CSE_PathLinePositionFiller);
 
@@ -33,13 +31,12 @@ void CSE_PathLinePositionFiller::Fill(const std::vector<engine::Vector3>& raw) {
 }
 
 void CSE_PathLinePositionFiller::Start() {
-  CBS_Manager* field = CBS_Manager::Instance();
-  CBS_FieldMarker* marker = field ? field->m_fieldMarker.Get() : nullptr;
+  IQvBattleView* battle = IQvBattleView::Current();
   std::vector<engine::Vector3> raw;
-  if (marker)
+  if (battle)
     for (const std::string& id : SceneObjIds)
-      if (auto area = marker->GetAreaById(id)) {
-        engine::Vector3 p = area->GridPosition().ToVector3();
+      if (auto area = battle->FieldAreaPosition(id)) {
+        engine::Vector3 p = *area;
         p.y -= 0.15f;
         raw.push_back(p);
       }

@@ -1,7 +1,7 @@
 #include "graphics/scene/QvPlayAudioClipOnEnable_PreloadMute.h"
 
-#include "battle/core/CB_Manager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "graphics/scene/IQvBattleView.h"
 
 CLIENT_REGISTER_COMPONENT(QvPlayAudioClipOnEnable_PreloadMute);
 
@@ -19,6 +19,6 @@ void QvPlayAudioClipOnEnable_PreloadMute::OnEnable() {
   engine::AudioSourceComponent* source = audioSource.Get();
   if (!source) return;
   // During a battle's set-up the clip is only loaded, which the source's look-up at creation has done.
-  if (const CB_Manager* battle = CB_Manager::Instance(); battle && battle->gamePhase() == CB_Manager::EGamePhase::SETUP) return;
+  if (IQvBattleView::CurrentPhase() == IQvBattleView::EPhase::SetUp) return;
   source->Play();
 }

@@ -1,16 +1,16 @@
 #include "graphics/scene/QvPlaySFXOnEnable.h"
 
 #include "assets/CAssetResolver.h"
-#include "battle/core/CB_Manager.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "graphics/scene/IQvBattleView.h"
 #include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(QvPlaySFXOnEnable);
 
 void QvPlaySFXOnEnable::OnEnable() {
-  if (const CB_Manager* battle = CB_Manager::Instance(); battle && battle->gamePhase() == CB_Manager::EGamePhase::SETUP) return;
+  if (IQvBattleView::CurrentPhase() == IQvBattleView::EPhase::SetUp) return;
   if (!CGlobalManager::IsInstanceExist()) {
     engine::Debug::Log("CGlobalManager not found, abort play SFX");
     return;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "battle/core/CB_Camera.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
@@ -13,6 +12,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "graphics/scene/QvFrameBufferWrapperRTManager.h"
+#include "graphics/scene/IQvBattleView.h"
 
 namespace {
 // The live instances, the newest last: when a scene loaded on top goes, the manager of the scene
@@ -90,8 +90,8 @@ void Qv_CharGraphicsManager::UpdateGlobalValues() {
       break;
   }
   // The two-pass transparent variant while something asks for it, the single pass otherwise.
-  const CB_Camera* battleCamera = CB_Camera::Instance();
-  const bool twoPass = (battleCamera && battleCamera->m_cameraZoomLevel < 0.0f) || shouldUse2PassZPrePassTransparent ||
+  const auto battleCamera = IQvBattleView::CurrentCamera();
+  const bool twoPass = (battleCamera && battleCamera->zoomLevel < 0.0f) || shouldUse2PassZPrePassTransparent ||
                        forceUse2PassZPrePassTransparent || sceneNeed2PassZPrePassTransparent;
   characterTransparentMaximumLOD = twoPass ? 200 : 100;
   engine::Shader::SetGlobalFloat("_GlobalCharShaderTex2DBiasValue",

@@ -3,12 +3,11 @@
 #include <string>
 
 #include "assets/CAssetLoader.h"
-#include "battle/core/CB_Camera.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
-#include "lobby/shell/CLobbyManager.h"
+#include "graphics/scene/IQvBattleView.h"
 
 CLIENT_REGISTER_COMPONENT(QvSceneGraphicsPrefabSpawner);
 
@@ -19,7 +18,7 @@ std::string SceneSpawnerVector(engine::Vector3 v) {
 }  // namespace
 
 void QvSceneGraphicsPrefabSpawner::Awake() {
-  if (CLobbyManager::IsInstanceExist()) return;
+  if (LobbyStands()) return;
   for (const auto& ref : spawnList) {
     if (ref.empty()) continue;
     // A missing template places nothing (the loader logs it).
@@ -28,16 +27,17 @@ void QvSceneGraphicsPrefabSpawner::Awake() {
 }
 
 void QvSceneGraphicsPrefabSpawner::Start() {
-  if (CLobbyManager::IsInstanceExist()) return;
-  CB_CameraPerSceneSetting* setting = CB_CameraPerSceneSetting::Instance();
+  if (LobbyStands()) return;
+  IQvBattleView* battle = IQvBattleView::Current();
+  const auto setting = battle ? battle->SceneCameraPlacement() : std::nullopt;
   if (!setting) {
     engine::Debug::Log(gameObject()->name() + ": the scene has no battle camera setting");
   } else {
-    engine::Debug::Log(gameObject()->name() + ": battle camera setting at " + SceneSpawnerVector(setting->CameraPosition) +
-                       ", turned " + SceneSpawnerVector(setting->CameraRotation));
-    if (CB_Camera* camera = CB_Camera::Instance()) {
-      camera->transform()->localPosition(setting->CameraPosition);
-      if (engine::Transform* offset = camera->m_offsetTransfrom.Get()) offset->localEulerAngles(setting->CameraRotation);
+    engine::Debug::Log(gameObject()->name() + ": battle camera setting at " + SceneSpawnerVector(setting->position) +
+                       ", turned " + SceneSpawnerVector(setting->rotation));
+    if (const auto camera = battle->Camera()) {
+      camera->rig->localPosition(setting->position);
+      if (engine::Transform* offset = camera->offset) offset->localEulerAngles(setting->rotation);
     }
   }
   engine::Object::Destroy(this);

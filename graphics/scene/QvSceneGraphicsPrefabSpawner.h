@@ -3,6 +3,7 @@
 // scene root when it is created, and when it starts it puts the battle camera rig where the
 // scene's camera setting says, then removes itself. Inside the lobby (the lobby manager stands) it
 // does nothing: the lobby places its own graphics and camera.
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -16,7 +17,15 @@ class QvSceneGraphicsPrefabSpawner : public engine::MonoBehaviour {
   std::vector<engine::AssetRef<engine::ObjectTemplate>> spawnList;
   static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(QvSceneGraphicsPrefabSpawner, spawnList)}; }
 
+  // Whether the lobby stands. The lobby is above the graphics: the program installs the question
+  // at start-up, and without it no lobby stands.
+  static void SetLobbyCheck(std::function<bool()> check) { lobbyCheck_ = std::move(check); }
+
  protected:
   void Awake() override;
   void Start() override;
+
+ private:
+  static bool LobbyStands() { return lobbyCheck_ && lobbyCheck_(); }
+  inline static std::function<bool()> lobbyCheck_;
 };

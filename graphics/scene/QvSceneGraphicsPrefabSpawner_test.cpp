@@ -13,6 +13,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "root/GraphicsHooks.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ TEST_F(SceneGraphicsSpawnerTest, OutsideTheLobbyItPlacesItsGraphicsAtTheRootMove
 }
 
 TEST_F(SceneGraphicsSpawnerTest, InsideTheLobbyItDoesNothing) {
+  // The program asks the lobby through the hook the global manager installs; this test has none.
+  InstallGraphicsHooks();
   engine::GameObject* lobbyGo = engine::GameObject::Create("Lobby");
   lobbyGo->SetActive(false);
   CLobbyManager::SetInstance(lobbyGo->AddComponent<CLobbyManager>());

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "battle/core/CB_Camera.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Shader.h"
 #include "graphics/reflection/QvDirectionalDirGlobalShaderUniform.h"
+#include "graphics/scene/IQvBattleView.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
@@ -104,8 +104,8 @@ void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
   Shader::SetGlobalFloat("_GlobalFogStart", globalFogStart);
   float fogEnd = globalFogEnd;
   if (shouldExtendFogEndIfCameraZoomOut) {
-    if (CB_Camera* camera = CB_Camera::Instance()) {
-      const float z = camera->m_cameraZoomLevel;
+    if (const auto camera = IQvBattleView::CurrentCamera()) {
+      const float z = camera->zoomLevel;
       const float h = zoomLevelThresholdToStartExtendFogEnd;
       // A threshold of 1 would divide by zero: no zoom level exceeds it anyway.
       if (z > h && h < 1.0f) fogEnd += Clamp01((z - h) / (1.0f - h)) * totalExtendFogEndAmountIfCameraFullyZoomOut;

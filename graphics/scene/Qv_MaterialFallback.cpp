@@ -1,17 +1,11 @@
 #include "graphics/scene/Qv_MaterialFallback.h"
 
-#include "battle/core/CB_Manager.h"
 #include "engine/object/GameObject.h"
+#include "graphics/scene/IQvBattleView.h"
 
 namespace {
-bool BattleInSetUp() {
-  const CB_Manager* battle = CB_Manager::Instance();
-  return battle && battle->gamePhase() == CB_Manager::EGamePhase::SETUP;
-}
-bool BattlePastSetUp() {
-  const CB_Manager* battle = CB_Manager::Instance();
-  return battle && battle->gamePhase() != CB_Manager::EGamePhase::SETUP;
-}
+bool BattleInSetUp() { return IQvBattleView::CurrentPhase() == IQvBattleView::EPhase::SetUp; }
+bool BattlePastSetUp() { return IQvBattleView::CurrentPhase() == IQvBattleView::EPhase::Running; }
 }  // namespace
 
 void Qv_MaterialFallback::updateCache() {

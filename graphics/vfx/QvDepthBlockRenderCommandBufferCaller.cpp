@@ -2,10 +2,6 @@
 
 #include <string>
 
-#include "battle/core/CB_Manager.h"
-#include "battle/units/CB_UnitObject.h"
-#include "graphics/characters/CB_UnitViewRef.h"
-#include "battle/views/CB_UnitView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/EnumNames.h"
@@ -15,12 +11,6 @@ namespace {
 QvDepthBlockRenderOption g_depthBlockChoice = QvDepthBlockRenderOption::ColorAndEdge;
 const engine::ResetRegistry::Registration kReset_QvDepthBlockRenderCommandBufferCaller{
     "QvDepthBlockRenderCommandBufferCaller", [] { g_depthBlockChoice = QvDepthBlockRenderOption::ColorAndEdge; }};
-
-engine::Renderer* DepthBlockModelRenderer(const std::shared_ptr<CB_UnitObject>& unit) {
-  CB_UnitView* view = unit ? CB_UnitView::OfUnit(unit->m_id) : nullptr;
-  CB_UnitViewRef* reference = view ? view->reference() : nullptr;
-  return reference ? reference->rendererComponent.Get() : nullptr;
-}
 }  // namespace
 
 QvDepthBlockRenderOption QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice() { return g_depthBlockChoice; }
@@ -39,9 +29,9 @@ const std::shared_ptr<engine::Material>& QvDepthBlockRenderCommandBufferCaller::
 
 void QvDepthBlockRenderCommandBufferCaller::RequestDepthBlockRenders() {
   const DepthBlockRenderOption option = g_depthBlockChoice;
-  CB_Manager* battle = CB_Manager::Instance();
-  CB_WorldData* world = battle && battle->TrueWorldData() ? battle->WorldData() : nullptr;
-  if (!subscribed && option != DepthBlockRenderOption::Off && world) world->GetHealthyTargetableUnits(allUnitObjects);
+  IQvBattleView* battle = IQvBattleView::Current();
+  const bool world = battle && battle->HasWorld();
+  if (!subscribed && option != DepthBlockRenderOption::Off && world) battle->HealthyTargetableUnits(allUnitObjects);
 
   // The records of the last frame went back to the manager's pool once that frame was built.
   depthBlockRenderList.clear();
@@ -50,14 +40,13 @@ void QvDepthBlockRenderCommandBufferCaller::RequestDepthBlockRenders() {
   if (!manager) return;
 
   for (const auto& unit : allUnitObjects) {
-    engine::Renderer* renderer = DepthBlockModelRenderer(unit);
     auto record = manager->RequestOneAdditionalRenderInstance();
-    record->renderer = engine::Ref<engine::Renderer>(renderer);
+    record->renderer = unit.renderer;
     record->renderTiming = engine::CameraEvent::AfterForwardOpaque;
     record->renderAllSubMeshes = false;
     record->onlyRenderMeshIndex = 0;
-    record->material = unit && unit->m_team == EB_Team::Enemy ? MaterialOf(depthBlockMaterialEnemy, enemyMaterial_)
-                                                               : MaterialOf(depthBlockMaterialPlayer, playerMaterial_);
+    record->material = unit.enemy ? MaterialOf(depthBlockMaterialEnemy, enemyMaterial_)
+                                  : MaterialOf(depthBlockMaterialPlayer, playerMaterial_);
     depthBlockRenderList.push_back(record);
     if (option == DepthBlockRenderOption::ColorAndEdge) {
       auto edge = manager->RequestOneAdditionalRenderInstance();

@@ -11,11 +11,10 @@
 #include "core/base/CSingleton.h"
 #include "engine/base/RecordFields.h"
 #include "engine/render/Material.h"
+#include "graphics/scene/IQvBattleView.h"
 #include "graphics/settings/QvGraphicsSettingPresets.h"
 #include "graphics/vfx/QvCommandBufferAdditionalRender.h"
 #include "graphics/vfx/QvMaterialLook.h"
-
-class CB_UnitObject;
 
 class QvDepthBlockRenderCommandBufferCaller : public CSingleton<QvDepthBlockRenderCommandBufferCaller> {
  public:
@@ -31,7 +30,8 @@ class QvDepthBlockRenderCommandBufferCaller : public CSingleton<QvDepthBlockRend
   bool subscribed = false;
 
   const QvCommandBufferAdditionalRender::RecordList& DepthBlockRenderList() const { return depthBlockRenderList; }
-  const std::vector<std::shared_ptr<CB_UnitObject>>& AllUnitObjects() const { return allUnitObjects; }
+  // The battle's healthy targetable units' models, as the last refresh found them.
+  const std::vector<IQvBattleView::UnitModel>& AllUnitObjects() const { return allUnitObjects; }
   // The frame's requests (the component's Update).
   void RequestDepthBlockRenders();
 
@@ -48,7 +48,7 @@ class QvDepthBlockRenderCommandBufferCaller : public CSingleton<QvDepthBlockRend
   const std::shared_ptr<engine::Material>& MaterialOf(const QvMaterialLook& look, std::shared_ptr<engine::Material>& made);
 
   QvCommandBufferAdditionalRender::RecordList depthBlockRenderList;
-  std::vector<std::shared_ptr<CB_UnitObject>> allUnitObjects;
+  std::vector<IQvBattleView::UnitModel> allUnitObjects;
   std::shared_ptr<engine::Material> playerMaterial_;
   std::shared_ptr<engine::Material> enemyMaterial_;
   std::shared_ptr<engine::Material> outlineMaterial_;

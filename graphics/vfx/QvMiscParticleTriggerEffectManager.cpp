@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <utility>
 
-#include "battle/core/CB_Manager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
+#include "graphics/scene/IQvBattleView.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 CLIENT_REGISTER_COMPONENT(QvMiscParticleTriggerEffectManager);
+
+namespace {
+void BattleTimeScale(float timeScale) {
+  if (IQvBattleView* battle = IQvBattleView::Current()) battle->TimeScale(timeScale);
+}
+}  // namespace
 
 void QvMiscParticleTriggerEffectManager::CreateBloomSettingCoroutine(engine::AnimationCurve realBloomIntensityOffset,
                                                                      engine::AnimationCurve realBloomSoftnessOffset,
@@ -79,16 +85,16 @@ engine::IEnumerator QvMiscParticleTriggerEffectManager::goThoughOneBloomSettingC
 engine::IEnumerator QvMiscParticleTriggerEffectManager::goThoughOneTimeScaleCoroutine(float targetTimeScale, float unscaledDuration,
                                                                                       float unscaledFadeOutDuration) {
   isTimeScaleCoroutineRunning = true;
-  CB_Manager::GameTime::timeScale(targetTimeScale);
+  BattleTimeScale(targetTimeScale);
   if (unscaledDuration > 0.0f) co_yield engine::WaitForSecondsRealtime(unscaledDuration);
   float f = 0.0f;
   while (f < 1.0f) {
-    CB_Manager::GameTime::timeScale(targetTimeScale + std::clamp(f, 0.0f, 1.0f) * (1.0f - targetTimeScale));
+    BattleTimeScale(targetTimeScale + std::clamp(f, 0.0f, 1.0f) * (1.0f - targetTimeScale));
     // A fade of no length is over at its first step.
     f = unscaledFadeOutDuration > 0.0f ? f + engine::Time::unscaledDeltaTime() / unscaledFadeOutDuration : 1.0f;
     co_yield nullptr;
   }
-  CB_Manager::GameTime::timeScale(1.0f);
+  BattleTimeScale(1.0f);
   isTimeScaleCoroutineRunning = false;
 }
 

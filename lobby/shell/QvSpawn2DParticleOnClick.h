@@ -4,7 +4,9 @@
 // component then joins the overlay items, so it takes the popups' layer, yet it is never the
 // topmost layer the back action answers to). Hiding the camera's object hides every effect.
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -44,6 +46,13 @@ class QvSpawn2DParticleOnClick : public CUI_OverlayItem {
   bool EnableClickEffect() const;
   void EnableClickEffect(bool value);
 
+  // How long a spawned tap effect lives when it destroys itself (the debug tools' self-destroying
+  // component is on it); none when it stays until it is gone. The debug tools stand above the
+  // lobby: the program installs the question at start-up, and without it every tap effect is kept
+  // in the list until it is gone.
+  using SelfDestroyDelay = std::function<std::optional<float>(engine::GameObject* spawned)>;
+  static void SetSelfDestroyDelay(SelfDestroyDelay delay) { selfDestroyDelay_ = std::move(delay); }
+
   // An overlay item that is never the topmost layer and is never dismissed like a popup.
   bool CanBeLastLayer() const override { return false; }
   void Dismiss() override;
@@ -66,6 +75,7 @@ class QvSpawn2DParticleOnClick : public CUI_OverlayItem {
   bool SomethingToDraw();
   void UpdateLayer(bool draw);
   inline static engine::Ref<QvSpawn2DParticleOnClick> _instance;
+  inline static SelfDestroyDelay selfDestroyDelay_;
 };
 
 CLIENT_ENUM(QvSpawn2DParticleOnClick::RenderLayer, UIUpper, UIOverlay, UI);

@@ -1,4 +1,4 @@
-#include "graphics/vfx/QvSpawn2DParticleOnClick.h"
+#include "lobby/shell/QvSpawn2DParticleOnClick.h"
 
 #include <gtest/gtest.h>
 

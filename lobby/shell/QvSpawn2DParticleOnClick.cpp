@@ -1,11 +1,10 @@
-#include "graphics/vfx/QvSpawn2DParticleOnClick.h"
+#include "lobby/shell/QvSpawn2DParticleOnClick.h"
 
 #include <algorithm>
 
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CLoadingScreen.h"
-#include "debug/tests/EffectTesters.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
@@ -64,8 +63,8 @@ void QvSpawn2DParticleOnClick::Spawn(engine::Vector3 at) {
   // One unit further along its own forward axis, in front of what the camera shows at depth 0.
   t->position(at + t->rotation() * engine::Vector3(0.0f, 0.0f, 1.0f));
   go->SetActive(true);
-  if (auto* selfDestroy = go->GetComponent<Debug_AutoDestroyGameObject>())
-    spawnedGOLifeTime.push_back(engine::Time::time() + selfDestroy->destroyAfterSeconds);
+  if (const std::optional<float> selfDestroy = selfDestroyDelay_ ? selfDestroyDelay_(go) : std::nullopt)
+    spawnedGOLifeTime.push_back(engine::Time::time() + *selfDestroy);
   else
     spawnedGOs.emplace_back(go);
 }

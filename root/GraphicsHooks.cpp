@@ -1,0 +1,18 @@
+#include "root/GraphicsHooks.h"
+
+#include <optional>
+
+#include "debug/tests/EffectTesters.h"
+#include "engine/object/GameObject.h"
+#include "graphics/scene/QvSceneGraphicsPrefabSpawner.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/QvSpawn2DParticleOnClick.h"
+
+void InstallGraphicsHooks() {
+  QvSceneGraphicsPrefabSpawner::SetLobbyCheck([] { return CLobbyManager::IsInstanceExist(); });
+  QvSpawn2DParticleOnClick::SetSelfDestroyDelay([](engine::GameObject* spawned) -> std::optional<float> {
+    auto* selfDestroy = spawned ? spawned->GetComponent<Debug_AutoDestroyGameObject>() : nullptr;
+    if (!selfDestroy) return std::nullopt;
+    return selfDestroy->destroyAfterSeconds;
+  });
+}
