@@ -7,7 +7,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "core/math/CB_Setting.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "data/CB_UnitData.h"
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"

@@ -26,7 +26,7 @@
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/core/CB_ObjectPool.h"
 #include "core/math/CB_Setting.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "data/CB_UnitData.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"

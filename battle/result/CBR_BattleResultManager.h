@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/core/CB_TeamUnitData.h"
+#include "player/CB_TeamUnitData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "engine/base/RecordFields.h"

@@ -13,7 +13,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "core/app/CLoadingScreen.h"
 #include "net/COperationResult.h"
 #include "net/CGameServer_Stage.h"
