@@ -12,7 +12,7 @@
 #include "assets/transfer/ReDoMainReq.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/device/CDefaultInputActions.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/base/CLog.h"

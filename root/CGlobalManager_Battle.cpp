@@ -9,7 +9,7 @@
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/crypto/Base64.h"

@@ -1,4 +1,4 @@
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CB_LevelData.h"

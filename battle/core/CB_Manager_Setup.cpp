@@ -35,7 +35,7 @@
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"

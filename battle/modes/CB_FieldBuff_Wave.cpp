@@ -16,7 +16,7 @@
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"

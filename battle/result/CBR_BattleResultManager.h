@@ -13,7 +13,7 @@
 
 #include "player/CB_TeamUnitData.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
