@@ -18,6 +18,7 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/social/chat/CChatPage.h"
 #include "lobby/social/chat/CSocketIOManager.h"
