@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/app/Application.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/device/CPlayerSetting.h"
 #include "engine/app/PlayerPrefs.h"

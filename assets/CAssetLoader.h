@@ -16,8 +16,8 @@
 // fonts) and packages of any asset kind. A type that bundles cannot hold never waits for the
 // bundle front end.
 //
-// This header reaches only the engine and core/base: CSON's asset values include it. The bundle
-// and atlas work lives in the source file.
+// This header reaches only the engine and core/base; it also defines the look-up of CSON's asset
+// values (CSONAssetLookup). The bundle and atlas work lives in the source file.
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -193,4 +193,10 @@ class CAssetLoader {
   static engine::IEnumerator LoadAtlasDependencies(std::string id);
 
   static Cache& MutableCache();
+};
+
+// CSON's asset values (core/cson/CSON.h) are found by the synchronous GetAsset.
+template <class T>
+struct CSONAssetLookup {
+  static std::shared_ptr<T> GetAsset(std::string_view id) { return CAssetLoader::GetAsset<T>(id); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/CAssetLoader.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "engine/assets/ObjectTemplate.h"

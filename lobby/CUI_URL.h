@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/app/CUI_URL_URL.h"
 #include "core/cson/CSON.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/RecordFields.h"
@@ -35,19 +36,8 @@ class BaseURLParam {
 
 class CUI_URL {
  public:
-  class URL {
-   public:
-    URL() : cson(std::make_shared<CSON>()) {}
-    explicit URL(std::string u, std::shared_ptr<CSON> c = nullptr)
-        : url(std::move(u)), cson(c ? std::move(c) : std::make_shared<CSON>()) {}
-    std::string url;
-    std::shared_ptr<CSON> cson;
-
-    // The text behind the last "/" (the whole address when there is none).
-    std::string Last() const;
-    // True when one of the "/"-separated segments equals name exactly.
-    bool IsSubPageOf(const std::string& name) const;
-  };
+  // An address with its parameter object (the lobby controller's history keeps them).
+  using URL = CUI_URL_URL;
 
   // The first segment (letters, digits and "_") and the rest behind its "/"; without both, the
   // whole address and an empty text.

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "battle/core/CB_Manager.h"
 #include "core/app/CLoadingScreen.h"
 #include "core/base/CLog.h"

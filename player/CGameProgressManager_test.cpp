@@ -15,7 +15,7 @@
 #include "engine/base/Debug.h"
 #include "net/CGameServer_GameProgress.h"
 #include "net/CGameServer_User.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "core/math/CGridVector.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"

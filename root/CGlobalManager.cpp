@@ -12,7 +12,7 @@
 #include "assets/transfer/ReDoMainReq.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/device/CDefaultInputActions.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/base/CLog.h"
@@ -48,6 +48,7 @@
 #include "root/AssetsDataHooks.h"
 #include "root/PublishAndServicesHooks.h"
 #include "root/GraphicsHooks.h"
+#include "root/CoreHooks.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
@@ -221,6 +222,7 @@ void CGlobalManager::Awake() {
     AssetsDataHooks::Install();
     PublishAndServicesHooks::Install();
     InstallGraphicsHooks();
+    CoreHooks::Install();
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

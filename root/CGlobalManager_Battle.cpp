@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "assets/CAssetLoader.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/crypto/Base64.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/device/CPlayerPrefs.h"
 #include "data/CDatabase.h"

@@ -1,4 +1,4 @@
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 
 #include <openssl/sha.h>
 

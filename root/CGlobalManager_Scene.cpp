@@ -6,7 +6,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "assets/loading/CObjLoaderProxy.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"

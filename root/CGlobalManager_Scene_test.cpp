@@ -1,4 +1,4 @@
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
+#include "lobby/CUI_URL.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/social/chat/CChatPage.h"
 #include "lobby/social/chat/CSocketIOManager.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/tasks/CB_Coroutine.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/device/CScreenshotCapture.h"

@@ -17,6 +17,7 @@
 #include "engine/loop/Time.h"
 #include "data/CB_LocalizationData.h"
 #include "data/CLocalizationManager.h"
+#include "ui/widgets/CUI_UGUITextView.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "assets/bundles/CDownloadManager.h"
 #include "core/app/GlobalTestSupport.h"
 #include "engine/loop/Time.h"
+#include "ui/widgets/CUI_UGUITextView.h"
 
 namespace {
 

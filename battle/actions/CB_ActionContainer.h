@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"

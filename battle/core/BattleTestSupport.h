@@ -14,7 +14,7 @@
 
 #include "battle/core/CB_Manager.h"
 #include "core/math/CB_Setting.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/modes/CB_FieldBuff.h"
 #include "battle/units/CB_UnitObject.h"

@@ -6,7 +6,7 @@
 
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Manager_State.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/base/CLog.h"
 #include "core/crypto/Base64.h"
 #include "core/device/CPlayerPrefs.h"

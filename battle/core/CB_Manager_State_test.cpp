@@ -15,7 +15,7 @@
 #include "battle/core/CB_Manager_State.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/crypto/Base64.h"
 #include "core/device/CPlayerPrefs.h"
 #include "data/CB_LevelData.h"

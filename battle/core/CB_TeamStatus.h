@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 
 class CB_TeamStatus {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "battle/field/CB_Manager_Collision.h"
 #include "engine/base/EnumNames.h"
 

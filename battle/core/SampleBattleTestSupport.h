@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/core/BattleTestSupport.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/SampleTestSupport.h"
 #include "engine/object/GameObject.h"

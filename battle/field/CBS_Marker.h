@@ -3,7 +3,7 @@
 // as the content writes it: the position as [x, y] in grid units, the rotation in degrees.
 #include "core/math/CGridVector.h"
 #include "core/math/CRotation.h"
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"

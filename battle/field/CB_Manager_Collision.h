@@ -12,7 +12,7 @@
 #include "core/math/CGridUnit.h"
 #include "core/math/CGridVector.h"
 #include "core/math/CRotation.h"
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "core/base/CObjectPool.h"
 #include "core/math/CCollision2D_Circle.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "battle/hud/IBUI_Component.h"
 #include "data/CUnitReader.h"
 #include "engine/audio/AudioClip.h"

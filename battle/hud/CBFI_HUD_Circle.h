@@ -4,7 +4,7 @@
 // same circle at a move's destination.
 #include <tuple>
 
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "battle/hud/IBUI_Component.h"
 #include "core/base/CSingleton.h"
 #include "engine/base/Ref.h"

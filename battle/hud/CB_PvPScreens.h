@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CB_TeamUnitData.h"
+#include "player/CB_TeamUnitData.h"
 #include "battle/modes/CB_FieldBuff_ArenaPVP.h"
 #include "battle/result/CBR_RewardView.h"
 #include "engine/audio/AudioSource.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "core/math/CGridUnit.h"
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "battle/hud/CBFI_HUD_Circle.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"

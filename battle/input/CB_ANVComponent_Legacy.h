@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"

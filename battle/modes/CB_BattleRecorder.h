@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "battle/units/CB_Damage.h"
 #include "core/cson/CSON.h"
 #include "data/CActionReader.h"

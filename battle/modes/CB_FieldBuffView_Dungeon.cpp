@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"

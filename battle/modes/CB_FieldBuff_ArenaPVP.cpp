@@ -4,7 +4,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "data/CB_UnitData.h"
 #include "battle/core/IB_BattleUI.h"
 #include "battle/modes/CB_BattleRecorder.h"

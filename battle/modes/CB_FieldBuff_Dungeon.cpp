@@ -5,7 +5,7 @@
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "data/CB_UnitData.h"
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"

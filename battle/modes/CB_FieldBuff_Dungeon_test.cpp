@@ -17,7 +17,7 @@
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/modes/ModesTestSupport.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "data/CGameSetting.h"
 #include "engine/base/Debug.h"

@@ -13,7 +13,7 @@
 
 #include "battle/core/CB_Manager_DropBox.h"
 #include "core/math/CGridVector.h"
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/modes/CB_FieldBuff.h"
 #include "engine/base/EnumNames.h"

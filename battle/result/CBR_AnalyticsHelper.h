@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 
 class CBR_AnalyticsHelper {
  public:

@@ -13,7 +13,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "data/CAssetDependencyUtility.h"
 #include "data/CB_UnitData.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/anim/Animator.h"

@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/core/CB_TeamUnitData.h"
+#include "player/CB_TeamUnitData.h"
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"

@@ -19,7 +19,7 @@
 #include "player/CPlayerInfo_CFriendList.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CSaveManager.h"
-#include "core/app/CGlobalManager_GameState.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"

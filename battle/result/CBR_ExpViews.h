@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CB_TeamUnitData.h"
+#include "player/CB_TeamUnitData.h"
 #include "battle/result/IBR_LevelUpPopups.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "engine/base/Ref.h"

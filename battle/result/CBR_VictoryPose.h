@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "graphics/characters/CB_HierarchyHelper.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"

@@ -19,7 +19,7 @@
 #include "battle/units/CB_Skill.h"
 #include "data/CB_UnitData.h"
 #include "battle/core/CB_UnitDelay.h"
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "battle/units/CB_Damage.h"
 #include "core/base/CObjectPool.h"
 #include "core/cson/CSON.h"

@@ -1,5 +1,6 @@
 #include "battle/views/CB_UnitViewBasic.h"
 
+#include "assets/CAssetLoader.h"
 #include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/actions/CB_ActionNode.h"

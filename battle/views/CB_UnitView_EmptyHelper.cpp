@@ -1,5 +1,6 @@
 #include "battle/views/CB_UnitView_EmptyHelper.h"
 
+#include "assets/CAssetLoader.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "graphics/characters/CB_UnitViewRef.h"

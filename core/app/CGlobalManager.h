@@ -52,7 +52,8 @@
   X(CLoadingScreen, Loading)
 
 // The scene controllers (nested classes of the global manager, defined in
-// core/app/CGlobalManager_Scene.h) and their accessors.
+// core/app/CGlobalManager_Scene.h, the battle's two in battle/core/CGlobalManager_BattleScene.h)
+// and their accessors.
 #define CGLOBALMANAGER_SCENES(X)      \
   X(CBattleScene, Battle)             \
   X(CBattleResultScene, BattleResult) \

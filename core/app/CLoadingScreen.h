@@ -12,7 +12,9 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Ref.h"
-#include "ui/widgets/CUI_UGUITextView.h"
+
+// The text view of the progress line; the screen only holds it here (root/ implements the screen).
+class CUI_UGUITextView;
 
 class CLoadingScreen : public engine::MonoBehaviour {
  public:

@@ -12,7 +12,6 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
-#include "data/CGameSetting.h"
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/native/AndroidActivity.h"
@@ -128,11 +127,20 @@ void CUtility::RestartApplication() {
   activity.FinishAndKillProcess();
 }
 
+namespace {
+CUtility::GameConstantSource& GameConstants() {
+  static CUtility::GameConstantSource source;
+  return source;
+}
+}  // namespace
+
+void CUtility::SetGameConstantSource(GameConstantSource source) { GameConstants() = std::move(source); }
+
 std::vector<std::string> CUtility::GetAllFlags() {
   std::vector<std::string> flags;
-  auto settings = CGameSetting::Get();
-  if (!settings || !settings->GameConstant) return flags;
-  auto progress = settings->GameConstant->GetObject("GameProgress");
+  auto constants = GameConstants() ? GameConstants()() : nullptr;
+  if (!constants) return flags;
+  auto progress = constants->GetObject("GameProgress");
   struct Group {
     std::string key;
     int32_t priority;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class Canvas;
 class RectTransform;
 class Transform;
 }  // namespace engine
+class CSON;
 class IGameCommand;
 
 class CUtility {
@@ -44,8 +46,13 @@ class CUtility {
   static void ResetOnReload() {}
   // The game-progress flag names of the game constants' "GameProgress": its groups by ascending
   // "Priority" (a group without one is logged and left out), each group's "Progress" flags in
-  // order. Writes the group names and the flags to the debug log.
+  // order. Writes the group names and the flags to the debug log. None while the game settings
+  // cannot be had.
   static std::vector<std::string> GetAllFlags();
+  // Where GetAllFlags reads the game constants: the design data's settings, which the composition
+  // root installs; the source answers null while there are no settings, and so does a missing one.
+  using GameConstantSource = std::function<std::shared_ptr<CSON>()>;
+  static void SetGameConstantSource(GameConstantSource source);
   // Runs a debug command with its line as a step task that survives scene changes (on the global
   // manager's object), then writes its answer to the engine's log: the respond message and "\n",
   // or "Error: ", the error and "\n". Returns at once.

@@ -16,6 +16,7 @@
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/testing/TempDir.h"
+#include "root/CoreHooks.h"
 
 namespace {
 
@@ -132,6 +133,11 @@ GameProgress:
   engine::Resources::SetRoot(resources.path());
   engine::Resources::ClearCache();
   CGameSetting::Init();
+  // The game constants reach core through the hook the composition root installs at start-up;
+  // without it there are no settings to read.
+  CUtility::SetGameConstantSource(nullptr);
+  EXPECT_TRUE(CUtility::GetAllFlags().empty());
+  CoreHooks::Install();
   engine::LogCapture log;
   EXPECT_EQ(CUtility::GetAllFlags(), (std::vector<std::string>{"_Flag_A", "_Flag_B", "_Flag_C", "_Flag_D"}));
   EXPECT_TRUE(log.Contains("First, Later"));

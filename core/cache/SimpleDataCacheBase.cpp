@@ -1,7 +1,15 @@
 #include "core/cache/SimpleDataCacheBase.h"
 
 #include "core/app/CGlobalManager.h"
-#include "data/CGameSetting.h"
+
+namespace {
+SimpleDataCacheBase::SettingsReady& Ready() {
+  static SimpleDataCacheBase::SettingsReady ready;
+  return ready;
+}
+}  // namespace
+
+void SimpleDataCacheBase::SetSettingsReady(SettingsReady ready) { Ready() = std::move(ready); }
 
 void SimpleDataCacheBase::Start() { StartCoroutine(StartTask()); }
 
@@ -13,8 +21,7 @@ engine::IEnumerator SimpleDataCacheBase::StartTask() {
 
 engine::IEnumerator SimpleDataCacheBase::WaitForDependencies() {
   while (true) {
-    auto settings = CGameSetting::Get();
-    if (settings && settings->IsLoaded()) break;
+    if (Ready() && Ready()()) break;
     co_yield nullptr;
   }
 }

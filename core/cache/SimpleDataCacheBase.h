@@ -1,5 +1,7 @@
 #pragma once
 // A component that loads its data once the game settings are ready, and can be told to load again.
+#include <functional>
+
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
@@ -8,6 +10,11 @@ class SimpleDataCacheBase : public engine::MonoBehaviour {
   bool Initialized() const { return initialized_; }
   // Loads unless already initialised and not forced.
   engine::IEnumerator Init(bool forceUpdate);
+
+  // Whether the game settings exist and are loaded: the design data's settings, which the
+  // composition root installs. Without it the settings never count as ready.
+  using SettingsReady = std::function<bool()>;
+  static void SetSettingsReady(SettingsReady ready);
 
  protected:
   // Waits until the game settings exist and are loaded.

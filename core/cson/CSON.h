@@ -16,7 +16,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "assets/CAssetLoader.h"
 #include "core/math/CGridUnit.h"
 #include "core/math/CGridVector.h"
 #include "core/cson/CSONBlocks.h"
@@ -28,12 +27,20 @@
 namespace YAML {
 class Node;
 }
+namespace engine {
+struct DataAsset;
+}
 
 // A type the asset loader provides: built from a data asset of the built-in resources.
 template <class T>
 concept CSONAssetType = requires(const engine::DataAsset& data) {
   { T::FromDataAsset(data) } -> std::convertible_to<std::shared_ptr<T>>;
 };
+
+// How an asset value finds its asset: CSON keeps only the asset's id, and the asset loader
+// (assets/CAssetLoader.h) defines the look-up, so code that reads asset values includes it.
+template <class T>
+struct CSONAssetLookup;
 
 namespace csonkeys {
 // A key as the elements hold it: the text, and the same text as a JSON member name with its
@@ -483,7 +490,7 @@ std::shared_ptr<T> CSON::Element::GetAsset() const {
     return nullptr;
   }
   if (stringNull_) return nullptr;
-  return CAssetLoader::GetAsset<T>(string_);
+  return CSONAssetLookup<T>::GetAsset(string_);
 }
 
 template <CSONAssetType T>

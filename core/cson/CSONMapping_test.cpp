@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"

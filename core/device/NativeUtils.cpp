@@ -3,8 +3,17 @@
 #include <exception>
 
 #include "core/base/CLog.h"
+#include "engine/app/Screen.h"
 #include "engine/native/AndroidActivity.h"
-#include "graphics/settings/QvScreenResolution.h"
+
+namespace {
+NativeUtils::PhysicalScreenSize& PhysicalSize() {
+  static NativeUtils::PhysicalScreenSize size;
+  return size;
+}
+}  // namespace
+
+void NativeUtils::SetPhysicalScreenSize(PhysicalScreenSize size) { PhysicalSize() = std::move(size); }
 
 std::pair<int32_t, int32_t> NativeUtils::GetNativeScreenSize() {
   engine::AndroidActivity& activity = engine::AndroidActivity::Current();
@@ -16,5 +25,6 @@ std::pair<int32_t, int32_t> NativeUtils::GetNativeScreenSize() {
       CLog::Exception(e);
     }
   }
-  return {QvScreenResolution::screenPhysicalWidthPixelCount(), QvScreenResolution::screenPhysicalHeightPixelCount()};
+  if (PhysicalSize()) return PhysicalSize()();
+  return {engine::Screen::width(), engine::Screen::height()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The size of the Android activity's content view, which the native web views are laid over.
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 class NativeUtils {
@@ -9,4 +10,10 @@ class NativeUtils {
   // read (logged as an exception), the physical screen size in pixels. Without an Android
   // activity (every desktop player) there is no content view to ask: the physical size as well.
   static std::pair<int32_t, int32_t> GetNativeScreenSize();
+
+  // The physical screen size in pixels: the graphics settings read it before the game first
+  // changes the resolution, and the composition root installs that reading. Without it the
+  // screen's present size stands in.
+  using PhysicalScreenSize = std::function<std::pair<int32_t, int32_t>()>;
+  static void SetPhysicalScreenSize(PhysicalScreenSize size);
 };

@@ -13,6 +13,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/native/AndroidActivity.h"
+#include "root/CoreHooks.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ class NativeUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::ResetRegistry::ResetAll();
+    // The physical size comes from the graphics settings through the hook the composition root
+    // installs at start-up.
+    CoreHooks::Install();
     // The physical size is read once, before anything changes the resolution.
     engine::Screen::SetResolution(1080, 2340);
     activity = std::make_shared<NativeUtilsScriptedActivity>();
@@ -86,6 +90,13 @@ TEST_F(NativeUtilsTest, TheContentViewOrThePhysicalScreen) {
       EXPECT_EQ(scripted->askedViews.back(), engine::AndroidActivity::kContentViewId) << c.name;
     }
   }
+}
+
+TEST_F(NativeUtilsTest, WithoutTheGraphicsReadingThePresentScreenSizeStandsIn) {
+  NativeUtils::SetPhysicalScreenSize(nullptr);
+  engine::Screen::SetResolution(720, 1560);
+  EXPECT_EQ(NativeUtils::GetNativeScreenSize(), (std::pair<int32_t, int32_t>{720, 1560}));
+  CoreHooks::Install();
 }
 
 TEST_F(NativeUtilsTest, RestartSchedulesTheLaunchASecondAheadThenEndsTheProcess) {

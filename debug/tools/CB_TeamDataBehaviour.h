@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"

@@ -5,7 +5,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "battle/field/CBS_FieldAreaData.h"
 #include "battle/field/CBS_FieldMarker.h"
 #include "battle/field/CBS_Manager.h"

@@ -20,7 +20,7 @@
 #include "lobby/lottery/CL_Lottery_Milestone.h"
 #include "lobby/lottery/CL_Lottery_GachaList.h"
 #include "lobby/lottery/GachaData.h"
-#include "lobby/lottery/LotteryButtonData.h"
+#include "core/app/LotteryButtonData.h"
 #include "lobby/shell/CLobbyPage_General.h"
 #include "ui/widgets/IUI_Button.h"
 

@@ -2,7 +2,7 @@
 
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/app/CGlobalManager.h"

@@ -14,6 +14,7 @@
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "data/ReadProto.h"
+#include "lobby/CUI_URL.h"
 #include "engine/base/Debug.h"
 #include "engine/ui/Canvas.h"
 #include "player/CPlayerInfo_CInventory.h"

@@ -14,7 +14,7 @@
 #include "battle/buffs/CB_BuffFactory.h"
 #include "battle/buffs/CB_Buff_General.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/EB_Team.h"
+#include "player/EB_Team.h"
 #include "engine/base/EnumNames.h"
 
 class CBS_FieldAreaData;

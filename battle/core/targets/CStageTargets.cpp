@@ -3,7 +3,7 @@
 #include "battle/actions/CB_ActionNode.h"
 #include "battle/buffs/CB_Buff_EventSubscriber.h"
 #include "battle/core/CB_Manager.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/base/CObjectPool.h"

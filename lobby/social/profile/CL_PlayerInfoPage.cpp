@@ -16,6 +16,7 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "data/CB_ChapterData.h"
+#include "data/CB_UnitData.h"
 #include "data/CDatabase.h"
 #include "engine/ui/Image.h"
 #include "lobby/arena/CPVPSeasonManager.h"

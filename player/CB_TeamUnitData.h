@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/CB_TeamUnit_CardData.h"
+#include "player/CB_TeamUnit_CardData.h"
 #include "core/math/CGridVector.h"
 #include "data/CUnitLevel.h"
 #include "engine/base/RecordFields.h"

@@ -1,6 +1,7 @@
 #pragma once
-// One draw button of a lottery pool: what a press draws and what it costs. Kept light, as the
-// lottery scene's parameters carry it.
+// One draw button of a lottery pool: what a press draws and what it costs. A plain record kept
+// beside the scene controllers, since the lottery scene's parameters carry it; the lottery page
+// names it CL_LotteryPage::LotteryButtonData.
 #include <cstdint>
 #include <string>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/app/CGlobalManager.h"
-#include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 
 class CGlobalManager::CBattleScene::CGameState {
  public:

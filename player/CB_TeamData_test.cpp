@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/math/CB_Setting.h"
-#include "battle/core/CB_TeamData.h"
+#include "player/CB_TeamData.h"
 #include "data/ProtoRecordCodec.h"
 #include "data/SampleTestSupport.h"
 #include "engine/base/Debug.h"

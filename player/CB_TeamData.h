@@ -1,10 +1,11 @@
 #pragma once
 // A battle team: the side it plays for and its units in formation order. Part of the saved
-// battle: the member numbers are its stored layout.
+// battle: the member numbers are its stored layout. It stands with the player's state, whose
+// team formation makes it, below the battle that plays it.
 #include <vector>
 
-#include "battle/core/CB_TeamUnitData.h"
-#include "battle/core/EB_Team.h"
+#include "player/CB_TeamUnitData.h"
+#include "player/EB_Team.h"
 #include "engine/base/RecordFields.h"
 
 struct CB_TeamData {

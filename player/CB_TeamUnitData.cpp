@@ -1,4 +1,4 @@
-#include "battle/core/CB_TeamUnitData.h"
+#include "player/CB_TeamUnitData.h"
 
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
