@@ -12,7 +12,7 @@
 #include "data/CGameSetting.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/weapons/accessories/AccessoryDataCache.h"
-#include "lobby/weapons/accessories/UnitFrameData.h"
+#include "ui/views/UnitFrameData.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Canvas.h"
