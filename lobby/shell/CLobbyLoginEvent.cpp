@@ -12,7 +12,6 @@
 #include "player/CPlayerInfo_CLoginEvent.h"
 #include "ui/popups/CUI_Utility.h"
 
-bool CLobbyLoginEvent::ShouldShow = false;
 std::unique_ptr<IBundleSaleProvider> CLobbyLoginEvent::_bundleSaleProvider;
 std::vector<std::shared_ptr<BundleSale>> CLobbyLoginEvent::_bundleSales;
 
