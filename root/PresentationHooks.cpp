@@ -4,10 +4,19 @@
 #include <string>
 #include <utility>
 
+#include "battle/hud/IBUI_SettingPanel.h"
+#include "battle/units/CB_UnitObject.h"
+#include "core/app/CGlobalManager.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "lobby/events/CGameEventManager.h"
+#include "lobby/settings/CUI_GameSetting.h"
+#include "lobby/store/CostBoxPurchaseOffer.h"
 #include "lobby/tutorial/ILobbyTutorialPlayer.h"
 #include "tutorial/QvTutorialMasterManager.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/views/CB_WeaponView.h"
+#include "ui/views/CUnitThumbView.h"
 
 namespace {
 
@@ -37,4 +46,26 @@ class LobbyTutorialPlayer final : public ILobbyTutorialPlayer {
 
 }  // namespace
 
-void InstallPresentationHooks() { ILobbyTutorialPlayer::Install(std::make_shared<LobbyTutorialPlayer>()); }
+void InstallPresentationHooks() {
+  ILobbyTutorialPlayer::Install(std::make_shared<LobbyTutorialPlayer>());
+
+  IBUI_SettingPanel::SetMaker(
+      [](engine::GameObject* part) -> IBUI_SettingPanel* { return part->AddComponent<CUI_GameSetting>(); });
+
+  CB_WeaponView::UnitReader reader;
+  reader.Damage = [](CB_UnitObject& unit, const CActionEffectInfo& effect) {
+    const CB_Damage damage = unit.GetDamage(effect);
+    return std::make_pair(damage.damage, damage.damageType);
+  };
+  reader.SPCost = [](CB_UnitObject& unit, const std::shared_ptr<CB_ActionData>& ad) {
+    return unit.GetActionDataParameterInt(EActionDataParameter::SPCost, ad, nullptr, ad->m_SP);
+  };
+  CB_WeaponView::SetUnitReader(std::move(reader));
+
+  CUnitThumbView::SetEventActiveCheck([](const std::string& eventId) {
+    CGameEventManager* events = CGlobalManager::GameEvent();
+    return events && events->GetGameEventActive(eventId);
+  });
+
+  CUI_CostBox::SetPurchaseOffer(&cost_box_offer::PurchaseOffer);
+}
