@@ -10,11 +10,13 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "lobby/events/CGameEventManager.h"
+#include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
 #include "lobby/settings/CUI_GameSetting.h"
 #include "lobby/store/CostBoxPurchaseOffer.h"
 #include "lobby/tutorial/ILobbyTutorialPlayer.h"
 #include "tutorial/QvTutorialMasterManager.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "ui/views/CB_WeaponView.h"
 #include "ui/views/CUnitThumbView.h"
 
@@ -65,6 +67,12 @@ void InstallPresentationHooks() {
   CUnitThumbView::SetEventActiveCheck([](const std::string& eventId) {
     CGameEventManager* events = CGlobalManager::GameEvent();
     return events && events->GetGameEventActive(eventId);
+  });
+
+  CUI_Utility::SetItemDetailOpener([](std::shared_ptr<CItemData> item, bool showDropPanel, std::function<void()> stageGoto) {
+    if (CL_ItemInventoryPage_ItemDetail* popup =
+            CL_ItemInventoryPage_ItemDetail::Open(std::move(item), showDropPanel, std::move(stageGoto)))
+      popup->Show(true, true);
   });
 
   CUI_CostBox::SetPurchaseOffer(&cost_box_offer::PurchaseOffer);
