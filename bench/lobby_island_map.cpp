@@ -25,7 +25,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/TempDir.h"
-#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 #include "lobby/stages/IL_StageSelect_3DMapController.h"
 
 namespace {

@@ -49,6 +49,7 @@
 #include "root/PublishAndServicesHooks.h"
 #include "root/GraphicsHooks.h"
 #include "root/CoreHooks.h"
+#include "root/PresentationHooks.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
@@ -223,6 +224,7 @@ void CGlobalManager::Awake() {
     PublishAndServicesHooks::Install();
     InstallGraphicsHooks();
     CoreHooks::Install();
+    InstallPresentationHooks();
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

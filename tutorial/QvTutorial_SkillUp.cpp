@@ -6,7 +6,7 @@
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "tutorial/QvTutorialChapterActions.h"
 #include "tutorial/QvTutorialChapterSteps.h"
-#include "ui/presentations/QvCharSkillLevelUpPrefab.h"
+#include "lobby/presentations/QvCharSkillLevelUpPrefab.h"
 
 CLIENT_REGISTER_COMPONENT(QvTutorial_SkillUp);
 

@@ -9,7 +9,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Mask.h"
-#include "lobby/pages/CL_ItemInventoryPage_ItemList.h"
+#include "ui/widgets/CL_ItemInventoryPage_ItemList.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
 #include "ui/widgets/CUI_UGUIButton.h"

@@ -13,7 +13,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
-#include "lobby/pages/CL_ItemInventoryPage_ItemList.h"
+#include "ui/widgets/CL_ItemInventoryPage_ItemList.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {

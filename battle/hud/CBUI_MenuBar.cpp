@@ -6,6 +6,7 @@
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "battle/core/targets/IStageTarget.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/hud/IBUI_SettingPanel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/device/CInputManager.h"
 #include "core/text/CompositeFormat.h"
@@ -25,7 +26,6 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
-#include "lobby/settings/CUI_GameSetting.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -306,12 +306,12 @@ void CBUI_MenuBar::OnDestroy() {
   }
 }
 
-CUI_GameSetting* CBUI_MenuBar::SettingPage() const {
+IBUI_SettingPanel* CBUI_MenuBar::SettingPage() const {
   // The HUD's template holds the panel; a bare part still gets a working panel (without controls).
   engine::GameObject* part = ObjectAt("GameSetting");
   if (!part) return nullptr;
-  CUI_GameSetting* page = part->GetComponent<CUI_GameSetting>();
-  return page ? page : part->AddComponent<CUI_GameSetting>();
+  IBUI_SettingPanel* page = part->GetComponent<IBUI_SettingPanel>();
+  return page ? page : IBUI_SettingPanel::Make(part);
 }
 
 void CBUI_MenuBar::Update() {
@@ -385,7 +385,7 @@ void CBUI_MenuBar::Show(bool show, bool anim) {
   ShowBarPart(show, anim);
   if (!show) {
     ShowMenuPart(false);
-    if (CUI_GameSetting* setting = SettingPage()) setting->Show(false, anim);
+    if (IBUI_SettingPanel* setting = SettingPage()) setting->Show(false, anim);
   }
 }
 
@@ -460,18 +460,20 @@ void CBUI_MenuBar::OpenStageInfo() {
 }
 
 void CBUI_MenuBar::OpenSetting() {
-  CUI_GameSetting* setting = SettingPage();
+  IBUI_SettingPanel* setting = SettingPage();
   if (!setting) return;
+  // The panel is a component of the settings part.
+  auto* component = dynamic_cast<engine::Component*>(setting);
   ShowBarPart(false, true);
   ShowMenuPart(false);
-  CBUI_Utility::SetActive(setting->gameObject(), true);
+  CBUI_Utility::SetActive(component ? component->gameObject() : nullptr, true);
   // The panel's back button, its dimmed background and the back key close it and bring the bar back.
-  engine::Ref<CUI_GameSetting> ref(setting);
-  setting->OnBack = [this, ref] {
+  engine::Ref<engine::Component> ref(component);
+  setting->SetBackAction([this, ref] {
     ShowBarPart(true, true);
     ShowMenuPart(true);
-    if (CUI_GameSetting* s = ref.Get()) s->Show(false, true);
-  };
+    if (auto* s = dynamic_cast<IBUI_SettingPanel*>(ref.Get())) s->Show(false, true);
+  });
   setting->Show(true, true);
 }
 

@@ -21,7 +21,7 @@ class Image;
 class Text;
 }  // namespace engine
 class CUI_UGUIButton;
-class CUI_GameSetting;
+class IBUI_SettingPanel;
 
 // One entry of the battle menu.
 class CBUI_MenuBtn : public engine::MonoBehaviour {
@@ -123,7 +123,7 @@ class CBUI_MenuBar : public CBUI_Component_Genernal, public CBUI_Manager::IBattl
   engine::Text* TextAt(const std::string& path) const;
   engine::GameObject* ObjectAt(const std::string& path) const;
   CUI_UGUIButton* ButtonAt(const std::string& path) const;
-  CUI_GameSetting* SettingPage() const;
+  IBUI_SettingPanel* SettingPage() const;
   void ShowBarPart(bool show, bool anim);
   void ShowMenuPart(bool show);
   void ApplySpeed(int32_t speed);

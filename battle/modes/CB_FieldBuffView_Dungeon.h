@@ -21,7 +21,7 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/tween/Tween.h"
-#include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 #include "ui/widgets/CUI_RectTrsActiveController.h"
 
 class IUI_Button;

@@ -1,5 +1,4 @@
 #include "battle/modes/CB_FieldBuff_General.h"
-#include "lobby/shell/CLobbyLoginEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +29,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/scene/SceneManager.h"
 #include "assets/bundles/CAssetBundleManager.h"
+#include "ui/LobbyLoginEventFlag.h"
 
 #define CB_INLINE(routine)                                          \
   for (engine::IEnumerator inner__ = (routine); inner__.MoveNext();) \
@@ -191,7 +191,7 @@ engine::IEnumerator CB_FieldBuff_General::WaitLoadLobby() {
   // The lobby's login events are shown on entering it only when the progress check lets the
   // player go to the lobby; a step of the script that leads elsewhere leaves them off.
   auto enterLobby = [] {
-    CLobbyLoginEvent::ShouldShow = true;
+    LobbyLoginEventFlag::ShouldShow = true;
     if (auto* lobby = CGlobalManager::Lobby()) lobby->load(false);
   };
   CGameProgressManager* progress = CGlobalManager::GameProgress();
@@ -202,7 +202,7 @@ engine::IEnumerator CB_FieldBuff_General::WaitLoadLobby() {
   // Both tasks run on the global manager's progress keeper, which outlives the battle's scene.
   if (!flag.empty())
     co_yield progress->StartCoroutine(progress->SetFlag(flag, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX));
-  CLobbyLoginEvent::ShouldShow = false;
+  LobbyLoginEventFlag::ShouldShow = false;
   co_yield progress->StartCoroutine(progress->CheckFlag(enterLobby, CGameProgressManager::ELoadingMode::NONE));
 }
 

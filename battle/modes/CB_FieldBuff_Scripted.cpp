@@ -1,6 +1,5 @@
 #include "battle/modes/CB_FieldBuff_Scripted.h"
 
-#include "lobby/shell/CLobbyLoginEvent.h"
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/modes/IB_ModePresentation.h"
@@ -25,6 +24,7 @@
 #include "story/player/QvStory_BattleStoryPlayer.h"
 #include "ui/popups/CUI_TutorialBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/LobbyLoginEventFlag.h"
 
 namespace {
 
@@ -303,7 +303,7 @@ engine::IEnumerator CB_FieldBuff_Cinematic::Exit() {
   if (CLoadingScreen* screen = CGlobalManager::Loading()) co_yield screen->FadeIn(CLoadingScreen::EMode::LIGHT);
   CGameProgressManager* progress = CGlobalManager::GameProgress();
   auto enterLobby = [] {
-    CLobbyLoginEvent::ShouldShow = true;
+    LobbyLoginEventFlag::ShouldShow = true;
     if (CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby()) lobby->load(false);
   };
   if (!progress) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "debug/IGameCommand.h"
+#include "ui/IGameCommand.h"
 #include "engine/object/MonoBehaviour.h"
 
 namespace gamecommand {

@@ -4,7 +4,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CUtility.h"
-#include "debug/IGameCommand.h"
+#include "ui/IGameCommand.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"

@@ -11,7 +11,7 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"

@@ -7,7 +7,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Image.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 
 class Qv_DailyLoginCharAndDialogManager : public engine::MonoBehaviour {
  public:

@@ -25,7 +25,7 @@
 #include "lobby/presentations/Qv_DailyLoginSingleUnitRenderer.h"
 #include "lobby/presentations/Qv_DailyLoginStampRenderer.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_LoginEvent.h"
 #include "player/CPlayerInfo_CInventory.h"

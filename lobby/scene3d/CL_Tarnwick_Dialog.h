@@ -15,7 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 
 class CL_Tarnwick_Teammate;
 

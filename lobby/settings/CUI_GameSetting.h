@@ -14,13 +14,17 @@
 #include "engine/object/Transform.h"
 #include "engine/ui/Slider.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/IBUI_SettingPanel.h"
 #include "lobby/settings/GameSettingScrollViewItem.h"
 #include "ui/popups/IBackable.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CUI_GameSetting : public engine::MonoBehaviour, public IBackable, public CBUI_Manager::IBattleOverlayItem {
+class CUI_GameSetting : public engine::MonoBehaviour,
+                        public IBackable,
+                        public CBUI_Manager::IBattleOverlayItem,
+                        public IBUI_SettingPanel {
  public:
   using GameSettingItem = GameSettingScrollViewModel::GameSettingItem;
 
@@ -74,8 +78,9 @@ class CUI_GameSetting : public engine::MonoBehaviour, public IBackable, public C
   static float SliderValueToVolume(float slider);
   static float VolumeToSliderValue(float volume);
 
-  void Show(bool show, bool animated);
+  void Show(bool show, bool animated) override;
   bool IsShow() const { return shown_; }
+  void SetBackAction(std::function<void()> back) override { OnBack = std::move(back); }
   void Back() override;
   // Runs Back and answers true (the battle then drops the panel from its overlays).
   bool Dismiss() override;

@@ -13,7 +13,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_NewFunctionFocus : public engine::MonoBehaviour {

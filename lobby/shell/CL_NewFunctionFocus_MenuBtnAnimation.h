@@ -8,7 +8,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Image.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 
 class CL_NewFunctionFocus_MenuBtnAnimation : public engine::MonoBehaviour, public IUI_AnimatedElement {
  public:

@@ -7,12 +7,12 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/CUI_StoreBoxes.h"
 #include "lobby/store/GameServerStorePackBundleSaleProvider.h"
 #include "lobby/store/ProductData.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
 #include "ui/popups/CUI_Utility.h"
 
-bool CLobbyLoginEvent::ShouldShow = false;
 std::unique_ptr<IBundleSaleProvider> CLobbyLoginEvent::_bundleSaleProvider;
 std::vector<std::shared_ptr<BundleSale>> CLobbyLoginEvent::_bundleSales;
 
@@ -133,7 +133,7 @@ engine::IEnumerator CLobbyLoginEvent::ShowBundleSalePromoBoxes(bool forceShowAll
     if (!ui) co_return;
     auto result = std::make_shared<std::optional<PromoBoxResult>>();
     auto dismissed = std::make_shared<bool>(false);
-    ui->PackPromoBox(CUI_PackPromoBox::PackPromoBoxMode::GoToStore, product, sale,
+    CUI_StoreBoxes::PackPromoBox(*ui, CUI_PackPromoBox::PackPromoBoxMode::GoToStore, product, sale,
                      [result, dismissed](PromoBoxResult r, CUI_PackPromoBox* box) {
                        if (box) box->Dismiss();
                        *result = r;

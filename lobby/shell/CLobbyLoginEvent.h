@@ -13,12 +13,14 @@
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "lobby/store/IBundleSaleProvider.h"
 #include "net/GameEvent.h"
+#include "ui/LobbyLoginEventFlag.h"
 
 class CLobbyLoginEvent : public engine::MonoBehaviour {
  public:
   using PromoBoxResult = CUI_PackPromoBox::PromoBoxResult;
 
-  static bool ShouldShow;
+  // The flag the ways into the lobby set, under its name here.
+  inline static bool& ShouldShow = LobbyLoginEventFlag::ShouldShow;
   // The store packs on sale, made anew at each start.
   static std::unique_ptr<IBundleSaleProvider> _bundleSaleProvider;
   // The sales of the last set-up.

@@ -26,7 +26,7 @@
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
-#include "tutorial/QvTutorialMasterManager.h"
+#include "lobby/tutorial/ILobbyTutorialPlayer.h"
 #include "ui/tutorial/QvTutorialRefCollector.h"
 #include "ui/tutorial/QvTutorialStringMessageCollector.h"
 #include "ui/tutorial/QvTutorialViewportAreaDefiner.h"
@@ -206,15 +206,20 @@ void MakeTutorialLayer(Transform* parent) {
     GameObject::Create("TutorialMessageCollector")->AddComponent<QvTutorialStringMessageCollector>();
   if (!QvTutorialViewportAreaDefineCollector::IsInstanceExist())
     GameObject::Create("TutorialViewportAreaCollector")->AddComponent<QvTutorialViewportAreaDefineCollector>();
-  if (QvTutorialMasterManager::IsInstanceExist()) return;
+  ILobbyTutorialPlayer* tutorials = ILobbyTutorialPlayer::Installed();
+  if (!tutorials) {
+    engine::Debug::LogError("[CLobbyMgr] no tutorial player is installed: no chapter can play");
+    return;
+  }
+  if (tutorials->HasManager()) return;
   if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>("Lobby_TutorialLayer"))
-    if (GameObject* made = tpl->Instantiate(parent); made && made->GetComponent<QvTutorialMasterManager>()) return;
+    if (GameObject* made = tpl->Instantiate(parent); made && tutorials->IsLayer(made)) return;
   engine::Debug::LogError("[CLobbyMgr] the tutorial layer Lobby_TutorialLayer could not be loaded: no chapter can play");
   GameObject* layer = UI("TutorialLayer", parent);
-  auto* tutorials = layer->AddComponent<QvTutorialMasterManager>();
+  tutorials->AddManager(layer);
   GameObject* container = UI("TutorialContainer", layer->transform());
   container->SetActive(false);
-  tutorials->containerRoot = engine::Ref<GameObject>(container);
+  tutorials->SetContainer(layer, container);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 
 class CUI_DialogRenderer : public engine::MonoBehaviour {
  public:

@@ -1,4 +1,4 @@
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "lobby/shell/CLobbyPage_SubPageAsync.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 #include "lobby/stages/CL_StageSelectPage_StageListManager.h"
 #include "lobby/stages/CL_StageSelect_EventBtn.h"
 #include "ui/widgets/IUI_Button.h"

@@ -9,7 +9,7 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "lobby/stages/CL_StageSelect_3DMap_Island.h"
+#include "battle/islandmap/CL_StageSelect_3DMap_Island.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_3DMap_IslandRoot);

@@ -10,7 +10,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
-#include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 #include "ui/widgets/CUI_RectTrsActiveController.h"
 #include "ui/widgets/CUI_Transition.h"
 

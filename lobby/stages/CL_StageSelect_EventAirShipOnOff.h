@@ -10,7 +10,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/tween/Tween.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 
 class CL_StageSelect_EventAirShipOnOff : public engine::MonoBehaviour, public IUI_AnimatedElement {
  public:

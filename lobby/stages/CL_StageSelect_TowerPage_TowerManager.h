@@ -25,7 +25,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/RawImage.h"
 #include "graphics/scene/QvPerSceneSettingManager.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StageSelect_TowerPage_LayerManager;

@@ -5,7 +5,7 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/tween/TweenManager.h"
-#include "lobby/stages/CL_StageSelect_3DMap_Connector.h"
+#include "battle/islandmap/CL_StageSelect_3DMap_Connector.h"
 #include "lobby/stages/CL_StageSelect_3DMap_IslandRoot.h"
 
 bool IL_StageSelect_3DMapController::CMapLine::AllIslandOnLineIsShow(

@@ -13,8 +13,8 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
-#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 
 class IL_StageSelect_3DMap_IslandRoot;
 

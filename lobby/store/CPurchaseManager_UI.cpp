@@ -9,6 +9,7 @@
 #include "data/CB_Database_Unit.h"
 #include "engine/loop/YieldInstruction.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/CUI_StoreBoxes.h"
 #include "lobby/store/ProductData.h"
 #include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
@@ -116,7 +117,7 @@ engine::IEnumerator CPurchaseManager::_SetBirthdayIfNeeded(std::shared_ptr<const
     bool closed = false, confirmed = false;
   };
   auto answer = std::make_shared<Answer>();
-  ui->AgeConfirmBox([answer](bool confirmed, const std::optional<UserPurchaseMeta>& meta, CUI_StorePage_AgeConfirmBox*) {
+  CUI_StoreBoxes::AgeConfirmBox(*ui, [answer](bool confirmed, const std::optional<UserPurchaseMeta>& meta, CUI_StorePage_AgeConfirmBox*) {
     if (confirmed)
       if (CPurchaseManager* m = CGlobalManager::IAPManager()) m->SetUserPurchaseMeta(meta);
     answer->confirmed = confirmed;

@@ -340,6 +340,7 @@ TEST_F(StorePurchaseTest, RefusalsGrantNothing) {
 
 #include "engine/ui/EventSystem.h"
 #include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
+#include "lobby/store/CUI_StoreBoxes.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/IUI_Button.h"
@@ -359,7 +360,7 @@ TEST_F(PurchaseCatalogueTest, TheAgeBoxSendsTheBirthdayAndABirthdayAlreadySetCou
   };
   std::vector<std::pair<bool, std::optional<int64_t>>> answers;  // (set, the record's birthday)
   for (int round = 0; round < 2; ++round) {
-    ui->AgeConfirmBox([&](bool set, const std::optional<UserPurchaseMeta>& meta, CUI_StorePage_AgeConfirmBox*) {
+    CUI_StoreBoxes::AgeConfirmBox(*ui, [&](bool set, const std::optional<UserPurchaseMeta>& meta, CUI_StorePage_AgeConfirmBox*) {
       answers.emplace_back(set, meta ? meta->Birthday : std::nullopt);
     });
     CUI_StorePage_AgeConfirmBox* box = nullptr;

@@ -23,7 +23,7 @@ class CUI_PackPromoBox : public CUI_OverlayItem, public IProductPurchaseHandler 
   enum class PromoBoxResult : int32_t { GoToStore = 0, Purchase = 1, Next = 2 };
   using Callback = std::function<void(PromoBoxResult, CUI_PackPromoBox*)>;
 
-  // The template id the UI utility loads the box from.
+  // The template id the store's boxes load the box from.
   static constexpr const char* kTemplateId = "Lobby_PackPromoBox";
 
   void Dismiss() override;

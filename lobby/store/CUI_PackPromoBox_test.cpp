@@ -8,6 +8,7 @@
 
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
+#include "lobby/store/CUI_StoreBoxes.h"
 #include "core/crypto/CTime.h"
 #include "engine/ui/EventSystem.h"
 #include "net/CGameServer.h"
@@ -48,7 +49,7 @@ class PackPromoBoxTest : public popuptest::PopupFixture {
   }
   // Opens a box through the UI utility and steps until it is there.
   CUI_PackPromoBox* Open(PromoMode mode) {
-    ui->PackPromoBox(mode, product, sale, [this](PromoResult r, CUI_PackPromoBox* box) {
+    CUI_StoreBoxes::PackPromoBox(*ui, mode, product, sale, [this](PromoResult r, CUI_PackPromoBox* box) {
       results.push_back(r);
       answeredBy = box;
     });
@@ -68,7 +69,7 @@ class PackPromoBoxTest : public popuptest::PopupFixture {
 TEST_F(PackPromoBoxTest, TheOpenerLoadsTheTemplateOncePutsTheBoxOnTheOverlayAndShowsItAfterAMoment) {
   CUI_PackPromoBox* box = Open(PromoMode::GoToStore);
   ASSERT_NE(box, nullptr);
-  const engine::ObjectTemplate* loaded = ui->PackPromoBoxPerfabProxy.Loaded();
+  const engine::ObjectTemplate* loaded = CUI_StoreBoxes::PackPromoBoxPerfabProxy.Loaded();
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(overlay->IsItemInManage(box));
   EXPECT_FALSE(PanelShown(box)) << "hidden at once, shown 0.2 s later";
@@ -87,7 +88,7 @@ TEST_F(PackPromoBoxTest, TheOpenerLoadsTheTemplateOncePutsTheBoxOnTheOverlayAndS
   CUI_PackPromoBox* second = Open(PromoMode::GoToStore);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, box);
-  EXPECT_EQ(ui->PackPromoBoxPerfabProxy.Loaded(), loaded) << "the loaded template is used again";
+  EXPECT_EQ(CUI_StoreBoxes::PackPromoBoxPerfabProxy.Loaded(), loaded) << "the loaded template is used again";
   EXPECT_EQ(overlay->ItemCount(), 2);
 }
 
@@ -163,7 +164,7 @@ TEST_F(PackPromoBoxTest, TheBackKeyReportsNextAndClosesTheBoxOnce) {
 }
 
 TEST_F(PackPromoBoxTest, WithoutItsTemplateTheOpenerAnswersNextSoNobodyWaitsForever) {
-  ui->PackPromoBoxPerfabProxy = CUI_Utility::StoredTemplate<CUI_PackPromoBox>("Missing_PackPromoBox");
+  CUI_StoreBoxes::PackPromoBoxPerfabProxy = CUI_StoreBoxes::StoredTemplate<CUI_PackPromoBox>("Missing_PackPromoBox");
   engine::LogCapture log;
   EXPECT_EQ(Open(PromoMode::GoToStore), nullptr);
   EXPECT_EQ(results, std::vector<PromoResult>{PromoResult::Next});
@@ -174,7 +175,7 @@ TEST_F(PackPromoBoxTest, WithoutItsTemplateTheOpenerAnswersNextSoNobodyWaitsFore
 TEST_F(PackPromoBoxTest, TheAgeConfirmationOpensOnTheOverlayAndItsExitAnswersNo) {
   std::vector<std::pair<bool, bool>> answers;  // (confirmed, has a record)
   for (int round = 0; round < 2; ++round) {
-    ui->AgeConfirmBox([&](bool confirmed, const std::optional<UserPurchaseMeta>& meta, CUI_StorePage_AgeConfirmBox*) {
+    CUI_StoreBoxes::AgeConfirmBox(*ui, [&](bool confirmed, const std::optional<UserPurchaseMeta>& meta, CUI_StorePage_AgeConfirmBox*) {
       answers.emplace_back(confirmed, meta.has_value());
     });
     Step();
@@ -191,11 +192,11 @@ TEST_F(PackPromoBoxTest, TheAgeConfirmationOpensOnTheOverlayAndItsExitAnswersNo)
     StepFrames(70);
   }
   EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{false, false}, {false, false}}));
-  EXPECT_NE(ui->AgeConfirmBoxPerfabProxy.Loaded(), nullptr);
+  EXPECT_NE(CUI_StoreBoxes::AgeConfirmBoxPerfabProxy.Loaded(), nullptr);
 }
 
 TEST_F(PackPromoBoxTest, TheAgeBoxChecksEachPartAndShowsConfirmOnlyForARealDate) {
-  ui->AgeConfirmBox([](bool, const std::optional<UserPurchaseMeta>&, CUI_StorePage_AgeConfirmBox*) {});
+  CUI_StoreBoxes::AgeConfirmBox(*ui, [](bool, const std::optional<UserPurchaseMeta>&, CUI_StorePage_AgeConfirmBox*) {});
   Step();
   auto boxes = engine::GameObject::FindObjectsOfType<CUI_StorePage_AgeConfirmBox>(true);
   ASSERT_EQ(boxes.size(), 1u);

@@ -22,7 +22,7 @@ class CUI_StorePage_AgeConfirmBox : public CUI_OverlayItem {
   enum class DateType : int32_t { Day = 0, Month = 1, Year = 2 };
   using Callback = std::function<void(bool, const std::optional<UserPurchaseMeta>&, CUI_StorePage_AgeConfirmBox*)>;
 
-  // The template id the UI utility loads the box from.
+  // The template id the store's boxes load the box from.
   static constexpr const char* kTemplateId = "Lobby_AgeConfirmBox";
 
   // Keeps the callback and shows the box (animated when asked).

@@ -15,8 +15,8 @@
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 #include "lobby/shell/CL_SubPageList.h"
-#include "lobby/shell/CUI_Dialog.h"
 #include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_TeamPage : public CLobbyPage_SimpleSubPage {

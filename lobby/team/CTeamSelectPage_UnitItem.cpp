@@ -26,7 +26,7 @@
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
 #include "lobby/units/UnitBuffTexts.h"
 #include "data/AccessoryDataCache.h"
-#include "lobby/weapons/accessories/UnitFrameData.h"
+#include "ui/views/UnitFrameData.h"
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 #include "data/CActionReader.h"

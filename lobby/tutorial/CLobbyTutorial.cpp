@@ -5,9 +5,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/ResetRegistry.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/tutorial/ILobbyTutorialPlayer.h"
 #include "player/CGameProgressManager.h"
 #include "services/analytics/CAnalyticsManager.h"
-#include "tutorial/QvTutorialMasterManager.h"
 
 CLIENT_REGISTER_COMPONENT(CLobbyTutorial);
 
@@ -49,8 +49,7 @@ void CLobbyTutorial::OnDestroy() {
 
 void CLobbyTutorial::Unsubscribe() {
   if (subscription_)
-    if (QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance())
-      tutorials->OnChapterFinish.Remove(subscription_);
+    if (ILobbyTutorialPlayer* tutorials = ILobbyTutorialPlayer::Installed()) tutorials->RemoveChapterFinishListener(subscription_);
   subscription_ = 0;
 }
 
@@ -59,17 +58,17 @@ engine::IEnumerator CLobbyTutorial::WaitLobbyReady() {
   waiting_ = false;
   // At most one subscription, however often the wait runs.
   Unsubscribe();
-  if (QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance()) {
+  if (ILobbyTutorialPlayer* tutorials = ILobbyTutorialPlayer::Installed()) {
     engine::Ref<CLobbyTutorial> self(this);
     auto onFinish = [self] {
       if (CLobbyTutorial* tutorial = self.Get()) tutorial->OnChapterFinish();
     };
-    subscription_ = tutorials->OnChapterFinish.Add(onFinish);
+    subscription_ = tutorials->AddChapterFinishListener(onFinish);
   }
   const std::string id = Id();
   if (id.empty()) co_return;
   Report(CAnalyticsEventType::TutorialBegin, id);
-  if (QvTutorialMasterManager* tutorials = QvTutorialMasterManager::Instance()) tutorials->StartPlayChapterNow(id);
+  if (ILobbyTutorialPlayer* tutorials = ILobbyTutorialPlayer::Installed()) tutorials->StartPlayChapterNow(id);
 }
 
 void CLobbyTutorial::OnChapterFinish() {

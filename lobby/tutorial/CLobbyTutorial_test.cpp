@@ -9,6 +9,7 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/tutorial/ILobbyTutorialPlayer.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "tutorial/QvTutorialChapterLogic.h"
 #include "tutorial/QvTutorialMasterManager.h"
@@ -98,6 +99,20 @@ TEST_F(LobbyTutorialTest, RepeatedRequestsKeepOneSubscriptionAndAnUnknownChapter
   int completions = 0;
   for (const auto& sent : Sent()) completions += sent.first == CAnalyticsEventType::TutorialComplete;
   EXPECT_EQ(completions, 1);
+}
+
+// A program that has not wired the tutorial player in (no global manager start) builds a lobby that
+// plays no chapter: the asked-for chapter keeps waiting, and nothing breaks.
+TEST_F(LobbyTutorialTest, WithoutTheTutorialPlayerTheChapterKeepsWaiting) {
+  ILobbyTutorialPlayer::Install(nullptr);
+  engine::LogCapture log;
+  CLobbyTutorial::SetTutorialId("Tutorial_Lobby_Forge");
+  EnterLobby();
+  StepFrames(3);
+  EXPECT_FALSE(tutorials->PlayingChapter());
+  EXPECT_FALSE(tutorials->OnChapterFinish.HasSubscribers());
+  EXPECT_EQ(CLobbyTutorial::TutorialId(), "Tutorial_Lobby_Forge");
+  EXPECT_EQ(log.Count(engine::LogType::Error, "no tutorial player is installed"), 1u);
 }
 
 }  // namespace

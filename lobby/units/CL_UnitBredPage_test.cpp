@@ -23,7 +23,7 @@
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/team/CL_TeamPage.h"
 #include "lobby/shell/CL_SubPageList.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
@@ -50,7 +50,7 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
-#include "ui/presentations/QvCharSkillLevelUpPrefab.h"
+#include "lobby/presentations/QvCharSkillLevelUpPrefab.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/stages/CL_StageSelect_StageList.h"
 #include "lobby/units/CL_SkillBox.h"

@@ -31,7 +31,7 @@
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
 #include "lobby/units/CL_UnitDetail_ImageInspector.h"
 #include "ui/widgets/CUI_DraggableScalableArea.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "services/audio/CAudioManager.h"
 #include "player/CPlayerInfo.h"

@@ -32,7 +32,7 @@
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
 

@@ -31,7 +31,7 @@
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/presentations/QvAnnouncementPages.h"
-#include "ui/presentations/QvCharSkillLevelUpPrefab.h"
+#include "lobby/presentations/QvCharSkillLevelUpPrefab.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitUpgradePage);

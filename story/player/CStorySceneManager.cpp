@@ -11,11 +11,11 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
-#include "lobby/shell/CLobbyLoginEvent.h"
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CB_StoryData.h"
+#include "ui/LobbyLoginEventFlag.h"
 
 CLIENT_REGISTER_COMPONENT(CStorySceneManager);
 
@@ -78,10 +78,10 @@ void CStorySceneManager::StoryPrefab_OnFinish() {
 engine::IEnumerator CStorySceneManager::SaveItem(std::string flagId, bool shouldSave) {
   CGameProgressManager* progress = CGlobalManager::GameProgress();
   if (shouldSave && progress) co_yield progress->SetFlag(flagId, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX);
-  CLobbyLoginEvent::ShouldShow = false;
+  LobbyLoginEventFlag::ShouldShow = false;
   progress = CGlobalManager::GameProgress();
   auto toLobby = [] {
-    CLobbyLoginEvent::ShouldShow = true;
+    LobbyLoginEventFlag::ShouldShow = true;
     if (CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby()) lobby->load(false);
   };
   if (!progress) {

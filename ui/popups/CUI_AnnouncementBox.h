@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "debug/IGameCommand.h"
+#include "ui/IGameCommand.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"

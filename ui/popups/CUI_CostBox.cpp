@@ -13,13 +13,11 @@
 #include "data/CItemData.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Debug.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "lobby/store/CPurchaseManager.h"
-#include "net/CGameServer.h"
-#include "net/CGameServer_Purchase.h"
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox_Cost.h"
@@ -29,8 +27,6 @@
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
-
-constexpr const char* kMagicBarAny = "_Item_Bar_MagicAny";
 
 void Show(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
@@ -43,7 +39,17 @@ std::string Localized(const std::vector<std::string>& path, const CompositeForma
   return CompositeFormat::FormatLenient(CLocalizationManager::GetString(path), args);
 }
 
+CUI_CostBox::PurchaseOfferTask& Offer() {
+  static CUI_CostBox::PurchaseOfferTask offer;
+  return offer;
+}
+const engine::ResetRegistry::Registration kReset_CUI_CostBox_Offer{"CUI_CostBox.PurchaseOffer", [] { Offer() = nullptr; }};
+
+engine::IEnumerator NoOffer() { co_return; }
+
 }  // namespace
+
+void CUI_CostBox::SetPurchaseOffer(PurchaseOfferTask offer) { Offer() = std::move(offer); }
 
 CUI_CostBox::ItemConsume CUI_CostBox::ItemConsume::FromInvItem(const CPlayerInfo::CInventory::Item* item, int32_t usage,
                                                                const std::string& itemId) {
@@ -266,61 +272,9 @@ void CUI_CostBox::RefreshCostList() {
 
 engine::IEnumerator CUI_CostBox::PurchaseOffer(std::string productId, std::optional<std::string> itemToBuy,
                                                std::function<void()> onSuccess) {
-  CPurchaseManager* store = CGlobalManager::IAPManager();
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  CGameServer* server = CGlobalManager::GameServer();
-  if (!store || !ui || !server) co_return;
-  // Lists are built element by element: braced lists in coroutine bodies trip GCC 12.
-  std::vector<std::string> categories;
-  categories.push_back("Item");
-  co_yield StartCoroutine(store->Init(std::move(categories)));
-  auto productInfo = store->GetProductInfo(productId);
-  if (!productInfo) {
-    CLog::Error("productInfo == null", "CostBox");
-    co_return;
-  }
-  int32_t needed = 0;
-  bool found = false;
-  for (const auto& price : productInfo->Price()) {
-    engine::Debug::Log("productInfo.Price[i].ItemId: " + price.ItemId + " x" + std::to_string(price.Quantity));
-    if (!found && price.ItemId == kMagicBarAny) {
-      needed = price.Quantity * 1;
-      found = true;
-    }
-  }
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  int32_t bars = 0;
-  if (player && player->Inventory())
-    if (auto held = player->Inventory()->GetMagicBar()) bars = held->Quantity;
-  std::vector<ItemConsume> line;
-  line.push_back(ItemConsume{kMagicBarAny, bars, needed});
-  std::optional<std::string> itemName;
-  if (itemToBuy)
-    if (auto item = CDatabase::Item().GetData(*itemToBuy)) itemName = item->m_name();
-  const std::string text = Localized({"Lobby", "CostBox", "ItemNotEnoughFormat"},
-                                     itemName ? CompositeFormat::Value(*itemName) : CompositeFormat::Value(nullptr));
-  auto answer = std::make_shared<std::optional<bool>>();
-  ui->CostBox(text, line,
-              [answer](CUI_CostBox* second, Result result, int32_t) {
-                second->Dismiss();
-                *answer = result == Result::YES;
-              },
-              1, "", false, std::nullopt, false, std::nullopt, std::nullopt);
-  while (!answer->has_value()) co_yield nullptr;
-  if (!**answer) co_return;
-  if (productInfo->TotalStockCount() >= 0 && productInfo->TotalStockCount() == productInfo->BoughtCount()) {
-    ui->MessageBoxErrorCode("ERROR_OUT_OF_STOCK");
-    co_return;
-  }
-  std::optional<int32_t> loadingId = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
-  auto request = server->Purchase()->API_item();
-  co_yield StartCoroutine(request->Request(productId, 1, false));
-  ui->DismissLoadingBox(loadingId);
-  if (request->isError()) {
-    ui->MessageBoxErrorCode(request->err);
-    co_return;
-  }
-  if (onSuccess) onSuccess();
+  if (const PurchaseOfferTask& offer = Offer())
+    return offer(*this, std::move(productId), std::move(itemToBuy), std::move(onSuccess));
+  return NoOffer();
 }
 
 void CUI_CostBox::Dismiss() {

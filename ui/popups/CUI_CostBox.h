@@ -82,6 +82,15 @@ class CUI_CostBox : public CUI_OverlayItem {
   void RefreshMaxAffordTradeAmount(const std::vector<ItemConsume>& itemConsumeList);
   void FillCostList(const std::vector<ItemConsume>& itemConsumeList,
                     const std::optional<std::vector<ItemConsume>>& itemGainList);
+
+  // The offer to buy the missing item (with magic bars) when the player confirms more than they
+  // can afford: a step task the box runs, which calls onSuccess once the product was bought. The
+  // store stands above the boxes and installs it at start-up; until then the box offers nothing, as
+  // without a store.
+  using PurchaseOfferTask = std::function<engine::IEnumerator(CUI_CostBox& box, std::string productId,
+                                                              std::optional<std::string> itemToBuy,
+                                                              std::function<void()> onSuccess)>;
+  static void SetPurchaseOffer(PurchaseOfferTask offer);
   void SetSummarySprite(const std::string& spriteId);
   void OnGoToStage();
 

@@ -11,12 +11,12 @@
 #include "core/device/CInputManager.h"
 #include "data/CDatabase.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
 #include "publish/kits/DVSDKHelper.h"
-#include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
 #include "net/CGameServer_CGeneralServerItem.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "data/CLocalizationManager.h"
@@ -33,24 +33,23 @@ namespace {
 
 std::string NameOf(const CUI_Utility::Font& f) { return f ? f->name() : "null"; }
 
-engine::Transform* BoxParent(CUI_Utility& ui) {
-  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) return overlay->Root();
-  return ui.transform();
+CUI_Utility::ItemDetailOpener& DetailOpener() {
+  static CUI_Utility::ItemDetailOpener opener;
+  return opener;
 }
-
-// A box made from its template, active and on the overlay stack; none without a template or when
-// the template makes nothing. The caller fills it.
-template <class Box>
-Box* ShowFromTemplate(CUI_Utility& ui, const CUI_Utility::Template<Box>& from) {
-  if (!from) return nullptr;
-  Box* box = from(BoxParent(ui));
-  if (!box) return nullptr;
-  box->gameObject()->SetActive(true);
-  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
-  return box;
-}
+const engine::ResetRegistry::Registration kReset_CUI_Utility_ItemDetail{"CUI_Utility.ItemDetailOpener",
+                                                                        [] { DetailOpener() = nullptr; }};
 
 }  // namespace
+
+engine::Transform* CUI_Utility::BoxParent() {
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) return overlay->Root();
+  return transform();
+}
+
+void CUI_Utility::PutOnOverlay(CUI_OverlayItem* box) {
+  if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->AddOverlayItem(box);
+}
 
 CUI_Utility::CUI_Utility() {
   MessageBoxPerfab2 = &CUI_BuiltinBoxes::NewMessageBox;
@@ -75,7 +74,7 @@ engine::IEnumerator CUI_Utility::Setup() {
   CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
   auto create = [&](const Template<CUI_Tooltip>& proxy, engine::Ref<CUI_Tooltip>& into) {
     if (into || !proxy) return;
-    CUI_Tooltip* tip = proxy(BoxParent(*this));
+    CUI_Tooltip* tip = proxy(BoxParent());
     if (!tip) return;
     into = tip;
     if (overlay) tip->uiCamera = overlay->reanderCamera;
@@ -100,7 +99,7 @@ CUI_MessageBox* CUI_Utility::Open(const Template<CUI_MessageBox>& from, const st
                                   CUI_MessageBox::MessageBoxType type,
                                   const std::optional<CUI_MessageBox::ItemConsume>& itemConsume,
                                   const CUI_MessageBox::CUI_MessageBoxParam* param, CUI_MessageBox::Callback callback) {
-  CUI_MessageBox* box = ShowFromTemplate(*this, from);
+  CUI_MessageBox* box = ShowFromTemplate(from);
   if (!box) return nullptr;
   box->Set(text, type, itemConsume, param, std::move(callback));
   std::erase_if(boxes_, [](const engine::Ref<CUI_MessageBox>& b) { return !b || b->isDismissed(); });
@@ -114,7 +113,7 @@ CUI_CostBox* CUI_Utility::CostBox(const std::string& text, const std::vector<CUI
                                   const std::optional<std::vector<CUI_CostBox::ItemConsume>>& itemGainList,
                                   bool showGain, const std::optional<std::string>& productToBuyIfInsufficient,
                                   const std::optional<std::string>& itemToBuy) {
-  CUI_CostBox* box = ShowFromTemplate(*this, CostBoxPerfab);
+  CUI_CostBox* box = ShowFromTemplate(CostBoxPerfab);
   if (!box) return nullptr;
   box->Set(text, itemConsumeList, std::move(callback), maxTradeAmount, title, showSummary, itemGainList, showGain,
            productToBuyIfInsufficient, itemToBuy);
@@ -123,7 +122,7 @@ CUI_CostBox* CUI_Utility::CostBox(const std::string& text, const std::vector<CUI
 
 CUI_ContentBox* CUI_Utility::ContentBox(const std::string& title, const std::string& content,
                                         CUI_ContentBox::Callback callback) {
-  CUI_ContentBox* box = ShowFromTemplate(*this, ContentBoxPerfab);
+  CUI_ContentBox* box = ShowFromTemplate(ContentBoxPerfab);
   if (!box) return nullptr;
   box->Set(title, content, std::move(callback));
   return box;
@@ -143,7 +142,7 @@ CUI_TextBox* CUI_Utility::TextBox2(const std::string& text, const std::string& p
     CLog::Warn("TextBox2 before the text-box template was loaded", "TextBox");
     return nullptr;
   }
-  CUI_TextBox* box = ShowFromTemplate(*this, TextBoxPerfab);
+  CUI_TextBox* box = ShowFromTemplate(TextBoxPerfab);
   if (!box) return nullptr;
   box->Set(text, placeholder, defaultValue, type, std::move(callback));
   return box;
@@ -269,7 +268,7 @@ std::string CUI_Utility::FormatText(const std::string& format, const std::vector
 void CUI_Utility::AnnouncementBox(const std::string& text, CUI_AnnouncementBox::Callback callback, int32_t loopCount) {
   // The built-in template is there at once: loading it is taking it from its proxy.
   AnnouncementBoxPerfab = AnnouncementBoxPerfabProxy;
-  CUI_AnnouncementBox* box = ShowFromTemplate(*this, AnnouncementBoxPerfab);
+  CUI_AnnouncementBox* box = ShowFromTemplate(AnnouncementBoxPerfab);
   if (!box) return;
   box->Set(text, std::move(callback), loopCount);
 }
@@ -284,71 +283,10 @@ CUI_TutorialBox* CUI_Utility::TutorialBox(std::vector<CUI_TutorialBox::TutorialP
 }
 
 void CUI_Utility::ItemDetail(std::shared_ptr<CItemData> item, bool showDropPanel, std::function<void()> stageGotoCallback) {
-  if (CL_ItemInventoryPage_ItemDetail* popup =
-          CL_ItemInventoryPage_ItemDetail::Open(std::move(item), showDropPanel, std::move(stageGotoCallback)))
-    popup->Show(true, true);
+  if (const ItemDetailOpener& open = DetailOpener()) open(std::move(item), showDropPanel, std::move(stageGotoCallback));
 }
 
-// ---- boxes from stored templates -------------------------------------------------------------
-
-template <class Box>
-engine::IEnumerator CUI_Utility::StoredTemplate<Box>::Load() {
-  if (!loaded_) {
-    loaded_ = engine::Resources::Load<engine::ObjectTemplate>(id_);
-    if (!loaded_) CLog::L(CLog::LogLevel::Error, "The box template could not be loaded: " + id_, "UI");
-  }
-  co_return;
-}
-
-template <class Box>
-CUI_Utility::Template<Box> CUI_Utility::StoredTemplate<Box>::Get() const {
-  if (!loaded_) return nullptr;
-  return [tpl = loaded_](engine::Transform* parent) -> Box* {
-    engine::GameObject* made = tpl->Instantiate(parent);
-    Box* box = made ? made->GetComponent<Box>() : nullptr;
-    if (!box && made) engine::Object::Destroy(made);
-    return box;
-  };
-}
-
-engine::IEnumerator CUI_Utility::LoadPackPromo(std::function<void()> continuation) {
-  co_yield PackPromoBoxPerfabProxy.Load();
-  PackPromoBoxPerfab = PackPromoBoxPerfabProxy.Get();
-  if (continuation) continuation();
-}
-
-engine::IEnumerator CUI_Utility::LoadAgeConfirmBox(std::function<void()> continuation) {
-  co_yield AgeConfirmBoxPerfabProxy.Load();
-  AgeConfirmBoxPerfab = AgeConfirmBoxPerfabProxy.Get();
-  if (continuation) continuation();
-}
-
-void CUI_Utility::PackPromoBox(CUI_PackPromoBox::PackPromoBoxMode mode, const ProductData& product,
-                               std::shared_ptr<const BundleSale> sale, CUI_PackPromoBox::Callback callback) {
-  auto show = [this, mode, product, sale = std::move(sale), callback = std::move(callback)]() {
-    CUI_PackPromoBox* box = ShowFromTemplate(*this, PackPromoBoxPerfab);
-    if (!box) {
-      CLog::L(CLog::LogLevel::Error, "The pack promotion box could not be made", "UI");
-      if (callback) callback(CUI_PackPromoBox::PromoBoxResult::Next, nullptr);
-      return;
-    }
-    box->Open(true, mode, product, sale, callback);
-  };
-  StartCoroutine(LoadPackPromo(std::move(show)));
-}
-
-void CUI_Utility::AgeConfirmBox(CUI_StorePage_AgeConfirmBox::Callback callback) {
-  auto show = [this, callback = std::move(callback)]() {
-    CUI_StorePage_AgeConfirmBox* box = ShowFromTemplate(*this, AgeConfirmBoxPerfab);
-    if (!box) {
-      CLog::L(CLog::LogLevel::Error, "The age confirmation box could not be made", "UI");
-      if (callback) callback(false, std::nullopt, nullptr);
-      return;
-    }
-    box->Open(true, callback);
-  };
-  StartCoroutine(LoadAgeConfirmBox(std::move(show)));
-}
+void CUI_Utility::SetItemDetailOpener(ItemDetailOpener opener) { DetailOpener() = std::move(opener); }
 
 void CUI_Utility::OnBtnCustomerService() {
   DVSDKHelper::GetInstance().SDKFeedback();
@@ -360,7 +298,7 @@ CUI_TutorialBox* CUI_Utility::TutorialBox2(std::vector<CUI_TutorialBox::Tutorial
     CLog::Warn("TutorialBox2 before the tutorial-box template was loaded", "TutorialBox");
     return nullptr;
   }
-  CUI_TutorialBox* box = ShowFromTemplate(*this, TutorialBoxPerfab);
+  CUI_TutorialBox* box = ShowFromTemplate(TutorialBoxPerfab);
   if (!box) return nullptr;
   box->Set(std::move(pages), std::move(callback));
   return box;
@@ -373,7 +311,7 @@ std::optional<int32_t> CUI_Utility::ShowLoadingBox(CUI_LoadingBox::EMode mode, C
   ++LoadingBoxId;
   LoadingBoxIdList.push_back(LoadingBoxId);
   if (!LoadingBox) {
-    if (CUI_LoadingBox* box = ShowFromTemplate(*this, LoadingBoxPerfab)) {
+    if (CUI_LoadingBox* box = ShowFromTemplate(LoadingBoxPerfab)) {
       box->Set(mode);
       box->OnClick(std::move(onClick));
       LoadingBox = box;

@@ -21,9 +21,6 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Font.h"
 #include "lobby/store/CPurchaseManager.h"
-#include "lobby/store/CUI_PackPromoBox.h"
-#include "lobby/store/CUI_StorePage_AgeConfirmBox.h"
-#include "lobby/store/ProductData.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
@@ -130,39 +127,32 @@ class CUI_Utility : public engine::MonoBehaviour, public IMessageBoxes {
   // Shows the box from the loaded template at once (none before the template is loaded).
   CUI_TutorialBox* TutorialBox2(std::vector<CUI_TutorialBox::TutorialPageData> pages, CUI_TutorialBox::Callback callback);
   // The one item detail popup, made on first use: shown with the item, where it drops when
-  // showDropPanel, and the callback run before it jumps to a stage.
+  // showDropPanel, and the callback run before it jumps to a stage. The popup is the lobby item
+  // inventory's, which stands above the utility: its opener is installed at start-up, and until
+  // then nothing opens.
   void ItemDetail(std::shared_ptr<CItemData> item, bool showDropPanel, std::function<void()> stageGotoCallback);
-  // Loads the age confirmation template, then shows the box on the overlay stack and opens it
-  // animated with the callback. When no box can be made the callback hears a refusal without a box.
-  void AgeConfirmBox(CUI_StorePage_AgeConfirmBox::Callback callback);
-  // Loads the pack promotion template, then shows the box on the overlay stack and opens it
-  // animated with the mode, the product and the sale. When no box can be made the callback hears
-  // Next without a box, so a caller waiting for the answer goes on.
-  void PackPromoBox(CUI_PackPromoBox::PackPromoBoxMode mode, const ProductData& product,
-                    std::shared_ptr<const BundleSale> sale, CUI_PackPromoBox::Callback callback);
+  using ItemDetailOpener =
+      std::function<void(std::shared_ptr<CItemData> item, bool showDropPanel, std::function<void()> stageGotoCallback)>;
+  static void SetItemDetailOpener(ItemDetailOpener opener);
   // The publisher kit's feedback screen.
   void OnBtnCustomerService();
 
-  // A box template stored in the content, loaded by id when a box first needs it; every later
-  // load finds it there and loads nothing.
+  // A box made from its template under the boxes' parent, active and on the overlay stack; none
+  // without a template or when the template makes nothing. The caller fills it. The rooms above
+  // show their own boxes with it (the store's).
   template <class Box>
-  class StoredTemplate {
-   public:
-    explicit StoredTemplate(std::string id) : id_(std::move(id)) {}
-    const std::string& Id() const { return id_; }
-    engine::IEnumerator Load();
-    // The loaded template; none before a load or when the content lacks it.
-    Template<Box> Get() const;
-    const engine::ObjectTemplate* Loaded() const { return loaded_.get(); }
-
-   private:
-    std::string id_;
-    std::shared_ptr<const engine::ObjectTemplate> loaded_;
-  };
-  // Each a step task: loads the box's template, copies it into the template field and runs the
-  // continuation, if any.
-  engine::IEnumerator LoadPackPromo(std::function<void()> continuation = nullptr);
-  engine::IEnumerator LoadAgeConfirmBox(std::function<void()> continuation = nullptr);
+  Box* ShowFromTemplate(const Template<Box>& from) {
+    if (!from) return nullptr;
+    Box* box = from(BoxParent());
+    if (!box) return nullptr;
+    box->gameObject()->SetActive(true);
+    PutOnOverlay(box);
+    return box;
+  }
+  // Where boxes are made: the overlay's root, else the utility's own object.
+  engine::Transform* BoxParent();
+  // Puts a shown box on the overlay stack (when there is one).
+  void PutOnOverlay(CUI_OverlayItem* box);
 
   // Loading box: one shared box for every open request id.
   std::optional<int32_t> ShowLoadingBox(CUI_LoadingBox::EMode mode, CUI_LoadingBox::ClickCallback onClick = nullptr) override;
@@ -255,10 +245,6 @@ class CUI_Utility : public engine::MonoBehaviour, public IMessageBoxes {
   Template<CUI_AnnouncementBox> AnnouncementBoxPerfab;
   Template<CUI_TutorialBox> TutorialBoxPerfabProxy;
   Template<CUI_TutorialBox> TutorialBoxPerfab;
-  StoredTemplate<CUI_PackPromoBox> PackPromoBoxPerfabProxy{CUI_PackPromoBox::kTemplateId};
-  Template<CUI_PackPromoBox> PackPromoBoxPerfab;
-  StoredTemplate<CUI_StorePage_AgeConfirmBox> AgeConfirmBoxPerfabProxy{CUI_StorePage_AgeConfirmBox::kTemplateId};
-  Template<CUI_StorePage_AgeConfirmBox> AgeConfirmBoxPerfab;
   Template<CUI_Tooltip> TooltipProxy;
   Template<CUI_Tooltip> TooltipSmallProxy;
   // The shared tooltips, there after set-up; buttons and item views take them from here.

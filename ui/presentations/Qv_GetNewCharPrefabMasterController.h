@@ -35,7 +35,7 @@
 #include "engine/ui/Text.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "assets/loading/CSpriteAsset.h"
 #include "ui/presentations/QvGetCharPrefab_RarityRibbonPlayer.h"
 #include "ui/presentations/QvGetCharPrefab_SSRCutinRenderer.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "battle/units/CB_UnitObject.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "core/device/CPlayerSetting.h"
+#include "engine/base/ResetRegistry.h"
 
 CLIENT_REGISTER_COMPONENT(CB_WeaponView);
 
@@ -17,7 +17,15 @@ void Tint(engine::Graphic* g, float v, float a = 1.0f) {
 bool Contains(const engine::SlimList<std::string>& list, const char* name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
+CB_WeaponView::UnitReader& Reader() {
+  static CB_WeaponView::UnitReader reader;
+  return reader;
+}
+const engine::ResetRegistry::Registration kReset_CB_WeaponView_UnitReader{"CB_WeaponView.UnitReader",
+                                                                          [] { Reader() = {}; }};
 }  // namespace
+
+void CB_WeaponView::SetUnitReader(UnitReader reader) { Reader() = std::move(reader); }
 
 void CB_WeaponView::GeneralSet(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality, bool setIcon) {
   if (!ad) {
@@ -37,10 +45,11 @@ void CB_WeaponView::GeneralSet(const std::shared_ptr<CB_ActionData>& ad, const s
   }
   CSON& param = *ad->m_param();
   const std::shared_ptr<CB_UnitObject>& damager = damagerUnit ? damagerUnit : unit;
-  CB_Damage damage;
-  if (damager)
-    if (auto effect = CActionReader::ReadActionEffectInfo(*param.GetObject("Effect"), quality)) damage = damager->GetDamage(*effect);
-  SetDamageNumber(damage);
+  std::pair<int32_t, EB_DamageType> damage{0, EB_DamageType::NONE};
+  if (damager && Reader().Damage)
+    if (auto effect = CActionReader::ReadActionEffectInfo(*param.GetObject("Effect"), quality))
+      damage = Reader().Damage(*damager, *effect);
+  SetDamageNumber(damage.first, damage.second);
   bool channel = false;
   const auto buffs = param.GetArray("Buff");
   for (const auto& element : buffs->Elements()) {
@@ -57,7 +66,7 @@ void CB_WeaponView::GeneralSet(const std::shared_ptr<CB_ActionData>& ad, const s
 void CB_WeaponView::InnerSet(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality, bool channel, bool setIcon,
                              const std::shared_ptr<CB_UnitObject>& unit) {
   // The SP the action costs the unit after its buffs' changes; for no unit, the row's own.
-  const int32_t cost = unit ? unit->GetActionDataParameterInt(EActionDataParameter::SPCost, ad, nullptr, ad->m_SP) : ad->m_SP;
+  const int32_t cost = unit && Reader().SPCost ? Reader().SPCost(*unit, ad) : ad->m_SP;
   SetCost(cost, channel ? 1 : 0, ad->m_SP);
   SetWeapon(ad, setIcon);
   SetWeaponQuality(quality);

@@ -3,8 +3,10 @@
 // the skill frame), the quality mark, the cost dial coloured when a buff changed the cost, and the
 // damage number, coloured by damage family and marked with the element letter.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "assets/loading/CLoadHelper.h"
 #include "data/CActionReader.h"
@@ -20,7 +22,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "battle/units/CB_Damage.h"
 #include "ui/views/CB_CostView.h"
 #include "ui/views/CWeaponViewConditionVFXLayerController.h"
 #include "assets/loading/CUI_SpriteAtlasCache.h"
@@ -88,8 +89,22 @@ class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehavi
   // SP it costs unit; a missing action is logged and changes nothing.
   void GeneralSet(const std::shared_ptr<CB_ActionData>& ad, const std::shared_ptr<CB_UnitObject>& unit, EWeaponQuality quality,
                   bool setIcon = true, const std::shared_ptr<CB_UnitObject>& damagerUnit = nullptr);
-  // The damage shown: a value of 0 hides the number.
-  void SetDamageNumber(const CB_Damage& damage) { SetDamageNumber(damage.damage, damage.damageType); }
+
+  // What a card reads of the battle unit it is set for, from the battle, which stands above the
+  // cards: the damage (amount and family) an effect deals when that unit deals it, and the SP the
+  // card costs that unit after its buffs. Installed at start-up; until then a card set for a unit
+  // shows what a card set for no unit shows (no damage number, the row's own SP).
+  struct UnitReader {
+    std::function<std::pair<int32_t, EB_DamageType>(CB_UnitObject& unit, const CActionEffectInfo& effect)> Damage;
+    std::function<int32_t(CB_UnitObject& unit, const std::shared_ptr<CB_ActionData>& ad)> SPCost;
+  };
+  static void SetUnitReader(UnitReader reader);
+  // The damage shown: a value of 0 hides the number. The record is the battle's damage record
+  // (CB_Damage) or any with its amount and family.
+  template <class DamageRecord>
+  void SetDamageNumber(const DamageRecord& damage) {
+    SetDamageNumber(damage.damage, damage.damageType);
+  }
   void SetDamageNumber(int32_t value, EB_DamageType type);
   void ShowDamageNumber(bool show);
   void SetDamageLocation(EDamageLocation location);

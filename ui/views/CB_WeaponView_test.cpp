@@ -9,6 +9,7 @@
 #include "core/cson/CSON.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "root/PresentationHooks.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ class WeaponCardForUnitTest : public unittest::BattleFixture {
  protected:
   void SetUp() override {
     unittest::BattleFixture::SetUp();
+    // The card reads its unit through the battle's reader, wired at start-up.
+    InstallPresentationHooks();
     GameObject* root = GameObject::CreateUI("Card");
     card_ = root->AddComponent<CB_WeaponView>();
     card_->DamageText = GameObject::CreateUI("Damage", root->transform())->AddComponent<CUI_UGUITextView>();
@@ -141,6 +144,19 @@ TEST_F(WeaponCardForUnitTest, DamageIsTheDamagersAndChannelComesFromTheBuffs) {
   card_->GeneralSet(nullptr, holder, EWeaponQuality::GOOD);
   EXPECT_TRUE(logs.Contains("ad == null, GeneralSet(CB_ActionData ad, CB_UnitObject unit"));
   EXPECT_EQ(card_->DamageText->m_text(), "203F");
+}
+
+// Before the battle's reader is wired (a program without the global manager), a card set for a
+// unit shows what a card set for no unit shows, and nothing breaks.
+TEST_F(WeaponCardForUnitTest, WithoutTheBattlesReaderTheCardShowsTheRowsOwnNumbers) {
+  auto holder = Spawn(EB_Team::Player1);
+  AddStr(holder, 100);
+  CB_WeaponView::SetUnitReader({});
+  card_->GeneralSet(FireCard(false), holder, EWeaponQuality::GOOD);
+  EXPECT_EQ(card_->Damage, 0);
+  EXPECT_FALSE(card_->IsDamageNumberShown());
+  EXPECT_EQ(card_->Cost(), 4);
+  EXPECT_EQ(card_->ActionId(), "_Action_Fire");
 }
 
 TEST_F(WeaponViewTest, GlowLayerTouchesTheImageOnlyOnChange) {

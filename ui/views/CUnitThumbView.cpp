@@ -10,9 +10,9 @@
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
-#include "lobby/events/CGameEventManager.h"
 #include "data/AccessoryDataCache.h"
-#include "lobby/weapons/accessories/UnitFrameData.h"
+#include "ui/views/UnitFrameData.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Canvas.h"
@@ -22,7 +22,15 @@ namespace {
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
+CUnitThumbView::EventActiveCheck& EventActive() {
+  static CUnitThumbView::EventActiveCheck check;
+  return check;
+}
+const engine::ResetRegistry::Registration kReset_CUnitThumbView_EventActive{"CUnitThumbView.EventActive",
+                                                                            [] { EventActive() = nullptr; }};
 }  // namespace
+
+void CUnitThumbView::SetEventActiveCheck(EventActiveCheck check) { EventActive() = std::move(check); }
 
 void CUnitThumbView::ClearIcon() {
   if (engine::Image* icon = UnitIcon.Get()) {
@@ -172,14 +180,14 @@ void CUnitThumbView::SetEventBonus() {
   _bonusAnimIndex = 0;
   _bonusAnimTimer = 0.0f;
   _isBonusSwap = false;
-  CGameEventManager* events = CGlobalManager::GameEvent();
+  const EventActiveCheck& eventActive = EventActive();
   const auto entries = _unitData->m_param->GetArray("EventBonus");
   bool typeBadge = false;
   for (const auto& element : entries->Elements()) {
     const auto entry = element ? element->Object() : nullptr;
     if (!entry) continue;
     const std::string eventId = entry->GetString("EventId", "");
-    if (!events || !events->GetGameEventActive(eventId)) continue;
+    if (!eventActive || !eventActive(eventId)) continue;
     if (auto type = entry->GetString("BonusType"); type && !type->empty()) {
       if (CUI_UGUIAtlasSpriteAssigner* badge = Badge()) {
         badge->SetSpriteByName(*type);

@@ -5,6 +5,7 @@
 // frame when the unit wears a frame accessory. It can show an empty slot, or a "mystery" unit drawn
 // black.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,11 @@ class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBeha
   void UseSelfCanvas(bool use);
   // Shows the frame of the last frame accessory among the ids (the rarity frame without one).
   void SetAccessoryFrame(const std::vector<std::string>& accessoryIds);
+
+  // Whether a game event runs now: the lobby's event manager answers, which stands above the
+  // views. Installed at start-up; until then no event runs and no event bonus shows.
+  using EventActiveCheck = std::function<bool(const std::string& eventId)>;
+  static void SetEventActiveCheck(EventActiveCheck check);
 
   bool ShowHappiness() const { return _showHappiness; }
   void ShowHappiness(bool v);

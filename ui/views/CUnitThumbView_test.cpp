@@ -16,7 +16,7 @@
 #include "engine/object/GameObject.h"
 #include "lobby/events/CGameEventManager.h"
 #include "data/AccessoryDataCache.h"
-#include "lobby/weapons/accessories/UnitFrameData.h"
+#include "ui/views/UnitFrameData.h"
 #include "engine/testing/EngineFixture.h"
 #include "player/CPlayerInfo_CFriendList.h"
 

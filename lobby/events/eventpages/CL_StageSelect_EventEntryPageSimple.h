@@ -16,7 +16,7 @@
 #include "engine/object/RectTransform.h"
 #include "lobby/events/eventpages/CL_StageSelect_EventEntryPage_StageButton.h"
 #include "lobby/events/eventpages/IL_StageSelect_EventEntryPage_Logo.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"

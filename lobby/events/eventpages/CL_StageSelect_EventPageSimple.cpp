@@ -16,7 +16,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelectPage.h"
-#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 #include "lobby/stages/CL_StageSelect_3DMap_IslandRoot.h"
 #include "data/CLocalizationManager.h"
 #include "services/audio/CB_BGMControl.h"

@@ -11,7 +11,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"

@@ -6,7 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_Relic01_MapController);
 

@@ -20,7 +20,7 @@
 #include "lobby/events/pages/CL_StageSelect_EventShopList.h"
 #include "lobby/events/pages/CL_StageSelect_EventTreasureBox.h"
 #include "lobby/shell/CLobbyPageBase.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "net/CGameServer_CGeneralServerItem.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/CUI_Transition.h"

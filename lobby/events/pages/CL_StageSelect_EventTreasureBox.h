@@ -14,7 +14,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/BaseScrollViewItem.h"

@@ -18,7 +18,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/events/EventPageView.h"
 #include "lobby/events/pages/EventPhotos_Photo.h"
-#include "lobby/shell/CUI_Dialog.h"
+#include "ui/widgets/CUI_Dialog.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"

@@ -1,4 +1,4 @@
-#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,8 +13,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "lobby/stages/CL_StageSelect_3DMap_Connector.h"
-#include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
+#include "battle/islandmap/CL_StageSelect_3DMap_Connector.h"
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_3DMapRenderer);
 

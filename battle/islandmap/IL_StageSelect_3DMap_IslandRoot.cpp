@@ -1,4 +1,4 @@
-#include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 
 #include <cmath>
 #include <string>
@@ -12,7 +12,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/input/InputSystem.h"
-#include "lobby/stages/CL_StageSelect_3DMap_Island.h"
+#include "battle/islandmap/CL_StageSelect_3DMap_Island.h"
 
 CL_StageSelect_3DMap_Island* IL_StageSelect_3DMap_IslandRoot::Island() const { return _Island.Get(); }
 

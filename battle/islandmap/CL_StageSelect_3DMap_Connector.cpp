@@ -1,4 +1,4 @@
-#include "lobby/stages/CL_StageSelect_3DMap_Connector.h"
+#include "battle/islandmap/CL_StageSelect_3DMap_Connector.h"
 
 #include "engine/assets/ComponentRegistry.h"
 

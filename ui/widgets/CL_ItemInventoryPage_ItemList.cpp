@@ -1,4 +1,4 @@
-#include "lobby/pages/CL_ItemInventoryPage_ItemList.h"
+#include "ui/widgets/CL_ItemInventoryPage_ItemList.h"
 
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"

@@ -7,7 +7,7 @@
 
 #include "data/CItemData.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "lobby/pages/CL_ItemInventoryPage_ItemListItem.h"
+#include "ui/widgets/CL_ItemInventoryPage_ItemListItem.h"
 #include "ui/widgets/CUI_ItemList.h"
 
 class CL_ItemInventoryPage_ItemList

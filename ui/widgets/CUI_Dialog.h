@@ -1,7 +1,8 @@
 #pragma once
-// The speech bubble of a lobby character: a name, a message typed in letter by letter, an
-// optional automatic hide, and a pointer that can face any corner. A new show or hide first
-// completes whatever animation runs (with its end actions), so lines never mix.
+// The speech bubble of a character, in the lobby and in the new-unit presentation: a name, a
+// message typed in letter by letter, an optional automatic hide, and a pointer that can face any
+// corner. A new show or hide first completes whatever animation runs (with its end actions), so
+// lines never mix.
 #include <cstdint>
 #include <memory>
 #include <string>

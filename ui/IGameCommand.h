@@ -1,6 +1,8 @@
 #pragma once
 // A game command of the in-game debug console: its name, the step task that performs it, and
 // what the console prints afterwards (the respond message, or "Error: " and the error message).
+// It stands with the UI, below the debug tools, because a box of the UI (the announcement box) is
+// itself one of the console's commands.
 #include <optional>
 #include <string>
 

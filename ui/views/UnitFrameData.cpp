@@ -1,4 +1,4 @@
-#include "lobby/weapons/accessories/UnitFrameData.h"
+#include "ui/views/UnitFrameData.h"
 
 #include "engine/assets/RecordText.h"
 #include "engine/base/Debug.h"

@@ -16,8 +16,8 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/MouseEvents.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
-#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 
 class CL_StageSelect_3DMap_Island;
 

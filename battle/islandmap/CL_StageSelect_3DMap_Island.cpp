@@ -1,9 +1,9 @@
-#include "lobby/stages/CL_StageSelect_3DMap_Island.h"
+#include "battle/islandmap/CL_StageSelect_3DMap_Island.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "lobby/stages/IL_StageSelect_3DMap_IslandRoot.h"
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_3DMap_Island);
 

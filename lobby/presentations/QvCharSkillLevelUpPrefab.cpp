@@ -1,4 +1,4 @@
-#include "ui/presentations/QvCharSkillLevelUpPrefab.h"
+#include "lobby/presentations/QvCharSkillLevelUpPrefab.h"
 
 #include <algorithm>
 #include <cmath>

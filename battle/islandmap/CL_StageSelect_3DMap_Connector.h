@@ -4,8 +4,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
-#include "lobby/stages/CL_StageSelect_3DMapRenderer.h"
-#include "lobby/stages/CL_StageSelect_3DMap_ConnectorLine.h"
+#include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
+#include "battle/islandmap/CL_StageSelect_3DMap_ConnectorLine.h"
 
 class CL_StageSelect_3DMap_Connector : public engine::MonoBehaviour {
  public:

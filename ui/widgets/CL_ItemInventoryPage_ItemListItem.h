@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_ItemListItem.h"
-#include "lobby/pages/ItemEntryPress.h"
+#include "ui/widgets/ItemEntryPress.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_ItemInventoryPage_ItemListItem

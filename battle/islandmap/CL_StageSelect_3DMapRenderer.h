@@ -4,6 +4,8 @@
 // camera root, the focus move towards an island and the conversions between grid, map, floor,
 // screen and UI space. Islands and connectors are spawned from two templates; the map of a
 // chapter is built by a controller (IL_StageSelect_3DMapController), other users spawn their own.
+// The stage select's chapter maps and the dungeon mode's room map both draw with it, so it stands
+// in the battle's rooms, below the lobby.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 #include "ui/widgets/IUI_Button.h"
 
 class IL_StageSelect_3DMap_IslandRoot;

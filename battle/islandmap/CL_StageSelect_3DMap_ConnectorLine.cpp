@@ -1,4 +1,4 @@
-#include "lobby/stages/CL_StageSelect_3DMap_ConnectorLine.h"
+#include "battle/islandmap/CL_StageSelect_3DMap_ConnectorLine.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "lobby/pages/CL_ItemInventoryPage_ItemListItem.h"
+#include "ui/widgets/CL_ItemInventoryPage_ItemListItem.h"
 
 #include "core/math/CMath.h"
-#include "lobby/pages/ItemEntryPress.h"
+#include "ui/widgets/ItemEntryPress.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ItemInventoryPage_ItemListItem);

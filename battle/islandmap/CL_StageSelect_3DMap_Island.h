@@ -12,7 +12,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
-#include "lobby/shell/IUI_AnimatedElement.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 
 class IL_StageSelect_3DMap_IslandRoot;
 
