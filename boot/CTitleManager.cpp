@@ -28,7 +28,7 @@
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/store/CPurchaseManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"

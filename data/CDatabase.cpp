@@ -3,7 +3,7 @@
 #include "data/CB_UnitData.h"
 #include "data/CB_UnitAssetDatabase.h"
 #include "core/app/CGlobalManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/AccessoryHelper.h"
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"

@@ -6,7 +6,7 @@
 #include "data/CB_LevelData.h"
 #include "data/CBranchData.h"
 #include "data/CItemData.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 

@@ -4,7 +4,7 @@
 #include "core/app/CGlobalManager.h"
 #include "data/TableTestSupport.h"
 #include "engine/app/Application.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "data/CB_Database_Localization.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"

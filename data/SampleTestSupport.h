@@ -9,7 +9,7 @@
 #include "engine/app/Application.h"
 #include "data/TableTestSupport.h"
 #include "lobby/events/CGameEventManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"

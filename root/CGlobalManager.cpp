@@ -36,7 +36,7 @@
 #include "lobby/lottery/CGachaManager.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/store/CPurchaseManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 #include "net/CGameServer.h"
 #include "net/CLoginServer.h"

@@ -28,7 +28,7 @@
 #include "engine/scene/SceneManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Stage.h"
 #include "player/CPlayerInfo.h"

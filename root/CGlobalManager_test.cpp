@@ -31,7 +31,7 @@
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/app/Screen.h"
 #include "engine/testing/TempDir.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 #include "net/ServerListIns.h"
 #include "player/CPlayerInfo.h"

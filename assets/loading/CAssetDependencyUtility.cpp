@@ -5,7 +5,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 
 std::shared_ptr<IAssetDependencyList> CAssetDependencyUtility::RowObject(const CDatabaseRow& row) {
   switch (row.Database) {

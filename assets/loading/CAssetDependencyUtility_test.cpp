@@ -11,7 +11,7 @@
 #include "data/TableTestSupport.h"
 #include "engine/app/Application.h"
 #include "engine/scene/SceneManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
-#include "lobby/weapons/accessories/AccessoryData.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryData.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/Asset.h"
 #include "engine/object/GameObject.h"
-#include "lobby/weapons/accessories/AccessoryData.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryData.h"
+#include "data/AccessoryDataCache.h"
 #include "ui/presentations/AnnouncementTestSupport.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/store/CL_CostumeStore_DetailPage.h"
 #include "lobby/team/CL_Unit3DStageController.h"
-#include "lobby/weapons/accessories/AccessoryData.h"
+#include "data/AccessoryData.h"
 #include "lobby/store/CL_ShopPage.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"

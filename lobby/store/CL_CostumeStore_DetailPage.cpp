@@ -14,8 +14,8 @@
 #include "lobby/store/CPurchaseManager.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
-#include "lobby/weapons/accessories/AccessoryData.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryData.h"
+#include "data/AccessoryDataCache.h"
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 

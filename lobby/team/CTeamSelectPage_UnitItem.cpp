@@ -25,7 +25,7 @@
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
 #include "lobby/units/UnitBuffTexts.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/UnitFrameData.h"
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"

@@ -9,7 +9,7 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/ResetRegistry.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 
 namespace server {
 

@@ -11,7 +11,7 @@
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
 #include "lobby/events/CGameEventManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/UnitFrameData.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenShortcuts.h"

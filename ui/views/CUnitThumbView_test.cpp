@@ -15,7 +15,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "lobby/events/CGameEventManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/UnitFrameData.h"
 #include "engine/testing/EngineFixture.h"
 #include "player/CPlayerInfo_CFriendList.h"

@@ -19,7 +19,7 @@
 #include "graphics/accessories/AccessoryView.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/SocketDataCache.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/cson/CSON.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "ui/popups/CUI_Utility.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Resources.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
-#include "lobby/weapons/accessories/AccessoryData.h"
+#include "data/AccessoryData.h"
 #include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"

@@ -16,7 +16,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 #include "lobby/weapons/accessories/AccessoryHelper.h"
 #include "lobby/weapons/accessories/CL_AccessoryPage_Detail.h"
 #include "player/CPlayerInfo.h"

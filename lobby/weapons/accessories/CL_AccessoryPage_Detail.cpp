@@ -14,7 +14,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
-#include "lobby/weapons/accessories/AccessoryData.h"
+#include "data/AccessoryData.h"
 #include "lobby/weapons/accessories/AccessoryHelper.h"
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"

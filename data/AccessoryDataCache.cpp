@@ -1,4 +1,4 @@
-#include "lobby/weapons/accessories/AccessoryDataCache.h"
+#include "data/AccessoryDataCache.h"
 
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"

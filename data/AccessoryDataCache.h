@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/cache/SimpleDataCacheBase.h"
-#include "lobby/weapons/accessories/AccessoryData.h"
+#include "data/AccessoryData.h"
 
 class CSON;
 

@@ -1,4 +1,4 @@
-#include "lobby/weapons/accessories/AccessoryData.h"
+#include "data/AccessoryData.h"
 
 #include "data/CB_UnitAssetDatabase.h"
 
