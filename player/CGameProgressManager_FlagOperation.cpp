@@ -85,8 +85,9 @@ void CloseBox(std::optional<int32_t> id) {
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
 }
 
-// A presentation whose popup, map or menu another subsystem owns and that is not built yet: the
-// step goes on at once, with one log line, rather than waiting for a callback that never comes.
+// A presentation whose popup, map or menu is not there (its template did not load, or it is
+// gone): the step goes on at once, with one log line, rather than waiting for a callback that
+// never comes.
 engine::IEnumerator NotBuilt(std::string what) {
   CLog::Error(what + " cannot be presented yet; the step goes on", kCategory);
   co_return;

@@ -16,7 +16,7 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/net/SocketIOPacket.h"
-#include "lobby/social/chat/StickerModel.h"
+#include "player/StickerModel.h"
 #include "player/CPlayerInfo.h"
 #include "server/ChatSocketServer.h"
 #include "server/GameDatabase.h"

@@ -35,14 +35,6 @@ constexpr Kind kKinds[] = {
 
 }  // namespace
 
-bool CMission::HasGoal(const CSON& definition) {
-  for (const auto& e : definition.Elements())
-    if (e && !e->KeyIsNull() && e->Key() == "Mission") return e->ElementType() == CSON::Element::EElementType::OBJECT;
-  return false;
-}
-
-bool CMission::NeedsGoal(std::string_view type) { return type != CMission_Login::TYPE && type != CMission_None::TYPE; }
-
 std::shared_ptr<CMission> CMission::GetMission(std::string_view type) {
   for (const Kind& kind : kKinds)
     if (type == kind.type) return kind.make();

@@ -1,7 +1,8 @@
 #pragma once
 // A mission: a goal of the game settings whose progress is counted from the player state. It is
 // done once the player holds the flag item of the mission's id; the server grants the rewards
-// when the mission is submitted.
+// when the mission is submitted, judging it by the goal rules it shares with the lobby
+// (CMissionGoal and the kinds' goal records).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,10 +18,11 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_CGeneralServerItem.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "player/missions/CMissionGoal.h"
 
 class CSON;
 
-class CMission {
+class CMission : public CMissionGoal {
  public:
   // One reward or one item a mission counts.
   struct ItemData {
@@ -53,9 +55,4 @@ class CMission {
 
   // A new mission of that kind name (exact spelling); none for a name no kind has.
   static std::shared_ptr<CMission> GetMission(std::string_view type);
-  // Whether a kind counts towards a goal of its definition's "Mission" object (all but "Login"
-  // and "None").
-  static bool NeedsGoal(std::string_view type);
-  // Whether the definition's "Mission" is an object (a goal to count towards).
-  static bool HasGoal(const CSON& definition);
 };

@@ -62,23 +62,6 @@ void CMissionGeneral::SetUp(CSON& definition) {
                                     : Inventory::EInventoryType::REGULAR;
 }
 
-int32_t CMissionGeneral::IndividualProgress(const std::vector<int32_t>& levels, int32_t level, int32_t individualCount,
-                                            int32_t total) {
-  int32_t result = 0;
-  if (individualCount == 1) {
-    for (int32_t l : levels) {
-      if (l >= level) {
-        result = level;
-        break;
-      }
-      result = std::max(result, l);
-    }
-  } else {
-    for (int32_t l : levels) result += l >= level ? 1 : 0;
-  }
-  return std::min(result, total);
-}
-
 int32_t CMissionGeneral::Progress() {
   if (!_progressCached) {
     _progress = RawProgress();

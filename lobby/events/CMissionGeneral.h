@@ -43,11 +43,6 @@ class CMissionGeneral : public CMission {
   // the daily and weekly ones.
   CPlayerInfo::CInventory::EInventoryType InventoryType() const { return _invType; }
 
-  // The count over one level per branch or unit: with an individual count of 1, the goal level
-  // once any level reaches it, else the highest level met (0 for none); otherwise how many levels
-  // reach the goal level. Capped at total.
-  static int32_t IndividualProgress(const std::vector<int32_t>& levels, int32_t level, int32_t individualCount, int32_t total);
-
  protected:
   // Reads the kind's parameters from the definition's "Mission" object, starting from their
   // defaults (a mission set up again forgets what it read before); a missing object leaves them

@@ -25,7 +25,6 @@
 #include "engine/testing/TempDir.h"
 #include "engine/app/Resources.h"
 #include "lobby/events/CMissionGeneral.h"
-#include "lobby/events/missions/CMission_ClearStageCount.h"
 #include "net/CGameServer_LoginEvent.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
@@ -124,41 +123,6 @@ TEST_F(MissionKindTest, KindsCountTheirGoalFromThePlayerState) {
   }
   for (const char* unknown : {R"({"Type":"item","Id":"m"})", R"({"Type":"","Id":"m"})", R"({"Id":"m"})"})
     EXPECT_FALSE(Make(unknown)) << unknown;
-}
-
-TEST(MissionIndividualRule, OneReachingTheGoalOrHowManyReachIt) {
-  struct Case {
-    std::vector<int32_t> levels;
-    int32_t individualCount, progress, total;
-  };
-  const Case cases[] = {
-      {{3, 7}, 1, 7, 10}, {{12}, 1, 10, 10}, {{}, 1, 0, 10}, {{10, 11, 9}, 3, 2, 3}, {{10, 11, 12, 13}, 3, 3, 3},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(CMissionGeneral::IndividualProgress(c.levels, 10, c.individualCount, c.total), c.progress)
-        << c.levels.size() << " levels, individual count " << c.individualCount;
-}
-
-TEST(MissionStageLevelFilter, PlusLevelsTakeEveryHarderLevelName) {
-  using Lv = CMission_ClearStageCount::EStageLv;
-  using Name = EStageLevelName;
-  const Name names[] = {Name::NONE, Name::NORMAL, Name::HARD, Name::LUNATIC, Name::SIDE_QUEST, Name::ALL};
-  struct Case {
-    Lv filter;
-    std::vector<Name> pass;
-  };
-  const Case cases[] = {
-      {Lv::ANY, {Name::NONE, Name::NORMAL, Name::HARD, Name::LUNATIC, Name::SIDE_QUEST, Name::ALL}},
-      {Lv::NORMAL, {Name::NORMAL}},
-      {Lv::HARD, {Name::HARD}},
-      {Lv::HARD_PLUS, {Name::HARD, Name::LUNATIC, Name::SIDE_QUEST, Name::ALL}},
-      {Lv::LUNATIC_PLUS, {Name::LUNATIC, Name::SIDE_QUEST, Name::ALL}},
-  };
-  for (const Case& c : cases)
-    for (Name name : names)
-      EXPECT_EQ(CMission_ClearStageCount::PassesLevel(c.filter, name),
-                std::find(c.pass.begin(), c.pass.end(), name) != c.pass.end())
-          << static_cast<int>(c.filter) << " " << static_cast<int>(name);
 }
 
 // Cleared stages over the sample game's chapters: regular, event and side-quest chapters, stages of

@@ -27,6 +27,7 @@
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
 #include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "lobby/units/CL_UnitRaisingPages.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "player/CPlayerInfo.h"
 #include "ui/popups/CUI_Utility.h"
@@ -45,10 +46,6 @@ engine::Ref<CL_UnitBredPage>& BredInstance() {
 std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> BredUnitByInvId(const std::string& invId) {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   return info ? info->UnitInventory()->GetUnitByInvId(invId) : nullptr;
-}
-
-bool BredBlankText(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 }  // namespace
@@ -98,9 +95,7 @@ void CL_UnitBredPage::Bind() {
   TemplateViews::Bind(UnitSlot, root, "UnitSlot");
   TemplateViews::Bind(UnitName, root, "UnitSlot/Name");
   TemplateViews::Bind(UnitStars, root, "UnitSlot/Stars");
-  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
-    if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
-  };
+  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) { CL_UnitRaisingPages::BindButton(ref, root, path); };
   button(UnitSlotBtn, "UnitSlot");
   button(beforeBtn, "Preview/Before");
   button(afterBtn, "Preview/After");
@@ -180,14 +175,8 @@ void CL_UnitBredPage::Go(const std::string& parent, const std::string& url, std:
   param.Page = CL_UnitRaisingViews::IntParam(*cson, "Page", param.Page);
   CLobbyManager* lobby = CLobbyManager::Instance();
   CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
-  if (top)
-    if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
-      bar->ClearAllResources();
-      bar->AddResources("_RB_COIN");
-      // The break stones the break tab spends; the older pages raise by coins and items only.
-      if (!OlderPage()) bar->AddResources("_Item_Break");
-      bar->UpdateResourcesBarCount();
-    }
+  // The break stones the break tab spends; the older pages raise by coins and items only.
+  CL_UnitRaisingPages::ShowCoins(top, !OlderPage());
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
   if (first == SUB_URL_SELECT_UNIT) {
     URL_SelectUnit(param.Animated, param.Page, param.IgnoreResetContent);
@@ -195,15 +184,8 @@ void CL_UnitBredPage::Go(const std::string& parent, const std::string& url, std:
   }
   if (top) top->SetTitle(std::optional<std::vector<std::string>>(TitleIds()));
   tab_ = fixedTab_ >= 0 ? fixedTab_ : std::clamp(param.TabIndex, 0, kTabCount - 1);
-  if (BredBlankText(param.UnitInvId)) {
-    if (param._navigationType == enumnames::Text(URLNavigationType::Back)) {
-      if (lobby) lobby->UrlBack();
-      return;
-    }
-    auto sub = std::make_shared<CSON>();
-    sub->SetBoolean("Animated", true);
-    Show(false, true);
-    GoToSubPage(SUB_URL_SELECT_UNIT, sub);
+  if (CL_UnitRaisingPages::Blank(param.UnitInvId)) {
+    CL_UnitRaisingPages::GoWithoutUnit(*this, param._navigationType);
     return;
   }
   _currentInvId = param.UnitInvId;
@@ -219,21 +201,12 @@ void CL_UnitBredPage::SetUnit(const std::string& unitInvId, bool forceUpdate3D) 
   _InvUnit = BredUnitByInvId(unitInvId);
   SetUpUnitInfo(_InvUnit, false);
   if (!forceUpdate3D && previous && _InvUnit && previous->InvId() == _InvUnit->InvId()) return;
-  CLobbyManager* lobby = CLobbyManager::Instance();
-  if (lobby && _unit3DCoroutine) lobby->StopCoroutine(_unit3DCoroutine);
   std::shared_ptr<CB_UnitData> data;
   if (_InvUnit && CDatabase::Unit().IsLoaded())
     data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
   if (_InvUnit && !data) CLog::Error("The raising page found no design row for unit " + _InvUnit->UnitId);
-  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get(); viewer && lobby)
-    _unit3DCoroutine = lobby->StartCoroutine(viewer->SetUp(data, _InvUnit));
-  CL_UnitRaisingViews::SetActive(QuestionMark, !_InvUnit);
-  CL_UnitRaisingViews::SetActive(SelectCharHintRoot, !_InvUnit);
-  CL_UnitRaisingViews::SetActive(PlaceHolderImage, true);
-  if (CL_Unit3DStageController* stage = StageController.Get()) {
-    if (data) stage->SetVisualForUnit(data->m_rarity, data->m_class.empty() ? std::string() : data->m_class.front());
-    else stage->SetVisual(3, false, "");
-  }
+  CL_UnitRaisingPages::ShowUnitModel({Unit3DController.Get(), StageController.Get(), &QuestionMark, &SelectCharHintRoot, &PlaceHolderImage},
+                                     _unit3DCoroutine, data, _InvUnit);
 }
 
 void CL_UnitBredPage::UpdatePageUI(int32_t index) {
@@ -248,10 +221,7 @@ void CL_UnitBredPage::UpdatePageUI(int32_t index) {
     history->Urls.back().cson->SetInt("TabIndex", index);
   for (int32_t i = 0; i < kTabCount; ++i)
     if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(i == index);
-  for (int32_t i = 0; i < kTabCount; ++i)
-    if (IUI_Button* b = TabButtons[static_cast<size_t>(i)].Get())
-      if (auto* image = b->gameObject()->GetComponent<engine::Image>())
-        image->color(i == index ? engine::Color{0.85f, 0.55f, 0.2f, 1} : engine::Color{0.45f, 0.42f, 0.5f, 1});
+  for (int32_t i = 0; i < kTabCount; ++i) CL_UnitRaisingPages::ColourTab(TabButtons[static_cast<size_t>(i)].Get(), i == index);
   if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(index)].Get()) {
     t->SetUnit(_currentInvId);
     t->Show(true);
@@ -267,8 +237,7 @@ void CL_UnitBredPage::UpdatePageUI(int32_t index) {
 
 void CL_UnitBredPage::SetPreviewButton(bool canPreview) {
   Bind();
-  if (IUI_Button* b = beforeBtn.Get()) b->gameObject()->SetActive(canPreview && !isPreviewingUnit);
-  if (IUI_Button* b = afterBtn.Get()) b->gameObject()->SetActive(canPreview && isPreviewingUnit);
+  CL_UnitRaisingPages::ShowPreviewButtons(beforeBtn.Get(), afterBtn.Get(), canPreview, isPreviewingUnit);
 }
 
 void CL_UnitBredPage::SetUpUnitInfo(const std::shared_ptr<Unit>& unit, bool extraStar) {
@@ -297,66 +266,22 @@ bool CL_UnitBredPage::UnitCanShow(const std::string& unitInvId) {
 
 void CL_UnitBredPage::OnUnitSlotPressed() {
   if (blockUnitSelect || raising_) return;
-  if (auto* history = CLobbyManager::History(); history && history->CurrentUrl().IsSubPageOf(SUB_URL_SELECT_UNIT)) return;
-  auto sub = std::make_shared<CSON>();
-  sub->SetBoolean("Animated", true);
-  sub->SetBoolean("IgnoreResetContent", true);
-  GoToSubPage(SUB_URL_SELECT_UNIT, sub);
-  Show(false, true);
+  CL_UnitRaisingPages::GoToUnitSelect(*this);
 }
 
 void CL_UnitBredPage::URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreResetContent) {
-  CUnitSelectPage::SetUpParam param;
-  param.showEmpty = false;
-  param.teamIndex = -1;
-  param.pageNum = pageNum;
-  param.IgnoreResetContent = ignoreResetContent;
+  CUnitSelectPage::SetUpParam param = CL_UnitRaisingPages::UnitSelectParam(*this, pageNum, ignoreResetContent);
   engine::Ref<CL_UnitBredPage> self(this);
   param.UnitEnableFunc = [self](const CUnitSelectPage::UnitInventoryData& d) {
     CL_UnitBredPage* p = self.Get();
     return p ? p->OffersUnit(d.InvId()) : UnitCanShow(d.InvId());
   };
-  param.onPageChanged = [self](int32_t page) {
-    if (CL_UnitBredPage* p = self.Get(); p && p->PageCson()) p->PageCson()->SetInt("Page", page);
-  };
   param.onUnitSelectItemSelected = [self](CUnitSelectPage*, std::shared_ptr<CB_UnitData> picked) {
     CL_UnitBredPage* p = self.Get();
-    auto* history = CLobbyManager::History();
-    if (!p || !history || history->Urls.size() < 2) return;
-    std::string invId;
-    if (picked) {
-      CPlayerInfo* info = CGlobalManager::PlayerInfo();
-      auto unit = info ? info->UnitInventory()->GetUnitByUnitId(picked->m_id, true) : nullptr;
-      if (!unit) return;
-      invId = unit->InvId();
-    }
-    auto& previous = history->Urls[history->Urls.size() - 2];
-    if (!previous.cson) previous.cson = std::make_shared<CSON>();
-    previous.cson->SetString("UnitInvId", invId);
-    if (p->WritesTabIndex()) previous.cson->SetInt("TabIndex", p->tab_);
-    if (CUnitSelectPage* page = CUnitSelectPage::Instance()) page->Show(false, true);
-    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    if (!p) return;
+    CL_UnitRaisingPages::ReturnPickedUnit(picked, p->WritesTabIndex() ? std::optional<int32_t>(p->tab_) : std::nullopt);
   };
-  CGlobalManager* global = CGlobalManager::Instance();
-  if (!global) return;
-  global->StartCoroutine([](engine::Ref<CL_UnitBredPage> page, CUnitSelectPage::SetUpParam setup, bool animated) -> engine::IEnumerator {
-    if (!CUnitSelectPage::IsInstanceExist()) {
-      CUI_Utility* ui = CGlobalManager::UIUtility();
-      auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-      co_yield engine::WaitForSeconds(0.15f);
-      co_yield CUnitSelectPage::CreateInstance();
-      co_yield engine::WaitForSeconds(0.15f);
-      if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
-    }
-    CUnitSelectPage* select = CUnitSelectPage::Instance();
-    if (!select) co_return;
-    co_yield select->SetUp(std::move(setup));
-    co_yield nullptr;
-    if ((select = CUnitSelectPage::Instance())) {
-      if (CL_UnitBredPage* p = page.Get()) select->transform()->position(p->transform()->position());
-      select->Show(true, animated);
-    }
-  }(self, std::move(param), anim));
+  CL_UnitRaisingPages::OpenUnitSelect(engine::Ref<CLobbyPageBase>(this), std::move(param), anim);
 }
 
 bool CL_UnitBredPage::BeginRaise() {

@@ -21,6 +21,7 @@
 #include "lobby/units/CL_SkillBox.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
+#include "lobby/units/CL_UnitRaisingPages.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "lobby/units/CL_UnitUpgrade_ItemList.h"
 #include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
@@ -104,9 +105,7 @@ void CL_UnitUpgradePage::Bind() {
   TemplateViews::Bind(CoinNeededText, root, "Cost/Coin");
   TemplateViews::Bind(ItemsText, root, "Cost/Items");
   TemplateViews::Bind(ItemList, root, "Cost/Materials");
-  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) {
-    if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
-  };
+  auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) { CL_UnitRaisingPages::BindButton(ref, root, path); };
   button(UnitSlotBtn, "UnitSlot");
   button(SubmitBtn, "Submit");
   button(ShowAfterBtn, "Preview/After");
@@ -146,12 +145,7 @@ void CL_UnitUpgradePage::Bind() {
   auto pressSlot = [self] {
     CL_UnitUpgradePage* p = self.Get();
     if (!p || p->submitting_) return;
-    if (auto* history = CLobbyManager::History(); history && history->CurrentUrl().IsSubPageOf(SUB_URL_SELECT_UNIT)) return;
-    auto cson = std::make_shared<CSON>();
-    cson->SetBoolean("Animated", true);
-    cson->SetBoolean("IgnoreResetContent", true);
-    p->GoToSubPage(SUB_URL_SELECT_UNIT, cson);
-    p->Show(false, true);
+    CL_UnitRaisingPages::GoToUnitSelect(*p);
   };
   // The slot takes presses of its button and taps of the model; without one the button alone.
   if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get())
@@ -183,12 +177,7 @@ void CL_UnitUpgradePage::Go(const std::string& parent, const std::string& url, s
   param.Page = CL_UnitRaisingViews::IntParam(*cson, "Page", param.Page);
   CLobbyManager* lobby = CLobbyManager::Instance();
   CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
-  if (top)
-    if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
-      bar->ClearAllResources();
-      bar->AddResources("_RB_COIN");
-      bar->UpdateResourcesBarCount();
-    }
+  CL_UnitRaisingPages::ShowCoins(top, false);
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
   if (first == SUB_URL_SELECT_UNIT) {
     OpenUnitSelect(param.Animated, param.Page, param.IgnoreResetContent);
@@ -199,16 +188,8 @@ void CL_UnitUpgradePage::Go(const std::string& parent, const std::string& url, s
   SetUpgradeType(type);
   const auto value = static_cast<int32_t>(type);
   tab_ = value >= 1 && value <= 4 ? value : 0;
-  const bool blank = std::all_of(param.UnitInvId.begin(), param.UnitInvId.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-  if (blank) {
-    if (param._navigationType == enumnames::Text(URLNavigationType::Back)) {
-      if (lobby) lobby->UrlBack();
-      return;
-    }
-    auto sub = std::make_shared<CSON>();
-    sub->SetBoolean("Animated", true);
-    Show(false, true);
-    GoToSubPage(SUB_URL_SELECT_UNIT, sub);
+  if (CL_UnitRaisingPages::Blank(param.UnitInvId)) {
+    CL_UnitRaisingPages::GoWithoutUnit(*this, param._navigationType);
     return;
   }
   SetUnit(param.UnitInvId, true);
@@ -225,8 +206,7 @@ void CL_UnitUpgradePage::SetUpgradeType(EUpgradeType type) {
 }
 
 void CL_UnitUpgradePage::SetPreviewButton(bool show) {
-  if (IUI_Button* b = ShowAfterBtn.Get()) b->gameObject()->SetActive(show && isPreviewingSkill);
-  if (IUI_Button* b = ShowBeforeBtn.Get()) b->gameObject()->SetActive(show && !isPreviewingSkill);
+  CL_UnitRaisingPages::ShowPreviewButtons(ShowBeforeBtn.Get(), ShowAfterBtn.Get(), show, isPreviewingSkill);
 }
 
 void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3D) {
@@ -279,26 +259,14 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
                     previous->GetLevel().m_UnitLevel == _InvUnit->GetLevel().m_UnitLevel;
   RefreshMachine();
   if (!forceUpdate3D && same) return;
-  CLobbyManager* lobby = CLobbyManager::Instance();
-  if (lobby && unit3DCoroutine) lobby->StopCoroutine(unit3DCoroutine);
-  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get(); viewer && lobby)
-    unit3DCoroutine = lobby->StartCoroutine(viewer->SetUp(plain, _InvUnit));
-  UpViews::SetActive(QuestionMark, !_InvUnit);
-  UpViews::SetActive(SelectCharHintRoot, !_InvUnit);
-  UpViews::SetActive(PlaceHolderImage, true);
-  if (CL_Unit3DStageController* stage = stageController.Get()) {
-    if (plain) stage->SetVisualForUnit(plain->m_rarity, plain->m_class.empty() ? std::string() : plain->m_class.front());
-    else stage->SetVisual(3, false, "");
-  }
+  CL_UnitRaisingPages::ShowUnitModel({Unit3DController.Get(), stageController.Get(), &QuestionMark, &SelectCharHintRoot, &PlaceHolderImage},
+                                     unit3DCoroutine, plain, _InvUnit);
 }
 
 void CL_UnitUpgradePage::UpdateUI(int32_t index) {
   Bind();
   tab_ = index;
-  for (int32_t i = 1; i <= 4; ++i)
-    if (IUI_Button* b = TabButtons[static_cast<size_t>(i)].Get())
-      if (auto* image = b->gameObject()->GetComponent<engine::Image>())
-        image->color(i == index ? engine::Color{0.85f, 0.55f, 0.2f, 1} : engine::Color{0.45f, 0.42f, 0.5f, 1});
+  for (int32_t i = 1; i <= 4; ++i) CL_UnitRaisingPages::ColourTab(TabButtons[static_cast<size_t>(i)].Get(), i == index);
   const Kind* kind = KindOf(static_cast<EUpgradeType>(index));
   if (!kind || !_InvUnit) {
     UpViews::SetText(beforeSkillText, "");
@@ -501,50 +469,10 @@ engine::IEnumerator CL_UnitUpgradePage::ClearEffectsLater() {
 }
 
 void CL_UnitUpgradePage::OpenUnitSelect(bool anim, int32_t pageNum, bool ignoreResetContent) {
-  CUnitSelectPage::SetUpParam param;
-  param.showEmpty = false;
-  param.teamIndex = -1;
-  param.pageNum = pageNum;
-  param.IgnoreResetContent = ignoreResetContent;
+  CUnitSelectPage::SetUpParam param = CL_UnitRaisingPages::UnitSelectParam(*this, pageNum, ignoreResetContent);
   param.UnitEnableFunc = [](const CUnitSelectPage::UnitInventoryData& d) { return UnitCanShow(d.InvId()); };
-  engine::Ref<CL_UnitUpgradePage> self(this);
-  param.onPageChanged = [self](int32_t page) {
-    if (CL_UnitUpgradePage* p = self.Get(); p && p->PageCson()) p->PageCson()->SetInt("Page", page);
-  };
   param.onUnitSelectItemSelected = [](CUnitSelectPage*, std::shared_ptr<CB_UnitData> picked) {
-    auto* history = CLobbyManager::History();
-    if (!history || history->Urls.size() < 2) return;
-    std::string invId;
-    if (picked) {
-      CPlayerInfo* info = CGlobalManager::PlayerInfo();
-      auto unit = info ? info->UnitInventory()->GetUnitByUnitId(picked->m_id, true) : nullptr;
-      if (!unit) return;
-      invId = unit->InvId();
-    }
-    auto& previous = history->Urls[history->Urls.size() - 2];
-    if (!previous.cson) previous.cson = std::make_shared<CSON>();
-    previous.cson->SetString("UnitInvId", invId);
-    if (CUnitSelectPage* page = CUnitSelectPage::Instance()) page->Show(false, true);
-    if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
+    CL_UnitRaisingPages::ReturnPickedUnit(picked, std::nullopt);
   };
-  CGlobalManager* global = CGlobalManager::Instance();
-  if (!global) return;
-  global->StartCoroutine([](engine::Ref<CL_UnitUpgradePage> page, CUnitSelectPage::SetUpParam setup, bool animated) -> engine::IEnumerator {
-    if (!CUnitSelectPage::IsInstanceExist()) {
-      CUI_Utility* ui = CGlobalManager::UIUtility();
-      auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-      co_yield engine::WaitForSeconds(0.15f);
-      co_yield CUnitSelectPage::CreateInstance();
-      co_yield engine::WaitForSeconds(0.15f);
-      if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
-    }
-    CUnitSelectPage* select = CUnitSelectPage::Instance();
-    if (!select) co_return;
-    co_yield select->SetUp(std::move(setup));
-    co_yield nullptr;
-    if ((select = CUnitSelectPage::Instance())) {
-      if (CL_UnitUpgradePage* p = page.Get()) select->transform()->position(p->transform()->position());
-      select->Show(true, animated);
-    }
-  }(self, std::move(param), anim));
+  CL_UnitRaisingPages::OpenUnitSelect(engine::Ref<CLobbyPageBase>(this), std::move(param), anim);
 }

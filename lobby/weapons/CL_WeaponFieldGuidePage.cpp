@@ -1,6 +1,7 @@
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
+#include "lobby/weapons/WeaponListControls.h"
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
@@ -29,25 +30,9 @@ void CL_WeaponFieldGuidePage::Bind() {
   bound_ = true;
   cards_.Bind(transform(), "List/Card");
   auto button = [this](const char* path, std::function<void()> action) {
-    engine::Transform* t = transform()->Find(path);
-    if (!t) return;
-    auto* b = t->gameObject()->GetComponent<CUI_UGUIButton>();
-    if (!b) b = t->gameObject()->AddComponent<CUI_UGUIButton>();
-    subscriptions_.emplace_back(b, b->OnPressed.Add([action](IUI_Button*) { action(); }));
+    WeaponListControls::OnPress(transform(), path, std::move(action), subscriptions_);
   };
-  if (CWeaponSelectPage_WeaponFilter* filter = CWeaponSelectPage_WeaponFilter::AttachTo(transform())) {
-    filter_ = engine::Ref<CWeaponSelectPage_WeaponFilter>(filter);
-    engine::Ref<CL_WeaponFieldGuidePage> self(this);
-    filter->OnFilterChanged = [self] {
-      if (CL_WeaponFieldGuidePage* p = self.Get()) p->DoFilter();
-    };
-    filter->OnDefaultPressed = [self] {
-      if (CL_WeaponFieldGuidePage* p = self.Get()) p->ApplyDefaultFilter();
-    };
-    filter->OnFinishPressed = [self] {
-      if (CL_WeaponFieldGuidePage* p = self.Get()) p->FilterActive(false);
-    };
-  }
+  WeaponListControls::AttachFilter(*this, filter_);
   button("FilterBtn", [this] { FilterActive(!isFilterOpen_); });
   button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
   button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
@@ -57,30 +42,12 @@ void CL_WeaponFieldGuidePage::Bind() {
     else CloseWeaponDetail();
   });
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
-  if (transform()->Find("SearchInput")) {
-    searchInput_ = engine::Ref<engine::InputField>(TemplateViews::On<engine::InputField>(transform(), "SearchInput"));
-    engine::Ref<CL_WeaponFieldGuidePage> self(this);
-    searchSub_ = searchInput_->onValueChanged.Add([self](const std::string& text) {
-      if (CL_WeaponFieldGuidePage* p = self.Get()) p->SearchKeyword(text);
-    });
-  }
+  WeaponListControls::BindSearchInput(*this, searchInput_, searchSub_);
 }
 
 std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Search(const std::vector<Entry>& entries,
                                                                           const std::string& keyword) {
-  auto lower = [](std::string s) {
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-  };
-  if (keyword.empty()) return entries;
-  const std::string key = lower(keyword);
-  std::vector<Entry> out;
-  for (const Entry& e : entries)
-    if (e.ActionData && (lower(e.ActionData->m_name()).find(key) != std::string::npos ||
-                         lower(e.ActionData->m_description()).find(key) != std::string::npos))
-      out.push_back(e);
-  return out;
+  return WeaponListControls::Search(entries, keyword, [](const Entry& e) { return e.ActionData.get(); });
 }
 
 std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::FilterEntries(const CWeaponSelectPage_WeaponFilter* filter,
@@ -112,13 +79,7 @@ void CL_WeaponFieldGuidePage::DoFilter() {
 
 void CL_WeaponFieldGuidePage::FilterActive(bool active) {
   isFilterOpen_ = active;
-  CWeaponSelectPage_WeaponFilter* filter = filter_.Get();
-  if (!filter) return;
-  filter->Show(active, true);
-  if (!active) {
-    filter->SaveFilter();
-    DoFilter();
-  }
+  if (WeaponListControls::ShowFilter(filter_.Get(), active)) DoFilter();
 }
 
 void CL_WeaponFieldGuidePage::ApplyDefaultFilter() {
@@ -141,10 +102,7 @@ void CL_WeaponFieldGuidePage::OnWeaponClick(const Entry& entry, bool animated) {
   GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
 }
 
-bool CL_WeaponFieldGuidePage::DetailShown() const {
-  engine::Transform* detail = transform()->Find("Detail");
-  return detail && detail->gameObject()->activeSelf();
-}
+bool CL_WeaponFieldGuidePage::DetailShown() const { return WeaponListControls::DetailShown(transform()); }
 
 void CL_WeaponFieldGuidePage::ShowWeaponDetail() {
   Bind();
@@ -172,9 +130,8 @@ void CL_WeaponFieldGuidePage::CloseWeaponDetail() {
 void CL_WeaponFieldGuidePage::Awake() { Bind(); }
 
 void CL_WeaponFieldGuidePage::OnDestroy() {
-  if (engine::InputField* input = searchInput_.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
-  for (auto& [button, sub] : subscriptions_) button->OnPressed.Remove(sub);
-  subscriptions_.clear();
+  WeaponListControls::ReleaseSearchInput(searchInput_, searchSub_);
+  WeaponListControls::ReleasePresses(subscriptions_);
 }
 
 engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
@@ -254,17 +211,10 @@ void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
     // An unobtained weapon's frame and base are greyed.
     WeaponPageRows::SetColor(cards[i], ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.6f, 0.6f, 0.6f, 1.0f));
   }
-  if (engine::Transform* page = transform()->Find("PageNumber"))
-    WeaponPageRows::SetText(page->gameObject(), ".", std::to_string(pageNumber_ + 1) + " / " + std::to_string(LastPage(count) + 1));
-  if (engine::Transform* left = transform()->Find("LeftArrow")) left->gameObject()->SetActive(pageNumber_ > 0);
-  if (engine::Transform* right = transform()->Find("RightArrow")) right->gameObject()->SetActive(pageNumber_ < LastPage(count));
+  WeaponListControls::ShowPageControls(transform(), pageNumber_, LastPage(count));
 }
 
-void CL_WeaponFieldGuidePage::StopBlurWait() {
-  if (engine::MonoBehaviour* on = blurWaitOn_.Get(); on && blurWait_) on->StopCoroutine(blurWait_);
-  blurWait_ = engine::Coroutine();
-  blurWaitOn_ = engine::Ref<engine::MonoBehaviour>();
-}
+void CL_WeaponFieldGuidePage::StopBlurWait() { WeaponListControls::StopBlurWait(blurWait_, blurWaitOn_); }
 
 void CL_WeaponFieldGuidePage::Show(bool show, bool) {
   if (!show) StopBlurWait();
@@ -294,12 +244,8 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
   }
   // The scene behind is blurred at once, or a second after the first animated visit's set-up.
   StopBlurWait();
-  if (!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) || !manager) {
-    QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
-  } else {
-    blurWait_ = manager->StartCoroutine(CL_WeaponInventoryPage::WaitForCameraBlur(1.0f));
-    blurWaitOn_ = engine::Ref<engine::MonoBehaviour>(manager);
-  }
+  WeaponListControls::BlurBehind(!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false), manager, blurWait_,
+                                 blurWaitOn_);
   CloseWeaponDetail();
   isFilterOpen_ = false;
   if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->Show(false, false);

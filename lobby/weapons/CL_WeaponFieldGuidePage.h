@@ -117,7 +117,7 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   std::optional<Entry> opened_;
   std::shared_ptr<CL_WeaponInventoryPage::Showcase> showcase_ = std::make_shared<CL_WeaponInventoryPage::Showcase>();
   bool bound_ = false;
-  std::vector<std::pair<IUI_Button*, int>> subscriptions_;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
 };
 
 inline void CL_WeaponFieldGuidePage::SortCatalogue(std::vector<Entry>& entries) {

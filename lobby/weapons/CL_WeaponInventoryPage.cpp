@@ -21,6 +21,7 @@
 #include "engine/object/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/weapons/WeaponListControls.h"
 #include "engine/render/Renderer.h"
 #include "battle/units/CB_Weapon.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -271,11 +272,7 @@ bool CL_WeaponInventoryPage::WeaponUsedInPvpDefense(const std::string& invId, co
 }
 
 void CL_WeaponInventoryPage::Button(const char* path, std::function<void()> action) {
-  engine::Transform* t = transform()->Find(path);
-  if (!t) return;
-  auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
-  if (!button) button = t->gameObject()->AddComponent<CUI_UGUIButton>();
-  subscriptions_.emplace_back(engine::Ref<IUI_Button>(button), button->OnPressed.Add([action](IUI_Button*) { action(); }));
+  WeaponListControls::OnPress(transform(), path, std::move(action), subscriptions_);
 }
 
 void CL_WeaponInventoryPage::Bind() {
@@ -292,30 +289,12 @@ void CL_WeaponInventoryPage::Bind() {
                        });
     };
   };
-  if (CWeaponSelectPage_WeaponFilter* filter = CWeaponSelectPage_WeaponFilter::AttachTo(transform())) {
-    filter_ = engine::Ref<CWeaponSelectPage_WeaponFilter>(filter);
-    engine::Ref<CL_WeaponInventoryPage> self(this);
-    filter->OnFilterChanged = [self] {
-      if (CL_WeaponInventoryPage* p = self.Get()) p->DoFilter();
-    };
-    filter->OnDefaultPressed = [self] {
-      if (CL_WeaponInventoryPage* p = self.Get()) p->ApplyDefaultFilter();
-    };
-    filter->OnFinishPressed = [self] {
-      if (CL_WeaponInventoryPage* p = self.Get()) p->FilterActive(false);
-    };
-  }
+  WeaponListControls::AttachFilter(*this, filter_);
   Button("FilterBtn", [this] { FilterActive(!isFilterOpen_); });
   Button("DisintegrateAllExcessiveBtn", [this] { DisintegrateAllExcessive(); });
   Button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
   Button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
-  if (transform()->Find("SearchInput")) {
-    searchInput_ = engine::Ref<engine::InputField>(TemplateViews::On<engine::InputField>(transform(), "SearchInput"));
-    engine::Ref<CL_WeaponInventoryPage> self(this);
-    searchSub_ = searchInput_->onValueChanged.Add([self](const std::string& text) {
-      if (CL_WeaponInventoryPage* p = self.Get()) p->SearchKeyword(text);
-    });
-  }
+  WeaponListControls::BindSearchInput(*this, searchInput_, searchSub_);
   Button("Detail/FullScreenBtn", [this] { OnFullScreenBtn(); });
   Button("Detail/DisintegrateBtn", [this] { OnDisintegrateBtn(); });
   Button("Detail/DisintegrateExcessiveBtn", [this] { OnDisintegrateExcessiveBtn(); });
@@ -327,10 +306,8 @@ void CL_WeaponInventoryPage::Bind() {
 void CL_WeaponInventoryPage::Awake() { Bind(); }
 
 void CL_WeaponInventoryPage::OnDestroy() {
-  if (engine::InputField* input = searchInput_.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
-  for (auto& [button, sub] : subscriptions_)
-    if (IUI_Button* b = button.Get()) b->OnPressed.Remove(sub);
-  subscriptions_.clear();
+  WeaponListControls::ReleaseSearchInput(searchInput_, searchSub_);
+  WeaponListControls::ReleasePresses(subscriptions_);
 }
 
 std::pair<std::vector<std::string>, std::optional<CL_WeaponInventoryPage::CopyUse>> CL_WeaponInventoryPage::ChooseCopies(
@@ -520,18 +497,7 @@ void CL_WeaponInventoryPage::ApplyWeapons(const std::vector<std::shared_ptr<CPla
 }
 
 std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Search(const std::vector<Stack>& stacks, const std::string& keyword) {
-  auto lower = [](std::string s) {
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-  };
-  if (keyword.empty()) return stacks;
-  const std::string key = lower(keyword);
-  std::vector<Stack> out;
-  for (const Stack& s : stacks)
-    if (lower(s.ActionData->m_name()).find(key) != std::string::npos || lower(s.ActionData->m_description()).find(key) != std::string::npos)
-      out.push_back(s);
-  return out;
+  return WeaponListControls::Search(stacks, keyword, [](const Stack& s) { return s.ActionData.get(); });
 }
 
 void CL_WeaponInventoryPage::SearchKeyword(const std::string& keyword) {
@@ -549,13 +515,7 @@ void CL_WeaponInventoryPage::DoFilter() {
 
 void CL_WeaponInventoryPage::FilterActive(bool active) {
   isFilterOpen_ = active;
-  CWeaponSelectPage_WeaponFilter* filter = filter_.Get();
-  if (!filter) return;
-  filter->Show(active, true);
-  if (!active) {
-    filter->SaveFilter();
-    DoFilter();
-  }
+  if (WeaponListControls::ShowFilter(filter_.Get(), active)) DoFilter();
 }
 
 void CL_WeaponInventoryPage::ApplyDefaultFilter() {
@@ -579,10 +539,7 @@ void CL_WeaponInventoryPage::SetPageNumber(int32_t n) {
       button->OnPressed.Add([this, weapon](IUI_Button*) { OnWeaponClick(weapon); });
     }
   }
-  if (engine::Transform* page = transform()->Find("PageNumber"))
-    WeaponPageRows::SetText(page->gameObject(), ".", std::to_string(pageNumber_ + 1) + " / " + std::to_string(LastPage(count) + 1));
-  if (engine::Transform* left = transform()->Find("LeftArrow")) left->gameObject()->SetActive(pageNumber_ > 0);
-  if (engine::Transform* right = transform()->Find("RightArrow")) right->gameObject()->SetActive(pageNumber_ < LastPage(count));
+  WeaponListControls::ShowPageControls(transform(), pageNumber_, LastPage(count));
 }
 
 void CL_WeaponInventoryPage::OnWeaponClick(const WeaponData& weapon, bool animated) {
@@ -593,10 +550,7 @@ void CL_WeaponInventoryPage::OnWeaponClick(const WeaponData& weapon, bool animat
   GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
 }
 
-bool CL_WeaponInventoryPage::DetailShown() const {
-  engine::Transform* detail = transform()->Find("Detail");
-  return detail && detail->gameObject()->activeSelf();
-}
+bool CL_WeaponInventoryPage::DetailShown() const { return WeaponListControls::DetailShown(transform()); }
 
 void CL_WeaponInventoryPage::ShowWeaponDetail() {
   Bind();
@@ -968,11 +922,7 @@ engine::IEnumerator CL_WeaponInventoryPage::WaitForCameraBlur(float time) {
   QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
 }
 
-void CL_WeaponInventoryPage::StopBlurWait() {
-  if (engine::MonoBehaviour* on = blurWaitOn_.Get(); on && WaitForCameraBlurCor) on->StopCoroutine(WaitForCameraBlurCor);
-  WaitForCameraBlurCor = engine::Coroutine();
-  blurWaitOn_ = engine::Ref<engine::MonoBehaviour>();
-}
+void CL_WeaponInventoryPage::StopBlurWait() { WeaponListControls::StopBlurWait(WaitForCameraBlurCor, blurWaitOn_); }
 
 void CL_WeaponInventoryPage::Show(bool show, bool) {
   if (!show) StopBlurWait();
@@ -1015,12 +965,8 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
     top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Inventory"});
   }
   StopBlurWait();
-  if (!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) || !manager) {
-    QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
-  } else {
-    WaitForCameraBlurCor = manager->StartCoroutine(WaitForCameraBlur(1.0f));
-    blurWaitOn_ = engine::Ref<engine::MonoBehaviour>(manager);
-  }
+  WeaponListControls::BlurBehind(!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false), manager,
+                                 WaitForCameraBlurCor, blurWaitOn_);
   // A new visit of the list starts on its first page without a search; a return from a detail
   // keeps both.
   if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {

@@ -22,15 +22,15 @@
 #include "data/CGameSetting.h"
 #include "engine/app/Resources.h"
 #include "engine/base/ResetRegistry.h"
-#include "lobby/events/CMission.h"
-#include "lobby/events/missions/CMission_BranchLevel.h"
-#include "lobby/events/missions/CMission_CharLevel.h"
-#include "lobby/events/missions/CMission_ClearStageCount.h"
-#include "lobby/events/missions/CMission_ForgeCollect.h"
-#include "lobby/events/missions/CMission_ForgeLevel.h"
-#include "lobby/events/missions/CMission_StageStarCount.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
+#include "player/missions/CMissionGoal.h"
+#include "player/missions/CMissionGoal_BranchLevel.h"
+#include "player/missions/CMissionGoal_CharLevel.h"
+#include "player/missions/CMissionGoal_ClearStageCount.h"
+#include "player/missions/CMissionGoal_ForgeCollect.h"
+#include "player/missions/CMissionGoal_ForgeLevel.h"
+#include "player/missions/CMissionGoal_StageStarCount.h"
 #include "server/GameHandlers.h"
 #include "server/game/BranchStore.h"
 #include "server/game/ForgeDesign.h"
@@ -117,9 +117,9 @@ std::shared_ptr<const MissionTable> LoadMissionTable() {
       for (const auto& u : unlock->Elements())
         if (u && u->ElementType() == CSON::Element::EElementType::OBJECT && u->Object()->ContainsKey("Clear"))
           m.unlockClear.push_back(u->Object()->GetString("Clear", ""));
-    if (CMission::HasGoal(row)) m.goal = row.GetObject("Mission");
+    if (CMissionGoal::HasGoal(row)) m.goal = row.GetObject("Mission");
     // As the client, which does not offer it: a counting kind without its goal is no mission.
-    if (!m.goal && CMission::NeedsGoal(m.type)) {
+    if (!m.goal && CMissionGoal::NeedsGoal(m.type)) {
       CLog::Warn("Mission " + m.id + " of kind " + m.type + " has no \"Mission\" object: left out");
       continue;
     }
@@ -242,13 +242,13 @@ std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition&
     return std::pair{static_cast<int32_t>(std::min<size_t>(unique ? kinds.size() : all, static_cast<size_t>(std::max(total, 0)))),
                      total};
   }
-  if (m.type == CMission_CharLevel::TYPE) {
+  if (m.type == CMissionGoal_CharLevel::TYPE) {
     // The units the unit table knows, filtered by class and rarity; each gives the level the goal
     // names, counted one by one or summed.
-    using Kind = CMission_CharLevel;
+    using Kind = CMissionGoal_CharLevel;
     Kind::CData data;
     CSON::ToObject(goal, data);
-    const int32_t total = data.IndividualCount == 1 ? data.Level : data.IndividualCount;
+    const int32_t total = CMissionGoal::IndividualTotal(data.Level, data.IndividualCount);
     const auto design = RaisingDesign::Get();
     std::vector<int32_t> levels;
     for (const auto& u : facts.units) {
@@ -272,19 +272,12 @@ std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition&
         default: levels.push_back(0);
       }
     }
-    if (data.CountingType == Kind::ECountingType::INDIVIDUAL)
-      return std::pair{CMissionGeneral::IndividualProgress(levels, data.Level, data.IndividualCount, total), total};
-    if (data.CountingType == Kind::ECountingType::TOTAL) {
-      int64_t sum = 0;
-      for (int32_t l : levels) sum += l;
-      return std::pair{static_cast<int32_t>(std::min<int64_t>(sum, total)), total};
-    }
-    return std::pair{0, total};
+    return std::pair{Kind::CountLevels(data, levels, total), total};
   }
-  if (m.type == CMission_ForgeCollect::TYPE) {
+  if (m.type == CMissionGoal_ForgeCollect::TYPE) {
     // The weapons forged, by the client's filters; the server keeps its summaries for all time
     // only, so a daily or weekly goal cannot be counted.
-    using Kind = CMission_ForgeCollect;
+    using Kind = CMissionGoal_ForgeCollect;
     Kind::CData d;
     CSON::ToObject(goal, d);
     if (d.InvType != CPlayerInfo::CInventory::EInventoryType::REGULAR) return std::nullopt;
@@ -312,30 +305,29 @@ std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition&
     }
     return std::pair{static_cast<int32_t>(std::min<int64_t>(count, std::max(d.Count, 0))), d.Count};
   }
-  if (m.type == CMission_ForgeLevel::TYPE) {
-    CMission_ForgeLevel::CData data;
+  if (m.type == CMissionGoal_ForgeLevel::TYPE) {
+    CMissionGoal_ForgeLevel::CData data;
     CSON::ToObject(goal, data);
     return std::pair{std::min(facts.forgeLevel, data.Level), data.Level};
   }
-  if (m.type == CMission_BranchLevel::TYPE) {
+  if (m.type == CMissionGoal_BranchLevel::TYPE) {
     // The client's own rule: one branch reaching the level, or how many reach it.
-    CMission_BranchLevel::CData data;
+    CMissionGoal_BranchLevel::CData data;
     CSON::ToObject(goal, data);
-    const int32_t total = data.IndividualCount == 1 ? data.Level : data.IndividualCount;
-    return std::pair{CMissionGeneral::IndividualProgress(facts.branchLevels, data.Level, data.IndividualCount, total), total};
+    const int32_t total = CMissionGoal::IndividualTotal(data.Level, data.IndividualCount);
+    return std::pair{CMissionGoal::IndividualProgress(facts.branchLevels, data.Level, data.IndividualCount, total), total};
   }
-  if (m.type == CMission_ClearStageCount::TYPE) {
+  if (m.type == CMissionGoal_ClearStageCount::TYPE) {
     // The stage flags the player holds in the goal's inventory, over the chapters of its stage
     // type and the stages of its difficulty, story stages left out, in the design's own order.
-    using Kind = CMission_ClearStageCount;
+    using Kind = CMissionGoal_ClearStageCount;
     Kind::CData data;
     CSON::ToObject(goal, data);
     const auto design = StageDesign::Get();
     const auto period = static_cast<int32_t>(data.InventoryType);
     int64_t sum = 0;
     for (const auto& chapter : design->chapters) {
-      if (data.StageType == Kind::EStageType::REGULAR && chapter.type != "Regular") continue;
-      if (data.StageType == Kind::EStageType::EVENT && chapter.type != "Event") continue;
+      if (!Kind::PassesStageType(data.StageType, chapter.type)) continue;
       for (const auto& stage : design->stages) {
         if (stage.mode || stage.chapterId != chapter.id || stage.type == "Story") continue;
         if (!Kind::PassesLevel(data.StageLv, static_cast<EStageLevelName>(stage.levelNameValue))) continue;
@@ -344,9 +336,9 @@ std::optional<std::pair<int32_t, int32_t>> MissionCount(const MissionDefinition&
     }
     return std::pair{static_cast<int32_t>(std::min<int64_t>(sum, std::max(data.Count, 0))), data.Count};
   }
-  if (m.type == CMission_StageStarCount::TYPE) {
+  if (m.type == CMissionGoal_StageStarCount::TYPE) {
     // One for each star flag ("<stage>_Star1" to "_Star3") of the listed stages the player holds.
-    CMission_StageStarCount::CMissionData data;
+    CMissionGoal_StageStarCount::CMissionData data;
     CSON::ToObject(goal, data);
     int32_t stars = 0;
     for (const std::string& stage : data.StageIds)

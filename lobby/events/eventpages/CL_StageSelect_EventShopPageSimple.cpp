@@ -14,8 +14,6 @@
 #include "engine/base/EnumNames.h"
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
-#include "engine/tween/Tween.h"
-#include "engine/tween/TweenShortcuts.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -85,11 +83,6 @@ std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> ShopPage::Even
   return eventshop::ProductsOfEvent(HostEventId(chapterId));
 }
 
-engine::IEnumerator ShopPage::RunExclusive(engine::Ref<ShopPage> self, engine::IEnumerator task) {
-  co_yield std::move(task);
-  if (ShopPage* page = self.Get()) page->busy_ = false;
-}
-
 engine::IEnumerator ShopPage::SetUp() {
   engine::Ref<ShopPage> self(this);
   // The trade list's row template is the first row of the template's list.
@@ -126,9 +119,7 @@ engine::IEnumerator ShopPage::SetUp() {
     });
   if (CUI_Tab* tab = Tab.Get()) tab->SetTab(0);
   ChangeTab(0);
-  for (auto& ref : P1_GachaItemIcon)
-    if (CUI_UGUIAtlasSpriteAssigner* icon = ref.Get())
-      if (engine::Image* image = icon->Target()) engine::DOFade(image, 0.0f, 0.3f)->SetUpdate(true);
+  FadeOutIcons(P1_GachaItemIcon);
 
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   auto box = player ? player->TreasureBox()->GetTreasureBox(boxId) : nullptr;
@@ -139,20 +130,7 @@ engine::IEnumerator ShopPage::SetUp() {
     CLog::Error("treasureBox == null : " + boxId);
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_UNKNOWN");
   } else if (row) {
-    if (itemIconLoader) itemIconLoader->Unload();
-    std::vector<engine::Ref<CUI_UGUIAtlasSpriteAssigner>> icons = P1_GachaItemIcon;
-    itemIconLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
-        row->m_iconId(), [self, icons](std::shared_ptr<engine::SpriteAsset> sprite) {
-          if (!self || !sprite || !sprite->sprite()) return;
-          for (const auto& ref : icons) {
-            CUI_UGUIAtlasSpriteAssigner* icon = ref.Get();
-            engine::Image* image = icon ? icon->Target() : nullptr;
-            if (!image) continue;
-            icon->SetSprite(sprite->sprite());
-            engine::DOFade(image, 1.0f, 0.3f)->SetUpdate(true);
-          }
-        });
-    itemIconLoader->Load();
+    LoadCurrencyIcons(row->m_iconId(), P1_GachaItemIcon);
   }
 
   if (!data.TreasureBoxType.empty()) {
@@ -169,14 +147,7 @@ engine::IEnumerator ShopPage::SetUp() {
 
   if (!data.TreasureBoxPrefabId.empty()) StartCoroutine(LoadOverlay(data.TreasureBoxPrefabId));
 
-  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(ShopPage&)> act) {
-    IUI_Button* button = ref.Get();
-    if (!button) return;
-    const int32_t handle = button->OnPressed.Add([self, act](IUI_Button*) {
-      if (ShopPage* page = self.Get()) act(*page);
-    });
-    subscriptions_.emplace_back(ref, handle);
-  };
+  auto on = [this](const engine::Ref<IUI_Button>& ref, std::function<void(ShopPage&)> act) { OnPress<ShopPage>(ref, std::move(act)); };
   auto switchTab = [](ShopPage& page) {
     CUI_Tab* tab = page.Tab.Get();
     const int32_t next = tab && tab->GetCurrentIndex() == 0 ? 1 : 0;
@@ -320,12 +291,8 @@ void ShopPage::ShowShell(bool show) {
 }
 
 void ShopPage::OnDestroy() {
-  for (auto& [ref, handle] : subscriptions_)
-    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
-  subscriptions_.clear();
+  CL_StageSelect_EventShopPageGeneral::OnDestroy();
   if (CUI_Tab* tab = Tab.Get(); tab && tabHandler_ >= 0) tab->onTabChanged.Remove(tabHandler_);
-  if (itemIconLoader) itemIconLoader->Unload();
-  itemIconLoader.reset();
 }
 
 void ShopPage::RestartDialog(bool showFirstDialog) {
@@ -367,18 +334,6 @@ engine::IEnumerator ShopPage::AutoDialog(bool showFirstDialog) {
   }
 }
 
-void ShopPage::StartExclusive(engine::IEnumerator task) {
-  // A second press while a draw or trade still runs would open a second cost box over the
-  // first and pay twice for one intent.
-  if (busy_) return;
-  busy_ = true;
-  engine::Ref<ShopPage> self(this);
-  if (CLobbyManager* lobby = CLobbyManager::Instance())
-    lobby->StartCoroutine(RunExclusive(self, std::move(task)));
-  else
-    StartCoroutine(RunExclusive(self, std::move(task)));
-}
-
 engine::IEnumerator ShopPage::ReceiveTreasureBoxItem() {
   engine::Ref<ShopPage> self(this);
   const CShopData& data = ShopData();
@@ -386,31 +341,4 @@ engine::IEnumerator ShopPage::ReceiveTreasureBoxItem() {
                                         [self](const std::vector<CGameServer::CGeneralServerItem>& gets) {
                                           if (ShopPage* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
                                         });
-}
-
-void ShopPage::SetProductModels() {
-  engine::Ref<ShopPage> self(this);
-  auto models = eventshop::ProductModels(EventProducts(HostChpaterId),
-                                         [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
-                                           ShopPage* page = self.Get();
-                                           if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
-                                         });
-  models_ = models;
-  if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
-}
-
-engine::IEnumerator ShopPage::_SetProductList() {
-  engine::Ref<ShopPage> self(this);
-  return eventshop::LoadEventProducts([self]() {
-    if (ShopPage* page = self.Get()) page->SetProductModels();
-  });
-}
-
-engine::IEnumerator ShopPage::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {
-  engine::Ref<ShopPage> self(this);
-  return eventshop::TradeProduct(std::move(model), L({"Stage", "_Chapter_evRelic01_01", "Shop", "Gacha", "ConfirmTrade"}),
-                                 kMaxCount, [self]() {
-                                   ShopPage* page = self.Get();
-                                   return page ? page->_SetProductList() : engine::IEnumerator();
-                                 });
 }

@@ -19,6 +19,7 @@
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "lobby/events/eventpages/CL_StageSelect_EventBingoSimple.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventShopPageGeneral.h"
 #include "lobby/events/pages/CL_StageSelect_EventShopCharItem.h"
 #include "lobby/events/pages/CL_StageSelect_EventShopList.h"
 #include "lobby/events/pages/CL_StageSelect_EventTreasureBox.h"
@@ -30,11 +31,13 @@
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CL_StageSelect_EventShopPageSimple : public CLobbyPageBase {
+class CL_StageSelect_EventShopPageSimple : public CL_StageSelect_EventShopPageGeneral {
  public:
   static constexpr const char* URL = "EventShop";
   // The most draws or trades one request asks for when nothing says otherwise.
   static constexpr int32_t kMaxCount = 50;
+
+  CL_StageSelect_EventShopPageSimple() : CL_StageSelect_EventShopPageGeneral(kMaxCount) {}
 
   enum class ETreasureBoxType : int32_t { Default = 0, Bingo = 1 };
 
@@ -150,8 +153,6 @@ class CL_StageSelect_EventShopPageSimple : public CLobbyPageBase {
   void GachaDialog(bool rare);
   engine::IEnumerator AutoDialog(bool showFirstDialog);
   engine::IEnumerator ReceiveTreasureBoxItem();
-  engine::IEnumerator _SetProductList();
-  engine::IEnumerator BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model);
   void ShowTopMenu(bool anim);
 
   // The host chapter's shop description, read on first use and kept.
@@ -164,22 +165,19 @@ class CL_StageSelect_EventShopPageSimple : public CLobbyPageBase {
   ETreasureBoxType TreasureBoxKind() const { return _treasureBoxType; }
   const CTreasurePageUnit* CurrentTreasureUnit() const { return _currentTreasureUnit ? &*_currentTreasureUnit : nullptr; }
   const CShopPageUnit* CurrentShopUnit() const { return _currentShopUnit ? &*_currentShopUnit : nullptr; }
-  bool IsBusy() const { return busy_; }
   bool IsSetUpDone() const { return setUpDone_; }
   CL_StageSelect_EventBingoSimple* BingoPage() const { return _bingoPage.Get(); }
-  const std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>>& ProductModels() const { return models_; }
 
  protected:
   void OnDestroy() override;
+  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> PageProducts() const override { return EventProducts(HostChpaterId); }
+  CL_StageSelect_EventShopList* ProductList() const override { return P2_EventShopList.Get(); }
 
  private:
   void PickUnits();
-  void SetProductModels();
   void ShowShell(bool show);
   void RestartDialog(bool showFirstDialog);
-  void StartExclusive(engine::IEnumerator task);
   engine::IEnumerator LoadOverlay(std::string prefabId);
-  static engine::IEnumerator RunExclusive(engine::Ref<CL_StageSelect_EventShopPageSimple> self, engine::IEnumerator task);
 
   URLParam _param;
   engine::Coroutine dialogTask_;
@@ -188,12 +186,8 @@ class CL_StageSelect_EventShopPageSimple : public CLobbyPageBase {
   std::optional<CShopData> __shopData;
   std::optional<CTreasurePageUnit> _currentTreasureUnit;
   std::optional<CShopPageUnit> _currentShopUnit;
-  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> itemIconLoader;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> bannerLoader_;
-  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models_;
-  std::vector<std::pair<engine::Ref<IUI_Button>, int32_t>> subscriptions_;
   int32_t tabHandler_ = -1;
-  bool busy_ = false;
   bool setUpDone_ = false;
 };
 CLIENT_ENUM(CL_StageSelect_EventShopPageSimple::ETreasureBoxType, Default, Bingo);

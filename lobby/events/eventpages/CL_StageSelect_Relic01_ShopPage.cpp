@@ -9,8 +9,6 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
-#include "engine/tween/Tween.h"
-#include "engine/tween/TweenShortcuts.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopBackBtn.h"
@@ -45,12 +43,6 @@ using eventshop::CostLine;
 using eventshop::LoadingBox;
 
 }  // namespace
-
-engine::IEnumerator CL_StageSelect_Relic01_ShopPage::RunExclusive(engine::Ref<CL_StageSelect_Relic01_ShopPage> self,
-                                                                  engine::IEnumerator task) {
-  co_yield std::move(task);
-  if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->busy_ = false;
-}
 
 bool CL_StageSelect_Relic01_ShopPage::IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items) {
   return eventshop::IsRareDraw(items);
@@ -94,34 +86,12 @@ engine::IEnumerator CL_StageSelect_Relic01_ShopPage::SetUp() {
     });
   if (CUI_Tab* tab = Tab.Get()) tab->SetTab(0);
   SetTabView(0);
-  for (auto& ref : P1_GachaItemIcon)
-    if (CUI_UGUIAtlasSpriteAssigner* icon = ref.Get())
-      if (engine::Image* image = icon->Target()) engine::DOFade(image, 0.0f, 0.3f)->SetUpdate(true);
+  FadeOutIcons(P1_GachaItemIcon);
 
-  if (auto row = CDatabase::Item().GetData(kCurrencyId)) {
-    if (itemIconLoader) itemIconLoader->Unload();
-    std::vector<engine::Ref<CUI_UGUIAtlasSpriteAssigner>> icons = P1_GachaItemIcon;
-    itemIconLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
-        row->m_iconId(), [self, icons](std::shared_ptr<engine::SpriteAsset> sprite) {
-          if (!self || !sprite || !sprite->sprite()) return;
-          for (const auto& ref : icons) {
-            CUI_UGUIAtlasSpriteAssigner* icon = ref.Get();
-            engine::Image* image = icon ? icon->Target() : nullptr;
-            if (!image) continue;
-            icon->SetSprite(sprite->sprite());
-            engine::DOFade(image, 1.0f, 0.3f)->SetUpdate(true);
-          }
-        });
-    itemIconLoader->Load();
-  }
+  if (auto row = CDatabase::Item().GetData(kCurrencyId)) LoadCurrencyIcons(row->m_iconId(), P1_GachaItemIcon);
 
-  auto on = [&](const engine::Ref<IUI_Button>& ref, std::function<void(CL_StageSelect_Relic01_ShopPage&)> act) {
-    IUI_Button* button = ref.Get();
-    if (!button) return;
-    const int32_t handle = button->OnPressed.Add([self, act](IUI_Button*) {
-      if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) act(*page);
-    });
-    subscriptions_.emplace_back(ref, handle);
+  auto on = [this](const engine::Ref<IUI_Button>& ref, std::function<void(CL_StageSelect_Relic01_ShopPage&)> act) {
+    OnPress<CL_StageSelect_Relic01_ShopPage>(ref, std::move(act));
   };
   auto switchTab = [](CL_StageSelect_Relic01_ShopPage& page) {
     CUI_Tab* tab = page.Tab.Get();
@@ -197,12 +167,8 @@ void CL_StageSelect_Relic01_ShopPage::ShowShell(bool show) {
 }
 
 void CL_StageSelect_Relic01_ShopPage::OnDestroy() {
-  for (auto& [ref, handle] : subscriptions_)
-    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
-  subscriptions_.clear();
+  CL_StageSelect_EventShopPageGeneral::OnDestroy();
   if (CUI_Tab* tab = Tab.Get(); tab && tabHandler_ >= 0) tab->onTabChanged.Remove(tabHandler_);
-  if (itemIconLoader) itemIconLoader->Unload();
-  itemIconLoader.reset();
 }
 
 void CL_StageSelect_Relic01_ShopPage::RestartDialog(bool showFirstDialog) {
@@ -236,18 +202,6 @@ engine::IEnumerator CL_StageSelect_Relic01_ShopPage::AutoDialog(bool showFirstDi
   }
 }
 
-void CL_StageSelect_Relic01_ShopPage::StartExclusive(engine::IEnumerator task) {
-  // A second press while a draw or trade still runs would open a second cost box over the
-  // first and pay twice for one intent.
-  if (busy_) return;
-  busy_ = true;
-  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  if (CLobbyManager* lobby = CLobbyManager::Instance())
-    lobby->StartCoroutine(RunExclusive(self, std::move(task)));
-  else
-    StartCoroutine(RunExclusive(self, std::move(task)));
-}
-
 engine::IEnumerator CL_StageSelect_Relic01_ShopPage::ReceiveTreasureBoxItem() {
   engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
   return eventshop::DrawFromTreasureBox(
@@ -255,31 +209,4 @@ engine::IEnumerator CL_StageSelect_Relic01_ShopPage::ReceiveTreasureBoxItem() {
       [self](const std::vector<CGameServer::CGeneralServerItem>& gets) {
         if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->GachaDialog(IsRareDraw(gets));
       });
-}
-
-void CL_StageSelect_Relic01_ShopPage::SetProductModels() {
-  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  auto models = eventshop::ProductModels(
-      EventProducts(thisEventId), [self](const std::shared_ptr<CL_StageSelect_EventShopListItemModel>& m) {
-        CL_StageSelect_Relic01_ShopPage* page = self.Get();
-        if (page && !page->busy_) page->StartExclusive(page->BuyProduct(m));
-      });
-  models_ = models;
-  if (CL_StageSelect_EventShopList* list = P2_EventShopList.Get()) list->SetData(models);
-}
-
-engine::IEnumerator CL_StageSelect_Relic01_ShopPage::_SetProductList() {
-  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  return eventshop::LoadEventProducts([self]() {
-    if (CL_StageSelect_Relic01_ShopPage* page = self.Get()) page->SetProductModels();
-  });
-}
-
-engine::IEnumerator CL_StageSelect_Relic01_ShopPage::BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model) {
-  engine::Ref<CL_StageSelect_Relic01_ShopPage> self(this);
-  return eventshop::TradeProduct(std::move(model), L({"Stage", kChapterId, "Shop", "Gacha", "ConfirmTrade"}), kMaxDraws,
-                                 [self]() {
-                                   CL_StageSelect_Relic01_ShopPage* page = self.Get();
-                                   return page ? page->_SetProductList() : engine::IEnumerator();
-                                 });
 }

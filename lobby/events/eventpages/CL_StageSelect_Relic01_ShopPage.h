@@ -16,6 +16,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
+#include "lobby/events/eventpages/CL_StageSelect_EventShopPageGeneral.h"
 #include "lobby/events/pages/CL_StageSelect_EventShopCharItem.h"
 #include "lobby/events/pages/CL_StageSelect_EventShopList.h"
 #include "lobby/events/pages/CL_StageSelect_EventTreasureBox.h"
@@ -27,7 +28,7 @@
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CL_StageSelect_Relic01_ShopPage : public CLobbyPageBase {
+class CL_StageSelect_Relic01_ShopPage : public CL_StageSelect_EventShopPageGeneral {
  public:
   static constexpr const char* URL = "EventShop";
   static constexpr const char* kChapterId = "_Chapter_evRelic01_01";
@@ -38,6 +39,8 @@ class CL_StageSelect_Relic01_ShopPage : public CLobbyPageBase {
   static constexpr const char* kTradeUnitId = "_Unit_c0042";
   // The most prizes one draw asks for.
   static constexpr int32_t kMaxDraws = 50;
+
+  CL_StageSelect_Relic01_ShopPage() : CL_StageSelect_EventShopPageGeneral(kMaxDraws) {}
 
   struct URLParam {
     bool Animated = false;
@@ -83,8 +86,6 @@ class CL_StageSelect_Relic01_ShopPage : public CLobbyPageBase {
   void GachaDialog(bool rare);
   engine::IEnumerator AutoDialog(bool showFirstDialog);
   engine::IEnumerator ReceiveTreasureBoxItem();
-  engine::IEnumerator _SetProductList();
-  engine::IEnumerator BuyProduct(std::shared_ptr<CL_StageSelect_EventShopListItemModel> model);
 
   // Whether any received item is of a rarity above 3 in the item table.
   static bool IsRareDraw(const std::vector<CGameServer::CGeneralServerItem>& items);
@@ -92,29 +93,21 @@ class CL_StageSelect_Relic01_ShopPage : public CLobbyPageBase {
   // catalogue order.
   static std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> EventProducts(const std::string& eventId);
 
-  bool IsBusy() const { return busy_; }
   bool IsSetUpDone() const { return setUpDone_; }
-  const std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>>& ProductModels() const { return models_; }
 
  protected:
   void OnDestroy() override;
+  std::vector<std::shared_ptr<const CPurchaseManager::ProductInfo>> PageProducts() const override { return EventProducts(thisEventId); }
+  CL_StageSelect_EventShopList* ProductList() const override { return P2_EventShopList.Get(); }
 
  private:
   void SetTabView(int32_t index);
-  void SetProductModels();
   void ShowShell(bool show);
   void RestartDialog(bool showFirstDialog);
-  // Runs a draw or a trade on the lobby manager unless one is running already.
-  void StartExclusive(engine::IEnumerator task);
-  static engine::IEnumerator RunExclusive(engine::Ref<CL_StageSelect_Relic01_ShopPage> self, engine::IEnumerator task);
 
   URLParam _param;
   engine::Coroutine dialogTask_;
-  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> itemIconLoader;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> bannerLoader_;
-  std::vector<std::shared_ptr<CL_StageSelect_EventShopListItemModel>> models_;
-  std::vector<std::pair<engine::Ref<IUI_Button>, int32_t>> subscriptions_;
   int32_t tabHandler_ = -1;
-  bool busy_ = false;
   bool setUpDone_ = false;
 };

@@ -9,14 +9,13 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/ui/ScrollRect.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
-#include "lobby/events/CMissionGeneral.h"
+#include "lobby/events/missions/MissionRows.h"
 #include "lobby/pages/TabButtons.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "player/CPlayerInfo.h"
-#include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/CUI_Transition.h"
@@ -40,13 +39,6 @@ bool IsPageCategory(const std::string& category) {
   return false;
 }
 
-bool ContainsMission(const CMissionManager::MissionList& list, const std::shared_ptr<CMission>& mission) {
-  return std::find(list.begin(), list.end(), mission) != list.end();
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-}
 }  // namespace
 
 // --- the shared lists ---
@@ -73,13 +65,7 @@ engine::IEnumerator CL_MissionPage::PreSetUp() {
 }
 
 void CL_MissionPage::UpdateNewMissions() {
-  AllAvaliableMissions.clear();
-  for (const auto& mission : AllMissions)
-    if (mission->isAvailable()) AllAvaliableMissions.push_back(mission);
-  const std::vector<std::string> seen = LoadOldMissionFromPrefs();
-  NewMissions.clear();
-  for (const auto& mission : AllAvaliableMissions)
-    if (!mission->isDone() && std::find(seen.begin(), seen.end(), mission->Id()) == seen.end()) NewMissions.push_back(mission);
+  missionrows::FindNew(AllMissions, LoadOldMissionFromPrefs(), AllAvaliableMissions, NewMissions);
   _donePreSetup = true;
 }
 
@@ -93,18 +79,16 @@ void CL_MissionPage::SaveOldMissionsToPrefs(const CMissionManager::MissionList& 
   std::string joined;
   bool first = true;
   for (const auto& mission : AllAvaliableMissions) {
-    if (ContainsMission(newMissions, mission)) continue;
+    if (missionrows::Holds(newMissions, mission)) continue;
     if (!first) joined += ",";
     joined += mission->Id();
     first = false;
   }
-  ReplaceAll(joined, "_Mission_", "&@");
-  engine::PlayerPrefs::SetString(OldMissionPrefsKey(), joined);
+  engine::PlayerPrefs::SetString(OldMissionPrefsKey(), missionrows::PackSeenIds(std::move(joined)));
 }
 
 std::vector<std::string> CL_MissionPage::LoadOldMissionFromPrefs() {
-  std::string text = engine::PlayerPrefs::GetString(OldMissionPrefsKey(), "");
-  ReplaceAll(text, "&@", "_Mission_");
+  const std::string text = missionrows::UnpackSeenIds(engine::PlayerPrefs::GetString(OldMissionPrefsKey(), ""));
   std::vector<std::string> out;
   size_t start = 0;
   for (;;) {
@@ -234,41 +218,21 @@ void CL_MissionPage::OnTabChanged(int32_t index) {
   ResetMissionList(Categories[static_cast<size_t>(index)], false);
 }
 
-bool CL_MissionPage::isMissionAttendable(CMission& mission) const {
-  return mission.isAvailable() && !mission.isDone() &&
-         std::find(newlySubmittedMissionList_.begin(), newlySubmittedMissionList_.end(), mission.Id()) == newlySubmittedMissionList_.end();
-}
+bool CL_MissionPage::isMissionAttendable(CMission& mission) const { return missionrows::Attendable(mission, newlySubmittedMissionList_); }
 
-bool CL_MissionPage::isMissionSubmittable(CMission& mission) const {
-  return isMissionAttendable(mission) && mission.Progress() >= mission.TotalProgress();
-}
+bool CL_MissionPage::isMissionSubmittable(CMission& mission) const { return missionrows::Submittable(mission, newlySubmittedMissionList_); }
 
 void CL_MissionPage::ResetMissionList(const std::string& category, bool cleanCache) {
   currentCategory_ = category;
   for (auto& mark : TabNonFinishedBubbles)
     if (engine::GameObject* go = mark.Get()) go->SetActive(false);
-  std::vector<std::shared_ptr<CMission>> finished, running;
-  for (const auto& mission : AllMissions) {
-    if (cleanCache) mission->CleanCachedProgress();
-    const bool attendable = isMissionAttendable(*mission);
-    const bool full = mission->Progress() >= mission->TotalProgress();
-    if (attendable && full)
-      for (size_t j = 0; j < TabNonFinishedBubbles.size() && j < Categories.size(); ++j)
-        if (mission->Category() == Categories[j])
-          if (engine::GameObject* go = TabNonFinishedBubbles[j].Get()) go->SetActive(true);
-    const bool claimedNow = std::find(newlySubmittedMissionList_.begin(), newlySubmittedMissionList_.end(), mission->Id()) !=
-                            newlySubmittedMissionList_.end();
-    if (mission->Category() == category && (attendable || claimedNow)) (full ? finished : running).push_back(mission);
-  }
-  models_.clear();
-  for (const auto* group : {&finished, &running})
-    for (const auto& mission : *group) {
-      auto model = std::make_shared<CL_MissionPage_MissionItemData>();
-      model->Mission = mission;
-      model->MissionController = this;
-      model->IsNew = ContainsMission(NewMissions, mission);
-      models_.push_back(std::move(model));
-    }
+  const missionrows::Shown shown =
+      missionrows::MissionsToShow(AllMissions, category, newlySubmittedMissionList_, cleanCache, [this](CMission& mission) {
+        for (size_t j = 0; j < TabNonFinishedBubbles.size() && j < Categories.size(); ++j)
+          if (mission.Category() == Categories[j])
+            if (engine::GameObject* go = TabNonFinishedBubbles[j].Get()) go->SetActive(true);
+      });
+  models_ = missionrows::Models(shown, this, NewMissions);
   if (engine::GameObject* none = noMission.Get()) none->SetActive(models_.empty());
   if (CL_MissionPage_ScrollView* list = missionList.Get()) list->SetData(models_);
 }
@@ -289,8 +253,7 @@ void CL_MissionPage::updateSubmitAllButton() {
 void CL_MissionPage::SubmitMissionWithUI(CL_MissionPage_MissionItem* row) {
   if (!row || !row->Mission) return;
   SubmitMission(row->Mission);
-  if (IUI_Button* submit = row->BaseSubmittable.Get()) submit->gameObject()->SetActive(false);
-  if (engine::GameObject* finished = row->BaseFinished.Get()) finished->SetActive(true);
+  missionrows::ShowClaimed(*row);
   updateSubmitAllButton();
 }
 
@@ -313,11 +276,8 @@ void CL_MissionPage::SubmitMissionListWithUI(const std::vector<CL_MissionPage_Mi
     if (row && row->Mission) missions.push_back(row->Mission);
   if (missionsWithoutRows) missions.insert(missions.end(), missionsWithoutRows->begin(), missionsWithoutRows->end());
   SubmitMissionList(missions);
-  for (auto* row : rows) {
-    if (!row) continue;
-    if (IUI_Button* submit = row->BaseSubmittable.Get()) submit->gameObject()->SetActive(false);
-    if (engine::GameObject* finished = row->BaseFinished.Get()) finished->SetActive(true);
-  }
+  for (auto* row : rows)
+    if (row) missionrows::ShowClaimed(*row);
 }
 
 void CL_MissionPage::SubmitAllMissions() {
@@ -343,13 +303,7 @@ CSON::CSONPtr CL_MissionPage::MissionCompleteRecord(const std::vector<std::strin
 // Runs on the global manager, so a claim ends even when the page is gone; the refresh and the
 // presentation need the page and end quietly without it.
 engine::IEnumerator CL_MissionPage::SubmitMissionListInner(engine::Ref<CL_MissionPage> page, std::vector<std::string> ids) {
-  engine::IEnumerator submit = CMissionGeneral::SubmitMissions(
-      ids, true, [ids](bool success, const std::optional<std::vector<CGameServer::CGeneralServerItem>>& rewards) {
-        if (!success) return;
-        if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
-          analytics->OnEvent(CAnalyticsEventType::SubmitMission,
-                             MissionCompleteRecord(ids, rewards.value_or(std::vector<CGameServer::CGeneralServerItem>{})));
-      });
+  engine::IEnumerator submit = missionrows::SubmitAndReport(ids);
   co_yield std::move(submit);
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
@@ -363,9 +317,7 @@ engine::IEnumerator CL_MissionPage::SubmitMissionListInner(engine::Ref<CL_Missio
 }
 
 void CL_MissionPage::TryDoNewMissionAnimation(const CMissionManager::GetMissionClass& holder) {
-  if (holder.allMission)
-    for (const auto& mission : *holder.allMission)
-      if (mission && !mission->isDone() && !ContainsMission(AllMissions, mission)) AllMissions.push_back(mission);
+  missionrows::AddFetched(AllMissions, holder);
   UpdateNewMissions();
   ResetMissionList(currentCategory_, true);
   InitSizeFactorOfMissionItems(GetNewMissionIndexesInScrollView());
@@ -373,24 +325,9 @@ void CL_MissionPage::TryDoNewMissionAnimation(const CMissionManager::GetMissionC
   updateSubmitAllButton();
 }
 
-std::vector<int32_t> CL_MissionPage::GetNewMissionIndexesInScrollView() const {
-  std::vector<int32_t> out;
-  for (size_t i = 0; i < models_.size(); ++i)
-    for (const auto& mission : NewMissions)
-      if (models_[i]->Mission && mission->Id() == models_[i]->Mission->Id()) {
-        out.push_back(static_cast<int32_t>(i));
-        break;
-      }
-  return out;
-}
+std::vector<int32_t> CL_MissionPage::GetNewMissionIndexesInScrollView() const { return missionrows::NewRowIndexes(models_, NewMissions); }
 
-void CL_MissionPage::InitSizeFactorOfMissionItems(const std::vector<int32_t>& indexes) {
-  for (int32_t index : indexes) {
-    if (index < 0 || static_cast<size_t>(index) >= models_.size()) continue;
-    models_[static_cast<size_t>(index)]->SizeFactor(models_[static_cast<size_t>(index)]->ScaleFrom);
-    models_[static_cast<size_t>(index)]->Dirty(true);
-  }
-}
+void CL_MissionPage::InitSizeFactorOfMissionItems(const std::vector<int32_t>& indexes) { missionrows::FoldRows(models_, indexes); }
 
 // --- the new-mission presentation ---
 
@@ -444,27 +381,11 @@ engine::IEnumerator CL_MissionPage::DoAllMissionShowAnimation(std::optional<floa
 }
 
 engine::IEnumerator CL_MissionPage::DoMissionShowAnimation(int32_t tabIndex) {
-  engine::Ref<CL_MissionPage> self(this);
-  co_yield nullptr;
-  if (!self) co_return;
-  const std::vector<int32_t> indexes = GetNewMissionIndexesInScrollView();
-  InitSizeFactorOfMissionItems(indexes);
-  co_yield nullptr;
-  for (int32_t index : indexes) {
-    if (!self) co_return;
-    if (index < 0 || static_cast<size_t>(index) >= models_.size()) continue;
-    const auto model = models_[static_cast<size_t>(index)];
-    const float f = AnimationInverseSpeedFactor;
-    model->Delay = (ItemScrollDelay + ItemScrollDuration + ItemExpandDelay) * f;
-    model->Easing = ItemExpandEasing;
-    model->Duration = ItemExpandDuration * f;
-    model->StartDelay = AnimationStartDelay * f;
-    model->OnStartAnimation(index, tabIndex);
-    if (CL_MissionPage_ScrollView* list = missionList.Get()) {
-      const engine::Rect rect = list->DefaultPrefabRect();
-      list->ScrollToItem(index, true, ItemScrollDuration * f, ItemScrollDelay * f, nullptr, rect.width / 2.0f, rect.height / 2.0f);
-    }
-    co_yield engine::WaitForSeconds((ItemScrollDelay + ItemScrollDuration + ItemExpandDelay + ItemExpandDuration + NextItemDelay) *
-                                    AnimationInverseSpeedFactor);
-  }
+  // The list's scroll puts the row at the middle of a row's size.
+  return missionrows::UnfoldNewRows(
+      engine::Ref<CL_MissionPage>(this), tabIndex, [](CL_MissionPage& page) { return page.missionList.Get(); },
+      [](CL_MissionPage_ScrollView& list) {
+        const engine::Rect rect = list.DefaultPrefabRect();
+        return engine::Vector2(rect.width / 2.0f, rect.height / 2.0f);
+      });
 }

@@ -7,7 +7,7 @@
 void CMission_BranchLevel::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
   ReadMissionData(definition, MissionData);
-  _TotalProgress = MissionData.IndividualCount == 1 ? MissionData.Level : MissionData.IndividualCount;
+  _TotalProgress = IndividualTotal(MissionData.Level, MissionData.IndividualCount);
 }
 
 int32_t CMission_BranchLevel::RawProgress() {

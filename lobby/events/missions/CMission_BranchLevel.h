@@ -2,15 +2,10 @@
 // Branch levels against a goal level: one branch reaching it, or with IndividualCount above 1 that
 // many branches reaching it. A level-up whose time has passed counts.
 #include "lobby/events/CMissionGeneral.h"
+#include "player/missions/CMissionGoal_BranchLevel.h"
 
-class CMission_BranchLevel : public CMissionGeneral {
+class CMission_BranchLevel : public CMissionGeneral, public CMissionGoal_BranchLevel {
  public:
-  static constexpr const char* TYPE = "BranchLevel";
-  struct CData {
-    int32_t Level = 0;
-    int32_t IndividualCount = 1;
-    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CData, Level), CLIENT_FIELD(CData, IndividualCount)}; }
-  };
   CData MissionData;
   void SetUp(CSON& definition) override;
   int32_t RawProgress() override;

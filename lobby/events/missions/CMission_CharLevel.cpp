@@ -9,7 +9,7 @@
 void CMission_CharLevel::SetUp(CSON& definition) {
   CMissionGeneral::SetUp(definition);
   ReadMissionData(definition, MissionData);
-  _TotalProgress = MissionData.IndividualCount == 1 ? MissionData.Level : MissionData.IndividualCount;
+  _TotalProgress = IndividualTotal(MissionData.Level, MissionData.IndividualCount);
 }
 
 int32_t CMission_CharLevel::RawProgress() {
@@ -29,15 +29,5 @@ int32_t CMission_CharLevel::RawProgress() {
       default: levels.push_back(0);
     }
   }
-  switch (MissionData.CountingType) {
-    case ECountingType::INDIVIDUAL:
-      return IndividualProgress(levels, MissionData.Level, MissionData.IndividualCount, TotalProgress());
-    case ECountingType::TOTAL: {
-      int64_t sum = 0;
-      for (int32_t l : levels) sum += l;
-      return static_cast<int32_t>(std::min<int64_t>(sum, TotalProgress()));
-    }
-    default:
-      return 0;
-  }
+  return CountLevels(MissionData, levels, TotalProgress());
 }

@@ -3,27 +3,10 @@
 // class and least rarity, counted by least quality or as distinct products.
 #include "data/CActionReader.h"
 #include "lobby/events/CMissionGeneral.h"
+#include "player/missions/CMissionGoal_ForgeCollect.h"
 
-class CMission_ForgeCollect : public CMissionGeneral {
+class CMission_ForgeCollect : public CMissionGeneral, public CMissionGoal_ForgeCollect {
  public:
-  static constexpr const char* TYPE = "ForgeCollect";
-  enum class EMinRarity : int32_t { ANY = 0, R2 = 1, R3 = 2, R4 = 3, R5 = 4 };
-  enum class EMinQuality : int32_t { ANY = 0, NORMAL = 1, GOOD = 2, GREAT = 3, PREFECT = 4 };
-  struct CData {
-    CPlayerInfo::CInventory::EInventoryType InvType = CPlayerInfo::CInventory::EInventoryType::REGULAR;
-    int32_t Count = 1;
-    bool Unique = false;
-    std::string Filter_Class = "Any";
-    EMinRarity Filter_MinRarity = EMinRarity::ANY;
-    EMinQuality Filter_MinQuality = EMinQuality::ANY;
-    int32_t Filter_MinFurnaceLevel = 0;
-    static constexpr auto Fields() {
-      return record::FieldList{CLIENT_FIELD(CData, InvType),          CLIENT_FIELD(CData, Count),
-                        CLIENT_FIELD(CData, Unique),           CLIENT_FIELD(CData, Filter_Class),
-                        CLIENT_FIELD(CData, Filter_MinRarity), CLIENT_FIELD(CData, Filter_MinQuality),
-                        CLIENT_FIELD(CData, Filter_MinFurnaceLevel)};
-    }
-  };
   CData MissionData;
   void SetUp(CSON& definition) override;
   int32_t RawProgress() override;
@@ -32,5 +15,3 @@ class CMission_ForgeCollect : public CMissionGeneral {
  private:
   int32_t _TotalProgress = 0;
 };
-CLIENT_ENUM(CMission_ForgeCollect::EMinRarity, ANY, R2, R3, R4, R5);
-CLIENT_ENUM(CMission_ForgeCollect::EMinQuality, ANY, NORMAL, GOOD, GREAT, PREFECT);

@@ -1,14 +1,10 @@
 #pragma once
 // The forge level against a goal level.
 #include "lobby/events/CMissionGeneral.h"
+#include "player/missions/CMissionGoal_ForgeLevel.h"
 
-class CMission_ForgeLevel : public CMissionGeneral {
+class CMission_ForgeLevel : public CMissionGeneral, public CMissionGoal_ForgeLevel {
  public:
-  static constexpr const char* TYPE = "ForgeLevel";
-  struct CData {
-    int32_t Level = 0;
-    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CData, Level)}; }
-  };
   CData MissionData;
   void SetUp(CSON& definition) override;
   int32_t RawProgress() override;

@@ -7,23 +7,12 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/ui/ScrollRect.h"
-#include "lobby/events/CMissionGeneral.h"
-#include "lobby/events/missions/CL_MissionPage.h"
+#include "lobby/events/missions/MissionRows.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/pages/ScrollListBinding.h"
-#include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(MissionList);
-
-namespace {
-bool ListHolds(const CMissionManager::MissionList& list, const std::shared_ptr<CMission>& mission) {
-  return std::find(list.begin(), list.end(), mission) != list.end();
-}
-void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-}
-}  // namespace
 
 void MissionList::BindScrollView() {
   CL_MissionPage_ScrollView* list = MissionScrollView.Get();
@@ -42,15 +31,9 @@ void MissionList::OnDestroy() {
   if (IUI_Button* all = _submitAllButton.Get(); all && submitAllSubscription_) all->OnPressed.Remove(submitAllSubscription_);
 }
 
-bool MissionList::IsMissionAttendable(CMission& mission) const {
-  return mission.isAvailable() && !mission.isDone() &&
-         std::find(_newlySubmittedMissionList.begin(), _newlySubmittedMissionList.end(), mission.Id()) ==
-             _newlySubmittedMissionList.end();
-}
+bool MissionList::IsMissionAttendable(CMission& mission) const { return missionrows::Attendable(mission, _newlySubmittedMissionList); }
 
-bool MissionList::IsMissionSubmittable(CMission& mission) const {
-  return IsMissionAttendable(mission) && mission.Progress() >= mission.TotalProgress();
-}
+bool MissionList::IsMissionSubmittable(CMission& mission) const { return missionrows::Submittable(mission, _newlySubmittedMissionList); }
 
 engine::IEnumerator MissionList::PreSetUp() {
   engine::Ref<MissionList> self(this);
@@ -101,30 +84,13 @@ void MissionList::Reset() {
 
 void MissionList::ResetMissionList(const std::string& category, bool cleanCache) {
   if (engine::GameObject* bubble = NonFinishedBubble.Get()) bubble->SetActive(false);
-  std::vector<std::shared_ptr<CMission>> claimable, running;
-  for (const auto& mission : _allMissions) {
-    if (cleanCache) mission->CleanCachedProgress();
-    const bool full = mission->Progress() >= mission->TotalProgress();
-    const bool attendable = IsMissionAttendable(*mission);
-    if (full && attendable)
-      if (engine::GameObject* bubble = NonFinishedBubble.Get()) bubble->SetActive(true);
-    if (mission->Category() != category) continue;
-    const bool submittedHere = std::find(_newlySubmittedMissionList.begin(), _newlySubmittedMissionList.end(), mission->Id()) !=
-                               _newlySubmittedMissionList.end();
-    if (!attendable && !submittedHere) continue;
-    (full ? claimable : running).push_back(mission);
-  }
-  models_.clear();
+  const missionrows::Shown shown =
+      missionrows::MissionsToShow(_allMissions, category, _newlySubmittedMissionList, cleanCache, [this](CMission&) {
+        if (engine::GameObject* bubble = NonFinishedBubble.Get()) bubble->SetActive(true);
+      });
+  models_ = missionrows::Models(shown, this, _newMissions);
   _currentMissions.clear();
-  for (const auto* group : {&claimable, &running})
-    for (const auto& mission : *group) {
-      auto model = std::make_shared<CL_MissionPage_MissionItemData>();
-      model->Mission = mission;
-      model->MissionController = this;
-      model->IsNew = ListHolds(_newMissions, mission);
-      models_.push_back(std::move(model));
-      _currentMissions.push_back(mission);
-    }
+  for (const auto& model : models_) _currentMissions.push_back(model->Mission);
   if (engine::GameObject* none = NoMission.Get()) none->SetActive(models_.empty());
   if (CL_MissionPage_ScrollView* view = MissionScrollView.Get()) view->SetData(models_);
 }
@@ -132,8 +98,7 @@ void MissionList::ResetMissionList(const std::string& category, bool cleanCache)
 void MissionList::SubmitMissionWithUI(CL_MissionPage_MissionItem* row) {
   if (DisableMissionSubmit || !row || !row->Mission) return;
   SubmitMission(row->Mission);
-  if (IUI_Button* submit = row->BaseSubmittable.Get()) submit->gameObject()->SetActive(false);
-  if (engine::GameObject* finished = row->BaseFinished.Get()) finished->SetActive(true);
+  missionrows::ShowClaimed(*row);
 }
 
 void MissionList::SubmitMission(const std::shared_ptr<CMission>& mission) { SubmitMissionList({mission}); }
@@ -158,13 +123,7 @@ engine::IEnumerator MissionList::SubmitMissionListInner(engine::Ref<MissionList>
   if (ids.empty()) {
     co_yield nullptr;
   } else {
-    engine::IEnumerator submit = CMissionGeneral::SubmitMissions(
-        ids, true, [ids](bool success, const std::optional<std::vector<CGameServer::CGeneralServerItem>>& rewards) {
-          if (!success) return;
-          if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
-            analytics->OnEvent(CAnalyticsEventType::SubmitMission,
-                               CL_MissionPage::MissionCompleteRecord(ids, rewards.value_or(std::vector<CGameServer::CGeneralServerItem>{})));
-        });
+    engine::IEnumerator submit = missionrows::SubmitAndReport(ids);
     co_yield std::move(submit);
   }
   CUI_Utility* ui = CGlobalManager::UIUtility();
@@ -186,45 +145,19 @@ void MissionList::UpdateSubmitAllButton() {
   if (engine::GameObject* disabled = _submitAllButtonDisabled.Get()) disabled->SetActive(!any);
 }
 
-void MissionList::UpdateNewMissions() {
-  _allAvailableMissions.clear();
-  for (const auto& mission : _allMissions)
-    if (mission->isAvailable()) _allAvailableMissions.push_back(mission);
-  const std::vector<std::string> seen = LoadOldMissionFromPrefs();
-  _newMissions.clear();
-  for (const auto& mission : _allAvailableMissions)
-    if (!mission->isDone() && std::find(seen.begin(), seen.end(), mission->Id()) == seen.end()) _newMissions.push_back(mission);
-}
+void MissionList::UpdateNewMissions() { missionrows::FindNew(_allMissions, LoadOldMissionFromPrefs(), _allAvailableMissions, _newMissions); }
 
 void MissionList::TryDoNewMissionAnimation(const CMissionManager::GetMissionClass& holder) {
-  if (holder.allMission)
-    for (const auto& mission : *holder.allMission)
-      if (mission && !mission->isDone() && !ListHolds(_allMissions, mission)) _allMissions.push_back(mission);
+  missionrows::AddFetched(_allMissions, holder);
   UpdateNewMissions();
   ResetMissionList(_category, true);
   InitSizeFactorOfMissionItems(GetNewMissionIndexesInScrollView());
   if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StartCoroutine(DoAllMissionShowAnimation(std::nullopt));
 }
 
-std::vector<int32_t> MissionList::GetNewMissionIndexesInScrollView() const {
-  std::vector<int32_t> out;
-  for (size_t i = 0; i < models_.size(); ++i)
-    for (const auto& mission : _newMissions)
-      if (models_[i]->Mission && models_[i]->Mission->Id() == mission->Id()) {
-        out.push_back(static_cast<int32_t>(i));
-        break;
-      }
-  return out;
-}
+std::vector<int32_t> MissionList::GetNewMissionIndexesInScrollView() const { return missionrows::NewRowIndexes(models_, _newMissions); }
 
-void MissionList::InitSizeFactorOfMissionItems(const std::vector<int32_t>& indexes) {
-  for (int32_t index : indexes) {
-    if (index < 0 || static_cast<size_t>(index) >= models_.size()) continue;
-    auto& model = models_[static_cast<size_t>(index)];
-    model->SizeFactor(model->ScaleFrom);
-    model->Dirty(true);
-  }
-}
+void MissionList::InitSizeFactorOfMissionItems(const std::vector<int32_t>& indexes) { missionrows::FoldRows(models_, indexes); }
 
 engine::IEnumerator MissionList::DoAllMissionShowAnimation(std::optional<float> inverseSpeedFactor) {
   engine::Ref<MissionList> self(this);
@@ -259,48 +192,30 @@ engine::IEnumerator MissionList::DoAllMissionShowAnimation(std::optional<float> 
 }
 
 engine::IEnumerator MissionList::DoMissionShowAnimation(int32_t tabIndex) {
-  engine::Ref<MissionList> self(this);
-  co_yield nullptr;
-  if (!self) co_return;
-  const std::vector<int32_t> indexes = GetNewMissionIndexesInScrollView();
-  InitSizeFactorOfMissionItems(indexes);
-  co_yield nullptr;
-  for (int32_t index : indexes) {
-    if (!self) co_return;
-    if (index < 0 || static_cast<size_t>(index) >= models_.size()) continue;
-    const auto model = models_[static_cast<size_t>(index)];
-    const float f = AnimationInverseSpeedFactor;
-    model->Delay = (ItemScrollDelay + ItemScrollDuration + ItemExpandDelay) * f;
-    model->Easing = ItemExpandEasing;
-    model->Duration = ItemExpandDuration * f;
-    model->StartDelay = AnimationStartDelay * f;
-    model->OnStartAnimation(index, tabIndex);
-    if (CL_MissionPage_ScrollView* view = MissionScrollView.Get()) {
-      const engine::RectTransform* viewport = view->Viewport.Get();
-      const float w = viewport ? viewport->sizeDelta().x : 0.0f, h = viewport ? viewport->sizeDelta().y : 0.0f;
-      view->ScrollToItem(index, true, ItemScrollDuration * f, ItemScrollDelay * f, nullptr, w / 2.0f, h / 2.0f);
-    }
-    co_yield engine::WaitForSeconds((ItemScrollDelay + ItemScrollDuration + ItemExpandDelay + ItemExpandDuration + NextItemDelay) *
-                                    AnimationInverseSpeedFactor);
-  }
+  // The list's scroll puts the row at the middle of the viewport.
+  return missionrows::UnfoldNewRows(
+      engine::Ref<MissionList>(this), tabIndex, [](MissionList& list) { return list.MissionScrollView.Get(); },
+      [](CL_MissionPage_ScrollView& view) {
+        const engine::RectTransform* viewport = view.Viewport.Get();
+        const float w = viewport ? viewport->sizeDelta().x : 0.0f, h = viewport ? viewport->sizeDelta().y : 0.0f;
+        return engine::Vector2(w / 2.0f, h / 2.0f);
+      });
 }
 
 void MissionList::SaveOldMissionsToPrefs(const CMissionManager::MissionList& missions) {
   std::string joined;
   std::vector<std::shared_ptr<CMission>> written;
   for (const auto& mission : _allAvailableMissions) {
-    if (ListHolds(missions, mission) || ListHolds(written, mission)) continue;
+    if (missionrows::Holds(missions, mission) || missionrows::Holds(written, mission)) continue;
     if (!written.empty()) joined += ",";
     joined += mission->Id();
     written.push_back(mission);
   }
-  ReplaceEvery(joined, "_Mission_", "&@");
-  CPlayerPrefs::SetPlayerPrefs(OLD_MISSION_CATEGORY, OLD_MISSION_KEY, joined);
+  CPlayerPrefs::SetPlayerPrefs(OLD_MISSION_CATEGORY, OLD_MISSION_KEY, missionrows::PackSeenIds(std::move(joined)));
 }
 
 std::vector<std::string> MissionList::LoadOldMissionFromPrefs() const {
-  std::string text = CPlayerPrefs::GetPlayerPrefs(OLD_MISSION_CATEGORY, OLD_MISSION_KEY, std::string());
-  ReplaceEvery(text, "&@", "_Mission_");
+  const std::string text = missionrows::UnpackSeenIds(CPlayerPrefs::GetPlayerPrefs(OLD_MISSION_CATEGORY, OLD_MISSION_KEY, std::string()));
   std::vector<std::string> out;
   size_t start = 0;
   while (start <= text.size()) {

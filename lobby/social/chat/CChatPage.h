@@ -21,7 +21,7 @@
 #include "lobby/social/chat/CL_ChatMessageModel.h"
 #include "lobby/social/chat/ChatUtils.h"
 #include "lobby/social/chat/ProcessedMessage.h"
-#include "lobby/social/chat/StickerModel.h"
+#include "player/StickerModel.h"
 
 class CChatPageOverlay;
 class CUI_Transition;

@@ -10,7 +10,7 @@
 #include "assets/loading/CLoadHelper.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
-#include "lobby/social/chat/StickerModel.h"
+#include "player/StickerModel.h"
 
 namespace engine {
 class Image;

@@ -1,4 +1,4 @@
-#include "lobby/social/chat/StickerModel.h"
+#include "player/StickerModel.h"
 
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"

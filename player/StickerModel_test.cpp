@@ -1,5 +1,5 @@
 // The sticker catalogue: the default sprite, and which stickers the player's items unlock.
-#include "lobby/social/chat/StickerModel.h"
+#include "player/StickerModel.h"
 
 #include <gtest/gtest.h>
 
