@@ -13,6 +13,7 @@
 #include "core/tasks/CB_Coroutine.h"
 #include "core/device/CDefaultInputActions.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "root/PlayerHooks.h"
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/base/CLog.h"
@@ -215,6 +216,7 @@ void CGlobalManager::Awake() {
     firstInstance_ = true;
     // The stage detail's entry and the title's saved-battle question reach the battle controller.
     CBattleScene::InstallHooks();
+    player_hooks::Install();  // the progress script's scenes, pages and announcements
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

@@ -1,0 +1,3 @@
+#include "root/PlayerHooks.h"
+
+void player_hooks::Install() { InstallProgressPresenter(); }
