@@ -216,7 +216,7 @@ void CGlobalManager::Awake() {
     firstInstance_ = true;
     // The stage detail's entry and the title's saved-battle question reach the battle controller.
     CBattleScene::InstallHooks();
-    player_hooks::Install();  // the progress script's scenes, pages and announcements
+    player_hooks::Install();  // the progress script's and the player state's scenes, pages and dialogs
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

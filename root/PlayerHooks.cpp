@@ -1,3 +1,6 @@
 #include "root/PlayerHooks.h"
 
-void player_hooks::Install() { InstallProgressPresenter(); }
+void player_hooks::Install() {
+  InstallProgressPresenter();
+  InstallPlayerInfoPresenter();
+}
