@@ -3,11 +3,13 @@
 // player, and the stamina refill, a cost box of potions followed by the refill request.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "data/CB_ChapterData.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
@@ -16,6 +18,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "root/PlayerHooks.h"
 #include "server/game/PlayerStore.h"
 #include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
@@ -208,6 +211,41 @@ TEST_F(AccountDialogsTest, TheRefillLimitAndTheServersRefusalsEndWithFalse) {
   auto fetch = CGlobalManager::GameServer()->Inventory()->API_Fetch();
   Run(fetch->Request());
   EXPECT_EQ(Potions(), potions);
+}
+
+// Until the composition root has installed the player state's presenter there is no box to ask
+// with: each dialog ends declined, with its line, rather than waiting for an answer that cannot
+// come; and no game event gives the stage stamina a bonus.
+TEST_F(AccountDialogsTest, WithoutAPresenterTheDialogsEndDeclinedAndSayWhy) {
+  CPlayerInfo::SetPresenter(nullptr);
+  CPlayerInfo::SetGameEventSource(nullptr);
+  struct Reinstall {
+    ~Reinstall() { player_hooks::Install(); }
+  } reinstall;
+  const struct {
+    const char* dialog;
+    std::function<void(std::function<void(bool)>)> open;
+    const char* logged;
+  } cases[] = {
+      {"rename", [&](std::function<void(bool)> cb) { Info().RenameAccountNameWithUI(std::move(cb)); },
+       "The rename dialog has no box to ask with"},
+      {"stamina refill", [&](std::function<void(bool)> cb) { Info().AccountInfo()->StaminaRefill("", std::move(cb)); },
+       "No cost box for the stamina refill"},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture log;
+    std::optional<bool> done;
+    c.open([&](bool ok) { done = ok; });
+    ASSERT_TRUE(Until([&] { return done.has_value(); })) << c.dialog;
+    EXPECT_FALSE(*done) << c.dialog;
+    EXPECT_TRUE(log.Contains(c.logged)) << c.dialog;
+    EXPECT_EQ(TopBox<CUI_TextBox>(), nullptr) << c.dialog;
+    EXPECT_EQ(TopBox<CUI_CostBox>(), nullptr) << c.dialog;
+    EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown()) << c.dialog;
+  }
+  CB_ChapterStageData stage;
+  stage.m_stamina = 7;
+  EXPECT_EQ(CPlayerInfo::GetStageStamina(stage), 7);
 }
 
 }  // namespace

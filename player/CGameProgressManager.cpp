@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
-#include "battle/core/CGlobalManager_BattleScene.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CB_ChapterData.h"
@@ -11,11 +11,11 @@
 #include "data/CGameSetting.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/SceneManager.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_GameProgress.h"
+#include "net/COperationResult.h"
+#include "player/CGameProgressManager_IPresenter.h"
 #include "player/CPlayerInfo.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -32,17 +32,77 @@ bool InventoryHolds(const std::string& flag) {
 
 std::optional<int32_t> OpenBox(CGameProgressManager::ELoadingMode mode) {
   if (mode != CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX) return std::nullopt;
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  return ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+  return boxes ? boxes->ShowLoadingBox(ELoadingBoxMode::Delayed) : std::nullopt;
 }
 void CloseBox(std::optional<int32_t> id) {
   if (!id) return;
-  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
+  if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->DismissLoadingBox(id);
 }
 
 bool Has(const CSON& o, const char* key) { return o.ContainsKey(key); }
 
+engine::IEnumerator NoBattleToEnter() { co_return; }
+
+// The presenter until the composition root installs its own: no battle, lottery or lobby is
+// there, a scene change has no controller to go to, and nothing can be shown.
+class AbsentProgressPresenter final : public CGameProgressManager::IPresenter {
+ public:
+  std::string CurrentBattleLevelId() override { return std::string(); }
+  bool IsBattleLoading() override { return false; }
+  bool IsInLottery() override { return false; }
+  bool IsLobbyReady() override { return false; }
+  void LoadStory(const std::string&) override {}
+  bool LoadLobby() override { return false; }
+  void LoadScene(const std::string&, int32_t) override {}
+  engine::IEnumerator EnterBattle(std::shared_ptr<COperationResult> result, std::string battleId) override {
+    CLog::Error("No battle controller: the battle " + battleId + " cannot be entered", kCategory);
+    // The battle controller's code for a level it cannot enter.
+    result->err = "ERROR_LEVEL_ERROR";
+    return NoBattleToEnter();
+  }
+  void LobbyUrlBack() override {}
+  void SetLobbyTutorial(const std::string&) override {}
+  engine::IEnumerator ShowNewUnit(std::string unitId) override {
+    return flag_operations::NotBuilt("The new-unit popup for " + unitId);
+  }
+  engine::IEnumerator ShowDiffUnlock(std::string chapterId, int32_t) override {
+    return flag_operations::NotBuilt("The difficulty unlock of " + chapterId);
+  }
+  engine::IEnumerator ShowChapterUnlock(std::string chapterId, std::string) override {
+    return flag_operations::NotBuilt("The chapter unlock of " + chapterId);
+  }
+  engine::IEnumerator ShowExploreUnlock(std::string branchId) override {
+    return flag_operations::NotBuilt("The explore unlock of " + branchId);
+  }
+  engine::IEnumerator ShowFunctionUnlock(std::string, std::string textId) override {
+    return flag_operations::NotBuilt("The function unlock " + textId);
+  }
+  engine::IEnumerator ShowFunctionInMenu(std::string flag) override {
+    return flag_operations::NotBuilt("The menu entry of " + flag);
+  }
+  engine::IEnumerator ShowFunctionInUrl(std::string flag, std::string url, CSON::CSONPtr) override {
+    return flag_operations::NotBuilt("The entry of " + flag + " at " + url);
+  }
+  bool ShowTutorialBox(std::vector<TutorialPage>, std::function<void()>) override { return false; }
+};
+
+std::shared_ptr<CGameProgressManager::IPresenter>& InstalledProgressPresenter() {
+  static std::shared_ptr<CGameProgressManager::IPresenter> presenter;
+  return presenter;
+}
+
 }  // namespace
+
+void CGameProgressManager::SetPresenter(std::shared_ptr<IPresenter> presenter) {
+  InstalledProgressPresenter() = std::move(presenter);
+}
+
+CGameProgressManager::IPresenter& CGameProgressManager::Presenter() {
+  static AbsentProgressPresenter absent;
+  if (IPresenter* installed = InstalledProgressPresenter().get()) return *installed;
+  return absent;
+}
 
 std::unordered_set<std::string>& CGameProgressManager::FlagCache() {
   static std::unordered_set<std::string> cache;
@@ -80,15 +140,11 @@ engine::IEnumerator CGameProgressManager::IProgressModifier::DoProgress(int32_t 
     const bool isLobby = dynamic_cast<flag_operations::FlagOperation_Lobby*>(operation.get()) != nullptr;
     if (isLobby && step.Flag == kFirstBattleFlag) {
       // The first battle leads to the lobby itself: no lobby load while it is entered.
-      CGlobalManager::CBattleScene* battle = CGlobalManager::Battle();
-      if (battle && battle->IsLoading()) continue;
+      if (Presenter().IsBattleLoading()) continue;
       if (flag_operations::CurrentBattleLevelId() == kFirstBattleFlag) continue;
     }
-    if (isLobby && step.Flag == kLotteryEnteredFlag) {
-      CGlobalManager::CLotteryScene* lottery = CGlobalManager::Lottery();
-      if (lottery && lottery->IsLoading()) continue;
-      if (engine::SceneManager::GetActiveScene().name() == CGlobalManager::CLotteryScene::CharScene) continue;
-    }
+    // Nor while the lottery is entered or shown.
+    if (isLobby && step.Flag == kLotteryEnteredFlag && Presenter().IsInLottery()) continue;
     if (step.Flag == kShowUnlockAutoFlag) {
       auto* server = dynamic_cast<flag_operations::FlagOperation_ServerOperation*>(operation.get());
       if (server && server->cson && server->cson->ContainsKey("_AddItem") &&

@@ -21,6 +21,8 @@ class CGameProgressManager : public engine::MonoBehaviour {
   enum class ELoadingMode : int32_t { SHOW_LOADING_BOX = 0, NONE = 1 };
 
   class IFlagOperation;
+  // What the operations ask of the scenes and pages above (CGameProgressManager_IPresenter.h).
+  class IPresenter;
 
   // One step of a modifier: the flag that marks it done and its operations in order.
   struct FlagProgress {
@@ -116,6 +118,11 @@ class CGameProgressManager : public engine::MonoBehaviour {
 
   // The flags known to be owned, shared by the process.
   static std::unordered_set<std::string>& FlagCache();
+
+  // The presenter the composition root installs; none installed (or null) leaves the one that
+  // answers as if no scene controller or page were there.
+  static void SetPresenter(std::shared_ptr<IPresenter> presenter);
+  static IPresenter& Presenter();
 
  private:
   engine::IEnumerator SetUp();

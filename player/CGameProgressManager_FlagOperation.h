@@ -2,8 +2,9 @@
 // The operations of a progress step: what the client does when the player reaches it (a story, a
 // battle, a scene, a message box, an analytics event...). Each is made once from its script
 // object when the modifiers are built and run as a step task; a run keeps no state, so a step that
-// is run again repeats its presentation. Objects the client has no kind for are the server's: it
-// carries them out when the step is submitted.
+// is run again repeats its presentation. What an operation shows and where it leads the player go
+// through the progress manager's presenter (CGameProgressManager_IPresenter.h). Objects the client
+// has no kind for are the server's: it carries them out when the step is submitted.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,6 +32,9 @@ using IFlagOperation = CGameProgressManager::IFlagOperation;
 std::string CurrentBattleLevelId();
 // Whether the lobby's manager exists and is ready.
 bool LobbyManagerReady();
+// A presentation that cannot be shown (its popup, map or menu is not there): the step goes on at
+// once, with one log line, rather than waiting for a callback that never comes.
+engine::IEnumerator NotBuilt(std::string what);
 
 #define CLIENT_FLAG_OPERATION_KIND(Name) \
   const char* Kind() const override { return #Name; }

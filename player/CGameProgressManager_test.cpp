@@ -19,6 +19,7 @@
 #include "player/CGameProgressManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "root/PlayerHooks.h"
 #include "server/game/ProgressScript.h"
 #include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
@@ -258,6 +259,47 @@ TEST_F(GameProgressTest, OperationsWithNothingToPresentEndAtOnce) {
     EXPECT_FALSE(task.MoveNext()) << yaml;
     EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown()) << yaml;
   }
+}
+
+// Until the composition root has installed its presenter no operation can reach a scene or a
+// page: each ends its step in the frame it starts, says why where something was to be shown, and
+// leaves no box behind but the battle's refusal.
+TEST_F(GameProgressTest, WithoutAPresenterEveryOperationEndsItsStepAtOnceAndSaysWhy) {
+  CGameProgressManager::SetPresenter(nullptr);
+  struct Reinstall {
+    ~Reinstall() { player_hooks::Install(); }
+  } reinstall;
+  struct Case {
+    const char* yaml;
+    const char* logged;  // null: nothing to say
+    bool refusalShown;
+  } cases[] = {
+      {"{_Battle: _Stage_C1S1}", "No battle controller: the battle _Stage_C1S1 cannot be entered", true},
+      {"{_Story: _Stage_C1S1}", nullptr, false},
+      {"{_Lobby: x}", nullptr, false},
+      {"{_Scene: {SceneName: Other}}", nullptr, false},
+      {"{_AddUnit: {UnitId: _Unit_Aria, ShowUI: true}}", "The new-unit popup for _Unit_Aria cannot be presented", false},
+      {"{_ShowDiffUnlock: {ChapterId: _Chapter_1}}", "The difficulty unlock of _Chapter_1 cannot be presented", false},
+      {"{_ShowChapterUnlock: {ChapterId: _Chapter_2, FromChapterId: _Chapter_1}}",
+       "The chapter unlock of _Chapter_2 cannot be presented", false},
+      {"{_ShowExploreUnlock: {BranchId: _Branch_Coast}}", "The explore unlock of _Branch_Coast cannot be presented", false},
+      {"{_ShowFunctionUnlock: {SpriteId: '', TextId: Forge}}", "The function unlock Forge cannot be presented", false},
+      {"{_ShowFunctionInMenu: {Flag: _Flag_Forge}}", nullptr, false},
+      {"{_TutorialBox: {TutorialBox: [{Title: T1, Message: M1}]}}", "The tutorial box could not be shown", false},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture log;
+    auto op = CGameProgressManager::CProgressModifierGeneral::DecodeOperation(Yaml(c.yaml));
+    engine::Coroutine task = CGlobalManager::Instance()->StartCoroutine(op->Operate());
+    EXPECT_TRUE(task.IsDone()) << c.yaml;
+    if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.yaml;
+    EXPECT_FALSE(CGlobalManager::UIUtility()->IsLoadingBoxShown()) << c.yaml;
+    auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+    EXPECT_EQ(boxes.size(), c.refusalShown ? 1u : 0u) << c.yaml;
+    for (CUI_MessageBox* box : boxes) box->Dismiss();
+  }
+  EXPECT_EQ(ops::CurrentBattleLevelId(), "");
+  EXPECT_FALSE(ops::LobbyManagerReady());
 }
 
 // The tutorial box shows one page per entry, its texts under the script's localisation root, and

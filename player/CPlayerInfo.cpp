@@ -18,16 +18,14 @@
 #include "core/cson/CSON.h"
 #include "data/CB_ChapterData.h"
 #include "data/CGameSetting.h"
-#include "lobby/events/CGameEventManager.h"
-#include "lobby/shell/CLobbyManager.h"
-#include "lobby/shell/CL_TopMenu.h"
-#include "lobby/shell/CL_TopPlayerInfo.h"
+#include "core/app/IMessageBoxes.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_User.h"
+#include "net/GameEvent.h"
+#include "player/CPlayerInfo_IPresenter.h"
 #include "publish/kits/CPublishManager.h"
 #include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -46,7 +44,54 @@ float ForgeConstant(const char* key, float fallback) {
   return setting->GameConstant->GetObject("UserForge")->GetFloat(key, fallback);
 }
 
+// The presenter until the composition root installs its own: no box or page can be shown.
+class AbsentPlayerInfoPresenter final : public CPlayerInfo::IPresenter {
+ public:
+  class NoUnitLevelUp final : public IUnitLevelUp {
+   public:
+    engine::IEnumerator Load() override { co_return; }
+    engine::IEnumerator Play(std::string unitId, int32_t, int32_t) override {
+      CLog::Error("The unit level-up popup cannot be shown for " + unitId, "PlayerInfo");
+      co_return;
+    }
+  };
+
+  void RefreshPlayerInfo() override {}
+  bool AskText(const std::string&, const std::string&, TextEntered) override { return false; }
+  bool AskToSpend(const std::string&, std::shared_ptr<CPlayerInfo::CInventory::Item>, const std::string&, int32_t,
+                  const std::string&, SpendAnswer) override {
+    return false;
+  }
+  bool ShowItemGetDisplay(const std::vector<CGameServer::CGeneralServerItem>&, std::function<void()>) override {
+    return false;
+  }
+  engine::IEnumerator RefillUnitStamina(std::vector<std::string>) override { co_return; }
+  std::shared_ptr<IUnitLevelUp> UnitLevelUp() override { return std::make_shared<NoUnitLevelUp>(); }
+};
+
+std::shared_ptr<CPlayerInfo::IPresenter>& InstalledPlayerInfoPresenter() {
+  static std::shared_ptr<CPlayerInfo::IPresenter> presenter;
+  return presenter;
+}
+
+CPlayerInfo::GameEventSource& InstalledGameEventSource() {
+  static CPlayerInfo::GameEventSource source;
+  return source;
+}
+
 }  // namespace
+
+void CPlayerInfo::SetPresenter(std::shared_ptr<IPresenter> presenter) {
+  InstalledPlayerInfoPresenter() = std::move(presenter);
+}
+
+CPlayerInfo::IPresenter& CPlayerInfo::Presenter() {
+  static AbsentPlayerInfoPresenter absent;
+  if (IPresenter* installed = InstalledPlayerInfoPresenter().get()) return *installed;
+  return absent;
+}
+
+void CPlayerInfo::SetGameEventSource(GameEventSource source) { InstalledGameEventSource() = std::move(source); }
 
 std::string CPlayerInfo::CSelfAssetOwnership::Owner() const {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
@@ -181,8 +226,7 @@ void CPlayerInfo::RenameAccountNameWithUI(std::function<void(bool)> callback) {
 
 engine::IEnumerator CPlayerInfo::RenameAccountName(std::function<void(bool)> callback) {
   const std::string beforeName = AccountInfo()->PlayerName();
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) {
+  if (!CGlobalManager::MessageBoxes()) {
     CLog::Error("The rename dialog needs the UI", "PlayerInfo");
     if (callback) callback(false);
     co_return;
@@ -192,34 +236,40 @@ engine::IEnumerator CPlayerInfo::RenameAccountName(std::function<void(bool)> cal
   const bool freeRename = kit && kit->PublishKitData && kit->PublishKitData->FreeRename;
 
   struct Dialog {
-    engine::Ref<CUI_TextBox> box;
+    std::function<void()> dismiss;
     std::string newName;
     bool pending = false;
   };
   auto dialog = std::make_shared<Dialog>();
+  auto showError = [](const std::string& code) {
+    if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->TellErrorCode(code);
+  };
   // The kit's word check answers true when the text may be used (its own contract); a text it
   // refuses keeps the box open.
-  CUI_TextBox::Callback onText = [dialog, kit](CUI_TextBox* box, CUI_TextBox::Result, const std::string& text) {
-    dialog->box = engine::Ref<CUI_TextBox>(box);
+  IPresenter::TextEntered onText = [dialog, kit, showError](const std::string& text, std::function<void()> dismiss) {
+    dialog->dismiss = std::move(dismiss);
     dialog->newName = text;
-    auto checked = [dialog](bool allowed) {
-      if (allowed) {
+    auto checked = [dialog, showError](bool allowed) {
+      if (allowed)
         dialog->pending = true;
-      } else if (CUI_Utility* u = CGlobalManager::UIUtility()) {
-        u->MessageBoxErrorCode("ERROR_TEXT_NOT_ALLOWED");
-      }
+      else
+        showError("ERROR_TEXT_NOT_ALLOWED");
     };
     if (kit)
       kit->ReviewWordsDetailedCheckCallback(text, checked);
     else
       checked(true);
   };
-  ui->TextBox(CLocalizationManager::GetString(freeRename ? "Lobby.PlayerInfo.Mess_Rename" : "Lobby.PlayerInfo.Mess_PaidRename"),
-              CLocalizationManager::GetString("Lobby.PlayerInfo.PlaceHolder"), "", CUI_TextBox::MessageBoxType::OK, onText);
+  const bool asked = Presenter().AskText(
+      CLocalizationManager::GetString(freeRename ? "Lobby.PlayerInfo.Mess_Rename" : "Lobby.PlayerInfo.Mess_PaidRename"),
+      CLocalizationManager::GetString("Lobby.PlayerInfo.PlaceHolder"), onText);
+  // Nobody could answer a box that is not there.
+  if (!asked) {
+    CLog::Error("The rename dialog has no box to ask with", "PlayerInfo");
+    if (callback) callback(false);
+    co_return;
+  }
 
-  auto showError = [](const std::string& code) {
-    if (CUI_Utility* u = CGlobalManager::UIUtility()) u->MessageBoxErrorCode(code);
-  };
   while (true) {
     co_yield nullptr;
     if (!dialog->pending) continue;
@@ -233,12 +283,12 @@ engine::IEnumerator CPlayerInfo::RenameAccountName(std::function<void(bool)> cal
       showError("ERROR_TEXT_NOT_ALLOWED");
       continue;
     }
-    CUI_Utility* u = CGlobalManager::UIUtility();
-    const auto loading = u ? u->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+    const auto loading = boxes ? boxes->ShowLoadingBox(ELoadingBoxMode::Delayed) : std::nullopt;
     CGameServer* server = CGlobalManager::GameServer();
     auto request = server ? server->User()->API_Modify() : nullptr;
     if (request) co_yield server->StartCoroutine(request->Request(name, "", "", ""));
-    if (CUI_Utility* still = CGlobalManager::UIUtility()) still->DismissLoadingBox(loading);
+    if (IMessageBoxes* still = CGlobalManager::MessageBoxes()) still->DismissLoadingBox(loading);
     const std::string err = request ? request->err : std::string("ERROR_NETWORK");
     if (!err.empty() && err != "ERROR_MATERIAL_NOT_ENOUGH") {
       showError(err);
@@ -252,13 +302,11 @@ engine::IEnumerator CPlayerInfo::RenameAccountName(std::function<void(bool)> cal
         fields->SetString("reason", std::string("user name"));
         analytics->OnEvent(CAnalyticsEventType::Rename, fields);
       }
-      CLobbyManager* lobby = CLobbyManager::Instance();
-      CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
-      if (CL_TopPlayerInfo* panel = top ? top->PlayerInfo.Get() : nullptr) panel->Refresh();
+      Presenter().RefreshPlayerInfo();
     }
     break;
   }
-  if (CUI_TextBox* box = dialog->box.Get()) box->Dismiss();
+  if (dialog->dismiss) dialog->dismiss();
   if (callback) callback(true);
 }
 
@@ -325,12 +373,11 @@ int32_t CPlayerInfo::MaxAccountLevel() {
 
 float CPlayerInfo::GetStageStaminaBonus(const CB_ChapterStageData& stage) {
   float factor = 1.0f;
-  CGameEventManager* events = CGlobalManager::GameEvent();
+  const GameEventSource& events = InstalledGameEventSource();
   if (!events) return factor;
-  const CGameServer::Instant now = CGameServer::ServerNow();
-  for (const auto& entry : events->GameEventCache) {
-    if (!entry.gameEvent || now < entry.start || entry.end < now) continue;
-    const GameEvent& e = *entry.gameEvent;
+  for (const auto& running : events(CGameServer::ServerNow())) {
+    if (!running) continue;
+    const GameEvent& e = *running;
     bool typed = false;
     for (const auto& t : e.Type) typed = typed || t == "StageStaminaBonus";
     if (!typed) continue;

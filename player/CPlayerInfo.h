@@ -6,6 +6,7 @@
 // (CPlayerInfo_<Part>.h), included at the end of this one, but for the team formations, whose
 // header needs the inventories whole and is included where the teams are used, and for the friend
 // list and the other players' cache, which build on the teams.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 class CUnitLevel;
 class CSaveManager;
 class CB_ChapterStageData;
+struct GameEvent;
 
 class CPlayerInfo : public engine::MonoBehaviour {
  public:
@@ -65,6 +67,8 @@ class CPlayerInfo : public engine::MonoBehaviour {
   class CForge;
   class CBranch;
   class CTreasureBox;
+  // The pages and dialogs the parts open above the player's state (CPlayerInfo_IPresenter.h).
+  class IPresenter;
 
   CPlayerInfo();
   ~CPlayerInfo() override;
@@ -125,6 +129,17 @@ class CPlayerInfo : public engine::MonoBehaviour {
   // The running client's inventories; without a player state nothing is owned.
   static const CInventory& CurrentInventory();
   static const CUnitInventory& CurrentUnitInventory();
+
+  // ---- what the rooms above install at start-up ----
+  // The presenter of the parts' pages and dialogs; none installed (or null) leaves the one that
+  // shows nothing.
+  static void SetPresenter(std::shared_ptr<IPresenter> presenter);
+  static IPresenter& Presenter();
+  // The lobby's cached game events that are on at the instant (the server's clock), in the
+  // cache's order; without a source there are none.
+  using GameEventSource =
+      std::function<std::vector<std::shared_ptr<GameEvent>>(std::chrono::sys_time<std::chrono::milliseconds>)>;
+  static void SetGameEventSource(GameEventSource source);
 
  private:
   // The saved parts made so far, in the load order.

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "core/app/CGlobalManager.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CTextUtils.h"
@@ -12,7 +13,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo_CInventory.h"
-#include "ui/popups/CUI_Utility.h"
+#include "player/CPlayerInfo_IPresenter.h"
 #include "data/CLocalizationManager.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using namespace std::chrono;
 
 void ShowErrorCode(const std::string& code) {
-  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(code);
+  if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->TellErrorCode(code);
 }
 
 // The refill dialog's steps; the account lives as long as the player state that owns it.
@@ -35,9 +36,9 @@ engine::IEnumerator StaminaRefillDialog(CPlayerInfo::CAccountInfo_Self* self, st
     finish(false);
     co_return;
   }
-  CUI_Utility* ui = CGlobalManager::UIUtility();
+  IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  if (!ui || !info) {
+  if (!boxes || !info) {
     CLog::Error("The stamina refill needs the UI and the player state", "PlayerInfo");
     finish(false);
     co_return;
@@ -47,34 +48,33 @@ engine::IEnumerator StaminaRefillDialog(CPlayerInfo::CAccountInfo_Self* self, st
   const std::string text = messText.empty() ? CLocalizationManager::GetString("Lobby.PlayerInfo.MESS_confirmStaminaRefill")
                                             : messText;
   struct Answer {
-    std::optional<CUI_CostBox::Result> result;
+    std::optional<bool> yes;
     int32_t amount = 0;
   };
   auto answer = std::make_shared<Answer>();
-  CUI_CostBox::Callback onAnswer = [answer](CUI_CostBox* box, CUI_CostBox::Result result, int32_t amount) {
-    if (box) box->Dismiss();
-    answer->result = result;
+  CPlayerInfo::IPresenter::SpendAnswer onAnswer = [answer](bool yes, int32_t amount) {
+    answer->yes = yes;
     answer->amount = amount;
   };
-  CUI_CostBox* box = ui->CostBox(text, {CUI_CostBox::ItemConsume::FromInvItem(potion.get(), 1, Self::kStaminaPotionId)},
-                                 onAnswer, self->StaminaRefillMaxAmount(), "", false, std::nullopt, false,
-                                 std::string("item_staminaPotion"), std::string(Self::kStaminaPotionId));
+  // A potion a trade; a player short of potions is offered the potion product.
+  const bool shown = CPlayerInfo::Presenter().AskToSpend(text, potion, Self::kStaminaPotionId,
+                                                         self->StaminaRefillMaxAmount(), "item_staminaPotion", onAnswer);
   // Without a box nobody can answer: the dialog ends as declined rather than waiting for ever.
-  if (!box) {
+  if (!shown) {
     CLog::Error("No cost box for the stamina refill", "PlayerInfo");
     finish(false);
     co_return;
   }
-  while (!answer->result) co_yield nullptr;
-  if (*answer->result != CUI_CostBox::Result::YES) {
+  while (!answer->yes) co_yield nullptr;
+  if (!*answer->yes) {
     finish(false);
     co_return;
   }
-  const auto loading = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  const auto loading = boxes->ShowLoadingBox(ELoadingBoxMode::Delayed);
   CGameServer* server = CGlobalManager::GameServer();
   auto request = server ? server->User()->API_StaminaRefill() : nullptr;
   if (request) co_yield server->StartCoroutine(request->Request(answer->amount));
-  if (CUI_Utility* still = CGlobalManager::UIUtility()) still->DismissLoadingBox(loading);
+  if (IMessageBoxes* still = CGlobalManager::MessageBoxes()) still->DismissLoadingBox(loading);
   if (!request || request->isError()) {
     ShowErrorCode(request ? request->err : std::string("ERROR_NETWORK"));
     finish(false);

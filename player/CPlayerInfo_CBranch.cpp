@@ -7,23 +7,19 @@
 
 #include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/crypto/CTime.h"
 #include "core/text/CompositeFormat.h"
 #include "core/device/CPlayerPrefs.h"
 #include "data/CBranchData.h"
 #include "data/CDatabase.h"
-#include "assets/CAssetLoader.h"
-#include "engine/assets/ObjectTemplate.h"
-#include "lobby/team/CL_UnitLevelUp.h"
-#include "lobby/units/CL_UnitStaminaRefill.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_CBranch.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "player/CPlayerInfo_IPresenter.h"
 #include "data/CLocalizationManager.h"
 #include "services/device/CNotificationManager.h"
-#include "ui/popups/CUI_MessageBox.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -34,15 +30,15 @@ constexpr const char* kCategory = "PlayerInfo";
 constexpr int32_t kSlots[] = {2, 2, 3, 3, 4, 4, 5};
 
 std::optional<int32_t> OpenBox(bool show) {
-  CUI_Utility* ui = show ? CGlobalManager::UIUtility() : nullptr;
-  return ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  IMessageBoxes* boxes = show ? CGlobalManager::MessageBoxes() : nullptr;
+  return boxes ? boxes->ShowLoadingBox(ELoadingBoxMode::Delayed) : std::nullopt;
 }
 void CloseBox(std::optional<int32_t> id) {
   if (!id) return;
-  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissLoadingBox(id);
+  if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->DismissLoadingBox(id);
 }
 void ShowError(const std::string& code) {
-  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(code);
+  if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->TellErrorCode(code);
 }
 Api* BranchApi() {
   CGameServer* server = CGlobalManager::GameServer();
@@ -101,10 +97,8 @@ void CancelWorkReminder(int32_t id) {
 // without the lobby's display).
 engine::IEnumerator ShowCollectedItems(Branch::Items items) {
   CLog::Debug("Collected items: " + std::to_string(items.size()), kCategory);
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) co_return;
   auto closed = std::make_shared<bool>(false);
-  ui->ShowItemGetDisplay(items, true, [closed](bool) { *closed = true; });
+  if (!CPlayerInfo::Presenter().ShowItemGetDisplay(items, [closed] { *closed = true; })) co_return;
   while (!*closed) co_yield nullptr;
 }
 
@@ -302,57 +296,24 @@ engine::IEnumerator Branch::CollectAllWorks(std::string branchId, std::optional<
 }
 
 engine::IEnumerator Branch::OfferStaminaRefill(std::vector<std::string> unitInvIds) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) co_return;
-  auto answer = std::make_shared<std::optional<CUI_MessageBox::Result>>();
-  auto onAnswer = [answer](CUI_MessageBox* box, CUI_MessageBox::Result result) {
-    *answer = result;
-    if (box) box->Dismiss();
-  };
-  if (!ui->MessageBox(CLocalizationManager::GetString("Lobby.StageSelect.Explore.Mess_CanNotResend"),
-                      CUI_MessageBox::MessageBoxType::YES_NO, {}, onAnswer))
+  IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+  if (!boxes) co_return;
+  auto answer = std::make_shared<std::optional<EMessageBoxResult>>();
+  auto onAnswer = [answer](EMessageBoxResult result) { *answer = result; };
+  if (!boxes->Ask(CLocalizationManager::GetString("Lobby.StageSelect.Explore.Mess_CanNotResend"), EMessageBoxType::YES_NO,
+                  onAnswer))
     co_return;
   while (!*answer) co_yield nullptr;
-  if (**answer != CUI_MessageBox::Result::YES) co_return;
-  for (size_t from = 0; from < unitInvIds.size(); from += CL_UnitStaminaRefill::kSlotCount) {
-    const size_t to = std::min(unitInvIds.size(), from + CL_UnitStaminaRefill::kSlotCount);
-    CL_UnitStaminaRefill::Param param;
-    param.UnitInvIds.assign(unitInvIds.begin() + static_cast<std::ptrdiff_t>(from),
-                            unitInvIds.begin() + static_cast<std::ptrdiff_t>(to));
-    param.UnitRefillCount.assign(param.UnitInvIds.size(), 1);
-    auto closed = std::make_shared<bool>(false);
-    auto onSubmit = [closed](CL_UnitStaminaRefill* page, bool) {
-      *closed = true;
-      if (page) page->Show(false, true);
-    };
-    auto onCancel = [closed](CL_UnitStaminaRefill* page) {
-      *closed = true;
-      if (page) page->Show(false, true);
-    };
-    param.OnSubmitCallback = onSubmit;
-    param.OnCancelCallback = onCancel;
-    if (!CL_UnitStaminaRefill::IsInstanceExist()) {
-      const auto making = OpenBox(true);
-      co_yield CL_UnitStaminaRefill::CreateInstance();
-      CloseBox(making);
-    }
-    engine::Ref<CL_UnitStaminaRefill> page(CL_UnitStaminaRefill::Instance());
-    if (!page) co_return;
-    co_yield page->Setup(std::move(param));
-    if (!page) co_return;
-    page->Show(true, true);
-    // A page destroyed on the way (a scene change) closes the offer too.
-    while (!*closed && page) co_yield nullptr;
-  }
+  if (**answer != EMessageBoxResult::YES) co_return;
+  co_yield CPlayerInfo::Presenter().RefillUnitStamina(std::move(unitInvIds));
 }
 
 engine::IEnumerator Branch::ShowSummary(Items items, std::vector<UnitCacheData> unitCaches) {
   co_yield ShowCollectedItems(std::move(items));
   if (unitCaches.empty()) co_yield nullptr;
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-  CAssetLoader::ObjectLoader<engine::ObjectTemplate> loader;
-  co_yield loader.GetAsset(CL_UnitLevelUp::kTemplateId, true);
+  const std::optional<int32_t> box = OpenBox(true);
+  std::shared_ptr<CPlayerInfo::IPresenter::IUnitLevelUp> popup = CPlayerInfo::Presenter().UnitLevelUp();
+  co_yield popup->Load();
   CloseBox(box);
   CLog::Debug("unitCaches.Count: " + std::to_string(unitCaches.size()), kCategory);
   for (const UnitCacheData& cache : unitCaches) {
@@ -362,11 +323,6 @@ engine::IEnumerator Branch::ShowSummary(Items items, std::vector<UnitCacheData> 
     CLog::Debug("unitCache: " + cache.unitInvId + ", " + std::to_string(cache.levelBefore) + " -> " + std::to_string(now),
                 kCategory);
     if (now == cache.levelBefore || !unit) continue;
-    if (!loader.obj) {
-      CLog::Error(std::string("The unit level-up popup ") + CL_UnitLevelUp::kTemplateId + " could not be loaded", kCategory);
-      continue;
-    }
-    auto shown = CL_UnitLevelUp::PlayOnce(*loader.obj, unit->UnitId, cache.levelBefore, now, nullptr, 1);
-    co_yield shown;
+    co_yield popup->Play(unit->UnitId, cache.levelBefore, now);
   }
 }

@@ -5,7 +5,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "net/CGameServer.h"
-#include "ui/popups/CUI_Utility.h"
+#include "core/app/IMessageBoxes.h"
 
 using UserList = CPlayerInfo::CUserList;
 
@@ -147,7 +147,7 @@ engine::IEnumerator UserList::LoadUsers(std::vector<std::string> userIds,
     co_return;
   }
   if (!error->empty())
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(*error);
+    if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->TellErrorCode(*error);
 }
 
 std::shared_ptr<UserList::CFriendUserData> UserList::CacheUser(const CGameServer::CUser::CAPI_GetUser::User& user) {

@@ -13,6 +13,8 @@
 #include "core/tasks/CB_Coroutine.h"
 #include "core/device/CDefaultInputActions.h"
 #include "battle/core/CGlobalManager_BattleScene.h"
+#include "core/app/CGlobalManager_Scene.h"
+#include "root/PlayerHooks.h"
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/base/CLog.h"
@@ -225,6 +227,7 @@ void CGlobalManager::Awake() {
     InstallGraphicsHooks();
     CoreHooks::Install();
     InstallPresentationHooks();
+    player_hooks::Install();  // the progress script's and the player state's scenes, pages and dialogs
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

@@ -1,0 +1,6 @@
+#include "root/PlayerHooks.h"
+
+void player_hooks::Install() {
+  InstallProgressPresenter();
+  InstallPlayerInfoPresenter();
+}
