@@ -13,7 +13,7 @@
 #include "engine/base/Ref.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_GameProgress.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 #include "player/CGameProgressManager_IPresenter.h"
 #include "player/CPlayerInfo.h"
 

@@ -33,7 +33,7 @@
 #include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/MapRenderer.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 #include "player/CGameProgressManager.h"
 #include "player/CGameProgressManager_IPresenter.h"
 #include "root/PlayerHooks.h"

@@ -14,7 +14,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "net/CGameServer_Stage.h"
-#include "net/COperationResult.h"
+#include "core/base/COperationResult.h"
 #include "player/CB_TeamData.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
 
