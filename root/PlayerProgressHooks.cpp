@@ -11,6 +11,7 @@
 #include "battle/core/CB_Manager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
 #include "core/base/CLog.h"
 #include "data/CB_ChapterData.h"
 #include "data/CDatabase.h"
