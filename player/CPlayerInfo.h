@@ -17,6 +17,7 @@
 #include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "net/CGeneralItem.h"
 
 class CUnitLevel;
 class CSaveManager;
@@ -43,11 +44,7 @@ class CPlayerInfo : public engine::MonoBehaviour {
   };
 
   // An item as a reward or cost line: id, type (0 for an item) and quantity.
-  struct CGeneralItem {
-    std::string ItemId;
-    int32_t Type = 0;
-    int32_t Quantity = 0;
-  };
+  using CGeneralItem = ::CGeneralItem;
 
   class LocalSaveBase;
   template <class T>

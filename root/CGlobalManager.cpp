@@ -45,6 +45,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CSaveManager.h"
 #include "publish/kits/CPublishManager.h"
+#include "root/NetHooks.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
@@ -215,6 +216,7 @@ void CGlobalManager::Awake() {
     firstInstance_ = true;
     // The stage detail's entry and the title's saved-battle question reach the battle controller.
     CBattleScene::InstallHooks();
+    NetHooks::Install();
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);
