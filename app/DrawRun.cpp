@@ -8,7 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "lobby/lottery/CGachaManager.h"
 #include "lobby/lottery/CL_LotteryPage.h"
-#include "lobby/lottery/GachaData.h"
+#include "net/GachaData.h"
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 #include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
 #include "lobby/lottery/scene/CLotteryScene_Unit_ItemList.h"

@@ -1,40 +1,45 @@
 #include "net/BattlePass.h"
 
 #include "core/app/CGlobalManager.h"
-#include "lobby/store/CPurchaseManager.h"
+#include "core/app/IMessageBoxes.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServer_BattlePass.h"
-#include "player/CPlayerInfo.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace BattlePass {
 namespace {
 
-using EItemType = CPlayerInfo::CInventory::EItemType;
-using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
+using EItemType = HeldItem::EItemType;
+using EInventoryType = HeldItem::EInventoryType;
 
 // The server's clock as the pass compares it: one second behind, as the server time reads.
 Instant Now() { return CGameServer::ServerNow() - std::chrono::seconds(1); }
 
-std::shared_ptr<CPlayerInfo::CInventory::Item> Held(const std::string& itemId, EItemType type) {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  if (!info || !info->Inventory()) return nullptr;
-  return info->Inventory()->GetAItemByItemId(itemId, type, EInventoryType::REGULAR);
+std::shared_ptr<HeldItem> Held(const std::string& itemId, EItemType type) {
+  return HeldItem::Find(itemId, type, EInventoryType::REGULAR);
 }
 
+BattlePass::ReceivedItemsPresenter& ThePresenter() {
+  static BattlePass::ReceivedItemsPresenter presenter;
+  return presenter;
+}
+const engine::ResetRegistry::Registration kResetPresenter{"BattlePass.ReceivedItemsPresenter", [] { ThePresenter() = nullptr; }};
+
 // Shows what a redeem gave through the acquisition presentations, equal items merged.
-void PresentReceivedItems(const std::vector<CPurchaseManager::CPurchasedItem>& items) {
-  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->ShowItemGetDisplay(items, true);
+void PresentReceivedItems(const std::vector<CGameServer::CPurchase::CPurchasedItem>& items) {
+  if (const auto& present = ThePresenter()) present(items);
 }
 
 engine::IEnumerator RunWithBoxes(std::shared_ptr<CGameServer::ServerRespond> request, engine::IEnumerator routine) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+  std::optional<int32_t> box = boxes ? boxes->ShowLoadingBox(ELoadingBoxMode::Delayed) : std::nullopt;
   co_yield CGlobalManager::Instance()->StartCoroutine(std::move(routine));
-  if (ui) ui->DismissLoadingBox(box);
-  if (request->isError() && ui) ui->MessageBoxErrorCode(request->err);
+  if (boxes) boxes->DismissLoadingBox(box);
+  if (request->isError() && boxes) boxes->TellErrorCode(request->err);
 }
 
 }  // namespace
+
+void BattlePass::SetReceivedItemsPresenter(ReceivedItemsPresenter presenter) { ThePresenter() = std::move(presenter); }
 
 bool BattlePass::IsActive() const {
   const Instant now = Now();
@@ -118,9 +123,7 @@ engine::IEnumerator BattlePass::CoRedeemAllBattlePassRewards(std::function<void(
   co_yield CGlobalManager::Instance()->StartCoroutine(RunWithBoxes(request, std::move(routine)));
   if (request->isError() || !request->Respond) co_return;
   if (callback) callback(*request->Respond);
-  std::vector<CPurchaseManager::CPurchasedItem> items;
-  for (const auto& i : request->Respond->itemAdded) items.push_back(CPurchaseManager::CPurchasedItem::FromGameServerPurchasedItem(i));
-  PresentReceivedItems(items);
+  PresentReceivedItems(request->Respond->itemAdded);
 }
 
 engine::IEnumerator BattlePass::CoRedeemBattlePassItem(BattlePassRewardType track, int32_t level,
@@ -133,9 +136,7 @@ engine::IEnumerator BattlePass::CoRedeemBattlePassItem(BattlePassRewardType trac
   co_yield CGlobalManager::Instance()->StartCoroutine(RunWithBoxes(request, std::move(routine)));
   if (request->isError() || !request->Respond) co_return;
   if (callback) callback(*request->Respond);
-  std::vector<CPurchaseManager::CPurchasedItem> items;
-  for (const auto& i : request->Respond->itemAdded) items.push_back(CPurchaseManager::CPurchasedItem::FromGameServerPurchasedItem(i));
-  PresentReceivedItems(items);
+  PresentReceivedItems(request->Respond->itemAdded);
 }
 
 engine::IEnumerator BattlePass::CoBoostBattlePassLevel(int32_t targetLevel, std::function<void()> callback) {

@@ -16,8 +16,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 #include "net/CGameServer_Purchase.h"
+#include "net/HeldItem.h"
 #include "net/TypedItem.h"
-#include "player/CPlayerInfo_CInventory.h"
 
 class CSON;
 
@@ -80,7 +80,7 @@ struct RedeemRespond {
 
 class BattlePass {
  public:
-  using Item = CPlayerInfo::CInventory::Item;
+  using Item = HeldItem;
 
   std::string BattlePassId;
   std::string ProductId;
@@ -129,6 +129,11 @@ class BattlePass {
   engine::IEnumerator CoRedeemBattlePassItem(BattlePassRewardType track, int32_t level,
                                              std::function<void(const RedeemRespond&)> callback);
   engine::IEnumerator CoBoostBattlePassLevel(int32_t targetLevel, std::function<void()> callback);
+
+  // Presents the items a redeem gave (the interface's acquisition presentations, equal items
+  // merged); the interface installs it, and without it nothing is shown.
+  using ReceivedItemsPresenter = std::function<void(const std::vector<CGameServer::CPurchase::CPurchasedItem>& items)>;
+  static void SetReceivedItemsPresenter(ReceivedItemsPresenter presenter);
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(BattlePass, BattlePassId).Key("battlePassId"),

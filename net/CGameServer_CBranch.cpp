@@ -2,12 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "core/crypto/CTime.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
 #include "net/SectionJson.h"
-#include "player/CPlayerInfo_CBranch.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
@@ -49,32 +47,11 @@ Module::CServerBranchData ReadBranch(const Json& e) {
   return b;
 }
 
-// A millisecond time of the wire as a local date-time; none outside the years a date can hold.
-std::optional<CTime::LocalDateTime> LocalTime(int64_t ms) {
-  try {
-    return CTime::DateTimeParseFromJsTime(ms);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
-
-std::shared_ptr<CPlayerInfo::CBranch::CBranchData> ToSavedData(const Module::CServerBranchData& b) {
-  auto d = std::make_shared<CPlayerInfo::CBranch::CBranchData>();
-  d->BranchId = b.id;
-  d->Level(b.level);
-  if (b.levelUpTimeStart != 0) d->LevelUpStartTime = LocalTime(b.levelUpTimeStart).value_or(CTime::MinValue);
-  if (b.levelUpTimeNeeded != 0) d->LevelUpTimeNeeded = CTime::TimeSpan(b.levelUpTimeNeeded);
-  for (const auto& w : b.works) {
-    CPlayerInfo::CBranch::CWorkSchemeData work;
-    work.SchemeId = w.schemeId;
-    work.UnitInvId = w.unitInvId;
-    work.StartTime = LocalTime(*w.startTime).value_or(CTime::MinValue);
-    work.TimeNeeded = CTime::TimeSpan(*w.timeNeeded);
-    for (const auto& i : w.items) work.Items.push_back({i.itemId, i.type, i.quantity});
-    d->Works.push_back(std::move(work));
-  }
-  return d;
-}
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CBranch.Merge", [] { TheMerge() = nullptr; }};
 
 std::optional<Module::APIRespond> ReadCollect(const std::optional<std::string>& mess) {
   if (!mess) return std::nullopt;
@@ -82,6 +59,8 @@ std::optional<Module::APIRespond> ReadCollect(const std::optional<std::string>& 
 }
 
 }  // namespace
+
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 CGameServer::CBranch* CGameServer::Branch() {
   if (!branch_) branch_ = std::make_shared<CBranch>(this);
@@ -205,10 +184,5 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   const bool read = ReadSection(section, ms);
   co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  if (!info) co_return;
-  CPlayerInfo::CBranch& branches = *info->Branch();
-  if (ms.clear) branches.ClearBranchCache();
-  for (const auto& b : ms.branch) branches.CacheBranchData(ToSavedData(b));
-  co_yield SectionMergeBudget().Pause();
+  if (const Merge& merge = TheMerge()) co_yield merge(std::move(ms));
 }

@@ -5,6 +5,7 @@
 // it carries in the player's branch state whole. The client decides no cost, reward or duration:
 // requests carry ids only, and the new state arrives in the reply's sections.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +93,11 @@ class CGameServer::CBranch : public CGameServer::IGameServerModule, public CGame
   // the wrong type or a work has no start time or duration, so a malformed section is skipped
   // whole rather than merged half-way.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
+
+  // The merge of a read section into the player's branches, which the player's state installs;
+  // without one a read section goes nowhere. It runs inside the writer's step task.
+  using Merge = std::function<engine::IEnumerator(ModifiedSave section)>;
+  static void SetMerge(Merge merge);
 };
 
 CLIENT_ENUM(CGameServer::CBranch::ECollectType, NORMAL, CANCEL);

@@ -5,11 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
 #include "net/SectionJson.h"
-#include "player/CPlayerInfo_CForge.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
@@ -43,35 +42,11 @@ void ReadLists(const Json& o, Module::ModifiedSave& ms) {
   ms.summaryWeekly.insert(ms.summaryWeekly.end(), weekly.begin(), weekly.end());
 }
 
-CPlayerInfo::CForge::ForgeSummary ToSaveData(const Module::ForgeSummary& s) {
-  CPlayerInfo::CForge::ForgeSummary out;
-  out.RecipeId = s.recipeId;
-  out.Product = s.product;
-  out.Count = s.count;
-  out.Quality0 = s.quality0;
-  out.Quality1 = s.quality1;
-  out.Quality2 = s.quality2;
-  out.Quality3 = s.quality3;
-  out.Quality4 = s.quality4;
-  return out;
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
-
-CPlayerInfo::CForge::SavedRequest SetSaveData(const Module::ForgeRequest& r) {
-  CPlayerInfo::CForge::SavedRequest s;
-  s.ForgeRequestId = r.id;
-  s.RecipeId = r.recipeId;
-  s.ForgeType = r.forgeType;
-  s.Quality = r.quality;
-  s.WeaponInvId = r.weaponInvId;
-  s.TimeStart = r.timeStart;
-  s.TimeNeed = r.timeNeed;
-  return s;
-}
-
-CPlayerInfo::CForge* ThePlayerForge() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->Forge().get() : nullptr;
-}
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CForge.Merge", [] { TheMerge() = nullptr; }};
 
 Module::CAPI_Redeem::APIRespond ReadRedeemObject(const Json& o) {
   Module::CAPI_Redeem::APIRespond r;
@@ -92,6 +67,8 @@ Module::CAPI_Redeem::APIRespond ReadRedeemObject(const Json& o) {
 }
 
 }  // namespace
+
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 CGameServer::CForge* CGameServer::Forge() {
   if (!forge_) forge_ = std::make_shared<CForge>(this);
@@ -271,41 +248,5 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
     co_yield SectionMergeBudget().Pause();
   }
 
-  CPlayerInfo::CForge* forge = ThePlayerForge();
-  if (!forge) co_return;
-  co_yield forge->Load();
-  forge = ThePlayerForge();
-  if (!forge) co_return;
-  auto record = forge->GetRawData();
-  if (!record) co_return;
-
-  if (ms.clearDaily) forge->ClearForgeSummaryDailyCache();
-  if (ms.clearWeekly) forge->ClearForgeSummaryWeeklyCache();
-  if (ms.clear) {
-    forge->ClearCache();
-    record->Request.clear();
-    record->History.clear();
-  }
-  if (ms.clear || ms.clearDaily || ms.clearWeekly) forge->CacheForgeTime();
-  if (ms.clear) {
-    // A full state: a value it leaves out (negative) means none, never a negative experience
-    // or slot count that the level curve and the slot sums cannot take.
-    record->AdditionalForgeSlot = std::max(ms.additionalForgeSlot, 0);
-    record->ForgeExp = std::max(ms.forgeExp, 0);
-  } else {
-    if (ms.additionalForgeSlot >= 0) record->AdditionalForgeSlot = ms.additionalForgeSlot;
-    if (ms.forgeExp >= 0) record->ForgeExp = ms.forgeExp;
-  }
-  for (const auto& r : ms.requestRemove) forge->RemoveCachedForgeRequest(r.id);
-  for (const auto& r : ms.request) forge->CacheForgeRequest(SetSaveData(r));
-  co_yield SectionMergeBudget().Pause();
-  if ((forge = ThePlayerForge()) == nullptr) co_return;
-  for (const auto& s : ms.summary) forge->CacheForgeSummary(ToSaveData(s));
-  co_yield SectionMergeBudget().Pause();
-  if ((forge = ThePlayerForge()) == nullptr) co_return;
-  for (const auto& s : ms.summaryDaily) forge->CacheForgeSummaryDaily(ToSaveData(s));
-  co_yield SectionMergeBudget().Pause();
-  if ((forge = ThePlayerForge()) == nullptr) co_return;
-  for (const auto& s : ms.summaryWeekly) forge->CacheForgeSummaryWeekly(ToSaveData(s));
-  forge->SetDirty();
+  if (const Merge& merge = TheMerge()) co_yield merge(std::move(ms));
 }

@@ -4,6 +4,7 @@
 // of every reply, which mirrors the server's forge requests, summaries, experience and bought
 // slots into the player's forge.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,4 +94,9 @@ class CGameServer::CForge : public CGameServer::IGameServerModule, public CGameS
   static bool ReadSectionTables(const std::string& json, ModifiedSave& out);
   // The redeem reply record of a reply's "mess" text (lenient: unknown keys ignored).
   static CAPI_Redeem::APIRespond ReadRedeem(const std::string& json);
+
+  // The merge of a read section into the player's forge, which the player's state installs;
+  // without one a read section goes nowhere. It runs inside the writer's step task.
+  using Merge = std::function<engine::IEnumerator(ModifiedSave section)>;
+  static void SetMerge(Merge merge);
 };

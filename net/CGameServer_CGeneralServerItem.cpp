@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/HeldItem.h"
+
 namespace {
 using Json = nlohmann::json;
 int32_t Int(const Json& o, const char* key) {
@@ -14,12 +16,12 @@ std::string Text(const Json& o, const char* key) {
 }
 }  // namespace
 
-CPlayerInfo::CGeneralItem CGameServer::CGeneralServerItem::ToClientItem() const {
-  using EItemType = CPlayerInfo::CInventory::EItemType;
+CGeneralItem CGameServer::CGeneralServerItem::ToClientItem() const {
+  using EItemType = HeldItem::EItemType;
   // A kind by its exact name or by its number; anything else is a flag.
   std::optional<EItemType> kind = enumnames::Parse<EItemType>(type);
   if (!kind && type.size() == 1 && type[0] >= '0' && type[0] <= '3') kind = static_cast<EItemType>(type[0] - '0');
-  return CPlayerInfo::CGeneralItem{itemId, static_cast<int32_t>(kind.value_or(EItemType::flag)), quantity};
+  return CGeneralItem{itemId, static_cast<int32_t>(kind.value_or(EItemType::flag)), quantity};
 }
 
 std::vector<CGameServer::CGeneralServerItem> CGameServer::CGeneralServerItem::ReadList(const std::string& objectJson,

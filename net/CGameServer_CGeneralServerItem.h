@@ -9,7 +9,7 @@
 #include "engine/base/RecordFields.h"
 
 #include "net/CGameServer.h"
-#include "player/CPlayerInfo.h"
+#include "data/CGeneralItem.h"
 
 class CGameServer::CGeneralServerItem {
  public:
@@ -21,7 +21,7 @@ class CGameServer::CGeneralServerItem {
   bool isNew = false;
 
   // A text that names no item kind (or none) gives a flag.
-  CPlayerInfo::CGeneralItem ToClientItem() const;
+  CGeneralItem ToClientItem() const;
   // The list under the key of a JSON object text's member; entries that are no objects are passed
   // over, members of the wrong type read as their defaults.
   static std::vector<CGeneralServerItem> ReadList(const std::string& objectJson, const char* key);

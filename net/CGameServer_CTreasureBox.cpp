@@ -1,16 +1,14 @@
 #include "net/CGameServer_CTreasureBox.h"
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
 #include "net/SectionCson.h"
-#include "player/CPlayerInfo_CTreasureBox.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
 
 using Module = CGameServer::CTreasureBox;
-using Cache = CPlayerInfo::CTreasureBox;
 constexpr const char* kCategory = "CGameServer";
 
 // Keys matched exactly: a member of the wrong type fails the whole section. Texts must be texts
@@ -52,17 +50,15 @@ CGameServer::CGeneralServerItem ServerItem(const CSON::ElementPtr& e) {
   return item;
 }
 
-std::shared_ptr<Cache::TreasureBox> CachedOrNew(Cache& cache, const std::string& boxId) {
-  std::shared_ptr<Cache::TreasureBox> box = cache.GetTreasureBox(boxId);
-  if (!box) {
-    box = std::make_shared<Cache::TreasureBox>();
-    box->BoxId = boxId;
-  }
-  cache.CacheTreasure(box);
-  return box;
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CTreasureBox.Merge", [] { TheMerge() = nullptr; }};
 
 }  // namespace
+
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 CGameServer::CTreasureBox* CGameServer::TreasureBox() {
   if (!treasureBox_) treasureBox_ = std::make_shared<CTreasureBox>(this);
@@ -155,40 +151,10 @@ bool Module::ReadSection(const std::string& json, ModifiedSave& out) {
   }
 }
 
-void Module::Apply(const ModifiedSave& section, Cache& cache) {
-  for (const auto& t : section.treasures) {
-    auto box = CachedOrNew(cache, t.boxId);
-    box->BoxId = t.boxId;
-    box->BoxType = t.boxType;
-    box->TreasureParam = t.param;
-    box->Price.clear();
-    for (const auto& p : t.price) box->Price.push_back(p.ToClientItem());
-    // Phases whose kind still matches keep their objects (and what pages hold of them).
-    auto kindOf = [](const CSON::CSONPtr& entry) { return entry->GetString("type", ""); };
-    while (box->Box.size() < t.box.size()) box->Box.push_back(Cache::TreasureBoxPhase::GetBox(kindOf(t.box[box->Box.size()])));
-    box->Box.resize(t.box.size());
-    for (size_t i = 0; i < t.box.size(); ++i) {
-      const std::string kind = kindOf(t.box[i]);
-      if (!box->Box[i] || box->Box[i]->Type != kind) box->Box[i] = Cache::TreasureBoxPhase::GetBox(kind);
-    }
-    for (size_t i = 0; i < t.box.size(); ++i) box->Box[i]->UpdateBox(*t.box[i]);
-  }
-  for (const auto& b : section.boxes) {
-    auto box = CachedOrNew(cache, b.boxId);
-    if (b.boxPhase >= 0) box->BoxPhase(b.boxPhase);
-    if (b.param) box->BoxParam = b.param;
-    if (!b.box) continue;
-    const size_t n = std::min(b.box->size(), box->Box.size());
-    for (size_t i = 0; i < n; ++i) box->Box[i]->UpdateUserBox(*(*b.box)[i]);
-  }
-}
-
 engine::IEnumerator Module::OnSaveModified(std::string section) {
   ModifiedSave ms;
   const bool read = ReadSection(section, ms);
   if (!read) co_return;
   co_yield SectionMergeBudget().Pause();
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  if (!info) co_return;
-  Apply(ms, *info->TreasureBox());
+  if (const Merge& merge = TheMerge()) merge(ms);
 }

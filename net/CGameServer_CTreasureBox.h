@@ -1,8 +1,10 @@
 #pragma once
 // The "UserTreasureBox" API module (fetching a box, drawing from it, resetting a resettable card)
-// and the writer of the "_treasureBox" section of every reply, which fits the player's cached
-// boxes to the definitions and then to the player's state of each box.
+// and the writer of the "_treasureBox" section of every reply: it reads the section and hands it
+// to the player's state, whose merge fits the player's cached boxes to the definitions and then
+// to the player's state of each box.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +65,8 @@ class CGameServer::CTreasureBox : public CGameServer::IGameServerModule, public 
   // False (logged, nothing read) when the text is no JSON object, a member has the wrong type or
   // a phase entry is no object.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
-  // Applies a read section to the player's cache: definitions first, then the player's state.
-  static void Apply(const ModifiedSave& section, CPlayerInfo::CTreasureBox& cache);
+  // Applies a read section to the player's cached boxes (definitions first, then the player's
+  // state of each box); the player's state installs it, and without one the section goes nowhere.
+  using Merge = std::function<void(const ModifiedSave& section)>;
+  static void SetMerge(Merge merge);
 };

@@ -4,19 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
-#include "core/crypto/CTime.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
-#include "player/CPlayerInfo.h"
-#include "player/CPlayerInfo_CFriendList.h"
 
 namespace {
 
 using Module = CGameServer::CFriendList;
-using Friends = CPlayerInfo::CFriendList;
 constexpr const char* kCategory = "CGameServer";
 
 std::function<int64_t()>& Clock() {
@@ -24,10 +20,11 @@ std::function<int64_t()>& Clock() {
   return clock;
 }
 
-int64_t NowMs() {
-  if (Clock()) return Clock()();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CFriendList.Merge", [] { TheMerge() = nullptr; }};
 
 Module::CFriendUser ReadUser(const nlohmann::json& o) {
   Module::CFriendUser u;
@@ -49,11 +46,6 @@ void ReadUsers(const nlohmann::json& o, const char* key, std::vector<Module::CFr
     if (e.is_object()) out.push_back(ReadUser(e));
 }
 
-Friends* TheFriends() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->FriendList().get() : nullptr;
-}
-
 constexpr const char* kLists[] = {"friendList", "strangerList", "requestList", "removeFriendList", "removeRequestList"};
 
 std::vector<Module::CFriendUser>& ListOf(Module::ModifiedSave& ms, std::string_view key) {
@@ -67,6 +59,13 @@ std::vector<Module::CFriendUser>& ListOf(Module::ModifiedSave& ms, std::string_v
 }  // namespace
 
 void Module::SetClock(std::function<int64_t()> clock) { Clock() = std::move(clock); }
+
+int64_t Module::NowMs() {
+  if (Clock()) return Clock()();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 CGameServer::CFriendList::CFriendList(CGameServer* gameServer) : IGameServerModule(gameServer) {
   if (gameServer) gameServer->RegisterSaveDataModule(this);
@@ -134,61 +133,5 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
   pausedAt.clear();
-  Friends* friends = TheFriends();
-  if (!friends) co_return;
-
-  if (ms.additionalFriendSlot >= 0) friends->AdditionalFriendSlot = ms.additionalFriendSlot;
-  if (ms.clear) {
-    friends->CleanFriendList();
-    friends->CleanRequestList();
-  }
-
-  // Each list is gathered whole before the friend list sees it, so pauses change nothing of the
-  // result; a reader between frames sees the lists as they were before the current step.
-  int64_t since = NowMs();
-  auto entry = [](const CFriendUser& u, Friends::EFriendType type, int32_t chance) {
-    Friends::CFriendListData d;
-    d.UserId = u.userId;
-    d.FriendType = type;
-    d.Chance = chance;
-    d.UpdateTime = CTime::DateTimeParseFromJsTime(std::string_view(u.updateTime));
-    return d;
-  };
-  // Adds the entries of one list, pausing before an entry when the frame's budget is spent.
-  struct Part {
-    const std::vector<CFriendUser>* list;
-    Friends::EFriendType type;
-    bool keepChance;
-  };
-  auto gather = [&](std::vector<Friends::CFriendListData>& into, Part part) -> engine::IEnumerator {
-    for (size_t i = 0; i < part.list->size(); ++i) {
-      if (i % 5 == 0) {
-        const int64_t now = NowMs();
-        if (now - since > kFrameBudgetMs) {
-          pausedAt.push_back(i);
-          co_yield nullptr;
-          since = NowMs();
-        }
-      }
-      const CFriendUser& u = (*part.list)[i];
-      into.push_back(entry(u, part.type, part.keepChance ? u.chance : 1));
-    }
-  };
-
-  std::vector<Friends::CFriendListData> added;
-  co_yield gather(added, {&ms.friendList, Friends::EFriendType::FRIEND, true});
-  co_yield gather(added, {&ms.strangerList, Friends::EFriendType::STRANGER, false});
-  if (TheFriends() != friends) co_return;
-  friends->AddFriendList(added);
-
-  std::vector<Friends::CFriendListData> requests, droppedRequests, droppedFriends;
-  co_yield gather(requests, {&ms.requestList, Friends::EFriendType::STRANGER, false});
-  if (TheFriends() != friends) co_return;
-  friends->AddRequestList(requests);
-  co_yield gather(droppedRequests, {&ms.removeRequestList, Friends::EFriendType::STRANGER, false});
-  if (TheFriends() != friends) co_return;
-  friends->RemoveRequestList(droppedRequests);
-  co_yield gather(droppedFriends, {&ms.removeFriendList, Friends::EFriendType::STRANGER, false});
-  if (TheFriends() != friends) co_return;
-  friends->RemoveFriendList(droppedFriends);
+  if (const Merge& merge = TheMerge()) co_yield merge(*this, std::move(ms));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The "UserFriendList" API module (the friend list, friend requests and their answers, removals)
 // and the writer of the "_friendList" section of every reply. None of the requests reads a reply
-// of its own: their whole effect arrives through that section. The writer adds friends, offered
-// strangers and received requests before it removes anything, so an id named on both sides of one
-// section ends up absent; long lists are gathered a few entries per frame within the budget.
+// of its own: their whole effect arrives through that section, which the writer reads and hands
+// to the player's state. Its merge adds friends, offered strangers and received requests before
+// it removes anything, so an id named on both sides of one section ends up absent; long lists are
+// gathered a few entries per frame within the budget.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +81,12 @@ class CGameServer::CFriendList : public CGameServer::IGameServerModule, public C
   // The clock the budget is measured on, in milliseconds (tests replace it; an empty function
   // restores the steady clock).
   static void SetClock(std::function<int64_t()> clock);
+  // That clock's reading now.
+  static int64_t NowMs();
+  // The merge of a read section into the player's state, which installs it; without one a read
+  // section goes nowhere. It runs inside the writer's step task and records its pauses below.
+  using Merge = std::function<engine::IEnumerator(CFriendList& writer, ModifiedSave section)>;
+  static void SetMerge(Merge merge);
   // The entry indices before which the last merge paused, in the order of the lists.
   std::vector<size_t> pausedAt;
 };

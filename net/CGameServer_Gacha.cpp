@@ -7,6 +7,7 @@
 
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "data/CLocalizationManager.h"
 #include "net/CGameServerRequest.h"
 #include "net/JsonRecordReader.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -114,6 +115,11 @@ engine::IEnumerator Module::CAPI_GachaUserInfo::Request() {
   }
 }
 
+std::string Module::CAPI_GachaHistory::CHistoryUser::PlayerName() const {
+  if (!_playerName.empty()) return _playerName;
+  return CLocalizationManager::GetString(std::vector<std::string>{"UI", "DefaultPlayerName"});
+}
+
 std::optional<Module::CAPI_GachaHistory::APIRespond> Module::CAPI_GachaHistory::ReadReply(const std::string& text) {
   auto wire = jsonrecord::Parse<CRespond>(text);
   if (!wire) {
@@ -132,7 +138,7 @@ std::optional<Module::CAPI_GachaHistory::APIRespond> Module::CAPI_GachaHistory::
       CLog::Error("A draw history time is out of range: " + std::to_string(r.time), kCategory);
       record.Time = CTime::MinValue;
     }
-    record.User = std::make_shared<CPlayerInfo::CAccountInfo>();
+    record.User = std::make_shared<CHistoryUser>();
     record.User->PlayerId = r.user.id;
     record.User->PlayerName(r.user.name);
     reply.GachaHistory.push_back(std::move(record));

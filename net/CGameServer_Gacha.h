@@ -13,9 +13,8 @@
 
 #include "core/crypto/CTime.h"
 #include "engine/base/RecordFields.h"
-#include "lobby/lottery/GachaData.h"
 #include "net/CGameServer.h"
-#include "player/CPlayerInfo_CAccountInfo.h"
+#include "net/GachaData.h"
 
 class CGameServer::CGacha : public CGameServer::IGameServerModule {
  public:
@@ -95,10 +94,21 @@ class CGameServer::CGacha : public CGameServer::IGameServerModule {
       std::vector<CRecord> gachaHistory;
       static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CRespond, gachaHistory)}; }
     };
+    // Who drew, as the history names them: the player's id and name.
+    class CHistoryUser {
+     public:
+      std::string PlayerId;
+      // The name, or the localised default name while none is known, as an account's reads.
+      std::string PlayerName() const;
+      void PlayerName(std::string name) { _playerName = std::move(name); }
+
+     private:
+      std::string _playerName;
+    };
     struct APIRespond_Record {
       std::string UnitId;
       CTime::LocalDateTime Time{};
-      std::shared_ptr<CPlayerInfo::CAccountInfo> User;
+      std::shared_ptr<CHistoryUser> User;
     };
     struct APIRespond {
       std::vector<APIRespond_Record> GachaHistory;

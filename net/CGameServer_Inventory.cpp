@@ -1,26 +1,15 @@
 #include "net/CGameServer_Inventory.h"
 
-#include <chrono>
-
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
-#include "engine/loop/Time.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
 #include "net/SectionCsonLenient.h"
-#include "player/CPlayerInfo.h"
 
 namespace {
 
 using Module = CGameServer::CInventory;
-using PlayerInventory = CPlayerInfo::CInventory;
-using EItemType = PlayerInventory::EItemType;
-using EInventoryType = PlayerInventory::EInventoryType;
 constexpr const char* kCategory = "CGameServer";
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The section is parsed once, into a data object, and read over it leniently: a member of the
 // wrong kind reads as its default, an entry of a list that is no object reads as an empty entry.
@@ -142,19 +131,11 @@ void AppendTables(const CSON& o, const char* key, std::optional<Module::Inventor
   }
 }
 
-CPlayerInfo::CInventory::SavedItem ToSaved(const Module::Item& item) {
-  CPlayerInfo::CInventory::SavedItem saved;
-  saved.InvId = item.invId;
-  saved.ItemId = item.itemId;
-  saved.Quantity = item.quantity;
-  saved.TimeEnd = item.timeEnd;
-  return saved;
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
-
-PlayerInventory* TheInventory() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->Inventory().get() : nullptr;
-}
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CInventory.Merge", [] { TheMerge() = nullptr; }};
 
 }  // namespace
 
@@ -165,6 +146,8 @@ CGameServer::CInventory::CInventory(CGameServer* gameServer) : IGameServerModule
 CGameServer::CInventory::~CInventory() {
   if (CGameServer* gs = GameServer.Get()) gs->UnregisterSaveDataModule(this);
 }
+
+void CGameServer::CInventory::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 std::shared_ptr<CGameServer::CInventory::CAPI_Fetch> CGameServer::CInventory::API_Fetch() {
   return MakeServerRequest<CAPI_Fetch>(GameServer);
@@ -212,118 +195,5 @@ engine::IEnumerator CGameServer::CInventory::OnSaveModified(std::string section)
   // A pause for each table member, so that a large section's table conversion spreads over frames.
   for (int i = 0; i < 3; ++i) co_yield SectionMergeBudget().Pause();
 
-  PlayerInventory* inventory = TheInventory();
-  if (!inventory) co_return;
-  co_yield inventory->Load();
-  inventory = TheInventory();
-  if (!inventory) co_return;
-  auto record = inventory->GetRawData();
-  if (!record) co_return;
-
-  if (ms.clear) {
-    inventory->CleanCache();
-    record->Inventory = {};
-    record->InventoryDaily = {};
-    record->InventoryWeekly = {};
-    record->MagicBarFree = ms.magicBarFree;
-    record->MagicBarPaid = ms.magicBarPaid;
-    record->ChannelMagicBarFree.reset();
-    record->ChannelMagicBarPaid.reset();
-    if (ms.channelMagicBarFree)
-      record->ChannelMagicBarFree.emplace(ms.channelMagicBarFree->begin(), ms.channelMagicBarFree->end());
-    if (ms.channelMagicBarPaid)
-      record->ChannelMagicBarPaid.emplace(ms.channelMagicBarPaid->begin(), ms.channelMagicBarPaid->end());
-  } else {
-    if (ms.magicBarPaid >= 0) record->MagicBarPaid = ms.magicBarPaid;
-    if (ms.channelMagicBarPaid)
-      record->ChannelMagicBarPaid.emplace(ms.channelMagicBarPaid->begin(), ms.channelMagicBarPaid->end());
-    if (ms.magicBarFree >= 0) record->MagicBarFree = ms.magicBarFree;
-    if (ms.channelMagicBarFree)
-      record->ChannelMagicBarFree.emplace(ms.channelMagicBarFree->begin(), ms.channelMagicBarFree->end());
-  }
-  if (ms.clearDaily) inventory->ClearDailyCache();
-  if (ms.clearWeekly) inventory->ClearWeeklyCache();
-  if (ms.clear || ms.clearDaily || ms.clearWeekly) inventory->CacheInventoryTime();
-
-  const std::vector<ItemLifeTime>* lifeTimes = ms.itemLifeTime ? &*ms.itemLifeTime : nullptr;
-  if (ms.inventory) co_yield Combine(std::move(*ms.inventory), static_cast<int32_t>(EInventoryType::REGULAR), lifeTimes);
-  if (ms.inventoryDaily) co_yield Combine(std::move(*ms.inventoryDaily), static_cast<int32_t>(EInventoryType::DAILY), lifeTimes);
-  if (ms.inventoryWeekly)
-    co_yield Combine(std::move(*ms.inventoryWeekly), static_cast<int32_t>(EInventoryType::WEEKLY), lifeTimes);
-  if (ms.inventoryRemove) co_yield Remove(std::move(*ms.inventoryRemove));
-  if (ms.itemLifeTime) co_yield LifeTimes(std::move(*ms.itemLifeTime), false);
-  if (ms.itemLifeTimeRemove) co_yield LifeTimes(std::move(*ms.itemLifeTimeRemove), true);
-
-  inventory = TheInventory();
-  if (!inventory) co_return;
-  inventory->SetDirty();
-  const float now = engine::Time::time();
-  if (now - cacheTime > kSaveInterval) {
-    cacheTime = now;
-    co_yield inventory->Save();
-  }
-}
-
-engine::IEnumerator CGameServer::CInventory::Combine(Inventory box, int32_t period, const std::vector<ItemLifeTime>* lifeTimes) {
-  int64_t reading = NowMs();
-  const auto p = static_cast<EInventoryType>(period);
-  for (auto [list, type] : {std::pair{&box.unit, EItemType::unit}, std::pair{&box.weapon, EItemType::weapon},
-                            std::pair{&box.item, EItemType::item}, std::pair{&box.flag, EItemType::flag}}) {
-    for (size_t i = 0; i < list->size(); ++i) {
-      if (i % 5 == 0) {
-        const int64_t now = NowMs();
-        if (now - reading > kFrameBudgetMs) {
-          reading = now;
-          co_yield nullptr;
-        }
-      }
-      Item& entry = (*list)[i];
-      if (lifeTimes)
-        for (const auto& lt : *lifeTimes)
-          if (lt.invId == entry.invId) {
-            entry.timeEnd = lt.timeEnd;
-            break;
-          }
-      PlayerInventory* inventory = TheInventory();
-      if (!inventory) co_return;
-      inventory->CacheItem(ToSaved(entry), type, p);
-    }
-  }
-}
-
-engine::IEnumerator CGameServer::CInventory::Remove(Inventory box) {
-  int64_t reading = NowMs();
-  for (auto [list, type] : {std::pair{&box.unit, EItemType::unit}, std::pair{&box.weapon, EItemType::weapon},
-                            std::pair{&box.item, EItemType::item}, std::pair{&box.flag, EItemType::flag}}) {
-    for (size_t i = 0; i < list->size(); ++i) {
-      if (i % 5 == 0) {
-        const int64_t now = NowMs();
-        if (now - reading > kFrameBudgetMs) {
-          reading = now;
-          co_yield nullptr;
-        }
-      }
-      PlayerInventory* inventory = TheInventory();
-      if (!inventory) co_return;
-      inventory->RemoveCacheItem(ToSaved((*list)[i]), type, EInventoryType::REGULAR);
-    }
-  }
-}
-
-engine::IEnumerator CGameServer::CInventory::LifeTimes(std::vector<ItemLifeTime> lifeTimes, bool remove) {
-  for (size_t i = 0; i < lifeTimes.size(); ++i) {
-    if (i % 5 == 0) {
-      const int64_t now = NowMs();
-      if (now - _timeNow > kFrameBudgetMs) {
-        _timeNow = now;
-        co_yield nullptr;
-      }
-    }
-    PlayerInventory* inventory = TheInventory();
-    if (!inventory) co_return;
-    if (remove)
-      inventory->RemoveItemLifeTime(lifeTimes[i].invId);
-    else
-      inventory->UpdateItemLifeTime(lifeTimes[i].invId, lifeTimes[i].timeEnd);
-  }
+  if (const Merge& merge = TheMerge()) co_yield merge(*this, std::move(ms));
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The "UserInventory" API module and the writer of the "_inventory" section of every reply: it
-// merges added, replaced and removed entries of the three periods, their ends of validity and the
-// magic bar counts into the item inventory, a few entries per frame so that a large section never
-// holds a frame beyond its budget, and writes the save file at most once every 150 s.
+// reads the section and hands it to the player's state, whose merge brings the added, replaced and
+// removed entries of the three periods, their ends of validity and the magic bar counts into the
+// item inventory, a few entries per frame so that a large section never holds a frame beyond its
+// budget, and writes the save file at most once every 150 s.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,13 +64,14 @@ class CGameServer::CInventory : public CGameServer::IGameServerModule, public CG
   // Reads a section, plain and table forms alike; false (logged) when it is no JSON object.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
 
+  // The merge of a read section into the player's state, which installs it; without one a read
+  // section goes nowhere. It runs inside the writer's step task.
+  using Merge = std::function<engine::IEnumerator(CInventory& writer, ModifiedSave section)>;
+  static void SetMerge(Merge merge);
+
   // Engine time of the writer's last file write.
   float cacheTime = -99999.0f;
-
- private:
-  engine::IEnumerator Combine(Inventory box, int32_t period, const std::vector<ItemLifeTime>* lifeTimes);
-  engine::IEnumerator Remove(Inventory box);
-  engine::IEnumerator LifeTimes(std::vector<ItemLifeTime> lifeTimes, bool remove);
-
+  // The merge's clock (milliseconds) when it last paused between ends of validity; kept from one
+  // section to the next.
   int64_t _timeNow = 0;
 };

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
 #include "net/SectionJson.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -11,7 +11,7 @@
 namespace {
 
 using Module = CGameServer::CLoginEvent;
-using Info = CPlayerInfo::CLoginEvent::LoginEventInfo;
+using Info = Module::LoginEventInfo;
 using Json = nlohmann::json;
 constexpr const char* kCategory = "CGameServer";
 
@@ -28,9 +28,9 @@ CTime::LocalDateTime ReadTime(const std::string& text) {
 }
 
 // One reward step: the first item of its "items".
-CPlayerInfo::CLoginEvent::Reward ReadReward(const Json& step) {
+Module::Reward ReadReward(const Json& step) {
   if (!step.is_object()) throw Bad{"a reward is no object"};
-  CPlayerInfo::CLoginEvent::Reward reward;
+  Module::Reward reward;
   const Json* items = section_json::Array(step, "items");
   if (!items || items->empty()) return reward;
   const Json& first = items->front();
@@ -40,7 +40,15 @@ CPlayerInfo::CLoginEvent::Reward ReadReward(const Json& step) {
   return reward;
 }
 
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
+}
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CLoginEvent.Merge", [] { TheMerge() = nullptr; }};
+
 }  // namespace
+
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 CGameServer::CLoginEvent* CGameServer::LoginEvent() {
   if (!loginEvent_) loginEvent_ = std::make_unique<CLoginEvent>(this);
@@ -121,9 +129,5 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   auto events = ReadSection(section);
   if (!events) co_return;
   co_yield SectionMergeBudget().Pause();
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  if (!player) co_return;
-  auto& cache = *player->LoginEvent();
-  cache.ClearCache();
-  for (auto& e : *events) cache.CacheLoginEventInfo(std::move(e));
+  if (const Merge& merge = TheMerge()) merge(std::move(*events));
 }

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/SectionCson.h"
 #include "net/SectionListSpans.h"
 #include "services/analytics/CAnalyticsUtils.h"
@@ -16,7 +16,7 @@ using Module = CGameServer::CMailbox;
 using Json = nlohmann::json;
 using section_cson::BadSection;
 using section_cson::TextOf;
-using EItemType = CPlayerInfo::CInventory::EItemType;
+using EItemType = HeldItem::EItemType;
 constexpr const char* kCategory = "CGameServer";
 
 // A mail's members are taken in one walk over the object: a section holds a thousand of them.
@@ -135,15 +135,16 @@ bool ReadCutMail(std::string_view entry, std::string_view key, Module::ModifiedS
   }
 }
 
-CPlayerInfo::CMailbox* TheMailbox() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->Mailbox().get() : nullptr;
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CMailbox.Merge", [] { TheMerge() = nullptr; }};
 
 }  // namespace
 
-CPlayerInfo::CMailbox::CMail Module::ModifiedSave::Mail::ToMailData() const {
-  CPlayerInfo::CMailbox::CMail mail;
+Module::CMail Module::ModifiedSave::Mail::ToMailData() const {
+  CMail mail;
   mail.Id = id;
   mail.Title = title;
   mail.Content = content;
@@ -151,9 +152,11 @@ CPlayerInfo::CMailbox::CMail Module::ModifiedSave::Mail::ToMailData() const {
   for (const auto& i : items)
     mail.Items.push_back({i.itemId, enumnames::Parse<EItemType>(i.type).value_or(EItemType::item), i.quantity});
   mail.TimeStart = ReadTime(timeStart, CTime::MinValue);
-  mail.TimeEnd = ReadTime(timeEnd, CPlayerInfo::CMailbox::kTimeMax);
+  mail.TimeEnd = ReadTime(timeEnd, kTimeMax);
   return mail;
 }
+
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 CGameServer::CMailbox* CGameServer::Mailbox() {
   if (!mailbox_) mailbox_ = std::make_unique<CMailbox>(this);
@@ -241,41 +244,5 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
     }
   }
   co_yield SectionMergeBudget().Pause();
-  if (CPlayerInfo::CMailbox* box = TheMailbox()) {
-    if (ms.clear) box->ClearAllCache();
-  } else {
-    co_return;
-  }
-  // Adds before removes, so a section that adds and removes one id leaves it removed.
-  const std::vector<ModifiedSave::Mail>* lists[] = {&ms.mailbox, &ms.mailboxHistory, &ms.mailboxRemove,
-                                                     &ms.mailboxHistoryRemove};
-  auto merging = Clock::now();
-  for (size_t l = 0; l < 4; ++l) {
-    const std::vector<ModifiedSave::Mail>& list = *lists[l];
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (i % 5 == 0) {
-        const auto now = Clock::now();
-        if (now - merging > budget) {
-          merging = now;
-          co_yield nullptr;
-        }
-      }
-      // The player model may have been replaced while the writer waited.
-      CPlayerInfo::CMailbox* box = TheMailbox();
-      if (!box) co_return;
-      const ModifiedSave::Mail& m = list[i];
-      if (l == 0)
-        box->CacheMail(m.ToMailData());
-      else if (l == 1)
-        box->CacheMailHistory(m.ToMailData());
-      else if (l == 2)
-        box->RemoveCachedMail(m.id);
-      else
-        box->RemoveCachedMailHistory(m.id);
-    }
-  }
-  CPlayerInfo::CMailbox* box = TheMailbox();
-  if (!box) co_return;
-  if (ms.notifyUpdate) CLog::Debug("New Mail!", kCategory);
-  box->NotifyUpdate = ms.notifyUpdate;
+  if (const Merge& merge = TheMerge()) co_yield merge(*this, std::move(ms));
 }

@@ -1,17 +1,19 @@
 #pragma once
 // The "UserMailbox" API module (fetching the mail, collecting the items of mails) and the writer
-// of the "_mailbox" section of every reply, which adds, replaces and removes mails of the
-// player's mailbox and its history.
+// of the "_mailbox" section of every reply: it reads the section and hands it to the player's
+// state, whose merge adds, replaces and removes mails of the player's mailbox and its history.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/crypto/CTime.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_CGeneralServerItem.h"
-#include "player/CPlayerInfo_CMailbox.h"
+#include "net/HeldItem.h"
 
 class CGameServer::CMailbox : public CGameServer::IGameServerModule, public CGameServer::IGameServerSaveDataModule {
  public:
@@ -22,6 +24,23 @@ class CGameServer::CMailbox : public CGameServer::IGameServerModule, public CGam
   // Sections of up to this many mails are read in the frame they arrive in.
   static constexpr size_t kMailsReadAtOnce = 50;
 
+  // A mail as the player's mailbox keeps it (CPlayerInfo::CMailbox names these as its own).
+  struct CMailBoxItem {
+    std::string ItemId;
+    HeldItem::EItemType Type{};
+    int32_t Quantity = 0;
+  };
+  // The latest date-time: 9999-12-31 23:59:59.999.
+  static constexpr CTime::LocalDateTime kTimeMax =
+      CTime::LocalDateTime(std::chrono::milliseconds(253402300799999LL));
+  struct CMail {
+    std::string Id, Title, Content;
+    std::vector<CMailBoxItem> Items;
+    CTime::LocalDateTime TimeEnd = kTimeMax;
+    CTime::LocalDateTime TimeStart = CTime::MinValue;
+    std::string Status;
+  };
+
   struct ModifiedSave {
     struct MailItem {
       std::string itemId, type;
@@ -31,7 +50,7 @@ class CGameServer::CMailbox : public CGameServer::IGameServerModule, public CGam
       std::string id, title, content, timeStart, timeEnd, status;
       std::vector<MailItem> items;
       // Empty times mean a mail shown from the start of time and never ending.
-      CPlayerInfo::CMailbox::CMail ToMailData() const;
+      CMail ToMailData() const;
     };
     std::vector<Mail> mailbox, mailboxRemove, mailboxHistory, mailboxHistoryRemove;
     bool clear = false;
@@ -62,4 +81,9 @@ class CGameServer::CMailbox : public CGameServer::IGameServerModule, public CGam
 
   // False (logged, nothing read) when the text is no JSON object or a member has the wrong type.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
+
+  // The merge of a read section into the player's state, which installs it; without one a read
+  // section goes nowhere. It runs inside the writer's step task.
+  using Merge = std::function<engine::IEnumerator(CMailbox& writer, ModifiedSave section)>;
+  static void SetMerge(Merge merge);
 };

@@ -1,8 +1,7 @@
 #include "net/CGameServer_PVPSeason.h"
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "lobby/arena/CPVPSeasonManager.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
@@ -18,14 +17,25 @@ bool ReadInto(CGameServer::ServerRespond& request, std::optional<T>& respond, bo
   return ReadServerReply(request, respond, PVP::ReadReply<T>, CLog::LogLevel::Exception, "The PvP reply");
 }
 
-// A match a reply brought: kept in the manager's match cache; the running match when asked.
+Module::MatchKeeper& TheMatchKeeper() {
+  static Module::MatchKeeper keeper;
+  return keeper;
+}
+
+Module::SeasonKeeper& TheSeasonKeeper() {
+  static Module::SeasonKeeper keeper;
+  return keeper;
+}
+
+const engine::ResetRegistry::Registration kResetKeepers{"CGameServer.CPVPSeason.Keepers", [] {
+  TheMatchKeeper() = nullptr;
+  TheSeasonKeeper() = nullptr;
+}};
+
+// A match a reply brought: kept in the arena's match cache; the running match when asked.
 void KeepMatch(const std::shared_ptr<PVP::Match>& match, bool current, bool clearCurrent) {
   if (!match) return;
-  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
-  if (!manager) return;
-  manager->MatchHistoryCache.Cache(match);
-  if (current) manager->CurrentMatch(match);
-  if (clearCurrent) manager->CurrentMatch(nullptr);
+  if (const Module::MatchKeeper& keep = TheMatchKeeper()) keep(match, current, clearCurrent);
 }
 
 // Starts the post on the client, with the analytics metadata after the request's own keys; none
@@ -39,6 +49,11 @@ std::optional<engine::Coroutine> Send(std::shared_ptr<CGameServer::ServerRespond
 }
 
 }  // namespace
+
+void Module::SetKeepers(MatchKeeper keepMatch, SeasonKeeper keepSeasons) {
+  TheMatchKeeper() = std::move(keepMatch);
+  TheSeasonKeeper() = std::move(keepSeasons);
+}
 
 CGameServer::CPVPSeason* CGameServer::PVPSeason() {
   if (!pvpSeason_) pvpSeason_ = std::make_shared<CPVPSeason>(this);
@@ -85,15 +100,8 @@ engine::IEnumerator Module::CAPI_FetchPVPSeason::Request() {
   co_yield *task;
   if (isError()) co_return;
   if (!ReadInto(*this, Respond, false)) co_return;
-  // The seasons are kept for the pages that read them later (the arena's ban lists); the latest
-  // is the first running one, else the first that comes next.
-  if (CPVPSeasonManager* manager = CGlobalManager::PVPManager()) {
-    for (const auto& season : Respond->SeasonData) manager->SeasonCache.Cache(std::make_shared<PVP::PVPSeason>(season));
-    if (!Respond->CurrentSeasonIds.empty())
-      manager->LatestSeasonId(Respond->CurrentSeasonIds.front());
-    else if (!Respond->NextSeasonIds.empty())
-      manager->LatestSeasonId(Respond->NextSeasonIds.front());
-  }
+  // The seasons are kept for the pages that read them later (the arena's ban lists).
+  if (const SeasonKeeper& keep = TheSeasonKeeper()) keep(*Respond);
 }
 
 engine::IEnumerator Module::CAPI_FetchScore::Request(FetchScoreParam param) {

@@ -1,9 +1,10 @@
 #pragma once
 // The "PVPSeason" API module: the arena's seasons, boards, players' season records and medals,
 // the own defence and other players' defences, both histories, and the match cycle (the running
-// match, the next opponent, resigning). Replies that hold a match keep it in the PvP season
-// manager's match cache; the running match follows them.
+// match, the next opponent, resigning). Replies that hold a match keep it in the arena's match
+// cache; the running match follows them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,4 +84,12 @@ class CGameServer::CPVPSeason : public CGameServer::IGameServerModule {
   std::shared_ptr<CAPI_GetDefense> API_GetDefense();
   std::shared_ptr<CAPI_GetDefenseTeam> API_GetDefenseTeam();
   std::shared_ptr<CAPI_GetMedal> API_GetMedal();
+
+  // Where the replies' matches and seasons are kept for the pages that read them later; the
+  // arena installs them, and without them nothing is kept. A match comes with whether it is the
+  // running one or the running one has ended; the seasons of a season fetch with the running and
+  // coming season ids (the latest season is the first running one, else the first coming one).
+  using MatchKeeper = std::function<void(const std::shared_ptr<PVP::Match>& match, bool current, bool clearCurrent)>;
+  using SeasonKeeper = std::function<void(const PVP::PVPSeasonResult& seasons)>;
+  static void SetKeepers(MatchKeeper keepMatch, SeasonKeeper keepSeasons);
 };

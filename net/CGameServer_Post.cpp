@@ -18,6 +18,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/Time.h"
@@ -27,7 +28,6 @@
 #include "publish/kits/CPublishManager.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -226,22 +226,23 @@ engine::IEnumerator CGameServer::ReSetup(std::shared_ptr<ServerRespond> respond)
 engine::IEnumerator CGameServer::PreProcessServerResult(const Form&, bool) { co_return; }
 
 engine::IEnumerator CGameServer::WaitForBox(std::string text, std::function<void()> onPress) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) {
+  IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+  if (!boxes) {
     CLog::Error("No message box for: " + text, kCategory);
     if (onPress) onPress();
     co_return;
   }
   auto pressed = std::make_shared<bool>(false);
-  engine::Ref<CUI_MessageBox> box(ui->MessageBoxOk(text, std::nullopt, [pressed, onPress](CUI_MessageBox*, CUI_MessageBox::Result) {
+  const engine::Ref<engine::Object> box = boxes->Tell(text, [pressed, onPress] {
     if (*pressed) return;
     *pressed = true;
     if (onPress) onPress();
-  }));
+  });
   while (!*pressed) {
     // A box closed without an answer (a scene change dismisses every box) ends the wait as if it
     // had been pressed, so the request never waits for a box nobody can press.
-    if (!box || box->isDismissed()) {
+    IMessageBoxes* shown = CGlobalManager::MessageBoxes();
+    if (!box || (shown && !shown->IsShowing(box))) {
       CLog::Warn("The box closed without an answer: " + text, kCategory);
       *pressed = true;
       if (onPress) onPress();
@@ -386,18 +387,15 @@ engine::IEnumerator CGameServer::PostProcessServerResult(std::shared_ptr<ServerR
       std::shared_ptr<IPublishKit> kit = server ? PublishKit() : nullptr;
       if (kit) server->StartCoroutine(kit->DownloadNewVersion());
     };
-    if (CUI_Utility* ui = CGlobalManager::UIUtility())
-      ui->MessageBoxOk(Localised("Server", "VersionExpire"), std::nullopt,
-                       [download](CUI_MessageBox*, CUI_MessageBox::Result) { download(); });
+    if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes())
+      boxes->Tell(Localised("Server", "VersionExpire"), download);
     else
       CLog::Error("No message box for: " + Localised("Server", "VersionExpire"), kCategory);
     while (true) co_yield nullptr;
   }
   if (err == "BundleVersionExpire" && !InBattlePages()) {
-    CUI_Utility* ui = CGlobalManager::UIUtility();
-    if (ui)
-      ui->MessageBoxOk(Localised("Server", "BundleVersionExpire"), std::nullopt,
-                       [this](CUI_MessageBox*, CUI_MessageBox::Result) { ReturnToPrepare(true); });
+    if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes())
+      boxes->Tell(Localised("Server", "BundleVersionExpire"), [this] { ReturnToPrepare(true); });
     co_return;
   }
   if (err == "Maintain") {

@@ -1,19 +1,14 @@
 #include "net/CGameServer_TeamFormation.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "engine/loop/Time.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
-#include "player/CPlayerInfo.h"
 
 namespace {
 
 using Module = CGameServer::CTeamFormation;
-using Formation = CPlayerInfo::CTeamFormation;
 constexpr const char* kCategory = "CGameServer";
 
 int32_t Int(const nlohmann::json& o, const char* key, int32_t fallback) {
@@ -51,25 +46,11 @@ std::vector<Module::Team> ReadTeams(const nlohmann::json& o, const char* key) {
   return out;
 }
 
-Formation* TheTeams() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->TeamFormation().get() : nullptr;
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
-
-// Overwrites the entry of the same number or appends one, then keeps the list in number order.
-void MergeTeam(std::vector<Formation::TeamFormationInfo>& list, const Module::Team& team) {
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.TeamIndex == team.teamIndex; });
-  if (it != list.end()) {
-    team.SetSaveData(*it);
-  } else {
-    list.emplace_back();
-    team.SetSaveData(list.back());
-  }
-}
-
-void SortTeams(std::vector<Formation::TeamFormationInfo>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.TeamIndex < b.TeamIndex; });
-}
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CTeamFormation.Merge", [] { TheMerge() = nullptr; }};
 
 }  // namespace
 
@@ -87,6 +68,8 @@ void Module::Team::SetSaveData(TeamFormationInfo& saved) const {
   saved.Units.clear();
   for (const auto& u : units) saved.Units.push_back({u.unitInvId, u.weaponInvIds, u.posOffsetX, u.posOffsetY});
 }
+
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 CGameServer::CTeamFormation::CTeamFormation(CGameServer* gameServer) : IGameServerModule(gameServer) {
   if (gameServer) gameServer->RegisterSaveDataModule(this);
@@ -156,53 +139,5 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   const bool read = ReadSection(section, ms);
   co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
-  Formation* teams = TheTeams();
-  if (!teams) co_return;
-  co_yield teams->Load();
-  teams = TheTeams();
-  if (!teams) co_return;
-  auto record = teams->GetRawData();
-  if (!record) co_return;
-
-  if (ms.clear) {
-    // A complete section without the bought places means none: -1 would drop a base team.
-    record->AdditionalTeamSlot = std::max(ms.additionalTeamSlot, 0);
-    record->Teams.clear();
-    record->SupTeams.clear();
-    for (const auto& t : ms.teamFormations) {
-      record->Teams.emplace_back();
-      t.SetSaveData(record->Teams.back());
-    }
-    for (const auto& t : ms.supportTeams) {
-      record->SupTeams.emplace_back();
-      t.SetSaveData(record->SupTeams.back());
-    }
-  } else {
-    if (ms.additionalTeamSlot >= 0) {
-      record->AdditionalTeamSlot = ms.additionalTeamSlot;
-      Formation::FitTeams(record->Teams, ms.additionalTeamSlot + Formation::BaseTeamCount);
-    }
-    for (size_t i = 0; i < ms.teamFormations.size(); ++i) {
-      if (i % 2 == 0) {
-        co_yield nullptr;
-        if (TheTeams() != teams || teams->GetRawData() != record) co_return;
-      }
-      MergeTeam(record->Teams, ms.teamFormations[i]);
-    }
-    SortTeams(record->Teams);
-    for (size_t i = 0; i < ms.supportTeams.size(); ++i) {
-      if (i % 2 == 0) {
-        co_yield nullptr;
-        if (TheTeams() != teams || teams->GetRawData() != record) co_return;
-      }
-      MergeTeam(record->SupTeams, ms.supportTeams[i]);
-    }
-    SortTeams(record->SupTeams);
-  }
-  teams->SetDirty();
-  const float now = engine::Time::time();
-  if (now - cacheTime > kSaveInterval) {
-    cacheTime = now;
-    co_yield teams->Save();
-  }
+  if (const Merge& merge = TheMerge()) co_yield merge(*this, std::move(ms));
 }

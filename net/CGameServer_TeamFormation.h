@@ -1,19 +1,21 @@
 #pragma once
 // The "UserTeamFormation" API module (uploading the battle and friend-support teams) and the
-// writer of the "_teamFormation" section of every reply, which stores the server's teams in the
-// team save record and writes the file at most once every 150 s.
+// writer of the "_teamFormation" section of every reply: it reads the section and hands it to the
+// player's state, whose merge stores the server's teams in the team save record and writes the
+// file at most once every 150 s.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "net/CGameServer.h"
-#include "player/CPlayerInfo_CTeamFormation.h"
+#include "net/TeamFormationInfo.h"
 
 class CGameServer::CTeamFormation : public CGameServer::IGameServerModule, public CGameServer::IGameServerSaveDataModule {
  public:
   static constexpr float kSaveInterval = 150.0f;
-  using TeamFormationInfo = CPlayerInfo::CTeamFormation::TeamFormationInfo;
+  using TeamFormationInfo = ::TeamFormationInfo;
 
   struct TeamUnit {
     std::string unitInvId;
@@ -60,6 +62,11 @@ class CGameServer::CTeamFormation : public CGameServer::IGameServerModule, publi
   static std::string TeamField(const std::vector<TeamFormationInfo>& teams);
   // False (logged) when the text is no JSON object; members of the wrong type read as defaults.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
+
+  // The merge of a read section into the player's state, which installs it; without one a read
+  // section goes nowhere. It runs inside the writer's step task.
+  using Merge = std::function<engine::IEnumerator(CTeamFormation& writer, ModifiedSave section)>;
+  static void SetMerge(Merge merge);
 
   float cacheTime = -99999.0f;
 };

@@ -1,30 +1,20 @@
 #include "net/CGameServer_UnitInventory.h"
 
-#include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
-#include "core/crypto/CTime.h"
 #include "core/cson/CSON.h"
-#include "engine/loop/Time.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
-#include "net/SavedEntryIndex.h"
 #include "net/SectionCsonLenient.h"
-#include "player/CPlayerInfo.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
 
 using Module = CGameServer::CUnitInventory;
-using PlayerUnits = CPlayerInfo::CUnitInventory;
 constexpr const char* kCategory = "CGameServer";
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The section is parsed once, into a data object, and read over it leniently: a member of the
 // wrong kind reads as its default, an entry of the list that is no object is skipped.
@@ -93,32 +83,24 @@ Module::Unit ReadUnit(const CSON* o) {
   return u;
 }
 
-void ReadUnits(const CSON* list, std::vector<Module::Unit>& out) {
-  if (!list) return;
-  out.reserve(out.size() + list->Elements().size());
-  for (const auto& e : list->Elements())
-    if (IsKind(e.get(), EType::OBJECT)) out.push_back(ReadUnit(e->RawObject().get()));
-}
+void ReadUnits(const CSON* list, std::vector<Module::Unit>& out) { section_lenient::ReadObjects(list, out, ReadUnit); }
 
-// Unix seconds on the save record's base: local seconds since 0001-01-01.
-int64_t ToSaveSeconds(int32_t unixSeconds) {
-  try {
-    const auto local = CTime::DateTimeParseFromJsTime(static_cast<int64_t>(unixSeconds) * 1000);
-    return std::chrono::duration_cast<std::chrono::seconds>(local - CTime::MinValue).count();
-  } catch (const std::exception&) {
-    return 0;
-  }
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CUnitInventory.Merge", [] { TheMerge() = nullptr; }};
 
-PlayerUnits* TheUnits() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->UnitInventory().get() : nullptr;
+Module::UnitIdLookup& TheUnitIdLookup() {
+  static Module::UnitIdLookup lookup;
+  return lookup;
 }
+const engine::ResetRegistry::Registration kResetUnitIdLookup{"CGameServer.CUnitInventory.UnitIdLookup",
+                                                             [] { TheUnitIdLookup() = nullptr; }};
 
 std::string UnitIdOf(const std::string& invId) {
-  PlayerUnits* units = TheUnits();
-  auto unit = units ? units->GetUnitByInvId(invId) : nullptr;
-  return unit ? unit->UnitId : std::string();
+  const Module::UnitIdLookup& lookup = TheUnitIdLookup();
+  return lookup ? lookup(invId) : std::string();
 }
 
 void SendEvent(const std::string& name, CAnalyticsManager::EventParams params) {
@@ -127,25 +109,8 @@ void SendEvent(const std::string& name, CAnalyticsManager::EventParams params) {
 
 }  // namespace
 
-void CGameServer::CUnitInventory::Unit::SetSaveData(PlayerUnits::SavedUnit& s) const {
-  s.InvId = invId;
-  s.UnitId = unitId;
-  s.TotalExp = totalExp;
-  s.SkillLevel = skillLevel;
-  s.Passive1Level = passive1Level;
-  s.Passive2Level = passive2Level;
-  s.DefenseLevel = defenseLevel;
-  s.BreakLevel = breakLevel;
-  s.Stamina = stamina;
-  s.StaminaSetTime = ToSaveSeconds(staminaSetTime);
-  s.ExtraStarLevel = extraStarLevel;
-  s.Favorability = favorability;
-  s.ExploreStamina = exploreStamina;
-  s.ExploreTimeEnd = ToSaveSeconds(exploreTimeEnd);
-  s.WeaponInvIds = weaponInvIds;
-  s.AccessoryIds = accessoryIds;
-  if (explore == 0 || explore == 1) s.ExploreMode = explore;
-}
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
+void Module::SetUnitIdLookup(UnitIdLookup lookup) { TheUnitIdLookup() = std::move(lookup); }
 
 CGameServer::CUnitInventory::CUnitInventory(CGameServer* gameServer) : IGameServerModule(gameServer) {
   if (gameServer) gameServer->RegisterSaveDataModule(this);
@@ -174,7 +139,7 @@ engine::IEnumerator Module::CAPI_Fetch::Request() {
 }
 
 engine::IEnumerator Module::CAPI_LevelUp::Request(std::string unitInvId,
-                                                  std::vector<PlayerUnits::Unit::ItemUsage> usage) {
+                                                  std::vector<ItemUsage> usage) {
   CGameServer* server = GameServer.Get();
   if (!server) co_return;
   nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -263,41 +228,5 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
 
-  PlayerUnits* units = TheUnits();
-  if (!units) co_return;
-  co_yield units->Load();
-  units = TheUnits();
-  if (!units) co_return;
-  auto record = units->GetRawData();
-  if (!record) co_return;
-
-  int64_t reading = NowMs();
-  if (ms.clear) {
-    units->ClearUnitCache();
-    record->Units.clear();
-  }
-  SavedEntryIndex<PlayerUnits::SavedUnit> savedUnits(record->Units);
-  for (size_t i = 0; i < ms.units.size(); ++i) {
-    if (i % 5 == 0) {
-      const int64_t now = NowMs();
-      if (now - reading > kFrameBudgetMs) {
-        reading = now;
-        co_yield SectionMergeBudget().Pause();
-        units = TheUnits();
-        if (!units || units->GetRawData() != record) co_return;
-      }
-    }
-    const Unit& u = ms.units[i];
-    // A new saved unit starts from the record's defaults, as a unit the file never held.
-    PlayerUnits::SavedUnit& saved = ms.clear ? record->Units.emplace_back() : savedUnits.FindOrAdd(u.invId);
-    u.SetSaveData(saved);
-    units->CacheUnit(saved);
-  }
-
-  units->SetDirty();
-  const float now = engine::Time::time();
-  if (now - cacheTime > kSaveInterval) {
-    cacheTime = now;
-    co_yield units->Save();
-  }
+  if (const Merge& merge = TheMerge()) co_yield merge(*this, std::move(ms));
 }

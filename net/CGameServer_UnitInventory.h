@@ -1,15 +1,16 @@
 #pragma once
 // The "UserUnitInventory" API module (raising units, refilling their stamina, setting what they
-// carry) and the writer of the "_unit" section of every reply: it merges the units into the unit
-// save record and the unit inventory's maps, a few units per frame, and writes the save file at
-// most once every 150 s.
+// carry) and the writer of the "_unit" section of every reply: it reads the section and hands it
+// to the player's state, whose merge brings the units into the unit save record and the unit
+// inventory's maps, a few units per frame, and writes the save file at most once every 150 s.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "net/CGameServer.h"
-#include "player/CPlayerInfo.h"
+#include "net/ItemUsage.h"
 
 class CGameServer::CUnitInventory : public CGameServer::IGameServerModule, public CGameServer::IGameServerSaveDataModule {
  public:
@@ -27,9 +28,6 @@ class CGameServer::CUnitInventory : public CGameServer::IGameServerModule, publi
     int32_t exploreStamina = 0;
     int32_t exploreTimeEnd = 0;  // seconds since 1970 UTC
     std::vector<std::string> weaponInvIds, accessoryIds;
-
-    // Into the save record: the times on its base of local seconds since 0001-01-01.
-    void SetSaveData(CPlayerInfo::CUnitInventory::SavedUnit& saved) const;
   };
   struct ModifiedSave {
     std::vector<Unit> units;
@@ -42,7 +40,7 @@ class CGameServer::CUnitInventory : public CGameServer::IGameServerModule, publi
   };
   class CAPI_LevelUp : public ServerRespond {
    public:
-    engine::IEnumerator Request(std::string unitInvId, std::vector<CPlayerInfo::CUnitInventory::Unit::ItemUsage> usage);
+    engine::IEnumerator Request(std::string unitInvId, std::vector<ItemUsage> usage);
   };
   class CAPI_SkillUp : public ServerRespond {
    public:
@@ -97,6 +95,15 @@ class CGameServer::CUnitInventory : public CGameServer::IGameServerModule, publi
   // Reads a section, plain and table forms alike; false (logged) when it is no JSON object.
   // Members of the wrong type read as their defaults.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
+
+  // The merge of a read section into the player's state, which installs it; without one a read
+  // section goes nowhere. It runs inside the writer's step task.
+  using Merge = std::function<engine::IEnumerator(CUnitInventory& writer, ModifiedSave section)>;
+  static void SetMerge(Merge merge);
+  // The unit id of the player's unit of an inventory id, which the raising requests report to
+  // analytics; the player's state installs it, and without it the id is empty.
+  using UnitIdLookup = std::function<std::string(const std::string& unitInvId)>;
+  static void SetUnitIdLookup(UnitIdLookup lookup);
 
   float cacheTime = -99999.0f;
 };

@@ -10,12 +10,11 @@
 #include "core/base/CLog.h"
 #include "core/cson/CJson.h"
 #include "core/cson/CSON.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/net/DownloadHandler.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/SceneManager.h"
-#include "lobby/social/chat/CSocketIOManager.h"
 #include "net/CGameServerRequest.h"
-#include "player/CPlayerInfo.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
 #include "services/analytics/CAnalyticsManager.h"
@@ -27,7 +26,6 @@ namespace {
 
 using namespace std::chrono;
 using CUser = CGameServer::CUser;
-using Self = CPlayerInfo::CAccountInfo_Self;
 constexpr const char* kCategory = "CGameServer";
 
 template <class T>
@@ -77,26 +75,29 @@ std::vector<CUser::FlagItem> ReadFlags(const nlohmann::json& array) {
   return out;
 }
 
-CTime::LocalDateTime JsTime(const std::string& text) { return CTime::DateTimeParseFromJsTime(std::string_view(text)); }
-
-Self::GuildRequest ToGuildRequest(const CUser::ModifiedSave::GuildRequest& r) {
-  Self::GuildRequest out;
-  out.GuildId = r.guildId;
-  out.RequestData = JsTime(r.requestDate);
-  out.Status = r.status == "pending"     ? Self::ERequestStatus::PENDING
-               : r.status == "rejected"  ? Self::ERequestStatus::REJECTED
-               : r.status == "cancelled" ? Self::ERequestStatus::CANCELLED
-                                         : Self::ERequestStatus::NOT_REQUESTED;
-  return out;
+CUser::Merge& TheMerge() {
+  static CUser::Merge merge;
+  return merge;
 }
 
-Self::UserStatus ToUserStatus(const CUser::ModifiedSave::UserStatus& s) {
-  Self::UserStatus out;
-  out.Expire = sys_time<milliseconds>(milliseconds(s.expire));
-  out.Type = s.type == "muted" ? Self::UserStatusType::Muted
-             : s.type == "banned" ? Self::UserStatusType::Banned
-                                  : Self::UserStatusType::NoStatus;
-  return out;
+CUser::ChatLogin& TheChatLogin() {
+  static CUser::ChatLogin login;
+  return login;
+}
+
+CUser::ChatRoomsMove& TheChatRoomsMove() {
+  static CUser::ChatRoomsMove move;
+  return move;
+}
+const engine::ResetRegistry::Registration kResetHooks{"CGameServer.CUser.Hooks", [] {
+  TheMerge() = nullptr;
+  TheChatLogin() = nullptr;
+  TheChatRoomsMove() = nullptr;
+}};
+
+// The chat's start on a token's address and rooms; nothing without a chat.
+engine::IEnumerator LoginChat(CUser::CAPI_ChatToken::ChatTokenAPIRespond reply, std::string userId) {
+  if (const CUser::ChatLogin& login = TheChatLogin()) co_yield login(std::move(reply), std::move(userId));
 }
 
 // Reads a user record of the get-user reply.
@@ -303,7 +304,7 @@ engine::IEnumerator CGameServer::CUser::CAPI_Login::Request(std::string userId, 
   Respond = reply;
   // Without chat rooms the player has no chat.
   if (reply.chatRoomIds && !reply.chatRoomIds->empty())
-    co_yield server->StartCoroutine(CSocketIOManager::SetupAndLoginChatSystem(reply, server->UserId));
+    co_yield server->StartCoroutine(LoginChat(reply, server->UserId));
   mess = carrier->mess;
 }
 
@@ -350,9 +351,9 @@ engine::IEnumerator CGameServer::CUser::CAPI_ChatToken::Request(std::optional<in
   ReadChatMembers(carrier->mess.value_or("{}"), reply);
   Respond = reply;
   if (reconnect) {
-    co_yield server->StartCoroutine(CSocketIOManager::SetupAndLoginChatSystem(reply, server->UserId));
-  } else if (CSocketIOManager* chat = CGlobalManager::SocketIO()) {
-    chat->MoveToRooms(reply);
+    co_yield server->StartCoroutine(LoginChat(reply, server->UserId));
+  } else if (const ChatRoomsMove& move = TheChatRoomsMove()) {
+    move(reply);
   }
   mess = carrier->mess;
 }
@@ -386,79 +387,6 @@ engine::IEnumerator CGameServer::CUser::CAPI_GetUser::Request(std::vector<std::s
   }
   APIRespond reply;
   if (carrier->mess && ReadReply(*carrier->mess, reply)) Respond = std::move(reply);
-}
-
-namespace {
-
-using FriendList = CPlayerInfo::CFriendList;
-
-// A lent unit with its weapons, owned by the player of that id.
-std::shared_ptr<FriendList::CFriendSupportUnit> ToSupportUnit(const CUser::CAPI_GetUser::UnitInfo& info,
-                                                              const std::vector<CUser::CAPI_GetUser::Weapon>& weapons,
-                                                              const std::string& owner) {
-  auto unit = std::make_shared<FriendList::CFriendUnit>();
-  unit->UnitId = info.unitId;
-  unit->_breakLevel = info.breakLevel;
-  unit->_skillLevel = info.skillLevel;
-  unit->_passive1Level = info.passive1Level;
-  unit->_passive2Level = info.passive2Level;
-  unit->_defenseLevel = info.defenseLevel;
-  unit->_extraStarLevel = info.extraStarLevel;
-  unit->TotalExp(info.totalExp);
-  unit->_Owner = owner;
-  unit->_invId = owner;
-  unit->_Ownership = CPlayerInfo::EOwnership::FRIEND;
-  unit->AccessoryIds = info.accessoryIds;
-  unit->_favorability = info.favorability;
-  auto support = std::make_shared<FriendList::CFriendSupportUnit>();
-  support->Unit = unit;
-  for (const auto& w : weapons) {
-    auto weapon = std::make_shared<FriendList::CFriendWeapon>();
-    weapon->_Ownership = CPlayerInfo::EOwnership::FRIEND;
-    weapon->_Owner = owner;
-    weapon->_InvId = owner;
-    weapon->ActionId = w.actionId;
-    weapon->WeaponQuality = static_cast<EWeaponQuality>(w.quality);
-    support->Weapons.push_back(std::move(weapon));
-  }
-  return support;
-}
-
-}  // namespace
-
-std::shared_ptr<FriendList::CFriendUserData> CGameServer::CUser::CAPI_GetUser::User::ToFriendUserdata() {
-  auto data = std::make_shared<FriendList::CFriendUserData>();
-  data->FriendType = FriendList::EFriendType::FRIEND;
-  CPlayerInfo::CAccountInfo& a = *data->AccountInfo;
-  a.PlayerId = id;
-  a.PlayerName(name);
-  a.Title.SetTitleId(title);
-  a.PlayerMessage(message);
-  a.PlayerExp(exp);
-  a.LastLoginTime = JsTime(lastLoginTime);
-  if (lastLogoutTime.empty()) lastLogoutTime = lastLoginTime;
-  a.LastLogoutTime = JsTime(lastLogoutTime);
-  a.CreatedAt = ParseDateTimeText(createdAt).value_or(CTime::MinValue);
-  a.FavoriteUnit(favUnit);
-  a.FavoriteUnitAccessoryIds = favUnitAccessoryIds;
-  a.Guild = guild;
-  a.unitLen = unitLen;
-  a.flag.emplace();
-  for (const auto& f : flag) a.flag->push_back({f.invId, f.itemId, f.quantity, f.timeEnd});
-  if (!unit) return data;
-
-  auto shown = ToSupportUnit(unit->unit, unit->weapon, id);
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  const int32_t slots = info ? info->TeamFormation()->GetSuppotTeamCount() : CPlayerInfo::CTeamFormation::kSupportTeamCount;
-  for (int32_t i = 0; i < slots; ++i) {
-    const auto at = static_cast<size_t>(i);
-    if (at < unit->supportUnits.size() && unit->supportUnits[at])
-      data->Units.push_back(ToSupportUnit(unit->supportUnits[at]->unit, unit->supportUnits[at]->weapon, id));
-    else
-      data->Units.push_back(nullptr);
-  }
-  if (!data->Units.empty() && !data->Units[0]) data->Units[0] = shown;
-  return data;
 }
 
 engine::IEnumerator CGameServer::CUser::CAPI_RedeemSerial::Request(std::string code) {
@@ -656,47 +584,15 @@ bool CGameServer::CUser::ReadSection(const std::string& json, ModifiedSave& ms) 
   return true;
 }
 
+void CGameServer::CUser::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
+
+void CGameServer::CUser::SetChat(ChatLogin login, ChatRoomsMove move) {
+  TheChatLogin() = std::move(login);
+  TheChatRoomsMove() = std::move(move);
+}
+
 void CGameServer::CUser::Apply(const ModifiedSave& ms) {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  if (!info) return;
-  // The files on the device must be this player's before any of its sections is merged.
-  if (!ms.id.empty()) info->OnPlayerIdentified(ms.id);
-  Self& a = *info->AccountInfo();
-  const bool all = ms.clear;
-  if (all || !ms.id.empty()) {
-    if (CGameServer* gs = GameServer.Get()) gs->UserId = ms.id;
-    a.PlayerId = ms.id;
-  }
-  if (all || !ms.name.empty()) a.PlayerName(ms.name);
-  if (all || !ms.title.empty()) a.Title.SetTitleId(ms.title);
-  if (all || !ms.message.empty()) a.PlayerMessage(ms.message);
-  if (all || !ms.lastLoginTime.empty()) a.LastLoginTime = JsTime(ms.lastLoginTime);
-  if (all || !ms.lastLogoutTime.empty()) a.LastLogoutTime = JsTime(ms.lastLogoutTime);
-  if (all || !ms.createdAt.empty()) a.CreatedAt = ParseDateTimeText(ms.createdAt).value_or(CTime::MinValue);
-  if (all || ms.guild >= 0) a.Guild = ms.guild;
-  if (all || ms.guildRequestList) {
-    a.GuildRequestList.clear();
-    if (ms.guildRequestList)
-      for (const auto& r : *ms.guildRequestList) a.GuildRequestList.push_back(ToGuildRequest(r));
-  }
-  if (all || ms.status) {
-    a.Status.clear();
-    if (ms.status)
-      for (const auto& s : *ms.status) a.Status.push_back(ToUserStatus(s));
-  }
-  if (all || !ms.favUnit.empty()) a.FavoriteUnit(ms.favUnit);
-  if (all || ms.favUnitAccessoryIds) a.FavoriteUnitAccessoryIds = ms.favUnitAccessoryIds.value_or(std::vector<std::string>{});
-  if (all || ms.exp >= 0) a.PlayerExp(ms.exp);
-  if (all || ms.stamina >= 0) a._Stamina = ms.stamina;
-  if (all || ms.staminaSetTime >= 0)
-    a._StaminaSetTime = Self::SecondsSinceYearOne(CTime::DateTimeParseFromJsTime(ms.staminaSetTime * 1000));
-  // A complete section without "param" leaves the cards as they are: it says nothing of them.
-  if (ms.param) {
-    if (all || ms.param->lifeCard) a.IsLifeCard = ms.param->lifeCard;
-    if (all || !ms.param->monthCard.empty()) a.MonthCardExpireTime = JsTime(ms.param->monthCard);
-    if (all || !ms.param->monthBattleCard.empty()) a.MonthBattleCardExpireTime = JsTime(ms.param->monthBattleCard);
-  }
-  TASDKHelper::login(a.PlayerId);
+  if (const Merge& merge = TheMerge()) merge(*this, ms);
 }
 
 engine::IEnumerator CGameServer::CUser::OnSaveModified(std::string section) {

@@ -3,6 +3,7 @@
 // players' public data, gift codes, the time ping and the asset id list; and the writer of the
 // "_user" section of every reply into the signed-in player's account.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +11,8 @@
 
 #include "core/crypto/CTime.h"
 #include "engine/object/GameObject.h"
-#include "lobby/social/chat/ChatChannelInfo.h"
 #include "net/CGameServer.h"
-#include "player/CPlayerInfo_CFriendList.h"
+#include "net/ChatChannelInfo.h"
 
 class CSON;
 
@@ -135,10 +135,6 @@ class CGameServer::CUser : public CGameServer::IGameServerModule, public CGameSe
       std::optional<UnitWrapper> unit;
       int32_t unitLen = 0;
       std::vector<FlagItem> flag;
-      // The player as the friend and support screens show it: the shown unit, and one slot per
-      // support team (slot 0 falls back on the shown unit). An empty logout time takes the login
-      // time, in this record too.
-      std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData> ToFriendUserdata();
     };
     struct APIRespond {
       std::vector<User> users;
@@ -217,8 +213,19 @@ class CGameServer::CUser : public CGameServer::IGameServerModule, public CGameSe
 
   // Reads the section; false when it is no JSON object.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
-  // Applies a read section to the signed-in account.
+  // Applies a read section to the signed-in account, through the merge below.
   void Apply(const ModifiedSave& ms);
+  // The merge of a read section into the signed-in player's account (and this client's user id),
+  // which the player's state installs; without one a read section goes nowhere.
+  using Merge = std::function<void(CUser& writer, const ModifiedSave& section)>;
+  static void SetMerge(Merge merge);
+
+  // The chat's side of the sign-in and of a new chat token, which the chat installs: the login
+  // starts the chat on the token's address and rooms as that user; the move leaves the chat's
+  // default rooms for the token's. Without them there is no chat.
+  using ChatLogin = std::function<engine::IEnumerator(CAPI_ChatToken::ChatTokenAPIRespond reply, std::string userId)>;
+  using ChatRoomsMove = std::function<void(const CAPI_ChatToken::ChatTokenAPIRespond& reply)>;
+  static void SetChat(ChatLogin login, ChatRoomsMove move);
 
   // A date-time in the standard text form ("2024-05-01T12:00:00Z", "2024-05-01 12:00:00",
   // with an optional fraction and offset) as a device-local date-time; none when it does not parse.

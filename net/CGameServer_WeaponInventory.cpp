@@ -1,30 +1,20 @@
 #include "net/CGameServer_WeaponInventory.h"
 
 #include <charconv>
-#include <chrono>
-#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
-#include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
-#include "core/tasks/CB_Coroutine.h"
+#include "engine/base/ResetRegistry.h"
 #include "net/CGameServerRequest.h"
-#include "net/SavedEntryIndex.h"
 #include "net/SectionCsonLenient.h"
-#include "player/CPlayerInfo.h"
 #include "services/analytics/CAnalyticsUtils.h"
 
 namespace {
 
 using Module = CGameServer::CWeaponInventory;
-using PlayerWeapons = CPlayerInfo::CWeaponInventory;
 constexpr const char* kCategory = "CGameServer";
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The section is parsed once, into a data object, and read over it leniently: a member of the
 // wrong kind reads as its default, an entry of a list that is no object is skipped. A quality
@@ -54,25 +44,17 @@ Module::Weapon ReadWeapon(const CSON* o) {
   return w;
 }
 
-void ReadWeapons(const CSON* list, std::vector<Module::Weapon>& out) {
-  if (!list) return;
-  out.reserve(out.size() + list->Elements().size());
-  for (const auto& e : list->Elements())
-    if (IsKind(e.get(), EType::OBJECT)) out.push_back(ReadWeapon(e->RawObject().get()));
-}
+void ReadWeapons(const CSON* list, std::vector<Module::Weapon>& out) { section_lenient::ReadObjects(list, out, ReadWeapon); }
 
-PlayerWeapons* TheWeapons() {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  return info ? info->WeaponInventory().get() : nullptr;
+Module::Merge& TheMerge() {
+  static Module::Merge merge;
+  return merge;
 }
+const engine::ResetRegistry::Registration kResetMerge{"CGameServer.CWeaponInventory.Merge", [] { TheMerge() = nullptr; }};
 
 }  // namespace
 
-void Module::Weapon::SetSaveData(PlayerWeapons::SavedWeapon& saved) const {
-  saved.Quality = quality;
-  saved.InvId = invId;
-  saved.ActionId = actionId;
-}
+void Module::SetMerge(Merge merge) { TheMerge() = std::move(merge); }
 
 CGameServer::CWeaponInventory::CWeaponInventory(CGameServer* gameServer) : IGameServerModule(gameServer) {
   if (gameServer) gameServer->RegisterSaveDataModule(this);
@@ -137,53 +119,5 @@ engine::IEnumerator Module::OnSaveModified(std::string section) {
   co_yield SectionMergeBudget().Pause();
   if (!read) co_return;
 
-  PlayerWeapons* weapons = TheWeapons();
-  if (!weapons) co_return;
-  co_yield weapons->Load();
-  weapons = TheWeapons();
-  if (!weapons) co_return;
-  auto record = weapons->GetRawData();
-  if (!record) co_return;
-
-  int64_t reading = NowMs();
-  auto budget = [&](size_t i) {
-    if (i % 5 != 0) return false;
-    const int64_t now = NowMs();
-    if (now - reading <= kFrameBudgetMs) return false;
-    reading = now;
-    return true;
-  };
-  if (ms.clear) {
-    weapons->ClearCache();
-    record->Weapons.clear();
-  }
-  {
-    SavedEntryIndex<PlayerWeapons::SavedWeapon> saved(record->Weapons);
-    for (size_t i = 0; i < ms.weapons.size(); ++i) {
-      if (budget(i)) {
-        co_yield nullptr;
-        if (TheWeapons() != weapons || weapons->GetRawData() != record) co_return;
-      }
-      const Weapon& w = ms.weapons[i];
-      PlayerWeapons::SavedWeapon& entry = ms.clear ? record->Weapons.emplace_back() : saved.FindOrAdd(w.invId);
-      w.SetSaveData(entry);
-      weapons->CacheWeapon(entry);
-    }
-  }
-  // The saved list loses the removed ones too, or they would come back at the next start: in
-  // one pass once the cache has dropped them all.
-  std::unordered_set<std::string> removed;
-  for (size_t i = 0; i < ms.weaponsRemove.size(); ++i) {
-    if (budget(i)) {
-      co_yield nullptr;
-      if (TheWeapons() != weapons || weapons->GetRawData() != record) co_return;
-    }
-    const std::string& id = ms.weaponsRemove[i].invId;
-    weapons->RemoveCache(id);
-    removed.insert(id);
-  }
-  if (!removed.empty()) std::erase_if(record->Weapons, [&](const auto& s) { return removed.contains(s.InvId); });
-  if (ms.additionalSlot >= 0) weapons->AdditionalSlot = ms.additionalSlot;
-  weapons->SetDirty();
-  co_yield CB_Coroutine::StartNewCoroutine(weapons->Save());
+  if (const Merge& merge = TheMerge()) co_yield merge(*this, std::move(ms));
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The "UserWeaponInventory" API module (disintegrating weapons) and the writer of the "_weapon"
-// section of every reply: it adds, replaces and removes weapons in the weapon save record and the
-// weapon inventory's maps, a few per frame, and writes the save file after every merge.
+// section of every reply: it reads the section and hands it to the player's state, whose merge
+// adds, replaces and removes weapons in the weapon save record and the weapon inventory's maps, a
+// few per frame, and writes the save file after every merge.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "net/CGameServer.h"
-#include "player/CPlayerInfo.h"
 
 class CGameServer::CWeaponInventory : public CGameServer::IGameServerModule, public CGameServer::IGameServerSaveDataModule {
  public:
@@ -17,7 +18,6 @@ class CGameServer::CWeaponInventory : public CGameServer::IGameServerModule, pub
   struct Weapon {
     std::string invId, actionId;
     int32_t quality = 1;
-    void SetSaveData(CPlayerInfo::CWeaponInventory::SavedWeapon& saved) const;
   };
   struct ModifiedSave {
     int32_t additionalSlot = -1;
@@ -48,6 +48,11 @@ class CGameServer::CWeaponInventory : public CGameServer::IGameServerModule, pub
 
   // Reads a section, plain and table forms alike; false (logged) when it is no JSON object.
   static bool ReadSection(const std::string& json, ModifiedSave& out);
+
+  // The merge of a read section into the player's state, which installs it; without one a read
+  // section goes nowhere. It runs inside the writer's step task.
+  using Merge = std::function<engine::IEnumerator(CWeaponInventory& writer, ModifiedSave section)>;
+  static void SetMerge(Merge merge);
 
   // Kept for the module's shape; this writer saves after every merge.
   float cacheTime = -99999.0f;

@@ -7,13 +7,13 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
+#include "core/app/IMessageBoxes.h"
 #include "core/base/CLog.h"
 #include "engine/loop/Time.h"
 #include "net/ServerListIns.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
 #include "data/CLocalizationManager.h"
-#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -56,15 +56,14 @@ engine::IEnumerator CLoginServer::Setup(std::shared_ptr<ServerRespond> respond, 
 }
 
 engine::IEnumerator CLoginServer::WaitForBox(std::string text, bool errorCode) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  if (!ui) {
+  IMessageBoxes* boxes = CGlobalManager::MessageBoxes();
+  if (!boxes) {
     CLog::Error("No message box for: " + text, kCategory);
     co_return;
   }
   auto pressed = std::make_shared<bool>(false);
-  auto onPress = [pressed](CUI_MessageBox*, CUI_MessageBox::Result) { *pressed = true; };
-  CUI_MessageBox* box = errorCode ? ui->MessageBoxErrorCode(text, std::nullopt, onPress)
-                                  : ui->MessageBoxOk(text, std::nullopt, onPress);
+  auto onPress = [pressed] { *pressed = true; };
+  const engine::Ref<engine::Object> box = errorCode ? boxes->TellErrorCode(text, onPress) : boxes->Tell(text, onPress);
   if (!box) co_return;  // a code the player is not shown
   while (!*pressed) co_yield nullptr;
 }
@@ -138,8 +137,8 @@ engine::IEnumerator CLoginServer::Post(std::shared_ptr<ServerRespond> respond, s
 
 engine::IEnumerator CLoginServer::PostProcessServerResult(std::shared_ptr<ServerRespond> respond, bool silent) {
   if (!silent && respond->err == "LoginExpire") {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) {
-      ui->MessageBoxOk(Localised("Server", "LoginExpire"), std::nullopt, [this](CUI_MessageBox*, CUI_MessageBox::Result) {
+    if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) {
+      boxes->Tell(Localised("Server", "LoginExpire"), [this] {
         ClearCookie();
         if (CGlobalManager::CPrepareScene* prepare = CGlobalManager::Prepare()) prepare->load(false, nullptr);
       });

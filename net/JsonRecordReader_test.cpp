@@ -87,11 +87,11 @@ TEST(JsonRecordReader, MissingNullAndWrongKindsKeepTheirValues) {
 TEST(JsonRecordReader, ItemKindsAreReadByName) {
   struct Case {
     const char* json;
-    CPlayerInfo::CInventory::EItemType type;
+    HeldItem::EItemType type;
   } cases[] = {
-      {R"({"itemId":"a","type":"weapon","quantity":2})", CPlayerInfo::CInventory::EItemType::weapon},
-      {R"({"itemId":"a","type":"flag","quantity":2})", CPlayerInfo::CInventory::EItemType::flag},
-      {R"({"itemId":"a","type":"pet","quantity":2})", CPlayerInfo::CInventory::EItemType::item},  // unknown: kept
+      {R"({"itemId":"a","type":"weapon","quantity":2})", HeldItem::EItemType::weapon},
+      {R"({"itemId":"a","type":"flag","quantity":2})", HeldItem::EItemType::flag},
+      {R"({"itemId":"a","type":"pet","quantity":2})", HeldItem::EItemType::item},  // unknown: kept
   };
   for (const auto& c : cases) {
     auto item = jsonrecord::Parse<CountableItem>(c.json);

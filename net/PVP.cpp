@@ -6,25 +6,39 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
-#include "lobby/arena/CL_ArenaPvP_RankPreview.h"
 #include "net/CGameServer.h"
 #include "net/Converter.h"
 #include "net/JsonRecordReader.h"
+#include "data/CGameSetting.h"
 #include "data/CLocalizationManager.h"
 
 namespace PVP {
 
 // ---- medals ----
 
+MedalInfo MedalInfo::FromGameSetting() {
+  MedalInfo info;
+  auto setting = CGameSetting::Get();
+  if (!setting || !setting->GameConstant) return info;
+  if (auto node = setting->GameConstant->GetObject("PvPRank")) CSON::ToObject(*node, info);
+  return info;
+}
+
+int32_t MedalInfo::IndexOf(const std::string& medal, int32_t level) const {
+  for (size_t i = 0; i < m_MedalInfo.size(); ++i)
+    if (m_MedalInfo[i].m_MedalName == medal && m_MedalInfo[i].m_MedalLevel == level) return static_cast<int32_t>(i);
+  return -1;
+}
+
 bool PvpMedal::IsTop() const {
-  const auto table = CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting().m_MedalInfo;
+  const auto table = MedalInfo::FromGameSetting().m_MedalInfo;
   if (table.size() < 2) return false;
   const std::string& last = table.back().m_MedalName;
   return Medal == (last.empty() ? std::string("top") : last);
 }
 
 int32_t PvpMedal::MedalTierIndex() const {
-  const auto table = CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting().m_MedalInfo;
+  const auto table = MedalInfo::FromGameSetting().m_MedalInfo;
   const int32_t n = static_cast<int32_t>(table.size());
   for (int32_t p = 0; p < n; ++p)
     if (table[p].m_MedalName == Medal && table[p].m_MedalLevel == MedalLevel) return n - 1 - p;

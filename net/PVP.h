@@ -92,6 +92,33 @@ using User = CGameServer::CUser::CAPI_GetUser::User;
 
 // ---- seasons, boards and medals ----
 
+// The medal table the medals are placed in: the tiers of the game constant "PvPRank", lowest
+// first (the arena's rank preview names these as its own).
+struct MedalData {
+  std::string m_MedalName;
+  int32_t m_MedalLevel = 0;
+  int32_t m_MedalScore = 0;
+  int32_t m_MedalScoreMax = 0;
+  int32_t m_MedalRank = 0;
+  int32_t m_SafeLine = 0;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(MedalData, m_MedalName), CLIENT_FIELD(MedalData, m_MedalLevel),
+                             CLIENT_FIELD(MedalData, m_MedalScore), CLIENT_FIELD(MedalData, m_MedalScoreMax),
+                             CLIENT_FIELD(MedalData, m_MedalRank), CLIENT_FIELD(MedalData, m_SafeLine)};
+  }
+};
+struct MedalInfo {
+  std::vector<MedalData> m_MedalInfo;
+  std::shared_ptr<CSON> m_WinStreakInfo;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(MedalInfo, m_MedalInfo), CLIENT_FIELD(MedalInfo, m_WinStreakInfo)};
+  }
+  // The table of the loaded game settings, read afresh; empty when there is none.
+  static MedalInfo FromGameSetting();
+  // The index of the first tier of that medal's name and level; -1 when none matches.
+  int32_t IndexOf(const std::string& medal, int32_t level) const;
+};
+
 struct PvpMedal {
   std::string Medal;  // the tier's name
   int32_t MedalLevel = 0;

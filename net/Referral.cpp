@@ -1,16 +1,11 @@
 #include "net/Referral.h"
 
-#include "core/app/CGlobalManager.h"
-#include "player/CPlayerInfo.h"
-#include "player/CPlayerInfo_CInventory.h"
+#include "net/HeldItem.h"
 
 namespace Referral {
 
 bool Milestone::IsRewardClaimed() const {
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  if (!info || !info->Inventory()) return false;
-  return info->Inventory()->GetAItemByItemId(FlagId(), CPlayerInfo::CInventory::EItemType::flag,
-                                             CPlayerInfo::CInventory::EInventoryType::REGULAR) != nullptr;
+  return HeldItem::Find(FlagId(), HeldItem::EItemType::flag, HeldItem::EInventoryType::REGULAR) != nullptr;
 }
 
 }  // namespace Referral

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/cson/CSON.h"
 
@@ -93,6 +94,16 @@ inline CSON::CSONPtr TableRows(const CSON::Element* member) {
   CSON* table = NestedOf(member, EType::ARRAY);
   if (!table || table->Count() <= 1) return nullptr;
   return CSON::CSONTableToCSON(*table);
+}
+
+// Appends the entries of a list that are objects, each read by read (given the entry's object,
+// which an empty object may lack); entries of another kind are skipped.
+template <class Entry, class Read>
+void ReadObjects(const CSON* list, std::vector<Entry>& out, Read read) {
+  if (!list) return;
+  out.reserve(out.size() + list->Elements().size());
+  for (const auto& e : list->Elements())
+    if (IsKind(e.get(), EType::OBJECT)) out.push_back(read(e->RawObject().get()));
 }
 
 }  // namespace section_lenient

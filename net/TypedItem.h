@@ -7,11 +7,11 @@
 #include <tuple>
 
 #include "engine/base/RecordFields.h"
-#include "player/CPlayerInfo_CInventory.h"
+#include "net/HeldItem.h"
 
 struct TypedItem {
   std::string ItemId;
-  CPlayerInfo::CInventory::EItemType Type = CPlayerInfo::CInventory::EItemType::item;
+  HeldItem::EItemType Type = HeldItem::EItemType::item;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(TypedItem, ItemId).Key("itemId"), CLIENT_FIELD(TypedItem, Type).Key("type")};
   }

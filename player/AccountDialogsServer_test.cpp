@@ -220,7 +220,7 @@ TEST_F(AccountDialogsTest, WithoutAPresenterTheDialogsEndDeclinedAndSayWhy) {
   CPlayerInfo::SetPresenter(nullptr);
   CPlayerInfo::SetGameEventSource(nullptr);
   struct Reinstall {
-    ~Reinstall() { player_hooks::Install(); }
+    ~Reinstall() { PlayerHooks::Install(); }
   } reinstall;
   const struct {
     const char* dialog;

@@ -267,7 +267,7 @@ TEST_F(GameProgressTest, OperationsWithNothingToPresentEndAtOnce) {
 TEST_F(GameProgressTest, WithoutAPresenterEveryOperationEndsItsStepAtOnceAndSaysWhy) {
   CGameProgressManager::SetPresenter(nullptr);
   struct Reinstall {
-    ~Reinstall() { player_hooks::Install(); }
+    ~Reinstall() { PlayerHooks::Install(); }
   } reinstall;
   struct Case {
     const char* yaml;

@@ -17,6 +17,7 @@
 #include "core/base/InsertionOrderedMap.h"
 #include "core/crypto/CTime.h"
 #include "engine/base/EnumNames.h"
+#include "net/HeldItem.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_LocalSaveClass.h"
 #include "player/CSaveManager.h"
@@ -25,8 +26,9 @@ class CPlayerInfo::CInventory : public CPlayerInfo::LocalSaveClass<CSaveManager:
  public:
   using SavedItem = CSaveManager::Inventory_SaveFile::Item;
 
-  enum class EItemType : int32_t { item = 0, unit = 1, weapon = 2, flag = 3 };
-  enum class EInventoryType : int32_t { REGULAR = 0, DAILY = 1, WEEKLY = 2 };
+  // The kinds and periods of held entries, as the game server names them.
+  using EItemType = HeldItem::EItemType;
+  using EInventoryType = HeldItem::EInventoryType;
 
   static constexpr const char* COIN = "_Item_GCoin_001";
   static constexpr const char* ZCOIN = "_Item_ZCoin";
@@ -42,17 +44,7 @@ class CPlayerInfo::CInventory : public CPlayerInfo::LocalSaveClass<CSaveManager:
   static constexpr const char* INVENTORY_TYPE_FLAG = "flag";
 
   // One held entry as readers see it.
-  class Item {
-   public:
-    virtual ~Item() = default;
-    // The name of its item type; empty until a lookup first returns the entry.
-    std::string Type;
-    std::string ItemId;
-    int32_t Quantity = 1;
-    // End of validity, milliseconds since 1970 UTC; none: never ends.
-    std::optional<int64_t> TimeEndTimestamp;
-    virtual std::string InvId() const = 0;
-  };
+  using Item = HeldItem;
   class ItemConcrete : public Item {
    public:
     std::string invId;
@@ -130,6 +122,3 @@ class CPlayerInfo::CInventory : public CPlayerInfo::LocalSaveClass<CSaveManager:
   CachedInventory _RegularItemId, _DailyItemId, _WeeklyItemId;
   CachedInventory _RegularInvId, _DailyInvId, _WeeklyInvId;
 };
-
-CLIENT_ENUM(CPlayerInfo::CInventory::EItemType, item, unit, weapon, flag);
-CLIENT_ENUM(CPlayerInfo::CInventory::EInventoryType, REGULAR, DAILY, WEEKLY);

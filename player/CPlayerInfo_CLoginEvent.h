@@ -11,26 +11,15 @@
 #include "core/crypto/CTime.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/IEnumerator.h"
+#include "net/CGameServer_LoginEvent.h"
 #include "player/CPlayerInfo.h"
 
 class CPlayerInfo::CLoginEvent {
  public:
-  struct Item {
-    std::string ItemId, Type;
-    int32_t Quantity = 0;
-    bool IsImportant = false;
-  };
-  struct Reward {
-    std::vector<Item> items;
-  };
-  struct LoginEventInfo {
-    CTime::LocalDateTime TimeStart{}, TimeEnd{};
-    std::string EventId, EventType, BannerId;
-    int32_t Ordering = 0;
-    std::vector<Reward> Rewards;
-    std::optional<Reward> BonusRewards;
-    CSON::CSONPtr Param;
-  };
+  // The events as the "_loginEvent" section brings them.
+  using Item = CGameServer::CLoginEvent::Item;
+  using Reward = CGameServer::CLoginEvent::Reward;
+  using LoginEventInfo = CGameServer::CLoginEvent::LoginEventInfo;
 
   void CacheLoginEventInfo(LoginEventInfo info);
   void ClearCache() { cache.clear(); }

@@ -8,25 +8,16 @@
 #include <vector>
 
 #include "core/crypto/CTime.h"
+#include "net/CGameServer_Mailbox.h"
 #include "player/CPlayerInfo.h"
 
 class CPlayerInfo::CMailbox {
  public:
-  struct CMailBoxItem {
-    std::string ItemId;
-    CInventory::EItemType Type{};
-    int32_t Quantity = 0;
-  };
+  // The mails as the "_mailbox" section brings them.
+  using CMailBoxItem = CGameServer::CMailbox::CMailBoxItem;
   // The latest date-time: 9999-12-31 23:59:59.999.
-  static constexpr CTime::LocalDateTime kTimeMax =
-      CTime::LocalDateTime(std::chrono::milliseconds(253402300799999LL));
-  struct CMail {
-    std::string Id, Title, Content;
-    std::vector<CMailBoxItem> Items;
-    CTime::LocalDateTime TimeEnd = kTimeMax;
-    CTime::LocalDateTime TimeStart = CTime::MinValue;
-    std::string Status;
-  };
+  static constexpr CTime::LocalDateTime kTimeMax = CGameServer::CMailbox::kTimeMax;
+  using CMail = CGameServer::CMailbox::CMail;
 
   // The current mails whose start lies strictly before the server's time, in id order.
   std::vector<CMail> GetAllMail() const;

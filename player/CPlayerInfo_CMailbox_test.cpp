@@ -11,6 +11,7 @@
 #include "net/CGameServer_Mailbox.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CMailbox.h"
 #include "player/PlayerServerTestSupport.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "player/CPlayerInfo_CTreasureBox.h"
 
+#include <algorithm>
+
 #include "core/base/CLog.h"
 #include "net/CGameServer_CGeneralServerItem.h"
 #include "net/SectionCson.h"
@@ -225,4 +227,42 @@ void TB::CacheTreasure(std::shared_ptr<TreasureBox> box) {
 std::shared_ptr<TB::TreasureBox> TB::GetTreasureBox(const std::string& boxId) const {
   auto it = TreasureBoxCache.find(boxId);
   return it == TreasureBoxCache.end() ? nullptr : it->second;
+}
+
+void TB::Apply(const CGameServer::CTreasureBox::ModifiedSave& section) {
+  // The box of that id, cached anew (a new one when none is cached yet).
+  auto cachedOrNew = [this](const std::string& boxId) {
+    std::shared_ptr<TreasureBox> box = GetTreasureBox(boxId);
+    if (!box) {
+      box = std::make_shared<TreasureBox>();
+      box->BoxId = boxId;
+    }
+    CacheTreasure(box);
+    return box;
+  };
+  for (const auto& t : section.treasures) {
+    auto box = cachedOrNew(t.boxId);
+    box->BoxId = t.boxId;
+    box->BoxType = t.boxType;
+    box->TreasureParam = t.param;
+    box->Price.clear();
+    for (const auto& p : t.price) box->Price.push_back(p.ToClientItem());
+    // Phases whose kind still matches keep their objects (and what pages hold of them).
+    auto kindOf = [](const CSON::CSONPtr& entry) { return entry->GetString("type", ""); };
+    while (box->Box.size() < t.box.size()) box->Box.push_back(TreasureBoxPhase::GetBox(kindOf(t.box[box->Box.size()])));
+    box->Box.resize(t.box.size());
+    for (size_t i = 0; i < t.box.size(); ++i) {
+      const std::string kind = kindOf(t.box[i]);
+      if (!box->Box[i] || box->Box[i]->Type != kind) box->Box[i] = TreasureBoxPhase::GetBox(kind);
+    }
+    for (size_t i = 0; i < t.box.size(); ++i) box->Box[i]->UpdateBox(*t.box[i]);
+  }
+  for (const auto& b : section.boxes) {
+    auto box = cachedOrNew(b.boxId);
+    if (b.boxPhase >= 0) box->BoxPhase(b.boxPhase);
+    if (b.param) box->BoxParam = b.param;
+    if (!b.box) continue;
+    const size_t n = std::min(b.box->size(), box->Box.size());
+    for (size_t i = 0; i < n; ++i) box->Box[i]->UpdateUserBox(*(*b.box)[i]);
+  }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/cson/CSON.h"
+#include "net/CGameServer_CTreasureBox.h"
 #include "player/CPlayerInfo.h"
 
 class CPlayerInfo::CTreasureBox {
@@ -142,4 +143,6 @@ class CPlayerInfo::CTreasureBox {
   // Stores the box under its id, replacing a box of that id.
   void CacheTreasure(std::shared_ptr<TreasureBox> box);
   std::shared_ptr<TreasureBox> GetTreasureBox(const std::string& boxId) const;
+  // Applies a read "_treasureBox" section: definitions first, then the player's state of each box.
+  void Apply(const CGameServer::CTreasureBox::ModifiedSave& section);
 };

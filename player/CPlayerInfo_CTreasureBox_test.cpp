@@ -20,7 +20,7 @@ using EItemType = CPlayerInfo::CInventory::EItemType;
 bool Merge(TB& cache, const std::string& section) {
   Module::ModifiedSave ms;
   if (!Module::ReadSection(section, ms)) return false;
-  Module::Apply(ms, cache);
+  cache.Apply(ms);
   return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/base/InsertionOrderedMap.h"
 #include "engine/base/RecordFields.h"
+#include "net/ItemUsage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_LocalSaveClass.h"
 #include "player/CSaveManager.h"
@@ -38,10 +39,8 @@ class CPlayerInfo::CUnitInventory : public CPlayerInfo::LocalSaveClass<CSaveMana
     enum class EHappiness : int32_t { SHINING = 1, HAPPY = 0, DULL = -1, ANGRY = -2 };
     enum class ESkillType : int32_t { SKILL = 0, PASSIVE_1 = 1, PASSIVE_2 = 2, STAR = 3, DEFENSE = 4, BREAK = 5 };
 
-    struct ItemUsage {
-      std::string ItemId;
-      int32_t Quantity = 0;
-    };
+    // An item spent on a level-up, as the request sends it.
+    using ItemUsage = ::ItemUsage;
     // What the next upgrade of one kind costs.
     struct SkillUpMaterial {
       int32_t Coin = 0;

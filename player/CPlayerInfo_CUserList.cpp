@@ -152,7 +152,7 @@ engine::IEnumerator UserList::LoadUsers(std::vector<std::string> userIds,
 
 std::shared_ptr<UserList::CFriendUserData> UserList::CacheUser(const CGameServer::CUser::CAPI_GetUser::User& user) {
   CGameServer::CUser::CAPI_GetUser::User copy = user;
-  std::shared_ptr<CFriendUserData> data = copy.ToFriendUserdata();
+  std::shared_ptr<CFriendUserData> data = ToFriendUserdata(copy);
   data->UpdateTime = CGameServer::ServerTime();
   CPlayerInfo* info = Info();
   const bool isFriend = info && info->FriendList()->IsFriend(user.id);
@@ -200,4 +200,78 @@ void UserList::OnSceneLoaded() {
   loaderRunning_ = false;
   _userCallback.clear();
   _LoadQueue.clear();
+}
+
+namespace {
+
+CTime::LocalDateTime JsTime(const std::string& text) { return CTime::DateTimeParseFromJsTime(std::string_view(text)); }
+
+// A lent unit with its weapons, owned by the player of that id.
+std::shared_ptr<CPlayerInfo::CFriendList::CFriendSupportUnit> ToSupportUnit(
+    const CGameServer::CUser::CAPI_GetUser::UnitInfo& info, const std::vector<CGameServer::CUser::CAPI_GetUser::Weapon>& weapons,
+    const std::string& owner) {
+  auto unit = std::make_shared<CPlayerInfo::CFriendList::CFriendUnit>();
+  unit->UnitId = info.unitId;
+  unit->_breakLevel = info.breakLevel;
+  unit->_skillLevel = info.skillLevel;
+  unit->_passive1Level = info.passive1Level;
+  unit->_passive2Level = info.passive2Level;
+  unit->_defenseLevel = info.defenseLevel;
+  unit->_extraStarLevel = info.extraStarLevel;
+  unit->TotalExp(info.totalExp);
+  unit->_Owner = owner;
+  unit->_invId = owner;
+  unit->_Ownership = CPlayerInfo::EOwnership::FRIEND;
+  unit->AccessoryIds = info.accessoryIds;
+  unit->_favorability = info.favorability;
+  auto support = std::make_shared<CPlayerInfo::CFriendList::CFriendSupportUnit>();
+  support->Unit = unit;
+  for (const auto& w : weapons) {
+    auto weapon = std::make_shared<CPlayerInfo::CFriendList::CFriendWeapon>();
+    weapon->_Ownership = CPlayerInfo::EOwnership::FRIEND;
+    weapon->_Owner = owner;
+    weapon->_InvId = owner;
+    weapon->ActionId = w.actionId;
+    weapon->WeaponQuality = static_cast<EWeaponQuality>(w.quality);
+    support->Weapons.push_back(std::move(weapon));
+  }
+  return support;
+}
+
+}  // namespace
+
+std::shared_ptr<UserList::CFriendUserData> UserList::ToFriendUserdata(CGameServer::CUser::CAPI_GetUser::User& user) {
+  using FriendList = CPlayerInfo::CFriendList;
+  auto data = std::make_shared<CFriendUserData>();
+  data->FriendType = FriendList::EFriendType::FRIEND;
+  CPlayerInfo::CAccountInfo& a = *data->AccountInfo;
+  a.PlayerId = user.id;
+  a.PlayerName(user.name);
+  a.Title.SetTitleId(user.title);
+  a.PlayerMessage(user.message);
+  a.PlayerExp(user.exp);
+  a.LastLoginTime = JsTime(user.lastLoginTime);
+  if (user.lastLogoutTime.empty()) user.lastLogoutTime = user.lastLoginTime;
+  a.LastLogoutTime = JsTime(user.lastLogoutTime);
+  a.CreatedAt = CGameServer::CUser::ParseDateTimeText(user.createdAt).value_or(CTime::MinValue);
+  a.FavoriteUnit(user.favUnit);
+  a.FavoriteUnitAccessoryIds = user.favUnitAccessoryIds;
+  a.Guild = user.guild;
+  a.unitLen = user.unitLen;
+  a.flag.emplace();
+  for (const auto& f : user.flag) a.flag->push_back({f.invId, f.itemId, f.quantity, f.timeEnd});
+  if (!user.unit) return data;
+
+  auto shown = ToSupportUnit(user.unit->unit, user.unit->weapon, user.id);
+  CPlayerInfo* info = Info();
+  const int32_t slots = info ? info->TeamFormation()->GetSuppotTeamCount() : CPlayerInfo::CTeamFormation::kSupportTeamCount;
+  for (int32_t i = 0; i < slots; ++i) {
+    const auto at = static_cast<size_t>(i);
+    if (at < user.unit->supportUnits.size() && user.unit->supportUnits[at])
+      data->Units.push_back(ToSupportUnit(user.unit->supportUnits[at]->unit, user.unit->supportUnits[at]->weapon, user.id));
+    else
+      data->Units.push_back(nullptr);
+  }
+  if (!data->Units.empty() && !data->Units[0]) data->Units[0] = shown;
+  return data;
 }

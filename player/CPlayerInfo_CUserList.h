@@ -43,6 +43,10 @@ class CPlayerInfo::CUserList : public std::enable_shared_from_this<CPlayerInfo::
   // Stores a fetched player (replacing an older entry), stamped with the server time and marked
   // as a friend when the friend list holds it as one.
   std::shared_ptr<CFriendUserData> CacheUser(const CGameServer::CUser::CAPI_GetUser::User& user);
+  // A fetched player as the friend and support screens show it: the shown unit, and one slot per
+  // support team (slot 0 falls back on the shown unit). An empty logout time takes the login
+  // time, in the fetched record too.
+  static std::shared_ptr<CFriendUserData> ToFriendUserdata(CGameServer::CUser::CAPI_GetUser::User& user);
   // The signed-in player, built anew from its support teams.
   std::shared_ptr<CFriendUserData> FillSelfUnitData();
   // A scene change stops the loader with every step task: forget it, its callers and its queue.

@@ -5,12 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/CUnitLevel.h"
 #include "engine/app/Resources.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "net/CGameServer_TeamFormation.h"
 #include "net/CGameServer_User.h"
 #include "net/CGameServer_WeaponInventory.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/PlayerServerTestSupport.h"
 #include "services/analytics/CAnalyticsManager.h"
 

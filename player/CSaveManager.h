@@ -17,6 +17,7 @@
 #include "engine/base/RecordFields.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "net/TeamFormationInfo.h"
 
 // The abstract base of the save records: each names its own file.
 class CSaveFile {
@@ -46,25 +47,9 @@ class CSaveManager : public engine::MonoBehaviour {
     std::string GetFileName() const override { return FileName; }
     static const std::string& PassPhrase() { return PassPhrases().TeamFormation; }
 
-    struct UnitFormationInfo {
-      std::string UnitInvId;
-      std::vector<std::string> WeaponInvIds;
-      int32_t PosOffsetX = 0;
-      int32_t PosOffsetY = 0;
-      static constexpr auto Fields() {
-        return record::FieldList{CLIENT_FIELD(UnitFormationInfo, UnitInvId), CLIENT_FIELD(UnitFormationInfo, WeaponInvIds),
-                          CLIENT_FIELD(UnitFormationInfo, PosOffsetX), CLIENT_FIELD(UnitFormationInfo, PosOffsetY)};
-      }
-    };
-    struct TeamFormationInfo {
-      int32_t TeamIndex = 0;
-      std::string TeamName;
-      std::vector<UnitFormationInfo> Units;
-      static constexpr auto Fields() {
-        return record::FieldList{CLIENT_FIELD(TeamFormationInfo, TeamIndex), CLIENT_FIELD(TeamFormationInfo, TeamName),
-                          CLIENT_FIELD(TeamFormationInfo, Units)};
-      }
-    };
+    // The teams as the server keeps them.
+    using UnitFormationInfo = ::UnitFormationInfo;
+    using TeamFormationInfo = ::TeamFormationInfo;
 
     int32_t AdditionalTeamSlot = 0;
     std::vector<TeamFormationInfo> Teams;

@@ -220,6 +220,31 @@ TEST_F(EventsServerTest, TheRedeemTaskShowsRefusalsAndCallsBackOnSuccess) {
   EXPECT_EQ(pass.GetPlayerOwnedPoint(), 40);
 }
 
+// What a redeem gave goes to the presentation after the caller has heard the reply; a refused
+// redeem presents nothing, and without a presentation a redeem still calls back and gives.
+TEST_F(EventsServerTest, ARedeemPresentsWhatItGaveAfterItsCallback) {
+  auto pass = FetchPass();
+  std::vector<std::string> heard;
+  BattlePass::BattlePass::SetReceivedItemsPresenter([&](const std::vector<CGameServer::CPurchase::CPurchasedItem>& items) {
+    for (const auto& i : items) heard.push_back("shown " + i.itemId + " x" + std::to_string(i.quantity));
+  });
+  auto callback = [&](const BattlePass::RedeemRespond&) { heard.push_back("called back"); };
+
+  Run(pass.CoRedeemBattlePassItem(Track::Paid, 0, callback));
+  EXPECT_TRUE(heard.empty()) << "the pass is not bought";
+  Run(pass.CoRedeemBattlePassItem(Track::Free, 0, callback));
+  EXPECT_EQ(heard, (std::vector<std::string>{"called back", "shown _Item_Herb x2"}));
+
+  heard.clear();
+  BattlePass::BattlePass::SetReceivedItemsPresenter(nullptr);
+  auto buy = CGlobalManager::GameServer()->Purchase()->API_item();
+  Run(buy->Request(pass.ProductId, 1, true));
+  ASSERT_FALSE(buy->isError()) << buy->ToString();
+  Run(pass.CoRedeemBattlePassItem(Track::Paid, 0, callback));
+  EXPECT_EQ(heard, std::vector<std::string>{"called back"});
+  EXPECT_EQ(Held("_Item_Crystal"), 1 + 1);
+}
+
 TEST_F(EventsServerTest, AReferralCampaignFromTheCodeToTheClaimedMilestones) {
   auto status = [&] {
     auto r = CGlobalManager::GameServer()->UserReferralCode()->API_GetReferralStatus();

@@ -16,6 +16,7 @@
 #include "net/CGameServer_User.h"
 #include "net/SectionListSpans.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
+#include "player/CPlayerInfo_CUserList.h"
 #include "player/CSaveManager.h"
 
 namespace {
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CGameServer::CFriendList::ReadSection(text, friends);
   CGameServer::CUser::CAPI_GetUser::APIRespond users;
   if (CGameServer::CUser::CAPI_GetUser::ReadReply(text, users))
-    for (auto& user : users.users) (void)user.ToFriendUserdata();
+    for (auto& user : users.users) (void)CPlayerInfo::CUserList::ToFriendUserdata(user);
   (void)CGameServer::CUser::ParseDateTimeText(text);
   CGameServer::CMailbox::ModifiedSave mailbox;
   const bool mailRead = CGameServer::CMailbox::ReadSection(text, mailbox);
@@ -81,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (CGameServer::CTreasureBox::ReadSection(text, boxes)) {
     CPlayerInfo::CTreasureBox cache;
     // Twice: the second pass meets phases that have already read a definition and a state.
-    CGameServer::CTreasureBox::Apply(boxes, cache);
-    CGameServer::CTreasureBox::Apply(boxes, cache);
+    cache.Apply(boxes);
+    cache.Apply(boxes);
     for (const auto& [id, box] : cache.TreasureBoxCache) {
       (void)box->BoxPhase();
       for (const auto& phase : box->Box) {

@@ -52,6 +52,7 @@
 #include "root/GraphicsHooks.h"
 #include "root/CoreHooks.h"
 #include "root/PresentationHooks.h"
+#include "root/NetHooks.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
@@ -220,14 +221,16 @@ void CGlobalManager::Awake() {
     g_instance = this;
     g_gameObject.Reset();
     firstInstance_ = true;
-    // The stage detail's entry and the title's saved-battle question reach the battle controller.
+    // Every room below the top learns here what it asks of the rooms above it (the stage detail's
+    // entry and the title's saved-battle question reach the battle controller, and so on).
     CBattleScene::InstallHooks();
     AssetsDataHooks::Install();
     PublishAndServicesHooks::Install();
-    InstallGraphicsHooks();
+    GraphicsHooks::Install();
     CoreHooks::Install();
-    InstallPresentationHooks();
-    player_hooks::Install();  // the progress script's and the player state's scenes, pages and dialogs
+    PresentationHooks::Install();
+    PlayerHooks::Install();
+    NetHooks::Install();
     engine::Object::DontDestroyOnLoad(gameObject());
     // Nested capture tasks run on this persistent object, so they outlive the page that asked.
     CScreenshotCapture::StepTaskHost(this);

@@ -8,7 +8,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/QvSpawn2DParticleOnClick.h"
 
-void InstallGraphicsHooks() {
+void GraphicsHooks::Install() {
   QvSceneGraphicsPrefabSpawner::SetLobbyCheck([] { return CLobbyManager::IsInstanceExist(); });
   QvSpawn2DParticleOnClick::SetSelfDestroyDelay([](engine::GameObject* spawned) -> std::optional<float> {
     auto* selfDestroy = spawned ? spawned->GetComponent<Debug_AutoDestroyGameObject>() : nullptr;

@@ -1,6 +1,6 @@
 #include "root/PlayerHooks.h"
 
-void player_hooks::Install() {
+void PlayerHooks::Install() {
   InstallProgressPresenter();
   InstallPlayerInfoPresenter();
 }

@@ -142,7 +142,7 @@ class PlayerInfoPresenter final : public CPlayerInfo::IPresenter {
 }  // namespace
 }  // namespace player_info_hooks
 
-void player_hooks::InstallPlayerInfoPresenter() {
+void PlayerHooks::InstallPlayerInfoPresenter() {
   CPlayerInfo::SetPresenter(std::make_shared<player_info_hooks::PlayerInfoPresenter>());
   CPlayerInfo::SetGameEventSource([](CGameServer::Instant at) {
     CGameEventManager* events = CGlobalManager::GameEvent();

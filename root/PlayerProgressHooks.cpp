@@ -420,6 +420,6 @@ class ProgressPresenter final : public CGameProgressManager::IPresenter {
 }  // namespace
 }  // namespace player_progress_hooks
 
-void player_hooks::InstallProgressPresenter() {
+void PlayerHooks::InstallProgressPresenter() {
   CGameProgressManager::SetPresenter(std::make_shared<player_progress_hooks::ProgressPresenter>());
 }

@@ -48,7 +48,7 @@ class LobbyTutorialPlayer final : public ILobbyTutorialPlayer {
 
 }  // namespace
 
-void InstallPresentationHooks() {
+void PresentationHooks::Install() {
   ILobbyTutorialPlayer::Install(std::make_shared<LobbyTutorialPlayer>());
 
   IBUI_SettingPanel::SetMaker(

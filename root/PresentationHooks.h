@@ -4,4 +4,8 @@
 // units for the weapon cards, the lobby's game events for the unit thumbnails, the inventory's
 // item detail popup for the UI utility, and the store's magic-bar offer for the cost box.
 // The global manager installs them when it wakes; a test that runs without it installs them itself.
-void InstallPresentationHooks();
+namespace PresentationHooks {
+
+void Install();
+
+}  // namespace PresentationHooks

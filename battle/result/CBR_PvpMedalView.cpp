@@ -14,7 +14,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Text.h"
-#include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "net/PVP.h"
 #include "data/CLocalizationManager.h"
 #include "ui/views/CUI_PvpMedal.h"
 
@@ -22,7 +22,7 @@ CLIENT_REGISTER_COMPONENT(CBR_PvpMedalView);
 
 namespace {
 
-using MedalInfo = CL_ArenaPvP_RankPreview::MedalInfo;
+using MedalInfo = PVP::MedalInfo;
 
 // The tier of a medal: the first whose name and level both match; -1 for none.
 int32_t TierOf(const MedalInfo& info, const PVP::PvpMedal& medal) {

@@ -70,7 +70,7 @@ TEST_F(SceneGraphicsSpawnerTest, OutsideTheLobbyItPlacesItsGraphicsAtTheRootMove
 
 TEST_F(SceneGraphicsSpawnerTest, InsideTheLobbyItDoesNothing) {
   // The program asks the lobby through the hook the global manager installs; this test has none.
-  InstallGraphicsHooks();
+  GraphicsHooks::Install();
   engine::GameObject* lobbyGo = engine::GameObject::Create("Lobby");
   lobbyGo->SetActive(false);
   CLobbyManager::SetInstance(lobbyGo->AddComponent<CLobbyManager>());

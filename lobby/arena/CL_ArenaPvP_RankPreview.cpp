@@ -1,25 +1,9 @@
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
 
-#include "core/cson/CSON.h"
 #include "core/math/CMath.h"
 #include "core/text/CompositeFormat.h"
 #include "core/text/NumberText.h"
 #include "data/CLocalizationManager.h"
-#include "data/CGameSetting.h"
-
-CL_ArenaPvP_RankPreview::MedalInfo CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting() {
-  MedalInfo info;
-  auto setting = CGameSetting::Get();
-  if (!setting || !setting->GameConstant) return info;
-  if (auto node = setting->GameConstant->GetObject("PvPRank")) CSON::ToObject(*node, info);
-  return info;
-}
-
-int32_t CL_ArenaPvP_RankPreview::MedalInfo::IndexOf(const std::string& medal, int32_t level) const {
-  for (size_t i = 0; i < m_MedalInfo.size(); ++i)
-    if (m_MedalInfo[i].m_MedalName == medal && m_MedalInfo[i].m_MedalLevel == level) return static_cast<int32_t>(i);
-  return -1;
-}
 
 CL_ArenaPvP_RankPreview::Preview CL_ArenaPvP_RankPreview::Layout(const MedalInfo& info, int32_t medalIndex,
                                                                  size_t previousPlaces, size_t nextPlaces) {

@@ -11,8 +11,8 @@
 
 #include "core/cache/ExpirableDataCache.h"
 #include "engine/object/MonoBehaviour.h"
-#include "lobby/lottery/GachaData.h"
 #include "net/CGameServer.h"
+#include "net/GachaData.h"
 
 class CGachaManager : public engine::MonoBehaviour {
  public:

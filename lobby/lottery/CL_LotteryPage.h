@@ -19,9 +19,9 @@
 #include "lobby/lottery/CL_Lottery_History.h"
 #include "lobby/lottery/CL_Lottery_Milestone.h"
 #include "lobby/lottery/CL_Lottery_GachaList.h"
-#include "lobby/lottery/GachaData.h"
 #include "core/app/LotteryButtonData.h"
 #include "lobby/shell/CLobbyPage_General.h"
+#include "net/GachaData.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CSON;

@@ -188,11 +188,6 @@ bool CPurchaseManager::KnownCategory(const std::string& c) {
   return false;
 }
 
-CPurchaseManager::CPurchasedItem CPurchaseManager::CPurchasedItem::FromGameServerPurchasedItem(
-    const CGameServer::CPurchase::CPurchasedItem& item) {
-  return CPurchasedItem{item.itemId, item.type, item.quantity, item.toBreakLevel, item.isNew, item.fromBreakLevel};
-}
-
 std::string CPurchaseManager::MoneyText(int64_t amount, const std::string& currency) {
   const bool yen = currency == "JPY";
   const std::string sign = yen || currency == "CNY" ? "\xC2\xA5" : "";

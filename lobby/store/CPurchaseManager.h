@@ -18,6 +18,7 @@
 #include "lobby/store/CIAPPlatform_Stubs.h"
 #include "lobby/store/IIAPPlatform.h"
 #include "net/CGameServer_Purchase.h"
+#include "net/CPurchaseManager_CPurchasedItem.h"
 #include "player/CPlayerInfo_CInventory.h"
 
 class ProductData;
@@ -51,15 +52,7 @@ class CPurchaseManager : public engine::MonoBehaviour {
   using EInventoryType = CPlayerInfo::CInventory::EInventoryType;
 
   // An item a purchase gave, as the store's pages show it.
-  struct CPurchasedItem {
-    std::string itemId;
-    std::string type;
-    int32_t quantity = 0;
-    int32_t toBreakLevel = 0;
-    bool isNew = false;
-    int32_t fromBreakLevel = 0;
-    static CPurchasedItem FromGameServerPurchasedItem(const CGameServer::CPurchase::CPurchasedItem& item);
-  };
+  using CPurchasedItem = CPurchaseManager_CPurchasedItem;
 
   // One cost line; a line with a store SKU is paid through the store platform.
   struct PriceItem {

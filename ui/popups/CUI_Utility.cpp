@@ -595,7 +595,7 @@ ItemShow ItemShow::From(const CGameServer::CGeneralServerItem& item) {
   return show;
 }
 
-ItemShow ItemShow::From(const CPurchaseManager::CPurchasedItem& item) {
+ItemShow ItemShow::From(const CPurchaseManager_CPurchasedItem& item) {
   ItemShow show;
   show.ItemId = item.itemId;
   show.Type = ItemTypeOf(item.type);
@@ -630,7 +630,7 @@ void CUI_Utility::ShowItemGetDisplay(std::vector<ItemShow> items, bool stack, It
   StartCoroutine(ItemGetDisplaySequence(std::move(items), stack, std::move(onFinish)));
 }
 
-void CUI_Utility::ShowItemGetDisplay(const std::vector<CPurchaseManager::CPurchasedItem>& items, bool stack,
+void CUI_Utility::ShowItemGetDisplay(const std::vector<CPurchaseManager_CPurchasedItem>& items, bool stack,
                                      ItemGetDisplayCallback onFinish) {
   std::vector<ItemShow> shows;
   shows.reserve(items.size());

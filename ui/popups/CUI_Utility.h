@@ -20,7 +20,8 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Font.h"
-#include "lobby/store/CPurchaseManager.h"
+#include "net/CPurchaseManager_CPurchasedItem.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/CUI_AnnouncementBox.h"
@@ -214,7 +215,7 @@ class CUI_Utility : public engine::MonoBehaviour, public IMessageBoxes {
     static CItemGetDisplay_ItemShow From(const CGameServer::CGeneralServerItem& item);
     // A purchase record carries no weapon quality: a weapon shows the quality of the player's
     // newest weapon of that kind, as the reply's weapon section stored it.
-    static CItemGetDisplay_ItemShow From(const CPurchaseManager::CPurchasedItem& item);
+    static CItemGetDisplay_ItemShow From(const CPurchaseManager_CPurchasedItem& item);
   };
   using ItemGetDisplayCallback = std::function<void(bool anyKnownShown)>;
   // Plays the new-item, new-unit and new-blueprint presentations for what the player received,
@@ -223,7 +224,7 @@ class CUI_Utility : public engine::MonoBehaviour, public IMessageBoxes {
   // hears whether any item or unit known to its table was shown (weapons do not count).
   void ShowItemGetDisplay(std::vector<CItemGetDisplay_ItemShow> items, bool stack,
                           ItemGetDisplayCallback onFinish = nullptr);
-  void ShowItemGetDisplay(const std::vector<CPurchaseManager::CPurchasedItem>& items, bool stack,
+  void ShowItemGetDisplay(const std::vector<CPurchaseManager_CPurchasedItem>& items, bool stack,
                           ItemGetDisplayCallback onFinish = nullptr);
   void ShowItemGetDisplay(const std::vector<CGameServer::CGeneralServerItem>& items, bool stack,
                           ItemGetDisplayCallback onFinish = nullptr);

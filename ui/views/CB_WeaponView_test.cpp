@@ -90,7 +90,7 @@ class WeaponCardForUnitTest : public unittest::BattleFixture {
   void SetUp() override {
     unittest::BattleFixture::SetUp();
     // The card reads its unit through the battle's reader, wired at start-up.
-    InstallPresentationHooks();
+    PresentationHooks::Install();
     GameObject* root = GameObject::CreateUI("Card");
     card_ = root->AddComponent<CB_WeaponView>();
     card_->DamageText = GameObject::CreateUI("Damage", root->transform())->AddComponent<CUI_UGUITextView>();

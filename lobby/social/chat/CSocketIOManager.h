@@ -21,10 +21,10 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
-#include "lobby/social/chat/ChatChannelInfo.h"
 #include "lobby/social/chat/ChatClient.h"
 #include "lobby/social/chat/ProcessedMessage.h"
 #include "net/CGameServer_User.h"
+#include "net/ChatChannelInfo.h"
 
 namespace engine {
 class SocketIOComponent;
