@@ -31,14 +31,9 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/vfx/QvCommandBufferAdditionalRender.h"
 #include "services/audio/CAudioManager.h"
+#include "core/math/CTransformExtension.h"
 
 namespace {
-
-void ResetLocal(engine::Transform* t) {
-  t->localPosition(engine::Vector3());
-  t->localRotation(engine::Quaternion::identity());
-  t->localScale(engine::Vector3::one());
-}
 
 // The descendant of that name, the direct children first, then each child's own in turn.
 engine::Transform* FindChildBreadthFirst(engine::Transform* parent, const std::string& name) {
@@ -148,7 +143,7 @@ void QvCameraCutinAnimContentPrefabRoot::SetUp(const CB_DriverPtr& driver) {
     engine::Transform* t = animator->transform();
     state_.casterAnimator = engine::Ref<engine::Transform>(t);
     state_.casterAnimatorScale = t->localScale();
-    ResetLocal(t);
+    CTransformExtension::Reset(t);
     t->localScale(state_.casterAnimatorScale);
   }
   // 2. Subscribers first.
@@ -391,7 +386,7 @@ engine::IEnumerator QvCameraCutinAnimContentPrefabRoot::RunImpl(engine::Ref<QvCa
   co_yield nullptr;
   if (!self) co_return;
   // Third frame: the loop begins.
-  if (engine::Transform* t = self->state_.casterAnimator.Get()) ResetLocal(t);
+  if (engine::Transform* t = self->state_.casterAnimator.Get()) CTransformExtension::Reset(t);
   QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.0f);
   self->state_.duration = self->state_.director ? static_cast<float>(self->state_.director->duration) : 0.0f;
   self->state_.loopStart = engine::Time::timeSinceLevelLoad();
@@ -428,7 +423,7 @@ engine::IEnumerator QvCameraCutinAnimSeqStarter::RunImpl(engine::Ref<QvCameraCut
     engine::GameObject* instance = tpl->Instantiate(self->transform());
     if (!instance) break;
     engine::Ref<engine::GameObject> copy(instance);
-    ResetLocal(instance->transform());
+    CTransformExtension::Reset(instance->transform());
     if (auto* root = instance->GetComponent<QvCameraCutinAnimContentPrefabRoot>()) {
       engine::IEnumerator run = root->Run(driver);
       while (run.MoveNext()) co_yield run.Current();

@@ -33,17 +33,12 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "services/audio/CAudioManager.h"
 #include "services/audio/CB_BGMControl.h"
+#include "core/math/CTransformExtension.h"
 
 CLIENT_REGISTER_COMPONENT(CBR_VictoryPose);
 CLIENT_REGISTER_COMPONENT(CBR_VictoryPoseController);
 
 namespace {
-void ResetLocal(engine::Transform* t) {
-  t->localPosition(engine::Vector3());
-  t->localRotation(engine::Quaternion::identity());
-  t->localScale({1.0f, 1.0f, 1.0f});
-}
-
 void SetLayerAll(engine::GameObject* go, int32_t layer) {
   go->layer(layer);
   engine::Transform* t = go->transform();
@@ -227,13 +222,13 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     if (weapon && vp) {
       if (engine::Transform* socket = vp->WeaponTrs()) {
         weapon->transform()->SetParent(socket, false);
-        ResetLocal(weapon->transform());
+        CTransformExtension::Reset(weapon->transform());
       }
       if (vp->attachToParts)
         if (CB_HierarchyHelper* parts = ref->hierarchyHelper.Get())
           if (engine::Transform* part = parts->getParts(vp->AttachParts)) {
             weapon->transform()->SetParent(part, false);
-            ResetLocal(weapon->transform());
+            CTransformExtension::Reset(weapon->transform());
           }
     }
     // The model's parts follow the pose.

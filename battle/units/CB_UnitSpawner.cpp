@@ -14,6 +14,7 @@
 #include "engine/object/GameObject.h"
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
+#include "core/math/CTransformExtension.h"
 
 // Beside the spawner, which every user of a model links, so the view reference is always known to templates.
 CLIENT_REGISTER_COMPONENT(CB_UnitViewRef);
@@ -21,12 +22,6 @@ CLIENT_REGISTER_COMPONENT(CB_UnitViewRef);
 namespace {
 
 const char* const kWeaponKeys[] = {"WeaponR", "WeaponL", "Weapon"};
-
-void ResetLocal(engine::Transform* t) {
-  t->localPosition(engine::Vector3());
-  t->localRotation(engine::Quaternion::identity());
-  t->localScale({1.0f, 1.0f, 1.0f});
-}
 
 void SetLayer(engine::GameObject* go, int32_t layer) {
   go->layer(layer);
@@ -171,7 +166,7 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
   if (generated_) {
     engine::GameObject* model = generated_->Instantiate(nullptr);
     if (!model) return nullptr;
-    ResetLocal(model->transform());
+    CTransformExtension::Reset(model->transform());
     if (param_.LayerMask) SetLayer(model, LayerFromMask(*param_.LayerMask));
     return model;
   }
@@ -203,7 +198,7 @@ engine::GameObject* CB_UnitSpawner::Spawn() {
       }
       engine::GameObject* weapon = weaponTemplate->Instantiate(parent);
       if (!weapon) continue;
-      ResetLocal(weapon->transform());
+      CTransformExtension::Reset(weapon->transform());
       CB_WeaponAttachment::ApplyAll(weapon);
       if (auto* look = weapon->GetComponent<Qv_WeaponGraphicsController>()) {
         if (param_.WeaponIgnoreLightProbePercentage) look->ignoreLightProbePercentage = *param_.WeaponIgnoreLightProbePercentage;

@@ -34,6 +34,7 @@
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "services/audio/CAudioManager.h"
+#include "core/math/CTransformExtension.h"
 
 CLIENT_REGISTER_COMPONENT(CB_AnimationHelper);
 CLIENT_REGISTER_COMPONENT(CB_AnimationSizeHelper);
@@ -48,12 +49,6 @@ void LookAtPoint(engine::Transform* t, engine::Vector3 point) {
   engine::Vector3 d = point - t->position();
   d.y = 0.0f;
   if (d.magnitude() > 0.00001f) t->rotation(engine::Quaternion::LookRotation(d));
-}
-
-void ResetLocal(engine::Transform* t) {
-  t->localPosition(engine::Vector3());
-  t->localRotation(engine::Quaternion::identity());
-  t->localScale({1.0f, 1.0f, 1.0f});
 }
 
 bool IsDamaging(EB_DamageType type) {
@@ -738,7 +733,7 @@ void CB_AnimationHelper::AttachToPart(CB_HierarchyHelper::Part part, const std::
       // A weapon of the whole model moves with an animator of its own that runs the body's controller.
       engine::GameObject* holder = engine::GameObject::Create(WEAPON_ANIMATION_OBJECT);
       holder->transform()->SetParent(transform(), false);
-      ResetLocal(holder->transform());
+      CTransformExtension::Reset(holder->transform());
       animatorWeapon = engine::Ref<engine::Animator>(holder->AddComponent<engine::Animator>());
       if (engine::Animator* body = animator.Get()) animatorWeapon->runtimeAnimatorController(body->runtimeAnimatorController());
     }
@@ -758,16 +753,16 @@ void CB_AnimationHelper::AttachToPart(CB_HierarchyHelper::Part part, const std::
       engine::GameObject* moved = a->moveToRoot.Get();
       if (!moved) continue;
       moved->transform()->SetParent(target, false);
-      ResetLocal(moved->transform());
+      CTransformExtension::Reset(moved->transform());
       if (!a->renameGameObject.empty()) moved->name(a->renameGameObject);
       if (moved != instance) {
         instance->transform()->SetParent(target, false);
-        ResetLocal(instance->transform());
+        CTransformExtension::Reset(instance->transform());
       }
     }
     if (attachments.empty()) {
       instance->transform()->SetParent(target, false);
-      ResetLocal(instance->transform());
+      CTransformExtension::Reset(instance->transform());
     } else if (engine::Animator* weaponAnimator = animatorWeapon.Get()) {
       // Given the controller again, the weapon's animator binds to the moved parts by their names.
       if (engine::Animator* body = animator.Get()) weaponAnimator->runtimeAnimatorController(body->runtimeAnimatorController());

@@ -4,26 +4,19 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "core/math/CTransformExtension.h"
 
 CLIENT_REGISTER_COMPONENT(QvDynamicLengthClipEffectPrefab);
 
-namespace {
-void ResetLocal(engine::Transform* t) {
-  t->localPosition(engine::Vector3());
-  t->localRotation(engine::Quaternion::identity());
-  t->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
-}
-}  // namespace
-
 void QvDynamicLengthClipEffectPrefab::LateUpdate() {
-  if (engine::Transform* head = allHeadEffectGos.Get()) ResetLocal(head);
+  if (engine::Transform* head = allHeadEffectGos.Get()) CTransformExtension::Reset(head);
   if (engine::Transform* end = allEndEffectGOs.Get()) {
-    ResetLocal(end);
+    CTransformExtension::Reset(end);
     end->localPosition(engine::Vector3(0.0f, 0.0f, effectLength + endPosOffset));
   }
   engine::Transform* middle = allMiddleDynamicLengthEffectGos.Get();
   if (!middle) return;
-  ResetLocal(middle);
+  CTransformExtension::Reset(middle);
   static const int32_t radiusId = engine::Material::PropertyToID("_EffectClipRadius");
   static const int32_t centerId = engine::Material::PropertyToID("_EffectClipCenterPosWS");
   const engine::Vector3 at = transform()->position();
