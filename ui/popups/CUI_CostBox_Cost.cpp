@@ -36,6 +36,7 @@ void CUI_CostBox_Cost::Set(const std::string& itemId_, int32_t usage, int32_t po
 }
 
 void CUI_CostBox_Cost::SetUsage(int32_t usage) {
+  usage_ = usage;
   if (CItemView* view = ItemView.Get()) view->SetText(std::to_string(usage));
   if (Possession)
     Possession->color(validatePossesion && possession < usage ? engine::Color(1.0f, 0.0f, 0.0f, 1.0f)

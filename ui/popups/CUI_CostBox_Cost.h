@@ -30,6 +30,7 @@ class CUI_CostBox_Cost : public engine::MonoBehaviour {
            std::function<void()> onGoToStage);
   void SetUsage(int32_t usage);
   const std::string& GetItemId() const { return itemId; }
+  int32_t GetUsage() const { return usage_; }
   // The item view's go-to-stage link leads here.
   void GoToStage() {
     if (onGoToStage_) onGoToStage_();
@@ -38,6 +39,7 @@ class CUI_CostBox_Cost : public engine::MonoBehaviour {
  private:
   std::string itemId;
   int32_t possession = 0;
+  int32_t usage_ = 0;
   bool validatePossesion = false;
   std::function<void()> onGoToStage_;
 };

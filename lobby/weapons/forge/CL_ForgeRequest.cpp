@@ -35,7 +35,9 @@
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/device/CNotificationManager.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "lobby/store/CPurchaseManager.h"
 #include "ui/presentations/QvForgeNewLevelUnlockedPrefab.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -424,7 +426,9 @@ engine::IEnumerator CL_ForgeRequest::RedeemCor(engine::Ref<CL_ForgeRequest> self
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   PForge* forge = TheForge();
   if (!forge) {
+    // Without a forge nothing was sent: the rows must take presses again.
     if (ui) ui->DismissLoadingBox(box);
+    if (self) self->busy_ = false;
     co_return;
   }
   const int32_t levelBefore = forge->ForgeLevel();
@@ -472,50 +476,122 @@ void CL_ForgeRequest::BoostForgeRequest(const std::shared_ptr<PForge::ForgeReque
   const int32_t need = std::max(request->SkipMagicBarCount(), 0);
   auto bars = CPlayerInfo::CurrentInventory().GetAItemByItemId(kMagicBarAny, CPlayerInfo::CInventory::EItemType::item,
                                                                CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  const int32_t owned = bars ? bars->Quantity : 0;
   CUI_Utility* ui = CGlobalManager::UIUtility();
-  if ((bars ? bars->Quantity : 0) < need) {
+  if (owned < need) {
     if (ui) ui->MessageBoxErrorCode("ERROR_MAGICBAR_NOT_ENOUGH");
     return;
   }
-  busy_ = true;
-  CB_Coroutine::StartNewCoroutine(BoostCor(engine::Ref<CL_ForgeRequest>(this), request->ForgeRequestId(), need));
+  // Magic bars are paid: the player sees the price and says yes before anything is sent.
+  if (!ui) return;
+  engine::Ref<CL_ForgeRequest> self(this);
+  const std::string id = request->ForgeRequestId();
+  ui->CostBox(CLocalizationManager::GetFormattedString("Lobby.Forge.ConfirmInstantWeapon", {20}),
+              {CUI_CostBox::ItemConsume{kMagicBarAny, owned, need}},
+              [self, id, need](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+                if (box) box->Dismiss();
+                CL_ForgeRequest* page = self.Get();
+                if (result != CUI_CostBox::Result::YES || !page || page->busy_) return;
+                page->busy_ = true;
+                CB_Coroutine::StartNewCoroutine(BoostCor(self, id, need));
+              });
 }
 
 engine::IEnumerator CL_ForgeRequest::BoostCor(engine::Ref<CL_ForgeRequest> self, std::string id, int32_t bars) {
   CUI_Utility* ui = CGlobalManager::UIUtility();
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server) {
+    CLog::Error("The forge request " + id + " cannot be finished at once: there is no game server");
+    if (self) self->busy_ = false;
+    co_return;
+  }
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-  auto api = CGlobalManager::GameServer()->Forge()->API_Boost();
+  auto api = server->Forge()->API_Boost();
   co_yield api->Request(id, bars);
   if (ui) ui->DismissLoadingBox(box);
   if (!self) co_return;
   self->busy_ = false;
-  // A refused boost keeps the finish notification: the request still ends when it would have.
-  if (api->isError()) {
-    if (ui) ui->MessageBoxErrorCode(api->err);
-  } else {
-    self->CancelNotification(id);
-  }
+  if (api->isError() && ui) ui->MessageBoxErrorCode(api->err);
+  // Whatever the answer, the request's finish notification is cancelled: a boosted request has
+  // ended, and a refused one is shown again from the server's state.
+  self->CancelNotification(id);
   self->SetRequestList();
 }
 
 void CL_ForgeRequest::PurchaseSlot() {
+  if (busy_) return;
   busy_ = true;
-  CB_Coroutine::StartNewCoroutine(PurchaseCor(engine::Ref<CL_ForgeRequest>(this)));
+  engine::Ref<CL_ForgeRequest> self(this);
+  auto task = PurchaseCor(self, [self](bool) {
+    if (CL_ForgeRequest* page = self.Get()) page->busy_ = false;
+  });
+  if (CLobbyManager* manager = CLobbyManager::Instance()) manager->StartCoroutine(std::move(task));
+  else StartCoroutine(std::move(task));
 }
 
-engine::IEnumerator CL_ForgeRequest::PurchaseCor(engine::Ref<CL_ForgeRequest> self) {
+engine::IEnumerator CL_ForgeRequest::PurchaseCor(engine::Ref<CL_ForgeRequest> self, std::function<void(bool)> callback) {
   CUI_Utility* ui = CGlobalManager::UIUtility();
-  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-  auto api = CGlobalManager::GameServer()->Purchase()->API_item();
-  co_yield api->Request(CL_ForgeRequest_ItemList::ForgeSettingText("ForgeSlotProductId", "service_ForgeSlotStore"), 1, true);
-  if (ui) ui->DismissLoadingBox(box);
-  if (!self) co_return;
-  self->busy_ = false;
-  if (api->isError()) {
-    if (ui) ui->MessageBoxErrorCode(api->err);
-  } else if (PForge* forge = TheForge()) {
-    // The new slot is the last of the slots now held.
-    self->pendingUnlock_ = forge->MaxForgeRequest() - 1;
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  if (!store || !ui) {
+    CLog::Error("A forge slot cannot be bought: there is no store or no box to ask the player with");
+    callback(false);
+    co_return;
   }
-  self->SetRequestList();
+  auto box = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  {
+    engine::IEnumerator init = store->Init(std::vector<std::string>{CPurchaseManager::PRODUCT_CATEGORY_ITEM});
+    co_yield std::move(init);
+  }
+  const std::string productId = CL_ForgeRequest_ItemList::ForgeSettingText("ForgeSlotProductId", "service_ForgeSlotStore");
+  std::shared_ptr<const CPurchaseManager::ProductInfo> product;
+  for (const auto& p : store->GetAllProductInfo())
+    if (p && p->ProductId == productId) product = p;
+  ui->DismissLoadingBox(box);
+  if (!product) {
+    CLog::Warn("The store sells no forge slot \"" + productId + "\"");
+    callback(false);
+    co_return;
+  }
+  const auto price = product->Price();
+  if (price.empty() || price.front().isIAP() || price.front().Quantity <= 0) {
+    CLog::Warn("The forge slot \"" + productId + "\" has no item price");
+    callback(false);
+    co_return;
+  }
+  const CPurchaseManager::PriceItem pay = price.front();
+  auto heldItem = CPlayerInfo::CurrentInventory().GetAItemByItemId(pay.ItemId, CPlayerInfo::CInventory::EItemType::item,
+                                                                   CPlayerInfo::CInventory::EInventoryType::REGULAR);
+  const int32_t held = heldItem ? heldItem->Quantity : 0;
+  if (held < pay.Quantity) {
+    ui->MessageBoxErrorCode("ERROR_MATERIAL_NOT_ENOUGH", CUI_MessageBox::ItemConsume{pay.ItemId, held, held - pay.Quantity});
+    callback(false);
+    co_return;
+  }
+  // The slot costs what the catalogue says: the player sees that price and says yes first.
+  ui->CostBox(CLocalizationManager::GetFormattedString("Lobby.Store.ConfirmPurchase",
+                                                       {pay.Quantity, product->ProductName()}),
+              {CUI_CostBox::ItemConsume{pay.ItemId, held, pay.Quantity}},
+              [self, product, callback](CUI_CostBox* costBox, CUI_CostBox::Result result, int32_t) {
+                if (costBox) costBox->Dismiss();
+                CPurchaseManager* manager = CGlobalManager::IAPManager();
+                if (result != CUI_CostBox::Result::YES || !manager) return callback(false);
+                auto buy = manager->Purchase(
+                    product, 1,
+                    [self, callback](std::vector<CPurchaseManager::CPurchasedItem>) {
+                      if (CL_ForgeRequest* page = self.Get())
+                        if (PForge* forge = TheForge()) {
+                          // The new slot is the last of the slots now held.
+                          page->pendingUnlock_ = forge->MaxForgeRequest() - 1;
+                          page->SetRequestList();
+                        }
+                      callback(true);
+                    },
+                    [self, callback](std::string) {
+                      if (CL_ForgeRequest* page = self.Get()) page->SetRequestList();
+                      callback(false);
+                    });
+                if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StartCoroutine(std::move(buy));
+                else if (CL_ForgeRequest* page = self.Get()) page->StartCoroutine(std::move(buy));
+                else callback(false);
+              });
 }

@@ -54,6 +54,8 @@ class CL_ForgeRequest : public CLobbyPageBase {
   void RedeemForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
   void BoostForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
   void PurchaseSlot();
+  // True while a redeem, boost or slot purchase waits for the server; the rows ignore presses then.
+  bool Busy() const { return busy_; }
   // Hands the redeemed weapons one by one to the history panel, a pause apart, while the page
   // still shows the requests; leaving for another address skips the rest.
   void PlayForgeHistory(std::vector<ForgeCompleteInfo> completed);
@@ -90,7 +92,7 @@ class CL_ForgeRequest : public CLobbyPageBase {
   void CancelNotification(const std::string& requestId);
   static engine::IEnumerator RedeemCor(engine::Ref<CL_ForgeRequest> self, std::vector<std::string> ids);
   static engine::IEnumerator BoostCor(engine::Ref<CL_ForgeRequest> self, std::string id, int32_t bars);
-  static engine::IEnumerator PurchaseCor(engine::Ref<CL_ForgeRequest> self);
+  static engine::IEnumerator PurchaseCor(engine::Ref<CL_ForgeRequest> self, std::function<void(bool)> callback);
   static engine::IEnumerator CoPlayForgeHistory(engine::Ref<CL_ForgeRequest> self, std::vector<ForgeCompleteInfo> completed);
   void WatchPageChange();
   void ReleaseLevelUpPlayback();

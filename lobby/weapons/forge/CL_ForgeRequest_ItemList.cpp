@@ -25,6 +25,9 @@
 #include "data/CLocalizationManager.h"
 #include "services/device/CNotificationManager.h"
 #include "ui/tutorial/QvTutorialUGUIButtonRef.h"
+#include "publish/kits/CAnalyticsEventType.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -218,7 +221,11 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
       auto* button = c->GetComponent<engine::Button>();
       if (!button) button = c->AddComponent<engine::Button>();
       if (auto* ref = c->GetComponent<QvTutorialUGUIButtonRef>()) ref->ID = "ForgeRequestItemList_" + recipe.m_id;
-      cardSubscriptions_.emplace_back(engine::Ref<engine::GameObject>(c), button->onClick.Add([this, shared] { SelectItem(shared); }));
+      // A locked card never selects its recipe: it tells how it opens.
+      cardSubscriptions_.emplace_back(engine::Ref<engine::GameObject>(c), button->onClick.Add([this, shared, locked] {
+        if (!locked) return SelectItem(shared);
+        if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(CLocalizationManager::GetString("Lobby.Forge.UnlockByProgress"));
+      }));
     }
     y -= kCardHeight * static_cast<float>((list.size() + kCardsPerLine - 1) / kCardsPerLine);
   }
@@ -276,7 +283,17 @@ void CL_ForgeRequest_ItemList::ForgeCallback(EForgeType type, int32_t count) {
     if (ui) ui->MessageBoxErrorCode("ERROR_MATERIAL_NOT_ENOUGH", CUI_MessageBox::ItemConsume{dust, held, held - cost});
     return;
   }
-  ForgeWeapon(selected_, count, type);
+  // Dust is paid: the player sees the price and says yes before the request is sent.
+  if (!ui) return;
+  engine::Ref<CL_ForgeRequest_ItemList> self(this);
+  std::shared_ptr<CRecipeData> recipe = selected_;
+  ui->CostBox(CLocalizationManager::GetFormattedString("Lobby.Forge.ConfirmForgeUpgradeMax", {cost}),
+              {CUI_CostBox::ItemConsume{dust, held, cost}},
+              [self, recipe, count, type](CUI_CostBox* box, CUI_CostBox::Result result, int32_t) {
+                if (box) box->Dismiss();
+                if (result != CUI_CostBox::Result::YES) return;
+                if (CL_ForgeRequest_ItemList* list = self.Get()) list->ForgeWeapon(recipe, count, type);
+              });
 }
 
 void CL_ForgeRequest_ItemList::ForgeWeapon(const std::shared_ptr<CRecipeData>& recipe, int32_t count, EForgeType type) {
@@ -305,6 +322,12 @@ engine::IEnumerator CL_ForgeRequest_ItemList::ForgeWeaponCor(engine::Ref<CL_Forg
   auto op = forge->Forge();
   co_yield op->Forge(recipe, count, type);
   if (ui) ui->DismissLoadingBox(box);
+  // The attempt is reported whether the server took it or not.
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+    auto params = CSON::New();
+    params->SetString("recipe_id", recipe->m_id);
+    analytics->OnEvent(CAnalyticsEventType::ForgeWeapon, params);
+  }
   if (op->isError()) {
     if (ui) ui->MessageBoxErrorCode(op->err);
     co_return;

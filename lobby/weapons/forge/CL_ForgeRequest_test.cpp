@@ -47,6 +47,8 @@
 #include "core/device/CPlayerSetting.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/tutorial/QvTutorialUGUIButtonRef.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 
 namespace {
 
@@ -161,6 +163,17 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   engine::GameObject* card = list->Cards().Rows().front().Get();
   EXPECT_TRUE(Shows(card, "Lock"));
   EXPECT_EQ(WeaponPageRows::TextOf(card, "Name"), "???");
+  // A press on the locked card, as the player makes it, keeps the selection and tells how the
+  // recipe opens.
+  const auto selectedBefore = list->Selected();
+  card->GetComponent<QvTutorialUGUIButtonRef>()->TriggerClickToRealButton();
+  StepFrames(2);
+  EXPECT_EQ(list->Selected(), selectedBefore) << "a locked recipe is never selected";
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_FALSE(boxes.empty());
+  ASSERT_TRUE(boxes.back()->Message);
+  EXPECT_EQ(boxes.back()->Message->text(), CLocalizationManager::GetString("Lobby.Forge.UnlockByProgress"));
+  EXPECT_NE(boxes.back()->Message->text(), "Lobby.Forge.UnlockByProgress") << "the sample holds the text";
 }
 
 // The tutorial reaches the slots, the make button and the confirm's pay button of the page as

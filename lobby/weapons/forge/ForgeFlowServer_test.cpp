@@ -20,7 +20,14 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "publish/kits/CAnalyticsEventType.h"
+#include "server/game/PlayerStore.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "services/device/CNotificationManager.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_CostBox_Cost.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/widgets/IUI_Button.h"
 
 namespace {
 
@@ -31,7 +38,8 @@ class ForgeFlowServerTest : public playertest::LocalServerFixture {
     engine::ResetRegistry::ResetAll();
     LocalServerFixture::SetUp();
     static int runs = 0;
-    ASSERT_FALSE(LogIn("forgeflow_" + std::to_string(++runs)).empty());
+    playerId_ = LogIn("forgeflow_" + std::to_string(++runs));
+    ASSERT_FALSE(playerId_.empty());
     auto* tables = engine::GameObject::Create("CDatabase")->AddComponent<CDatabase>();
     RunUntilDone(tables->StartCoroutine(tables->LoadAssetOnEnteringGame(true)));
     auto fetch = CGlobalManager::GameServer()->Forge()->API_Fetch();
@@ -48,6 +56,34 @@ class ForgeFlowServerTest : public playertest::LocalServerFixture {
     engine::ResetRegistry::ResetAll();
   }
   CPlayerInfo::CForge* Forge() { return CGlobalManager::PlayerInfo()->Forge().get(); }
+  static CUI_CostBox* TopCostBox() {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  }
+  // Waits for the cost box, checks what it asks for, and answers it as the player would.
+  void AnswerCostBox(const std::string& itemId, int32_t usage, bool yes) {
+    ASSERT_TRUE(StepUntil([&] { return TopCostBox() != nullptr; })) << "no price was shown for " << itemId;
+    StepSeconds(0.4);
+    CUI_CostBox* box = TopCostBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->costList.size(), 1u);
+    ASSERT_TRUE(box->costList.front());
+    EXPECT_EQ(box->costList.front()->GetItemId(), itemId);
+    EXPECT_EQ(box->costList.front()->GetUsage(), usage);
+    (yes ? box->Yes : box->No)->SimulateClickOnce();
+    StepFrames(3);
+  }
+  size_t Sent(const std::string& path) const {
+    size_t n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path == path;
+    return n;
+  }
+  void Give(const std::string& itemId, int32_t quantity) {
+    OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddItem(t, std::stoll(playerId_), itemId, "item", quantity); });
+    auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+    Run(fetch->Request());
+  }
+  std::string playerId_;
   CL_ForgeRequest* request = nullptr;
   CL_ForgeRequest_ItemList* list = nullptr;
 };
@@ -66,7 +102,16 @@ TEST_F(ForgeFlowServerTest, AForgedRequestIsBoostedAndRedeemed) {
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending.front().Group, CNotificationManager::ForgeReminderChannelId);
 
+  // Magic bars are spent only once the player has seen the price and said yes.
+  const int32_t bars = running->SkipMagicBarCount();
+  ASSERT_GT(bars, 0);
   request->BoostForgeRequest(running);
+  AnswerCostBox("_Item_Bar_MagicAny", bars, false);
+  StepFrames(5);
+  EXPECT_EQ(Sent("UserForge/API_boost"), 0u) << "declined, nothing is paid";
+  EXPECT_TRUE(Forge()->GetForgeRequest(id)->IsEnded()) << "still running";
+  request->BoostForgeRequest(Forge()->GetForgeRequest(id));
+  AnswerCostBox("_Item_Bar_MagicAny", bars, true);
   ASSERT_TRUE(StepUntil([&] {
     auto r = Forge()->GetForgeRequest(id);
     return r && !r->IsEnded();
@@ -101,12 +146,66 @@ TEST_F(ForgeFlowServerTest, AForgedRequestIsBoostedAndRedeemed) {
   Forge()->OnForgeLevelUp.Remove(sub);
 }
 
-TEST_F(ForgeFlowServerTest, TheBuyRowBuysOneSlotAndTheServerMergesIt) {
+TEST_F(ForgeFlowServerTest, TheBuyRowShowsTheCataloguePriceAndBuysOneSlotOnlyOnYes) {
   const int32_t slots = Forge()->MaxForgeRequest();
   ASSERT_GT(Forge()->AddableForgeSlot(), 0);
+  // The sample's slot costs 200 magic bars.
+  Give("_Item_Bar_MagicAny", 200);
   request->PurchaseSlot();
+  AnswerCostBox("_Item_Bar_MagicAny", 200, false);
+  StepFrames(5);
+  EXPECT_EQ(Sent("UserPurchase/API_item"), 0u) << "declined, nothing is bought";
+  EXPECT_EQ(Forge()->MaxForgeRequest(), slots);
+  // The row takes presses again after a refusal.
+  request->PurchaseSlot();
+  AnswerCostBox("_Item_Bar_MagicAny", 200, true);
   ASSERT_TRUE(StepUntil([&] { return Forge()->MaxForgeRequest() == slots + 1; }));
   EXPECT_EQ(Forge()->GetRawData()->AdditionalForgeSlot, 1);
+}
+
+TEST_F(ForgeFlowServerTest, ARefusedBoostStillCancelsTheFinishNotificationAndFreesTheRows) {
+  auto recipe = CDatabase::Recipe().GetData("_Recipe_Repair");
+  ASSERT_TRUE(recipe);
+  list->ForgeWeapon(recipe, 1, CPlayerInfo::CForge::EForgeType::NORMAL);
+  ASSERT_TRUE(StepUntil([&] { return !Forge()->GetAllForgeRequest().empty(); }));
+  auto running = Forge()->GetAllForgeRequest().front();
+  const std::string id = running->ForgeRequestId();
+  ASSERT_TRUE(CPlayerPrefs::HasPlayerPrefs("Notification_Forge", id));
+  server::GameApiServer::Reply refused;
+  refused.json = R"({"err":"ERROR_MAGICBAR_NOT_ENOUGH","mess":{}})";
+  refused.encrypt = true;
+  srv_.Script(server::GameApiServer::Role::Game, "UserForge/API_boost", {refused});
+  request->BoostForgeRequest(running);
+  AnswerCostBox("_Item_Bar_MagicAny", running->SkipMagicBarCount(), true);
+  ASSERT_TRUE(StepUntil([&] { return !CPlayerPrefs::HasPlayerPrefs("Notification_Forge", id); }));
+  EXPECT_TRUE(CGlobalManager::Notification()->GetPendingNotifications().empty());
+  EXPECT_FALSE(request->Busy()) << "a refused boost leaves the rows pressable";
+}
+
+TEST_F(ForgeFlowServerTest, PremiumForgingAsksForTheDustAndEveryAttemptIsReported) {
+  auto recipe = CDatabase::Recipe().GetData("_Recipe_Repair");
+  ASSERT_TRUE(recipe);
+  auto weapon = CDatabase::Action().GetData(recipe->m_product.str());
+  ASSERT_TRUE(weapon && weapon->m_desc);
+  const auto [dust, cost] =
+      CL_ForgeRequest_ItemList::DustCost(CPlayerInfo::CForge::EForgeType::PREMIUM, weapon->m_desc->m_rarity, 1);
+  Give(dust, cost);
+  list->SelectItem(recipe);
+  list->ForgeCallback(CPlayerInfo::CForge::EForgeType::PREMIUM, 1);
+  AnswerCostBox(dust, cost, false);
+  StepFrames(5);
+  EXPECT_EQ(Sent("UserForge/API_forge"), 0u) << "declined, no dust is spent";
+  list->ForgeCallback(CPlayerInfo::CForge::EForgeType::PREMIUM, 1);
+  AnswerCostBox(dust, cost, true);
+  ASSERT_TRUE(StepUntil([&] { return !Forge()->GetAllForgeRequest().empty(); }));
+  EXPECT_EQ(Forge()->GetAllForgeRequest().front()->ForgeType, CPlayerInfo::CForge::EForgeType::PREMIUM);
+  size_t reported = 0;
+  for (const auto& [type, params] : CGlobalManager::Analytics()->SentEvents())
+    if (type == CAnalyticsEventType::ForgeWeapon) {
+      ++reported;
+      EXPECT_EQ(params->GetString("recipe_id").value_or(""), "_Recipe_Repair");
+    }
+  EXPECT_EQ(reported, 1u);
 }
 
 }  // namespace
