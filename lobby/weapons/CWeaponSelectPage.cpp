@@ -789,13 +789,9 @@ void CWeaponSelectPage::WeaponItem_OnMouseExit(CWeaponSelectPage_WeaponItem* ite
 }
 
 void CWeaponSelectPage::WeaponItem_OnClick(CWeaponSelectPage_WeaponItem* item) {
+  // A tap only reads the card: the deck changes by dragging alone, so a player reading a card
+  // never edits the team by accident.
   if (!item || !item->Data()) return;
-  // The press form: in deck-edit mode a pressed card goes to the chosen slot.
-  if (_param.WeaponDeckEditMode && !_isWeaponInventory && _param.OnDeckEditCallback) {
-    const SetUpParam param = _param;
-    param.OnDeckEditCallback(param, item->Data(), _selectedSlot);
-    return;
-  }
   if (!_param.OnClickCallback) return;
   const WeaponData data = *item->Data();
   _param.OnClickCallback(data);

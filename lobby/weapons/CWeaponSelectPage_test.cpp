@@ -608,6 +608,25 @@ TEST_F(WeaponSelectPageTest, EveryDropReportsItsChangeToTheOpener) {
   ASSERT_TRUE(card->Data());
   const std::string cardId = card->Data()->InvId;
 
+  // A tap on a list card only reads it: the deck is left as it is, also after a slot was chosen.
+  std::vector<std::string> read;
+  CWeaponSelectPage::SetUpParam tapped = DeckEdit(r, {slashes[0], slashes[1]});
+  tapped.OnClickCallback = [&read](const WeaponData& w) { read.push_back(w.InvId); };
+  Open(tapped, false);
+  card = page->GetListItem(0);
+  for (int32_t chosen : {-1, 2}) {
+    if (chosen >= 0) page->SelectSlot(chosen);
+    card->OnPointerDown(e);
+    card->OnPointerUp(e);
+    card->OnPointerClick(e);
+  }
+  EXPECT_TRUE(r.edits.empty()) << "a tap never installs a weapon";
+  EXPECT_EQ(read, (std::vector<std::string>{cardId, cardId}));
+  Open(DeckEdit(r, {slashes[0], slashes[1]}), false);
+  card = page->GetListItem(0);
+  slot0 = page->GetDeckItem(0);
+  slot1 = page->GetDeckItem(1);
+
   // A list card dropped on a slot.
   card->OnPointerDown(e);
   EXPECT_EQ(deck->CurrentDragSource(), CWeaponSelectPage_DragItemSource::Inventory);
