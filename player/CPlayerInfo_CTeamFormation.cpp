@@ -122,6 +122,8 @@ void Formation::Team::Validate() {
         auto owned = weapons.GetWeaponByActionId(e->RawString());
         defaults.push_back(owned.empty() ? std::string() : owned.front()->InvId());
       }
+      // "DefWeapons" lists the deck from its last slot to its first.
+      std::reverse(defaults.begin(), defaults.end());
     }
     place.IndexInTeam(static_cast<int32_t>(i));
     for (size_t s = 0; s < place.WeaponInvIds.size(); ++s) {

@@ -146,6 +146,8 @@ std::vector<std::string> CWeaponSelectPage::GetDefaultWeaponInvIds(const std::st
     auto owned = info->WeaponInventory()->GetWeaponByActionId(e->RawString());
     deck.push_back(!owned.empty() && owned.front() ? owned.front()->InvId() : std::string());
   }
+  // "DefWeapons" lists the deck from its last slot to its first; the server reads it the same way.
+  std::reverse(deck.begin(), deck.end());
   return deck;
 }
 

@@ -732,6 +732,12 @@ TEST_F(WeaponSelectPageTest, TheStoredDeckIsMadeToFitTheTeam) {
   ASSERT_FALSE(bolts.empty());
   const auto defaults = CWeaponSelectPage::GetDefaultWeaponInvIds("_Unit_Aria");
   ASSERT_EQ(defaults, std::vector<std::string>{slashes[0]});
+  // "DefWeapons" runs from the last slot to the first: the sample's Joss lists bash, stab.
+  const auto bashes = WeaponsOf("_Action_Bash");
+  const auto stabs = WeaponsOf("_Action_Stab");
+  ASSERT_FALSE(bashes.empty());
+  EXPECT_EQ(CWeaponSelectPage::GetDefaultWeaponInvIds("_Unit_Joss"),
+            (std::vector<std::string>{stabs.empty() ? std::string() : stabs.front(), bashes.front()}));
   auto team = info->TeamFormation()->GetTeam(0);
   ASSERT_TRUE(team);
   auto aria = UnitOf("_Unit_Aria");

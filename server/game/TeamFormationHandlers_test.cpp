@@ -82,6 +82,21 @@ TEST_F(TeamWeaponRulesTest, AUnitsOwnDeckKeepsTheRuleOfATeamOfThatUnit) {
   EXPECT_FALSE(kept->isError()) << kept->ToString();
 }
 
+// A unit's default weapons are allowed where its default deck puts them: "DefWeapons" lists the
+// deck from the last slot to the first, so the sample's Joss (bash, stab) holds the dagger's stab
+// in slot 0 and the bash in slot 1.
+TEST_F(TeamWeaponRulesTest, DefaultWeaponsAreAllowedInTheReversedOrderOfTheirList) {
+  std::string joss, stab, bash;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    joss = server::UnitStore::AddUnit(t, PlayerId(), "_Unit_Joss", 0).invId;
+    stab = server::UnitStore::AddWeapon(t, PlayerId(), "_Action_Stab", 0).invId;
+    bash = server::UnitStore::AddWeapon(t, PlayerId(), "_Action_Bash", 0).invId;
+  });
+  EXPECT_EQ(SetDeck(joss, {bash, stab})->err, "ERROR_WEAPON_NOT_ALLOWED") << "the stab is no default of slot 1";
+  auto kept = SetDeck(joss, {stab, bash});
+  EXPECT_FALSE(kept->isError()) << kept->ToString();
+}
+
 // The client's own views, repaired and uploaded as its pages do, are never refused.
 TEST_F(TeamWeaponRulesTest, TeamsTheClientRepairedGoThrough) {
   // The client's tables, as the game loads them on entering.

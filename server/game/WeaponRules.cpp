@@ -1,5 +1,6 @@
 #include "server/game/WeaponRules.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -51,7 +52,8 @@ std::shared_ptr<Table> Read() {
   return table;
 }
 
-// The unit's default weapon actions ("DefWeapons"), in deck order.
+// The unit's default weapon actions in deck order: "DefWeapons" lists them from the last slot to
+// the first, as the client reads them.
 std::vector<std::string> DefaultWeapons(CB_Database_UnitData& row) {
   std::vector<std::string> out;
   if (!row.m_param()) return out;
@@ -59,6 +61,7 @@ std::vector<std::string> DefaultWeapons(CB_Database_UnitData& row) {
   if (!list) return out;
   for (const auto& e : list->Elements())
     out.push_back(e && e->ElementType() == CSON::Element::EElementType::STRING ? std::string(e->RawString()) : std::string());
+  std::reverse(out.begin(), out.end());
   return out;
 }
 
