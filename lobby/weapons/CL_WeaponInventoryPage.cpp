@@ -70,8 +70,10 @@ std::string CL_WeaponInventoryPage::CountText(int32_t count) {
 std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Unstacked(const std::vector<Stack>& stacks) {
   std::vector<Stack> out;
   for (const Stack& s : stacks)
-    for (const std::string& id : s.InvIds)
-      out.push_back(Stack{s.ActionId, s.ActionData, s.Quality, s.Count >= kUnlimitedCount ? kUnlimitedCount : 1, {id}});
+    for (size_t i = 0; i < s.InvIds.size(); ++i) {
+      const EWeaponQuality quality = i < s.CopyQualities.size() ? s.CopyQualities[i] : s.Quality;
+      out.push_back(Stack{s.ActionId, s.ActionData, quality, s.Count >= kUnlimitedCount ? kUnlimitedCount : 1, {s.InvIds[i]}, {quality}});
+    }
   return out;
 }
 
@@ -92,8 +94,11 @@ std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::FilterStacks(
 
 std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::StackWeapons(
     const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
-  std::vector<Stack> out;
-  std::map<std::pair<std::string, int32_t>, size_t> index;
+  // One entry per copy, in the order the copies come (the action table's, then the inventory's);
+  // the weapon list's own stacking then makes one entry per weapon with its best free copy and
+  // the summed count, in that same order.
+  std::vector<WeaponData> entries;
+  std::map<std::string, std::vector<std::pair<std::string, EWeaponQuality>>> copiesOf;
   for (const auto& w : weapons) {
     if (!w) continue;
     auto row = CDatabase::Action().GetData(w->ActionId);
@@ -102,27 +107,24 @@ std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::StackWeapons(
       continue;
     }
     const int32_t copies = CActionReader::ReadWeaponData(*row).UnlimitedStock ? kUnlimitedCount : 1;
-    const auto key = std::make_pair(w->ActionId, static_cast<int32_t>(w->WeaponQuality));
-    auto [it, added] = index.emplace(key, out.size());
-    if (added) out.push_back(Stack{w->ActionId, row, w->WeaponQuality, 0, {}});
-    Stack& s = out[it->second];
-    s.Count = AddCount(s.Count, copies);
-    s.InvIds.push_back(w->InvId());
+    entries.push_back(WeaponData{w->InvId(), row, w->WeaponQuality, copies});
+    copiesOf[w->ActionId].emplace_back(w->InvId(), w->WeaponQuality);
   }
-  std::map<std::string, size_t> tableOrder;
-  const auto& all = CDatabase::Action().GetAllData();
-  for (size_t i = 0; i < all.size(); ++i)
-    if (all[i] && all[i]->m_desc) tableOrder.emplace(all[i]->m_desc->m_id, i);
-  auto orderOf = [&](const std::string& id) {
-    auto found = tableOrder.find(id);
-    return found == tableOrder.end() ? all.size() : found->second;
-  };
-  std::stable_sort(out.begin(), out.end(), [&](const Stack& a, const Stack& b) {
-    if (a.ActionData->m_desc->m_rarity != b.ActionData->m_desc->m_rarity)
-      return a.ActionData->m_desc->m_rarity > b.ActionData->m_desc->m_rarity;
-    if (a.Quality != b.Quality) return a.Quality > b.Quality;
-    return orderOf(a.ActionId) < orderOf(b.ActionId);
-  });
+  std::vector<Stack> out;
+  for (const WeaponData& merged : CWeaponSelectPage::StackWeaponData(entries)) {
+    if (!merged.ActionData || !merged.ActionData->m_desc) continue;
+    const std::string& actionId = merged.ActionData->m_desc->m_id;
+    Stack s{actionId, merged.ActionData, merged.Quality, merged.Count, {}, {}};
+    // The copy the entry shows comes first; the others follow in the inventory's order.
+    s.InvIds.push_back(merged.InvId);
+    s.CopyQualities.push_back(merged.Quality);
+    for (const auto& [id, quality] : copiesOf[actionId])
+      if (id != merged.InvId) {
+        s.InvIds.push_back(id);
+        s.CopyQualities.push_back(quality);
+      }
+    out.push_back(std::move(s));
+  }
   return out;
 }
 

@@ -39,12 +39,15 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
     std::shared_ptr<CB_ActionData> ActionData;
     EWeaponQuality Quality = EWeaponQuality::POOR;
     int32_t Count = 0;
+    // Every copy of the weapon, the shown one first, with each copy's own quality beside it.
     std::vector<std::string> InvIds;
+    std::vector<EWeaponQuality> CopyQualities;
   };
   // Counts add up to the unlimited count at most, which stays unlimited.
   static int32_t AddCount(int32_t a, int32_t b);
-  // Stacks the copies whose action has a row (a copy without is left out with one log line),
-  // ordered by rarity (highest first), then quality (best first), then the action table's order.
+  // Stacks the copies whose action has a row (a copy without is left out with one log line): one
+  // entry per weapon, showing its best free copy with the counts summed, in the order the copies
+  // come (the action table's).
   static std::vector<Stack> StackWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons);
   static std::string CountText(int32_t count);
   // One card per copy, in the stacks' order (for the filter's choice not to stack).

@@ -5,6 +5,8 @@
 // disintegrating the last copy goes back to the list; the field guide opens an obtained weapon only.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -31,6 +33,8 @@
 #include "player/PlayerServerTestSupport.h"
 #include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "server/game/UnitStore.h"
+#include "net/CGameServer_WeaponInventory.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -54,7 +58,9 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
     CPlayerSetting::Language("en");
-    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    const std::string pid = LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(pid.empty());
+    pid_ = std::stoll(pid);
     Run(CGlobalManager::Database()->LoadAssetOnEnteringGame(true));
     lobby = CLobbySceneBuilder::Build();
     ASSERT_TRUE(StepUntil([&] { return lobby->Ready(); }));
@@ -127,6 +133,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
   static bool Owns(const char* invId) {
     return CGlobalManager::PlayerInfo()->WeaponInventory()->GetWeaponByInvId(invId, false) != nullptr;
   }
+  int64_t pid_ = 0;
   std::string CurrentUrl() const { return CLobbyManager::History()->CurrentUrl().url; }
 
   engine::TempDir resources_;
@@ -275,6 +282,49 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
         << e.ActionData->m_name();
 }
 
+// The list holds one entry per weapon, in the action table's order: the best copy shows, the
+// count sums every copy, whatever their qualities.
+TEST_F(WeaponInventoryDetailTest, EachWeaponIsOneEntryWithItsBestCopyAndEveryCopyCounted) {
+  // A slash of each quality besides the kit's: the weapon must still be one entry.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (int32_t q : {0, 2, 4}) server::UnitStore::AddWeapon(t, pid_, "_Action_Slash", q);
+  });
+  auto fetch = CGlobalManager::GameServer()->WeaponInventory()->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_FALSE(fetch->isError());
+  OpenInventory();
+  auto* inventory = CGlobalManager::PlayerInfo()->WeaponInventory().get();
+  const auto& rows = CDatabase::Action().GetAllData();
+  auto tableIndex = [&](const std::string& id) {
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] && rows[i]->m_desc && rows[i]->m_desc->m_id == id) return i;
+    return rows.size();
+  };
+  size_t last = 0;
+  std::set<std::string> seen;
+  bool slashSeen = false;
+  for (const auto& s : page->Stacks()) {
+    SCOPED_TRACE(s.ActionId);
+    EXPECT_TRUE(seen.insert(s.ActionId).second) << "one entry per weapon";
+    EXPECT_GE(tableIndex(s.ActionId), last) << "in the action table's order";
+    last = tableIndex(s.ActionId);
+    const auto copies = inventory->GetWeaponByActionId(s.ActionId);
+    EXPECT_EQ(s.InvIds.size(), copies.size());
+    EWeaponQuality best = EWeaponQuality::POOR;
+    for (const auto& c : copies) best = std::max(best, c->WeaponQuality);
+    EXPECT_EQ(s.Quality, best) << "the best copy shows";
+    ASSERT_FALSE(s.InvIds.empty());
+    EXPECT_EQ(inventory->GetWeaponByInvId(s.InvIds.front(), false)->WeaponQuality, best);
+    if (s.Count < CL_WeaponInventoryPage::kUnlimitedCount) EXPECT_EQ(s.Count, static_cast<int32_t>(copies.size()));
+    if (s.ActionId == "_Action_Slash") {
+      slashSeen = true;
+      EXPECT_EQ(s.Quality, EWeaponQuality::PREFECT);
+      EXPECT_GE(s.Count, 4);
+    }
+  }
+  EXPECT_TRUE(slashSeen);
+}
+
 TEST_F(WeaponInventoryDetailTest, TheFilterPanelNarrowsTheCardsAndIsKeptOnlyOnTheWayBackFromADetail) {
   using Filter = CWeaponSelectPage_WeaponFilter;
   using Status = Filter::OnOffStatus;
@@ -291,7 +341,8 @@ TEST_F(WeaponInventoryDetailTest, TheFilterPanelNarrowsTheCardsAndIsKeptOnlyOnTh
   const int32_t good = static_cast<int32_t>(EWeaponQuality::GOOD);
   Toggle(f->QualityBtnList[static_cast<size_t>(good)]);
   size_t goodCopies = 0;
-  for (const auto& s : page->Stacks()) goodCopies += s.Quality == EWeaponQuality::GOOD ? s.InvIds.size() : 0;
+  for (const auto& s : page->Stacks())
+    for (EWeaponQuality q : s.CopyQualities) goodCopies += q == EWeaponQuality::GOOD;
   ASSERT_FALSE(page->Shown().empty());
   EXPECT_LT(page->Shown().size(), all);
   for (const auto& s : page->Shown()) EXPECT_EQ(s.Quality, EWeaponQuality::GOOD) << s.ActionId;
