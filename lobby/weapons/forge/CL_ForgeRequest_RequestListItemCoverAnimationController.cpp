@@ -1,6 +1,9 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
 
+#include "assets/CAssetResolver.h"
 #include "assets/loading/CLoadHelper.h"
+#include "core/app/CGlobalManager.h"
+#include "services/audio/CAudioManager.h"
 #include "data/CDatabase.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -17,6 +20,12 @@ using CoverController = CL_ForgeRequest_RequestListItemCoverAnimationController;
 
 float CoverController::IconRestX(int32_t i, int32_t n) {
   return 178.0f / static_cast<float>(n + 1) * static_cast<float>(i + 1) - 243.0f;
+}
+
+void CoverController::OnEnable() {
+  if (preloaded_ || sfx.empty()) return;
+  preloaded_ = true;
+  StartCoroutine(CAssetResolver::Preload({sfx.id}, "the forge's cover"));
 }
 
 void CoverController::Setup(std::shared_ptr<CPlayerInfo::CForge::ForgeRequest> request, std::function<void()> onCompleted) {
@@ -117,8 +126,13 @@ void CoverController::PlayAnimation() {
     if (CoverController* c = self.Get()) c->Smoke();
   });
   seq->AppendInterval(1.0f);
-  // The furnace's sound: no sound is played by this client.
-  seq->AppendCallback([] {});
+  // A sound still loading when it is due is not heard.
+  seq->AppendCallback([self] {
+    CoverController* c = self.Get();
+    if (!c || c->sfx.empty()) return;
+    if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+      audio->PlaySFX(CAssetResolver::Get(c->sfx));
+  });
   for (int turn = 0; turn < 2; ++turn) {
     seq->AppendCallback([self] {
       CoverController* c = self.Get();

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -34,6 +37,11 @@ class CL_ForgeRequest_RequestListItemCoverAnimationController : public engine::M
   engine::Ref<engine::GameObject> smokePS, emberPS, smallEmberPS;
   std::vector<engine::Ref<engine::Image>> allMovableItemImages;
   std::vector<std::shared_ptr<const engine::Sprite>> allMaterials;
+  // The furnace's sound, loaded ahead when the cover is first enabled.
+  engine::AssetRef<engine::AudioClip> sfx;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_ForgeRequest_RequestListItemCoverAnimationController, sfx)};
+  }
 
   // Where icon i of n comes to rest: spread evenly between -243 and -65.
   static float IconRestX(int32_t i, int32_t n);
@@ -46,10 +54,12 @@ class CL_ForgeRequest_RequestListItemCoverAnimationController : public engine::M
   const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& Request() const { return _forgeRequest; }
 
  protected:
+  void OnEnable() override;
   void Update() override;
   void OnDestroy() override;
 
  private:
+  bool preloaded_ = false;
   void DropIcon(size_t i, size_t n);
   void Flare();
   void Smoke();

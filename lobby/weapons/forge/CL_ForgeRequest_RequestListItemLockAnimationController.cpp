@@ -1,6 +1,9 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
 
+#include "assets/CAssetResolver.h"
 #include "battle/hud/CBUI_BattleScreenEffects.h"
+#include "core/app/CGlobalManager.h"
+#include "services/audio/CAudioManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TweenManager.h"
@@ -16,6 +19,7 @@ void LockController::OnEnable() {
   enabledOnce_ = true;
   if (engine::Image* white = lockWhiteEffect.Get()) white->enabled(false);
   if (engine::GameObject* burst = lockDisappearPSRoot.Get()) burst->SetActive(false);
+  if (!sfx.empty()) StartCoroutine(CAssetResolver::Preload({sfx.id}, "the forge slot's unlock"));
 }
 
 void LockController::PlayUnlockAnimation() {
@@ -41,8 +45,13 @@ void LockController::PlayUnlockAnimation() {
       if (engine::Image* lock = c->Lock.Get())
         engine::DOShakePosition(lock->transform(), 2.0f, engine::Vector3(10, 10, 0), 10, true)->SetTarget(lock->transform());
   });
-  // The unlock's sound: no sound is played by this client.
-  seq->AppendCallback([] {});
+  // A sound still loading when it is due is not heard.
+  seq->AppendCallback([self] {
+    LockController* c = self.Get();
+    if (!c || c->sfx.empty()) return;
+    if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+      audio->PlaySFX(CAssetResolver::Get(c->sfx));
+  });
   if (engine::Image* white = lockWhiteEffect.Get()) {
     auto fade = engine::DOFade(white, 1.0f, 2.0f);
     fade->SetEase(engine::Ease::InOutQuad);

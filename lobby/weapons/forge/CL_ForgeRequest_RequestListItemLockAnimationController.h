@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -25,6 +28,9 @@ class CL_ForgeRequest_RequestListItemLockAnimationController : public engine::Mo
   engine::Ref<CB_VictoryColorTintBrightnessVignetteCaller> darkenBGScript, colorTintVFXScript;
   engine::Ref<CB_VictorySpawnRadialBlur> radialBlurVFXScript;
   engine::Ref<CB_VictoryCameraShack> cameraShackVFXScript;
+  // The unlock's sound, loaded ahead when the lock is first enabled.
+  engine::AssetRef<engine::AudioClip> sfx;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_ForgeRequest_RequestListItemLockAnimationController, sfx)}; }
 
   void Setup(std::function<void()> onCompleted) { _onCompletedAnimation = std::move(onCompleted); }
   void PlayUnlockAnimation();

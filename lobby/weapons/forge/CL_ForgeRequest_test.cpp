@@ -303,6 +303,7 @@ TEST_F(ForgePagesTest, ANewRequestPlaysTheCoverOnceAndTheCoverEndsOnTime) {
   EXPECT_TRUE(cover->Playing());
   // The icons are waited for within a bound; then the cover runs and uncovers the request.
   ASSERT_TRUE(StepUntil([&] { return !Shows(row, "Cover"); }));
+  EXPECT_EQ(cover->sfx.id, "sfx_forge_furnace") << "the template gives the cover its sound";
   request->SetRequestList();
   EXPECT_FALSE(Shows(request->Rows().Rows()[1].Get(), "Cover")) << "a request plays its cover once";
 
@@ -348,6 +349,8 @@ TEST_F(ForgePagesTest, TheUnlockEndsAfterFivePointTwoSecondsWithTheLockGone) {
   EXPECT_FALSE(lock->Playing());
   EXPECT_FALSE(Shows(row, "Lock"));
   EXPECT_FALSE(lock->Lock->enabled()) << "the lock vanished before the end";
+  // The template gives the unlock its sound (this fixture loads no bundle to hear it from).
+  EXPECT_EQ(lock->sfx.id, "sfx_forge_slot_unlocked");
 }
 
 TEST_F(ForgePagesTest, TheFurnaceCounterRollsThroughEveryLevelToTheNewExperience) {
