@@ -1,4 +1,5 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -916,10 +917,12 @@ TEST_F(LotterySceneTest, LeavingGrantsTheFirstVisitFlagAndGoesBackToTheLobby) {
     Run(progress->SetFlag(flag, CGameProgressManager::ELoadingMode::NONE));
   ASSERT_TRUE(progress->GetFlag("_Flag_WelcomeGift"));
   EXPECT_FALSE(progress->GetFlag("_Flag_LotteryEntered"));
+  CLobbyLoginEvent::ShouldShow = false;
   scene->Character.ExitBtn->CallOnPressed();
   CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby();
   ASSERT_TRUE(StepUntil([&] { return lobby->IsLoading(); }));
   EXPECT_TRUE(progress->GetFlag("_Flag_LotteryEntered"));
+  EXPECT_TRUE(CLobbyLoginEvent::ShouldShow) << "the lobby it goes back to shows its entry promotions";
   // The server holds the flag as well: a fresh look-up finds it.
   CGameProgressManager::FlagCache().clear();
   EXPECT_TRUE(progress->GetFlag("_Flag_LotteryEntered"));
