@@ -1333,6 +1333,27 @@ float TurnedZ(const engine::Transform* t) {
   return z;
 }
 
+TEST_F(LotterySceneTest, AWeaponShowThatRunsToItsEndClearsItsRevealAndTurnsTheRevealCameraOff) {
+  WeaponDraw({"_Action_Slash"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  QvWeaponCreateAnimationPlayer* player = show->weaponCreateAnimationPlayer.Get();
+  ASSERT_TRUE(player && player->scissorRectMask);
+  engine::Camera* camera = player->scissorRectMask->cam();
+  ASSERT_TRUE(camera);
+  bool clearedAtTheEnd = false;
+  const int handler = player->OnFullyFinished.Add([&] {
+    if (show->isFinished) clearedAtTheEnd = true;
+  });
+  ASSERT_TRUE(StepUntil([&] { return camera->enabled() || show->isFinished; }, 60));
+  EXPECT_TRUE(camera->enabled()) << "on while the show runs";
+  ASSERT_TRUE(StepUntil([&] { return show->isFinished; }, 3000));
+  EXPECT_TRUE(clearedAtTheEnd) << "the reveal player is cleared at the show's end as well";
+  EXPECT_FALSE(camera->enabled());
+  player->OnFullyFinished.Remove(handler);
+}
+
 TEST_F(LotterySceneTest, TheCartsWheelsTurnFasterAndTheLampsTrembleMoreAsTheTensionRises) {
   tapThroughReveal_ = false;
   WeaponDraw({"_Action_Slash"}, 5);
@@ -1598,7 +1619,8 @@ TEST_F(LotterySceneTest, EachWeaponIsRevealedByItsCardWithEffectsAndWaitsByItsRa
     EXPECT_FALSE(player->WhiteScanLine());
     EXPECT_FALSE(player->flareLoopVFXGO);
     ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600)) << c.rarity;
-    EXPECT_EQ(finished, 1) << c.rarity;
+    // Once when the reveal ends by itself, once more when the show's end clears the player.
+    EXPECT_EQ(finished, 2) << c.rarity;
     EXPECT_FALSE(player->containerRoot->activeSelf());
     EXPECT_FALSE(player->darken2DLayer->enabled());
     EXPECT_EQ(QvWeaponLotteryGraphicsEffectController::Instance()->CarFinalTintColor.r, 1.0f);
