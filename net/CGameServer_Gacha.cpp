@@ -49,12 +49,15 @@ engine::IEnumerator Module::CAPI_Gacha::Request(std::string gachaId, int32_t cou
   if (!Respond) CLog::Error("The draw reply is not a JSON object", kCategory);
 }
 
-std::optional<Module::CAPI_GachaInfo::APIRespond> Module::CAPI_GachaInfo::ReadReply(const std::string& text) {
-  nlohmann::json o = nlohmann::json::parse(text, nullptr, false);
-  if (!o.is_object()) {
-    CLog::Error("The pool list is not a JSON object", kCategory);
+std::optional<Module::CAPI_GachaInfo::APIRespond> Module::CAPI_GachaInfo::ReadReply(const std::string& text,
+                                                                                    std::string* error) {
+  auto refuse = [error](std::string why) -> std::optional<APIRespond> {
+    CLog::Error(why, kCategory);
+    if (error) *error = std::move(why);
     return std::nullopt;
-  }
+  };
+  nlohmann::json o = nlohmann::json::parse(text, nullptr, false);
+  if (!o.is_object()) return refuse("The pool list is not a JSON object");
   APIRespond reply;
   jsonrecord::ReadRecord(o, reply);
   auto list = o.find("gachaList");
@@ -73,8 +76,15 @@ std::optional<Module::CAPI_GachaInfo::APIRespond> Module::CAPI_GachaInfo::ReadRe
       if (ec != std::errc() || end != text->data() + text->size())
         CLog::Error("Pool " + pool.poolId + " has a time that is no number (\"" + *text + "\"): taken as now", kCategory);
     }
-    pool.timeStartDate(CTime::DateTimeParseFromJsTime(std::string_view(pool.timeStart)));
-    pool.timeEndDate(CTime::DateTimeParseFromJsTime(std::string_view(pool.timeEnd)));
+    // A pool whose open interval cannot be placed on the calendar would make the whole list
+    // unusable later, so the reply is refused as a whole rather than read in part.
+    try {
+      pool.timeStartDate(CTime::DateTimeParseFromJsTime(std::string_view(pool.timeStart)));
+      pool.timeEndDate(CTime::DateTimeParseFromJsTime(std::string_view(pool.timeEnd)));
+    } catch (const std::out_of_range&) {
+      return refuse("Pool " + pool.poolId + " has a time out of range (\"" + pool.timeStart + "\", \"" + pool.timeEnd +
+                    "\")");
+    }
   }
   return reply;
 }
@@ -85,7 +95,10 @@ engine::IEnumerator Module::CAPI_GachaInfo::Request() {
   auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());
   co_yield server->StartCoroutine(server->Post(self, "UserGacha/API_gachaInfo", {}, false));
   if (isError() || !mess) co_return;
-  Respond = ReadReply(*mess);
+  std::string failure;
+  Respond = ReadReply(*mess, &failure);
+  // A reply the client cannot read is the request's error, so its caller shows it and goes on.
+  if (!Respond) err = failure.empty() ? std::string("ERROR_UNKNOWN") : failure;
 }
 
 std::optional<std::string> Module::CAPI_GachaUserInfo::ReadReply(const std::string& text) {

@@ -54,8 +54,10 @@ class CGameServer::CGacha : public CGameServer::IGameServerModule {
     };
     std::optional<APIRespond> Respond;
     engine::IEnumerator Request();
-    // Reads a pool-list mess: the records, each pool's parameters and its open interval.
-    static std::optional<APIRespond> ReadReply(const std::string& mess);
+    // Reads a pool-list mess: the records, each pool's parameters and its open interval. A mess
+    // it cannot read (no object, a pool time beyond the calendar) is refused whole: none, with the
+    // reason in error when one is asked for.
+    static std::optional<APIRespond> ReadReply(const std::string& mess, std::string* error = nullptr);
   };
 
   class CAPI_GachaUserInfo : public ServerRespond {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "core/cson/CSON.h"
 
@@ -53,6 +55,23 @@ TEST(GachaReplies, PoolIntervalsFollowTheirTextsAndAMissingParamIsAnEmptyObject)
   EXPECT_TRUE(timed.price.empty());
 
   EXPECT_FALSE(Gacha::CAPI_GachaInfo::ReadReply("null"));
+}
+
+TEST(GachaReplies, APoolTimeBeyondTheCalendarRefusesTheWholeList) {
+  struct Case {
+    const char* start;
+    const char* end;
+  };
+  for (const Case& c : {Case{"99999999999999999", "1798761600000"}, Case{"1798675200000", "99999999999999999"},
+                        Case{"-99999999999999999", "1798761600000"}}) {
+    const std::string text = std::string(R"({"gachaList":[{"poolId":"ok","timeStart":"0","timeEnd":"0"},)") +
+                             R"({"poolId":"far","timeStart":")" + c.start + R"(","timeEnd":")" + c.end + R"("}]})";
+    std::string error;
+    std::optional<Gacha::CAPI_GachaInfo::APIRespond> reply;
+    EXPECT_NO_THROW(reply = Gacha::CAPI_GachaInfo::ReadReply(text, &error)) << c.start << " " << c.end;
+    EXPECT_FALSE(reply) << c.start << " " << c.end;
+    EXPECT_NE(error.find("far"), std::string::npos) << error;
+  }
 }
 
 TEST(GachaReplies, PoolTimesMustBeNumbers) {

@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
@@ -30,6 +32,8 @@
 #include "net/CGameServer_Purchase.h"
 #include "player/CGameProgressManager.h"
 #include "publish/kits/CPublishManager.h"
+#include "publish/kits/CAnalyticsEventType.h"
+#include "services/analytics/CAnalyticsManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
@@ -516,6 +520,14 @@ engine::IEnumerator CL_LotteryPage::ReloadGachaInfo(int32_t tabIndex, int32_t, s
   reloading_ = true;
   LotteryLog("Start ReloadGachaInfo");
   engine::Ref<CL_LotteryPage> self(this);
+  // However the reload ends (finished, stopped with its object, cut short), the next visit must
+  // not wait for it.
+  struct ReloadDone {
+    engine::Ref<CL_LotteryPage> page;
+    ~ReloadDone() {
+      if (page) page->reloading_ = false;
+    }
+  } done{self};
   for (auto& list : lotteryLists)
     if (list) list->gameObject()->SetActive(false);
   CGachaManager* gacha = CGlobalManager::Gacha();
@@ -912,22 +924,17 @@ engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> p
     if (store) co_yield store->LoadProduct(std::move(categories));
     if (!page) co_return;
     auto product = store ? store->GetProductInfo(r.outcomeType == 1 ? WeaponTicketProduct : UnitTicketProduct) : nullptr;
-    std::optional<int32_t> barPrice;
+    // Without the product or its bar price the offer is of nothing at no cost; the purchase is
+    // still sent, and the server's answer decides what follows.
+    int32_t n = 0, cost = 0;
     if (product)
       for (const auto& line : product->Price())
         if (line.ItemId == MagicBar) {
-          barPrice = line.Quantity;
+          n = r.costAmount - owned;
+          cost = line.Quantity * n;
           break;
         }
-    if (!product || !barPrice) {
-      // Without the product or its bar price there is nothing the player could buy.
-      CLog::Warn("The ticket product or its magic bar price is missing: the draw is not bought", "Lottery");
-      if (ui) ui->MessageBoxOk(LotteryText("Lobby.Lottery.TicketNotEnoughIgnoreBuy"));
-      unlock();
-      co_return;
-    }
-    const int32_t n = r.costAmount - owned;
-    if (!ask(LotteryText("Lobby.Lottery.TicketNotEnough"), {MagicBar, page->Owned(MagicBar), *barPrice * n})) {
+    if (!ask(LotteryText("Lobby.Lottery.TicketNotEnough"), {MagicBar, page->Owned(MagicBar), cost})) {
       unlock();
       co_return;
     }
@@ -939,9 +946,11 @@ engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> p
     }
     CGameServer* server = CGlobalManager::GameServer();
     auto purchase = server->Purchase()->API_item();
+    std::string productId;
+    if (product) productId = product->ProductId;
     {
       LotteryLoadingBox box;
-      co_yield purchase->Request(product->ProductId, n, false);
+      co_yield purchase->Request(std::move(productId), n, false);
     }
     if (!page) co_return;
     if (purchase->isError()) {
@@ -952,6 +961,17 @@ engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> p
   }
   page->saveTabAndViewIndex();
   co_yield Lottery(page, poolId, r);
+}
+
+std::shared_ptr<CSON> CL_LotteryPage::UnitGetParams(const std::vector<CGameServer::CGacha::CAPI_Gacha::UnitData>& units) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& u : units)
+    list.push_back({{"unitId", u.unitId},
+                    {"fromBreakLevel", u.fromBreakLevel},
+                    {"toBreakLevel", u.toBreakLevel},
+                    {"isNew", u.isNew},
+                    {"maxBreakItem", u.maxBreakItem}});
+  return CSON::FromJSON(nlohmann::json{{"units", std::move(list)}});
 }
 
 engine::IEnumerator CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data) {
@@ -969,6 +989,8 @@ engine::IEnumerator CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage> page, st
     if (progress) progress->SetPause(false);
     co_return;
   }
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
+    analytics->OnEvent(CAnalyticsEventType::UnitGet, UnitGetParams(request->Respond->units));
   CGlobalManager::CLotteryScene* scene = CGlobalManager::Lottery();
   auto& param = scene->param;
   param.Items.clear();

@@ -21,6 +21,7 @@
 #include "lobby/lottery/CL_Lottery_GachaList.h"
 #include "core/app/LotteryButtonData.h"
 #include "lobby/shell/CLobbyPage_General.h"
+#include "net/CGameServer_Gacha.h"
 #include "net/GachaData.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -167,6 +168,8 @@ class CL_LotteryPage : public CLobbyPage_General {
   // Sends the draw and hands its outcome to the lottery scene, which it loads; the page, when
   // given, is unlocked on the way. The lottery scene's draw again uses it without a page.
   static engine::IEnumerator Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data);
+  // The parameters of the analytics report of a successful draw: the drawn units, field by field.
+  static std::shared_ptr<CSON> UnitGetParams(const std::vector<CGameServer::CGacha::CAPI_Gacha::UnitData>& units);
 
  protected:
   void Awake() override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -39,6 +41,11 @@
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
+#include "publish/kits/CAnalyticsEventType.h"
+#include "services/analytics/CAnalyticsManager.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -704,6 +711,22 @@ TEST_F(LotteryPageTest, TheStepUpTabOpensItsStepsFilledByTheDrawsMade) {
   EXPECT_TRUE(page->MilestoneBtn->gameObject()->activeSelf());
 }
 
+TEST_F(LotteryPageTest, APoolListBeyondTheCalendarIsRefusedAndThePageOpensAgainOnceTheListIsMended) {
+  srv_.Script(server::GameApiServer::Role::Game, "UserGacha/API_gachaInfo",
+              {{.json = R"({"err":"","mess":{"gachaList":[{"poolId":"gpFar","itemType":"unit",)"
+                        R"("timeStart":"1798675200000","timeEnd":"99999999999999999"}]}})"}});
+  Open();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->menuItemDataList.empty());
+  EXPECT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << "the refusal is shown";
+  for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
+  // The refused list left nothing cached, so the next visit asks again.
+  srv_.Script(server::GameApiServer::Role::Game, "UserGacha/API_gachaInfo", {});
+  Open();
+  EXPECT_GE(TabOf("gpUnit"), 0);
+  EXPECT_EQ(TabOf("gpFar"), -1);
+}
+
 TEST_F(LotteryPageTest, ThePressIsCheckedForDrawsLeftTheFreeDrawAndTickets) {
   Open();
   ASSERT_TRUE(page);
@@ -731,6 +754,47 @@ TEST_F(LotteryPageTest, ThePressIsCheckedForDrawsLeftTheFreeDrawAndTickets) {
   EXPECT_EQ(page->CheckPress(step, 1), Check::CANNOT_BUY);
 }
 
+TEST_F(LotteryPageTest, ATicketProductMissingFromTheStoreOffersNothingAtNoCostAndStillAsksTheServer) {
+  Open();
+  ASSERT_TRUE(page);
+  page->SelectTab(TabOf("gpUnit"));
+  ASSERT_EQ(page->CheckPress(TabOf("gpUnit"), 1), Check::BUY_TICKETS);
+  // The store's item catalogue comes without the ticket product.
+  srv_.Script(server::GameApiServer::Role::Game, "UserPurchase/API_fetchProduct", {{.json = R"({"err":"","mess":{}})"}});
+  page->PressDrawButton(1);
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    auto* box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return box && !box->isDismissed() ? box : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << "the offer to buy opens";
+  CUI_CostBox* box = costBox();
+  ASSERT_EQ(box->itemConsumeList().size(), 1u);
+  EXPECT_EQ(box->itemConsumeList()[0].itemId, CL_LotteryPage::MagicBar);
+  EXPECT_EQ(box->itemConsumeList()[0].usage, 0);
+  // The box itself refuses a YES that its possessions cannot cover (nothing covers a use of 0);
+  // past that check the page still asks the server, which decides.
+  box->ignoreAmountCheck = true;
+  auto purchases = [&] {
+    std::vector<server::GameApiServer::Received> out;
+    for (auto& r : srv_.Requests())
+      if (r.path == "UserPurchase/API_item") out.push_back(r);
+    return out;
+  };
+  ASSERT_TRUE(StepUntil([&] {
+    if (CUI_CostBox* open = costBox())
+      if (IUI_Button* yes = open->Yes.Get()) yes->SimulateClickOnce();
+    return !purchases().empty() && !page->lotteryLock();
+  }));
+  const auto sent = purchases();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].form.at("count"), "0");
+  EXPECT_EQ(sent[0].form.count("productId") ? sent[0].form.at("productId") : std::string("?"), "");
+  // The server refuses a purchase of nothing: its error is shown and no draw is asked for.
+  EXPECT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+  for (auto& r : srv_.Requests()) EXPECT_NE(r.path, "UserGacha/API_gacha");
+}
+
 TEST_F(LotteryPageTest, TheFreeSingleDrawGoesToTheServerAndHandsItsUnitToTheLotteryScene) {
   Open();
   ASSERT_TRUE(page);
@@ -743,6 +807,16 @@ TEST_F(LotteryPageTest, TheFreeSingleDrawGoesToTheServerAndHandsItsUnitToTheLott
   ASSERT_EQ(param.Units.size(), 1u);
   EXPECT_EQ(param.LotteryButtonData.outcomeAmount, 1);
   EXPECT_EQ(Held("_Item_ZCoin"), before + 1);
+  // The draw is reported with its units, field by field.
+  std::vector<nlohmann::json> reported;
+  for (const auto& [type, record] : CGlobalManager::Analytics()->SentEvents())
+    if (type == CAnalyticsEventType::UnitGet && record)
+      reported.push_back(nlohmann::json::parse(CSON::ToJsonString(*record)));
+  ASSERT_EQ(reported.size(), 1u);
+  ASSERT_TRUE(reported[0]["units"].is_array());
+  ASSERT_EQ(reported[0]["units"].size(), 1u);
+  EXPECT_EQ(reported[0]["units"][0].value("unitId", ""), param.Units[0].UnitId);
+  EXPECT_EQ(reported[0]["units"][0].value("isNew", false), param.Units[0].IsNew);
   int32_t draws = 0;
   for (auto& r : srv_.Requests()) draws += r.path == "UserGacha/API_gacha";
   EXPECT_EQ(draws, 1);

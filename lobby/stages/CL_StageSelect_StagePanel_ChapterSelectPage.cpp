@@ -1,5 +1,8 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_ChapterSelectPage.h"
 
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
+
 #include "core/base/CLog.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -54,7 +57,8 @@ void CL_StageSelect_StagePanel_ChapterSelectPage::Go(const std::string& parent, 
     stage->Go(CUI_URL::CombineUrl(parent, std::string(first)), std::string(rest), cson);
     return;
   }
-  if (engine::GameObject* switcher = levelNameSwitcher.Get()) switcher->SetActive(true);
+  ListenToSwitcher();
+  if (CL_StageSelect_MainPage_Overlay* switcher = levelNameSwitcher.Get()) switcher->SetSwitcherActive(true);
   Show(true, _param.Animated);
   BuildChapterList();
 }
@@ -62,8 +66,8 @@ void CL_StageSelect_StagePanel_ChapterSelectPage::Go(const std::string& parent, 
 void CL_StageSelect_StagePanel_ChapterSelectPage::Show(bool show, bool animated) {
   if (show) gameObject()->SetActive(true);
   if (CL_StageSelect_ChapterList* list = chapterList.Get()) list->Show(show, animated);
-  if (engine::GameObject* switcher = levelNameSwitcher.Get())
-    switcher->SetActive(show && typeFilter != CB_ChapterData::TYPE_EVENT);
+  if (CL_StageSelect_MainPage_Overlay* switcher = levelNameSwitcher.Get())
+    switcher->SetSwitcherActive(show && typeFilter != CB_ChapterData::TYPE_EVENT);
   if (CL_StageSelect_StagePanel_TitlePanel* title = titlePanel.Get()) {
     title->SetButtonActive(false);
     title->SetChapterText("", CLocalizationManager::GetString("Lobby.StageSelect.DefaultChapterName"));
@@ -97,4 +101,25 @@ void CL_StageSelect_StagePanel_ChapterSelectPage::OnStageLevelChanged(EStageLeve
   if (const std::optional<std::string_view> name = enumnames::NameOf(level)) stageLevel = std::string(*name);
   typeFilter = ChapterTypeFor(level);
   if (CUI_URL::CombineUrl(ParentUrl(), Url()).ends_with(URL)) BuildChapterList();
+}
+
+void CL_StageSelect_StagePanel_ChapterSelectPage::Start() { ListenToSwitcher(); }
+
+void CL_StageSelect_StagePanel_ChapterSelectPage::OnDestroy() {
+  if (CL_StageSelect_MainPage_Overlay* old = heardSwitcher_.Get()) old->OnLevelNameChanged.Remove(switcherHandler_);
+  heardSwitcher_.Reset();
+  switcherHandler_ = 0;
+}
+
+void CL_StageSelect_StagePanel_ChapterSelectPage::ListenToSwitcher() {
+  if (heardSwitcher_.Get() == levelNameSwitcher.Get()) return;
+  if (CL_StageSelect_MainPage_Overlay* old = heardSwitcher_.Get()) old->OnLevelNameChanged.Remove(switcherHandler_);
+  switcherHandler_ = 0;
+  heardSwitcher_ = levelNameSwitcher;
+  CL_StageSelect_MainPage_Overlay* switcher = levelNameSwitcher.Get();
+  if (!switcher) return;
+  engine::Ref<CL_StageSelect_StagePanel_ChapterSelectPage> self(this);
+  switcherHandler_ = switcher->OnLevelNameChanged.Add([self](EStageLevelName level) {
+    if (auto* page = self.Get()) page->OnStageLevelChanged(level);
+  });
 }

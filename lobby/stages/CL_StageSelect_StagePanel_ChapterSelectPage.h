@@ -15,6 +15,8 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 
+class CL_StageSelect_MainPage_Overlay;
+
 class CL_StageSelect_StagePanel_ChapterSelectPage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "Chapter";
@@ -35,7 +37,7 @@ class CL_StageSelect_StagePanel_ChapterSelectPage : public CLobbyPageBase {
   std::string stageLevel = "NORMAL";
   std::string regionFilter;
   engine::Ref<CL_StageSelect_StagePanel_TitlePanel> titlePanel;
-  engine::Ref<engine::GameObject> levelNameSwitcher;
+  engine::Ref<CL_StageSelect_MainPage_Overlay> levelNameSwitcher;
   engine::Ref<CL_StageSelect_MapController> mapController;
   engine::Ref<CL_StageSelect_ChapterList> chapterList;
   engine::Ref<CL_StageSelect_StagePanel_StageSelectPage> stagePage;
@@ -61,7 +63,15 @@ class CL_StageSelect_StagePanel_ChapterSelectPage : public CLobbyPageBase {
   void OnStageLevelChanged(EStageLevelName level);
   const ChapterList& ShownChapters() const { return shown_; }
 
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
  private:
+  // Hears the difficulty switcher's changes; moves to another switcher when the field changed.
+  void ListenToSwitcher();
+  engine::Ref<CL_StageSelect_MainPage_Overlay> heardSwitcher_;
+  int switcherHandler_ = 0;
   URLParam _param;
   ChapterList shown_;
 };

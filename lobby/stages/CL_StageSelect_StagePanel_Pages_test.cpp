@@ -11,7 +11,10 @@
 
 #include "data/CDatabase.h"
 #include "engine/object/GameObject.h"
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "lobby/stages/StageSelectTestSupport.h"
 
 namespace {
@@ -51,6 +54,23 @@ class OlderStagePagesTest : public stage_testing::StageSelectFixture {
   template <class P>
   P* MakePage(const char* name) {
     return engine::GameObject::Create(name)->AddComponent<P>();
+  }
+  // The difficulty ring with the buttons it binds by name: the normal button turns it on to hard,
+  // the side switch to the side quests.
+  static CL_StageSelect_MainPage_Overlay* MakeSwitcher() {
+    engine::GameObject* root = engine::GameObject::Create("LevelNameSwitcher");
+    for (auto [group, name] : {std::pair{"Ring", "Normal"}, std::pair{"Deco", "SwitchToSide"}}) {
+      engine::Transform* parent = root->transform()->Find(group);
+      if (!parent) {
+        engine::GameObject* g = engine::GameObject::Create(group);
+        g->transform()->SetParent(root->transform(), false);
+        parent = g->transform();
+      }
+      engine::GameObject* button = engine::GameObject::Create(name);
+      button->transform()->SetParent(parent, false);
+      button->AddComponent<CUI_UGUIButton>();
+    }
+    return root->AddComponent<CL_StageSelect_MainPage_Overlay>();
   }
 };
 
@@ -199,6 +219,35 @@ TEST_F(OlderStagePagesTest, TheBadgeOpensTheBaseOrSaysWhyItIsClosed) {
   EXPECT_EQ(page->PageCson()->GetString("BranchId", ""), coast->Id);
   page->OnExploreAttachmentPressed(nullptr);
   EXPECT_EQ(page->ThisUrl(), "Explore");
+}
+
+TEST_F(OlderStagePagesTest, APressOnTheDifficultySwitcherRelistsTheOpenPage) {
+  ChapterPage* chapterPage = MakePage<ChapterPage>("OlderChapterPage");
+  chapterPage->chapters = {OlderPageChapter("main", "Regular"), OlderPageChapter("side", "SideQuest")};
+  CL_StageSelect_MainPage_Overlay* chapterSwitcher = MakeSwitcher();
+  chapterPage->levelNameSwitcher = engine::Ref<CL_StageSelect_MainPage_Overlay>(chapterSwitcher);
+  chapterPage->Go("Lobby/Older/Chapter", "", Param({}));
+  ASSERT_EQ(OlderPageIds(chapterPage->ShownChapters()), (std::vector<std::string>{"main"}));
+  ASSERT_TRUE(chapterSwitcher->SwitchMainState);
+  chapterSwitcher->SwitchMainState->CallOnPressed();
+  EXPECT_EQ(chapterPage->stageLevel, "SIDE_QUEST");
+  EXPECT_EQ(OlderPageIds(chapterPage->ShownChapters()), (std::vector<std::string>{"side"}));
+
+  StagePage* stagePage = MakePage<StagePage>("OlderStagePage");
+  auto setUp = stagePage->SetUp();
+  while (setUp.MoveNext()) {
+  }
+  CL_StageSelect_MainPage_Overlay* stageSwitcher = MakeSwitcher();
+  stagePage->levelNameSwitcher = engine::Ref<CL_StageSelect_MainPage_Overlay>(stageSwitcher);
+  stagePage->Go("Lobby/Older/Stage", "", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
+  ASSERT_FALSE(stagePage->ShownStages().empty());
+  ASSERT_TRUE(stageSwitcher->normalBtn);
+  stageSwitcher->normalBtn->CallOnPressed();
+  EXPECT_EQ(stagePage->stageLevel(), EStageLevelName::HARD);
+  EXPECT_TRUE(stagePage->ShownStages().empty()) << "chapter 1 has no hard stages yet";
+  // A page that is gone hears nothing more.
+  engine::Object::DestroyImmediate(stagePage->gameObject());
+  stageSwitcher->SetLevelName(EStageLevelName::LUNATIC, false);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/object/Object.h"
 #include "engine/object/Transform.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StagePanel_StageListItem_Event);
 
@@ -52,6 +53,11 @@ void CL_StageSelect_StagePanel_StageListItem_Event::Set(const std::shared_ptr<St
     if (!chosen) CLog::Warn("An event list entry has no button for the difficulty of " + stage.m_id);
     Bind(chosen ? chosen->Get() : nullptr);
     tutorialRefId_ = TUTORIAL_PREFIX + stage.m_id;
+    // Tutorials find the entry's button by its stage; a recycled entry takes its new stage's id.
+    if (auto* ref = chosen ? QvTutorialCUIUGUIButtonRef::On(chosen->Get()) : nullptr) {
+      ref->ID = tutorialRefId_;
+      ref->cloneParentLevel = 1;
+    }
     const bool available = SetBattleLook(*model);
     if (!available)
       if (CUI_UGUIAtlasSpriteAssigner* lock = lockAssigner.Get()) {

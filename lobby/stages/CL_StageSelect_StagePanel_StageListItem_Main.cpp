@@ -1,5 +1,7 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Main.h"
 
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
+
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "ui/popups/CUI_Utility.h"
@@ -54,6 +56,11 @@ void CL_StageSelect_StagePanel_StageListItem_Main::Set(const std::shared_ptr<Sta
   ShowAll(lunaticImages, level == EStageLevelName::LUNATIC);
   ShowAll(sideImages, level == EStageLevelName::SIDE_QUEST);
   tutorialRefId_ = TUTORIAL_PREFIX + model->stageData->m_id;
+  // Tutorials find the entry's button by its stage; a recycled entry takes its new stage's id.
+  if (auto* ref = QvTutorialCUIUGUIButtonRef::On(battleBtn.Get())) {
+    ref->ID = tutorialRefId_;
+    ref->cloneParentLevel = 1;
+  }
   SetBattleLook(*model);
 }
 

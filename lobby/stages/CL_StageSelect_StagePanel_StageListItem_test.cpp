@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,11 @@ TEST_F(OlderStageEntryTest, ADailyStageShowsOneKeyPerPlayOfTheDayAndItsDifficult
   EXPECT_FALSE(entry->normalBtn->gameObject()->activeSelf());
   EXPECT_TRUE(entry->hardBtn->gameObject()->activeSelf());
   EXPECT_EQ(entry->TutorialRefId(), "StageSelectButtons-_Stage_Daily");
+  // The tutorials find the button by that id on the button itself.
+  auto* eventRef = entry->hardBtn->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+  ASSERT_NE(eventRef, nullptr);
+  EXPECT_EQ(eventRef->ID, "StageSelectButtons-_Stage_Daily");
+  EXPECT_EQ(eventRef->cloneParentLevel, 1);
   EXPECT_EQ(entry->stageNumber->text(), "1-7");
   EXPECT_EQ(entry->stamina->text(), "0");
   EXPECT_TRUE(entry->stageNewImage->activeSelf());
@@ -191,6 +198,10 @@ TEST_F(OlderStageEntryTest, AMainEntryShowsItsDifficultysBackgroundAndNamesTheLo
   EXPECT_TRUE(main->hardImages[0]->activeSelf());
   EXPECT_FALSE(main->sideImages[0]->activeSelf());
   EXPECT_EQ(main->TutorialRefId(), "StageSelectButtons-_Stage_Main");
+  auto* mainRef = main->battleBtn->gameObject()->GetComponent<QvTutorialCUIUGUIButtonRef>();
+  ASSERT_NE(mainRef, nullptr);
+  EXPECT_EQ(mainRef->ID, "StageSelectButtons-_Stage_Main");
+  EXPECT_EQ(mainRef->cloneParentLevel, 1);
   // Cleared with its second crown only.
   EXPECT_TRUE(main->stageClearImage->activeSelf());
   EXPECT_FALSE(main->stageNewImage->activeSelf());

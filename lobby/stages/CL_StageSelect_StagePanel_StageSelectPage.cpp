@@ -1,5 +1,8 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageSelectPage.h"
 
+#include "lobby/stages/CL_StageSelectPage.h"
+#include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
@@ -27,8 +30,8 @@ bool StagePanelClearNamesAnOpenStage(const CB_ChapterStageData& stage) {
   return false;
 }
 
-void StagePanelSetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (engine::GameObject* o = object.Get()) o->SetActive(active);
+void StagePanelSetActive(const engine::Ref<CL_StageSelect_MainPage_Overlay>& switcher, bool active) {
+  if (CL_StageSelect_MainPage_Overlay* s = switcher.Get()) s->SetSwitcherActive(active);
 }
 }  // namespace
 
@@ -170,6 +173,7 @@ void CL_StageSelect_StagePanel_StageSelectPage::Go(const std::string& parent, co
     target->Go(CUI_URL::CombineUrl(parent, std::string(first)), std::string(rest), cson);
     return;
   }
+  ListenToSwitcher();
   StagePanelSetActive(levelNameSwitcher, true);
   Show(true, _param.Animated);
   BuildStageList();
@@ -244,4 +248,25 @@ void CL_StageSelect_StagePanel_StageSelectPage::OnExploreAttachmentPressed(const
 void CL_StageSelect_StagePanel_StageSelectPage::OnStageLevelChanged(EStageLevelName level) {
   _stageLevel = level;
   if (CUI_URL::CombineUrl(ParentUrl(), Url()).ends_with(URL)) BuildStageList();
+}
+
+void CL_StageSelect_StagePanel_StageSelectPage::Start() { ListenToSwitcher(); }
+
+void CL_StageSelect_StagePanel_StageSelectPage::OnDestroy() {
+  if (CL_StageSelect_MainPage_Overlay* old = heardSwitcher_.Get()) old->OnLevelNameChanged.Remove(switcherHandler_);
+  heardSwitcher_.Reset();
+  switcherHandler_ = 0;
+}
+
+void CL_StageSelect_StagePanel_StageSelectPage::ListenToSwitcher() {
+  if (heardSwitcher_.Get() == levelNameSwitcher.Get()) return;
+  if (CL_StageSelect_MainPage_Overlay* old = heardSwitcher_.Get()) old->OnLevelNameChanged.Remove(switcherHandler_);
+  switcherHandler_ = 0;
+  heardSwitcher_ = levelNameSwitcher;
+  CL_StageSelect_MainPage_Overlay* switcher = levelNameSwitcher.Get();
+  if (!switcher) return;
+  engine::Ref<CL_StageSelect_StagePanel_StageSelectPage> self(this);
+  switcherHandler_ = switcher->OnLevelNameChanged.Add([self](EStageLevelName level) {
+    if (auto* page = self.Get()) page->OnStageLevelChanged(level);
+  });
 }

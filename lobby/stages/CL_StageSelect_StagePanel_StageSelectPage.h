@@ -20,6 +20,8 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "ui/widgets/CUI_Transition.h"
 
+class CL_StageSelect_MainPage_Overlay;
+
 class CL_StageSelect_StagePanel_StageSelectPage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "Stage";
@@ -39,7 +41,7 @@ class CL_StageSelect_StagePanel_StageSelectPage : public CLobbyPageBase {
   engine::Ref<CLobbyPageBase> mainPage;
   engine::Ref<CL_StageSelect_StageListLegacy> stageList;
   engine::Ref<CL_StageSelect_StagePanel_TitlePanel> titlePanel;
-  engine::Ref<engine::GameObject> levelNameSwitcher;
+  engine::Ref<CL_StageSelect_MainPage_Overlay> levelNameSwitcher;
   engine::Ref<CL_StageSelect_MapController> mapController;
   engine::Ref<CL_StageSelect_ChapterBtn_ExploreAttachment> ExploreAttachment;
   engine::Ref<CUI_Transition> listTransition;
@@ -94,8 +96,14 @@ class CL_StageSelect_StagePanel_StageSelectPage : public CLobbyPageBase {
 
  protected:
   void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
 
  private:
+  // Hears the difficulty switcher's changes; moves to another switcher when the field changed.
+  void ListenToSwitcher();
+  engine::Ref<CL_StageSelect_MainPage_Overlay> heardSwitcher_;
+  int switcherHandler_ = 0;
   void ShowWidgets(bool show, bool animated);
   int32_t _chaptersIndex = 0;
   EStageLevelName _stageLevel = EStageLevelName::NORMAL;

@@ -21,6 +21,7 @@
 #include "lobby/lottery/scene/CLotteryScene_WeaponItem.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/units/CL_UnitDetailBox.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetail_ImageInspector.h"
@@ -579,7 +580,15 @@ engine::IEnumerator CLotterySceneManager::ExitRoutine() {
   CGameProgressManager* progress = CGlobalManager::GameProgress();
   auto grant = progress->SetFlag(kLotteryEnteredFlag, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX);
   co_yield grant;
-  auto check = progress->CheckFlag([] { CGlobalManager::Lobby()->load(false); }, CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX);
+  // The lobby shows its entry promotions once the player is back from the lottery, and only on
+  // the normal way back: a step of the progress script that takes over leaves them for later.
+  CLobbyLoginEvent::ShouldShow = false;
+  auto check = progress->CheckFlag(
+      [] {
+        CLobbyLoginEvent::ShouldShow = true;
+        CGlobalManager::Lobby()->load(false);
+      },
+      CGameProgressManager::ELoadingMode::SHOW_LOADING_BOX);
   co_yield check;
 }
 
@@ -655,22 +664,21 @@ engine::IEnumerator CLotterySceneManager::ConfirmLottery() {
     }
     const bool weapon = r.outcomeType == static_cast<int32_t>(ELotteryType::WEAPON);
     auto product = store ? store->GetProductInfo(weapon ? CL_LotteryPage::WeaponTicketProduct : CL_LotteryPage::UnitTicketProduct) : nullptr;
-    std::optional<int32_t> barPrice;
-    if (product)
+    // Without the product or its bar price the offer is of nothing at no cost; the purchase is
+    // still sent, and the server's answer decides what follows.
+    int32_t cost = 0;
+    if (product) {
+      productId = product->ProductId;
       for (const auto& line : product->Price()) {
         CLog::Info("productInfo.Price[i].ItemId: " + line.ItemId + " x" + std::to_string(line.Quantity), "CLotterySceneManager");
-        if (!barPrice && line.ItemId == CL_LotteryPage::MagicBar) barPrice = line.Quantity;
+        if (line.ItemId == CL_LotteryPage::MagicBar) {
+          count = r.costAmount - LotteryOwned(r.costItemId);
+          cost = line.Quantity * count;
+          break;
+        }
       }
-    if (!product || !barPrice) {
-      // Without the product or its bar price there is nothing the player could buy.
-      CLog::Warn("CLotterySceneManager: the ticket product or its magic bar price is missing: the draw is not bought",
-                 "CLotterySceneManager");
-      ui->MessageBoxOk(CLocalizationManager::GetString("Lobby.Lottery.TicketNotEnoughIgnoreBuy"));
-      co_return;
     }
-    count = std::max(0, r.costAmount - LotteryOwned(r.costItemId));
-    productId = product->ProductId;
-    auto box = ask("Lobby.Lottery.TicketNotEnough", {CL_LotteryPage::MagicBar, LotteryOwned(CL_LotteryPage::MagicBar), *barPrice * count});
+    auto box = ask("Lobby.Lottery.TicketNotEnough", {CL_LotteryPage::MagicBar, LotteryOwned(CL_LotteryPage::MagicBar), cost});
     while (!*answer) {
       if (sceneGone(box)) co_return;
       co_yield nullptr;

@@ -1,4 +1,5 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
+#include "lobby/shell/CLobbyLoginEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -916,10 +917,12 @@ TEST_F(LotterySceneTest, LeavingGrantsTheFirstVisitFlagAndGoesBackToTheLobby) {
     Run(progress->SetFlag(flag, CGameProgressManager::ELoadingMode::NONE));
   ASSERT_TRUE(progress->GetFlag("_Flag_WelcomeGift"));
   EXPECT_FALSE(progress->GetFlag("_Flag_LotteryEntered"));
+  CLobbyLoginEvent::ShouldShow = false;
   scene->Character.ExitBtn->CallOnPressed();
   CGlobalManager::CLobbyScene* lobby = CGlobalManager::Lobby();
   ASSERT_TRUE(StepUntil([&] { return lobby->IsLoading(); }));
   EXPECT_TRUE(progress->GetFlag("_Flag_LotteryEntered"));
+  EXPECT_TRUE(CLobbyLoginEvent::ShouldShow) << "the lobby it goes back to shows its entry promotions";
   // The server holds the flag as well: a fresh look-up finds it.
   CGameProgressManager::FlagCache().clear();
   EXPECT_TRUE(progress->GetFlag("_Flag_LotteryEntered"));
@@ -1330,6 +1333,27 @@ float TurnedZ(const engine::Transform* t) {
   return z;
 }
 
+TEST_F(LotterySceneTest, AWeaponShowThatRunsToItsEndClearsItsRevealAndTurnsTheRevealCameraOff) {
+  WeaponDraw({"_Action_Slash"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  QvWeaponCreateAnimationPlayer* player = show->weaponCreateAnimationPlayer.Get();
+  ASSERT_TRUE(player && player->scissorRectMask);
+  engine::Camera* camera = player->scissorRectMask->cam();
+  ASSERT_TRUE(camera);
+  bool clearedAtTheEnd = false;
+  const int handler = player->OnFullyFinished.Add([&] {
+    if (show->isFinished) clearedAtTheEnd = true;
+  });
+  ASSERT_TRUE(StepUntil([&] { return camera->enabled() || show->isFinished; }, 60));
+  EXPECT_TRUE(camera->enabled()) << "on while the show runs";
+  ASSERT_TRUE(StepUntil([&] { return show->isFinished; }, 3000));
+  EXPECT_TRUE(clearedAtTheEnd) << "the reveal player is cleared at the show's end as well";
+  EXPECT_FALSE(camera->enabled());
+  player->OnFullyFinished.Remove(handler);
+}
+
 TEST_F(LotterySceneTest, TheCartsWheelsTurnFasterAndTheLampsTrembleMoreAsTheTensionRises) {
   tapThroughReveal_ = false;
   WeaponDraw({"_Action_Slash"}, 5);
@@ -1595,7 +1619,8 @@ TEST_F(LotterySceneTest, EachWeaponIsRevealedByItsCardWithEffectsAndWaitsByItsRa
     EXPECT_FALSE(player->WhiteScanLine());
     EXPECT_FALSE(player->flareLoopVFXGO);
     ASSERT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 600)) << c.rarity;
-    EXPECT_EQ(finished, 1) << c.rarity;
+    // Once when the reveal ends by itself, once more when the show's end clears the player.
+    EXPECT_EQ(finished, 2) << c.rarity;
     EXPECT_FALSE(player->containerRoot->activeSelf());
     EXPECT_FALSE(player->darken2DLayer->enabled());
     EXPECT_EQ(QvWeaponLotteryGraphicsEffectController::Instance()->CarFinalTintColor.r, 1.0f);

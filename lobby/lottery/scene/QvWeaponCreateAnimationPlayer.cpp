@@ -237,6 +237,9 @@ void QvWeaponCreateAnimationPlayer::Awake() { BindViews(); }
 void QvWeaponCreateAnimationPlayer::BindViews() {
   engine::Transform* root = transform();
   TemplateViews::BindObject(containerRoot, root, "Container");
+  if (!scissorRectMask)
+    if (engine::Transform* t = root->Find("RevealCamera"))
+      scissorRectMask = engine::Ref<QvCameraScissorRectMask>(t->gameObject()->GetComponent<QvCameraScissorRectMask>());
   if (!containerRoot) return;
   engine::Transform* c = containerRoot->transform();
   auto point = [c](engine::Ref<engine::Transform>& ref, const char* path) {

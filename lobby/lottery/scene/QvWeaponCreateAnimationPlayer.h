@@ -20,6 +20,7 @@
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "graphics/postprocess/QvCameraScissorRectMask.h"
 
 namespace engine {
 class GameObject;
@@ -92,6 +93,8 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   std::function<void()> OnDarkenFadeInFinished, OnDarkenStartFadeOut;
 
   engine::Ref<engine::GameObject> containerRoot;
+  // The mask on the camera that draws the reveal; the weapon show turns that camera on for its run.
+  engine::Ref<QvCameraScissorRectMask> scissorRectMask;
   engine::Ref<CWeaponDescription> weaponDescrition;
   engine::Ref<QvWeaponCreateAnimationPlayerCardClickDetector> cardClickDetector;
   engine::Coroutine lobbyCraftCoro;

@@ -121,6 +121,7 @@ void QvWeaponLotteryMasterController::StartAnimationNow(std::vector<SingleLotter
   weaponsDone_ = 0;
   playedSounds_.clear();
   if (CUI_UGUIButton* b = skipButton.Get()) b->gameObject()->SetActive(true);
+  ScissorCamera(true);
   if (rootCoroutine) StopCoroutine(rootCoroutine);
   std::string drawn;
   for (const auto& r : results) drawn += r.ToString();
@@ -318,9 +319,9 @@ void QvWeaponLotteryMasterController::Finish(bool stopShow) {
   clickHandler_ = 0;
   isWaitingForUserClick = false;
   ShowHammer(false);
-  // A show cut short may leave a reveal half shown; the player clears what it made.
-  if (stopShow)
-    if (QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get()) player->EarlyExitNow();
+  // Every end, cut short or not, clears what the reveal player made and its camera.
+  ScissorCamera(false);
+  if (QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get()) player->EarlyExitNow();
   SetTension(0);
   SetSurroundingsTint(1.0f);
   if (CUI_UGUIButton* b = skipButton.Get()) b->gameObject()->SetActive(false);
@@ -354,6 +355,12 @@ void QvWeaponLotteryMasterController::PlayShowSound(const engine::AssetRef<engin
   playedSounds_.push_back(clip.id);
   if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
     audio->PlaySFX(CAssetResolver::Get(clip));
+}
+
+void QvWeaponLotteryMasterController::ScissorCamera(bool on) {
+  QvWeaponCreateAnimationPlayer* player = weaponCreateAnimationPlayer.Get();
+  QvCameraScissorRectMask* mask = player ? player->scissorRectMask.Get() : nullptr;
+  if (engine::Camera* camera = mask ? mask->cam() : nullptr) camera->enabled(on);
 }
 
 void QvWeaponLotteryMasterController::ShowHammer(bool on) {

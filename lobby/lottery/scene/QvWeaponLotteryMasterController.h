@@ -96,6 +96,8 @@ class QvWeaponLotteryMasterController : public CSingleton<QvWeaponLotteryMasterC
   // Seconds of the hammer's first swing, by its clip: the first strike lands when it ends.
   float FirstSwingLength() const;
   void ShowHammer(bool on);
+  // Turns the camera that carries the reveal player's scissor mask on or off.
+  void ScissorCamera(bool on);
   void Finish(bool stopShow);
   static void SwitchToTexture(engine::GameObject* cart, int32_t index);
   void BindViews();
