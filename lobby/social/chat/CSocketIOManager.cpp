@@ -351,8 +351,8 @@ void CSocketIOManager::RoomMessage(const std::string& roomName, const std::strin
     icon = info->AccountInfo()->FavoriteUnit();
   }
   if (!client_) {
+    // As with a socket that is down: no answer, the sender's time-out takes over.
     CLog::Warn("Message not sent: no chat client", kCategory);
-    if (err) err("null");
     return;
   }
   client_->RoomMessage(roomName, text, name, title, icon, metaMessage, std::move(action), std::move(err));
