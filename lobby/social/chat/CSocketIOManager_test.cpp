@@ -304,4 +304,30 @@ TEST_F(CSocketIOManagerTest, ATextSentWhileTheChatIsDownWaitsItsTimeOutSaysItIsR
   Step();
 }
 
+TEST_F(CSocketIOManagerTest, AfterAWorldChannelSwitchTheChatScreenShowsTheNewRoomAtOnce) {
+  chat_->PostSampleMessages();
+  ASSERT_TRUE(Until([&] { return Joined() && manager_->Buffer("default_0"); }));
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ChatPage");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate(nullptr);
+  auto* page = made->GetComponent<CL_ChatPage>();
+  ASSERT_NE(page, nullptr);
+  Run(page->SetUp());
+  page->Go("Lobby", "Chat", std::make_shared<CSON>());
+  ASSERT_TRUE(Until([&] { return !page->ShownLines().empty(); }));
+  // The new room is quiet: nothing that arrives from it could hide a stale line.
+  bool done = false;
+  auto run = [](CSocketIOManager* m, bool& flag) -> engine::IEnumerator {
+    co_yield CGlobalManager::Instance()->StartCoroutine(m->CoSwitchChannel(1));
+    flag = true;
+  };
+  CGlobalManager::Instance()->StartCoroutine(run(manager_, done));
+  ASSERT_TRUE(Until([&] { return done && manager_->JoinedRoomList.count("default_1"); }));
+  for (int i = 0; i < 5; ++i) Step(0.016f, 0.016);
+  EXPECT_EQ(page->Controller()->Channel, "default_1");
+  EXPECT_TRUE(page->ShownLines().empty()) << "the old room's lines are gone";
+  engine::Object::Destroy(made);
+  Step();
+}
+
 }  // namespace chatmanagertest
