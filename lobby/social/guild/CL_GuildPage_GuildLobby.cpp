@@ -178,19 +178,34 @@ void CL_GuildPage_GuildLobby::GoToThisPage(int64_t guildId) {
   ++generation_;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (guildId == 0 && player) guildId = player->AccountInfo()->Guild;
+  // A fresh cached copy is shown as it is, unless it is the player's own guild and predates the
+  // player's membership.
+  bool forceReload = true;
+  if (auto cached = player ? player->GuildCache()->Get(guildId, false) : nullptr) {
+    const int64_t own = player->AccountInfo()->Guild;
+    const std::string selfId = player->AccountInfo()->PlayerId;
+    const bool listsSelf = std::any_of(cached->Members.begin(), cached->Members.end(),
+                                       [&](const auto& m) { return std::to_string(m.Id) == selfId; });
+    forceReload = own != 0 && own == cached->Id && !listsSelf;
+  }
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
-    global->StartCoroutine(CoLoad(guildId, generation_, false));
+    global->StartCoroutine(CoLoad(guildId, generation_, false, forceReload));
 }
 
-engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t generation, bool keepMode) {
+engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t generation, bool keepMode, bool forceReload) {
   engine::Ref<CL_GuildPage_GuildLobby> self(this);
   CGameServer* server = CGlobalManager::GameServer();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!server || !player) co_return;
+  std::shared_ptr<Guild> guild;
+  if (auto cached = player->GuildCache()->Get(guildId, false)) guild = std::make_shared<Guild>(*cached);
+  const bool fetching = !guild || forceReload;
   auto fetch = server->Guild()->API_Fetch();
   // Who is in the guild's chat room: asked of the player's own guild only, answered while the
   // guild is fetched.
   auto online = std::make_shared<std::optional<std::vector<std::string>>>();
+  // Who is present is asked of the chat room even for a cached guild: it costs the game server
+  // nothing and a cached copy knows nothing of it.
   {
     CUI_Utility* ui = CGlobalManager::UIUtility();
     const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
@@ -211,8 +226,10 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
     } else {
       *online = std::vector<std::string>{};
     }
-    std::vector<int64_t> ids(1, guildId);
-    co_yield CGlobalManager::Instance()->StartCoroutine(fetch->Request(std::move(ids)));
+    if (fetching) {
+      std::vector<int64_t> ids(1, guildId);
+      co_yield CGlobalManager::Instance()->StartCoroutine(fetch->Request(std::move(ids)));
+    }
     // A chat room that does not answer counts nobody as present.
     if (!online->has_value()) {
       std::shared_ptr<WaitUntilTimeout> answered =
@@ -224,12 +241,15 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
   CL_GuildPage_GuildLobby* p = self.Get();
   if (!p || p->generation_ != generation) co_return;
   p->_userOnlineList = online->value_or(std::vector<std::string>{});
-  std::shared_ptr<Guild> guild;
-  if (!fetch->isError() && fetch->Respond)
-    for (const auto& g : *fetch->Respond) {
-      guild = std::make_shared<Guild>(g);
-      player->GuildCache()->Cache(guild);
-    }
+  if (fetching) {
+    // An empty reply keeps the cached copy of a forced reload.
+    if (!fetch->isError() && fetch->Respond)
+      for (const auto& g : *fetch->Respond) {
+        guild = std::make_shared<Guild>(g);
+        player->GuildCache()->Cache(guild);
+      }
+  }
+  if (fetching && fetch->isError()) guild.reset();
   if (!guild || !guild->Active) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
     if (ui) ui->MessageBoxErrorCode(fetch->isError() ? fetch->err : "ERROR_GUILD_FAILED_TO_LOAD_GUILD");
@@ -257,6 +277,7 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
   });
   p = self.Get();
   if (!p || p->generation_ != generation) co_return;
+  player->GuildCache()->Cache(guild);
   p->_guild = guild;
   if (keepMode) p->ReloadGuildData();
   else p->InitGuildLobby();
@@ -415,7 +436,7 @@ void CL_GuildPage_GuildLobby::RefreshGuildPage() {
   ++generation_;
   state_ = LoadState::Loading;
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
-    global->StartCoroutine(CoLoad(_guild->Id, generation_, true));
+    global->StartCoroutine(CoLoad(_guild->Id, generation_, true, false));
 }
 
 engine::IEnumerator CL_GuildPage_GuildLobby::CoMemberAction(MemberAction action, int64_t userId) {

@@ -85,7 +85,9 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
-  engine::IEnumerator CoLoad(int64_t guildId, int64_t generation, bool keepMode);
+  // The guild from the cache while it is fresh, unless forceReload; otherwise fetched, with the
+  // players present in its chat room.
+  engine::IEnumerator CoLoad(int64_t guildId, int64_t generation, bool keepMode, bool forceReload);
   enum class MemberAction : int32_t { Accept, Reject, Kick, Transfer, AppointVice, RevokeVice };
   engine::IEnumerator CoMemberAction(MemberAction action, int64_t userId);
   engine::IEnumerator CoAcceptAllRequests(bool accept);

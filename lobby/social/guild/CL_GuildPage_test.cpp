@@ -306,6 +306,29 @@ TEST_F(GuildPageTest, APlayerWithoutAGuildLandsOnTheJoinPageWhichRecommendsTheSa
   EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->MessageText(), "Enter a guild id (a number).");
 }
 
+TEST_F(GuildPageTest, RecommendationsOlderThanTheGuildCacheLeaveTheListWhenThePageIsShownAgain) {
+  StartLobby();
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  ASSERT_FALSE(join->CurrentModels().empty());
+  const size_t sent = srv_.Requests().size();
+  struct Case {
+    int seconds;
+    bool kept;
+  } cases[] = {{100, true}, {150, false}};
+  for (const auto& c : cases) {
+    const auto later = CacheClock::Now() + std::chrono::seconds(c.seconds);
+    CacheClock::Set([later] { return later; });
+    join->Show(false, false);
+    join->Show(true, false);
+    StepFrames(2);
+    EXPECT_EQ(!join->CurrentModels().empty(), c.kept) << c.seconds << " s after the fetch";
+    EXPECT_EQ(join->_notFound->activeSelf(), !c.kept) << c.seconds;
+    CacheClock::Set(nullptr);
+  }
+  EXPECT_EQ(srv_.Requests().size(), sent) << "showing the page again fetches nothing";
+}
+
 TEST_F(GuildPageTest, ApplicationsPageByFourAndAreWithdrawnTogether) {
   const std::vector<int64_t> guilds = FoundGuilds(9);
   ASSERT_EQ(guilds.size(), 9u);
@@ -516,6 +539,35 @@ TEST_F(GuildPageTest, AMasterSeesTheOfficersButtonsManagesMembersAndListsTheRequ
   lobby->_memberListButton->OnPressed.Invoke(lobby->_memberListButton.Get());
   EXPECT_EQ(lobby->Mode(), Mode::GuildMasterNormal);
   EXPECT_EQ(lobby->MemberTexts().size(), 3u);
+}
+
+TEST_F(GuildPageTest, TheLobbyShowsAFreshCachedGuildWithoutAskingAndAsksOnceTheCopyAged) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"member"}, 0, others);
+  ASSERT_NE(gid, 0);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  auto fetches = [&] {
+    int n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path.ends_with("Guild/API_fetch");
+    return n;
+  };
+  // Seconds from now; the copy is stored again at each load.
+  struct Case {
+    int seconds;
+    int asked;
+  } cases[] = {{60, 0}, {200, 1}};
+  for (const auto& c : cases) {
+    const int before = fetches();
+    const auto later = CacheClock::Now() + std::chrono::seconds(c.seconds);
+    CacheClock::Set([later] { return later; });
+    lobby->GoToThisPage(gid);
+    EXPECT_TRUE(StepUntil([&] { return lobby->State() == CL_GuildPage_GuildLobby::LoadState::Ready && !Loading(); }));
+    EXPECT_EQ(fetches() - before, c.asked) << c.seconds;
+    EXPECT_EQ(lobby->MemberTexts().size(), 2u) << c.seconds;
+    CacheClock::Set(nullptr);
+  }
 }
 
 TEST_F(GuildPageTest, TheMembersRowsOfferTheirViewersButtonsAndActOnTheServer) {
