@@ -16,6 +16,7 @@
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/social/guild/CL_GuildPage.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "net/CGameServer.h"
@@ -102,8 +103,36 @@ void CL_GuildPage_GuildLobby::Awake() {
   Wire(_cancelApplicationButton, &CL_GuildPage_GuildLobby::OnCancelApplication);
   Wire(_rejectAllButton, &CL_GuildPage_GuildLobby::OnRejectAll);
   Wire(_chatButton, &CL_GuildPage_GuildLobby::OnChat);
-  for (auto& row : _memberRows)
-    if (CL_GuildPage_GuildMemberScrollViewItem* r = row.Get()) r->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
+  TellRowsTheLobby();
+}
+
+void CL_GuildPage_GuildLobby::TellRowsTheLobby() {
+  CL_GuildPage_GuildMemberScrollViewLayout* list = _memberScrollView.Get();
+  if (!list) return;
+  // The page may be filled before it was ever shown: the list is bound on first use.
+  if (!list->Prefab) {
+    BindToParentViewport<CL_GuildPage_GuildMemberScrollViewItem>(*list);
+    list->SpacingY = 27.0f;
+    // The content grows with the rows, so that every member can be scrolled to.
+    list->verticalFit(CUI_ScrollViewLayoutBase::FitMode::PreferredSize);
+  }
+  // The pool copies its rows from the template row, so the template row learns the lobby too.
+  if (auto* prefab = dynamic_cast<CL_GuildPage_GuildMemberScrollViewItem*>(list->Prefab.Get()))
+    prefab->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
+  for (const auto& ref : list->ScrollViewItems())
+    if (auto* row = dynamic_cast<CL_GuildPage_GuildMemberScrollViewItem*>(ref.Get()))
+      row->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
+}
+
+std::vector<CL_GuildPage_GuildMemberScrollViewItem*> CL_GuildPage_GuildLobby::LiveRows() const {
+  std::vector<CL_GuildPage_GuildMemberScrollViewItem*> out;
+  const CL_GuildPage_GuildMemberScrollViewLayout* list = _memberScrollView.Get();
+  if (!list) return out;
+  for (const auto* slot : list->VisibleSlot())
+    if (auto* row = slot ? dynamic_cast<CL_GuildPage_GuildMemberScrollViewItem*>(slot->Item()) : nullptr;
+        row && row->gameObject()->activeSelf())
+      out.push_back(row);
+  return out;
 }
 
 GuildLobbyPageMode CL_GuildPage_GuildLobby::RoleMode(const Guild& guild, const std::string& selfId) {
@@ -307,13 +336,12 @@ void CL_GuildPage_GuildLobby::Fill() {
   // The rows take the page's mode: it decides which of their buttons they offer.
   for (auto* list : {&_guildMemberModels, &_guildRequestModels})
     for (auto& m : *list) m.PageMode = _currentGuildLobbyPageMode;
-  const auto& models = CurrentModels();
-  for (size_t i = 0; i < _memberRows.size(); ++i) {
-    CL_GuildPage_GuildMemberScrollViewItem* row = _memberRows[i].Get();
-    if (!row) continue;
-    row->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
-    row->gameObject()->SetActive(i < models.size());
-    if (i < models.size()) row->OnSetData(models[i]);
+  TellRowsTheLobby();
+  if (CL_GuildPage_GuildMemberScrollViewLayout* list = _memberScrollView.Get()) {
+    std::vector<std::shared_ptr<CL_GuildPage_GuildMemberModel>> rows;
+    for (const auto& m : CurrentModels()) rows.push_back(std::make_shared<CL_GuildPage_GuildMemberModel>(m));
+    list->SetData(rows);
+    TellRowsTheLobby();
   }
   using Mode = GuildLobbyPageMode;
   const Mode mode = _currentGuildLobbyPageMode;
@@ -359,8 +387,7 @@ void CL_GuildPage_GuildLobby::OnCancelApplication() {
 
 std::vector<std::string> CL_GuildPage_GuildLobby::MemberTexts() const {
   std::vector<std::string> out;
-  for (const auto& r : _memberRows)
-    if (r && r->gameObject()->activeSelf()) out.push_back(r->RowText());
+  for (const auto* r : LiveRows()) out.push_back(r->RowText());
   return out;
 }
 

@@ -228,10 +228,9 @@ class GuildPageTest : public playertest::LocalServerFixture {
   }
   // The shown row of the player with this id.
   static CL_GuildPage_GuildMemberScrollViewItem* RowOf(CL_GuildPage_GuildLobby* lobby, int64_t id) {
-    for (auto& r : lobby->_memberRows) {
-      if (!r || !r->gameObject()->activeSelf()) continue;
+    for (auto* r : lobby->LiveRows()) {
       const auto& d = r->Data();
-      if ((d.GuildMember && d.GuildMember->Id == id) || (d.GuildRequest && d.GuildRequest->Id == id)) return r.Get();
+      if ((d.GuildMember && d.GuildMember->Id == id) || (d.GuildRequest && d.GuildRequest->Id == id)) return r;
     }
     return nullptr;
   }
@@ -568,6 +567,35 @@ TEST_F(GuildPageTest, TheLobbyShowsAFreshCachedGuildWithoutAskingAndAsksOnceTheC
     EXPECT_EQ(lobby->MemberTexts().size(), 2u) << c.seconds;
     CacheClock::Set(nullptr);
   }
+}
+
+TEST_F(GuildPageTest, MembersAndRequestsPastTheEighthAreListedAndHandledOneByOne) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith(std::vector<std::string>(9, "member"), 9, others);
+  ASSERT_NE(gid, 0);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  CL_GuildPage_GuildMemberScrollViewLayout* list = lobby->_memberScrollView.Get();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->SlotCount(), 10) << "the master and nine members";
+  lobby->_joinRequestListButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  ASSERT_EQ(list->SlotCount(), 9) << "every applicant";
+  auto last = std::dynamic_pointer_cast<CL_GuildPage_GuildMemberModel>(list->ItemModelsBase().back());
+  ASSERT_TRUE(last && last->GuildRequest);
+  const int64_t applicant = last->GuildRequest->Id;
+  list->ScrollToBottom(false);
+  StepFrames(3);
+  CL_GuildPage_GuildMemberScrollViewItem* row = RowOf(lobby, applicant);
+  ASSERT_NE(row, nullptr) << "the ninth request is scrolled into view";
+  row->_acceptButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(applicant), "member");
+  EXPECT_EQ(list->SlotCount(), 8);
+  lobby->_memberListButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(list->SlotCount(), 11);
 }
 
 TEST_F(GuildPageTest, TheMembersRowsOfferTheirViewersButtonsAndActOnTheServer) {
