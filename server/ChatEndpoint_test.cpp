@@ -4,6 +4,7 @@
 // when the test moves them; waits for the network end when the awaited event arrives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -351,6 +352,20 @@ TEST_F(ChatEndpointTest, AConnectionSilentPastThePingTimeOutIsClosed) {
   StartChat(1000, 2000);
   auto quiet = LoggedIn(91, "Max");
   auto lively = LoggedIn(92, "Ned");
+  // A bare socket that logs in and then says nothing: it sees the close frame itself.
+  Player(93, "Oli");
+  engine::WebSocketClient raw;
+  ASSERT_TRUE(raw.Connect(chat_->Url(), server::TestCertificates::Shared().caCert, true));
+  std::vector<engine::WebSocketClient::Event> rawEvents;
+  auto pumpRaw = [&] {
+    for (auto& e : raw.Poll()) rawEvents.push_back(e);
+  };
+  auto rawSaw = [&](const std::string& text) {
+    return std::any_of(rawEvents.begin(), rawEvents.end(), [&](const auto& e) { return e.text == text; });
+  };
+  ASSERT_TRUE(WaitFor([&] { return raw.IsOpen(); }, pumpRaw));
+  raw.Send(engine::socketio::ConnectPacket("userName=93&token=" + Token(93)));
+  ASSERT_TRUE(WaitFor([&] { return rawSaw(R"(42["loginConfirmed","93"])"); }, pumpRaw));
   now_ += 2500;
   // The lively one pings at the interval the open packet set (one second); a request's round
   // trip after it shows the endpoint has read the ping.
@@ -360,6 +375,13 @@ TEST_F(ChatEndpointTest, AConnectionSilentPastThePingTimeOutIsClosed) {
   chat_->SweepSilent();
   EXPECT_EQ(chat_->Connections(), 1) << "silent for 3.1 s against 1 s + 2 s";
   EXPECT_TRUE(WaitFor([&] { return !quiet->io.IsWebSocketConnected(); }, [&] { quiet->Pump(0); }));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return std::any_of(rawEvents.begin(), rawEvents.end(),
+                           [](const auto& e) { return e.kind == engine::WebSocketClient::Event::Kind::Closed; });
+      },
+      pumpRaw));
+  EXPECT_TRUE(rawSaw("ping timeout (1000)")) << "a normal close with the reason, as the endpoint's socket promises";
   EXPECT_TRUE(lively->io.IsConnected());
 }
 

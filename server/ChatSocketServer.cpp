@@ -131,7 +131,7 @@ struct EndpointOf final : Endpoint {
       auto it = byId.find(id);
       if (it == byId.end()) return;
       asio::error_code ec;
-      srv.close(it->second, websocketpp::close::status::policy_violation, reason, ec);
+      srv.close(it->second, websocketpp::close::status::normal, reason, ec);
     });
   }
 

@@ -415,6 +415,26 @@ void CChatPage::ResetPage() {
     for (const auto& m : chat->GetRecentMessageHistory()) RoomMessageDequeue(m);
 }
 
+void CChatPage::ReSetup() {
+  auto run = [](engine::Ref<CChatPage> page) -> engine::IEnumerator {
+    if (CChatPage* p = page.Get()) {
+      p->UpdateWorldTabTexts();
+      p->ResetPage();
+    }
+    co_yield nullptr;
+    if (CChatPage* p = page.Get()) p->SetCurrentChannelType(p->ChannelType);
+  };
+  engine::Ref<CChatPage> self(this);
+  // A hidden screen's object is switched off and runs no tasks: it is brought up to date at once.
+  if (!gameObject()->activeInHierarchy()) {
+    engine::IEnumerator steps = run(self);
+    while (steps.MoveNext()) {
+    }
+    return;
+  }
+  StartCoroutine(run(self));
+}
+
 CChatPage::ModelPtr CChatPage::MakeModel(const ProcessedMessage& message) {
   std::optional<engine::Vector2> size;
   std::optional<MessageItemStyleSetting> style;

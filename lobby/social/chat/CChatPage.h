@@ -66,6 +66,9 @@ class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOver
   void ResetState();
   // Models cleared, then made again from every message the chat room manager keeps.
   void ResetPage();
+  // After a world-channel switch: the tab texts of the new channel, the page made again, and one
+  // frame later the current channel type chosen again, so the new room is the one shown.
+  void ReSetup();
   // Turns a drained message into its room's models (once per id).
   void RoomMessageDequeue(const ProcessedMessage& message);
   // The sticker catalogue of the game constants; empty (logged) without game settings.

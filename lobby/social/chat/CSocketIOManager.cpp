@@ -7,6 +7,8 @@
 #include "core/base/CLog.h"
 #include "core/device/CPlayerPrefs.h"
 #include "engine/net/SocketIOComponent.h"
+#include "lobby/social/chat/CChatPage.h"
+#include "lobby/social/chat/CL_ChatWidget.h"
 #include "lobby/social/chat/ChatUtils.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
@@ -351,8 +353,8 @@ void CSocketIOManager::RoomMessage(const std::string& roomName, const std::strin
     icon = info->AccountInfo()->FavoriteUnit();
   }
   if (!client_) {
+    // As with a socket that is down: no answer, the sender's time-out takes over.
     CLog::Warn("Message not sent: no chat client", kCategory);
-    if (err) err("null");
     return;
   }
   client_->RoomMessage(roomName, text, name, title, icon, metaMessage, std::move(action), std::move(err));
@@ -381,7 +383,13 @@ void CSocketIOManager::MoveToRooms(const ChatTokenAPIRespond& reply) {
   for (const auto& room : std::vector<std::string>(_defaultEventRoomIdList)) QuitChannel(room);
   LastChatMessage.reset();
   SetupRoomData(reply);
-  for (const auto& room : std::vector<std::string>(_defaultChatRoomIdList)) JoinChannel(room, nullptr);
+  // The chat screen and the widget still show the old room: each new room's join brings them up
+  // to date.
+  auto reSetup = [] {
+    if (CChatPage::IsInstanceExist()) CChatPage::Instance()->ReSetup();
+    if (CL_ChatWidget* widget = CL_ChatWidget::Instance()) widget->ReSetup();
+  };
+  for (const auto& room : std::vector<std::string>(_defaultChatRoomIdList)) JoinChannel(room, reSetup);
   for (const auto& room : std::vector<std::string>(_defaultEventRoomIdList)) {
     autoJoinEventRooms_.insert(room);
     initFlags_.emplace(room, false);

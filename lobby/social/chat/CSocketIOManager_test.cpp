@@ -12,8 +12,13 @@
 #include "engine/net/SocketIOClient.h"
 #include "engine/net/SocketIOComponent.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Text.h"
+#include "ui/popups/CUI_Utility.h"
 #include "lobby/social/chat/CChatPage.h"
 #include "lobby/social/chat/CL_ChatPage.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "core/device/CPlayerSetting.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/ChatEndpoint.h"
@@ -261,6 +266,68 @@ TEST_F(CSocketIOManagerTest, TheChatScreenShowsTheWorldTabWithTheRivalsGreeting)
   const std::string last = page->ShownLines().back();
   EXPECT_EQ(last.substr(last.find(": ") + 2), "[Sticker_Wave]");
   engine::Object::Destroy(made);
+}
+
+TEST_F(CSocketIOManagerTest, ATextSentWhileTheChatIsDownWaitsItsTimeOutSaysItIsReconnectingAndRefreshesTheToken) {
+  ASSERT_TRUE(Until([&] { return Joined(); }));
+  Run(lobby_testing::LoadSampleTexts());
+  CPlayerSetting::Language("en");
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ChatPage");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate(nullptr);
+  auto* page = made->GetComponent<CL_ChatPage>();
+  ASSERT_NE(page, nullptr);
+  Run(page->SetUp());
+  page->Go("Lobby", "Chat", std::make_shared<CSON>());
+  Step();
+  chat_->Stop();
+  ASSERT_TRUE(Until([&] { return !manager_->Connected(); }, 0));
+  auto tokenRequests = [&] {
+    int n = 0;
+    for (const auto& r : srv_.Requests())
+      if (r.path.find("Chat/API_authToken") != std::string::npos) ++n;
+    return n;
+  };
+  const int before = tokenRequests();
+  page->Controller()->SubmitTextMessage("anyone there?");
+  for (int i = 0; i < 20; ++i) Step(0.016f, 0.016);
+  EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << "no box with an empty error";
+  EXPECT_TRUE(page->Controller()->Sending()) << "the send waits for its time-out";
+  engine::Transform* mark = page->Controller()->transform()->Find("Frame/Connecting");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->gameObject()->activeSelf());
+  EXPECT_EQ(mark->gameObject()->GetComponent<engine::Text>()->text(), "The chat is reconnecting...");
+  ASSERT_TRUE(Until([&] { return !page->Controller()->Sending(); }, 0.1));
+  ASSERT_TRUE(Until([&] { return tokenRequests() > before; }, 0.1)) << "the time-out logs the chat in again";
+  EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+  engine::Object::Destroy(made);
+  Step();
+}
+
+TEST_F(CSocketIOManagerTest, AfterAWorldChannelSwitchTheChatScreenShowsTheNewRoomAtOnce) {
+  chat_->PostSampleMessages();
+  ASSERT_TRUE(Until([&] { return Joined() && manager_->Buffer("default_0"); }));
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ChatPage");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate(nullptr);
+  auto* page = made->GetComponent<CL_ChatPage>();
+  ASSERT_NE(page, nullptr);
+  Run(page->SetUp());
+  page->Go("Lobby", "Chat", std::make_shared<CSON>());
+  ASSERT_TRUE(Until([&] { return !page->ShownLines().empty(); }));
+  // The new room is quiet: nothing that arrives from it could hide a stale line.
+  bool done = false;
+  auto run = [](CSocketIOManager* m, bool& flag) -> engine::IEnumerator {
+    co_yield CGlobalManager::Instance()->StartCoroutine(m->CoSwitchChannel(1));
+    flag = true;
+  };
+  CGlobalManager::Instance()->StartCoroutine(run(manager_, done));
+  ASSERT_TRUE(Until([&] { return done && manager_->JoinedRoomList.count("default_1"); }));
+  for (int i = 0; i < 5; ++i) Step(0.016f, 0.016);
+  EXPECT_EQ(page->Controller()->Channel, "default_1");
+  EXPECT_TRUE(page->ShownLines().empty()) << "the old room's lines are gone";
+  engine::Object::Destroy(made);
+  Step();
 }
 
 }  // namespace chatmanagertest

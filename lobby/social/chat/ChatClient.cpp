@@ -165,9 +165,11 @@ void ChatClient::Emit(const std::string& event, const std::string& dataJson, std
                       ErrorCallback err) {
   Json data = Json::parse(dataJson, nullptr, false);
   Json args = data.is_array() ? data : Json::array({data});
+  // A request made while the socket is down is dropped without an answer: the callers bound
+  // their own waits (the chat page's send time-out refreshes the token and logs in again), and an
+  // error here would end that wait before the reconnection had a chance.
   if (!socket_ || !socket_->Client().IsConnected()) {
     CLog::Warn("Message not sent: the chat is not connected (" + event + ")", kCategory);
-    if (err) err("null");
     return;
   }
   socket_->Client().Emit(

@@ -19,6 +19,8 @@
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "data/CLocalizationManager.h"
+#include "engine/app/Clipboard.h"
 
 CLIENT_REGISTER_COMPONENT(CFriendSelectPage_SearchPlayer);
 
@@ -38,6 +40,16 @@ void CFriendSelectPage_SearchPlayer::Bind() {
     PlayerResult = engine::Ref<CFriendSelectPage_FriendItem>(t->gameObject()->GetComponent<CFriendSelectPage_FriendItem>());
   if (engine::Transform* t = root->Find("NotFound")) PlayerNotFound = engine::Ref<engine::GameObject>(t->gameObject());
   engine::Ref<CFriendSelectPage_SearchPlayer> self(this);
+  if (root->Find("Copy")) {
+    CUI_UGUIButton* b = TemplateViews::On<CUI_UGUIButton>(root, "Copy");
+    CopyBtn = engine::Ref<CUI_UGUIButton>(b);
+    subscriptions_.emplace_back(CopyBtn, b->OnPressed.Add([](IUI_Button*) {
+      CPlayerInfo* player = CGlobalManager::PlayerInfo();
+      if (!player || !player->AccountInfo()) return;
+      engine::Clipboard::SetText(player->AccountInfo()->PlayerId);
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(CLocalizationManager::GetString("Lobby.Friend.Mess_IdCopied"));
+    }));
+  }
   if (root->Find("Go")) {
     CUI_UGUIButton* b = TemplateViews::On<CUI_UGUIButton>(root, "Go");
     SearchBtn = engine::Ref<CUI_UGUIButton>(b);

@@ -27,6 +27,8 @@ class CFriendSelectPage_SearchPlayer : public engine::MonoBehaviour {
   engine::Ref<engine::Text> PlayerId;
   engine::Ref<engine::InputField> SearchBar;
   engine::Ref<CUI_UGUIButton> SearchBtn;
+  // Copies the player's own id, to hand to a friend.
+  engine::Ref<CUI_UGUIButton> CopyBtn;
   engine::Ref<CFriendSelectPage_FriendItem> PlayerResult;
   engine::Ref<engine::GameObject> PlayerNotFound;
   std::function<void(const std::string&)> OnAddFriend;

@@ -55,6 +55,7 @@
 #include "server/game/UnitStore.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
+#include "engine/app/Clipboard.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -641,6 +642,18 @@ TEST_F(FriendManagementTest, TheSearchShowsTheFoundPlayerDimsWhatThePageWouldRef
   EXPECT_EQ(search->SearchBar->text(), "");
   Settle([&] { return BoxOpen(); });
   EXPECT_EQ(OpenBoxText(), "Friend request sent");
+}
+
+TEST_F(FriendManagementTest, TheCopyButtonPutsTheOwnIdOnTheClipboardAndSaysSo) {
+  Open();
+  CFriendSelectPage_SearchPlayer* search = page->SearchPlayer.Get();
+  ASSERT_NE(search, nullptr);
+  ASSERT_TRUE(search->CopyBtn) << "the search tab's template has the button";
+  engine::Clipboard::SetText("");
+  search->CopyBtn->SimulateClickOnce();
+  EXPECT_EQ(engine::Clipboard::GetText(), CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  Settle([&] { return BoxOpen(); });
+  EXPECT_EQ(OpenBoxText(), "Your ID was copied.");
 }
 
 // After the user cache has answered, the search asks the game server for the same id once more:

@@ -16,6 +16,7 @@
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/social/guild/CL_GuildPage.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "net/CGameServer.h"
@@ -102,8 +103,36 @@ void CL_GuildPage_GuildLobby::Awake() {
   Wire(_cancelApplicationButton, &CL_GuildPage_GuildLobby::OnCancelApplication);
   Wire(_rejectAllButton, &CL_GuildPage_GuildLobby::OnRejectAll);
   Wire(_chatButton, &CL_GuildPage_GuildLobby::OnChat);
-  for (auto& row : _memberRows)
-    if (CL_GuildPage_GuildMemberScrollViewItem* r = row.Get()) r->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
+  TellRowsTheLobby();
+}
+
+void CL_GuildPage_GuildLobby::TellRowsTheLobby() {
+  CL_GuildPage_GuildMemberScrollViewLayout* list = _memberScrollView.Get();
+  if (!list) return;
+  // The page may be filled before it was ever shown: the list is bound on first use.
+  if (!list->Prefab) {
+    BindToParentViewport<CL_GuildPage_GuildMemberScrollViewItem>(*list);
+    list->SpacingY = 27.0f;
+    // The content grows with the rows, so that every member can be scrolled to.
+    list->verticalFit(CUI_ScrollViewLayoutBase::FitMode::PreferredSize);
+  }
+  // The pool copies its rows from the template row, so the template row learns the lobby too.
+  if (auto* prefab = dynamic_cast<CL_GuildPage_GuildMemberScrollViewItem*>(list->Prefab.Get()))
+    prefab->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
+  for (const auto& ref : list->ScrollViewItems())
+    if (auto* row = dynamic_cast<CL_GuildPage_GuildMemberScrollViewItem*>(ref.Get()))
+      row->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
+}
+
+std::vector<CL_GuildPage_GuildMemberScrollViewItem*> CL_GuildPage_GuildLobby::LiveRows() const {
+  std::vector<CL_GuildPage_GuildMemberScrollViewItem*> out;
+  const CL_GuildPage_GuildMemberScrollViewLayout* list = _memberScrollView.Get();
+  if (!list) return out;
+  for (const auto* slot : list->VisibleSlot())
+    if (auto* row = slot ? dynamic_cast<CL_GuildPage_GuildMemberScrollViewItem*>(slot->Item()) : nullptr;
+        row && row->gameObject()->activeSelf())
+      out.push_back(row);
+  return out;
 }
 
 GuildLobbyPageMode CL_GuildPage_GuildLobby::RoleMode(const Guild& guild, const std::string& selfId) {
@@ -178,19 +207,34 @@ void CL_GuildPage_GuildLobby::GoToThisPage(int64_t guildId) {
   ++generation_;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (guildId == 0 && player) guildId = player->AccountInfo()->Guild;
+  // A fresh cached copy is shown as it is, unless it is the player's own guild and predates the
+  // player's membership.
+  bool forceReload = true;
+  if (auto cached = player ? player->GuildCache()->Get(guildId, false) : nullptr) {
+    const int64_t own = player->AccountInfo()->Guild;
+    const std::string selfId = player->AccountInfo()->PlayerId;
+    const bool listsSelf = std::any_of(cached->Members.begin(), cached->Members.end(),
+                                       [&](const auto& m) { return std::to_string(m.Id) == selfId; });
+    forceReload = own != 0 && own == cached->Id && !listsSelf;
+  }
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
-    global->StartCoroutine(CoLoad(guildId, generation_, false));
+    global->StartCoroutine(CoLoad(guildId, generation_, false, forceReload));
 }
 
-engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t generation, bool keepMode) {
+engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t generation, bool keepMode, bool forceReload) {
   engine::Ref<CL_GuildPage_GuildLobby> self(this);
   CGameServer* server = CGlobalManager::GameServer();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!server || !player) co_return;
+  std::shared_ptr<Guild> guild;
+  if (auto cached = player->GuildCache()->Get(guildId, false)) guild = std::make_shared<Guild>(*cached);
+  const bool fetching = !guild || forceReload;
   auto fetch = server->Guild()->API_Fetch();
   // Who is in the guild's chat room: asked of the player's own guild only, answered while the
   // guild is fetched.
   auto online = std::make_shared<std::optional<std::vector<std::string>>>();
+  // Who is present is asked of the chat room even for a cached guild: it costs the game server
+  // nothing and a cached copy knows nothing of it.
   {
     CUI_Utility* ui = CGlobalManager::UIUtility();
     const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
@@ -211,8 +255,10 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
     } else {
       *online = std::vector<std::string>{};
     }
-    std::vector<int64_t> ids(1, guildId);
-    co_yield CGlobalManager::Instance()->StartCoroutine(fetch->Request(std::move(ids)));
+    if (fetching) {
+      std::vector<int64_t> ids(1, guildId);
+      co_yield CGlobalManager::Instance()->StartCoroutine(fetch->Request(std::move(ids)));
+    }
     // A chat room that does not answer counts nobody as present.
     if (!online->has_value()) {
       std::shared_ptr<WaitUntilTimeout> answered =
@@ -224,12 +270,15 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
   CL_GuildPage_GuildLobby* p = self.Get();
   if (!p || p->generation_ != generation) co_return;
   p->_userOnlineList = online->value_or(std::vector<std::string>{});
-  std::shared_ptr<Guild> guild;
-  if (!fetch->isError() && fetch->Respond)
-    for (const auto& g : *fetch->Respond) {
-      guild = std::make_shared<Guild>(g);
-      player->GuildCache()->Cache(guild);
-    }
+  if (fetching) {
+    // An empty reply keeps the cached copy of a forced reload.
+    if (!fetch->isError() && fetch->Respond)
+      for (const auto& g : *fetch->Respond) {
+        guild = std::make_shared<Guild>(g);
+        player->GuildCache()->Cache(guild);
+      }
+  }
+  if (fetching && fetch->isError()) guild.reset();
   if (!guild || !guild->Active) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
     if (ui) ui->MessageBoxErrorCode(fetch->isError() ? fetch->err : "ERROR_GUILD_FAILED_TO_LOAD_GUILD");
@@ -257,6 +306,7 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
   });
   p = self.Get();
   if (!p || p->generation_ != generation) co_return;
+  player->GuildCache()->Cache(guild);
   p->_guild = guild;
   if (keepMode) p->ReloadGuildData();
   else p->InitGuildLobby();
@@ -286,13 +336,12 @@ void CL_GuildPage_GuildLobby::Fill() {
   // The rows take the page's mode: it decides which of their buttons they offer.
   for (auto* list : {&_guildMemberModels, &_guildRequestModels})
     for (auto& m : *list) m.PageMode = _currentGuildLobbyPageMode;
-  const auto& models = CurrentModels();
-  for (size_t i = 0; i < _memberRows.size(); ++i) {
-    CL_GuildPage_GuildMemberScrollViewItem* row = _memberRows[i].Get();
-    if (!row) continue;
-    row->GuildLobby = engine::Ref<CL_GuildPage_GuildLobby>(this);
-    row->gameObject()->SetActive(i < models.size());
-    if (i < models.size()) row->OnSetData(models[i]);
+  TellRowsTheLobby();
+  if (CL_GuildPage_GuildMemberScrollViewLayout* list = _memberScrollView.Get()) {
+    std::vector<std::shared_ptr<CL_GuildPage_GuildMemberModel>> rows;
+    for (const auto& m : CurrentModels()) rows.push_back(std::make_shared<CL_GuildPage_GuildMemberModel>(m));
+    list->SetData(rows);
+    TellRowsTheLobby();
   }
   using Mode = GuildLobbyPageMode;
   const Mode mode = _currentGuildLobbyPageMode;
@@ -338,8 +387,7 @@ void CL_GuildPage_GuildLobby::OnCancelApplication() {
 
 std::vector<std::string> CL_GuildPage_GuildLobby::MemberTexts() const {
   std::vector<std::string> out;
-  for (const auto& r : _memberRows)
-    if (r && r->gameObject()->activeSelf()) out.push_back(r->RowText());
+  for (const auto* r : LiveRows()) out.push_back(r->RowText());
   return out;
 }
 
@@ -415,7 +463,7 @@ void CL_GuildPage_GuildLobby::RefreshGuildPage() {
   ++generation_;
   state_ = LoadState::Loading;
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
-    global->StartCoroutine(CoLoad(_guild->Id, generation_, true));
+    global->StartCoroutine(CoLoad(_guild->Id, generation_, true, false));
 }
 
 engine::IEnumerator CL_GuildPage_GuildLobby::CoMemberAction(MemberAction action, int64_t userId) {

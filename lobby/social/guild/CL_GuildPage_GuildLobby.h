@@ -14,6 +14,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberModel.h"
+#include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
 #include "net/Guild.h"
 
 class CL_GuildPage;
@@ -31,7 +32,8 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   enum class LoadState : int32_t { Loading = 0, Ready = 1, Failed = 2 };
 
   engine::Ref<engine::Text> _name, _guildId, _memberCount, _intro, _notice, _master;
-  std::vector<engine::Ref<CL_GuildPage_GuildMemberScrollViewItem>> _memberRows;
+  // Every member or join request of the shown mode, scrolled.
+  engine::Ref<CL_GuildPage_GuildMemberScrollViewLayout> _memberScrollView;
   engine::Ref<IUI_Button> _joinButton;
   // The officers' buttons: edit the guild, manage the members and back, the join requests and back.
   engine::Ref<IUI_Button> _manageButton, _memberManageButton, _finishManageButton, _joinRequestListButton, _memberListButton;
@@ -45,7 +47,7 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
     using F = CL_GuildPage_GuildLobby;
     return record::FieldList{CLIENT_FIELD(F, _name),   CLIENT_FIELD(F, _guildId),    CLIENT_FIELD(F, _memberCount),
                              CLIENT_FIELD(F, _intro),  CLIENT_FIELD(F, _notice),     CLIENT_FIELD(F, _master),
-                             CLIENT_FIELD(F, _memberRows), CLIENT_FIELD(F, _joinButton),
+                             CLIENT_FIELD(F, _memberScrollView), CLIENT_FIELD(F, _joinButton),
                              CLIENT_FIELD(F, _manageButton), CLIENT_FIELD(F, _memberManageButton),
                              CLIENT_FIELD(F, _finishManageButton), CLIENT_FIELD(F, _joinRequestListButton),
                              CLIENT_FIELD(F, _memberListButton), CLIENT_FIELD(F, _joinRequestMarker),
@@ -61,6 +63,8 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   const std::shared_ptr<Guild>& ShownGuild() const { return _guild; }
   // The member rows' texts as written.
   std::vector<std::string> MemberTexts() const;
+  // The rows live in the list now (those in view, or kept as laid out).
+  std::vector<CL_GuildPage_GuildMemberScrollViewItem*> LiveRows() const;
   GuildLobbyPageMode Mode() const { return _currentGuildLobbyPageMode; }
   // The rows the list shows now: the members, or the join requests while approving.
   const std::vector<CL_GuildPage_GuildMemberModel>& CurrentModels() const;
@@ -85,7 +89,9 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
-  engine::IEnumerator CoLoad(int64_t guildId, int64_t generation, bool keepMode);
+  // The guild from the cache while it is fresh, unless forceReload; otherwise fetched, with the
+  // players present in its chat room.
+  engine::IEnumerator CoLoad(int64_t guildId, int64_t generation, bool keepMode, bool forceReload);
   enum class MemberAction : int32_t { Accept, Reject, Kick, Transfer, AppointVice, RevokeVice };
   engine::IEnumerator CoMemberAction(MemberAction action, int64_t userId);
   engine::IEnumerator CoAcceptAllRequests(bool accept);
@@ -104,6 +110,7 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   void UpdateJoinButton(int64_t guildId);
   void OnRejectAll() { DoAcceptAllRequests(false); }
   void Fill();
+  void TellRowsTheLobby();
   void OnJoin();
   void InitGuildLobby();
   void ReloadGuildData();

@@ -2,6 +2,7 @@
 // One row of a guild lobby's member list: a member or a join request of the guild, with the
 // applicant's or member's cached public data. The row decides what its viewer may do with it (the
 // server checks every action again) and how long ago its player was last seen.
+#include "ui/widgets/BaseItemModel.h"
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,7 @@ enum class GuildLobbyPageMode : int32_t {
   GuildIconEdit = 6,
 };
 
-class CL_GuildPage_GuildMemberModel {
+class CL_GuildPage_GuildMemberModel : public BaseItemModel {
  public:
   using UserData_t = std::shared_ptr<CPlayerInfo::CFriendList::CFriendUserData>;
 

@@ -23,6 +23,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 CLIENT_REGISTER_COMPONENT(CL_GuildPage_GuildMemberScrollViewItem);
+CLIENT_REGISTER_COMPONENT(CL_GuildPage_GuildMemberScrollViewLayout);
 
 namespace {
 
@@ -83,10 +84,45 @@ void CL_GuildPage_GuildMemberScrollViewItem::Wire(const engine::Ref<IUI_Button>&
 void CL_GuildPage_GuildMemberScrollViewItem::Awake() { Bind(); }
 
 void CL_GuildPage_GuildMemberScrollViewItem::Bind() {
-  if (bound_) return;
-  bound_ = true;
+  engine::GameObject* go = gameObject();
+  if (!go || boundTo_ == go) return;
+  // A copy holds the original's widgets and handlers: it lets go of them and takes its own.
+  if (boundTo_) {
+    subscriptions_.clear();
+    _unitThumbView = engine::Ref<CUnitThumbView>();
+  }
+  boundTo_ = go;
   engine::Transform* root = transform();
-  if (!_unitThumbView && root->Find("UnitThumb")) {
+  auto text = [root](engine::Ref<engine::Text>& ref, const char* path) {
+    engine::Transform* t = root->Find(path);
+    ref = engine::Ref<engine::Text>(t ? t->gameObject()->GetComponent<engine::Text>() : nullptr);
+  };
+  auto object = [root](engine::Ref<engine::GameObject>& ref, const char* path) {
+    engine::Transform* t = root->Find(path);
+    ref = engine::Ref<engine::GameObject>(t ? t->gameObject() : nullptr);
+  };
+  auto button = [root](engine::Ref<IUI_Button>& ref, const char* path) {
+    engine::Transform* t = root->Find(path);
+    ref = engine::Ref<IUI_Button>(t ? t->gameObject()->GetComponent<IUI_Button>() : nullptr);
+  };
+  text(_nameText, "Name");
+  text(_levelText, "Level");
+  text(_roleText, "Role");
+  text(_statusText, "Status");
+  object(_statusMarker, "StatusMarker");
+  object(_guildMasterMarker, "MasterMarker");
+  object(_viceGuildMasterMarker, "ViceMarker");
+  button(_acceptButton, "AcceptButton");
+  button(_rejectButton, "RejectButton");
+  button(_kickButton, "KickButton");
+  button(_appointButton, "AppointButton");
+  button(_appointViceButton, "AppointViceButton");
+  button(_revokeViceButton, "RevokeViceButton");
+  button(_detailButton, "DetailButton");
+  button(_quitButton, "QuitButton");
+  button(_dismissButton, "DismissButton");
+  button(_iconButton, "UnitThumb/IconButton");
+  if (root->Find("UnitThumb")) {
     CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, "UnitThumb");
     TemplateViews::Bind(thumb->UnitIcon, root, "UnitThumb/Icon");
     _unitThumbView = engine::Ref<CUnitThumbView>(thumb);
@@ -105,9 +141,14 @@ void CL_GuildPage_GuildMemberScrollViewItem::Bind() {
 }
 
 void CL_GuildPage_GuildMemberScrollViewItem::OnDestroy() {
-  for (auto& [ref, handle] : subscriptions_)
-    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  if (boundTo_ == gameObject())
+    for (auto& [ref, handle] : subscriptions_)
+      if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
+}
+
+void CL_GuildPage_GuildMemberScrollViewItem::OnSetData(const std::shared_ptr<CL_GuildPage_GuildMemberModel>& model, int32_t) {
+  if (model) OnSetData(*model);
 }
 
 void CL_GuildPage_GuildMemberScrollViewItem::OnSetData(const CL_GuildPage_GuildMemberModel& model) {

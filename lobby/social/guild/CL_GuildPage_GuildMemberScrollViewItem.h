@@ -10,7 +10,10 @@
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
+#include "engine/object/Component.h"
 #include "engine/object/MonoBehaviour.h"
+#include "ui/widgets/BaseScrollViewItem.h"
+#include "ui/widgets/CUI_ScrollViewLayout.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberModel.h"
 
 class CL_GuildPage_GuildLobby;
@@ -21,7 +24,8 @@ class GameObject;
 class Text;
 }  // namespace engine
 
-class CL_GuildPage_GuildMemberScrollViewItem : public engine::MonoBehaviour {
+class CL_GuildPage_GuildMemberScrollViewItem
+    : public engine::Cloneable<CL_GuildPage_GuildMemberScrollViewItem, BaseScrollViewItem<CL_GuildPage_GuildMemberModel>> {
  public:
   engine::Ref<engine::Text> _nameText, _levelText, _roleText, _statusText;
   engine::Ref<engine::GameObject> _statusMarker, _guildMasterMarker, _viceGuildMasterMarker;
@@ -45,6 +49,7 @@ class CL_GuildPage_GuildMemberScrollViewItem : public engine::MonoBehaviour {
   }
 
   void OnSetData(const CL_GuildPage_GuildMemberModel& model);
+  void OnSetData(const std::shared_ptr<CL_GuildPage_GuildMemberModel>& model, int32_t slotId) override;
   const CL_GuildPage_GuildMemberModel& Data() const { return _data; }
   // The row as read: name, role (member rows) and status, two spaces apart.
   std::string RowText() const;
@@ -72,7 +77,13 @@ class CL_GuildPage_GuildMemberScrollViewItem : public engine::MonoBehaviour {
   int64_t RowUserId() const;
   std::string RowPlayerName() const;
 
-  bool bound_ = false;
+  // The row object the widgets were found below: a copy made by the pool finds and wires its own.
+  engine::GameObject* boundTo_ = nullptr;
   CL_GuildPage_GuildMemberModel _data;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
 };
+
+// The lobby's member list: every member or join request of the guild, scrolled, with pooled rows.
+class CL_GuildPage_GuildMemberScrollViewLayout
+    : public engine::Cloneable<CL_GuildPage_GuildMemberScrollViewLayout,
+                               CUI_ScrollViewLayout<CL_GuildPage_GuildMemberScrollViewItem, CL_GuildPage_GuildMemberModel>> {};

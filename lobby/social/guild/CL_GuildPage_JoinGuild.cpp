@@ -167,11 +167,12 @@ void CL_GuildPage_JoinGuild::WriteCount() {
 void CL_GuildPage_JoinGuild::PruneRecommendations() {
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!player) return;
-  // Only a guild the player joined or applied to leaves the list: the join removes it from the
-  // cache, while an entry that merely aged keeps its row until the next refresh.
+  // A guild leaves the list once its cache entry is gone (the player joined or applied to it) or
+  // has aged past the cache's two minutes: a row never shows a guild older than the cache trusts,
+  // and the refresh button brings fresh ones.
   const size_t before = _recommendedGuilds.size();
   std::erase_if(_recommendedGuilds, [&](const std::shared_ptr<Guild>& g) {
-    return !g || !player->GuildCache()->Get(g->Id, true);
+    return !g || !player->GuildCache()->Get(g->Id, false);
   });
   if (_recommendedGuilds.size() != before && _currentListType == ListType::Recommendation) SetList(Models(_recommendedGuilds));
 }

@@ -228,10 +228,9 @@ class GuildPageTest : public playertest::LocalServerFixture {
   }
   // The shown row of the player with this id.
   static CL_GuildPage_GuildMemberScrollViewItem* RowOf(CL_GuildPage_GuildLobby* lobby, int64_t id) {
-    for (auto& r : lobby->_memberRows) {
-      if (!r || !r->gameObject()->activeSelf()) continue;
+    for (auto* r : lobby->LiveRows()) {
       const auto& d = r->Data();
-      if ((d.GuildMember && d.GuildMember->Id == id) || (d.GuildRequest && d.GuildRequest->Id == id)) return r.Get();
+      if ((d.GuildMember && d.GuildMember->Id == id) || (d.GuildRequest && d.GuildRequest->Id == id)) return r;
     }
     return nullptr;
   }
@@ -304,6 +303,29 @@ TEST_F(GuildPageTest, APlayerWithoutAGuildLandsOnTheJoinPageWhichRecommendsTheSa
   EXPECT_EQ(srv_.Requests().size(), sent);
   ASSERT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
   EXPECT_EQ(CGlobalManager::UIUtility()->OpenBoxes().back()->MessageText(), "Enter a guild id (a number).");
+}
+
+TEST_F(GuildPageTest, RecommendationsOlderThanTheGuildCacheLeaveTheListWhenThePageIsShownAgain) {
+  StartLobby();
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  ASSERT_FALSE(join->CurrentModels().empty());
+  const size_t sent = srv_.Requests().size();
+  struct Case {
+    int seconds;
+    bool kept;
+  } cases[] = {{100, true}, {150, false}};
+  for (const auto& c : cases) {
+    const auto later = CacheClock::Now() + std::chrono::seconds(c.seconds);
+    CacheClock::Set([later] { return later; });
+    join->Show(false, false);
+    join->Show(true, false);
+    StepFrames(2);
+    EXPECT_EQ(!join->CurrentModels().empty(), c.kept) << c.seconds << " s after the fetch";
+    EXPECT_EQ(join->_notFound->activeSelf(), !c.kept) << c.seconds;
+    CacheClock::Set(nullptr);
+  }
+  EXPECT_EQ(srv_.Requests().size(), sent) << "showing the page again fetches nothing";
 }
 
 TEST_F(GuildPageTest, ApplicationsPageByFourAndAreWithdrawnTogether) {
@@ -516,6 +538,64 @@ TEST_F(GuildPageTest, AMasterSeesTheOfficersButtonsManagesMembersAndListsTheRequ
   lobby->_memberListButton->OnPressed.Invoke(lobby->_memberListButton.Get());
   EXPECT_EQ(lobby->Mode(), Mode::GuildMasterNormal);
   EXPECT_EQ(lobby->MemberTexts().size(), 3u);
+}
+
+TEST_F(GuildPageTest, TheLobbyShowsAFreshCachedGuildWithoutAskingAndAsksOnceTheCopyAged) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith({"member"}, 0, others);
+  ASSERT_NE(gid, 0);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  auto fetches = [&] {
+    int n = 0;
+    for (const auto& r : srv_.Requests()) n += r.path.ends_with("Guild/API_fetch");
+    return n;
+  };
+  // Seconds from now; the copy is stored again at each load.
+  struct Case {
+    int seconds;
+    int asked;
+  } cases[] = {{60, 0}, {200, 1}};
+  for (const auto& c : cases) {
+    const int before = fetches();
+    const auto later = CacheClock::Now() + std::chrono::seconds(c.seconds);
+    CacheClock::Set([later] { return later; });
+    lobby->GoToThisPage(gid);
+    EXPECT_TRUE(StepUntil([&] { return lobby->State() == CL_GuildPage_GuildLobby::LoadState::Ready && !Loading(); }));
+    EXPECT_EQ(fetches() - before, c.asked) << c.seconds;
+    EXPECT_EQ(lobby->MemberTexts().size(), 2u) << c.seconds;
+    CacheClock::Set(nullptr);
+  }
+}
+
+TEST_F(GuildPageTest, MembersAndRequestsPastTheEighthAreListedAndHandledOneByOne) {
+  std::vector<int64_t> others;
+  const int64_t gid = GuildWith(std::vector<std::string>(9, "member"), 9, others);
+  ASSERT_NE(gid, 0);
+  StartLobby();
+  CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
+  ASSERT_NE(lobby, nullptr);
+  CL_GuildPage_GuildMemberScrollViewLayout* list = lobby->_memberScrollView.Get();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->SlotCount(), 10) << "the master and nine members";
+  lobby->_joinRequestListButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  ASSERT_EQ(list->SlotCount(), 9) << "every applicant";
+  auto last = std::dynamic_pointer_cast<CL_GuildPage_GuildMemberModel>(list->ItemModelsBase().back());
+  ASSERT_TRUE(last && last->GuildRequest);
+  const int64_t applicant = last->GuildRequest->Id;
+  list->ScrollToBottom(false);
+  StepFrames(3);
+  CL_GuildPage_GuildMemberScrollViewItem* row = RowOf(lobby, applicant);
+  ASSERT_NE(row, nullptr) << "the ninth request is scrolled into view";
+  row->_acceptButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(RoleOnServer(applicant), "member");
+  EXPECT_EQ(list->SlotCount(), 8);
+  lobby->_memberListButton->SimulateClickOnce();
+  ASSERT_TRUE(Settle(lobby));
+  EXPECT_EQ(list->SlotCount(), 11);
 }
 
 TEST_F(GuildPageTest, TheMembersRowsOfferTheirViewersButtonsAndActOnTheServer) {

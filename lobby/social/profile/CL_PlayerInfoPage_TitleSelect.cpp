@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/pages/ScrollListBinding.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
@@ -20,10 +21,24 @@
 
 CLIENT_REGISTER_COMPONENT(CL_PlayerInfoPage_TitleItem);
 CLIENT_REGISTER_COMPONENT(CL_PlayerInfoPage_TitleSelect);
+CLIENT_REGISTER_COMPONENT(CL_PlayerInfoPage_TitleScrollView);
 
-void CL_PlayerInfoPage_TitleItem::Awake() {
-  if (bound_) return;
-  bound_ = true;
+void CL_PlayerInfoPage_TitleItem::Bind() {
+  engine::GameObject* go = gameObject();
+  if (!go || boundTo_ == go) return;
+  // A copy starts with the original's widgets and none of its handlers: it finds its own.
+  if (IUI_Button* old = SelectButton.Get(); old && subscription_ && boundTo_) old->OnPressed.Remove(subscription_);
+  boundTo_ = go;
+  subscription_ = 0;
+  engine::Transform* t = transform();
+  engine::Transform* description = t->Find("Description");
+  Description = engine::Ref<engine::Text>(description ? description->gameObject()->GetComponent<engine::Text>() : nullptr);
+  PlayerTitles.clear();
+  if (engine::Transform* plate = t->Find("Plate"))
+    if (CPlayerTitle* title = plate->gameObject()->GetComponent<CPlayerTitle>()) PlayerTitles.emplace_back(title);
+  engine::Transform* selected = t->Find("Selected");
+  SelectedMarker = engine::Ref<engine::GameObject>(selected ? selected->gameObject() : nullptr);
+  SelectButton = engine::Ref<IUI_Button>(go->GetComponent<IUI_Button>());
   engine::Ref<CL_PlayerInfoPage_TitleItem> self(this);
   if (IUI_Button* b = SelectButton.Get())
     subscription_ = b->OnPressed.Add([self](IUI_Button*) {
@@ -31,17 +46,22 @@ void CL_PlayerInfoPage_TitleItem::Awake() {
     });
 }
 
+void CL_PlayerInfoPage_TitleItem::Awake() { Bind(); }
+
 void CL_PlayerInfoPage_TitleItem::OnDestroy() {
+  if (boundTo_ != gameObject()) return;
   if (IUI_Button* b = SelectButton.Get(); b && subscription_) b->OnPressed.Remove(subscription_);
 }
 
-void CL_PlayerInfoPage_TitleItem::OnSetData(const TitleItemData& data) {
+void CL_PlayerInfoPage_TitleItem::OnSetData(const std::shared_ptr<TitleItemData>& data, int32_t) {
+  Bind();
   _data = data;
+  if (!data) return;
   for (auto& t : PlayerTitles)
-    if (CPlayerTitle* view = t.Get()) view->SetTitle(data.TitleId, data.Item);
-  if (engine::Text* d = Description.Get()) d->text(data.Item ? data.Item->m_desc() : std::string());
-  const CL_PlayerInfoPage_TitleSelect* owner = data.Owner.Get();
-  SetSelectedIndicator(owner && !owner->CurrentTitleId().empty() && owner->CurrentTitleId() == data.TitleId);
+    if (CPlayerTitle* view = t.Get()) view->SetTitle(data->TitleId, data->Item);
+  if (engine::Text* d = Description.Get()) d->text(data->Item ? data->Item->m_desc() : std::string());
+  const CL_PlayerInfoPage_TitleSelect* owner = data->Owner.Get();
+  SetSelectedIndicator(owner && !owner->CurrentTitleId().empty() && owner->CurrentTitleId() == data->TitleId);
 }
 
 void CL_PlayerInfoPage_TitleItem::SetSelectedIndicator(bool selected) {
@@ -50,7 +70,8 @@ void CL_PlayerInfoPage_TitleItem::SetSelectedIndicator(bool selected) {
 
 void CL_PlayerInfoPage_TitleItem::Select() {
   // Nothing is sent yet: the page sends its choice when the player leaves it.
-  if (CL_PlayerInfoPage_TitleSelect* owner = _data.Owner.Get()) owner->ChooseTitle(_data.TitleId);
+  if (!_data) return;
+  if (CL_PlayerInfoPage_TitleSelect* owner = _data->Owner.Get()) owner->ChooseTitle(_data->TitleId);
 }
 
 std::vector<std::string> CL_PlayerInfoPage_TitleSelect::HeldTitleIds() {
@@ -66,6 +87,12 @@ std::vector<std::string> CL_PlayerInfoPage_TitleSelect::HeldTitleIds() {
 }
 
 void CL_PlayerInfoPage_TitleSelect::Awake() {
+  if (CL_PlayerInfoPage_TitleScrollView* view = titleScrollView.Get()) {
+    BindToParentViewport<CL_PlayerInfoPage_TitleItem>(*view);
+    view->SpacingY = 30.0f;
+    // The content grows with the titles, so that every one can be scrolled to.
+    view->verticalFit(CUI_ScrollViewLayoutBase::FitMode::PreferredSize);
+  }
   engine::Ref<CL_PlayerInfoPage_TitleSelect> self(this);
   if (IUI_Button* b = ExitBtn.Get())
     exitSubscription_ = b->OnPressed.Add([](IUI_Button*) {
@@ -102,21 +129,18 @@ void CL_PlayerInfoPage_TitleSelect::Go(const std::string& parent, const std::str
 void CL_PlayerInfoPage_TitleSelect::SetData() {
   _items.clear();
   for (const std::string& id : HeldTitleIds())
-    _items.push_back({id, CDatabase::Item().GetData(id), engine::Ref<CL_PlayerInfoPage_TitleSelect>(this)});
-  for (size_t i = 0; i < _rows.size(); ++i) {
-    CL_PlayerInfoPage_TitleItem* row = _rows[i].Get();
-    if (!row) continue;
-    row->gameObject()->SetActive(i < _items.size());
-    if (i < _items.size()) row->OnSetData(_items[i]);
-  }
-  if (_items.size() > _rows.size()) CLog::Warn("More titles are held than the list shows", "PlayerInfo");
+    _items.push_back(std::make_shared<CL_PlayerInfoPage_TitleItemData>(id, CDatabase::Item().GetData(id),
+                                                                       engine::Ref<CL_PlayerInfoPage_TitleSelect>(this)));
+  if (CL_PlayerInfoPage_TitleScrollView* view = titleScrollView.Get()) view->SetData(_items);
 }
 
 void CL_PlayerInfoPage_TitleSelect::ChooseTitle(const std::string& titleId) {
   currentTitleId = titleId;
-  for (auto& r : _rows)
-    if (CL_PlayerInfoPage_TitleItem* row = r.Get(); row && row->gameObject()->activeSelf())
-      row->SetSelectedIndicator(row->Data().TitleId == titleId);
+  // The items in view move the mark; an item scrolled in later places it from its model.
+  if (CL_PlayerInfoPage_TitleScrollView* view = titleScrollView.Get())
+    for (const auto& ref : view->ScrollViewItems())
+      if (auto* item = dynamic_cast<CL_PlayerInfoPage_TitleItem*>(ref.Get()); item && item->Data())
+        item->SetSelectedIndicator(item->Data()->TitleId == titleId);
 }
 
 void CL_PlayerInfoPage_TitleSelect::Unregister() {

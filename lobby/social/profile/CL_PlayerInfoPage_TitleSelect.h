@@ -12,6 +12,10 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "engine/object/Component.h"
+#include "ui/widgets/BaseItemModel.h"
+#include "ui/widgets/BaseScrollViewItem.h"
+#include "ui/widgets/CUI_ScrollViewLayout.h"
 
 class CItemData;
 class CL_PlayerInfoPage_TitleSelect;
@@ -22,14 +26,24 @@ class GameObject;
 class Text;
 }  // namespace engine
 
-// One held title of the list.
-class CL_PlayerInfoPage_TitleItem : public engine::MonoBehaviour {
+// The model of one held title in the list.
+class CL_PlayerInfoPage_TitleItemData : public BaseItemModel {
  public:
-  struct TitleItemData {
-    std::string TitleId;
-    std::shared_ptr<CItemData> Item;
-    engine::Ref<CL_PlayerInfoPage_TitleSelect> Owner;
-  };
+  CL_PlayerInfoPage_TitleItemData() = default;
+  CL_PlayerInfoPage_TitleItemData(std::string titleId, std::shared_ptr<CItemData> item, engine::Ref<CL_PlayerInfoPage_TitleSelect> owner)
+      : TitleId(std::move(titleId)), Item(std::move(item)), Owner(std::move(owner)) {}
+  std::string TitleId;
+  std::shared_ptr<CItemData> Item;
+  engine::Ref<CL_PlayerInfoPage_TitleSelect> Owner;
+};
+
+// One held title of the list: a pooled item of the title scroll view. Its widgets are its children
+// "Description", "Plate" (the title plate) and "Selected" (the choice mark), and the item itself is
+// the select button; a copy made by the pool finds and wires its own.
+class CL_PlayerInfoPage_TitleItem
+    : public engine::Cloneable<CL_PlayerInfoPage_TitleItem, BaseScrollViewItem<CL_PlayerInfoPage_TitleItemData>> {
+ public:
+  using TitleItemData = CL_PlayerInfoPage_TitleItemData;
 
   engine::Ref<engine::Text> Description;
   std::vector<engine::Ref<CPlayerTitle>> PlayerTitles;
@@ -42,9 +56,10 @@ class CL_PlayerInfoPage_TitleItem : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, SelectedMarker)};
   }
 
-  void OnSetData(const TitleItemData& data);
+  void OnSetData(const std::shared_ptr<TitleItemData>& data, int32_t slotId) override;
   void SetSelectedIndicator(bool selected);
-  const TitleItemData& Data() const { return _data; }
+  // The bound model; none before the first.
+  const std::shared_ptr<TitleItemData>& Data() const { return _data; }
   void Select();
 
  protected:
@@ -52,23 +67,29 @@ class CL_PlayerInfoPage_TitleItem : public engine::MonoBehaviour {
   void OnDestroy() override;
 
  private:
-  TitleItemData _data;
+  void Bind();
+  std::shared_ptr<TitleItemData> _data;
   int64_t subscription_ = 0;
-  bool bound_ = false;
+  engine::GameObject* boundTo_ = nullptr;
 };
+
+// The virtualised list of held titles.
+class CL_PlayerInfoPage_TitleScrollView
+    : public engine::Cloneable<CL_PlayerInfoPage_TitleScrollView,
+                               CUI_ScrollViewLayout<CL_PlayerInfoPage_TitleItem, CL_PlayerInfoPage_TitleItemData>> {};
 
 class CL_PlayerInfoPage_TitleSelect : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "TitleSelect";
 
   engine::Ref<IUI_Button> ExitBtn;
-  std::vector<engine::Ref<CL_PlayerInfoPage_TitleItem>> _rows;
+  engine::Ref<CL_PlayerInfoPage_TitleScrollView> titleScrollView;
   // Told whether a change was saved.
   std::function<void(bool)> modifiedCallback;
 
   static constexpr auto Fields() {
     using F = CL_PlayerInfoPage_TitleSelect;
-    return record::FieldList{CLIENT_FIELD(F, ExitBtn), CLIENT_FIELD(F, _rows)};
+    return record::FieldList{CLIENT_FIELD(F, ExitBtn), CLIENT_FIELD(F, titleScrollView)};
   }
 
   // The titles the player holds: items of type "Title" of the item table with a quantity above 0.
@@ -81,7 +102,7 @@ class CL_PlayerInfoPage_TitleSelect : public CLobbyPageBase {
   void OnLeavePage(const std::string& targetUrl, const std::shared_ptr<CSON>& cson);
   const std::string& CurrentTitleId() const { return currentTitleId; }
   void ChooseTitle(const std::string& titleId);
-  const std::vector<CL_PlayerInfoPage_TitleItem::TitleItemData>& Items() const { return _items; }
+  const std::vector<std::shared_ptr<CL_PlayerInfoPage_TitleItemData>>& Items() const { return _items; }
   bool IsShowing() const { return _show; }
 
   std::string initialTitleId, currentTitleId;
@@ -94,7 +115,7 @@ class CL_PlayerInfoPage_TitleSelect : public CLobbyPageBase {
   static engine::IEnumerator ModifyUser(std::string titleId, std::function<void(bool)> callback);
   void Unregister();
 
-  std::vector<CL_PlayerInfoPage_TitleItem::TitleItemData> _items;
+  std::vector<std::shared_ptr<CL_PlayerInfoPage_TitleItemData>> _items;
   std::optional<int32_t> _leaveHandle;
   int64_t exitSubscription_ = 0;
   bool _show = false;

@@ -358,7 +358,7 @@ TEST_F(PlayerInfoPageTest, TheOwnNameTakesACardAndTheMessageCountsTheDaysChanges
 
 TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   OnServer([&](server::GameDatabase::Transaction& t) {
-    for (const char* title : {"_Item_Title_Gold", "_Item_Title_Bronze"})
+    for (const char* title : {"_Item_Title_Wanderer", "_Item_Title_Gold", "_Item_Title_Bronze", "_Item_Title_Silver", "_Item_Title_Sage"})
       server::PlayerStore::AddItem(t, std::stoll(self_), title, "item", 1);
   });
   auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
@@ -370,9 +370,25 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   ASSERT_TRUE(StepUntil([&] { return select && select->IsShowing(); }));
   // The held titles in the item table's order, whatever order they were given in.
   std::vector<std::string> ids;
-  for (const auto& item : select->Items()) ids.push_back(item.TitleId);
-  EXPECT_EQ(ids, (std::vector<std::string>{"_Item_Title_Hero", "_Item_Title_Bronze", "_Item_Title_Gold"})) << "a new player holds the hero's title";
+  for (const auto& item : select->Items()) ids.push_back(item->TitleId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"_Item_Title_Hero", "_Item_Title_Bronze", "_Item_Title_Silver", "_Item_Title_Gold",
+                                           "_Item_Title_Sage", "_Item_Title_Wanderer"}))
+      << "a new player holds the hero's title";
   EXPECT_EQ(select->HeldTitleIds(), ids);
+  CL_PlayerInfoPage_TitleScrollView* list = select->titleScrollView.Get();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->SlotCount(), 6) << "every held title has its place in the list";
+  // The live item showing a title, once the list has laid it out.
+  auto itemOf = [&](const std::string& id) -> CL_PlayerInfoPage_TitleItem* {
+    for (const auto& ref : list->ScrollViewItems())
+      if (auto* item = dynamic_cast<CL_PlayerInfoPage_TitleItem*>(ref.Get());
+          item && item->gameObject()->activeInHierarchy() && item->Data() && item->Data()->TitleId == id)
+        return item;
+    return nullptr;
+  };
+  StepFrames(2);
+  ASSERT_NE(itemOf("_Item_Title_Hero"), nullptr);
+  EXPECT_EQ(itemOf("_Item_Title_Wanderer"), nullptr) << "the last title lies below the view";
 
   auto serverTitle = [&] {
     std::string title = "?";
@@ -381,19 +397,24 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
     });
     return title;
   };
-  select->_rows[2]->SelectButton->SimulateClickOnce();
-  EXPECT_EQ(select->CurrentTitleId(), "_Item_Title_Gold");
-  EXPECT_TRUE(select->_rows[2]->SelectedMarker->activeSelf());
-  EXPECT_FALSE(select->_rows[0]->SelectedMarker->activeSelf());
+  list->ScrollToBottom(false);
+  StepFrames(3);
+  CL_PlayerInfoPage_TitleItem* last = itemOf("_Item_Title_Wanderer");
+  ASSERT_NE(last, nullptr) << "scrolled into view";
+  last->SelectButton->SimulateClickOnce();
+  EXPECT_EQ(select->CurrentTitleId(), "_Item_Title_Wanderer");
+  EXPECT_TRUE(last->SelectedMarker->activeSelf());
+  for (const char* other : {"_Item_Title_Gold", "_Item_Title_Sage"})
+    if (CL_PlayerInfoPage_TitleItem* item = itemOf(other)) EXPECT_FALSE(item->SelectedMarker->activeSelf()) << other;
   StepFrames(5);
   EXPECT_EQ(serverTitle(), before) << "nothing is sent while the list is open";
 
   // Leaving the list sends the choice; the profile shows it.
   select->ExitBtn->SimulateClickOnce();
-  ASSERT_TRUE(StepUntil([&] { return !select->IsShowing() && !Loading() && serverTitle() == "_Item_Title_Gold"; }));
-  ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId == "_Item_Title_Gold"; }));
+  ASSERT_TRUE(StepUntil([&] { return !select->IsShowing() && !Loading() && serverTitle() == "_Item_Title_Wanderer"; }));
+  ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId == "_Item_Title_Wanderer"; }));
   StepFrames(2);
-  EXPECT_EQ(page->PlayerTitles.at(0)->TitleId(), "_Item_Title_Gold");
+  EXPECT_EQ(page->PlayerTitles.at(0)->TitleId(), "_Item_Title_Wanderer");
 }
 
 TEST_F(PlayerInfoPageTest, AFavouriteUnitChangesAtOnceAndARefusedOneIsPutBack) {
