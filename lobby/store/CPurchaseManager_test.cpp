@@ -302,6 +302,28 @@ TEST_F(StorePurchaseTest, APaidOrderIsGrantedOnceThroughThePayScreen) {
   CGlobalManager::Analytics()->OnEventSent.Remove(sub);
 }
 
+TEST_F(StorePurchaseTest, AReplayedReceiptIsRefusedAtOnceAndGrantsNothingNew) {
+  Outcome paid = Buy("_IAP_MagicBar_60");
+  ASSERT_TRUE(paid.ok) << paid.err;
+  const auto pays = sdk_->ParamsOf("sdkPay");
+  ASSERT_EQ(pays.size(), 1u);
+  const auto payParams = nlohmann::json::parse(pays[0], nullptr, false);
+  ASSERT_TRUE(payParams.is_object() && payParams.contains("gameOrderId")) << pays[0];
+  const int32_t afterGrant = PaidBars();
+  const size_t validations = Requests("UserPurchase/API_IAPDovrel");
+
+  // The platform hands the same paid order in once more, as a replayed receipt arrives.
+  IIAPPlatform::IAPReceipt receipt;
+  receipt.ItemId = "_IAP_MagicBar_60";
+  receipt.TransactionID = payParams["gameOrderId"].get<std::string>();
+  auto result = std::make_shared<IIAPPlatform::IAPPlatformResult>();
+  Run(Store().OnPurchase(receipt, result));
+  EXPECT_EQ(result->err, "ERROR_RECEIPT_USED");
+  EXPECT_FALSE(result->itemAdded && !result->itemAdded->empty()) << "nothing is shown as newly granted";
+  EXPECT_EQ(PaidBars(), afterGrant);
+  EXPECT_EQ(Requests("UserPurchase/API_IAPDovrel"), validations + 1) << "a used receipt is not asked about again";
+}
+
 TEST_F(StorePurchaseTest, RefusalsGrantNothing) {
   const int32_t before = PaidBars();
   struct Case {
