@@ -16,6 +16,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "player/CPlayerInfo.h"
+#include "ui/popups/LoadingBoxScope.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/CUI_Transition.h"
@@ -341,10 +342,10 @@ engine::IEnumerator CL_MissionPage::DoAllMissionShowAnimation(std::optional<floa
   const float initial = AnimationInverseSpeedFactor;
   if (!NewMissions.empty()) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
-    std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient, [self, initial](IUI_Button*) {
+    LoadingBoxScope box(ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient, [self, initial](IUI_Button*) {
       if (CL_MissionPage* p = self.Get()) p->AnimationInverseSpeedFactor = initial / 5.0f;
     })
-                                    : std::nullopt;
+                           : std::nullopt);
     AnimationInverseSpeedFactor = initial / 5.0f;
     presenting_ = true;
     if (IUI_Button* block = Block.Get()) block->enabled(false);
@@ -372,7 +373,7 @@ engine::IEnumerator CL_MissionPage::DoAllMissionShowAnimation(std::optional<floa
     if (!self) co_return;
     if (IUI_Button* block = Block.Get()) block->enabled(true);
     presenting_ = false;
-    if (ui) ui->DismissLoadingBox(box);
+    box.Close();
     AnimationInverseSpeedFactor = initial;
   }
   NewMissions.clear();

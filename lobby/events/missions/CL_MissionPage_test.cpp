@@ -20,6 +20,8 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "player/CPlayerInfo.h"
+#include "ui/popups/CUI_Utility.h"
+#include "core/app/CGlobalManager.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 
@@ -239,6 +241,33 @@ TEST_F(MissionPageTest, AnUnlockedRegularMissionIsFoldedThenUnfoldedAndCountsAsS
   const auto seen = CL_MissionPage::LoadOldMissionFromPrefs();
   for (const char* id : {"_Mission_Old", "_Mission_New", "_Mission_NewDaily"})
     EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
+}
+
+TEST_F(MissionPageTest, ThePresentationsLoadingBoxClosesWhenThePageGoesAwayMidWay) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_NE(ui, nullptr);
+  auto boxes = manager->StartCoroutine(ui->Setup());  // the loading box's template
+  ASSERT_TRUE(StepUntil([&] { return boxes.IsDone(); }));
+  CL_MissionPage* page = MakePage();
+  ASSERT_NE(page, nullptr);
+  page->gameObject()->SetActive(true);
+  auto old = Fake("_Mission_Old", "REGULAR", 0, 1);
+  auto unlocked = Fake("_Mission_New", "REGULAR", 0, 1);
+  CL_MissionPage::AllMissions = {old};
+  CL_MissionPage::AllAvaliableMissions = {old};
+  CL_MissionPage::SaveOldMissionsToPrefs({});
+  page->ResetMissionList("REGULAR", false);
+  CMissionManager::GetMissionClass holder;
+  holder.allMission = std::make_shared<CMissionManager::MissionList>(CMissionManager::MissionList{old, unlocked});
+  page->TryDoNewMissionAnimation(holder);
+  StepFrames(3);
+  ASSERT_TRUE(page->IsPresenting());
+  ASSERT_FALSE(ui->LoadingBoxIdList.empty()) << "the presentation holds its silent box";
+
+  engine::Object::Destroy(page->gameObject());
+  StepFrames(120);
+  EXPECT_TRUE(ui->LoadingBoxIdList.empty()) << "the box goes with the page";
+  EXPECT_FALSE(ui->IsLoadingBoxShown());
 }
 
 // The lobby's road: the page's pre-set-up reads the sample's missions, and the first tab lists
