@@ -29,7 +29,7 @@ engine::IEnumerator DefaultBundleStoreController::RefreshAllData(std::optional<s
   CGameEventManager* events = CGlobalManager::GameEvent();
   std::weak_ptr<DefaultBundleStoreController> weak = self;
   for (const auto& sale : _bundleSales) {
-    if (!events || !events->GetGameEventActive(sale->id)) continue;
+    if (!events || !events->IsGameEventActive(sale->id)) continue;
     auto model = std::make_shared<BundleSaleListItemModel>();
     model->Id = sale->id;
     model->SpriteId = sale->spriteId;
