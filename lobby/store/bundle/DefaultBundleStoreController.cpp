@@ -83,6 +83,19 @@ void DefaultBundleStoreController::OnPurchase(const ProductData& product, const 
                                    });
 }
 
+void DefaultBundleStoreController::OnRedeem(const AccumulationData& data, const BundleSale& sale) {
+  std::weak_ptr<DefaultBundleStoreController> weak = weak_from_this();
+  std::shared_ptr<BundleSale> held;
+  for (const auto& s : _bundleSales)
+    if (s->id == sale.id) held = s;
+  if (!held) held = std::make_shared<BundleSale>(sale);
+  CPurchaseManager::Redeem(std::make_shared<const AccumulationData>(data), [weak, held] {
+    auto controller = weak.lock();
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    if (controller && lobby) lobby->StartCoroutine(controller->RefreshDataAndPage(held));
+  });
+}
+
 engine::IEnumerator DefaultBundleStoreController::RefreshDataAndPage(std::shared_ptr<BundleSale> sale) {
   auto self = shared_from_this();
   engine::IEnumerator refresh = RefreshAllData(std::nullopt);
