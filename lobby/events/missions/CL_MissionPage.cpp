@@ -161,7 +161,9 @@ engine::IEnumerator CL_MissionPage::WaitForCameraBlur(float time) {
 void CL_MissionPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
   BindViews();
-  const bool animated = _PageCson->GetBoolean("Animated", false);
+  URLParam param;
+  if (_PageCson) CSON::ToObject(*_PageCson, param);
+  const bool animated = param.Animated;
   Show(true, animated);
   if (!animated || _PageCson->GetBoolean(kSetupedKey, false)) {
     QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
@@ -196,15 +198,14 @@ void CL_MissionPage::Show(bool show, bool animated) {
   if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StartCoroutine(FirstTab(engine::Ref<CL_MissionPage>(this)));
 }
 
-// Waits for the list to be shown and for the fresh missions the page's pre-set-up reads, so the
-// first tab never lists a half-read list.
+// Waits for the list to be shown, then lists the first tab from the missions known at that
+// moment; it does not wait for the pre-set-up that runs beside it.
 engine::IEnumerator CL_MissionPage::FirstTab(engine::Ref<CL_MissionPage> page) {
   for (;;) {
     CL_MissionPage* p = page.Get();
     if (!p) co_return;
     CL_MissionPage_ScrollView* list = p->missionList.Get();
-    const bool listShown = !list || list->gameObject()->activeInHierarchy();
-    if (listShown && _donePreSetup) break;
+    if (!list || list->gameObject()->activeInHierarchy()) break;
     co_yield nullptr;
   }
   CL_MissionPage* p = page.Get();

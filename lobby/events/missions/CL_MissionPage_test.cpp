@@ -69,6 +69,19 @@ TEST(MissionRowTexts, FillWidthFollowsProgressAndIsRaisedToTheDisplayMinimum) {
     EXPECT_FLOAT_EQ(CL_MissionPage_MissionItem::FillWidth(c.raw, c.total, 0.0f, 20.0f, 900.0f), c.width) << c.raw << "/" << c.total;
 }
 
+TEST(MissionEquality, MissionsAreTheSameByIdAndAbsentOnlyEqualsAbsent) {
+  const CL_MissionPage::MissionEqualityComparer same;
+  auto a = Fake("_Mission_A", "DAILY", 0, 1);
+  auto refetchedA = Fake("_Mission_A", "WEEKLY", 1, 2);
+  auto b = Fake("_Mission_B", "DAILY", 0, 1);
+  struct Case {
+    std::shared_ptr<CMission> x, y;
+    bool equal;
+  } cases[] = {{a, refetchedA, true}, {a, b, false}, {nullptr, nullptr, true}, {a, nullptr, false}, {nullptr, b, false}};
+  for (const Case& c : cases) EXPECT_EQ(same(c.x, c.y), c.equal) << (c.x ? c.x->Id() : "none") << " / " << (c.y ? c.y->Id() : "none");
+  EXPECT_EQ(same(a), same(refetchedA)) << "the hash follows the id";
+}
+
 class MissionPageTest : public lobby_testing::LobbyShellFixture {
  protected:
   void SetUp() override {
@@ -287,6 +300,22 @@ TEST_F(MissionPageTest, TheRoutedPageListsTheSampleMissions) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->MissionName->text(), "Welcome aboard");
   EXPECT_TRUE(row->BaseSubmittable->gameObject()->activeSelf());
+}
+
+// The first tab lists what the page knows at once; it does not wait for the pre-set-up that a
+// second opening runs beside it.
+TEST_F(MissionPageTest, TheFirstTabListsTheKnownMissionsWithoutWaitingForAFreshFetch) {
+  GoAndSettle("Lobby/Mission");
+  auto* page = dynamic_cast<CL_MissionPage*>(manager->getPage("Mission"));
+  ASSERT_NE(page, nullptr);
+  page->Show(false, false);
+  StepFrames(2);
+  CL_MissionPage::AllMissions = {Fake("_Mission_Known", "REGULAR", 0, 1)};
+  CL_MissionPage::_donePreSetup = false;  // a fetch still on its way
+  page->Show(true, false);
+  StepFrames(2);
+  ASSERT_FALSE(page->Models().empty());
+  EXPECT_EQ(page->Models()[0]->Mission->Id(), "_Mission_Known");
 }
 
 TEST_F(MissionPageTest, ThePageFadesInWhenOpenedAnimatedAndOutWhenLeft) {
