@@ -455,11 +455,10 @@ TEST_F(StoreAndLotteryServerTest, APublisherOrderIsGrantedOnceAndOnlyAfterItWasP
   EXPECT_EQ(granted->Respond->itemAdded[0].quantity, 60);
   EXPECT_EQ(Bars(), 360);
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, 60);
-  // A repeated validation answers the first grant again and gives nothing.
+  // A repeated validation is refused as a used receipt and gives nothing.
   auto repeated = check();
-  ASSERT_TRUE(repeated->Respond) << repeated->ToString();
-  ASSERT_EQ(repeated->Respond->itemAdded.size(), 1u);
-  EXPECT_EQ(repeated->Respond->itemAdded[0].quantity, 60);
+  EXPECT_EQ(repeated->err, "ERROR_RECEIPT_USED");
+  EXPECT_FALSE(repeated->Respond && !repeated->Respond->itemAdded.empty()) << repeated->ToString();
   EXPECT_EQ(Bars(), 360);
 
   auto meta = purchase()->API_FetchPurchaseMeta();

@@ -60,7 +60,7 @@ engine::IEnumerator CGameEventManager::CoFetchGameEvent(Callback callback) {
     // Both ends at the epoch: an event without an end.
     if (event->TimeStart.time_since_epoch().count() == 0 && event->TimeEnd.time_since_epoch().count() == 0)
       event->TimeEnd = kNeverEnds;
-    GameEventCache.push_back({event->TimeStart, event->TimeEnd, event});
+    AddToCache(event);
     events.push_back(std::move(event));
   }
   _lastUpdateTime = now;
@@ -189,6 +189,27 @@ std::vector<std::shared_ptr<GameEvent>> CGameEventManager::GetGameEventActive(CG
   for (const auto& e : GameEventCache)
     if (e.gameEvent && e.start <= at && at <= e.end) out.push_back(e.gameEvent);
   return out;
+}
+
+void CGameEventManager::AddToCache(std::shared_ptr<GameEvent> event) {
+  if (!event) return;
+  std::erase_if(GameEventCache, [&](const Entry& e) { return e.gameEvent && e.gameEvent->EventId == event->EventId; });
+  GameEventCache.push_back({event->TimeStart, event->TimeEnd, std::move(event)});
+}
+
+bool CGameEventManager::IsGameEventActive(std::string_view eventId) const {
+  const CGameServer::Instant now = CGameServer::ServerNow();
+  for (const auto& e : GameEventCache)
+    if (e.gameEvent && e.gameEvent->EventId == eventId) return e.start <= now && now <= e.end;
+  return false;
+}
+
+std::shared_ptr<GameEvent> CGameEventManager::GetGameEvent_FirstOrDef(
+    const std::function<bool(const GameEvent&)>& predicate) const {
+  const CGameServer::Instant now = CGameServer::ServerNow();
+  for (const auto& e : GameEventCache)
+    if (e.gameEvent && e.start <= now && now <= e.end && (!predicate || predicate(*e.gameEvent))) return e.gameEvent;
+  return nullptr;
 }
 
 std::shared_ptr<GameEvent> CGameEventManager::GetGameEventActive(std::string_view eventId) const {

@@ -29,8 +29,11 @@ class CGameEventManager : public engine::MonoBehaviour {
   };
   using Callback = std::function<void(const std::vector<std::shared_ptr<GameEvent>>&)>;
 
-  // The cache, in the order the server listed the events.
+  // The cache, in the order the events were added, at most one per event id.
   std::vector<Entry> GameEventCache;
+  // Adds an event to the cache; one already cached under the same id is replaced (the later one
+  // counts, and the walk meets it where it was added).
+  void AddToCache(std::shared_ptr<GameEvent> event);
 
   // Empties the cache and makes it stale, so the next fetch asks the server whatever its age.
   void CleanCache();
@@ -48,6 +51,10 @@ class CGameEventManager : public engine::MonoBehaviour {
   std::shared_ptr<GameEvent> GetGameEventActive(std::string_view eventId) const;
   // Every cached event whose range holds that instant (ends included), in cache order.
   std::vector<std::shared_ptr<GameEvent>> GetGameEventActive(CGameServer::Instant at) const;
+  // Whether the cached event of that id runs now; false when no event has that id.
+  bool IsGameEventActive(std::string_view eventId) const;
+  // The first cached event, in cache order, that runs now and satisfies the predicate.
+  std::shared_ptr<GameEvent> GetGameEvent_FirstOrDef(const std::function<bool(const GameEvent&)>& predicate) const;
 
   // Fetches the events (reusing a young fetch) and rebuilds the page list, highest priority first
   // (ties keep the settings' pages first, then the server's); the sources of open pages set

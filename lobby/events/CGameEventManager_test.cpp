@@ -100,6 +100,44 @@ TEST_F(GameEventManagerTest, AFailedFetchKeepsTheCacheAndDoesNotCallBack) {
   EXPECT_FALSE(events->IsSettingUp());
 }
 
+TEST_F(GameEventManagerTest, TheLaterOfTwoEventsWithOneIdReplacesTheEarlier) {
+  ASSERT_FALSE(LogIn("events-same-id").empty());
+  CGameEventManager* events = CGlobalManager::GameEvent();
+  // Ended long ago, or running until 2100.
+  const char* reply = R"({"err":"","mess":[
+      {"eventId":"_Ev_Again","timeStart":1000,"timeEnd":2000,"type":["EventPage"]},
+      {"eventId":"_Ev_Other","timeStart":1000,"timeEnd":4102444800000,"type":["StorePack"]},
+      {"eventId":"_Ev_Again","timeStart":1000,"timeEnd":4102444800000,"type":["EventShop"]},
+      {"eventId":"_Ev_Over","timeStart":1000,"timeEnd":4102444800000,"type":["EventShop"]},
+      {"eventId":"_Ev_Over","timeStart":1000,"timeEnd":2000,"type":["EventShop"]}]})";
+  srv_.Script(GameApiServer::Role::Game, "GameEvent/API_fetch", {{.json = reply, .encrypt = true}});
+  ASSERT_TRUE(Fetch().has_value());
+
+  std::vector<std::string> cached;
+  for (const auto& e : events->GameEventCache) cached.push_back(e.gameEvent->EventId);
+  EXPECT_EQ(cached, (std::vector<std::string>{"_Ev_Other", "_Ev_Again", "_Ev_Over"})) << "one per id, where the later was added";
+
+  struct Case {
+    const char* id;
+    bool active;
+  } cases[] = {{"_Ev_Again", true}, {"_Ev_Over", false}, {"_Ev_Other", true}, {"_Ev_Missing", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(events->IsGameEventActive(c.id), c.active) << c.id;
+    EXPECT_EQ(events->GetGameEventActive(c.id) != nullptr, c.active) << c.id;
+  }
+  ASSERT_TRUE(events->GetGameEventActive("_Ev_Again"));
+  EXPECT_TRUE(events->GetGameEventActive("_Ev_Again")->HasType("EventShop")) << "the later record is the one kept";
+
+  auto first = events->GetGameEvent_FirstOrDef([](const GameEvent&) { return true; });
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->EventId, "_Ev_Other");
+  auto shop = events->GetGameEvent_FirstOrDef([](const GameEvent& e) { return e.HasType("EventShop"); });
+  ASSERT_TRUE(shop);
+  EXPECT_EQ(shop->EventId, "_Ev_Again") << "the ended shop event is passed over";
+  EXPECT_FALSE(events->GetGameEvent_FirstOrDef([](const GameEvent& e) { return e.HasType("EventPage"); }))
+      << "the replaced page event no longer counts";
+}
+
 TEST(EventPageDates, WindowsByDurationTypeAndStrictOpenEnds) {
   using Instant = GameSettingEventProvider::Instant;
   using std::chrono::milliseconds;

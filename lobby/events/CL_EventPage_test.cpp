@@ -29,6 +29,7 @@
 #include "lobby/events/pages/EventPhotosNotificationSource.h"
 #include "lobby/events/pages/EventReferral.h"
 #include "net/CGameServer_UserReferralCode.h"
+#include "ui/popups/CUI_ContentBox.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_TextBox.h"
@@ -539,6 +540,34 @@ TEST_F(EventHubTest, TheDutiesListClaimsAFinishedDutyOnceAndStopsClaimingWhenThe
       items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
     return !list->_submitAllButton->gameObject()->activeSelf();
   }));
+}
+
+// The sample's duties page has no end; it still counts down, and its rules box closes again.
+TEST_F(EventHubTest, TheEndlessDutiesPageCountsDownAndItsRulesBoxCloses) {
+  GoAndSettle("Lobby/Event");
+  CL_EventPage* hub = Hub();
+  ASSERT_NE(hub, nullptr);
+  auto* duties = dynamic_cast<EventDuties*>(hub->SelectedPage());
+  ASSERT_NE(duties, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return Seen(duties); }));
+  StepFrames(31);
+  ASSERT_TRUE(duties->_countDownText);
+  EXPECT_EQ(duties->_countDownText->text().rfind("Ends in ", 0), 0u) << duties->_countDownText->text();
+  EXPECT_TRUE(duties->IsActive()) << "an endless page never expires";
+  EXPECT_EQ(hub->SelectedPage(), duties);
+
+  ASSERT_TRUE(duties->_infoButton);
+  ASSERT_TRUE(duties->_infoButton->gameObject()->activeSelf()) << "the sample gives the duties their rules";
+  duties->_infoButton->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return TopBox<CUI_ContentBox>() != nullptr; }));
+  CUI_ContentBox* box = TopBox<CUI_ContentBox>();
+  EXPECT_EQ(box->Title->text(), "Daily duties");
+  StepFrames(2);
+  engine::Ref<CUI_ContentBox> ref(box);
+  box->Exit->SimulateClickOnce();
+  StepFrames(40);
+  EXPECT_FALSE(ref) << "the rules box is gone";
+  EXPECT_EQ(TopBox<CUI_ContentBox>(), nullptr);
 }
 
 TEST_F(EventHubTest, TheDutiesCountDownShowsDaysHoursAndMinutesAndNeverGoesNegative) {

@@ -10,6 +10,9 @@
 #include "publish/kits/DVSDKHelper.h"
 #include "publish/kits/NativeBridge.h"
 #include "publish/kits/SDKConstData.h"
+#include "core/text/CompositeFormat.h"
+#include "publish/kits/TASDKConst.h"
+#include "services/analytics/TASDKHelper.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -62,10 +65,33 @@ std::optional<CIAPPlatform_Dovrel::IAPItem> CIAPPlatform_Dovrel::GetIAPInfo(cons
   return ItemOf(it->second);
 }
 
-void CIAPPlatform_Dovrel::ErrFail(const std::string& message, IAPPlatformResult& result) {
-  CLog::Debug("purchase failed: " + message, kCategory);
-  result.err = message.empty() ? "支付失败" : message;
+void CIAPPlatform_Dovrel::ErrFail(const std::string& message, IAPPlatformResult& result,
+                                  const std::optional<std::string>& reason) {
+  CLog::Debug("购买失败了", kCategory);
+  const std::string text = message.empty() ? "支付失败" : message;
+  result.err = text;
   _purchaseInProgress = false;
+  TASDKHelper::Values values;
+  if (!_productId.empty()) values["productId"] = _productId;
+  if (!_orderId.empty()) values["orderId"] = _orderId;
+  values["reason"] = reason ? *reason : text;
+  TASDKHelper::eventCustom(TASDKConst::taEventPurchaseFail, std::move(values));
+}
+
+namespace {
+// Runs on the global manager, so it ends even when the store page goes away meanwhile.
+engine::IEnumerator SendPurchaseEvents(TASDKHelper::Values values) {
+  TASDKHelper::eventCustom(TASDKConst::taEventPurchase, values);
+  co_yield nullptr;
+  TASDKHelper::eventCustom(TASDKConst::taEventPurchase2, std::move(values));
+}
+}  // namespace
+
+void CIAPPlatform_Dovrel::TaEvt(std::map<std::string, std::string> values, const std::string&) {
+  if (CGlobalManager* gm = CGlobalManager::Instance())
+    gm->StartCoroutine(SendPurchaseEvents(std::move(values)));
+  else
+    TASDKHelper::eventCustom(TASDKConst::taEventPurchase, std::move(values));
 }
 
 engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::shared_ptr<IAPPlatformResult> result) {
@@ -82,6 +108,8 @@ engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::sh
   }
   _purchaseResult = result;
   _productId = productId;
+  // An order of an earlier purchase is not this one's.
+  _orderId.clear();
   if (!_iapProducts.count(productId) || !server) {
     ErrFail("无该商品信息", *result);
     co_return;
@@ -136,8 +164,21 @@ engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::sh
   DVSDKHelper::SDKPay(params.dump(), [answer](const PayModel& m) { *answer = m; });
   while (!answer->has_value()) co_yield nullptr;
   if ((*answer)->status != 1) {
-    ErrFail("支付失败", *result);
+    // The SDK's own message goes to analytics as the reason.
+    ErrFail("支付失败", *result, (*answer)->msg);
     co_return;
+  }
+  {
+    const PayModel& paid = **answer;
+    TASDKHelper::Values values;
+    if (!paid.productId.empty()) values["productId"] = paid.productId;
+    if (!_orderId.empty()) values["orderId"] = _orderId;
+    if (!roleId.empty()) values["roleId"] = roleId;
+    values["productName"] = name;
+    if (auto item = GetIAPInfo(productId); item && item->PriceNumber)
+      values["amount"] = CompositeFormat::Format("{0}", *item->PriceNumber);
+    values["currency"] = "CNY";
+    TaEvt(std::move(values), productId);
   }
   IAPReceipt receipt;
   receipt.ItemId = productId;

@@ -4,6 +4,7 @@
 // The store products and their prices come from the game server.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lobby/store/IIAPPlatform.h"
@@ -22,7 +23,13 @@ class CIAPPlatform_Dovrel : public IIAPPlatform {
 
  private:
   IAPItem ItemOf(const ServerProduct& p) const;
-  void ErrFail(const std::string& message, IAPPlatformResult& result);
+  // Fails the purchase with the message (empty: "支付失败") and reports "purchase_fail" with the
+  // reason, or the message when there is none.
+  void ErrFail(const std::string& message, IAPPlatformResult& result,
+               const std::optional<std::string>& reason = std::nullopt);
+  // Reports a paid purchase to the publisher's analytics: "purchase", then a frame later
+  // "purchase2" with the same values.
+  void TaEvt(std::map<std::string, std::string> values, const std::string& productId);
 
   bool _purchaseInProgress = false;
   std::shared_ptr<IAPPlatformResult> _purchaseResult;

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr const char* kCategory = "CPurchaseManager";
+// The validation's answer for a receipt whose order was already granted.
+constexpr const char* kReceiptUsed = "ERROR_RECEIPT_USED";
 using json = nlohmann::ordered_json;
 using EItemType = CPurchaseManager::EItemType;
 using EInventoryType = CPurchaseManager::EInventoryType;
@@ -568,6 +570,9 @@ engine::IEnumerator CPurchaseManager::OnPurchase(IIAPPlatform::IAPReceipt receip
       break;
     }
     lastError = check->isError() ? check->err : "ERROR_UNKNOWN";
+    // A receipt the server has already used never becomes valid: asking again only keeps the
+    // player waiting, and nothing new is granted.
+    if (lastError == kReceiptUsed) break;
     CLog::Debug(std::to_string(retries + 1) + " time retrying, IAP error: " + lastError + ", retrying in " +
                     std::to_string(static_cast<int32_t>(wait)) + " sec ",
                 kCategory);

@@ -39,6 +39,8 @@ TEST(CPurchaseManager, APurchasedItemKeepsWhatThePagesShow) {
 #include "lobby/store/CL_CostumeStorePage.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "services/analytics/TASDKHelper.h"
 
 namespace {
 
@@ -300,6 +302,76 @@ TEST_F(StorePurchaseTest, APaidOrderIsGrantedOnceThroughThePayScreen) {
     }
   EXPECT_TRUE(iap);
   CGlobalManager::Analytics()->OnEventSent.Remove(sub);
+}
+
+TEST_F(StorePurchaseTest, AReplayedReceiptIsRefusedAtOnceAndGrantsNothingNew) {
+  Outcome paid = Buy("_IAP_MagicBar_60");
+  ASSERT_TRUE(paid.ok) << paid.err;
+  const auto pays = sdk_->ParamsOf("sdkPay");
+  ASSERT_EQ(pays.size(), 1u);
+  const auto payParams = nlohmann::json::parse(pays[0], nullptr, false);
+  ASSERT_TRUE(payParams.is_object() && payParams.contains("gameOrderId")) << pays[0];
+  const int32_t afterGrant = PaidBars();
+  const size_t validations = Requests("UserPurchase/API_IAPDovrel");
+
+  // The platform hands the same paid order in once more, as a replayed receipt arrives.
+  IIAPPlatform::IAPReceipt receipt;
+  receipt.ItemId = "_IAP_MagicBar_60";
+  receipt.TransactionID = payParams["gameOrderId"].get<std::string>();
+  auto result = std::make_shared<IIAPPlatform::IAPPlatformResult>();
+  Run(Store().OnPurchase(receipt, result));
+  EXPECT_EQ(result->err, "ERROR_RECEIPT_USED");
+  EXPECT_FALSE(result->itemAdded && !result->itemAdded->empty()) << "nothing is shown as newly granted";
+  EXPECT_EQ(PaidBars(), afterGrant);
+  EXPECT_EQ(Requests("UserPurchase/API_IAPDovrel"), validations + 1) << "a used receipt is not asked about again";
+}
+
+TEST_F(StorePurchaseTest, ThePublishersAnalyticsHearOfEveryPaidAndFailedPurchase) {
+  auto sent = [](const std::string& name, size_t from) {
+    std::vector<TASDKHelper::Values> out;
+    const auto& events = TASDKHelper::Events();
+    for (size_t i = from; i < events.size(); ++i)
+      if (events[i].first == name) out.push_back(events[i].second);
+    return out;
+  };
+  const size_t start = TASDKHelper::Events().size();
+  Outcome paid = Buy("_IAP_MagicBar_60");
+  ASSERT_TRUE(paid.ok) << paid.err;
+  StepFrames(2);
+  const auto payParams = nlohmann::json::parse(sdk_->ParamsOf("sdkPay").at(0), nullptr, false);
+  ASSERT_TRUE(payParams.is_object());
+  const std::string orderId = payParams.value("gameOrderId", "");
+  for (const char* name : {"purchase", "purchase2"}) {
+    const auto events = sent(name, start);
+    ASSERT_EQ(events.size(), 1u) << name;
+    EXPECT_EQ(events[0].at("orderId"), orderId) << name;
+    EXPECT_EQ(events[0].at("currency"), "CNY") << name;
+    EXPECT_EQ(events[0].at("amount"), "6") << name;
+    EXPECT_TRUE(events[0].count("productName")) << name;
+    EXPECT_EQ(events[0].at("roleId"), CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId) << name;
+  }
+  EXPECT_TRUE(sent("purchase_fail", start).empty());
+
+  struct Case {
+    const char* what;
+    server::PublisherSdkStandIn::PayAnswer answer;
+  } cases[] = {
+      {"the pay screen failed", server::PublisherSdkStandIn::PayAnswer::Fail},
+      {"cancelled at the pay screen", server::PublisherSdkStandIn::PayAnswer::Cancel},
+  };
+  for (const Case& c : cases) {
+    sdk_->SetPayAnswer(c.answer);
+    const size_t from = TASDKHelper::Events().size();
+    Outcome o = Buy("_IAP_MagicBar_60");
+    ASSERT_FALSE(o.ok) << c.what;
+    const auto fails = sent("purchase_fail", from);
+    ASSERT_EQ(fails.size(), 1u) << c.what;
+    EXPECT_EQ(fails[0].at("productId"), "_IAP_MagicBar_60") << c.what;
+    ASSERT_TRUE(fails[0].count("orderId")) << c.what;
+    EXPECT_NE(fails[0].at("orderId"), orderId) << c.what << ": the order of this purchase, not the paid one";
+    EXPECT_FALSE(fails[0].at("reason").empty()) << c.what;
+    EXPECT_TRUE(sent("purchase", from).empty()) << c.what;
+  }
 }
 
 TEST_F(StorePurchaseTest, RefusalsGrantNothing) {

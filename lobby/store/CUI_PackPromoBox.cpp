@@ -35,7 +35,11 @@ void CUI_PackPromoBox::Start() {
 }
 
 void CUI_PackPromoBox::Report(PromoBoxResult result) {
-  if (!_callback) return;
+  // Without a callback the box closes itself: otherwise no press would take it away.
+  if (!_callback) {
+    Dismiss();
+    return;
+  }
   Callback c = _callback;  // the callback may dismiss the box
   c(result, this);
 }

@@ -505,7 +505,7 @@ void CTeamSelectPage_UnitItem::DrawEventBonus() {
     const auto entry = element && element->ElementType() == CSON::Element::EElementType::OBJECT ? element->Object() : nullptr;
     if (!entry) continue;
     const std::string eventId = entry->GetString("EventId", "");
-    if (!events || !events->GetGameEventActive(eventId)) continue;
+    if (!events || !events->IsGameEventActive(eventId)) continue;
     if (auto type = entry->GetString("BonusType"); type && !type->empty()) {
       if (icon) {
         icon->SetSpriteByName(*type);

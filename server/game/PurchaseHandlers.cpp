@@ -577,8 +577,8 @@ Reply InitSteam(const Request& request) {
   return MakeOrder(request, request.Text("productId"), "ST", nlohmann::json::object());
 }
 
-// Grants a paid order of the player, once. Asked again for an order it granted, it answers that
-// grant's items once more and gives nothing, so a client whose reply was lost ends as a success.
+// Grants a paid order of the player, once. A receipt already used is refused with a code of its
+// own: answering the old items again would let a replayed receipt pass as a new grant.
 Reply GrantOrder(const Request& request, const std::string& orderId) {
   const auto catalogue = StoreCatalogue::Get();
   Reply reply;
@@ -599,14 +599,7 @@ Reply GrantOrder(const Request& request, const std::string& orderId) {
     } else if (state == kRefunded) {
       reply = Reply::Error("ERROR_ORDER_REFUNDED");
     } else if (state == kGranted) {
-      auto g = t.Prepare("SELECT item_added FROM purchase_grants WHERE order_id = ?");
-      g.Bind(1, orderId);
-      nlohmann::json itemAdded = g.Step() ? nlohmann::json::parse(g.Text(0), nullptr, false) : nlohmann::json::array();
-      if (!itemAdded.is_array()) itemAdded = nlohmann::json::array();
-      nlohmann::json out = {{"mess", {{"product", ContentsJson(*p, 1)}, {"itemAdded", std::move(itemAdded)}}}};
-      out["_inventory"] = nlohmann::json::parse(PlayerStore::InventorySection(
-          {}, PlayerStore::MagicBars(t, pid, false), PlayerStore::MagicBars(t, pid, true), false));
-      reply = Reply::Ok(out.dump());
+      reply = Reply::Error("ERROR_RECEIPT_USED");
     } else {
       t.Prepare("UPDATE purchase_orders SET state = ?, granted_ms = ? WHERE order_id = ?")
           .Bind(1, int64_t{kGranted})

@@ -66,14 +66,11 @@ TEST_F(PurchaseHandlersTest, OnlyThePaymentPlatformsSidePaysAnOrder) {
   auto granted = Send("UserPurchase/API_IAPDovrel", {{"orderId", orderId}});
   EXPECT_FALSE(granted->isError()) << granted->ToString();
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, 60);
-  // Asked again (a reply lost on the way), it answers the same grant and gives nothing more.
+  // A replayed receipt is refused as used: no items are answered and nothing more is given.
   const std::string afterGrant = Holdings();
   auto repeated = Send("UserPurchase/API_IAPDovrel", {{"orderId", orderId}});
-  ASSERT_FALSE(repeated->isError()) << repeated->ToString();
-  auto first = nlohmann::json::parse(granted->mess.value_or("{}"), nullptr, false);
-  auto again = nlohmann::json::parse(repeated->mess.value_or("{}"), nullptr, false);
-  ASSERT_TRUE(first.is_object() && again.is_object());
-  EXPECT_EQ(again["itemAdded"], first["itemAdded"]);
+  EXPECT_EQ(repeated->err, "ERROR_RECEIPT_USED");
+  EXPECT_FALSE(repeated->mess && repeated->mess->find("itemAdded") != std::string::npos) << repeated->ToString();
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, 60);
   EXPECT_EQ(Holdings(), afterGrant);
 }

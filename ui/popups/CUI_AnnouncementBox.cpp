@@ -79,7 +79,12 @@ engine::IEnumerator CUI_AnnouncementBox::Scroll() {
 }
 
 void CUI_AnnouncementBox::Answer() {
-  if (!canPress || !_callback) return;
+  if (!canPress) return;
+  // Without a callback the box closes itself: otherwise no press or back would take it away.
+  if (!_callback) {
+    Dismiss();
+    return;
+  }
   Callback c = _callback;  // the callback may dismiss the box
   c(this, Result::EXIT);
 }

@@ -31,7 +31,11 @@ void CUI_ContentBox::Start() {
 }
 
 void CUI_ContentBox::Answer() {
-  if (!_callback) return;
+  // Without a callback the box closes itself: otherwise no press or back would take it away.
+  if (!_callback) {
+    Dismiss();
+    return;
+  }
   Callback c = _callback;  // the callback may dismiss the box
   c(this, Result::EXIT);
 }

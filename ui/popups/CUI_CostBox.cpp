@@ -203,7 +203,11 @@ void CUI_CostBox::StepAmount(float by) {
 }
 
 void CUI_CostBox::OnYes() {
-  if (!canPress_ || !_callback) return;
+  if (!canPress_) return;
+  if (!_callback) {
+    Answer(Result::YES, true);
+    return;
+  }
   if (!ignoreAmountCheck && TradeAmountSlider && TradeAmountSlider->value() > static_cast<float>(maxAffordableTradeAmount)) {
     if (!_productToBuyIfInsufficient) {
       if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_MATERIAL_NOT_ENOUGH");
@@ -219,7 +223,12 @@ void CUI_CostBox::OnYes() {
 }
 
 void CUI_CostBox::Answer(Result result, bool needsPress) {
-  if ((needsPress && !canPress_) || !_callback) return;
+  if (needsPress && !canPress_) return;
+  // Without a callback the box closes itself: otherwise no press or back would take it away.
+  if (!_callback) {
+    Dismiss();
+    return;
+  }
   // A copy: the callback may dismiss the box.
   Callback c = _callback;
   c(this, result, Amount());

@@ -128,7 +128,13 @@ void CUI_MessageBox::LateUpdate() {
 }
 
 void CUI_MessageBox::Answer(Result result) {
-  if (!canPress_ || !_callback) return;
+  if (!canPress_) return;
+  // A box opened without a callback still closes on any answer, or nothing but a scene change
+  // would ever take it away.
+  if (!_callback) {
+    Dismiss();
+    return;
+  }
   // A copy: the callback may dismiss the box and drop its own slot.
   Callback c = _callback;
   c(this, result);

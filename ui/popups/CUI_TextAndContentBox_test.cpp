@@ -1,6 +1,7 @@
 // The content box, the text box and the disintegration display.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "ui/popups/CUI_BuiltinBoxes.h"
 #include "ui/popups/CUI_ContentBox.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_TextBox.h"
 #include "ui/popups/CUI_WeaponDisintegration_MessageBox_Display.h"
 #include "ui/popups/PopupTestSupport.h"
@@ -49,6 +51,46 @@ TEST_F(BoxesTest, TheContentBoxBreaksLinesAndAnswersExitFromEveryWayOut) {
   EXPECT_FALSE(overlay->IsItemInManage(box));
   StepFrames(25);
   EXPECT_FALSE(ref) << "destroyed 0.3 s after dismissal";
+}
+
+// A box opened without a callback (the store's failure notices, the event rules) must still
+// go away when the player presses its button or goes back.
+TEST_F(BoxesTest, ABoxOpenedWithoutACallbackClosesOnItsButtonAndOnBack) {
+  RunSetup();
+  ui->TextBox("Name?", "", "", TextType::OK, nullptr);  // loads the text box template
+  StepFrames(20);
+  struct Case {
+    const char* name;
+    std::function<CUI_OverlayItem*()> open;
+    std::function<void(CUI_OverlayItem*)> press;  // as the player does it
+  } cases[] = {
+      {"message OK pressed",
+       [&] { return ui->MessageBox("purchase init fail", CUI_MessageBox::MessageBoxType::OK, nullptr); },
+       [](CUI_OverlayItem* b) { static_cast<CUI_MessageBox*>(b)->Ok->SimulateClickOnce(); }},
+      {"message OK backed out of",
+       [&] { return ui->MessageBox("spending limit", CUI_MessageBox::MessageBoxType::OK, nullptr); },
+       [&](CUI_OverlayItem*) { ui->Back(); }},
+      {"message YES pressed",
+       [&] { return ui->MessageBox("Sure?", CUI_MessageBox::MessageBoxType::YES_NO, nullptr); },
+       [](CUI_OverlayItem* b) { static_cast<CUI_MessageBox*>(b)->Yes->SimulateClickOnce(); }},
+      {"content exit pressed", [&] { return ui->ContentBox("Rules", "Text", nullptr); },
+       [](CUI_OverlayItem* b) { static_cast<CUI_ContentBox*>(b)->Exit->SimulateClickOnce(); }},
+      {"content backed out of", [&] { return ui->ContentBox("Rules", "Text", nullptr); },
+       [&](CUI_OverlayItem*) { ui->Back(); }},
+      {"text box OK pressed", [&] { return ui->TextBox2("Code?", "", "", TextType::OK, nullptr); },
+       [](CUI_OverlayItem* b) { static_cast<CUI_TextBox*>(b)->Ok->SimulateClickOnce(); }},
+  };
+  for (const Case& c : cases) {
+    CUI_OverlayItem* box = c.open();
+    ASSERT_NE(box, nullptr) << c.name;
+    engine::Ref<CUI_OverlayItem> ref(box);
+    StepFrames(20);  // past the opening lock
+    ASSERT_TRUE(overlay->IsItemInManage(box)) << c.name;
+    c.press(box);
+    EXPECT_FALSE(overlay->IsItemInManage(box)) << c.name;
+    StepFrames(70);
+    EXPECT_FALSE(ref) << c.name << ": the box is gone";
+  }
 }
 
 TEST_F(BoxesTest, TheTextBoxFiltersTypingTrimsAnswersAndLocksItsOpening) {

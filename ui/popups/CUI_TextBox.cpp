@@ -86,7 +86,12 @@ void CUI_TextBox::Start() {
 std::string CUI_TextBox::TrimmedInput() const { return InputField ? Trim(InputField->text()) : std::string(); }
 
 void CUI_TextBox::Answer(Result result) {
-  if (!canPress_ || !_callback) return;
+  if (!canPress_) return;
+  // Without a callback the box closes itself: otherwise no press or back would take it away.
+  if (!_callback) {
+    Dismiss();
+    return;
+  }
   Callback c = _callback;  // the callback may dismiss the box
   c(this, result, TrimmedInput());
 }

@@ -278,7 +278,7 @@ void CL_StageSelect_EventPageMultiLayer::OnEntryButton(const std::string& eventN
     const std::string eventId = host ? host->m_param()->GetString("StageEvent", "") : std::string();
     if (!eventId.empty()) {
       CGameEventManager* events = CGlobalManager::GameEvent();
-      if (!events || !events->GetGameEventActive(eventId)) contentId = info ? info->GetString("EndContent", "") : "";
+      if (!events || !events->IsGameEventActive(eventId)) contentId = info ? info->GetString("EndContent", "") : "";
     }
     eventmap::ShowInfoBox(titleId, contentId);
   }

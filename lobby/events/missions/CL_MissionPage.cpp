@@ -16,6 +16,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "player/CPlayerInfo.h"
+#include "ui/popups/LoadingBoxScope.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/CUI_Transition.h"
@@ -160,7 +161,9 @@ engine::IEnumerator CL_MissionPage::WaitForCameraBlur(float time) {
 void CL_MissionPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
   BindViews();
-  const bool animated = _PageCson->GetBoolean("Animated", false);
+  URLParam param;
+  if (_PageCson) CSON::ToObject(*_PageCson, param);
+  const bool animated = param.Animated;
   Show(true, animated);
   if (!animated || _PageCson->GetBoolean(kSetupedKey, false)) {
     QvCameraPauseBlurManager::StartPauseCameraAndBlur(60, 0.5f, std::nullopt);
@@ -195,15 +198,14 @@ void CL_MissionPage::Show(bool show, bool animated) {
   if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StartCoroutine(FirstTab(engine::Ref<CL_MissionPage>(this)));
 }
 
-// Waits for the list to be shown and for the fresh missions the page's pre-set-up reads, so the
-// first tab never lists a half-read list.
+// Waits for the list to be shown, then lists the first tab from the missions known at that
+// moment; it does not wait for the pre-set-up that runs beside it.
 engine::IEnumerator CL_MissionPage::FirstTab(engine::Ref<CL_MissionPage> page) {
   for (;;) {
     CL_MissionPage* p = page.Get();
     if (!p) co_return;
     CL_MissionPage_ScrollView* list = p->missionList.Get();
-    const bool listShown = !list || list->gameObject()->activeInHierarchy();
-    if (listShown && _donePreSetup) break;
+    if (!list || list->gameObject()->activeInHierarchy()) break;
     co_yield nullptr;
   }
   CL_MissionPage* p = page.Get();
@@ -341,10 +343,10 @@ engine::IEnumerator CL_MissionPage::DoAllMissionShowAnimation(std::optional<floa
   const float initial = AnimationInverseSpeedFactor;
   if (!NewMissions.empty()) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
-    std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient, [self, initial](IUI_Button*) {
+    LoadingBoxScope box(ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient, [self, initial](IUI_Button*) {
       if (CL_MissionPage* p = self.Get()) p->AnimationInverseSpeedFactor = initial / 5.0f;
     })
-                                    : std::nullopt;
+                           : std::nullopt);
     AnimationInverseSpeedFactor = initial / 5.0f;
     presenting_ = true;
     if (IUI_Button* block = Block.Get()) block->enabled(false);
@@ -372,7 +374,7 @@ engine::IEnumerator CL_MissionPage::DoAllMissionShowAnimation(std::optional<floa
     if (!self) co_return;
     if (IUI_Button* block = Block.Get()) block->enabled(true);
     presenting_ = false;
-    if (ui) ui->DismissLoadingBox(box);
+    box.Close();
     AnimationInverseSpeedFactor = initial;
   }
   NewMissions.clear();

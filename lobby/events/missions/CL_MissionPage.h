@@ -4,6 +4,7 @@
 // mission. The page remembers per player which missions were available already, so after a claim
 // the regular missions it unlocked are scrolled to and unfolded one by one.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,22 @@ class CL_MissionPage : public CLobbyPageBase, public IMissionController {
   static constexpr const char* kSetupedKey = "CL_MissionPage_Setuped";
   // The mission categories the page lists, by tab; the lobby's quest badge counts these only.
   static constexpr std::array<const char*, 4> Categories = {"REGULAR", "DAILY", "WEEKLY", "ACHIEVEMENT"};
+
+  // The page's parameters.
+  struct URLParam {
+    bool Animated = false;
+    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(URLParam, Animated)}; }
+  };
+
+  // Missions are the same when their ids are; two absent missions are the same, an absent and a
+  // present one are not.
+  struct MissionEqualityComparer {
+    bool operator()(const std::shared_ptr<CMission>& a, const std::shared_ptr<CMission>& b) const {
+      if (!a || !b) return !a && !b;
+      return a->Id() == b->Id();
+    }
+    size_t operator()(const std::shared_ptr<CMission>& m) const { return m ? std::hash<std::string>()(m->Id()) : 0; }
+  };
 
   // One entry of the claim's analytics record.
   struct TaskInfo {

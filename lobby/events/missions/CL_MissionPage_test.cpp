@@ -20,6 +20,8 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "player/CPlayerInfo.h"
+#include "ui/popups/CUI_Utility.h"
+#include "core/app/CGlobalManager.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 
@@ -65,6 +67,19 @@ TEST(MissionRowTexts, FillWidthFollowsProgressAndIsRaisedToTheDisplayMinimum) {
   const Case cases[] = {{3, 10, 270.0f}, {0, 10, 0.0f}, {1, 1000, 20.0f}, {10, 10, 900.0f}, {15, 10, 900.0f}};
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(CL_MissionPage_MissionItem::FillWidth(c.raw, c.total, 0.0f, 20.0f, 900.0f), c.width) << c.raw << "/" << c.total;
+}
+
+TEST(MissionEquality, MissionsAreTheSameByIdAndAbsentOnlyEqualsAbsent) {
+  const CL_MissionPage::MissionEqualityComparer same;
+  auto a = Fake("_Mission_A", "DAILY", 0, 1);
+  auto refetchedA = Fake("_Mission_A", "WEEKLY", 1, 2);
+  auto b = Fake("_Mission_B", "DAILY", 0, 1);
+  struct Case {
+    std::shared_ptr<CMission> x, y;
+    bool equal;
+  } cases[] = {{a, refetchedA, true}, {a, b, false}, {nullptr, nullptr, true}, {a, nullptr, false}, {nullptr, b, false}};
+  for (const Case& c : cases) EXPECT_EQ(same(c.x, c.y), c.equal) << (c.x ? c.x->Id() : "none") << " / " << (c.y ? c.y->Id() : "none");
+  EXPECT_EQ(same(a), same(refetchedA)) << "the hash follows the id";
 }
 
 class MissionPageTest : public lobby_testing::LobbyShellFixture {
@@ -241,6 +256,33 @@ TEST_F(MissionPageTest, AnUnlockedRegularMissionIsFoldedThenUnfoldedAndCountsAsS
     EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
 }
 
+TEST_F(MissionPageTest, ThePresentationsLoadingBoxClosesWhenThePageGoesAwayMidWay) {
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_NE(ui, nullptr);
+  auto boxes = manager->StartCoroutine(ui->Setup());  // the loading box's template
+  ASSERT_TRUE(StepUntil([&] { return boxes.IsDone(); }));
+  CL_MissionPage* page = MakePage();
+  ASSERT_NE(page, nullptr);
+  page->gameObject()->SetActive(true);
+  auto old = Fake("_Mission_Old", "REGULAR", 0, 1);
+  auto unlocked = Fake("_Mission_New", "REGULAR", 0, 1);
+  CL_MissionPage::AllMissions = {old};
+  CL_MissionPage::AllAvaliableMissions = {old};
+  CL_MissionPage::SaveOldMissionsToPrefs({});
+  page->ResetMissionList("REGULAR", false);
+  CMissionManager::GetMissionClass holder;
+  holder.allMission = std::make_shared<CMissionManager::MissionList>(CMissionManager::MissionList{old, unlocked});
+  page->TryDoNewMissionAnimation(holder);
+  StepFrames(3);
+  ASSERT_TRUE(page->IsPresenting());
+  ASSERT_FALSE(ui->LoadingBoxIdList.empty()) << "the presentation holds its silent box";
+
+  engine::Object::Destroy(page->gameObject());
+  StepFrames(120);
+  EXPECT_TRUE(ui->LoadingBoxIdList.empty()) << "the box goes with the page";
+  EXPECT_FALSE(ui->IsLoadingBoxShown());
+}
+
 // The lobby's road: the page's pre-set-up reads the sample's missions, and the first tab lists
 // the welcome mission, claimable from the start, with the tab's mark lit.
 TEST_F(MissionPageTest, TheRoutedPageListsTheSampleMissions) {
@@ -258,6 +300,22 @@ TEST_F(MissionPageTest, TheRoutedPageListsTheSampleMissions) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->MissionName->text(), "Welcome aboard");
   EXPECT_TRUE(row->BaseSubmittable->gameObject()->activeSelf());
+}
+
+// The first tab lists what the page knows at once; it does not wait for the pre-set-up that a
+// second opening runs beside it.
+TEST_F(MissionPageTest, TheFirstTabListsTheKnownMissionsWithoutWaitingForAFreshFetch) {
+  GoAndSettle("Lobby/Mission");
+  auto* page = dynamic_cast<CL_MissionPage*>(manager->getPage("Mission"));
+  ASSERT_NE(page, nullptr);
+  page->Show(false, false);
+  StepFrames(2);
+  CL_MissionPage::AllMissions = {Fake("_Mission_Known", "REGULAR", 0, 1)};
+  CL_MissionPage::_donePreSetup = false;  // a fetch still on its way
+  page->Show(true, false);
+  StepFrames(2);
+  ASSERT_FALSE(page->Models().empty());
+  EXPECT_EQ(page->Models()[0]->Mission->Id(), "_Mission_Known");
 }
 
 TEST_F(MissionPageTest, ThePageFadesInWhenOpenedAnimatedAndOutWhenLeft) {

@@ -16,7 +16,9 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 bool Holds(const MissionList& list, const std::shared_ptr<CMission>& mission) {
-  return std::find(list.begin(), list.end(), mission) != list.end();
+  // By id: a fetch makes new mission objects for the missions already listed.
+  const CL_MissionPage::MissionEqualityComparer same;
+  return std::any_of(list.begin(), list.end(), [&](const std::shared_ptr<CMission>& m) { return same(m, mission); });
 }
 
 bool ClaimedHere(const std::vector<std::string>& claimed, const std::string& id) {

@@ -79,7 +79,10 @@ engine::IEnumerator EventDuties::SetUp(CL_EventPage*, std::shared_ptr<EventPageE
     info->gameObject()->SetActive(!_infoText.empty());
     if (!infoSubscription_)
       infoSubscription_ = info->OnPressed.Add([this](IUI_Button*) {
-        if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->ContentBox(_infoTitle, _infoText, nullptr);
+        if (CUI_Utility* ui = CGlobalManager::UIUtility())
+          ui->ContentBox(_infoTitle, _infoText, [](CUI_ContentBox* box, CUI_ContentBox::Result) {
+            if (box) box->Dismiss();
+          });
       });
   }
   co_return;
@@ -94,17 +97,14 @@ void EventDuties::Show(bool show, bool) {
 
 void EventDuties::UpdateCountDown() {
   if (!_eventPageEvent) return;
-  // A page without an end has nothing to count down.
-  if (_eventPageEvent->IsNeverEnd()) {
-    if (engine::Text* text = _countDownText.Get()) text->text("");
-    return;
-  }
+  // Unlike the referral page, the duties always count down, also for a page without an end: the
+  // daily duties themselves run out, and the text is never hidden.
   if (engine::Text* text = _countDownText.Get())
     text->text(CountDownText(std::chrono::duration_cast<std::chrono::milliseconds>(_eventPageEvent->EndDate - CGameServer::ServerNow())));
 }
 
 bool EventDuties::CheckExpiry() {
-  if (!_eventPageEvent || _eventPageEvent->IsNeverEnd()) return false;
+  if (!_eventPageEvent) return false;
   if (_eventPageEvent->EndDate - CGameServer::ServerNow() >= std::chrono::milliseconds(0)) return false;
   if (MissionList* list = _missionList.Get()) list->DisableMissionSubmit = true;
   _isActive = false;

@@ -19,6 +19,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
+#include "ui/popups/LoadingBoxScope.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(EventPhotos);
@@ -341,13 +342,15 @@ engine::IEnumerator EventPhotos::Submit(engine::Ref<EventPhotos> self) {
   while (!answer->answered) co_yield nullptr;
   if (!answer->accepted) co_return;
 
-  std::optional<int32_t> loading = (ui = CGlobalManager::UIUtility()) ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+  LoadingBoxScope loading((ui = CGlobalManager::UIUtility()) ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed)
+                                                              : std::nullopt);
   CGameServer* server = CGlobalManager::GameServer();
   if (!server) co_return;
   auto request = server->TreasureBox()->API_Submit();
   engine::IEnumerator run = request->Request(photo.TreasureBoxId, answer->count, nullptr);
   co_yield std::move(run);
-  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(loading);
+  loading.Close();
+  ui = CGlobalManager::UIUtility();
   if (request->isError() || !request->Respond) co_return;
 
   if (ui) {
@@ -363,16 +366,13 @@ engine::IEnumerator EventPhotos::Submit(engine::Ref<EventPhotos> self) {
 
   // The photo is complete: the character comments on it in two lines.
   ui = CGlobalManager::UIUtility();
-  std::optional<int32_t> silent = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+  LoadingBoxScope silent(ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt);
   const std::string speaker = EventPhotosText::Get({"NPC", "Name"});
   std::string message = EventPhotosText::Get({"Line1", photo.Name});
   float length = static_cast<float>(utf16::Length(message));
   if (CUI_Dialog* dialog = page->Dialog.Get()) dialog->Show(speaker, message, length * 0.1f + 1.0f);
   co_yield engine::WaitForSeconds(2.0f);
-  if (!(page = self.Get())) {
-    if (CUI_Utility* still = CGlobalManager::UIUtility()) still->DismissLoadingBox(silent);
-    co_return;
-  }
+  if (!(page = self.Get())) co_return;
   page->_SetPhotoIndex(page->_currentPhotoIndex, true, true);
   co_yield engine::WaitForSeconds(length * 0.1f - 1.0f);
   page = self.Get();
@@ -380,7 +380,7 @@ engine::IEnumerator EventPhotos::Submit(engine::Ref<EventPhotos> self) {
   length = static_cast<float>(utf16::Length(message));
   if (page)
     if (CUI_Dialog* dialog = page->Dialog.Get()) dialog->Show(speaker, message, length * 0.1f + 1.0f);
-  if (CUI_Utility* still = CGlobalManager::UIUtility()) still->DismissLoadingBox(silent);
+  silent.Close();
   if (!page) co_return;
   engine::IEnumerator mission = PhotoInfo::SubmitMission(photo.CompletedMissionId);
   co_yield std::move(mission);

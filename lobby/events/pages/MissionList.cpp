@@ -10,6 +10,7 @@
 #include "lobby/events/missions/MissionRows.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/pages/ScrollListBinding.h"
+#include "ui/popups/LoadingBoxScope.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(MissionList);
@@ -168,10 +169,10 @@ engine::IEnumerator MissionList::DoAllMissionShowAnimation(std::optional<float> 
   const float initial = AnimationInverseSpeedFactor;
   if (!_newMissions.empty()) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
-    std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient, [self, initial](IUI_Button*) {
+    LoadingBoxScope box(ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient, [self, initial](IUI_Button*) {
       if (MissionList* l = self.Get()) l->AnimationInverseSpeedFactor = initial / 5.0f;
     })
-                                    : std::nullopt;
+                           : std::nullopt);
     bool ofCategory = false;
     for (const auto& mission : _newMissions) ofCategory = ofCategory || mission->Category() == _category;
     if (ofCategory) {
@@ -183,7 +184,7 @@ engine::IEnumerator MissionList::DoAllMissionShowAnimation(std::optional<float> 
       co_yield std::move(rows);
       if (!self) co_return;
     }
-    if (CUI_Utility* still = CGlobalManager::UIUtility()) still->DismissLoadingBox(box);
+    box.Close();
     AnimationInverseSpeedFactor = initial;
   }
   _newMissions.clear();

@@ -29,7 +29,7 @@ engine::IEnumerator DefaultBundleStoreController::RefreshAllData(std::optional<s
   CGameEventManager* events = CGlobalManager::GameEvent();
   std::weak_ptr<DefaultBundleStoreController> weak = self;
   for (const auto& sale : _bundleSales) {
-    if (!events || !events->GetGameEventActive(sale->id)) continue;
+    if (!events || !events->IsGameEventActive(sale->id)) continue;
     auto model = std::make_shared<BundleSaleListItemModel>();
     model->Id = sale->id;
     model->SpriteId = sale->spriteId;
@@ -81,6 +81,19 @@ void DefaultBundleStoreController::OnPurchase(const ProductData& product, const 
                                      CLobbyManager* lobby = CLobbyManager::Instance();
                                      if (controller && lobby) lobby->StartCoroutine(controller->RefreshDataAndPage(held));
                                    });
+}
+
+void DefaultBundleStoreController::OnRedeem(const AccumulationData& data, const BundleSale& sale) {
+  std::weak_ptr<DefaultBundleStoreController> weak = weak_from_this();
+  std::shared_ptr<BundleSale> held;
+  for (const auto& s : _bundleSales)
+    if (s->id == sale.id) held = s;
+  if (!held) held = std::make_shared<BundleSale>(sale);
+  CPurchaseManager::Redeem(std::make_shared<const AccumulationData>(data), [weak, held] {
+    auto controller = weak.lock();
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    if (controller && lobby) lobby->StartCoroutine(controller->RefreshDataAndPage(held));
+  });
 }
 
 engine::IEnumerator DefaultBundleStoreController::RefreshDataAndPage(std::shared_ptr<BundleSale> sale) {

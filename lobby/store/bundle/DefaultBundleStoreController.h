@@ -24,6 +24,9 @@ class DefaultBundleStoreController : public IProductPurchaseHandler,
   void SelectSalePage(const std::shared_ptr<BundleSale>& sale);
   void TrySetPageWithId(const std::string& saleId);
   void OnPurchase(const ProductData& product, const BundleSale& sale) override;
+  // Redeems an accumulation reward, then refreshes the data and the sale's page as a purchase
+  // does. The bundle store's own pages have no redeem button, so nothing in it calls this.
+  void OnRedeem(const AccumulationData& data, const BundleSale& sale);
   engine::IEnumerator RefreshDataAndPage(std::shared_ptr<BundleSale> sale);
   void InitAllPages();
   void HideMenu(bool show, bool animate);
