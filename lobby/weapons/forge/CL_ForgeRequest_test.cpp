@@ -129,6 +129,32 @@ TEST_F(ForgePagesTest, TheRequestPageShowsTheFurnaceAndEachSlot) {
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Slots"), "Forging: 2/" + std::to_string(forge->MaxForgeRequest()));
 }
 
+// A request within a hundredth of its time shows as done; collect-all is greyed until one is, and
+// a press gathers every finished row.
+TEST_F(ForgePagesTest, CollectAllWaitsForAFinishedRowAndCountsOneNinetyNinePercentDone) {
+  Running("7", "_Recipe_Shot", std::chrono::minutes(10), std::chrono::minutes(120));
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(6);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  engine::Transform* collect = request->transform()->Find("CollectAll");
+  ASSERT_NE(collect, nullptr) << "the sample's page has the button";
+  EXPECT_TRUE(collect->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(request->CanRedeemAny());
+  EXPECT_TRUE(Shows(collect->gameObject(), "Disabled"));
+  // 119 of 120 minutes: 99.2 % done.
+  Running("8", "_Recipe_Stab", std::chrono::minutes(119), std::chrono::minutes(120));
+  request->SetRequestList();
+  StepFrames(6);
+  EXPECT_TRUE(request->CanRedeemAny());
+  EXPECT_FALSE(Shows(collect->gameObject(), "Disabled"));
+  EXPECT_TRUE(Shows(request->Rows().Rows()[1].Get(), "Running/Done"));
+  EXPECT_FALSE(Shows(request->Rows().Rows()[1].Get(), "Running/Boost"));
+  EXPECT_TRUE(Shows(request->Rows().Rows()[0].Get(), "Running/Boost"));
+  collect->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  EXPECT_TRUE(request->Busy()) << "the press redeems the finished row";
+}
+
 TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabByLevel) {
   page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
   StepFrames(3);
