@@ -16,6 +16,8 @@
 #include "engine/object/Transform.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceHistory.h"
@@ -258,6 +260,12 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
   BindViews();
   const bool animated = _PageCson->GetBoolean("Animated", false);
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_TopMenu* top = manager->TopMenu.Get())
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->UpdateResourcesBarCount();
+      }
   Show(true, animated);
   if (first == kItemListUrl) {
     ShowPanels(false);
@@ -266,6 +274,8 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
   }
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Forge"});
+  if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance())
+    camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Forge));
   ShowPanels(true);
   WatchPageChange();
   if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Show(false, animated);

@@ -48,6 +48,8 @@
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/tutorial/QvTutorialUGUIButtonRef.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -127,6 +129,8 @@ TEST_F(ForgePagesTest, TheRequestPageShowsTheFurnaceAndEachSlot) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Level"), "Furnace Lv. " + std::to_string(forge->ForgeLevel()));
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Slots"), "Forging: 2/" + std::to_string(forge->MaxForgeRequest()));
+  ASSERT_TRUE(manager->TopMenu && manager->TopMenu->ResourcesBar);
+  EXPECT_TRUE(manager->TopMenu->ResourcesBar->resourcesIds.empty());
 }
 
 // A request within a hundredth of its time shows as done; collect-all is greyed until one is, and
@@ -165,6 +169,9 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   EXPECT_TRUE(list->gameObject()->activeSelf());
   EXPECT_FALSE(request->transform()->Find("FurnaceLevel")->gameObject()->activeSelf());
   EXPECT_FALSE(request->transform()->Find("Requests")->gameObject()->activeSelf());
+  // The bar shows what recipes take and fill; the requests' own page shows none.
+  ASSERT_TRUE(manager->TopMenu && manager->TopMenu->ResourcesBar);
+  EXPECT_EQ(manager->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_RB_WEAPON_COUNT", "_RB_COIN"}));
   ASSERT_FALSE(list->CardRecipes().empty());
   int32_t level = 0;
   for (const auto& r : list->CardRecipes()) {
