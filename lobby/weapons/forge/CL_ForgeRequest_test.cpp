@@ -48,6 +48,10 @@
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/tutorial/QvTutorialUGUIButtonRef.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CL_SubPageList_SubPageButton.h"
+#include "core/device/CPlayerPrefs.h"
+#include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "ui/popups/CUI_Utility.h"
@@ -99,6 +103,39 @@ class ForgePagesTest : public lobby_testing::LobbyShellFixture {
   CLobbyManager* manager = nullptr;
   CL_ForgePage* page = nullptr;
 };
+
+// The hub lists its two sub pages: the requests with the forge's badge, the inventory locked until
+// the forge has been entered once, its press then telling how it opens.
+TEST_F(ForgePagesTest, TheHubListsItsSubPagesWithTheBadgeAndTheInventoryLock) {
+  page->Go("Lobby/Forge", "", std::make_shared<CSON>());
+  StepFrames(3);
+  ASSERT_TRUE(page->SubPageList);
+  ASSERT_EQ(page->SubPageList->ButtonList.size(), 2u);
+  CL_SubPageList_SubPageButton* requests = page->SubPageList->ButtonList[0].Get();
+  CL_SubPageList_SubPageButton* inventory = page->SubPageList->ButtonList[1].Get();
+  ASSERT_TRUE(requests && inventory);
+  EXPECT_EQ(requests->buttonNameOn->text(), CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "Weapon", "Forge"}));
+  ASSERT_TRUE(requests->Item());
+  ASSERT_EQ(requests->Item()->FocusFlagConfig.size(), 1u);
+  EXPECT_EQ(requests->Item()->FocusFlagConfig[0].TurnOn, "_Flag_UnlockForge");
+  EXPECT_EQ(requests->Item()->FocusFlagConfig[0].TurnOff, "_Flag_EnteredForge");
+  CPlayerPrefs::SetPlayerPrefs("Lobby", "ForgeNotification", true);
+  requests->CheckBadge();
+  EXPECT_TRUE(requests->Bubble->activeSelf()) << "a finished request lights the badge";
+  inventory->CheckLock();
+  EXPECT_TRUE(inventory->IsLocked());
+  inventory->Button->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_TRUE(page->MenuShown()) << "the inventory stays closed";
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_FALSE(boxes.back()->Message->text().empty());
+  boxes.back()->Dismiss();
+  StepFrames(2);
+  requests->Button->SimulateClickOnce();
+  StepFrames(3);
+  EXPECT_TRUE(page->RequestPage->gameObject()->activeSelf());
+}
 
 TEST_F(ForgePagesTest, TheRequestPageShowsTheFurnaceAndEachSlot) {
   Running("7", "_Recipe_Shot", std::chrono::minutes(10), std::chrono::minutes(120));
