@@ -793,6 +793,8 @@ void CL_WeaponInventoryPage::SetAlternativeDeck() {
 }
 
 void CL_WeaponInventoryPage::OnAlternativeWeaponClick(const WeaponData& weapon) {
+  // Every tap is heard, the shown copy's own entry too.
+  PlayClickWeaponSound();
   if (!_weaponData || weapon.InvId == _weaponData->InvId) return;
   // Back first, so that the history holds one detail at a time.
   if (CLobbyManager* manager = CLobbyManager::Instance()) manager->UrlBack();
@@ -801,7 +803,6 @@ void CL_WeaponInventoryPage::OnAlternativeWeaponClick(const WeaponData& weapon) 
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", false);
   GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
-  PlayClickWeaponSound();
 }
 
 void CL_WeaponInventoryPage::SetDisintegration() {
