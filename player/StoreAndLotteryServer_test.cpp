@@ -316,8 +316,8 @@ TEST_F(StoreAndLotteryServerTest, TheCatalogueComesAsRowsAndItsCategoriesFilterI
   ASSERT_TRUE(itemsOnly->Respond);
   EXPECT_EQ(LastForm("UserPurchase/API_fetchProduct")->at("categories"), R"(["Item"])");
   // The tickets (bundles and singles), the herb, the gold event key, the stocked iron, the stepped
-  // crystal and the gold behind a stage.
-  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 10u);
+  // crystal, the gold behind a stage and the forge slot.
+  ASSERT_EQ(itemsOnly->Respond->allProduct.size(), 11u);
   for (const auto& row : itemsOnly->Respond->allProduct) EXPECT_EQ(row->GetString("category").value_or(""), "Item");
 
   auto iap = purchase()->API_fetchIapProducts();

@@ -1,5 +1,8 @@
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 
+#include "assets/CAssetResolver.h"
+#include "services/audio/CAudioManager.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -55,6 +58,12 @@ const char* QualityKey(EWeaponQuality q) {
 
 engine::IEnumerator CL_WeaponInventoryPage::PreSetUp() {
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
+}
+
+void CL_WeaponInventoryPage::PlayClickWeaponSound() const {
+  if (ClickWeaponSound.empty()) return;
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    audio->PlaySFX(CAssetResolver::Get(ClickWeaponSound));
 }
 
 int32_t CL_WeaponInventoryPage::AddCount(int32_t a, int32_t b) {
@@ -443,6 +452,10 @@ engine::IEnumerator CL_WeaponInventoryPage::SetUp() {
     filter->Setup(true);
     DoFilter();
   }
+  // The page may still be inactive here: the sound loads on the lobby manager.
+  if (!ClickWeaponSound.empty())
+    if (CLobbyManager* manager = CLobbyManager::Instance())
+      manager->StartCoroutine(CAssetResolver::Preload({ClickWeaponSound.id}, "the weapon inventory's click"));
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
 }
 
@@ -550,6 +563,7 @@ void CL_WeaponInventoryPage::OnWeaponClick(const WeaponData& weapon, bool animat
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", animated);
   GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
+  PlayClickWeaponSound();
 }
 
 bool CL_WeaponInventoryPage::DetailShown() const { return WeaponListControls::DetailShown(transform()); }
@@ -779,6 +793,8 @@ void CL_WeaponInventoryPage::SetAlternativeDeck() {
 }
 
 void CL_WeaponInventoryPage::OnAlternativeWeaponClick(const WeaponData& weapon) {
+  // Every tap is heard, the shown copy's own entry too.
+  PlayClickWeaponSound();
   if (!_weaponData || weapon.InvId == _weaponData->InvId) return;
   // Back first, so that the history holds one detail at a time.
   if (CLobbyManager* manager = CLobbyManager::Instance()) manager->UrlBack();

@@ -16,7 +16,10 @@
 
 #include "data/CB_ActionData.h"
 #include "net/PVP.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/FrameBudget.h"
 #include "lobby/shell/CLobbyPageBase.h"
@@ -28,6 +31,10 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "WeaponInventory";
   static constexpr const char* SUB_URL_WEAPON_DETAIL = "WeaponDetail";
+  // Played when a weapon or one of its copies is clicked; loaded ahead at set-up.
+  engine::AssetRef<engine::AudioClip> ClickWeaponSound;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_WeaponInventoryPage, ClickWeaponSound)}; }
+  void PlayClickWeaponSound() const;
   using WeaponData = CWeaponSelectPage_WeaponData;
   static constexpr int32_t kUnlimitedCount = 2147483647;
   static constexpr int32_t kCardsPerLine = 4;

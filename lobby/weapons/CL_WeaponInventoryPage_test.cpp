@@ -143,6 +143,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
 
 TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndACopyReplacesTheDetail) {
   OpenInventory();
+  EXPECT_EQ(page->ClickWeaponSound.id, "sfx_weapon_click") << "the template gives the click its sound";
   // The starting kit holds two copies of the sword: "1" (normal, in the first unit's deck) and "4" (good).
   OpenCard("_Action_Slash", EWeaponQuality::GOOD);
   ASSERT_TRUE(page->DetailShown());

@@ -28,6 +28,7 @@
 #include "engine/ui/Image.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyCanvasInstance.h"
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
@@ -797,6 +798,9 @@ void CWeaponSelectPage::WeaponItem_OnClick(CWeaponSelectPage_WeaponItem* item) {
   if (!_param.OnClickCallback) return;
   const WeaponData data = *item->Data();
   _param.OnClickCallback(data);
+  // The opener's answer covers the lobby: its menu button steps aside.
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_BottomMenu* bottom = manager->BottomMenu.Get()) bottom->ShowMenuButton(false, true);
 }
 
 // ---- the list card ----

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lobby/shell/CL_BottomMenu.h"
+
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -613,6 +615,7 @@ TEST_F(WeaponSelectPageTest, EveryDropReportsItsChangeToTheOpener) {
   CWeaponSelectPage::SetUpParam tapped = DeckEdit(r, {slashes[0], slashes[1]});
   tapped.OnClickCallback = [&read](const WeaponData& w) { read.push_back(w.InvId); };
   Open(tapped, false);
+  if (lobby->BottomMenu) lobby->BottomMenu->ShowMenuButton(true, false);
   card = page->GetListItem(0);
   for (int32_t chosen : {-1, 2}) {
     if (chosen >= 0) page->SelectSlot(chosen);
@@ -622,6 +625,8 @@ TEST_F(WeaponSelectPageTest, EveryDropReportsItsChangeToTheOpener) {
   }
   EXPECT_TRUE(r.edits.empty()) << "a tap never installs a weapon";
   EXPECT_EQ(read, (std::vector<std::string>{cardId, cardId}));
+  ASSERT_TRUE(lobby->BottomMenu);
+  EXPECT_FALSE(lobby->BottomMenu->IsShowMenuButton()) << "the opener's answer covers the menu button";
   Open(DeckEdit(r, {slashes[0], slashes[1]}), false);
   card = page->GetListItem(0);
   slot0 = page->GetDeckItem(0);

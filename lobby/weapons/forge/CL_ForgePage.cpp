@@ -2,11 +2,16 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "data/CLocalizationManager.h"
+#include "data/CLockCondition.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_GameProgressButton.h"
+#include "lobby/shell/CL_NewFunctionFocus.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CL_SubPageList_SubPageButton.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
@@ -25,26 +30,42 @@ void CL_ForgePage::BindViews() {
   TemplateViews::BindObject(BlockGameObject, root, "Block");
   TemplateViews::Bind(RequestPage, root, kRequestUrl);
   TemplateViews::Bind(InventoryPage, root, kInventoryUrl);
-  if (!requestBtn_)
-    requestBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Main/Frame/RequestBtn"));
-  if (!inventoryBtn_)
-    inventoryBtn_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Main/Frame/InventoryBtn"));
+  if (!SubPageList)
+    if (engine::Transform* t = root->Find("Main/Frame/List")) {
+      SubPageList = engine::Ref<CL_SubPageList>(t->gameObject()->GetComponent<CL_SubPageList>());
+      if (CL_SubPageList* list = SubPageList.Get(); list && list->ButtonList.empty())
+        for (CL_SubPageList_SubPageButton* button : t->gameObject()->GetComponentsInChildren<CL_SubPageList_SubPageButton>(true))
+          list->ButtonList.emplace_back(button);
+    }
 }
 
-void CL_ForgePage::Awake() {
-  BindViews();
-  if (IUI_Button* b = requestBtn_.Get()) requestSub_ = b->OnPressed.Add([this](IUI_Button*) { PressRequests(); });
-  if (IUI_Button* b = inventoryBtn_.Get()) inventorySub_ = b->OnPressed.Add([this](IUI_Button*) { PressInventory(); });
-}
+void CL_ForgePage::Awake() { BindViews(); }
 
-void CL_ForgePage::OnDestroy() {
-  if (IUI_Button* b = requestBtn_.Get()) b->OnPressed.Remove(requestSub_);
-  if (IUI_Button* b = inventoryBtn_.Get()) b->OnPressed.Remove(inventorySub_);
-}
+void CL_ForgePage::OnDestroy() {}
 
 engine::IEnumerator CL_ForgePage::SetUp() {
   BindViews();
   engine::Ref<CL_ForgePage> self(this);
+  if (!listBuilt_) {
+    listBuilt_ = true;
+    std::vector<CL_SubPageList::PageItem> items(2);
+    items[0].LocalizationIds = {"Lobby", "Weapon", "Forge"};
+    // The badge follows the lobby's "ForgeNotification" preference, kept while a request is done.
+    items[0].NotificationKey = "ForgeNotification";
+    CL_NewFunctionFocus::FlagConfig focus;
+    focus.TurnOn = kUnlockFlag;
+    focus.TurnOff = kEnteredFlag;
+    items[0].FocusFlagConfig.push_back(std::move(focus));
+    items[0].Callback = [self] {
+      if (CL_ForgePage* page = self.Get()) page->PressRequests();
+    };
+    items[1].LocalizationIds = {"Lobby", "Weapon", "Inventory"};
+    items[1].UnlockedFlag = kEnteredFlag;
+    items[1].Callback = [self] {
+      if (CL_ForgePage* page = self.Get()) page->PressInventory();
+    };
+    if (CL_SubPageList* list = SubPageList.Get()) list->Setup(items);
+  }
   if (CL_ForgeRequest* page = RequestPage.Get()) co_yield page->SetUp();
   if (!self) co_return;
   if (CL_WeaponInventoryPage* page = self->InventoryPage.Get()) co_yield page->SetUp();
@@ -62,7 +83,11 @@ void CL_ForgePage::PressInventory() {
   auto held = CPlayerInfo::CurrentInventory().GetAItemByItemId(kEnteredFlag, CPlayerInfo::CInventory::EItemType::flag,
                                                               CPlayerInfo::CInventory::EInventoryType::REGULAR);
   if (!held || held->Quantity <= 0) {
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxLocalizationKey("Lobby.Forge.InventoryLocked");
+    // The lock text of the condition that opens the inventory: entering the forge once.
+    auto condition = CSON::FromJSON(std::string(R"({"unlock":[{"Clear":")") + kEnteredFlag + R"("}]})");
+    std::string text = condition ? CLockCondition::GetText(*condition) : std::string();
+    if (text.empty()) text = CLocalizationManager::GetString("Lobby.Forge.InventoryLocked");
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(text);
     return;
   }
   auto cson = std::make_shared<CSON>();
@@ -70,9 +95,10 @@ void CL_ForgePage::PressInventory() {
   GoToSubPage(kInventoryUrl, cson);
 }
 
-void CL_ForgePage::SelfShow(bool show, bool) {
+void CL_ForgePage::SelfShow(bool show, bool animated) {
   menuShown_ = show;
   if (engine::Transform* t = transform()->Find("Main")) t->gameObject()->SetActive(show);
+  if (CL_SubPageList* list = SubPageList.Get()) list->Show(show, animated);
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) {
       if (show) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Title"});

@@ -13,6 +13,7 @@
 class CL_ForgeRequest;
 class CL_WeaponInventoryPage;
 class IUI_Button;
+class CL_SubPageList;
 
 class CL_ForgePage : public CLobbyPageBase {
  public:
@@ -37,6 +38,7 @@ class CL_ForgePage : public CLobbyPageBase {
   engine::Ref<engine::GameObject> BlockGameObject;
   engine::Ref<CL_ForgeRequest> RequestPage;
   engine::Ref<CL_WeaponInventoryPage> InventoryPage;
+  engine::Ref<CL_SubPageList> SubPageList;
 
  protected:
   void Awake() override;
@@ -44,7 +46,6 @@ class CL_ForgePage : public CLobbyPageBase {
 
  private:
   void BindViews();
-  engine::Ref<IUI_Button> requestBtn_, inventoryBtn_;
-  int requestSub_ = 0, inventorySub_ = 0;
   bool menuShown_ = false;
+  bool listBuilt_ = false;
 };

@@ -16,6 +16,8 @@
 #include "engine/object/Transform.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceHistory.h"
@@ -75,13 +77,30 @@ std::string CL_ForgeRequest::RemainingText(CTime::TimeSpan remaining) {
   return CompositeFormat::Format("{0:00}:{1:00}:{2:00}", seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }
 
+float CL_ForgeRequest::Progress(const PForge::ForgeRequest& request) {
+  const double need = static_cast<double>(request.TimeNeed.count());
+  if (need <= 0) return 1.0f;
+  const double done = static_cast<double>((CGameServer::ServerTime() - request.TimeStart).count());
+  return static_cast<float>(std::clamp(done / need, 0.0, 1.0));
+}
+
 bool CL_ForgeRequest::Finished(const PForge::ForgeRequest& request) {
-  // IsEnded reads true while the request still runs.
-  return !request.IsEnded();
+  // Within a hundredth of its time the request shows as done; the forge module still holds back
+  // one whose end has not passed when it is redeemed.
+  return Progress(request) >= 0.99f;
 }
 
 void CL_ForgeRequest::BindViews() {
   engine::Transform* root = transform();
+  if (!collectAllBound_)
+    if (engine::Transform* t = root->Find("CollectAll"))
+      if (auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>()) {
+        collectAllBound_ = true;
+        engine::Ref<CL_ForgeRequest> self(this);
+        button->OnPressed.Add([self](IUI_Button*) {
+          if (CL_ForgeRequest* page = self.Get()) page->RedeemAllForgeRequests();
+        });
+      }
   TemplateViews::BindObject(Block, root, "Block");
   TemplateViews::Bind(ItemList, root, kItemListUrl);
   TemplateViews::Bind(furnaceHistory_, root, "FurnaceHistory");
@@ -217,7 +236,7 @@ engine::IEnumerator CL_ForgeRequest::SetUp() {
 }
 
 void CL_ForgeRequest::ShowPanels(bool show) {
-  for (const char* name : {"FurnaceLevel", "Requests"})
+  for (const char* name : {"FurnaceLevel", "Requests", "CollectAll"})
     if (engine::Transform* t = transform()->Find(name)) t->gameObject()->SetActive(show);
   if (CL_ForgeRequest_FurnaceHistory* history = furnaceHistory_.Get()) history->Show(show, false);
 }
@@ -241,6 +260,12 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
   BindViews();
   const bool animated = _PageCson->GetBoolean("Animated", false);
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_TopMenu* top = manager->TopMenu.Get())
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->UpdateResourcesBarCount();
+      }
   Show(true, animated);
   if (first == kItemListUrl) {
     ShowPanels(false);
@@ -249,6 +274,8 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
   }
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Forge"});
+  if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance())
+    camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::Forge));
   ShowPanels(true);
   WatchPageChange();
   if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Show(false, animated);
@@ -385,6 +412,32 @@ void CL_ForgeRequest::UpdateTimers() {
 
 void CL_ForgeRequest::Update() {
   if (engine::Time::frameCount() % 3 == 0) UpdateTimers();
+  // The collect-all button greys out while nothing can be redeemed.
+  if (engine::Time::frameCount() % 5 == 0)
+    if (engine::Transform* t = transform()->Find("CollectAll/Disabled")) t->gameObject()->SetActive(!CanRedeemAny());
+}
+
+bool CL_ForgeRequest::CanRedeemAny() const {
+  for (const auto& r : rowRequests_)
+    if (r && Finished(*r)) return true;
+  return false;
+}
+
+void CL_ForgeRequest::RedeemAllForgeRequests() {
+  if (busy_) return;
+  std::vector<std::shared_ptr<PForge::ForgeRequest>> done;
+  for (const auto& r : rowRequests_)
+    if (r && Finished(*r)) done.push_back(r);
+  if (!done.empty()) RedeemForgeRequestList(done);
+}
+
+void CL_ForgeRequest::RedeemForgeRequestList(const std::vector<std::shared_ptr<PForge::ForgeRequest>>& requests) {
+  std::vector<std::string> ids;
+  for (const auto& r : requests)
+    if (r) ids.push_back(r->ForgeRequestId());
+  if (ids.empty()) return;
+  busy_ = true;
+  CB_Coroutine::StartNewCoroutine(RedeemCor(engine::Ref<CL_ForgeRequest>(this), std::move(ids)));
 }
 
 void CL_ForgeRequest::AddForgeRequest(int32_t slotIndex) {

@@ -41,6 +41,8 @@ class CL_ForgeRequest : public CLobbyPageBase {
   static std::string RemainingText(CTime::TimeSpan remaining);
   // A request is finished once the server time has passed its end.
   static bool Finished(const CPlayerInfo::CForge::ForgeRequest& request);
+  // How far the request has run at the server's time, 0 to 1; a request without a duration is done.
+  static float Progress(const CPlayerInfo::CForge::ForgeRequest& request);
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
@@ -52,6 +54,11 @@ class CL_ForgeRequest : public CLobbyPageBase {
   // The rows' presses.
   void AddForgeRequest(int32_t slotIndex);
   void RedeemForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
+  // Redeems several requests in one server request.
+  void RedeemForgeRequestList(const std::vector<std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>>& requests);
+  // The collect-all button: every shown request that has finished.
+  void RedeemAllForgeRequests();
+  bool CanRedeemAny() const;
   void BoostForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
   void PurchaseSlot();
   // True while a redeem, boost or slot purchase waits for the server; the rows ignore presses then.
@@ -102,6 +109,7 @@ class CL_ForgeRequest : public CLobbyPageBase {
   std::vector<int> rowSubscriptions_;
   std::vector<std::string> lastRedeemed_;
   bool busy_ = false;
+  bool collectAllBound_ = false;
   // The requests shown so far: one that is new to the page plays the cover as it shows up.
   std::unordered_set<std::string> seenRequests_;
   bool seenAny_ = false;

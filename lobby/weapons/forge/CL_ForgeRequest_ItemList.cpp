@@ -18,6 +18,9 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Button.h"
+#include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "player/CPlayerInfo.h"
@@ -363,6 +366,17 @@ void CL_ForgeRequest_ItemList::Show(bool show, bool) {
 
 void CL_ForgeRequest_ItemList::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, std::move(cson));
+  // The recipes are paid in coins and fill the weapon inventory: the bar shows both.
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_TopMenu* top = manager->TopMenu.Get())
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->AddResources(CL_ResourcesBar::RESOURCES_WEAPON_COUNT);
+        bar->AddResources("_RB_COIN");
+        bar->UpdateResourcesBarCount();
+      }
+  if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance())
+    camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::ForgeList));
   Show(true, _PageCson->GetBoolean("Animated", false));
   ShowDetail(false);
   if (auto id = _PageCson->GetString("ForgeRecipeId"))

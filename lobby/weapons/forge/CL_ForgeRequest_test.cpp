@@ -48,6 +48,12 @@
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/tutorial/QvTutorialUGUIButtonRef.h"
 #include "ui/popups/CUI_MessageBox.h"
+#include "lobby/shell/CL_SubPageList.h"
+#include "lobby/shell/CL_SubPageList_SubPageButton.h"
+#include "core/device/CPlayerPrefs.h"
+#include "ui/widgets/IUI_Button.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
@@ -98,6 +104,39 @@ class ForgePagesTest : public lobby_testing::LobbyShellFixture {
   CL_ForgePage* page = nullptr;
 };
 
+// The hub lists its two sub pages: the requests with the forge's badge, the inventory locked until
+// the forge has been entered once, its press then telling how it opens.
+TEST_F(ForgePagesTest, TheHubListsItsSubPagesWithTheBadgeAndTheInventoryLock) {
+  page->Go("Lobby/Forge", "", std::make_shared<CSON>());
+  StepFrames(3);
+  ASSERT_TRUE(page->SubPageList);
+  ASSERT_EQ(page->SubPageList->ButtonList.size(), 2u);
+  CL_SubPageList_SubPageButton* requests = page->SubPageList->ButtonList[0].Get();
+  CL_SubPageList_SubPageButton* inventory = page->SubPageList->ButtonList[1].Get();
+  ASSERT_TRUE(requests && inventory);
+  EXPECT_EQ(requests->buttonNameOn->text(), CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "Weapon", "Forge"}));
+  ASSERT_TRUE(requests->Item());
+  ASSERT_EQ(requests->Item()->FocusFlagConfig.size(), 1u);
+  EXPECT_EQ(requests->Item()->FocusFlagConfig[0].TurnOn, "_Flag_UnlockForge");
+  EXPECT_EQ(requests->Item()->FocusFlagConfig[0].TurnOff, "_Flag_EnteredForge");
+  CPlayerPrefs::SetPlayerPrefs("Lobby", "ForgeNotification", true);
+  requests->CheckBadge();
+  EXPECT_TRUE(requests->Bubble->activeSelf()) << "a finished request lights the badge";
+  inventory->CheckLock();
+  EXPECT_TRUE(inventory->IsLocked());
+  inventory->Button->SimulateClickOnce();
+  StepFrames(2);
+  EXPECT_TRUE(page->MenuShown()) << "the inventory stays closed";
+  auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_FALSE(boxes.back()->Message->text().empty());
+  boxes.back()->Dismiss();
+  StepFrames(2);
+  requests->Button->SimulateClickOnce();
+  StepFrames(3);
+  EXPECT_TRUE(page->RequestPage->gameObject()->activeSelf());
+}
+
 TEST_F(ForgePagesTest, TheRequestPageShowsTheFurnaceAndEachSlot) {
   Running("7", "_Recipe_Shot", std::chrono::minutes(10), std::chrono::minutes(120));
   Running("8", "_Recipe_Stab", std::chrono::minutes(180), std::chrono::minutes(120));
@@ -127,6 +166,34 @@ TEST_F(ForgePagesTest, TheRequestPageShowsTheFurnaceAndEachSlot) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Level"), "Furnace Lv. " + std::to_string(forge->ForgeLevel()));
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Slots"), "Forging: 2/" + std::to_string(forge->MaxForgeRequest()));
+  ASSERT_TRUE(manager->TopMenu && manager->TopMenu->ResourcesBar);
+  EXPECT_TRUE(manager->TopMenu->ResourcesBar->resourcesIds.empty());
+}
+
+// A request within a hundredth of its time shows as done; collect-all is greyed until one is, and
+// a press gathers every finished row.
+TEST_F(ForgePagesTest, CollectAllWaitsForAFinishedRowAndCountsOneNinetyNinePercentDone) {
+  Running("7", "_Recipe_Shot", std::chrono::minutes(10), std::chrono::minutes(120));
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(6);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  engine::Transform* collect = request->transform()->Find("CollectAll");
+  ASSERT_NE(collect, nullptr) << "the sample's page has the button";
+  EXPECT_TRUE(collect->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(request->CanRedeemAny());
+  EXPECT_TRUE(Shows(collect->gameObject(), "Disabled"));
+  // 119 of 120 minutes: 99.2 % done.
+  Running("8", "_Recipe_Stab", std::chrono::minutes(119), std::chrono::minutes(120));
+  request->SetRequestList();
+  StepFrames(6);
+  EXPECT_TRUE(request->CanRedeemAny());
+  EXPECT_FALSE(Shows(collect->gameObject(), "Disabled"));
+  EXPECT_TRUE(Shows(request->Rows().Rows()[1].Get(), "Running/Done"));
+  EXPECT_FALSE(Shows(request->Rows().Rows()[1].Get(), "Running/Boost"));
+  EXPECT_TRUE(Shows(request->Rows().Rows()[0].Get(), "Running/Boost"));
+  collect->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  EXPECT_TRUE(request->Busy()) << "the press redeems the finished row";
 }
 
 TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabByLevel) {
@@ -139,6 +206,9 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   EXPECT_TRUE(list->gameObject()->activeSelf());
   EXPECT_FALSE(request->transform()->Find("FurnaceLevel")->gameObject()->activeSelf());
   EXPECT_FALSE(request->transform()->Find("Requests")->gameObject()->activeSelf());
+  // The bar shows what recipes take and fill; the requests' own page shows none.
+  ASSERT_TRUE(manager->TopMenu && manager->TopMenu->ResourcesBar);
+  EXPECT_EQ(manager->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_RB_WEAPON_COUNT", "_RB_COIN"}));
   ASSERT_FALSE(list->CardRecipes().empty());
   int32_t level = 0;
   for (const auto& r : list->CardRecipes()) {

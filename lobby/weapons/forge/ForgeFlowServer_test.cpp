@@ -146,6 +146,35 @@ TEST_F(ForgeFlowServerTest, AForgedRequestIsBoostedAndRedeemed) {
   Forge()->OnForgeLevelUp.Remove(sub);
 }
 
+TEST_F(ForgeFlowServerTest, SeveralFinishedRequestsAreRedeemedInOneRequest) {
+  auto recipe = CDatabase::Recipe().GetData("_Recipe_Repair");
+  ASSERT_TRUE(recipe);
+  Give("_Item_Iron", 2);
+  list->ForgeWeapon(recipe, 2, CPlayerInfo::CForge::EForgeType::NORMAL);
+  ASSERT_TRUE(StepUntil([&] { return Forge()->GetAllForgeRequest().size() == 2; }));
+  // Both have run their time, as if the player came back later.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_forge_requests SET time_start = time_start - 86400000 WHERE player_id = ?")
+        .Bind(1, std::stoll(playerId_))
+        .Run();
+  });
+  auto fetch = CGlobalManager::GameServer()->Forge()->API_Fetch();
+  Run(fetch->Request());
+  std::vector<std::string> ids;
+  for (const auto& r : Forge()->GetAllForgeRequest()) {
+    ids.push_back(r->ForgeRequestId());
+    ASSERT_FALSE(r->IsEnded()) << "finished";
+  }
+  const size_t weapons = CGlobalManager::PlayerInfo()->WeaponInventory()->GetAllWeapons(false).size();
+  const size_t redeems = Sent("UserForge/API_redeem2");
+  request->RedeemForgeRequestList(Forge()->GetAllForgeRequest());
+  ASSERT_TRUE(StepUntil([&] { return Forge()->GetAllForgeRequest().empty(); }));
+  ASSERT_TRUE(StepUntil([&] { return request->LastRedeemed().size() == 2; }));
+  EXPECT_EQ(Sent("UserForge/API_redeem2"), redeems + 1) << "one request for both";
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->WeaponInventory()->GetAllWeapons(false).size(), weapons + 2);
+  for (const auto& id : ids) EXPECT_FALSE(CPlayerPrefs::HasPlayerPrefs("Notification_Forge", id));
+}
+
 TEST_F(ForgeFlowServerTest, TheBuyRowShowsTheCataloguePriceAndBuysOneSlotOnlyOnYes) {
   const int32_t slots = Forge()->MaxForgeRequest();
   ASSERT_GT(Forge()->AddableForgeSlot(), 0);
