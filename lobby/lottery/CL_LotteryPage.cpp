@@ -597,9 +597,15 @@ void CL_LotteryPage::BuildViews() {
     }
     engine::GameObject* view = lotteryMenuItems[i].Get();
     if (!view) continue;
+    // The tutorial finds the unit pool's tab by this reference, wherever the tab stands.
+    auto* tutorial = view->GetComponent<QvTutorialCUIButtonRef>();
+    if (!tutorial) tutorial = view->AddComponent<QvTutorialCUIButtonRef>();
+    tutorial->ID = menuItemDataList[i].poolId == "gpUnit" ? "LotteryCharacterButton" : "";
     if (auto* label = TemplateViews::On<engine::Text>(view->transform(), "Label")) label->text(menuItemDataList[i].label);
-    if (auto* ribbon = TemplateViews::On<engine::Text>(view->transform(), "Ribbon"))
+    if (auto* ribbon = TemplateViews::On<engine::Text>(view->transform(), "Ribbon")) {
       ribbon->text(menuItemDataList[i].ribbonText);
+      ribbon->gameObject()->SetActive(!menuItemDataList[i].ribbonText.empty());
+    }
     if (auto* ending = TemplateViews::On<engine::Text>(view->transform(), "EndingTime")) {
       // The record keeps device-local date-times; the countdown runs against the server's clock.
       const CTime::LocalDateTime end = menuItemDataList[i].endingTime;
