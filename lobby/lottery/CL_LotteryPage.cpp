@@ -60,8 +60,8 @@ bool HasOddsTables(const std::vector<std::shared_ptr<CL_LotteryPage::LotteryMach
 
 struct LotteryLoadingBox {
   std::optional<int32_t> id;
-  LotteryLoadingBox() {
-    if (CUI_Utility* ui = LotteryUi()) id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  explicit LotteryLoadingBox(CUI_LoadingBox::EMode mode = CUI_LoadingBox::EMode::Delayed) {
+    if (CUI_Utility* ui = LotteryUi()) id = ui->ShowLoadingBox(mode);
   }
   void Close() {
     if (CUI_Utility* ui = LotteryUi(); ui && id) ui->DismissLoadingBox(id);
@@ -597,9 +597,15 @@ void CL_LotteryPage::BuildViews() {
     }
     engine::GameObject* view = lotteryMenuItems[i].Get();
     if (!view) continue;
+    // The tutorial finds the unit pool's tab by this reference, wherever the tab stands.
+    auto* tutorial = view->GetComponent<QvTutorialCUIButtonRef>();
+    if (!tutorial) tutorial = view->AddComponent<QvTutorialCUIButtonRef>();
+    tutorial->ID = menuItemDataList[i].poolId == "gpUnit" ? "LotteryCharacterButton" : "";
     if (auto* label = TemplateViews::On<engine::Text>(view->transform(), "Label")) label->text(menuItemDataList[i].label);
-    if (auto* ribbon = TemplateViews::On<engine::Text>(view->transform(), "Ribbon"))
+    if (auto* ribbon = TemplateViews::On<engine::Text>(view->transform(), "Ribbon")) {
       ribbon->text(menuItemDataList[i].ribbonText);
+      ribbon->gameObject()->SetActive(!menuItemDataList[i].ribbonText.empty());
+    }
     if (auto* ending = TemplateViews::On<engine::Text>(view->transform(), "EndingTime")) {
       // The record keeps device-local date-times; the countdown runs against the server's clock.
       const CTime::LocalDateTime end = menuItemDataList[i].endingTime;
@@ -974,12 +980,15 @@ std::shared_ptr<CSON> CL_LotteryPage::UnitGetParams(const std::vector<CGameServe
   return CSON::FromJSON(nlohmann::json{{"units", std::move(list)}});
 }
 
-engine::IEnumerator CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data) {
-  CGameProgressManager* progress = CGlobalManager::GameProgress();
+engine::IEnumerator CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data,
+                                            bool fromScene) {
+  // The page pauses the progress checks until the scene load ends them; the scene's draw again
+  // leaves them running and shows its box at once.
+  CGameProgressManager* progress = fromScene ? nullptr : CGlobalManager::GameProgress();
   if (progress) progress->SetPause(true);
   CGameServer* server = CGlobalManager::GameServer();
   auto request = server->Gacha()->API_Gacha();
-  LotteryLoadingBox box;
+  LotteryLoadingBox box(fromScene ? CUI_LoadingBox::EMode::Instant : CUI_LoadingBox::EMode::Delayed);
   const int32_t count = data.outcomeAmount;
   co_yield request->Request(poolId, count);
   if (request->isError() || !request->Respond) {

@@ -167,7 +167,10 @@ class CL_LotteryPage : public CLobbyPage_General {
 
   // Sends the draw and hands its outcome to the lottery scene, which it loads; the page, when
   // given, is unlocked on the way. The lottery scene's draw again uses it without a page.
-  static engine::IEnumerator Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data);
+  // fromScene: the lottery scene's draw again, which keeps the progress checks running and shows
+  // its loading box at once.
+  static engine::IEnumerator Lottery(engine::Ref<CL_LotteryPage> page, std::string poolId, LotteryButtonData data,
+                                     bool fromScene = false);
   // The parameters of the analytics report of a successful draw: the drawn units, field by field.
   static std::shared_ptr<CSON> UnitGetParams(const std::vector<CGameServer::CGacha::CAPI_Gacha::UnitData>& units);
 

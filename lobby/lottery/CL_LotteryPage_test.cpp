@@ -1069,3 +1069,18 @@ TEST_F(LotteryPageTest, OnlyTheShownPoolsSingleDrawCarriesTheTutorialsReference)
     }
   }
 }
+
+TEST_F(LotteryPageTest, TheUnitPoolsTabCarriesTheTutorialsReferenceWhereverItStands) {
+  Open();
+  ASSERT_TRUE(page);
+  ASSERT_GE(page->menuItemDataList.size(), 2u);
+  ASSERT_GE(TabOf("gpUnit"), 0);
+  for (size_t i = 0; i < page->menuItemDataList.size(); ++i) {
+    engine::GameObject* entry = page->lotteryMenuItems.at(i).Get();
+    ASSERT_NE(entry, nullptr) << i;
+    auto* ref = entry->GetComponent<QvTutorialCUIButtonRef>();
+    ASSERT_NE(ref, nullptr) << i;
+    EXPECT_EQ(ref->ID, page->menuItemDataList[i].poolId == "gpUnit" ? "LotteryCharacterButton" : "") << i;
+    EXPECT_EQ(ref->Button(), entry->GetComponent<CUI_UGUIButton>()) << i;
+  }
+}

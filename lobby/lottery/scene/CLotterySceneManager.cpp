@@ -706,7 +706,7 @@ engine::IEnumerator CLotterySceneManager::Lottery() {
   engine::Ref<CLotterySceneManager> self(this);
   // The page's request hands a success to the controller, which sets this scene up again; a
   // refused draw leaves the results as they were, ready for another try.
-  auto draw = CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), *param.LotteryPoolId, param.LotteryButtonData);
+  auto draw = CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage>(), *param.LotteryPoolId, param.LotteryButtonData, true);
   co_yield draw;
   if (self) self->lotteryLock = false;
 }

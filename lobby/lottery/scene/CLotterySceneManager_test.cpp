@@ -618,7 +618,17 @@ TEST_F(LotterySceneTest, DrawAgainAsksForTheTicketsAndDrawsTheSamePoolOnlyOnAYes
 
   scene->Character.RepeatDrawBtn->CallOnPressed();
   ASSERT_TRUE(StepUntil([] { return OpenCostBox() != nullptr; }));
+  // Unlike the page's draw, the scene's draw again leaves the progress checks running while it
+  // asks the server.
+  CGameProgressManager* progress = CGlobalManager::GameProgress();
+  progress->SetPause(false);
+  bool paused = false;
   ASSERT_TRUE(Answer(OpenCostBox(), true));
+  ASSERT_TRUE(StepUntil([&] {
+    paused = paused || progress->IsPaused();
+    return Draws() == before + 1;
+  }));
+  EXPECT_FALSE(paused);
   // The spent tickets reach the inventory with the server's answer; the draw's results are handed
   // to the scene by the draw's own coroutine, which may resume frames later on a busy machine.
   const auto& param = CGlobalManager::Lottery()->param;
