@@ -326,7 +326,8 @@ void CL_GuildPage_GuildLobby::Fill() {
   if (!_guild) return;
   const Guild& g = *_guild;
   GuildLobbyText(_name, g.Name);
-  GuildLobbyText(_guildId, CompositeFormat::FormatLenient("ID: {0}", std::vector<CompositeFormat::Value>{g.Id}));
+  GuildLobbyText(_guildId, CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.Guild.GuildIdFormat"),
+                                                           std::vector<CompositeFormat::Value>{std::to_string(g.Id)}));
   GuildLobbyText(_memberCount, CompositeFormat::FormatLenient("{0}/{1}", std::vector<CompositeFormat::Value>{g.MemberCount, g.MemberLimit}));
   GuildLobbyText(_intro, g.Introduction);
   GuildLobbyText(_notice, g.Notice);
