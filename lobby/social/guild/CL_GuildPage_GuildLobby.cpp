@@ -242,11 +242,17 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
     if (chat && guildId != 0 && guildId == player->AccountInfo()->Guild) {
       chat->RoomGetUserList(
           chat->GuildRoomId(),
-          [online](std::vector<std::string> users) {
+          [online, self, generation](std::vector<std::string> users) {
             std::string joined;
             for (const auto& u : users) joined += (joined.empty() ? "" : ", ") + u;
             CLog::L(CLog::LogLevel::Debug, "Get user list: " + joined, "Guild");
+            // An answer after the wait gave up still shows who is present, on the guild shown.
+            CL_GuildPage_GuildLobby* late = online->has_value() ? self.Get() : nullptr;
             *online = std::move(users);
+            if (late && late->generation_ == generation && late->_guild && late->state_ == LoadState::Ready) {
+              late->_userOnlineList = online->value();
+              late->ReloadGuildData();
+            }
           },
           [online](const std::string& err) {
             CLog::L(CLog::LogLevel::Error, "Error getting user list: " + err, "Guild");
@@ -269,7 +275,9 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
   }
   CL_GuildPage_GuildLobby* p = self.Get();
   if (!p || p->generation_ != generation) co_return;
-  p->_userOnlineList = online->value_or(std::vector<std::string>{});
+  // Absent when the chat room has not answered yet: counted as nobody present until it does.
+  if (!online->has_value()) *online = std::vector<std::string>{};
+  p->_userOnlineList = online->value();
   if (fetching) {
     // An empty reply keeps the cached copy of a forced reload.
     if (!fetch->isError() && fetch->Respond)
@@ -307,6 +315,7 @@ engine::IEnumerator CL_GuildPage_GuildLobby::CoLoad(int64_t guildId, int64_t gen
   p = self.Get();
   if (!p || p->generation_ != generation) co_return;
   player->GuildCache()->Cache(guild);
+  p->_userOnlineList = online->value_or(std::vector<std::string>{});
   p->_guild = guild;
   if (keepMode) p->ReloadGuildData();
   else p->InitGuildLobby();
@@ -317,7 +326,8 @@ void CL_GuildPage_GuildLobby::Fill() {
   if (!_guild) return;
   const Guild& g = *_guild;
   GuildLobbyText(_name, g.Name);
-  GuildLobbyText(_guildId, CompositeFormat::FormatLenient("ID: {0}", std::vector<CompositeFormat::Value>{g.Id}));
+  GuildLobbyText(_guildId, CompositeFormat::FormatLenient(CLocalizationManager::GetString("Lobby.Guild.GuildIdFormat"),
+                                                           std::vector<CompositeFormat::Value>{std::to_string(g.Id)}));
   GuildLobbyText(_memberCount, CompositeFormat::FormatLenient("{0}/{1}", std::vector<CompositeFormat::Value>{g.MemberCount, g.MemberLimit}));
   GuildLobbyText(_intro, g.Introduction);
   GuildLobbyText(_notice, g.Notice);

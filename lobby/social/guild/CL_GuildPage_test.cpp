@@ -810,11 +810,14 @@ TEST_F(GuildPageTest, AMemberInTheGuildsChatRoomIsShownOnlineWhateverTheirLastLo
 
   StartLobby();
   CSocketIOManager* chat = CGlobalManager::SocketIO();
-  ASSERT_TRUE(StepUntil([&] { pump(); return chat->Connected(); }));
+  // The lobby's login logs the chat in again: the guild room is asked once that login has joined it.
+  ASSERT_TRUE(StepUntil([&] { pump(); return chat->Connected() && chat->JoinedRoomList.count(chat->GuildRoomId()); }));
   CL_GuildPage_GuildLobby* lobby = OpenOwnLobby();
   ASSERT_NE(lobby, nullptr);
   ASSERT_NE(RowOf(lobby, present), nullptr);
   ASSERT_NE(RowOf(lobby, away), nullptr);
+  // A guild shown from the cache learns who is present when the room answers.
+  ASSERT_TRUE(StepUntil([&] { pump(); return RowOf(lobby, present) && RowOf(lobby, present)->Data().IsOnline; }));
   EXPECT_TRUE(RowOf(lobby, present)->Data().IsOnline);
   EXPECT_TRUE(RowOf(lobby, present)->_statusMarker->activeSelf());
   EXPECT_EQ(RowOf(lobby, present)->_statusText->text(), CLocalizationManager::GetString("Lobby.Guild.Online"));
