@@ -5,6 +5,7 @@
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "publish/kits/DVSDKHelper.h"
@@ -37,17 +38,35 @@ engine::IEnumerator CIAPPlatform_Dovrel::Init(std::shared_ptr<IAPPlatformResult>
   _iapProducts.clear();
   for (auto& p : products) _iapProducts[p.productId] = std::move(p);
   CLog::Debug("_iapProducts size = " + std::to_string(_iapProducts.size()), kCategory);
+  UpdateProduct(nullptr, {});
   IsInitialized = true;
 }
 
 CIAPPlatform_Dovrel::IAPItem CIAPPlatform_Dovrel::ItemOf(const ServerProduct& p) const {
   IAPItem item;
   item.Id = p.productId;
-  // A product the server gives no price has none to show.
   const bool priced = !p.price.priceText.empty() && p.price.priceUnit > 0;
-  item.Price = priced ? p.price.priceText : "---";
-  item.PriceNumber = priced ? static_cast<double>(p.price.priceNumber) / p.price.priceUnit : 0.0;
-  item.PriceCurrency = priced ? p.price.priceCurrency : "CNY";
+  if (priced) {
+    item.Price = p.price.priceText;
+    item.PriceNumber = static_cast<double>(p.price.priceNumber) / p.price.priceUnit;
+    item.PriceCurrency = p.price.priceCurrency;
+  } else {
+    // Without a server price the SDK's own product record stands in: its price in cents, its
+    // title as the text.
+    int64_t cents = 0;
+    std::string text = "---";
+    if (auto it = SDKConstData::productDic.find(p.productId); it != SDKConstData::productDic.end()) {
+      try {
+        if (!it->second.price.empty()) cents = static_cast<int64_t>(std::stod(it->second.price) * 100.0);
+      } catch (const std::exception&) {
+        cents = 0;
+      }
+      if (!it->second.title.empty()) text = it->second.title;
+    }
+    item.Price = text;
+    item.PriceNumber = static_cast<double>(cents) / 100.0;
+    item.PriceCurrency = "CNY";
+  }
   if (CPurchaseManager* store = CGlobalManager::IAPManager())
     if (auto info = store->GetProductInfo(p.productId)) item.Name = info->ProductName();
   return item;
@@ -78,20 +97,49 @@ void CIAPPlatform_Dovrel::ErrFail(const std::string& message, IAPPlatformResult&
   TASDKHelper::eventCustom(TASDKConst::taEventPurchaseFail, std::move(values));
 }
 
+void CIAPPlatform_Dovrel::UpdateProduct(std::function<void()> callback, const std::vector<std::string>& productIds) {
+  const nlohmann::json query = {{"products", productIds}};
+  DVSDKHelper::SDKQueryProducts(query.dump(), [callback](const ProductResultModel& answer) {
+    CLog::Debug("[UpdateProduct] : " + std::to_string(answer.productList.size()) + " products, " + answer.msg, kCategory);
+    for (const ProductModel& p : answer.productList) SDKConstData::productDic[p.productId] = p;
+    if (callback) callback();
+  });
+}
+
+std::string CIAPPlatform_Dovrel::GetProductRealPrice(const std::string& productId) {
+  auto it = SDKConstData::productDic.find(productId);
+  return it == SDKConstData::productDic.end() ? std::string() : it->second.price;
+}
+
 namespace {
 // Runs on the global manager, so it ends even when the store page goes away meanwhile.
-engine::IEnumerator SendPurchaseEvents(TASDKHelper::Values values) {
-  TASDKHelper::eventCustom(TASDKConst::taEventPurchase, values);
+engine::IEnumerator SendPurchaseEvents(std::shared_ptr<TASDKHelper::Values> values) {
+  TASDKHelper::eventCustom(TASDKConst::taEventPurchase, *values);
   co_yield nullptr;
-  TASDKHelper::eventCustom(TASDKConst::taEventPurchase2, std::move(values));
+  TASDKHelper::eventCustom(TASDKConst::taEventPurchase2, *values);
 }
 }  // namespace
 
-void CIAPPlatform_Dovrel::TaEvt(std::map<std::string, std::string> values, const std::string&) {
+void CIAPPlatform_Dovrel::TaEvt(std::map<std::string, std::string> values, const std::string& productId) {
+  auto shared = std::make_shared<TASDKHelper::Values>(std::move(values));
+  // The SDK's own price joins the second event when it answers within the frame.
+  UpdateProduct([shared, productId] { (*shared)["realPrice"] = GetProductRealPrice(productId); }, {productId});
   if (CGlobalManager* gm = CGlobalManager::Instance())
-    gm->StartCoroutine(SendPurchaseEvents(std::move(values)));
+    gm->StartCoroutine(SendPurchaseEvents(shared));
   else
-    TASDKHelper::eventCustom(TASDKConst::taEventPurchase, std::move(values));
+    TASDKHelper::eventCustom(TASDKConst::taEventPurchase, *shared);
+}
+
+engine::IEnumerator CIAPPlatform_Dovrel::PayAction(std::string params, std::function<void(const PayModel&)> callback) {
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->CleanPageCache({"Shop", "Store"});
+  CLog::Debug("params = " + params, kCategory);
+  auto done = std::make_shared<bool>(false);
+  DVSDKHelper::SDKPay(params, [done, callback](const PayModel& m) {
+    *done = true;
+    if (callback) callback(m);
+  });
+  while (!*done) co_yield nullptr;
+  CLog::Debug(std::string("Dovrel Sdk iap callback done ") + (*done ? "True" : "False"), kCategory);
 }
 
 engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::shared_ptr<IAPPlatformResult> result) {
@@ -160,9 +208,8 @@ engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::sh
   }
   // The pay screen answers once; a lobby left meanwhile does not matter, the task runs on.
   auto answer = std::make_shared<std::optional<PayModel>>();
-  CLog::Debug("params = " + params.dump(), kCategory);
-  DVSDKHelper::SDKPay(params.dump(), [answer](const PayModel& m) { *answer = m; });
-  while (!answer->has_value()) co_yield nullptr;
+  engine::IEnumerator pay = PayAction(params.dump(), [answer](const PayModel& m) { *answer = m; });
+  co_yield std::move(pay);
   if ((*answer)->status != 1) {
     // The SDK's own message goes to analytics as the reason.
     ErrFail("支付失败", *result, (*answer)->msg);

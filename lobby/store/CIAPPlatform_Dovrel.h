@@ -3,11 +3,13 @@
 // screen takes the money, and the receipt handler has the server validate and grant the order.
 // The store products and their prices come from the game server.
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "lobby/store/IIAPPlatform.h"
+#include "publish/kits/SDKModels.h"
 
 class CIAPPlatform_Dovrel : public IIAPPlatform {
  public:
@@ -20,6 +22,11 @@ class CIAPPlatform_Dovrel : public IIAPPlatform {
   // The store item of that product from the server's products only; none when it has none.
   std::optional<IAPItem> GetIAPInfo(const std::string& productId) const;
   bool PurchaseInProgress() const { return _purchaseInProgress; }
+  // Asks the SDK for the product data of those ids and keeps its answer in the SDK's product map;
+  // the callback, when set, runs once the SDK has answered (off the phone it never answers).
+  static void UpdateProduct(std::function<void()> callback, const std::vector<std::string>& productIds);
+  // The SDK's price text of that product; "" without an SDK record.
+  static std::string GetProductRealPrice(const std::string& productId);
 
  private:
   IAPItem ItemOf(const ServerProduct& p) const;
@@ -30,6 +37,9 @@ class CIAPPlatform_Dovrel : public IIAPPlatform {
   // Reports a paid purchase to the publisher's analytics: "purchase", then a frame later
   // "purchase2" with the same values.
   void TaEvt(std::map<std::string, std::string> values, const std::string& productId);
+  // The pay screen: cached lobby pages other than the shops are dropped first (the SDK's screen
+  // may take the memory), then the SDK's pay call runs until it answers.
+  engine::IEnumerator PayAction(std::string params, std::function<void(const PayModel&)> callback);
 
   bool _purchaseInProgress = false;
   std::shared_ptr<IAPPlatformResult> _purchaseResult;

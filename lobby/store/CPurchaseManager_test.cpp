@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -37,7 +38,9 @@ TEST(CPurchaseManager, APurchasedItemKeepsWhatThePagesShow) {
 #include "core/cache/ExpirableDataCache.h"
 #include "engine/app/Resources.h"
 #include "lobby/store/CL_CostumeStorePage.h"
+#include "lobby/store/CIAPPlatform_Dovrel.h"
 #include "player/CPlayerInfo.h"
+#include "publish/kits/SDKConstData.h"
 #include "player/PlayerServerTestSupport.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "services/analytics/TASDKHelper.h"
@@ -93,6 +96,45 @@ class PurchaseCatalogueTest : public playertest::LocalServerFixture {
   }
   CDateTimeOffset now_;
 };
+
+// A store product the game server gives no price takes the SDK's own record: its price as the
+// number, its title as the text; without a record it shows "---".
+TEST_F(PurchaseCatalogueTest, TheSdksProductRecordStandsInForAMissingServerPrice) {
+  server::GameApiServer::Reply reply;
+  reply.json = R"({"err":"","mess":{"products":[
+      {"productId":"_IAP_Priced","productType":"Consumable","price":{"priceText":"\u00a56.00","priceNumber":600,"priceUnit":100,"priceCurrency":"CNY"}},
+      {"productId":"_IAP_SdkOnly","productType":"Consumable"},
+      {"productId":"_IAP_Unknown","productType":"Consumable"}]}})";
+  reply.encrypt = true;
+  srv_.Script(server::GameApiServer::Role::Game, "UserPurchase/API_fetchIapProducts", {reply});
+  SDKConstData::productDic.clear();
+  ProductModel sdk;
+  sdk.productId = "_IAP_SdkOnly";
+  sdk.price = "6.99";
+  sdk.title = "Sixty bars";
+  SDKConstData::productDic[sdk.productId] = sdk;
+  CIAPPlatform_Dovrel platform;
+  Run(platform.Init(std::make_shared<IIAPPlatform::IAPPlatformResult>(), IIAPPlatform::IAPPlatformConfig{}));
+  struct Case {
+    const char* id;
+    const char* price;
+    double number;
+    const char* currency;
+  } cases[] = {{"_IAP_Priced", "\xC2\xA5" "6.00", 6.0, "CNY"}, {"_IAP_SdkOnly", "Sixty bars", 6.99, "CNY"}, {"_IAP_Unknown", "---", 0.0, "CNY"}};
+  const auto items = platform.GetAllItems();
+  ASSERT_EQ(items.size(), 3u);
+  for (const Case& c : cases) {
+    auto it = std::find_if(items.begin(), items.end(), [&](const IIAPPlatform::IAPItem& i) { return i.Id == c.id; });
+    ASSERT_NE(it, items.end()) << c.id;
+    EXPECT_EQ(it->Price, c.price) << c.id;
+    ASSERT_TRUE(it->PriceNumber) << c.id;
+    EXPECT_DOUBLE_EQ(*it->PriceNumber, c.number) << c.id;
+    EXPECT_EQ(it->PriceCurrency, c.currency) << c.id;
+  }
+  EXPECT_EQ(CIAPPlatform_Dovrel::GetProductRealPrice("_IAP_SdkOnly"), "6.99");
+  EXPECT_EQ(CIAPPlatform_Dovrel::GetProductRealPrice("_IAP_Unknown"), "");
+  SDKConstData::productDic.clear();
+}
 
 TEST_F(PurchaseCatalogueTest, ACategoryReloadsOnlyWhenItIsOverThreeMinutesOld) {
   srv_.Script(server::GameApiServer::Role::Game, "UserPurchase/API_fetchProduct",

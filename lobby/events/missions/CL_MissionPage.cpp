@@ -209,6 +209,8 @@ engine::IEnumerator CL_MissionPage::FirstTab(engine::Ref<CL_MissionPage> page) {
     co_yield nullptr;
   }
   CL_MissionPage* p = page.Get();
+  // The page may be shown before its set-up bound the list's row template.
+  p->BindViews();
   p->ResetMissionList(Categories[0], false);
   if (CUI_Tab* tab = p->Tab.Get()) tab->SetTab(0);
   if (CL_MissionPage_ScrollView* list = p->missionList.Get()) list->ResetToTopLeft();

@@ -14,6 +14,7 @@
 #include "data/CDatabase.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/ui/CanvasGroup.h"
 #include "lobby/CUI_URL.h"
@@ -286,7 +287,9 @@ TEST_F(MissionPageTest, ThePresentationsLoadingBoxClosesWhenThePageGoesAwayMidWa
 // The lobby's road: the page's pre-set-up reads the sample's missions, and the first tab lists
 // the welcome mission, claimable from the start, with the tab's mark lit.
 TEST_F(MissionPageTest, TheRoutedPageListsTheSampleMissions) {
+  engine::LogCapture logs;
   GoAndSettle("Lobby/Mission");
+  EXPECT_FALSE(logs.Contains("Prefab is null!")) << "the first tab lists into a bound list";
   auto* page = dynamic_cast<CL_MissionPage*>(manager->getPage("Mission"));
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(CL_MissionPage::_donePreSetup);
