@@ -679,6 +679,7 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 
 
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "server/game/PvpStore.h"
 #include "ui/views/CPlayerTitle.h"
@@ -761,6 +762,52 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     EXPECT_EQ(podium->units[i]->UnitLevel, 1);
     EXPECT_TRUE(CDatabase::Unit().GetData(podium->units[i]->UnitId));
   }
+}
+
+TEST_F(ArenaPagesTest, ThePvpTopBoardsSwitchButtonTurnsItToTheGuildsAndBack) {
+  // The board is prepared with the PvP page, so the switch answers a press as the player makes it.
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/TopLeaderBoard", std::make_shared<CSON>());
+  CL_ArenaPvP_TopLeaderBoard* board = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    board = CL_ArenaPvP_TopLeaderBoard::Instance();
+    return board && board->Loaded() && board->gameObject()->activeInHierarchy();
+  }));
+  StepFrames(3);
+  engine::Transform* sw = board->transform()->Find("Frame/Switch");
+  ASSERT_TRUE(sw);
+  auto* button = sw->gameObject()->GetComponent<CUI_UGUIButton>();
+  ASSERT_TRUE(button);
+  using Mode = CL_ArenaPvP_TopLeaderBoard::ERankingMode;
+  ASSERT_EQ(board->currentMode, Mode::SoloMode);
+  button->SimulateClickOnce();
+  Step();
+  EXPECT_EQ(board->currentMode, Mode::GuildMode);
+  button->SimulateClickOnce();
+  Step();
+  EXPECT_EQ(board->currentMode, Mode::SoloMode);
+}
+
+TEST_F(ArenaPagesTest, AMatchInTheHistoryReadsFromThePlayersSideWithASignedScoreChange) {
+  using R = PVP::MatchResult;
+  using Page = CL_ArenaPvP_RankingPage;
+  struct Case {
+    R result;
+    bool defended;
+    const char* text;
+  };
+  // The match's result is the attacker's; an unsettled defence is neither won nor lost.
+  const Case cases[] = {{R::Win, false, "Won"},  {R::Loss, false, "Lost"}, {R::None, false, "Unsettled"},
+                        {R::Win, true, "Lost"},  {R::Loss, true, "Won"},   {R::None, true, "Unsettled"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.result)) + (c.defended ? " defended" : " attacked"));
+    EXPECT_EQ(CLocalizationManager::GetString(std::vector<std::string>{
+                  "Lobby", "ArenaPvP", Page::HistoryResultKey(Page::PlayerSideResult(c.result, c.defended))}),
+              c.text);
+  }
+  // Whole points before and after; zero and gains carry a plus.
+  EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.7f, 1000.2f)), "+0 pt");
+  EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.9f, 1031.1f)), "+31 pt");
+  EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.0f, 988.5f)), "-12 pt");
 }
 
 }  // namespace
