@@ -680,6 +680,7 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
+#include "lobby/arena/CPVPSeasonManager.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "server/game/PvpStore.h"
 #include "ui/views/CPlayerTitle.h"
@@ -808,6 +809,35 @@ TEST_F(ArenaPagesTest, AMatchInTheHistoryReadsFromThePlayersSideWithASignedScore
   EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.7f, 1000.2f)), "+0 pt");
   EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.9f, 1031.1f)), "+31 pt");
   EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.0f, 988.5f)), "-12 pt");
+}
+
+TEST_F(ArenaPagesTest, ADefenceHistoryWithoutAnUncheckedChangeKeepsTheOneHeld) {
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  ASSERT_TRUE(pvp);
+  auto seasons = CGlobalManager::Instance()->StartCoroutine(pvp->LoadAllSeasons());
+  ASSERT_TRUE(StepUntil([&] { return seasons.IsDone(); }));
+  // The local server's defence history reports what the player has not seen, here nothing.
+  auto history = CGlobalManager::Instance()->StartCoroutine(pvp->MatchHistoryCache.LoadAll());
+  ASSERT_TRUE(StepUntil([&] { return history.IsDone(); }));
+  ASSERT_TRUE(pvp->UncheckedChange.has_value());
+  EXPECT_EQ(pvp->UncheckedChange->MatchCount, 0);
+  struct Case {
+    const char* reply;
+    int32_t held;
+  };
+  const Case cases[] = {
+      {R"({"matches":[],"uncheckedChange":{"scoreChange":-20,"matchCount":2}})", 2},
+      {R"({"matches":[]})", 2},
+      {R"({"matches":[],"uncheckedChange":{"scoreChange":10,"matchCount":1}})", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    auto reply = PVP::ReadReply<PVP::MatchHistoryResult>(c.reply, nullptr);
+    ASSERT_TRUE(reply);
+    pvp->TakeUncheckedChange(*reply);
+    ASSERT_TRUE(pvp->UncheckedChange.has_value());
+    EXPECT_EQ(pvp->UncheckedChange->MatchCount, c.held);
+  }
 }
 
 }  // namespace
