@@ -681,6 +681,9 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "services/audio/CB_BGMControl.h"
+#include "engine/object/GameObject.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "server/game/PvpStore.h"
 #include "ui/views/CPlayerTitle.h"
@@ -838,6 +841,40 @@ TEST_F(ArenaPagesTest, ADefenceHistoryWithoutAnUncheckedChangeKeepsTheOneHeld) {
     ASSERT_TRUE(pvp->UncheckedChange.has_value());
     EXPECT_EQ(pvp->UncheckedChange->MatchCount, c.held);
   }
+}
+
+TEST_F(ArenaPagesTest, TheArenaPlaysItsOwnMusicOverTheLobbysAndHandsItBackOnLeaving) {
+  // The lobby's music, as the lobby scene carries it.
+  CB_BGMControl* lobbyMusic = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+  lobbyMusic->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Lobby", 120.0f}));
+  lobbyMusic->Play();
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  CL_ArenaPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = CL_ArenaPage::Instance();
+    return hub && hub->MusicStarted() && hub->DialogRunning();
+  }));
+  StepFrames(60, 1.0f / 60.0f);
+  ASSERT_TRUE(hub->BGMAudioSource.clip());
+  EXPECT_EQ(hub->BGMAudioSource.clip()->name, "bgm_arena");
+  EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
+  EXPECT_FLOAT_EQ(hub->BGMAudioSource.volume, 1.0f);
+  EXPECT_FLOAT_EQ(lobbyMusic->ToVolume, 0.0f);
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(lobbyMusic->Volume(), 0.0f) << "the lobby's music is faded down";
+  // The PvP pages hide the hub's background and keep its music on.
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(hub->ToVolume, 1.0f);
+  EXPECT_FLOAT_EQ(lobbyMusic->ToVolume, 0.0f);
+  // Leaving the arena fades its music out and the lobby's back in; the clip is not restarted.
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return hub->ToVolume == 0.0f; }));
+  StepFrames(90, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(hub->BGMAudioSource.volume, 0.0f);
+  EXPECT_FLOAT_EQ(lobbyMusic->Volume(), 1.0f);
+  EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
 }
 
 }  // namespace
