@@ -625,7 +625,8 @@ struct UncheckedChange {
 
 struct MatchHistoryResult {
   std::vector<std::shared_ptr<PVP::Match>> Matches;
-  PVP::UncheckedChange UncheckedChange;
+  // Present only when the server reports defences the player has not seen.
+  std::optional<PVP::UncheckedChange> UncheckedChange;
   std::vector<PVP::User> Users;  // read by the user reply's own reader
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(MatchHistoryResult, Matches).Key("matches"),

@@ -679,6 +679,11 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 
 
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/arena/CL_ArenaPage.h"
+#include "services/audio/CB_BGMControl.h"
+#include "engine/object/GameObject.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "server/game/PvpStore.h"
 #include "ui/views/CPlayerTitle.h"
@@ -761,6 +766,115 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     EXPECT_EQ(podium->units[i]->UnitLevel, 1);
     EXPECT_TRUE(CDatabase::Unit().GetData(podium->units[i]->UnitId));
   }
+}
+
+TEST_F(ArenaPagesTest, ThePvpTopBoardsSwitchButtonTurnsItToTheGuildsAndBack) {
+  // The board is prepared with the PvP page, so the switch answers a press as the player makes it.
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/TopLeaderBoard", std::make_shared<CSON>());
+  CL_ArenaPvP_TopLeaderBoard* board = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    board = CL_ArenaPvP_TopLeaderBoard::Instance();
+    return board && board->Loaded() && board->gameObject()->activeInHierarchy();
+  }));
+  StepFrames(3);
+  engine::Transform* sw = board->transform()->Find("Frame/Switch");
+  ASSERT_TRUE(sw);
+  auto* button = sw->gameObject()->GetComponent<CUI_UGUIButton>();
+  ASSERT_TRUE(button);
+  using Mode = CL_ArenaPvP_TopLeaderBoard::ERankingMode;
+  ASSERT_EQ(board->currentMode, Mode::SoloMode);
+  button->SimulateClickOnce();
+  Step();
+  EXPECT_EQ(board->currentMode, Mode::GuildMode);
+  button->SimulateClickOnce();
+  Step();
+  EXPECT_EQ(board->currentMode, Mode::SoloMode);
+}
+
+TEST_F(ArenaPagesTest, AMatchInTheHistoryReadsFromThePlayersSideWithASignedScoreChange) {
+  using R = PVP::MatchResult;
+  using Page = CL_ArenaPvP_RankingPage;
+  struct Case {
+    R result;
+    bool defended;
+    const char* text;
+  };
+  // The match's result is the attacker's; an unsettled defence is neither won nor lost.
+  const Case cases[] = {{R::Win, false, "Won"},  {R::Loss, false, "Lost"}, {R::None, false, "Unsettled"},
+                        {R::Win, true, "Lost"},  {R::Loss, true, "Won"},   {R::None, true, "Unsettled"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.result)) + (c.defended ? " defended" : " attacked"));
+    EXPECT_EQ(CLocalizationManager::GetString(std::vector<std::string>{
+                  "Lobby", "ArenaPvP", Page::HistoryResultKey(Page::PlayerSideResult(c.result, c.defended))}),
+              c.text);
+  }
+  // Whole points before and after; zero and gains carry a plus.
+  EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.7f, 1000.2f)), "+0 pt");
+  EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.9f, 1031.1f)), "+31 pt");
+  EXPECT_EQ(Page::PointChangeText(Page::WholeScoreChange(1000.0f, 988.5f)), "-12 pt");
+}
+
+TEST_F(ArenaPagesTest, ADefenceHistoryWithoutAnUncheckedChangeKeepsTheOneHeld) {
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  ASSERT_TRUE(pvp);
+  auto seasons = CGlobalManager::Instance()->StartCoroutine(pvp->LoadAllSeasons());
+  ASSERT_TRUE(StepUntil([&] { return seasons.IsDone(); }));
+  // The local server's defence history reports what the player has not seen, here nothing.
+  auto history = CGlobalManager::Instance()->StartCoroutine(pvp->MatchHistoryCache.LoadAll());
+  ASSERT_TRUE(StepUntil([&] { return history.IsDone(); }));
+  ASSERT_TRUE(pvp->UncheckedChange.has_value());
+  EXPECT_EQ(pvp->UncheckedChange->MatchCount, 0);
+  struct Case {
+    const char* reply;
+    int32_t held;
+  };
+  const Case cases[] = {
+      {R"({"matches":[],"uncheckedChange":{"scoreChange":-20,"matchCount":2}})", 2},
+      {R"({"matches":[]})", 2},
+      {R"({"matches":[],"uncheckedChange":{"scoreChange":10,"matchCount":1}})", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    auto reply = PVP::ReadReply<PVP::MatchHistoryResult>(c.reply, nullptr);
+    ASSERT_TRUE(reply);
+    pvp->TakeUncheckedChange(*reply);
+    ASSERT_TRUE(pvp->UncheckedChange.has_value());
+    EXPECT_EQ(pvp->UncheckedChange->MatchCount, c.held);
+  }
+}
+
+TEST_F(ArenaPagesTest, TheArenaPlaysItsOwnMusicOverTheLobbysAndHandsItBackOnLeaving) {
+  // The lobby's music, as the lobby scene carries it.
+  CB_BGMControl* lobbyMusic = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+  lobbyMusic->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Lobby", 120.0f}));
+  lobbyMusic->Play();
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  CL_ArenaPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = CL_ArenaPage::Instance();
+    return hub && hub->MusicStarted() && hub->DialogRunning();
+  }));
+  StepFrames(60, 1.0f / 60.0f);
+  ASSERT_TRUE(hub->BGMAudioSource.clip());
+  EXPECT_EQ(hub->BGMAudioSource.clip()->name, "bgm_arena");
+  EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
+  EXPECT_FLOAT_EQ(hub->BGMAudioSource.volume, 1.0f);
+  EXPECT_FLOAT_EQ(lobbyMusic->ToVolume, 0.0f);
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(lobbyMusic->Volume(), 0.0f) << "the lobby's music is faded down";
+  // The PvP pages hide the hub's background and keep its music on.
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(hub->ToVolume, 1.0f);
+  EXPECT_FLOAT_EQ(lobbyMusic->ToVolume, 0.0f);
+  // Leaving the arena fades its music out and the lobby's back in; the clip is not restarted.
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return hub->ToVolume == 0.0f; }));
+  StepFrames(90, 1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(hub->BGMAudioSource.volume, 0.0f);
+  EXPECT_FLOAT_EQ(lobbyMusic->Volume(), 1.0f);
+  EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
 }
 
 }  // namespace

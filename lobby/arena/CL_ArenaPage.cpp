@@ -1,5 +1,8 @@
 #include "lobby/arena/CL_ArenaPage.h"
 
+#include "engine/audio/AudioSourceComponent.h"
+#include "services/audio/CB_BGMControl.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -148,18 +151,48 @@ void CL_ArenaPage::SelfShow(bool show, bool animated) {
     list->gameObject()->SetActive(show);
     list->Show(show, animated);
   }
+  ShowBackground(show, animated);
+  CB_BGMControl* lobbyMusic = CB_BGMControl::Instance();
   if (!show) {
     // Put away at once: the bubble's own hide fades its texts out for good.
     if (CUI_Dialog* dialog = Dialog.Get()) dialog->gameObject()->SetActive(false);
     CameraBlurFadeOut(0.0f);
+    SetArenaBGMVolume(0.0f, animated);
+    if (lobbyMusic) lobbyMusic->SetVolume(1.0f, animated);
   } else {
     CameraBlur(0.0f);
+    SetArenaBGMVolume(1.0f, animated);
+    if (lobbyMusic) lobbyMusic->SetVolume(0.0f, animated);
+    // Started once; later shows only fade it back, so it never restarts from the beginning.
+    if (!_show) {
+      TakeMusicClip();
+      BGMAudioSource.Play();
+      _show = true;
+    }
   }
-  ShowBackground(show, animated);
 }
 
-void CL_ArenaPage::ShowBackground(bool show, bool) {
+void CL_ArenaPage::TakeMusicClip() {
+  // The clip and its loop are set with the page, on the template's music source.
+  engine::Transform* music = transform()->Find("Music");
+  auto* source = music ? music->gameObject()->GetComponent<engine::AudioSourceComponent>() : nullptr;
+  if (!source) return;
+  std::shared_ptr<const engine::AudioClip> clip = source->clip();
+  if (!clip && !source->clipAsset.empty())
+    if (const auto& loader = engine::AudioSourceComponent::ClipLoader()) clip = loader(source->clipAsset.id);
+  if (!clip) {
+    CLog::Error("The arena's music " + source->clipAsset.id + " is not in the content", "Arena");
+    return;
+  }
+  BGMAudioSource.clip(std::move(clip));
+  BGMAudioSource.loop = source->loop;
+}
+
+void CL_ArenaPage::ShowBackground(bool show, bool animated) {
   if (engine::Transform* backdrop = transform()->Find("Backdrop")) backdrop->gameObject()->SetActive(show);
+  // Whether the background shows or not, the arena's music goes on over the lobby's.
+  SetArenaBGMVolume(1.0f, animated);
+  if (CB_BGMControl* lobbyMusic = CB_BGMControl::Instance()) lobbyMusic->SetVolume(0.0f, animated);
 }
 
 void CL_ArenaPage::SetBlock(bool active) {

@@ -56,6 +56,8 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   engine::AudioSource BGMAudioSource;
   float ToVolume = 1.0f;
   void SetArenaBGMVolume(float volume, bool anim);
+  // The arena's music has been started once.
+  bool MusicStarted() const { return _show; }
 
  protected:
   void Awake() override;
@@ -70,7 +72,10 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   void StopDialog();
   engine::IEnumerator AutoPlayDialog(float warmSeconds, int64_t generation);
 
+  void TakeMusicClip();
+
   static engine::Ref<CL_ArenaPage> _instance;
+  bool _show = false;
   bool bound_ = false;
   bool dialogRunning_ = false;
   int64_t dialogGeneration_ = 0;

@@ -8,6 +8,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
+#include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -22,6 +23,9 @@ void CL_ArenaPvP::Bind() {
   bound_ = true;
   if (engine::Transform* t = transform()->Find("RankingPage"))
     RankingPage = engine::Ref<CL_ArenaPvP_RankingPage>(t->gameObject()->GetComponent<CL_ArenaPvP_RankingPage>());
+  if (engine::Transform* t = transform()->Find(std::string("RankingPage/") + CL_ArenaPvP_TopLeaderBoard::URL))
+    LeaderBoardPage =
+        engine::Ref<CL_ArenaPvP_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvP_TopLeaderBoard>());
 }
 
 engine::IEnumerator CL_ArenaPvP::LoadSeason() {
@@ -45,6 +49,7 @@ engine::IEnumerator CL_ArenaPvP::SetUp() {
     co_return;
   }
   if (CL_ArenaPvP_RankingPage* ranking = RankingPage.Get()) co_yield ranking->SetUp();
+  if (CL_ArenaPvP_TopLeaderBoard* board = LeaderBoardPage.Get()) co_yield board->SetUp();
 }
 
 void CL_ArenaPvP::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {

@@ -14,6 +14,7 @@
 
 class CL_ArenaPage;
 class CL_ArenaPvP_RankingPage;
+class CL_ArenaPvP_TopLeaderBoard;
 
 class CL_ArenaPvP : public CLobbyPageBase {
  public:
@@ -21,6 +22,8 @@ class CL_ArenaPvP : public CLobbyPageBase {
 
   engine::Ref<CL_ArenaPage> ArenaPage;
   engine::Ref<CL_ArenaPvP_RankingPage> RankingPage;
+  // Prepared during set-up, after the ranking page: it binds the board's frame and its switch.
+  engine::Ref<CL_ArenaPvP_TopLeaderBoard> LeaderBoardPage;
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;

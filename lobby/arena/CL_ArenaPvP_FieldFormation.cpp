@@ -420,6 +420,8 @@ void CL_ArenaPvP_FieldFormation::Go(const std::string& parent, const std::string
     }
     return;
   }
+  // While the field is going away the page is being left: it is not entered again meanwhile.
+  if (_leaving) return;
   if (_inTeamFormation) {
     _inTeamFormation = false;
     if (CLobbyPageBase* teams = TeamFormationPage.Get()) teams->Show(false, false);
@@ -537,7 +539,6 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
   changed_ = _house->Units.size() != before || !(*_house == loaded);
   loaded_ = true;
   Refresh();
-  FadeOutLoading();
   // The defence also stands as battle units on the season level's formation field, which lives
   // while the page does and follows every change of the control.
   std::string formationLevel;
@@ -545,6 +546,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
     formationLevel = level->m_param()->GetString("FormationLevel", "");
   if (formationLevel.empty()) {
     CLog::Warn("The season's level names no formation level: the defence stands on the page only", "Arena");
+    FadeOutLoading();
     co_return;
   }
   if (CL_ArenaPvP_FieldFormationManager* field = CL_ArenaPvP_FieldFormationManager::Instance()) field->EndFormation();
@@ -1137,7 +1139,18 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LeaveAndSave(std::string url, st
   const auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
   // Ends the field and hands its record to be saved (nothing is sent when it is unchanged).
   Leave();
+  if (CL_ArenaPvP_FieldFormationManager* field = CL_ArenaPvP_FieldFormationManager::Instance()) field->EndFormation();
+  // The page changes once the field is gone: its take-down restores the lobby's camera, graphics
+  // and music, which the next page would otherwise find still put aside.
+  // The change asked for is vetoed first: it is carried out from a later frame.
   co_yield nullptr;
+  for (int32_t frame = 0; CL_ArenaPvP_FieldFormationManager::IsInstanceExist(); ++frame) {
+    if (frame >= CL_ArenaPvP_FieldFormationManager::kSetupWaitFrames) {
+      CLog::Error("The defence field did not go away; the page changes without waiting for it", "Arena");
+      break;
+    }
+    co_yield nullptr;
+  }
   if (CL_ArenaPvP_FieldFormation* page = self.Get()) {
     page->RemovePageChangeHook();
     page->_leaving = false;

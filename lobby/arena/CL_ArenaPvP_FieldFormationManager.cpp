@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assets/CAssetLoader.h"
+#include "core/app/CLoadingScreen.h"
 #include "battle/core/CB_Manager.h"
 #include "player/CB_TeamData.h"
 #include "battle/field/CBS_FieldAreaData.h"
@@ -433,6 +434,16 @@ void CL_ArenaPvP_FieldFormationManager::LateUpdate() {
   DragHeldUnit(engine::InputSystem::mouse().position());
 }
 
+namespace {
+
+// The loading screen the page came in under stays until the field is built.
+void FieldLoadingOut() {
+  CLoadingScreen* screen = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr;
+  if (screen && screen->gameObject()->activeInHierarchy()) screen->StartCoroutine(screen->FadeOut());
+}
+
+}  // namespace
+
 engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUp(std::string formationLevelId, ControlSource control,
                                                               Param param) {
   ArenaFieldReleaseUnused();
@@ -453,6 +464,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUp(std::string formati
   if (!field) {
     // The page keeps its own markers; only the battle field is missing.
     CLog::Error(std::string("The defence field could not be made from its template ") + kTemplateId, kArenaFieldLog);
+    FieldLoadingOut();
     co_return;
   }
   co_yield field->SetUpAndShow(std::move(formationLevelId), std::move(control), std::move(param));
@@ -567,6 +579,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   auto level = formationLevelId.empty() ? nullptr : CDatabase::Level().GetData(formationLevelId);
   if (!level) {
     CLog::Error("The defence field has no formation level to stand on: " + formationLevelId, kArenaFieldLog);
+    FieldLoadingOut();
     engine::Object::Destroy(gameObject());
     co_return;
   }
@@ -657,8 +670,11 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
       page->ShowFieldMap(false);
       if (!page->Paused()) QvCameraPauseBlurManager::FadeoutBlurAndRestoreToNormal(0.3f);
       Show(false, false);
-      Show(page->gameObject()->activeInHierarchy() && !page->Paused(), true);
     }
+    // Built: the loading screen gives way to the field.
+    FieldLoadingOut();
+    if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance())
+      Show(page->gameObject()->activeInHierarchy() && !page->Paused(), true);
     CLog::Info("Defence field: " + std::to_string(_units.size()) + " unit(s) stand on the field", kArenaFieldLog);
     while (self && !waitForamtionEnded) co_yield nullptr;
     if (!self) co_return;
@@ -684,6 +700,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   _units.clear();
   _strongHold = {std::string(), -1};
   engine::Object::Destroy(gameObject());
+  FieldLoadingOut();
 }
 
 // The wanted boss's 3D view, the townsfolk walking the lobby square and the player's team about it

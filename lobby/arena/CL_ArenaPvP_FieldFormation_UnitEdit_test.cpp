@@ -1033,6 +1033,23 @@ TEST_F(DefenceDeckEditorTest, TheFieldWearsTheBattleHudsAndADragOnTheFreeFieldPa
   EXPECT_FALSE(hudObject.Get());
 }
 
+// The field's take-down restores the lobby's camera, graphics and music: the page it was left for
+// comes up only once the field has gone.
+TEST_F(DefenceDeckEditorTest, LeavingChangesThePageOnlyOnceTheFieldHasGone) {
+  using FieldManager = CL_ArenaPvP_FieldFormationManager;
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  auto* history = CLobbyManager::History();
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  bool changedWithFieldStanding = false;
+  ASSERT_TRUE(StepUntil([&] {
+    const bool changed = history->CurrentUrl().url == "Lobby/Arena";
+    changedWithFieldStanding = changedWithFieldStanding || (changed && FieldManager::IsInstanceExist());
+    return changed;
+  }, std::chrono::seconds(20)));
+  EXPECT_FALSE(changedWithFieldStanding);
+  EXPECT_FALSE(FieldManager::IsInstanceExist());
+}
+
 }  // namespace
 
 // While the field stands the lobby's walking townsfolk and the wanted boss's 3D view are hidden;
@@ -1043,6 +1060,8 @@ TEST_F(DefenceDeckEditorTest, TheFieldPutsTheLobbysWalkersAndTheBossViewAsideWhi
   ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
   CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
   ASSERT_TRUE(StepUntil([] { return !FieldManager::IsInstanceExist(); }, std::chrono::seconds(20)));
+  // The page change is carried out once the field has gone.
+  ASSERT_TRUE(StepUntil([] { return CLobbyManager::History()->CurrentUrl().url == "Lobby/Arena"; }));
 
   engine::GameObject* square = engine::GameObject::Create("TownsfolkForTest");
   auto* townsfolk = square->AddComponent<QvLobbySpawnChar>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "core/app/CGlobalManager.h"
@@ -324,12 +325,14 @@ void CL_ArenaPvP_RankingPage::Refresh() {
     if (attacked && match->DefenseIsNpc && match->DefenseHouse.Param.Npc.Name) name = *match->DefenseHouse.Param.Npc.Name;
     if (auto user = users && !other.empty() ? users->GetUserInCache(other, false) : nullptr; user && user->AccountInfo)
       name = user->AccountInfo->PlayerName();
-    const bool won = (match->Result == PVP::MatchResult::Win) == attacked;
-    const std::string result = RankingText(won ? "HistoryWin" : "HistoryLoss");
-    const auto change = static_cast<int64_t>(attacked ? match->MatchRecord.ChangeLog.AttackScoreChange
-                                                      : match->MatchRecord.ChangeLog.DefenseScoreChange);
-    rows.push_back(CompositeFormat::Format(RankingText("HistoryRow"), result, name,
-                                           (change > 0 ? "+" : "") + std::to_string(change)));
+    const bool defended = match->DefenseUserId.value_or("") == selfId;
+    const PVP::MatchResult side = PlayerSideResult(match->Result, defended && !attacked);
+    const std::string result = RankingText(HistoryResultKey(side));
+    // The change is read from the whole scores before and after, as the medal tiers count them.
+    const auto& log = match->MatchRecord.ChangeLog;
+    const int64_t change = attacked ? WholeScoreChange(log.BeforeAttackScore, log.AfterAttackScore)
+                                    : WholeScoreChange(log.BeforeDefenseScore, log.AfterDefenseScore);
+    rows.push_back(CompositeFormat::Format(RankingText("HistoryRow"), result, name, PointChangeText(change)));
   }
   if (rows.empty()) rows.push_back(RankingText("NoHistory"));
   ArenaRows::Fill(root->Find("Frame/History/Rows"), rows);
@@ -340,6 +343,39 @@ void CL_ArenaPvP_RankingPage::Refresh() {
                  std::to_string(_history.size()) + " match(es) this season, " + std::to_string(dimmedTiers_) +
                  " tier(s) dimmed below a safe line",
              "Arena");
+}
+
+PVP::MatchResult CL_ArenaPvP_RankingPage::PlayerSideResult(PVP::MatchResult result, bool defended) {
+  if (!defended) return result;
+  // The match's result is the attacker's: a defence turns it round, and an unsettled one stays so.
+  switch (result) {
+    case PVP::MatchResult::Win: return PVP::MatchResult::Loss;
+    case PVP::MatchResult::Loss: return PVP::MatchResult::Win;
+    default: return PVP::MatchResult::None;
+  }
+}
+
+const char* CL_ArenaPvP_RankingPage::HistoryResultKey(PVP::MatchResult result) {
+  switch (result) {
+    case PVP::MatchResult::Win: return "Win";
+    case PVP::MatchResult::Loss: return "Loss";
+    default: return "None";
+  }
+}
+
+int64_t CL_ArenaPvP_RankingPage::WholeScoreChange(double before, double after) {
+  const auto whole = [](double v) -> int64_t {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int64_t>(std::floor(std::clamp(v, -1e15, 1e15)));
+  };
+  return whole(after) - whole(before);
+}
+
+std::string CL_ArenaPvP_RankingPage::PointChangeText(int64_t change) {
+  // A plus before zero and gains, a minus before losses.
+  const std::string sign = change >= 0 ? "+" : "-";
+  const uint64_t magnitude = change >= 0 ? static_cast<uint64_t>(change) : 0 - static_cast<uint64_t>(change);
+  return CompositeFormat::Format(RankingText("PointChangeFormat"), sign + std::to_string(magnitude));
 }
 
 std::vector<std::string> CL_ArenaPvP_RankingPage::DefenseSlotTexts() const {

@@ -59,6 +59,13 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   std::vector<std::string> DefenseSlotTexts() const;
   std::vector<std::string> HistoryTexts() const;
 
+  // A match from the player's side: the result, its text key below "Lobby.ArenaPvP", and the
+  // change of the player's whole score written as the history shows it.
+  static PVP::MatchResult PlayerSideResult(PVP::MatchResult result, bool defended);
+  static const char* HistoryResultKey(PVP::MatchResult result);
+  static int64_t WholeScoreChange(double before, double after);
+  static std::string PointChangeText(int64_t change);
+
  protected:
   void Awake() override;
   void OnDestroy() override;

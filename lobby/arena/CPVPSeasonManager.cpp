@@ -172,6 +172,10 @@ engine::IEnumerator CPVPSeasonManager::UpdateDefense(std::optional<PVP::PVPDefen
   }
 }
 
+void CPVPSeasonManager::TakeUncheckedChange(const PVP::MatchHistoryResult& reply) {
+  if (reply.UncheckedChange) UncheckedChange = reply.UncheckedChange;
+}
+
 engine::IEnumerator CPVPSeasonManager::CMatchHistoryCache::FetchAll() {
   CGameServer* server = PvpServer();
   CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
@@ -188,7 +192,7 @@ engine::IEnumerator CPVPSeasonManager::CMatchHistoryCache::FetchAll() {
   }
   if (defense->Respond) {
     KeepHistory(*this, *defense->Respond);
-    if ((manager = CGlobalManager::PVPManager())) manager->UncheckedChange = defense->Respond->UncheckedChange;
+    if ((manager = CGlobalManager::PVPManager())) manager->TakeUncheckedChange(*defense->Respond);
   }
   if (!(server = PvpServer())) co_return;
   auto attack = server->PVPSeason()->API_FetchAttackHistory();

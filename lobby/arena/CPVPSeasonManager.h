@@ -105,8 +105,12 @@ class CPVPSeasonManager : public engine::MonoBehaviour {
   const std::shared_ptr<PVP::PvpPlayerData>& MyRank() const { return myRank_; }
   void MyRank(std::shared_ptr<PVP::PvpPlayerData> value) { myRank_ = std::move(value); }
 
-  // The score change of the defences the player has not seen yet, from the defence history.
-  PVP::UncheckedChange UncheckedChange;
+  // The score change of the defences the player has not seen yet, from the defence history, or
+  // none; its reader clears it.
+  std::optional<PVP::UncheckedChange> UncheckedChange;
+  // A defence history reply's unchecked change replaces the held one; a reply without one leaves
+  // it as it was.
+  void TakeUncheckedChange(const PVP::MatchHistoryResult& reply);
 
   // Set by a ranked battle's entry and by a resign; the arena's pages refresh what they hold when
   // they see it.
