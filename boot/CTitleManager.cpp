@@ -155,7 +155,7 @@ void CTitleManager::Awake() {
 void CTitleManager::Start() { StartCoroutine(StartUp(engine::Ref<CTitleManager>(this))); }
 
 void CTitleManager::OnDestroy() {
-  if (CPublishManager* publish = CGlobalManager::Publish()) publish->OnChangeShowCustomBtn = nullptr;
+  if (CPublishManager* publish = CGlobalManager::Publish()) publish->OnChangeShowCustomBtn.Remove(showCustomBtnHandler_);
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->RemoveBackCallback(this);
 }
 
@@ -193,9 +193,10 @@ engine::IEnumerator CTitleManager::StartUp(engine::Ref<CTitleManager> self) {
   if (!self) co_return;
   if (CPublishManager* publish = CGlobalManager::Publish()) {
     engine::Ref<CTitleManager> weak = self;
-    publish->OnChangeShowCustomBtn = [weak] {
+    publish->OnChangeShowCustomBtn.Remove(self->showCustomBtnHandler_);
+    self->showCustomBtnHandler_ = publish->OnChangeShowCustomBtn.Add([weak] {
       if (weak) weak->OnChangeShowCustomBtn();
-    };
+    });
   }
   self->OnChangeShowCustomBtn();
   const int32_t agreed = engine::PlayerPrefs::GetInt(kAgreeKey, -1);

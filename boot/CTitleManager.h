@@ -133,6 +133,8 @@ class CTitleManager : public engine::MonoBehaviour {
   void OnChangeShowCustomBtn();
   void SetLights(const std::string& light);
 
+  // This title's own handler of the custom-button flag, removed when it goes.
+  int showCustomBtnHandler_ = 0;
   bool _buttonLocked = false;
   bool _lockLogin = false;
   bool _serverListInited = false;

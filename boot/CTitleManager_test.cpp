@@ -568,10 +568,10 @@ TEST_F(TitleTest, PanelsFollowTheCustomerServiceFlagAndTheAgeTipEndsEvenWithoutI
   CPublishManager* publish = CGlobalManager::Publish();
   EXPECT_FALSE(title->CustomerServiceBtn->activeSelf());
   publish->ShowCustomBtn = true;
-  publish->OnChangeShowCustomBtn();
+  publish->OnChangeShowCustomBtn.Invoke();
   EXPECT_TRUE(title->CustomerServiceBtn->activeSelf());
   publish->ShowCustomBtn = false;
-  publish->OnChangeShowCustomBtn();
+  publish->OnChangeShowCustomBtn.Invoke();
   EXPECT_FALSE(title->CustomerServiceBtn->activeSelf());
 
   // The sample tables have no age-tip texts: the tip waits for them a while, then shows one box.

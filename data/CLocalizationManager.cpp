@@ -1,5 +1,9 @@
 #include "data/CLocalizationManager.h"
 
+#include <functional>
+
+#include "data/CLocalizationLanguage.h"
+
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
@@ -12,6 +16,11 @@ std::shared_ptr<CB_Database_Localization> g_source;
 // The texts in use start afresh with the rest of the process-wide state, so what one test loaded
 // never shows in the next.
 const engine::ResetRegistry::Registration kReset_CLocalizationManager{"CLocalizationManager", [] { g_source.reset(); }};
+
+std::function<std::string()>& LanguageSource() {
+  static std::function<std::string()> source;
+  return source;
+}
 
 // References are followed this many times at most; a longer chain is a cycle in the texts.
 constexpr int kMaxReferenceHops = 16;
@@ -58,7 +67,7 @@ std::vector<std::string> CLocalizationManager::SplitId(std::string_view dottedId
 }
 
 const CLocalizationPackageRecord* CLocalizationManager::GetLocalizationPackageRecord(const std::vector<std::string>& path) {
-  return Lookup(path, CPlayerSetting::Language());
+  return Lookup(path, CLocalizationLanguage::Current());
 }
 
 std::string CLocalizationManager::GetStringWithLanguage(const std::vector<std::string>& path, const std::string& language) {
@@ -70,7 +79,7 @@ std::string CLocalizationManager::GetStringWithLanguage(const std::vector<std::s
 }
 
 std::string CLocalizationManager::GetString(const std::vector<std::string>& path) {
-  return GetStringWithLanguage(path, CPlayerSetting::Language());
+  return GetStringWithLanguage(path, CLocalizationLanguage::Current());
 }
 
 std::string CLocalizationManager::GetString(std::string_view dottedId) {
@@ -96,4 +105,10 @@ std::string CLocalizationManager::GetFormattedString(std::string_view dottedId,
     engine::Debug::LogException("Lz id " + id + " format error (" + e.what() + ")");
     return "";
   }
+}
+
+void CLocalizationLanguage::SetSource(std::function<std::string()> source) { LanguageSource() = std::move(source); }
+
+std::string CLocalizationLanguage::Current() {
+  return LanguageSource() ? LanguageSource()() : CPlayerSetting::Language();
 }

@@ -175,6 +175,6 @@ engine::IEnumerator CLoginServer::CAPI_Login::Request(std::string authStr, std::
   bool show = mess && Lower(*mess).find("\"showcustombtn\":true") != std::string::npos;
   if (show != publish->ShowCustomBtn) {
     publish->ShowCustomBtn = show;
-    if (publish->OnChangeShowCustomBtn) publish->OnChangeShowCustomBtn();
+    publish->OnChangeShowCustomBtn.Invoke();
   }
 }

@@ -43,7 +43,7 @@ class LoginServerTest : public popuptest::PopupFixture {
     login_ = CGlobalManager::LoginServer();
     login_->SetTransport(loginServer_.transport);
     changes_ = 0;
-    CGlobalManager::Publish()->OnChangeShowCustomBtn = [this] { ++changes_; };
+    CGlobalManager::Publish()->OnChangeShowCustomBtn.Add([this] { ++changes_; });
   }
   void TearDown() override {
     ServerListIns::SetTransport(nullptr);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/app/CGlobalManager.h"
+#include "core/device/CPlayerSetting.h"
+#include "data/CLocalizationLanguage.h"
 #include "data/CLocalizationManager.h"
 #include "engine/loop/IEnumerator.h"
 #include "lobby/arena/CL_ArenaPage.h"
@@ -183,6 +185,11 @@ KitHooks::Game KitGame() {
 }
 
 void InstallServiceHooks() {
+  // Texts follow the language in force, which the game server may narrow.
+  CLocalizationLanguage::SetSource([] {
+    CLanguageManager* language = CGlobalManager::IsInstanceExist() ? CGlobalManager::Language() : nullptr;
+    return language ? language->CurrentLanguage() : CPlayerSetting::Language();
+  });
   CPlayerSetting_PlayerPreference::SetPlayerIdSource([] {
     CPlayerInfo* info = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
     return info ? info->AccountInfo()->PlayerId : std::string();

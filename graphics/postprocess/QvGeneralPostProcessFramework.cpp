@@ -108,6 +108,11 @@ void QvGeneralPostProcessFramework::BeforeCull() {
     in.force60Fps = Qv_GraphicsSettingForPlayer::Instance().ShouldForce60Fps();
     in.cameraPosition = cam->transform()->position();
     in.mainRTHeight = h;
+    // A running radial blur and a needed bloom pass both cost fill rate: the scale drops for them.
+    if (Qv_PostProcessManager* effects = Qv_PostProcessManager::Instance())
+      if (const auto& blur = effects->materialScript.RadialBlurRunning())
+        in.radialBlurIntensity = QvTKPostProcessMaterialControl::Strength(*blur);
+    if (const QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance()) in.bloomNeeded = bloom->final_isAnyBloomPartNeeded();
     dynamic->KickUpdateValue(in);
   }
   // The floor reflection is taken before the camera draws the floor that shows it.

@@ -36,6 +36,9 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   bool allRenderTexturesDiscardDepthWhenFinished = true;
   bool useCustomBlitMethod = false;
   bool drawPostProcessInHalfResBufferFirst = false;
+  // The main texture's copy, relative to its size, and whether the copy keeps 32-bit colour.
+  float mainRTCopyScale = 0.5f;
+  bool useRGBA32RT = false;
   // The material the composition draws with (none: a plain copy).
   std::shared_ptr<engine::Material> compositionMaterial;
 

@@ -119,4 +119,38 @@ TEST_F(PostProcessFrameTest, UnderDynamicResolutionTheCameraDrawsASmallerPartTha
   Qv_GraphicsSettingForPlayer::Instance().ShouldForce60Fps(false);
 }
 
+// A running radial blur lowers the scale by its strength: at 0.01 the frame's factor of 1 is
+// halved, and the scale follows once the blur is over.
+TEST_F(PostProcessFrameTest, ARunningRadialBlurLowersTheDynamicResolution) {
+  engine::Screen::SetResolution(320, 180);
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  auto* cam = go->AddComponent<engine::Camera>();
+  auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  auto* m = go->AddComponent<Qv_PostProcessManager>();
+  f->mainRTHeight = 720;
+  auto* dynamic = engine::GameObject::Create("Graphics")->AddComponent<QvDynamicResolutionManager>();
+  dynamic->cameras.emplace_back(cam);
+  dynamic->minDynamicResolutionHeight = 0;
+  f->forceThisFramePostProcess = true;
+  Step(0.016f);
+  EXPECT_FLOAT_EQ(dynamic->XScale(), 1.0f) << "nothing costly runs";
+
+  QvTKPostProcessMaterialControl::RadialBlurDataSet blur;
+  blur.duration = 0.5f;
+  blur.intensity = 0.01f;
+  blur.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  m->materialScript.CreateRadialBlur(blur, {0, 0, 0});
+  f->forceThisFramePostProcess = true;
+  Step(0.016f);
+  EXPECT_FLOAT_EQ(dynamic->XScale(), 0.5f);
+  EXPECT_FLOAT_EQ(dynamic->YScale(), 0.5f);
+
+  for (int i = 0; i < 60; ++i) {
+    f->forceThisFramePostProcess = true;
+    Step(0.016f);
+  }
+  EXPECT_FALSE(m->materialScript.RadialBlurRunning().has_value());
+  EXPECT_FLOAT_EQ(dynamic->XScale(), 1.0f);
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/base/Debug.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
@@ -84,6 +87,9 @@ TEST_F(FrameBufferWrapperTest, TurningOffReleasesTheWrapperAtOnceAndAStrayOneIsN
 }
 
 TEST_F(FrameBufferWrapperTest, TheMultisamplingManagerWrapsTheScreenWhileAPageAsksForIt) {
+  engine::GameObject* post = engine::GameObject::Create("Post");
+  post->AddComponent<QvGeneralPostProcessFramework>();
+  post->AddComponent<Qv_PostProcessManager>();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   msaa->MSAAQualitySetting(Qv_MSAA_Manager::MSAAQuality::X4);
   EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
@@ -94,6 +100,38 @@ TEST_F(FrameBufferWrapperTest, TheMultisamplingManagerWrapsTheScreenWhileAPageAs
   msaa->TurnOffFrameBufferMSAA();
   EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
   EXPECT_FALSE(manager->lastCamera->enabled());
+}
+
+// A page asks for frame-buffer multisampling: only where the level allows it, at least 4x while
+// it is on, and the framework's colour switch comes back as it was at the request.
+TEST_F(FrameBufferWrapperTest, FrameBufferMultisamplingKeepsToItsPermissionAndRestoresTheColourSwitch) {
+  engine::GameObject* post = engine::GameObject::Create("Post");
+  auto* framework = post->AddComponent<QvGeneralPostProcessFramework>();
+  post->AddComponent<Qv_PostProcessManager>();
+  auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
+  msaa->MSAAQualitySetting(Qv_MSAA_Manager::MSAAQuality::X2);
+
+  msaa->allowFrameBufferMSAA = false;
+  engine::LogCapture log;
+  msaa->TurnOnFrameBufferMSAA();
+  EXPECT_FALSE(manager->ShouldWrapFrameBuffer) << "a level that forbids it keeps the screen unwrapped";
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "(3D MSAA in UI disabled!)"), 1u);
+  msaa->TurnOffFrameBufferMSAA();
+
+  msaa->allowFrameBufferMSAA = true;
+  framework->useRGBA32RT = true;
+  msaa->TurnOnFrameBufferMSAA();
+  EXPECT_TRUE(manager->ShouldWrapFrameBuffer);
+  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_EQ(msaa->MSAAQualitySetting(), Qv_MSAA_Manager::MSAAQuality::X4);
+  EXPECT_EQ(manager->WrapperRtMSAA, 4);
+  framework->useRGBA32RT = false;  // a preset applied meanwhile
+  msaa->TurnOffFrameBufferMSAA();
+  EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_EQ(msaa->MSAAQualitySetting(), Qv_MSAA_Manager::MSAAQuality::X2);
+  EXPECT_TRUE(framework->useRGBA32RT) << "the switch as it was at the request";
 }
 
 }  // namespace

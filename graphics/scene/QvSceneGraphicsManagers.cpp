@@ -11,6 +11,8 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 #include "graphics/scene/IQvBattleView.h"
 
@@ -24,7 +26,10 @@ std::vector<engine::Ref<T>>& CurrentOf() {
 }
 bool g_render3DUI = true;
 bool g_render3DChar = true;
+// The framework's 32-bit colour switch as it was when frame-buffer multisampling was asked for.
+bool g_originalForceRGBA32Setting = false;
 void ResetAll() {
+  g_originalForceRGBA32Setting = false;
   CurrentOf<Qv_CharGraphicsManager>().clear();
   CurrentOf<Qv_EnviromentGraphicsManager>().clear();
   CurrentOf<Qv_MSAA_Manager>().clear();
@@ -136,13 +141,34 @@ void Qv_MSAA_Manager::updateMSAA() {
 }
 
 void Qv_MSAA_Manager::TurnOnFrameBufferMSAA() {
+  Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
+  QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr;
+  if (!framework) return;
+  // The first request remembers the colour format the presets chose, so the last one can give
+  // it back even when a preset changed it meanwhile.
+  if (frameBufferMSAARequests == 0) g_originalForceRGBA32Setting = framework->useRGBA32RT;
+  if (!allowFrameBufferMSAA) {
+    engine::Debug::Log(
+        "(3D MSAA in UI disabled!)Not allow  msaaManager.ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess = "
+        "true...because it crash/error in metal / performance bad in ES2.0/3.0, or it makes battle loading 1 frame "
+        "render wrong content in all platform(include editor)");
+    return;
+  }
   ++frameBufferMSAARequests;
+  ShouldSystemForceAtLeast4XMSAA = true;
   updateMSAA();
 }
 
 void Qv_MSAA_Manager::TurnOffFrameBufferMSAA() {
-  if (frameBufferMSAARequests > 0) --frameBufferMSAARequests;
-  updateMSAA();
+  if (frameBufferMSAARequests > 0) {
+    --frameBufferMSAARequests;
+    if (frameBufferMSAARequests == 0) ShouldSystemForceAtLeast4XMSAA = false;
+    updateMSAA();
+  }
+  if (frameBufferMSAARequests > 0) return;
+  Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
+  if (QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr)
+    framework->useRGBA32RT = g_originalForceRGBA32Setting;
 }
 
 bool QvCameraCullingMaskManager::shouldMainCameraRender3DUI() { return g_render3DUI; }

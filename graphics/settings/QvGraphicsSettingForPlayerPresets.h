@@ -1,7 +1,8 @@
 #pragma once
 // The authored quality levels, placed with the persistent managers: when it wakes it hands its
 // lists to the graphics presets and starts them (the stored choice is applied, or the recommended
-// one stored on a first start).
+// one stored on a first start). Living as long as the game, it also runs the forced-frame-rate
+// decision every late frame: touches, drags and a moving battle camera raise the rate to 60.
 #include "engine/base/RecordFields.h"
 #include "engine/object/MonoBehaviour.h"
 #include "graphics/settings/QvGraphicsSettingPresets.h"
@@ -24,4 +25,8 @@ class QvGraphicsSettingForPlayerPresets : public engine::MonoBehaviour {
 
  protected:
   void Start() override;
+  void LateUpdate() override;
+
+ private:
+  bool wasMouseHeld_ = false;
 };

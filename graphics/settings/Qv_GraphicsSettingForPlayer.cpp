@@ -19,6 +19,7 @@
 #include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/QvScreenResolution.h"
+#include "graphics/vfx/QvDepthBlockRenderCommandBufferCaller.h"
 #include "publish/kits/CPublishManager.h"
 #include "core/device/CPlayerSetting.h"
 
@@ -96,6 +97,10 @@ Qv_GraphicsSettingForPlayer::DeviceFacts Qv_GraphicsSettingForPlayer::Device() {
   DeviceFacts facts;
   facts.graphicsDeviceType = engine::SystemInfo::graphicsDeviceType();
   facts.graphicsDeviceName = engine::SystemInfo::graphicsDeviceName();
+  // The engine draws on its own software canvas: it is its own maker, and its version is the
+  // engine's, so the emulator and OpenGL ES checks read a real answer rather than empty text.
+  facts.graphicsDeviceVendor = engine::SystemInfo::graphicsDeviceName();
+  facts.graphicsDeviceVersion = engine::SystemInfo::graphicsDeviceName() + " " + engine::Application::engineVersion();
   facts.systemMemorySize = engine::SystemInfo::systemMemorySize();
   facts.deviceModel = engine::SystemInfo::deviceModel();
   CPublishManager* publish = CGlobalManager::Publish();
@@ -241,12 +246,23 @@ void Qv_GraphicsSettingForPlayer::ApplyToSceneManagers() {
   if (QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr) {
     framework->mainRTHeight = emulator ? std::max(res.mainRTAllocateResolution, 1080) : res.mainRTAllocateResolution;
     framework->togglePostProcess = currentMisc_.togglePostProcess;
+    framework->allowRelyMainRTRendering = currentMisc_.allowRelyMainRTRender;
+    framework->mainRTCopyScale = currentMisc_.mainRTCopyScale;
+    framework->fastIgnoreDepthRenderLast = currentMisc_.distortionRenderAfterFinalBlitIgnoreDepth;
+    framework->useRGBA32RT = currentMisc_.useRGBA32RT;
+    QvPostProcessScreenAlignedPlane* plane = framework->gameObject()->GetComponent<QvPostProcessScreenAlignedPlane>();
+    if (!plane) plane = framework->gameObject()->AddComponent<QvPostProcessScreenAlignedPlane>();
+    plane->width = currentMisc_.finalBlitMxNPlaneWidth;
+    plane->height = currentMisc_.finalBlitMxNPlaneHeight;
   }
+  if (post) post->materialScript.maximumRadialBlurQuality = currentMisc_.maxRadialBlurQuality;
   if (Qv_MSAA_Manager* manager = Qv_MSAA_Manager::Current()) {
     const auto msaa = static_cast<QvMSAAQuality>(engine_.msaaSampleCount);
     if (manager->MSAAQualitySetting() != msaa) manager->MSAAQualitySetting(msaa);
     manager->allowFrameBufferMSAA = currentMisc_.renderCharOutline;
   }
+  // The depth-block choice is process-wide: it holds even before a scene places its caller.
+  QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(currentMisc_.depthBlockRenderOption);
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
     chars->RenderOutline = currentMisc_.renderCharOutline;
     chars->shouldUse2PassZPrePassTransparent = currentMisc_.renderCharZprePass;

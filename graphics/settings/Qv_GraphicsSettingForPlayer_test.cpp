@@ -18,6 +18,14 @@
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/QvGraphicsSettingForPlayerPresets.h"
 #include "graphics/settings/QvScreenResolution.h"
+#include "graphics/vfx/QvDepthBlockRenderCommandBufferCaller.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
+#include "graphics/scene/IQvBattleView.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Touchscreen.h"
+#include "engine/object/Transform.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "engine/render/Camera.h"
 #include "core/device/CPlayerSetting.h"
 
 namespace {
@@ -417,6 +425,126 @@ TEST_F(GraphicsSettingTest, TheSampleLevelsLoadThroughTheTemplateAndSizeTheMainT
     EXPECT_EQ(QvGeneralPostProcessFramework::MainRTSize(720, 1280, res.mainRTAllocateResolution).second, 1024);
   }
   EXPECT_EQ(GfxGS::Instance().GetCurrent_MasterQualityPreset(), GfxMasterPreset::Standard) << "the software device's recommendation";
+  engine::Object::DestroyImmediate(made);
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
+}
+
+TEST_F(GraphicsSettingTest, TheSoftwareDeviceDescribesItsMakerAndVersionToTheChecks) {
+  GfxGS::DeviceSource(nullptr);
+  const GfxGS::DeviceFacts facts = GfxGS::Device();
+  EXPECT_EQ(facts.graphicsDeviceName, engine::SystemInfo::graphicsDeviceName());
+  EXPECT_EQ(facts.graphicsDeviceVendor, engine::SystemInfo::graphicsDeviceName());
+  EXPECT_NE(facts.graphicsDeviceVersion.find(engine::Application::engineVersion()), std::string::npos);
+  EXPECT_FALSE(GfxGS::isEmulator()) << "the software canvas is no emulator";
+}
+
+// Each sample level's misc preset reaches the renderers it names, chosen as the player chooses
+// it in the settings panel.
+TEST_F(GraphicsSettingTest, EverySampleLevelAppliesItsMiscPresetToTheRenderers) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>(QvGraphicsSettingForPlayerPresets::kTemplateId);
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate();
+  engine::GameObject* eye = engine::GameObject::Create("Eye");
+  eye->AddComponent<engine::Camera>();
+  auto* framework = eye->AddComponent<QvGeneralPostProcessFramework>();
+  auto* post = eye->AddComponent<Qv_PostProcessManager>();
+  Step();
+  using DB = QvDepthBlockRenderOption;
+  struct Case {
+    GfxMasterPreset level;
+    DB depthBlock;
+    int32_t radialBlurCap, planeWidth, planeHeight;
+  } cases[] = {
+      {GfxMasterPreset::Fastest, DB::Off, 2, 20, 12},
+      {GfxMasterPreset::Fast, DB::Off, 3, 40, 23},
+      {GfxMasterPreset::Standard, DB::ColorOnly, 3, 40, 23},
+      {GfxMasterPreset::RealHighest, DB::ColorAndEdge, 7, 80, 45},
+      {GfxMasterPreset::Fastest, DB::Off, 2, 20, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.level));
+    GfxGS::Instance().SetAndSaveToTargetQualityPresetByUI(c.level, nullptr);
+    const QvGraphicsSettingPreset& misc = GfxGS::Instance().PresetLists().overallGraphicsQualityPresetList[static_cast<size_t>(c.level)];
+    EXPECT_EQ(QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(), c.depthBlock);
+    EXPECT_EQ(post->materialScript.maximumRadialBlurQuality, c.radialBlurCap);
+    auto* plane = eye->GetComponent<QvPostProcessScreenAlignedPlane>();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->width, c.planeWidth);
+    EXPECT_EQ(plane->height, c.planeHeight);
+    EXPECT_EQ(framework->allowRelyMainRTRendering, misc.allowRelyMainRTRender);
+    EXPECT_FLOAT_EQ(framework->mainRTCopyScale, misc.mainRTCopyScale);
+    EXPECT_EQ(framework->fastIgnoreDepthRenderLast, misc.distortionRenderAfterFinalBlitIgnoreDepth);
+    EXPECT_EQ(framework->useRGBA32RT, misc.useRGBA32RT);
+  }
+  engine::Object::DestroyImmediate(eye);
+  engine::Object::DestroyImmediate(made);
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
+}
+
+// A battle whose camera the test moves.
+class MovingCameraView : public IQvBattleView {
+ public:
+  engine::Camera* camera = nullptr;
+  std::optional<CameraRig> Camera() const override {
+    CameraRig rig;
+    rig.mainCamera = camera;
+    return rig;
+  }
+  std::optional<CameraPlacement> SceneCameraPlacement() const override { return std::nullopt; }
+  engine::Camera* UICamera() const override { return nullptr; }
+  EPhase Phase() const override { return EPhase::None; }
+  bool HasWorld() const override { return true; }
+  void HealthyTargetableUnits(std::vector<UnitModel>&) const override {}
+  std::optional<engine::Vector3> FieldAreaPosition(const std::string&) const override { return std::nullopt; }
+  void TimeScale(float) override {}
+};
+
+// On the lowest levels the rate is 30 until the player touches the screen or the battle camera
+// moves: the shipped graphics component runs that decision every late frame.
+TEST_F(GraphicsSettingTest, TouchesAndAMovingCameraRaiseTheRateTo60OnTheLowestLevels) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>(QvGraphicsSettingForPlayerPresets::kTemplateId);
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate();
+  auto* planar = engine::GameObject::Create("Floor")->AddComponent<QvPlanarReflectionRender>();
+  Step();
+  GfxGS::Instance().SetAndSaveToTargetQualityPresetByUI(GfxMasterPreset::Fastest, nullptr);
+  Step(0.016f);
+  EXPECT_FALSE(GfxGS::Instance().ShouldForce60Fps());
+  EXPECT_EQ(GfxGS::Instance().GetLatestFpsInfo().currentFramePreferredFPS, 30);
+
+  auto& touches = engine::InputSystem::touchscreen();
+  touches.BeginTouch(0, {100, 100});
+  Step(0.016f);
+  EXPECT_TRUE(GfxGS::Instance().ShouldForce60Fps()) << "a press";
+  EXPECT_EQ(GfxGS::Instance().GetLatestFpsInfo().currentFramePreferredFPS, 60);
+  touches.EndTouch(0);
+  Step(0.016f);
+  for (int i = 0; i < 30; ++i) Step(0.016f);
+  EXPECT_TRUE(GfxGS::Instance().ShouldForce60Fps()) << "the hold after the release";
+  for (int i = 0; i < 30; ++i) Step(0.016f);
+  EXPECT_FALSE(GfxGS::Instance().ShouldForce60Fps()) << "the hold is over";
+  EXPECT_TRUE(planar->shouldSkipFrameNow) << "no camera moves";
+
+  MovingCameraView view;
+  view.camera = engine::GameObject::Create("BattleCamera")->AddComponent<engine::Camera>();
+  IQvBattleView* const before = IQvBattleView::Current();
+  IQvBattleView::Install(&view);
+  for (int i = 0; i < 3; ++i) {
+    view.camera->transform()->position(engine::Vector3(static_cast<float>(i), 0, 0));
+    Step(0.016f);
+  }
+  EXPECT_TRUE(GfxGS::Instance().ShouldForce60Fps()) << "the camera moves";
+  EXPECT_FALSE(planar->shouldSkipFrameNow);
+  Step(0.016f);
+  Step(0.016f);
+  EXPECT_TRUE(planar->shouldSkipFrameNow) << "the camera stopped";
+  IQvBattleView::Install(before);
   engine::Object::DestroyImmediate(made);
   engine::Resources::ClearCache();
   engine::Resources::SetRoot("");

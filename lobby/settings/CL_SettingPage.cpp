@@ -268,12 +268,15 @@ engine::IEnumerator CL_SettingPage::SetUp() {
   }
   if (CPublishManager* publish = CGlobalManager::Publish()) {
     engine::Ref<CL_SettingPage> self(this);
-    publish->OnChangeShowCustomBtn = [self] {
+    // A second set-up replaces this page's own handlers only.
+    publish->OnChangeShowCustomBtn.Remove(showCustomBtnHandler_);
+    publish->OnChangeShowCustomBtnBubble.Remove(showCustomBtnBubbleHandler_);
+    showCustomBtnHandler_ = publish->OnChangeShowCustomBtn.Add([self] {
       if (self) self->OnChangeShowCustomBtn();
-    };
-    publish->OnChangeShowCustomBtnBubble = [self] {
+    });
+    showCustomBtnBubbleHandler_ = publish->OnChangeShowCustomBtnBubble.Add([self] {
       if (self) self->OnChangeShowCustomBtnBubble();
-    };
+    });
     subscribed_ = true;
   }
   if (CL_SettingPage_GameSetting* sub = GameSettingPage.Get()) co_yield CB_Coroutine::StartNewCoroutine(sub->SetUp());
@@ -301,8 +304,8 @@ void CL_SettingPage::OnGo(const std::string&, const std::string& url, const std:
 void CL_SettingPage::OnDestroy() {
   if (!subscribed_) return;
   if (CPublishManager* publish = CGlobalManager::Publish()) {
-    publish->OnChangeShowCustomBtn = nullptr;
-    publish->OnChangeShowCustomBtnBubble = nullptr;
+    publish->OnChangeShowCustomBtn.Remove(showCustomBtnHandler_);
+    publish->OnChangeShowCustomBtnBubble.Remove(showCustomBtnBubbleHandler_);
   }
 }
 

@@ -93,4 +93,6 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
   // True from the credits entry's press until the credits show.
   bool creditShowing = false;
   bool subscribed_ = false;
+  int showCustomBtnHandler_ = 0;
+  int showCustomBtnBubbleHandler_ = 0;
 };

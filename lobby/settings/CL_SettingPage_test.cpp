@@ -133,8 +133,19 @@ TEST_F(SettingPageTest, DrawsBothListsAndRebuildsTheSubListWhenTheServiceEntries
   EXPECT_EQ(Labels(page->SettingList->SubButtonList), all);
 
   CPublishManager* publish = CGlobalManager::Publish();
+  // Another screen that listens to the flag (the title) comes and goes: its handler leaves
+  // with it, and the page's stays.
+  int titleCalls = 0;
+  const int title = publish->OnChangeShowCustomBtn.Add([&] { ++titleCalls; });
   publish->ShowCustomBtn = false;
-  publish->OnChangeShowCustomBtn();
+  publish->OnChangeShowCustomBtn.Invoke();
+  EXPECT_EQ(titleCalls, 1);
+  publish->OnChangeShowCustomBtn.Remove(title);
+  publish->ShowCustomBtn = true;
+  publish->OnChangeShowCustomBtn.Invoke();
+  EXPECT_EQ(Labels(page->SettingList->SubButtonList), all);
+  publish->ShowCustomBtn = false;
+  publish->OnChangeShowCustomBtn.Invoke();
   EXPECT_EQ(Labels(page->SettingList->SubButtonList),
             (std::vector<std::string>{"Game settings", "Help", "Clear cache", "Download everything", "Back to title",
                                       "隐私政策"}));
@@ -142,7 +153,7 @@ TEST_F(SettingPageTest, DrawsBothListsAndRebuildsTheSubListWhenTheServiceEntries
   EXPECT_EQ(page->SettingList->SubButtonList.size(), 8u);
   publish->ShowCustomBtn = true;
   publish->ShowCustomBtnBubble = true;
-  publish->OnChangeShowCustomBtnBubble();
+  publish->OnChangeShowCustomBtnBubble.Invoke();
   EXPECT_EQ(Labels(page->SettingList->SubButtonList), all);
   EXPECT_EQ(page->SettingList->SubButtonList.size(), 8u);
   EXPECT_TRUE(SubItem("Customer service")->BubbleGo->activeSelf());

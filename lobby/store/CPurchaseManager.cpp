@@ -595,15 +595,16 @@ engine::IEnumerator CPurchaseManager::OnPurchase(IIAPPlatform::IAPReceipt receip
   }
   if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
     const IIAPPlatform::IAPItem* item = GetIAPInfo(receipt.ItemId);
-    std::string money = "0";
-    if (item) money = item->PriceNumber ? CompositeFormat::Format("{0}", *item->PriceNumber) : std::string();
-    CAnalyticsManager::EventParams params;
-    params["product_id"] = receipt.ItemId;
-    params["pay_money"] = money;
-    params["pay_currency"] = item ? item->PriceCurrency : std::string();
-    params["product_type"] = "";
-    params["paid_token_before"] = std::to_string(before);
-    params["paid_token_after"] = std::to_string(paidTokens());
-    analytics->OnEvent("IAP", params);
+    std::optional<std::string> money = "0";
+    if (item) money = item->PriceNumber ? std::optional<std::string>(CompositeFormat::Format("{0}", *item->PriceNumber)) : std::nullopt;
+    // The token counts go as integers: the first-purchase names are chosen by comparing them.
+    CAnalyticsManager::Record params = CSON::New();
+    params->SetString("product_id", receipt.ItemId);
+    params->SetString("pay_money", money);
+    params->SetString("pay_currency", item ? item->PriceCurrency : std::string());
+    params->SetString("product_type", std::string());
+    params->SetInt("paid_token_before", before);
+    params->SetInt("paid_token_after", paidTokens());
+    analytics->OnEvent(CAnalyticsEventType::IAP, params);
   }
 }

@@ -323,9 +323,7 @@ class StorePurchaseTest : public PurchaseCatalogueTest {
 TEST_F(StorePurchaseTest, APaidOrderIsGrantedOnceThroughThePayScreen) {
   ASSERT_TRUE(Store().GetIAPInfo("_IAP_MagicBar_60"));
   EXPECT_EQ(Store().GetIAPInfo("_IAP_MagicBar_60")->Price, "\xC2\xA5" "6.00");
-  std::vector<std::pair<std::string, CAnalyticsManager::EventParams>> events;
-  const int sub = CGlobalManager::Analytics()->OnEventSent.Add(
-      [&](const std::string& name, const CAnalyticsManager::EventParams& p) { events.emplace_back(name, p); });
+  const size_t sentFrom = CGlobalManager::Analytics()->SentEvents().size();
   const int32_t before = PaidBars();
   Outcome paid = Buy("_IAP_MagicBar_60");
   ASSERT_TRUE(paid.done);
@@ -336,14 +334,51 @@ TEST_F(StorePurchaseTest, APaidOrderIsGrantedOnceThroughThePayScreen) {
   EXPECT_EQ(sdk_->ParamsOf("sdkPay").size(), 1u);
   EXPECT_EQ(Requests("UserPurchase/API_IAPDovrel"), 1u);
   bool iap = false;
-  for (const auto& [name, p] : events)
-    if (name == "IAP") {
+  const auto& sent = CGlobalManager::Analytics()->SentEvents();
+  for (size_t i = sentFrom; i < sent.size(); ++i)
+    if (sent[i].first == CAnalyticsEventType::IAP) {
       iap = true;
-      EXPECT_EQ(p.at("product_id"), "_IAP_MagicBar_60");
-      EXPECT_EQ(p.at("pay_currency"), "CNY");
+      EXPECT_EQ(sent[i].second->GetString("product_id", ""), "_IAP_MagicBar_60");
+      EXPECT_EQ(sent[i].second->GetString("pay_currency", ""), "CNY");
     }
   EXPECT_TRUE(iap);
-  CGlobalManager::Analytics()->OnEventSent.Remove(sub);
+}
+
+// A money product that carries paid tokens: the purchase event holds the token counts as
+// integers, so the publisher's mirror names the player's first purchase, and only the first.
+TEST_F(StorePurchaseTest, AFirstPurchaseOfPaidTokensIsMirroredUnderItsFirstPurchaseName) {
+  auto tokens = [] {
+    return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(CPlayerInfo::CInventory::PAID_TOKEN, EItemType::item,
+                                                                EInventoryType::REGULAR);
+  };
+  auto mirroredSince = [](size_t from) {
+    std::vector<std::string> names;
+    for (size_t i = from; i < TASDKHelper::Events().size(); ++i) names.push_back(TASDKHelper::Events()[i].first);
+    return names;
+  };
+  ASSERT_EQ(tokens(), 0) << "the new player holds no paid tokens";
+  const size_t sentFrom = CGlobalManager::Analytics()->SentEvents().size();
+  const size_t mirroredFrom = TASDKHelper::Events().size();
+  Outcome first = Buy("_Sale_GoldPack");
+  ASSERT_TRUE(first.ok) << first.err;
+  ASSERT_EQ(tokens(), 120);
+  const auto& sent = CGlobalManager::Analytics()->SentEvents();
+  auto iap = std::find_if(sent.begin() + static_cast<std::ptrdiff_t>(sentFrom), sent.end(),
+                          [](const auto& e) { return e.first == CAnalyticsEventType::IAP; });
+  ASSERT_NE(iap, sent.end());
+  const nlohmann::ordered_json fields = CSON::ToJson(*iap->second);
+  EXPECT_EQ(fields["paid_token_before"], 0);
+  EXPECT_EQ(fields["paid_token_after"], 120);
+  const std::vector<std::string> names = mirroredSince(mirroredFrom);
+  EXPECT_NE(std::find(names.begin(), names.end(), "first_purchase"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "IAP"), names.end());
+
+  const size_t againFrom = TASDKHelper::Events().size();
+  Outcome again = Buy("_Sale_GoldPack");
+  ASSERT_TRUE(again.ok) << again.err;
+  const std::vector<std::string> later = mirroredSince(againFrom);
+  EXPECT_EQ(std::find(later.begin(), later.end(), "first_purchase"), later.end());
+  EXPECT_NE(std::find(later.begin(), later.end(), "IAP"), later.end());
 }
 
 TEST_F(StorePurchaseTest, AReplayedReceiptIsRefusedAtOnceAndGrantsNothingNew) {

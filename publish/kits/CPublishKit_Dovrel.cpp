@@ -206,7 +206,7 @@ void CPublishKit_Dovrel::OnSdkFeedback(const BaseModel& answer) {
   CPublishManager* publish = CGlobalManager::Publish();
   if (!publish) return;
   publish->ShowCustomBtnBubble = answer.status > 0;
-  if (publish->OnChangeShowCustomBtnBubble) publish->OnChangeShowCustomBtnBubble();
+  publish->OnChangeShowCustomBtnBubble.Invoke();
 }
 
 void CPublishKit_Dovrel::OnSdkAnti(const BaseModel& answer) {

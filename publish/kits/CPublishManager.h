@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Event.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "publish/kits/CPublisher.h"
@@ -24,8 +25,10 @@ class CPublishManager : public engine::MonoBehaviour {
   bool IsLogined = false;
   bool ShowCustomBtn = false;
   bool ShowCustomBtnBubble = false;
-  std::function<void()> OnChangeShowCustomBtn;
-  std::function<void()> OnChangeShowCustomBtnBubble;
+  // Raised when either flag changes. The title and the settings page each add their own handler
+  // and remove only that one, so neither can drop the other's.
+  engine::Event<> OnChangeShowCustomBtn;
+  engine::Event<> OnChangeShowCustomBtnBubble;
 
   // Makes the edition's kit and runs its Init; only the first successful run acts. A missing kit
   // leaves inited false, so that a later run tries again.

@@ -22,6 +22,8 @@
 
 namespace {
 constexpr const char* kAnalytics = "Analytics";
+// Handled events kept for inspection: between one and two windows of the latest.
+constexpr size_t kSentWindow = 1024;
 
 CSON::CSONPtr& LogData() {
   static CSON::CSONPtr data = CSON::New();
@@ -209,6 +211,9 @@ void CAnalyticsManager::OnEvent(CAnalyticsEventType eventType, Record param) {
   }
   DebugLog(eventType, param);
   Dispatch(eventType, param);
+  // Only a recent window is kept: the heartbeat and the sampler send events for as long as the
+  // game runs, and nothing in play reads old ones.
+  if (sent_.size() >= kSentWindow * 2) sent_.erase(sent_.begin(), sent_.begin() + static_cast<std::ptrdiff_t>(kSentWindow));
   sent_.emplace_back(eventType, param);
   MirrorToPublisher(eventType, param);
 }

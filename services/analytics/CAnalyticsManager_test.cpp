@@ -247,3 +247,43 @@ TEST_F(AnalyticsTest, TheAttributionProviderSendsEveryFirstPurchaseMarkAPurchase
 }
 
 }  // namespace
+
+namespace {
+
+// A long session: the heartbeat and the sampler keep sending, and what is kept for inspection
+// must stay a window of the latest events rather than grow with the session.
+TEST_F(AnalyticsTest, ALongSessionKeepsOnlyAWindowOfTheLatestEvents) {
+  constexpr int kSessionEvents = 5000;
+  for (int i = 0; i < kSessionEvents; ++i) {
+    CAnalyticsManager::Record record = CSON::New();
+    record->SetInt("n", i);
+    manager->OnEvent(CAnalyticsEventType::SubmitMission, record);
+    TASDKHelper::Live();
+  }
+  const auto& sent = manager->SentEvents();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_LT(sent.size(), 2500u);
+  EXPECT_EQ(sent.back().second->GetInt("n", -1), kSessionEvents - 1) << "the newest event is kept";
+  const auto& mirrored = TASDKHelper::Events();
+  ASSERT_FALSE(mirrored.empty());
+  EXPECT_LT(mirrored.size(), 2500u);
+  EXPECT_EQ(mirrored.back().first, "live");
+  EXPECT_EQ(TASDKHelper::LiveCount(), kSessionEvents);
+}
+
+}  // namespace
+
+#include "services/analytics/CAnalyticsUtils.h"
+
+namespace {
+
+TEST_F(AnalyticsTest, RequestLogFieldsSendANumberTheKitDoesNotKnowAsItsNoValue) {
+  UseKit();
+  CAnalyticsUtils::Form form;
+  CAnalyticsUtils::InjectLogMetadata(form, true, true);
+  EXPECT_EQ(form["enableLog"], "true");
+  EXPECT_EQ(form["log.is_root"], "-2147483648") << "the desktop kit cannot tell";
+  EXPECT_EQ(form["log.is_emulator"], "0") << "the desktop kit is a real device";
+}
+
+}  // namespace

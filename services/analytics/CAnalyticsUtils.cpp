@@ -9,11 +9,9 @@ void CAnalyticsUtils::InjectLogMetadata(Form& form, bool includeUserData, bool i
   CPublishManager* publish = CGlobalManager::Publish();
   std::shared_ptr<IPublishKit> kit = publish ? publish->publishKit : nullptr;
   auto text = [&](const char* name) { return kit ? kit->GetPropString(name) : std::string(); };
-  // An id the kit does not know is sent as 0.
-  auto number = [&](const char* name) {
-    const int32_t n = kit ? kit->GetPropInt(name) : 0;
-    return std::to_string(n == IPublishKit::kUnknownInt ? 0 : n);
-  };
+  // A number the kit does not know goes as the kit's own no-value (the smallest 32-bit integer),
+  // so the log server can tell it from a real 0.
+  auto number = [&](const char* name) { return std::to_string(kit ? kit->GetPropInt(name) : IPublishKit::kUnknownInt); };
   form["enableLog"] = "true";
   for (const char* name : {"aid", "mac_addr", "udid", "os_name", "os_ver"}) form[std::string("log.") + name] = text(name);
   form["log.server"] = number("server");

@@ -10,6 +10,8 @@
 #include "services/analytics/AnalyticsSink.h"
 
 namespace {
+// Events kept for inspection: between one and two windows of the latest.
+constexpr size_t kEventWindow = 1024;
 struct ServiceState {
   int32_t inits = 0;
   int32_t lives = 0;
@@ -74,7 +76,11 @@ void TASDKHelper::Live() {
 void TASDKHelper::eventCustom(const std::string& name, Values values) {
   if (name.empty()) return;
   nlohmann::ordered_json data = ValuesToJson(values);
-  Service().events.emplace_back(name, std::move(values));
+  // Only a recent window is kept: the heartbeat sends for as long as the game runs.
+  auto& events = Service().events;
+  if (events.size() >= kEventWindow * 2)
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(kEventWindow));
+  events.emplace_back(name, std::move(values));
   AnalyticsSink::Write("publisher", name, data);
 }
 

@@ -62,3 +62,30 @@ TEST_F(LanguageManagerTest, TheCurrentLanguageIsTheChoiceTheServerOffersOrItsSub
 }
 
 }  // namespace
+
+#include "core/app/CGlobalManager.h"
+#include "data/CLocalizationManager.h"
+#include "ui/popups/PopupTestSupport.h"
+
+namespace {
+
+// The texts follow the language in force: a server that does not offer the stored language
+// moves them to the one the language manager falls back to.
+class LanguageInForceTest : public popuptest::PopupFixture {};
+
+TEST_F(LanguageInForceTest, TextsFollowTheLanguageTheServerLeavesInForce) {
+  WriteTexts("en", {{"TitleScreen.TapToStart", "TAP TO START"}});
+  WriteTexts("zh-cn", {{"TitleScreen.TapToStart", "点击开始"}});
+  CLanguageManager* language = CGlobalManager::Language();
+  ASSERT_NE(language, nullptr);
+  CPlayerSetting::Language("en");
+  const std::vector<std::string> path = CLocalizationManager::SplitId("TitleScreen.TapToStart");
+  EXPECT_EQ(CLocalizationManager::GetString(path), "TAP TO START");
+  language->SetServerSupportedLanguages(std::set<std::string>{"zh-cn"});
+  EXPECT_EQ(CLocalizationManager::GetString(path), "点击开始");
+  EXPECT_EQ(CLocalizationManager::GetString("TitleScreen.TapToStart"), "点击开始");
+  language->SetServerSupportedLanguages(std::nullopt);
+  EXPECT_EQ(CLocalizationManager::GetString(path), "TAP TO START");
+}
+
+}  // namespace
