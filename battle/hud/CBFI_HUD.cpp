@@ -574,10 +574,13 @@ engine::Color CBFI_HUD::SkillBarColorNow() const {
 void CBFI_HUD::_InnerSelect(int32_t selectionMode) { (void)selectionMode; }
 
 void CBFI_HUD::PlayVoice(const std::shared_ptr<engine::AudioClip>& clip) {
-  // The unit's lines (hits, death, its voice buff) go out on the game's one voice channel.
+  // The unit's lines (hits, death, its voice buff) go out on its own source in the voice group, so
+  // a new line replaces the unit's line in progress and leaves the other units' lines alone.
   if (!clip) return;
   if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
-    audio->PlayVoice(clip);
+    audio->SetMatchGroup(&m_voiceSource, CAudioManager::kVoiceGroup);
+  m_voiceSource.Stop();
+  m_voiceSource.PlayOneShot(clip, 1.0f);
 }
 
 void CBFI_HUD::UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp) {
