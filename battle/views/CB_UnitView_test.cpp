@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/CB_Manager_State.h"
+#include "battle/buffs/presentation/CB_Buff_Voice.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "data/CB_UnitAsset.h"
 #include "assets/CAssetLoader.h"
 #include "services/audio/CB_UnitSoundboard.h"
 #include "graphics/characters/CB_UnitViewRef.h"
@@ -37,6 +39,30 @@ int CountBuffs(const CB_UnitObject::UnitPtr& unit, const std::string& className)
 }
 
 class UnitViewTest : public ViewFixture {};
+
+// The sample's unit rows give their units a voice: a turn start speaks one of the unit's
+// turn-start lines on its own voice source.
+TEST_F(UnitViewTest, ASampleUnitSpeaksItsTurnStartLine) {
+  auto unit = Spawn("A", EB_Team::Player1);
+  ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->hud());
+  // The battle fixture reads no unit asset table: the unit's record names its board itself.
+  if (unit->unitData && !unit->UnitAsset()) {
+    auto asset = std::make_shared<CB_UnitAsset>();
+    asset->SoundBoardId = "voice_Unit_Aria";
+    unit->unitData->unitAsset = asset;
+  }
+  std::shared_ptr<CB_Buff_Voice> voice;
+  for (const auto& record : unit->m_buff)
+    if (record && record->m_buffClassName == CB_Buff_Voice::TYPE_NAME)
+      voice = std::static_pointer_cast<CB_Buff_Voice>(record->m_buff());
+  ASSERT_TRUE(voice) << "the unit row carries its voice buff";
+  EXPECT_EQ(CountBuffs(unit, CB_Buff_Voice::TYPE_NAME), 1);
+  Run(voice->OnSelfTurnStart());
+  StepFrames(3);
+  const engine::AudioSource& source = ViewOf(unit)->hud()->VoiceSource();
+  ASSERT_TRUE(source.LastOneShot());
+  EXPECT_EQ(source.LastOneShot()->name.rfind("voice_unit_aria_turn", 0), 0u) << source.LastOneShot()->name;
+}
 
 TEST_F(UnitViewTest, AUnitsLinesGoOutOnItsOwnVoiceSourceOneAtATime) {
   auto unit = Spawn("A", EB_Team::Player1);
