@@ -17,6 +17,7 @@
 #include "net/CGameServerRequest.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/DVSDKHelper.h"
+#include "publish/kits/SDKConstData.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "services/analytics/CAnalyticsUtils.h"
 #include "services/analytics/TASDKHelper.h"
@@ -268,6 +269,8 @@ engine::IEnumerator CGameServer::CUser::CAPI_Login::Request(std::string userId, 
   if (!server) co_return;
   server->ClearCookie();
   Form form{{"id", userId}, {"loginPass", loginPass}};
+  // The publisher account behind this login, when the publisher SDK has signed one in.
+  if (SDKConstData::loginModel) form["uid"] = SDKConstData::loginModel->uid;
   CPublishManager* publish = CGlobalManager::Publish();
   form["appChannel"] = publish && publish->publishKit ? publish->publishKit->PayChannel() : std::string();
   form["lang"] = CurrentLanguage();

@@ -11,6 +11,7 @@
 #include "net/CGameServer_User.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
+#include "publish/kits/SDKConstData.h"
 #include "server/game/PlayerStore.h"
 #include "services/analytics/CAnalyticsManager.h"
 
@@ -111,6 +112,18 @@ TEST_F(PlayerServerTest, LoginAndGetUserReadTheirReplies) {
   EXPECT_EQ(form.at("id"), "u1");
   EXPECT_EQ(form.at("fetchAllSave"), "true");
   EXPECT_EQ(form.at("appChannel"), "local");
+  EXPECT_EQ(form.count("uid"), 0u) << "no publisher login: no uid";
+
+  // With the publisher SDK's login held, the login names its account.
+  SDKConstData::loginModel = std::make_shared<LoginModel>();
+  SDKConstData::loginModel->uid = "dv-7";
+  auto again = gs->User()->API_Login();
+  Run(again->Request("u1", "pass", false));
+  SDKConstData::loginModel.reset();
+  const auto sent = Sent("user/API_login");
+  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_EQ(sent[1].form.count("uid"), 1u);
+  EXPECT_EQ(sent[1].form.at("uid"), "dv-7");
 
   auto users = gs->User()->API_GetUser();
   Run(users->Request({"P3", "P4"}));

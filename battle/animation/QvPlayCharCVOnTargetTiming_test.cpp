@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/animation/UnitPresentationTestSupport.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "data/CB_UnitAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Random.h"
@@ -37,7 +38,9 @@ class VoiceCueTest : public UnitPresentationFixture {
   }
   std::vector<std::string> Heard() const {
     std::vector<std::string> names;
-    for (const auto& v : CGlobalManager::AudioManager()->PlayedVoices())
+    CB_UnitView* view = ViewOf(unit);
+    if (!view || !view->hud()) return names;
+    for (const auto& v : view->hud()->VoiceSource().OneShots())
       if (v.clip) names.push_back(v.clip->name);
     return names;
   }

@@ -42,6 +42,12 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "services/audio/CAudioManager.h"
+#include "assets/loading/CSpriteAsset.h"
+
+namespace {
+void FillBuffSlots(std::vector<engine::Ref<engine::GameObject>>& parts,
+                   const std::vector<std::shared_ptr<CB_Buff::CIcon>>& icons);
+}  // namespace
 
 CLIENT_REGISTER_COMPONENT(CBFI_HUD);
 
@@ -186,6 +192,7 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   }
   // One icon per distinct look; the same icon of two buffs shows once.
   std::vector<std::tuple<const void*, int32_t, std::string>> taken;
+  std::vector<std::shared_ptr<CB_Buff::CIcon>> icons;
   m_buffCount = 0;
   for (const auto& record : unit->m_buff) {
     if (!record || !record->m_buff()) continue;
@@ -194,8 +201,10 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
     auto key = std::make_tuple(static_cast<const void*>(icon->Icon.get()), static_cast<int32_t>(icon->DurationType), icon->text);
     if (std::find(taken.begin(), taken.end(), key) != taken.end()) continue;
     taken.push_back(key);
+    icons.push_back(icon);
     ++m_buffCount;
   }
+  if (EnsurePiece()) FillBuffSlots(m_pieceParts, icons);
   UpdateSkillBar(unit);
 }
 
@@ -297,6 +306,45 @@ constexpr const char* kHudPiecePaths[kHudPieceParts] = {
     "Hud/Buffs/Buff2", "Hud/Buffs/Buff3", "Hud/Buffs/Buff4", "Hud/SkillBarBase", "Hud/HpBarBase", "HpNum", "HpNumBack",
     "LevelWarning", "Hud/Circle/Front", "HpPreviewDead", "Locator", "ShowUnitInfo", "HudText", "UnitInfoPanel", "Hud/Buffs"};
 
+constexpr size_t kTemplateBuffSlots = 5;
+
+// The buff slots are the template's five, then the copies made for more icons, kept after the
+// named parts.
+size_t BuffSlotCount(const std::vector<engine::Ref<engine::GameObject>>& parts) {
+  return parts.size() < kHudPieceParts ? 0 : kTemplateBuffSlots + (parts.size() - kHudPieceParts);
+}
+size_t BuffSlotPart(size_t slot) {
+  return slot < kTemplateBuffSlots ? kBuff0 + slot : kHudPieceParts + (slot - kTemplateBuffSlots);
+}
+
+// Each distinct icon gets its own slot with the buff's picture and its count (turns, ticks or
+// times left); more icons than slots add a slot copied from the first, in its place.
+void FillBuffSlots(std::vector<engine::Ref<engine::GameObject>>& parts,
+                   const std::vector<std::shared_ptr<CB_Buff::CIcon>>& icons) {
+  engine::GameObject* first = parts.size() > kBuff0 ? parts[kBuff0].Get() : nullptr;
+  if (!first) return;
+  for (size_t slot = BuffSlotCount(parts); slot < icons.size(); ++slot) {
+    engine::GameObject* copy = engine::Object::Instantiate(first, first->transform()->parent());
+    if (!copy) break;
+    copy->name("Buff" + std::to_string(slot));
+    CBUI_Utility::SetActive(copy, false);
+    parts.emplace_back(copy);
+  }
+  for (size_t slot = 0; slot < icons.size() && slot < BuffSlotCount(parts); ++slot) {
+    engine::GameObject* shown = parts[BuffSlotPart(slot)].Get();
+    if (!shown) continue;
+    const CB_Buff::CIcon& icon = *icons[slot];
+    if (auto* image = shown->GetComponent<engine::Image>()) {
+      std::shared_ptr<const engine::Sprite> picture = icon.Icon ? icon.Icon->Image : nullptr;
+      // A buff without a picture keeps the slot's own colour; a picture is drawn as it is.
+      if (picture) image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+      image->sprite(std::move(picture));
+    }
+    if (engine::Transform* label = shown->transform()->Find("Text"))
+      if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->text(icon.text);
+  }
+}
+
 }  // namespace
 
 engine::GameObject* CBFI_HUD::PiecePart(size_t part) const {
@@ -392,8 +440,8 @@ void CBFI_HUD::DrawPiece() {
                                                                            : engine::Color(1.0f, 0.35f, 0.3f, 0.8f));
   CBUI_Utility::SetActive(object(kMoveable), m_moveable);
   const int32_t shownBuff = ShownBuffSlot();
-  for (int32_t i = 0; i < 5; ++i)
-    CBUI_Utility::SetActive(object(kBuff0 + static_cast<size_t>(i)), i == shownBuff);
+  for (size_t i = 0; i < BuffSlotCount(m_pieceParts); ++i)
+    CBUI_Utility::SetActive(object(BuffSlotPart(i)), static_cast<int32_t>(i) == shownBuff);
   const bool bars = m_unitCircle;
   const bool hpBar = bars && m_uiSetting.ShowHpBar;
   CBUI_Utility::SetActive(object(kCircle), bars);
@@ -526,10 +574,13 @@ engine::Color CBFI_HUD::SkillBarColorNow() const {
 void CBFI_HUD::_InnerSelect(int32_t selectionMode) { (void)selectionMode; }
 
 void CBFI_HUD::PlayVoice(const std::shared_ptr<engine::AudioClip>& clip) {
-  // The unit's lines (hits, death, its voice buff) go out on the game's one voice channel.
+  // The unit's lines (hits, death, its voice buff) go out on its own source in the voice group, so
+  // a new line replaces the unit's line in progress and leaves the other units' lines alone.
   if (!clip) return;
   if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
-    audio->PlayVoice(clip);
+    audio->SetMatchGroup(&m_voiceSource, CAudioManager::kVoiceGroup);
+  m_voiceSource.Stop();
+  m_voiceSource.PlayOneShot(clip, 1.0f);
 }
 
 void CBFI_HUD::UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp) {

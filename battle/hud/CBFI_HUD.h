@@ -13,6 +13,7 @@
 #include "battle/hud/IBUI_Component.h"
 #include "data/CUnitReader.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -109,6 +110,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void _InnerSelect(int32_t selectionMode);
   // Plays the clip on the HUD's voice source, cutting off a voice in progress; null does nothing.
   void PlayVoice(const std::shared_ptr<engine::AudioClip>& clip);
+  // The unit's own voice source, sent to the mixer's voice group: one line at a time.
+  const engine::AudioSource& VoiceSource() const { return m_voiceSource; }
   // The move mark of the acting player unit.
   void UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp);
   // The locator arrow over the unit (and the wider click area of the acting player unit).
@@ -235,6 +238,7 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   // The screen piece's parts by path, found once per piece: the piece is drawn every frame and its
   // parts come from its template, so walking its tree by name each time is wasted work.
   engine::GameObject* PiecePart(size_t part) const;
+  engine::AudioSource m_voiceSource;
   engine::Ref<engine::GameObject> m_piece;
   std::vector<engine::Ref<engine::GameObject>> m_pieceParts;
   engine::Coroutine WaitShowActionRange;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <vector>
 
+#include "battle/buffs/CB_Buff.h"
 #include "battle/core/CB_Camera.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -320,6 +322,38 @@ TEST_F(FieldHudLookTest, SeveralBuffIconsTakeTurnsOneAtATime) {
   }
   engine::Time::timeScale(1.0f);
   EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0, 1}));
+}
+
+// Each icon slot carries its buff's own count (and picture, when its board has one); more
+// distinct icons than the template's five slots add slots copied from the first, and the cycle
+// shows them all in turn.
+TEST_F(FieldHudLookTest, EveryBuffIconShowsItsOwnCountInASlotOfItsOwn) {
+  ASSERT_TRUE(unit->AttachBuff(unit, "StatChange", CSON::FromJSON(R"({"Category":"BUFF","Turn":9,"StatType":"Str","Percent":0})")));
+  for (int turns = 1; turns <= 6; ++turns)
+    ASSERT_TRUE(unit->AttachBuff(unit, "StatChange", CSON::FromJSON(R"({"Category":"BUFF","Turn":)" + std::to_string(turns) +
+                                                                     R"(,"StatType":"Str","Percent":0})")));
+  field->UpdateHud(unit);
+  ASSERT_EQ(field->buffCount(), 7);
+  Step();
+  engine::GameObject* piece = field->ScreenPiece();
+  ASSERT_TRUE(piece);
+  const std::string counts[] = {"9", "1", "2", "3", "4", "5", "6"};
+  for (int32_t i = 0; i < 7; ++i) {
+    const std::string slot = "Hud/Buffs/Buff" + std::to_string(i);
+    ASSERT_TRUE(piece->transform()->Find(slot)) << slot;
+    EXPECT_EQ(Part<engine::Text>(piece, slot + "/Text")->text(), counts[i]) << slot;
+  }
+  // The cycle lands on the added slots too, and each shows while it is the one shown.
+  std::set<int32_t> seen;
+  engine::Time::timeScale(0.0f);
+  for (int turn = 0; turn < 7; ++turn) {
+    const int32_t shown = field->ShownBuffSlot();
+    seen.insert(shown);
+    EXPECT_TRUE(Shown(("Hud/Buffs/Buff" + std::to_string(shown)).c_str())) << "slot " << shown;
+    StepFrames(94);
+  }
+  engine::Time::timeScale(1.0f);
+  EXPECT_EQ(seen.size(), 7u);
 }
 
 // The skill arc shows the first skill proper of the unit (entries of other categories are passed

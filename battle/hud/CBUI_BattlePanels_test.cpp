@@ -67,10 +67,10 @@ TEST_F(EnemyMovingBannerTest, TheBannerStaysASecondAtLeastAndGoesByItselfAfterTe
   ASSERT_TRUE(wrap);
   EXPECT_FALSE(wrap->activeSelf());
 
-  ui->SetUIState(IB_BattleUI::EUIState::EnemyTurn, true);
+  ui->enemyMovingPanel->Show(true, true);
   EXPECT_TRUE(wrap->activeSelf());
   StepFrames(10, 0.02f);
-  ui->SetUIState(IB_BattleUI::EUIState::PlayerTurn, true);
+  ui->enemyMovingPanel->Show(false, true);
   EXPECT_FALSE(ui->enemyMovingPanel->IsShown());
   Step(0.1f);
   EXPECT_TRUE(wrap->activeSelf());
@@ -78,7 +78,7 @@ TEST_F(EnemyMovingBannerTest, TheBannerStaysASecondAtLeastAndGoesByItselfAfterTe
   EXPECT_FALSE(wrap->activeSelf());
 
   // Nobody takes it away: it goes by itself.
-  ui->SetUIState(IB_BattleUI::EUIState::EnemyTurn, true);
+  ui->enemyMovingPanel->Show(true, true);
   StepFrames(95, 0.1f);
   EXPECT_TRUE(wrap->activeSelf());
   StepFrames(10, 0.1f);

@@ -617,9 +617,9 @@ void CBUI_EnemyMovingPanel::Start() {
   }
 }
 
-void CBUI_EnemyMovingPanel::OnUIState(IB_BattleUI::EUIState state, bool anim) {
-  Show(state == IB_BattleUI::EUIState::EnemyTurn, anim);
-}
+// The banner belongs to the enemy's moves, not to the UI state: the unit views show it when a
+// unit of another side starts its move and take it away when the moves are over.
+void CBUI_EnemyMovingPanel::OnUIState(IB_BattleUI::EUIState state, bool anim) { (void)state, (void)anim; }
 
 void CBUI_EnemyMovingPanel::OnEnable() { Show(false, false); }
 

@@ -263,10 +263,12 @@ TEST_F(ShippedBattleHUDTest, TheHudTemplateInstallsItsManagerAndItsPartsFollowTh
   ASSERT_TRUE(ui->enemyMovingPanel);
 
   manager->BattleUI->SetUIState(IB_BattleUI::EUIState::EnemyTurn, true);
-  EXPECT_TRUE(ui->enemyMovingPanel->IsShown());
+  EXPECT_FALSE(ui->enemyMovingPanel->IsShown()) << "the banner follows the enemy's moves, not the UI state";
   EXPECT_FALSE(CBUI_PlayerTurnPanel::Instance()->Shown());
+  ui->enemyMovingPanel->Show(true, false);
   manager->BattleUI->SetUIState(IB_BattleUI::EUIState::PlayerTurn, true);
-  EXPECT_FALSE(ui->enemyMovingPanel->IsShown());
+  EXPECT_TRUE(ui->enemyMovingPanel->IsShown()) << "only its callers take it away";
+  ui->enemyMovingPanel->Show(false, false);
   EXPECT_TRUE(CBUI_PlayerTurnPanel::Instance()->Shown());
   EXPECT_TRUE(CBUI_PlayerTurnPanel::Instance()->CharIconShown());
   manager->BattleUI->SetUIState(IB_BattleUI::EUIState::PlayerTurn_CardControl, true);

@@ -72,9 +72,8 @@ void CBUI_CostMeter::SetSP(const std::shared_ptr<CB_TurnData>& turnData, std::op
   if (!unit) return;
   _turnSp = unit->GetStatusInt("SP", 0);
   _maxSP = unit->GetStatusInt("MaxSP", 12);
-  int32_t reserved = 0;
-  for (const auto& [id, sp] : keyExtraSP) reserved += sp;
-  _currentSp = preview.value_or(_turnSp - reserved);
+  // Reservations are kept for whoever asks for them; the meter draws the SP as it is.
+  _currentSp = preview.value_or(_turnSp);
   DrawValues();
 }
 
@@ -624,8 +623,8 @@ void CBUI_ErrorMessage::Hide() {
 }
 
 void CBUI_ErrorMessage::Update() {
-  // The text goes 0.8 s after the last line; its background fades after it.
-  if (engine::Time::realtimeSinceStartup() - _shownAt <= 0.8f) return;
+  // The text goes SHOW_TIME after the last line; its background fades after it.
+  if (engine::Time::realtimeSinceStartup() - _shownAt <= SHOW_TIME) return;
   if (_shown) {
     _shown = false;
     _text.clear();

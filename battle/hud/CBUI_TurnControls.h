@@ -251,7 +251,7 @@ class CBUI_PlayerTurnPanel : public CSingleton<CBUI_PlayerTurnPanel>, public IBU
 class CBUI_ErrorMessage : public CSingleton<CBUI_ErrorMessage> {
  public:
   // Seconds of real time a line stays before it fades.
-  static constexpr float SHOW_TIME = 2.0f;
+  static constexpr float SHOW_TIME = 0.8f;
   void Show(const std::string& text);
   void Hide();
   void Update() override;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "battle/core/CB_TurnData.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
@@ -90,6 +91,22 @@ TEST_F(TurnControlsLookTest, TheMeterEasesToTheShownSpAndBlinksTheTrueSpBehindAP
     }
     EXPECT_NEAR(Part(hud, "PlayerTurnPanel/CostMeter/SPNumber")->transform()->localScale().x, 1.0f, 1e-3f);
   }
+}
+
+TEST_F(TurnControlsLookTest, ReservationsLeaveTheTurnsSpAsItIs) {
+  manager->TrueWorldData()->m_currentUnitId = unit->m_id;
+  auto turn = std::make_shared<CB_TurnData_True>(1);
+  GiveSP(7, 12);
+  const int32_t first = meter->Subscribe(3);
+  meter->Subscribe(2);
+  meter->SetSP(turn);
+  EXPECT_EQ(Part<engine::Text>(hud, "PlayerTurnPanel/CostMeter/SPNumber")->text(), "7");
+  EXPECT_FALSE(MeterPart("SPBarUsing")->activeSelf()) << "nothing is previewed";
+  meter->Unsubscribe(first);
+  meter->SetSP(turn, 4);
+  EXPECT_EQ(Part<engine::Text>(hud, "PlayerTurnPanel/CostMeter/SPNumber")->text(), "4");
+  EXPECT_TRUE(MeterPart("SPBarUsing")->activeSelf());
+  meter->UnsubscribeAllExtraSPUsing();
 }
 
 TEST_F(TurnControlsLookTest, TheButtonShowsTheFaceOfItsModeAndTheHintGrowsOnce) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/core/CB_Manager_State.h"
+#include "battle/buffs/presentation/CB_Buff_Voice.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "data/CB_UnitAsset.h"
 #include "assets/CAssetLoader.h"
 #include "services/audio/CB_UnitSoundboard.h"
 #include "graphics/characters/CB_UnitViewRef.h"
@@ -38,7 +40,31 @@ int CountBuffs(const CB_UnitObject::UnitPtr& unit, const std::string& className)
 
 class UnitViewTest : public ViewFixture {};
 
-TEST_F(UnitViewTest, AUnitsLinesGoOutThroughTheAudioManagersVoiceChannel) {
+// The sample's unit rows give their units a voice: a turn start speaks one of the unit's
+// turn-start lines on its own voice source.
+TEST_F(UnitViewTest, ASampleUnitSpeaksItsTurnStartLine) {
+  auto unit = Spawn("A", EB_Team::Player1);
+  ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->hud());
+  // The battle fixture reads no unit asset table: the unit's record names its board itself.
+  if (unit->unitData && !unit->UnitAsset()) {
+    auto asset = std::make_shared<CB_UnitAsset>();
+    asset->SoundBoardId = "voice_Unit_Aria";
+    unit->unitData->unitAsset = asset;
+  }
+  std::shared_ptr<CB_Buff_Voice> voice;
+  for (const auto& record : unit->m_buff)
+    if (record && record->m_buffClassName == CB_Buff_Voice::TYPE_NAME)
+      voice = std::static_pointer_cast<CB_Buff_Voice>(record->m_buff());
+  ASSERT_TRUE(voice) << "the unit row carries its voice buff";
+  EXPECT_EQ(CountBuffs(unit, CB_Buff_Voice::TYPE_NAME), 1);
+  Run(voice->OnSelfTurnStart());
+  StepFrames(3);
+  const engine::AudioSource& source = ViewOf(unit)->hud()->VoiceSource();
+  ASSERT_TRUE(source.LastOneShot());
+  EXPECT_EQ(source.LastOneShot()->name.rfind("voice_unit_aria_turn", 0), 0u) << source.LastOneShot()->name;
+}
+
+TEST_F(UnitViewTest, AUnitsLinesGoOutOnItsOwnVoiceSourceOneAtATime) {
   auto unit = Spawn("A", EB_Team::Player1);
   ASSERT_TRUE(unit);
   CB_UnitView* view = ViewOf(unit);
@@ -49,19 +75,36 @@ TEST_F(UnitViewTest, AUnitsLinesGoOutThroughTheAudioManagersVoiceChannel) {
   // view hands them to its field HUD.
   auto board = CAssetLoader::GetAsset<CB_UnitSoundboard>("voice_Unit_Aria");
   ASSERT_TRUE(board);
-  const size_t before = audio->PlayedVoices().size();
+  const engine::AudioSource& source = view->hud()->VoiceSource();
+  const size_t before = source.OneShots().size();
+  const size_t sharedBefore = audio->PlayedVoices().size();
   view->hud()->PlayVoice(std::const_pointer_cast<engine::AudioClip>(board->GetRandomClipById("Dead")));
-  ASSERT_EQ(audio->PlayedVoices().size(), before + 1);
-  ASSERT_TRUE(audio->PlayedVoices().back().clip);
-  EXPECT_EQ(audio->PlayedVoices().back().clip->name, "voice_unit_aria_dead");
-  EXPECT_EQ(audio->audioSource_Voice.LastOneShot(), audio->PlayedVoices().back().clip);
-  EXPECT_TRUE(audio->audioSource_Voice.isPlaying());
+  ASSERT_EQ(source.OneShots().size(), before + 1);
+  ASSERT_TRUE(source.LastOneShot());
+  EXPECT_EQ(source.LastOneShot()->name, "voice_unit_aria_dead");
+  EXPECT_TRUE(source.isPlaying());
+  ASSERT_TRUE(source.outputAudioMixerGroup);
+  EXPECT_EQ(source.outputAudioMixerGroup->name(), CAudioManager::kVoiceGroup);
+  EXPECT_EQ(audio->PlayedVoices().size(), sharedBefore) << "not the shared voice source, where lines overlap";
   view->hud()->PlayVoice(std::const_pointer_cast<engine::AudioClip>(board->GetRandomClipById("Hit")));
-  ASSERT_EQ(audio->PlayedVoices().size(), before + 2);
-  EXPECT_EQ(audio->PlayedVoices().back().clip->name.rfind("voice_unit_aria_hit", 0), 0u);
+  ASSERT_EQ(source.OneShots().size(), before + 2);
+  EXPECT_EQ(source.LastOneShot()->name.rfind("voice_unit_aria_hit", 0), 0u);
   // No clip, no line.
   view->hud()->PlayVoice(nullptr);
-  EXPECT_EQ(audio->PlayedVoices().size(), before + 2);
+  EXPECT_EQ(source.OneShots().size(), before + 2);
+
+  // A short line replaces a long one in progress: once the short one is over, nothing sounds.
+  view->hud()->PlayVoice(std::make_shared<engine::AudioClip>(engine::AudioClip{"long", 4.0f}));
+  view->hud()->PlayVoice(std::make_shared<engine::AudioClip>(engine::AudioClip{"short", 1.0f}));
+  EXPECT_TRUE(source.isPlaying());
+  AdvanceRealtime(1.5);
+  EXPECT_FALSE(source.isPlaying()) << "the long line was cut off by the short one";
+  // Another unit's line is not cut by this one's.
+  auto other = Spawn("B", EB_Team::Player1);
+  ASSERT_TRUE(other && ViewOf(other) && ViewOf(other)->hud());
+  view->hud()->PlayVoice(std::make_shared<engine::AudioClip>(engine::AudioClip{"mine", 4.0f}));
+  ViewOf(other)->hud()->PlayVoice(std::make_shared<engine::AudioClip>(engine::AudioClip{"theirs", 4.0f}));
+  EXPECT_TRUE(source.isPlaying());
   // Her first unit-detail line carries the sound file packed with the board.
   bool sounded = false;
   for (const auto* entry : board->GetAllClipById("Unit Detail"))

@@ -115,7 +115,12 @@ std::optional<CB_TeamData> CB_TeamDataBehaviour::FromJson(std::string_view text)
       if (const auto p = u.find("FormationPos"); p != u.end() && p->is_object())
         unit.FormationPos = CGridVector(JsonNumber<float>(*p, "x", 0.0f), JsonNumber<float>(*p, "y", 0.0f));
       unit.m_stamina = JsonNumber<int32_t>(u, "m_stamina", 0);
-      unit.m_OwnerShip = static_cast<CPlayerInfo::EOwnership>(JsonNumber<int32_t>(u, "m_OwnerShip", 0));
+      // A pasted record is untrusted text: an ownership outside the enum reads as the player's own unit.
+      const int32_t owner = JsonNumber<int32_t>(u, "m_OwnerShip", 0);
+      unit.m_OwnerShip = owner >= static_cast<int32_t>(CPlayerInfo::EOwnership::SELF) &&
+                                 owner <= static_cast<int32_t>(CPlayerInfo::EOwnership::NPC)
+                             ? static_cast<CPlayerInfo::EOwnership>(owner)
+                             : CPlayerInfo::EOwnership::SELF;
       unit.m_Owner = JsonText(u, "m_Owner");
       if (const auto g = u.find("IsOwnerGuildMember"); g != u.end() && g->is_boolean()) unit.IsOwnerGuildMember = g->get<bool>();
       unit.m_card.clear();

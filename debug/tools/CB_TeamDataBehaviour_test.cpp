@@ -100,6 +100,21 @@ TEST_F(TeamClipboardTest, JsonRoundTripsWithoutBlankCardsAndANonRecordEmptiesThe
   EXPECT_TRUE(tool->teamData.m_unit.empty());
 }
 
+TEST_F(TeamClipboardTest, JsonOwnershipOutsideTheEnumReadsAsTheOwnUnit) {
+  auto* tool = engine::GameObject::Create("Tool")->AddComponent<CB_TeamDataBehaviour>();
+  const std::pair<const char*, CPlayerInfo::EOwnership> cases[] = {
+      {"2", CPlayerInfo::EOwnership::STRANGER},  {"3", CPlayerInfo::EOwnership::NPC},
+      {"4", CPlayerInfo::EOwnership::SELF},      {"-1", CPlayerInfo::EOwnership::SELF},
+      {"2147483647", CPlayerInfo::EOwnership::SELF},
+  };
+  for (const auto& [value, expected] : cases) {
+    engine::Clipboard::SetText(std::string(R"({"m_unit": [{"m_unitId": "_Unit_A", "m_OwnerShip": )") + value + "}]}");
+    tool->DeserializedJsonFromClipboard();
+    ASSERT_EQ(tool->teamData.m_unit.size(), 1u) << value;
+    EXPECT_EQ(tool->teamData.m_unit[0].m_OwnerShip, expected) << value;
+  }
+}
+
 TEST_F(TeamClipboardTest, GuideLinesSpanTheRectangleTwiceItsSize) {
   auto* go = engine::GameObject::CreateUI("Frame");
   go->GetComponent<engine::RectTransform>()->sizeDelta(engine::Vector2(100, 40));

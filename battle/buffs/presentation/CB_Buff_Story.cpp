@@ -90,9 +90,9 @@ engine::IEnumerator CB_Buff_Story::StartPlayStory() {
     } else {
       // Released by the first block hook that runs after the story's end; a battle whose hooks
       // cannot run while this step holds the queue goes on after the bound.
-      const float deadline = engine::Time::realtimeSinceStartup() + STORY_BOUND;
+      const double deadline = engine::Time::timeAsDouble() + STORY_BOUND;
       while (!buff->waitBlockEnded) {
-        if (engine::Time::realtimeSinceStartup() > deadline) {
+        if (engine::Time::timeAsDouble() > deadline) {
           engine::Debug::LogWarning("[Story] no block hook released the story \"" + buff->buffInfo.StoryId +
                                     "\" in time; the battle goes on");
           break;
@@ -129,9 +129,9 @@ engine::IEnumerator CB_Buff_Story::BlockUntilStoryEnded(bool flag) {
   if (!flag) return nullptr;
   auto self = std::static_pointer_cast<CB_Buff_Story>(shared_from_this());
   return [](std::shared_ptr<CB_Buff_Story> buff) -> engine::IEnumerator {
-    const float deadline = engine::Time::realtimeSinceStartup() + STORY_BOUND;
+    const double deadline = engine::Time::timeAsDouble() + STORY_BOUND;
     while (!buff->storyEnded) {
-      if (engine::Time::realtimeSinceStartup() > deadline) {
+      if (engine::Time::timeAsDouble() > deadline) {
         engine::Debug::LogWarning("[Story] the story \"" + buff->buffInfo.StoryId +
                                   "\" did not end in time; the battle goes on");
         break;
@@ -159,9 +159,9 @@ engine::IEnumerator CB_Buff_Story::CEventBuff::Trigger() {
   }
   CB_Coroutine_Utility::Next(WaitAnimationFinish());
   return [](std::shared_ptr<CB_Buff_Story> keep, CEventBuff* record) -> engine::IEnumerator {
-    const float deadline = engine::Time::realtimeSinceStartup() + STORY_BOUND;
+    const double deadline = engine::Time::timeAsDouble() + STORY_BOUND;
     while (record->wait) {
-      if (engine::Time::realtimeSinceStartup() > deadline) {
+      if (engine::Time::timeAsDouble() > deadline) {
         engine::Debug::LogWarning("[Story] the battle's queue did not play the buffs of the story event \"" +
                                   record->EventName + "\" in time; the story goes on");
         record->wait = false;

@@ -5,7 +5,7 @@
 // the battle: whether its start step holds the battle's step queue, and at which of the battle's
 // hooks (turn start, after any action, turn end) the battle waits for the story to end. Every wait
 // has an end: a story that never finishes, or a queue that never plays a story event's buffs, lets
-// the battle go on after a bound of real time, with a log line. A resumed battle drops the story.
+// the battle go on after a bound of game time, with a log line. A resumed battle drops the story.
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +21,8 @@ class CB_Buff_Story : public CB_Buff_General {
   static constexpr const char* TYPE_NAME = "Story";
   // Game time around the story's start and its hand-back.
   static constexpr float STORY_PAUSE = 0.3f;
-  // Real seconds after which a wait for the story's end, or for the battle's queue behind a story
+  // Seconds of game time (never the machine's clock, so a slow or fast-stepped machine plays the
+  // same battle) after which a wait for the story's end, or for the battle's queue behind a story
   // event, gives up. A player reads at their own pace, the story player sets its own game speed,
   // and the queue behind an event may still be showing a whole turn's worth of time passing, so
   // the bound is the story field buff's one rather than a single move's.

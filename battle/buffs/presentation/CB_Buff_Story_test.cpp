@@ -31,6 +31,10 @@ class StoryBuffTest : public presentationtest::Fixture {
     CDatabase::Story().CleanCache();
     Fixture::TearDown();
   }
+  // Game time passes while the machine's clock stands still (a fast-stepped client).
+  void StepGameTime(double seconds) {
+    for (double t = 0.0; t < seconds; t += 0.5) Step(0.5f, 0.0);
+  }
   CB_UnitObject::BuffDataPtr Attach(const std::string& extra) {
     return owner->AttachBuff(owner, "Story",
                              Params(R"({"StoryId":"_Story_Test","Buff":[{"Type":"TestProbe"}])" + extra + "}"));
@@ -93,16 +97,19 @@ TEST_F(StoryBuffTest, AStoryNoHookReleasesHandsTheBattleBackAfterTheBound) {
   // Far more game time than a move's bound: a player still reading holds the battle.
   StepFrames(static_cast<int>(3 * kMoveBound / 0.016f));
   EXPECT_FALSE(story.handedBack);
-  AdvanceRealtime(CB_Buff_Story::STORY_BOUND - 3 * kMoveBound - 2);
+  // The machine's clock counts for nothing: a slow machine plays the same battle.
+  AdvanceRealtime(2 * CB_Buff_Story::STORY_BOUND);
   StepFrames(5);
   EXPECT_FALSE(story.handedBack);
-  AdvanceRealtime(3);
+  StepGameTime(CB_Buff_Story::STORY_BOUND - 3 * kMoveBound - 2);
+  EXPECT_FALSE(story.handedBack);
+  StepGameTime(3);
   StepFrames(30);
   EXPECT_TRUE(story.handedBack);
   EXPECT_TRUE(log.Contains("no block hook released the story"));
 }
 
-TEST_F(StoryBuffTest, ABlockHookWaitsForTheStoryUntilTheRealTimeBound) {
+TEST_F(StoryBuffTest, ABlockHookWaitsForTheStoryUntilTheGameTimeBound) {
   engine::LogCapture log;
   auto record = Attach(R"(,"BlockAnimationQueue":false,"BlockAt_TurnStart":true)");
   auto& story = BuffOf<CB_Buff_Story>(record);
@@ -114,7 +121,13 @@ TEST_F(StoryBuffTest, ABlockHookWaitsForTheStoryUntilTheRealTimeBound) {
     Step();
     ASSERT_TRUE(hook.MoveNext()) << "the turn start gave up after " << i << " frames of game time";
   }
-  AdvanceRealtime(CB_Buff_Story::STORY_BOUND);
+  AdvanceRealtime(2 * CB_Buff_Story::STORY_BOUND);
+  Step();
+  ASSERT_TRUE(hook.MoveNext()) << "the machine's clock ends no wait";
+  for (double t = 0.0; t < CB_Buff_Story::STORY_BOUND; t += 0.5) {
+    Step(0.5f, 0.0);
+    if (!hook.MoveNext()) break;
+  }
   Step();
   EXPECT_FALSE(hook.MoveNext());
   EXPECT_TRUE(story.waitBlockEnded);
@@ -143,7 +156,7 @@ TEST_F(StoryBuffTest, AStoryEventAttachesItsBuffsAndGoesOnOnceTheQueueHasPlayedT
   EXPECT_FALSE(story->StoryPlayer()->TriggerEvent("Unknown"));
 }
 
-TEST_F(StoryBuffTest, AStoryEventWaitsForAQueueStillPlayingUntilTheRealTimeBound) {
+TEST_F(StoryBuffTest, AStoryEventWaitsForAQueueStillPlayingUntilTheGameTimeBound) {
   engine::LogCapture log;
   auto record = Attach(R"(,"BlockAnimationQueue":false,"EventBuff":[{"EventName":"Boom","Buff":[{"Type":"TestProbe"}]}])");
   auto story = std::static_pointer_cast<CB_Buff_Story>(record->m_buff());
@@ -155,16 +168,19 @@ TEST_F(StoryBuffTest, AStoryEventWaitsForAQueueStillPlayingUntilTheRealTimeBound
   }());
   engine::IEnumerator trigger = story->StoryPlayer()->TriggerEvent("Boom");
   ASSERT_TRUE(trigger);
-  // Frames stepped faster than real time (a fast-stepped client): game time alone ends nothing.
+  // A move's worth of game time ends nothing, nor does the machine's clock.
   for (int i = 0; i < static_cast<int>(3 * kMoveBound / 0.016f); ++i) {
     Step(0.016f, 0.0);
     ASSERT_TRUE(trigger.MoveNext()) << "the event gave up after " << i << " frames of game time";
   }
-  AdvanceRealtime(CB_Buff_Story::STORY_BOUND - 2);
+  AdvanceRealtime(2 * CB_Buff_Story::STORY_BOUND);
   Step();
-  ASSERT_TRUE(trigger.MoveNext()) << "a queue still playing holds the event up to the bound";
-  AdvanceRealtime(3);
-  Step();
+  ASSERT_TRUE(trigger.MoveNext()) << "the machine's clock ends no wait";
+  for (double t = 3 * kMoveBound; t < CB_Buff_Story::STORY_BOUND - 2; t += 0.5) {
+    Step(0.5f, 0.0);
+    ASSERT_TRUE(trigger.MoveNext()) << "a queue still playing holds the event up to the bound, " << t << " s";
+  }
+  for (int i = 0; i < 8; ++i) Step(0.5f, 0.0);
   EXPECT_FALSE(trigger.MoveNext());
   EXPECT_TRUE(log.Contains("did not play the buffs of the story event \"Boom\""));
   CB_Coroutine::Instance()->KillAllCoroutine();
