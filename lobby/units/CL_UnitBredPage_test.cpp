@@ -714,6 +714,63 @@ TEST_F(UnitBredPageTest, EachSkillRaiseAnnouncesItsKindForTheUnitOnOneKeptAnnoun
   }
 }
 
+TEST_F(UnitBredPageTest, ASkillRaiseRefusedByTheServerShowsTheFailureEffectUntilTheNextRaiseSucceeds) {
+  // Aria can raise her active skill as far as the client knows; the server is told otherwise.
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  auto setCoins = [&](int64_t coins) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_items SET quantity = ? WHERE player_id = ? AND item_id = '_Item_GCoin_001'").Bind(1, coins).Bind(2, player).Run();
+    });
+  };
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_units SET total_exp = ? WHERE player_id = ? AND inv_id = 'u1'")
+        .Bind(1, static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(40)))
+        .Bind(2, player)
+        .Run();
+    t.Prepare("UPDATE user_items SET quantity = 50000 WHERE player_id = ? AND item_id IN ('_Item_GCoin_001', '_Item_Manual_Sword')")
+        .Bind(1, player)
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  using Up = CL_UnitUpgradePage::EUpgradeType;
+  CUI_URL::Go("Lobby/Team/Upgrade", Params({{"UnitInvId", "u1"}, {"UpgradeType", CL_UnitUpgradePage::UpgradeTypeName(Up::ActiveSkill)}}));
+  CL_UnitUpgradePage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = FindPage<CL_UnitUpgradePage>();
+    return page && page->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  StepFrames(3);
+  ASSERT_NE(page->SuccessEffect.Get(), nullptr);
+  ASSERT_NE(page->FailureEffect.Get(), nullptr);
+  auto top = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? overlay->GetLastItem() : nullptr;
+  };
+  auto submitAndConfirm = [&] {
+    ASSERT_TRUE(page->Validate(true));
+    page->SubmitBtn->SimulateClickOnce();
+    ASSERT_TRUE(StepUntil([&] { return dynamic_cast<CUI_CostBox*>(top()) != nullptr; }));
+    StepFrames(60);
+    dynamic_cast<CUI_CostBox*>(top())->Yes->SimulateClickOnce();
+  };
+  setCoins(0);
+  submitAndConfirm();
+  ASSERT_TRUE(StepUntil([&] { return dynamic_cast<CUI_MessageBox*>(top()) != nullptr && !Loading(); }));
+  EXPECT_TRUE(page->FailureEffect->activeSelf());
+  StepFrames(200);  // a failure's effect has no timer
+  EXPECT_TRUE(page->FailureEffect->activeSelf());
+  dynamic_cast<CUI_MessageBox*>(top())->Ok->SimulateClickOnce();
+  StepFrames(30);
+
+  setCoins(50000);
+  submitAndConfirm();
+  ASSERT_TRUE(StepUntil([&] { return page->SuccessEffect->activeSelf(); }));
+  EXPECT_FALSE(page->FailureEffect->activeSelf()) << "the success takes the failure's effect away";
+  StepFrames(150);  // past the success's own 2 s
+  EXPECT_FALSE(page->SuccessEffect->activeSelf());
+  EXPECT_FALSE(page->FailureEffect->activeSelf());
+}
+
 TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {
   // The hub's own button leads to the older raise menu.
   CUI_URL::Go("Lobby/Team", nullptr);
