@@ -447,6 +447,46 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
   }
 }
 
+// Auto-pick starts with the kind whose free stock gives the most experience in all, not the kind
+// whose single item gives the most; the panel keeps one pressable row for every kind the player holds.
+TEST_F(UnitBredPageTest, AutoPickStartsWithTheLargestFreeStockAndEveryHeldKindHasItsRow) {
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  // The new player holds 5 elixirs (5000 each, 25000 in all) beside the potions (1000 each).
+  const struct {
+    int64_t potions;
+    const char* first;
+  } cases[] = {{40, "_Item_ExpPotion"}, {10, "_Item_ExpElixir"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.potions);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_items SET quantity = ? WHERE player_id = ? AND item_id = '_Item_ExpPotion'").Bind(1, c.potions).Bind(2, player).Run();
+    });
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "0"}}));
+    CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+    ASSERT_NE(page, nullptr);
+    auto* tab = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
+    ASSERT_NE(tab, nullptr);
+    tab->itemListBtn->SimulateClickOnce();
+    ASSERT_TRUE(tab->ItemSelectPanelShown());
+    ASSERT_EQ(tab->Panel().size(), 2u);
+    ASSERT_GE(tab->itemButtons.size(), tab->Panel().size());
+    for (size_t i = 0; i < tab->Panel().size(); ++i) {
+      ASSERT_NE(tab->itemButtons[i].Get(), nullptr) << i;
+      EXPECT_TRUE(tab->itemButtons[i]->gameObject()->activeInHierarchy()) << i;
+      EXPECT_NE(tab->itemLabels[i]->text().find(CL_UnitRaisingViews::ItemName(tab->Panel()[i].itemId)), std::string::npos)
+          << tab->itemLabels[i]->text();
+    }
+    ASSERT_FALSE(tab->PotionPriorities().empty());
+    EXPECT_EQ(tab->PotionPriorities().front().itemId, c.first);
+    tab->itemSelectAutoBtn->SimulateClickOnce();
+    ASSERT_FALSE(tab->Chosen().empty());
+    EXPECT_EQ(tab->Chosen().front().ItemId, c.first);
+    page->Show(false, false);
+    StepFrames(3);
+  }
+}
+
 // The older experience page's and the upgrade page's unit slots and the upgrade's submit carry the
 // ids the tutorial points at, on the buttons the pages listen to.
 TEST_F(UnitBredPageTest, TheUnitSlotsAndTheUpgradeButtonCarryTheTutorialsReferences) {
