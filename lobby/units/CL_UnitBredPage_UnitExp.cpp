@@ -29,6 +29,8 @@
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "engine/object/RectTransform.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitBredPage_UnitExp);
@@ -71,9 +73,9 @@ void CL_UnitBredPage_UnitExp::Bind() {
   button(itemListBtn, "ItemList");
   button(itemSelectAutoBtn, "ItemSelectPanel/AutoPick");
   button(itemSelectConfirmBtn, "ItemSelectPanel/Confirm");
-  itemButtons.resize(kItemRows);
-  itemLabels.resize(kItemRows);
-  for (int32_t i = 0; i < kItemRows; ++i) {
+  itemButtons.resize(kTemplateRows);
+  itemLabels.resize(kTemplateRows);
+  for (int32_t i = 0; i < kTemplateRows; ++i) {
     const std::string path = "ItemSelectPanel/Items/Item" + std::to_string(i);
     button(itemButtons[static_cast<size_t>(i)], path);
     TemplateViews::Bind(itemLabels[static_cast<size_t>(i)], root, path + "/Label");
@@ -112,10 +114,41 @@ void CL_UnitBredPage_UnitExp::Bind() {
       }
       page->UpdatePageUI(1);
     });
-  for (int32_t i = 0; i < kItemRows; ++i)
-    if (IUI_Button* b = itemButtons[static_cast<size_t>(i)].Get()) b->OnPressed.Add([self, i](IUI_Button*) {
-        if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->ChooseItem(static_cast<size_t>(i));
-      });
+  for (size_t i = 0; i < itemButtons.size(); ++i) WireRow(i);
+}
+
+void CL_UnitBredPage_UnitExp::WireRow(size_t index) {
+  engine::Ref<CL_UnitBredPage_UnitExp> self(this);
+  if (IUI_Button* b = itemButtons[index].Get()) b->OnPressed.Add([self, index](IUI_Button*) {
+      if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->ChooseItem(index);
+    });
+}
+
+void CL_UnitBredPage_UnitExp::EnsureRows(size_t count) {
+  IUI_Button* model = itemButtons.empty() ? nullptr : itemButtons.front().Get();
+  if (!model) return;
+  while (itemButtons.size() < count) {
+    const size_t index = itemButtons.size();
+    engine::GameObject* row = engine::Object::Instantiate(model->gameObject(), model->transform()->parent());
+    if (!row) return;
+    row->name("Item" + std::to_string(index));
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(row->transform()))
+      rect->anchoredPosition({0.0f, -kRowStep * static_cast<float>(index)});
+    // Each row answers the tutorial under its own index, as the template's rows do.
+    if (auto* ref = row->GetComponent<QvTutorialCUIUGUIButtonRef>()) ref->ID = "CharExpLevelUp_SelectTargetExpItemButton" + std::to_string(index);
+    itemButtons.push_back(engine::Ref<IUI_Button>(row->GetComponent<CUI_UGUIButton>()));
+    engine::Transform* label = row->transform()->Find("Label");
+    itemLabels.push_back(engine::Ref<engine::Text>(label ? label->gameObject()->GetComponent<engine::Text>() : nullptr));
+    WireRow(index);
+  }
+}
+
+std::vector<CL_UnitRaisingFlow::ExpKind> CL_UnitBredPage_UnitExp::PotionPriorities() const {
+  std::vector<CL_UnitRaisingFlow::ExpKind> kinds;
+  for (const std::string& id : _potionPriorities)
+    for (const auto& kind : panel_)
+      if (kind.itemId == id) kinds.push_back(kind);
+  return kinds;
 }
 
 void CL_UnitBredPage_UnitExp::Setup() {
@@ -192,8 +225,14 @@ void CL_UnitBredPage_UnitExp::RebuildPanel() {
       if (c.ItemId == id) chosen += c.Quantity;
     panel_.push_back({id, exp, std::max(held - chosen, 0)});
   }
-  // The best item first; equal items keep the constants' order.
-  std::stable_sort(panel_.begin(), panel_.end(), [](const auto& a, const auto& b) { return a.expAmount > b.expAmount; });
+  // The panel keeps the constants' order; auto-pick starts with the kind whose free stock gives the
+  // most experience in all, equal totals keeping the panel's order.
+  std::vector<CL_UnitRaisingFlow::ExpKind> byTotal = panel_;
+  std::stable_sort(byTotal.begin(), byTotal.end(), [](const auto& a, const auto& b) {
+    return static_cast<int64_t>(a.expAmount) * a.free > static_cast<int64_t>(b.expAmount) * b.free;
+  });
+  _potionPriorities.clear();
+  for (const auto& kind : byTotal) _potionPriorities.push_back(kind.itemId);
 }
 
 int32_t CL_UnitBredPage_UnitExp::ExpGain() const { return unit_ ? unit_->ExpFromItem(chosen_) : 0; }
@@ -249,7 +288,11 @@ void CL_UnitBredPage_UnitExp::AutoPick() {
     // best first, gives all its free items while they fall short, else just enough to reach it.
     float need = static_cast<float>(CPlayerInfo::GetTotalExplFromLevel(unit_->MaxLevel()) - unit_->TotalExp());
     if (need < 1.0f) return;
-    for (size_t i = 0; i < panel_.size() && need > 0.0f && Selectable(); ++i) {
+    const std::vector<CL_UnitRaisingFlow::ExpKind> priorities = PotionPriorities();
+    for (size_t p = 0; p < priorities.size() && need > 0.0f && Selectable(); ++p) {
+      size_t i = 0;
+      while (i < panel_.size() && panel_[i].itemId != priorities[p].itemId) ++i;
+      if (i == panel_.size()) continue;
       const auto kind = panel_[i];
       if (kind.free <= 0 || kind.expAmount <= 0) continue;
       const float whole = static_cast<float>(kind.expAmount) * static_cast<float>(kind.free);
@@ -263,7 +306,7 @@ void CL_UnitBredPage_UnitExp::AutoPick() {
   }
   const int64_t need = static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(unit_->MaxLevel())) - unit_->TotalExp() - ExpGain();
   if (need < 1) return;
-  for (const auto& pick : CL_UnitRaisingFlow::AutoPick(need, panel_, static_cast<int32_t>(chosen_.size())))
+  for (const auto& pick : CL_UnitRaisingFlow::AutoPick(need, PotionPriorities(), static_cast<int32_t>(chosen_.size())))
     for (size_t i = 0; i < panel_.size(); ++i)
       if (panel_[i].itemId == pick.ItemId) Take(i, pick.Quantity);
   Refresh();
@@ -281,7 +324,8 @@ void CL_UnitBredPage_UnitExp::Refresh() {
   Bind();
   CL_UnitBredPage* page = UnitBredPage.Get();
   const bool previewing = page ? page->isPreviewingUnit : true;
-  for (int32_t i = 0; i < kItemRows; ++i) {
+  EnsureRows(panel_.size());
+  for (int32_t i = 0; i < static_cast<int32_t>(itemButtons.size()); ++i) {
     const bool has = static_cast<size_t>(i) < panel_.size();
     if (IUI_Button* b = itemButtons[static_cast<size_t>(i)].Get()) b->gameObject()->SetActive(has);
     if (!has) continue;

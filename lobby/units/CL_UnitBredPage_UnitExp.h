@@ -23,7 +23,9 @@ class CL_StatusBox;
 class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
  public:
   using ItemUsage = CPlayerInfo::CUnitInventory::Unit::ItemUsage;
-  static constexpr int32_t kItemRows = 4;
+  // The rows the template lays out; the panel grows one more from the first for each further entry.
+  static constexpr int32_t kTemplateRows = 4;
+  static constexpr float kRowStep = 135.0f;
   static constexpr int32_t kMaxKinds = 10;
 
   engine::Ref<CL_StatusBox> StatusBox;
@@ -46,6 +48,8 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   // The chosen items, in the order they were chosen.
   const std::vector<ItemUsage>& Chosen() const { return chosen_; }
   const std::vector<CL_UnitRaisingFlow::ExpKind>& Panel() const { return panel_; }
+  // Auto-pick's order: the panel's entries by the experience their whole free stock gives, most first.
+  std::vector<CL_UnitRaisingFlow::ExpKind> PotionPriorities() const;
   // Takes items of a panel entry as a tap does: a quantity box above one, else one at once.
   void ChooseItem(size_t panelIndex);
   void AutoPick();
@@ -73,10 +77,15 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   using Unit = CPlayerInfo::CUnitInventory::Unit;
   engine::IEnumerator LevelChangeAnim(std::shared_ptr<Unit> unit, int32_t gain, bool previewing);
   void DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel);
+  // Makes a row (button and label) for every panel entry, copying the first row for the further ones.
+  void EnsureRows(size_t count);
+  void WireRow(size_t index);
 
   bool bound_ = false;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit_;
   std::vector<CL_UnitRaisingFlow::ExpKind> panel_;
+  // Item ids in auto-pick order, set each time the panel is rebuilt.
+  std::vector<std::string> _potionPriorities;
   std::vector<ItemUsage> chosen_;
   engine::Coroutine _levelChangeAnim;
   int32_t _lastExpDifference = 0;

@@ -447,6 +447,46 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
   }
 }
 
+// Auto-pick starts with the kind whose free stock gives the most experience in all, not the kind
+// whose single item gives the most; the panel keeps one pressable row for every kind the player holds.
+TEST_F(UnitBredPageTest, AutoPickStartsWithTheLargestFreeStockAndEveryHeldKindHasItsRow) {
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  // The new player holds 5 elixirs (5000 each, 25000 in all) beside the potions (1000 each).
+  const struct {
+    int64_t potions;
+    const char* first;
+  } cases[] = {{40, "_Item_ExpPotion"}, {10, "_Item_ExpElixir"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.potions);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_items SET quantity = ? WHERE player_id = ? AND item_id = '_Item_ExpPotion'").Bind(1, c.potions).Bind(2, player).Run();
+    });
+    ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+    CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "0"}}));
+    CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+    ASSERT_NE(page, nullptr);
+    auto* tab = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
+    ASSERT_NE(tab, nullptr);
+    tab->itemListBtn->SimulateClickOnce();
+    ASSERT_TRUE(tab->ItemSelectPanelShown());
+    ASSERT_EQ(tab->Panel().size(), 2u);
+    ASSERT_GE(tab->itemButtons.size(), tab->Panel().size());
+    for (size_t i = 0; i < tab->Panel().size(); ++i) {
+      ASSERT_NE(tab->itemButtons[i].Get(), nullptr) << i;
+      EXPECT_TRUE(tab->itemButtons[i]->gameObject()->activeInHierarchy()) << i;
+      EXPECT_NE(tab->itemLabels[i]->text().find(CL_UnitRaisingViews::ItemName(tab->Panel()[i].itemId)), std::string::npos)
+          << tab->itemLabels[i]->text();
+    }
+    ASSERT_FALSE(tab->PotionPriorities().empty());
+    EXPECT_EQ(tab->PotionPriorities().front().itemId, c.first);
+    tab->itemSelectAutoBtn->SimulateClickOnce();
+    ASSERT_FALSE(tab->Chosen().empty());
+    EXPECT_EQ(tab->Chosen().front().ItemId, c.first);
+    page->Show(false, false);
+    StepFrames(3);
+  }
+}
+
 // The older experience page's and the upgrade page's unit slots and the upgrade's submit carry the
 // ids the tutorial points at, on the buttons the pages listen to.
 TEST_F(UnitBredPageTest, TheUnitSlotsAndTheUpgradeButtonCarryTheTutorialsReferences) {
@@ -712,6 +752,63 @@ TEST_F(UnitBredPageTest, EachSkillRaiseAnnouncesItsKindForTheUnitOnOneKeptAnnoun
     }));
     EXPECT_FALSE(shown->IsRunning());
   }
+}
+
+TEST_F(UnitBredPageTest, ASkillRaiseRefusedByTheServerShowsTheFailureEffectUntilTheNextRaiseSucceeds) {
+  // Aria can raise her active skill as far as the client knows; the server is told otherwise.
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  auto setCoins = [&](int64_t coins) {
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_items SET quantity = ? WHERE player_id = ? AND item_id = '_Item_GCoin_001'").Bind(1, coins).Bind(2, player).Run();
+    });
+  };
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_units SET total_exp = ? WHERE player_id = ? AND inv_id = 'u1'")
+        .Bind(1, static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(40)))
+        .Bind(2, player)
+        .Run();
+    t.Prepare("UPDATE user_items SET quantity = 50000 WHERE player_id = ? AND item_id IN ('_Item_GCoin_001', '_Item_Manual_Sword')")
+        .Bind(1, player)
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  using Up = CL_UnitUpgradePage::EUpgradeType;
+  CUI_URL::Go("Lobby/Team/Upgrade", Params({{"UnitInvId", "u1"}, {"UpgradeType", CL_UnitUpgradePage::UpgradeTypeName(Up::ActiveSkill)}}));
+  CL_UnitUpgradePage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = FindPage<CL_UnitUpgradePage>();
+    return page && page->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  StepFrames(3);
+  ASSERT_NE(page->SuccessEffect.Get(), nullptr);
+  ASSERT_NE(page->FailureEffect.Get(), nullptr);
+  auto top = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? overlay->GetLastItem() : nullptr;
+  };
+  auto submitAndConfirm = [&] {
+    ASSERT_TRUE(page->Validate(true));
+    page->SubmitBtn->SimulateClickOnce();
+    ASSERT_TRUE(StepUntil([&] { return dynamic_cast<CUI_CostBox*>(top()) != nullptr; }));
+    StepFrames(60);
+    dynamic_cast<CUI_CostBox*>(top())->Yes->SimulateClickOnce();
+  };
+  setCoins(0);
+  submitAndConfirm();
+  ASSERT_TRUE(StepUntil([&] { return dynamic_cast<CUI_MessageBox*>(top()) != nullptr && !Loading(); }));
+  EXPECT_TRUE(page->FailureEffect->activeSelf());
+  StepFrames(200);  // a failure's effect has no timer
+  EXPECT_TRUE(page->FailureEffect->activeSelf());
+  dynamic_cast<CUI_MessageBox*>(top())->Ok->SimulateClickOnce();
+  StepFrames(30);
+
+  setCoins(50000);
+  submitAndConfirm();
+  ASSERT_TRUE(StepUntil([&] { return page->SuccessEffect->activeSelf(); }));
+  EXPECT_FALSE(page->FailureEffect->activeSelf()) << "the success takes the failure's effect away";
+  StepFrames(150);  // past the success's own 2 s
+  EXPECT_FALSE(page->SuccessEffect->activeSelf());
+  EXPECT_FALSE(page->FailureEffect->activeSelf());
 }
 
 TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {

@@ -209,7 +209,10 @@ void CL_UnitDetail::Start() {
     wire(SkillKindButtons[i], [kind = static_cast<int32_t>(i)](CL_UnitDetail* p) { p->OpenSkillDetail(kind); });
   if (CL_UnitDetail_SkillDetailPanel* overlay = SkillDetailPanel.Get())
     overlay->OnExit = [self] {
-      if (CL_UnitDetail* p = self.Get(); p && p->SkillDetailPanel) p->SkillDetailPanel.Get()->Show(false, true);
+      if (CL_UnitDetail* p = self.Get(); p && p->SkillDetailPanel) {
+        p->SkillDetailPanel.Get()->ShowLobbyMenus(true, true);
+        p->SkillDetailPanel.Get()->Show(false, true);
+      }
     };
 }
 

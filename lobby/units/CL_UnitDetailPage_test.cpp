@@ -23,6 +23,8 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/stages/CL_StageSelect_StageList.h"
 #include "data/CB_ChapterData.h"
@@ -330,6 +332,17 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
   CL_UnitDetail_SkillDetailPanel* overlay = panel->SkillDetailPanel.Get();
   ASSERT_NE(overlay, nullptr);
   EXPECT_FALSE(overlay->gameObject()->activeSelf());
+  // The lobby's menus the overlay covers: right part, centre bar, back button, bottom menu button.
+  auto menus = [&] {
+    CL_TopMenu* top = manager->TopMenu.Get();
+    CL_BottomMenu* bottom = manager->BottomMenu.Get();
+    EXPECT_TRUE(top && top->BackButton && bottom);
+    return std::vector<bool>{top && top->IsShowed(), top && top->IsShowedBar(), top && top->BackButton && top->BackButton->IsShowed(),
+                             bottom && bottom->IsShowMenuButton()};
+  };
+  // The detail page keeps the right part hidden; the overlay covers the rest and gives back just that.
+  const std::vector<bool> allShown = menus(), allHidden(4, false);
+  ASSERT_EQ(allShown, (std::vector<bool>{false, true, true, true}));
 
   // Five levels and four arrows for a skill, ten and nine for the break; a press on the panel's
   // own skill kind opens it.
@@ -345,9 +358,12 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_EQ(overlay->ShownBoxes(), r.boxes) << r.kind;
     EXPECT_EQ(overlay->ShownArrows(), r.arrows) << r.kind;
     EXPECT_EQ(overlay->titleText.Get()->text(), r.title);
-    overlay->closeButton.Get()->SimulateClickOnce();
+    EXPECT_EQ(menus(), allHidden) << r.kind;
+    // The close button and the dark backdrop both close it, and the menus come back.
+    (r.kind == 3 ? overlay->blackButton : overlay->closeButton).Get()->SimulateClickOnce();
     StepFrames(1);
     EXPECT_FALSE(overlay->gameObject()->activeSelf()) << r.kind;
+    EXPECT_EQ(menus(), allShown) << r.kind;
   }
 
   // Back while open closes the overlay and stays on the detail; the next Back leaves it.
@@ -357,6 +373,7 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
   manager->UrlBack();
   StepFrames(10);
   EXPECT_FALSE(overlay->IsShown());
+  EXPECT_EQ(menus(), allShown);
   EXPECT_TRUE(page->gameObject()->activeSelf());
   EXPECT_NE(History().CurrentUrl().url.find("UnitDetail"), std::string::npos);
   manager->UrlBack();

@@ -54,6 +54,44 @@ float CL_UnitDetail_3DController::BoundRescale(float top, float yScale, float ma
   return maxHeight < height && height > 0.0f ? maxHeight / height : 1.0f;
 }
 
+namespace {
+
+// The top of a renderer's box (its mesh's, or the placeholder box it draws without triangles) in
+// the space of `space`; nothing when it has no box at all.
+std::optional<float> RendererTop(engine::Renderer& renderer, engine::Transform& space) {
+  engine::Bounds local = renderer.localBounds();
+  if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(&renderer); skinned && skinned->sharedMesh)
+    if (const engine::Bounds b = skinned->sharedMesh->bounds(); b.size.x != 0.0f || b.size.y != 0.0f || b.size.z != 0.0f) local = b;
+  if (auto* filter = renderer.gameObject()->GetComponent<engine::MeshFilter>())
+    if (const std::shared_ptr<engine::Mesh>& mesh = filter->sharedMesh())
+      if (const engine::Bounds b = mesh->bounds(); b.size.x != 0.0f || b.size.y != 0.0f || b.size.z != 0.0f) local = b;
+  if (local.size.x == 0.0f && local.size.y == 0.0f && local.size.z == 0.0f) return std::nullopt;
+  const engine::Vector3 half = local.size * 0.5f;
+  std::optional<float> top;
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vector3 p{local.center.x + ((corner & 1) ? half.x : -half.x), local.center.y + ((corner & 2) ? half.y : -half.y),
+                            local.center.z + ((corner & 4) ? half.z : -half.z)};
+    const float y = space.InverseTransformPoint(renderer.transform()->TransformPoint(p)).y;
+    top = top ? std::max(*top, y) : y;
+  }
+  return top;
+}
+
+}  // namespace
+
+float CL_UnitDetail_3DController::ModelTop(engine::GameObject* model) {
+  if (!model) return 0.0f;
+  engine::Transform& space = *model->transform();
+  if (CB_UnitViewRef* view = model->GetComponent<CB_UnitViewRef>())
+    if (engine::Renderer* main = view->rendererComponent.Get())
+      if (std::optional<float> top = RendererTop(*main, space)) return *top;
+  std::optional<float> highest;
+  for (engine::Renderer* renderer : model->GetComponentsInChildren<engine::Renderer>(true))
+    if (std::optional<float> top = renderer ? RendererTop(*renderer, space) : std::nullopt)
+      highest = highest ? std::max(*highest, *top) : *top;
+  return highest.value_or(0.0f);
+}
+
 float CL_UnitDetail_3DController::EyeShare(float d, float mustLookRemain, float t) {
   constexpr float kPi = 3.14159265358979f;
   const float toCamera = std::clamp((d - 0.25f) * 1.5f, 0.0f, 1.0f);
@@ -139,8 +177,8 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   // The model pops in from nothing with a white flash.
   engine::Vector3 scale = ownScale;
   if (shouldRescaleByBound) {
-    // The headless renderer keeps no mesh bounds, so a model's top reads 0 and keeps its scale.
-    const float top = 0.0f;
+    // Measured in the model's own space, so its height on the stage is the top times its scale.
+    const float top = ModelTop(model);
     const float factor = BoundRescale(top, ownScale.y, RenderMaxHeight);
     scale = scale * factor;
   }

@@ -130,6 +130,9 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
 
   // The model's scale factor that keeps its top (in world units, at y scale 1) at maxHeight.
   static float BoundRescale(float top, float yScale, float maxHeight);
+  // The highest point of a model in its own space: its unit view's main renderer's box, or the
+  // highest box over all its renderers without one; 0 when it has no renderer with a box.
+  static float ModelTop(engine::GameObject* model);
   static bool IsTap(float heldSeconds, float movedPixels) { return heldSeconds <= kTapSeconds && movedPixels < kTapPixels; }
   // The share of the eyes' turn to the camera for a head-to-camera dot product d.
   static float EyeShare(float d, float mustLookRemain, float t);

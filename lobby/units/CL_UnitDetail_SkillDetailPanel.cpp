@@ -7,6 +7,7 @@
 #include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "data/CLocalizationManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -129,9 +130,23 @@ void CL_UnitDetail_SkillDetailPanel::ShowSkillDetail(CL_SkillBox::ESkillType typ
   if (engine::Text* title = titleText.Get())
     title->text(CLocalizationManager::GetString(std::vector<std::string>{"UnitDetail", std::string(SkillTypeName(type)) + "Detail"}));
   Layout();
-  if (CLobbyManager* lobby = CLobbyManager::Instance())
-    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->ShowBar(false, true);
+  ShowLobbyMenus(false, true);
   Show(true, true);
+}
+
+void CL_UnitDetail_SkillDetailPanel::ShowLobbyMenus(bool show, bool animated) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (!lobby) return;
+  CL_TopMenu* top = lobby->TopMenu.Get();
+  CL_TopBackBtn* back = top ? top->BackButton.Get() : nullptr;
+  CL_BottomMenu* bottom = lobby->BottomMenu.Get();
+  // A second hide while open keeps what the first one found.
+  if (!show && !shown_)
+    menusBefore_ = {top && top->IsShowed(), top && top->IsShowedBar(), back && back->IsShowed(), bottom && bottom->IsShowMenuButton()};
+  if (top && menusBefore_[0]) top->Show(show, animated);
+  if (top && menusBefore_[1]) top->ShowBar(show, animated);
+  if (back && menusBefore_[2]) back->Show(show, animated);
+  if (bottom && menusBefore_[3]) bottom->ShowMenuButton(show, animated);
 }
 
 void CL_UnitDetail_SkillDetailPanel::Show(bool show, bool) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // The overlay of the unit detail panel that lays one kind of skill out at every level, boxes side
 // by side joined by arrows: five levels for most kinds, ten break levels for the break skill.
 // While it is open a lobby navigation (Back) closes it instead of leaving the page.
@@ -34,6 +35,10 @@ class CL_UnitDetail_SkillDetailPanel : public engine::MonoBehaviour {
   void ShowSkillDetail(CL_SkillBox::ESkillType type);
   void Show(bool show, bool animated);
   bool IsShown() const { return shown_; }
+  // The lobby's menus that the open overlay covers: the top menu's right part and centre bar, its
+  // back button and the bottom menu button. Hiding remembers which of them were shown; the close
+  // handler shows those again, so a page that keeps one hidden still has it hidden.
+  void ShowLobbyMenus(bool show, bool animated);
 
   static int32_t LevelCount(CL_SkillBox::ESkillType type) { return type == CL_SkillBox::ESkillType::BreakSkill ? 10 : 5; }
   // The boxes and arrows shown now.
@@ -52,4 +57,6 @@ class CL_UnitDetail_SkillDetailPanel : public engine::MonoBehaviour {
   std::vector<std::shared_ptr<CB_UnitData>> _unitDatas, _unitBreakDatas;
   bool bound_ = false, buttons_ = false, shown_ = false;
   int32_t preChangeHandle_ = 0;
+  // Right part, centre bar, back button, bottom menu button: shown before the overlay opened.
+  std::array<bool, 4> menusBefore_{false, false, false, false};
 };

@@ -3,6 +3,12 @@
 // the star announcement's lines.
 #include <gtest/gtest.h>
 
+#include "engine/object/GameObject.h"
+
+#include "engine/render/Mesh.h"
+
+#include "engine/render/Renderer.h"
+
 #include <string>
 #include <vector>
 
@@ -148,6 +154,30 @@ TEST(UnitRaisingWidgetsTest, TheViewerTellsTapsFromDragsAndScalesTallModelsDown)
   // The eyes keep to the camera right after a line, then wander with the head's turn.
   EXPECT_FLOAT_EQ(Viewer::EyeShare(1.0f, 1.0f, 0.0f), 1.0f);
   EXPECT_FLOAT_EQ(Viewer::EyeShare(0.25f, 1.0f, 0.0f), 0.0f);
+}
+
+TEST(UnitRaisingWidgetsTest, TheViewerMeasuresAModelsTopFromItsRenderersBoxes) {
+  using Viewer = CL_UnitDetail_3DController;
+  // A body as the sample models have it: a capsule of height 2 at 0.9, scaled 0.9 high, tops out
+  // at 1.8 in the model's own space, whatever the model's own scale; a higher box elsewhere wins
+  // while the model has no unit view naming its main renderer.
+  engine::GameObject* model = engine::GameObject::Create("Model");
+  model->transform()->localScale({2.0f, 2.0f, 2.0f});
+  EXPECT_FLOAT_EQ(Viewer::ModelTop(model), 0.0f) << "no renderer: no top";
+  engine::GameObject* body = engine::GameObject::Create("Body");
+  body->transform()->SetParent(model->transform(), false);
+  body->transform()->localPosition({0.0f, 0.9f, 0.0f});
+  body->transform()->localScale({0.8f, 0.9f, 0.8f});
+  body->AddComponent<engine::MeshFilter>()->primitive = "Capsule";
+  body->AddComponent<engine::MeshRenderer>();
+  EXPECT_NEAR(Viewer::ModelTop(model), 1.8f, 1e-4f);
+  engine::GameObject* plume = engine::GameObject::Create("Plume");
+  plume->transform()->SetParent(model->transform(), false);
+  plume->AddComponent<engine::MeshRenderer>()->localBounds({{0.0f, 2.0f, 0.0f}, {0.2f, 1.0f, 0.2f}});
+  EXPECT_NEAR(Viewer::ModelTop(model), 2.5f, 1e-4f) << "the placeholder box of a renderer without triangles counts";
+  // Scaled down to the viewer's highest top, on every axis alike.
+  EXPECT_NEAR(Viewer::BoundRescale(Viewer::ModelTop(model), 1.0f, 0.85f), 0.34f, 1e-4f);
+  engine::Object::Destroy(model);
 }
 
 TEST(UnitRaisingWidgetsTest, TheSpinningWeaponShrinksOnNarrowScreensOnly) {

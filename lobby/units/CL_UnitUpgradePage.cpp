@@ -363,6 +363,8 @@ engine::IEnumerator CL_UnitUpgradePage::Submit() {
   auto unit = _InvUnit;
   auto fail = [self]() {
     if (CL_UnitUpgradePage* p = self.Get()) {
+      // A failure's effect replaces whatever the last raise left and stays until the next one.
+      p->ClearEffects();
       UpViews::SetActive(p->FailureEffect, true);
       if (CL_UnitDetail_3DController* viewer = p->Unit3DController.Get()) viewer->ShowDamagedFace();
       p->submitting_ = false;
@@ -405,8 +407,8 @@ engine::IEnumerator CL_UnitUpgradePage::Submit() {
     fail();
     co_return;
   }
+  ClearEffects();
   UpViews::SetActive(SuccessEffect, true);
-  if (clearEffects_) StopCoroutine(clearEffects_);
   clearEffects_ = StartCoroutine(ClearEffectsLater());
   if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->playCVAndReact("Level Up");
   OnUnitUpgraded();
@@ -461,6 +463,13 @@ void CL_UnitUpgradePage::OnDestroy() {
   if (QvCharSkillLevelUpPrefab* announcement = charSkillLevelUpPrefabInstance.Get())
     engine::Object::Destroy(announcement->gameObject());
   CLobbyPageBase::OnDestroy();
+}
+
+void CL_UnitUpgradePage::ClearEffects() {
+  if (clearEffects_) StopCoroutine(clearEffects_);
+  clearEffects_ = {};
+  UpViews::SetActive(SuccessEffect, false);
+  UpViews::SetActive(FailureEffect, false);
 }
 
 engine::IEnumerator CL_UnitUpgradePage::ClearEffectsLater() {

@@ -132,6 +132,8 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
   void SetPreviewButton(bool show);
   void OpenUnitSelect(bool anim, int32_t pageNum, bool ignoreResetContent);
   engine::IEnumerator ClearEffectsLater();
+  // Switches both reaction effects off and drops the pending clear of a success.
+  void ClearEffects();
 
   bool bound_ = false;
   bool submitting_ = false;
