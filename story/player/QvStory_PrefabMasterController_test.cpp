@@ -9,7 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "engine/app/Application.h"
+#include "engine/testing/TempDir.h"
+#include "services/audio/CAudioManager.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
@@ -402,6 +406,47 @@ TEST(StoryRulesTest, PlacesSizesAndColours) {
   }
 }
 
+// The choice boxes: one per choice given, in order; a third choice given without a second shows
+// two boxes, the second holding the unset sentinel, as the story data says.
+TEST_F(StoryPlayerTest, ChoiceBoxesFollowTheGivenChoices) {
+  struct Case {
+    const char* param;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases{
+      {"{}", {"North"}},
+      {"{SelectableDialog2: South}", {"North", "South"}},
+      {"{SelectableDialog2: South, SelectableDialog3: East}", {"North", "South", "East"}},
+      {"{SelectableDialog3: East}", {"North", "N/A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    ended_ = false;
+    QvStory_PrefabMasterController* player = MakePlayer(std::string("Dialogs:\n  - {Dialog: \"Which way?\", SelectableDialog: North, SelectableDialogParam: ") +
+                                                        c.param + "}\n");
+    ASSERT_TRUE(player);
+    player->StartNow(false);
+    QvStory_SelectableDialogManager* choices = player->selectableDialogManager.Get();
+    ASSERT_TRUE(choices);
+    auto* dialog = player->dialogGOManager.Get();
+    for (int i = 0; i < 1200 && !(choices->dialogSelectList.size() == c.shown.size() && choices->dialogSelectList.back().Get() &&
+                                choices->dialogSelectList.back()->clickable); ++i) {
+      Step();
+      auto* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+      if (box && !box->finished && box->clickToShowNextDialogueButton && box->clickToShowNextDialogueButton->activeSelf())
+        box->nextButtonClickArea->SimulateClickOnce();
+    }
+    StepFrames(60);
+    std::vector<std::string> shown;
+    for (auto& ref : choices->dialogSelectList)
+      if (QvStory_SelectableDialogBox* box = ref.Get()) shown.push_back(box->dialogText->text());
+    EXPECT_EQ(shown, c.shown);
+    Read(player);
+    EXPECT_TRUE(ended_) << "a pick ends the story";
+    Step();
+  }
+}
+
 // On a 4:3 screen the story cameras see 720 units high and the story keeps the band from 0.125 to
 // 0.875 of the screen height; on 16:9 they see 540.
 TEST_F(StoryPlayerTest, ScreenAspect) {
@@ -514,6 +559,27 @@ TEST_F(StoryPlayerTest, MusicSwitchingBackResumes) {
   EXPECT_FALSE(sound->IsUpdateFinished()) << "the line waits for the fade-out";
   settle();
   EXPECT_FLOAT_EQ(calmSource->volume, 0.0f);
+}
+
+// Both music sources play through the audio manager's music group, so the player's music volume
+// holds over a story's music as over the pages'.
+TEST_F(StoryPlayerTest, StoryMusicPlaysOnTheMusicGroup) {
+  engine::TempDir dir;
+  engine::Application::SetPersistentDataPath(dir.path());
+  CGlobalManager::CreatePersistentObject();
+  Step();
+  ASSERT_TRUE(CGlobalManager::IsInstanceExist() && CGlobalManager::AudioManager());
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs: []\n");
+  ASSERT_TRUE(player);
+  QvStory_SoundManager* sound = player->soundManager.Get();
+  ASSERT_TRUE(sound);
+  for (const auto& source : {sound->activeSource, sound->stoppedSource}) {
+    ASSERT_TRUE(source->outputAudioMixerGroup);
+    EXPECT_EQ(source->outputAudioMixerGroup->name(), CAudioManager::kMusicGroup);
+  }
+  sound->SwitchToBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"calm", 60.0f}), 0.1f, engine::Ease::Linear);
+  StepFrames(20);
+  EXPECT_EQ(sound->activeSource->outputAudioMixerGroup->name(), CAudioManager::kMusicGroup) << "the swap keeps the routing";
 }
 
 // The title card: 1 s to appear, twice the 1.5 s hold, 1.5 s to go with the defaults.
