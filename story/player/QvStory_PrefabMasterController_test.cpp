@@ -37,6 +37,7 @@
 #include "engine/ui/Text.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "data/CB_StoryData.h"
 #include "story/player/QvStory_BGImageController.h"
 #include "story/player/QvStory_CharGOManager.h"
@@ -448,7 +449,7 @@ TEST_F(StoryPlayerTest, ChoiceBoxesFollowTheGivenChoices) {
 }
 
 // On a 4:3 screen the story cameras see 720 units high and the story keeps the band from 0.125 to
-// 0.875 of the screen height; on 16:9 they see 540.
+// 0.875 of the screen height; on 16:9 and wider they see 540 and the whole screen.
 TEST_F(StoryPlayerTest, ScreenAspect) {
   struct Case {
     int w, h;
@@ -461,8 +462,15 @@ TEST_F(StoryPlayerTest, ScreenAspect) {
     auto* aspect = player->aspectReactor.Get();
     ASSERT_TRUE(aspect && !aspect->storyOrthoCamera.empty());
     EXPECT_NEAR(aspect->storyOrthoCamera[0]->orthographicSize(), c.size, 1e-3f) << c.w;
-    EXPECT_NEAR(aspect->scissorRect.y, c.bandY, 1e-4f) << c.w;
-    if (c.bandY > 0) EXPECT_NEAR(aspect->scissorRect.y + aspect->scissorRect.height, 0.875f, 1e-4f);
+    // The band is the story camera's own cut: it draws nothing above or below it.
+    QvCameraScissorRectMask* mask = aspect->scissorRectMask.Get();
+    ASSERT_TRUE(mask);
+    ASSERT_EQ(mask->gameObject(), aspect->storyOrthoCamera[0]->gameObject());
+    mask->UpdateScissorRect();
+    const engine::Rect viewport = aspect->storyOrthoCamera[0]->rect();
+    EXPECT_NEAR(viewport.y, c.bandY, 1e-4f) << c.w;
+    EXPECT_NEAR(viewport.y + viewport.height, 1.0f - c.bandY, 1e-4f) << c.w;
+    EXPECT_NEAR(viewport.width, 1.0f, 1e-4f) << c.w;
     ASSERT_TRUE(aspect->storyCanvasScaler);
     EXPECT_FLOAT_EQ(aspect->storyCanvasScaler->matchWidthOrHeight(), c.size > 540.0f ? 0.0f : 1.0f) << "the canvas keeps the stage whole";
     player->EndNow(true);

@@ -298,7 +298,7 @@ void QvStory_ScreenAspectRatioReactor::DoActionToCurrentAspect() {
     if (r > 1.0f) {
       cam->orthographicSize(540.0f * r);
       const float a = (1.0f - aspect / (16.0f / 9.0f)) / 2.0f;
-      scissorRect = engine::Rect(0.0f, a, 1.0f, 1.0f - 2.0f * a);
+      if (QvCameraScissorRectMask* mask = scissorRectMask.Get()) mask->scissorRect = engine::Rect(0.0f, a, 1.0f, 1.0f - 2.0f * a);
     } else {
       cam->orthographicSize(540.0f);
     }
