@@ -63,6 +63,9 @@ void QvTutorialChapterLogic::DoFinishCleanUp() {
     InstantiatedGOs.pop_back();
     if (engine::GameObject* live = object.Get()) engine::Object::Destroy(live);
   }
+  // A chapter ended early (skipped) may still hold the cover and the input catchers; the next
+  // chapter must not start under them.
+  if (QvInputAreaDarkenBlocker::IsInstanceExist()) QvInputAreaDarkenBlocker::Instance()->ClearAll();
 }
 
 void QvTutorialChapterLogic::SetLayerRecursively(engine::GameObject* object, int32_t layer) {

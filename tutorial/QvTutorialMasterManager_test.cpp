@@ -9,10 +9,12 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Debug.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "tutorial/QvInputAreaDarkenBlocker.h"
 #include "tutorial/QvTutorialChapterLogic.h"
 #include "tutorial/QvTutorialDummyTrigger.h"
 #include "ui/tutorial/QvTutorialRefCollector.h"
@@ -23,7 +25,8 @@ namespace {
 
 using engine::GameObject;
 
-// A chapter whose script places one hint, arms the skip detector when asked, and ends when told.
+// A chapter whose script places one hint, blocks and darkens the screen as a dialogue step
+// does, arms the skip detector when asked, and ends when told.
 class ManagerTestChapter : public QvTutorialChapterLogic {
  public:
   bool armSkipDetector = false;
@@ -36,6 +39,10 @@ class ManagerTestChapter : public QvTutorialChapterLogic {
     GameObject* placed = GameObject::Create("Hint");
     hint = engine::Ref<GameObject>(placed);
     InstantiatedGOs.push_back(hint);
+    if (QvInputAreaDarkenBlocker* blocker = QvInputAreaDarkenBlocker::Instance()) {
+      blocker->SetToFullScreenInputBlockNow(0.5f);
+      blocker->TweenToDarkenScreen(0.0f);
+    }
     if (armSkipDetector) QvTutorialMasterManager::Instance()->EnableEarlyExitChecking();
     while (!finish) co_yield nullptr;
   }
@@ -53,6 +60,17 @@ class TutorialManagerTest : public lobby_testing::LobbyShellFixture {
     container->transform()->SetParent(layer->transform());
     container->SetActive(false);
     manager->containerRoot = engine::Ref<GameObject>(container);
+    // The full-screen block of the layer, as its template builds it: a catcher and a cover.
+    GameObject* blockerObject = GameObject::Create("DarkenBlocker");
+    blockerObject->transform()->SetParent(container->transform());
+    auto* blocker = blockerObject->AddComponent<QvInputAreaDarkenBlocker>();
+    GameObject* catcher = GameObject::Create("InputCatcher");
+    catcher->transform()->SetParent(blockerObject->transform());
+    blocker->UGUIinputBlocker = engine::Ref<engine::Image>(catcher->AddComponent<engine::Image>());
+    blocker->inputBlocker = engine::Ref<engine::Behaviour>(blocker->UGUIinputBlocker.Get());
+    GameObject* cover = GameObject::Create("Darken");
+    cover->transform()->SetParent(blockerObject->transform());
+    blocker->darkenBlocker = engine::Ref<engine::Image>(cover->AddComponent<engine::Image>());
     chapter = layer->AddComponent<ManagerTestChapter>();
     chapter->chapterID = "Tutorial_Test";
     manager->allTutorialChapters.emplace_back(chapter);
@@ -126,6 +144,10 @@ TEST_F(TutorialManagerTest, EveryWayAChapterEndsCleansUpAndReportsOnce) {
     EXPECT_TRUE(container->activeSelf());
     EXPECT_FALSE(lobby->BackButtonAvailable()) << "no back action while a chapter plays";
     ASSERT_TRUE(chapter->hint.Get());
+    QvInputAreaDarkenBlocker* blocker = QvInputAreaDarkenBlocker::Instance();
+    ASSERT_TRUE(blocker && blocker->inputBlocker && blocker->UGUIinputBlocker && blocker->darkenBlocker);
+    EXPECT_TRUE(blocker->UGUIinputBlocker->enabled());
+    EXPECT_TRUE(blocker->darkenBlocker->enabled());
     switch (end) {
       case End::ScriptRunsOut:
         chapter->finish = true;
@@ -144,6 +166,9 @@ TEST_F(TutorialManagerTest, EveryWayAChapterEndsCleansUpAndReportsOnce) {
     ExpectIdle();
     EXPECT_FALSE(chapter->hint.Get()) << "what the steps placed is destroyed";
     EXPECT_TRUE(chapter->InstantiatedGOs.empty());
+    EXPECT_FALSE(blocker->inputBlocker->enabled()) << "the next chapter must not start under the catchers";
+    EXPECT_FALSE(blocker->UGUIinputBlocker->enabled());
+    EXPECT_FALSE(blocker->darkenBlocker->enabled()) << "nor under the cover";
     EXPECT_FALSE(manager->nowAllowEarlyExitLogic());
     StepFrames(5);
     EXPECT_EQ(finishes, 1) << "the end is reported once";

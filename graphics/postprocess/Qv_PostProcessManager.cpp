@@ -742,6 +742,6 @@ void Qv_PostProcessManager::OnDestroy() {
   if (g_instance.Get() == this) g_instance.Reset();
 }
 
-void Qv_PostProcessManager::Update() { materialScript.Advance(engine::Time::unscaledDeltaTime()); }
+void Qv_PostProcessManager::Update() { materialScript.Advance(engine::Time::deltaTime()); }
 
 void Qv_PostProcessManager::LateUpdate() { materialScript.WriteMaterial(); }

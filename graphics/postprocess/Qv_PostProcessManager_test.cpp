@@ -78,16 +78,18 @@ TEST(PostProcessEffects, ANewBlurReplacesTheRunningOneAndATintGivesWayOnlyWhenAs
   EXPECT_TRUE(control.RadialBlurRunning());
 }
 
-TEST_F(PostProcessTest, TheManagerRunsItsEffectsOnRealTime) {
+// Effects follow the game's clock: a paused game holds them, a fast battle runs them faster.
+TEST_F(PostProcessTest, TheManagerRunsItsEffectsOnScaledTime) {
   EXPECT_EQ(Qv_PostProcessManager::Instance(), nullptr);
   auto* manager = engine::GameObject::Create("PostProcess")->AddComponent<Qv_PostProcessManager>();
   ASSERT_EQ(Qv_PostProcessManager::Instance(), manager);
   manager->materialScript.CreateShockWaveUsingDirectNdcPos(Wave(1.0f), {0, 0});
+  engine::Time::timeScale(0.0f);
+  StepFrames(20, 0.1f);
+  EXPECT_EQ(manager->materialScript.ShockWaves().size(), 1u) << "two seconds of a paused game";
   engine::Time::timeScale(4.0f);
   StepFrames(5, 0.1f);
-  EXPECT_EQ(manager->materialScript.ShockWaves().size(), 1u) << "half a second of real time at any battle speed";
-  StepFrames(6, 0.1f);
-  EXPECT_TRUE(manager->materialScript.ShockWaves().empty());
+  EXPECT_TRUE(manager->materialScript.ShockWaves().empty()) << "half a second at four times speed outlasts a one-second wave";
   engine::Time::timeScale(1.0f);
   engine::Object::Destroy(manager->gameObject());
   Step();

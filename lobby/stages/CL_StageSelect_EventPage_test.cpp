@@ -32,6 +32,8 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/PlayerStore.h"
+#include "tutorial/QvTutorialChapterLogic.h"
+#include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/popups/CUI_MessageBox.h"
@@ -159,6 +161,13 @@ TEST_F(EventPageTest, TheDailyChapterOpensWithItsKeysAndTheNextLockedStage) {
   EXPECT_EQ(Text(page->RecoverTimeLeft).rfind("Free keys return in ", 0), 0u) << Text(page->RecoverTimeLeft);
   // The switch button leads back to the main page.
   EXPECT_EQ(CL_StageSelectPage::Instance()->EventBtn->IconMode(), CL_StageSelect_EventBtn::EIconMode::MAIN);
+  // The event tutorial finds the switch by its fixed id and presses the very button it listens to.
+  CL_StageSelect_EventBtn* eventBtn = CL_StageSelectPage::Instance()->EventBtn.Get();
+  auto* categoryRef = QvTutorialChapterLogic::getButton<QvTutorialCUIUGUIButtonRef>("StageSelectPage_CategoryBtn");
+  ASSERT_NE(categoryRef, nullptr);
+  EXPECT_EQ(categoryRef->gameObject(), eventBtn->gameObject());
+  EXPECT_EQ(categoryRef->Button(), eventBtn->Button.Get());
+  EXPECT_NE(categoryRef->Button(), nullptr);
   // The air ship came with the page's set-up, shows behind it and hides with the page's 3D elements.
   ASSERT_NE(page->AirShipBG.Get(), nullptr);
   EXPECT_TRUE(page->AirShipBG->IsShow());

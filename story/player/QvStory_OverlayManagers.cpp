@@ -203,6 +203,13 @@ engine::IEnumerator QvStoryOverlayPrefab_SpeedLineLoop::Loop() {
 
 // ---- music and sound
 
+void QvStory_SoundManager::Awake() {
+  CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr;
+  if (!audio) return;
+  audio->SetMatchGroup(activeSource.get(), CAudioManager::kMusicGroup);
+  audio->SetMatchGroup(stoppedSource.get(), CAudioManager::kMusicGroup);
+}
+
 void QvStory_SoundManager::StartUpdateToDialog(const std::shared_ptr<CB_StoryDialogData>& line) {
   isBGMSwitchFinished = false;
   if (line->isBgmSwitchDefined())

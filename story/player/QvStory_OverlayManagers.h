@@ -164,6 +164,10 @@ class QvStory_SoundManager : public engine::Cloneable<QvStory_SoundManager, engi
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override { return std::nullopt; }
 
+ protected:
+  // Puts both sources on the audio manager's music group, so the player's music volume holds.
+  void Awake() override;
+
  private:
   engine::IEnumerator SwitchTask(std::shared_ptr<const engine::AudioClip> clip, float duration, engine::Ease ease);
 };

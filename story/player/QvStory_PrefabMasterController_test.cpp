@@ -9,7 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
+#include "engine/app/Application.h"
+#include "engine/testing/TempDir.h"
+#include "services/audio/CAudioManager.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
@@ -33,6 +37,7 @@
 #include "engine/ui/Text.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "data/CB_StoryData.h"
 #include "story/player/QvStory_BGImageController.h"
 #include "story/player/QvStory_CharGOManager.h"
@@ -402,8 +407,49 @@ TEST(StoryRulesTest, PlacesSizesAndColours) {
   }
 }
 
+// The choice boxes: one per choice given, in order; a third choice given without a second shows
+// two boxes, the second holding the unset sentinel, as the story data says.
+TEST_F(StoryPlayerTest, ChoiceBoxesFollowTheGivenChoices) {
+  struct Case {
+    const char* param;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases{
+      {"{}", {"North"}},
+      {"{SelectableDialog2: South}", {"North", "South"}},
+      {"{SelectableDialog2: South, SelectableDialog3: East}", {"North", "South", "East"}},
+      {"{SelectableDialog3: East}", {"North", "N/A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    ended_ = false;
+    QvStory_PrefabMasterController* player = MakePlayer(std::string("Dialogs:\n  - {Dialog: \"Which way?\", SelectableDialog: North, SelectableDialogParam: ") +
+                                                        c.param + "}\n");
+    ASSERT_TRUE(player);
+    player->StartNow(false);
+    QvStory_SelectableDialogManager* choices = player->selectableDialogManager.Get();
+    ASSERT_TRUE(choices);
+    auto* dialog = player->dialogGOManager.Get();
+    for (int i = 0; i < 1200 && !(choices->dialogSelectList.size() == c.shown.size() && choices->dialogSelectList.back().Get() &&
+                                choices->dialogSelectList.back()->clickable); ++i) {
+      Step();
+      auto* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+      if (box && !box->finished && box->clickToShowNextDialogueButton && box->clickToShowNextDialogueButton->activeSelf())
+        box->nextButtonClickArea->SimulateClickOnce();
+    }
+    StepFrames(60);
+    std::vector<std::string> shown;
+    for (auto& ref : choices->dialogSelectList)
+      if (QvStory_SelectableDialogBox* box = ref.Get()) shown.push_back(box->dialogText->text());
+    EXPECT_EQ(shown, c.shown);
+    Read(player);
+    EXPECT_TRUE(ended_) << "a pick ends the story";
+    Step();
+  }
+}
+
 // On a 4:3 screen the story cameras see 720 units high and the story keeps the band from 0.125 to
-// 0.875 of the screen height; on 16:9 they see 540.
+// 0.875 of the screen height; on 16:9 and wider they see 540 and the whole screen.
 TEST_F(StoryPlayerTest, ScreenAspect) {
   struct Case {
     int w, h;
@@ -416,8 +462,15 @@ TEST_F(StoryPlayerTest, ScreenAspect) {
     auto* aspect = player->aspectReactor.Get();
     ASSERT_TRUE(aspect && !aspect->storyOrthoCamera.empty());
     EXPECT_NEAR(aspect->storyOrthoCamera[0]->orthographicSize(), c.size, 1e-3f) << c.w;
-    EXPECT_NEAR(aspect->scissorRect.y, c.bandY, 1e-4f) << c.w;
-    if (c.bandY > 0) EXPECT_NEAR(aspect->scissorRect.y + aspect->scissorRect.height, 0.875f, 1e-4f);
+    // The band is the story camera's own cut: it draws nothing above or below it.
+    QvCameraScissorRectMask* mask = aspect->scissorRectMask.Get();
+    ASSERT_TRUE(mask);
+    ASSERT_EQ(mask->gameObject(), aspect->storyOrthoCamera[0]->gameObject());
+    mask->UpdateScissorRect();
+    const engine::Rect viewport = aspect->storyOrthoCamera[0]->rect();
+    EXPECT_NEAR(viewport.y, c.bandY, 1e-4f) << c.w;
+    EXPECT_NEAR(viewport.y + viewport.height, 1.0f - c.bandY, 1e-4f) << c.w;
+    EXPECT_NEAR(viewport.width, 1.0f, 1e-4f) << c.w;
     ASSERT_TRUE(aspect->storyCanvasScaler);
     EXPECT_FLOAT_EQ(aspect->storyCanvasScaler->matchWidthOrHeight(), c.size > 540.0f ? 0.0f : 1.0f) << "the canvas keeps the stage whole";
     player->EndNow(true);
@@ -514,6 +567,27 @@ TEST_F(StoryPlayerTest, MusicSwitchingBackResumes) {
   EXPECT_FALSE(sound->IsUpdateFinished()) << "the line waits for the fade-out";
   settle();
   EXPECT_FLOAT_EQ(calmSource->volume, 0.0f);
+}
+
+// Both music sources play through the audio manager's music group, so the player's music volume
+// holds over a story's music as over the pages'.
+TEST_F(StoryPlayerTest, StoryMusicPlaysOnTheMusicGroup) {
+  engine::TempDir dir;
+  engine::Application::SetPersistentDataPath(dir.path());
+  CGlobalManager::CreatePersistentObject();
+  Step();
+  ASSERT_TRUE(CGlobalManager::IsInstanceExist() && CGlobalManager::AudioManager());
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs: []\n");
+  ASSERT_TRUE(player);
+  QvStory_SoundManager* sound = player->soundManager.Get();
+  ASSERT_TRUE(sound);
+  for (const auto& source : {sound->activeSource, sound->stoppedSource}) {
+    ASSERT_TRUE(source->outputAudioMixerGroup);
+    EXPECT_EQ(source->outputAudioMixerGroup->name(), CAudioManager::kMusicGroup);
+  }
+  sound->SwitchToBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"calm", 60.0f}), 0.1f, engine::Ease::Linear);
+  StepFrames(20);
+  EXPECT_EQ(sound->activeSource->outputAudioMixerGroup->name(), CAudioManager::kMusicGroup) << "the swap keeps the routing";
 }
 
 // The title card: 1 s to appear, twice the 1.5 s hold, 1.5 s to go with the defaults.

@@ -86,14 +86,14 @@ void QvStory_SelectableDialogManager::StartUpdateToDialog(const std::shared_ptr<
     engine::DOColor(dark, {0, 0, 0, 0.55f}, 0.5f);
     dark->enabled(true);
   }
-  std::vector<std::string> options{line->m_FirstSelectableDialog};
+  // The boxes take the texts in their fixed order and the count only says how many boxes show:
+  // a third choice given without a second shows the second's unset sentinel in the second box.
   const auto& p = line->m_SelectableDialogParam;
-  if (p.secondSelectableDialogNeeded()) options.push_back(p.m_secondSelectableDialog);
-  if (p.thirdSelectableDialogNeeded()) {
-    // A third choice without a second: the second box would show the bare sentinel.
-    if (!p.secondSelectableDialogNeeded()) engine::Debug::LogWarning("[Story] a third choice without a second: the two given are shown");
-    options.push_back(p.m_thirdSelectableDialog);
-  }
+  std::vector<std::string> options{line->m_FirstSelectableDialog, p.m_secondSelectableDialog, p.m_thirdSelectableDialog};
+  std::size_t count = 1;
+  if (p.secondSelectableDialogNeeded()) ++count;
+  if (p.thirdSelectableDialogNeeded()) ++count;
+  options.resize(count);
   StartCoroutine(ShowTask(std::move(options)));
 }
 
@@ -298,7 +298,7 @@ void QvStory_ScreenAspectRatioReactor::DoActionToCurrentAspect() {
     if (r > 1.0f) {
       cam->orthographicSize(540.0f * r);
       const float a = (1.0f - aspect / (16.0f / 9.0f)) / 2.0f;
-      scissorRect = engine::Rect(0.0f, a, 1.0f, 1.0f - 2.0f * a);
+      if (QvCameraScissorRectMask* mask = scissorRectMask.Get()) mask->scissorRect = engine::Rect(0.0f, a, 1.0f, 1.0f - 2.0f * a);
     } else {
       cam->orthographicSize(540.0f);
     }

@@ -13,6 +13,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "core/base/CSingleton.h"
 #include "story/player/QvStory_PrefabMasterController.h"
 
@@ -201,16 +202,18 @@ class QvStory_ScreenAspectRatioReactor : public engine::Cloneable<QvStory_Screen
   // The story's canvas: it keeps the whole 16:9 stage on screen as the cameras do, fitting the
   // width on narrower screens and the height on wider ones.
   engine::Ref<engine::CanvasScaler> storyCanvasScaler;
-  // The visible band's viewport rectangle, when the screen is narrower than 16:9.
-  engine::Rect scissorRect{0, 0, 1, 1};
+  // Cuts the story camera's picture to the centred 16:9 band on screens narrower than 16:9.
+  engine::Ref<QvCameraScissorRectMask> scissorRectMask;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, storyOrthoCamera),
                              CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, bgController),
-                             CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, storyCanvasScaler)};
+                             CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, storyCanvasScaler),
+                             CLIENT_FIELD(QvStory_ScreenAspectRatioReactor, scissorRectMask)};
   }
   QvStory_ScreenAspectRatioReactor() = default;
   QvStory_ScreenAspectRatioReactor(const QvStory_ScreenAspectRatioReactor& o)
-      : Cloneable(o), storyOrthoCamera(o.storyOrthoCamera), bgController(o.bgController), storyCanvasScaler(o.storyCanvasScaler) {}
+      : Cloneable(o), storyOrthoCamera(o.storyOrthoCamera), bgController(o.bgController), storyCanvasScaler(o.storyCanvasScaler),
+        scissorRectMask(o.scissorRectMask) {}
   void DoActionToCurrentAspect();
   void DoActionToFitCurrentAspectRatio() { DoActionToCurrentAspect(); }
 };

@@ -246,9 +246,9 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   EXPECT_NE(boxes.back()->Message->text(), "Lobby.Forge.UnlockByProgress") << "the sample holds the text";
 }
 
-// The tutorial reaches the slots, the make button and the confirm's pay button of the page as
+// The tutorial reaches the slots, the collect-all button, the make button and the confirm's pay button of the page as
 // the sample builds it, each reference driving the very button the page listens to.
-TEST_F(ForgePagesTest, TheTutorialReferencesSitOnTheSlotsAndTheMakeAndPayButtons) {
+TEST_F(ForgePagesTest, TheTutorialReferencesSitOnTheSlotsAndTheMakePayAndCollectButtons) {
   page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
   StepFrames(3);
   CL_ForgeRequest* request = page->RequestPage.Get();
@@ -261,6 +261,9 @@ TEST_F(ForgePagesTest, TheTutorialReferencesSitOnTheSlotsAndTheMakeAndPayButtons
   const auto& rows = request->Rows().Rows();
   ASSERT_GE(rows.size(), 2u);
   for (size_t i = 0; i < rows.size(); ++i) cases.push_back({rows[i].Get(), "ForgeRequestListItem_" + std::to_string(i)});
+  engine::Transform* collect = request->transform()->Find("CollectAll");
+  ASSERT_NE(collect, nullptr);
+  cases.push_back({collect->gameObject(), "ForgeGetButton"});
   page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
   StepFrames(3);
   CL_ForgeRequest_ItemList* list = request->ItemList.Get();
