@@ -172,7 +172,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   }
   EXPECT_GE(players, 12);
   EXPECT_EQ(CDatabase::Action().GetAllData().size(), 45u);
-  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 72u);
+  EXPECT_EQ(CDatabase::Buff().GetAllData().size(), 73u);
   ASSERT_EQ(CDatabase::Chapter().GetAllData().size(), 24u);
   std::set<std::string> chapterTypes, stageTypes;
   std::set<EStageLevelName> difficulties;
@@ -250,9 +250,9 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   EXPECT_EQ(caster.caster, CBuffDescData::Caster::CASTER);
   EXPECT_EQ(caster.targetOrder, CBuffDescData::TargetOrder::DESCEND);
   EXPECT_EQ(caster.AttachActionNode, CBuffDescData::AttachActionNodeMode::REMOVE);
-  // A unit's passive buffs are buff descriptions too.
+  // A unit's passive buffs are buff descriptions too, its voice lines among them.
   auto ariaBuffs = CDatabase::Unit().GetData("_Unit_Aria")->m_param()->GetArray("Buff");
-  ASSERT_EQ(ariaBuffs->Count(), 5);
+  ASSERT_EQ(ariaBuffs->Count(), 6);
   const CBuffDescData passive = CActionReader::ReadBuffDescData(*ariaBuffs->Elements()[0]->Object());
   EXPECT_EQ(passive.buffId, "_Buff_Passive01");
   EXPECT_EQ(passive.Category, CBuffDescData::CategoryType::UNIT_PROPERTY);

@@ -84,7 +84,8 @@ TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
   CUnitLevel low = Level(10, 2), high = Level(10, 3);
   auto r = bram->GetUnitDataByLevel(&low, nullptr, true, false, true);
   EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), std::vector<std::string>{"_Action_Bash"});
-  EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), std::vector<std::string>{"_Buff_Passive02"});
+  // Its voice lines come with it as a buff of their own.
+  EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), (std::vector<std::string>{"_Buff_Passive02", "_Buff_Voice"}));
   for (const char* key : {"DefWeapons", "SelfWeaponBlueprint", "FavorabilityDesc"}) EXPECT_FALSE(r->m_param->ContainsKey(key)) << key;
   EXPECT_TRUE(bram->m_param()->ContainsKey("SelfWeaponBlueprint"));
   EXPECT_EQ(bram->m_param()->GetArray("Skill")->Count(), 2);
