@@ -186,6 +186,14 @@ TEST_F(PvpHandlersTest, AMatchIsWonOrLostByItsAttemptsResultOnce) {
   EXPECT_EQ(arena.value("attackWinStreak", 0), 1);
   EXPECT_EQ(MatchRow(first).value("result", ""), "win");
   EXPECT_EQ(Score(), start + PvpStore::kWinScore);
+  // The ended match keeps both sides' scores before and after, which its history rows read.
+  const Json log = MatchRow(first)["battleRecord"]["changeLog"];
+  EXPECT_DOUBLE_EQ(log.value("beforeAttackScore", -1.0), start);
+  EXPECT_DOUBLE_EQ(log.value("afterAttackScore", -1.0), start + PvpStore::kWinScore);
+  EXPECT_DOUBLE_EQ(log.value("attackScoreChange", -1.0), PvpStore::kWinScore);
+  ASSERT_TRUE(log.contains("beforeDefenseScore") && log.contains("afterDefenseScore"));
+  EXPECT_DOUBLE_EQ(log.value("defenseScoreChange", 0.0),
+                   log["afterDefenseScore"].get<double>() - log["beforeDefenseScore"].get<double>());
   // The match is over: neither another result nor a resign counts again (a result sent again
   // gets the first answer).
   auto again = Result(entry, true);

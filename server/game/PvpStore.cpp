@@ -30,6 +30,8 @@ SERVER_GAME_TABLES(
     " attack_player INTEGER, defense_player INTEGER, status TEXT, result TEXT, time_start INTEGER,"
     " time_end INTEGER, defense_house TEXT, score_change_milli INTEGER);"
     "CREATE TABLE IF NOT EXISTS pvp_match_end (match_id INTEGER PRIMARY KEY, reason TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS pvp_match_scores (match_id INTEGER PRIMARY KEY, attack_before_milli INTEGER,"
+    " attack_after_milli INTEGER, defense_before_milli INTEGER, defense_after_milli INTEGER);"
     "CREATE TABLE IF NOT EXISTS pvp_defense_seen (player_id INTEGER, season_id TEXT, last_match_id INTEGER,"
     " PRIMARY KEY (player_id, season_id))");
 
@@ -50,6 +52,24 @@ std::string EndReason(GameDatabase::Transaction& t, int64_t matchId) {
   auto s = t.Prepare("SELECT reason FROM pvp_match_end WHERE match_id = ?1");
   s.Bind(1, matchId);
   return s.Step() ? s.Text(0) : "resign";
+}
+
+int64_t Milli(double score) { return static_cast<int64_t>(std::llround(score * 1000)); }
+
+// Both sides' scores before and after an ended match, as its history rows read them (a whole-point
+// change is the difference of the whole scores). A match ended before they were kept has none.
+void AddScores(GameDatabase::Transaction& t, int64_t matchId, Json& changeLog) {
+  auto s = t.Prepare(
+      "SELECT attack_before_milli, attack_after_milli, defense_before_milli, defense_after_milli FROM pvp_match_scores"
+      " WHERE match_id = ?1");
+  s.Bind(1, matchId);
+  if (!s.Step()) return;
+  const auto score = [&](int column) { return static_cast<double>(s.Int(column)) / 1000; };
+  changeLog["beforeAttackScore"] = score(0);
+  changeLog["afterAttackScore"] = score(1);
+  changeLog["beforeDefenseScore"] = score(2);
+  changeLog["afterDefenseScore"] = score(3);
+  changeLog["defenseScoreChange"] = score(3) - score(2);
 }
 
 }  // namespace
@@ -266,6 +286,8 @@ std::optional<MatchRow> PvpStore::FindMatch(GameDatabase::Transaction& t, const 
 Json PvpStore::MatchJson(GameDatabase::Transaction& t, const MatchRow& m) {
   const bool done = m.status == "completed";
   const double change = static_cast<double>(m.scoreChangeMilli) / 1000;
+  Json changeLog{{"attackScoreChange", change}};
+  if (done) AddScores(t, m.id, changeLog);
   return Json{{"createdAt", IsoText(m.timeStart)},
               {"updatedAt", IsoText(done ? m.timeEnd : m.timeStart)},
               {"id", m.id},
@@ -284,7 +306,7 @@ Json PvpStore::MatchJson(GameDatabase::Transaction& t, const MatchRow& m) {
                {{"timeStart", m.timeStart},
                 {"endReason", done ? Json(EndReason(t, m.id)) : Json(nullptr)},
                 {"record", {{"EndTick", 0}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}},
-                {"changeLog", {{"attackScoreChange", change}}}}},
+                {"changeLog", std::move(changeLog)}}},
               {"status", m.status}};
 }
 
@@ -326,6 +348,7 @@ Json PvpStore::End(GameDatabase::Transaction& t, const MatchRow& m, Outcome outc
   Record attacker = LoadRecord(t, m.attack, m.seasonId);
   Record defender = LoadRecord(t, m.defense, m.seasonId);
   const double before = attacker.score;
+  const double defenderBefore = defender.score;
   ++attacker.attackCount;
   ++defender.defenseCount;
   if (outcome == Outcome::Win) {
@@ -349,6 +372,15 @@ Json PvpStore::End(GameDatabase::Transaction& t, const MatchRow& m, Outcome outc
       .Bind(4, static_cast<int64_t>(std::llround((attacker.score - before) * 1000)))
       .Run();
   t.Prepare("INSERT OR REPLACE INTO pvp_match_end (match_id, reason) VALUES (?1, ?2)").Bind(1, m.id).Bind(2, reason).Run();
+  t.Prepare(
+       "INSERT OR REPLACE INTO pvp_match_scores (match_id, attack_before_milli, attack_after_milli,"
+       " defense_before_milli, defense_after_milli) VALUES (?1, ?2, ?3, ?4, ?5)")
+      .Bind(1, m.id)
+      .Bind(2, Milli(before))
+      .Bind(3, Milli(attacker.score))
+      .Bind(4, Milli(defenderBefore))
+      .Bind(5, Milli(defender.score))
+      .Run();
   return Json{{"oldScore", static_cast<int32_t>(std::lround(before))},
               {"newScore", static_cast<int32_t>(std::lround(attacker.score))},
               {"attackWinStreak", attacker.attackStreak},
