@@ -9,6 +9,20 @@
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MainPage_Overlay);
 
+void CL_StageSelect_MainPage_Overlay::Listener::Follow(CL_StageSelect_MainPage_Overlay* switcher,
+                                                      std::function<void(EStageLevelName)> onChanged) {
+  if (heard_.Get() == switcher) return;
+  Release();
+  heard_ = engine::Ref<CL_StageSelect_MainPage_Overlay>(switcher);
+  if (switcher) handler_ = switcher->OnLevelNameChanged.Add(std::move(onChanged));
+}
+
+void CL_StageSelect_MainPage_Overlay::Listener::Release() {
+  if (CL_StageSelect_MainPage_Overlay* old = heard_.Get()) old->OnLevelNameChanged.Remove(handler_);
+  heard_.Reset();
+  handler_ = 0;
+}
+
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& g, bool active) {
   if (engine::GameObject* x = g.Get()) x->SetActive(active);

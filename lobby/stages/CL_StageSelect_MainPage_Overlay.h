@@ -3,6 +3,7 @@
 // that turns the ring on to the next one (normal, hard, lunatic, normal again), and a switch
 // between the story and the side quests that remembers the last story difficulty.
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "data/CB_ChapterData.h"
@@ -25,6 +26,18 @@ class CL_StageSelect_MainPage_Overlay : public IL_StageSelect_StageListOverlay {
   engine::Ref<engine::GameObject> normalRoll, hardRoll, lunaticRoll, sideQuestRoll;
   engine::Ref<engine::GameObject> normalBar, hardBar, lunaticBar, sideQuestBar;
   engine::Event<EStageLevelName> OnLevelNameChanged;
+
+  // A page's hearing of the ring it names: following another ring lets go of the one before, so
+  // a page hears one ring at a time, and once.
+  class Listener {
+   public:
+    void Follow(CL_StageSelect_MainPage_Overlay* switcher, std::function<void(EStageLevelName)> onChanged);
+    void Release();
+
+   private:
+    engine::Ref<CL_StageSelect_MainPage_Overlay> heard_;
+    int handler_ = 0;
+  };
 
   // The ring's angle for a difficulty (degrees); none for the others.
   static std::optional<float> Angle(EStageLevelName level);

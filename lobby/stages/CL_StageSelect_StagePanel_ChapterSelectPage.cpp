@@ -105,21 +105,11 @@ void CL_StageSelect_StagePanel_ChapterSelectPage::OnStageLevelChanged(EStageLeve
 
 void CL_StageSelect_StagePanel_ChapterSelectPage::Start() { ListenToSwitcher(); }
 
-void CL_StageSelect_StagePanel_ChapterSelectPage::OnDestroy() {
-  if (CL_StageSelect_MainPage_Overlay* old = heardSwitcher_.Get()) old->OnLevelNameChanged.Remove(switcherHandler_);
-  heardSwitcher_.Reset();
-  switcherHandler_ = 0;
-}
+void CL_StageSelect_StagePanel_ChapterSelectPage::OnDestroy() { switcher_.Release(); }
 
 void CL_StageSelect_StagePanel_ChapterSelectPage::ListenToSwitcher() {
-  if (heardSwitcher_.Get() == levelNameSwitcher.Get()) return;
-  if (CL_StageSelect_MainPage_Overlay* old = heardSwitcher_.Get()) old->OnLevelNameChanged.Remove(switcherHandler_);
-  switcherHandler_ = 0;
-  heardSwitcher_ = levelNameSwitcher;
-  CL_StageSelect_MainPage_Overlay* switcher = levelNameSwitcher.Get();
-  if (!switcher) return;
   engine::Ref<CL_StageSelect_StagePanel_ChapterSelectPage> self(this);
-  switcherHandler_ = switcher->OnLevelNameChanged.Add([self](EStageLevelName level) {
+  switcher_.Follow(levelNameSwitcher.Get(), [self](EStageLevelName level) {
     if (auto* page = self.Get()) page->OnStageLevelChanged(level);
   });
 }

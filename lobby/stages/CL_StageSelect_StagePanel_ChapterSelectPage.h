@@ -10,12 +10,11 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
 #include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/CL_StageSelect_ChapterList.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_StageSelectPage.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
-
-class CL_StageSelect_MainPage_Overlay;
 
 class CL_StageSelect_StagePanel_ChapterSelectPage : public CLobbyPageBase {
  public:
@@ -70,8 +69,7 @@ class CL_StageSelect_StagePanel_ChapterSelectPage : public CLobbyPageBase {
  private:
   // Hears the difficulty switcher's changes; moves to another switcher when the field changed.
   void ListenToSwitcher();
-  engine::Ref<CL_StageSelect_MainPage_Overlay> heardSwitcher_;
-  int switcherHandler_ = 0;
+  CL_StageSelect_MainPage_Overlay::Listener switcher_;
   URLParam _param;
   ChapterList shown_;
 };

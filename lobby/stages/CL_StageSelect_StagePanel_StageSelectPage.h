@@ -13,14 +13,13 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/stages/CL_StageSelect_MainPage_Overlay.h"
 #include "lobby/stages/CL_StageSelect_ChapterBtn_ExploreAttachment.h"
 #include "lobby/stages/CL_StageSelect_EventBtn.h"
 #include "lobby/stages/CL_StageSelect_MapController.h"
 #include "lobby/stages/CL_StageSelect_StageListLegacy.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_TitlePanel.h"
 #include "ui/widgets/CUI_Transition.h"
-
-class CL_StageSelect_MainPage_Overlay;
 
 class CL_StageSelect_StagePanel_StageSelectPage : public CLobbyPageBase {
  public:
@@ -102,8 +101,7 @@ class CL_StageSelect_StagePanel_StageSelectPage : public CLobbyPageBase {
  private:
   // Hears the difficulty switcher's changes; moves to another switcher when the field changed.
   void ListenToSwitcher();
-  engine::Ref<CL_StageSelect_MainPage_Overlay> heardSwitcher_;
-  int switcherHandler_ = 0;
+  CL_StageSelect_MainPage_Overlay::Listener switcher_;
   void ShowWidgets(bool show, bool animated);
   int32_t _chaptersIndex = 0;
   EStageLevelName _stageLevel = EStageLevelName::NORMAL;
