@@ -264,7 +264,9 @@ TEST_F(QvPrefsTest, ASaveUnderTheFormerSharedKeyIsReadOnceAndRewritten) {
   EXPECT_TRUE(log.Contains("Loaded save from"));
   EXPECT_EQ(QvPrefs::GetDevicePrefs("QvSdk.QvGas", "ClientUserSecret", std::optional<std::string>()), "s3cret");
   auto j = ReadFile();
-  EXPECT_FALSE(legacy.Decrypt(j["Data"].get<std::string>()).has_value());
+  // The rewrite is no longer under the former key: that key does not read it back (a wrong key
+  // may still pass the padding check, about one time in 256, so only the text is compared).
+  EXPECT_NE(legacy.Decrypt(j["Data"].get<std::string>()).value_or(""), plain);
   EXPECT_EQ(QvPrefs::Decrypt(j["Data"].get<std::string>()), plain);
 }
 
