@@ -4,7 +4,7 @@
 //   measured as the CPU time of the client's thread (the frame loop and libcurl run on it; the
 //   in-process server's threads are not counted);
 // - the local server answering 1,000 logged-in sessions' requests from 32 client threads with
-//   keep-alive connections, as requests per second and errors.
+//   keep-alive connections, as requests per second (a refused request fails the run).
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
@@ -135,7 +135,8 @@ void BM_RequestRoundTripClientCpu(benchmark::State& state) {
   for (auto& r : readers) gs->UnregisterSaveDataModule(r.get());
   state.counters["client_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
   state.counters["frames_per_request"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  state.counters["errors"] = static_cast<double>(errors);
+  // A figure that mixes refusals with answers measures neither: any refusal fails the run.
+  if (errors) state.SkipWithError((std::to_string(errors) + " requests were refused").c_str());
   state.counters["sections"] = static_cast<double>(readers[1]->merged);
   state.counters["reply_bytes"] = static_cast<double>(ReplyJson().size());
   srv.Stop();
@@ -278,8 +279,8 @@ void BM_ServerThousandSessions(benchmark::State& state) {
     requests += done;
     errors += failed;
   }
+  if (errors) state.SkipWithError((std::to_string(errors) + " requests were refused").c_str());
   state.counters["requests_per_s"] = static_cast<double>(requests) / seconds;
-  state.counters["errors"] = static_cast<double>(errors);
   state.counters["sessions"] = kSessions;
   // Server and load clients together, per request: what the figure above costs the machine.
   state.counters["cpu_ms_per_request"] = cpuSeconds * 1e3 / static_cast<double>(requests);

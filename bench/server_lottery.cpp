@@ -1,10 +1,13 @@
 // The local game server's lottery: one ten-draw as the server answers it (the pool looked up, the
 // tickets spent, ten seeded draws stored, the new units and break levels written and the reply
-// with its three sections built), in one transaction of the server's SQLite database.
+// with its three sections built), in one transaction of the server's SQLite database. The player
+// holds the tickets the draws cost and the day's count of draws is set back between draws (untimed),
+// so every draw measured is one the server grants; a refused draw fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "engine/app/Resources.h"
 #include "engine/testing/TempDir.h"
 #include "server/GameDatabase.h"
 #include "server/GameHandlers.h"
@@ -15,6 +18,8 @@
 namespace {
 
 void BM_ServerTenDraw(benchmark::State& state) {
+  // The units drawn are raised by the design tables the server reads from the built resources.
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
   engine::TempDir dir;
   server::GameDatabase db(dir.path() + "/server.sqlite");
   for (const std::string& sql : server::GameHandlers::Tables())
@@ -36,14 +41,27 @@ void BM_ServerTenDraw(benchmark::State& state) {
   }
   server::LotteryPools::Seed(1);
   const CWebEnvelope::Form form = {{"gachaId", "gpUnit"}, {"count", "10"}};
-  int64_t errors = 0, bytes = 0;
+  int64_t bytes = 0;
+  std::string error;
   for (auto _ : state) {
     server::GameHandlers::Request request(pid, "UserGacha/API_gacha", form, db);
     auto reply = (*handler)(request);
-    if (!reply.err.empty()) ++errors;
+    if (!reply.err.empty()) {
+      error = reply.err;
+      break;
+    }
     bytes += static_cast<int64_t>(reply.json.size());
+    // The day allows only so many draws: take this one back off the day's count.
+    state.PauseTiming();
+    db.Write([&](server::GameDatabase::Transaction& t) {
+      server::PlayerStore::AddDaily(t, pid, "_Flag_UnitGacha_count", "flag", -10, now);
+    });
+    state.ResumeTiming();
   }
-  state.counters["errors"] = static_cast<double>(errors);
+  if (!error.empty()) {
+    state.SkipWithError(("the server refused a ten-draw: " + error).c_str());
+    return;
+  }
   state.counters["reply_bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ServerTenDraw)->Unit(benchmark::kMillisecond)->Iterations(500);
