@@ -3,10 +3,11 @@
 // extra targets met, the experience and items the server granted, the units' levels before and
 // after, and the battle's length.
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 
 #include "core/app/CGlobalManager.h"
+#include "core/cson/CSON.h"
 #include "battle/core/CGlobalManager_BattleScene.h"
 
 class CBR_AnalyticsHelper {
@@ -19,8 +20,10 @@ class CBR_AnalyticsHelper {
   };
   static constexpr const char* kEvent = "LevelComplete";
 
-  // The event's parameters ("reward" and "units" as JSON arrays in their order).
-  static std::map<std::string, std::string> Params(const CGlobalManager::CBattleResultScene::Param& battleResultData,
+  // The event's parameters, typed as the analytics services read them: the score and the
+  // experience as integers, "reward" and "units" as arrays of objects in their order, the
+  // battle's length as the text of its whole seconds.
+  static CSON::CSONPtr Params(const CGlobalManager::CBattleResultScene::Param& battleResultData,
                                                    const CGlobalManager::CBattleScene::CStageResult& stageResult);
   // Sends the event once through the global manager's analytics.
   static void DoAnalytics(const CGlobalManager::CBattleResultScene::Param& battleResultData,
