@@ -1,4 +1,7 @@
 #include "player/CPlayerInfo.h"
+
+#include <algorithm>
+
 #include "player/CPlayerInfo_CMailbox.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "player/CPlayerInfo_CTreasureBox.h"
@@ -313,7 +316,9 @@ engine::IEnumerator CPlayerInfo::RenameAccountName(std::function<void(bool)> cal
 // ---- curves ----
 
 int32_t CPlayerInfo::GetUnitLevelFromTotalExp(int32_t totalExp) {
-  float x = static_cast<float>(totalExp) / 10000000.0f;
+  // A negative total (as a reply may carry) counts as none, level 1: the cube root of a negative
+  // share is NaN, which converts to no level at all.
+  float x = static_cast<float>(std::max(totalExp, 0)) / 10000000.0f;
   float v = 99.0f * Pow(x, kThird);
   return FloorToInt(v + 1.0f);
 }
@@ -324,7 +329,7 @@ int32_t CPlayerInfo::GetTotalExplFromLevel(int32_t level) {
 }
 
 int32_t CPlayerInfo::GetAccountLevelFromTotalExp(int32_t totalExp) {
-  float x = static_cast<float>(totalExp) / 1000000.0f;
+  float x = static_cast<float>(std::max(totalExp, 0)) / 1000000.0f;
   float v = 99.0f * Pow(x, kThird);
   v = v * 0.5f;
   return FloorToInt(v + 1.0f);

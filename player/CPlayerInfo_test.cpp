@@ -39,6 +39,9 @@ TEST(PlayerCurvesTest, CurvesAreExactAtTheirEdges) {
       {"account level of 9", &CPlayerInfo::GetAccountLevelFromTotalExp, 9, 2},
       {"account level of 8*10^6", &CPlayerInfo::GetAccountLevelFromTotalExp, 8000000, 100},
       {"account level of a new account", &CPlayerInfo::GetAccountLevelFromTotalExp, 30, 2},
+      // A negative total counts as none (its cube root would be NaN, no level at all).
+      {"account level of a negative total", &CPlayerInfo::GetAccountLevelFromTotalExp, -5, 1},
+      {"unit level of a negative total", &CPlayerInfo::GetUnitLevelFromTotalExp, -5, 1},
       {"favourability of level 2", &CPlayerInfo::GetFavorabilityFromFavorabilityLevel, 2, 4267},
       {"favourability of level 10", &CPlayerInfo::GetFavorabilityFromFavorabilityLevel, 10, 345600},
       {"favourability level of 4266", &CPlayerInfo::GetFavorabilityLevelFromFavorability, 4266, 1},

@@ -74,7 +74,9 @@ TEST_F(SetupTest, SpawnedUnitsAreNamedAndAnnouncedByTheirIds) {
   const int32_t fromParam = manager->SpawnUnit(sud, false);
   EXPECT_EQ(manager->TrueWorldData()->GetUnitObject("FromParam")->m_id, fromParam);
   sud.name = "Given";
-  EXPECT_EQ(manager->TrueWorldData()->GetUnitObject("Given")->m_id, manager->SpawnUnit(sud, false));
+  const int32_t given = manager->SpawnUnit(sud, false);
+  ASSERT_NE(manager->TrueWorldData()->GetUnitObject("Given"), nullptr);
+  EXPECT_EQ(manager->TrueWorldData()->GetUnitObject("Given")->m_id, given);
   // Its level is laid over its parameters.
   sud.level = CUnitLevel(30);
   const int32_t leveled = manager->SpawnUnit(sud, false);

@@ -401,7 +401,7 @@ TEST_F(SettingPageTest, TheDatabaseShortcutsOpenTheWarehousesPagesAndBackReturns
       if (candidate && candidate->gameObject()->activeSelf() && candidate->Label() == label) item = candidate.Get();
     ASSERT_NE(item, nullptr) << label;
     item->Button->SimulateClickOnce();
-    ASSERT_TRUE(Until([&] { return history->CurrentUrl().url == address && !Loading(); }))
+    ASSERT_TRUE(Until([&, &address = address] { return history->CurrentUrl().url == address && !Loading(); }))
         << label << ": " << history->CurrentUrl().url;
     EXPECT_TRUE(Until([&] {
       CLobbyPageBase* warehouse = manager->getPage("Warehouse");

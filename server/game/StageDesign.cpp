@@ -373,7 +373,7 @@ std::shared_ptr<StageDesign> Read() {
   for (auto [stage, level] : {std::pair{StageDesign::kArenaStage, StageDesign::kArenaLevel},
                               std::pair{StageDesign::kWantedBossStage, StageDesign::kWantedBossLevel}}) {
     // A mode's stage that the chapter table lists keeps its row, and the mode grants its result.
-    auto known = std::find_if(design->stages.begin(), design->stages.end(), [&](const auto& k) { return k.id == stage; });
+    auto known = std::find_if(design->stages.begin(), design->stages.end(), [&stage = stage](const auto& k) { return k.id == stage; });
     if (known != design->stages.end()) {
       known->mode = true;
       continue;
