@@ -877,4 +877,36 @@ TEST_F(ArenaPagesTest, TheArenaPlaysItsOwnMusicOverTheLobbysAndHandsItBackOnLeav
   EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
 }
 
+TEST_F(ArenaPagesTest, TheRankingPagesMedalTiersAreNamedInThePlayersLanguage) {
+  // The tier keys of the sample's rank table must never reach the page: each row begins with the
+  // language's name of its tier.
+  struct Case {
+    const char* language;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {{"en", {"Bronze I", "Bronze II", "Silver I", "Gold I", "Champion I"}},
+                        {"zh-cn", {"\u9752\u94dc I", "\u9752\u94dc II", "\u767d\u94f6 I", "\u9ec4\u91d1 I", "\u738b\u8005 I"}}};
+  for (const Case& c : cases) {
+    CPlayerSetting::Language(c.language);
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+    StepFrames(10, 1.0f / 60.0f);
+    engine::Transform* rows = CL_ArenaPvP_RankingPage::Instance()->transform()->Find("Frame/Rewards/Rows");
+    ASSERT_NE(rows, nullptr);
+    std::vector<std::string> shown;
+    for (int32_t i = 0; i < rows->childCount(); ++i) {
+      engine::Transform* row = rows->GetChild(i);
+      engine::Text* text = row->gameObject()->activeSelf() ? row->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+      if (!text) continue;
+      const std::string& line = text->text();
+      shown.push_back(line.substr(0, line.find(':')));
+      for (const char* key : {"bronze", "silver", "gold", "top"})
+        EXPECT_EQ(line.find(key), std::string::npos) << c.language << ": " << line;
+    }
+    EXPECT_EQ(shown, c.names) << c.language;
+    CUI_URL::Go("Lobby", std::make_shared<CSON>());
+    StepFrames(30, 1.0f / 60.0f);
+  }
+}
+
 }  // namespace
