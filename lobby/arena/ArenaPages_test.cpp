@@ -21,6 +21,8 @@
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
 #include "engine/testing/TempDir.h"
+#include "assets/loading/CPerSceneCache.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "graphics/scene/CL_WorldBoss3DRenderer.h"
 #include "lobby/CUI_URL.h"
@@ -47,6 +49,7 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -907,6 +910,25 @@ TEST_F(ArenaPagesTest, TheRankingPagesMedalTiersAreNamedInThePlayersLanguage) {
     CUI_URL::Go("Lobby", std::make_shared<CSON>());
     StepFrames(30, 1.0f / 60.0f);
   }
+}
+
+TEST_F(ArenaPagesTest, TheHubsHostStandsAsItsPictureWhichShowsOnceLoaded) {
+  // The picture comes through the scene's cache, as in the lobby's scene.
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  CL_ArenaPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = CL_ArenaPage::Instance();
+    return hub && hub->DialogRunning();
+  }));
+  CUI_UGUIAtlasSpriteAssigner* host = hub->charImage.Get();
+  ASSERT_NE(host, nullptr) << "the template names the host's picture";
+  ASSERT_TRUE(StepUntil([&] { return host->Target()->sprite() != nullptr; })) << "the host's picture loads";
+  EXPECT_EQ(host->Target()->sprite()->name, hub->ArenaNpcAssetId);
+  EXPECT_EQ(host->Target()->color(), engine::Color::white());
+  // No word stands in for the host: its place holds the picture and the button only.
+  EXPECT_TRUE(hub->transform()->Find("Host")->gameObject()->GetComponentsInChildren<engine::Text>(true).empty());
+  EXPECT_NE(hub->backgroundImage.Get(), nullptr) << "the template names the arena's picture";
 }
 
 }  // namespace
