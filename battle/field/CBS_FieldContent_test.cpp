@@ -14,6 +14,10 @@
 #include "battle/field/FieldTestSupport.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/SceneAsset.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "core/math/CB_Setting.h"
 #include "engine/testing/TempDir.h"
 
 namespace {
@@ -62,6 +66,43 @@ TEST_F(FieldContentTest, TheSampleBattleScenesLoadFromTheirBundleAndBakeTheirFie
       }
       EXPECT_EQ(spots.size(), 4u) << setName;
     }
+
+    // No spot a unit may spawn on (a formation slot, a marker, any point of a named spawn area
+    // the levels place their waves in) lies inside a scenery object: a shape the scene draws
+    // other than its floor, widened by a unit's radius.
+    const float k = CB_Setting::GAME_TO_WORLD_UNIT();
+    struct Box {
+      std::string name;
+      float x0, z0, x1, z1;
+    };
+    std::vector<Box> scenery;
+    for (engine::MeshRenderer* r : engine::GameObject::FindObjectsOfType<engine::MeshRenderer>()) {
+      auto* filter = r->gameObject()->GetComponent<engine::MeshFilter>();
+      if (filter && filter->primitive == "Plane") continue;
+      const engine::Vector3 at = r->transform()->position(), size = r->transform()->lossyScale();
+      const float margin = 0.5f * k;
+      scenery.push_back({r->gameObject()->name(), at.x - size.x / 2 - margin, at.z - size.z / 2 - margin,
+                         at.x + size.x / 2 + margin, at.z + size.z / 2 + margin});
+    }
+    std::vector<std::pair<std::string, CGridVector>> spawns;
+    for (const char* setName : {"Player1", "Enemy"})
+      if (auto set = manager->GetFormationSet(setName))
+        for (int32_t slot = 0; slot < 4; ++slot)
+          if (auto at = set->GetLocation(slot, std::nullopt, CGridUnit(0.5f))) spawns.push_back({setName, at->first});
+    auto spawnArea = [&](CBS_FieldAreaData* area) {
+      if (!area || !area->Id || area->AreaUsage != CBS_FieldAreaData::EAreaUsage::GAME) return;
+      if (auto points = field->GetAllPointsInArea(*area, false))
+        for (const CGridVector& p : *points) spawns.push_back({*area->Id, p});
+    };
+    for (const auto& area : field->fieldData->m_area_OBB) spawnArea(area.get());
+    for (const auto& area : field->fieldData->m_area_Circle) spawnArea(area.get());
+    EXPECT_GT(spawns.size(), 8u);
+    for (const auto& [where, p] : spawns)
+      for (const Box& b : scenery) {
+        const float x = p.x.unit * k, z = p.y.unit * k;
+        EXPECT_FALSE(x > b.x0 && x < b.x1 && z > b.z0 && z < b.z1)
+            << where << " (" << p.x.unit << ", " << p.y.unit << ") stands inside " << b.name;
+      }
     engine::Object::DestroyImmediate(manager->gameObject()->transform()->root()->gameObject());
     engine::Object::DestroyImmediate(CB_CameraPerSceneSetting::Instance()->gameObject());
   }

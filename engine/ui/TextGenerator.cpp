@@ -6,54 +6,10 @@
 
 #include "engine/ui/Font.h"
 #include "engine/ui/FontFace.h"
+#include "engine/ui/TextLineBreaks.h"
 
 namespace engine {
 namespace {
-
-std::u16string ToUtf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    uint32_t cp = 0xFFFD;
-    size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c >> 5) == 0x6) {
-      len = 2;
-    } else if ((c >> 4) == 0xE) {
-      len = 3;
-    } else if ((c >> 3) == 0x1E) {
-      len = 4;
-    }
-    if (len > 1) {
-      if (i + len > s.size()) {
-        len = 1;
-      } else {
-        cp = c & (0x7F >> len);
-        for (size_t k = 1; k < len; ++k) {
-          const auto cc = static_cast<unsigned char>(s[i + k]);
-          if ((cc >> 6) != 0x2) {
-            cp = 0xFFFD;
-            len = k;
-            break;
-          }
-          cp = (cp << 6) | (cc & 0x3F);
-        }
-      }
-    }
-    i += len;
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp > 0x10FFFF ? 0xFFFD : cp));
-    }
-  }
-  return out;
-}
 
 bool HasGlyph(char16_t u) { return u != u'\n' && u != u'\r' && u != u' ' && u != u'\t' && !(u >= 0xDC00 && u <= 0xDFFF); }
 
@@ -118,7 +74,7 @@ float TextGenerator::Advance(char16_t u, float fontSize) {
 }
 
 void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings& settings) {
-  const std::u16string text = ToUtf16(utf8);
+  const std::u16string text = TextLineBreaks::ToUtf16(utf8);
   if (!settings.resizeTextForBestFit) {
     Lay(text, settings);
     return;
@@ -134,7 +90,8 @@ void TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings
     const int32_t mid = lo + (hi - lo) / 2;
     trial.fontSize = static_cast<float>(mid);
     Lay(text, trial);
-    if (FitsBox(trial)) {
+    // A word cut in two does not fit either: a smaller size is tried.
+    if (FitsBox(trial) && !TextLineBreaks::CutsAWord(text, characters_, lines_)) {
       best = mid;
       lo = mid + 1;
     } else {
@@ -236,6 +193,7 @@ void TextGenerator::Lay(const std::u16string& text, const TextGenerationSettings
   auto startLine = [&](size_t at) {
     lines_.push_back({static_cast<int32_t>(at), lineHeight, top - static_cast<float>(line) * lineHeight});
   };
+  auto CanBreakBefore = [&](size_t i) { return TextLineBreaks::CanBreakBefore(text, isTag, i); };
   if (!text.empty()) startLine(0);
   for (size_t idx = 0; idx < text.size(); ++idx) {
     const char16_t u = text[idx];
@@ -254,11 +212,38 @@ void TextGenerator::Lay(const std::u16string& text, const TextGenerationSettings
       startLine(idx + 1);
       continue;
     }
-    if (s.horizontalOverflow == HorizontalWrapMode::Wrap && x > 0.0f && x + kerning + advance > boxWidth) {
+    // A character that passes the box's right edge starts a new line, and with it the word it
+    // belongs to: the line breaks at its last blank, or before or after a character of a script
+    // without blanks. Blanks hang past the edge. Only a word wider than the whole line is cut.
+    if (s.horizontalOverflow == HorizontalWrapMode::Wrap && x > 0.0f && x + kerning + advance > boxWidth &&
+        !TextLineBreaks::IsBlank(u)) {
+      const size_t lineStart = static_cast<size_t>(lines_.back().startCharIdx);
+      size_t breakAt = idx;
+      if (!CanBreakBefore(idx)) {
+        breakAt = lineStart;
+        for (size_t k = idx; k > lineStart + 1; --k)
+          if (!isTag[k - 1] && CanBreakBefore(k - 1)) {
+            breakAt = k - 1;
+            break;
+          }
+        // Tags just before the break go with the word they open.
+        while (breakAt > lineStart + 1 && isTag[breakAt - 1]) --breakAt;
+        if (breakAt <= lineStart) breakAt = idx;
+      }
       widest = std::max(widest, x);
-      x = 0.0f;
       ++line;
-      startLine(idx);
+      startLine(breakAt);
+      // The characters from the break on move to the new line, their advances kept.
+      const float shift = breakAt < idx ? characters_[breakAt].cursorPos.x - left : x;
+      for (size_t k = breakAt; k < idx; ++k) {
+        characters_[k].cursorPos.x -= shift;
+        characters_[k].cursorPos.y = top - line * lineHeight;
+      }
+      x -= shift;
+      if (breakAt < idx) {
+        x += kerning;
+        lineWidth += kerning;
+      }
     } else {
       x += kerning;
       lineWidth += kerning;

@@ -5,9 +5,9 @@
 // one (no font, or the bitmap font) every UTF-16 code unit advances by a fixed share of the font
 // size (Latin-1 letters and digits half the size, blanks a quarter, line breaks nothing, the
 // first unit of a surrogate pair and everything else the full size) and lines are the font size
-// times the line spacing apart. Lines are broken at the box's width, from the top left of the
-// box. Positions are in the text's local space times the scale factor, as a canvas lays out text
-// at its pixel size.
+// times the line spacing apart. Lines break at the box's width where TextLineBreaks allows,
+// from the box's top left. Positions are in the text's local space times the scale factor,
+// as a canvas lays out text at its pixel size.
 #include <array>
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,10 @@
 #include "engine/ui/TextGenerator.h"
 
+#include "engine/ui/TextLineBreaks.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace engine;
 
@@ -92,4 +96,59 @@ TEST(TextGenerator, BestFitTakesTheLargestSizeInItsRangeThatFitsTheBox) {
     const bool noneFits = c.min == 12;
     if (!noneFits) EXPECT_EQ(gen.quads().size(), gen.characters().size()) << c.text << ": everything shows";
   }
+}
+
+TEST(TextGenerator, LinesBreakBetweenWordsOrNextToIdeographsAndCutOnlyAWordWiderThanTheLine) {
+  // The bitmap font at size 10: letters 5 wide, blanks 2.5, ideographs 10; a box 40 wide.
+  struct Case {
+    const char* text;
+    std::vector<int32_t> lineStarts;  // in UTF-16 units
+    bool brokeWord;
+  };
+  const Case cases[] = {
+      {"STORAGE", {0}, false},                       // 35: one line
+      {"ab STORAGE", {0, 3}, false},                 // the whole word moves, the blank hangs
+      {"ab cd efgh", {0, 6}, false},                 // breaks at the last blank that fits
+      {"abcdefghij", {0, 8}, true},                  // one word wider than the line is cut
+      {"ab <b>STORAGE</b>", {0, 3}, false},          // the tag goes with the word it opens
+      {"\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", {0, 4}, false},  // ideographs break anywhere
+      {"abcdefg\xE4\xB8\xAD", {0, 7}, false},         // before an ideograph
+      {"\xE4\xB8\xAD" "abcdefg", {0, 1}, false},      // after one
+      {"abcdefg    h", {0, 11}, false},              // blanks hang past the edge
+  };
+  for (const Case& c : cases) {
+    TextGenerationSettings s;
+    s.fontSize = 10;
+    s.generationExtents = {40, 100};
+    s.pivot = {0, 1};
+    TextGenerator gen;
+    gen.Populate(c.text, s);
+    std::vector<int32_t> starts;
+    for (const auto& l : gen.lines()) starts.push_back(l.startCharIdx);
+    EXPECT_EQ(starts, c.lineStarts) << c.text;
+    EXPECT_EQ(TextLineBreaks::CutsAWord(TextLineBreaks::ToUtf16(c.text), gen.characters(), gen.lines()), c.brokeWord)
+        << c.text;
+    // Every character stands inside the box's width on the line its line info says.
+    for (size_t line = 0; line < gen.lines().size(); ++line) {
+      const size_t from = static_cast<size_t>(gen.lines()[line].startCharIdx);
+      const size_t to = line + 1 < gen.lines().size() ? static_cast<size_t>(gen.lines()[line + 1].startCharIdx)
+                                                       : gen.characters().size();
+      for (size_t k = from; k < to; ++k) {
+        EXPECT_EQ(gen.characters()[k].cursorPos.y, gen.lines()[line].topY) << c.text << " unit " << k;
+        if (k == from) EXPECT_EQ(gen.characters()[k].cursorPos.x, 0.0f) << c.text << " line " << line;
+      }
+    }
+  }
+  // Best fit shrinks a word that would be cut until it fits its line: "STORAGE" is 7 letters, 35
+  // wide at 10 in a box 30 wide and two lines high, so the largest whole size is 8.
+  TextGenerationSettings s;
+  s.generationExtents = {30, 20};
+  s.pivot = {0, 1};
+  s.resizeTextForBestFit = true;
+  s.resizeTextMinSize = 4;
+  s.resizeTextMaxSize = 10;
+  TextGenerator gen;
+  gen.Populate("STORAGE", s);
+  EXPECT_EQ(gen.fontSizeUsedForBestFit(), 8.0f);
+  EXPECT_FALSE(TextLineBreaks::CutsAWord(u"STORAGE", gen.characters(), gen.lines()));
 }

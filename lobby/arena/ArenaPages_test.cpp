@@ -21,6 +21,8 @@
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
 #include "engine/testing/TempDir.h"
+#include "assets/loading/CPerSceneCache.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "graphics/scene/CL_WorldBoss3DRenderer.h"
 #include "lobby/CUI_URL.h"
@@ -47,6 +49,7 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -875,6 +878,57 @@ TEST_F(ArenaPagesTest, TheArenaPlaysItsOwnMusicOverTheLobbysAndHandsItBackOnLeav
   EXPECT_FLOAT_EQ(hub->BGMAudioSource.volume, 0.0f);
   EXPECT_FLOAT_EQ(lobbyMusic->Volume(), 1.0f);
   EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
+}
+
+TEST_F(ArenaPagesTest, TheRankingPagesMedalTiersAreNamedInThePlayersLanguage) {
+  // The tier keys of the sample's rank table must never reach the page: each row begins with the
+  // language's name of its tier.
+  struct Case {
+    const char* language;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {{"en", {"Bronze I", "Bronze II", "Silver I", "Gold I", "Champion I"}},
+                        {"zh-cn", {"\u9752\u94dc I", "\u9752\u94dc II", "\u767d\u94f6 I", "\u9ec4\u91d1 I", "\u738b\u8005 I"}}};
+  for (const Case& c : cases) {
+    CPlayerSetting::Language(c.language);
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+    StepFrames(10, 1.0f / 60.0f);
+    engine::Transform* rows = CL_ArenaPvP_RankingPage::Instance()->transform()->Find("Frame/Rewards/Rows");
+    ASSERT_NE(rows, nullptr);
+    std::vector<std::string> shown;
+    for (int32_t i = 0; i < rows->childCount(); ++i) {
+      engine::Transform* row = rows->GetChild(i);
+      engine::Text* text = row->gameObject()->activeSelf() ? row->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+      if (!text) continue;
+      const std::string& line = text->text();
+      shown.push_back(line.substr(0, line.find(':')));
+      for (const char* key : {"bronze", "silver", "gold", "top"})
+        EXPECT_EQ(line.find(key), std::string::npos) << c.language << ": " << line;
+    }
+    EXPECT_EQ(shown, c.names) << c.language;
+    CUI_URL::Go("Lobby", std::make_shared<CSON>());
+    StepFrames(30, 1.0f / 60.0f);
+  }
+}
+
+TEST_F(ArenaPagesTest, TheHubsHostStandsAsItsPictureWhichShowsOnceLoaded) {
+  // The picture comes through the scene's cache, as in the lobby's scene.
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  CL_ArenaPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = CL_ArenaPage::Instance();
+    return hub && hub->DialogRunning();
+  }));
+  CUI_UGUIAtlasSpriteAssigner* host = hub->charImage.Get();
+  ASSERT_NE(host, nullptr) << "the template names the host's picture";
+  ASSERT_TRUE(StepUntil([&] { return host->Target()->sprite() != nullptr; })) << "the host's picture loads";
+  EXPECT_EQ(host->Target()->sprite()->name, hub->ArenaNpcAssetId);
+  EXPECT_EQ(host->Target()->color(), engine::Color::white());
+  // No word stands in for the host: its place holds the picture and the button only.
+  EXPECT_TRUE(hub->transform()->Find("Host")->gameObject()->GetComponentsInChildren<engine::Text>(true).empty());
+  EXPECT_NE(hub->backgroundImage.Get(), nullptr) << "the template names the arena's picture";
 }
 
 }  // namespace

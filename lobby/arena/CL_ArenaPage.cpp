@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -15,6 +17,8 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE.h"
 #include "lobby/arena/CL_ArenaPvP.h"
@@ -25,6 +29,7 @@
 #include "ui/widgets/CUI_Dialog.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -85,6 +90,9 @@ void CL_ArenaPage::Bind() {
 
 engine::IEnumerator CL_ArenaPage::SetUp() {
   Bind();
+  // Nothing shows in the pictures' places until they have loaded.
+  if (CUI_UGUIAtlasSpriteAssigner* image = charImage.Get()) image->SetColor(engine::Color(0, 0, 0, 0));
+  if (CUI_UGUIAtlasSpriteAssigner* image = backgroundImage.Get()) image->SetColor(engine::Color(0, 0, 0, 0));
   engine::Ref<CL_ArenaPage> self(this);
   std::vector<CL_SubPageList::PageItem> items(2);
   items[0].LocalizationIds = {"Lobby", "Arena", "PvEButton"};
@@ -108,6 +116,7 @@ engine::IEnumerator CL_ArenaPage::SetUp() {
       }
     });
   if (CL_SubPageList* list = SubPageList.Get()) list->Setup(items);
+  SetImage();
   // The PvP pages below the hub are prepared with it.
   for (auto& setting : SubPageSetting)
     if (CLobbyPageBase* page = setting.Page.Get()) {
@@ -193,6 +202,47 @@ void CL_ArenaPage::ShowBackground(bool show, bool animated) {
   // Whether the background shows or not, the arena's music goes on over the lobby's.
   SetArenaBGMVolume(1.0f, animated);
   if (CB_BGMControl* lobbyMusic = CB_BGMControl::Instance()) lobbyMusic->SetVolume(0.0f, animated);
+}
+
+void CL_ArenaPage::SetImage() {
+  engine::Ref<CL_ArenaPage> self(this);
+  if (backgroundLoader) backgroundLoader->Unload();
+  backgroundLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+      ArenaBackgroundAssetId, [self](std::shared_ptr<engine::SpriteAsset> asset) {
+        CL_ArenaPage* page = self.Get();
+        CUI_UGUIAtlasSpriteAssigner* image = page ? page->backgroundImage.Get() : nullptr;
+        if (!image || !asset || !asset->sprite()) return;
+        image->SetSprite(asset->sprite());
+        image->SetColor(engine::Color::white());
+      });
+  // The host first, then the background.
+  StartCoroutine(LoadHostPicture(self, ArenaNpcAssetId));
+  backgroundLoader->Load();
+}
+
+engine::IEnumerator CL_ArenaPage::LoadHostPicture(engine::Ref<CL_ArenaPage> self, std::string assetId) {
+  auto picture = std::make_shared<std::shared_ptr<CSpriteAsset>>();
+  auto answered = std::make_shared<bool>(false);
+  CPerSceneCacheQueueHelper<CSpriteAsset> request(assetId, [picture, answered](std::shared_ptr<CSpriteAsset> a) {
+    *picture = std::move(a);
+    *answered = true;
+  });
+  request.Load();
+  while (!*answered && !request.IsLoadEnded()) co_yield nullptr;
+  CL_ArenaPage* page = self.Get();
+  CUI_UGUIAtlasSpriteAssigner* image = page ? page->charImage.Get() : nullptr;
+  if (!image || !*picture) co_return;
+  // The picture at its own size, placed, turned and scaled as its unit-detail point says.
+  image->SetSprite((*picture)->Image);
+  if (engine::Image* target = image->Target(); target && target->sprite())
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(target->transform()))
+      rect->sizeDelta({target->sprite()->rect.width, target->sprite()->rect.height});
+  const CSpriteAsset::PointData& point = (*picture)->GetPointTransform(CSpriteAsset::UNIT_DETAIL_TRANSFORM);
+  engine::Transform* t = image->transform();
+  t->localPosition(point.Position);
+  t->localEulerAngles(point.Rotation);
+  t->localScale(point.Scale);
+  image->SetColor(engine::Color::white());
 }
 
 void CL_ArenaPage::SetBlock(bool active) {

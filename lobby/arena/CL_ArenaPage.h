@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "assets/loading/CLoadHelper.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 
 class CL_SubPageList;
 class CUI_Dialog;
+class CUI_UGUIAtlasSpriteAssigner;
 class IUI_Button;
 namespace engine {
 class GameObject;
@@ -39,6 +42,18 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   // Seconds between two of the host's lines, and how long a line stays.
   float DialogWaitTime = 6.0f;
   float DialogStayTime = 4.0f;
+  // The host's full picture and the arena behind it, set with the page: neither shows until it
+  // has loaded.
+  std::string ArenaNpcAssetId;
+  std::string ArenaBackgroundAssetId;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> charImage;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> backgroundImage;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_ArenaPage, ArenaNpcAssetId), CLIENT_FIELD(CL_ArenaPage, ArenaBackgroundAssetId),
+                             CLIENT_FIELD(CL_ArenaPage, charImage), CLIENT_FIELD(CL_ArenaPage, backgroundImage),
+                             CLIENT_FIELD(CL_ArenaPage, DialogWaitTime), CLIENT_FIELD(CL_ArenaPage, DialogStayTime)};
+  }
 
   engine::IEnumerator SetUp() override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
@@ -51,6 +66,8 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   const std::string& LastDialogLine() const { return lastDialogLine_; }
   void SetBlock(bool active);
   void ShowBackground(bool show, bool animated);
+  // Loads the host's picture into charImage and the background into backgroundImage.
+  void SetImage();
 
   // The arena's own music: set at once, or the target its volume fades towards each frame.
   engine::AudioSource BGMAudioSource;
@@ -73,6 +90,7 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   engine::IEnumerator AutoPlayDialog(float warmSeconds, int64_t generation);
 
   void TakeMusicClip();
+  static engine::IEnumerator LoadHostPicture(engine::Ref<CL_ArenaPage> self, std::string assetId);
 
   static engine::Ref<CL_ArenaPage> _instance;
   bool _show = false;
@@ -81,4 +99,5 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   int64_t dialogGeneration_ = 0;
   std::string lastDialogLine_;
   int64_t dialogSubscription_ = 0;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> backgroundLoader;
 };

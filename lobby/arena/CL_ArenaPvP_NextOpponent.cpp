@@ -30,6 +30,7 @@
 #include "player/CPlayerInfo_CUserList.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "data/CLocalizationManager.h"
+#include "ui/views/CUI_PvpMedal.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
@@ -288,8 +289,7 @@ void CL_ArenaPvP_NextOpponent::ShowOpponent() {
   const PVP::PvpMedal& medal = _nextOpponent->Record.Medal;
   ArenaRows::SetText(root, "Frame/Opponent/Medal",
                      CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.Medal"),
-                                             medal.Medal.empty() ? std::string("--")
-                                                                 : medal.Medal + " " + std::to_string(medal.MedalLevel)));
+                                             medal.Medal.empty() ? std::string("--") : CUI_PvpMedal::TierName(medal.Medal, medal.MedalLevel)));
   std::vector<std::string> team;
   for (const auto& id : _nextOpponent->Team.UnitIds) {
     const std::string name = CB_Database_UnitData::GetUnitName(id);

@@ -56,7 +56,7 @@ std::string RankingDay(PVP::Instant at) {
 // A medal tier as the page names it: the tier's name and level.
 std::string RankingMedalText(const std::string& name, int32_t level) {
   if (name.empty()) return "--";
-  return name + " " + std::to_string(level);
+  return CUI_PvpMedal::TierName(name, level);
 }
 
 // The player's guild, which the boards' keys carry also for the players' board.

@@ -1,5 +1,7 @@
 #include "lobby/team/CL_TeamPage.h"
 
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
@@ -7,6 +9,7 @@
 #include "data/CLockCondition.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/ui/Image.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -22,6 +25,10 @@
 CLIENT_REGISTER_COMPONENT(CL_TeamPage);
 
 namespace {
+
+// The NPC who greets the player on the hub, and her full picture beside the entries.
+constexpr const char* kNpcNameId = "Unit._Unit_c0003.Name";
+constexpr const char* kNpcPictureId = "full_Unit_c0003";
 
 bool TeamHubOwnsFlag(const std::string& flag) {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
@@ -128,7 +135,31 @@ void CL_TeamPage::Bind() {
 
 engine::IEnumerator CL_TeamPage::SetUp() {
   Bind();
-  co_return;
+  // The NPC's picture: nothing shows in her place until it has loaded.
+  engine::Ref<CL_TeamPage> self(this);
+  auto npcImage = [self]() -> engine::Image* {
+    engine::Transform* npc = self ? self->transform()->Find("Main/Npc") : nullptr;
+    return npc ? npc->gameObject()->GetComponent<engine::Image>() : nullptr;
+  };
+  if (engine::Image* image = npcImage()) image->color(engine::Color::clear());
+  else co_return;
+  auto picture = std::make_shared<std::shared_ptr<CSpriteAsset>>();
+  auto answered = std::make_shared<bool>(false);
+  CPerSceneCacheQueueHelper<CSpriteAsset> request(kNpcPictureId, [picture, answered](std::shared_ptr<CSpriteAsset> a) {
+    *picture = std::move(a);
+    *answered = true;
+  });
+  request.Load();
+  while (!*answered && !request.IsLoadEnded()) co_yield nullptr;
+  engine::Image* image = npcImage();
+  if (!image) co_return;
+  if (!*picture || !(*picture)->Image) {
+    CLog::Error(std::string("The team hub's NPC picture did not load: ") + kNpcPictureId);
+    co_return;
+  }
+  // She stands where the template places her, in the picture's own proportions.
+  image->sprite((*picture)->Image);
+  image->color(engine::Color::white());
 }
 
 void CL_TeamPage::RefreshEntries() {
@@ -188,7 +219,7 @@ void CL_TeamPage::SelfShow(bool show, bool animated) {
   if (show) {
     gameObject()->SetActive(true);
     if (CUI_Dialog* dialog = Dialog.Get())
-      dialog->Show(CLocalizationManager::GetString(std::string_view("Unit._Unit_c0003.Name")),
+      dialog->Show(CLocalizationManager::GetString(std::string_view(kNpcNameId)),
                    CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog")));
     RefreshEntries();
     if (top) top->ShowInstructionBtn(true, "Character", "CharacterList");

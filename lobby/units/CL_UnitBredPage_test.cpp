@@ -21,6 +21,8 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "assets/loading/CPerSceneCache.h"
+#include "engine/ui/Image.h"
 #include "lobby/team/CL_TeamPage.h"
 #include "lobby/shell/CL_SubPageList.h"
 #include "ui/widgets/CUI_Dialog.h"
@@ -610,6 +612,8 @@ TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChange
 }
 
 TEST_F(UnitBredPageTest, TheHubsEntriesSlideInLockedOnesExplainThemselvesAndTheBubbleFadesOut) {
+  // The picture comes through the scene's cache, as in the lobby's scene.
+  engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
   CUI_URL::Go("Lobby/Team", nullptr);
   CL_TeamPage* hub = nullptr;
   ASSERT_TRUE(StepUntil([&] {
@@ -639,6 +643,15 @@ TEST_F(UnitBredPageTest, TheHubsEntriesSlideInLockedOnesExplainThemselvesAndTheB
   ASSERT_TRUE(StepUntil([&] {
     return dialog->Message->text() == CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.Main.Dialog"));
   })) << "the line is typed in whole";
+  // She stands beside the entries as her full picture, no word in its place.
+  engine::Transform* npc = hub->transform()->Find("Main/Npc");
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(npc->gameObject()->GetComponent<engine::Text>(), nullptr);
+  auto* picture = npc->gameObject()->GetComponent<engine::Image>();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return picture->sprite() != nullptr; })) << "the NPC's picture loads";
+  EXPECT_EQ(picture->sprite()->name, "full_Unit_c0003");
+  EXPECT_EQ(picture->color(), engine::Color::white());
   // A press of a locked entry explains the unlock condition and opens nothing.
   list->ButtonList[1]->Button->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([] { return !CGlobalManager::UIUtility()->OpenBoxes().empty(); }));

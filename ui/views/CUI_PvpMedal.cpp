@@ -4,6 +4,7 @@
 #include "core/cson/CSON.h"
 #include "core/math/CMath.h"
 #include "data/CGameSetting.h"
+#include "data/CLocalizationManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/ColorUtility.h"
@@ -31,9 +32,17 @@ T* PvpMedalPart(engine::Transform* root, const char* name) {
 
 }  // namespace
 
-std::string CUI_PvpMedal::LabelFor(const PVP::PvpMedal& medal) {
-  if (medal.Medal.empty()) return "";
-  return medal.Medal + " " + std::to_string(medal.MedalLevel);
+std::string CUI_PvpMedal::LabelFor(const PVP::PvpMedal& medal) { return TierName(medal.Medal, medal.MedalLevel); }
+
+std::string CUI_PvpMedal::TierName(const std::string& tierName, int32_t level) {
+  if (tierName.empty()) return "";
+  // The tier's name is a key of the rank table, not a word: the player reads the text of it in
+  // the player's language, followed by the level as the medal writes it.
+  const std::string name = CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "ArenaPvP", "MedalName", tierName});
+  if (name.empty()) CLog::Warn("No text names the PvP medal " + tierName + ": only its level is shown", "PVP");
+  const std::string levelText = level > 0 ? CMath::toRomanSafe(level) : std::string();
+  if (name.empty() || levelText.empty()) return name.empty() ? levelText : name;
+  return name + " " + levelText;
 }
 
 CUI_PvpMedal::TierLook CUI_PvpMedal::LookOf(const std::string& tierName) {

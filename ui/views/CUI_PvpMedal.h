@@ -64,8 +64,12 @@ class CUI_PvpMedal : public engine::Cloneable<CUI_PvpMedal, engine::MonoBehaviou
   const std::string& PictureId() const { return _pictureId; }
   size_t LoadersHeld() const { return (_shownLoader ? 1 : 0) + (_previousLoader ? 1 : 0); }
 
-  // The label's text for a medal.
+  // The label's text for a medal: its tier's name.
   static std::string LabelFor(const PVP::PvpMedal& medal);
+  // A tier as the player reads it: the text "Lobby.ArenaPvP.MedalName.<tier>" of the player's
+  // language and the level as a Roman numeral ("" for no tier; the level alone, with a warning,
+  // when no text names the tier).
+  static std::string TierName(const std::string& tierName, int32_t level);
   // The tier's picture and flag colour; an unknown tier has no picture and a white flag.
   struct TierLook {
     std::string pictureId;

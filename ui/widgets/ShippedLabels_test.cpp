@@ -1,0 +1,150 @@
+// Every label of every shipped template and scene, laid out in its box in each language of the
+// sample as the client lays it out: the text of its localisation id (or its own text), the
+// language's font, size and best-fit range. None may cut a word in two: a text that does not fit
+// shrinks within its best-fit range or breaks between words (or, in Chinese, between characters).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/app/Screen.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLineBreaks.h"
+#include "lobby/pages/LobbyPageTemplates.h"
+#include "ui/popups/PopupTestSupport.h"
+#include "ui/widgets/CLocalization_UIText.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShippedLabelsTest : public popuptest::PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    // The shipped client's screen.
+    engine::Screen::ResetForTests();
+    // The client's own built-in assets: the fonts with their faces and the compiled tables.
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Resources::ClearCache();
+    auto texts = CGlobalManager::Instance()->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+  }
+
+  // The templates and scenes of the sample content, each as the object trees the client makes.
+  static std::vector<std::pair<std::string, std::vector<std::shared_ptr<engine::ObjectTemplate>>>> Shipped() {
+    std::vector<std::pair<std::string, std::vector<std::shared_ptr<engine::ObjectTemplate>>>> out;
+    std::vector<fs::path> files;
+    for (const char* folder : {"builtin", "bundles"})
+      for (const auto& e : fs::recursive_directory_iterator(fs::path(CLIENT_CONTENT_DIR) / folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.ends_with(".template.yaml") || name.ends_with(".scene.yaml")) files.push_back(e.path());
+      }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      std::ifstream in(file);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string name = file.filename().string();
+      std::string error;
+      std::vector<std::shared_ptr<engine::ObjectTemplate>> trees;
+      if (name.ends_with(".template.yaml")) {
+        if (auto t = engine::ObjectTemplate::Parse(name, text.str(), file.string(), error)) trees.push_back(t);
+      } else if (auto scene = engine::SceneAsset::Parse(name, text.str(), file.string(), error)) {
+        trees = scene->roots();
+      }
+      EXPECT_TRUE(error.empty()) << file << ": " << error;
+      out.emplace_back(fs::relative(file, CLIENT_CONTENT_DIR).string(), std::move(trees));
+    }
+    return out;
+  }
+
+  // The canvas as a scaler sizes it on the client's screen: its scale, and the screen's size in
+  // its units.
+  static void FitToScreen(engine::Canvas* canvas, engine::CanvasScaler* scaler) {
+    const auto w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float scale = scaler->ScaleFor(w, h);
+    canvas->scaleFactor(scale);
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(canvas->transform())) {
+      rect->anchorMin({0.5f, 0.5f});
+      rect->anchorMax({0.5f, 0.5f});
+      rect->sizeDelta({w / scale, h / scale});
+    }
+  }
+
+  static std::string PathOf(engine::Transform* t, engine::Transform* root) {
+    std::string path = t->gameObject()->name();
+    for (engine::Transform* p = t->parent(); p && p != root; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+    return path;
+  }
+};
+
+TEST_F(ShippedLabelsTest, NoLabelOfAShippedTemplateCutsAWordInEitherLanguage) {
+  const auto shipped = Shipped();
+  ASSERT_FALSE(shipped.empty());
+  std::vector<std::string> cut;
+  bool sawBottomMenu = false;  // the label the fault was first seen on
+  for (const char* lang : {"zh-cn", "en"}) {
+    ui->RunChangeLanguage(lang);
+    ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == lang; }));
+    StepFrames(3);
+    ASSERT_TRUE(ui->FontMedium->HasFaces()) << "the built-in fonts draw with their faces";
+    for (const auto& [file, trees] : shipped) {
+      for (const auto& tree : trees) {
+        // An inactive holder standing for the lobby's canvas on the client's screen: the copy is
+        // laid out in it at the canvas's scale, and none of its components wakes. A canvas of the
+        // copy with a scaler of its own takes the scale and size that scaler gives the screen.
+        engine::GameObject* holder = engine::GameObject::CreateUI("holder");
+        holder->SetActive(false);
+        auto* screen = holder->AddComponent<engine::Canvas>();
+        auto* scaler = holder->AddComponent<engine::CanvasScaler>();
+        scaler->uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+        scaler->referenceResolution({1920, 1080});
+        scaler->matchWidthOrHeight(0);
+        FitToScreen(screen, scaler);
+        engine::GameObject* copy = tree->Instantiate(holder->transform());
+        for (engine::Canvas* canvas : copy->GetComponentsInChildren<engine::Canvas>(true)) {
+          if (auto* own = canvas->gameObject()->GetComponent<engine::CanvasScaler>())
+            FitToScreen(canvas, own);
+          else if (engine::Transform* up = canvas->transform()->parent())
+            if (engine::Canvas* outer = up->gameObject()->GetComponentInParent<engine::Canvas>())
+              canvas->scaleFactor(outer->scaleFactor());
+        }
+        for (engine::Text* text : copy->GetComponentsInChildren<engine::Text>(true)) {
+          if (auto* localised = text->gameObject()->GetComponent<CLocalization_UIText>())
+            localised->OnLanguageChanged(lang, true);
+          else if (auto* font = text->gameObject()->GetComponent<CLocalization_UIFont>())
+            font->OnLanguageChanged(lang);
+          if (text->text().empty() || text->horizontalOverflow() != engine::HorizontalWrapMode::Wrap) continue;
+          const engine::TextGenerator& layout = text->cachedTextGenerator();
+          sawBottomMenu = sawBottomMenu || (std::string(lang) == "en" && text->text() == "STORAGE" &&
+                                            PathOf(text->transform(), holder->transform()).ends_with("BottomMenu/ToggleWrap/Units/Label"));
+          if (!engine::TextLineBreaks::CutsAWord(engine::TextLineBreaks::ToUtf16(text->text()), layout.characters(), layout.lines()))
+            continue;
+          auto* box = dynamic_cast<engine::RectTransform*>(text->transform());
+          const engine::Vector2 size = box ? box->rect().size() : engine::Vector2{};
+          cut.push_back(std::string(lang) + " " + file + " " + PathOf(text->transform(), holder->transform()) + " \"" +
+                        text->text() + "\" in " + std::to_string(static_cast<int>(size.x)) + "x" +
+                        std::to_string(static_cast<int>(size.y)) + " at " +
+                        std::to_string(static_cast<int>(layout.fontSizeUsedForBestFit())));
+        }
+        engine::Object::DestroyImmediate(holder);
+      }
+    }
+  }
+  EXPECT_TRUE(sawBottomMenu) << "the bottom menu's labels were laid out in English";
+  std::string list;
+  for (const auto& line : cut) list += "\n  " + line;
+  EXPECT_TRUE(cut.empty()) << cut.size() << " labels cut a word:" << list;
+}
+
+}  // namespace
