@@ -1,6 +1,7 @@
 // The shop hub against the local server and the sample content: its three buttons in order with
 // their texts, and the main store reached through the hub, by its button or by the hub's address,
-// with the hub's own entry left out of the history so that going back returns to the hub.
+// with the hub's own entry left out of the history so that going back returns to the hub; and
+// the publisher's pay screen, which leaves only the shops among the lobby's cached pages.
 #include "lobby/store/CL_ShopPage.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/store/CL_StorePage.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "publish/kits/NativeBridge.h"
+#include "server/PublisherSdkStandIn.h"
 #include "player/PlayerServerTestSupport.h"
 #include "core/device/CPlayerSetting.h"
 #include "ui/widgets/CUI_Tab.h"
@@ -38,7 +42,7 @@ class ShopHubTest : public playertest::LocalServerFixture {
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     RuntimeServices::Install();
-    for (const char* id : {"Lobby_ShopPage", "Lobby_StorePage"}) lobby_testing::WriteContentTemplate(resources_.path(), id);
+    for (const char* id : {"Lobby_ShopPage", "Lobby_StorePage", "Lobby_MissionPage"}) lobby_testing::WriteContentTemplate(resources_.path(), id);
     CPlayerSetting::Language("en");
     static int runs = 0;
     const std::string account =
@@ -139,6 +143,40 @@ TEST_F(ShopHubTest, TheStoreOpensThroughTheHubAndGoingBackReturnsToTheHub) {
     ASSERT_TRUE(StepUntil([&] { return HubShown(); }));
     EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/Shop");
   }
+}
+
+// The SDK's pay screen may need the memory the cached pages hold: opening it drops every cached
+// page but the hub and the store, and the purchase still goes through.
+TEST_F(ShopHubTest, ThePayScreenDropsEveryCachedPageButTheShops) {
+  auto sdk = std::make_shared<server::PublisherSdkStandIn>(Data().path() + "/publisher", nullptr);
+  sdk->SetPayment([this](const std::string& orderId) { return srv_.PayOrder(orderId); });
+  NativeBridge::SetChannel(sdk);
+  Go("Lobby/Mission");
+  ASSERT_TRUE(StepUntil([&] { return lobby->getPage("Mission") && !lobby->IsLoading("Mission"); }));
+  Go("Lobby/Shop");
+  ASSERT_TRUE(StepUntil([&] { return HubShown(); }));
+  Go("Lobby/Shop/Store");
+  ASSERT_TRUE(StepUntil([&] { return StoreShown(); }));
+  ASSERT_NE(lobby->getPage("Mission"), nullptr);
+
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  auto product = store->GetProductInfo("_IAP_MagicBar_60");
+  ASSERT_TRUE(product);
+  bool ok = false, done = false;
+  std::string err;
+  Run(store->Purchase(
+      product, 1, [&](std::vector<CPurchaseManager::CPurchasedItem>) { ok = done = true; },
+      [&](std::string e) {
+        done = true;
+        err = std::move(e);
+      }));
+  NativeBridge::SetChannel(nullptr);
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(ok) << err;
+  EXPECT_EQ(sdk->ParamsOf("sdkPay").size(), 1u);
+  EXPECT_EQ(lobby->getPage("Mission"), nullptr) << "the mission page was dropped from the cache";
+  EXPECT_NE(lobby->getPage("Shop"), nullptr);
+  EXPECT_NE(lobby->getPage("Store"), nullptr);
 }
 
 }  // namespace shophubtest
