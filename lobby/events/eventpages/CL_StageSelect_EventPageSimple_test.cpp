@@ -159,7 +159,9 @@ class EventPageSimpleTest : public playertest::LocalServerFixture {
     auto ev = std::make_shared<GameEvent>();
     ev->EventId = "_Event_Winter";
     const auto now = CGameServer::ServerNow();
-    CGlobalManager::GameEvent()->GameEventCache.push_back({now - std::chrono::hours(1), now + std::chrono::hours(1), ev});
+    ev->TimeStart = now - std::chrono::hours(1);
+    ev->TimeEnd = now + std::chrono::hours(1);
+    CGlobalManager::GameEvent()->GameEventCache().Add(ev);
   }
   void ClearStage(const std::string& id) {
     CSaveManager::Inventory_SaveFile::Item saved;
@@ -232,12 +234,12 @@ TEST_F(EventPageSimpleTest, TheChaptersOwnSubPageShowsTheEntryViewAndItsButtonsL
   // The title is the host chapter's name while the event runs, hidden once it is over.
   page->Show(true, false);
   EXPECT_EQ(manager->TopMenu->Title->text(), "Winter Festival");
-  auto& cache = CGlobalManager::GameEvent()->GameEventCache;
-  const auto held = cache;
-  std::erase_if(cache, [](const auto& e) { return e.gameEvent && e.gameEvent->EventId == "_Event_Winter"; });
+  auto& cache = CGlobalManager::GameEvent()->GameEventCache();
+  const auto held = cache.Remove("_Event_Winter");
+  ASSERT_TRUE(held);
   page->Show(true, false);
   EXPECT_EQ(manager->TopMenu->Title->text(), "???");
-  cache = held;
+  cache.Add(held);
   page->Show(true, false);
   EXPECT_EQ(manager->TopMenu->Title->text(), "Winter Festival");
 
