@@ -23,6 +23,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/store/CL_StorePage.h"
+#include "lobby/store/CL_StorePage_AccumulationItem.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "publish/kits/NativeBridge.h"
 #include "server/PublisherSdkStandIn.h"
@@ -177,6 +178,22 @@ TEST_F(ShopHubTest, ThePayScreenDropsEveryCachedPageButTheShops) {
   EXPECT_EQ(lobby->getPage("Mission"), nullptr) << "the mission page was dropped from the cache";
   EXPECT_NE(lobby->getPage("Shop"), nullptr);
   EXPECT_NE(lobby->getPage("Store"), nullptr);
+}
+
+// The accumulation tab's rows show the item they count beside the bar: the sample's reward
+// counts magic bars.
+TEST_F(ShopHubTest, AnAccumulationRowShowsTheIconOfTheItemItCounts) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("MenuIndex", 5);
+  Go("Lobby/Shop/Store", cson);
+  ASSERT_TRUE(StepUntil([&] { return StoreShown(); }));
+  CL_StorePage_AccumulationItem* row = nullptr;
+  ASSERT_TRUE(StepUntil([&] { return Store()->AccumulationList && (row = Store()->AccumulationList->TryGetViewItem(0)) != nullptr; }));
+  StepFrames(5);
+  ASSERT_TRUE(row->itemIcon) << "the template wires the counted item's icon";
+  EXPECT_EQ(row->currentMode, CL_StorePage_AccumulationItem::AccumulationMode::MagicBar);
+  EXPECT_EQ(row->ItemIconSprite(), "_Item_Bar_MagicAny");
+  EXPECT_TRUE(row->RebuildRect()) << "the title's and the missing amount's widths follow their texts";
 }
 
 }  // namespace shophubtest

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text/CompositeFormat.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "lobby/store/CL_StorePage_ProductItem.h"
 #include "net/CGameServer.h"
 #include "data/CLocalizationManager.h"
@@ -52,6 +53,8 @@ void CL_StorePage_AccumulationItem::Start() {
 
 void CL_StorePage_AccumulationItem::OnDestroy() {
   if (IUI_Button* b = PurchaseButton.Get()) b->OnPressed.Remove(pressSubscription_);
+  if (iconLoader_) iconLoader_->Stop();
+  iconLoader_.reset();
 }
 
 void CL_StorePage_AccumulationItem::OnSetData(const std::shared_ptr<AccumulationItemData>& model, int32_t) {
@@ -59,6 +62,7 @@ void CL_StorePage_AccumulationItem::OnSetData(const std::shared_ptr<Accumulation
   callback = model ? model->callback : nullptr;
   if (!data) return;
   AccuText(TitleValue, std::to_string(data->requiredProgress));
+  rebuildRect = true;
   if (data->item && data->item->Param->ContainsKey("AccumulationMode"))
     if (auto mode = ModeOf(data->item->Param->GetString("AccumulationMode", ""))) currentMode = *mode;
   SetMode(currentMode);
@@ -70,6 +74,17 @@ void CL_StorePage_AccumulationItem::OnSetData(const std::shared_ptr<Accumulation
 void CL_StorePage_AccumulationItem::SetMode(AccumulationMode mode) {
   AccuShow(MagicBarIcon, mode == AccumulationMode::MagicBar);
   AccuShow(PaidTokenIcon, mode == AccumulationMode::PaidToken);
+  const std::string sprite = mode == AccumulationMode::PaidToken ? "_Item_PaidToken" : "_Item_Bar_MagicAny";
+  if (CUI_UGUIAtlasSpriteAssigner* icon = itemIcon.Get(); icon && sprite != itemIconSprite_) {
+    itemIconSprite_ = sprite;
+    if (iconLoader_) iconLoader_->Stop();
+    engine::Ref<CUI_UGUIAtlasSpriteAssigner> target(icon);
+    iconLoader_ = std::make_shared<CPerSceneCacheQueueHelper<engine::SpriteAsset>>(
+        sprite, [target](std::shared_ptr<engine::SpriteAsset> asset) {
+          if (CUI_UGUIAtlasSpriteAssigner* i = target.Get(); i && asset) i->SetSprite(asset->sprite());
+        });
+    iconLoader_->Load();
+  }
   const std::string name = AccuModeName(mode);
   AccuText(RequireText, CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "Store", "AccumulationMode", "Required" + name}));
   AccuText(TitleText, CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "Store", "AccumulationMode", "Title" + name}));
@@ -133,6 +148,7 @@ void CL_StorePage_AccumulationItem::SetState(int32_t current, int32_t required, 
       AccuShow(AccumulationRequired, true);
       AccuShow(BaseUnaffordable, true);
       AccuText(RemainingAmount, std::to_string(required - current));
+      rebuildRect = true;
       break;
     case EState::Redeem:
       AccuShow(AccumulationRedeem, true);
@@ -146,6 +162,11 @@ void CL_StorePage_AccumulationItem::SetState(int32_t current, int32_t required, 
 }
 
 void CL_StorePage_AccumulationItem::Update() {
+  if (rebuildRect) {
+    if (engine::Text* t = TitleValue.Get()) engine::LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<engine::RectTransform*>(t->transform()));
+    if (engine::Text* t = RemainingAmount.Get())
+      engine::LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<engine::RectTransform*>(t->transform()));
+  }
   if (!data || data->deadline == CTime::MinValue) return;
   const auto now = CGameServer::ServerTime();
   const auto span = data->deadline > now ? data->deadline - now : CTime::LocalDateTime::duration::zero();
