@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text/CompositeFormat.h"
+#include "assets/loading/SpriteAtlasExManager.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "lobby/store/CL_StorePage_ProductItem.h"
 #include "net/CGameServer.h"
@@ -53,8 +54,10 @@ void CL_StorePage_AccumulationItem::Start() {
 
 void CL_StorePage_AccumulationItem::OnDestroy() {
   if (IUI_Button* b = PurchaseButton.Get()) b->OnPressed.Remove(pressSubscription_);
-  if (iconLoader_) iconLoader_->Stop();
-  iconLoader_.reset();
+  if (iconLoad_ && !iconLoad_.IsDone()) StopCoroutine(iconLoad_);
+  if (const auto atlases = SpriteAtlasExManager::Instance())
+    for (; iconAtlasRefs_ > 0; --iconAtlasRefs_) atlases->UnloadItemAtlas(itemIconSprite_);
+  iconAtlasRefs_ = 0;
 }
 
 void CL_StorePage_AccumulationItem::OnSetData(const std::shared_ptr<AccumulationItemData>& model, int32_t) {
@@ -77,13 +80,8 @@ void CL_StorePage_AccumulationItem::SetMode(AccumulationMode mode) {
   const std::string sprite = mode == AccumulationMode::PaidToken ? "_Item_PaidToken" : "_Item_Bar_MagicAny";
   if (CUI_UGUIAtlasSpriteAssigner* icon = itemIcon.Get(); icon && sprite != itemIconSprite_) {
     itemIconSprite_ = sprite;
-    if (iconLoader_) iconLoader_->Stop();
-    engine::Ref<CUI_UGUIAtlasSpriteAssigner> target(icon);
-    iconLoader_ = std::make_shared<CPerSceneCacheQueueHelper<engine::SpriteAsset>>(
-        sprite, [target](std::shared_ptr<engine::SpriteAsset> asset) {
-          if (CUI_UGUIAtlasSpriteAssigner* i = target.Get(); i && asset) i->SetSprite(asset->sprite());
-        });
-    iconLoader_->Load();
+    // Loaded from the next frame the entry is shown: a pooled entry may be bound while hidden.
+    iconPending_ = true;
   }
   const std::string name = AccuModeName(mode);
   AccuText(RequireText, CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "Store", "AccumulationMode", "Required" + name}));
@@ -161,7 +159,22 @@ void CL_StorePage_AccumulationItem::SetState(int32_t current, int32_t required, 
   }
 }
 
+void CL_StorePage_AccumulationItem::LoadItemIcon() {
+  iconPending_ = false;
+  CUI_UGUIAtlasSpriteAssigner* icon = itemIcon.Get();
+  const auto atlases = SpriteAtlasExManager::Instance();
+  if (!icon || !atlases) return;
+  if (iconLoad_ && !iconLoad_.IsDone()) StopCoroutine(iconLoad_);
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> target(icon);
+  engine::Ref<CL_StorePage_AccumulationItem> self(this);
+  iconLoad_ = StartCoroutine(atlases->LoadItemSprite(itemIconSprite_, [target, self](SpriteAtlasExManager::SpritePtr loaded) {
+    if (CL_StorePage_AccumulationItem* item = self.Get(); item && loaded) ++item->iconAtlasRefs_;
+    if (CUI_UGUIAtlasSpriteAssigner* i = target.Get(); i && loaded) i->SetSprite(loaded);
+  }));
+}
+
 void CL_StorePage_AccumulationItem::Update() {
+  if (iconPending_) LoadItemIcon();
   if (rebuildRect) {
     if (engine::Text* t = TitleValue.Get()) engine::LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<engine::RectTransform*>(t->transform()));
     if (engine::Text* t = RemainingAmount.Get())

@@ -15,8 +15,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lobby/store/ProductData.h"
-#include "assets/loading/CPerSceneCacheQueueHelper.h"
-#include "engine/assets/Asset.h"
+#include "engine/loop/Coroutine.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
@@ -93,7 +92,11 @@ class CL_StorePage_AccumulationItem
   // Set once a binding changed the texts' widths; stays set, as the layout keeps following them.
   bool rebuildRect = false;
   std::string itemIconSprite_;
-  std::shared_ptr<CPerSceneCacheQueueHelper<engine::SpriteAsset>> iconLoader_;
+  // The item atlas holds the icon: each icon load takes a reference to it, given back at the end.
+  engine::Coroutine iconLoad_;
+  int32_t iconAtlasRefs_ = 0;
+  bool iconPending_ = false;
+  void LoadItemIcon();
   int pressSubscription_ = 0;
 };
 
