@@ -23,6 +23,10 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/store/CL_StorePage.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_ContentBox.h"
 #include "lobby/store/CL_StorePage_AccumulationItem.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "publish/kits/NativeBridge.h"
@@ -194,6 +198,60 @@ TEST_F(ShopHubTest, AnAccumulationRowShowsTheIconOfTheItemItCounts) {
   EXPECT_EQ(row->currentMode, CL_StorePage_AccumulationItem::AccumulationMode::MagicBar);
   EXPECT_EQ(row->ItemIconSprite(), "_Item_Bar_MagicAny");
   EXPECT_TRUE(row->RebuildRect()) << "the title's and the missing amount's widths follow their texts";
+}
+
+// The store's legal notices open their content boxes, which close on their exit button; the page
+// fades with its transition; a rebuild puts the shown list back where the player left it.
+TEST_F(ShopHubTest, TheStoresNoticesOpenTheirBoxesAndARebuildKeepsTheListsPlace) {
+  Go("Lobby/Shop/Store");
+  ASSERT_TRUE(StepUntil([&] { return StoreShown() && !Store()->SetUpRunning() && Store()->SetUpCount() > 0; }));
+  CL_StorePage* store = Store();
+  ASSERT_TRUE(store->jpLawDescription);
+  EXPECT_FALSE(store->jpLawDescription->activeSelf()) << "only the Japanese publisher's edition shows them";
+  struct Case {
+    IUI_Button* button;
+    const char* title;
+  } cases[] = {{store->jpLawSpecified.Get(), "Specified Commercial Transactions Act"}, {store->jpLawBasedFund.Get(), "Payment Services Act"}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.button, nullptr) << c.title;
+    c.button->SimulateClickOnce();
+    CUI_ContentBox* box = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+      return overlay && (box = dynamic_cast<CUI_ContentBox*>(overlay->GetLastItem())) != nullptr;
+    })) << c.title;
+    EXPECT_EQ(box->Title->text(), c.title);
+    EXPECT_FALSE(box->Content->text().empty()) << c.title;
+    ASSERT_TRUE(box->Exit);
+    StepFrames(2);  // the box hears its buttons once it has started
+    box->Exit->SimulateClickOnce();
+    ASSERT_TRUE(StepUntil([&] {
+      CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+      return !overlay || !dynamic_cast<CUI_ContentBox*>(overlay->GetLastItem());
+    })) << c.title << ": the box closes on its exit";
+  }
+
+  ASSERT_TRUE(store->Transition) << "the page fades with its own transition";
+  auto* group = store->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(StepUntil([&] { return group->alpha() >= 1.0f; })) << "an animated opening fades the page in";
+
+  // The shown list, moved by the player, stands where it stood once the rebuild has settled.
+  engine::ScrollRect* scroll = nullptr;
+  for (engine::ScrollRect* s : store->StoreContents->GetComponentsInChildren<engine::ScrollRect>(false))
+    if (s && s->content()) {
+      scroll = s;
+      break;
+    }
+  ASSERT_NE(scroll, nullptr);
+  const engine::Vector2 moved = scroll->content()->anchoredPosition() + engine::Vector2(0.0f, 120.0f);
+  scroll->content()->anchoredPosition(moved);
+  const int32_t before = store->SetUpCount();
+  store->StartCoroutine(store->SetUp());
+  ASSERT_TRUE(StepUntil([&] { return store->SetUpCount() > before; }));
+  EXPECT_EQ(store->RememberedScroll(), scroll);
+  StepFrames(40);
+  EXPECT_FLOAT_EQ(scroll->content()->anchoredPosition().y, moved.y) << "put back half a second after the rebuild";
 }
 
 }  // namespace shophubtest
