@@ -4,6 +4,12 @@
 // opened since the last look, the background's scale, and the map drag of its controller.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
+
+#include "engine/render/Material.h"
+
+#include "lobby/events/eventpages/CL_StageSelect_EventEntryPage_LogoSimple.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -229,6 +235,15 @@ TEST_F(EventPageSimpleTest, TheChaptersOwnSubPageShowsTheEntryViewAndItsButtonsL
   EXPECT_TRUE(page->EntryPage->IsShow());
   EXPECT_FALSE(page->MapController->IsShow());
   ASSERT_NE(page->EntryPage->CurrentEntryUnitData(), nullptr);
+  // The logo's picture draws with its language's material.
+  auto* logo = dynamic_cast<CL_StageSelect_EventEntryPage_LogoSimple*>(page->EntryPage->Logo.Get());
+  ASSERT_NE(logo, nullptr);
+  ASSERT_FALSE(logo->Image.empty());
+  ASSERT_TRUE(StepUntil([&] {
+    auto* image = logo->Image[0] ? logo->Image[0]->gameObject()->GetComponent<engine::Image>() : nullptr;
+    return image && image->hasOwnMaterial();
+  }));
+  EXPECT_EQ(logo->Image[0]->gameObject()->GetComponent<engine::Image>()->material()->name(), "logo_winter_mat_en");
   // The three islands of the host chapter are built on the map.
   for (const char* id : {"_Stage_EV1", "_Stage_EV2", "_Stage_EV3"}) EXPECT_NE(Island(id), nullptr) << id;
   // The title is the host chapter's name while the event runs, hidden once it is over.
