@@ -461,6 +461,13 @@ TEST_F(RelicEventPageTest, TheEntryViewLeadsToTheMapWhoseFirstLookShowsTheOpenIs
   EXPECT_TRUE(page->IsEntryViewShown());
   EXPECT_TRUE(page->RelicEntryPage->IsSpeaking());
   EXPECT_EQ(manager->TopMenu->Title->text(), "Relic Expedition");
+  ASSERT_TRUE(page->RelicEntryPage->LogoImage);
+  ASSERT_TRUE(StepUntil([&] {
+    engine::Image* image = page->RelicEntryPage->LogoImage->Target();
+    return image && image->hasOwnMaterial();
+  }));
+  EXPECT_EQ(page->RelicEntryPage->LogoImage->Target()->material()->name(), "_Logo_Relic01_AnimUGUIMat_en")
+      << "the logo draws with its language's material";
   page->RelicEntryPage->StageCallback();
   Settle(5);
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_evRelic01_01/Map");
