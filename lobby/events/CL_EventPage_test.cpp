@@ -433,14 +433,14 @@ TEST_F(EventHubTest, TheDutiesPageShowsItsTitleInThePlayersLanguageAndItsUnitsPi
   engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
   EventDuties* duties = OpenPage<EventDuties>("duties");
   ASSERT_NE(duties, nullptr);
-  engine::Image* title = duties->_titleImage.Get();
+  engine::Image* title = duties->TitleImage();
   ASSERT_NE(title, nullptr);
   ASSERT_NE(title->sprite(), nullptr);
   EXPECT_EQ(title->sprite()->name, "_Title_EventDuties_en");
   EXPECT_EQ(title->color().a, 1.0f);
 
   // The event's unit stands where its full picture's unit-page point puts it.
-  engine::Image* character = duties->_characterImage.Get();
+  engine::Image* character = duties->CharacterImage();
   ASSERT_NE(character, nullptr);
   ASSERT_NE(character->sprite(), nullptr);
   EXPECT_EQ(character->sprite()->name, "full_Unit_Aria");
