@@ -141,7 +141,7 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   EXPECT_EQ(info->Inventory()->GetCoin()->Quantity, 10000 + 100) << "the starting coins and the first day's reward";
   EXPECT_TRUE(sawOpening_) << "a new player sees the opening before the lobby";
   EXPECT_TRUE(CGlobalManager::GameProgress()->GetFlag(COpeningManager::kOpeningFlag));
-  EXPECT_FALSE(CGlobalManager::GameEvent()->GameEventCache.empty()) << "the login fetched the server's game events";
+  EXPECT_FALSE(CGlobalManager::GameEvent()->GameEventCache().Count() == 0) << "the login fetched the server's game events";
   EXPECT_FALSE(CGlobalManager::GameEvent()->IsSettingUp());
   // The role report goes to the SDK whole, but the log line leaves out who the player is.
   const std::string playerName = info->AccountInfo()->PlayerName();

@@ -130,7 +130,7 @@ TEST_F(LockConditionTest, EventsRunWithinTheirRange) {
   CGameServer::SetServerTimeZone("Asia/Tokyo", minutes(0));
   auto start = Tokyo(2026y / December / 20, 12);
   auto event = std::make_shared<GameEvent>(GameEvent{.EventId = "_Event_Winter", .TimeStart = start, .TimeEnd = start + days(10)});
-  CGlobalManager::GameEvent()->GameEventCache.push_back({start, start + days(10), event});
+  CGlobalManager::GameEvent()->GameEventCache().Add(event);
   auto running = List("[{Event: _Event_Winter}]");
   auto late = List("[{Event: _Event_Winter, _AfterDayStart: 3}]");
   struct Case {

@@ -73,10 +73,12 @@ class PlayerInfoTest : public client_testing::GlobalManagerFixture {
   void AddEvent(std::vector<std::string> types, std::vector<std::string> tags, std::vector<EStageLevelName> levels,
                 float bonus, milliseconds from = -hours(1), milliseconds to = hours(1)) {
     auto e = std::make_shared<GameEvent>();
-    e->EventId = "E" + std::to_string(CGlobalManager::GameEvent()->GameEventCache.size());
+    e->EventId = "E" + std::to_string(CGlobalManager::GameEvent()->GameEventCache().Count());
     e->Type = std::move(types);
     e->Param.StageStaminaBonus = {std::move(tags), std::move(levels), bonus};
-    CGlobalManager::GameEvent()->GameEventCache.push_back({now_ + from, now_ + to, e});
+    e->TimeStart = now_ + from;
+    e->TimeEnd = now_ + to;
+    CGlobalManager::GameEvent()->GameEventCache().Add(e);
   }
   CPlayerInfo* info_ = nullptr;
   CGameServer::Instant now_;

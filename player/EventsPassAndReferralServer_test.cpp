@@ -86,7 +86,7 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   Run(manager->CoFetchGameEvent());
   // The spring event, the winter festival, the referral campaign, the wanted boss's shop, the
   // bundle store's three sales and the starter pack.
-  ASSERT_EQ(manager->GameEventCache.size(), 8u);
+  ASSERT_EQ(manager->GameEventCache().Count(), 8u);
   auto shop = manager->GetGameEventActive("_Event_ArenaPVEShop");
   ASSERT_TRUE(shop);
   EXPECT_EQ(shop->Param.ProductCategory, "ArenaPVEShop");
@@ -130,7 +130,7 @@ TEST_F(EventsServerTest, TheManagerCachesTheServersEventsAndTheirParameters) {
   Run(bad->Request());
   EXPECT_TRUE(bad->isError());
   EXPECT_FALSE(bad->Respond);
-  EXPECT_EQ(manager->GameEventCache.size(), 8u);
+  EXPECT_EQ(manager->GameEventCache().Count(), 8u);
 }
 
 TEST_F(EventsServerTest, ThePaidTrackIsRedeemedOnlyAfterThePassIsBought) {

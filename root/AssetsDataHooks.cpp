@@ -53,11 +53,9 @@ CLockCondition::Readers LockConditionReaders() {
     return info ? info->AccountInfo()->PlayerLevel() : 0;
   };
   readers.RunningEventStart = [](std::string_view eventId) -> std::optional<CLockCondition::Instant> {
-    auto now = CGameServer::ServerNow();
     CGameEventManager* events = CGlobalManager::GameEvent();
     if (!events) return std::nullopt;
-    for (const auto& e : events->GameEventCache)
-      if (e.gameEvent && e.gameEvent->EventId == eventId && e.start <= now && now <= e.end) return e.start;
+    if (auto running = events->GetGameEventActive(eventId)) return running->TimeStart;
     return std::nullopt;
   };
   readers.ServerNow = [] { return CGameServer::ServerNow(); };

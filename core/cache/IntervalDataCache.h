@@ -55,39 +55,56 @@ class IntervalDataCache : public ExpirableDataCache<T, TId> {
   using Base = ExpirableDataCache<T, TId>;
 
  public:
+  // Stores the record under its id and its window; a record of an id already held replaces the
+  // earlier one in both indexes and moves to the end of the walk. False when it replaced one.
   bool Add(std::shared_ptr<T> record) override {
     if (!record) return false;
     auto replaced = Base::Get(record->GetCacheId());
     bool isNew = Base::Add(record);
-    if (!isNew && replaced) _intervalTree.Remove(replaced);
+    if (!isNew && replaced) {
+      _intervalTree.Remove(replaced);
+      std::erase_if(_added, [&](const Added& a) { return a.record == replaced; });
+    }
     _intervalTree.Add(record->GetTimeStart(), record->GetTimeEnd(), record);
+    _added.push_back({record->GetTimeStart(), record->GetTimeEnd(), record});
     return isNew;
   }
 
   std::shared_ptr<T> Remove(const TId& id) override {
     auto removed = Base::Remove(id);
-    if (removed) _intervalTree.Remove(removed);
+    if (removed) {
+      _intervalTree.Remove(removed);
+      std::erase_if(_added, [&](const Added& a) { return a.record == removed; });
+    }
     return removed;
   }
 
   void Clear() override {
     Base::Clear();
     _intervalTree.Clear();
+    _added.clear();
   }
 
   // The records whose window holds the moment, both ends included, fresh or not.
   std::vector<std::shared_ptr<T>> Query(CDateTimeOffset moment) const { return _intervalTree.Query(moment); }
 
-  // Every tree entry as (start, end, record), in the tree's order.
+  // Every entry as (start, end, record), in the order the records were added (a replacing
+  // record where it was added, not where the one it replaced stood).
   std::vector<std::tuple<CDateTimeOffset, CDateTimeOffset, std::shared_ptr<T>>> GetEnumerator() const {
     std::vector<std::tuple<CDateTimeOffset, CDateTimeOffset, std::shared_ptr<T>>> out;
-    for (const auto& [start, entry] : _intervalTree) out.emplace_back(entry.start, entry.end, entry.value);
+    out.reserve(_added.size());
+    for (const Added& a : _added) out.emplace_back(a.start, a.end, a.record);
     return out;
   }
   const CIntervalTree<std::shared_ptr<T>>& Tree() const { return _intervalTree; }
 
  private:
+  struct Added {
+    CDateTimeOffset start, end;
+    std::shared_ptr<T> record;
+  };
   CIntervalTree<std::shared_ptr<T>> _intervalTree;
+  std::vector<Added> _added;
 };
 
 // A lazy scan over the tree's entries: each step yields the next record whose window holds the

@@ -93,6 +93,28 @@ TEST_F(IntervalDataCacheTest, StoringAgainMovesTheWindowAndReplacingLeavesOnlyTh
   EXPECT_TRUE(cache.IntervalCache().GetEnumerator().empty());
 }
 
+// The walk follows the order of adding, not the windows: a replacing record stands where it was
+// added, after every record added before it, while the range query keeps the windows' order.
+TEST_F(IntervalDataCacheTest, TheWalkFollowsTheOrderOfAddingAndAReplacementMovesToItsEnd) {
+  SeasonCache cache;
+  cache.Cache(std::make_shared<Season>("late", At(11), At(14)));
+  cache.Cache(std::make_shared<Season>("early", At(10), At(14)));
+  cache.Cache(std::make_shared<Season>("mid", At(10, 30), At(14)));
+  auto replacement = std::make_shared<Season>("late", At(9), At(14));
+  EXPECT_FALSE(cache.Cache(replacement)) << "a replacement is no new id";
+  std::vector<std::string> walked;
+  std::vector<CDateTimeOffset> froms;
+  for (const auto& [from, to, season] : cache.IntervalCache().GetEnumerator()) {
+    walked.push_back(season->id);
+    froms.push_back(from);
+  }
+  EXPECT_EQ(walked, (std::vector<std::string>{"early", "mid", "late"}));
+  EXPECT_EQ(froms.back(), At(9)) << "the replacement's own window";
+  EXPECT_EQ(Ids(cache.Query(At(12))), (std::vector<std::string>{"late", "early", "mid"})) << "the query by window start";
+  cache.Clear();
+  EXPECT_TRUE(cache.IntervalCache().GetEnumerator().empty());
+}
+
 TEST_F(IntervalDataCacheTest, StaleRecordsAreStillFoundAndClearEmptiesBothIndexesForTheNextLoadAll) {
   auto now = At(0);
   CacheClock::Set([&now] { return now; });

@@ -22,24 +22,14 @@ constexpr std::chrono::minutes kReuseAge{2};
 constexpr CGameServer::Instant kNeverEnds = std::chrono::sys_days{std::chrono::year{9999} / 12 / 31} + std::chrono::hours(23) +
                                             std::chrono::minutes(59) + std::chrono::seconds(59) + std::chrono::milliseconds(999);
 
-std::vector<std::shared_ptr<GameEvent>> Events(const std::vector<CGameEventManager::Entry>& cache) {
-  std::vector<std::shared_ptr<GameEvent>> out;
-  out.reserve(cache.size());
-  for (const auto& e : cache) out.push_back(e.gameEvent);
-  return out;
-}
-
 }  // namespace
 
-void CGameEventManager::CleanCache() {
-  GameEventCache.clear();
-  _lastUpdateTime.reset();
-}
+void CGameEventManager::CleanCache() { _gameEventCache.Clear(); }
 
 engine::IEnumerator CGameEventManager::CoFetchGameEvent(Callback callback) {
   const CGameServer::Instant now = CGameServer::DeviceNow();
-  if (_lastUpdateTime && *_lastUpdateTime > now - kReuseAge) {
-    if (callback) callback(Events(GameEventCache));
+  if (_gameEventCache.LastUpdateTime() > now - kReuseAge) {
+    if (callback) callback(_gameEventCache.GetAll());
     co_return;
   }
   CGameServer* server = CGlobalManager::GameServer();
@@ -53,17 +43,17 @@ engine::IEnumerator CGameEventManager::CoFetchGameEvent(Callback callback) {
     if (CUI_Utility* still = CGlobalManager::UIUtility()) still->MessageBoxErrorCode(fetch->isError() ? fetch->err : CWebBase::ERROR_NETWORK);
     co_return;
   }
-  GameEventCache.clear();
+  _gameEventCache.Clear();
   std::vector<std::shared_ptr<GameEvent>> events;
   for (auto& e : *fetch->Respond) {
     auto event = std::make_shared<GameEvent>(std::move(e));
     // Both ends at the epoch: an event without an end.
     if (event->TimeStart.time_since_epoch().count() == 0 && event->TimeEnd.time_since_epoch().count() == 0)
       event->TimeEnd = kNeverEnds;
-    AddToCache(event);
+    _gameEventCache.Add(event);
     events.push_back(std::move(event));
   }
-  _lastUpdateTime = now;
+  _gameEventCache.LastUpdateTime(now);
   if (callback) callback(events);
 }
 
@@ -185,36 +175,27 @@ bool CGameEventManager::HasEventPageNotification() const {
 }
 
 std::vector<std::shared_ptr<GameEvent>> CGameEventManager::GetGameEventActive(CGameServer::Instant at) const {
-  std::vector<std::shared_ptr<GameEvent>> out;
-  for (const auto& e : GameEventCache)
-    if (e.gameEvent && e.start <= at && at <= e.end) out.push_back(e.gameEvent);
-  return out;
-}
-
-void CGameEventManager::AddToCache(std::shared_ptr<GameEvent> event) {
-  if (!event) return;
-  std::erase_if(GameEventCache, [&](const Entry& e) { return e.gameEvent && e.gameEvent->EventId == event->EventId; });
-  GameEventCache.push_back({event->TimeStart, event->TimeEnd, std::move(event)});
+  return _gameEventCache.Query(at);
 }
 
 bool CGameEventManager::IsGameEventActive(std::string_view eventId) const {
   const CGameServer::Instant now = CGameServer::ServerNow();
-  for (const auto& e : GameEventCache)
-    if (e.gameEvent && e.gameEvent->EventId == eventId) return e.start <= now && now <= e.end;
+  for (const auto& [from, to, event] : _gameEventCache.GetEnumerator())
+    if (event && event->EventId == eventId) return from <= now && now <= to;
   return false;
 }
 
 std::shared_ptr<GameEvent> CGameEventManager::GetGameEvent_FirstOrDef(
     const std::function<bool(const GameEvent&)>& predicate) const {
   const CGameServer::Instant now = CGameServer::ServerNow();
-  for (const auto& e : GameEventCache)
-    if (e.gameEvent && e.start <= now && now <= e.end && (!predicate || predicate(*e.gameEvent))) return e.gameEvent;
+  for (const auto& [from, to, event] : _gameEventCache.GetEnumerator())
+    if (event && from <= now && now <= to && (!predicate || predicate(*event))) return event;
   return nullptr;
 }
 
 std::shared_ptr<GameEvent> CGameEventManager::GetGameEventActive(std::string_view eventId) const {
-  CGameServer::Instant now = CGameServer::ServerNow();
-  for (const auto& e : GameEventCache)
-    if (e.gameEvent && e.gameEvent->EventId == eventId && e.start <= now && now <= e.end) return e.gameEvent;
+  const CGameServer::Instant now = CGameServer::ServerNow();
+  for (const auto& [from, to, event] : _gameEventCache.GetEnumerator())
+    if (event && event->EventId == eventId && from <= now && now <= to) return event;
   return nullptr;
 }

@@ -12,6 +12,7 @@
 
 #include <unordered_map>
 
+#include "core/cache/IntervalDataCache.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
@@ -22,18 +23,13 @@
 
 class CGameEventManager : public engine::MonoBehaviour {
  public:
-  struct Entry {
-    CGameServer::Instant start;
-    CGameServer::Instant end;
-    std::shared_ptr<GameEvent> gameEvent;
-  };
   using Callback = std::function<void(const std::vector<std::shared_ptr<GameEvent>>&)>;
+  using EventCache = IntervalDataCache<GameEvent, std::string>;
 
-  // The cache, in the order the events were added, at most one per event id.
-  std::vector<Entry> GameEventCache;
-  // Adds an event to the cache; one already cached under the same id is replaced (the later one
-  // counts, and the walk meets it where it was added).
-  void AddToCache(std::shared_ptr<GameEvent> event);
+  // The cache: one event per id, indexed by its time range; its walk follows the order the events
+  // were added, a later event of an id replacing the earlier one and moving to the end.
+  EventCache& GameEventCache() { return _gameEventCache; }
+  const EventCache& GameEventCache() const { return _gameEventCache; }
 
   // Empties the cache and makes it stale, so the next fetch asks the server whatever its age.
   void CleanCache();
@@ -49,7 +45,7 @@ class CGameEventManager : public engine::MonoBehaviour {
 
   // The cached event of that id whose range holds the server's current time (ends included).
   std::shared_ptr<GameEvent> GetGameEventActive(std::string_view eventId) const;
-  // Every cached event whose range holds that instant (ends included), in cache order.
+  // Every cached event whose range holds that instant (ends included), in the range index's order.
   std::vector<std::shared_ptr<GameEvent>> GetGameEventActive(CGameServer::Instant at) const;
   // Whether the cached event of that id runs now; false when no event has that id.
   bool IsGameEventActive(std::string_view eventId) const;
@@ -87,6 +83,6 @@ class CGameEventManager : public engine::MonoBehaviour {
   bool _notificationSourceInited = false;
   std::vector<std::shared_ptr<EventPageEvent>> _eventPageEvents;
 
-  std::optional<CGameServer::Instant> _lastUpdateTime;  // none: never fetched or cleaned
+  EventCache _gameEventCache;
   engine::Coroutine setUpTask_;
 };

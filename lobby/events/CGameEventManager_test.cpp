@@ -56,8 +56,9 @@ TEST_F(GameEventManagerTest, FetchesTheServersEventsAndReusesThemForTwoMinutesOr
   const auto first = Fetch();
   ASSERT_TRUE(first.has_value());
   ASSERT_FALSE(first->empty()) << "the local server runs sample events";
-  ASSERT_EQ(events->GameEventCache.size(), first->size());
-  for (size_t i = 0; i < first->size(); ++i) EXPECT_EQ(events->GameEventCache[i].gameEvent, (*first)[i]);
+  const auto walked = events->GameEventCache().GetEnumerator();
+  ASSERT_EQ(walked.size(), first->size());
+  for (size_t i = 0; i < first->size(); ++i) EXPECT_EQ(std::get<2>(walked[i]), (*first)[i]);
   EXPECT_EQ(Asked(), 1u);
 
   struct Step {
@@ -72,12 +73,12 @@ TEST_F(GameEventManagerTest, FetchesTheServersEventsAndReusesThemForTwoMinutesOr
     device += step.later;
     if (step.clean) {
       events->CleanCache();
-      EXPECT_TRUE(events->GameEventCache.empty());
+      EXPECT_EQ(events->GameEventCache().Count(), 0u);
     }
     const auto given = Fetch();
     ASSERT_TRUE(given.has_value());
     EXPECT_EQ(given->size(), first->size());
-    EXPECT_EQ(events->GameEventCache.size(), first->size());
+    EXPECT_EQ(events->GameEventCache().Count(), first->size());
     EXPECT_EQ(Asked(), step.asked);
   }
 }
@@ -86,11 +87,11 @@ TEST_F(GameEventManagerTest, AFailedFetchKeepsTheCacheAndDoesNotCallBack) {
   ASSERT_FALSE(LogIn("events-failed").empty());
   CGameEventManager* events = CGlobalManager::GameEvent();
   ASSERT_TRUE(Fetch().has_value());
-  const size_t held = events->GameEventCache.size();
+  const size_t held = events->GameEventCache().Count();
   srv_.Script(GameApiServer::Role::Game, "GameEvent/API_fetch", {{.json = R"({"err":"ERROR_EVENT_DOWN","mess":{}})", .encrypt = true}});
   device += 3min;
   EXPECT_FALSE(Fetch().has_value());
-  EXPECT_EQ(events->GameEventCache.size(), held);
+  EXPECT_EQ(events->GameEventCache().Count(), held);
   // The set-up after a failed fetch still ends, and a second one started meanwhile waits for it.
   engine::Coroutine a = CGlobalManager::Instance()->StartCoroutine(events->SetUp());
   EXPECT_TRUE(events->IsSettingUp());
@@ -114,7 +115,7 @@ TEST_F(GameEventManagerTest, TheLaterOfTwoEventsWithOneIdReplacesTheEarlier) {
   ASSERT_TRUE(Fetch().has_value());
 
   std::vector<std::string> cached;
-  for (const auto& e : events->GameEventCache) cached.push_back(e.gameEvent->EventId);
+  for (const auto& [from, to, event] : events->GameEventCache().GetEnumerator()) cached.push_back(event->EventId);
   EXPECT_EQ(cached, (std::vector<std::string>{"_Ev_Other", "_Ev_Again", "_Ev_Over"})) << "one per id, where the later was added";
 
   struct Case {
@@ -199,13 +200,17 @@ TEST_F(EventPagesTest, PagesComeByPriorityAndTheDutiesSourceFollowsTheDailyMissi
   const auto& pages = events->GetEventPageEvents();
   std::vector<std::string> ids;
   for (const auto& page : pages) ids.push_back(page->id);
-  // Equal priorities: the settings' pages first.
-  EXPECT_EQ(ids, (std::vector<std::string>{"duties", "evPhoto01", "spring", "ev_referral"}));
+  // Equal priorities: the settings' pages first, then the server's in the order the cache's range
+  // query gives them, earlier starts first.
+  EXPECT_EQ(ids, (std::vector<std::string>{"duties", "evPhoto01", "ev_referral", "spring"}));
   ASSERT_EQ(pages.size(), 4u);
   auto spring = events->GetGameEventActive("_Event_Spring");
+  auto referral = events->GetGameEventActive(std::string_view("ev_referral"));
   ASSERT_TRUE(spring);
-  EXPECT_EQ(pages[2].get(), &spring->Param.EventPage) << "the cached event's own record";
-  EXPECT_EQ(pages[2]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[2]->start)));
+  ASSERT_TRUE(referral);
+  EXPECT_LE(referral->TimeStart, spring->TimeStart);
+  EXPECT_EQ(pages[3].get(), &spring->Param.EventPage) << "the cached event's own record";
+  EXPECT_EQ(pages[3]->StartDate, GameSettingEventProvider::Instant(std::chrono::milliseconds(pages[3]->start)));
   EXPECT_EQ(events->GetActiveEventPageEvents().size(), 4u);
   EXPECT_EQ(events->NotificationSourceOf("spring"), nullptr);
   ASSERT_NE(events->NotificationSourceOf("duties"), nullptr);

@@ -354,7 +354,7 @@ TEST_F(EventHubTest, TheHubListsTheOpenPagesAndShowsTheFirstOnesView) {
   GoAndSettle("Lobby/Event");
   CL_EventPage* hub = Hub();
   ASSERT_NE(hub, nullptr);
-  EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties*", "evPhoto01", "spring", "ev_referral"}));
+  EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties*", "evPhoto01", "ev_referral", "spring"}));
   auto* duties = dynamic_cast<EventDuties*>(hub->SelectedPage());
   ASSERT_NE(duties, nullptr);
   EXPECT_TRUE(StepUntil([&] { return Seen(duties); }));
@@ -368,7 +368,7 @@ TEST_F(EventHubTest, TheHubListsTheOpenPagesAndShowsTheFirstOnesView) {
 
   // A page whose view cannot be loaded is logged and shows nothing; the loaded one hides.
   engine::LogCapture logs;
-  hub->SelectPage(hub->ViewData()[2]->EventPageEvent);
+  hub->SelectPage(hub->ViewData()[3]->EventPageEvent);
   StepFrames(60, 1.0f / 60.0f);
   EXPECT_TRUE(logs.Contains("Failed to load page: EventPage_Spring"));
   EXPECT_EQ(hub->ViewOf("spring"), nullptr);
@@ -405,7 +405,7 @@ TEST_F(EventHubTest, SwitchingPagesHidesTheOldViewAtOnceAndFadesTheNewOneIn) {
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->_button.Get(), nullptr);
   button->_button->SimulateClickOnce();
-  EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties", "evPhoto01*", "spring", "ev_referral"}));
+  EXPECT_EQ(Buttons(*hub), (std::vector<std::string>{"duties", "evPhoto01*", "ev_referral", "spring"}));
   EXPECT_FALSE(duties->IsShown());
   EXPECT_EQ(dutiesGroup->alpha(), 0.0f) << "a view is hidden without animation";
   EXPECT_FALSE(dutiesGroup->blocksRaycasts());
@@ -433,14 +433,14 @@ TEST_F(EventHubTest, TheDutiesPageShowsItsTitleInThePlayersLanguageAndItsUnitsPi
   engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
   EventDuties* duties = OpenPage<EventDuties>("duties");
   ASSERT_NE(duties, nullptr);
-  engine::Image* title = duties->_titleImage.Get();
+  engine::Image* title = duties->TitleImage();
   ASSERT_NE(title, nullptr);
   ASSERT_NE(title->sprite(), nullptr);
   EXPECT_EQ(title->sprite()->name, "_Title_EventDuties_en");
   EXPECT_EQ(title->color().a, 1.0f);
 
   // The event's unit stands where its full picture's unit-page point puts it.
-  engine::Image* character = duties->_characterImage.Get();
+  engine::Image* character = duties->CharacterImage();
   ASSERT_NE(character, nullptr);
   ASSERT_NE(character->sprite(), nullptr);
   EXPECT_EQ(character->sprite()->name, "full_Unit_Aria");
@@ -484,7 +484,7 @@ TEST_F(EventHubTest, EachButtonFadesInItsEventsBanner) {
     EXPECT_EQ(banner->color().a, 1.0f);
   }
   // An event without a sprite id keeps its banner transparent.
-  EventButtonListItem* spring = hub->_eventButtonList->TryGetViewItem(2);
+  EventButtonListItem* spring = hub->_eventButtonList->TryGetViewItem(3);
   ASSERT_NE(spring, nullptr);
   EXPECT_EQ(spring->Data()->Id, "spring");
   EXPECT_EQ(spring->_spriteAssigners[0]->Target()->color().a, 0.0f);
@@ -493,7 +493,7 @@ TEST_F(EventHubTest, EachButtonFadesInItsEventsBanner) {
 TEST_F(EventHubTest, AnEventIdInTheAddressChoosesThatPage) {
   GoAndSettle("Lobby/Event/duties");
   ASSERT_NE(Hub(), nullptr);
-  EXPECT_EQ(Buttons(*Hub()), (std::vector<std::string>{"duties*", "evPhoto01", "spring", "ev_referral"}));
+  EXPECT_EQ(Buttons(*Hub()), (std::vector<std::string>{"duties*", "evPhoto01", "ev_referral", "spring"}));
   ASSERT_NE(Hub()->SelectedEvent(), nullptr);
   EXPECT_EQ(Hub()->SelectedEvent()->id, "duties");
   EXPECT_NE(dynamic_cast<EventDuties*>(Hub()->ViewOf("duties")), nullptr);

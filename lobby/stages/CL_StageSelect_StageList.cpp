@@ -120,14 +120,9 @@ void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_Chap
     std::string period = CLocalizationManager::GetString({"Stage", dateId, "Date"});
     // While the chapter's event runs, its period stands in for the fixed text.
     const std::string eventId = p->GetString("StageEvent", "");
-    if (CGameEventManager* events = CGlobalManager::GameEvent(); events && !eventId.empty() && events->GetGameEventActive(eventId)) {
-      const auto now = CGameServer::ServerNow();
-      for (const auto& e : events->GameEventCache)
-        if (e.gameEvent && e.gameEvent->EventId == eventId && e.start <= now && now <= e.end) {
-          period = EventPeriodText(e.start, e.end, CGameServer::GetServerTimeZone());
-          break;
-        }
-    }
+    if (CGameEventManager* events = CGlobalManager::GameEvent(); events && !eventId.empty())
+      if (auto running = events->GetGameEventActive(eventId))
+        period = EventPeriodText(running->TimeStart, running->TimeEnd, CGameServer::GetServerTimeZone());
     SetText(ChapterDate, period);
   }
   _timeLimitType = enumnames::Parse<ETimeLimitType>(p->GetString("StageList_TimeLimit", "NoLimit")).value_or(ETimeLimitType::NoLimit);

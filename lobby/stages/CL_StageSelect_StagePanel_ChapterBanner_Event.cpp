@@ -28,11 +28,7 @@ int64_t CL_StageSelect_StagePanel_ChapterBanner_Event::SecondsLeft() const {
   if (_timeLimitType == TimeLimitType::EndOfEvent) {
     // An event the cache does not hold counts down to now.
     if (const CGameEventManager* events = CGlobalManager::GameEvent())
-      for (const auto& entry : events->GameEventCache)
-        if (entry.gameEvent && entry.gameEvent->EventId == _eventId) {
-          end = entry.gameEvent->TimeEnd;
-          break;
-        }
+      if (auto event = events->GameEventCache().Get(_eventId)) end = event->TimeEnd;
   } else if (_timeLimitType == TimeLimitType::EndOfToday) {
     end = CGameServer::NextGameDayAfter(now, CGameServer::GetServerTimeZone());
   }

@@ -266,7 +266,7 @@ TEST_F(OlderStageEntryTest, TheEventBannerCountsDownToTheChaptersTimeLimit) {
   auto event = std::make_shared<GameEvent>();
   event->EventId = "evCached";
   event->TimeEnd = CGameServer::ServerNow() + std::chrono::seconds(3723) + std::chrono::milliseconds(500);
-  events->GameEventCache.push_back({event->TimeStart, event->TimeEnd, event});
+  events->GameEventCache().Add(event);
   banner->SetUp(first, Banner::TimeLimitType::EndOfEvent, "evCached");
   EXPECT_EQ(banner->TimeLeft->text(), "01:02:03 left");
   event->TimeEnd = CGameServer::ServerNow() + std::chrono::hours(50);

@@ -37,6 +37,10 @@ engine::IEnumerator CIAPPlatform_Dovrel::Init(std::shared_ptr<IAPPlatformResult>
   onPurchase = std::move(config.OnPurchase);
   _iapProducts.clear();
   for (auto& p : products) _iapProducts[p.productId] = std::move(p);
+  nlohmann::ordered_json listed = nlohmann::ordered_json::object();
+  for (const auto& [id, p] : _iapProducts)
+    listed[id] = {{"productType", p.productType}, {"priceText", p.price.priceText}, {"priceCurrency", p.price.priceCurrency}};
+  CLog::Debug("_iapProducts = " + listed.dump(), kCategory);
   CLog::Debug("_iapProducts size = " + std::to_string(_iapProducts.size()), kCategory);
   UpdateProduct(nullptr, {});
   IsInitialized = true;
@@ -94,13 +98,20 @@ void CIAPPlatform_Dovrel::ErrFail(const std::string& message, IAPPlatformResult&
   if (!_productId.empty()) values["productId"] = _productId;
   if (!_orderId.empty()) values["orderId"] = _orderId;
   values["reason"] = reason ? *reason : text;
-  TASDKHelper::eventCustom(TASDKConst::taEventPurchaseFail, std::move(values));
+  try {
+    TASDKHelper::eventCustom(TASDKConst::taEventPurchaseFail, std::move(values));
+  } catch (const std::exception& e) {
+    CLog::Debug(std::string("Exception = ") + e.what(), kCategory);
+  }
 }
 
 void CIAPPlatform_Dovrel::UpdateProduct(std::function<void()> callback, const std::vector<std::string>& productIds) {
   const nlohmann::json query = {{"products", productIds}};
   DVSDKHelper::SDKQueryProducts(query.dump(), [callback](const ProductResultModel& answer) {
-    CLog::Debug("[UpdateProduct] : " + std::to_string(answer.productList.size()) + " products, " + answer.msg, kCategory);
+    nlohmann::ordered_json text = nlohmann::ordered_json::array();
+    for (const ProductModel& p : answer.productList) text.push_back({{"productId", p.productId}, {"title", p.title}, {"price", p.price}});
+    CLog::Debug(CompositeFormat::Format("[UpdateProduct] : {0}", nlohmann::ordered_json{{"msg", answer.msg}, {"productList", text}}.dump()),
+                kCategory);
     for (const ProductModel& p : answer.productList) SDKConstData::productDic[p.productId] = p;
     if (callback) callback();
   });
@@ -142,7 +153,37 @@ engine::IEnumerator CIAPPlatform_Dovrel::PayAction(std::string params, std::func
   CLog::Debug(std::string("Dovrel Sdk iap callback done ") + (*done ? "True" : "False"), kCategory);
 }
 
+engine::IEnumerator CIAPPlatform_Dovrel::DoOnPurchase(IAPReceipt receipt) {
+  if (onPurchase) {
+    engine::IEnumerator validate = onPurchase(std::move(receipt), _purchaseResult);
+    co_yield std::move(validate);
+  }
+  _purchaseInProgress = false;
+}
+
+void CIAPPlatform_Dovrel::OnPayAnswer(const PayModel& answer, const std::string& productId, const std::string& productName) {
+  _iapDone = true;
+  _iapSuccess = answer.status == 1;
+  _iapMsg = answer.msg;
+  if (!_iapSuccess) return;
+  try {
+    TASDKHelper::Values values;
+    if (!answer.productId.empty()) values["productId"] = answer.productId;
+    if (!_orderId.empty()) values["orderId"] = _orderId;
+    if (CPlayerInfo* player = CGlobalManager::PlayerInfo())
+      if (player->AccountInfo() && !player->AccountInfo()->PlayerId.empty()) values["roleId"] = player->AccountInfo()->PlayerId;
+    values["productName"] = productName;
+    if (auto item = GetIAPInfo(productId); item && item->PriceNumber)
+      values["amount"] = CompositeFormat::Format("{0}", *item->PriceNumber);
+    values["currency"] = "CNY";
+    TaEvt(std::move(values), productId);
+  } catch (const std::exception& e) {
+    CLog::Debug(std::string("ap 117, ") + e.what(), kCategory);
+  }
+}
+
 engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::shared_ptr<IAPPlatformResult> result) {
+  CLog::Debug("iap 111", kCategory);
   CGameServer* server = CGlobalManager::GameServer();
   if (server && server->isTest) {
     ErrFail("本次测试，未开启支付功能", *result);
@@ -156,12 +197,14 @@ engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::sh
   }
   _purchaseResult = result;
   _productId = productId;
+  CLog::Debug("iap _productId = " + _productId, kCategory);
   // An order of an earlier purchase is not this one's.
   _orderId.clear();
   if (!_iapProducts.count(productId) || !server) {
     ErrFail("无该商品信息", *result);
     co_return;
   }
+  CLog::Debug("iap 114", kCategory);
   _purchaseInProgress = true;
   auto order = server->Purchase()->API_initDovrelIAP();
   // Records are filled member by member: braced lists in coroutine bodies trip GCC 12.
@@ -182,6 +225,9 @@ engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::sh
   _orderId = order->Respond->OrderId;
   _notifyUrl = order->Respond->notifyUrl;
   CLog::Debug("_orderId = " + _orderId, kCategory);
+  CLog::Debug("_notifyUrl = " + _notifyUrl, kCategory);
+  CLog::Debug("SDKConstData.serverId = " + SDKConstData::serverId, kCategory);
+  _iapMsg.clear();
 
   nlohmann::ordered_json params;
   std::string roleId;
@@ -207,29 +253,22 @@ engine::IEnumerator CIAPPlatform_Dovrel::Purchase(std::string productId, std::sh
     co_return;
   }
   // The pay screen answers once; a lobby left meanwhile does not matter, the task runs on.
-  auto answer = std::make_shared<std::optional<PayModel>>();
-  engine::IEnumerator pay = PayAction(params.dump(), [answer](const PayModel& m) { *answer = m; });
+  _iapDone = false;
+  // Temporaries are kept out of the yield expressions: GCC 12 mishandles their destruction there.
+  std::function<void(const PayModel&)> onAnswer = [this, productId, name](const PayModel& m) { OnPayAnswer(m, productId, name); };
+  std::string payJson = params.dump();
+  engine::IEnumerator pay = PayAction(std::move(payJson), std::move(onAnswer));
   co_yield std::move(pay);
-  if ((*answer)->status != 1) {
+  while (!_iapDone) co_yield nullptr;
+  if (!_iapSuccess) {
     // The SDK's own message goes to analytics as the reason.
-    ErrFail("支付失败", *result, (*answer)->msg);
+    ErrFail("支付失败", *result, _iapMsg);
     co_return;
-  }
-  {
-    const PayModel& paid = **answer;
-    TASDKHelper::Values values;
-    if (!paid.productId.empty()) values["productId"] = paid.productId;
-    if (!_orderId.empty()) values["orderId"] = _orderId;
-    if (!roleId.empty()) values["roleId"] = roleId;
-    values["productName"] = name;
-    if (auto item = GetIAPInfo(productId); item && item->PriceNumber)
-      values["amount"] = CompositeFormat::Format("{0}", *item->PriceNumber);
-    values["currency"] = "CNY";
-    TaEvt(std::move(values), productId);
   }
   IAPReceipt receipt;
   receipt.ItemId = productId;
   receipt.TransactionID = _orderId;
-  if (onPurchase) co_yield onPurchase(std::move(receipt), result);
-  _purchaseInProgress = false;
+  engine::IEnumerator handOver = DoOnPurchase(std::move(receipt));
+  co_yield std::move(handOver);
+  while (_purchaseInProgress) co_yield nullptr;
 }

@@ -40,6 +40,10 @@ class CIAPPlatform_Dovrel : public IIAPPlatform {
   // The pay screen: cached lobby pages other than the shops are dropped first (the SDK's screen
   // may take the memory), then the SDK's pay call runs until it answers.
   engine::IEnumerator PayAction(std::string params, std::function<void(const PayModel&)> callback);
+  // Hands the paid receipt to the purchase manager's handler and ends the purchase with it.
+  engine::IEnumerator DoOnPurchase(IAPReceipt receipt);
+  // The pay screen's answer: kept for the waiting purchase; a paid one is reported.
+  void OnPayAnswer(const PayModel& answer, const std::string& productId, const std::string& productName);
 
   bool _purchaseInProgress = false;
   std::shared_ptr<IAPPlatformResult> _purchaseResult;
@@ -47,4 +51,6 @@ class CIAPPlatform_Dovrel : public IIAPPlatform {
   std::string _orderId, _notifyUrl, _productId;
   DOnPurhase onPurchase;
   std::optional<bool> IsInitialized;
+  bool _iapDone = false, _iapSuccess = false;
+  std::string _iapMsg;
 };

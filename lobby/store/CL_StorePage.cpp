@@ -7,6 +7,8 @@
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/ui/ScrollRect.h"
+#include "data/CLocalizationManager.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "lobby/pages/TemplateViews.h"
@@ -177,7 +179,6 @@ void CL_StorePage::Go(const std::string& parent, const std::string& url, std::sh
 }
 
 void CL_StorePage::Show(bool show, bool animated) {
-  (void)animated;  // the page has no show animation of its own
   // The page object stays active, so a purchase that ends while it is hidden can rebuild it.
   gameObject()->SetActive(true);
   if (engine::GameObject* contents = StoreContents.Get()) contents->SetActive(show);
@@ -197,7 +198,38 @@ void CL_StorePage::Show(bool show, bool animated) {
     if (!BlurCor.IsDone()) StopCoroutine(BlurCor);
     BlurCor = {};
   }
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(show, animated);
   if (CAccessoryPreview* preview = AccessoryPreview.Get()) preview->Show(false, false);
+}
+
+void CL_StorePage::SetUpJPLaw() {
+  if (_setupJPLaw) return;
+  _setupJPLaw = true;
+  auto wire = [this](const engine::Ref<IUI_Button>& button, const char* notice) {
+    IUI_Button* b = button.Get();
+    if (!b) return;
+    const std::string name = notice;
+    pressSubscriptions_.emplace_back(button, b->OnPressed.Add([name](IUI_Button*) {
+      CUI_Utility* ui = CGlobalManager::UIUtility();
+      if (!ui) return;
+      ui->ContentBox(CLocalizationManager::GetString(std::vector<std::string>{"JapanLaw", name, "Title"}),
+                     CLocalizationManager::GetString(std::vector<std::string>{"JapanLaw", name, "Content"}),
+                     [](CUI_ContentBox* box, CUI_ContentBox::Result result) {
+                       if (box && result == CUI_ContentBox::Result::EXIT) box->Dismiss();
+                     });
+    }));
+  };
+  wire(jpLawSpecified, "Specified");
+  wire(jpLawBasedFund, "BasedFund");
+}
+
+engine::ScrollRect* CL_StorePage::RememberedScroll() const { return rememberedScroll_.Get(); }
+
+engine::IEnumerator CL_StorePage::RestoreScroll(engine::Ref<CL_StorePage> page, engine::Ref<engine::ScrollRect> scroll,
+                                                engine::Vector2 position) {
+  co_yield engine::WaitForSeconds(0.5f);
+  if (!page || !scroll) co_return;
+  if (engine::RectTransform* content = scroll->content()) content->anchoredPosition(position);
 }
 
 engine::IEnumerator CL_StorePage::SetUp() {
@@ -207,6 +239,17 @@ engine::IEnumerator CL_StorePage::SetUp() {
   setUpCalled = true;
   setUpRunning_ = true;
   BindViews();
+  SetUpJPLaw();
+  // The list the player was looking at keeps its place through the rebuild.
+  rememberedScroll_ = {};
+  std::optional<engine::Vector2> remembered;
+  if (engine::GameObject* contents = StoreContents.Get())
+    for (engine::ScrollRect* scroll : contents->GetComponentsInChildren<engine::ScrollRect>(false))
+      if (scroll && scroll->content()) {
+        rememberedScroll_ = scroll;
+        remembered = scroll->content()->anchoredPosition();
+        break;
+      }
   auto provider = std::make_shared<GameServerStorePackBundleSaleProvider>();
   provider->Init();
   co_yield provider->SetUp();
@@ -269,6 +312,7 @@ engine::IEnumerator CL_StorePage::SetUp() {
   }
   co_yield nullptr;
   if (!alive) co_return;
+  if (remembered && rememberedScroll_) StartCoroutine(RestoreScroll(alive, rememberedScroll_, *remembered));
   if (engine::GameObject* law = jpLawDescription.Get()) {
     CPublishManager* publish = CGlobalManager::Publish();
     law->SetActive(publish && publish->CurrentPublisher() == CPublisher::BrevaneJP);

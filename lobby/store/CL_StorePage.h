@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/object/GameObject.h"
@@ -18,7 +19,12 @@
 #include "lobby/store/CL_StorePage_StorePackItem.h"
 #include "lobby/store/IProductPurchaseHandler.h"
 #include "ui/widgets/CUI_Tab.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
+
+namespace engine {
+class ScrollRect;
+}
 
 class CL_StorePage : public CLobbyPageBase, public IProductPurchaseHandler {
  public:
@@ -56,6 +62,7 @@ class CL_StorePage : public CLobbyPageBase, public IProductPurchaseHandler {
   void Show(bool show, bool animated) override;
   void OnPurchase(const ProductData& product, const BundleSale& sale) override;
 
+  engine::Ref<CUI_Transition> Transition;
   engine::Ref<CUI_Tab> StoreMenu;
   engine::Ref<engine::GameObject> StoreContents;
   engine::Ref<CL_StorePage_StorePackScrollView> StorePackList;
@@ -63,17 +70,19 @@ class CL_StorePage : public CLobbyPageBase, public IProductPurchaseHandler {
   engine::Ref<CL_StorePage_AccumulationScrollView> AccumulationList;
   engine::Ref<CAccessoryPreview> AccessoryPreview;
   engine::Ref<engine::GameObject> jpLawDescription;
+  // The two legal notices of the Japanese publisher's edition, each opening its content box.
+  engine::Ref<IUI_Button> jpLawSpecified, jpLawBasedFund;
   engine::Ref<IUI_Button> SpecialSaleButton;
   std::string SpecialSaleURL;
 
   static constexpr auto Fields() {
     using C = CL_StorePage;
-    return record::FieldList{CLIENT_FIELD(C, StoreMenu),       CLIENT_FIELD(C, StoreContents),
+    return record::FieldList{CLIENT_FIELD(C, Transition),      CLIENT_FIELD(C, StoreMenu),       CLIENT_FIELD(C, StoreContents),
                              CLIENT_FIELD(C, StorePackList),   CLIENT_FIELD(C, RecommendationList),
                              CLIENT_FIELD(C, MagicBarList),    CLIENT_FIELD(C, PackageList),
                              CLIENT_FIELD(C, ItemList),        CLIENT_FIELD(C, CharacterList),
                              CLIENT_FIELD(C, AccumulationList), CLIENT_FIELD(C, AccessoryPreview),
-                             CLIENT_FIELD(C, jpLawDescription),
+                             CLIENT_FIELD(C, jpLawDescription), CLIENT_FIELD(C, jpLawSpecified), CLIENT_FIELD(C, jpLawBasedFund),
                              CLIENT_FIELD(C, SpecialSaleButton), CLIENT_FIELD(C, SpecialSaleURL)};
   }
 
@@ -82,6 +91,8 @@ class CL_StorePage : public CLobbyPageBase, public IProductPurchaseHandler {
   // How many set-ups have finished (a rebuild after a purchase adds one).
   int32_t SetUpCount() const { return setUpCount_; }
   bool SetUpRunning() const { return setUpRunning_; }
+  // The scroll view a set-up found showing, whose place it puts back once the lists are rebuilt.
+  engine::ScrollRect* RememberedScroll() const;
 
  protected:
   void Start() override;
@@ -95,8 +106,14 @@ class CL_StorePage : public CLobbyPageBase, public IProductPurchaseHandler {
   static engine::IEnumerator RedeemTask(engine::Ref<CL_StorePage> page, std::shared_ptr<const AccumulationData> reward);
   static engine::IEnumerator RebuildWithLoadingBox(engine::Ref<CL_StorePage> page);
   engine::IEnumerator BlurLater();
+  void SetUpJPLaw();
+  // Half a second after the lists are rebuilt the remembered list stands where it stood.
+  static engine::IEnumerator RestoreScroll(engine::Ref<CL_StorePage> page, engine::Ref<engine::ScrollRect> scroll,
+                                           engine::Vector2 position);
 
   bool setUpCalled = false;
+  bool _setupJPLaw = false;
+  engine::Ref<engine::ScrollRect> rememberedScroll_;
   bool setUpRunning_ = false;
   int32_t setUpCount_ = 0;
   engine::Coroutine BlurCor;

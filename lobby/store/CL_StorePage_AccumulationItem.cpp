@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/text/CompositeFormat.h"
+#include "assets/loading/SpriteAtlasExManager.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "lobby/store/CL_StorePage_ProductItem.h"
 #include "net/CGameServer.h"
 #include "data/CLocalizationManager.h"
@@ -52,6 +54,10 @@ void CL_StorePage_AccumulationItem::Start() {
 
 void CL_StorePage_AccumulationItem::OnDestroy() {
   if (IUI_Button* b = PurchaseButton.Get()) b->OnPressed.Remove(pressSubscription_);
+  if (iconLoad_ && !iconLoad_.IsDone()) StopCoroutine(iconLoad_);
+  if (const auto atlases = SpriteAtlasExManager::Instance())
+    for (; iconAtlasRefs_ > 0; --iconAtlasRefs_) atlases->UnloadItemAtlas(itemIconSprite_);
+  iconAtlasRefs_ = 0;
 }
 
 void CL_StorePage_AccumulationItem::OnSetData(const std::shared_ptr<AccumulationItemData>& model, int32_t) {
@@ -59,6 +65,7 @@ void CL_StorePage_AccumulationItem::OnSetData(const std::shared_ptr<Accumulation
   callback = model ? model->callback : nullptr;
   if (!data) return;
   AccuText(TitleValue, std::to_string(data->requiredProgress));
+  rebuildRect = true;
   if (data->item && data->item->Param->ContainsKey("AccumulationMode"))
     if (auto mode = ModeOf(data->item->Param->GetString("AccumulationMode", ""))) currentMode = *mode;
   SetMode(currentMode);
@@ -70,6 +77,12 @@ void CL_StorePage_AccumulationItem::OnSetData(const std::shared_ptr<Accumulation
 void CL_StorePage_AccumulationItem::SetMode(AccumulationMode mode) {
   AccuShow(MagicBarIcon, mode == AccumulationMode::MagicBar);
   AccuShow(PaidTokenIcon, mode == AccumulationMode::PaidToken);
+  const std::string sprite = mode == AccumulationMode::PaidToken ? "_Item_PaidToken" : "_Item_Bar_MagicAny";
+  if (CUI_UGUIAtlasSpriteAssigner* icon = itemIcon.Get(); icon && sprite != itemIconSprite_) {
+    itemIconSprite_ = sprite;
+    // Loaded from the next frame the entry is shown: a pooled entry may be bound while hidden.
+    iconPending_ = true;
+  }
   const std::string name = AccuModeName(mode);
   AccuText(RequireText, CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "Store", "AccumulationMode", "Required" + name}));
   AccuText(TitleText, CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "Store", "AccumulationMode", "Title" + name}));
@@ -133,6 +146,7 @@ void CL_StorePage_AccumulationItem::SetState(int32_t current, int32_t required, 
       AccuShow(AccumulationRequired, true);
       AccuShow(BaseUnaffordable, true);
       AccuText(RemainingAmount, std::to_string(required - current));
+      rebuildRect = true;
       break;
     case EState::Redeem:
       AccuShow(AccumulationRedeem, true);
@@ -145,7 +159,27 @@ void CL_StorePage_AccumulationItem::SetState(int32_t current, int32_t required, 
   }
 }
 
+void CL_StorePage_AccumulationItem::LoadItemIcon() {
+  iconPending_ = false;
+  CUI_UGUIAtlasSpriteAssigner* icon = itemIcon.Get();
+  const auto atlases = SpriteAtlasExManager::Instance();
+  if (!icon || !atlases) return;
+  if (iconLoad_ && !iconLoad_.IsDone()) StopCoroutine(iconLoad_);
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> target(icon);
+  engine::Ref<CL_StorePage_AccumulationItem> self(this);
+  iconLoad_ = StartCoroutine(atlases->LoadItemSprite(itemIconSprite_, [target, self](SpriteAtlasExManager::SpritePtr loaded) {
+    if (CL_StorePage_AccumulationItem* item = self.Get(); item && loaded) ++item->iconAtlasRefs_;
+    if (CUI_UGUIAtlasSpriteAssigner* i = target.Get(); i && loaded) i->SetSprite(loaded);
+  }));
+}
+
 void CL_StorePage_AccumulationItem::Update() {
+  if (iconPending_) LoadItemIcon();
+  if (rebuildRect) {
+    if (engine::Text* t = TitleValue.Get()) engine::LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<engine::RectTransform*>(t->transform()));
+    if (engine::Text* t = RemainingAmount.Get())
+      engine::LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<engine::RectTransform*>(t->transform()));
+  }
   if (!data || data->deadline == CTime::MinValue) return;
   const auto now = CGameServer::ServerTime();
   const auto span = data->deadline > now ? data->deadline - now : CTime::LocalDateTime::duration::zero();

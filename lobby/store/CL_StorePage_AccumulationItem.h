@@ -15,9 +15,11 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lobby/store/ProductData.h"
+#include "engine/loop/Coroutine.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 struct CL_StorePage_AccumulationItemData : BaseItemModel {
@@ -48,6 +50,8 @@ class CL_StorePage_AccumulationItem
   float ProgressMaskMaxWidth = 355.0f;
   engine::Ref<engine::GameObject> AccumulationRequired, AccumulationRedeem, AccumulationRedeemed;
   engine::Ref<engine::GameObject> BaseUnaffordable, BaseAffordable, MagicBarIcon, PaidTokenIcon;
+  // The counted item's icon: the paid token's or the magic bar's, by the mode.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> itemIcon;
   engine::Ref<engine::Transform> ColorTintToAlter;
 
   static constexpr auto Fields() {
@@ -61,7 +65,7 @@ class CL_StorePage_AccumulationItem
                              CLIENT_FIELD(C, AccumulationRedeem),  CLIENT_FIELD(C, AccumulationRedeemed),
                              CLIENT_FIELD(C, BaseUnaffordable),    CLIENT_FIELD(C, BaseAffordable),
                              CLIENT_FIELD(C, MagicBarIcon),        CLIENT_FIELD(C, PaidTokenIcon),
-                             CLIENT_FIELD(C, ColorTintToAlter)};
+                             CLIENT_FIELD(C, itemIcon),            CLIENT_FIELD(C, ColorTintToAlter)};
   }
 
   void SetMode(AccumulationMode mode);
@@ -69,6 +73,10 @@ class CL_StorePage_AccumulationItem
   void SetProgress(int32_t current, int32_t required);
   void SetState(int32_t current, int32_t required, bool redeemed);
   bool ColorAltered() const { return colorAltered; }
+  // The sprite the counted item's icon was last asked for.
+  const std::string& ItemIconSprite() const { return itemIconSprite_; }
+  // Whether the title's and the missing amount's rectangles are laid out again each frame.
+  bool RebuildRect() const { return rebuildRect; }
   const std::shared_ptr<const AccumulationData>& Data() const { return data; }
 
  protected:
@@ -81,6 +89,14 @@ class CL_StorePage_AccumulationItem
   std::shared_ptr<const AccumulationData> data;
   std::function<void(std::shared_ptr<const AccumulationData>)> callback;
   bool colorAltered = false;
+  // Set once a binding changed the texts' widths; stays set, as the layout keeps following them.
+  bool rebuildRect = false;
+  std::string itemIconSprite_;
+  // The item atlas holds the icon: each icon load takes a reference to it, given back at the end.
+  engine::Coroutine iconLoad_;
+  int32_t iconAtlasRefs_ = 0;
+  bool iconPending_ = false;
+  void LoadItemIcon();
   int pressSubscription_ = 0;
 };
 

@@ -293,6 +293,13 @@ void CL_StorePage_ProductItem::OnSetData(const std::shared_ptr<ProductItemData>&
   if (other) other->gameObject()->SetActive(false);
 }
 
+void CL_StorePage_ProductScrollView::LateUpdate() {
+  CUI_ScrollViewLayout<CL_StorePage_ProductItem, CL_StorePage_ProductItemData>::LateUpdate();
+  // After the layout has placed this frame's rows, the kept objects go back after them.
+  for (const auto& keep : stayAsLastSiblings)
+    if (engine::Transform* t = keep.Get()) t->SetAsLastSibling();
+}
+
 void CL_StorePage_ProductScrollView::SetList(const std::vector<std::shared_ptr<CL_StorePage_ProductItemData>>& models) {
   SetData(models);
   StoreItemShow(EmptyContent, models.empty());

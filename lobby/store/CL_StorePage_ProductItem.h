@@ -157,6 +157,15 @@ class CL_StorePage_ProductScrollView
     : public engine::Cloneable<CL_StorePage_ProductScrollView, CUI_ScrollViewLayout<CL_StorePage_ProductItem, CL_StorePage_ProductItemData>> {
  public:
   engine::Ref<engine::GameObject> EmptyContent;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_StorePage_ProductScrollView, EmptyContent)}; }
+  // Objects of the list's content that stay after its rows (a footer, a last spacer), whatever
+  // the rows the list has made since.
+  std::vector<engine::Ref<engine::Transform>> stayAsLastSiblings;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_StorePage_ProductScrollView, EmptyContent),
+                             CLIENT_FIELD(CL_StorePage_ProductScrollView, stayAsLastSiblings)};
+  }
   void SetList(const std::vector<std::shared_ptr<CL_StorePage_ProductItemData>>& models);
+
+ protected:
+  void LateUpdate() override;
 };

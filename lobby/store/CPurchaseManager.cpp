@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/CGlobalManager.h"
+#include "engine/app/Application.h"
 #include "core/base/CLog.h"
 #include "data/CLockCondition.h"
 #include "player/CPlayerInfo.h"
@@ -500,7 +501,13 @@ engine::IEnumerator CPurchaseManager::StorePurchase(std::shared_ptr<const Produc
   const std::string sku = product->Price().front().IAP;
   const IIAPPlatform::IAPItem* item = GetIAPInfo(sku);
   std::optional<std::string> channel;
-  if (item) channel = item->PayChannel;
+  if (item && !item->PayChannel.empty()) {
+    channel = item->PayChannel;
+  } else {
+    CLog::Error("payChannel == null, productId: " + product->ProductId, kCategory);
+    // The phone store of an iPhone takes the payment when the store item names no channel.
+    if (engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer) channel = "app_store";
+  }
   auto pre = server->Purchase()->API_PreIAP();
   co_yield server->StartCoroutine(pre->Request(product->ProductId, std::string(), channel.value_or("")));
   if (pre->isError() || !pre->Respond) {

@@ -268,6 +268,8 @@ TEST_F(PurchaseCatalogueTest, TheLocalServersCatalogueLoadsWithItsMoneyProductsA
 // Store purchases over the publisher platform, its pay screen answered by the SDK stand-in whose
 // payment side pays the order on the local server.
 #include "publish/kits/NativeBridge.h"
+#include "engine/base/Debug.h"
+#include "engine/app/Application.h"
 #include "server/PublisherSdkStandIn.h"
 #include "services/analytics/CAnalyticsManager.h"
 
@@ -379,6 +381,29 @@ TEST_F(StorePurchaseTest, AFirstPurchaseOfPaidTokensIsMirroredUnderItsFirstPurch
   const std::vector<std::string> later = mirroredSince(againFrom);
   EXPECT_EQ(std::find(later.begin(), later.end(), "first_purchase"), later.end());
   EXPECT_NE(std::find(later.begin(), later.end(), "IAP"), later.end());
+}
+
+// The publisher's store items name no payment channel: the pre-order says so in the log and
+// sends the phone store's channel on an iPhone, none elsewhere.
+TEST_F(StorePurchaseTest, APreOrderWithoutAChannelNamesThePhoneStoreOnAnIPhoneOnly) {
+  struct Case {
+    engine::RuntimePlatform platform;
+    const char* channel;
+  } cases[] = {{engine::RuntimePlatform::Android, ""}, {engine::RuntimePlatform::IPhonePlayer, "app_store"}};
+  const engine::RuntimePlatform was = engine::Application::platform();
+  for (const Case& c : cases) {
+    engine::Application::SetPlatform(c.platform);
+    engine::LogCapture log;
+    Outcome paid = Buy("_IAP_MagicBar_60");
+    EXPECT_TRUE(paid.ok) << paid.err;
+    EXPECT_TRUE(log.Contains("payChannel == null")) << c.channel;
+    std::optional<std::string> sent;
+    for (const auto& r : srv_.Requests())
+      if (r.path.find("UserPurchase/API_preIAP") != std::string::npos && r.form.count("pay_channel")) sent = r.form.at("pay_channel");
+    ASSERT_TRUE(sent) << c.channel;
+    EXPECT_EQ(*sent, c.channel);
+  }
+  engine::Application::SetPlatform(was);
 }
 
 TEST_F(StorePurchaseTest, AReplayedReceiptIsRefusedAtOnceAndGrantsNothingNew) {

@@ -33,7 +33,7 @@ class StorePackProviderTest : public client_testing::GlobalManagerFixture {
     ASSERT_TRUE(events) << error;
     for (auto& e : *events) {
       auto event = std::make_shared<GameEvent>(std::move(e));
-      CGlobalManager::GameEvent()->GameEventCache.push_back({event->TimeStart, event->TimeEnd, event});
+      CGlobalManager::GameEvent()->GameEventCache().Add(event);
     }
   }
   static std::string Ms(PackInstant t) { return std::to_string(t.time_since_epoch().count()); }

@@ -98,8 +98,9 @@ class UnitThumbBadgeTest : public client_testing::GlobalManagerFixture {
     ev->EventId = id;
     const auto now = CGameServer::ServerNow();
     const auto hour = std::chrono::hours(1);
-    CGlobalManager::GameEvent()->GameEventCache.push_back(
-        {running ? now - hour : now + hour, running ? now + hour : now + 2 * hour, ev});
+    ev->TimeStart = running ? now - hour : now + hour;
+    ev->TimeEnd = running ? now + hour : now + 2 * hour;
+    CGlobalManager::GameEvent()->GameEventCache().Add(ev);
   }
   // A held unit whose design data lists the bonuses.
   void Show(const std::vector<std::pair<const char*, std::string>>& bonuses) {

@@ -7,7 +7,11 @@
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "assets/CAssetLoader.h"
 #include "engine/assets/Asset.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialResource.h"
+#include "engine/ui/Image.h"
 #include "services/localization/CLanguageManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_EventEntryPage_LogoSimple);
@@ -32,8 +36,6 @@ engine::IEnumerator CL_StageSelect_EventEntryPage_LogoSimple::SetUp() {
   CLanguageManager* languages = CGlobalManager::Language();
   const std::string language = languages ? languages->CurrentLanguage() : std::string();
   const std::vector<std::string> ids = ImageSpriteAssetIds;
-  if (ShouldLoadLogoMaterial)
-    CLog::Error("Logo materials are not loadable from bundles: the logo keeps its images' materials");
   for (size_t i = 0; i < ids.size(); ++i) {
     auto sprite = std::make_shared<std::shared_ptr<engine::SpriteAsset>>();
     auto answered = std::make_shared<bool>(false);
@@ -45,11 +47,22 @@ engine::IEnumerator CL_StageSelect_EventEntryPage_LogoSimple::SetUp() {
     request.Load();
     while (!*answered && !request.IsLoadEnded()) co_yield nullptr;
     if (!self) co_return;
-    if (!*sprite) {
+    if (!*sprite)
       CLog::Error("Logo picture did not load: " + request.id());
+    else if (i < Image.size())
+      if (IUI_AtlasSpriteAssigner_Single* image = Image[i].Get()) image->SetSprite((*sprite)->sprite());
+    // Each picture has its material before the next picture loads.
+    if (!ShouldLoadLogoMaterial || i >= ImageMaterialAssetIds.size()) continue;
+    auto material = std::make_shared<CAssetLoader::ObjectLoader<engine::MaterialResource>>();
+    engine::IEnumerator load = material->GetAsset(LocalizedAssetId(ImageMaterialAssetIds[i], language), true);
+    co_yield std::move(load);
+    if (!self) co_return;
+    if (!material->obj) {
+      CLog::Error("Logo material did not load: " + LocalizedAssetId(ImageMaterialAssetIds[i], language));
       continue;
     }
     if (i < Image.size())
-      if (IUI_AtlasSpriteAssigner_Single* image = Image[i].Get()) image->SetSprite((*sprite)->sprite());
+      if (IUI_AtlasSpriteAssigner_Single* holder = Image[i].Get())
+        if (auto* image = holder->gameObject()->GetComponent<engine::Image>()) image->material(material->obj->Make());
   }
 }

@@ -175,7 +175,9 @@ TEST_F(EventEntryViewTest, TheStageButtonFollowsTheEventsRunningState) {
   auto event = std::make_shared<GameEvent>();
   event->EventId = "_Event_Winter";
   const CGameServer::Instant now = CGameServer::ServerNow();
-  CGlobalManager::GameEvent()->GameEventCache.push_back({now - std::chrono::hours(1), now + std::chrono::hours(1), event});
+  event->TimeStart = now - std::chrono::hours(1);
+  event->TimeEnd = now + std::chrono::hours(1);
+  CGlobalManager::GameEvent()->GameEventCache().Add(event);
   view->Show(true, false);
   EXPECT_TRUE(on->activeSelf());
   EXPECT_FALSE(off->activeSelf());

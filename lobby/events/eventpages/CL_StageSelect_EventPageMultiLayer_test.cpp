@@ -138,7 +138,9 @@ class LayeredEventPageTest : public playertest::LocalServerFixture {
     auto ev = std::make_shared<GameEvent>();
     ev->EventId = "_Event_Winter";
     const auto now = CGameServer::ServerNow();
-    CGlobalManager::GameEvent()->GameEventCache.push_back({now - std::chrono::hours(1), now + std::chrono::hours(1), ev});
+    ev->TimeStart = now - std::chrono::hours(1);
+    ev->TimeEnd = now + std::chrono::hours(1);
+    CGlobalManager::GameEvent()->GameEventCache().Add(ev);
   }
   void ClearStage(const std::string& id) {
     CSaveManager::Inventory_SaveFile::Item saved;

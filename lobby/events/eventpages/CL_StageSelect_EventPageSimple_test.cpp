@@ -4,6 +4,12 @@
 // opened since the last look, the background's scale, and the map drag of its controller.
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.h"
+
+#include "engine/render/Material.h"
+
+#include "lobby/events/eventpages/CL_StageSelect_EventEntryPage_LogoSimple.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -159,7 +165,9 @@ class EventPageSimpleTest : public playertest::LocalServerFixture {
     auto ev = std::make_shared<GameEvent>();
     ev->EventId = "_Event_Winter";
     const auto now = CGameServer::ServerNow();
-    CGlobalManager::GameEvent()->GameEventCache.push_back({now - std::chrono::hours(1), now + std::chrono::hours(1), ev});
+    ev->TimeStart = now - std::chrono::hours(1);
+    ev->TimeEnd = now + std::chrono::hours(1);
+    CGlobalManager::GameEvent()->GameEventCache().Add(ev);
   }
   void ClearStage(const std::string& id) {
     CSaveManager::Inventory_SaveFile::Item saved;
@@ -227,17 +235,26 @@ TEST_F(EventPageSimpleTest, TheChaptersOwnSubPageShowsTheEntryViewAndItsButtonsL
   EXPECT_TRUE(page->EntryPage->IsShow());
   EXPECT_FALSE(page->MapController->IsShow());
   ASSERT_NE(page->EntryPage->CurrentEntryUnitData(), nullptr);
+  // The logo's picture draws with its language's material.
+  auto* logo = dynamic_cast<CL_StageSelect_EventEntryPage_LogoSimple*>(page->EntryPage->Logo.Get());
+  ASSERT_NE(logo, nullptr);
+  ASSERT_FALSE(logo->Image.empty());
+  ASSERT_TRUE(StepUntil([&] {
+    auto* image = logo->Image[0] ? logo->Image[0]->gameObject()->GetComponent<engine::Image>() : nullptr;
+    return image && image->hasOwnMaterial();
+  }));
+  EXPECT_EQ(logo->Image[0]->gameObject()->GetComponent<engine::Image>()->material()->name(), "logo_winter_mat_en");
   // The three islands of the host chapter are built on the map.
   for (const char* id : {"_Stage_EV1", "_Stage_EV2", "_Stage_EV3"}) EXPECT_NE(Island(id), nullptr) << id;
   // The title is the host chapter's name while the event runs, hidden once it is over.
   page->Show(true, false);
   EXPECT_EQ(manager->TopMenu->Title->text(), "Winter Festival");
-  auto& cache = CGlobalManager::GameEvent()->GameEventCache;
-  const auto held = cache;
-  std::erase_if(cache, [](const auto& e) { return e.gameEvent && e.gameEvent->EventId == "_Event_Winter"; });
+  auto& cache = CGlobalManager::GameEvent()->GameEventCache();
+  const auto held = cache.Remove("_Event_Winter");
+  ASSERT_TRUE(held);
   page->Show(true, false);
   EXPECT_EQ(manager->TopMenu->Title->text(), "???");
-  cache = held;
+  cache.Add(held);
   page->Show(true, false);
   EXPECT_EQ(manager->TopMenu->Title->text(), "Winter Festival");
 
@@ -444,6 +461,13 @@ TEST_F(RelicEventPageTest, TheEntryViewLeadsToTheMapWhoseFirstLookShowsTheOpenIs
   EXPECT_TRUE(page->IsEntryViewShown());
   EXPECT_TRUE(page->RelicEntryPage->IsSpeaking());
   EXPECT_EQ(manager->TopMenu->Title->text(), "Relic Expedition");
+  ASSERT_TRUE(page->RelicEntryPage->LogoImage);
+  ASSERT_TRUE(StepUntil([&] {
+    engine::Image* image = page->RelicEntryPage->LogoImage->Target();
+    return image && image->hasOwnMaterial();
+  }));
+  EXPECT_EQ(page->RelicEntryPage->LogoImage->Target()->material()->name(), "_Logo_Relic01_AnimUGUIMat_en")
+      << "the logo draws with its language's material";
   page->RelicEntryPage->StageCallback();
   Settle(5);
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/StageSelect/_Chapter_evRelic01_01/Map");

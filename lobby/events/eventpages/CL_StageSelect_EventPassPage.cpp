@@ -10,6 +10,7 @@
 #include "engine/object/LayerMask.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 
 #include "assets/CAssetLoader.h"
 #include "core/base/CLog.h"
@@ -268,6 +269,11 @@ void PassPage::ShowWeaponDetail() {
     StartCoroutine(std::move(model));
   if (CWeaponDescription* description = WeaponDescription.Get()) description->SetWeapon(_actionData, EWeaponQuality::NONE);
   if (engine::GameObject* entry = WeaponEntry.Get()) entry->SetActive(true);
+  // The close-up draws the weapon's transparent parts after a depth pass, and its textures sharp
+  // at a slant.
+  if (Qv_CharGraphicsManager* graphics = Qv_CharGraphicsManager::Current()) graphics->forceUse2PassZPrePassTransparent = true;
+  originalAnisotropicFiltering = engine::QualitySettings::anisotropicFiltering();
+  engine::QualitySettings::anisotropicFiltering(engine::QualitySettings::AnisotropicFiltering::ForceEnable);
 }
 
 void PassPage::CloseWeaponDetail() {
@@ -277,6 +283,8 @@ void PassPage::CloseWeaponDetail() {
   GOLoader.reset();
   if (engine::GameObject* root = weaponRoot.Get()) engine::Object::Destroy(root);
   weaponRoot = engine::Ref<engine::GameObject>();
+  if (Qv_CharGraphicsManager* graphics = Qv_CharGraphicsManager::Current()) graphics->forceUse2PassZPrePassTransparent = false;
+  engine::QualitySettings::anisotropicFiltering(originalAnisotropicFiltering);
 }
 
 namespace {
@@ -398,6 +406,9 @@ engine::IEnumerator PassPage::LoadWeaponModel(std::string weaponId) {
   // The model turns from now on, drawn by the preview's view on the "UI" layer.
   weaponRoot = rootRef;
   LotteryWeaponStage::ApplyViewRendererSettings(rootRef.Get());
+  // The weapon draws over the preview's interface.
+  if (CB_Weapon* weapon = rootRef->GetComponentInChildren<CB_Weapon>(true))
+    if (engine::MeshRenderer* renderer = weapon->MeshRenderer.Get()) renderer->sortingOrder(30000);
   const int32_t ui = engine::LayerMask::NameToLayer("UI");
   std::vector<engine::Transform*> open{rootRef->transform()};
   while (!open.empty()) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/QualitySettings.h"
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "data/CB_ActionData.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -83,6 +84,9 @@ class CL_StageSelect_EventPassPage : public IL_StageSelect_SubPageBase {
   bool ProductsLoaded() const { return productsLoaded_; }
   const std::shared_ptr<CB_ActionData>& PreviewedWeapon() const { return _actionData; }
   engine::GameObject* WeaponRoot() const { return weaponRoot.Get(); }
+  // The anisotropic filtering in force when the preview opened, put back when it closes.
+  engine::QualitySettings::AnisotropicFiltering originalAnisotropicFiltering =
+      engine::QualitySettings::AnisotropicFiltering::Enable;
 
  protected:
   void Start() override;

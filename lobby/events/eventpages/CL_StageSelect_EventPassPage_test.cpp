@@ -4,6 +4,10 @@
 // with magic bars that opens the pass.
 #include <gtest/gtest.h>
 
+#include "battle/units/CB_Weapon.h"
+
+#include "engine/render/QualitySettings.h"
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -143,6 +147,28 @@ TEST_F(EventPassPageTest, ALockedPassOffersItsTwoProductsWithTheirPricesAndItsRe
   EXPECT_FALSE(page->IsItemBoxOpen());
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, "Lobby/StageSelect/EventPass");
   EXPECT_TRUE(manager->BottomMenu->IsShowMenuButton());
+}
+
+// The weapon preview's close-up: anisotropic filtering is forced while it is open and the level
+// in force before comes back when it closes; the weapon draws over the preview's interface.
+TEST_F(EventPassPageTest, TheWeaponPreviewForcesSharpTexturesUntilItClosesAndDrawsTheWeaponOnTop) {
+  using AF = engine::QualitySettings::AnisotropicFiltering;
+  Page* page = Open();
+  ASSERT_NE(page, nullptr);
+  const AF before = engine::QualitySettings::anisotropicFiltering();
+  engine::QualitySettings::anisotropicFiltering(AF::Disable);
+  page->OnWeaponClick("_Action_Slash");
+  StepFrames(60);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::ForceEnable);
+  EXPECT_EQ(page->originalAnisotropicFiltering, AF::Disable);
+  if (engine::GameObject* root = page->WeaponRoot())
+    if (CB_Weapon* weapon = root->GetComponentInChildren<CB_Weapon>(true); weapon && weapon->MeshRenderer)
+      EXPECT_EQ(weapon->MeshRenderer->sortingOrder(), 30000);
+  manager->UrlBack();
+  StepFrames(30);
+  EXPECT_EQ(page->PreviewedWeapon(), nullptr);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Disable) << "the level from before the preview";
+  engine::QualitySettings::anisotropicFiltering(before);
 }
 
 TEST_F(EventPassPageTest, MagicBarsBuyThePassOnceAndTheOfferThenLeadsToItsStages) {

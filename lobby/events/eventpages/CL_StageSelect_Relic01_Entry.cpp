@@ -6,7 +6,10 @@
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/text/CompositeFormat.h"
+#include "assets/CAssetLoader.h"
 #include "engine/assets/Asset.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialResource.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
@@ -124,8 +127,15 @@ engine::IEnumerator CL_StageSelect_Relic01_Entry::SetUp() {
     else if (CUI_UGUIAtlasSpriteAssigner* logo = LogoImage.Get())
       logo->SetSprite((*sprite)->sprite());
   }
-  // The engine's bundles carry no materials: the logo keeps its image's own, which is no fault of
-  // the content, so it is said at debug level only.
   engine::Debug::Log("Load Logo material started");
-  CLog::Debug("Logo keeps its own material; no bundle holds " + CompositeFormat::Format(kLogoMaterialId, language));
+  {
+    auto material = std::make_shared<CAssetLoader::ObjectLoader<engine::MaterialResource>>();
+    engine::IEnumerator load = material->GetAsset(CompositeFormat::Format(kLogoMaterialId, language), true);
+    co_yield std::move(load);
+    if (!self) co_return;
+    std::shared_ptr<engine::Material> made = material->obj ? material->obj->Make() : nullptr;
+    if (CUI_UGUIAtlasSpriteAssigner* logo = LogoImage.Get(); logo && made)
+      if (engine::Image* image = logo->Target()) image->material(made);
+    engine::Debug::Log("Assign Logo material complete (" + (made ? made->name() : std::string("null")) + ")");
+  }
 }

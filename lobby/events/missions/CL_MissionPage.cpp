@@ -9,6 +9,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/ui/ScrollRect.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
+#include "lobby/events/missions/CL_Mission_missionListItem.h"
 #include "lobby/events/missions/MissionRows.h"
 #include "lobby/pages/TabButtons.h"
 #include "lobby/pages/TemplateViews.h"
@@ -258,6 +259,14 @@ void CL_MissionPage::SubmitMissionWithUI(CL_MissionPage_MissionItem* row) {
   if (!row || !row->Mission) return;
   SubmitMission(row->Mission);
   missionrows::ShowClaimed(*row);
+  updateSubmitAllButton();
+}
+
+void CL_MissionPage::SubmitMissionWithUI(CL_Mission_missionListItem* row) {
+  if (!row || !row->Mission) return;
+  SubmitMission(row->Mission);
+  if (IUI_Button* submit = row->BaseSubmittable.Get()) submit->gameObject()->SetActive(false);
+  if (engine::GameObject* finished = row->BaseFinished.Get()) finished->SetActive(true);
   updateSubmitAllButton();
 }
 

@@ -22,6 +22,8 @@
 #include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/IUI_Button.h"
 
+class CL_Mission_missionListItem;
+
 class CL_MissionPage : public CLobbyPageBase, public IMissionController {
  public:
   static constexpr const char* URL = "Mission";
@@ -75,6 +77,8 @@ class CL_MissionPage : public CLobbyPageBase, public IMissionController {
   void updateSubmitAllButton();
 
   void SubmitMissionWithUI(CL_MissionPage_MissionItem* row) override;
+  // A row of the plain list claims the same way.
+  void SubmitMissionWithUI(CL_Mission_missionListItem* row);
   void SubmitMission(const std::shared_ptr<CMission>& mission);
   void SubmitMissionList(const std::vector<std::shared_ptr<CMission>>& missions);
   void SubmitMissionListWithUI(const std::vector<CL_MissionPage_MissionItem*>& rows,

@@ -25,6 +25,9 @@
 #include "core/app/CGlobalManager.h"
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
+#include "engine/ui/PointerEventData.h"
+#include "lobby/events/missions/CL_Mission_missionList.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -341,6 +344,110 @@ TEST_F(MissionPageTest, ThePageFadesInWhenOpenedAnimatedAndOutWhenLeft) {
   EXPECT_EQ(group->alpha(), 0.0f);
   EXPECT_FALSE(group->blocksRaycasts());
   EXPECT_TRUE(page->gameObject()->activeSelf());
+}
+
+// The plain list's rows: the time left until a daily or weekly reset, counted from the server time.
+TEST(MissionListRowReset, DailyAndWeeklyMissionsResetAtTheNextFourOClockAndSunday) {
+  using namespace std::chrono;
+  const auto at = [](int d, int h) {
+    return CTime::LocalDateTime(local_days(year(2027) / January / d)) + hours(h);
+  };
+  const CTime::LocalDateTime ownEnd = at(20, 12);
+  struct Case {
+    const char* category;
+    CTime::LocalDateTime now, reset;
+  };
+  // 2027-01-03 and 2027-01-10 are Sundays.
+  const Case cases[] = {
+      {"DAILY", at(6, 10), at(7, 4)},    // past today's reset: tomorrow's
+      {"DAILY", at(6, 3), at(6, 4)},     // before it: today's
+      {"DAILY", at(6, 4), at(6, 4)},     // at it: still today's
+      {"WEEKLY", at(6, 10), at(10, 4)},  // midweek: the coming Sunday
+      {"WEEKLY", at(3, 3), at(3, 4)},    // early Sunday: the same day
+      {"WEEKLY", at(3, 5), at(10, 4)},   // late Sunday: a week on
+      {"REGULAR", at(6, 10), ownEnd},    // other kinds end with the mission
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CL_Mission_missionListItem::ResetTimeOf(c.category, ownEnd, c.now), c.reset) << c.category << " "
+                                                                                         << c.now.time_since_epoch().count();
+}
+
+constexpr const char* kPlainMissionList = R"(name: PlainList
+rect: {sizeDelta: [900, 600]}
+components:
+  - {type: CL_Mission_missionList, fields: {items: [Row], PositioningMode: ListDefine, RowDirection: Horizontal, ItemSize: [0, -170]}}
+children:
+  - name: Row
+    rect: {sizeDelta: [900, 160]}
+    components:
+      - type: CL_Mission_missionListItem
+        fields: {MissionName: Row/Name, ProgressText: Row/Progress, BaseSubmittable: Row/Submit, BaseFinished: Row/Finished,
+                 ProgressFull: Row/Full, ProgressFill: Row/Fill}
+    children:
+      - {name: Name, components: [{type: Text, fields: {text: ""}}]}
+      - {name: Progress, components: [{type: Text, fields: {text: ""}}]}
+      - {name: Fill, rect: {sizeDelta: [0, 20]}}
+      - {name: Full}
+      - {name: Finished}
+      - {name: Submit, rect: {sizeDelta: [120, 60]}, components: [{type: Image}, {type: CUI_UGUIButton}]}
+)";
+
+// The plain list shows one row per mission, filled as the scrolling rows are, and a row's claim
+// button claims through the page, and the row shows the claim at once.
+TEST_F(MissionPageTest, ThePlainListShowsEveryMissionAndItsRowsClaimThroughThePage) {
+  GoAndSettle("Lobby/Mission");
+  auto* page = dynamic_cast<CL_MissionPage*>(manager->getPage("Mission"));
+  ASSERT_NE(page, nullptr);
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("PlainList", kPlainMissionList, "plain.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* made = tpl->Instantiate(page->transform());
+  auto* list = made->GetComponent<CL_Mission_missionList>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->items.size(), 1u);
+  list->items[0]->missionPage = engine::Ref<CL_MissionPage>(page);
+
+  std::shared_ptr<CMission> welcome;
+  CMissionManager::MissionList regular;
+  for (const auto& m : CL_MissionPage::AllMissions)
+    if (m->Category() == "REGULAR") regular.push_back(m);
+  for (const auto& m : regular)
+    if (m->Id() == "_Mission_Welcome") welcome = m;
+  ASSERT_NE(welcome, nullptr);
+  ASSERT_GE(regular.size(), 2u);
+  auto running = Fake("_Mission_Plain_Running", "REGULAR", 3, 10);
+  regular.push_back(running);
+  list->SetMissionList(regular);
+  StepFrames(2);
+
+  ASSERT_EQ(list->ItemCount(), static_cast<int32_t>(regular.size()));
+  for (size_t i = 0; i < regular.size(); ++i) {
+    CL_Mission_missionListItem* row = list->GetElement(static_cast<int32_t>(i));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->gameObject()->activeSelf());
+    EXPECT_EQ(row->Mission, regular[i]);
+    EXPECT_EQ(row->missionPage.Get(), page) << "a copied row claims through the same page";
+  }
+  CL_Mission_missionListItem* last = list->GetElement(static_cast<int32_t>(regular.size() - 1));
+  EXPECT_EQ(last->ProgressText->text(), "3 / 10");
+  EXPECT_FALSE(last->BaseSubmittable->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(last->ProgressFill->sizeDelta().x, 270.0f);
+
+  CL_Mission_missionListItem* first = nullptr;
+  for (size_t i = 0; i < regular.size(); ++i)
+    if (regular[i] == welcome) first = list->GetElement(static_cast<int32_t>(i));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->MissionName->text(), "Welcome aboard");
+  ASSERT_TRUE(first->BaseSubmittable->gameObject()->activeSelf());
+  auto* button = dynamic_cast<CUI_UGUIButton*>(first->BaseSubmittable.Get());
+  ASSERT_NE(button, nullptr);
+  engine::PointerEventData press;
+  button->OnPointerDown(press);
+  button->OnPointerUp(press);
+  button->OnPointerClick(press);
+  EXPECT_FALSE(first->BaseSubmittable->gameObject()->activeSelf()) << "the claim shows at once";
+  EXPECT_TRUE(first->BaseFinished->activeSelf());
+  EXPECT_EQ(page->newlySubmittedMissionList(), std::vector<std::string>{"_Mission_Welcome"});
 }
 
 }  // namespace

@@ -31,21 +31,22 @@ void EventDuties::Init(CL_EventPage*, std::shared_ptr<EventPageEvent> event) {
   const std::shared_ptr<CSON> param = _eventPageEvent ? _eventPageEvent->param : nullptr;
   SetSprite(param ? param->GetString("BackgroundUnitId", "") : std::string());
   eventpages::Release(_titleLoader);
-  _titleLoader = eventpages::LoadTitle(_eventPageEvent, _titleImage, engine::Ref<EventPageView>(this));
+  engine::Ref<engine::Image> title(_titleSpriteAssigner ? _titleSpriteAssigner->Target() : nullptr);
+  _titleLoader = eventpages::LoadTitle(_eventPageEvent, title, engine::Ref<EventPageView>(this));
 }
 
 void EventDuties::SetSprite(const std::string& unitId) {
   if (spLoader) spLoader->Stop();
   spLoader.reset();
   std::shared_ptr<CB_Database_UnitData> unit = unitId.empty() ? nullptr : CDatabase::Unit().GetData(unitId);
-  if (engine::Image* character = _characterImage.Get()) character->color({1, 1, 1, 0});
+  if (engine::Image* character = CharacterImage()) character->color({1, 1, 1, 0});
   if (!unit) return;
   std::shared_ptr<CB_UnitAsset> asset = unit->UnitAsset();
   const std::string pictureId = asset ? asset->FullImageAssetId : std::string();
   engine::Ref<EventDuties> self(this);
   spLoader = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(pictureId, [self](std::shared_ptr<CSpriteAsset> picture) {
     EventDuties* page = self.Get();
-    engine::Image* image = page ? page->_characterImage.Get() : nullptr;
+    engine::Image* image = page ? page->CharacterImage() : nullptr;
     if (!image || !picture) return;
     image->sprite(picture->Image);
     engine::DOFade(image, 1.0f, 0.3f);

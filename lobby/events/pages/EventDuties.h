@@ -14,6 +14,7 @@
 #include "lobby/events/pages/EventPagePictures.h"
 #include "lobby/events/pages/MissionList.h"
 #include "assets/loading/CSpriteAsset.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 class EventDuties : public EventPageView {
@@ -21,13 +22,15 @@ class EventDuties : public EventPageView {
   engine::Ref<CUI_Transition> _transition;
   engine::Ref<MissionList> _missionList;
   engine::Ref<engine::Text> _countDownText;
-  engine::Ref<engine::Image> _characterImage, _titleImage;
+  // The character's and the title's pictures, each set through its image's sprite assigner.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> _characterImageAssigner, _titleSpriteAssigner;
   engine::Ref<IUI_Button> _infoButton;
 
   static constexpr auto Fields() {
     using C = EventDuties;
     return record::FieldList{CLIENT_FIELD(C, _transition),     CLIENT_FIELD(C, _missionList), CLIENT_FIELD(C, _countDownText),
-                             CLIENT_FIELD(C, _characterImage), CLIENT_FIELD(C, _titleImage),  CLIENT_FIELD(C, _infoButton)};
+                             CLIENT_FIELD(C, _characterImageAssigner), CLIENT_FIELD(C, _titleSpriteAssigner),
+                             CLIENT_FIELD(C, _infoButton)};
   }
 
   engine::IEnumerator SetUp(CL_EventPage* page, std::shared_ptr<EventPageEvent> event) override;
@@ -45,6 +48,9 @@ class EventDuties : public EventPageView {
   void SetSprite(const std::string& unitId);
 
   const std::string& Category() const { return _category; }
+  // The image the character's assigner draws into; null without one.
+  engine::Image* CharacterImage() const { return _characterImageAssigner ? _characterImageAssigner->Target() : nullptr; }
+  engine::Image* TitleImage() const { return _titleSpriteAssigner ? _titleSpriteAssigner->Target() : nullptr; }
   bool IsActive() const { return _isActive; }
 
  protected:

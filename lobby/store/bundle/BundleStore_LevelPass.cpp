@@ -6,7 +6,11 @@
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
+#include "engine/anim/Animator.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/ScrollRect.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "lobby/store/bundle/DefaultBundleStoreController.h"
 #include "player/CPlayerInfo.h"
@@ -89,9 +93,20 @@ void BundleStore_LevelPassItem::SetState(bool outOfReach) {
   Activate(LightOn, available);
   Activate(LightOff, available);
   Activate(Highlight, outOfReach);
+  if (engine::Animator* a = anim.Get()) a->enabled(available);
 }
 
 void BundleStore_LevelPass::Awake() {
+  // The reward row scrolls sideways inside its viewport.
+  if (!scrollRect && Content)
+    if (engine::Transform* viewport = Content->parent()) {
+      engine::ScrollRect* scroll = viewport->gameObject()->GetComponent<engine::ScrollRect>();
+      if (!scroll) scroll = viewport->gameObject()->AddComponent<engine::ScrollRect>();
+      scroll->content(Content.Get());
+      scroll->horizontal(true);
+      scroll->vertical(false);
+      scrollRect = scroll;
+    }
   if (bound_ || !BuyPassButton) return;
   bound_ = true;
   engine::Ref<BundleStore_LevelPass> self(this);
@@ -205,23 +220,38 @@ engine::IEnumerator BundleStore_LevelPass::SetUp(std::shared_ptr<DefaultBundleSt
   const int32_t half = static_cast<int32_t>(ButtonList.size()) / 2;
   if (_index >= half && half < static_cast<int32_t>(ButtonList.size()) && Content) {
     _index = half;
+    // A drag under way would carry the row off the place it is moved to: it ends here (the
+    // engine's scroll view has no glide after a drag, so ending the drag stops every movement).
+    if (engine::ScrollRect* scroll = scrollRect.Get(); scroll && scroll->isDragging()) {
+      engine::PointerEventData ended;
+      scroll->OnEndDrag(ended);
+    }
     auto* item = dynamic_cast<engine::RectTransform*>(ButtonList[static_cast<size_t>(half)]->transform());
     const float p = item ? item->anchoredPosition().x : 0.0f;
-    const float x = -(p - kPaddingLeft - kPaddingRight - kSpacing * static_cast<float>(half - 1));
+    const auto [l, r, s] = RowSpacing();
+    const float x = -(p - l - r - s * static_cast<float>(half - 1));
     Content->anchoredPosition(engine::Vector2(x, Content->anchoredPosition().y));
   }
 }
 
+std::tuple<float, float, float> BundleStore_LevelPass::RowSpacing() const {
+  if (engine::RectTransform* content = Content.Get())
+    if (auto* group = content->gameObject()->GetComponent<engine::HorizontalLayoutGroup>())
+      return {static_cast<float>(group->padding().left), static_cast<float>(group->padding().right), group->spacing()};
+  return {kPaddingLeft, kPaddingRight, kSpacing};
+}
+
 void BundleStore_LevelPass::LayOutRow() {
   // The row stands left to right from the content's left margin, as a horizontal layout would.
-  float x = kPaddingLeft;
+  const auto [l, r, s] = RowSpacing();
+  float x = l;
   for (const auto& ref : ButtonList) {
     auto* rect = ref ? dynamic_cast<engine::RectTransform*>(ref->transform()) : nullptr;
     if (!rect || !ref->gameObject()->activeSelf()) continue;
     rect->anchoredPosition(engine::Vector2(x, rect->anchoredPosition().y));
-    x += rect->sizeDelta().x + kSpacing;
+    x += rect->sizeDelta().x + s;
   }
-  if (Content) Content->sizeDelta(engine::Vector2(x - kSpacing + kPaddingRight, Content->sizeDelta().y));
+  if (Content) Content->sizeDelta(engine::Vector2(x - s + r, Content->sizeDelta().y));
 }
 
 void BundleStore_LevelPass::CheckButtonState(bool passAvailable) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -19,6 +20,7 @@
 class CUI_Transition;
 class IUI_Button;
 namespace engine {
+class Animator;
 class ScrollRect;
 }
 
@@ -32,6 +34,8 @@ class BundleStore_LevelPassItem : public engine::Cloneable<BundleStore_LevelPass
   };
 
   engine::Ref<engine::GameObject> EnableSetOn, EnableSetOff, LightOn, LightOff, Highlight;
+  // The reward's idle animation: it plays only while the reward can be claimed.
+  engine::Ref<engine::Animator> anim;
   engine::Ref<engine::Text> LevelRequireOn, LevelRequireOff, LabelOn, LabelOff;
   engine::Ref<engine::Text> magicbarAmountOn, magicbarAmountCanGetOn, magicbarAmountOff, magicbarAmountCanGetOff;
   engine::Ref<IUI_Button> button;
@@ -40,7 +44,8 @@ class BundleStore_LevelPassItem : public engine::Cloneable<BundleStore_LevelPass
     using C = BundleStore_LevelPassItem;
     return record::FieldList{CLIENT_FIELD(C, EnableSetOn),      CLIENT_FIELD(C, EnableSetOff),
                              CLIENT_FIELD(C, LightOn),          CLIENT_FIELD(C, LightOff),
-                             CLIENT_FIELD(C, Highlight),        CLIENT_FIELD(C, LevelRequireOn),
+                             CLIENT_FIELD(C, Highlight),        CLIENT_FIELD(C, anim),
+                             CLIENT_FIELD(C, LevelRequireOn),
                              CLIENT_FIELD(C, LevelRequireOff),  CLIENT_FIELD(C, LabelOn),
                              CLIENT_FIELD(C, LabelOff),         CLIENT_FIELD(C, magicbarAmountOn),
                              CLIENT_FIELD(C, magicbarAmountCanGetOn), CLIENT_FIELD(C, magicbarAmountOff),
@@ -67,7 +72,8 @@ class BundleStore_LevelPassItem : public engine::Cloneable<BundleStore_LevelPass
 class BundleStore_LevelPass : public engine::Cloneable<BundleStore_LevelPass, BundleSalePageView> {
  public:
   static constexpr const char* kFlag = "_flag_levelpass_01";
-  // The row's inner margins and spacing, as the layout places the rewards.
+  // The row's inner margins and spacing, as the layout places the rewards, when the content has no
+  // horizontal layout group of its own to give them.
   static constexpr float kPaddingLeft = 20.0f, kPaddingRight = 20.0f, kSpacing = 20.0f;
 
   engine::Ref<CUI_Transition> transition;
@@ -101,6 +107,8 @@ class BundleStore_LevelPass : public engine::Cloneable<BundleStore_LevelPass, Bu
 
  private:
   void LayOutRow();
+  // The row's left and right margins and its spacing: the content's layout group's, else ours.
+  std::tuple<float, float, float> RowSpacing() const;
   std::shared_ptr<DefaultBundleStoreController> _bundleStoreController;
   std::shared_ptr<BundleSale> _sale;
   std::shared_ptr<ProductData> _productData;

@@ -39,6 +39,9 @@
 #include "data/CUnitLevel.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/views/CUnitThumbView.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/anim/Animator.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/PlayerServerTestSupport.h"
@@ -574,6 +577,8 @@ TEST_F(BundleStoreTest, TheLevelPassShowsItsRewardsByTheFlagAndClaimsTheNextOne)
   EXPECT_EQ(page->_index, 0);
   EXPECT_EQ(label(0), "Claim");
   EXPECT_TRUE(page->ButtonList[0]->LightOn->activeSelf());
+  ASSERT_TRUE(page->ButtonList[0]->anim);
+  EXPECT_TRUE(page->ButtonList[0]->anim->enabled()) << "a claimable reward plays its animation";
   EXPECT_TRUE(page->ButtonList[0]->button->IsEnabled());
   EXPECT_EQ(label(1), "Not yet") << "a later reward keeps the look its set-up gave";
   EXPECT_FALSE(page->ButtonList[1]->button->IsEnabled()) << "level 3 is not reached";
@@ -594,8 +599,30 @@ TEST_F(BundleStoreTest, TheLevelPassShowsItsRewardsByTheFlagAndClaimsTheNextOne)
   StepFrames(20);
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarFree()->Quantity, bars + 50);
   EXPECT_EQ(label(0), "Claimed");
+  EXPECT_FALSE(levelPass()->ButtonList[0]->anim->enabled()) << "a claimed reward stops its animation";
   EXPECT_EQ(label(1), "Not yet");
   EXPECT_TRUE(levelPass()->ButtonList[1]->Highlight->activeSelf());
+
+  // Past the row's first half the next reward is brought into view: the row's drag under way is
+  // stopped, and the row moves by its margins and spacing to show the middle reward.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, std::stoll(playerId_), BundleStore_LevelPass::kFlag, "flag", 3);
+  });
+  Run(CGlobalManager::GameServer()->User()->API_Fetch()->Request());
+  page = levelPass();
+  ASSERT_TRUE(page->scrollRect) << "the row scrolls in its viewport";
+  engine::PointerEventData drag;
+  page->scrollRect->OnBeginDrag(drag);
+  ASSERT_TRUE(page->scrollRect->isDragging());
+  Run(Store()->Controller()->RefreshDataAndPage(sale));
+  ASSERT_TRUE(StepUntil([&] { return !Store()->SettingUp(); }));
+  StepFrames(20);
+  page = levelPass();
+  EXPECT_EQ(page->_index, 3) << "the flag's 104 is past the first half of six";
+  EXPECT_FALSE(page->scrollRect->isDragging());
+  auto* middle = dynamic_cast<engine::RectTransform*>(page->ButtonList[3]->transform());
+  ASSERT_TRUE(middle);
+  EXPECT_FLOAT_EQ(page->Content->anchoredPosition().x, -(middle->anchoredPosition().x - 20.0f - 20.0f - 20.0f * 2.0f));
 }
 
 }  // namespace bundlestoretest
