@@ -27,6 +27,7 @@
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/QvAnnouncementPages.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitBredPage_UnitStar);
@@ -94,6 +95,11 @@ void CL_UnitBredPage_UnitStar::Bind() {
 }
 
 void CL_UnitBredPage_UnitStar::Setup() { Bind(); }
+
+void CL_UnitBredPage_UnitStar::OnDestroy() {
+  if (QvCharStarLevelUpPrefab* announcement = _charStarLevelUpPrefabInstance.Get())
+    engine::Object::Destroy(announcement->gameObject());
+}
 
 void CL_UnitBredPage_UnitStar::Show(bool show) {
   if (!show)
@@ -265,7 +271,6 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
     if (page) page->EndRaise();
     co_return;
   }
-  const int32_t starBefore = unit->Star();
   CUI_Utility* ui = CGlobalManager::UIUtility();
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   CGameServer* server = CGlobalManager::GameServer();
@@ -284,18 +289,50 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
   }
   page->UpgradeSucceedVFX();
   page->PlayRaiseVoice("Level Up");
-  if (_InvUnit) {
-    CUnitLevel before = _InvUnit->GetLevel();
-    before.m_ExtraStarLevel = std::max(before.m_ExtraStarLevel - 1, 0);
-    auto b = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &before, false);
-    auto a = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
-    if (a && b) {
-      const Announcement lines = AnnouncementLines(*b, *a, starBefore, _InvUnit->Star());
-      std::string text = lines.firstLineBigFontMessage;
-      for (const auto& line : lines.extraLineSmallFontMessages) text += "\n" + line;
-      if ((ui = CGlobalManager::UIUtility())) ui->MessageBoxOk(text);
-    }
-    CLog::Info("After upgrade: star" + std::to_string(_InvUnit->Star()));
-  }
+  OnUnitUpgraded();
+  SetUnit(unit->InvId());
+  if (_InvUnit) CLog::Info("After upgrade: star" + std::to_string(_InvUnit->Star()));
   page->EndRaise();
+}
+
+void CL_UnitBredPage_UnitStar::OnUnitUpgraded() {
+  if (!_InvUnit) return;
+  const int32_t starNow = _InvUnit->Star();
+  const int32_t starBefore = std::clamp(starNow - 1, 1, 5);
+  const int32_t defaultStars = _InvUnit->UnitData() ? _InvUnit->UnitData()->DefualtStar() : 0;
+  CUnitLevel before = _InvUnit->GetLevel();
+  before.m_ExtraStarLevel = starBefore - defaultStars;
+  auto b = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &before, false);
+  auto a = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
+  if (!a || !b) return;
+  const Announcement lines = AnnouncementLines(*b, *a, starBefore, starNow);
+  QvCharStarLevelUpPrefab::Data data;
+  data.charID = _InvUnit->UnitId;
+  data.starCountAfterUpgrade = starNow;
+  data.firstLineBigFontMessage = lines.firstLineBigFontMessage;
+  data.extraLineSmallFontMessages = lines.extraLineSmallFontMessages;
+  if (QvCharStarLevelUpPrefab* announcement = _charStarLevelUpPrefabInstance.Get()) {
+    announcement->PlayNow(data);
+    return;
+  }
+  // The first star-up makes the announcement from its template, which takes a few frames.
+  StartCoroutine(MakeAndPlayStarLevelUp(std::move(data)));
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitStar::MakeAndPlayStarLevelUp(QvCharStarLevelUpPrefab::Data data) {
+  engine::Ref<CL_UnitBredPage_UnitStar> self(this);
+  if (!_charStarLevelUpPrefabInstance) {
+    co_yield QvAnnouncementPages::CreateInstance<QvCharStarLevelUpPrefab>(charStarLevelUpPrefab.id, false, false);
+    if (!self) co_return;
+  }
+  if (!_charStarLevelUpPrefabInstance) {
+    QvCharStarLevelUpPrefab* made = QvCharStarLevelUpPrefab::Instance();
+    if (made == nullptr) {
+      // Without its template the star-up stands; only its announcement is missing.
+      CLog::Error("The star level-up announcement " + charStarLevelUpPrefab.id + " could not be made");
+      co_return;
+    }
+    _charStarLevelUpPrefabInstance = made;
+  }
+  _charStarLevelUpPrefabInstance->PlayNow(data);
 }

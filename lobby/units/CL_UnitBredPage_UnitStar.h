@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/units/CL_UnitBredPage.h"
+#include "ui/presentations/QvCharStarLevelUpPrefab.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StatusBox;
@@ -27,11 +30,15 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
   engine::Ref<IUI_Button> submitBtn, shortcutBtn;
   // The materials of the next star; the items text serves a template without the list.
   engine::Ref<CL_UnitUpgrade_ItemList> ItemList;
+  // The star level-up announcement: made from its template on the first star-up and kept.
+  engine::AssetRef<engine::ObjectTemplate> charStarLevelUpPrefab{"_LobbyPrefab_CharStarLevelUp"};
+  engine::Ref<QvCharStarLevelUpPrefab> _charStarLevelUpPrefabInstance;
 
   void SetUnit(const std::string& unitInvId) override;
   void Show(bool show) override;
   void Setup() override;
   void UnitStatusUpdate(bool isPreviewingUnit) override;
+  void OnDestroy() override;
 
   // Whether the unit can be starred up now; unless mute, tells the player why not.
   static bool Validate(const std::shared_ptr<Unit>& unit, bool mute);
@@ -44,10 +51,13 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
   static Announcement AnnouncementLines(const class CB_UnitData& before, const CB_UnitData& after, int32_t starBefore,
                                         int32_t starAfter);
   engine::IEnumerator Submit();
+  // Builds the announcement of the star the unit just gained and plays it.
+  void OnUnitUpgraded();
 
  private:
   void Bind();
   void ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items);
+  engine::IEnumerator MakeAndPlayStarLevelUp(QvCharStarLevelUpPrefab::Data data);
   bool bound_ = false;
   std::shared_ptr<Unit> _InvUnit;
 };

@@ -64,7 +64,7 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitBred", "_LobbyPrefab_UnitSelect", "_LobbyPrefab_GetNewUnit",
                            "_LobbyPrefab_UnitUpgrade", "_LobbyPrefab_UnitExp", "_LobbyPrefab_UnitStar", "_LobbyPrefab_TeamRaise",
-                           "_LobbyPrefab_CharSkillLevelUp"})
+                           "_LobbyPrefab_CharSkillLevelUp", "_LobbyPrefab_CharStarLevelUp"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -209,6 +209,65 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
       << ", loading " << Loading() << ", boxes " << CGlobalManager::UIUtility()->OpenBoxes().size();
   EXPECT_FALSE(tab->WaitingPanelDismiss);
   EXPECT_FALSE(page->blockUnitSelect);
+}
+
+TEST_F(UnitBredPageTest, AStarUpAnnouncesTheGrantedStarOnTheStarPresentation) {
+  // Aria (three stars by rarity) at the cap level of three stars, with the coins and shards of
+  // her first extra star.
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_units SET total_exp = ? WHERE player_id = ? AND inv_id = 'u1'")
+        .Bind(1, static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(85)))
+        .Bind(2, player)
+        .Run();
+    t.Prepare("UPDATE user_items SET quantity = 50000 WHERE player_id = ? AND item_id = '_Item_GCoin_001'").Bind(1, player).Run();
+  });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitStar*>(page->subBredPages[1].Get());
+  ASSERT_NE(tab, nullptr);
+  ASSERT_EQ(CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1")->Star(), 3);
+  ASSERT_NE(tab->submitBtn.Get(), nullptr);
+  tab->submitBtn->SimulateClickOnce();
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; }));
+  StepFrames(60);
+  costBox()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] {
+    QvCharStarLevelUpPrefab* a = tab->_charStarLevelUpPrefabInstance.Get();
+    return a && a->IsRunning();
+  }));
+  QvCharStarLevelUpPrefab* shown = tab->_charStarLevelUpPrefabInstance.Get();
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1")->Star(), 4);
+  EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << "the presentation, not a text box, tells of the star";
+  EXPECT_EQ(shown->_DataCache.charID, "_Unit_Aria");
+  EXPECT_EQ(shown->_DataCache.starCountAfterUpgrade, 4);
+  const std::string lvMax = CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "UnitDetail", "LvMax"});
+  EXPECT_EQ(shown->_DataCache.firstLineBigFontMessage, lvMax + " +10") << "95 at four stars against 85 at three";
+  EXPECT_FALSE(shown->_DataCache.extraLineSmallFontMessages.empty());
+  // The template's views carry it: the big line, the stat lines and the star flying into slot 4.
+  ASSERT_NE(shown->firstLineText.Get(), nullptr);
+  ASSERT_TRUE(StepUntil([&] {
+    return shown->onoffableStarList.size() == 5 && shown->onoffableStarList[3] && shown->onoffableStarList[3]->enabled();
+  }));
+  EXPECT_EQ(shown->firstLineText->text(), lvMax + " +10");
+  ASSERT_FALSE(shown->extraLineTexts.empty());
+  EXPECT_EQ(shown->extraLineTexts[0]->text(), shown->_DataCache.extraLineSmallFontMessages[0]);
+  EXPECT_TRUE(shown->extraLineTexts[0]->enabled());
+  EXPECT_FALSE(shown->onoffableStarList[4]->enabled());
+  // The closing tap on the darkened frame ends it; the raise then ends too.
+  engine::Transform* root = shown->transform();
+  ASSERT_TRUE(StepUntil([&] {
+    if (engine::Transform* tint = root->Find("AllRoot/Tint"); tint && tint->gameObject()->activeInHierarchy())
+      if (auto* b = tint->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+    return !shown->IsRunning() && !page->Raising();
+  }));
+  EXPECT_EQ(tab->_charStarLevelUpPrefabInstance.Get(), shown) << "the tab keeps its announcement";
 }
 
 TEST_F(UnitBredPageTest, RaiseEffectsAreCopiesOnTheModelAndASecondSuccessTakesOverTheClearing) {
