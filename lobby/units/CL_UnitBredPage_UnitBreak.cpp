@@ -1,6 +1,7 @@
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "assets/CAssetLoader.h"
 #include "battle/units/CB_Weapon.h"
@@ -11,6 +12,7 @@
 #include "engine/loop/Time.h"
 #include "engine/object/LayerMask.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererBounds.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CL_TopBackBtn.h"
@@ -507,10 +509,11 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::SpawnWeaponGO(std::string id) {
     engine::Debug::LogError("because CB_Weapon.MeshRenderer is null, now ignore spawnWeaponGO logic this time - " + id);
     co_return;
   }
-  // The model's height fills the view: the renderer's box is a unit cube at its object, as the
-  // headless renderer keeps no mesh bounds.
-  const float boundsHeight = std::max(mesh->transform()->lossyScale().y, 0.0001f);
-  const float boundsCentreY = mesh->transform()->position().y;
+  // The model's height fills the view: its renderer's world box, taken at unit scale, sets the
+  // factor, and the offset centres the box on the turning node.
+  const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*mesh);
+  const float boundsHeight = box && box->size.y > 0.0f ? box->size.y : 1.0f;
+  const float boundsCentreY = box ? box->center.y : mesh->transform()->position().y;
   const float f = 2000.0f / (2.0f * boundsHeight);
   const float aspect = engine::Screen::height() > 0
                            ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
