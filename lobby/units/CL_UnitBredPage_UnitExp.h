@@ -15,6 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/units/CL_UnitBredPage.h"
+#include "lobby/units/CL_UnitExp_ItemSelectPanel_ScrollView.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -23,9 +24,6 @@ class CL_StatusBox;
 class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
  public:
   using ItemUsage = CPlayerInfo::CUnitInventory::Unit::ItemUsage;
-  // The rows the template lays out; the panel grows one more from the first for each further entry.
-  static constexpr int32_t kTemplateRows = 4;
-  static constexpr float kRowStep = 135.0f;
   static constexpr int32_t kMaxKinds = 10;
 
   engine::Ref<CL_StatusBox> StatusBox;
@@ -37,8 +35,10 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   engine::Ref<engine::GameObject> itemSelectPanel, itemSelectPanelDarkOverlay, itemSelectAutoBtnDisabled,
       itemSelectConfirmBtnDisabled;
   engine::Ref<IUI_Button> itemSelectAutoBtn, itemSelectConfirmBtn;
-  std::vector<engine::Ref<IUI_Button>> itemButtons;
-  std::vector<engine::Ref<engine::Text>> itemLabels;
+  // The panel's scroll view: a cell for every experience item held.
+  engine::Ref<CL_UnitExp_ItemSelectPanel_ScrollView> itemSelectScrollView;
+  // The panel's cells, one per panel entry in the same order.
+  std::vector<std::shared_ptr<CL_UnitExp_ItemSelectPanelItemData>> _invSelectablePotions;
 
   void SetUnit(const std::string& unitInvId) override;
   void Show(bool show) override;
@@ -52,6 +52,12 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   std::vector<CL_UnitRaisingFlow::ExpKind> PotionPriorities() const;
   // Takes items of a panel entry as a tap does: a quantity box above one, else one at once.
   void ChooseItem(size_t panelIndex);
+  // A tap on the panel's cell of the item, and a hold, which opens the item's detail.
+  void SelectItem(const std::string& itemId);
+  void HoldItem(const std::string& itemId);
+  // Whether the item shows the double tag for the unit: its class multiplier is 2, or it is one of
+  // the "_Item_Exp_a" items.
+  bool IsDouble(const std::string& itemId) const;
   void AutoPick();
   void ClearChosen();
   // Opening a closed panel rebuilds its entries from the holdings and gives it the model's place;
@@ -77,9 +83,8 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   using Unit = CPlayerInfo::CUnitInventory::Unit;
   engine::IEnumerator LevelChangeAnim(std::shared_ptr<Unit> unit, int32_t gain, bool previewing);
   void DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel);
-  // Makes a row (button and label) for every panel entry, copying the first row for the further ones.
-  void EnsureRows(size_t count);
-  void WireRow(size_t index);
+  void BindScrollView();
+  void ShowPanelCells();
 
   bool bound_ = false;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit_;

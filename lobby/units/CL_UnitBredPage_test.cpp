@@ -28,6 +28,7 @@
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
+#include "lobby/units/CL_UnitExp_ItemSelectPanel_ScrollView.h"
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
 #include "lobby/units/CL_UnitUpgradePage.h"
 #include "lobby/units/CL_UnitStarPage.h"
@@ -43,6 +44,7 @@
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
@@ -377,10 +379,10 @@ TEST_F(UnitBredPageTest, TheExperienceTabsFirstItemAndSubmitCarryTheTutorialsRef
     const char* id;
   } cases[] = {
       {"Lobby/Team/Bred", "ItemList", "CharExpLevelUp_InsertExpItemButton"},
-      {"Lobby/Team/Bred", "ItemSelectPanel/Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
+      {"Lobby/Team/Bred", "ItemSelectPanel/Items/Content/Entry", "CharExpLevelUp_SelectTargetExpItemButton0"},
       {"Lobby/Team/Bred", "Submit", "UnitBred_ConfirmUpgradeButton"},
       {"Lobby/Team/Exp", "ItemList", "CharExpLevelUp_InsertExpItemButton"},
-      {"Lobby/Team/Exp", "ItemSelectPanel/Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
+      {"Lobby/Team/Exp", "ItemSelectPanel/Items/Content/Entry", "CharExpLevelUp_SelectTargetExpItemButton0"},
       {"Lobby/Team/Exp", "Submit", "CharExpLevelUp_ConfirmExpUpgradeButton"},
   };
   for (const Case& c : cases) {
@@ -449,6 +451,7 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
     ASSERT_NE(insert, nullptr);
     EXPECT_EQ(insert->Button(), tab->itemListBtn.Get());
     insert->TriggerClickToRealButton();
+    StepFrames(2);
     EXPECT_TRUE(tab->ItemSelectPanelShown());
     EXPECT_FALSE(page->Unit3DWarp->activeSelf()) << "the panel takes the model's place";
     ASSERT_FALSE(tab->Panel().empty());
@@ -458,7 +461,10 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
 
     Ref* row = refs->GetRef<Ref>("CharExpLevelUp_SelectTargetExpItemButton0");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->Button(), tab->itemButtons[0].Get());
+    ASSERT_NE(tab->itemSelectScrollView.Get(), nullptr);
+    CL_UnitExp_ItemSelectPanel_ScrollViewItem* cell = tab->itemSelectScrollView->TryGetViewItem(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(row->Button(), cell->gameObject()->GetComponent<CUI_UGUIButton>()) << "the panel's first cell";
     row->TriggerClickToRealButton();
     ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << "several free: the quantity box asks";
     StepFrames(60);
@@ -529,12 +535,13 @@ TEST_F(UnitBredPageTest, AutoPickStartsWithTheLargestFreeStockAndEveryHeldKindHa
     tab->itemListBtn->SimulateClickOnce();
     ASSERT_TRUE(tab->ItemSelectPanelShown());
     ASSERT_EQ(tab->Panel().size(), 2u);
-    ASSERT_GE(tab->itemButtons.size(), tab->Panel().size());
+    StepFrames(2);
     for (size_t i = 0; i < tab->Panel().size(); ++i) {
-      ASSERT_NE(tab->itemButtons[i].Get(), nullptr) << i;
-      EXPECT_TRUE(tab->itemButtons[i]->gameObject()->activeInHierarchy()) << i;
-      EXPECT_NE(tab->itemLabels[i]->text().find(CL_UnitRaisingViews::ItemName(tab->Panel()[i].itemId)), std::string::npos)
-          << tab->itemLabels[i]->text();
+      CL_UnitExp_ItemSelectPanel_ScrollViewItem* cell = tab->itemSelectScrollView->TryGetViewItem(static_cast<int32_t>(i));
+      ASSERT_NE(cell, nullptr) << i;
+      EXPECT_TRUE(cell->gameObject()->activeInHierarchy()) << i;
+      ASSERT_NE(cell->InventoryItem->getItemData(), nullptr) << i;
+      EXPECT_EQ(cell->InventoryItem->getItemData()->m_id, tab->Panel()[i].itemId);
     }
     ASSERT_FALSE(tab->PotionPriorities().empty());
     EXPECT_EQ(tab->PotionPriorities().front().itemId, c.first);
@@ -544,6 +551,69 @@ TEST_F(UnitBredPageTest, AutoPickStartsWithTheLargestFreeStockAndEveryHeldKindHa
     page->Show(false, false);
     StepFrames(3);
   }
+}
+
+// A player holding every experience item of the sample finds a cell for each in the panel's scroll
+// view, the last ones past its two rows reached by scrolling and taken by a tap as the first ones;
+// the cells tell the double items and how many of each are chosen.
+TEST_F(UnitBredPageTest, ThePanelsScrollViewHoldsACellForEveryExperienceItemHeld) {
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  const char* extra[] = {"_Item_ExpDrop", "_Item_ExpBrew", "_Item_ExpTonic", "_Item_ExpDraught", "_Item_Exp_aCrystal"};
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const char* id : extra) server::PlayerStore::Put(t, player, {"", id, "item", 0, 3, std::nullopt});
+  });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "0"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
+  ASSERT_NE(tab, nullptr);
+  tab->itemListBtn->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(tab->ItemSelectPanelShown());
+  CL_UnitExp_ItemSelectPanel_ScrollView* view = tab->itemSelectScrollView.Get();
+  ASSERT_NE(view, nullptr);
+  // The panel lists the item table's experience items in its order: potion, elixir, then the five.
+  const std::vector<std::string> ids{"_Item_ExpPotion", "_Item_ExpElixir", "_Item_ExpDrop", "_Item_ExpBrew",
+                                     "_Item_ExpTonic", "_Item_ExpDraught", "_Item_Exp_aCrystal"};
+  ASSERT_EQ(tab->Panel().size(), ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(tab->Panel()[i].itemId, ids[i]);
+  ASSERT_EQ(view->ItemModelsBase().size(), ids.size()) << "a cell for every entry";
+  ASSERT_NE(view->Viewport.Get(), nullptr);
+  EXPECT_GT(view->LayoutHeight(), view->Viewport->rect().height) << "more than the panel's rows: it scrolls";
+
+  // The last cell stands below the panel until the view scrolls to it.
+  const int32_t last = static_cast<int32_t>(ids.size()) - 1;
+  view->ScrollToBottom(false);
+  StepFrames(3);
+  CL_UnitExp_ItemSelectPanel_ScrollViewItem* cell = view->TryGetViewItem(last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->InventoryItem->getItemData()->m_id, "_Item_Exp_aCrystal");
+  EXPECT_TRUE(cell->DoubleTag->activeSelf()) << "an _Item_Exp_a item is double on every unit";
+  EXPECT_FALSE(cell->SelectedBase->activeSelf());
+  auto* ref = QvTutorialRefCollector::Instance()->GetRef<QvTutorialCUIUGUIButtonRef>(
+      "CharExpLevelUp_SelectTargetExpItemButton" + std::to_string(last));
+  ASSERT_NE(ref, nullptr);
+  ref->TriggerClickToRealButton();
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << "three free: the quantity box asks";
+  StepFrames(60);
+  costBox()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return !tab->Chosen().empty(); }));
+  EXPECT_EQ(tab->Chosen().front().ItemId, "_Item_Exp_aCrystal");
+  StepFrames(2);
+  cell = view->TryGetViewItem(last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->SelectedBase->activeSelf());
+  EXPECT_EQ(cell->SelectedCount->text(), std::to_string(tab->Chosen().front().Quantity));
+  // The sample doubles the potion for shields only: Aria's sword takes it plainly.
+  view->ScrollToTop(false);
+  StepFrames(3);
+  ASSERT_NE(view->TryGetViewItem(0), nullptr);
+  EXPECT_FALSE(view->TryGetViewItem(0)->DoubleTag->activeSelf());
 }
 
 // The older experience page's and the upgrade page's unit slots and the upgrade's submit carry the
