@@ -62,10 +62,15 @@ void CL_UnitBredPage_UnitStar::Bind() {
   TemplateViews::Bind(errorText, root, "Error/Text");
   TemplateViews::BindObject(submitBtnDisabled, root, "Submit/Disabled");
   TemplateViews::BindObject(afterStarGOGroup, root, "Grades/After");
+  TemplateViews::BindObject(beforeStarGOGroup, root, "Grades/Before/Stars");
   TemplateViews::Bind(beforeUnitPosition, root, "Grades/Before/Name");
-  TemplateViews::Bind(beforeStars, root, "Grades/Before/Stars");
   TemplateViews::Bind(afterUnitPosition, root, "Grades/After/Name");
-  TemplateViews::Bind(afterStars, root, "Grades/After/Stars");
+  for (const auto& [row, path] : {std::pair{&beforeStarGOs, "Grades/Before/Stars/Star"}, std::pair{&afterStarGOs, "Grades/After/Stars/Star"}})
+    if (row->empty())
+      for (int32_t i = 0; i < 5; ++i)
+        if (engine::Transform* star = root->Find(path + std::to_string(i))) row->emplace_back(star->gameObject());
+  TemplateViews::Bind(leftRibbon, root, "Grades/LeftRibbon");
+  TemplateViews::Bind(rightRibbon, root, "Grades/RightRibbon");
   TemplateViews::Bind(costNeededText, root, "Cost/Coin");
   TemplateViews::Bind(itemsText, root, "Cost/Items");
   TemplateViews::Bind(ItemList, root, "Cost/Materials");
@@ -95,6 +100,17 @@ void CL_UnitBredPage_UnitStar::Bind() {
 }
 
 void CL_UnitBredPage_UnitStar::Setup() { Bind(); }
+
+void CL_UnitBredPage_UnitStar::LightStars(const std::vector<engine::Ref<engine::GameObject>>& row, int32_t count) {
+  for (size_t i = 0; i < row.size(); ++i)
+    if (engine::GameObject* star = row[i].Get()) star->SetActive(static_cast<int32_t>(i) < count);
+}
+
+void CL_UnitBredPage_UnitStar::SetRibbons(int32_t stars) {
+  const std::string sprite = ribbonSpriteNamePrefix + std::to_string(stars);
+  for (const auto& ribbon : {leftRibbon, rightRibbon})
+    if (CUI_UGUIAtlasSpriteAssigner* assigner = ribbon.Get()) assigner->SetSpriteByName(sprite);
+}
 
 void CL_UnitBredPage_UnitStar::OnDestroy() {
   if (QvCharStarLevelUpPrefab* announcement = _charStarLevelUpPrefabInstance.Get())
@@ -159,8 +175,9 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
     StarViews::SetActive(submitBtnDisabled, false);
     StarViews::SetText(beforeUnitPosition, "");
     StarViews::SetText(afterUnitPosition, "");
-    StarViews::SetText(beforeStars, StarViews::Stars(1));
-    StarViews::SetText(afterStars, StarViews::Stars(1));
+    LightStars(beforeStarGOs, 1);
+    LightStars(afterStarGOs, 1);
+    SetRibbons(1);
     if (page) page->SetPreviewButton(false);
     return;
   }
@@ -192,14 +209,15 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   StarViews::SetActive(submitBtnDisabled, disabled);
   StarViews::SetText(beforeUnitPosition, StarGrade(s));
   StarViews::SetText(afterUnitPosition, StarViews::Orange(StarGrade(p)));
-  StarViews::SetText(beforeStars, StarViews::Stars(s));
-  StarViews::SetText(afterStars, StarViews::Orange(StarViews::Stars(p)));
+  LightStars(beforeStarGOs, s);
+  LightStars(afterStarGOs, p);
   UnitStatusUpdate(previewing);
 }
 
 void CL_UnitBredPage_UnitStar::UnitStatusUpdate(bool isPreviewingUnit) {
   if (!_InvUnit) return;
   if (CL_UnitBredPage* page = UnitBredPage.Get()) page->SetUpUnitInfo(_InvUnit, isPreviewingUnit);
+  SetRibbons(isPreviewingUnit ? std::min(_InvUnit->Star() + 1, 5) : _InvUnit->Star());
   CL_StatusBox* box = StatusBox.Get();
   auto now = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
   if (!box || !now) return;

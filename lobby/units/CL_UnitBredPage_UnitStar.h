@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/units/CL_UnitBredPage.h"
 #include "ui/presentations/QvCharStarLevelUpPrefab.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StatusBox;
@@ -24,9 +25,13 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
   using Unit = CPlayerInfo::CUnitInventory::Unit;
 
   engine::Ref<CL_StatusBox> StatusBox;
-  engine::Ref<engine::GameObject> StatusBoxEmpty, errorGO, submitBtnDisabled, afterStarGOGroup;
-  engine::Ref<engine::Text> beforeUnitPosition, afterUnitPosition, beforeStars, afterStars, costNeededText, itemsText,
-      errorText;
+  engine::Ref<engine::GameObject> StatusBoxEmpty, errorGO, submitBtnDisabled, beforeStarGOGroup, afterStarGOGroup;
+  // The two star rows: star object i is lit while i is below the row's count.
+  std::vector<engine::Ref<engine::GameObject>> beforeStarGOs, afterStarGOs;
+  engine::Ref<engine::Text> beforeUnitPosition, afterUnitPosition, costNeededText, itemsText, errorText;
+  // Both ribbons show the sprite of the shown star count: the prefix followed by the count.
+  const std::string ribbonSpriteNamePrefix = "UI_UnitStar_Ribbon";
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> leftRibbon, rightRibbon;
   engine::Ref<IUI_Button> submitBtn, shortcutBtn;
   // The materials of the next star; the items text serves a template without the list.
   engine::Ref<CL_UnitUpgrade_ItemList> ItemList;
@@ -57,6 +62,8 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
  private:
   void Bind();
   void ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items);
+  void SetRibbons(int32_t stars);
+  static void LightStars(const std::vector<engine::Ref<engine::GameObject>>& row, int32_t count);
   engine::IEnumerator MakeAndPlayStarLevelUp(QvCharStarLevelUpPrefab::Data data);
   bool bound_ = false;
   std::shared_ptr<Unit> _InvUnit;

@@ -272,6 +272,38 @@ TEST_F(UnitBredPageTest, AStarUpAnnouncesTheGrantedStarOnTheStarPresentation) {
   EXPECT_EQ(tab->_charStarLevelUpPrefabInstance.Get(), shown) << "the tab keeps its announcement";
 }
 
+TEST_F(UnitBredPageTest, TheStarTabLightsItsTwoStarRowsAndItsRibbonsFollowThePreview) {
+  // Aria has three stars: the rows show three and four; the ribbons the shown count.
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitStar*>(page->subBredPages[1].Get());
+  ASSERT_NE(tab, nullptr);
+  auto lit = [](const std::vector<engine::Ref<engine::GameObject>>& row) {
+    int32_t n = 0;
+    for (const auto& star : row) n += star && star->activeSelf() ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(tab->beforeStarGOs.size(), 5u);
+  ASSERT_EQ(tab->afterStarGOs.size(), 5u);
+  EXPECT_EQ(lit(tab->beforeStarGOs), 3);
+  EXPECT_EQ(lit(tab->afterStarGOs), 4);
+  ASSERT_TRUE(tab->leftRibbon && tab->rightRibbon);
+  const struct {
+    bool previewing;
+    const char* ribbon;
+  } cases[] = {{true, "UI_UnitStar_Ribbon4"}, {false, "UI_UnitStar_Ribbon3"}, {true, "UI_UnitStar_Ribbon4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.previewing);
+    if (page->isPreviewingUnit != c.previewing) (c.previewing ? page->beforeBtn : page->afterBtn)->SimulateClickOnce();
+    StepFrames(2);
+    ASSERT_EQ(page->isPreviewingUnit, c.previewing);
+    EXPECT_EQ(tab->leftRibbon->GetSpriteName(), c.ribbon);
+    EXPECT_EQ(tab->rightRibbon->GetSpriteName(), c.ribbon);
+    EXPECT_EQ(lit(tab->beforeStarGOs), 3) << "the rows stay as the unit's choice set them";
+  }
+}
+
 TEST_F(UnitBredPageTest, RaiseEffectsAreCopiesOnTheModelAndASecondSuccessTakesOverTheClearing) {
   CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}}));
   CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
@@ -1022,6 +1054,25 @@ TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEach
     star->PlayRaiseVoice("No Such Line");
     StepFrames(30);
     EXPECT_FALSE(log.Contains(handed));
+  }
+}
+
+// The older star page's unit choice lists the units that can take a star first; the raising
+// page's keeps the player's own sort.
+TEST_F(UnitBredPageTest, TheOlderStarPagesUnitChoiceSortsByWhatCanTakeAStar) {
+  using Sort = CUnitSelectPage::SortingByType;
+  const struct {
+    const char* url;
+    std::optional<Sort> sort;
+  } cases[] = {{"Lobby/Team/Bred", std::nullopt}, {"Lobby/Team/Star", Sort::StarUpgradable}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    CUI_URL::Go(c.url, nullptr);
+    const std::string select = std::string(c.url) + "/SelectUnit";
+    ASSERT_TRUE(StepUntil([&] {
+      return History().CurrentUrl().url == select && CUnitSelectPage::Instance() && !manager->IsAnyPageLoading() && !Loading();
+    })) << History().CurrentUrl().url;
+    EXPECT_EQ(CUnitSelectPage::Instance()->OverrideSortingByType, c.sort);
   }
 }
 
