@@ -32,6 +32,7 @@
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
 #include "lobby/units/CL_UnitDetail_ImageInspector.h"
+#include "engine/ui/CanvasGroup.h"
 #include "ui/widgets/CUI_DraggableScalableArea.h"
 #include "ui/widgets/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
@@ -359,10 +360,19 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_EQ(overlay->ShownArrows(), r.arrows) << r.kind;
     EXPECT_EQ(overlay->titleText.Get()->text(), r.title);
     EXPECT_EQ(menus(), allHidden) << r.kind;
-    // The close button and the dark backdrop both close it, and the menus come back.
+    // It fades in over its transition.
+    ASSERT_NE(overlay->Transition.Get(), nullptr);
+    auto* fade = overlay->gameObject()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(StepUntil([&] { return fade->alpha() >= 1.0f; })) << r.kind;
+    // The close button and the dark backdrop both close it, and the menus come back; it fades out
+    // before it leaves the scene.
     (r.kind == 3 ? overlay->blackButton : overlay->closeButton).Get()->SimulateClickOnce();
     StepFrames(1);
-    EXPECT_FALSE(overlay->gameObject()->activeSelf()) << r.kind;
+    EXPECT_FALSE(overlay->IsShown()) << r.kind;
+    EXPECT_TRUE(overlay->gameObject()->activeSelf()) << "still fading " << r.kind;
+    EXPECT_TRUE(StepUntil([&] { return !overlay->gameObject()->activeSelf(); })) << r.kind;
+    EXPECT_LE(fade->alpha(), 0.0f) << r.kind;
     EXPECT_EQ(menus(), allShown) << r.kind;
   }
 
@@ -696,6 +706,20 @@ TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBa
   viewer->DSArea->OnUp.Invoke(viewer->DSArea.Get());
   StepFrames(5);
   EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress) << "the tap went back to the detail";
-  EXPECT_FALSE(viewer->gameObject()->activeSelf());
+  EXPECT_TRUE(StepUntil([&] { return !viewer->gameObject()->activeSelf(); }));
+
+  // Shown and hidden through its one clip: backwards to show, forwards to hide, or jumped to an end.
+  const struct {
+    bool show, animated;
+    float speed, time;
+  } clips[] = {{true, true, -1.0f, -1.0f}, {false, true, 1.0f, -1.0f}, {true, false, 0.0f, 0.0f}, {false, false, 0.0f, 1.0f}};
+  for (const auto& c : clips) {
+    SCOPED_TRACE(std::to_string(c.show) + std::to_string(c.animated));
+    viewer->Show(c.show, c.animated);
+    ASSERT_NE(viewer->Anim(), nullptr);
+    if (c.animated) EXPECT_EQ(viewer->Anim()->speed(), c.speed);
+    else EXPECT_NEAR(viewer->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.time, 1e-4f);
+    EXPECT_TRUE(StepUntil([&] { return viewer->gameObject()->activeSelf() == c.show; }));
+  }
   EXPECT_EQ(panel->UnitId(), owned[0]);
 }
