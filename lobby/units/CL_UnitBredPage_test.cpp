@@ -38,6 +38,7 @@
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "engine/base/Debug.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "engine/ui/PointerEventData.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/units/CL_UnitUpgrade_ItemList.h"
 #include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
@@ -262,6 +263,20 @@ TEST_F(UnitBredPageTest, AStarUpAnnouncesTheGrantedStarOnTheStarPresentation) {
   EXPECT_EQ(shown->extraLineTexts[0]->text(), shown->_DataCache.extraLineSmallFontMessages[0]);
   EXPECT_TRUE(shown->extraLineTexts[0]->enabled());
   EXPECT_FALSE(shown->onoffableStarList[4]->enabled());
+  // While it plays, a tap on the model is not the model's.
+  CL_UnitDetail_3DController* viewer = page->Unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  int32_t clicks = 0;
+  viewer->OnClicked.Add([&clicks] { ++clicks; });
+  auto tapModel = [&] {
+    engine::PointerEventData e;
+    e.position = {100.0f, 100.0f};
+    viewer->OnPointerDown(e);
+    StepFrames(1);
+    viewer->OnPointerUp(e);
+  };
+  tapModel();
+  EXPECT_EQ(clicks, 0);
   // The closing tap on the darkened frame ends it; the raise then ends too.
   engine::Transform* root = shown->transform();
   ASSERT_TRUE(StepUntil([&] {
@@ -270,6 +285,8 @@ TEST_F(UnitBredPageTest, AStarUpAnnouncesTheGrantedStarOnTheStarPresentation) {
     return !shown->IsRunning() && !page->Raising();
   }));
   EXPECT_EQ(tab->_charStarLevelUpPrefabInstance.Get(), shown) << "the tab keeps its announcement";
+  tapModel();
+  EXPECT_EQ(clicks, 1) << "the model's own again";
 }
 
 TEST_F(UnitBredPageTest, TheStarTabLightsItsTwoStarRowsAndItsRibbonsFollowThePreview) {
