@@ -60,6 +60,10 @@ void CL_UnitBredPage_UnitExp::Bind() {
   TemplateViews::Bind(afterLevelText, root, "Levels/After");
   TemplateViews::Bind(costNeededText, root, "Cost/Coin");
   TemplateViews::Bind(chosenText, root, "ItemList/Chosen");
+  TemplateViews::Bind(ItemList, root, "ItemList/Items");
+  if (!itemListCursor)
+    if (engine::Transform* cursor = root->Find("ItemList/Cursor"))
+      itemListCursor = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(cursor));
   TemplateViews::BindObject(itemSelectPanel, root, "ItemSelectPanel");
   TemplateViews::BindObject(itemSelectPanelDarkOverlay, root, "ItemSelectPanel/DarkOverlay");
   TemplateViews::BindObject(itemSelectAutoBtnDisabled, root, "ItemSelectPanel/AutoPick/Disabled");
@@ -76,6 +80,10 @@ void CL_UnitBredPage_UnitExp::Bind() {
   button(itemSelectConfirmBtn, "ItemSelectPanel/Confirm");
   BindScrollView();
   engine::Ref<CL_UnitBredPage_UnitExp> self(this);
+  if (CL_UnitExp_ItemList* list = ItemList.Get())
+    list->itemsOnPressedCallback = [self](int32_t index) {
+      if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->RemoveItem(index);
+    };
   if (IUI_Button* b = submitBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       CL_UnitBredPage_UnitExp* tab = self.Get();
       if (!tab || !tab->unit_ || tab->chosen_.empty()) return;
@@ -360,6 +368,17 @@ void CL_UnitBredPage_UnitExp::AutoPick() {
   Refresh();
 }
 
+void CL_UnitBredPage_UnitExp::RemoveItem(int32_t index) {
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  if ((page && page->Raising()) || index < 0 || static_cast<size_t>(index) >= chosen_.size()) return;
+  const ItemUsage entry = chosen_[static_cast<size_t>(index)];
+  auto kind = std::find_if(panel_.begin(), panel_.end(), [&](const auto& k) { return k.itemId == entry.ItemId; });
+  if (kind == panel_.end()) return;
+  kind->free += entry.Quantity;
+  chosen_.erase(chosen_.begin() + index);
+  Refresh();
+}
+
 void CL_UnitBredPage_UnitExp::ClearChosen() {
   CL_UnitBredPage* page = UnitBredPage.Get();
   if (page && page->Raising()) return;
@@ -375,7 +394,22 @@ void CL_UnitBredPage_UnitExp::Refresh() {
   ShowPanelCells();
   std::string chosen;
   for (const auto& c : chosen_) chosen += (chosen.empty() ? "" : ", ") + ExpViews::ItemName(c.ItemId) + " x" + std::to_string(c.Quantity);
-  ExpViews::SetText(chosenText, chosen.empty() ? ExpViews::Text("UnitExp", "NothingChosen") : chosen);
+  if (CL_UnitExp_ItemList* list = ItemList.Get()) {
+    list->SetItems(chosen_);
+    ExpViews::SetText(chosenText, chosen_.empty() ? ExpViews::Text("UnitExp", "NothingChosen") : std::string());
+  } else {
+    ExpViews::SetText(chosenText, chosen.empty() ? ExpViews::Text("UnitExp", "NothingChosen") : chosen);
+  }
+  // The marker stands on the next free cell of the five-column grid while a kind may be added.
+  const int32_t n = static_cast<int32_t>(chosen_.size());
+  if (engine::RectTransform* cursor = itemListCursor.Get()) {
+    cursor->gameObject()->SetActive(n < kMaxKinds);
+    // The template puts it on the first cell; the others are steps of one cell from there.
+    if (!cursorOrigin_) cursorOrigin_ = cursor->anchoredPosition();
+    if (n < kMaxKinds)
+      cursor->anchoredPosition({cursorOrigin_->x + itemListItemSize.x * static_cast<float>(n % 5),
+                                cursorOrigin_->y + itemListItemSize.y * static_cast<float>(n / 5)});
+  }
   // While no item may be added the panel darkens, and its auto-pick and close buttons look off.
   const bool selectable = Selectable();
   ExpViews::SetActive(itemSelectPanelDarkOverlay, !selectable);

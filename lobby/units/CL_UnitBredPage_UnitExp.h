@@ -15,7 +15,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/units/CL_UnitBredPage.h"
+#include "lobby/units/CL_UnitExp_ItemList.h"
 #include "lobby/units/CL_UnitExp_ItemSelectPanel_ScrollView.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -35,6 +37,11 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   engine::Ref<engine::GameObject> itemSelectPanel, itemSelectPanelDarkOverlay, itemSelectAutoBtnDisabled,
       itemSelectConfirmBtnDisabled;
   engine::Ref<IUI_Button> itemSelectAutoBtn, itemSelectConfirmBtn;
+  // The chosen list's view, the size of one of its cells (five to a row) and the marker on the
+  // next free cell.
+  engine::Ref<CL_UnitExp_ItemList> ItemList;
+  engine::Vector2 itemListItemSize{96.0f, -96.0f};
+  engine::Ref<engine::RectTransform> itemListCursor;
   // The panel's scroll view: a cell for every experience item held.
   engine::Ref<CL_UnitExp_ItemSelectPanel_ScrollView> itemSelectScrollView;
   // The panel's cells, one per panel entry in the same order.
@@ -59,6 +66,8 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   // the "_Item_Exp_a" items.
   bool IsDouble(const std::string& itemId) const;
   void AutoPick();
+  // Takes the chosen entry at the index out whole, its items free again.
+  void RemoveItem(int32_t index);
   void ClearChosen();
   // Opening a closed panel rebuilds its entries from the holdings and gives it the model's place;
   // closing clears the page's raise effects and gives the model back.
@@ -95,4 +104,5 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   engine::Coroutine _levelChangeAnim;
   int32_t _lastExpDifference = 0;
   int32_t _previewedLevel = 0;
+  std::optional<engine::Vector2> cursorOrigin_;
 };

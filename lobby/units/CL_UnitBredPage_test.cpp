@@ -28,6 +28,7 @@
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
+#include "lobby/units/CL_UnitExp_ItemList.h"
 #include "lobby/units/CL_UnitExp_ItemSelectPanel_ScrollView.h"
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
 #include "lobby/units/CL_UnitUpgradePage.h"
@@ -658,6 +659,24 @@ TEST_F(UnitBredPageTest, ThePanelsScrollViewHoldsACellForEveryExperienceItemHeld
   ASSERT_NE(cell, nullptr);
   EXPECT_TRUE(cell->SelectedBase->activeSelf());
   EXPECT_EQ(cell->SelectedCount->text(), std::to_string(tab->Chosen().front().Quantity));
+  // The chosen list shows the kind with its quantity; the cursor moved on to the next cell, and a
+  // press on the kind takes it out whole, its items free again.
+  ASSERT_NE(tab->ItemList.Get(), nullptr);
+  ASSERT_EQ(tab->ItemList->ItemCount(), 1);
+  CL_UnitExp_ItemListItem* chosen = tab->ItemList->GetElement(0);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_TRUE(chosen->gameObject()->activeSelf());
+  ASSERT_TRUE(chosen->ItemView && chosen->ItemView->count);
+  EXPECT_EQ(chosen->ItemView->count->text(), std::to_string(tab->Chosen().front().Quantity));
+  ASSERT_NE(tab->itemListCursor.Get(), nullptr);
+  const engine::Vector2 second = tab->itemListCursor->anchoredPosition();
+  EXPECT_FLOAT_EQ(second.x - dynamic_cast<engine::RectTransform*>(chosen->transform())->anchoredPosition().x, tab->itemListItemSize.x);
+  ASSERT_NE(chosen->ItemView->Button.Get(), nullptr);
+  chosen->ItemView->Button->SimulateClickOnce();
+  EXPECT_TRUE(tab->Chosen().empty());
+  EXPECT_EQ(tab->Panel().back().free, 3);
+  EXPECT_EQ(tab->ItemList->ItemCount(), 0);
+  EXPECT_FLOAT_EQ(tab->itemListCursor->anchoredPosition().x, second.x - tab->itemListItemSize.x);
   // The sample doubles the potion for shields only: Aria's sword takes it plainly.
   view->ScrollToTop(false);
   StepFrames(3);
