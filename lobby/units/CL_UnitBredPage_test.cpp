@@ -193,6 +193,16 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
   EXPECT_EQ(held(Inv::COIN), coins) << "a break takes no coin";
   EXPECT_EQ(held("_Item_Blueprint_Aria"), 70);
   EXPECT_EQ(show->charIDCache, "_Unit_Aria");
+  // Its share button shares the break's picture: the frame the picture carries shows for it.
+  engine::GameObject* frame = engine::GameObject::Create("ShareFrame");
+  frame->SetActive(false);
+  Qv_GetNewCharPrefabMasterController::ShareButtonOnClickData share;
+  share.charID = "_Unit_Aria";
+  share.toCharRank = 1;
+  share.frameGO = engine::Ref<engine::GameObject>(frame);
+  show->OnShareButtonClicked.Invoke(share);
+  EXPECT_TRUE(frame->activeSelf());
+  engine::Object::Destroy(frame);
   EXPECT_EQ(show->fromRankCache, 0);
   EXPECT_EQ(show->toRankCache, 1);
   EXPECT_TRUE(tab->WaitingPanelDismiss);
