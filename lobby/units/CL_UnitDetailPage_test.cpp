@@ -287,7 +287,7 @@ TEST_F(UnitDetailPageTest, AUnitNotOwnedEmptiesThePanelAndAUnitWithoutOwnerShows
   EXPECT_EQ(panel->LimitBreak->text(), "X");
   EXPECT_TRUE(Active(panel->BreakImage));
   EXPECT_TRUE(Active(panel->FavorabilitySection)) << "a unit without owner shows favorability at level 1";
-  EXPECT_EQ(panel->FavorabilityLevel->text(), "1");
+  EXPECT_EQ(panel->FavorabilityLevel->text(), "1/10") << "the gauge counts the level out of ten";
   EXPECT_FALSE(Active(panel->AccessoryButton));
   EXPECT_FALSE(page->unit());
   EXPECT_FALSE(Active(panel->ExpUpBtn) || Active(panel->StarUpBtn) || Active(panel->SkillUpgradeBtn));
@@ -425,6 +425,42 @@ TEST_F(UnitDetailPageTest, FavorabilityDescriptionsShowOnceTheirLevelIsReachedAn
     }
     EXPECT_NE(panel->extraDescList[0]->transform()->localPosition().y, panel->extraDescList[1]->transform()->localPosition().y)
         << "the copied row stacks under the first";
+  }
+  // The gauge: level out of ten, the heart of the level, the bar towards the next level and the
+  // points still missing; at level 10 a full bar and no next-level text.
+  {
+    auto aria = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+    ASSERT_TRUE(aria);
+    const int32_t p3 = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(3), p4 = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(4);
+    const struct {
+      int32_t points, level;
+      float fill;
+      std::string next;
+    } gauges[] = {{p3 + (p4 - p3) / 2, 3, 0.5f, std::to_string(p4 - (p3 + (p4 - p3) / 2)) + " to the next level"},
+                  {CPlayerInfo::GetFavorabilityFromFavorabilityLevel(10), 10, 1.0f, ""}};
+    for (const auto& g : gauges) {
+      SCOPED_TRACE(g.level);
+      aria->Favorability(g.points);
+      ASSERT_EQ(aria->GetLevel().m_FavorabilityLevel, g.level);
+      ASSERT_TRUE(panel->SetUpUnit("_Unit_Aria", "", 0, manager));
+      CL_FavorabilityBox* box = panel->FavorabilityBox.Get();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->lvLabel->text(), std::to_string(g.level) + "/10");
+      EXPECT_EQ(box->heartImage->GetSpriteName(), "UI_Favorability_Heart" + std::to_string(g.level));
+      EXPECT_NEAR(box->heartBar->TargetImage->fillAmount(), g.fill, 0.02f);
+      EXPECT_EQ(box->nextLvLabel->text(), g.next);
+    }
+  }
+  // The head frame takes the sprites of the unit's rarity: 4 and 5 their own, any other 3's.
+  for (const auto& id : owned) {
+    auto data = CDatabase::Unit().GetUnitDataWithLevel(id, nullptr);
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(panel->SetUpUnit(id, CUnitLevel(1), manager));
+    const std::string r = data->m_rarity == 5 ? "R5" : data->m_rarity == 4 ? "R4" : "R3";
+    ASSERT_TRUE(panel->InfoHeader && panel->InfoBase && panel->InfoBottom);
+    EXPECT_EQ(panel->InfoHeader->GetSpriteName(), "UI_UnitDetail_InfoHeader_" + r) << id;
+    EXPECT_EQ(panel->InfoBase->GetSpriteName(), "UI_UnitDetail_InfoBase_" + r) << id;
+    EXPECT_EQ(panel->InfoBottom->GetSpriteName(), "UI_UnitDetail_InfoBottom_" + r) << id;
   }
   // A unit without descriptions hides the whole block.
   for (const auto& id : owned) {
