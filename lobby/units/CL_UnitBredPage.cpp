@@ -271,6 +271,7 @@ void CL_UnitBredPage::OnUnitSlotPressed() {
 
 void CL_UnitBredPage::URL_SelectUnit(bool anim, int32_t pageNum, bool ignoreResetContent) {
   CUnitSelectPage::SetUpParam param = CL_UnitRaisingPages::UnitSelectParam(*this, pageNum, ignoreResetContent);
+  param.OverrideSortingByType = UnitSelectSorting();
   engine::Ref<CL_UnitBredPage> self(this);
   param.UnitEnableFunc = [self](const CUnitSelectPage::UnitInventoryData& d) {
     CL_UnitBredPage* p = self.Get();

@@ -20,6 +20,7 @@
 #include "assets/loading/CLoadHelper.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/team/CUnitSelectPage.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/widgets/CUI_AnimatorController.h"
 #include "ui/widgets/IUI_Button.h"
@@ -135,6 +136,8 @@ class CL_UnitBredPage : public CLobbyPageBase {
   virtual bool OffersUnit(const std::string& unitInvId) const { return UnitCanShow(unitInvId); }
   virtual bool WritesTabIndex() const { return true; }
   virtual const char* HelpPage() const { return ""; }
+  // The sort the unit choice opens with instead of the player's own, when the page asks for one.
+  virtual std::optional<CUnitSelectPage::SortingByType> UnitSelectSorting() const { return std::nullopt; }
 
  private:
   // The older pages' loader of the unit's voice set.

@@ -1,6 +1,7 @@
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "assets/CAssetLoader.h"
 #include "battle/units/CB_Weapon.h"
@@ -11,6 +12,10 @@
 #include "engine/loop/Time.h"
 #include "engine/object/LayerMask.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererBounds.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
+#include "engine/render/Material.h"
+#include "ui/presentations/CL_GetNewUnitPage.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CL_TopBackBtn.h"
@@ -370,6 +375,11 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::ShowBreakPresentation(std::string
     if (CL_UnitBredPage_UnitBreak* tab = self.Get()) tab->WaitingPanelDismiss = false;
   });
   show->gameObject()->SetActive(true);
+  // The share button of the presentation shares the picture of this break, as a new unit's is.
+  if (shareHandler_) show->OnShareButtonClicked.Remove(shareHandler_);
+  shareHandler_ = show->OnShareButtonClicked.Add([self](const Qv_GetNewCharPrefabMasterController::ShareButtonOnClickData& data) {
+    if (CL_UnitBredPage_UnitBreak* tab = self.Get(); tab && tab->WaitingPanelDismiss) CL_GetNewUnitPage::OnShare(data);
+  });
   show->PlayNow(charID, from, to, Qv_GetNewCharPrefabMasterController::Mode::Regular);
   while (self && WaitingPanelDismiss && unitBreakLvUpInstance) co_yield nullptr;
   if (Qv_GetNewCharPrefabMasterController* done = unitBreakLvUpInstance.Get()) done->OnFinish.Remove(handler);
@@ -402,6 +412,12 @@ void CL_UnitBredPage_UnitBreak::CloseWeaponPage() {
     if (top->BackButton) top->BackButton->gameObject()->SetActive(true);
   }
   if (CL_BottomMenu* bottom = lobby ? lobby->BottomMenu.Get() : nullptr) bottom->ShowMenuButton(true, true);
+}
+
+void CL_UnitBredPage_UnitBreak::OnDestroy() {
+  if (Qv_GetNewCharPrefabMasterController* show = unitBreakLvUpInstance.Get(); show && shareHandler_)
+    show->OnShareButtonClicked.Remove(shareHandler_);
+  shareHandler_ = 0;
 }
 
 void CL_UnitBredPage_UnitBreak::LateUpdate() {
@@ -507,10 +523,11 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::SpawnWeaponGO(std::string id) {
     engine::Debug::LogError("because CB_Weapon.MeshRenderer is null, now ignore spawnWeaponGO logic this time - " + id);
     co_return;
   }
-  // The model's height fills the view: the renderer's box is a unit cube at its object, as the
-  // headless renderer keeps no mesh bounds.
-  const float boundsHeight = std::max(mesh->transform()->lossyScale().y, 0.0001f);
-  const float boundsCentreY = mesh->transform()->position().y;
+  // The model's height fills the view: its renderer's world box, taken at unit scale, sets the
+  // factor, and the offset centres the box on the turning node.
+  const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*mesh);
+  const float boundsHeight = box && box->size.y > 0.0f ? box->size.y : 1.0f;
+  const float boundsCentreY = box ? box->center.y : mesh->transform()->position().y;
   const float f = 2000.0f / (2.0f * boundsHeight);
   const float aspect = engine::Screen::height() > 0
                            ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
@@ -523,6 +540,21 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::SpawnWeaponGO(std::string id) {
   if (engine::Transform* r = weaponRoot.Get()) {
     r->gameObject()->layer(uiLayer);
     for (engine::Transform* t : r->gameObject()->GetComponentsInChildren<engine::Transform>(true)) t->gameObject()->layer(uiLayer);
+  }
+  // The turning weapon takes no light probes, draws over the view's other parts, and its outline
+  // keeps one thickness whatever its size.
+  if (engine::Transform* r = weaponRoot.Get()) {
+    if (auto* graphics = r->gameObject()->GetComponentInChildren<Qv_WeaponGraphicsController>(true))
+      graphics->ignoreLightProbePercentage = 1.0f;
+    if (CB_Weapon* shown = r->gameObject()->GetComponentInChildren<CB_Weapon>(true))
+      if (engine::MeshRenderer* renderer = shown->MeshRenderer.Get()) {
+        renderer->sortingOrder(30000);
+        const std::vector<std::shared_ptr<engine::Material>> materials = renderer->materials();
+        if (!materials.empty() && materials.front()) {
+          materials.front()->DisableKeyword("uniformEdgeThickness_ON");
+          if (materials.front()->HasProperty("_EdgeThickness")) materials.front()->SetFloat("_EdgeThickness", 4000.0f);
+        }
+      }
   }
   stage->localScale({Scale, Scale, 1});
 }

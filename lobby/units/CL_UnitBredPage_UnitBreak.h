@@ -90,9 +90,12 @@ class CL_UnitBredPage_UnitBreak : public CL_UnitBredPage::UnitBredSubPage {
   void ShowBreakBuff(const std::shared_ptr<CB_UnitData>& data);
   void ShowBlueprint(bool withBar);
   void LateUpdate() override;
+  void OnDestroy() override;
   engine::IEnumerator ShowBreakPresentation(std::string charID, int32_t from, int32_t to);
   bool bound_ = false;
   std::shared_ptr<Unit> InvUnit;
   std::shared_ptr<engine::ObjectTemplate> loadedWeaponGORefForInstaniate;
   engine::Coroutine setup3DWeaponCoroutine;
+  // The break presentation's share button answers the tab once, however many breaks it plays.
+  int shareHandler_ = 0;
 };

@@ -24,6 +24,7 @@
 #include "lobby/team/CL_UnitLevelUp.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
+#include "engine/ui/ScrollRect.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_UnitInventory.h"
 #include "player/CPlayerInfo.h"
@@ -59,6 +60,10 @@ void CL_UnitBredPage_UnitExp::Bind() {
   TemplateViews::Bind(afterLevelText, root, "Levels/After");
   TemplateViews::Bind(costNeededText, root, "Cost/Coin");
   TemplateViews::Bind(chosenText, root, "ItemList/Chosen");
+  TemplateViews::Bind(ItemList, root, "ItemList/Items");
+  if (!itemListCursor)
+    if (engine::Transform* cursor = root->Find("ItemList/Cursor"))
+      itemListCursor = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(cursor));
   TemplateViews::BindObject(itemSelectPanel, root, "ItemSelectPanel");
   TemplateViews::BindObject(itemSelectPanelDarkOverlay, root, "ItemSelectPanel/DarkOverlay");
   TemplateViews::BindObject(itemSelectAutoBtnDisabled, root, "ItemSelectPanel/AutoPick/Disabled");
@@ -73,14 +78,12 @@ void CL_UnitBredPage_UnitExp::Bind() {
   button(itemListBtn, "ItemList");
   button(itemSelectAutoBtn, "ItemSelectPanel/AutoPick");
   button(itemSelectConfirmBtn, "ItemSelectPanel/Confirm");
-  itemButtons.resize(kTemplateRows);
-  itemLabels.resize(kTemplateRows);
-  for (int32_t i = 0; i < kTemplateRows; ++i) {
-    const std::string path = "ItemSelectPanel/Items/Item" + std::to_string(i);
-    button(itemButtons[static_cast<size_t>(i)], path);
-    TemplateViews::Bind(itemLabels[static_cast<size_t>(i)], root, path + "/Label");
-  }
+  BindScrollView();
   engine::Ref<CL_UnitBredPage_UnitExp> self(this);
+  if (CL_UnitExp_ItemList* list = ItemList.Get())
+    list->itemsOnPressedCallback = [self](int32_t index) {
+      if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->RemoveItem(index);
+    };
   if (IUI_Button* b = submitBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
       CL_UnitBredPage_UnitExp* tab = self.Get();
       if (!tab || !tab->unit_ || tab->chosen_.empty()) return;
@@ -114,33 +117,81 @@ void CL_UnitBredPage_UnitExp::Bind() {
       }
       page->UpdatePageUI(1);
     });
-  for (size_t i = 0; i < itemButtons.size(); ++i) WireRow(i);
 }
 
-void CL_UnitBredPage_UnitExp::WireRow(size_t index) {
-  engine::Ref<CL_UnitBredPage_UnitExp> self(this);
-  if (IUI_Button* b = itemButtons[index].Get()) b->OnPressed.Add([self, index](IUI_Button*) {
-      if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->ChooseItem(index);
-    });
-}
-
-void CL_UnitBredPage_UnitExp::EnsureRows(size_t count) {
-  IUI_Button* model = itemButtons.empty() ? nullptr : itemButtons.front().Get();
-  if (!model) return;
-  while (itemButtons.size() < count) {
-    const size_t index = itemButtons.size();
-    engine::GameObject* row = engine::Object::Instantiate(model->gameObject(), model->transform()->parent());
-    if (!row) return;
-    row->name("Item" + std::to_string(index));
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(row->transform()))
-      rect->anchoredPosition({0.0f, -kRowStep * static_cast<float>(index)});
-    // Each row answers the tutorial under its own index, as the template's rows do.
-    if (auto* ref = row->GetComponent<QvTutorialCUIUGUIButtonRef>()) ref->ID = "CharExpLevelUp_SelectTargetExpItemButton" + std::to_string(index);
-    itemButtons.push_back(engine::Ref<IUI_Button>(row->GetComponent<CUI_UGUIButton>()));
-    engine::Transform* label = row->transform()->Find("Label");
-    itemLabels.push_back(engine::Ref<engine::Text>(label ? label->gameObject()->GetComponent<engine::Text>() : nullptr));
-    WireRow(index);
+// The panel's viewport "ItemSelectPanel/Items" scrolls its "Content", whose "Entry" is the model
+// of the cells.
+void CL_UnitBredPage_UnitExp::BindScrollView() {
+  engine::Transform* root = transform();
+  TemplateViews::Bind(itemSelectScrollView, root, "ItemSelectPanel/Items/Content");
+  CL_UnitExp_ItemSelectPanel_ScrollView* view = itemSelectScrollView.Get();
+  if (!view) return;
+  auto* viewport = dynamic_cast<engine::RectTransform*>(root->Find("ItemSelectPanel/Items"));
+  if (!view->ScrollView && viewport) {
+    engine::ScrollRect* scroll = TemplateViews::On<engine::ScrollRect>(root, "ItemSelectPanel/Items");
+    scroll->horizontal(false);
+    scroll->vertical(true);
+    scroll->viewport(viewport);
+    scroll->content(dynamic_cast<engine::RectTransform*>(view->transform()));
+    view->ScrollView = engine::Ref<engine::ScrollRect>(scroll);
   }
+  if (!view->Viewport && viewport) view->Viewport = engine::Ref<engine::RectTransform>(viewport);
+  if (!view->Prefab)
+    if (auto* entry = TemplateViews::On<CL_UnitExp_ItemSelectPanel_ScrollViewItem>(root, "ItemSelectPanel/Items/Content/Entry"))
+      view->Prefab = engine::Ref<BaseScrollViewItemCore>(entry);
+}
+
+bool CL_UnitBredPage_UnitExp::IsDouble(const std::string& itemId) const {
+  if (itemId.starts_with("_Item_Exp_a")) return true;
+  auto setting = CGameSetting::Get();
+  auto row = unit_ ? unit_->UnitData() : nullptr;
+  if (!setting || !setting->GameConstant || !row || row->m_class.empty()) return false;
+  auto multiples = setting->GameConstant->GetObject("ExpPotionMultiple");
+  const std::string& className = row->m_class.front();
+  if (!multiples || !multiples->ContainsKey(className)) return false;
+  return std::fabs(multiples->GetObject(className)->GetFloat(itemId, 1.0f) - 2.0f) < 0.01f;
+}
+
+void CL_UnitBredPage_UnitExp::SelectItem(const std::string& itemId) {
+  for (size_t i = 0; i < panel_.size(); ++i)
+    if (panel_[i].itemId == itemId) return ChooseItem(i);
+}
+
+void CL_UnitBredPage_UnitExp::HoldItem(const std::string& itemId) {
+  auto row = CDatabase::Item().GetData(itemId);
+  if (!row) return;
+  if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->ItemDetail(row, true, nullptr);
+}
+
+void CL_UnitBredPage_UnitExp::ShowPanelCells() {
+  // The cells follow the panel's free and chosen counts; a cell per entry, in the panel's order.
+  if (_invSelectablePotions.size() != panel_.size()) {
+    _invSelectablePotions.clear();
+    engine::Ref<CL_UnitBredPage_UnitExp> self(this);
+    for (const auto& kind : panel_) {
+      auto cell = std::make_shared<CL_UnitExp_ItemSelectPanelItemData>();
+      cell->inventoryItemData = std::make_shared<CL_ItemInventoryPage_InventoryItemData>();
+      cell->inventoryItemData->itemData = CDatabase::Item().GetData(kind.itemId);
+      const std::string id = kind.itemId;
+      cell->inventoryItemData->onPressedCallback = [self, id](CL_ItemInventoryPage_InventoryItem*) {
+        if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->SelectItem(id);
+      };
+      cell->inventoryItemData->onHoldCallback = [self, id](CL_ItemInventoryPage_InventoryItem*) {
+        if (CL_UnitBredPage_UnitExp* tab = self.Get()) tab->HoldItem(id);
+      };
+      _invSelectablePotions.push_back(std::move(cell));
+    }
+  }
+  for (size_t i = 0; i < panel_.size(); ++i) {
+    auto& cell = *_invSelectablePotions[i];
+    int32_t chosen = 0;
+    for (const auto& c : chosen_)
+      if (c.ItemId == panel_[i].itemId) chosen += c.Quantity;
+    cell.inventoryItemData->count = panel_[i].free;
+    cell.selectedCount = chosen;
+    cell.isDouble = IsDouble(panel_[i].itemId);
+  }
+  if (CL_UnitExp_ItemSelectPanel_ScrollView* view = itemSelectScrollView.Get()) view->SetData(_invSelectablePotions);
 }
 
 std::vector<CL_UnitRaisingFlow::ExpKind> CL_UnitBredPage_UnitExp::PotionPriorities() const {
@@ -212,7 +263,12 @@ void CL_UnitBredPage_UnitExp::RebuildPanel() {
     return;
   }
   const std::string className = unit_ ? unit_->UnitClass() : std::string();
-  for (const std::string& id : setting->GameConstant->GetObject("ExpPotionExp")->Keys()) {
+  auto potions = setting->GameConstant->GetObject("ExpPotionExp");
+  _invSelectablePotions.clear();
+  // The panel lists the experience items in the item table's order.
+  for (const auto& item : CDatabase::Item().GetAllData()) {
+    if (!item || !potions->ContainsKey(item->m_id)) continue;
+    const std::string& id = item->m_id;
     const int32_t held = ExpViews::Held(id);
     if (held <= 0) continue;
     const int32_t exp = CPlayerInfo::CUnitInventory::Unit::GetExpFromExpPotion(id, className);
@@ -225,8 +281,8 @@ void CL_UnitBredPage_UnitExp::RebuildPanel() {
       if (c.ItemId == id) chosen += c.Quantity;
     panel_.push_back({id, exp, std::max(held - chosen, 0)});
   }
-  // The panel keeps the constants' order; auto-pick starts with the kind whose free stock gives the
-  // most experience in all, equal totals keeping the panel's order.
+  // Auto-pick starts with the kind whose free stock gives the most experience in all, equal totals
+  // keeping the panel's order.
   std::vector<CL_UnitRaisingFlow::ExpKind> byTotal = panel_;
   std::stable_sort(byTotal.begin(), byTotal.end(), [](const auto& a, const auto& b) {
     return static_cast<int64_t>(a.expAmount) * a.free > static_cast<int64_t>(b.expAmount) * b.free;
@@ -312,6 +368,17 @@ void CL_UnitBredPage_UnitExp::AutoPick() {
   Refresh();
 }
 
+void CL_UnitBredPage_UnitExp::RemoveItem(int32_t index) {
+  CL_UnitBredPage* page = UnitBredPage.Get();
+  if ((page && page->Raising()) || index < 0 || static_cast<size_t>(index) >= chosen_.size()) return;
+  const ItemUsage entry = chosen_[static_cast<size_t>(index)];
+  auto kind = std::find_if(panel_.begin(), panel_.end(), [&](const auto& k) { return k.itemId == entry.ItemId; });
+  if (kind == panel_.end()) return;
+  kind->free += entry.Quantity;
+  chosen_.erase(chosen_.begin() + index);
+  Refresh();
+}
+
 void CL_UnitBredPage_UnitExp::ClearChosen() {
   CL_UnitBredPage* page = UnitBredPage.Get();
   if (page && page->Raising()) return;
@@ -324,21 +391,25 @@ void CL_UnitBredPage_UnitExp::Refresh() {
   Bind();
   CL_UnitBredPage* page = UnitBredPage.Get();
   const bool previewing = page ? page->isPreviewingUnit : true;
-  EnsureRows(panel_.size());
-  for (int32_t i = 0; i < static_cast<int32_t>(itemButtons.size()); ++i) {
-    const bool has = static_cast<size_t>(i) < panel_.size();
-    if (IUI_Button* b = itemButtons[static_cast<size_t>(i)].Get()) b->gameObject()->SetActive(has);
-    if (!has) continue;
-    const auto& kind = panel_[static_cast<size_t>(i)];
-    std::string label = ExpViews::ItemName(kind.itemId) + "  x" + std::to_string(kind.free) + "   " +
-                        std::to_string(kind.expAmount) + " EXP";
-    const int32_t base = unit_ ? CPlayerInfo::CUnitInventory::Unit::GetExpFromExpPotion(kind.itemId, "") : kind.expAmount;
-    if (base > 0 && kind.expAmount >= base * 2) label += "  " + ExpViews::Orange(ExpViews::Text("UnitExp", "Double"));
-    ExpViews::SetText(itemLabels[static_cast<size_t>(i)], label);
-  }
+  ShowPanelCells();
   std::string chosen;
   for (const auto& c : chosen_) chosen += (chosen.empty() ? "" : ", ") + ExpViews::ItemName(c.ItemId) + " x" + std::to_string(c.Quantity);
-  ExpViews::SetText(chosenText, chosen.empty() ? ExpViews::Text("UnitExp", "NothingChosen") : chosen);
+  if (CL_UnitExp_ItemList* list = ItemList.Get()) {
+    list->SetItems(chosen_);
+    ExpViews::SetText(chosenText, chosen_.empty() ? ExpViews::Text("UnitExp", "NothingChosen") : std::string());
+  } else {
+    ExpViews::SetText(chosenText, chosen.empty() ? ExpViews::Text("UnitExp", "NothingChosen") : chosen);
+  }
+  // The marker stands on the next free cell of the five-column grid while a kind may be added.
+  const int32_t n = static_cast<int32_t>(chosen_.size());
+  if (engine::RectTransform* cursor = itemListCursor.Get()) {
+    cursor->gameObject()->SetActive(n < kMaxKinds);
+    // The template puts it on the first cell; the others are steps of one cell from there.
+    if (!cursorOrigin_) cursorOrigin_ = cursor->anchoredPosition();
+    if (n < kMaxKinds)
+      cursor->anchoredPosition({cursorOrigin_->x + itemListItemSize.x * static_cast<float>(n % 5),
+                                cursorOrigin_->y + itemListItemSize.y * static_cast<float>(n / 5)});
+  }
   // While no item may be added the panel darkens, and its auto-pick and close buttons look off.
   const bool selectable = Selectable();
   ExpViews::SetActive(itemSelectPanelDarkOverlay, !selectable);

@@ -15,6 +15,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/units/CL_UnitBredPage.h"
+#include "lobby/units/CL_UnitExp_ItemList.h"
+#include "lobby/units/CL_UnitExp_ItemSelectPanel_ScrollView.h"
+#include "engine/object/RectTransform.h"
 #include "lobby/units/CL_UnitRaisingFlow.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -23,9 +26,6 @@ class CL_StatusBox;
 class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
  public:
   using ItemUsage = CPlayerInfo::CUnitInventory::Unit::ItemUsage;
-  // The rows the template lays out; the panel grows one more from the first for each further entry.
-  static constexpr int32_t kTemplateRows = 4;
-  static constexpr float kRowStep = 135.0f;
   static constexpr int32_t kMaxKinds = 10;
 
   engine::Ref<CL_StatusBox> StatusBox;
@@ -37,8 +37,15 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   engine::Ref<engine::GameObject> itemSelectPanel, itemSelectPanelDarkOverlay, itemSelectAutoBtnDisabled,
       itemSelectConfirmBtnDisabled;
   engine::Ref<IUI_Button> itemSelectAutoBtn, itemSelectConfirmBtn;
-  std::vector<engine::Ref<IUI_Button>> itemButtons;
-  std::vector<engine::Ref<engine::Text>> itemLabels;
+  // The chosen list's view, the size of one of its cells (five to a row) and the marker on the
+  // next free cell.
+  engine::Ref<CL_UnitExp_ItemList> ItemList;
+  engine::Vector2 itemListItemSize{96.0f, -96.0f};
+  engine::Ref<engine::RectTransform> itemListCursor;
+  // The panel's scroll view: a cell for every experience item held.
+  engine::Ref<CL_UnitExp_ItemSelectPanel_ScrollView> itemSelectScrollView;
+  // The panel's cells, one per panel entry in the same order.
+  std::vector<std::shared_ptr<CL_UnitExp_ItemSelectPanelItemData>> _invSelectablePotions;
 
   void SetUnit(const std::string& unitInvId) override;
   void Show(bool show) override;
@@ -52,7 +59,15 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   std::vector<CL_UnitRaisingFlow::ExpKind> PotionPriorities() const;
   // Takes items of a panel entry as a tap does: a quantity box above one, else one at once.
   void ChooseItem(size_t panelIndex);
+  // A tap on the panel's cell of the item, and a hold, which opens the item's detail.
+  void SelectItem(const std::string& itemId);
+  void HoldItem(const std::string& itemId);
+  // Whether the item shows the double tag for the unit: its class multiplier is 2, or it is one of
+  // the "_Item_Exp_a" items.
+  bool IsDouble(const std::string& itemId) const;
   void AutoPick();
+  // Takes the chosen entry at the index out whole, its items free again.
+  void RemoveItem(int32_t index);
   void ClearChosen();
   // Opening a closed panel rebuilds its entries from the holdings and gives it the model's place;
   // closing clears the page's raise effects and gives the model back.
@@ -77,9 +92,8 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   using Unit = CPlayerInfo::CUnitInventory::Unit;
   engine::IEnumerator LevelChangeAnim(std::shared_ptr<Unit> unit, int32_t gain, bool previewing);
   void DrawPreview(const std::shared_ptr<Unit>& unit, int32_t previewLevel);
-  // Makes a row (button and label) for every panel entry, copying the first row for the further ones.
-  void EnsureRows(size_t count);
-  void WireRow(size_t index);
+  void BindScrollView();
+  void ShowPanelCells();
 
   bool bound_ = false;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit_;
@@ -90,4 +104,5 @@ class CL_UnitBredPage_UnitExp : public CL_UnitBredPage::UnitBredSubPage {
   engine::Coroutine _levelChangeAnim;
   int32_t _lastExpDifference = 0;
   int32_t _previewedLevel = 0;
+  std::optional<engine::Vector2> cursorOrigin_;
 };

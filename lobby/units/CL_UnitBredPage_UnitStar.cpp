@@ -27,6 +27,7 @@
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/presentations/QvAnnouncementPages.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitBredPage_UnitStar);
@@ -61,10 +62,15 @@ void CL_UnitBredPage_UnitStar::Bind() {
   TemplateViews::Bind(errorText, root, "Error/Text");
   TemplateViews::BindObject(submitBtnDisabled, root, "Submit/Disabled");
   TemplateViews::BindObject(afterStarGOGroup, root, "Grades/After");
+  TemplateViews::BindObject(beforeStarGOGroup, root, "Grades/Before/Stars");
   TemplateViews::Bind(beforeUnitPosition, root, "Grades/Before/Name");
-  TemplateViews::Bind(beforeStars, root, "Grades/Before/Stars");
   TemplateViews::Bind(afterUnitPosition, root, "Grades/After/Name");
-  TemplateViews::Bind(afterStars, root, "Grades/After/Stars");
+  for (const auto& [row, path] : {std::pair{&beforeStarGOs, "Grades/Before/Stars/Star"}, std::pair{&afterStarGOs, "Grades/After/Stars/Star"}})
+    if (row->empty())
+      for (int32_t i = 0; i < 5; ++i)
+        if (engine::Transform* star = root->Find(path + std::to_string(i))) row->emplace_back(star->gameObject());
+  TemplateViews::Bind(leftRibbon, root, "Grades/LeftRibbon");
+  TemplateViews::Bind(rightRibbon, root, "Grades/RightRibbon");
   TemplateViews::Bind(costNeededText, root, "Cost/Coin");
   TemplateViews::Bind(itemsText, root, "Cost/Items");
   TemplateViews::Bind(ItemList, root, "Cost/Materials");
@@ -94,6 +100,22 @@ void CL_UnitBredPage_UnitStar::Bind() {
 }
 
 void CL_UnitBredPage_UnitStar::Setup() { Bind(); }
+
+void CL_UnitBredPage_UnitStar::LightStars(const std::vector<engine::Ref<engine::GameObject>>& row, int32_t count) {
+  for (size_t i = 0; i < row.size(); ++i)
+    if (engine::GameObject* star = row[i].Get()) star->SetActive(static_cast<int32_t>(i) < count);
+}
+
+void CL_UnitBredPage_UnitStar::SetRibbons(int32_t stars) {
+  const std::string sprite = ribbonSpriteNamePrefix + std::to_string(stars);
+  for (const auto& ribbon : {leftRibbon, rightRibbon})
+    if (CUI_UGUIAtlasSpriteAssigner* assigner = ribbon.Get()) assigner->SetSpriteByName(sprite);
+}
+
+void CL_UnitBredPage_UnitStar::OnDestroy() {
+  if (QvCharStarLevelUpPrefab* announcement = _charStarLevelUpPrefabInstance.Get())
+    engine::Object::Destroy(announcement->gameObject());
+}
 
 void CL_UnitBredPage_UnitStar::Show(bool show) {
   if (!show)
@@ -153,8 +175,9 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
     StarViews::SetActive(submitBtnDisabled, false);
     StarViews::SetText(beforeUnitPosition, "");
     StarViews::SetText(afterUnitPosition, "");
-    StarViews::SetText(beforeStars, StarViews::Stars(1));
-    StarViews::SetText(afterStars, StarViews::Stars(1));
+    LightStars(beforeStarGOs, 1);
+    LightStars(afterStarGOs, 1);
+    SetRibbons(1);
     if (page) page->SetPreviewButton(false);
     return;
   }
@@ -186,14 +209,15 @@ void CL_UnitBredPage_UnitStar::SetUnit(const std::string& unitInvId) {
   StarViews::SetActive(submitBtnDisabled, disabled);
   StarViews::SetText(beforeUnitPosition, StarGrade(s));
   StarViews::SetText(afterUnitPosition, StarViews::Orange(StarGrade(p)));
-  StarViews::SetText(beforeStars, StarViews::Stars(s));
-  StarViews::SetText(afterStars, StarViews::Orange(StarViews::Stars(p)));
+  LightStars(beforeStarGOs, s);
+  LightStars(afterStarGOs, p);
   UnitStatusUpdate(previewing);
 }
 
 void CL_UnitBredPage_UnitStar::UnitStatusUpdate(bool isPreviewingUnit) {
   if (!_InvUnit) return;
   if (CL_UnitBredPage* page = UnitBredPage.Get()) page->SetUpUnitInfo(_InvUnit, isPreviewingUnit);
+  SetRibbons(isPreviewingUnit ? std::min(_InvUnit->Star() + 1, 5) : _InvUnit->Star());
   CL_StatusBox* box = StatusBox.Get();
   auto now = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
   if (!box || !now) return;
@@ -265,7 +289,6 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
     if (page) page->EndRaise();
     co_return;
   }
-  const int32_t starBefore = unit->Star();
   CUI_Utility* ui = CGlobalManager::UIUtility();
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   CGameServer* server = CGlobalManager::GameServer();
@@ -284,18 +307,50 @@ engine::IEnumerator CL_UnitBredPage_UnitStar::Submit() {
   }
   page->UpgradeSucceedVFX();
   page->PlayRaiseVoice("Level Up");
-  if (_InvUnit) {
-    CUnitLevel before = _InvUnit->GetLevel();
-    before.m_ExtraStarLevel = std::max(before.m_ExtraStarLevel - 1, 0);
-    auto b = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &before, false);
-    auto a = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
-    if (a && b) {
-      const Announcement lines = AnnouncementLines(*b, *a, starBefore, _InvUnit->Star());
-      std::string text = lines.firstLineBigFontMessage;
-      for (const auto& line : lines.extraLineSmallFontMessages) text += "\n" + line;
-      if ((ui = CGlobalManager::UIUtility())) ui->MessageBoxOk(text);
-    }
-    CLog::Info("After upgrade: star" + std::to_string(_InvUnit->Star()));
-  }
+  OnUnitUpgraded();
+  SetUnit(unit->InvId());
+  if (_InvUnit) CLog::Info("After upgrade: star" + std::to_string(_InvUnit->Star()));
   page->EndRaise();
+}
+
+void CL_UnitBredPage_UnitStar::OnUnitUpgraded() {
+  if (!_InvUnit) return;
+  const int32_t starNow = _InvUnit->Star();
+  const int32_t starBefore = std::clamp(starNow - 1, 1, 5);
+  const int32_t defaultStars = _InvUnit->UnitData() ? _InvUnit->UnitData()->DefualtStar() : 0;
+  CUnitLevel before = _InvUnit->GetLevel();
+  before.m_ExtraStarLevel = starBefore - defaultStars;
+  auto b = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &before, false);
+  auto a = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), nullptr, false);
+  if (!a || !b) return;
+  const Announcement lines = AnnouncementLines(*b, *a, starBefore, starNow);
+  QvCharStarLevelUpPrefab::Data data;
+  data.charID = _InvUnit->UnitId;
+  data.starCountAfterUpgrade = starNow;
+  data.firstLineBigFontMessage = lines.firstLineBigFontMessage;
+  data.extraLineSmallFontMessages = lines.extraLineSmallFontMessages;
+  if (QvCharStarLevelUpPrefab* announcement = _charStarLevelUpPrefabInstance.Get()) {
+    announcement->PlayNow(data);
+    return;
+  }
+  // The first star-up makes the announcement from its template, which takes a few frames.
+  StartCoroutine(MakeAndPlayStarLevelUp(std::move(data)));
+}
+
+engine::IEnumerator CL_UnitBredPage_UnitStar::MakeAndPlayStarLevelUp(QvCharStarLevelUpPrefab::Data data) {
+  engine::Ref<CL_UnitBredPage_UnitStar> self(this);
+  if (!_charStarLevelUpPrefabInstance) {
+    co_yield QvAnnouncementPages::CreateInstance<QvCharStarLevelUpPrefab>(charStarLevelUpPrefab.id, false, false);
+    if (!self) co_return;
+  }
+  if (!_charStarLevelUpPrefabInstance) {
+    QvCharStarLevelUpPrefab* made = QvCharStarLevelUpPrefab::Instance();
+    if (made == nullptr) {
+      // Without its template the star-up stands; only its announcement is missing.
+      CLog::Error("The star level-up announcement " + charStarLevelUpPrefab.id + " could not be made");
+      co_return;
+    }
+    _charStarLevelUpPrefabInstance = made;
+  }
+  _charStarLevelUpPrefabInstance->PlayNow(data);
 }

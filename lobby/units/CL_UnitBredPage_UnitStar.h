@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/units/CL_UnitBredPage.h"
+#include "ui/presentations/QvCharStarLevelUpPrefab.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StatusBox;
@@ -21,17 +25,25 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
   using Unit = CPlayerInfo::CUnitInventory::Unit;
 
   engine::Ref<CL_StatusBox> StatusBox;
-  engine::Ref<engine::GameObject> StatusBoxEmpty, errorGO, submitBtnDisabled, afterStarGOGroup;
-  engine::Ref<engine::Text> beforeUnitPosition, afterUnitPosition, beforeStars, afterStars, costNeededText, itemsText,
-      errorText;
+  engine::Ref<engine::GameObject> StatusBoxEmpty, errorGO, submitBtnDisabled, beforeStarGOGroup, afterStarGOGroup;
+  // The two star rows: star object i is lit while i is below the row's count.
+  std::vector<engine::Ref<engine::GameObject>> beforeStarGOs, afterStarGOs;
+  engine::Ref<engine::Text> beforeUnitPosition, afterUnitPosition, costNeededText, itemsText, errorText;
+  // Both ribbons show the sprite of the shown star count: the prefix followed by the count.
+  const std::string ribbonSpriteNamePrefix = "UI_UnitStar_Ribbon";
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> leftRibbon, rightRibbon;
   engine::Ref<IUI_Button> submitBtn, shortcutBtn;
   // The materials of the next star; the items text serves a template without the list.
   engine::Ref<CL_UnitUpgrade_ItemList> ItemList;
+  // The star level-up announcement: made from its template on the first star-up and kept.
+  engine::AssetRef<engine::ObjectTemplate> charStarLevelUpPrefab{"_LobbyPrefab_CharStarLevelUp"};
+  engine::Ref<QvCharStarLevelUpPrefab> _charStarLevelUpPrefabInstance;
 
   void SetUnit(const std::string& unitInvId) override;
   void Show(bool show) override;
   void Setup() override;
   void UnitStatusUpdate(bool isPreviewingUnit) override;
+  void OnDestroy() override;
 
   // Whether the unit can be starred up now; unless mute, tells the player why not.
   static bool Validate(const std::shared_ptr<Unit>& unit, bool mute);
@@ -44,10 +56,15 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
   static Announcement AnnouncementLines(const class CB_UnitData& before, const CB_UnitData& after, int32_t starBefore,
                                         int32_t starAfter);
   engine::IEnumerator Submit();
+  // Builds the announcement of the star the unit just gained and plays it.
+  void OnUnitUpgraded();
 
  private:
   void Bind();
   void ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items);
+  void SetRibbons(int32_t stars);
+  static void LightStars(const std::vector<engine::Ref<engine::GameObject>>& row, int32_t count);
+  engine::IEnumerator MakeAndPlayStarLevelUp(QvCharStarLevelUpPrefab::Data data);
   bool bound_ = false;
   std::shared_ptr<Unit> _InvUnit;
 };

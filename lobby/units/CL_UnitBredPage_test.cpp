@@ -30,6 +30,8 @@
 #include "lobby/team/CUnitSelectPage.h"
 #include "lobby/units/CL_UnitBredPage_UnitBreak.h"
 #include "lobby/units/CL_UnitBredPage_UnitExp.h"
+#include "lobby/units/CL_UnitExp_ItemList.h"
+#include "lobby/units/CL_UnitExp_ItemSelectPanel_ScrollView.h"
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
 #include "lobby/units/CL_UnitUpgradePage.h"
 #include "lobby/units/CL_UnitStarPage.h"
@@ -39,12 +41,14 @@
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "engine/base/Debug.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
+#include "engine/ui/PointerEventData.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/units/CL_UnitUpgrade_ItemList.h"
 #include "lobby/units/CL_UnitUpgrade_UnitSlot.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/PlayerServerTestSupport.h"
+#include "server/game/PlayerStore.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
@@ -66,7 +70,7 @@ class UnitBredPageTest : public playertest::LocalServerFixture {
     lobby_testing::UseSampleTables(resources_.path());
     for (const char* id : {"Lobby_TeamPage", "_LobbyPrefab_UnitBred", "_LobbyPrefab_UnitSelect", "_LobbyPrefab_GetNewUnit",
                            "_LobbyPrefab_UnitUpgrade", "_LobbyPrefab_UnitExp", "_LobbyPrefab_UnitStar", "_LobbyPrefab_TeamRaise",
-                           "_LobbyPrefab_CharSkillLevelUp"})
+                           "_LobbyPrefab_CharSkillLevelUp", "_LobbyPrefab_CharStarLevelUp"})
       lobby_testing::WriteContentTemplate(resources_.path(), id);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -191,6 +195,16 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
   EXPECT_EQ(held(Inv::COIN), coins) << "a break takes no coin";
   EXPECT_EQ(held("_Item_Blueprint_Aria"), 70);
   EXPECT_EQ(show->charIDCache, "_Unit_Aria");
+  // Its share button shares the break's picture: the frame the picture carries shows for it.
+  engine::GameObject* frame = engine::GameObject::Create("ShareFrame");
+  frame->SetActive(false);
+  Qv_GetNewCharPrefabMasterController::ShareButtonOnClickData share;
+  share.charID = "_Unit_Aria";
+  share.toCharRank = 1;
+  share.frameGO = engine::Ref<engine::GameObject>(frame);
+  show->OnShareButtonClicked.Invoke(share);
+  EXPECT_TRUE(frame->activeSelf());
+  engine::Object::Destroy(frame);
   EXPECT_EQ(show->fromRankCache, 0);
   EXPECT_EQ(show->toRankCache, 1);
   EXPECT_TRUE(tab->WaitingPanelDismiss);
@@ -211,6 +225,113 @@ TEST_F(UnitBredPageTest, ABreakChangesWhatTheReplySaysAndAnnouncesThePieces) {
       << ", loading " << Loading() << ", boxes " << CGlobalManager::UIUtility()->OpenBoxes().size();
   EXPECT_FALSE(tab->WaitingPanelDismiss);
   EXPECT_FALSE(page->blockUnitSelect);
+}
+
+TEST_F(UnitBredPageTest, AStarUpAnnouncesTheGrantedStarOnTheStarPresentation) {
+  // Aria (three stars by rarity) at the cap level of three stars, with the coins and shards of
+  // her first extra star.
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_units SET total_exp = ? WHERE player_id = ? AND inv_id = 'u1'")
+        .Bind(1, static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(85)))
+        .Bind(2, player)
+        .Run();
+    t.Prepare("UPDATE user_items SET quantity = 50000 WHERE player_id = ? AND item_id = '_Item_GCoin_001'").Bind(1, player).Run();
+  });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitStar*>(page->subBredPages[1].Get());
+  ASSERT_NE(tab, nullptr);
+  ASSERT_EQ(CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1")->Star(), 3);
+  ASSERT_NE(tab->submitBtn.Get(), nullptr);
+  tab->submitBtn->SimulateClickOnce();
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; }));
+  StepFrames(60);
+  costBox()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] {
+    QvCharStarLevelUpPrefab* a = tab->_charStarLevelUpPrefabInstance.Get();
+    return a && a->IsRunning();
+  }));
+  QvCharStarLevelUpPrefab* shown = tab->_charStarLevelUpPrefabInstance.Get();
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("u1")->Star(), 4);
+  EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty()) << "the presentation, not a text box, tells of the star";
+  EXPECT_EQ(shown->_DataCache.charID, "_Unit_Aria");
+  EXPECT_EQ(shown->_DataCache.starCountAfterUpgrade, 4);
+  const std::string lvMax = CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "UnitDetail", "LvMax"});
+  EXPECT_EQ(shown->_DataCache.firstLineBigFontMessage, lvMax + " +10") << "95 at four stars against 85 at three";
+  EXPECT_FALSE(shown->_DataCache.extraLineSmallFontMessages.empty());
+  // The template's views carry it: the big line, the stat lines and the star flying into slot 4.
+  ASSERT_NE(shown->firstLineText.Get(), nullptr);
+  ASSERT_TRUE(StepUntil([&] {
+    return shown->onoffableStarList.size() == 5 && shown->onoffableStarList[3] && shown->onoffableStarList[3]->enabled();
+  }));
+  EXPECT_EQ(shown->firstLineText->text(), lvMax + " +10");
+  ASSERT_FALSE(shown->extraLineTexts.empty());
+  EXPECT_EQ(shown->extraLineTexts[0]->text(), shown->_DataCache.extraLineSmallFontMessages[0]);
+  EXPECT_TRUE(shown->extraLineTexts[0]->enabled());
+  EXPECT_FALSE(shown->onoffableStarList[4]->enabled());
+  // While it plays, a tap on the model is not the model's.
+  CL_UnitDetail_3DController* viewer = page->Unit3DController.Get();
+  ASSERT_NE(viewer, nullptr);
+  int32_t clicks = 0;
+  viewer->OnClicked.Add([&clicks] { ++clicks; });
+  auto tapModel = [&] {
+    engine::PointerEventData e;
+    e.position = {100.0f, 100.0f};
+    viewer->OnPointerDown(e);
+    StepFrames(1);
+    viewer->OnPointerUp(e);
+  };
+  tapModel();
+  EXPECT_EQ(clicks, 0);
+  // The closing tap on the darkened frame ends it; the raise then ends too.
+  engine::Transform* root = shown->transform();
+  ASSERT_TRUE(StepUntil([&] {
+    if (engine::Transform* tint = root->Find("AllRoot/Tint"); tint && tint->gameObject()->activeInHierarchy())
+      if (auto* b = tint->gameObject()->GetComponent<CUI_UGUIButton>()) b->SimulateClickOnce();
+    return !shown->IsRunning() && !page->Raising();
+  }));
+  EXPECT_EQ(tab->_charStarLevelUpPrefabInstance.Get(), shown) << "the tab keeps its announcement";
+  tapModel();
+  EXPECT_EQ(clicks, 1) << "the model's own again";
+}
+
+TEST_F(UnitBredPageTest, TheStarTabLightsItsTwoStarRowsAndItsRibbonsFollowThePreview) {
+  // Aria has three stars: the rows show three and four; the ribbons the shown count.
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitStar*>(page->subBredPages[1].Get());
+  ASSERT_NE(tab, nullptr);
+  auto lit = [](const std::vector<engine::Ref<engine::GameObject>>& row) {
+    int32_t n = 0;
+    for (const auto& star : row) n += star && star->activeSelf() ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(tab->beforeStarGOs.size(), 5u);
+  ASSERT_EQ(tab->afterStarGOs.size(), 5u);
+  EXPECT_EQ(lit(tab->beforeStarGOs), 3);
+  EXPECT_EQ(lit(tab->afterStarGOs), 4);
+  ASSERT_TRUE(tab->leftRibbon && tab->rightRibbon);
+  const struct {
+    bool previewing;
+    const char* ribbon;
+  } cases[] = {{true, "UI_UnitStar_Ribbon4"}, {false, "UI_UnitStar_Ribbon3"}, {true, "UI_UnitStar_Ribbon4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.previewing);
+    if (page->isPreviewingUnit != c.previewing) (c.previewing ? page->beforeBtn : page->afterBtn)->SimulateClickOnce();
+    StepFrames(2);
+    ASSERT_EQ(page->isPreviewingUnit, c.previewing);
+    EXPECT_EQ(tab->leftRibbon->GetSpriteName(), c.ribbon);
+    EXPECT_EQ(tab->rightRibbon->GetSpriteName(), c.ribbon);
+    EXPECT_EQ(lit(tab->beforeStarGOs), 3) << "the rows stay as the unit's choice set them";
+  }
 }
 
 TEST_F(UnitBredPageTest, RaiseEffectsAreCopiesOnTheModelAndASecondSuccessTakesOverTheClearing) {
@@ -320,10 +441,10 @@ TEST_F(UnitBredPageTest, TheExperienceTabsFirstItemAndSubmitCarryTheTutorialsRef
     const char* id;
   } cases[] = {
       {"Lobby/Team/Bred", "ItemList", "CharExpLevelUp_InsertExpItemButton"},
-      {"Lobby/Team/Bred", "ItemSelectPanel/Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
+      {"Lobby/Team/Bred", "ItemSelectPanel/Items/Content/Entry", "CharExpLevelUp_SelectTargetExpItemButton0"},
       {"Lobby/Team/Bred", "Submit", "UnitBred_ConfirmUpgradeButton"},
       {"Lobby/Team/Exp", "ItemList", "CharExpLevelUp_InsertExpItemButton"},
-      {"Lobby/Team/Exp", "ItemSelectPanel/Items/Item0", "CharExpLevelUp_SelectTargetExpItemButton0"},
+      {"Lobby/Team/Exp", "ItemSelectPanel/Items/Content/Entry", "CharExpLevelUp_SelectTargetExpItemButton0"},
       {"Lobby/Team/Exp", "Submit", "CharExpLevelUp_ConfirmExpUpgradeButton"},
   };
   for (const Case& c : cases) {
@@ -392,6 +513,7 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
     ASSERT_NE(insert, nullptr);
     EXPECT_EQ(insert->Button(), tab->itemListBtn.Get());
     insert->TriggerClickToRealButton();
+    StepFrames(2);
     EXPECT_TRUE(tab->ItemSelectPanelShown());
     EXPECT_FALSE(page->Unit3DWarp->activeSelf()) << "the panel takes the model's place";
     ASSERT_FALSE(tab->Panel().empty());
@@ -401,7 +523,10 @@ TEST_F(UnitBredPageTest, TheInsertButtonOpensTheItemPanelWhoseRowsTakeItemsAndWh
 
     Ref* row = refs->GetRef<Ref>("CharExpLevelUp_SelectTargetExpItemButton0");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->Button(), tab->itemButtons[0].Get());
+    ASSERT_NE(tab->itemSelectScrollView.Get(), nullptr);
+    CL_UnitExp_ItemSelectPanel_ScrollViewItem* cell = tab->itemSelectScrollView->TryGetViewItem(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(row->Button(), cell->gameObject()->GetComponent<CUI_UGUIButton>()) << "the panel's first cell";
     row->TriggerClickToRealButton();
     ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << "several free: the quantity box asks";
     StepFrames(60);
@@ -472,12 +597,13 @@ TEST_F(UnitBredPageTest, AutoPickStartsWithTheLargestFreeStockAndEveryHeldKindHa
     tab->itemListBtn->SimulateClickOnce();
     ASSERT_TRUE(tab->ItemSelectPanelShown());
     ASSERT_EQ(tab->Panel().size(), 2u);
-    ASSERT_GE(tab->itemButtons.size(), tab->Panel().size());
+    StepFrames(2);
     for (size_t i = 0; i < tab->Panel().size(); ++i) {
-      ASSERT_NE(tab->itemButtons[i].Get(), nullptr) << i;
-      EXPECT_TRUE(tab->itemButtons[i]->gameObject()->activeInHierarchy()) << i;
-      EXPECT_NE(tab->itemLabels[i]->text().find(CL_UnitRaisingViews::ItemName(tab->Panel()[i].itemId)), std::string::npos)
-          << tab->itemLabels[i]->text();
+      CL_UnitExp_ItemSelectPanel_ScrollViewItem* cell = tab->itemSelectScrollView->TryGetViewItem(static_cast<int32_t>(i));
+      ASSERT_NE(cell, nullptr) << i;
+      EXPECT_TRUE(cell->gameObject()->activeInHierarchy()) << i;
+      ASSERT_NE(cell->InventoryItem->getItemData(), nullptr) << i;
+      EXPECT_EQ(cell->InventoryItem->getItemData()->m_id, tab->Panel()[i].itemId);
     }
     ASSERT_FALSE(tab->PotionPriorities().empty());
     EXPECT_EQ(tab->PotionPriorities().front().itemId, c.first);
@@ -487,6 +613,87 @@ TEST_F(UnitBredPageTest, AutoPickStartsWithTheLargestFreeStockAndEveryHeldKindHa
     page->Show(false, false);
     StepFrames(3);
   }
+}
+
+// A player holding every experience item of the sample finds a cell for each in the panel's scroll
+// view, the last ones past its two rows reached by scrolling and taken by a tap as the first ones;
+// the cells tell the double items and how many of each are chosen.
+TEST_F(UnitBredPageTest, ThePanelsScrollViewHoldsACellForEveryExperienceItemHeld) {
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  const char* extra[] = {"_Item_ExpDrop", "_Item_ExpBrew", "_Item_ExpTonic", "_Item_ExpDraught", "_Item_Exp_aCrystal"};
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const char* id : extra) server::PlayerStore::Put(t, player, {"", id, "item", 0, 3, std::nullopt});
+  });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "0"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
+  ASSERT_NE(tab, nullptr);
+  tab->itemListBtn->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_TRUE(tab->ItemSelectPanelShown());
+  CL_UnitExp_ItemSelectPanel_ScrollView* view = tab->itemSelectScrollView.Get();
+  ASSERT_NE(view, nullptr);
+  // The panel lists the item table's experience items in its order: potion, elixir, then the five.
+  const std::vector<std::string> ids{"_Item_ExpPotion", "_Item_ExpElixir", "_Item_ExpDrop", "_Item_ExpBrew",
+                                     "_Item_ExpTonic", "_Item_ExpDraught", "_Item_Exp_aCrystal"};
+  ASSERT_EQ(tab->Panel().size(), ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(tab->Panel()[i].itemId, ids[i]);
+  ASSERT_EQ(view->ItemModelsBase().size(), ids.size()) << "a cell for every entry";
+  ASSERT_NE(view->Viewport.Get(), nullptr);
+  EXPECT_GT(view->LayoutHeight(), view->Viewport->rect().height) << "more than the panel's rows: it scrolls";
+
+  // The last cell stands below the panel until the view scrolls to it.
+  const int32_t last = static_cast<int32_t>(ids.size()) - 1;
+  view->ScrollToBottom(false);
+  StepFrames(3);
+  CL_UnitExp_ItemSelectPanel_ScrollViewItem* cell = view->TryGetViewItem(last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->InventoryItem->getItemData()->m_id, "_Item_Exp_aCrystal");
+  EXPECT_TRUE(cell->DoubleTag->activeSelf()) << "an _Item_Exp_a item is double on every unit";
+  EXPECT_FALSE(cell->SelectedBase->activeSelf());
+  auto* ref = QvTutorialRefCollector::Instance()->GetRef<QvTutorialCUIUGUIButtonRef>(
+      "CharExpLevelUp_SelectTargetExpItemButton" + std::to_string(last));
+  ASSERT_NE(ref, nullptr);
+  ref->TriggerClickToRealButton();
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    return overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << "three free: the quantity box asks";
+  StepFrames(60);
+  costBox()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return !tab->Chosen().empty(); }));
+  EXPECT_EQ(tab->Chosen().front().ItemId, "_Item_Exp_aCrystal");
+  StepFrames(2);
+  cell = view->TryGetViewItem(last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->SelectedBase->activeSelf());
+  EXPECT_EQ(cell->SelectedCount->text(), std::to_string(tab->Chosen().front().Quantity));
+  // The chosen list shows the kind with its quantity; the cursor moved on to the next cell, and a
+  // press on the kind takes it out whole, its items free again.
+  ASSERT_NE(tab->ItemList.Get(), nullptr);
+  ASSERT_EQ(tab->ItemList->ItemCount(), 1);
+  CL_UnitExp_ItemListItem* chosen = tab->ItemList->GetElement(0);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_TRUE(chosen->gameObject()->activeSelf());
+  ASSERT_TRUE(chosen->ItemView && chosen->ItemView->count);
+  EXPECT_EQ(chosen->ItemView->count->text(), std::to_string(tab->Chosen().front().Quantity));
+  ASSERT_NE(tab->itemListCursor.Get(), nullptr);
+  const engine::Vector2 second = tab->itemListCursor->anchoredPosition();
+  EXPECT_FLOAT_EQ(second.x - dynamic_cast<engine::RectTransform*>(chosen->transform())->anchoredPosition().x, tab->itemListItemSize.x);
+  ASSERT_NE(chosen->ItemView->Button.Get(), nullptr);
+  chosen->ItemView->Button->SimulateClickOnce();
+  EXPECT_TRUE(tab->Chosen().empty());
+  EXPECT_EQ(tab->Panel().back().free, 3);
+  EXPECT_EQ(tab->ItemList->ItemCount(), 0);
+  EXPECT_FLOAT_EQ(tab->itemListCursor->anchoredPosition().x, second.x - tab->itemListItemSize.x);
+  // The sample doubles the potion for shields only: Aria's sword takes it plainly.
+  view->ScrollToTop(false);
+  StepFrames(3);
+  ASSERT_NE(view->TryGetViewItem(0), nullptr);
+  EXPECT_FALSE(view->TryGetViewItem(0)->DoubleTag->activeSelf());
 }
 
 // The older experience page's and the upgrade page's unit slots and the upgrade's submit carry the
@@ -906,6 +1113,25 @@ TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEach
     star->PlayRaiseVoice("No Such Line");
     StepFrames(30);
     EXPECT_FALSE(log.Contains(handed));
+  }
+}
+
+// The older star page's unit choice lists the units that can take a star first; the raising
+// page's keeps the player's own sort.
+TEST_F(UnitBredPageTest, TheOlderStarPagesUnitChoiceSortsByWhatCanTakeAStar) {
+  using Sort = CUnitSelectPage::SortingByType;
+  const struct {
+    const char* url;
+    std::optional<Sort> sort;
+  } cases[] = {{"Lobby/Team/Bred", std::nullopt}, {"Lobby/Team/Star", Sort::StarUpgradable}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    CUI_URL::Go(c.url, nullptr);
+    const std::string select = std::string(c.url) + "/SelectUnit";
+    ASSERT_TRUE(StepUntil([&] {
+      return History().CurrentUrl().url == select && CUnitSelectPage::Instance() && !manager->IsAnyPageLoading() && !Loading();
+    })) << History().CurrentUrl().url;
+    EXPECT_EQ(CUnitSelectPage::Instance()->OverrideSortingByType, c.sort);
   }
 }
 

@@ -98,7 +98,9 @@ void CL_UnitDetail::Bind() {
   button(BtnRight, "Picture/Right");
   button(Show2D, "Picture/Show2D");
   button(Show3D, "Picture/Show3D");
-  TemplateViews::Bind(Rarity, infoParent, "Info/Head/Rarity");
+  TemplateViews::Bind(InfoHeader, infoParent, "Info/Head/FrameHeader");
+  TemplateViews::Bind(InfoBase, infoParent, "Info/Head/FrameBase");
+  TemplateViews::Bind(InfoBottom, infoParent, "Info/Head/FrameBottom");
   TemplateViews::Bind(UnitName, infoParent, "Info/Head/Name");
   TemplateViews::Bind(UnitTitle, infoParent, "Info/Head/Title");
   TemplateViews::Bind(LimitBreak, infoParent, "Info/Head/Break/Level");
@@ -131,6 +133,7 @@ void CL_UnitDetail::Bind() {
   if (root->Find("ImageInspector")) TemplateViews::Bind(ImageInspector, root, "ImageInspector");
   TemplateViews::BindObject(FavorabilitySection, infoParent, "Info/Favorability");
   TemplateViews::Bind(FavorabilityLevel, infoParent, "Info/Favorability/Level");
+  TemplateViews::Bind(FavorabilityBox, infoParent, "Info/Favorability");
   TemplateViews::Bind(UnitName_Intro, infoParent, "Info/Profile/Name");
   TemplateViews::Bind(UnitTitle_Intro, infoParent, "Info/Profile/Title");
   TemplateViews::Bind(UnitRace, infoParent, "Info/Profile/Race");
@@ -478,7 +481,7 @@ void CL_UnitDetail::Clear() {
   _invUnit.reset();
   unitData_.reset();
   _unitId.clear();
-  for (const auto& text : {UnitName, UnitTitle, LimitBreak, Rarity, UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin,
+  for (const auto& text : {UnitName, UnitTitle, LimitBreak, UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin,
                            UnitCV, UnitIllust, Paragraph, FavorabilityLevel})
     UnitDetailSetText(text, "");
   for (const auto& star : StarIndicators) UnitDetailSetActive(star, false);
@@ -516,7 +519,17 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   const std::string& id = record->UnitId;
   auto unitObject = std::make_shared<CB_UnitObject>(data);
 
-  UnitDetailSetText(Rarity, std::string(static_cast<size_t>(std::clamp(data->m_rarity, 0, 5)), '*'));
+  const int32_t rarity = data->m_rarity;
+  const struct {
+    engine::Ref<CUI_UGUIAtlasSpriteAssigner>& part;
+    const std::string& r3;
+    const std::string& r4;
+    const std::string& r5;
+  } frame[] = {{InfoHeader, InfoHeaderNameR3, InfoHeaderNameR4, InfoHeaderNameR5},
+               {InfoBase, InfoBaseNameR3, InfoBaseNameR4, InfoBaseNameR5},
+               {InfoBottom, InfoBottomNameR3, InfoBottomNameR4, InfoBottomNameR5}};
+  for (const auto& f : frame)
+    if (CUI_UGUIAtlasSpriteAssigner* assigner = f.part.Get()) assigner->SetSpriteByName(rarity == 5 ? f.r5 : rarity == 4 ? f.r4 : f.r3);
   UnitDetailSetText(UnitName, data->m_name());
   UnitDetailSetText(UnitTitle, data->m_title());
   UnitClassIcons.Set(data->DefaultClass());
@@ -534,6 +547,7 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   if (FavorabilityIndex >= 0 && static_cast<size_t>(FavorabilityIndex) < NextPageBtns.size())
     UnitDetailSetButton(NextPageBtns[static_cast<size_t>(FavorabilityIndex)], self);
   UnitDetailSetText(FavorabilityLevel, std::to_string(record->GetLevel().m_FavorabilityLevel));
+  if (CL_FavorabilityBox* box = FavorabilityBox.Get(); box && self) box->SetUnit(record);
 
   std::string race, origin;
   if (data->m_param)

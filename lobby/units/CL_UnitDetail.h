@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+#include "lobby/units/CL_FavorabilityBox.h"
 #include "services/audio/CB_UnitSoundboard.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
@@ -66,7 +68,15 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   // picture id it is given.
   std::function<void(const std::string&)> OnInspectImage;
   engine::Ref<IUI_Button> BtnLeft, BtnRight, AccessoryButton, Show2D, Show3D;
-  engine::Ref<engine::Text> UnitName, UnitTitle, LimitBreak, Rarity;
+  engine::Ref<engine::Text> UnitName, UnitTitle, LimitBreak;
+  // The head data's frame in three parts, each with a sprite by the unit's rarity (3, 4 or 5).
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> InfoHeader, InfoBase, InfoBottom;
+  std::string InfoHeaderNameR3 = "UI_UnitDetail_InfoHeader_R3", InfoHeaderNameR4 = "UI_UnitDetail_InfoHeader_R4",
+              InfoHeaderNameR5 = "UI_UnitDetail_InfoHeader_R5";
+  std::string InfoBaseNameR3 = "UI_UnitDetail_InfoBase_R3", InfoBaseNameR4 = "UI_UnitDetail_InfoBase_R4",
+              InfoBaseNameR5 = "UI_UnitDetail_InfoBase_R5";
+  std::string InfoBottomNameR3 = "UI_UnitDetail_InfoBottom_R3", InfoBottomNameR4 = "UI_UnitDetail_InfoBottom_R4",
+              InfoBottomNameR5 = "UI_UnitDetail_InfoBottom_R5";
   engine::Ref<engine::GameObject> BreakImage;
   std::vector<engine::Ref<engine::GameObject>> StarIndicators;
   ClassIcons UnitClassIcons;
@@ -81,6 +91,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> ExpUpBtnHighlight, StarUpBtnHighlight, SkillUpgradeBtnHighlight;
   engine::Ref<engine::GameObject> FavorabilitySection;
   engine::Ref<engine::Text> FavorabilityLevel;
+  // The favorability gauge: level out of ten, heart and bar towards the next level.
+  engine::Ref<CL_FavorabilityBox> FavorabilityBox;
   engine::Ref<engine::Text> UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin, UnitCV, UnitIllust, Paragraph;
   int32_t P2DataCellsMaxFontSize = 48;
   // The favorability descriptions' parent and rows; the first row is the template of the others.

@@ -32,6 +32,7 @@
 #include "lobby/units/CL_UnitDetailBox.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
 #include "lobby/units/CL_UnitDetail_ImageInspector.h"
+#include "engine/ui/CanvasGroup.h"
 #include "ui/widgets/CUI_DraggableScalableArea.h"
 #include "ui/widgets/CUI_Dialog.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
@@ -286,7 +287,7 @@ TEST_F(UnitDetailPageTest, AUnitNotOwnedEmptiesThePanelAndAUnitWithoutOwnerShows
   EXPECT_EQ(panel->LimitBreak->text(), "X");
   EXPECT_TRUE(Active(panel->BreakImage));
   EXPECT_TRUE(Active(panel->FavorabilitySection)) << "a unit without owner shows favorability at level 1";
-  EXPECT_EQ(panel->FavorabilityLevel->text(), "1");
+  EXPECT_EQ(panel->FavorabilityLevel->text(), "1/10") << "the gauge counts the level out of ten";
   EXPECT_FALSE(Active(panel->AccessoryButton));
   EXPECT_FALSE(page->unit());
   EXPECT_FALSE(Active(panel->ExpUpBtn) || Active(panel->StarUpBtn) || Active(panel->SkillUpgradeBtn));
@@ -359,10 +360,19 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_EQ(overlay->ShownArrows(), r.arrows) << r.kind;
     EXPECT_EQ(overlay->titleText.Get()->text(), r.title);
     EXPECT_EQ(menus(), allHidden) << r.kind;
-    // The close button and the dark backdrop both close it, and the menus come back.
+    // It fades in over its transition.
+    ASSERT_NE(overlay->Transition.Get(), nullptr);
+    auto* fade = overlay->gameObject()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(StepUntil([&] { return fade->alpha() >= 1.0f; })) << r.kind;
+    // The close button and the dark backdrop both close it, and the menus come back; it fades out
+    // before it leaves the scene.
     (r.kind == 3 ? overlay->blackButton : overlay->closeButton).Get()->SimulateClickOnce();
     StepFrames(1);
-    EXPECT_FALSE(overlay->gameObject()->activeSelf()) << r.kind;
+    EXPECT_FALSE(overlay->IsShown()) << r.kind;
+    EXPECT_TRUE(overlay->gameObject()->activeSelf()) << "still fading " << r.kind;
+    EXPECT_TRUE(StepUntil([&] { return !overlay->gameObject()->activeSelf(); })) << r.kind;
+    EXPECT_LE(fade->alpha(), 0.0f) << r.kind;
     EXPECT_EQ(menus(), allShown) << r.kind;
   }
 
@@ -415,6 +425,42 @@ TEST_F(UnitDetailPageTest, FavorabilityDescriptionsShowOnceTheirLevelIsReachedAn
     }
     EXPECT_NE(panel->extraDescList[0]->transform()->localPosition().y, panel->extraDescList[1]->transform()->localPosition().y)
         << "the copied row stacks under the first";
+  }
+  // The gauge: level out of ten, the heart of the level, the bar towards the next level and the
+  // points still missing; at level 10 a full bar and no next-level text.
+  {
+    auto aria = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId("_Unit_Aria", true);
+    ASSERT_TRUE(aria);
+    const int32_t p3 = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(3), p4 = CPlayerInfo::GetFavorabilityFromFavorabilityLevel(4);
+    const struct {
+      int32_t points, level;
+      float fill;
+      std::string next;
+    } gauges[] = {{p3 + (p4 - p3) / 2, 3, 0.5f, std::to_string(p4 - (p3 + (p4 - p3) / 2)) + " to the next level"},
+                  {CPlayerInfo::GetFavorabilityFromFavorabilityLevel(10), 10, 1.0f, ""}};
+    for (const auto& g : gauges) {
+      SCOPED_TRACE(g.level);
+      aria->Favorability(g.points);
+      ASSERT_EQ(aria->GetLevel().m_FavorabilityLevel, g.level);
+      ASSERT_TRUE(panel->SetUpUnit("_Unit_Aria", "", 0, manager));
+      CL_FavorabilityBox* box = panel->FavorabilityBox.Get();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->lvLabel->text(), std::to_string(g.level) + "/10");
+      EXPECT_EQ(box->heartImage->GetSpriteName(), "UI_Favorability_Heart" + std::to_string(g.level));
+      EXPECT_NEAR(box->heartBar->TargetImage->fillAmount(), g.fill, 0.02f);
+      EXPECT_EQ(box->nextLvLabel->text(), g.next);
+    }
+  }
+  // The head frame takes the sprites of the unit's rarity: 4 and 5 their own, any other 3's.
+  for (const auto& id : owned) {
+    auto data = CDatabase::Unit().GetUnitDataWithLevel(id, nullptr);
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(panel->SetUpUnit(id, CUnitLevel(1), manager));
+    const std::string r = data->m_rarity == 5 ? "R5" : data->m_rarity == 4 ? "R4" : "R3";
+    ASSERT_TRUE(panel->InfoHeader && panel->InfoBase && panel->InfoBottom);
+    EXPECT_EQ(panel->InfoHeader->GetSpriteName(), "UI_UnitDetail_InfoHeader_" + r) << id;
+    EXPECT_EQ(panel->InfoBase->GetSpriteName(), "UI_UnitDetail_InfoBase_" + r) << id;
+    EXPECT_EQ(panel->InfoBottom->GetSpriteName(), "UI_UnitDetail_InfoBottom_" + r) << id;
   }
   // A unit without descriptions hides the whole block.
   for (const auto& id : owned) {
@@ -696,6 +742,20 @@ TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBa
   viewer->DSArea->OnUp.Invoke(viewer->DSArea.Get());
   StepFrames(5);
   EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress) << "the tap went back to the detail";
-  EXPECT_FALSE(viewer->gameObject()->activeSelf());
+  EXPECT_TRUE(StepUntil([&] { return !viewer->gameObject()->activeSelf(); }));
+
+  // Shown and hidden through its one clip: backwards to show, forwards to hide, or jumped to an end.
+  const struct {
+    bool show, animated;
+    float speed, time;
+  } clips[] = {{true, true, -1.0f, -1.0f}, {false, true, 1.0f, -1.0f}, {true, false, 0.0f, 0.0f}, {false, false, 0.0f, 1.0f}};
+  for (const auto& c : clips) {
+    SCOPED_TRACE(std::to_string(c.show) + std::to_string(c.animated));
+    viewer->Show(c.show, c.animated);
+    ASSERT_NE(viewer->Anim(), nullptr);
+    if (c.animated) EXPECT_EQ(viewer->Anim()->speed(), c.speed);
+    else EXPECT_NEAR(viewer->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.time, 1e-4f);
+    EXPECT_TRUE(StepUntil([&] { return viewer->gameObject()->activeSelf() == c.show; }));
+  }
   EXPECT_EQ(panel->UnitId(), owned[0]);
 }

@@ -32,6 +32,10 @@
 #include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/characters/Qv_CharAnimationSequenceManager.h"
+#include "graphics/characters/SpringManager.h"
+#include "lobby/presentations/QvCharSkillLevelUpPrefab.h"
+#include "ui/presentations/QvCharStarLevelUpPrefab.h"
 #include "ui/widgets/CUI_Dialog.h"
 #include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
@@ -166,6 +170,18 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   model->transform()->localPosition({0, 0, 0});
   model->transform()->localRotation(engine::Quaternion::identity());
   unitView_ = engine::Ref<CB_UnitViewRef>(model->GetComponent<CB_UnitViewRef>());
+  // Until the pop-in starts, the body and its weapon stay out of sight and the spring bones still.
+  engine::Ref<engine::Renderer> body;
+  engine::Ref<engine::GameObject> weapon;
+  if (CB_UnitViewRef* view = unitView_.Get(); view && view->graphicController) {
+    if (SpringManager* springs = view->springManager.Get()) springs->enabled(false);
+    body = engine::Ref<engine::Renderer>(view->graphicController->Renderer());
+    if (engine::Renderer* r = body.Get()) r->enabled(false);
+    if (auto* w = view->gameObject()->GetComponentInChildren<Qv_WeaponGraphicsController>(true)) {
+      weapon = engine::Ref<engine::GameObject>(w->gameObject());
+      weapon->SetActive(false);
+    }
+  }
   if (targetLayer != 0) {
     int32_t layer = 0;
     while (layer < 31 && (targetLayer >> layer) != 1) ++layer;
@@ -184,8 +200,17 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   }
   // A viewer set up while hidden (a carousel card that is not the current one) runs no task of its
   // own: its model stands at its size when the viewer shows.
-  if (isActiveAndEnabled()) StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), scale));
-  else model->transform()->localScale(scale);
+  if (isActiveAndEnabled()) {
+    StartCoroutine(PopIn(engine::Ref<engine::GameObject>(model), scale, body, weapon));
+  } else {
+    model->transform()->localScale(scale);
+    ShowBodyAndWeapon(body, weapon);
+    if (CB_UnitViewRef* view = unitView_.Get())
+      if (SpringManager* springs = view->springManager.Get()) springs->enabled(true);
+  }
+  // The round shadow under the model follows its own height only.
+  if (CB_UnitViewRef* view = unitView_.Get())
+    if (Qv_CharCircularAlphaPlaneShadow* shadow = view->circlarShadowMeshScript.Get()) shadow->considerLocalYOnly = true;
   unHoldingTimeSinceLastMouseUp = 0.0f;
   lastLoadingResult_ = true;
   engine::Debug::Log("[" + unitData_->m_id + "] 3D Unit Setup done");
@@ -199,13 +224,30 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   if (self && generation == setUpGeneration_) soundboard_ = *board;
 }
 
-engine::IEnumerator CL_UnitDetail_3DController::PopIn(engine::Ref<engine::GameObject> model, engine::Vector3 scale) {
+void CL_UnitDetail_3DController::ShowBodyAndWeapon(const engine::Ref<engine::Renderer>& body, const engine::Ref<engine::GameObject>& weapon) {
+  if (engine::Renderer* r = body.Get()) r->enabled(true);
+  if (engine::GameObject* w = weapon.Get()) w->SetActive(true);
+}
+
+engine::IEnumerator CL_UnitDetail_3DController::PopIn(engine::Ref<engine::GameObject> model, engine::Vector3 scale,
+                                                       engine::Ref<engine::Renderer> body, engine::Ref<engine::GameObject> weapon) {
   if (!model) co_return;
-  model->transform()->localScale({0, 0, 0});
   co_yield nullptr;
   if (!model) co_return;
-  engine::DOScale(model->transform(), scale, kPopInSeconds);
+  model->transform()->localScale({0, 0, 0});
+  ShowBodyAndWeapon(body, weapon);
+  co_yield nullptr;
+  if (!model) co_return;
   CB_UnitViewRef* view = model->GetComponent<CB_UnitViewRef>();
+  engine::Ref<SpringManager> springs(view ? view->springManager.Get() : nullptr);
+  engine::DOScale(model->transform(), scale, kPopInSeconds)->OnComplete([model, springs] {
+    if (model && springs) springs->enabled(true);
+  });
+  // One frame out of the scene and back lets the model's parts start from its new place.
+  model->SetActive(false);
+  co_yield engine::WaitForEndOfFrame();
+  if (!model) co_return;
+  model->SetActive(true);
   engine::Ref<Qv_CharGraphicsController> graphics(view ? view->graphicController.Get() : nullptr);
   if (!graphics) co_return;
   graphics->shouldEnableColorLerp = true;
@@ -308,7 +350,10 @@ void CL_UnitDetail_3DController::OnPointerUp(engine::PointerEventData& eventData
   const float moved = (eventData.position - originalMousePos_).magnitude();
   if (IsTap(now - lastMouseDownTime_, moved)) {
     if (allowPlayCV) playCVAndReact("Unit Detail");
-    OnClicked.Invoke();
+    // While a skill or star announcement plays over the model, a tap on it is the announcement's.
+    const QvCharSkillLevelUpPrefab* skill = QvCharSkillLevelUpPrefab::Instance();
+    const QvCharStarLevelUpPrefab* star = QvCharStarLevelUpPrefab::Instance();
+    if (!(skill && skill->IsRunning()) && !(star && star->IsRunning())) OnClicked.Invoke();
   }
   isHolding = false;
 }

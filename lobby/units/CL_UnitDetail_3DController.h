@@ -18,7 +18,9 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/object/GameObject.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/EventInterfaces.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 
@@ -154,7 +156,9 @@ class CL_UnitDetail_3DController : public engine::MonoBehaviour,
   void RestoreQuality();
   void HeadAndEyes();
   void Dithering();
-  engine::IEnumerator PopIn(engine::Ref<engine::GameObject> model, engine::Vector3 scale);
+  engine::IEnumerator PopIn(engine::Ref<engine::GameObject> model, engine::Vector3 scale, engine::Ref<engine::Renderer> body,
+                            engine::Ref<engine::GameObject> weapon);
+  static void ShowBodyAndWeapon(const engine::Ref<engine::Renderer>& body, const engine::Ref<engine::GameObject>& weapon);
   engine::IEnumerator ResetFaceLater(int32_t generation);
 
   std::shared_ptr<CB_UnitData> unitData_;

@@ -5,6 +5,7 @@
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/loop/YieldInstruction.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -30,6 +31,22 @@ void CL_UnitDetail_ImageInspector::Bind() {
   if (CUI_DraggableScalableArea* area = DSArea.Get(); area && !area->Wrap)
     if (engine::Transform* wrap = root->Find("Area/Wrap"))
       area->Wrap = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(wrap));
+  if (!animator) {
+    engine::Animator* anim = gameObject()->GetComponent<engine::Animator>();
+    if (!anim) {
+      anim = gameObject()->AddComponent<engine::Animator>();
+      anim->AddState("Play", kClipSeconds);
+    }
+    anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
+    anim->SetStateSpeedParameter("Play", "Speed");
+    animator = engine::Ref<engine::Animator>(anim);
+  }
+}
+
+CUI_AnimatorController* CL_UnitDetail_ImageInspector::Anim() {
+  Bind();
+  if (!_anim && animator) _anim.emplace(animator.Get(), 0, "Speed", "Play");
+  return _anim ? &*_anim : nullptr;
 }
 
 void CL_UnitDetail_ImageInspector::Awake() {
@@ -54,11 +71,31 @@ void CL_UnitDetail_ImageInspector::OnDestroy() {
 engine::IEnumerator CL_UnitDetail_ImageInspector::SetUp() { co_return; }
 
 void CL_UnitDetail_ImageInspector::Show(bool show, bool animated) {
-  (void)animated;
   Bind();
-  gameObject()->SetActive(show);
-  if (show)
+  if (hideTask_) StopCoroutine(hideTask_);
+  hideTask_ = engine::Coroutine();
+  if (show) {
+    gameObject()->SetActive(true);
     if (CUI_DraggableScalableArea* area = DSArea.Get()) area->enabled(true);
+  }
+  CUI_AnimatorController* controller = Anim();
+  if (controller) {
+    if (animated)
+      controller->Play(show ? -1.0f : 1.0f);
+    else
+      controller->SetLocation(show ? 0.0f : 1.0f);
+  }
+  if (show) return;
+  // An animated hide plays its clip before the viewer leaves the scene.
+  if (animated && controller && gameObject()->activeInHierarchy())
+    hideTask_ = StartCoroutine(LeaveAfterHide());
+  else
+    gameObject()->SetActive(false);
+}
+
+engine::IEnumerator CL_UnitDetail_ImageInspector::LeaveAfterHide() {
+  co_yield engine::WaitForSeconds(kClipSeconds);
+  gameObject()->SetActive(false);
 }
 
 void CL_UnitDetail_ImageInspector::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {

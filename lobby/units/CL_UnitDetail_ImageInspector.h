@@ -1,6 +1,12 @@
 #pragma once
 // The full-screen art viewer over the unit detail: the unit's picture turned on its side, to be
 // dragged and pinched; a tap goes back. The detail page routes its sub page "ImageInspector" here.
+#include <optional>
+
+#include "engine/anim/Animator.h"
+#include "engine/loop/Coroutine.h"
+#include "engine/loop/IEnumerator.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 #include <memory>
 #include <string>
 
@@ -30,6 +36,9 @@ class CL_UnitDetail_ImageInspector : public CLobbyPageBase {
   engine::Ref<CUI_DraggableScalableArea> DSArea;
   engine::Ref<engine::Image> ImageRenderer;
   float ImageSidePixelLimit = 4000.0f;
+  // The show and hide clip: one state "Play" run backwards to show and forwards to hide.
+  engine::Ref<engine::Animator> animator;
+  CUI_AnimatorController* Anim();
 
   // Both sides scaled by one factor so that the longer one is exactly limit.
   static engine::Vector2 FitLongerSide(engine::Vector2 size, float limit);
@@ -43,6 +52,13 @@ class CL_UnitDetail_ImageInspector : public CLobbyPageBase {
 
  protected:
   void Awake() override;
+
+ private:
+  static constexpr float kClipSeconds = 0.25f;
+  engine::IEnumerator LeaveAfterHide();
+  std::optional<CUI_AnimatorController> _anim;
+  engine::Coroutine hideTask_;
+ protected:
   void OnDestroy() override;
 
  private:

@@ -37,6 +37,7 @@ void CL_UnitDetail_SkillDetailPanel::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
   if (!parentTrs)
     if (engine::Transform* t = root->Find("Boxes")) parentTrs = engine::Ref<engine::Transform>(t);
   TemplateViews::Bind(titleText, root, "Title");
@@ -149,10 +150,19 @@ void CL_UnitDetail_SkillDetailPanel::ShowLobbyMenus(bool show, bool animated) {
   if (bottom && menusBefore_[3]) bottom->ShowMenuButton(show, animated);
 }
 
-void CL_UnitDetail_SkillDetailPanel::Show(bool show, bool) {
+void CL_UnitDetail_SkillDetailPanel::Show(bool show, bool animated) {
   Bind();
-  gameObject()->SetActive(show);
   shown_ = show;
+  if (show) gameObject()->SetActive(true);
+  if (CUI_Transition* transition = Transition.Get(); transition && gameObject()->activeInHierarchy()) {
+    engine::Ref<CL_UnitDetail_SkillDetailPanel> self(this);
+    // A show that comes before the hide has played keeps the overlay.
+    transition->Show(show, animated, [self, show] {
+      if (CL_UnitDetail_SkillDetailPanel* p = self.Get(); p && !show && !p->shown_) p->gameObject()->SetActive(false);
+    });
+  } else if (!show) {
+    gameObject()->SetActive(false);
+  }
   CLobbyManager* lobby = CLobbyManager::Instance();
   if (!lobby) return;
   if (show && !preChangeHandle_) {

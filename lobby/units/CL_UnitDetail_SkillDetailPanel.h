@@ -18,9 +18,14 @@
 
 class CB_UnitData;
 
+#include "ui/widgets/CUI_Transition.h"
+
 class CL_UnitDetail_SkillDetailPanel : public engine::MonoBehaviour {
  public:
   static constexpr int32_t kBoxCount = 10;
+
+  // The overlay's show and hide; the object leaves the scene once a hide has played.
+  engine::Ref<CUI_Transition> Transition;
 
   // The first box and arrow are the models of the others.
   std::vector<engine::Ref<CL_SkillBox>> skillBoxList;

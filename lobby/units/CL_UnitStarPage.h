@@ -19,4 +19,8 @@ class CL_UnitStarPage : public CL_UnitBredPage {
   bool OffersUnit(const std::string& unitInvId) const override { return UnitBelowFiveStars(unitInvId); }
   bool WritesTabIndex() const override { return false; }
   const char* HelpPage() const override { return "StarUpgrade"; }
+  // The choice lists the units that can take a star first.
+  std::optional<CUnitSelectPage::SortingByType> UnitSelectSorting() const override {
+    return CUnitSelectPage::SortingByType::StarUpgradable;
+  }
 };

@@ -4,6 +4,7 @@
 #include "services/audio/CAudioManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <map>
 #include <set>
 
@@ -26,6 +27,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/weapons/WeaponListControls.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererBounds.h"
 #include "battle/units/CB_Weapon.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "net/CGameServer.h"
@@ -665,10 +667,19 @@ engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Sho
     model->transform()->localScale(engine::Vector3(2500, 2500, 2500));
     rotateRef->transform()->localEulerAngles(engine::Vector3(255, 0, 0));
   } else {
-    // The engine keeps no mesh bounds, so a mesh model is fitted by the screen's shape alone.
+    // A mesh model's height fills the showcase: its world box, taken at unit scale, sets the
+    // factor, and the offset centres the box on the turning node. Narrow screens shrink it.
     const float aspect = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) : 16.0f / 9.0f;
-    const float s = std::min(1.0f, aspect / (16.0f / 9.0f));
-    model->transform()->localScale(engine::Vector3(s, s, s));
+    const float narrow = std::min(1.0f, aspect / (16.0f / 9.0f));
+    const std::optional<engine::Bounds> box = renderer ? engine::RendererWorldBounds(*renderer) : std::nullopt;
+    if (box && box->size.y > 0.0f) {
+      const float f = 2000.0f / (2.0f * box->size.y);
+      model->transform()->localPosition(engine::Vector3(0, f * (model->transform()->position().y - box->center.y), 0));
+      model->transform()->localScale(engine::Vector3(f * narrow, f * narrow, f * narrow));
+    } else {
+      // A renderer without a box of any height keeps its own size.
+      model->transform()->localScale(engine::Vector3(narrow, narrow, narrow));
+    }
   }
   showcase->weaponRoot = rootRef;
   const int32_t ui = engine::LayerMask::NameToLayer("UI");

@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "assets/bundles/CAssetBundleManager.h"
+#include "assets/loading/CPerSceneCache.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/object/RectTransform.h"
+#include "engine/render/RendererBounds.h"
+#include "battle/units/CB_Weapon.h"
+#include "engine/app/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "engine/ui/Text.h"
@@ -26,6 +30,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/stages/StageSelectTestSupport.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "player/CPlayerInfo.h"
@@ -447,6 +452,36 @@ TEST_F(WeaponInventoryDetailTest, AWindowShowsADrawnWeaponReadOnlyAndClosesInPla
   EXPECT_EQ(at("Detail/Description")->anchoredPosition().y, at("Detail/DescShowRect")->anchoredPosition().y);
   Press("Detail/FullScreenBtn");
   EXPECT_FALSE(page->DetailShown());
+}
+
+TEST_F(WeaponInventoryDetailTest, TheShowcaseFitsEachWeaponsBoxToOneHeight) {
+  // The sword's blade and the staff's shaft differ in length; both stand as tall in the showcase.
+  for (const char* model : {"_wp_Sword", "_wp_Staff"})
+    stage_testing::WriteBundleAsset(resources_.path(), "units_models", model, engine::AssetKind::Template, ".template.yaml");
+  // The lobby's 3D scene carries the cache the models load through.
+  if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  OpenInventory();
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const float narrow = std::min(1.0f, (w / h) / (16.0f / 9.0f));
+  for (const char* actionId : {"_Action_Slash", "_Action_Bolt"}) {
+    SCOPED_TRACE(actionId);
+    auto row = CDatabase::Action().GetData(actionId);
+    ASSERT_TRUE(row);
+    page->ShowWeaponAsWindow(page, CL_WeaponInventoryPage::WeaponData{"", row, EWeaponQuality::PREFECT, 1}, false);
+    engine::Transform* rotate = nullptr;
+    ASSERT_TRUE(Until([&] {
+      rotate = page->transform()->Find("Detail/Weapon3D/topScaleCameraSpaceZTransform/WeaponRoot/WeaponLocalRotate");
+      return rotate && rotate->childCount() > 0 && rotate->GetChild(0)->localScale().x != 1.0f;
+    }));
+    engine::GameObject* model = rotate->GetChild(0)->gameObject();
+    CB_Weapon* weapon = model->GetComponentInChildren<CB_Weapon>(true);
+    ASSERT_TRUE(weapon && weapon->MeshRenderer);
+    const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*weapon->MeshRenderer);
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->size.y, 1000.0f * narrow, 1.0f) << "the box's height is the showcase's, whatever the model's own";
+    Press("Detail/FullScreenBtn");
+  }
 }
 
 TEST_F(WeaponInventoryDetailTest, TheListBlursTheSceneAtOnceOrASecondAfterAFirstAnimatedVisit) {

@@ -8,6 +8,7 @@
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
@@ -16,6 +17,8 @@
 #include "player/CPlayerInfo.h"
 #include "data/CLocalizationManager.h"
 #include "ui/presentations/QvAnnouncementSteps.h"
+
+CLIENT_REGISTER_COMPONENT(QvCharStarLevelUpPrefab);
 
 using Steps = QvAnnouncementSteps;
 

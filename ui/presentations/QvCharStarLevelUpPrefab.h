@@ -15,6 +15,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -69,6 +70,21 @@ class QvCharStarLevelUpPrefab : public CSingleton<QvCharStarLevelUpPrefab> {
   engine::Ref<engine::RectTransform> movingStar;
   engine::Ref<engine::RectTransform> movingStarArriveLoopVFX;
   engine::Ref<engine::Image> movingStarArriveBurstRing;
+
+  static constexpr auto Fields() {
+    using Q = QvCharStarLevelUpPrefab;
+    return record::FieldList{
+        CLIENT_FIELD(Q, canvasGroup), CLIENT_FIELD(Q, anticipationAnimator), CLIENT_FIELD(Q, abstractBase),
+        CLIENT_FIELD(Q, charRealImageRenderer), CLIENT_FIELD(Q, charOverlayImageRenderer),
+        CLIENT_FIELD(Q, charShadowImageRenderer), CLIENT_FIELD(Q, charAnimTransform), CLIENT_FIELD(Q, glowStampCanvasGroup),
+        CLIENT_FIELD(Q, fullSfx), CLIENT_FIELD(Q, Star3RarityRotateLight), CLIENT_FIELD(Q, Star4RarityRotateLight),
+        CLIENT_FIELD(Q, Star5RarityRotateLight), CLIENT_FIELD(Q, charName), CLIENT_FIELD(Q, classIconScript),
+        CLIENT_FIELD(Q, bannerBGBefore), CLIENT_FIELD(Q, bannerBGAfter), CLIENT_FIELD(Q, bannerRectMask2D),
+        CLIENT_FIELD(Q, particleL), CLIENT_FIELD(Q, particleR), CLIENT_FIELD(Q, bannerTextBefore),
+        CLIENT_FIELD(Q, bannerTextAfter), CLIENT_FIELD(Q, particleCanvasGroup), CLIENT_FIELD(Q, bannerGroupBefore),
+        CLIENT_FIELD(Q, firstLineText), CLIENT_FIELD(Q, extraLineTexts), CLIENT_FIELD(Q, onoffableStarList),
+        CLIENT_FIELD(Q, movingStar), CLIENT_FIELD(Q, movingStarArriveLoopVFX), CLIENT_FIELD(Q, movingStarArriveBurstRing)};
+  }
 
   // Plays the record (or queues it behind the play that runs).
   void PlayNow(const Data& data);

@@ -1,5 +1,9 @@
 #include "ui/presentations/QvCharStarLvelUpPrefab_BannerPrefab.h"
 
+#include "engine/assets/ComponentRegistry.h"
+
+CLIENT_REGISTER_COMPONENT(QvCharStarLvelUpPrefab_BannerPrefab);
+
 void QvCharStarLvelUpPrefab_BannerPrefab::SetToRarity(int32_t starCount) {
   for (const auto* list : {&fiveBannerL, &fiveBannerR}) {
     for (const auto& image : *list)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,11 @@ class QvCharStarLvelUpPrefab_BannerPrefab
  public:
   std::vector<engine::Ref<engine::Image>> fiveBannerL;
   std::vector<engine::Ref<engine::Image>> fiveBannerR;
+
+  static constexpr auto Fields() {
+    using B = QvCharStarLvelUpPrefab_BannerPrefab;
+    return record::FieldList{CLIENT_FIELD(B, fiveBannerL), CLIENT_FIELD(B, fiveBannerR)};
+  }
 
   // Disables every half, then enables the pair of `starCount` (1 to 5); other counts show none.
   void SetToRarity(int32_t starCount);
