@@ -5,14 +5,18 @@
 // first in their panel; a practice asks first and enters a battle on the client alone through the
 // page's own team formation.
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
+#include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <array>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
@@ -28,7 +32,10 @@
 #include "data/CB_UnitData.h"
 #include "ui/views/CUnitThumbView.h"
 #include "lobby/pages/LobbyPageTemplates.h"
+#include "battle/hud/CB_PvPScreens.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -875,6 +882,104 @@ TEST_F(ArenaPagesTest, TheArenaPlaysItsOwnMusicOverTheLobbysAndHandsItBackOnLeav
   EXPECT_FLOAT_EQ(hub->BGMAudioSource.volume, 0.0f);
   EXPECT_FLOAT_EQ(lobbyMusic->Volume(), 1.0f);
   EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// A resign as the player makes it: the resign button, YES in its box, the two screens confirmed.
+// The match goes to the server as a free skip of the season's arena stage, which ends it as lost;
+// the reward screen shows the scores of its reply, and the lobby's own controls are away while the
+// screens are up.
+TEST_F(ArenaPagesTest, AResignPressedIsAFreeSkipOfTheArenaStageShownWithTheRepliesScores) {
+  {
+    // The result screen's template as the battle's UI bundle ships it.
+    std::ifstream in(std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_BattleSystemUI_PvPResult.template.yaml");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    engine::DataAsset asset;
+    asset.name = "_BattleSystemUI_PvPResult";
+    auto part = std::make_shared<engine::TextAsset>();
+    part->name = asset.name;
+    part->bytes = text.str();
+    asset.parts.push_back(part);
+    std::ofstream(resources_.path() + "/_BattleSystemUI_PvPResult.asset", std::ios::binary) << engine::Resources::Encode(asset);
+    engine::Resources::ClearCache();
+  }
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  ASSERT_TRUE(pvp);
+  PVP::PVPDefenseHouse house;
+  house.Units = {{"u1", {}, 0, 0}};
+  auto err = std::make_shared<std::string>();
+  auto save = CGlobalManager::Instance()->StartCoroutine(pvp->UpdateDefense(house, err));
+  ASSERT_TRUE(StepUntil([&] { return save.IsDone(); }));
+  ASSERT_TRUE(err->empty()) << *err;
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  StepFrames(30, 1.0f / 60.0f);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/NextOpponent", std::make_shared<CSON>());
+  CL_ArenaPvP_NextOpponent* page = nullptr;
+  // The day's first match takes a free ticket, asked for in its box.
+  ASSERT_TRUE(StepUntil([&] {
+    if (auto* box = TopBox<CUI_CostBox>(); box && box->canPress() && box->Yes) box->Yes->SimulateClickOnce();
+    page = CL_ArenaPvP_NextOpponent::Instance();
+    return page && page->Showing() && page->NextMatch();
+  }));
+  const int64_t matchId = page->NextMatch()->Id;
+  StepFrames(30, 1.0f / 60.0f);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  ASSERT_TRUE(lobby && lobby->TopMenu.Get() && lobby->TopMenu->BackButton.Get() && lobby->BottomMenu.Get());
+  auto controls = [&] {
+    return std::array<bool, 4>{lobby->TopMenu->IsShowedBar(), lobby->TopMenu->IsShowed(),
+                               lobby->TopMenu->BackButton->IsShowed(), lobby->BottomMenu->IsShowMenuButton()};
+  };
+  const std::array<bool, 4> before = controls();
+  EXPECT_TRUE(before[2]) << "the page has its back button";
+  ASSERT_TRUE(page->ResignBtn.Get());
+  page->ResignBtn->SimulateClickOnce();
+  auto* confirm = WaitBox<CUI_MessageBox>();
+  ASSERT_TRUE(confirm && confirm->Yes);
+  ASSERT_TRUE(confirm->Message.Get());
+  EXPECT_EQ(confirm->Message->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.ConfirmResign"));
+  confirm->Yes->SimulateClickOnce();
+  CB_PvPResultScreen* screen = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    screen = page->gameObject()->GetComponentInChildren<CB_PvPResultScreen>(true);
+    return screen != nullptr;
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(controls(), (std::array<bool, 4>{false, false, false, false})) << "the lobby's controls leave for the screens";
+  screen->OnResultConfirm();
+  ASSERT_TRUE(StepUntil([&] { return screen->RewardData().newScore != 0; }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(screen->RewardData().oldScore, static_cast<int32_t>(server::PvpStore::kStartScore));
+  EXPECT_EQ(screen->RewardData().newScore, screen->RewardData().oldScore - static_cast<int32_t>(server::PvpStore::kLossScore));
+  ASSERT_TRUE(pvp->MyRank());
+  EXPECT_EQ(pvp->MyRank()->Score, screen->RewardData().newScore) << "the reply's own record is kept";
+  // The reward page is tapped through as a player does, until it lets go.
+  engine::Ref<CB_PvPResultScreen> shown(screen);
+  ASSERT_TRUE(StepUntil([&] {
+    if (CB_PvPResultScreen* s = shown.Get()) s->OnRewardConfirm();
+    return !shown && !page->Resigning();
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(controls(), before) << "the controls come back as the ranking page has them";
+  EXPECT_NE(CLobbyManager::History()->CurrentUrl().url.find("ArenaPvP"), std::string::npos);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("NextOpponent"), std::string::npos);
+  // One request, a free skip of one, naming the match.
+  std::vector<server::GameApiServer::Received> skips;
+  for (const auto& r : srv_.Requests())
+    if (r.path == "UserStage/API_skipStage2") skips.push_back(r);
+  ASSERT_EQ(skips.size(), 1u);
+  EXPECT_EQ(skips[0].form.at("skipType"), "FREE");
+  EXPECT_EQ(skips[0].form.at("count"), "1");
+  EXPECT_EQ(skips[0].form.at("levelId"), server::StageDesign::kArenaLevel);
+  const auto param = nlohmann::json::parse(skips[0].form.at("param"));
+  EXPECT_EQ(param["ArenaPVP"]["MatchId"], matchId);
+  EXPECT_EQ(param["ArenaPVP"]["PracticeMode"], false);
+  EXPECT_EQ(Asked("UserPVPLeaderboard/API_resignMatch"), 0u);
 }
 
 }  // namespace
