@@ -4,6 +4,7 @@
 // guilds are shown by their names, the bonus units with their buffs, the guild's members best
 // first in their panel; a practice asks first and enters a battle on the client alone through the
 // page's own team formation.
+#include "lobby/arena/CL_ArenaPvP.h"
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
@@ -54,6 +55,7 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
@@ -980,6 +982,25 @@ TEST_F(ArenaPagesTest, AResignPressedIsAFreeSkipOfTheArenaStageShownWithTheRepli
   EXPECT_EQ(param["ArenaPVP"]["MatchId"], matchId);
   EXPECT_EQ(param["ArenaPVP"]["PracticeMode"], false);
   EXPECT_EQ(Asked("UserPVPLeaderboard/API_resignMatch"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The PvP entry's blocking layer keeps presses from the hub below while the PvP pages show, and
+// lets them through again once the player is back on the hub.
+TEST_F(ArenaPagesTest, ThePvpEntryBlocksTheHubOnlyWhileItShows) {
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  StepFrames(30, 1.0f / 60.0f);
+  CL_ArenaPvP* entry = CL_ArenaPage::Instance()->gameObject()->GetComponentInChildren<CL_ArenaPvP>(true);
+  ASSERT_TRUE(entry && entry->Block.Get() && entry->Transition.Get());
+  EXPECT_TRUE(entry->Block->activeInHierarchy());
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return !entry->Block->activeSelf(); }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FALSE(entry->Block->activeSelf());
 }
 
 }  // namespace
