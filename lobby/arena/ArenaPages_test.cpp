@@ -6,6 +6,7 @@
 // page's own team formation.
 #include "lobby/arena/CL_ArenaPvP.h"
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
+#include "lobby/arena/CL_ArenaPvP_MatchHistoryObject.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
@@ -1001,6 +1002,96 @@ TEST_F(ArenaPagesTest, ThePvpEntryBlocksTheHubOnlyWhileItShows) {
   ASSERT_TRUE(StepUntil([&] { return !entry->Block->activeSelf(); }));
   StepFrames(30, 1.0f / 60.0f);
   EXPECT_FALSE(entry->Block->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A history row of the shipped ranking page, filled from matches as the server's replies carry
+// them: always the player's side of the match.
+TEST_F(ArenaPagesTest, AHistoryRowShowsTheMatchFromThePlayersSide) {
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  engine::Transform* rows = CL_ArenaPvP_RankingPage::Instance()->transform()->Find("Frame/History/Rows");
+  ASSERT_TRUE(rows && rows->childCount() > 0);
+  auto* row = rows->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_MatchHistoryObject>();
+  ASSERT_TRUE(row && row->resultLabel && row->scoreChangeLabel && row->winStreakCountLabel && row->Medal && row->Win &&
+              row->Loss && row->nameLabel && row->TimeEnd);
+  ASSERT_EQ(row->TeamUnitThumbViews.size(), 4u);
+  const std::string self = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  auto match = [&](const std::string& json) {
+    auto m = PVP::ReadReply<PVP::Match>(json, nullptr);
+    EXPECT_TRUE(m) << json;
+    return m.value_or(PVP::Match{});
+  };
+  auto shownUnits = [&] {
+    std::vector<std::string> out;
+    for (auto& ref : row->TeamUnitThumbViews)
+      if (ref->gameObject()->activeSelf() && ref->UnitData()) out.push_back(ref->UnitData()->m_id);
+    return out;
+  };
+  auto colour = [](const float (&c)[3]) { return engine::Color(c[0], c[1], c[2], 1.0f); };
+
+  // A defence the player lost: an attacker no cache knows, its medal and its team, a blue change.
+  row->Setup(match(R"({"id":1,"attackUserId":"777","defenseUserId":")" + self + R"(","result":"win",)"
+                   R"("attackTeam":{"units":[{"unitId":"_Unit_Bram","unitLevel":12},{"unitId":"_Unit_Cael","unitLevel":3}]},)"
+                   R"("battleRecord":{"changeLog":{"beforeDefenseScore":1000.4,"afterDefenseScore":988.9,)"
+                   R"("beforeAttackMedal":{"medal":"silver","medalLevel":1}}}})"));
+  EXPECT_EQ(row->resultLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.Loss"));
+  EXPECT_EQ(row->resultLabel->color(), colour(CL_ArenaPvP_MatchHistoryObject::kLossColour));
+  EXPECT_TRUE(row->Loss->activeSelf());
+  EXPECT_FALSE(row->Win->activeSelf());
+  EXPECT_EQ(row->scoreChangeLabel->text(), "-12 pt");
+  EXPECT_EQ(row->scoreChangeLabel->color(), colour(CL_ArenaPvP_MatchHistoryObject::kDefendedChangeColour));
+  EXPECT_EQ(row->nameLabel->text(), "--");
+  ASSERT_TRUE(row->Medal->Medal());
+  EXPECT_EQ(row->Medal->Medal()->Medal, "silver");
+  EXPECT_EQ(shownUnits(), (std::vector<std::string>{"_Unit_Bram", "_Unit_Cael"}));
+  EXPECT_EQ(row->TeamUnitThumbViews[0]->UnitData()->m_level.UnitLevel(), 12) << "at the unit's own levels";
+  EXPECT_FALSE(row->winStreakCountLabel->gameObject()->activeSelf());
+
+  // Attacks: no change reads +0; a streak past the table's end takes its last factor; a streak of
+  // one is the plain result. The defence's units are the team, and its medal before is shown.
+  struct Case {
+    int32_t streak;
+    const char* result;
+    const char* factor;  // "" when hidden
+  };
+  const Case cases[] = {{12, "12 wins in a row", "x2.5"}, {3, "3 wins in a row", "x1.4"}, {1, "Won", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.streak);
+    row->Setup(match(R"({"id":2,"attackUserId":")" + self + R"(","defenseUserId":"9","defenseIsNpc":true,"result":"win",)"
+                     R"("defenseHouse":{"Units":[{"Id":"_Unit_Aria","Level":5}],"Param":{"npc":{"Name":"Guard"}}},)"
+                     R"("battleRecord":{"changeLog":{"beforeAttackScore":1000.2,"afterAttackScore":1000.9,)"
+                     R"("afterAttackWinStreak":)" + std::to_string(c.streak) +
+                     R"(,"beforeDefenseMedal":{"medal":"gold","medalLevel":1}}}})"));
+    EXPECT_EQ(row->resultLabel->text(), c.result);
+    EXPECT_EQ(row->resultLabel->color(), colour(CL_ArenaPvP_MatchHistoryObject::kWinColour));
+    EXPECT_EQ(row->winStreakCountLabel->gameObject()->activeSelf(), *c.factor != '\0');
+    if (*c.factor) EXPECT_EQ(row->winStreakCountLabel->text(), c.factor);
+    EXPECT_EQ(row->scoreChangeLabel->text(), "+0 pt");
+    EXPECT_EQ(row->scoreChangeLabel->color(), colour(CL_ArenaPvP_MatchHistoryObject::kAttackedChangeColour));
+    EXPECT_EQ(row->nameLabel->text(), "Guard");
+    EXPECT_EQ(row->Medal->Medal()->Medal, "gold");
+    EXPECT_EQ(shownUnits(), std::vector<std::string>{"_Unit_Aria"});
+    EXPECT_TRUE(row->Win->activeSelf());
+  }
+  ASSERT_TRUE(row->UnitThumbView && row->UnitThumbView->UnitData());
+  EXPECT_EQ(row->UnitThumbView->UnitData()->m_id, "_Unit_Aria") << "the NPC's first defender is its portrait";
+
+  // An NPC defence without units leaves the portrait, name and title as they were; an unsettled
+  // match is neither won nor lost.
+  row->Setup(match(R"({"id":3,"attackUserId":")" + self + R"(","defenseUserId":"9","defenseIsNpc":true,"result":"none",)"
+                   R"("defenseHouse":{"Units":[],"Param":{"npc":{"Name":"Other"}}}})"));
+  EXPECT_EQ(row->nameLabel->text(), "Guard");
+  EXPECT_EQ(row->UnitThumbView->UnitData()->m_id, "_Unit_Aria");
+  EXPECT_EQ(row->resultLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.None"));
+  EXPECT_FALSE(row->Win->activeSelf() || row->Loss->activeSelf());
+
+  using std::chrono::days, std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
+  EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(days(1) + hours(2) + minutes(3) + seconds(4)), "1d 02:03:04 ago");
+  EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(hours(49)), "2d 01:00:00 ago");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 
+#include "lobby/arena/CL_ArenaPvP_MatchHistoryObject.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -311,31 +313,16 @@ void CL_ArenaPvP_RankingPage::Refresh() {
     if (engine::Text* text = ArenaRows::TextOf(tierRows->GetChild(static_cast<int32_t>(i)))) text->color(colour);
   }
 
-  // The season's attacks and defences, newest first.
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
-  auto users = player ? player->UserList() : nullptr;
-  std::vector<std::string> rows;
-  for (const auto& match : _history) {
-    if (!match) continue;
-    // The other side of the match; a defence the attacker won is the player's loss.
-    const bool attacked = match->AttackUserId.value_or("") == selfId;
-    const std::string other = attacked ? match->DefenseUserId.value_or("") : match->AttackUserId.value_or("");
-    std::string name = "--";
-    if (attacked && match->DefenseIsNpc && match->DefenseHouse.Param.Npc.Name) name = *match->DefenseHouse.Param.Npc.Name;
-    if (auto user = users && !other.empty() ? users->GetUserInCache(other, false) : nullptr; user && user->AccountInfo)
-      name = user->AccountInfo->PlayerName();
-    const bool defended = match->DefenseUserId.value_or("") == selfId;
-    const PVP::MatchResult side = PlayerSideResult(match->Result, defended && !attacked);
-    const std::string result = RankingText(HistoryResultKey(side));
-    // The change is read from the whole scores before and after, as the medal tiers count them.
-    const auto& log = match->MatchRecord.ChangeLog;
-    const int64_t change = attacked ? WholeScoreChange(log.BeforeAttackScore, log.AfterAttackScore)
-                                    : WholeScoreChange(log.BeforeDefenseScore, log.AfterDefenseScore);
-    rows.push_back(CompositeFormat::Format(RankingText("HistoryRow"), result, name, PointChangeText(change)));
-  }
-  if (rows.empty()) rows.push_back(RankingText("NoHistory"));
-  ArenaRows::Fill(root->Find("Frame/History/Rows"), rows);
+  // The season's attacks and defences, newest first, one row each.
+  engine::Transform* historyRows = root->Find("Frame/History/Rows");
+  std::vector<const PVP::Match*> shownMatches;
+  for (const auto& match : _history)
+    if (match) shownMatches.push_back(match.get());
+  ArenaRows::Rows(historyRows, shownMatches.size());
+  for (size_t i = 0; historyRows && i < shownMatches.size() && i < static_cast<size_t>(historyRows->childCount()); ++i)
+    if (auto* row = historyRows->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvP_MatchHistoryObject>())
+      row->Setup(*shownMatches[i]);
+  if (engine::Transform* none = root->Find("Frame/History/NoHistory")) none->gameObject()->SetActive(shownMatches.empty());
 
   CLog::Info("Arena: ranking page: season " + (_latestSeason ? _latestSeason->SeasonId.value_or("?") : std::string("none")) +
                  ", score " + std::to_string(static_cast<int64_t>(myScore)) + ", defence of " +
@@ -383,5 +370,10 @@ std::vector<std::string> CL_ArenaPvP_RankingPage::DefenseSlotTexts() const {
 }
 
 std::vector<std::string> CL_ArenaPvP_RankingPage::HistoryTexts() const {
-  return ArenaRows::Texts(transform()->Find("Frame/History/Rows"));
+  std::vector<std::string> out;
+  engine::Transform* rows = transform()->Find("Frame/History/Rows");
+  for (int32_t i = 0; rows && i < rows->childCount(); ++i)
+    if (engine::GameObject* row = rows->GetChild(i)->gameObject(); row->activeSelf())
+      if (auto* shown = row->GetComponent<CL_ArenaPvP_MatchHistoryObject>()) out.push_back(shown->ShownText());
+  return out;
 }
