@@ -4,6 +4,8 @@
 // guilds are shown by their names, the bonus units with their buffs, the guild's members best
 // first in their panel; a practice asks first and enters a battle on the client alone through the
 // page's own team formation.
+#include "lobby/arena/CL_ArenaPvE.h"
+#include "lobby/arena/CL_ArenaPvE_WantedBossButton.h"
 #include "lobby/arena/CL_ArenaPvP.h"
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/arena/CL_ArenaPvP_MatchHistoryObject.h"
@@ -18,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -1092,6 +1095,49 @@ TEST_F(ArenaPagesTest, AHistoryRowShowsTheMatchFromThePlayersSide) {
   using std::chrono::days, std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
   EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(days(1) + hours(2) + minutes(3) + seconds(4)), "1d 02:03:04 ago");
   EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(hours(49)), "2d 01:00:00 ago");
+}
+
+}  // namespace
+
+namespace {
+
+// The event list of the shipped PvE page, against the local server's two events (one over, one
+// running): a button each with its status image, the boss icon waiting transparent for its load,
+// the blocking layer while the list shows, and a press that opens that event's ranking page.
+TEST_F(ArenaPagesTest, TheWantedBossListShowsEachEventsButtonWithItsStatusImage) {
+  CUI_URL::Go("Lobby/Arena/ArenaPvE", std::make_shared<CSON>());
+  CL_ArenaPvE* list = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    list = arena ? arena->GetComponentInChildren<CL_ArenaPvE>(true) : nullptr;
+    return list && list->Shown().size() == 2 && list->wantedBossButtons.size() == 2;
+  }));
+  StepFrames(60, 1.0f / 60.0f);
+  ASSERT_TRUE(list->Block.Get() && list->LeaderBoardPage.Get());
+  EXPECT_TRUE(list->Block->activeSelf());
+  std::map<int32_t, CL_ArenaPvE_WantedBossButton*> byId;
+  for (auto& ref : list->wantedBossButtons) {
+    ASSERT_TRUE(ref && ref->IsSetup() && ref->gameObject()->activeSelf());
+    byId[ref->WantedBossEvent()->Id] = ref.Get();
+  }
+  CL_ArenaPvE_WantedBossButton* running = byId[static_cast<int32_t>(server::StageDesign::kRunningWantedBoss)];
+  ASSERT_TRUE(running && running->eventStatusImage && running->bossIconImage && running->timeLabel && running->off);
+  EXPECT_EQ(running->eventStatusImage->SpriteName(), "UI_WorldBoss_Now");
+  EXPECT_TRUE(running->timeLabel->gameObject()->activeSelf());
+  EXPECT_FALSE(running->off->activeSelf());
+  EXPECT_EQ(running->eventTypeLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvE.TOTAL_DAMAGE"));
+  for (const auto& [id, button] : byId) {
+    if (button == running) continue;
+    EXPECT_EQ(button->eventStatusImage->SpriteName(), "UI_WorldBoss_End");
+    EXPECT_FALSE(button->timeLabel->gameObject()->activeSelf());
+  }
+  // A press as the player makes it opens that event's ranking page.
+  running->button->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([] {
+    auto* history = CLobbyManager::History();
+    return history && !history->Urls.empty() && history->CurrentUrl().url.find("RankingPage") != std::string::npos;
+  }));
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().cson->GetInt("BossId", 0), server::StageDesign::kRunningWantedBoss);
 }
 
 }  // namespace
