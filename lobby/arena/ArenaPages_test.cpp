@@ -10,6 +10,9 @@
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/arena/CL_ArenaPvP_MatchHistoryObject.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/arena/CL_ArenaPvP_OpponentObject.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
@@ -141,6 +144,31 @@ class ArenaPagesTest : public playertest::LocalServerFixture {
     const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
     OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddMagicBars(t, id, free, 0); });
     ASSERT_FALSE(LogIn(Name()).empty());
+  }
+
+  // The next opponent page with the day's first match, as the player reaches it: a defence saved,
+  // the ranking page, the challenge and its free ticket confirmed.
+  CL_ArenaPvP_NextOpponent* OpenNextOpponent() {
+    CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+    if (!pvp) return nullptr;
+    PVP::PVPDefenseHouse house;
+    house.Units = {{"u1", {}, 0, 0}};
+    auto err = std::make_shared<std::string>();
+    auto save = CGlobalManager::Instance()->StartCoroutine(pvp->UpdateDefense(house, err));
+    EXPECT_TRUE(StepUntil([&] { return save.IsDone(); }));
+    EXPECT_TRUE(err->empty()) << *err;
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    EXPECT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+    StepFrames(30, 1.0f / 60.0f);
+    CUI_URL::Go("Lobby/Arena/ArenaPvP/NextOpponent", std::make_shared<CSON>());
+    CL_ArenaPvP_NextOpponent* page = nullptr;
+    const bool shown = StepUntil([&] {
+      if (auto* box = TopBox<CUI_CostBox>(); box && box->canPress() && box->Yes) box->Yes->SimulateClickOnce();
+      page = CL_ArenaPvP_NextOpponent::Instance();
+      return page && page->Showing() && page->NextMatch();
+    });
+    EXPECT_TRUE(shown) << "the next opponent page did not show its match";
+    return shown ? page : nullptr;
   }
 
   CLobbyManager* manager = nullptr;
@@ -915,24 +943,8 @@ TEST_F(ArenaPagesTest, AResignPressedIsAFreeSkipOfTheArenaStageShownWithTheRepli
     engine::Resources::ClearCache();
   }
   CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
-  ASSERT_TRUE(pvp);
-  PVP::PVPDefenseHouse house;
-  house.Units = {{"u1", {}, 0, 0}};
-  auto err = std::make_shared<std::string>();
-  auto save = CGlobalManager::Instance()->StartCoroutine(pvp->UpdateDefense(house, err));
-  ASSERT_TRUE(StepUntil([&] { return save.IsDone(); }));
-  ASSERT_TRUE(err->empty()) << *err;
-  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
-  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
-  StepFrames(30, 1.0f / 60.0f);
-  CUI_URL::Go("Lobby/Arena/ArenaPvP/NextOpponent", std::make_shared<CSON>());
-  CL_ArenaPvP_NextOpponent* page = nullptr;
-  // The day's first match takes a free ticket, asked for in its box.
-  ASSERT_TRUE(StepUntil([&] {
-    if (auto* box = TopBox<CUI_CostBox>(); box && box->canPress() && box->Yes) box->Yes->SimulateClickOnce();
-    page = CL_ArenaPvP_NextOpponent::Instance();
-    return page && page->Showing() && page->NextMatch();
-  }));
+  CL_ArenaPvP_NextOpponent* page = OpenNextOpponent();
+  ASSERT_TRUE(pvp && page);
   const int64_t matchId = page->NextMatch()->Id;
   StepFrames(30, 1.0f / 60.0f);
   CLobbyManager* lobby = CLobbyManager::Instance();
@@ -1138,6 +1150,55 @@ TEST_F(ArenaPagesTest, TheWantedBossListShowsEachEventsButtonWithItsStatusImage)
     return history && !history->Urls.empty() && history->CurrentUrl().url.find("RankingPage") != std::string::npos;
   }));
   EXPECT_EQ(CLobbyManager::History()->CurrentUrl().cson->GetInt("BossId", 0), server::StageDesign::kRunningWantedBoss);
+}
+
+}  // namespace
+
+namespace {
+
+// The next opponent's card on the shipped page, against the sample rival the local server seeds:
+// its name, title and medal, and its defence as one picture per place, the rest left empty. The
+// fight, pressed as the player does, opens the match's team formation over the ranking page's
+// blocking layer.
+TEST_F(ArenaPagesTest, TheNextOpponentsCardShowsItsNameTitleMedalAndDefence) {
+  CL_ArenaPvP_NextOpponent* page = OpenNextOpponent();
+  ASSERT_TRUE(page);
+  StepFrames(30, 1.0f / 60.0f);
+  CL_ArenaPvP_OpponentObject* card = page->OpponentObject.Get();
+  ASSERT_TRUE(card && card->NameLabel && card->Title && card->Medal);
+  // The opponent is the sample rival or another player with a defence: its user record names it.
+  const auto& user = page->NextOpponent()->User;
+  ASSERT_TRUE(user) << "the next opponent comes with its user record";
+  EXPECT_FALSE(card->NameLabel->text().empty());
+  if (!user->name.empty()) EXPECT_EQ(card->NameLabel->text(), user->name);
+  EXPECT_EQ(card->Title->TitleId(), user->title);
+  ASSERT_TRUE(card->Medal->Medal());
+  EXPECT_EQ(card->Medal->Medal()->Medal, page->NextOpponent()->Record.Medal.Medal);
+  ASSERT_EQ(card->TeamUnitThumbViews.size(), 4u);
+  const auto& team = page->NextOpponent()->Team.UnitIds;
+  ASSERT_FALSE(team.empty());
+  for (size_t i = 0; i < card->TeamUnitThumbViews.size(); ++i) {
+    SCOPED_TRACE(i);
+    CUnitThumbView* thumb = card->TeamUnitThumbViews[i].Get();
+    EXPECT_TRUE(thumb->gameObject()->activeSelf());
+    if (i < team.size()) {
+      ASSERT_TRUE(thumb->UnitData());
+      EXPECT_EQ(thumb->UnitData()->m_id, team[i]);
+      EXPECT_EQ(thumb->FrameSize(), CUnitThumbView::EFrameSize::LARGE);
+    } else {
+      EXPECT_FALSE(thumb->UnitData()) << "a place without a defender stays empty";
+    }
+  }
+  ASSERT_TRUE(page->FightOpponentBtn.Get());
+  page->FightOpponentBtn->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([] {
+    auto* history = CLobbyManager::History();
+    return history && !history->Urls.empty() && history->CurrentUrl().url.find("NextOpponent/TeamFormation") != std::string::npos;
+  }));
+  StepFrames(10, 1.0f / 60.0f);
+  CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance();
+  ASSERT_TRUE(ranking && ranking->Block.Get());
+  EXPECT_TRUE(ranking->Block->activeInHierarchy());
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 #include "data/CB_Database_UnitData.h"
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvP_OpponentObject.h"
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_BottomMenu.h"
@@ -114,13 +117,18 @@ void CL_ArenaPvP_NextOpponent::Bind() {
     TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
   if (engine::Transform* name = root->Find("Frame/Opponent/Name"))
     if (engine::Text* text = ArenaRows::TextOf(name)) text->supportRichText(false);  // a player's name is plain text
+  if (root->Find("Frame/Opponent")) TemplateViews::Bind(OpponentObject, root, "Frame/Opponent");
   ResignParent = engine::Ref<engine::Transform>(root->Find("ResignParent") ? root->Find("ResignParent") : root);
   if (engine::Transform* frame = root->Find("Frame"))
     if (auto* transition = frame->gameObject()->GetComponent<CUI_Transition>()) Transition = engine::Ref<CUI_Transition>(transition);
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   if (IUI_Button* b = FightOpponentBtn.Get())
     subscriptions_.emplace_back(FightOpponentBtn, b->OnPressed.Add([self](IUI_Button*) {
-      if (CL_ArenaPvP_NextOpponent* p = self.Get()) p->PlayChallenge();
+      CL_ArenaPvP_NextOpponent* p = self.Get();
+      if (!p) return;
+      if (CUI_Transition* transition = p->Transition.Get()) transition->Show(false, true);
+      p->_showing = false;
+      p->StartCoroutine(p->PlayChallenge(p->_latestSeasonId, p->_nextMatchId));
     }));
   if (IUI_Button* b = ResignBtn.Get())
     subscriptions_.emplace_back(ResignBtn, b->OnPressed.Add([self](IUI_Button*) {
@@ -179,6 +187,7 @@ void CL_ArenaPvP_NextOpponent::Go(const std::string& parent, const std::string& 
   }
   if (first == CL_TeamFormationPage::URL) {
     Show(true, cson->GetBoolean("Animated", false));
+    if (CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance()) ranking->ShowBlock(true);
     if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
     if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
     return;
@@ -290,19 +299,7 @@ engine::IEnumerator CL_ArenaPvP_NextOpponent::SetOpponentPanel() {
 }
 
 void CL_ArenaPvP_NextOpponent::ShowOpponent() {
-  engine::Transform* root = transform();
-  ArenaRows::SetText(root, "Frame/Opponent/Name", _opponentName.empty() ? std::string("--") : _opponentName);
-  const PVP::PvpMedal& medal = _nextOpponent->Record.Medal;
-  ArenaRows::SetText(root, "Frame/Opponent/Medal",
-                     CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.Medal"),
-                                             medal.Medal.empty() ? std::string("--")
-                                                                 : medal.Medal + " " + std::to_string(medal.MedalLevel)));
-  std::vector<std::string> team;
-  for (const auto& id : _nextOpponent->Team.UnitIds) {
-    const std::string name = CB_Database_UnitData::GetUnitName(id);
-    team.push_back(name.empty() ? std::string("--") : name);
-  }
-  ArenaRows::Fill(root->Find("Frame/Opponent/Team"), team);
+  if (CL_ArenaPvP_OpponentObject* card = OpponentObject.Get()) card->Setup(*_nextOpponent);
   WriteCountdown();
   std::string units;
   for (const auto& unit : _nextMatch->DefenseHouse.Units) units += (units.empty() ? "" : ", ") + unit.UnitId.value_or("?");
@@ -342,15 +339,18 @@ engine::IEnumerator CL_ArenaPvP_NextOpponent::CheckPVPTicket(std::shared_ptr<std
   *answer = **heard;
 }
 
-void CL_ArenaPvP_NextOpponent::PlayChallenge() {
+engine::IEnumerator CL_ArenaPvP_NextOpponent::PlayChallenge(std::string seasonId, int64_t matchId) {
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   CPVPSeasonManager* manager = CGlobalManager::PVPManager();
-  auto season = manager ? manager->SeasonCache.Get(_latestSeasonId, true) : nullptr;
+  if (!manager) co_return;
+  co_yield manager->SeasonCache.LoadAll();
+  if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
+  auto season = manager->SeasonCache.Get(seasonId, false);
   if (!season || season->Status != PVP::Status::Running) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
-    return;
+    co_return;
   }
-  if (!_nextMatch) return;
-  _showing = false;
+  if (!_nextMatch || _nextMatchId != matchId) co_return;
   auto cson = std::make_shared<CSON>();
   cson->SetString("LevelId", season->LevelId.value_or(""));
   cson->SetString("ChapterStageId", season->ChapterStageId.value_or(""));
@@ -359,6 +359,8 @@ void CL_ArenaPvP_NextOpponent::PlayChallenge() {
   cson->SetString("GameMode", "PVP");
   cson->SetBoolean("ShowFriendButton", false);
   GoToSubPage(CL_TeamFormationPage::URL, cson);
+  // The opponent's pictures and whatever the page left behind are not needed in the formation.
+  engine::Resources::UnloadUnusedAssets();
 }
 
 engine::IEnumerator CL_ArenaPvP_NextOpponent::EnterBattle(int64_t matchId, std::string chapterStageId, int32_t teamIndex,

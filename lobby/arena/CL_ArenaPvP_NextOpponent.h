@@ -19,6 +19,7 @@
 #include "net/PVP.h"
 #include "ui/popups/CUI_CostBox.h"
 
+class CL_ArenaPvP_OpponentObject;
 class CUI_Transition;
 class IUI_Button;
 class CL_TeamFormationPage;
@@ -31,6 +32,8 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   engine::Ref<IUI_Button> FightOpponentBtn;
   engine::Ref<IUI_Button> ResignBtn;
   engine::Ref<CLobbyPageBase> TeamFormationPage;
+  // The opponent's card.
+  engine::Ref<CL_ArenaPvP_OpponentObject> OpponentObject;
 
   static CL_ArenaPvP_NextOpponent* Instance() { return _instance.Get(); }
 
@@ -77,8 +80,9 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
-  // The fight button: the team formation for the match.
-  void PlayChallenge();
+  // The fight button: the seasons are loaded again, then the team formation for the match of a
+  // running season opens.
+  engine::IEnumerator PlayChallenge(std::string seasonId, int64_t matchId);
   // The resign button: the confirmation, then the resign.
   void DoResign();
 

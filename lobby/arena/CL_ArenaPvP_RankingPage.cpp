@@ -25,6 +25,9 @@
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_PVPSeason.h"
 #include "player/CPlayerInfo.h"
@@ -85,6 +88,7 @@ void CL_ArenaPvP_RankingPage::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
+  TemplateViews::BindObject(Block, root, "Block");
   if (engine::Transform* t = root->Find(CL_ArenaPvP_NextOpponent::URL))
     NextOpponentPage = engine::Ref<CL_ArenaPvP_NextOpponent>(t->gameObject()->GetComponent<CL_ArenaPvP_NextOpponent>());
   if (engine::Transform* t = root->Find(CL_ArenaPvP_FieldFormation::URL))
@@ -162,6 +166,19 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
   const std::string rest = restPart;
   Show(true, PageCson()->GetBoolean("Animated", false));
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  // The resources bar: the sub pages set their own; the page itself shows the PvP tickets.
+  CL_ResourcesBar* bar = nullptr;
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) bar = top->ResourcesBar.Get();
+  if (bar) bar->ClearAllResources();
+  const bool subPage = first == CL_ArenaPvP_NextOpponent::URL || first == CL_ArenaPvP_FieldFormation::URL ||
+                       first == CL_ArenaPvP_BattlePass::URL || first == CL_ArenaPvP_TopLeaderBoard::URL;
+  if (bar && !subPage) {
+    bar->AddResources("_RB_PAID_PVP_TICKET");
+    bar->AddResources("_RB_FREE_PVP_TICKET");
+  }
+  if (bar) bar->UpdateResourcesBarCount();
+  ShowBlock(first != CL_ArenaPvP_FieldFormation::URL);
   if (first == CL_ArenaPvP_NextOpponent::URL) {
     if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) next->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
     return;
@@ -188,6 +205,11 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
     manager->PlayerDataCache.Clear();
   }
   StartCoroutine(LoadRanking(++generation_));
+}
+
+void CL_ArenaPvP_RankingPage::ShowBlock(bool show) {
+  Bind();
+  if (engine::GameObject* block = Block.Get()) block->SetActive(show);
 }
 
 void CL_ArenaPvP_RankingPage::OpenNextOpponent() {
