@@ -497,6 +497,12 @@ void StageRun::Frame() {
         }
         case 1:
         case 3: {
+          // The field left is still being taken down under its loading screen: the lobby comes
+          // back to this page once it has gone, and the page is read a moment after.
+          if (arenaStep_ == 3 && CL_ArenaPvP_FieldFormationManager::IsInstanceExist()) {
+            wait_ = 0;
+            return;
+          }
           if (!ranking || !ranking->Loaded() || !ranking->gameObject()->activeInHierarchy() || ++wait_ < 30) return;
           if (arenaStep_ == 3 && (!pvp || !pvp->MyDefense())) return;  // the save is still out
           const auto& season = ranking->LatestSeason();

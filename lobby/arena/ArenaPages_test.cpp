@@ -4,15 +4,27 @@
 // guilds are shown by their names, the bonus units with their buffs, the guild's members best
 // first in their panel; a practice asks first and enters a battle on the client alone through the
 // page's own team formation.
+#include "lobby/arena/CL_ArenaPvE.h"
+#include "lobby/arena/CL_ArenaPvE_WantedBossButton.h"
+#include "lobby/arena/CL_ArenaPvP.h"
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
+#include "lobby/arena/CL_ArenaPvP_MatchHistoryObject.h"
+#include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
+#include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/arena/CL_ArenaPvP_OpponentObject.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <array>
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "assets/bundles/CAssetBundleManager.h"
@@ -30,7 +42,10 @@
 #include "data/CB_UnitData.h"
 #include "ui/views/CUnitThumbView.h"
 #include "lobby/pages/LobbyPageTemplates.h"
+#include "battle/hud/CB_PvPScreens.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -49,6 +64,7 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -131,6 +147,31 @@ class ArenaPagesTest : public playertest::LocalServerFixture {
     const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
     OnServer([&](server::GameDatabase::Transaction& t) { server::PlayerStore::AddMagicBars(t, id, free, 0); });
     ASSERT_FALSE(LogIn(Name()).empty());
+  }
+
+  // The next opponent page with the day's first match, as the player reaches it: a defence saved,
+  // the ranking page, the challenge and its free ticket confirmed.
+  CL_ArenaPvP_NextOpponent* OpenNextOpponent() {
+    CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+    if (!pvp) return nullptr;
+    PVP::PVPDefenseHouse house;
+    house.Units = {{"u1", {}, 0, 0}};
+    auto err = std::make_shared<std::string>();
+    auto save = CGlobalManager::Instance()->StartCoroutine(pvp->UpdateDefense(house, err));
+    EXPECT_TRUE(StepUntil([&] { return save.IsDone(); }));
+    EXPECT_TRUE(err->empty()) << *err;
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    EXPECT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+    StepFrames(30, 1.0f / 60.0f);
+    CUI_URL::Go("Lobby/Arena/ArenaPvP/NextOpponent", std::make_shared<CSON>());
+    CL_ArenaPvP_NextOpponent* page = nullptr;
+    const bool shown = StepUntil([&] {
+      if (auto* box = TopBox<CUI_CostBox>(); box && box->canPress() && box->Yes) box->Yes->SimulateClickOnce();
+      page = CL_ArenaPvP_NextOpponent::Instance();
+      return page && page->Showing() && page->NextMatch();
+    });
+    EXPECT_TRUE(shown) << "the next opponent page did not show its match";
+    return shown ? page : nullptr;
   }
 
   CLobbyManager* manager = nullptr;
@@ -929,6 +970,289 @@ TEST_F(ArenaPagesTest, TheHubsHostStandsAsItsPictureWhichShowsOnceLoaded) {
   // No word stands in for the host: its place holds the picture and the button only.
   EXPECT_TRUE(hub->transform()->Find("Host")->gameObject()->GetComponentsInChildren<engine::Text>(true).empty());
   EXPECT_NE(hub->backgroundImage.Get(), nullptr) << "the template names the arena's picture";
+}
+
+}  // namespace
+
+namespace {
+
+// A resign as the player makes it: the resign button, YES in its box, the two screens confirmed.
+// The match goes to the server as a free skip of the season's arena stage, which ends it as lost;
+// the reward screen shows the scores of its reply, and the lobby's own controls are away while the
+// screens are up.
+TEST_F(ArenaPagesTest, AResignPressedIsAFreeSkipOfTheArenaStageShownWithTheRepliesScores) {
+  {
+    // The result screen's template as the battle's UI bundle ships it.
+    std::ifstream in(std::string(CLIENT_SOURCE_DIR) + "/content/bundles/ui_battle/_BattleSystemUI_PvPResult.template.yaml");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    engine::DataAsset asset;
+    asset.name = "_BattleSystemUI_PvPResult";
+    auto part = std::make_shared<engine::TextAsset>();
+    part->name = asset.name;
+    part->bytes = text.str();
+    asset.parts.push_back(part);
+    std::ofstream(resources_.path() + "/_BattleSystemUI_PvPResult.asset", std::ios::binary) << engine::Resources::Encode(asset);
+    engine::Resources::ClearCache();
+  }
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  CL_ArenaPvP_NextOpponent* page = OpenNextOpponent();
+  ASSERT_TRUE(pvp && page);
+  const int64_t matchId = page->NextMatch()->Id;
+  StepFrames(30, 1.0f / 60.0f);
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  ASSERT_TRUE(lobby && lobby->TopMenu.Get() && lobby->TopMenu->BackButton.Get() && lobby->BottomMenu.Get());
+  auto controls = [&] {
+    return std::array<bool, 4>{lobby->TopMenu->IsShowedBar(), lobby->TopMenu->IsShowed(),
+                               lobby->TopMenu->BackButton->IsShowed(), lobby->BottomMenu->IsShowMenuButton()};
+  };
+  const std::array<bool, 4> before = controls();
+  EXPECT_TRUE(before[2]) << "the page has its back button";
+  ASSERT_TRUE(page->ResignBtn.Get());
+  page->ResignBtn->SimulateClickOnce();
+  auto* confirm = WaitBox<CUI_MessageBox>();
+  ASSERT_TRUE(confirm && confirm->Yes);
+  ASSERT_TRUE(confirm->Message.Get());
+  EXPECT_EQ(confirm->Message->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.ConfirmResign"));
+  confirm->Yes->SimulateClickOnce();
+  CB_PvPResultScreen* screen = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    screen = page->gameObject()->GetComponentInChildren<CB_PvPResultScreen>(true);
+    return screen != nullptr;
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(controls(), (std::array<bool, 4>{false, false, false, false})) << "the lobby's controls leave for the screens";
+  screen->OnResultConfirm();
+  ASSERT_TRUE(StepUntil([&] { return screen->RewardData().newScore != 0; }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(screen->RewardData().oldScore, static_cast<int32_t>(server::PvpStore::kStartScore));
+  EXPECT_EQ(screen->RewardData().newScore, screen->RewardData().oldScore - static_cast<int32_t>(server::PvpStore::kLossScore));
+  ASSERT_TRUE(pvp->MyRank());
+  EXPECT_EQ(pvp->MyRank()->Score, screen->RewardData().newScore) << "the reply's own record is kept";
+  // The reward page is tapped through as a player does, until it lets go.
+  engine::Ref<CB_PvPResultScreen> shown(screen);
+  ASSERT_TRUE(StepUntil([&] {
+    if (CB_PvPResultScreen* s = shown.Get()) s->OnRewardConfirm();
+    return !shown && !page->Resigning();
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(controls(), before) << "the controls come back as the ranking page has them";
+  EXPECT_NE(CLobbyManager::History()->CurrentUrl().url.find("ArenaPvP"), std::string::npos);
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url.find("NextOpponent"), std::string::npos);
+  // One request, a free skip of one, naming the match.
+  std::vector<server::GameApiServer::Received> skips;
+  for (const auto& r : srv_.Requests())
+    if (r.path == "UserStage/API_skipStage2") skips.push_back(r);
+  ASSERT_EQ(skips.size(), 1u);
+  EXPECT_EQ(skips[0].form.at("skipType"), "FREE");
+  EXPECT_EQ(skips[0].form.at("count"), "1");
+  EXPECT_EQ(skips[0].form.at("levelId"), server::StageDesign::kArenaLevel);
+  const auto param = nlohmann::json::parse(skips[0].form.at("param"));
+  EXPECT_EQ(param["ArenaPVP"]["MatchId"], matchId);
+  EXPECT_EQ(param["ArenaPVP"]["PracticeMode"], false);
+  EXPECT_EQ(Asked("UserPVPLeaderboard/API_resignMatch"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The PvP entry's blocking layer keeps presses from the hub below while the PvP pages show, and
+// lets them through again once the player is back on the hub.
+TEST_F(ArenaPagesTest, ThePvpEntryBlocksTheHubOnlyWhileItShows) {
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  StepFrames(30, 1.0f / 60.0f);
+  CL_ArenaPvP* entry = CL_ArenaPage::Instance()->gameObject()->GetComponentInChildren<CL_ArenaPvP>(true);
+  ASSERT_TRUE(entry && entry->Block.Get() && entry->Transition.Get());
+  EXPECT_TRUE(entry->Block->activeInHierarchy());
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return !entry->Block->activeSelf(); }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FALSE(entry->Block->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A history row of the shipped ranking page, filled from matches as the server's replies carry
+// them: always the player's side of the match.
+TEST_F(ArenaPagesTest, AHistoryRowShowsTheMatchFromThePlayersSide) {
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  engine::Transform* rows = CL_ArenaPvP_RankingPage::Instance()->transform()->Find("Frame/History/Rows");
+  ASSERT_TRUE(rows && rows->childCount() > 0);
+  auto* row = rows->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_MatchHistoryObject>();
+  ASSERT_TRUE(row && row->resultLabel && row->scoreChangeLabel && row->winStreakCountLabel && row->Medal && row->Win &&
+              row->Loss && row->nameLabel && row->TimeEnd);
+  ASSERT_EQ(row->TeamUnitThumbViews.size(), 4u);
+  const std::string self = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
+  auto match = [&](const std::string& json) {
+    auto m = PVP::ReadReply<PVP::Match>(json, nullptr);
+    EXPECT_TRUE(m) << json;
+    return m.value_or(PVP::Match{});
+  };
+  auto shownUnits = [&] {
+    std::vector<std::string> out;
+    for (auto& ref : row->TeamUnitThumbViews)
+      if (ref->gameObject()->activeSelf() && ref->UnitData()) out.push_back(ref->UnitData()->m_id);
+    return out;
+  };
+  auto colour = [](const float (&c)[3]) { return engine::Color(c[0], c[1], c[2], 1.0f); };
+
+  // A defence the player lost: an attacker no cache knows, its medal and its team, a blue change.
+  row->Setup(match(R"({"id":1,"attackUserId":"777","defenseUserId":")" + self + R"(","result":"win",)"
+                   R"("attackTeam":{"units":[{"unitId":"_Unit_Bram","unitLevel":12},{"unitId":"_Unit_Cael","unitLevel":3}]},)"
+                   R"("battleRecord":{"changeLog":{"beforeDefenseScore":1000.4,"afterDefenseScore":988.9,)"
+                   R"("beforeAttackMedal":{"medal":"silver","medalLevel":1}}}})"));
+  EXPECT_EQ(row->resultLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.Loss"));
+  EXPECT_EQ(row->resultLabel->color(), colour(CL_ArenaPvP_MatchHistoryObject::kLossColour));
+  EXPECT_TRUE(row->Loss->activeSelf());
+  EXPECT_FALSE(row->Win->activeSelf());
+  EXPECT_EQ(row->scoreChangeLabel->text(), "-12 pt");
+  EXPECT_EQ(row->scoreChangeLabel->color(), colour(CL_ArenaPvP_MatchHistoryObject::kDefendedChangeColour));
+  EXPECT_EQ(row->nameLabel->text(), "--");
+  ASSERT_TRUE(row->Medal->Medal());
+  EXPECT_EQ(row->Medal->Medal()->Medal, "silver");
+  EXPECT_EQ(shownUnits(), (std::vector<std::string>{"_Unit_Bram", "_Unit_Cael"}));
+  EXPECT_EQ(row->TeamUnitThumbViews[0]->UnitData()->m_level.UnitLevel(), 12) << "at the unit's own levels";
+  EXPECT_FALSE(row->winStreakCountLabel->gameObject()->activeSelf());
+
+  // Attacks: no change reads +0; a streak past the table's end takes its last factor; a streak of
+  // one is the plain result. The defence's units are the team, and its medal before is shown.
+  struct Case {
+    int32_t streak;
+    const char* result;
+    const char* factor;  // "" when hidden
+  };
+  const Case cases[] = {{12, "12 wins in a row", "x2.5"}, {3, "3 wins in a row", "x1.4"}, {1, "Won", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.streak);
+    row->Setup(match(R"({"id":2,"attackUserId":")" + self + R"(","defenseUserId":"9","defenseIsNpc":true,"result":"win",)"
+                     R"("defenseHouse":{"Units":[{"Id":"_Unit_Aria","Level":5}],"Param":{"npc":{"Name":"Guard"}}},)"
+                     R"("battleRecord":{"changeLog":{"beforeAttackScore":1000.2,"afterAttackScore":1000.9,)"
+                     R"("afterAttackWinStreak":)" + std::to_string(c.streak) +
+                     R"(,"beforeDefenseMedal":{"medal":"gold","medalLevel":1}}}})"));
+    EXPECT_EQ(row->resultLabel->text(), c.result);
+    EXPECT_EQ(row->resultLabel->color(), colour(CL_ArenaPvP_MatchHistoryObject::kWinColour));
+    EXPECT_EQ(row->winStreakCountLabel->gameObject()->activeSelf(), *c.factor != '\0');
+    if (*c.factor) EXPECT_EQ(row->winStreakCountLabel->text(), c.factor);
+    EXPECT_EQ(row->scoreChangeLabel->text(), "+0 pt");
+    EXPECT_EQ(row->scoreChangeLabel->color(), colour(CL_ArenaPvP_MatchHistoryObject::kAttackedChangeColour));
+    EXPECT_EQ(row->nameLabel->text(), "Guard");
+    EXPECT_EQ(row->Medal->Medal()->Medal, "gold");
+    EXPECT_EQ(shownUnits(), std::vector<std::string>{"_Unit_Aria"});
+    EXPECT_TRUE(row->Win->activeSelf());
+  }
+  ASSERT_TRUE(row->UnitThumbView && row->UnitThumbView->UnitData());
+  EXPECT_EQ(row->UnitThumbView->UnitData()->m_id, "_Unit_Aria") << "the NPC's first defender is its portrait";
+
+  // An NPC defence without units leaves the portrait, name and title as they were; an unsettled
+  // match is neither won nor lost.
+  row->Setup(match(R"({"id":3,"attackUserId":")" + self + R"(","defenseUserId":"9","defenseIsNpc":true,"result":"none",)"
+                   R"("defenseHouse":{"Units":[],"Param":{"npc":{"Name":"Other"}}}})"));
+  EXPECT_EQ(row->nameLabel->text(), "Guard");
+  EXPECT_EQ(row->UnitThumbView->UnitData()->m_id, "_Unit_Aria");
+  EXPECT_EQ(row->resultLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.None"));
+  EXPECT_FALSE(row->Win->activeSelf() || row->Loss->activeSelf());
+
+  using std::chrono::days, std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
+  EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(days(1) + hours(2) + minutes(3) + seconds(4)), "1d 02:03:04 ago");
+  EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(hours(49)), "2d 01:00:00 ago");
+}
+
+}  // namespace
+
+namespace {
+
+// The event list of the shipped PvE page, against the local server's two events (one over, one
+// running): a button each with its status image, the boss icon waiting transparent for its load,
+// the blocking layer while the list shows, and a press that opens that event's ranking page.
+TEST_F(ArenaPagesTest, TheWantedBossListShowsEachEventsButtonWithItsStatusImage) {
+  CUI_URL::Go("Lobby/Arena/ArenaPvE", std::make_shared<CSON>());
+  CL_ArenaPvE* list = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    list = arena ? arena->GetComponentInChildren<CL_ArenaPvE>(true) : nullptr;
+    return list && list->Shown().size() == 2 && list->wantedBossButtons.size() == 2;
+  }));
+  StepFrames(60, 1.0f / 60.0f);
+  ASSERT_TRUE(list->Block.Get() && list->LeaderBoardPage.Get());
+  EXPECT_TRUE(list->Block->activeSelf());
+  std::map<int32_t, CL_ArenaPvE_WantedBossButton*> byId;
+  for (auto& ref : list->wantedBossButtons) {
+    ASSERT_TRUE(ref && ref->IsSetup() && ref->gameObject()->activeSelf());
+    byId[ref->WantedBossEvent()->Id] = ref.Get();
+  }
+  CL_ArenaPvE_WantedBossButton* running = byId[static_cast<int32_t>(server::StageDesign::kRunningWantedBoss)];
+  ASSERT_TRUE(running && running->eventStatusImage && running->bossIconImage && running->timeLabel && running->off);
+  EXPECT_EQ(running->eventStatusImage->SpriteName(), "UI_WorldBoss_Now");
+  EXPECT_TRUE(running->timeLabel->gameObject()->activeSelf());
+  EXPECT_FALSE(running->off->activeSelf());
+  EXPECT_EQ(running->eventTypeLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvE.TOTAL_DAMAGE"));
+  for (const auto& [id, button] : byId) {
+    if (button == running) continue;
+    EXPECT_EQ(button->eventStatusImage->SpriteName(), "UI_WorldBoss_End");
+    EXPECT_FALSE(button->timeLabel->gameObject()->activeSelf());
+  }
+  // A press as the player makes it opens that event's ranking page.
+  running->button->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([] {
+    auto* history = CLobbyManager::History();
+    return history && !history->Urls.empty() && history->CurrentUrl().url.find("RankingPage") != std::string::npos;
+  }));
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().cson->GetInt("BossId", 0), server::StageDesign::kRunningWantedBoss);
+}
+
+}  // namespace
+
+namespace {
+
+// The next opponent's card on the shipped page, against the sample rival the local server seeds:
+// its name, title and medal, and its defence as one picture per place, the rest left empty. The
+// fight, pressed as the player does, opens the match's team formation over the ranking page's
+// blocking layer.
+TEST_F(ArenaPagesTest, TheNextOpponentsCardShowsItsNameTitleMedalAndDefence) {
+  CL_ArenaPvP_NextOpponent* page = OpenNextOpponent();
+  ASSERT_TRUE(page);
+  StepFrames(30, 1.0f / 60.0f);
+  CL_ArenaPvP_OpponentObject* card = page->OpponentObject.Get();
+  ASSERT_TRUE(card && card->NameLabel && card->Title && card->Medal);
+  // The opponent is the sample rival or another player with a defence: its user record names it.
+  const auto& user = page->NextOpponent()->User;
+  ASSERT_TRUE(user) << "the next opponent comes with its user record";
+  EXPECT_FALSE(card->NameLabel->text().empty());
+  if (!user->name.empty()) EXPECT_EQ(card->NameLabel->text(), user->name);
+  EXPECT_EQ(card->Title->TitleId(), user->title);
+  ASSERT_TRUE(card->Medal->Medal());
+  EXPECT_EQ(card->Medal->Medal()->Medal, page->NextOpponent()->Record.Medal.Medal);
+  ASSERT_EQ(card->TeamUnitThumbViews.size(), 4u);
+  const auto& team = page->NextOpponent()->Team.UnitIds;
+  ASSERT_FALSE(team.empty());
+  for (size_t i = 0; i < card->TeamUnitThumbViews.size(); ++i) {
+    SCOPED_TRACE(i);
+    CUnitThumbView* thumb = card->TeamUnitThumbViews[i].Get();
+    EXPECT_TRUE(thumb->gameObject()->activeSelf());
+    if (i < team.size()) {
+      ASSERT_TRUE(thumb->UnitData());
+      EXPECT_EQ(thumb->UnitData()->m_id, team[i]);
+      EXPECT_EQ(thumb->FrameSize(), CUnitThumbView::EFrameSize::LARGE);
+    } else {
+      EXPECT_FALSE(thumb->UnitData()) << "a place without a defender stays empty";
+    }
+  }
+  ASSERT_TRUE(page->FightOpponentBtn.Get());
+  page->FightOpponentBtn->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([] {
+    auto* history = CLobbyManager::History();
+    return history && !history->Urls.empty() && history->CurrentUrl().url.find("NextOpponent/TeamFormation") != std::string::npos;
+  }));
+  StepFrames(10, 1.0f / 60.0f);
+  CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance();
+  ASSERT_TRUE(ranking && ranking->Block.Get());
+  EXPECT_TRUE(ranking->Block->activeInHierarchy());
 }
 
 }  // namespace

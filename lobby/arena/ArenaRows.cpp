@@ -15,10 +15,16 @@ engine::Text* ArenaRows::TextOf(engine::Transform* row) {
 }
 
 void ArenaRows::Fill(engine::Transform* parent, const std::vector<std::string>& texts) {
+  Rows(parent, texts.size());
+  for (int32_t i = 0; parent && i < parent->childCount() && i < static_cast<int32_t>(texts.size()); ++i)
+    if (engine::Text* text = TextOf(parent->GetChild(i))) text->text(texts[static_cast<size_t>(i)]);
+}
+
+void ArenaRows::Rows(engine::Transform* parent, size_t count) {
   if (!parent || parent->childCount() == 0) return;
   engine::Transform* first = parent->GetChild(0);
   auto* rect = dynamic_cast<engine::RectTransform*>(first);
-  while (parent->childCount() < static_cast<int32_t>(texts.size())) {
+  while (parent->childCount() < static_cast<int32_t>(count)) {
     const int32_t index = parent->childCount();
     engine::GameObject* made = engine::Object::Instantiate(first->gameObject(), parent);
     if (!made) break;
@@ -28,13 +34,8 @@ void ArenaRows::Fill(engine::Transform* parent, const std::vector<std::string>& 
       madeRect->anchoredPosition(at);
     }
   }
-  for (int32_t i = 0; i < parent->childCount(); ++i) {
-    engine::Transform* row = parent->GetChild(i);
-    const bool shown = i < static_cast<int32_t>(texts.size());
-    row->gameObject()->SetActive(shown);
-    if (shown)
-      if (engine::Text* text = TextOf(row)) text->text(texts[static_cast<size_t>(i)]);
-  }
+  for (int32_t i = 0; i < parent->childCount(); ++i)
+    parent->GetChild(i)->gameObject()->SetActive(i < static_cast<int32_t>(count));
 }
 
 std::vector<std::string> ArenaRows::Texts(engine::Transform* parent) {

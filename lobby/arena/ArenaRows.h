@@ -12,6 +12,9 @@ class Text;
 struct ArenaRows {
   // Writes one text per row (its own text, or the text of its child "Text"); answers the rows'
   // texts as written.
+  // That many rows under the parent, the first row copied below the last as needed; the rest
+  // are hidden.
+  static void Rows(engine::Transform* parent, size_t count);
   static void Fill(engine::Transform* parent, const std::vector<std::string>& texts);
   static std::vector<std::string> Texts(engine::Transform* parent);
   static engine::Text* TextOf(engine::Transform* row);

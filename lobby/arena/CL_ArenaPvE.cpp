@@ -8,16 +8,21 @@
 #include "engine/loop/Time.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Object.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
+#include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
+#include "lobby/arena/CL_ArenaPvE_WantedBossButton.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
 #include "data/CLocalizationManager.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvE);
@@ -38,6 +43,13 @@ void CL_ArenaPvE::Bind() {
   bound_ = true;
   if (engine::Transform* t = transform()->Find(CL_ArenaPvE_RankingPage::URL))
     RankingPage = engine::Ref<CL_ArenaPvE_RankingPage>(t->gameObject()->GetComponent<CL_ArenaPvE_RankingPage>());
+  if (engine::Transform* t = transform()->Find(std::string(CL_ArenaPvE_RankingPage::URL) + "/" + CL_ArenaPvE_TopLeaderBoard::URL))
+    LeaderBoardPage = engine::Ref<CL_ArenaPvE_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvE_TopLeaderBoard>());
+  TemplateViews::BindObject(Block, transform(), "Block");
+  if (!Transition && transform()->Find("Frame")) TemplateViews::Bind(Transition, transform(), "Frame");
+  if (!parent) parent = engine::Ref<engine::Transform>(transform()->Find(kEventListRows));
+  if (engine::Transform* list = parent.Get(); list && wantedBossButtons.empty() && list->childCount() > 0)
+    wantedBossButtons.emplace_back(TemplateViews::On<CL_ArenaPvE_WantedBossButton>(list->GetChild(0), "."));
 }
 
 engine::IEnumerator CL_ArenaPvE::SetUp() {
@@ -46,6 +58,8 @@ engine::IEnumerator CL_ArenaPvE::SetUp() {
   if (CWantedBossEventManager* bosses = CGlobalManager::WantedBossEventManager()) co_yield bosses->Init();
   if (!self) co_return;
   if (CL_ArenaPvE_RankingPage* ranking = RankingPage.Get()) co_yield ranking->SetUp();
+  if (!self) co_return;
+  if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get()) co_yield board->SetUp();
   if (!self) co_return;
   co_yield SetupPage();
 }
@@ -71,12 +85,14 @@ void CL_ArenaPvE::Go(const std::string& parent, const std::string& url, std::sha
 void CL_ArenaPvE::Show(bool show, bool animated) {
   Bind();
   gameObject()->SetActive(show);
+  if (engine::GameObject* block = Block.Get()) block->SetActive(show);
   if (CL_ArenaPvE_RankingPage* ranking = RankingPage.Get()) ranking->Show(false, animated);
   InnerShow(show, animated);
 }
 
 void CL_ArenaPvE::InnerShow(bool show, bool animated) {
   if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(show, animated);
   if (CL_ArenaPage* hub = ArenaPage.Get())
     if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() &&
                                                    history->CurrentUrl().IsSubPageOf(URL))
@@ -98,18 +114,32 @@ engine::IEnumerator CL_ArenaPvE::SetupPage() {
   co_yield bosses->Init();
   if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
   shown_ = ListedEvents(bosses->GetAllWantedBossEvent(), CGameServer::ServerNow());
-  engine::Transform* rows = transform()->Find(kEventListRows);
-  ArenaRows::Fill(rows, std::vector<std::string>(shown_.size()));
-  for (int32_t i = 0; rows && i < rows->childCount() && i < static_cast<int32_t>(shown_.size()); ++i) {
-    if (static_cast<size_t>(i) < subscribed_.size()) continue;
-    auto* button = TemplateViews::On<CUI_UGUIButton>(rows->GetChild(i), ".");
-    subscribed_.push_back(button ? button->OnPressed.Add([self, i](IUI_Button*) {
-      CL_ArenaPvE* page = self.Get();
-      if (page && static_cast<size_t>(i) < page->shown_.size()) page->OpenRanking(page->shown_[static_cast<size_t>(i)]->Id);
-    })
-                                 : 0);
+  self->Bind();
+  engine::Transform* list = parent.Get();
+  if (list && !wantedBossButtons.empty() && wantedBossButtons.front())
+    while (wantedBossButtons.size() < shown_.size()) {
+      engine::GameObject* made = engine::Object::Instantiate(wantedBossButtons.front()->gameObject(), list);
+      if (!made) break;
+      auto* madeRect = dynamic_cast<engine::RectTransform*>(made->transform());
+      auto* firstRect = dynamic_cast<engine::RectTransform*>(wantedBossButtons.front()->transform());
+      if (madeRect && firstRect) {
+        engine::Vector2 at = firstRect->anchoredPosition();
+        at.y -= firstRect->sizeDelta().y * static_cast<float>(wantedBossButtons.size());
+        madeRect->anchoredPosition(at);
+      }
+      wantedBossButtons.emplace_back(TemplateViews::On<CL_ArenaPvE_WantedBossButton>(made->transform(), "."));
+    }
+  for (size_t i = 0; i < wantedBossButtons.size(); ++i) {
+    CL_ArenaPvE_WantedBossButton* button = wantedBossButtons[i].Get();
+    if (!button) continue;
+    const bool shown = i < shown_.size();
+    button->gameObject()->SetActive(shown);
+    if (!shown) continue;
+    const int32_t bossId = shown_[i]->Id;
+    button->Setup(shown_[i], [self, bossId] {
+      if (CL_ArenaPvE* page = self.Get()) page->OpenRanking(bossId);
+    });
   }
-  UpdateButtons();
   std::string line = "Arena: wanted-boss events: " + std::to_string(shown_.size());
   for (const auto& e : shown_) line += " [" + std::to_string(e->Id) + " " + e->Name() + " " + StatusText(*e, CGameServer::ServerNow()) + "]";
   CLog::Info(line, "Arena");
@@ -120,10 +150,6 @@ void CL_ArenaPvE::OpenRanking(int32_t bossId) {
   cson->SetBoolean("Animated", true);
   cson->SetInt("BossId", bossId);
   GoToSubPage(CL_ArenaPvE_RankingPage::URL, cson);
-}
-
-void CL_ArenaPvE::Update() {
-  if (engine::Time::frameCount() % 50 == 10 && !shown_.empty()) UpdateButtons();
 }
 
 const char* CL_ArenaPvE::StatusSprite(EStatus status) {
@@ -182,27 +208,4 @@ std::string CL_ArenaPvE::StatusText(const Event& event, CWantedBossEventManager:
       break;
   }
   return std::string();
-}
-
-void CL_ArenaPvE::UpdateButtons() {
-  engine::Transform* rows = transform()->Find(kEventListRows);
-  if (!rows) return;
-  const auto now = CGameServer::ServerNow();
-  for (int32_t i = 0; i < rows->childCount() && i < static_cast<int32_t>(shown_.size()); ++i) {
-    engine::Transform* row = rows->GetChild(i);
-    Event& event = *shown_[static_cast<size_t>(i)];
-    const EStatus status = event.GetStatus(now);
-    ArenaRows::SetText(row, "Text", event.Name());
-    ArenaRows::SetText(row, "Round", event.Title());
-    ArenaRows::SetText(row, "Type", PvEText("TOTAL_DAMAGE"));
-    if (engine::Transform* type = row->Find("Type"))
-      if (auto* image = type->gameObject()->GetComponent<engine::Image>()) image->color({170 / 255.f, 59 / 255.f, 59 / 255.f, 1});
-    if (status != EStatus::NOT_SHOWING) ArenaRows::SetText(row, "Status", StatusText(event, now));
-    if (engine::Transform* off = row->Find("Off"))
-      off->gameObject()->SetActive(status == EStatus::NOT_STARTED || status == EStatus::CALCULATING);
-    if (engine::Transform* time = row->Find("Time")) {
-      time->gameObject()->SetActive(status == EStatus::RUNNING);
-      if (status == EStatus::RUNNING) ArenaRows::SetText(row, "Time", RemainTime(event.TimeEnd - now));
-    }
-  }
 }

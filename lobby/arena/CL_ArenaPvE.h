@@ -1,7 +1,7 @@
 #pragma once
-// The wanted-boss events at Lobby/Arena/ArenaPvE: one button per current or near event with its
-// type, name, round, status and the time to its start or its end, refreshed every 50 frames by
-// the server clock. A button opens the event's ranking page ("RankingPage" with "BossId").
+// The wanted-boss events at Lobby/Arena/ArenaPvE: one button per current or near event
+// (CL_ArenaPvE_WantedBossButton), listed by round. A button opens the event's ranking page
+// ("RankingPage" with "BossId").
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,12 @@
 
 class CL_ArenaPage;
 class CL_ArenaPvE_RankingPage;
+class CL_ArenaPvE_TopLeaderBoard;
+class CL_ArenaPvE_WantedBossButton;
+class CUI_Transition;
+namespace engine {
+class GameObject;
+}
 
 class CL_ArenaPvE : public CLobbyPageBase {
  public:
@@ -23,6 +29,15 @@ class CL_ArenaPvE : public CLobbyPageBase {
 
   engine::Ref<CL_ArenaPage> ArenaPage;
   engine::Ref<CL_ArenaPvE_RankingPage> RankingPage;
+  // Prepared by the set-up, after the ranking page.
+  engine::Ref<CL_ArenaPvE_TopLeaderBoard> LeaderBoardPage;
+  // Catches presses under the list; active while the page is shown.
+  engine::Ref<engine::GameObject> Block;
+  // Shows and hides the list.
+  engine::Ref<CUI_Transition> Transition;
+  // Where the buttons' copies go, and the buttons: the first is the template.
+  engine::Ref<engine::Transform> parent;
+  std::vector<engine::Ref<CL_ArenaPvE_WantedBossButton>> wantedBossButtons;
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
@@ -42,12 +57,9 @@ class CL_ArenaPvE : public CLobbyPageBase {
   static const char* StatusSprite(EStatus status);
 
   const std::vector<std::shared_ptr<Event>>& Shown() const { return shown_; }
-  // Rewrites every shown button from its event by the server clock.
-  void UpdateButtons();
 
  protected:
   void Awake() override;
-  void Update() override;
 
  private:
   void Bind();
@@ -57,5 +69,4 @@ class CL_ArenaPvE : public CLobbyPageBase {
   bool animated_ = false;
   int64_t generation_ = 0;
   std::vector<std::shared_ptr<Event>> shown_;
-  std::vector<int64_t> subscribed_;  // rows whose button is bound
 };

@@ -12,6 +12,7 @@
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvP);
@@ -21,6 +22,8 @@ void CL_ArenaPvP::Awake() { Bind(); }
 void CL_ArenaPvP::Bind() {
   if (bound_) return;
   bound_ = true;
+  if (engine::Transform* t = transform()->Find("Block")) Block = engine::Ref<engine::GameObject>(t->gameObject());
+  if (auto* transition = gameObject()->GetComponent<CUI_Transition>()) Transition = engine::Ref<CUI_Transition>(transition);
   if (engine::Transform* t = transform()->Find("RankingPage"))
     RankingPage = engine::Ref<CL_ArenaPvP_RankingPage>(t->gameObject()->GetComponent<CL_ArenaPvP_RankingPage>());
   if (engine::Transform* t = transform()->Find(std::string("RankingPage/") + CL_ArenaPvP_TopLeaderBoard::URL))
@@ -82,6 +85,12 @@ engine::IEnumerator CL_ArenaPvP::CoLoadUrl(std::string parent, std::string url, 
 void CL_ArenaPvP::Show(bool show, bool animated) {
   Bind();
   gameObject()->SetActive(show);
+  if (engine::GameObject* block = Block.Get()) block->SetActive(show);
+  InnerShow(show, animated);
+}
+
+void CL_ArenaPvP::InnerShow(bool show, bool animated) {
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(show, animated);
   if (CL_ArenaPage* hub = ArenaPage.Get())
     if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() &&
                                                    history->CurrentUrl().IsSubPageOf(URL))

@@ -13,6 +13,7 @@
 #include "net/PVP.h"
 
 class CL_ArenaPage;
+class CUI_Transition;
 class CL_ArenaPvP_RankingPage;
 class CL_ArenaPvP_TopLeaderBoard;
 
@@ -21,6 +22,10 @@ class CL_ArenaPvP : public CLobbyPageBase {
   static constexpr const char* URL = "ArenaPvP";
 
   engine::Ref<CL_ArenaPage> ArenaPage;
+  // Catches presses under the PvP pages; active exactly while this page is shown.
+  engine::Ref<engine::GameObject> Block;
+  // Shows and hides the page.
+  engine::Ref<CUI_Transition> Transition;
   engine::Ref<CL_ArenaPvP_RankingPage> RankingPage;
   // Prepared during set-up, after the ranking page: it binds the board's frame and its switch.
   engine::Ref<CL_ArenaPvP_TopLeaderBoard> LeaderBoardPage;
@@ -39,6 +44,7 @@ class CL_ArenaPvP : public CLobbyPageBase {
 
  private:
   void Bind();
+  void InnerShow(bool show, bool animated);
   engine::IEnumerator CoLoadUrl(std::string parent, std::string url, std::shared_ptr<CSON> cson, int64_t generation);
 
   bool bound_ = false;

@@ -442,10 +442,29 @@ void FieldLoadingOut() {
   if (screen && screen->gameObject()->activeInHierarchy()) screen->StartCoroutine(screen->FadeOut());
 }
 
+// A light loading screen covers the field while it is built and while it is taken down.
+// The fade runs on the global manager's object (the screen may be inactive until it starts).
+engine::Coroutine StartFieldLoadingIn() {
+  CLoadingScreen* screen = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr;
+  if (!screen) return {};
+  return CGlobalManager::Instance()->StartCoroutine(screen->FadeIn(CLoadingScreen::EMode::LIGHT));
+}
+// The same, waited for a bounded while only.
+engine::IEnumerator FieldLoadingIn() {
+  auto fade = StartFieldLoadingIn();
+  for (int32_t frame = 0; frame < 120 && !fade.IsDone(); ++frame) co_yield nullptr;
+}
+
+// What stayed of the field settles for a moment before the lobby's own views come back.
+constexpr float kRestoreWaitSeconds = 1.0f;
+
 }  // namespace
 
 engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUp(std::string formationLevelId, ControlSource control,
                                                               Param param) {
+  // Started, not waited for: a visit's set-up that waited here could miss the field a visit just
+  // before it is making.
+  StartFieldLoadingIn();
   ArenaFieldReleaseUnused();
   co_yield nullptr;
   // The field of a visit just left may still be going away (its battle cleaned up, its scene
@@ -682,8 +701,10 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   _shown = false;
   _pressed.reset();
   SetViewControl(false);
-  Show(false, false);
+  Show(false, true);
   ReturnPanels();
+  co_yield FieldLoadingIn();
+  if (!self) co_return;
   if (CL_ArenaPvP_FieldFormation* page = CL_ArenaPvP_FieldFormation::Instance()) page->ShowFieldMap(true);
 
   if ((manager = CbManager.Get())) co_yield manager->CleanUp();
@@ -696,6 +717,8 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   ArenaFieldReleaseUnused();
   Restore();
   if ((manager = CbManager.Get())) manager->gameObject()->SetActive(false);
+  co_yield engine::WaitForSecondsRealtime(kRestoreWaitSeconds);
+  if (!self) co_return;
   if (CB_BGMControl* m = music.Get()) m->SetAsMainInstance();
   _units.clear();
   _strongHold = {std::string(), -1};

@@ -6,6 +6,9 @@
 #include "lobby/arena/CL_ArenaPvP_FieldFormation.h"
 
 #include <gtest/gtest.h>
+
+#include "core/app/CLoadingScreen.h"
+#include "engine/loop/Time.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -1048,6 +1051,36 @@ TEST_F(DefenceDeckEditorTest, LeavingChangesThePageOnlyOnceTheFieldHasGone) {
   }, std::chrono::seconds(20)));
   EXPECT_FALSE(changedWithFieldStanding);
   EXPECT_FALSE(FieldManager::IsInstanceExist());
+}
+
+// A light loading screen covers the field while it goes; the lobby's views come back a second
+// after its battle has been put away, and the screen goes with the field.
+TEST_F(DefenceDeckEditorTest, ALightLoadingScreenCoversTheFieldsTakeDownWhichSettlesASecond) {
+  using FieldManager = CL_ArenaPvP_FieldFormationManager;
+  ASSERT_TRUE(StepUntil([] { return FieldManager::IsInstanceExist() && FieldManager::Instance()->Shown(); }));
+  CLoadingScreen* screen = CGlobalManager::Loading();
+  ASSERT_TRUE(screen);
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_FALSE(screen->IsShowing()) << "the built field is not covered";
+  engine::Ref<CB_Manager> battle = FieldManager::Instance()->CbManager;
+  ASSERT_TRUE(battle);
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  bool covered = false;
+  std::optional<float> battleAway;
+  float fieldGone = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    if (!FieldManager::IsInstanceExist()) {
+      fieldGone = engine::Time::time();
+      return true;
+    }
+    covered = covered || (screen->IsShowing() && screen->Mode() == CLoadingScreen::EMode::LIGHT);
+    if (!battleAway && battle && !battle->gameObject()->activeSelf()) battleAway = engine::Time::time();
+    return false;
+  }, std::chrono::seconds(20)));
+  EXPECT_TRUE(covered) << "the take-down is covered";
+  ASSERT_TRUE(battleAway);
+  EXPECT_GE(fieldGone - *battleAway, 1.0f);
+  ASSERT_TRUE(StepUntil([&] { return !screen->IsShowing(); }));
 }
 
 }  // namespace

@@ -11,20 +11,27 @@
 #include "data/CB_Database_UnitData.h"
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/app/Resources.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvP_OpponentObject.h"
+#include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "lobby/team/CL_TeamFormationPage.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_PVPSeason.h"
+#include "net/CGameServer_Stage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
@@ -32,6 +39,7 @@
 #include "data/CLocalizationManager.h"
 #include "ui/views/CUI_PvpMedal.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -110,11 +118,18 @@ void CL_ArenaPvP_NextOpponent::Bind() {
     TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
   if (engine::Transform* name = root->Find("Frame/Opponent/Name"))
     if (engine::Text* text = ArenaRows::TextOf(name)) text->supportRichText(false);  // a player's name is plain text
+  if (root->Find("Frame/Opponent")) TemplateViews::Bind(OpponentObject, root, "Frame/Opponent");
   ResignParent = engine::Ref<engine::Transform>(root->Find("ResignParent") ? root->Find("ResignParent") : root);
+  if (engine::Transform* frame = root->Find("Frame"))
+    if (auto* transition = frame->gameObject()->GetComponent<CUI_Transition>()) Transition = engine::Ref<CUI_Transition>(transition);
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   if (IUI_Button* b = FightOpponentBtn.Get())
     subscriptions_.emplace_back(FightOpponentBtn, b->OnPressed.Add([self](IUI_Button*) {
-      if (CL_ArenaPvP_NextOpponent* p = self.Get()) p->PlayChallenge();
+      CL_ArenaPvP_NextOpponent* p = self.Get();
+      if (!p) return;
+      if (CUI_Transition* transition = p->Transition.Get()) transition->Show(false, true);
+      p->_showing = false;
+      p->StartCoroutine(p->PlayChallenge(p->_latestSeasonId, p->_nextMatchId));
     }));
   if (IUI_Button* b = ResignBtn.Get())
     subscriptions_.emplace_back(ResignBtn, b->OnPressed.Add([self](IUI_Button*) {
@@ -173,6 +188,7 @@ void CL_ArenaPvP_NextOpponent::Go(const std::string& parent, const std::string& 
   }
   if (first == CL_TeamFormationPage::URL) {
     Show(true, cson->GetBoolean("Animated", false));
+    if (CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance()) ranking->ShowBlock(true);
     if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
     if (CLobbyPageBase* formation = TeamFormationPage.Get()) formation->Go(CUI_URL::CombineUrl(parent, first), rest, cson);
     return;
@@ -284,18 +300,7 @@ engine::IEnumerator CL_ArenaPvP_NextOpponent::SetOpponentPanel() {
 }
 
 void CL_ArenaPvP_NextOpponent::ShowOpponent() {
-  engine::Transform* root = transform();
-  ArenaRows::SetText(root, "Frame/Opponent/Name", _opponentName.empty() ? std::string("--") : _opponentName);
-  const PVP::PvpMedal& medal = _nextOpponent->Record.Medal;
-  ArenaRows::SetText(root, "Frame/Opponent/Medal",
-                     CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.Medal"),
-                                             medal.Medal.empty() ? std::string("--") : CUI_PvpMedal::TierName(medal.Medal, medal.MedalLevel)));
-  std::vector<std::string> team;
-  for (const auto& id : _nextOpponent->Team.UnitIds) {
-    const std::string name = CB_Database_UnitData::GetUnitName(id);
-    team.push_back(name.empty() ? std::string("--") : name);
-  }
-  ArenaRows::Fill(root->Find("Frame/Opponent/Team"), team);
+  if (CL_ArenaPvP_OpponentObject* card = OpponentObject.Get()) card->Setup(*_nextOpponent);
   WriteCountdown();
   std::string units;
   for (const auto& unit : _nextMatch->DefenseHouse.Units) units += (units.empty() ? "" : ", ") + unit.UnitId.value_or("?");
@@ -335,15 +340,18 @@ engine::IEnumerator CL_ArenaPvP_NextOpponent::CheckPVPTicket(std::shared_ptr<std
   *answer = **heard;
 }
 
-void CL_ArenaPvP_NextOpponent::PlayChallenge() {
+engine::IEnumerator CL_ArenaPvP_NextOpponent::PlayChallenge(std::string seasonId, int64_t matchId) {
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   CPVPSeasonManager* manager = CGlobalManager::PVPManager();
-  auto season = manager ? manager->SeasonCache.Get(_latestSeasonId, true) : nullptr;
+  if (!manager) co_return;
+  co_yield manager->SeasonCache.LoadAll();
+  if (!self || !(manager = CGlobalManager::PVPManager())) co_return;
+  auto season = manager->SeasonCache.Get(seasonId, false);
   if (!season || season->Status != PVP::Status::Running) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
-    return;
+    co_return;
   }
-  if (!_nextMatch) return;
-  _showing = false;
+  if (!_nextMatch || _nextMatchId != matchId) co_return;
   auto cson = std::make_shared<CSON>();
   cson->SetString("LevelId", season->LevelId.value_or(""));
   cson->SetString("ChapterStageId", season->ChapterStageId.value_or(""));
@@ -352,6 +360,8 @@ void CL_ArenaPvP_NextOpponent::PlayChallenge() {
   cson->SetString("GameMode", "PVP");
   cson->SetBoolean("ShowFriendButton", false);
   GoToSubPage(CL_TeamFormationPage::URL, cson);
+  // The opponent's pictures and whatever the page left behind are not needed in the formation.
+  engine::Resources::UnloadUnusedAssets();
 }
 
 engine::IEnumerator CL_ArenaPvP_NextOpponent::EnterBattle(int64_t matchId, std::string chapterStageId, int32_t teamIndex,
@@ -387,7 +397,7 @@ void CL_ArenaPvP_NextOpponent::DoResign() {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   if (!ui) return;
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
-  ui->MessageBox(CLocalizationManager::GetString("Lobby.ArenaPvP.ResignConfirm"), CUI_MessageBox::MessageBoxType::YES_NO,
+  ui->MessageBox(CLocalizationManager::GetString("Lobby.ArenaPvP.ConfirmResign"), CUI_MessageBox::MessageBoxType::YES_NO,
                  [self](CUI_MessageBox* box, CUI_MessageBox::Result result) {
                    if (box) box->Dismiss();
                    if (CL_ArenaPvP_NextOpponent* page = self.Get(); page && result == CUI_MessageBox::Result::YES)
@@ -404,45 +414,96 @@ void CL_ArenaPvP_NextOpponent::StartResign() {
     _resigning = false;
 }
 
-// Gives the held match up on the server, once; the page then goes back to the ranking page.
+// One resign at a time: the flag is cleared whatever the outcome, and only a resign the server
+// took leaves the page.
 engine::IEnumerator CL_ArenaPvP_NextOpponent::ResignFunc() {
   engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
-  const int64_t matchId = _nextMatchId;
-  const std::shared_ptr<PVP::Match> shown = _nextMatch;
+  auto answer = std::make_shared<std::optional<bool>>();
+  co_yield Resign(_nextMatchId, [answer](bool ok) { *answer = ok; });
+  if (!self) co_return;
+  if (answer->value_or(false)) self->_DoResign();
+  self->_resigning = false;
+}
+
+namespace {
+
+// The lobby's own controls leave while the resign's screens are up, and come back after.
+void ShowLobbyControls(bool show) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (!lobby) return;
+  if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+    top->ShowBar(show, true);
+    top->Show(show, true);
+    if (CL_TopBackBtn* back = top->BackButton.Get()) back->Show(show, true);
+  }
+  if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(show, true);
+}
+
+}  // namespace
+
+// The match is reported as a free skip of the season's arena stage; the server ends it as lost and
+// answers with the scores and whatever it granted, which the two screens then show.
+engine::IEnumerator CL_ArenaPvP_NextOpponent::Resign(int64_t matchId, std::function<void(bool)> answer) {
+  engine::Ref<CL_ArenaPvP_NextOpponent> self(this);
   CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
   CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
-  if (!manager || !shown) {
-    _resigning = false;
+  auto season = manager ? manager->SeasonCache.Get(_latestSeasonId, true) : nullptr;
+  const std::shared_ptr<PVP::Match> match = manager ? manager->CurrentMatch() : nullptr;
+  if (!season || !match) {
+    answer(false);
     co_return;
   }
   std::optional<PVP::PvpMedal> medalBefore;
   if (manager->MyRank()) medalBefore = manager->MyRank()->Medal;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   const int32_t expBefore = player && player->AccountInfo() ? player->AccountInfo()->PlayerExp() : 0;
-  auto resign = server->PVPSeason()->API_ResignMatch();
-  co_yield resign->Request(matchId);
+  auto skip = server->Stage()->API_SkipStage2();
+  {
+    NextOpponentLoading loading;
+    CGameServer::CStage::CAPI_SkipStage2::RequestParam param;
+    param.LevelId = season->LevelId.value_or("");
+    param.ChapterStageId = season->ChapterStageId.value_or("");
+    param.SkipType = CGameServer::CStage::ESkipType::FREE;
+    param.Count = 1;
+    param.Param = std::make_shared<CSON>();
+    auto arena = std::make_shared<CSON>();
+    arena->SetLong("MatchId", matchId);
+    arena->SetBoolean("PracticeMode", false);
+    param.Param->SetObject("ArenaPVP", arena);
+    co_yield skip->Request(std::move(param));
+  }
   if (!self) co_return;
-  if (resign->isError()) {
-    self->_resigning = false;
-    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(resign->err);
+  if (skip->isError()) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(skip->err);
+    answer(false);
     co_return;
   }
   SayNext("match " + std::to_string(matchId) + " resigned");
   player = CGlobalManager::PlayerInfo();
   const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
   const int32_t expAfter = player && player->AccountInfo() ? player->AccountInfo()->PlayerExp() : expBefore;
-  const PVP::Match* resigned = resign->Respond && resign->Respond->Match ? resign->Respond->Match.get() : nullptr;
-  ResignScreens screens = ResignScreensFor(*shown, resigned, selfId, medalBefore, expBefore, expAfter);
+  ResignScreens screens =
+      ResignScreensFor(*match, skip->Respond ? &*skip->Respond : nullptr, selfId, medalBefore, expBefore, expAfter);
+  if (screens.selfPvpData)
+    if (CPVPSeasonManager* now = CGlobalManager::PVPManager()) now->MyRank(screens.selfPvpData);
   SayNext("the resign's result: " + screens.result.result + " against " + std::to_string(screens.result.defenderTeamData.size()) +
-          " defender(s), score " + std::to_string(screens.reward.oldScore) + " to " + std::to_string(screens.reward.newScore));
+          " defender(s), score " + std::to_string(screens.reward.oldScore) + " to " + std::to_string(screens.reward.newScore) +
+          ", " + std::to_string(screens.reward.rewardList.size()) + " reward(s)");
+  ShowLobbyControls(false);
   auto play = CB_PvPResultScreen::PlayResign(self->ResignParent, std::move(screens.result), std::move(screens.reward));
   co_yield play;
-  if (!self) co_return;
-  self->_resigning = false;
+  ShowLobbyControls(true);
+  answer(true);
+}
+
+void CL_ArenaPvP_NextOpponent::_DoResign() {
   if (CPVPSeasonManager* manager = CGlobalManager::PVPManager()) manager->EnteredBattle = true;
-  self->_nextMatch.reset();
-  self->_nextMatchId = 0;
-  self->Show(false, true);
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(false, true);
+  _showing = false;
+  _nextOpponent.reset();
+  _nextMatchId = 0;
+  _nextMatch.reset();
+  Show(false, true);
   if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->UrlBack();
 }
 
@@ -460,32 +521,47 @@ void CL_ArenaPvP_NextOpponent::Update() {
 }
 
 CL_ArenaPvP_NextOpponent::ResignScreens CL_ArenaPvP_NextOpponent::ResignScreensFor(
-    const PVP::Match& shown, const PVP::Match* resigned, const std::string& selfId,
+    const PVP::Match& match, const CGameServer::CStage::CAPI_SkipStage2::APIRespond* reply, const std::string& selfId,
     std::optional<PVP::PvpMedal> medalBefore, int32_t expBefore, int32_t expAfter) {
   ResignScreens out;
-  const PVP::MatchChangeLog* log = resigned ? &resigned->MatchRecord.ChangeLog : nullptr;
-  if (log && !log->BeforeAttackMedal.Medal.empty()) medalBefore = log->BeforeAttackMedal;
   auto& result = out.result;
   result.result = "Lose";
   result.attackerId = selfId;
   result.medalBefore = medalBefore;
   result.tick = 60;
-  for (const auto& unit : shown.DefenseHouse.Units) result.defenderTeamData.push_back({unit.UnitId.value_or(""), true});
-  result.defenderId = shown.DefenseUserId.value_or("");
-  result.defenderIsNpc = shown.DefenseIsNpc;
-  if (shown.DefenseIsNpc)
-    result.opponentParam = CB_FieldBuff_ArenaPVP::OpponentParam{shown.DefenseHouse.Param.Npc.Name.value_or(""),
-                                                                shown.DefenseHouse.Param.Npc.Title.value_or("")};
+  for (const auto& unit : match.DefenseHouse.Units) result.defenderTeamData.push_back({unit.UnitId.value_or(""), true});
+  result.defenderId = match.DefenseUserId.value_or("");
+  result.defenderIsNpc = match.DefenseIsNpc;
+  if (match.DefenseIsNpc)
+    result.opponentParam = CB_FieldBuff_ArenaPVP::OpponentParam{match.DefenseHouse.Param.Npc.Name.value_or(""),
+                                                                match.DefenseHouse.Param.Npc.Title.value_or("")};
   auto& reward = out.reward;
   reward.medalBefore = medalBefore;
   reward.medalAfter = medalBefore;
   reward.playerExpBefore = expBefore;
   reward.playerExpAfter = expAfter;
-  if (log) {
-    reward.oldScore = static_cast<int32_t>(std::lround(log->BeforeAttackScore));
-    reward.newScore = static_cast<int32_t>(std::lround(log->AfterAttackScore));
-    reward.attackWinStreak = log->AfterAttackWinStreak;
-    if (!log->AfterAttackMedal.Medal.empty()) reward.medalAfter = log->AfterAttackMedal;
+  if (!reply) return out;
+  if (!reply->fieldBuffResult.empty() && reply->fieldBuffResult.front().ArenaPVP) {
+    const auto& arena = *reply->fieldBuffResult.front().ArenaPVP;
+    reward.oldScore = arena.oldScore;
+    reward.newScore = arena.newScore;
+    if (!arena.selfPvpData.empty())
+      if (auto own = PVP::ReadReply<PVP::PvpPlayerData>(arena.selfPvpData, nullptr)) {
+        out.selfPvpData = std::make_shared<PVP::PvpPlayerData>(std::move(*own));
+        reward.medalAfter = out.selfPvpData->Medal;
+      }
+  }
+  for (const auto& item : reply->items) {
+    CBR_RewardItem::RewardItemData entry;
+    if (item.type == "item") {
+      entry.itemId = item.itemId;
+    } else if (item.type == "unit") {
+      entry.unitId = item.itemId;
+    } else {
+      continue;
+    }
+    entry.count = item.quantity;
+    reward.rewardList.push_back(std::move(entry));
   }
   return out;
 }

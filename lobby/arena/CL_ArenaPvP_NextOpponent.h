@@ -15,9 +15,12 @@
 #include "battle/hud/CB_PvPScreens.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "net/CGameServer_Stage.h"
 #include "net/PVP.h"
 #include "ui/popups/CUI_CostBox.h"
 
+class CL_ArenaPvP_OpponentObject;
+class CUI_Transition;
 class IUI_Button;
 class CL_TeamFormationPage;
 
@@ -29,6 +32,8 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   engine::Ref<IUI_Button> FightOpponentBtn;
   engine::Ref<IUI_Button> ResignBtn;
   engine::Ref<CLobbyPageBase> TeamFormationPage;
+  // The opponent's card.
+  engine::Ref<CL_ArenaPvP_OpponentObject> OpponentObject;
 
   static CL_ArenaPvP_NextOpponent* Instance() { return _instance.Get(); }
 
@@ -40,16 +45,19 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   };
   static TicketCost TicketCostFor(std::optional<int32_t> dayCount, int32_t allowance, int32_t paidHeld,
                                   const std::string& seasonId);
-  // The two screens of a resigned match: a loss against the shown match's whole defence, then
-  // the scores and medals before and after as the resign's reply gives them (the medal before
-  // falls back to the one known before the request; none in the reply keeps it after).
+  // The two screens of a resigned match: a loss against the match's whole defence, then the
+  // scores of the skip reply's arena result, the medal known before (and after it, the medal of
+  // the player's own record when the reply carries one) and the reply's items and units; other
+  // kinds of grant are not listed. The own record, when there, is handed back to be kept.
   struct ResignScreens {
     CB_PvPResultScreen::PvpResultData result;
     CB_PvPResultScreen::PvpRewardData reward;
+    std::shared_ptr<PVP::PvpPlayerData> selfPvpData;
   };
-  static ResignScreens ResignScreensFor(const PVP::Match& shown, const PVP::Match* resigned, const std::string& selfId,
-                                        std::optional<PVP::PvpMedal> medalBefore, int32_t expBefore,
-                                        int32_t expAfter);
+  static ResignScreens ResignScreensFor(const PVP::Match& match,
+                                        const CGameServer::CStage::CAPI_SkipStage2::APIRespond* reply,
+                                        const std::string& selfId, std::optional<PVP::PvpMedal> medalBefore,
+                                        int32_t expBefore, int32_t expAfter);
   // The stage parameters of a friendly battle against that defence: {"ArenaPVP": its units with
   // their levels, places and cards (a weapon's quality only when it has one), the stronghold at
   // the opponent's player level when the defence has one, the opponent's id}.
@@ -62,6 +70,8 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
 
   // Where the resign's screens are shown; the page itself unless the template names a place.
   engine::Ref<engine::Transform> ResignParent;
+  // The page's frame transition, when the template gives it one.
+  engine::Ref<CUI_Transition> Transition;
 
   // The allowance of free matches a day ("PVP"."DailyFreeTicket").
   static int32_t DailyFreeTickets();
@@ -70,8 +80,9 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
-  // The fight button: the team formation for the match.
-  void PlayChallenge();
+  // The fight button: the seasons are loaded again, then the team formation for the match of a
+  // running season opens.
+  engine::IEnumerator PlayChallenge(std::string seasonId, int64_t matchId);
   // The resign button: the confirmation, then the resign.
   void DoResign();
 
@@ -93,6 +104,10 @@ class CL_ArenaPvP_NextOpponent : public CLobbyPageBase {
   engine::IEnumerator SetOpponentPanel();
   engine::IEnumerator CheckPVPTicket(std::shared_ptr<std::optional<bool>> answer);
   engine::IEnumerator ResignFunc();
+  // The server's half of a resign and its two screens; answers whether the match was given up.
+  engine::IEnumerator Resign(int64_t matchId, std::function<void(bool)> answer);
+  // The page's clean-up after a resign the server took: back to the ranking page.
+  void _DoResign();
   engine::IEnumerator EnterBattle(int64_t matchId, std::string chapterStageId, int32_t teamIndex,
                                   std::function<void(bool)> done);
   void ShowOpponent();

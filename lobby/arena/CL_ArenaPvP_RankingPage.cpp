@@ -1,5 +1,7 @@
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 
+#include "lobby/arena/CL_ArenaPvP_MatchHistoryObject.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +25,9 @@
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_PVPSeason.h"
 #include "player/CPlayerInfo.h"
@@ -83,6 +88,7 @@ void CL_ArenaPvP_RankingPage::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::Transform* root = transform();
+  TemplateViews::BindObject(Block, root, "Block");
   if (engine::Transform* t = root->Find(CL_ArenaPvP_NextOpponent::URL))
     NextOpponentPage = engine::Ref<CL_ArenaPvP_NextOpponent>(t->gameObject()->GetComponent<CL_ArenaPvP_NextOpponent>());
   if (engine::Transform* t = root->Find(CL_ArenaPvP_FieldFormation::URL))
@@ -160,6 +166,19 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
   const std::string rest = restPart;
   Show(true, PageCson()->GetBoolean("Animated", false));
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  // The resources bar: the sub pages set their own; the page itself shows the PvP tickets.
+  CL_ResourcesBar* bar = nullptr;
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) bar = top->ResourcesBar.Get();
+  if (bar) bar->ClearAllResources();
+  const bool subPage = first == CL_ArenaPvP_NextOpponent::URL || first == CL_ArenaPvP_FieldFormation::URL ||
+                       first == CL_ArenaPvP_BattlePass::URL || first == CL_ArenaPvP_TopLeaderBoard::URL;
+  if (bar && !subPage) {
+    bar->AddResources("_RB_PAID_PVP_TICKET");
+    bar->AddResources("_RB_FREE_PVP_TICKET");
+  }
+  if (bar) bar->UpdateResourcesBarCount();
+  ShowBlock(first != CL_ArenaPvP_FieldFormation::URL);
   if (first == CL_ArenaPvP_NextOpponent::URL) {
     if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) next->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
     return;
@@ -186,6 +205,11 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
     manager->PlayerDataCache.Clear();
   }
   StartCoroutine(LoadRanking(++generation_));
+}
+
+void CL_ArenaPvP_RankingPage::ShowBlock(bool show) {
+  Bind();
+  if (engine::GameObject* block = Block.Get()) block->SetActive(show);
 }
 
 void CL_ArenaPvP_RankingPage::OpenNextOpponent() {
@@ -311,31 +335,16 @@ void CL_ArenaPvP_RankingPage::Refresh() {
     if (engine::Text* text = ArenaRows::TextOf(tierRows->GetChild(static_cast<int32_t>(i)))) text->color(colour);
   }
 
-  // The season's attacks and defences, newest first.
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const std::string selfId = player && player->AccountInfo() ? player->AccountInfo()->PlayerId : std::string();
-  auto users = player ? player->UserList() : nullptr;
-  std::vector<std::string> rows;
-  for (const auto& match : _history) {
-    if (!match) continue;
-    // The other side of the match; a defence the attacker won is the player's loss.
-    const bool attacked = match->AttackUserId.value_or("") == selfId;
-    const std::string other = attacked ? match->DefenseUserId.value_or("") : match->AttackUserId.value_or("");
-    std::string name = "--";
-    if (attacked && match->DefenseIsNpc && match->DefenseHouse.Param.Npc.Name) name = *match->DefenseHouse.Param.Npc.Name;
-    if (auto user = users && !other.empty() ? users->GetUserInCache(other, false) : nullptr; user && user->AccountInfo)
-      name = user->AccountInfo->PlayerName();
-    const bool defended = match->DefenseUserId.value_or("") == selfId;
-    const PVP::MatchResult side = PlayerSideResult(match->Result, defended && !attacked);
-    const std::string result = RankingText(HistoryResultKey(side));
-    // The change is read from the whole scores before and after, as the medal tiers count them.
-    const auto& log = match->MatchRecord.ChangeLog;
-    const int64_t change = attacked ? WholeScoreChange(log.BeforeAttackScore, log.AfterAttackScore)
-                                    : WholeScoreChange(log.BeforeDefenseScore, log.AfterDefenseScore);
-    rows.push_back(CompositeFormat::Format(RankingText("HistoryRow"), result, name, PointChangeText(change)));
-  }
-  if (rows.empty()) rows.push_back(RankingText("NoHistory"));
-  ArenaRows::Fill(root->Find("Frame/History/Rows"), rows);
+  // The season's attacks and defences, newest first, one row each.
+  engine::Transform* historyRows = root->Find("Frame/History/Rows");
+  std::vector<const PVP::Match*> shownMatches;
+  for (const auto& match : _history)
+    if (match) shownMatches.push_back(match.get());
+  ArenaRows::Rows(historyRows, shownMatches.size());
+  for (size_t i = 0; historyRows && i < shownMatches.size() && i < static_cast<size_t>(historyRows->childCount()); ++i)
+    if (auto* row = historyRows->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvP_MatchHistoryObject>())
+      row->Setup(*shownMatches[i]);
+  if (engine::Transform* none = root->Find("Frame/History/NoHistory")) none->gameObject()->SetActive(shownMatches.empty());
 
   CLog::Info("Arena: ranking page: season " + (_latestSeason ? _latestSeason->SeasonId.value_or("?") : std::string("none")) +
                  ", score " + std::to_string(static_cast<int64_t>(myScore)) + ", defence of " +
@@ -383,5 +392,10 @@ std::vector<std::string> CL_ArenaPvP_RankingPage::DefenseSlotTexts() const {
 }
 
 std::vector<std::string> CL_ArenaPvP_RankingPage::HistoryTexts() const {
-  return ArenaRows::Texts(transform()->Find("Frame/History/Rows"));
+  std::vector<std::string> out;
+  engine::Transform* rows = transform()->Find("Frame/History/Rows");
+  for (int32_t i = 0; rows && i < rows->childCount(); ++i)
+    if (engine::GameObject* row = rows->GetChild(i)->gameObject(); row->activeSelf())
+      if (auto* shown = row->GetComponent<CL_ArenaPvP_MatchHistoryObject>()) out.push_back(shown->ShownText());
+  return out;
 }

@@ -40,6 +40,11 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   static CL_ArenaPvP_RankingPage* Instance() { return _instance.Get(); }
 
   engine::IEnumerator SetUp() override;
+  // The blocking layer behind the sub pages: shown under the next opponent, the top board and
+  // the page itself, hidden under the defence field.
+  engine::Ref<engine::GameObject> Block;
+  void ShowBlock(bool show);
+
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 

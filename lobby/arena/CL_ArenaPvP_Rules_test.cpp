@@ -116,7 +116,7 @@ TEST(PvpCountdown, MinutesKeepCountingPastAnHourAndTimeUpReadsZero) {
   EXPECT_EQ(ArenaRows::Countdown(-3), "0:00");
 }
 
-TEST(PvpResignScreens, ALossAgainstTheWholeDefenceThenTheRepliesScores) {
+TEST(PvpResignScreens, ALossAgainstTheWholeDefenceThenTheSkipRepliesScoresAndGrants) {
   PVP::Match shown;
   shown.Id = 7;
   shown.DefenseUserId = "42";
@@ -127,16 +127,17 @@ TEST(PvpResignScreens, ALossAgainstTheWholeDefenceThenTheRepliesScores) {
   known.Medal = "Bronze";
   known.MedalLevel = 2;
 
-  PVP::Match resigned = shown;
-  auto& log = resigned.MatchRecord.ChangeLog;
-  log.BeforeAttackScore = 1000;
-  log.AfterAttackScore = 980;
-  log.BeforeAttackMedal.Medal = "Silver";
-  log.BeforeAttackMedal.MedalLevel = 1;
-  log.AfterAttackMedal.Medal = "Bronze";
-  log.AfterAttackMedal.MedalLevel = 3;
+  // The skip reply as the client reads it off the wire.
+  CGameServer::CStage::CAPI_SkipStage2::APIRespond reply;
+  ASSERT_TRUE(CGameServer::CStage::CAPI_SkipStage2::ReadReply(
+      R"({"exp":0,"items":[{"itemId":"_Item_Gold","invId":"i1","quantity":50,"type":"item"},)"
+      R"({"itemId":"_Unit_Cael","invId":"u9","quantity":1,"type":"unit"},)"
+      R"({"itemId":"_Weapon_Sword","invId":"w3","quantity":1,"type":"weapon"}],"units":[],)"
+      R"("fieldBuffResult":[{"ArenaPVP":{"oldScore":1000,"newScore":980,"attackWinStreak":0,)"
+      R"("selfPvpData":{"userId":"9","score":980,"medal":{"medal":"Bronze","medalLevel":3}}}}]})",
+      reply));
 
-  const auto screens = CL_ArenaPvP_NextOpponent::ResignScreensFor(shown, &resigned, "9", known, 100, 100);
+  const auto screens = CL_ArenaPvP_NextOpponent::ResignScreensFor(shown, &reply, "9", known, 100, 100);
   EXPECT_EQ(screens.result.result, "Lose");
   EXPECT_EQ(screens.result.attackerId, "9");
   EXPECT_EQ(screens.result.defenderId, "42");
@@ -149,17 +150,28 @@ TEST(PvpResignScreens, ALossAgainstTheWholeDefenceThenTheRepliesScores) {
   EXPECT_EQ(screens.reward.oldScore, 1000);
   EXPECT_EQ(screens.reward.newScore, 980);
   ASSERT_TRUE(screens.reward.medalBefore && screens.reward.medalAfter);
-  EXPECT_EQ(screens.reward.medalBefore->Medal, "Silver");
-  EXPECT_EQ(screens.reward.medalAfter->MedalLevel, 3);
-  EXPECT_TRUE(screens.reward.rewardList.empty());
+  EXPECT_EQ(screens.reward.medalBefore->MedalLevel, 2);
+  EXPECT_EQ(screens.reward.medalAfter->MedalLevel, 3) << "the medal after is the own record's";
+  ASSERT_TRUE(screens.selfPvpData);
+  EXPECT_EQ(screens.selfPvpData->Score, 980);
+  // An item and a unit are listed as such; a weapon is not.
+  ASSERT_EQ(screens.reward.rewardList.size(), 2u);
+  EXPECT_EQ(screens.reward.rewardList[0].itemId, "_Item_Gold");
+  EXPECT_EQ(screens.reward.rewardList[0].count, 50);
+  EXPECT_TRUE(screens.reward.rewardList[1].itemId.empty());
+  EXPECT_EQ(screens.reward.rewardList[1].unitId, "_Unit_Cael");
+  EXPECT_EQ(screens.reward.rewardList[1].count, 1);
 
-  // A reply without its scores keeps both at 0 and the medal as it was known before.
-  const auto bare = CL_ArenaPvP_NextOpponent::ResignScreensFor(shown, nullptr, "9", known, 100, 100);
+  // A reply without field-buff results keeps both scores at 0 and the medal as it was known.
+  CGameServer::CStage::CAPI_SkipStage2::APIRespond bareReply;
+  ASSERT_TRUE(CGameServer::CStage::CAPI_SkipStage2::ReadReply(R"({"exp":0,"items":[],"units":[]})", bareReply));
+  const auto bare = CL_ArenaPvP_NextOpponent::ResignScreensFor(shown, &bareReply, "9", known, 100, 100);
   EXPECT_EQ(bare.reward.oldScore, 0);
   EXPECT_EQ(bare.reward.newScore, 0);
   ASSERT_TRUE(bare.reward.medalAfter);
   EXPECT_EQ(bare.reward.medalAfter->Medal, "Bronze");
   EXPECT_EQ(bare.reward.medalAfter->MedalLevel, 2);
+  EXPECT_FALSE(bare.selfPvpData);
 
   // An NPC defender names itself.
   shown.DefenseIsNpc = true;

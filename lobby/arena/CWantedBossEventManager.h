@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/CUnitLevel.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 #include "net/WantedBoss.h"
@@ -111,6 +112,15 @@ class CWantedBossEventManager : public engine::MonoBehaviour {
     EOwnerType Owner = EOwnerType::SELF;
     std::string OwnerId;
     std::vector<std::string> AccessoryIds;
+    // The levels a board shows the unit at: its unit and break levels with every extra star
+    // (the board does not carry them), the other levels at their starting values.
+    CUnitLevel GetLevel() const {
+      CUnitLevel level;
+      level.UnitLevel(UnitLevel);
+      level.BreakLevel(BreakLevel);
+      level.ExtraStarLevel(4);
+      return level;
+    }
   };
   struct CTeam {
     std::vector<CUnit> Units;

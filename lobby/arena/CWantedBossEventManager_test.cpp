@@ -176,6 +176,7 @@ TEST(WantedBossBoards, GuildRecordsTeamsAndMemberBoardsReadTheirOwnFields) {
   WantedBoss::Unit own, lent;
   own.UnitId = "_Unit_A";
   own.UnitLevel = 30;
+  own.BreakLevel = 2;
   lent.UnitId = "_Unit_B";
   lent.Owner = WantedBoss::UnitOwner::Support;
   lent.OwnerId = "555";
@@ -186,6 +187,8 @@ TEST(WantedBossBoards, GuildRecordsTeamsAndMemberBoardsReadTheirOwnFields) {
   ASSERT_EQ(team.size(), 2u);
   EXPECT_EQ(team[0].Owner, Manager::EOwnerType::SELF);
   EXPECT_EQ(team[0].UnitLevel, 30);
+  // A board's unit is shown with its own unit and break levels and every extra star.
+  EXPECT_EQ(team[0].GetLevel(), CUnitLevel(30, 1, 1, 1, 2, 4, 1, 1));
   EXPECT_EQ(team[1].Owner, Manager::EOwnerType::SUPPORT);
   EXPECT_EQ(team[1].OwnerId, "555");
   EXPECT_EQ(team[1].AccessoryIds, std::vector<std::string>{"acc"});

@@ -27,6 +27,7 @@
 #include "server/game/PvpStore.h"
 #include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
+#include "server/game/UserJson.h"
 #include "server/game/WeaponRules.h"
 
 namespace server {
@@ -179,11 +180,15 @@ Json TeamJson(const Json& concrete) {
   return Json{{"unitIds", std::move(ids)}, {"accessoryIdsList", std::move(accessories)}};
 }
 
+// The defender as the attacker meets it: its defence, its season record, its team and, for a
+// player, its public user record.
 Json OpponentJson(GameDatabase::Transaction& t, const MatchRow& m) {
   const PVP::PVPDefenseHouse house = LoadHouse(t, m.defense).value_or(PVP::PVPDefenseHouse{});
-  return Json{{"defense", DefenseJson(m.defense, house)},
-              {"record", PvpStore::RecordJson(t, m.defense, m.seasonId)},
-              {"team", TeamJson(Json::parse(m.house))}};
+  Json out{{"defense", DefenseJson(m.defense, house)},
+           {"record", PvpStore::RecordJson(t, m.defense, m.seasonId)},
+           {"team", TeamJson(Json::parse(m.house))}};
+  if (auto user = PublicUser(t, m.defense)) out["user"] = std::move(*user);
+  return out;
 }
 
 // ---- handlers ----

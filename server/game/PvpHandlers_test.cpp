@@ -237,14 +237,36 @@ TEST_F(PvpHandlersTest, AMatchFoughtToItsResultEarnsBattlePassPoints) {
 TEST_F(PvpHandlersTest, AResignEndsTheRunningMatchAsLostOnce) {
   const double start = Score();
   const int64_t match = NextMatch();
-  EXPECT_EQ(Send("UserStage/API_skipStage2", {{"levelId", StageDesign::kArenaLevel},
-                                              {"chapterStageId", StageDesign::kArenaStage},
-                                              {"count", "3"},
-                                              {"skipType", "FREE"},
-                                              {"param", Ranked(match)}})
-                ->err,
-            "ERROR_BAD_FIELD");
+  // A resign is a free skip of one of the arena stage, for the player's own running match.
+  struct Case {
+    const char* name;
+    std::string stage, level, count, type;
+    int64_t matchId;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"three at once", StageDesign::kArenaStage, StageDesign::kArenaLevel, "3", "FREE", match, "ERROR_BAD_FIELD"},
+      {"paid with a ticket", StageDesign::kArenaStage, StageDesign::kArenaLevel, "1", "TICKET", match, "ERROR_BAD_FIELD"},
+      {"another stage", "_Stage_C1S1", "", "1", "FREE", match, "ERROR_BAD_FIELD"},
+      {"another level", StageDesign::kArenaStage, "_Level_C1S1", "1", "FREE", match, "ERROR_STAGE_NOT_FOUND"},
+      {"a match not held", StageDesign::kArenaStage, StageDesign::kArenaLevel, "1", "FREE", match + 1000,
+       "ERROR_PVP_MATCH_NOT_FOUND"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Send("UserStage/API_skipStage2", {{"levelId", c.level},
+                                                {"chapterStageId", c.stage},
+                                                {"count", c.count},
+                                                {"skipType", c.type},
+                                                {"param", Ranked(c.matchId)}})
+                  ->err,
+              c.err);
+  }
+  EXPECT_EQ(Score(), start) << "a refused resign changes nothing";
+  // An edition that charges tickets and stamina for skips still takes the arena's free resign.
+  srv_.SetSkipWithTicketAndStamina(true);
   auto resigned = Resign(match);
+  srv_.SetSkipWithTicketAndStamina(false);
   ASSERT_FALSE(resigned->isError()) << resigned->ToString();
   const Json results = Mess(resigned)["fieldBuffResult"];
   ASSERT_TRUE(results.is_array() && !results.empty());

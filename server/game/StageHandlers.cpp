@@ -886,14 +886,16 @@ Reply Skip(const Request& request) {
   const int64_t count = request.Int("count");
   const std::string type = request.Text("skipType");
   if (count < 1 || count > kMaxSkipCount) return Reply::Error("ERROR_SKIP_COUNT");
+  const Named named = NameStage(chapterStageId, levelId);
+  if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
+  const StageDesign::Stage& stage = *named.stage;
+  // The arena's resign is a free skip of one in every edition, whatever the edition charges for
+  // the skips of other stages; it has its own checks.
+  if (const ArenaParam arena = ArenaOf(request.Text("param", "")); arena.matchId) return Resign(request, stage, *arena.matchId);
   // Each edition pays for skips in its own way: a type its mode does not use is refused.
   const bool withTicketAndStamina = request.EditionRules().skipWithTicketAndStamina;
   if (withTicketAndStamina ? type != "TICKET_WITH_STAMINA" : type != "FREE" && type != "TICKET" && type != "STAMINA")
     throw GameHandlers::BadField("skipType");
-  const Named named = NameStage(chapterStageId, levelId);
-  if (!named.stage) return Reply::Error("ERROR_STAGE_NOT_FOUND");
-  const StageDesign::Stage& stage = *named.stage;
-  if (const ArenaParam arena = ArenaOf(request.Text("param", "")); arena.matchId) return Resign(request, stage, *arena.matchId);
   const bool tickets = type == "TICKET" || type == "TICKET_WITH_STAMINA";
   const bool stamina = type == "STAMINA" || type == "TICKET_WITH_STAMINA";
   std::string err, json;

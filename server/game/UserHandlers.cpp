@@ -24,6 +24,7 @@
 #include "server/game/PvpStore.h"
 #include "server/game/TeamStore.h"
 #include "server/game/UnitStore.h"
+#include "server/game/UserJson.h"
 
 namespace server {
 namespace {
@@ -295,25 +296,7 @@ Reply GetUser(const Request& request) {
       } catch (const std::exception&) {
         continue;
       }
-      auto account = PlayerStore::Find(t, playerId);
-      if (!account) continue;
-      int32_t unitCount = 0;
-      const auto units = PublicUnits(t, playerId, account->favUnit, unitCount);
-      users.push_back({{"id", std::to_string(account->playerId)},
-                       {"name", account->name},
-                       {"title", account->title},
-                       {"status", nlohmann::json::array()},
-                       {"message", account->message},
-                       {"exp", account->exp},
-                       {"lastLoginTime", std::to_string(account->lastLoginMs)},
-                       {"lastLogoutTime", account->lastLogoutMs ? std::to_string(account->lastLogoutMs) : ""},
-                       {"createdAt", ""},
-                       {"favUnit", account->favUnit},
-                       {"favUnitAccessoryIds", nlohmann::json::array()},
-                       {"guild", account->guild},
-                       {"unitLen", unitCount},
-                       {"flag", nlohmann::json::array()}});
-      if (units) users.back()["unit"] = *units;
+      if (auto user = PublicUser(t, playerId)) users.push_back(std::move(*user));
     }
   });
   return Reply::Ok(R"({"mess":{"users":)" + users.dump() + "}}");
@@ -325,6 +308,29 @@ Reply Time(const Request&) { return Reply::Ok(R"({"mess":{}})"); }
 Reply AssetIdList(const Request&) { return Reply::Ok(R"({"mess":{"assetIdList":[]}})"); }
 
 }  // namespace
+
+std::optional<nlohmann::json> PublicUser(GameDatabase::Transaction& t, int64_t playerId) {
+  auto account = PlayerStore::Find(t, playerId);
+  if (!account) return std::nullopt;
+  int32_t unitCount = 0;
+  const auto units = PublicUnits(t, playerId, account->favUnit, unitCount);
+  nlohmann::json user{{"id", std::to_string(account->playerId)},
+                      {"name", account->name},
+                      {"title", account->title},
+                      {"status", nlohmann::json::array()},
+                      {"message", account->message},
+                      {"exp", account->exp},
+                      {"lastLoginTime", std::to_string(account->lastLoginMs)},
+                      {"lastLogoutTime", account->lastLogoutMs ? std::to_string(account->lastLogoutMs) : ""},
+                      {"createdAt", ""},
+                      {"favUnit", account->favUnit},
+                      {"favUnitAccessoryIds", nlohmann::json::array()},
+                      {"guild", account->guild},
+                      {"unitLen", unitCount},
+                      {"flag", nlohmann::json::array()}};
+  if (units) user["unit"] = *units;
+  return user;
+}
 
 SERVER_GAME_HANDLER("user/API_login", Login);
 SERVER_GAME_HANDLER("User/API_fetch", Fetch);
