@@ -24,6 +24,8 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceHistory.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
 #include "engine/render/Sprite.h"
@@ -32,6 +34,10 @@
 #include "ui/views/CB_WeaponView.h"
 #include "ui/widgets/CUI_SliderControl.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/CUI_ProgressBar.h"
+#include "ui/views/CWeaponViewConditionVFXLayerController.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "lobby/lottery/scene/QvWeaponCraftInLobbyExpAnimationPlayer.h"
@@ -85,16 +91,30 @@ class ForgePagesTest : public lobby_testing::LobbyShellFixture {
     LobbyShellFixture::TearDown();
   }
   // A request of the recipe started that long ago, taking that long.
-  void Running(const std::string& id, const std::string& recipe, std::chrono::minutes ago, std::chrono::minutes need) {
+  void Running(const std::string& id, const std::string& recipe, std::chrono::minutes ago, std::chrono::minutes need,
+               const char* type = CPlayerInfo::CForge::FORGE_NORMAL) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     CPlayerInfo::CForge::SavedRequest saved;
     saved.ForgeRequestId = id;
-    saved.ForgeType = "normal";
+    saved.ForgeType = type;
     saved.RecipeId = recipe;
     saved.TimeStart = std::to_string(now - std::chrono::milliseconds(ago).count());
     saved.TimeNeed = std::to_string(std::chrono::milliseconds(need).count());
     CGlobalManager::PlayerInfo()->Forge()->CacheForgeRequest(saved);
+  }
+  // The slot rows in order, then the locked row when there is one.
+  static std::vector<engine::GameObject*> Rows(CL_ForgeRequest* request) {
+    std::vector<engine::GameObject*> out;
+    CL_ForgeRequest_RequestList* list = request ? request->RequestList.Get() : nullptr;
+    if (!list) return out;
+    for (const auto& row : list->Requests)
+      if (row) out.push_back(row->gameObject());
+    if (CL_ForgeRequest_RequestListItem* locked = list->LockedItem()) out.push_back(locked->gameObject());
+    return out;
+  }
+  static CL_ForgeRequest_RequestListItem* Item(CL_ForgeRequest* request, size_t i) {
+    return request->RequestList->Requests.at(i).Get();
   }
   static bool Shows(engine::GameObject* row, const std::string& path) {
     engine::Transform* t = row ? row->transform()->Find(path) : nullptr;
@@ -147,27 +167,113 @@ TEST_F(ForgePagesTest, TheRequestPageShowsTheFurnaceAndEachSlot) {
   EXPECT_TRUE(request->gameObject()->activeSelf());
   EXPECT_FALSE(page->MenuShown());
   auto* forge = CGlobalManager::PlayerInfo()->Forge().get();
-  const auto& rows = request->Rows().Rows();
+  const auto rows = Rows(request);
   ASSERT_EQ(static_cast<int32_t>(rows.size()), forge->MaxForgeRequest() + (forge->AddableForgeSlot() > 0 ? 1 : 0));
   ASSERT_GE(rows.size(), 3u);
   // The cache keeps its requests by id: "7" runs, "8" has ended.
-  engine::GameObject* running = rows[0].Get();
+  engine::GameObject* running = rows[0];
   EXPECT_TRUE(Shows(running, "Running/Timer"));
   EXPECT_FALSE(Shows(running, "Running/Done"));
   const std::string timer = WeaponPageRows::TextOf(running, "Running/Timer");
   EXPECT_TRUE(std::regex_match(timer, std::regex("01:(49|50):[0-5][0-9]"))) << timer;
   EXPECT_FALSE(WeaponPageRows::TextOf(running, "Running/Name").empty());
-  engine::GameObject* done = rows[1].Get();
+  engine::GameObject* done = rows[1];
   EXPECT_TRUE(Shows(done, "Running/Done"));
   EXPECT_FALSE(Shows(done, "Running/Timer"));
-  EXPECT_TRUE(Shows(rows[2].Get(), "Empty"));
-  EXPECT_FALSE(Shows(rows[2].Get(), "Running"));
+  EXPECT_TRUE(Shows(rows[2], "Empty"));
+  EXPECT_FALSE(Shows(rows[2], "Running"));
   engine::Transform* panel = request->transform()->Find("FurnaceLevel");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Level"), "Furnace Lv. " + std::to_string(forge->ForgeLevel()));
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Slots"), "Forging: 2/" + std::to_string(forge->MaxForgeRequest()));
   ASSERT_TRUE(manager->TopMenu && manager->TopMenu->ResourcesBar);
   EXPECT_TRUE(manager->TopMenu->ResourcesBar->resourcesIds.empty());
+}
+
+// A running row shows its weapon's card without a quality mark and the bar of its own forge type
+// filled as far as the request has run; the list is one pitch a slot tall, the locked row under
+// the slots; a request that goes away fades out over the empty slot, which stays.
+TEST_F(ForgePagesTest, SlotRowsShowTheirCardAndTheBarOfTheirTypeAndAGoneRequestFadesOut) {
+  Running("7", "_Recipe_Shot", std::chrono::minutes(30), std::chrono::minutes(120));
+  Running("8", "_Recipe_Stab", std::chrono::minutes(60), std::chrono::minutes(120), CPlayerInfo::CForge::FORGE_PREMIUM);
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(4);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  CL_ForgeRequest_RequestList* list = request->RequestList.Get();
+  ASSERT_NE(list, nullptr);
+  auto* forge = CGlobalManager::PlayerInfo()->Forge().get();
+  const int32_t slots = forge->MaxForgeRequest();
+  ASSERT_EQ(static_cast<int32_t>(list->Requests.size()), slots);
+  ASSERT_NE(list->LockedItem(), nullptr);
+  auto* content = dynamic_cast<engine::RectTransform*>(list->transform());
+  ASSERT_NE(content, nullptr);
+  EXPECT_FLOAT_EQ(content->sizeDelta().y, list->ITEM_HEIGHT * static_cast<float>(slots + 1) + 50.0f);
+  auto y = [](engine::GameObject* g) { return dynamic_cast<engine::RectTransform*>(g->transform())->anchoredPosition().y; };
+  EXPECT_FLOAT_EQ(y(list->Requests[1]->gameObject()) - y(list->Requests[0]->gameObject()), -list->ITEM_HEIGHT);
+  EXPECT_FLOAT_EQ(y(list->LockedItem()->gameObject()) - y(list->Requests[0]->gameObject()), -list->ITEM_HEIGHT * static_cast<float>(slots));
+
+  struct Case {
+    size_t row;
+    const char* bar;
+    float progress;
+  } cases[] = {{0, "Running/BarNormal", 0.25f}, {1, "Running/BarPremium", 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    CL_ForgeRequest_RequestListItem* row = Item(request, c.row);
+    for (const char* bar : {"Running/BarNormal", "Running/BarPremium", "Running/BarTop"})
+      EXPECT_EQ(Shows(row->gameObject(), bar), std::string(bar) == c.bar) << bar;
+    ASSERT_NE(row->CurrentProgressBar(), nullptr);
+    EXPECT_EQ(row->CurrentProgressBar()->gameObject(), row->transform()->Find(c.bar)->gameObject());
+    EXPECT_NEAR(row->CurrentProgressBar()->Progress(), c.progress, 0.01f);
+    ASSERT_TRUE(row->WeaponView);
+    auto recipe = CDatabase::Recipe().GetData(row->ForgeRequest()->RecipeId);
+    ASSERT_TRUE(recipe);
+    EXPECT_EQ(row->WeaponView->ActionId(), recipe->m_product.str());
+    EXPECT_FALSE(row->WeaponView->IsWeaponQualityShown());
+  }
+
+  // "8" is gone (redeemed elsewhere): its pages fade out over the empty slot in half a second.
+  forge->RemoveCachedForgeRequest("8");
+  request->SetRequestList();
+  CL_ForgeRequest_RequestListItem* gone = Item(request, 1);
+  EXPECT_TRUE(gone->PageShown(CL_ForgeRequest_RequestListItem::PAGE_ADD_REQUEST));
+  EXPECT_TRUE(gone->PageShown(CL_ForgeRequest_RequestListItem::PAGE_PROGRESS));
+  auto* running = gone->transform()->Find("Running")->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(running, nullptr);
+  StepFrames(15);
+  EXPECT_GT(running->alpha(), 0.0f);
+  EXPECT_LT(running->alpha(), 1.0f);
+  StepFrames(30);
+  EXPECT_FALSE(gone->PageShown(CL_ForgeRequest_RequestListItem::PAGE_PROGRESS));
+  EXPECT_TRUE(gone->PageShown(CL_ForgeRequest_RequestListItem::PAGE_ADD_REQUEST));
+  EXPECT_FLOAT_EQ(running->alpha(), 1.0f) << "the page is ready for the next request";
+  EXPECT_EQ(list->Requests[1].Get(), gone) << "rows are reused, never made again";
+}
+
+// A new request's card glows white at 0.93 of its size under the cover, the glow fading out after
+// five and a half seconds over one and a half.
+TEST_F(ForgePagesTest, ANewRequestsCardGlowsAndTheGlowFadesAfterItsDelay) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  Running("9", "_Recipe_Shot", std::chrono::minutes(0), std::chrono::minutes(120));
+  request->SetRequestList();
+  CL_ForgeRequest_RequestListItem* row = Item(request, 0);
+  EXPECT_TRUE(row->PlayingBeginForgeAnimation());
+  EXPECT_TRUE(row->PageShown(CL_ForgeRequest_RequestListItem::PAGE_COVER));
+  ASSERT_TRUE(row->WeaponView && row->WeaponView->HighLight);
+  CWeaponViewConditionVFXLayerController* glow = row->WeaponView->HighLight.Get();
+  EXPECT_TRUE(glow->ShouldRender());
+  EXPECT_EQ(glow->RenderMode(), CWeaponViewConditionVFXLayerController::Mode::WeaponCraftStarted);
+  EXPECT_FLOAT_EQ(glow->Scale(), 0.9302325f);
+  StepSeconds(5.4);
+  EXPECT_FLOAT_EQ(glow->Color().a, 1.0f);
+  StepSeconds(0.9);
+  EXPECT_LT(glow->Color().a, 1.0f);
+  EXPECT_GT(glow->Color().a, 0.0f);
+  StepSeconds(1.0);
+  EXPECT_FALSE(glow->ShouldRender());
 }
 
 // A request within a hundredth of its time shows as done; collect-all is greyed until one is, and
@@ -189,9 +295,9 @@ TEST_F(ForgePagesTest, CollectAllWaitsForAFinishedRowAndCountsOneNinetyNinePerce
   StepFrames(6);
   EXPECT_TRUE(request->CanRedeemAny());
   EXPECT_FALSE(Shows(collect->gameObject(), "Disabled"));
-  EXPECT_TRUE(Shows(request->Rows().Rows()[1].Get(), "Running/Done"));
-  EXPECT_FALSE(Shows(request->Rows().Rows()[1].Get(), "Running/Boost"));
-  EXPECT_TRUE(Shows(request->Rows().Rows()[0].Get(), "Running/Boost"));
+  EXPECT_TRUE(Shows(Rows(request)[1], "Running/Done"));
+  EXPECT_FALSE(Shows(Rows(request)[1], "Running/Boost"));
+  EXPECT_TRUE(Shows(Rows(request)[0], "Running/Boost"));
   collect->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   EXPECT_TRUE(request->Busy()) << "the press redeems the finished row";
 }
@@ -205,7 +311,7 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->gameObject()->activeSelf());
   EXPECT_FALSE(request->transform()->Find("FurnaceLevel")->gameObject()->activeSelf());
-  EXPECT_FALSE(request->transform()->Find("Requests")->gameObject()->activeSelf());
+  EXPECT_FALSE(request->transform()->Find("RequestList")->gameObject()->activeSelf());
   // The bar shows what recipes take and fill; the requests' own page shows none.
   ASSERT_TRUE(manager->TopMenu && manager->TopMenu->ResourcesBar);
   EXPECT_EQ(manager->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_RB_WEAPON_COUNT", "_RB_COIN"}));
@@ -258,9 +364,11 @@ TEST_F(ForgePagesTest, TheTutorialReferencesSitOnTheSlotsAndTheMakePayAndCollect
     std::string id;
   };
   std::vector<Case> cases;
-  const auto& rows = request->Rows().Rows();
-  ASSERT_GE(rows.size(), 2u);
-  for (size_t i = 0; i < rows.size(); ++i) cases.push_back({rows[i].Get(), "ForgeRequestListItem_" + std::to_string(i)});
+  // Each slot's start button carries its place; the locked row has none.
+  const auto& slots = request->RequestList->Requests;
+  ASSERT_GE(slots.size(), 2u);
+  for (size_t i = 0; i < slots.size(); ++i)
+    cases.push_back({slots[i]->ForgeRequestButton()->gameObject(), "ForgeRequestListItem_" + std::to_string(i)});
   engine::Transform* collect = request->transform()->Find("CollectAll");
   ASSERT_NE(collect, nullptr);
   cases.push_back({collect->gameObject(), "ForgeGetButton"});
@@ -361,15 +469,18 @@ TEST(ForgeCoverIcons, IconsComeToRestSpreadEvenlyOverTheFurnace) {
 
 TEST_F(ForgePagesTest, ANewRequestPlaysTheCoverOnceAndTheCoverEndsOnTime) {
   Running("7", "_Recipe_Shot", std::chrono::minutes(10), std::chrono::minutes(120));
-  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
-  StepFrames(3);
   CL_ForgeRequest* request = page->RequestPage.Get();
   ASSERT_NE(request, nullptr);
-  // Requests already there when the page opened play nothing.
-  EXPECT_FALSE(Shows(request->Rows().Rows()[0].Get(), "Cover"));
+  // The page is set up again with "7" running, as when it is loaded after "7" was made.
+  auto setUp = manager->StartCoroutine(request->SetUp());
+  ASSERT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  // Requests already there when the page was set up play nothing.
+  EXPECT_FALSE(Shows(Rows(request)[0], "Cover"));
   Running("9", "_Recipe_Shot", std::chrono::minutes(0), std::chrono::minutes(120));
   request->SetRequestList();
-  engine::GameObject* row = request->Rows().Rows()[1].Get();
+  engine::GameObject* row = Rows(request)[1];
   ASSERT_TRUE(Shows(row, "Cover"));
   auto* cover = row->transform()->Find("Cover")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemCoverAnimationController>();
   ASSERT_NE(cover, nullptr);
@@ -378,12 +489,12 @@ TEST_F(ForgePagesTest, ANewRequestPlaysTheCoverOnceAndTheCoverEndsOnTime) {
   ASSERT_TRUE(StepUntil([&] { return !Shows(row, "Cover"); }));
   EXPECT_EQ(cover->sfx.id, "sfx_forge_furnace") << "the template gives the cover its sound";
   request->SetRequestList();
-  EXPECT_FALSE(Shows(request->Rows().Rows()[1].Get(), "Cover")) << "a request plays its cover once";
+  EXPECT_FALSE(Shows(Rows(request)[1], "Cover")) << "a request plays its cover once";
 
   // The cover's own timing, with three icons: done 7.25 s plus 3/14 s after it starts; a second
   // run with fewer icons reuses the ones made.
-  engine::GameObject* other = request->Rows().Rows()[1].Get();
-  request->PlayCover(other, request->RowRequests()[1]);
+  engine::GameObject* other = Rows(request)[1];
+  Item(request, 1)->SetUp(1, request->RequestList.Get(), Item(request, 1)->ForgeRequest(), true, false);
   auto* timed = other->transform()->Find("Cover")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemCoverAnimationController>();
   ASSERT_TRUE(StepUntil([&] { return !timed->Playing(); }));
   auto sprite = std::make_shared<engine::Sprite>();
@@ -395,7 +506,6 @@ TEST_F(ForgePagesTest, ANewRequestPlaysTheCoverOnceAndTheCoverEndsOnTime) {
   EXPECT_TRUE(timed->Playing());
   StepFrames(3);
   EXPECT_FALSE(timed->Playing());
-  EXPECT_FALSE(Shows(other, "Cover"));
   const size_t icons = timed->allMovableItemImages.size();
   EXPECT_EQ(icons, 3u);
   timed->allMaterials = {sprite, sprite};
@@ -410,17 +520,20 @@ TEST_F(ForgePagesTest, TheUnlockEndsAfterFivePointTwoSecondsWithTheLockGone) {
   page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
   StepFrames(3);
   CL_ForgeRequest* request = page->RequestPage.Get();
-  engine::GameObject* row = request->Rows().Rows()[0].Get();
-  request->PlayUnlock(row);
+  ASSERT_NE(request->RequestList->LockedItem(), nullptr) << "the new player can buy a slot";
+  engine::GameObject* row = request->RequestList->LockedItem()->gameObject();
+  bool unlocked = false;
+  request->RequestList->LockedItem()->OnSlotUnlocked([&unlocked] { unlocked = true; });
   ASSERT_TRUE(Shows(row, "Lock"));
   auto* lock = row->transform()->Find("Lock")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemLockAnimationController>();
   ASSERT_NE(lock, nullptr);
   StepFrames(322);
   EXPECT_TRUE(lock->Playing());
   EXPECT_TRUE(Shows(row, "Lock"));
+  EXPECT_FALSE(unlocked);
   StepFrames(6);
   EXPECT_FALSE(lock->Playing());
-  EXPECT_FALSE(Shows(row, "Lock"));
+  EXPECT_TRUE(unlocked) << "the unlock hands the row back when it ends";
   EXPECT_FALSE(lock->Lock->enabled()) << "the lock vanished before the end";
   // The template gives the unlock its sound (this fixture loads no bundle to hear it from).
   EXPECT_EQ(lock->sfx.id, "sfx_forge_slot_unlocked");
