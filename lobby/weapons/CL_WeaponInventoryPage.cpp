@@ -778,17 +778,17 @@ void CL_WeaponInventoryPage::SetAlternativeDeck() {
                             CLocalizationManager::GetFormattedString("Lobby.TeamFormation.WeaponInventory.TotalAmount", {total}));
   if (strip) strip->gameObject()->SetActive(true);
   const auto rows = altRows_.Fill(static_cast<int32_t>(alternatives_.size()), 8, engine::Vector2(230.0f, -260.0f));
+  engine::Ref<CL_WeaponInventoryPage> self(this);
   for (size_t i = 0; i < rows.size(); ++i) {
-    const AlternativeData& entry = alternatives_[i];
-    WeaponPageRows::SetText(rows[i], "Amount", "x" + std::to_string(entry.amount));
+    AlternativeData& entry = alternatives_[i];
+    entry.callback = [self](const WeaponData& weapon) {
+      if (CL_WeaponInventoryPage* page = self.Get()) page->OnAlternativeWeaponClick(weapon);
+    };
     WeaponPageRows::SetText(rows[i], "Quality",
                             CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(entry.weaponData.Quality)}));
-    WeaponPageRows::SetActive(rows[i], "HighLight", entry.currentWeapon);
-    WeaponPageRows::SetActive(rows[i], "UsedInTeamIndicator", entry.usedInTeam);
-    if (auto* button = rows[i]->GetComponent<CUI_UGUIButton>()) {
-      const WeaponData weapon = entry.weaponData;
-      button->OnPressed.Add([this, weapon](IUI_Button*) { OnAlternativeWeaponClick(weapon); });
-    }
+    auto* item = rows[i]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
+    if (!item) item = rows[i]->AddComponent<CL_WeaponInventoryPage_AlternativeItem>();
+    item->OnSetData(entry, static_cast<int32_t>(i));
   }
 }
 

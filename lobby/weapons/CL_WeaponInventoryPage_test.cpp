@@ -28,6 +28,9 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "lobby/weapons/CL_WeaponInventoryPage_AlternativeItem.h"
+#include "ui/views/CB_WeaponView.h"
+#include "ui/views/CWeaponViewConditionVFXLayerController.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -161,6 +164,35 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   ASSERT_EQ(page->AlternativeRows().Rows().size(), 2u);
   EXPECT_EQ(WeaponPageRows::TextOf(page->AlternativeRows().Rows()[0].Get(), "Amount"), "x1");
   EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/TotalAltAmount"), "Copies held: 2");
+
+  // Each entry shows its copy's card; only the shown copy's card glows, cyan at nine tenths.
+  struct Glow {
+    size_t row;
+    bool lit;
+  } glows[] = {{0, true}, {1, false}};
+  for (const Glow& g : glows) {
+    SCOPED_TRACE(g.row);
+    auto* item = page->AlternativeRows().Rows()[g.row]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->WeaponView && item->WeaponView->HighLight);
+    EXPECT_EQ(item->WeaponView->ActionId(), "_Action_Slash");
+    EXPECT_EQ(item->WeaponView->HighLight->ShouldRender(), g.lit);
+    if (g.lit) {
+      EXPECT_EQ(item->WeaponView->HighLight->Color(), (engine::Color{0.5f, 1.0f, 1.0f, 1.0f}));
+      EXPECT_FLOAT_EQ(item->WeaponView->HighLight->Scale(), 0.9f);
+    }
+  }
+  // Held, the card grows to 1.2 in half a second; let go, it shrinks back.
+  auto* held = page->AlternativeRows().Rows()[1]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
+  held->Button->CallOnDown();
+  StepSeconds(0.25);
+  EXPECT_GT(held->WeaponViewTrs->localScale().x, 1.0f);
+  EXPECT_LT(held->WeaponViewTrs->localScale().x, 1.2f);
+  StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(held->WeaponViewTrs->localScale().x, 1.2f);
+  held->Button->CallOnUp();
+  StepSeconds(0.55);
+  EXPECT_FLOAT_EQ(held->WeaponViewTrs->localScale().x, 1.0f);
 
   const size_t depth = CLobbyManager::History()->Urls.size();
   page->AlternativeRows().Rows()[1]->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
