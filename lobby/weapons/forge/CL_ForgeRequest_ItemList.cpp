@@ -1,6 +1,7 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
 
 #include <chrono>
 #include <map>
@@ -123,6 +124,17 @@ void CL_ForgeRequest_ItemList::BindViews() {
   headers_.Bind(root, "List/Header");
   if (bound_) return;
   bound_ = true;
+  if (engine::Transform* strip = root->Find("Filter"))
+    for (int i = 0; i < strip->childCount(); ++i)
+      if (auto* item = strip->GetChild(i)->gameObject()->GetComponent<CL_ForgeRequest_ItemList_FilterItem>()) {
+        item->BindButton();
+        engine::Ref<CL_ForgeRequest_ItemList> self(this);
+        item->SetList([self](CL_ForgeRequest_ItemList_FilterItem*, const std::string&) {
+          // A class switched on or off rebuilds every list.
+          if (CL_ForgeRequest_ItemList* list = self.Get()) list->SetItemList();
+        });
+        Filter.emplace_back(item);
+      }
   for (int32_t i = 0; i < kTabs; ++i)
     if (engine::Transform* t = root->Find(kTabNames[i])) {
       auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
@@ -156,14 +168,36 @@ engine::IEnumerator CL_ForgeRequest_ItemList::SetUp() {
   if (self) self->SetItemList();
 }
 
+std::vector<std::string> CL_ForgeRequest_ItemList::SelectedClasses() const {
+  std::vector<std::string> on, all;
+  for (const auto& ref : Filter)
+    if (const CL_ForgeRequest_ItemList_FilterItem* item = ref.Get()) {
+      all.push_back(item->Filter);
+      if (item->Active()) on.push_back(item->Filter);
+    }
+  return on.empty() ? all : on;
+}
+
 void CL_ForgeRequest_ItemList::SetItemList() {
+  BindViews();
   for (auto& tab : tabs_) tab.clear();
   PForge* forge = ListForge();
+  const std::vector<std::string> classes = SelectedClasses();
   for (const auto& row : CDatabase::Recipe().GetAllData()) {
     if (!row) continue;
-    if (!CDatabase::Action().GetData(row->m_product.str())) {
+    auto weapon = CDatabase::Action().GetData(row->m_product.str());
+    if (!weapon) {
       CLog::Warn("Recipe " + row->m_id + " makes an unknown weapon " + row->m_product.str() + "; it is not listed");
       continue;
+    }
+    // A page without class buttons lists every recipe.
+    if (!Filter.empty()) {
+      bool hasClass = false;
+      if (weapon->m_desc)
+        for (const std::string& c : classes)
+          for (const auto& own : weapon->m_desc->m_unitClass)
+            if (own == c) hasClass = true;
+      if (!hasClass) continue;
     }
     Holdings held;
     held.blueprint = !row->m_blueprintId.empty() && HeldCount(row->m_blueprintId.str()) > 0;

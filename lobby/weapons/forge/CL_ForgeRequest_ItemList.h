@@ -19,6 +19,7 @@
 #include "player/CPlayerInfo_CForge.h"
 
 class CL_ForgeRequest_ConfirmDialog;
+class CL_ForgeRequest_ItemList_FilterItem;
 
 class CL_ForgeRequest_ItemList : public CLobbyPageBase {
  public:
@@ -44,8 +45,13 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
-  // Rebuilds the three lists and the cards of the current tab.
+  // Rebuilds the three lists and the cards of the current tab, with the recipes whose weapon has
+  // one of the unit classes switched on (any of the filter's classes when none is on).
   void SetItemList();
+  // The unit-class buttons, in list order.
+  std::vector<engine::Ref<CL_ForgeRequest_ItemList_FilterItem>> Filter;
+  // The classes tried, in order: the switched-on ones, else every button's.
+  std::vector<std::string> SelectedClasses() const;
   void SetTab(int32_t tab);
   int32_t CurrentTab() const { return currentTab_; }
   void SelectItem(const std::shared_ptr<CRecipeData>& recipe);

@@ -25,6 +25,9 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
+#include "ui/widgets/CUI_MultistateButton.h"
+#include "engine/ui/PointerEventData.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
@@ -350,6 +353,49 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   ASSERT_TRUE(boxes.back()->Message);
   EXPECT_EQ(boxes.back()->Message->text(), CLocalizationManager::GetString("Lobby.Forge.UnlockByProgress"));
   EXPECT_NE(boxes.back()->Message->text(), "Lobby.Forge.UnlockByProgress") << "the sample holds the text";
+}
+
+// With no class switched on, the recipes of every class the buttons name are listed; a class
+// switched on lists only the recipes whose weapon has it, and switched off again lists them all.
+TEST_F(ForgePagesTest, TheClassButtonsNarrowTheRecipesToTheirClass) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Filter.size(), 6u) << "the sample's page has a button per class";
+  auto listed = [&] {
+    std::vector<std::string> ids;
+    for (int32_t tab = 0; tab < CL_ForgeRequest_ItemList::kTabs; ++tab)
+      for (const auto& r : list->TabRecipes(tab)) ids.push_back(r->m_id);
+    return ids;
+  };
+  auto hasClass = [](const std::string& recipeId, const std::string& unitClass) {
+    auto weapon = CDatabase::Action().GetData(CDatabase::Recipe().GetData(recipeId)->m_product.str());
+    for (const auto& c : weapon->m_desc->m_unitClass)
+      if (c == unitClass) return true;
+    return false;
+  };
+  const auto all = listed();
+  ASSERT_FALSE(all.empty());
+  size_t narrowed = 0;
+  for (const auto& ref : list->Filter) {
+    CL_ForgeRequest_ItemList_FilterItem* item = ref.Get();
+    ASSERT_NE(item, nullptr);
+    SCOPED_TRACE(item->Filter);
+    engine::PointerEventData click;
+    item->Button->OnPointerClick(click);
+    EXPECT_TRUE(item->Active());
+    const auto some = listed();
+    size_t expected = 0;
+    for (const auto& id : all) expected += hasClass(id, item->Filter);
+    EXPECT_EQ(some.size(), expected);
+    for (const auto& id : some) EXPECT_TRUE(hasClass(id, item->Filter)) << id;
+    narrowed += some.size() < all.size();
+    item->Button->OnPointerClick(click);
+    EXPECT_FALSE(item->Active());
+    EXPECT_EQ(listed(), all);
+  }
+  EXPECT_GT(narrowed, 0u) << "the sample's recipes span more than one class";
 }
 
 // The tutorial reaches the slots, the collect-all button, the make button and the confirm's pay button of the page as
