@@ -2,6 +2,7 @@
 
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
 
 #include <chrono>
 #include <map>
@@ -222,10 +223,6 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
   for (const auto& r : tabs_[currentTab_]) byLevel[r->m_furnaceLevel].push_back(r);
   cardRecipes_.clear();
   for (const auto& [level, list] : byLevel) cardRecipes_.insert(cardRecipes_.end(), list.begin(), list.end());
-  for (auto& [go, sub] : cardSubscriptions_)
-    if (engine::GameObject* card = go.Get())
-      if (auto* button = card->GetComponent<engine::Button>()) button->onClick.Remove(sub);
-  cardSubscriptions_.clear();
   const auto headers = headers_.Fill(static_cast<int32_t>(byLevel.size()), 1, engine::Vector2(0.0f, 0.0f));
   const auto cards = cards_.Fill(static_cast<int32_t>(cardRecipes_.size()), 1, engine::Vector2(0.0f, 0.0f));
   PForge* forge = ListForge();
@@ -236,7 +233,7 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
     if (header < headers.size()) {
       engine::GameObject* h = headers[header++];
       if (auto* rect = dynamic_cast<engine::RectTransform*>(h->transform())) rect->anchoredPosition(rect->anchoredPosition() + engine::Vector2(0.0f, y));
-      WeaponPageRows::SetText(h, "Label", CLocalizationManager::GetFormattedString("Lobby.Forge.FurnaceLevel", {level}));
+      WeaponPageRows::SetText(h, "Label", CLocalizationManager::GetFormattedString("Lobby.Forge.ForgeListLevel", {level}));
     }
     y -= kHeaderHeight;
     for (size_t i = 0; i < list.size() && card < cards.size(); ++i, ++card) {
@@ -248,21 +245,15 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
       const bool blueprint = !recipe.m_blueprintId.empty() && HeldCount(recipe.m_blueprintId.str()) > 0;
       const bool locked = ShouldBeLocked(recipe, blueprint, forge && forge->ProductHistoryExist(recipe.m_product.str()),
                                          forge && forge->RecipeForgingExist(recipe.m_id));
-      WeaponPageRows::SetText(c, "Name", locked ? CLocalizationManager::GetString("Lobby.Forge.LockedRecipe") : ProductName(recipe));
+      WeaponPageRows::SetText(c, "Wrap/Name", ProductName(recipe));
       const auto time = RecipeTime::Parse(recipe.m_time.str());
-      WeaponPageRows::SetText(c, "Time", time ? CL_ForgeRequest::RemainingText(*time) : std::string("--:--:--"));
-      WeaponPageRows::SetActive(c, "Lock", locked);
+      WeaponPageRows::SetText(c, "Wrap/Time", time ? CL_ForgeRequest::RemainingText(*time) : std::string("--:--:--"));
       WeaponPageRows::SetActive(c, "Unavailable", recipe.m_furnaceLevel > furnaceLevel);
-      std::shared_ptr<CRecipeData> shared = list[i];
-      // A card is pressed through the toolkit's plain button; the tutorial finds it by its recipe.
-      auto* button = c->GetComponent<engine::Button>();
-      if (!button) button = c->AddComponent<engine::Button>();
+      // The tutorial finds a card by its recipe.
       if (auto* ref = c->GetComponent<QvTutorialUGUIButtonRef>()) ref->ID = "ForgeRequestItemList_" + recipe.m_id;
-      // A locked card never selects its recipe: it tells how it opens.
-      cardSubscriptions_.emplace_back(engine::Ref<engine::GameObject>(c), button->onClick.Add([this, shared, locked] {
-        if (!locked) return SelectItem(shared);
-        if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(CLocalizationManager::GetString("Lobby.Forge.UnlockByProgress"));
-      }));
+      auto* item = c->GetComponent<CL_ForgeRequest_ItemListItem>();
+      if (!item) item = c->AddComponent<CL_ForgeRequest_ItemListItem>();
+      item->SetUp(this, list[i], locked);
     }
     y -= kCardHeight * static_cast<float>((list.size() + kCardsPerLine - 1) / kCardsPerLine);
   }

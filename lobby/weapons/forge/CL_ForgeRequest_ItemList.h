@@ -78,7 +78,6 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
   std::shared_ptr<CRecipeData> selected_;
   WeaponPageRows cards_, headers_;
   std::vector<std::pair<engine::Ref<engine::GameObject>, int>> subscriptions_;
-  std::vector<std::pair<engine::Ref<engine::GameObject>, int>> cardSubscriptions_;
   int32_t currentTab_ = 0;
   bool bound_ = false;
 };

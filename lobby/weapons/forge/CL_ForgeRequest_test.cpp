@@ -26,6 +26,7 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 #include "engine/ui/PointerEventData.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItem.h"
@@ -340,12 +341,15 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   list->SetTab(2);
   ASSERT_FALSE(list->CardRecipes().empty());
   engine::GameObject* card = list->Cards().Rows().front().Get();
-  EXPECT_TRUE(Shows(card, "Lock"));
-  EXPECT_EQ(WeaponPageRows::TextOf(card, "Name"), "???");
+  EXPECT_TRUE(Shows(card, "Locked"));
+  EXPECT_FALSE(Shows(card, "Wrap"));
+  EXPECT_EQ(WeaponPageRows::TextOf(card, "Locked/Label"), "???");
   // A press on the locked card, as the player makes it, keeps the selection and tells how the
-  // recipe opens.
+  // recipe opens: the locked face takes the press, and the card's own button ignores it too.
   const auto selectedBefore = list->Selected();
   card->GetComponent<QvTutorialUGUIButtonRef>()->TriggerClickToRealButton();
+  EXPECT_EQ(list->Selected(), selectedBefore);
+  card->transform()->Find("Locked")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(2);
   EXPECT_EQ(list->Selected(), selectedBefore) << "a locked recipe is never selected";
   auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
@@ -353,6 +357,57 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   ASSERT_TRUE(boxes.back()->Message);
   EXPECT_EQ(boxes.back()->Message->text(), CLocalizationManager::GetString("Lobby.Forge.UnlockByProgress"));
   EXPECT_NE(boxes.back()->Message->text(), "Lobby.Forge.UnlockByProgress") << "the sample holds the text";
+}
+
+// A card shows the copies of its weapon the player owns; a recipe never forged carries the pulsing
+// "New" badge, one that has made a perfect weapon its mark; above the furnace level the weapon is
+// dimmed without either.
+TEST_F(ForgePagesTest, RecipeCardsShowTheCopiesOwnedTheNewBadgeAndThePerfectMark) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_NE(list, nullptr);
+  auto* forge = CGlobalManager::PlayerInfo()->Forge().get();
+  auto cardOf = [&](auto pick) -> CL_ForgeRequest_ItemListItem* {
+    for (const auto& row : list->Cards().Rows())
+      if (auto* item = row->GetComponent<CL_ForgeRequest_ItemListItem>(); item && item->Recipe() && pick(*item->Recipe())) return item;
+    return nullptr;
+  };
+  CL_ForgeRequest_ItemListItem* open = cardOf([&](const CRecipeData& r) { return r.m_furnaceLevel <= forge->ForgeLevel(); });
+  CL_ForgeRequest_ItemListItem* high = cardOf([&](const CRecipeData& r) { return r.m_furnaceLevel > forge->ForgeLevel(); });
+  ASSERT_TRUE(open && high) << "the sample's furnace tab has recipes on both sides of a new player's level";
+  const std::string product = open->Recipe()->m_product.str();
+  const size_t owned = CGlobalManager::PlayerInfo()->WeaponInventory()->GetWeaponByActionId(product).size();
+  EXPECT_EQ(WeaponPageRows::TextOf(open->gameObject(), "Wrap/Count"), "x" + std::to_string(owned));
+  EXPECT_EQ(open->WeaponView->ActionId(), product);
+  EXPECT_TRUE(open->WeaponView->ActiveMode());
+  EXPECT_TRUE(Shows(open->gameObject(), "Wrap/New"));
+  EXPECT_FALSE(Shows(open->gameObject(), "Wrap/Perfect"));
+  EXPECT_FALSE(high->WeaponView->ActiveMode()) << "dimmed below its level";
+  EXPECT_FALSE(Shows(high->gameObject(), "Wrap/New"));
+  EXPECT_FALSE(Shows(high->gameObject(), "Wrap/Perfect"));
+  StepFrames(7);
+  const float pulse = open->transform()->Find("Wrap/New")->localScale().x;
+  EXPECT_GE(pulse, 0.9f);
+  EXPECT_LE(pulse, 1.0f);
+
+  // Once the recipe has made a perfect weapon, the badge gives way to the mark.
+  CPlayerInfo::CForge::ForgeSummary made;
+  made.RecipeId = open->Recipe()->m_id;
+  made.Product = product;
+  made.Count = 1;
+  made.Quality4 = 1;
+  forge->CacheForgeSummary(made);
+  open->ReSetUp();
+  EXPECT_FALSE(Shows(open->gameObject(), "Wrap/New"));
+  EXPECT_TRUE(Shows(open->gameObject(), "Wrap/Perfect"));
+}
+
+TEST(ForgeRecipeCards, TheNewBadgePulsesBetweenNineTenthsAndFullTwiceASecond) {
+  struct {
+    float t, scale;
+  } cases[] = {{0.0f, 0.9f}, {0.125f, 0.9707107f}, {0.25f, 1.0f}, {0.5f, 0.9f}, {0.75f, 1.0f}, {10.0f, 0.9f}};
+  for (const auto& c : cases) EXPECT_NEAR(CL_ForgeRequest_ItemListItem::NewBadgeScale(c.t), c.scale, 1e-4f) << c.t;
 }
 
 // With no class switched on, the recipes of every class the buttons name are listed; a class
