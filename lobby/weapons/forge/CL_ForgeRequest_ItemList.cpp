@@ -3,6 +3,11 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewLayout.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItemPoolManager.h"
+#include "lobby/pages/ScrollListBinding.h"
+#include "lobby/weapons/WeaponPageRows.h"
 
 #include <chrono>
 #include <map>
@@ -43,7 +48,6 @@ using PForge = CPlayerInfo::CForge;
 using Inv = CPlayerInfo::CInventory;
 constexpr const char* kCoinItem = "_Item_GCoin_001";
 constexpr const char* kTabNames[CL_ForgeRequest_ItemList::kTabs] = {"Tabs/Furnace", "Tabs/Blueprint", "Tabs/Special"};
-constexpr float kCardWidth = 540.0f, kCardHeight = 250.0f, kHeaderHeight = 80.0f;
 
 // The device's local time, which the notification's delivery time is written in.
 CTime::LocalDateTime DeviceNow() {
@@ -121,10 +125,28 @@ std::pair<std::string, int32_t> CL_ForgeRequest_ItemList::DustCost(EForgeType ty
 
 void CL_ForgeRequest_ItemList::BindViews() {
   engine::Transform* root = transform();
-  cards_.Bind(root, "List/Card");
-  headers_.Bind(root, "List/Header");
   if (bound_) return;
   bound_ = true;
+  // The list: a viewport drawn at the list's scale, its content the column of furnace levels, and
+  // beside the content the pool of cards every level's grid shares.
+  if (engine::Transform* viewport = root->Find("List/Viewport")) {
+    viewport->localScale(engine::Vector3(kListScale, kListScale, 1.0f));
+    if (engine::Transform* t = viewport->Find("Content"))
+      if (auto* view = t->gameObject()->GetComponent<CL_ForgeRequest_ItemListScrollViewLayout>()) {
+        BindToParentViewport<CL_ForgeRequest_ItemListScrollViewItem>(*view);
+        view->DoNotAddPrefabToPool = true;
+        view->SpacingY = 8.0f;
+        view->verticalFit(CUI_ScrollViewLayoutBase::FitMode::PreferredSize);
+        ScrollViewLayout = engine::Ref<CL_ForgeRequest_ItemListScrollViewLayout>(view);
+      }
+    if (engine::Transform* t = viewport->Find("CardPool"))
+      if (auto* pool = t->gameObject()->GetComponent<CL_ForgeRequest_ItemListSubScrollViewItemPoolManager>()) {
+        if (engine::Transform* card = t->Find("Card"))
+          pool->Prefab = engine::Ref<BaseScrollViewItemCore>(card->gameObject()->GetComponent<CL_ForgeRequest_ItemListSubScrollViewItem>());
+        pool->MinimumPoolSize = 10;
+        CardPool = engine::Ref<CL_ForgeRequest_ItemListSubScrollViewItemPoolManager>(pool);
+      }
+  }
   if (engine::Transform* strip = root->Find("Filter"))
     for (int i = 0; i < strip->childCount(); ++i)
       if (auto* item = strip->GetChild(i)->gameObject()->GetComponent<CL_ForgeRequest_ItemList_FilterItem>()) {
@@ -222,41 +244,24 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
   std::map<int32_t, std::vector<std::shared_ptr<CRecipeData>>> byLevel;
   for (const auto& r : tabs_[currentTab_]) byLevel[r->m_furnaceLevel].push_back(r);
   cardRecipes_.clear();
-  for (const auto& [level, list] : byLevel) cardRecipes_.insert(cardRecipes_.end(), list.begin(), list.end());
-  const auto headers = headers_.Fill(static_cast<int32_t>(byLevel.size()), 1, engine::Vector2(0.0f, 0.0f));
-  const auto cards = cards_.Fill(static_cast<int32_t>(cardRecipes_.size()), 1, engine::Vector2(0.0f, 0.0f));
+  _currentScrollViewData.clear();
   PForge* forge = ListForge();
-  const int32_t furnaceLevel = forge ? forge->ForgeLevel() : 0;
-  float y = 0.0f;
-  size_t card = 0, header = 0;
   for (const auto& [level, list] : byLevel) {
-    if (header < headers.size()) {
-      engine::GameObject* h = headers[header++];
-      if (auto* rect = dynamic_cast<engine::RectTransform*>(h->transform())) rect->anchoredPosition(rect->anchoredPosition() + engine::Vector2(0.0f, y));
-      WeaponPageRows::SetText(h, "Label", CLocalizationManager::GetFormattedString("Lobby.Forge.ForgeListLevel", {level}));
+    auto row = std::make_shared<CL_ForgeRequest_ItemListScrollViewItemData>();
+    row->ForgeLevel = level;
+    for (const auto& recipe : list) {
+      cardRecipes_.push_back(recipe);
+      auto card = std::make_shared<CL_ForgeRequest_ItemListSubScrollViewItemData>();
+      card->ItemList = engine::Ref<CL_ForgeRequest_ItemList>(this);
+      card->Recipe = recipe;
+      const bool blueprint = !recipe->m_blueprintId.empty() && HeldCount(recipe->m_blueprintId.str()) > 0;
+      card->ShouldBeLocked = ShouldBeLocked(*recipe, blueprint, forge && forge->ProductHistoryExist(recipe->m_product.str()),
+                                            forge && forge->RecipeForgingExist(recipe->m_id));
+      row->SubItemDataList.push_back(std::move(card));
     }
-    y -= kHeaderHeight;
-    for (size_t i = 0; i < list.size() && card < cards.size(); ++i, ++card) {
-      engine::GameObject* c = cards[card];
-      if (auto* rect = dynamic_cast<engine::RectTransform*>(c->transform()))
-        rect->anchoredPosition(rect->anchoredPosition() +
-                               engine::Vector2(kCardWidth * static_cast<float>(i % kCardsPerLine), y - kCardHeight * static_cast<float>(i / kCardsPerLine)));
-      const CRecipeData& recipe = *list[i];
-      const bool blueprint = !recipe.m_blueprintId.empty() && HeldCount(recipe.m_blueprintId.str()) > 0;
-      const bool locked = ShouldBeLocked(recipe, blueprint, forge && forge->ProductHistoryExist(recipe.m_product.str()),
-                                         forge && forge->RecipeForgingExist(recipe.m_id));
-      WeaponPageRows::SetText(c, "Wrap/Name", ProductName(recipe));
-      const auto time = RecipeTime::Parse(recipe.m_time.str());
-      WeaponPageRows::SetText(c, "Wrap/Time", time ? CL_ForgeRequest::RemainingText(*time) : std::string("--:--:--"));
-      WeaponPageRows::SetActive(c, "Unavailable", recipe.m_furnaceLevel > furnaceLevel);
-      // The tutorial finds a card by its recipe.
-      if (auto* ref = c->GetComponent<QvTutorialUGUIButtonRef>()) ref->ID = "ForgeRequestItemList_" + recipe.m_id;
-      auto* item = c->GetComponent<CL_ForgeRequest_ItemListItem>();
-      if (!item) item = c->AddComponent<CL_ForgeRequest_ItemListItem>();
-      item->SetUp(this, list[i], locked);
-    }
-    y -= kCardHeight * static_cast<float>((list.size() + kCardsPerLine - 1) / kCardsPerLine);
+    _currentScrollViewData.push_back(std::move(row));
   }
+  if (CL_ForgeRequest_ItemListScrollViewLayout* view = ScrollViewLayout.Get()) view->SetData(_currentScrollViewData);
 }
 
 void CL_ForgeRequest_ItemList::ShowDetail(bool show) {
@@ -404,9 +409,31 @@ void CL_ForgeRequest_ItemList::Go(const std::string& parent, const std::string& 
     camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::ForgeList));
   Show(true, _PageCson->GetBoolean("Animated", false));
   ShowDetail(false);
-  if (auto id = _PageCson->GetString("ForgeRecipeId"))
+  if (auto id = _PageCson->GetString("ForgeRecipeId")) {
+    // The list scrolls to the recipe's level, and the recipe is selected once its card exists.
+    CL_ForgeRequest_ItemListScrollViewLayout* view = ScrollViewLayout.Get();
+    const auto at = view ? view->ScrollToRecipe(*id, false) : std::pair<int32_t, int32_t>{-1, -1};
+    std::shared_ptr<CRecipeData> recipe;
     for (const auto& r : cardRecipes_)
-      if (r->m_id == *id) SelectItem(r);
+      if (r->m_id == *id) recipe = r;
+    if (recipe && at.first >= 0) StartCoroutine(SelectWhenShown(engine::Ref<CL_ForgeRequest_ItemList>(this), recipe, at));
+  }
+}
+
+engine::IEnumerator CL_ForgeRequest_ItemList::SelectWhenShown(engine::Ref<CL_ForgeRequest_ItemList> self, std::shared_ptr<CRecipeData> recipe,
+                                                              std::pair<int32_t, int32_t> at) {
+  // A card that never shows (the page left meanwhile) ends the wait after a bound.
+  for (int32_t frame = 0; frame < kSelectWaitFrames; ++frame) {
+    CL_ForgeRequest_ItemList* list = self.Get();
+    if (!list) co_return;
+    CL_ForgeRequest_ItemListScrollViewLayout* view = list->ScrollViewLayout.Get();
+    if (view && view->GetItem(at.first, at.second)) {
+      list->SelectItem(recipe);
+      co_return;
+    }
+    co_yield nullptr;
+  }
+  CLog::Warn("The recipe " + recipe->m_id + " to select never showed its card");
 }
 
 CL_ForgeRequest_ConfirmDialog* CL_ForgeRequest_ItemList::ConfirmDialog() const {

@@ -27,6 +27,9 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewItemData.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewLayout.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItem.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 #include "engine/ui/PointerEventData.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItem.h"
@@ -326,21 +329,32 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
     EXPECT_GE(r->m_furnaceLevel, level) << "grouped by ascending level";
     level = r->m_furnaceLevel;
   }
-  EXPECT_EQ(list->Cards().Rows().size(), list->CardRecipes().size());
-  // Each card is named for the tutorial by its recipe, and a press through that name chooses it.
-  for (size_t i = 0; i < list->CardRecipes().size(); ++i) {
-    auto* ref = list->Cards().Rows()[i]->GetComponent<QvTutorialUGUIButtonRef>();
-    ASSERT_NE(ref, nullptr) << i;
-    EXPECT_EQ(ref->ID, "ForgeRequestItemList_" + list->CardRecipes()[i]->m_id);
-    ASSERT_NE(ref->Button(), nullptr) << i;
-  }
-  auto* last = list->Cards().Rows().back()->GetComponent<QvTutorialUGUIButtonRef>();
-  last->TriggerClickToRealButton();
-  EXPECT_EQ(list->Selected(), list->CardRecipes().back());
+  size_t listed = 0;
+  for (const auto& row : list->CurrentScrollViewData()) listed += row->SubItemDataList.size();
+  EXPECT_EQ(listed, list->CardRecipes().size());
+  // Each card in view is named for the tutorial by its recipe, and a press through that name
+  // chooses it.
+  StepFrames(2);
+  ASSERT_TRUE(list->ScrollViewLayout);
+  CL_ForgeRequest_ItemListSubScrollViewItem* lastShown = nullptr;
+  for (int32_t r = 0; r < static_cast<int32_t>(list->CurrentScrollViewData().size()); ++r)
+    for (int32_t c = 0; c < static_cast<int32_t>(list->CurrentScrollViewData()[r]->SubItemDataList.size()); ++c)
+      if (auto* item = list->ScrollViewLayout->GetItem(r, c)) {
+        auto* ref = item->GetComponent<QvTutorialUGUIButtonRef>();
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->ID, "ForgeRequestItemList_" + list->CurrentScrollViewData()[r]->SubItemDataList[c]->Recipe->m_id);
+        ASSERT_NE(ref->Button(), nullptr);
+        lastShown = item;
+      }
+  ASSERT_NE(lastShown, nullptr) << "the first level's cards are in view";
+  lastShown->GetComponent<QvTutorialUGUIButtonRef>()->TriggerClickToRealButton();
+  EXPECT_EQ(list->Selected(), lastShown->ItemListItem()->Recipe());
   // The character weapons' tab lists the show-locked recipes with their locked face.
   list->SetTab(2);
   ASSERT_FALSE(list->CardRecipes().empty());
-  engine::GameObject* card = list->Cards().Rows().front().Get();
+  StepFrames(2);
+  ASSERT_NE(list->ScrollViewLayout->GetItem(0, 0), nullptr);
+  engine::GameObject* card = list->ScrollViewLayout->GetItem(0, 0)->gameObject();
   EXPECT_TRUE(Shows(card, "Locked"));
   EXPECT_FALSE(Shows(card, "Wrap"));
   EXPECT_EQ(WeaponPageRows::TextOf(card, "Locked/Label"), "???");
@@ -369,8 +383,10 @@ TEST_F(ForgePagesTest, RecipeCardsShowTheCopiesOwnedTheNewBadgeAndThePerfectMark
   ASSERT_NE(list, nullptr);
   auto* forge = CGlobalManager::PlayerInfo()->Forge().get();
   auto cardOf = [&](auto pick) -> CL_ForgeRequest_ItemListItem* {
-    for (const auto& row : list->Cards().Rows())
-      if (auto* item = row->GetComponent<CL_ForgeRequest_ItemListItem>(); item && item->Recipe() && pick(*item->Recipe())) return item;
+    for (int32_t r = 0; r < static_cast<int32_t>(list->CurrentScrollViewData().size()); ++r)
+      for (int32_t c = 0; c < static_cast<int32_t>(list->CurrentScrollViewData()[r]->SubItemDataList.size()); ++c)
+        if (auto* shown = list->ScrollViewLayout->GetItem(r, c))
+          if (auto* item = shown->ItemListItem(); item && item->Recipe() && pick(*item->Recipe())) return item;
     return nullptr;
   };
   CL_ForgeRequest_ItemListItem* open = cardOf([&](const CRecipeData& r) { return r.m_furnaceLevel <= forge->ForgeLevel(); });
@@ -401,6 +417,40 @@ TEST_F(ForgePagesTest, RecipeCardsShowTheCopiesOwnedTheNewBadgeAndThePerfectMark
   open->ReSetUp();
   EXPECT_FALSE(Shows(open->gameObject(), "Wrap/New"));
   EXPECT_TRUE(Shows(open->gameObject(), "Wrap/Perfect"));
+}
+
+TEST(ForgeRecipeCards, ALevelsRowIsTallEnoughForItsCardsFiveToALine) {
+  struct {
+    size_t cards;
+    float height;
+  } cases[] = {{1, 272.0f}, {5, 272.0f}, {6, 484.0f}, {10, 484.0f}, {11, 696.0f}};
+  for (const auto& c : cases) {
+    CL_ForgeRequest_ItemListScrollViewItemData row;
+    row.SubItemDataList.resize(c.cards);
+    EXPECT_EQ(row.CustomSlotSize(0, {100.0f, 100.0f}), (engine::Vector2{770.0f, c.height})) << c.cards;
+  }
+}
+
+// A recipe named by the address is scrolled to and selected once its card shows; an unknown one
+// finds nothing, and a place outside the list holds no card.
+TEST_F(ForgePagesTest, TheRecipeListScrollsToTheRecipeItIsOpenedWith) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_TRUE(list && list->ScrollViewLayout);
+  const auto& rows = list->CurrentScrollViewData();
+  ASSERT_GE(rows.size(), 3u) << "the furnace tab spans three levels";
+  EXPECT_EQ(list->ScrollViewLayout->ScrollToRecipe("_Recipe_Nowhere", false), (std::pair<int32_t, int32_t>{-1, -1}));
+  EXPECT_EQ(list->ScrollViewLayout->GetItem(static_cast<int32_t>(rows.size()), 0), nullptr);
+  EXPECT_EQ(list->ScrollViewLayout->GetItem(0, 99), nullptr);
+  const int32_t last = static_cast<int32_t>(rows.size()) - 1;
+  const std::string wanted = rows[static_cast<size_t>(last)]->SubItemDataList.back()->Recipe->m_id;
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("ForgeRecipeId", wanted);
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", cson);
+  ASSERT_TRUE(StepUntil([&] { return list->Selected() && list->Selected()->m_id == wanted; }));
+  EXPECT_NE(list->ScrollViewLayout->GetItem(last, static_cast<int32_t>(rows[static_cast<size_t>(last)]->SubItemDataList.size()) - 1),
+            nullptr);
 }
 
 TEST(ForgeRecipeCards, TheNewBadgePulsesBetweenNineTenthsAndFullTwiceASecond) {
