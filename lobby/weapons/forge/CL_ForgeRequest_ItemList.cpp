@@ -3,6 +3,7 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemDetail.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewLayout.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItemPoolManager.h"
@@ -277,31 +278,17 @@ void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& re
   engine::Transform* t = transform()->Find("Detail");
   if (!t) return;
   engine::GameObject* detail = t->gameObject();
-  WeaponPageRows::SetText(detail, "Name", ProductName(*recipe));
-  std::string materials;
-  for (const auto& m : recipe->m_material) {
-    auto item = CDatabase::Item().GetData(m.Item.str());
-    const std::string name = item ? item->m_name() : m.Item.str();
-    materials += (materials.empty() ? "" : "  ") + name + " " + std::to_string(HeldCount(m.Item.str())) + "/" + std::to_string(m.Quantity);
-  }
-  WeaponPageRows::SetText(detail, "Materials", materials);
-  WeaponPageRows::SetText(detail, "Coin", std::to_string(recipe->m_coin));
-  const auto time = RecipeTime::Parse(recipe->m_time.str());
-  if (!time) CLog::Warn("Recipe " + recipe->m_id + " has a time that does not read: \"" + recipe->m_time.str() + "\"");
-  // Without a readable time, a free slot or the furnace level the server refuses: the make button
-  // is the greyed one.
   PForge* forge = ListForge();
-  const bool canForge = time && forge && forge->ForgeRequestable(*recipe, 1);
-  WeaponPageRows::SetActive(detail, "Make", canForge);
-  WeaponPageRows::SetActive(detail, "DisabledMake", !canForge);
   WeaponPageRows::SetActive(detail, "NoSlot", forge && forge->GetAllForgeRequest().size() >= static_cast<size_t>(forge->MaxForgeRequest()));
-  if (CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog()) {
-    dialog->Show(false, false);
-    engine::Ref<CL_ForgeRequest_ItemList> self(this);
-    dialog->SetRecipe(recipe, [self](const std::shared_ptr<CRecipeData>&, int32_t count, EForgeType type) {
-      if (CL_ForgeRequest_ItemList* list = self.Get()) list->ForgeCallback(type, count);
-    });
-  }
+  CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog();
+  if (dialog) dialog->Show(false, false);
+  auto* panel = detail->GetComponent<CL_ForgeRequest_ItemDetail>();
+  if (!panel) panel = detail->AddComponent<CL_ForgeRequest_ItemDetail>();
+  panel->ConfirmDialog = engine::Ref<CL_ForgeRequest_ConfirmDialog>(dialog);
+  engine::Ref<CL_ForgeRequest_ItemList> self(this);
+  panel->SetRecipe(recipe, [self](const std::shared_ptr<CRecipeData>&, int32_t count, EForgeType type) {
+    if (CL_ForgeRequest_ItemList* list = self.Get()) list->ForgeCallback(type, count);
+  });
   ShowDetail(true);
 }
 

@@ -27,6 +27,10 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestList.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemDetail.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_QualityHistory.h"
+#include "ui/views/CItemView.h"
+#include "player/CPlayerInfo_CInventory.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewItemData.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewLayout.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItem.h"
@@ -417,6 +421,66 @@ TEST_F(ForgePagesTest, RecipeCardsShowTheCopiesOwnedTheNewBadgeAndThePerfectMark
   open->ReSetUp();
   EXPECT_FALSE(Shows(open->gameObject(), "Wrap/New"));
   EXPECT_TRUE(Shows(open->gameObject(), "Wrap/Perfect"));
+}
+
+// The detail names the weapon, shows each material with the player's count (red while short of
+// what one weapon takes) and the amount, the coins (red while short), and lights the marks of the
+// qualities the recipe has made.
+TEST_F(ForgePagesTest, TheDetailShowsTheMaterialsOwnedAndTheQualitiesTheRecipeMade) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_TRUE(list && !list->CardRecipes().empty());
+  auto recipe = list->CardRecipes().front();
+  ASSERT_FALSE(recipe->m_material.empty());
+  CPlayerInfo::CForge::ForgeSummary made;
+  made.RecipeId = recipe->m_id;
+  made.Product = recipe->m_product.str();
+  made.Count = 2;
+  made.Quality2 = 1;
+  made.Quality4 = 1;
+  CGlobalManager::PlayerInfo()->Forge()->CacheForgeSummary(made);
+  list->SelectItem(recipe);
+  auto* detail = list->transform()->Find("Detail")->gameObject()->GetComponent<CL_ForgeRequest_ItemDetail>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->RecipeData(), recipe);
+  auto weapon = CDatabase::Action().GetData(recipe->m_product.str());
+  EXPECT_EQ(WeaponPageRows::TextOf(detail->gameObject(), "Name"), weapon->m_name());
+
+  ASSERT_TRUE(detail->_qualityHistory);
+  const auto& marks = detail->_qualityHistory->_qualityHistoryMarker;
+  ASSERT_EQ(marks.size(), 5u);
+  for (size_t q = 0; q < marks.size(); ++q)
+    EXPECT_EQ(marks[q]->color() == engine::Color::white(), q == 2 || q == 4) << "quality " << q;
+
+  auto held = [](const std::string& id) {
+    auto h = CPlayerInfo::CurrentInventory().GetAItemByItemId(id, CPlayerInfo::CInventory::EItemType::item,
+                                                              CPlayerInfo::CInventory::EInventoryType::REGULAR);
+    return h ? h->Quantity : 0;
+  };
+  ASSERT_GE(detail->ItemViews.size(), recipe->m_material.size());
+  for (size_t i = 0; i < detail->ItemViews.size(); ++i) {
+    SCOPED_TRACE(i);
+    CItemView* view = detail->ItemViews[i].Get();
+    ASSERT_NE(view, nullptr);
+    if (i >= recipe->m_material.size()) {
+      EXPECT_FALSE(view->gameObject()->activeSelf()) << "no material, no slot";
+      continue;
+    }
+    const auto& m = recipe->m_material[i];
+    EXPECT_TRUE(view->gameObject()->activeSelf());
+    EXPECT_EQ(detail->ConsumeAmount[i]->text(), std::to_string(m.Quantity));
+    EXPECT_EQ(view->count->text(), std::to_string(held(m.Item.str())));
+    EXPECT_EQ(view->count->color(), held(m.Item.str()) < m.Quantity ? CL_ForgeRequest_ItemDetail::kShort : CL_ForgeRequest_ItemDetail::kEnough);
+  }
+  // The confirm dialog asks for the dust of the weapon's rarity and loads that dust's icon.
+  ASSERT_NE(list->ConfirmDialog(), nullptr);
+  EXPECT_EQ(list->ConfirmDialog()->PremiumDustItem(),
+            CL_ForgeRequest_ItemList::DustCost(CPlayerInfo::CForge::EForgeType::PREMIUM, weapon->m_desc->m_rarity, 1).first);
+  ASSERT_TRUE(list->ConfirmDialog()->PremiumDustImage);
+  EXPECT_FALSE(list->ConfirmDialog()->PremiumDustImage->gameObject()->activeSelf()) << "hidden until its icon arrives";
+  EXPECT_EQ(detail->Coin->text(), std::to_string(recipe->m_coin));
+  EXPECT_EQ(detail->Coin->color(), held("_Item_GCoin_001") < recipe->m_coin ? CL_ForgeRequest_ItemDetail::kShort : CL_ForgeRequest_ItemDetail::kEnough);
 }
 
 TEST(ForgeRecipeCards, ALevelsRowIsTallEnoughForItsCardsFiveToALine) {
