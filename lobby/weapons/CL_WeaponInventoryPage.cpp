@@ -27,6 +27,7 @@
 #include "lobby/weapons/WeaponListControls.h"
 #include "engine/render/Renderer.h"
 #include "battle/units/CB_Weapon.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_WeaponInventory.h"
@@ -501,14 +502,13 @@ engine::IEnumerator CL_WeaponInventoryPage::BuildWeaponListCor() {
 }
 
 void CL_WeaponInventoryPage::ApplyWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
   stacks_ = StackWeapons(weapons);
   copies_ = Unstacked(stacks_);
   DoFilter();
-  if (engine::Transform* count = transform()->Find("Capacity"))
-    WeaponPageRows::SetText(count->gameObject(), ".",
-                            std::to_string(weapons.size()) + " / " +
-                                std::to_string(player ? player->WeaponInventory()->GetWeaponSlot() : CPlayerInfo::CWeaponInventory::kBaseWeaponSlot));
+  // The owned weapons against the inventory's slots are the resources bar's to show.
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_TopMenu* top = manager->TopMenu.Get())
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) bar->UpdateResourcesBarCount();
 }
 
 std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Search(const std::vector<Stack>& stacks, const std::string& keyword) {
@@ -956,6 +956,12 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   Show(true, animated);
   CLobbyManager* manager = CLobbyManager::Instance();
   CL_TopMenu* top = manager ? manager->TopMenu.Get() : nullptr;
+  // The bar shows the owned weapons against the inventory's slots.
+  if (CL_ResourcesBar* bar = top ? top->ResourcesBar.Get() : nullptr) {
+    bar->ClearAllResources();
+    bar->AddResources(CL_ResourcesBar::RESOURCES_WEAPON_COUNT);
+    bar->UpdateResourcesBarCount();
+  }
   CL_BottomMenu* bottom = manager ? manager->BottomMenu.Get() : nullptr;
   // The arena defence tells which copies it holds; the page does not wait for it.
   if (CPVPSeasonManager* pvp = CGlobalManager::PVPManager(); pvp && manager) manager->StartCoroutine(pvp->LoadDefense());
@@ -987,6 +993,7 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
                                  WaitForCameraBlurCor, blurWaitOn_);
   // A new visit of the list starts on its first page without a search; a return from a detail
   // keeps both.
+  const bool built = _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) && !stacks_.empty();
   if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
     _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
     pageNumber_ = 0;
@@ -1001,7 +1008,12 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   }
   _doNotResetFilterOnce = false;
   CloseWeaponDetail();
-  // The list is built over frames on the lobby, so leaving the page does not cut it short.
+  // A return to the same visit shows the list built for it; a new visit builds it, over frames on
+  // the lobby, so leaving the page does not cut it short.
+  if (built) {
+    DoFilter();
+    return;
+  }
   if (manager) manager->StartCoroutine(BuildWeaponListCor());
   else BuildWeaponList();
 }

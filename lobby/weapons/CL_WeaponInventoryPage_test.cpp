@@ -29,6 +29,8 @@
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage_AlternativeItem.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "ui/views/CB_WeaponView.h"
 #include "ui/views/CWeaponViewConditionVFXLayerController.h"
 #include "player/CPlayerInfo.h"
@@ -313,6 +315,37 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   for (const auto& e : guide->Entries())
     EXPECT_NE(upper(e.ActionData->m_name() + " " + e.ActionData->m_description()).find(upper(first)), std::string::npos)
         << e.ActionData->m_name();
+}
+
+// The resources bar counts the weapons; the list is built once per visit: back from a detail it
+// shows what it showed, and only a new visit builds it from the player's weapons again.
+TEST_F(WeaponInventoryDetailTest, TheBarCountsTheWeaponsAndTheListIsBuiltOncePerVisit) {
+  OpenInventory();
+  ASSERT_TRUE(lobby->TopMenu && lobby->TopMenu->ResourcesBar);
+  EXPECT_EQ(lobby->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_RB_WEAPON_COUNT"}));
+  EXPECT_EQ(page->transform()->Find("Capacity"), nullptr) << "the bar counts them, not a text of the page";
+  // The copies the page lists, every copy of every entry.
+  auto copies = [&] {
+    size_t n = 0;
+    for (const auto& stack : page->Stacks()) n += stack.InvIds.size();
+    return n;
+  };
+  const size_t before = copies();
+  OpenCard("_Action_Slash", EWeaponQuality::GOOD);
+  ASSERT_TRUE(page->DetailShown());
+  // A weapon the page has not listed yet arrives meanwhile.
+  OnServer([&](server::GameDatabase::Transaction& t) { server::UnitStore::AddWeapon(t, pid_, "_Action_Bolt", 1); });
+  auto fetch = CGlobalManager::GameServer()->WeaponInventory()->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_FALSE(fetch->isError());
+  lobby->UrlBack();
+  StepFrames(5);
+  EXPECT_FALSE(page->DetailShown());
+  EXPECT_EQ(copies(), before) << "the return shows the visit's list";
+  CUI_URL::Go("Lobby/Warehouse", nullptr);
+  StepFrames(5);
+  CUI_URL::Go("Lobby/WeaponInventory", nullptr);
+  ASSERT_TRUE(Until([&] { return copies() == before + 1; })) << "a new visit lists it";
 }
 
 // The list holds one entry per weapon, in the action table's order: the best copy shows, the
