@@ -200,7 +200,12 @@ engine::IEnumerator Module::CAPI_SetWeaponInvIds::Request(std::vector<WeaponInvP
   CGameServer* server = GameServer.Get();
   if (!server) co_return;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const auto& p : params) list.push_back({{"unitInvId", p.unitInvId}, {"weaponInvIds", p.weaponInvIds}});
+  for (const auto& p : params) {
+    nlohmann::ordered_json entry;
+    entry["unitInvId"] = p.unitInvId ? nlohmann::ordered_json(*p.unitInvId) : nlohmann::ordered_json(nullptr);
+    entry["weaponInvIds"] = p.weaponInvIds;
+    list.push_back(std::move(entry));
+  }
   Form form{{"params", list.dump()}};
   CAnalyticsUtils::InjectLogMetadata(form, true, false);
   auto self = std::static_pointer_cast<ServerRespond>(shared_from_this());

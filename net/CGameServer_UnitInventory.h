@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,8 @@ class CGameServer::CUnitInventory : public CGameServer::IGameServerModule, publi
   class CAPI_SetWeaponInvIds : public ServerRespond {
    public:
     struct WeaponInvParam {
-      std::string unitInvId;
+      // None when the player owns no such unit: the server then refuses the entry.
+      std::optional<std::string> unitInvId;
       std::vector<std::string> weaponInvIds;
     };
     engine::IEnumerator Request(std::vector<WeaponInvParam> params);

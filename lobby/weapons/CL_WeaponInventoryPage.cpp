@@ -29,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererBounds.h"
 #include "battle/units/CB_Weapon.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_WeaponInventory.h"
@@ -503,14 +504,13 @@ engine::IEnumerator CL_WeaponInventoryPage::BuildWeaponListCor() {
 }
 
 void CL_WeaponInventoryPage::ApplyWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
   stacks_ = StackWeapons(weapons);
   copies_ = Unstacked(stacks_);
   DoFilter();
-  if (engine::Transform* count = transform()->Find("Capacity"))
-    WeaponPageRows::SetText(count->gameObject(), ".",
-                            std::to_string(weapons.size()) + " / " +
-                                std::to_string(player ? player->WeaponInventory()->GetWeaponSlot() : CPlayerInfo::CWeaponInventory::kBaseWeaponSlot));
+  // The owned weapons against the inventory's slots are the resources bar's to show.
+  if (CLobbyManager* manager = CLobbyManager::Instance())
+    if (CL_TopMenu* top = manager->TopMenu.Get())
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) bar->UpdateResourcesBarCount();
 }
 
 std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Search(const std::vector<Stack>& stacks, const std::string& keyword) {
@@ -789,17 +789,17 @@ void CL_WeaponInventoryPage::SetAlternativeDeck() {
                             CLocalizationManager::GetFormattedString("Lobby.TeamFormation.WeaponInventory.TotalAmount", {total}));
   if (strip) strip->gameObject()->SetActive(true);
   const auto rows = altRows_.Fill(static_cast<int32_t>(alternatives_.size()), 8, engine::Vector2(230.0f, -260.0f));
+  engine::Ref<CL_WeaponInventoryPage> self(this);
   for (size_t i = 0; i < rows.size(); ++i) {
-    const AlternativeData& entry = alternatives_[i];
-    WeaponPageRows::SetText(rows[i], "Amount", "x" + std::to_string(entry.amount));
+    AlternativeData& entry = alternatives_[i];
+    entry.callback = [self](const WeaponData& weapon) {
+      if (CL_WeaponInventoryPage* page = self.Get()) page->OnAlternativeWeaponClick(weapon);
+    };
     WeaponPageRows::SetText(rows[i], "Quality",
                             CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(entry.weaponData.Quality)}));
-    WeaponPageRows::SetActive(rows[i], "HighLight", entry.currentWeapon);
-    WeaponPageRows::SetActive(rows[i], "UsedInTeamIndicator", entry.usedInTeam);
-    if (auto* button = rows[i]->GetComponent<CUI_UGUIButton>()) {
-      const WeaponData weapon = entry.weaponData;
-      button->OnPressed.Add([this, weapon](IUI_Button*) { OnAlternativeWeaponClick(weapon); });
-    }
+    auto* item = rows[i]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
+    if (!item) item = rows[i]->AddComponent<CL_WeaponInventoryPage_AlternativeItem>();
+    item->OnSetData(entry, static_cast<int32_t>(i));
   }
 }
 
@@ -967,6 +967,12 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   Show(true, animated);
   CLobbyManager* manager = CLobbyManager::Instance();
   CL_TopMenu* top = manager ? manager->TopMenu.Get() : nullptr;
+  // The bar shows the owned weapons against the inventory's slots.
+  if (CL_ResourcesBar* bar = top ? top->ResourcesBar.Get() : nullptr) {
+    bar->ClearAllResources();
+    bar->AddResources(CL_ResourcesBar::RESOURCES_WEAPON_COUNT);
+    bar->UpdateResourcesBarCount();
+  }
   CL_BottomMenu* bottom = manager ? manager->BottomMenu.Get() : nullptr;
   // The arena defence tells which copies it holds; the page does not wait for it.
   if (CPVPSeasonManager* pvp = CGlobalManager::PVPManager(); pvp && manager) manager->StartCoroutine(pvp->LoadDefense());
@@ -998,6 +1004,7 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
                                  WaitForCameraBlurCor, blurWaitOn_);
   // A new visit of the list starts on its first page without a search; a return from a detail
   // keeps both.
+  const bool built = _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) && !stacks_.empty();
   if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
     _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
     pageNumber_ = 0;
@@ -1012,7 +1019,12 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   }
   _doNotResetFilterOnce = false;
   CloseWeaponDetail();
-  // The list is built over frames on the lobby, so leaving the page does not cut it short.
+  // A return to the same visit shows the list built for it; a new visit builds it, over frames on
+  // the lobby, so leaving the page does not cut it short.
+  if (built) {
+    DoFilter();
+    return;
+  }
   if (manager) manager->StartCoroutine(BuildWeaponListCor());
   else BuildWeaponList();
 }

@@ -23,6 +23,7 @@
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/FrameBudget.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/CL_WeaponInventoryPage_AlternativeItem.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
@@ -105,12 +106,7 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   void DisintegrateAllExcessive();
 
   // ---- the copies strip ----
-  struct AlternativeData {
-    bool currentWeapon = false;
-    bool usedInTeam = false;
-    int32_t amount = -1;
-    WeaponData weaponData;
-  };
+  using AlternativeData = CL_WeaponInventoryPage_AlternativeItem::AlternativeData;
   // One entry per quality the player holds, best first, with the number of copies of it; the shown
   // copy stands for its quality. total is the number of all copies.
   static std::vector<AlternativeData> AlternativeEntries(const std::shared_ptr<CB_ActionData>& action,

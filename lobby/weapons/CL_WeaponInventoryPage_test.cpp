@@ -33,6 +33,11 @@
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "lobby/weapons/CL_WeaponInventoryPage_AlternativeItem.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "ui/views/CB_WeaponView.h"
+#include "ui/views/CWeaponViewConditionVFXLayerController.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "player/PlayerServerTestSupport.h"
@@ -167,6 +172,35 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   EXPECT_EQ(WeaponPageRows::TextOf(page->AlternativeRows().Rows()[0].Get(), "Amount"), "x1");
   EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/TotalAltAmount"), "Copies held: 2");
 
+  // Each entry shows its copy's card; only the shown copy's card glows, cyan at nine tenths.
+  struct Glow {
+    size_t row;
+    bool lit;
+  } glows[] = {{0, true}, {1, false}};
+  for (const Glow& g : glows) {
+    SCOPED_TRACE(g.row);
+    auto* item = page->AlternativeRows().Rows()[g.row]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->WeaponView && item->WeaponView->HighLight);
+    EXPECT_EQ(item->WeaponView->ActionId(), "_Action_Slash");
+    EXPECT_EQ(item->WeaponView->HighLight->ShouldRender(), g.lit);
+    if (g.lit) {
+      EXPECT_EQ(item->WeaponView->HighLight->Color(), (engine::Color{0.5f, 1.0f, 1.0f, 1.0f}));
+      EXPECT_FLOAT_EQ(item->WeaponView->HighLight->Scale(), 0.9f);
+    }
+  }
+  // Held, the card grows to 1.2 in half a second; let go, it shrinks back.
+  auto* held = page->AlternativeRows().Rows()[1]->GetComponent<CL_WeaponInventoryPage_AlternativeItem>();
+  held->Button->CallOnDown();
+  StepSeconds(0.25);
+  EXPECT_GT(held->WeaponViewTrs->localScale().x, 1.0f);
+  EXPECT_LT(held->WeaponViewTrs->localScale().x, 1.2f);
+  StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(held->WeaponViewTrs->localScale().x, 1.2f);
+  held->Button->CallOnUp();
+  StepSeconds(0.55);
+  EXPECT_FLOAT_EQ(held->WeaponViewTrs->localScale().x, 1.0f);
+
   const size_t depth = CLobbyManager::History()->Urls.size();
   page->AlternativeRows().Rows()[1]->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(2);
@@ -286,6 +320,37 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   for (const auto& e : guide->Entries())
     EXPECT_NE(upper(e.ActionData->m_name() + " " + e.ActionData->m_description()).find(upper(first)), std::string::npos)
         << e.ActionData->m_name();
+}
+
+// The resources bar counts the weapons; the list is built once per visit: back from a detail it
+// shows what it showed, and only a new visit builds it from the player's weapons again.
+TEST_F(WeaponInventoryDetailTest, TheBarCountsTheWeaponsAndTheListIsBuiltOncePerVisit) {
+  OpenInventory();
+  ASSERT_TRUE(lobby->TopMenu && lobby->TopMenu->ResourcesBar);
+  EXPECT_EQ(lobby->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_RB_WEAPON_COUNT"}));
+  EXPECT_EQ(page->transform()->Find("Capacity"), nullptr) << "the bar counts them, not a text of the page";
+  // The copies the page lists, every copy of every entry.
+  auto copies = [&] {
+    size_t n = 0;
+    for (const auto& stack : page->Stacks()) n += stack.InvIds.size();
+    return n;
+  };
+  const size_t before = copies();
+  OpenCard("_Action_Slash", EWeaponQuality::GOOD);
+  ASSERT_TRUE(page->DetailShown());
+  // A weapon the page has not listed yet arrives meanwhile.
+  OnServer([&](server::GameDatabase::Transaction& t) { server::UnitStore::AddWeapon(t, pid_, "_Action_Bolt", 1); });
+  auto fetch = CGlobalManager::GameServer()->WeaponInventory()->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_FALSE(fetch->isError());
+  lobby->UrlBack();
+  StepFrames(5);
+  EXPECT_FALSE(page->DetailShown());
+  EXPECT_EQ(copies(), before) << "the return shows the visit's list";
+  CUI_URL::Go("Lobby/Warehouse", nullptr);
+  StepFrames(5);
+  CUI_URL::Go("Lobby/WeaponInventory", nullptr);
+  ASSERT_TRUE(Until([&] { return copies() == before + 1; })) << "a new visit lists it";
 }
 
 // The list holds one entry per weapon, in the action table's order: the best copy shows, the

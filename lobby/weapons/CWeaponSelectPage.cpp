@@ -41,6 +41,7 @@
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CWeaponSelectPage);
@@ -506,7 +507,15 @@ void CWeaponSelectPage::Show(bool show, bool anim, bool doNotResetFilter) {
   _isFilterOpen = false;
   if (WeaponSelectFilter* f = _filter.Get()) f->Show(false, false);
   _show = show;
-  if (engine::GameObject* go = gameObject()) go->SetActive(show);
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject() ? gameObject()->GetComponent<CUI_Transition>() : nullptr);
+  engine::GameObject* go = gameObject();
+  if (show && go) go->SetActive(true);
+  // The transition fades the page and lets it go inactive once it is out of sight; a page
+  // without one appears and goes at once.
+  if (CUI_Transition* t = Transition.Get())
+    t->Show(show, anim);
+  else if (!show && go)
+    go->SetActive(false);
   if (!show) return;
   DrawDeckRoot();
   SetTitle();
@@ -514,7 +523,6 @@ void CWeaponSelectPage::Show(bool show, bool anim, bool doNotResetFilter) {
     DoFilter();
   else
     ApplyDefaultFilter();
-  (void)anim;
 }
 
 void CWeaponSelectPage::SetTitle() {
@@ -604,12 +612,9 @@ engine::IEnumerator CWeaponSelectPage::SaveDeck() {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   const std::string unitId = _param.StatUnitData ? _param.StatUnitData->m_id : std::string();
   auto unit = info ? info->UnitInventory()->GetUnitByUnitId(unitId, true) : nullptr;
-  if (!unit) {
-    const std::string line = "The deck is not saved: the player owns no unit " + unitId;
-    CLog::Error(line);
-    co_return;
-  }
-  CGameServer::CUnitInventory::CAPI_SetWeaponInvIds::WeaponInvParam param{unit->InvId(), {}};
+  // Without an owned unit the entry goes without one: the server's refusal is what the player sees.
+  CGameServer::CUnitInventory::CAPI_SetWeaponInvIds::WeaponInvParam param{
+      unit ? std::optional<std::string>(unit->InvId()) : std::nullopt, {}};
   for (const auto& w : _param.WeaponDeck) param.weaponInvIds.push_back(w.InvId);
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant) : std::nullopt;
   auto api = CGlobalManager::GameServer()->UnitInventory()->API_SetWeaponInvIds();

@@ -3,8 +3,8 @@
 // filter asks, filtered, sorted and searched, fifteen to a page. In deck-edit mode it shows the
 // edited unit's deck beside the list: a card dragged from the list onto a slot, a slot onto
 // another, onto a list card or onto the discard area reports the change to the opener's
-// callbacks (the press form does the same: press a slot, then a card or the remove button). The
-// page changes no deck itself, except Save, which stores the shown deck on the game server. In
+// callbacks (a pressed slot can also be emptied with the remove button; a tap on a card only
+// reads it). The page changes no deck itself, except Save, which stores the shown deck on the game server. In
 // inventory mode it is the weapon inventory's list and shows no deck. Made once from its template
 // and kept for the lobby.
 #include <cstdint>
@@ -30,6 +30,7 @@
 #include "player/CPlayerInfo_CWeaponInventory.h"
 
 class CB_UnitObject;
+class CUI_Transition;
 class CWeaponSelectPage;
 class CWeaponSelectPage_WeaponDeck;
 class CWeaponDescription;
@@ -231,6 +232,9 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   static constexpr int32_t PAGE_ITEM_COUNT = 15;
 
   using WeaponData = CWeaponSelectPage_WeaponData;
+
+  // The page's show and hide: a fade, after which the hidden page goes inactive.
+  engine::Ref<CUI_Transition> Transition;
 
   struct SetUpParam {
     std::vector<WeaponData> Weapons;

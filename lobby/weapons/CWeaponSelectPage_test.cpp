@@ -41,6 +41,7 @@
 #include "ui/widgets/CUI_Tooltip.h"
 #include "engine/app/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/SortingOverride.h"
 
 namespace {
@@ -830,13 +831,53 @@ TEST_F(WeaponSelectPageTest, SaveStoresTheShownDeckOnTheServer) {
   Run(fetch->Request());
   EXPECT_EQ(UnitOf("_Unit_Aria")->WeaponInvIds, (std::vector<std::string>{slashes[2], guards[0]}));
 
-  // A unit the player does not own sends nothing.
+  // A unit the player does not own goes without an inventory id, and the server's refusal shows.
   auto stranger = std::make_shared<CB_UnitData>(*p.StatUnitData);
   stranger->m_id = "_Unit_Nobody";
   p.StatUnitData = stranger;
+  p.WeaponDeck[0].InvId = slashes[2];
   Open(p, false);
   Run(page->SaveDeck());
-  EXPECT_TRUE(CGlobalManager::UIUtility()->OpenBoxes().empty());
+  boxes = CGlobalManager::UIUtility()->OpenBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes.front()->MessageText(), "The deck is saved.");
+  EXPECT_FALSE(boxes.front()->MessageText().empty());
+  boxes.front()->Dismiss();
+}
+
+// ---- show ----
+
+TEST_F(WeaponSelectPageTest, AnAnimatedShowFadesThePageInAndAnAnimatedHideLeavesItOnlyOnceFaded) {
+  Reports r;
+  Run(page->SetUp(DeckEdit(r, {})));
+  page->Show(false, false, true);
+  ASSERT_FALSE(page->gameObject()->activeSelf());
+  auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+
+  page->Show(true, true, true);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  StepFrames(1);
+  EXPECT_LT(group->alpha(), 1.0f);
+  StepFrames(30);
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+
+  page->Show(false, true, true);
+  StepFrames(2);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_LT(group->alpha(), 1.0f);
+  StepFrames(30);
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+
+  // Shown again before a hide has ended, the page stays.
+  page->Show(true, true, true);
+  StepFrames(3);
+  page->Show(false, true, true);
+  StepFrames(2);
+  page->Show(true, true, true);
+  StepFrames(30);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "lobby/shell/CL_NewFunctionFocus.h"
 #include "lobby/shell/CL_SubPageList.h"
 #include "lobby/shell/CL_SubPageList_SubPageButton.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
@@ -19,7 +20,10 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "core/base/CLog.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ForgePage);
 
@@ -30,6 +34,8 @@ void CL_ForgePage::BindViews() {
   TemplateViews::BindObject(BlockGameObject, root, "Block");
   TemplateViews::Bind(RequestPage, root, kRequestUrl);
   TemplateViews::Bind(InventoryPage, root, kInventoryUrl);
+  if (!Transition)
+    if (engine::Transform* t = root->Find("Main")) Transition = engine::Ref<CUI_Transition>(t->gameObject()->GetComponent<CUI_Transition>());
   if (!SubPageList)
     if (engine::Transform* t = root->Find("Main/Frame/List")) {
       SubPageList = engine::Ref<CL_SubPageList>(t->gameObject()->GetComponent<CL_SubPageList>());
@@ -48,8 +54,10 @@ engine::IEnumerator CL_ForgePage::SetUp() {
   engine::Ref<CL_ForgePage> self(this);
   if (!listBuilt_) {
     listBuilt_ = true;
+    if (!SpriteCache) SpriteCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kIconAtlas));
     std::vector<CL_SubPageList::PageItem> items(2);
     items[0].LocalizationIds = {"Lobby", "Weapon", "Forge"};
+    items[0].Icon = SpriteCache->GetSprite("UI_LobbyIcon_Forge");
     // The badge follows the lobby's "ForgeNotification" preference, kept while a request is done.
     items[0].NotificationKey = "ForgeNotification";
     CL_NewFunctionFocus::FlagConfig focus;
@@ -60,6 +68,9 @@ engine::IEnumerator CL_ForgePage::SetUp() {
       if (CL_ForgePage* page = self.Get()) page->PressRequests();
     };
     items[1].LocalizationIds = {"Lobby", "Weapon", "Inventory"};
+    items[1].Icon = SpriteCache->GetSprite("UI_LobbyIcon_WeaponStorage");
+    for (const auto& [item, icon] : {std::pair{&items[0], "UI_LobbyIcon_Forge"}, std::pair{&items[1], "UI_LobbyIcon_WeaponStorage"}})
+      if (!item->Icon) CLog::Warn(std::string("The forge hub has no icon ") + icon);
     items[1].UnlockedFlag = kEnteredFlag;
     items[1].Callback = [self] {
       if (CL_ForgePage* page = self.Get()) page->PressInventory();
@@ -96,14 +107,34 @@ void CL_ForgePage::PressInventory() {
 }
 
 void CL_ForgePage::SelfShow(bool show, bool animated) {
+  BindViews();
   menuShown_ = show;
-  if (engine::Transform* t = transform()->Find("Main")) t->gameObject()->SetActive(show);
-  if (CL_SubPageList* list = SubPageList.Get()) list->Show(show, animated);
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) {
       if (show) top->SetTitle(std::vector<std::string>{"Lobby", "Weapon", "Title"});
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->UpdateResourcesBarCount();
+      }
       top->ShowInstructionBtn(show, "Weapon", "Weapon");
     }
+  gameObject()->SetActive(true);
+  if (engine::GameObject* block = BlockGameObject.Get()) block->SetActive(show);
+  engine::Transform* menu = transform()->Find("Main");
+  if (show && menu) menu->gameObject()->SetActive(true);
+  // The menu fades; without its transition it appears and goes at once.
+  if (CUI_Transition* t = Transition.Get())
+    t->Show(show, animated);
+  else if (menu)
+    menu->gameObject()->SetActive(show);
+  if (CL_SubPageList* list = SubPageList.Get()) list->Show(show, animated);
+}
+
+void CL_ForgePage::OnEnable() {
+  // The page stands where the lobby's canvas wrap puts it.
+  if (placed_) return;
+  placed_ = true;
+  transform()->localPosition(engine::Vector3(0, 0, 0));
 }
 
 void CL_ForgePage::Show(bool show, bool animated) {

@@ -11,6 +11,8 @@
 #include "lobby/shell/CLobbyPageBase.h"
 
 class CL_ForgeRequest;
+class CUI_SpriteAtlasCache;
+class CUI_Transition;
 class CL_WeaponInventoryPage;
 class IUI_Button;
 class CL_SubPageList;
@@ -21,6 +23,8 @@ class CL_ForgePage : public CLobbyPageBase {
   static constexpr const char* kInventoryUrl = "WeaponInventory";
   static constexpr const char* kUnlockFlag = "_Flag_UnlockForge";
   static constexpr const char* kEnteredFlag = "_Flag_EnteredForge";
+  // The atlas of the menu's button icons.
+  static constexpr const char* kIconAtlas = "common";
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
@@ -39,13 +43,17 @@ class CL_ForgePage : public CLobbyPageBase {
   engine::Ref<CL_ForgeRequest> RequestPage;
   engine::Ref<CL_WeaponInventoryPage> InventoryPage;
   engine::Ref<CL_SubPageList> SubPageList;
+  engine::Ref<CUI_Transition> Transition;
+  std::shared_ptr<CUI_SpriteAtlasCache> SpriteCache;
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void OnDestroy() override;
 
  private:
   void BindViews();
   bool menuShown_ = false;
   bool listBuilt_ = false;
+  bool placed_ = false;
 };

@@ -23,8 +23,8 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceHistory.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
-#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
-#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItem.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "net/CGameServer.h"
@@ -55,21 +55,6 @@ PForge* TheForge() {
   return player ? player->Forge().get() : nullptr;
 }
 
-std::string WeaponNameOfRecipe(const std::string& recipeId) {
-  auto recipe = CDatabase::Recipe().GetData(recipeId);
-  if (!recipe) return recipeId;
-  auto action = CDatabase::Action().GetData(recipe->m_product.str());
-  const std::string name = action ? action->m_name() : std::string();
-  return name.empty() ? recipe->m_product.str() : name;
-}
-
-const char* ForgeTypeKey(PForge::EForgeType type) {
-  switch (type) {
-    case PForge::EForgeType::PREMIUM: return "PremiumForge";
-    case PForge::EForgeType::TOP: return "TopForge";
-    default: return "NormalForge";
-  }
-}
 }  // namespace
 
 std::string CL_ForgeRequest::RemainingText(CTime::TimeSpan remaining) {
@@ -92,22 +77,15 @@ bool CL_ForgeRequest::Finished(const PForge::ForgeRequest& request) {
 
 void CL_ForgeRequest::BindViews() {
   engine::Transform* root = transform();
-  if (!collectAllBound_)
-    if (engine::Transform* t = root->Find("CollectAll"))
-      if (auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>()) {
-        collectAllBound_ = true;
-        engine::Ref<CL_ForgeRequest> self(this);
-        button->OnPressed.Add([self](IUI_Button*) {
-          if (CL_ForgeRequest* page = self.Get()) page->RedeemAllForgeRequests();
-        });
-      }
   TemplateViews::BindObject(Block, root, "Block");
   TemplateViews::Bind(ItemList, root, kItemListUrl);
   TemplateViews::Bind(furnaceHistory_, root, "FurnaceHistory");
+  if (!RequestList)
+    if (engine::Transform* t = root->Find("RequestList/Requests"))
+      RequestList = engine::Ref<CL_ForgeRequest_RequestList>(t->gameObject()->GetComponent<CL_ForgeRequest_RequestList>());
   if (!levelUnlocked_)
     if (engine::Transform* t = root->Find("ForgeNewLevelUnlocked"))
       levelUnlocked_ = engine::Ref<QvForgeNewLevelUnlockedPrefab>(t->gameObject()->GetComponent<QvForgeNewLevelUnlockedPrefab>());
-  rows_.Bind(root, "Requests/Row");
 }
 
 std::vector<CL_ForgeRequest::ForgeCompleteInfo> CL_ForgeRequest::CompleteInfos(const std::vector<PForge::RedeemRespond>& records) {
@@ -231,13 +209,18 @@ engine::IEnumerator CL_ForgeRequest::SetUp() {
     if (fetch->isError()) CLog::Warn("The forge's requests could not be fetched: " + fetch->err);
   }
   if (!self) co_return;
+  if (CL_ForgeRequest_RequestList* rows = self->RequestList.Get()) {
+    co_yield rows->SetUp(self.Get());
+    if (!self) co_return;
+  }
   if (CL_ForgeRequest_ItemList* list = self->ItemList.Get()) co_yield list->SetUp();
   if (self) self->SetForgeLevel();
 }
 
 void CL_ForgeRequest::ShowPanels(bool show) {
-  for (const char* name : {"FurnaceLevel", "Requests", "CollectAll"})
-    if (engine::Transform* t = transform()->Find(name)) t->gameObject()->SetActive(show);
+  if (engine::Transform* t = transform()->Find("FurnaceLevel")) t->gameObject()->SetActive(show);
+  // Showing the slot list rebuilds it.
+  if (CL_ForgeRequest_RequestList* list = show ? PreparedList() : RequestList.Get()) list->Show(show, false);
   if (CL_ForgeRequest_FurnaceHistory* history = furnaceHistory_.Get()) history->Show(show, false);
 }
 
@@ -280,16 +263,12 @@ void CL_ForgeRequest::Go(const std::string& parent, const std::string& url, std:
   WatchPageChange();
   if (CL_ForgeRequest_ItemList* list = ItemList.Get()) list->Show(false, animated);
   SetForgeLevel();
-  SetRequestList();
 }
 
 void CL_ForgeRequest::SetForgeLevel() {
   PForge* forge = TheForge();
   engine::GameObject* panel = transform()->Find("FurnaceLevel") ? transform()->Find("FurnaceLevel")->gameObject() : nullptr;
   if (!forge || !panel) return;
-  WeaponPageRows::SetText(panel, "Slots",
-                          CLocalizationManager::GetString("Lobby.Forge.Forging") + ": " +
-                              std::to_string(forge->GetAllForgeRequest().size()) + "/" + std::to_string(forge->MaxForgeRequest()));
   auto* level = panel->GetComponent<CL_ForgeRequest_FurnaceLevel>();
   if (!level) level = panel->AddComponent<CL_ForgeRequest_FurnaceLevel>();
   level->SetForgeLevel();
@@ -297,138 +276,27 @@ void CL_ForgeRequest::SetForgeLevel() {
 
 void CL_ForgeRequest::SetRequestList() {
   BindViews();
-  PForge* forge = TheForge();
-  if (!forge) return;
-  for (size_t i = 0; i < rows_.Rows().size() && i < rowSubscriptions_.size(); ++i)
-    if (engine::GameObject* row = rows_.Rows()[i].Get())
-      if (auto* button = row->GetComponent<CUI_UGUIButton>()) button->OnPressed.Remove(rowSubscriptions_[i]);
-  rowSubscriptions_.clear();
-  const auto requests = forge->GetAllForgeRequest();
-  const int32_t slots = forge->MaxForgeRequest();
-  const bool buyable = forge->AddableForgeSlot() > 0;
-  rowRequests_.clear();
-  const auto rows = rows_.Fill(slots + (buyable ? 1 : 0), 1, engine::Vector2(0.0f, -kRowPitch));
-  for (size_t i = 0; i < rows.size(); ++i) {
-    engine::GameObject* row = rows[i];
-    const bool locked = static_cast<int32_t>(i) >= slots;
-    std::shared_ptr<PForge::ForgeRequest> request = i < requests.size() && !locked ? requests[i] : nullptr;
-    rowRequests_.push_back(request);
-    WeaponPageRows::SetActive(row, "Lock", locked);
-    WeaponPageRows::SetActive(row, "Empty", !locked && !request);
-    WeaponPageRows::SetActive(row, "Running", static_cast<bool>(request));
-    if (request) {
-      WeaponPageRows::SetText(row, "Running/Name", WeaponNameOfRecipe(request->RecipeId));
-      WeaponPageRows::SetText(row, "Running/Type", CLocalizationManager::GetString(std::vector<std::string>{"Forge", ForgeTypeKey(request->ForgeType)}));
-    }
-    WeaponPageRows::SetActive(row, "Cover", false);
-    if (request && seenAny_ && !seenRequests_.contains(request->ForgeRequestId())) PlayCover(row, request);
-    if (static_cast<int32_t>(i) == pendingUnlock_ && !locked) PlayUnlock(row);
-    auto* button = row->GetComponent<CUI_UGUIButton>();
-    if (!button) button = row->AddComponent<CUI_UGUIButton>();
-    // The tutorial points at the slots by their place on the page.
-    if (auto* ref = QvTutorialCUIUGUIButtonRef::On(button)) ref->ID = "ForgeRequestListItem_" + std::to_string(i);
-    const int32_t index = static_cast<int32_t>(i);
-    rowSubscriptions_.push_back(button->OnPressed.Add([this, index, locked](IUI_Button*) {
-      if (busy_) return;
-      if (locked) return PurchaseSlot();
-      auto shown = static_cast<size_t>(index) < rowRequests_.size() ? rowRequests_[static_cast<size_t>(index)] : nullptr;
-      if (!shown) return AddForgeRequest(index);
-      if (Finished(*shown)) RedeemForgeRequest(shown);
-      else BoostForgeRequest(shown);
-    }));
-  }
-  for (const auto& r : requests)
-    if (r) seenRequests_.insert(r->ForgeRequestId());
-  seenAny_ = true;
-  pendingUnlock_ = -1;
-  UpdateTimers();
+  if (CL_ForgeRequest_RequestList* list = PreparedList()) list->SetRequestList();
   SetForgeLevel();
 }
 
-void CL_ForgeRequest::PlayCover(engine::GameObject* row, const std::shared_ptr<PForge::ForgeRequest>& request) {
-  engine::Transform* t = row->transform()->Find("Cover");
-  if (!t) return;
-  t->gameObject()->SetActive(true);
-  auto* cover = TemplateViews::On<CL_ForgeRequest_RequestListItemCoverAnimationController>(t, ".");
-  cover->graphicRoot = engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(t));
-  auto rect = [t](const char* path) { return engine::Ref<engine::RectTransform>(dynamic_cast<engine::RectTransform*>(t->Find(path))); };
-  auto image = [t](const char* path) {
-    engine::Transform* at = t->Find(path);
-    return engine::Ref<engine::Image>(at ? at->gameObject()->GetComponent<engine::Image>() : nullptr);
-  };
-  auto object = [t](const char* path) {
-    engine::Transform* at = t->Find(path);
-    return engine::Ref<engine::GameObject>(at ? at->gameObject() : nullptr);
-  };
-  cover->shackRoot = rect("Shake");
-  cover->Wheel = engine::Ref<engine::Transform>(t->Find("Shake/Wheel"));
-  cover->WheelShadow = engine::Ref<engine::Transform>(t->Find("Shake/WheelShadow"));
-  cover->fireInDarkness = image("Shake/Fire");
-  cover->itemPreset = image("Shake/Items/Item");
-  cover->smokePS = object("Smoke");
-  cover->emberPS = object("Ember");
-  cover->smallEmberPS = object("SmallEmber");
-  engine::Ref<engine::GameObject> coverObject(t->gameObject());
-  cover->Setup(request, [coverObject] {
-    if (engine::GameObject* g = coverObject.Get()) g->SetActive(false);
-  });
-  cover->PlayBeginForgeAnimation();
-}
-
-void CL_ForgeRequest::PlayUnlock(engine::GameObject* row) {
-  engine::Transform* t = row->transform()->Find("Lock");
-  if (!t) return;
-  t->gameObject()->SetActive(true);
-  auto* lock = TemplateViews::On<CL_ForgeRequest_RequestListItemLockAnimationController>(t, ".");
-  lock->Lock = engine::Ref<engine::Image>(t->gameObject()->GetComponent<engine::Image>());
-  if (engine::Transform* white = t->Find("White")) lock->lockWhiteEffect = engine::Ref<engine::Image>(white->gameObject()->GetComponent<engine::Image>());
-  if (engine::Transform* burst = t->Find("Burst")) lock->lockDisappearPSRoot = engine::Ref<engine::GameObject>(burst->gameObject());
-  engine::Ref<engine::GameObject> lockObject(t->gameObject());
-  lock->Setup([lockObject] {
-    if (engine::GameObject* g = lockObject.Get()) g->SetActive(false);
-  });
-  lock->PlayUnlockAnimation();
-}
-
-void CL_ForgeRequest::UpdateTimers() {
-  const auto now = CGameServer::ServerTime();
-  for (size_t i = 0; i < rowRequests_.size() && i < rows_.Rows().size(); ++i) {
-    engine::GameObject* row = rows_.Rows()[i].Get();
-    const auto& request = rowRequests_[i];
-    if (!row || !request) continue;
-    const bool finished = Finished(*request);
-    WeaponPageRows::SetActive(row, "Running/Timer", !finished);
-    WeaponPageRows::SetActive(row, "Running/Done", finished);
-    WeaponPageRows::SetActive(row, "Running/Boost", !finished);
-    if (!finished) WeaponPageRows::SetText(row, "Running/Timer", RemainingText(request->TimeEnd() - now));
-    if (engine::Transform* fill = row->transform()->Find("Running/Bar/Fill"))
-      if (auto* rect = dynamic_cast<engine::RectTransform*>(fill)) {
-        const double need = static_cast<double>(request->TimeNeed.count());
-        const double done = static_cast<double>((now - request->TimeStart).count());
-        rect->anchorMax(engine::Vector2(need > 0 ? static_cast<float>(std::clamp(done / need, 0.0, 1.0)) : 1.0f, 1.0f));
-      }
-  }
-}
-
-void CL_ForgeRequest::Update() {
-  if (engine::Time::frameCount() % 3 == 0) UpdateTimers();
-  // The collect-all button greys out while nothing can be redeemed.
-  if (engine::Time::frameCount() % 5 == 0)
-    if (engine::Transform* t = transform()->Find("CollectAll/Disabled")) t->gameObject()->SetActive(!CanRedeemAny());
+CL_ForgeRequest_RequestList* CL_ForgeRequest::PreparedList() {
+  BindViews();
+  CL_ForgeRequest_RequestList* list = RequestList.Get();
+  // Shown before its set-up has run, the list is set up first, so that the requests already
+  // running do not play as new ones.
+  if (list && !list->Prepared()) list->Prepare(this);
+  return list;
 }
 
 bool CL_ForgeRequest::CanRedeemAny() const {
-  for (const auto& r : rowRequests_)
-    if (r && Finished(*r)) return true;
-  return false;
+  CL_ForgeRequest_RequestList* list = RequestList.Get();
+  return list && list->CanRedeemAny();
 }
 
 void CL_ForgeRequest::RedeemAllForgeRequests() {
   if (busy_) return;
-  std::vector<std::shared_ptr<PForge::ForgeRequest>> done;
-  for (const auto& r : rowRequests_)
-    if (r && Finished(*r)) done.push_back(r);
-  if (!done.empty()) RedeemForgeRequestList(done);
+  if (CL_ForgeRequest_RequestList* list = RequestList.Get()) list->RedeemAllForgeRequests();
 }
 
 void CL_ForgeRequest::RedeemForgeRequestList(const std::vector<std::shared_ptr<PForge::ForgeRequest>>& requests) {
@@ -573,78 +441,20 @@ engine::IEnumerator CL_ForgeRequest::BoostCor(engine::Ref<CL_ForgeRequest> self,
 
 void CL_ForgeRequest::PurchaseSlot() {
   if (busy_) return;
+  CL_ForgeRequest_RequestList* list = PreparedList();
+  CL_ForgeRequest_RequestListItem* locked = list ? list->LockedItem() : nullptr;
+  if (!locked) {
+    CLog::Warn("No forge slot is for sale: every slot has been bought");
+    return;
+  }
   busy_ = true;
+  engine::Ref<CUI_UGUIButton> lock(locked->Lock);
+  if (CUI_UGUIButton* b = lock.Get()) b->SetEnable(false);
   engine::Ref<CL_ForgeRequest> self(this);
-  auto task = PurchaseCor(self, [self](bool) {
+  auto task = list->PurchaseSlot(locked, [self, lock](bool bought) {
     if (CL_ForgeRequest* page = self.Get()) page->busy_ = false;
+    if (CUI_UGUIButton* b = lock.Get(); b && !bought) b->SetEnable(true);
   });
   if (CLobbyManager* manager = CLobbyManager::Instance()) manager->StartCoroutine(std::move(task));
   else StartCoroutine(std::move(task));
-}
-
-engine::IEnumerator CL_ForgeRequest::PurchaseCor(engine::Ref<CL_ForgeRequest> self, std::function<void(bool)> callback) {
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  CPurchaseManager* store = CGlobalManager::IAPManager();
-  if (!store || !ui) {
-    CLog::Error("A forge slot cannot be bought: there is no store or no box to ask the player with");
-    callback(false);
-    co_return;
-  }
-  auto box = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
-  {
-    engine::IEnumerator init = store->Init(std::vector<std::string>{CPurchaseManager::PRODUCT_CATEGORY_ITEM});
-    co_yield std::move(init);
-  }
-  const std::string productId = CL_ForgeRequest_ItemList::ForgeSettingText("ForgeSlotProductId", "service_ForgeSlotStore");
-  std::shared_ptr<const CPurchaseManager::ProductInfo> product;
-  for (const auto& p : store->GetAllProductInfo())
-    if (p && p->ProductId == productId) product = p;
-  ui->DismissLoadingBox(box);
-  if (!product) {
-    CLog::Warn("The store sells no forge slot \"" + productId + "\"");
-    callback(false);
-    co_return;
-  }
-  const auto price = product->Price();
-  if (price.empty() || price.front().isIAP() || price.front().Quantity <= 0) {
-    CLog::Warn("The forge slot \"" + productId + "\" has no item price");
-    callback(false);
-    co_return;
-  }
-  const CPurchaseManager::PriceItem pay = price.front();
-  auto heldItem = CPlayerInfo::CurrentInventory().GetAItemByItemId(pay.ItemId, CPlayerInfo::CInventory::EItemType::item,
-                                                                   CPlayerInfo::CInventory::EInventoryType::REGULAR);
-  const int32_t held = heldItem ? heldItem->Quantity : 0;
-  if (held < pay.Quantity) {
-    ui->MessageBoxErrorCode("ERROR_MATERIAL_NOT_ENOUGH", CUI_MessageBox::ItemConsume{pay.ItemId, held, held - pay.Quantity});
-    callback(false);
-    co_return;
-  }
-  // The slot costs what the catalogue says: the player sees that price and says yes first.
-  ui->CostBox(CLocalizationManager::GetFormattedString("Lobby.Store.ConfirmPurchase",
-                                                       {pay.Quantity, product->ProductName()}),
-              {CUI_CostBox::ItemConsume{pay.ItemId, held, pay.Quantity}},
-              [self, product, callback](CUI_CostBox* costBox, CUI_CostBox::Result result, int32_t) {
-                if (costBox) costBox->Dismiss();
-                CPurchaseManager* manager = CGlobalManager::IAPManager();
-                if (result != CUI_CostBox::Result::YES || !manager) return callback(false);
-                auto buy = manager->Purchase(
-                    product, 1,
-                    [self, callback](std::vector<CPurchaseManager::CPurchasedItem>) {
-                      if (CL_ForgeRequest* page = self.Get())
-                        if (PForge* forge = TheForge()) {
-                          // The new slot is the last of the slots now held.
-                          page->pendingUnlock_ = forge->MaxForgeRequest() - 1;
-                          page->SetRequestList();
-                        }
-                      callback(true);
-                    },
-                    [self, callback](std::string) {
-                      if (CL_ForgeRequest* page = self.Get()) page->SetRequestList();
-                      callback(false);
-                    });
-                if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->StartCoroutine(std::move(buy));
-                else if (CL_ForgeRequest* page = self.Get()) page->StartCoroutine(std::move(buy));
-                else callback(false);
-              });
 }

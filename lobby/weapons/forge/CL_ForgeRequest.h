@@ -1,10 +1,10 @@
 #pragma once
 // The forge's request page ("Lobby/Forge/ForgeRequest"): the furnace level panel (level, the
-// experience towards the next level, the running requests over the slots), one row per forge
-// slot, and below them a row that buys another slot while the store sells one. An empty row
-// opens the recipe list, the sub page "ForgeItemList"; a running row shows its time left and
-// finishes at once for magic bars; a row whose end the server time has passed is redeemed. Every
-// outcome is the server's: the rows are rebuilt from the player state its replies fill.
+// experience towards the next level) and the slot list (one row per forge slot, and below them a
+// row that buys another slot while the store sells one). An empty row opens the recipe list, the
+// sub page "ForgeItemList"; a running row shows its time left and finishes at once for magic
+// bars; a finished row is redeemed. Every outcome is the server's: the rows are rebuilt from the
+// player state its replies fill.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,11 +16,11 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "lobby/shell/CLobbyPageBase.h"
-#include "lobby/weapons/WeaponPageRows.h"
 #include "player/CPlayerInfo_CForge.h"
 
 class CL_ForgeRequest_FurnaceHistory;
 class CL_ForgeRequest_ItemList;
+class CL_ForgeRequest_RequestList;
 class QvForgeNewLevelUnlockedPrefab;
 
 class CL_ForgeRequest : public CLobbyPageBase {
@@ -36,7 +36,6 @@ class CL_ForgeRequest : public CLobbyPageBase {
     std::vector<ExpInfo> Exp;
   };
   static std::vector<ForgeCompleteInfo> CompleteInfos(const std::vector<CPlayerInfo::CForge::RedeemRespond>& records);
-  static constexpr float kRowPitch = 230.0f;
   // The remaining time's text: whole hours (which may pass 23), minutes and seconds.
   static std::string RemainingText(CTime::TimeSpan remaining);
   // A request is finished once the server time has passed its end.
@@ -48,7 +47,7 @@ class CL_ForgeRequest : public CLobbyPageBase {
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
-  // Rebuilds the furnace level panel and the slot rows from the player state.
+  // Rebuilds the slot rows from the player state, and the furnace level panel.
   void SetRequestList();
   void SetForgeLevel();
   // The rows' presses.
@@ -60,6 +59,7 @@ class CL_ForgeRequest : public CLobbyPageBase {
   void RedeemAllForgeRequests();
   bool CanRedeemAny() const;
   void BoostForgeRequest(const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
+  // A press on the locked row: buys one slot, the lock taking no press until the store answers.
   void PurchaseSlot();
   // True while a redeem, boost or slot purchase waits for the server; the rows ignore presses then.
   bool Busy() const { return busy_; }
@@ -78,43 +78,27 @@ class CL_ForgeRequest : public CLobbyPageBase {
 
   engine::Ref<engine::GameObject> Block;
   engine::Ref<CL_ForgeRequest_ItemList> ItemList;
-  const WeaponPageRows& Rows() const { return rows_; }
-  // A row's presentations: the cover as a new request shows up, the unlock of a bought slot.
-  void PlayCover(engine::GameObject* row, const std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>& request);
-  void PlayUnlock(engine::GameObject* row);
-  // The request each row shows, in row order (none for an empty slot).
-  const std::vector<std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>>& RowRequests() const { return rowRequests_; }
+  engine::Ref<CL_ForgeRequest_RequestList> RequestList;
   // The redeemed weapons' inventory ids of the last redeem, for the weapon reveal.
   const std::vector<std::string>& LastRedeemed() const { return lastRedeemed_; }
 
  protected:
-  void Update() override;
   void OnEnable() override;
   void OnDestroy() override;
 
  private:
   void BindViews();
+  CL_ForgeRequest_RequestList* PreparedList();
   void ShowPanels(bool show);
-  void UpdateTimers();
   void CancelNotification(const std::string& requestId);
   static engine::IEnumerator RedeemCor(engine::Ref<CL_ForgeRequest> self, std::vector<std::string> ids);
   static engine::IEnumerator BoostCor(engine::Ref<CL_ForgeRequest> self, std::string id, int32_t bars);
-  static engine::IEnumerator PurchaseCor(engine::Ref<CL_ForgeRequest> self, std::function<void(bool)> callback);
   static engine::IEnumerator CoPlayForgeHistory(engine::Ref<CL_ForgeRequest> self, std::vector<ForgeCompleteInfo> completed);
   void WatchPageChange();
   void ReleaseLevelUpPlayback();
 
-  WeaponPageRows rows_;
-  std::vector<std::shared_ptr<CPlayerInfo::CForge::ForgeRequest>> rowRequests_;
-  std::vector<int> rowSubscriptions_;
   std::vector<std::string> lastRedeemed_;
   bool busy_ = false;
-  bool collectAllBound_ = false;
-  // The requests shown so far: one that is new to the page plays the cover as it shows up.
-  std::unordered_set<std::string> seenRequests_;
-  bool seenAny_ = false;
-  // The slot just bought, which plays its unlock as it is shown next.
-  int32_t pendingUnlock_ = -1;
   engine::Ref<CL_ForgeRequest_FurnaceHistory> furnaceHistory_;
   engine::Ref<QvForgeNewLevelUnlockedPrefab> levelUnlocked_;
   bool _showHistory = true;

@@ -8,6 +8,9 @@
 #include "data/CDatabase.h"
 #include "data/RecipeTime.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
@@ -65,6 +68,8 @@ void CL_ForgeRequest_ConfirmDialog::OnDestroy() {
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subs_.clear();
   if (CUI_SliderControl* s = _slider.Get(); s && sliderSub_ >= 0) s->OnValueChanged.Remove(sliderSub_);
+  if (_consumedItemLoader) _consumedItemLoader->Unload();
+  _consumedItemLoader.reset();
 }
 
 void CL_ForgeRequest_ConfirmDialog::Bind() {
@@ -98,12 +103,44 @@ void CL_ForgeRequest_ConfirmDialog::Bind() {
   }
 }
 
+void CL_ForgeRequest_ConfirmDialog::LoadPremiumDustIcon() {
+  if (!PremiumDustImage)
+    if (engine::Transform* t = transform()->Find("Panel/PremiumDustIcon"))
+      PremiumDustImage = engine::Ref<engine::Image>(t->gameObject()->GetComponent<engine::Image>());
+  engine::Image* image = PremiumDustImage.Get();
+  if (image) {
+    engine::TweenManager::Kill(image);
+    engine::Color c = image->color();
+    c.a = 0.0f;
+    image->color(c);
+    image->gameObject()->SetActive(false);
+  }
+  if (_consumedItemLoader) _consumedItemLoader->Unload();
+  _consumedItemLoader.reset();
+  auto action = _recipeData ? CDatabase::Action().GetData(_recipeData->m_product.str()) : nullptr;
+  const int32_t rarity = action && action->m_desc ? action->m_desc->m_rarity : 0;
+  // The map gives the dust of the weapon's rarity; the dust's own id names its icon.
+  premiumDustItem_ = CL_ForgeRequest_ItemList::DustCost(EForgeType::PREMIUM, rarity, 1).first;
+  if (!image || premiumDustItem_.empty()) return;
+  engine::Ref<engine::Image> target(image);
+  engine::Ref<CL_ForgeRequest_ConfirmDialog> self(this);
+  _consumedItemLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(premiumDustItem_, [self, target](std::shared_ptr<engine::SpriteAsset> asset) {
+    engine::Image* img = target.Get();
+    if (!self || !img || !asset || !asset->sprite()) return;
+    img->sprite(asset->sprite());
+    img->gameObject()->SetActive(true);
+    engine::DOFade(img, 1.0f, 0.25f);
+  });
+  _consumedItemLoader->Load();
+}
+
 void CL_ForgeRequest_ConfirmDialog::SetRecipe(std::shared_ptr<CRecipeData> recipe, ForgeCallback callback) {
   Bind();
   _recipeData = std::move(recipe);
   _onForgeCallback = std::move(callback);
   _topDustCost = CL_ForgeRequest_ItemList::ForgeSettingInt("TopDustCost", 1);
   _premiumDustCost = CL_ForgeRequest_ItemList::ForgeSettingInt("PremiumDustCost", 3);
+  LoadPremiumDustIcon();
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   const auto& forge = player ? player->Forge() : nullptr;
   _max = forge && _recipeData ? MaxCount(*forge, *_recipeData) : 0;

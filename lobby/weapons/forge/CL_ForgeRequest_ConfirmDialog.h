@@ -11,12 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "assets/loading/CLoadHelper.h"
 #include "data/CRecipeData.h"
+#include "engine/assets/Asset.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "player/CPlayerInfo_CForge.h"
 
 class CUI_SliderControl;
+namespace engine {
+class Image;
+}
 class IUI_Button;
 
 class CL_ForgeRequest_ConfirmDialog : public engine::MonoBehaviour {
@@ -40,6 +45,10 @@ class CL_ForgeRequest_ConfirmDialog : public engine::MonoBehaviour {
   bool Showing() const;
   void OnSubmitRequest(EForgeType type);
 
+  // The premium dust's icon, loaded for the recipe's weapon rarity.
+  engine::Ref<engine::Image> PremiumDustImage;
+  const std::string& PremiumDustItem() const { return premiumDustItem_; }
+
   int32_t ForgeCount() const { return _forgeCount; }
   int32_t Max() const { return _max; }
   CUI_SliderControl* SliderControl() const;
@@ -57,6 +66,9 @@ class CL_ForgeRequest_ConfirmDialog : public engine::MonoBehaviour {
   int32_t _topDustCost = 1, _premiumDustCost = 3;
   bool bound_ = false;
   engine::Ref<CUI_SliderControl> _slider;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> _consumedItemLoader;
+  std::string premiumDustItem_;
+  void LoadPremiumDustIcon();
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subs_;
   int sliderSub_ = -1;
 };

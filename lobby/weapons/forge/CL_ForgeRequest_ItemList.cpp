@@ -1,6 +1,14 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemDetail.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewLayout.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItemPoolManager.h"
+#include "lobby/pages/ScrollListBinding.h"
+#include "lobby/weapons/WeaponPageRows.h"
 
 #include <chrono>
 #include <map>
@@ -41,7 +49,6 @@ using PForge = CPlayerInfo::CForge;
 using Inv = CPlayerInfo::CInventory;
 constexpr const char* kCoinItem = "_Item_GCoin_001";
 constexpr const char* kTabNames[CL_ForgeRequest_ItemList::kTabs] = {"Tabs/Furnace", "Tabs/Blueprint", "Tabs/Special"};
-constexpr float kCardWidth = 540.0f, kCardHeight = 250.0f, kHeaderHeight = 80.0f;
 
 // The device's local time, which the notification's delivery time is written in.
 CTime::LocalDateTime DeviceNow() {
@@ -119,10 +126,39 @@ std::pair<std::string, int32_t> CL_ForgeRequest_ItemList::DustCost(EForgeType ty
 
 void CL_ForgeRequest_ItemList::BindViews() {
   engine::Transform* root = transform();
-  cards_.Bind(root, "List/Card");
-  headers_.Bind(root, "List/Header");
   if (bound_) return;
   bound_ = true;
+  // The list: a viewport drawn at the list's scale, its content the column of furnace levels, and
+  // beside the content the pool of cards every level's grid shares.
+  if (engine::Transform* viewport = root->Find("List/Viewport")) {
+    viewport->localScale(engine::Vector3(kListScale, kListScale, 1.0f));
+    if (engine::Transform* t = viewport->Find("Content"))
+      if (auto* view = t->gameObject()->GetComponent<CL_ForgeRequest_ItemListScrollViewLayout>()) {
+        BindToParentViewport<CL_ForgeRequest_ItemListScrollViewItem>(*view);
+        view->DoNotAddPrefabToPool = true;
+        view->SpacingY = 8.0f;
+        view->verticalFit(CUI_ScrollViewLayoutBase::FitMode::PreferredSize);
+        ScrollViewLayout = engine::Ref<CL_ForgeRequest_ItemListScrollViewLayout>(view);
+      }
+    if (engine::Transform* t = viewport->Find("CardPool"))
+      if (auto* pool = t->gameObject()->GetComponent<CL_ForgeRequest_ItemListSubScrollViewItemPoolManager>()) {
+        if (engine::Transform* card = t->Find("Card"))
+          pool->Prefab = engine::Ref<BaseScrollViewItemCore>(card->gameObject()->GetComponent<CL_ForgeRequest_ItemListSubScrollViewItem>());
+        pool->MinimumPoolSize = 10;
+        CardPool = engine::Ref<CL_ForgeRequest_ItemListSubScrollViewItemPoolManager>(pool);
+      }
+  }
+  if (engine::Transform* strip = root->Find("Filter"))
+    for (int i = 0; i < strip->childCount(); ++i)
+      if (auto* item = strip->GetChild(i)->gameObject()->GetComponent<CL_ForgeRequest_ItemList_FilterItem>()) {
+        item->BindButton();
+        engine::Ref<CL_ForgeRequest_ItemList> self(this);
+        item->SetList([self](CL_ForgeRequest_ItemList_FilterItem*, const std::string&) {
+          // A class switched on or off rebuilds every list.
+          if (CL_ForgeRequest_ItemList* list = self.Get()) list->SetItemList();
+        });
+        Filter.emplace_back(item);
+      }
   for (int32_t i = 0; i < kTabs; ++i)
     if (engine::Transform* t = root->Find(kTabNames[i])) {
       auto* button = t->gameObject()->GetComponent<CUI_UGUIButton>();
@@ -156,14 +192,36 @@ engine::IEnumerator CL_ForgeRequest_ItemList::SetUp() {
   if (self) self->SetItemList();
 }
 
+std::vector<std::string> CL_ForgeRequest_ItemList::SelectedClasses() const {
+  std::vector<std::string> on, all;
+  for (const auto& ref : Filter)
+    if (const CL_ForgeRequest_ItemList_FilterItem* item = ref.Get()) {
+      all.push_back(item->Filter);
+      if (item->Active()) on.push_back(item->Filter);
+    }
+  return on.empty() ? all : on;
+}
+
 void CL_ForgeRequest_ItemList::SetItemList() {
+  BindViews();
   for (auto& tab : tabs_) tab.clear();
   PForge* forge = ListForge();
+  const std::vector<std::string> classes = SelectedClasses();
   for (const auto& row : CDatabase::Recipe().GetAllData()) {
     if (!row) continue;
-    if (!CDatabase::Action().GetData(row->m_product.str())) {
+    auto weapon = CDatabase::Action().GetData(row->m_product.str());
+    if (!weapon) {
       CLog::Warn("Recipe " + row->m_id + " makes an unknown weapon " + row->m_product.str() + "; it is not listed");
       continue;
+    }
+    // A page without class buttons lists every recipe.
+    if (!Filter.empty()) {
+      bool hasClass = false;
+      if (weapon->m_desc)
+        for (const std::string& c : classes)
+          for (const auto& own : weapon->m_desc->m_unitClass)
+            if (own == c) hasClass = true;
+      if (!hasClass) continue;
     }
     Holdings held;
     held.blueprint = !row->m_blueprintId.empty() && HeldCount(row->m_blueprintId.str()) > 0;
@@ -187,51 +245,24 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
   std::map<int32_t, std::vector<std::shared_ptr<CRecipeData>>> byLevel;
   for (const auto& r : tabs_[currentTab_]) byLevel[r->m_furnaceLevel].push_back(r);
   cardRecipes_.clear();
-  for (const auto& [level, list] : byLevel) cardRecipes_.insert(cardRecipes_.end(), list.begin(), list.end());
-  for (auto& [go, sub] : cardSubscriptions_)
-    if (engine::GameObject* card = go.Get())
-      if (auto* button = card->GetComponent<engine::Button>()) button->onClick.Remove(sub);
-  cardSubscriptions_.clear();
-  const auto headers = headers_.Fill(static_cast<int32_t>(byLevel.size()), 1, engine::Vector2(0.0f, 0.0f));
-  const auto cards = cards_.Fill(static_cast<int32_t>(cardRecipes_.size()), 1, engine::Vector2(0.0f, 0.0f));
+  _currentScrollViewData.clear();
   PForge* forge = ListForge();
-  const int32_t furnaceLevel = forge ? forge->ForgeLevel() : 0;
-  float y = 0.0f;
-  size_t card = 0, header = 0;
   for (const auto& [level, list] : byLevel) {
-    if (header < headers.size()) {
-      engine::GameObject* h = headers[header++];
-      if (auto* rect = dynamic_cast<engine::RectTransform*>(h->transform())) rect->anchoredPosition(rect->anchoredPosition() + engine::Vector2(0.0f, y));
-      WeaponPageRows::SetText(h, "Label", CLocalizationManager::GetFormattedString("Lobby.Forge.FurnaceLevel", {level}));
+    auto row = std::make_shared<CL_ForgeRequest_ItemListScrollViewItemData>();
+    row->ForgeLevel = level;
+    for (const auto& recipe : list) {
+      cardRecipes_.push_back(recipe);
+      auto card = std::make_shared<CL_ForgeRequest_ItemListSubScrollViewItemData>();
+      card->ItemList = engine::Ref<CL_ForgeRequest_ItemList>(this);
+      card->Recipe = recipe;
+      const bool blueprint = !recipe->m_blueprintId.empty() && HeldCount(recipe->m_blueprintId.str()) > 0;
+      card->ShouldBeLocked = ShouldBeLocked(*recipe, blueprint, forge && forge->ProductHistoryExist(recipe->m_product.str()),
+                                            forge && forge->RecipeForgingExist(recipe->m_id));
+      row->SubItemDataList.push_back(std::move(card));
     }
-    y -= kHeaderHeight;
-    for (size_t i = 0; i < list.size() && card < cards.size(); ++i, ++card) {
-      engine::GameObject* c = cards[card];
-      if (auto* rect = dynamic_cast<engine::RectTransform*>(c->transform()))
-        rect->anchoredPosition(rect->anchoredPosition() +
-                               engine::Vector2(kCardWidth * static_cast<float>(i % kCardsPerLine), y - kCardHeight * static_cast<float>(i / kCardsPerLine)));
-      const CRecipeData& recipe = *list[i];
-      const bool blueprint = !recipe.m_blueprintId.empty() && HeldCount(recipe.m_blueprintId.str()) > 0;
-      const bool locked = ShouldBeLocked(recipe, blueprint, forge && forge->ProductHistoryExist(recipe.m_product.str()),
-                                         forge && forge->RecipeForgingExist(recipe.m_id));
-      WeaponPageRows::SetText(c, "Name", locked ? CLocalizationManager::GetString("Lobby.Forge.LockedRecipe") : ProductName(recipe));
-      const auto time = RecipeTime::Parse(recipe.m_time.str());
-      WeaponPageRows::SetText(c, "Time", time ? CL_ForgeRequest::RemainingText(*time) : std::string("--:--:--"));
-      WeaponPageRows::SetActive(c, "Lock", locked);
-      WeaponPageRows::SetActive(c, "Unavailable", recipe.m_furnaceLevel > furnaceLevel);
-      std::shared_ptr<CRecipeData> shared = list[i];
-      // A card is pressed through the toolkit's plain button; the tutorial finds it by its recipe.
-      auto* button = c->GetComponent<engine::Button>();
-      if (!button) button = c->AddComponent<engine::Button>();
-      if (auto* ref = c->GetComponent<QvTutorialUGUIButtonRef>()) ref->ID = "ForgeRequestItemList_" + recipe.m_id;
-      // A locked card never selects its recipe: it tells how it opens.
-      cardSubscriptions_.emplace_back(engine::Ref<engine::GameObject>(c), button->onClick.Add([this, shared, locked] {
-        if (!locked) return SelectItem(shared);
-        if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(CLocalizationManager::GetString("Lobby.Forge.UnlockByProgress"));
-      }));
-    }
-    y -= kCardHeight * static_cast<float>((list.size() + kCardsPerLine - 1) / kCardsPerLine);
+    _currentScrollViewData.push_back(std::move(row));
   }
+  if (CL_ForgeRequest_ItemListScrollViewLayout* view = ScrollViewLayout.Get()) view->SetData(_currentScrollViewData);
 }
 
 void CL_ForgeRequest_ItemList::ShowDetail(bool show) {
@@ -247,31 +278,17 @@ void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& re
   engine::Transform* t = transform()->Find("Detail");
   if (!t) return;
   engine::GameObject* detail = t->gameObject();
-  WeaponPageRows::SetText(detail, "Name", ProductName(*recipe));
-  std::string materials;
-  for (const auto& m : recipe->m_material) {
-    auto item = CDatabase::Item().GetData(m.Item.str());
-    const std::string name = item ? item->m_name() : m.Item.str();
-    materials += (materials.empty() ? "" : "  ") + name + " " + std::to_string(HeldCount(m.Item.str())) + "/" + std::to_string(m.Quantity);
-  }
-  WeaponPageRows::SetText(detail, "Materials", materials);
-  WeaponPageRows::SetText(detail, "Coin", std::to_string(recipe->m_coin));
-  const auto time = RecipeTime::Parse(recipe->m_time.str());
-  if (!time) CLog::Warn("Recipe " + recipe->m_id + " has a time that does not read: \"" + recipe->m_time.str() + "\"");
-  // Without a readable time, a free slot or the furnace level the server refuses: the make button
-  // is the greyed one.
   PForge* forge = ListForge();
-  const bool canForge = time && forge && forge->ForgeRequestable(*recipe, 1);
-  WeaponPageRows::SetActive(detail, "Make", canForge);
-  WeaponPageRows::SetActive(detail, "DisabledMake", !canForge);
   WeaponPageRows::SetActive(detail, "NoSlot", forge && forge->GetAllForgeRequest().size() >= static_cast<size_t>(forge->MaxForgeRequest()));
-  if (CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog()) {
-    dialog->Show(false, false);
-    engine::Ref<CL_ForgeRequest_ItemList> self(this);
-    dialog->SetRecipe(recipe, [self](const std::shared_ptr<CRecipeData>&, int32_t count, EForgeType type) {
-      if (CL_ForgeRequest_ItemList* list = self.Get()) list->ForgeCallback(type, count);
-    });
-  }
+  CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog();
+  if (dialog) dialog->Show(false, false);
+  auto* panel = detail->GetComponent<CL_ForgeRequest_ItemDetail>();
+  if (!panel) panel = detail->AddComponent<CL_ForgeRequest_ItemDetail>();
+  panel->ConfirmDialog = engine::Ref<CL_ForgeRequest_ConfirmDialog>(dialog);
+  engine::Ref<CL_ForgeRequest_ItemList> self(this);
+  panel->SetRecipe(recipe, [self](const std::shared_ptr<CRecipeData>&, int32_t count, EForgeType type) {
+    if (CL_ForgeRequest_ItemList* list = self.Get()) list->ForgeCallback(type, count);
+  });
   ShowDetail(true);
 }
 
@@ -379,9 +396,31 @@ void CL_ForgeRequest_ItemList::Go(const std::string& parent, const std::string& 
     camera->CurrentPage(static_cast<int32_t>(CL_Tarnwick_CameraControl::EPageName::ForgeList));
   Show(true, _PageCson->GetBoolean("Animated", false));
   ShowDetail(false);
-  if (auto id = _PageCson->GetString("ForgeRecipeId"))
+  if (auto id = _PageCson->GetString("ForgeRecipeId")) {
+    // The list scrolls to the recipe's level, and the recipe is selected once its card exists.
+    CL_ForgeRequest_ItemListScrollViewLayout* view = ScrollViewLayout.Get();
+    const auto at = view ? view->ScrollToRecipe(*id, false) : std::pair<int32_t, int32_t>{-1, -1};
+    std::shared_ptr<CRecipeData> recipe;
     for (const auto& r : cardRecipes_)
-      if (r->m_id == *id) SelectItem(r);
+      if (r->m_id == *id) recipe = r;
+    if (recipe && at.first >= 0) StartCoroutine(SelectWhenShown(engine::Ref<CL_ForgeRequest_ItemList>(this), recipe, at));
+  }
+}
+
+engine::IEnumerator CL_ForgeRequest_ItemList::SelectWhenShown(engine::Ref<CL_ForgeRequest_ItemList> self, std::shared_ptr<CRecipeData> recipe,
+                                                              std::pair<int32_t, int32_t> at) {
+  // A card that never shows (the page left meanwhile) ends the wait after a bound.
+  for (int32_t frame = 0; frame < kSelectWaitFrames; ++frame) {
+    CL_ForgeRequest_ItemList* list = self.Get();
+    if (!list) co_return;
+    CL_ForgeRequest_ItemListScrollViewLayout* view = list->ScrollViewLayout.Get();
+    if (view && view->GetItem(at.first, at.second)) {
+      list->SelectItem(recipe);
+      co_return;
+    }
+    co_yield nullptr;
+  }
+  CLog::Warn("The recipe " + recipe->m_id + " to select never showed its card");
 }
 
 CL_ForgeRequest_ConfirmDialog* CL_ForgeRequest_ItemList::ConfirmDialog() const {

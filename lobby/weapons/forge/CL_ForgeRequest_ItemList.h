@@ -9,22 +9,29 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "data/CRecipeData.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
-#include "lobby/weapons/WeaponPageRows.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewItemData.h"
 #include "player/CPlayerInfo_CForge.h"
 
 class CL_ForgeRequest_ConfirmDialog;
+class CL_ForgeRequest_ItemList_FilterItem;
+class CL_ForgeRequest_ItemListScrollViewLayout;
+class CL_ForgeRequest_ItemListSubScrollViewItemPoolManager;
 
 class CL_ForgeRequest_ItemList : public CLobbyPageBase {
  public:
   using EForgeType = CPlayerInfo::CForge::EForgeType;
   static constexpr int32_t kTabs = 3;
-  static constexpr int32_t kCardsPerLine = 3;
+  // The list is drawn at this scale over the page, so its levels fill the page's width.
+  static constexpr float kListScale = 2.2f;
+  // How many frames a recipe named by the address waits for its card before it gives up.
+  static constexpr int32_t kSelectWaitFrames = 120;
 
   // The tab a recipe row is listed under, none when the player may not see it (the blueprint
   // held, a history of the recipe and a running request of it decide).
@@ -44,8 +51,13 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
-  // Rebuilds the three lists and the cards of the current tab.
+  // Rebuilds the three lists and the cards of the current tab, with the recipes whose weapon has
+  // one of the unit classes switched on (any of the filter's classes when none is on).
   void SetItemList();
+  // The unit-class buttons, in list order.
+  std::vector<engine::Ref<CL_ForgeRequest_ItemList_FilterItem>> Filter;
+  // The classes tried, in order: the switched-on ones, else every button's.
+  std::vector<std::string> SelectedClasses() const;
   void SetTab(int32_t tab);
   int32_t CurrentTab() const { return currentTab_; }
   void SelectItem(const std::shared_ptr<CRecipeData>& recipe);
@@ -58,7 +70,12 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
   const std::vector<std::shared_ptr<CRecipeData>>& TabRecipes(int32_t tab) const { return tabs_[std::clamp(tab, 0, kTabs - 1)]; }
   const std::vector<std::shared_ptr<CRecipeData>>& CardRecipes() const { return cardRecipes_; }
   const std::shared_ptr<CRecipeData>& Selected() const { return selected_; }
-  const WeaponPageRows& Cards() const { return cards_; }
+  // The list view, its pool of cards, and the furnace levels last given to it.
+  engine::Ref<CL_ForgeRequest_ItemListScrollViewLayout> ScrollViewLayout;
+  engine::Ref<CL_ForgeRequest_ItemListSubScrollViewItemPoolManager> CardPool;
+  const std::vector<std::shared_ptr<CL_ForgeRequest_ItemListScrollViewItemData>>& CurrentScrollViewData() const {
+    return _currentScrollViewData;
+  }
 
  private:
   void BindViews();
@@ -70,9 +87,10 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
   std::vector<std::shared_ptr<CRecipeData>> tabs_[kTabs];
   std::vector<std::shared_ptr<CRecipeData>> cardRecipes_;
   std::shared_ptr<CRecipeData> selected_;
-  WeaponPageRows cards_, headers_;
+  std::vector<std::shared_ptr<CL_ForgeRequest_ItemListScrollViewItemData>> _currentScrollViewData;
+  static engine::IEnumerator SelectWhenShown(engine::Ref<CL_ForgeRequest_ItemList> self, std::shared_ptr<CRecipeData> recipe,
+                                             std::pair<int32_t, int32_t> at);
   std::vector<std::pair<engine::Ref<engine::GameObject>, int>> subscriptions_;
-  std::vector<std::pair<engine::Ref<engine::GameObject>, int>> cardSubscriptions_;
   int32_t currentTab_ = 0;
   bool bound_ = false;
 };

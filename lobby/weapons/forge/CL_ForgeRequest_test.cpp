@@ -24,6 +24,19 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceHistory.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceLevel.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemDetail.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_QualityHistory.h"
+#include "ui/views/CItemView.h"
+#include "player/CPlayerInfo_CInventory.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewItemData.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewLayout.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItem.h"
+#include "ui/widgets/CUI_MultistateButton.h"
+#include "engine/ui/PointerEventData.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemCoverAnimationController.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_RequestListItemLockAnimationController.h"
 #include "engine/render/Sprite.h"
@@ -32,6 +45,10 @@
 #include "ui/views/CB_WeaponView.h"
 #include "ui/widgets/CUI_SliderControl.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/CUI_ProgressBar.h"
+#include "ui/views/CWeaponViewConditionVFXLayerController.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 #include "lobby/lottery/scene/QvWeaponCraftInLobbyExpAnimationPlayer.h"
@@ -85,16 +102,30 @@ class ForgePagesTest : public lobby_testing::LobbyShellFixture {
     LobbyShellFixture::TearDown();
   }
   // A request of the recipe started that long ago, taking that long.
-  void Running(const std::string& id, const std::string& recipe, std::chrono::minutes ago, std::chrono::minutes need) {
+  void Running(const std::string& id, const std::string& recipe, std::chrono::minutes ago, std::chrono::minutes need,
+               const char* type = CPlayerInfo::CForge::FORGE_NORMAL) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     CPlayerInfo::CForge::SavedRequest saved;
     saved.ForgeRequestId = id;
-    saved.ForgeType = "normal";
+    saved.ForgeType = type;
     saved.RecipeId = recipe;
     saved.TimeStart = std::to_string(now - std::chrono::milliseconds(ago).count());
     saved.TimeNeed = std::to_string(std::chrono::milliseconds(need).count());
     CGlobalManager::PlayerInfo()->Forge()->CacheForgeRequest(saved);
+  }
+  // The slot rows in order, then the locked row when there is one.
+  static std::vector<engine::GameObject*> Rows(CL_ForgeRequest* request) {
+    std::vector<engine::GameObject*> out;
+    CL_ForgeRequest_RequestList* list = request ? request->RequestList.Get() : nullptr;
+    if (!list) return out;
+    for (const auto& row : list->Requests)
+      if (row) out.push_back(row->gameObject());
+    if (CL_ForgeRequest_RequestListItem* locked = list->LockedItem()) out.push_back(locked->gameObject());
+    return out;
+  }
+  static CL_ForgeRequest_RequestListItem* Item(CL_ForgeRequest* request, size_t i) {
+    return request->RequestList->Requests.at(i).Get();
   }
   static bool Shows(engine::GameObject* row, const std::string& path) {
     engine::Transform* t = row ? row->transform()->Find(path) : nullptr;
@@ -147,27 +178,113 @@ TEST_F(ForgePagesTest, TheRequestPageShowsTheFurnaceAndEachSlot) {
   EXPECT_TRUE(request->gameObject()->activeSelf());
   EXPECT_FALSE(page->MenuShown());
   auto* forge = CGlobalManager::PlayerInfo()->Forge().get();
-  const auto& rows = request->Rows().Rows();
+  const auto rows = Rows(request);
   ASSERT_EQ(static_cast<int32_t>(rows.size()), forge->MaxForgeRequest() + (forge->AddableForgeSlot() > 0 ? 1 : 0));
   ASSERT_GE(rows.size(), 3u);
   // The cache keeps its requests by id: "7" runs, "8" has ended.
-  engine::GameObject* running = rows[0].Get();
+  engine::GameObject* running = rows[0];
   EXPECT_TRUE(Shows(running, "Running/Timer"));
   EXPECT_FALSE(Shows(running, "Running/Done"));
   const std::string timer = WeaponPageRows::TextOf(running, "Running/Timer");
   EXPECT_TRUE(std::regex_match(timer, std::regex("01:(49|50):[0-5][0-9]"))) << timer;
   EXPECT_FALSE(WeaponPageRows::TextOf(running, "Running/Name").empty());
-  engine::GameObject* done = rows[1].Get();
+  engine::GameObject* done = rows[1];
   EXPECT_TRUE(Shows(done, "Running/Done"));
   EXPECT_FALSE(Shows(done, "Running/Timer"));
-  EXPECT_TRUE(Shows(rows[2].Get(), "Empty"));
-  EXPECT_FALSE(Shows(rows[2].Get(), "Running"));
+  EXPECT_TRUE(Shows(rows[2], "Empty"));
+  EXPECT_FALSE(Shows(rows[2], "Running"));
   engine::Transform* panel = request->transform()->Find("FurnaceLevel");
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Level"), "Furnace Lv. " + std::to_string(forge->ForgeLevel()));
   EXPECT_EQ(WeaponPageRows::TextOf(panel->gameObject(), "Slots"), "Forging: 2/" + std::to_string(forge->MaxForgeRequest()));
   ASSERT_TRUE(manager->TopMenu && manager->TopMenu->ResourcesBar);
   EXPECT_TRUE(manager->TopMenu->ResourcesBar->resourcesIds.empty());
+}
+
+// A running row shows its weapon's card without a quality mark and the bar of its own forge type
+// filled as far as the request has run; the list is one pitch a slot tall, the locked row under
+// the slots; a request that goes away fades out over the empty slot, which stays.
+TEST_F(ForgePagesTest, SlotRowsShowTheirCardAndTheBarOfTheirTypeAndAGoneRequestFadesOut) {
+  Running("7", "_Recipe_Shot", std::chrono::minutes(30), std::chrono::minutes(120));
+  Running("8", "_Recipe_Stab", std::chrono::minutes(60), std::chrono::minutes(120), CPlayerInfo::CForge::FORGE_PREMIUM);
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(4);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_NE(request, nullptr);
+  CL_ForgeRequest_RequestList* list = request->RequestList.Get();
+  ASSERT_NE(list, nullptr);
+  auto* forge = CGlobalManager::PlayerInfo()->Forge().get();
+  const int32_t slots = forge->MaxForgeRequest();
+  ASSERT_EQ(static_cast<int32_t>(list->Requests.size()), slots);
+  ASSERT_NE(list->LockedItem(), nullptr);
+  auto* content = dynamic_cast<engine::RectTransform*>(list->transform());
+  ASSERT_NE(content, nullptr);
+  EXPECT_FLOAT_EQ(content->sizeDelta().y, list->ITEM_HEIGHT * static_cast<float>(slots + 1) + 50.0f);
+  auto y = [](engine::GameObject* g) { return dynamic_cast<engine::RectTransform*>(g->transform())->anchoredPosition().y; };
+  EXPECT_FLOAT_EQ(y(list->Requests[1]->gameObject()) - y(list->Requests[0]->gameObject()), -list->ITEM_HEIGHT);
+  EXPECT_FLOAT_EQ(y(list->LockedItem()->gameObject()) - y(list->Requests[0]->gameObject()), -list->ITEM_HEIGHT * static_cast<float>(slots));
+
+  struct Case {
+    size_t row;
+    const char* bar;
+    float progress;
+  } cases[] = {{0, "Running/BarNormal", 0.25f}, {1, "Running/BarPremium", 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    CL_ForgeRequest_RequestListItem* row = Item(request, c.row);
+    for (const char* bar : {"Running/BarNormal", "Running/BarPremium", "Running/BarTop"})
+      EXPECT_EQ(Shows(row->gameObject(), bar), std::string(bar) == c.bar) << bar;
+    ASSERT_NE(row->CurrentProgressBar(), nullptr);
+    EXPECT_EQ(row->CurrentProgressBar()->gameObject(), row->transform()->Find(c.bar)->gameObject());
+    EXPECT_NEAR(row->CurrentProgressBar()->Progress(), c.progress, 0.01f);
+    ASSERT_TRUE(row->WeaponView);
+    auto recipe = CDatabase::Recipe().GetData(row->ForgeRequest()->RecipeId);
+    ASSERT_TRUE(recipe);
+    EXPECT_EQ(row->WeaponView->ActionId(), recipe->m_product.str());
+    EXPECT_FALSE(row->WeaponView->IsWeaponQualityShown());
+  }
+
+  // "8" is gone (redeemed elsewhere): its pages fade out over the empty slot in half a second.
+  forge->RemoveCachedForgeRequest("8");
+  request->SetRequestList();
+  CL_ForgeRequest_RequestListItem* gone = Item(request, 1);
+  EXPECT_TRUE(gone->PageShown(CL_ForgeRequest_RequestListItem::PAGE_ADD_REQUEST));
+  EXPECT_TRUE(gone->PageShown(CL_ForgeRequest_RequestListItem::PAGE_PROGRESS));
+  auto* running = gone->transform()->Find("Running")->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(running, nullptr);
+  StepFrames(15);
+  EXPECT_GT(running->alpha(), 0.0f);
+  EXPECT_LT(running->alpha(), 1.0f);
+  StepFrames(30);
+  EXPECT_FALSE(gone->PageShown(CL_ForgeRequest_RequestListItem::PAGE_PROGRESS));
+  EXPECT_TRUE(gone->PageShown(CL_ForgeRequest_RequestListItem::PAGE_ADD_REQUEST));
+  EXPECT_FLOAT_EQ(running->alpha(), 1.0f) << "the page is ready for the next request";
+  EXPECT_EQ(list->Requests[1].Get(), gone) << "rows are reused, never made again";
+}
+
+// A new request's card glows white at 0.93 of its size under the cover, the glow fading out after
+// five and a half seconds over one and a half.
+TEST_F(ForgePagesTest, ANewRequestsCardGlowsAndTheGlowFadesAfterItsDelay) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  Running("9", "_Recipe_Shot", std::chrono::minutes(0), std::chrono::minutes(120));
+  request->SetRequestList();
+  CL_ForgeRequest_RequestListItem* row = Item(request, 0);
+  EXPECT_TRUE(row->PlayingBeginForgeAnimation());
+  EXPECT_TRUE(row->PageShown(CL_ForgeRequest_RequestListItem::PAGE_COVER));
+  ASSERT_TRUE(row->WeaponView && row->WeaponView->HighLight);
+  CWeaponViewConditionVFXLayerController* glow = row->WeaponView->HighLight.Get();
+  EXPECT_TRUE(glow->ShouldRender());
+  EXPECT_EQ(glow->RenderMode(), CWeaponViewConditionVFXLayerController::Mode::WeaponCraftStarted);
+  EXPECT_FLOAT_EQ(glow->Scale(), 0.9302325f);
+  StepSeconds(5.4);
+  EXPECT_FLOAT_EQ(glow->Color().a, 1.0f);
+  StepSeconds(0.9);
+  EXPECT_LT(glow->Color().a, 1.0f);
+  EXPECT_GT(glow->Color().a, 0.0f);
+  StepSeconds(1.0);
+  EXPECT_FALSE(glow->ShouldRender());
 }
 
 // A request within a hundredth of its time shows as done; collect-all is greyed until one is, and
@@ -189,9 +306,9 @@ TEST_F(ForgePagesTest, CollectAllWaitsForAFinishedRowAndCountsOneNinetyNinePerce
   StepFrames(6);
   EXPECT_TRUE(request->CanRedeemAny());
   EXPECT_FALSE(Shows(collect->gameObject(), "Disabled"));
-  EXPECT_TRUE(Shows(request->Rows().Rows()[1].Get(), "Running/Done"));
-  EXPECT_FALSE(Shows(request->Rows().Rows()[1].Get(), "Running/Boost"));
-  EXPECT_TRUE(Shows(request->Rows().Rows()[0].Get(), "Running/Boost"));
+  EXPECT_TRUE(Shows(Rows(request)[1], "Running/Done"));
+  EXPECT_FALSE(Shows(Rows(request)[1], "Running/Boost"));
+  EXPECT_TRUE(Shows(Rows(request)[0], "Running/Boost"));
   collect->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   EXPECT_TRUE(request->Busy()) << "the press redeems the finished row";
 }
@@ -205,7 +322,7 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->gameObject()->activeSelf());
   EXPECT_FALSE(request->transform()->Find("FurnaceLevel")->gameObject()->activeSelf());
-  EXPECT_FALSE(request->transform()->Find("Requests")->gameObject()->activeSelf());
+  EXPECT_FALSE(request->transform()->Find("RequestList")->gameObject()->activeSelf());
   // The bar shows what recipes take and fill; the requests' own page shows none.
   ASSERT_TRUE(manager->TopMenu && manager->TopMenu->ResourcesBar);
   EXPECT_EQ(manager->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_RB_WEAPON_COUNT", "_RB_COIN"}));
@@ -216,27 +333,41 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
     EXPECT_GE(r->m_furnaceLevel, level) << "grouped by ascending level";
     level = r->m_furnaceLevel;
   }
-  EXPECT_EQ(list->Cards().Rows().size(), list->CardRecipes().size());
-  // Each card is named for the tutorial by its recipe, and a press through that name chooses it.
-  for (size_t i = 0; i < list->CardRecipes().size(); ++i) {
-    auto* ref = list->Cards().Rows()[i]->GetComponent<QvTutorialUGUIButtonRef>();
-    ASSERT_NE(ref, nullptr) << i;
-    EXPECT_EQ(ref->ID, "ForgeRequestItemList_" + list->CardRecipes()[i]->m_id);
-    ASSERT_NE(ref->Button(), nullptr) << i;
-  }
-  auto* last = list->Cards().Rows().back()->GetComponent<QvTutorialUGUIButtonRef>();
-  last->TriggerClickToRealButton();
-  EXPECT_EQ(list->Selected(), list->CardRecipes().back());
+  size_t listed = 0;
+  for (const auto& row : list->CurrentScrollViewData()) listed += row->SubItemDataList.size();
+  EXPECT_EQ(listed, list->CardRecipes().size());
+  // Each card in view is named for the tutorial by its recipe, and a press through that name
+  // chooses it.
+  StepFrames(2);
+  ASSERT_TRUE(list->ScrollViewLayout);
+  CL_ForgeRequest_ItemListSubScrollViewItem* lastShown = nullptr;
+  for (int32_t r = 0; r < static_cast<int32_t>(list->CurrentScrollViewData().size()); ++r)
+    for (int32_t c = 0; c < static_cast<int32_t>(list->CurrentScrollViewData()[r]->SubItemDataList.size()); ++c)
+      if (auto* item = list->ScrollViewLayout->GetItem(r, c)) {
+        auto* ref = item->GetComponent<QvTutorialUGUIButtonRef>();
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ(ref->ID, "ForgeRequestItemList_" + list->CurrentScrollViewData()[r]->SubItemDataList[c]->Recipe->m_id);
+        ASSERT_NE(ref->Button(), nullptr);
+        lastShown = item;
+      }
+  ASSERT_NE(lastShown, nullptr) << "the first level's cards are in view";
+  lastShown->GetComponent<QvTutorialUGUIButtonRef>()->TriggerClickToRealButton();
+  EXPECT_EQ(list->Selected(), lastShown->ItemListItem()->Recipe());
   // The character weapons' tab lists the show-locked recipes with their locked face.
   list->SetTab(2);
   ASSERT_FALSE(list->CardRecipes().empty());
-  engine::GameObject* card = list->Cards().Rows().front().Get();
-  EXPECT_TRUE(Shows(card, "Lock"));
-  EXPECT_EQ(WeaponPageRows::TextOf(card, "Name"), "???");
+  StepFrames(2);
+  ASSERT_NE(list->ScrollViewLayout->GetItem(0, 0), nullptr);
+  engine::GameObject* card = list->ScrollViewLayout->GetItem(0, 0)->gameObject();
+  EXPECT_TRUE(Shows(card, "Locked"));
+  EXPECT_FALSE(Shows(card, "Wrap"));
+  EXPECT_EQ(WeaponPageRows::TextOf(card, "Locked/Label"), "???");
   // A press on the locked card, as the player makes it, keeps the selection and tells how the
-  // recipe opens.
+  // recipe opens: the locked face takes the press, and the card's own button ignores it too.
   const auto selectedBefore = list->Selected();
   card->GetComponent<QvTutorialUGUIButtonRef>()->TriggerClickToRealButton();
+  EXPECT_EQ(list->Selected(), selectedBefore);
+  card->transform()->Find("Locked")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(2);
   EXPECT_EQ(list->Selected(), selectedBefore) << "a locked recipe is never selected";
   auto boxes = CGlobalManager::UIUtility()->OpenBoxes();
@@ -244,6 +375,196 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   ASSERT_TRUE(boxes.back()->Message);
   EXPECT_EQ(boxes.back()->Message->text(), CLocalizationManager::GetString("Lobby.Forge.UnlockByProgress"));
   EXPECT_NE(boxes.back()->Message->text(), "Lobby.Forge.UnlockByProgress") << "the sample holds the text";
+}
+
+// A card shows the copies of its weapon the player owns; a recipe never forged carries the pulsing
+// "New" badge, one that has made a perfect weapon its mark; above the furnace level the weapon is
+// dimmed without either.
+TEST_F(ForgePagesTest, RecipeCardsShowTheCopiesOwnedTheNewBadgeAndThePerfectMark) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_NE(list, nullptr);
+  auto* forge = CGlobalManager::PlayerInfo()->Forge().get();
+  auto cardOf = [&](auto pick) -> CL_ForgeRequest_ItemListItem* {
+    for (int32_t r = 0; r < static_cast<int32_t>(list->CurrentScrollViewData().size()); ++r)
+      for (int32_t c = 0; c < static_cast<int32_t>(list->CurrentScrollViewData()[r]->SubItemDataList.size()); ++c)
+        if (auto* shown = list->ScrollViewLayout->GetItem(r, c))
+          if (auto* item = shown->ItemListItem(); item && item->Recipe() && pick(*item->Recipe())) return item;
+    return nullptr;
+  };
+  CL_ForgeRequest_ItemListItem* open = cardOf([&](const CRecipeData& r) { return r.m_furnaceLevel <= forge->ForgeLevel(); });
+  CL_ForgeRequest_ItemListItem* high = cardOf([&](const CRecipeData& r) { return r.m_furnaceLevel > forge->ForgeLevel(); });
+  ASSERT_TRUE(open && high) << "the sample's furnace tab has recipes on both sides of a new player's level";
+  const std::string product = open->Recipe()->m_product.str();
+  const size_t owned = CGlobalManager::PlayerInfo()->WeaponInventory()->GetWeaponByActionId(product).size();
+  EXPECT_EQ(WeaponPageRows::TextOf(open->gameObject(), "Wrap/Count"), "x" + std::to_string(owned));
+  EXPECT_EQ(open->WeaponView->ActionId(), product);
+  EXPECT_TRUE(open->WeaponView->ActiveMode());
+  EXPECT_TRUE(Shows(open->gameObject(), "Wrap/New"));
+  EXPECT_FALSE(Shows(open->gameObject(), "Wrap/Perfect"));
+  EXPECT_FALSE(high->WeaponView->ActiveMode()) << "dimmed below its level";
+  EXPECT_FALSE(Shows(high->gameObject(), "Wrap/New"));
+  EXPECT_FALSE(Shows(high->gameObject(), "Wrap/Perfect"));
+  StepFrames(7);
+  const float pulse = open->transform()->Find("Wrap/New")->localScale().x;
+  EXPECT_GE(pulse, 0.9f);
+  EXPECT_LE(pulse, 1.0f);
+
+  // Once the recipe has made a perfect weapon, the badge gives way to the mark.
+  CPlayerInfo::CForge::ForgeSummary made;
+  made.RecipeId = open->Recipe()->m_id;
+  made.Product = product;
+  made.Count = 1;
+  made.Quality4 = 1;
+  forge->CacheForgeSummary(made);
+  open->ReSetUp();
+  EXPECT_FALSE(Shows(open->gameObject(), "Wrap/New"));
+  EXPECT_TRUE(Shows(open->gameObject(), "Wrap/Perfect"));
+}
+
+// The detail names the weapon, shows each material with the player's count (red while short of
+// what one weapon takes) and the amount, the coins (red while short), and lights the marks of the
+// qualities the recipe has made.
+TEST_F(ForgePagesTest, TheDetailShowsTheMaterialsOwnedAndTheQualitiesTheRecipeMade) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_TRUE(list && !list->CardRecipes().empty());
+  auto recipe = list->CardRecipes().front();
+  ASSERT_FALSE(recipe->m_material.empty());
+  CPlayerInfo::CForge::ForgeSummary made;
+  made.RecipeId = recipe->m_id;
+  made.Product = recipe->m_product.str();
+  made.Count = 2;
+  made.Quality2 = 1;
+  made.Quality4 = 1;
+  CGlobalManager::PlayerInfo()->Forge()->CacheForgeSummary(made);
+  list->SelectItem(recipe);
+  auto* detail = list->transform()->Find("Detail")->gameObject()->GetComponent<CL_ForgeRequest_ItemDetail>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->RecipeData(), recipe);
+  auto weapon = CDatabase::Action().GetData(recipe->m_product.str());
+  EXPECT_EQ(WeaponPageRows::TextOf(detail->gameObject(), "Name"), weapon->m_name());
+
+  ASSERT_TRUE(detail->_qualityHistory);
+  const auto& marks = detail->_qualityHistory->_qualityHistoryMarker;
+  ASSERT_EQ(marks.size(), 5u);
+  for (size_t q = 0; q < marks.size(); ++q)
+    EXPECT_EQ(marks[q]->color() == engine::Color::white(), q == 2 || q == 4) << "quality " << q;
+
+  auto held = [](const std::string& id) {
+    auto h = CPlayerInfo::CurrentInventory().GetAItemByItemId(id, CPlayerInfo::CInventory::EItemType::item,
+                                                              CPlayerInfo::CInventory::EInventoryType::REGULAR);
+    return h ? h->Quantity : 0;
+  };
+  ASSERT_GE(detail->ItemViews.size(), recipe->m_material.size());
+  for (size_t i = 0; i < detail->ItemViews.size(); ++i) {
+    SCOPED_TRACE(i);
+    CItemView* view = detail->ItemViews[i].Get();
+    ASSERT_NE(view, nullptr);
+    if (i >= recipe->m_material.size()) {
+      EXPECT_FALSE(view->gameObject()->activeSelf()) << "no material, no slot";
+      continue;
+    }
+    const auto& m = recipe->m_material[i];
+    EXPECT_TRUE(view->gameObject()->activeSelf());
+    EXPECT_EQ(detail->ConsumeAmount[i]->text(), std::to_string(m.Quantity));
+    EXPECT_EQ(view->count->text(), std::to_string(held(m.Item.str())));
+    EXPECT_EQ(view->count->color(), held(m.Item.str()) < m.Quantity ? CL_ForgeRequest_ItemDetail::kShort : CL_ForgeRequest_ItemDetail::kEnough);
+  }
+  // The confirm dialog asks for the dust of the weapon's rarity and loads that dust's icon.
+  ASSERT_NE(list->ConfirmDialog(), nullptr);
+  EXPECT_EQ(list->ConfirmDialog()->PremiumDustItem(),
+            CL_ForgeRequest_ItemList::DustCost(CPlayerInfo::CForge::EForgeType::PREMIUM, weapon->m_desc->m_rarity, 1).first);
+  ASSERT_TRUE(list->ConfirmDialog()->PremiumDustImage);
+  EXPECT_FALSE(list->ConfirmDialog()->PremiumDustImage->gameObject()->activeSelf()) << "hidden until its icon arrives";
+  EXPECT_EQ(detail->Coin->text(), std::to_string(recipe->m_coin));
+  EXPECT_EQ(detail->Coin->color(), held("_Item_GCoin_001") < recipe->m_coin ? CL_ForgeRequest_ItemDetail::kShort : CL_ForgeRequest_ItemDetail::kEnough);
+}
+
+TEST(ForgeRecipeCards, ALevelsRowIsTallEnoughForItsCardsFiveToALine) {
+  struct {
+    size_t cards;
+    float height;
+  } cases[] = {{1, 272.0f}, {5, 272.0f}, {6, 484.0f}, {10, 484.0f}, {11, 696.0f}};
+  for (const auto& c : cases) {
+    CL_ForgeRequest_ItemListScrollViewItemData row;
+    row.SubItemDataList.resize(c.cards);
+    EXPECT_EQ(row.CustomSlotSize(0, {100.0f, 100.0f}), (engine::Vector2{770.0f, c.height})) << c.cards;
+  }
+}
+
+// A recipe named by the address is scrolled to and selected once its card shows; an unknown one
+// finds nothing, and a place outside the list holds no card.
+TEST_F(ForgePagesTest, TheRecipeListScrollsToTheRecipeItIsOpenedWith) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_TRUE(list && list->ScrollViewLayout);
+  const auto& rows = list->CurrentScrollViewData();
+  ASSERT_GE(rows.size(), 3u) << "the furnace tab spans three levels";
+  EXPECT_EQ(list->ScrollViewLayout->ScrollToRecipe("_Recipe_Nowhere", false), (std::pair<int32_t, int32_t>{-1, -1}));
+  EXPECT_EQ(list->ScrollViewLayout->GetItem(static_cast<int32_t>(rows.size()), 0), nullptr);
+  EXPECT_EQ(list->ScrollViewLayout->GetItem(0, 99), nullptr);
+  const int32_t last = static_cast<int32_t>(rows.size()) - 1;
+  const std::string wanted = rows[static_cast<size_t>(last)]->SubItemDataList.back()->Recipe->m_id;
+  auto cson = std::make_shared<CSON>();
+  cson->SetString("ForgeRecipeId", wanted);
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", cson);
+  ASSERT_TRUE(StepUntil([&] { return list->Selected() && list->Selected()->m_id == wanted; }));
+  EXPECT_NE(list->ScrollViewLayout->GetItem(last, static_cast<int32_t>(rows[static_cast<size_t>(last)]->SubItemDataList.size()) - 1),
+            nullptr);
+}
+
+TEST(ForgeRecipeCards, TheNewBadgePulsesBetweenNineTenthsAndFullTwiceASecond) {
+  struct {
+    float t, scale;
+  } cases[] = {{0.0f, 0.9f}, {0.125f, 0.9707107f}, {0.25f, 1.0f}, {0.5f, 0.9f}, {0.75f, 1.0f}, {10.0f, 0.9f}};
+  for (const auto& c : cases) EXPECT_NEAR(CL_ForgeRequest_ItemListItem::NewBadgeScale(c.t), c.scale, 1e-4f) << c.t;
+}
+
+// With no class switched on, the recipes of every class the buttons name are listed; a class
+// switched on lists only the recipes whose weapon has it, and switched off again lists them all.
+TEST_F(ForgePagesTest, TheClassButtonsNarrowTheRecipesToTheirClass) {
+  page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest_ItemList* list = page->RequestPage->ItemList.Get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Filter.size(), 6u) << "the sample's page has a button per class";
+  auto listed = [&] {
+    std::vector<std::string> ids;
+    for (int32_t tab = 0; tab < CL_ForgeRequest_ItemList::kTabs; ++tab)
+      for (const auto& r : list->TabRecipes(tab)) ids.push_back(r->m_id);
+    return ids;
+  };
+  auto hasClass = [](const std::string& recipeId, const std::string& unitClass) {
+    auto weapon = CDatabase::Action().GetData(CDatabase::Recipe().GetData(recipeId)->m_product.str());
+    for (const auto& c : weapon->m_desc->m_unitClass)
+      if (c == unitClass) return true;
+    return false;
+  };
+  const auto all = listed();
+  ASSERT_FALSE(all.empty());
+  size_t narrowed = 0;
+  for (const auto& ref : list->Filter) {
+    CL_ForgeRequest_ItemList_FilterItem* item = ref.Get();
+    ASSERT_NE(item, nullptr);
+    SCOPED_TRACE(item->Filter);
+    engine::PointerEventData click;
+    item->Button->OnPointerClick(click);
+    EXPECT_TRUE(item->Active());
+    const auto some = listed();
+    size_t expected = 0;
+    for (const auto& id : all) expected += hasClass(id, item->Filter);
+    EXPECT_EQ(some.size(), expected);
+    for (const auto& id : some) EXPECT_TRUE(hasClass(id, item->Filter)) << id;
+    narrowed += some.size() < all.size();
+    item->Button->OnPointerClick(click);
+    EXPECT_FALSE(item->Active());
+    EXPECT_EQ(listed(), all);
+  }
+  EXPECT_GT(narrowed, 0u) << "the sample's recipes span more than one class";
 }
 
 // The tutorial reaches the slots, the collect-all button, the make button and the confirm's pay button of the page as
@@ -258,9 +579,11 @@ TEST_F(ForgePagesTest, TheTutorialReferencesSitOnTheSlotsAndTheMakePayAndCollect
     std::string id;
   };
   std::vector<Case> cases;
-  const auto& rows = request->Rows().Rows();
-  ASSERT_GE(rows.size(), 2u);
-  for (size_t i = 0; i < rows.size(); ++i) cases.push_back({rows[i].Get(), "ForgeRequestListItem_" + std::to_string(i)});
+  // Each slot's start button carries its place; the locked row has none.
+  const auto& slots = request->RequestList->Requests;
+  ASSERT_GE(slots.size(), 2u);
+  for (size_t i = 0; i < slots.size(); ++i)
+    cases.push_back({slots[i]->ForgeRequestButton()->gameObject(), "ForgeRequestListItem_" + std::to_string(i)});
   engine::Transform* collect = request->transform()->Find("CollectAll");
   ASSERT_NE(collect, nullptr);
   cases.push_back({collect->gameObject(), "ForgeGetButton"});
@@ -361,15 +684,18 @@ TEST(ForgeCoverIcons, IconsComeToRestSpreadEvenlyOverTheFurnace) {
 
 TEST_F(ForgePagesTest, ANewRequestPlaysTheCoverOnceAndTheCoverEndsOnTime) {
   Running("7", "_Recipe_Shot", std::chrono::minutes(10), std::chrono::minutes(120));
-  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
-  StepFrames(3);
   CL_ForgeRequest* request = page->RequestPage.Get();
   ASSERT_NE(request, nullptr);
-  // Requests already there when the page opened play nothing.
-  EXPECT_FALSE(Shows(request->Rows().Rows()[0].Get(), "Cover"));
+  // The page is set up again with "7" running, as when it is loaded after "7" was made.
+  auto setUp = manager->StartCoroutine(request->SetUp());
+  ASSERT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  // Requests already there when the page was set up play nothing.
+  EXPECT_FALSE(Shows(Rows(request)[0], "Cover"));
   Running("9", "_Recipe_Shot", std::chrono::minutes(0), std::chrono::minutes(120));
   request->SetRequestList();
-  engine::GameObject* row = request->Rows().Rows()[1].Get();
+  engine::GameObject* row = Rows(request)[1];
   ASSERT_TRUE(Shows(row, "Cover"));
   auto* cover = row->transform()->Find("Cover")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemCoverAnimationController>();
   ASSERT_NE(cover, nullptr);
@@ -378,12 +704,12 @@ TEST_F(ForgePagesTest, ANewRequestPlaysTheCoverOnceAndTheCoverEndsOnTime) {
   ASSERT_TRUE(StepUntil([&] { return !Shows(row, "Cover"); }));
   EXPECT_EQ(cover->sfx.id, "sfx_forge_furnace") << "the template gives the cover its sound";
   request->SetRequestList();
-  EXPECT_FALSE(Shows(request->Rows().Rows()[1].Get(), "Cover")) << "a request plays its cover once";
+  EXPECT_FALSE(Shows(Rows(request)[1], "Cover")) << "a request plays its cover once";
 
   // The cover's own timing, with three icons: done 7.25 s plus 3/14 s after it starts; a second
   // run with fewer icons reuses the ones made.
-  engine::GameObject* other = request->Rows().Rows()[1].Get();
-  request->PlayCover(other, request->RowRequests()[1]);
+  engine::GameObject* other = Rows(request)[1];
+  Item(request, 1)->SetUp(1, request->RequestList.Get(), Item(request, 1)->ForgeRequest(), true, false);
   auto* timed = other->transform()->Find("Cover")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemCoverAnimationController>();
   ASSERT_TRUE(StepUntil([&] { return !timed->Playing(); }));
   auto sprite = std::make_shared<engine::Sprite>();
@@ -395,7 +721,6 @@ TEST_F(ForgePagesTest, ANewRequestPlaysTheCoverOnceAndTheCoverEndsOnTime) {
   EXPECT_TRUE(timed->Playing());
   StepFrames(3);
   EXPECT_FALSE(timed->Playing());
-  EXPECT_FALSE(Shows(other, "Cover"));
   const size_t icons = timed->allMovableItemImages.size();
   EXPECT_EQ(icons, 3u);
   timed->allMaterials = {sprite, sprite};
@@ -410,17 +735,20 @@ TEST_F(ForgePagesTest, TheUnlockEndsAfterFivePointTwoSecondsWithTheLockGone) {
   page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
   StepFrames(3);
   CL_ForgeRequest* request = page->RequestPage.Get();
-  engine::GameObject* row = request->Rows().Rows()[0].Get();
-  request->PlayUnlock(row);
+  ASSERT_NE(request->RequestList->LockedItem(), nullptr) << "the new player can buy a slot";
+  engine::GameObject* row = request->RequestList->LockedItem()->gameObject();
+  bool unlocked = false;
+  request->RequestList->LockedItem()->OnSlotUnlocked([&unlocked] { unlocked = true; });
   ASSERT_TRUE(Shows(row, "Lock"));
   auto* lock = row->transform()->Find("Lock")->gameObject()->GetComponent<CL_ForgeRequest_RequestListItemLockAnimationController>();
   ASSERT_NE(lock, nullptr);
   StepFrames(322);
   EXPECT_TRUE(lock->Playing());
   EXPECT_TRUE(Shows(row, "Lock"));
+  EXPECT_FALSE(unlocked);
   StepFrames(6);
   EXPECT_FALSE(lock->Playing());
-  EXPECT_FALSE(Shows(row, "Lock"));
+  EXPECT_TRUE(unlocked) << "the unlock hands the row back when it ends";
   EXPECT_FALSE(lock->Lock->enabled()) << "the lock vanished before the end";
   // The template gives the unlock its sound (this fixture loads no bundle to hear it from).
   EXPECT_EQ(lock->sfx.id, "sfx_forge_slot_unlocked");

@@ -16,6 +16,10 @@
 #include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_FurnaceHistory.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestList.h"
+#include "lobby/weapons/forge/CL_ForgeRequest_RequestListItem.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "net/CGameServer_CForge.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
@@ -176,20 +180,43 @@ TEST_F(ForgeFlowServerTest, SeveralFinishedRequestsAreRedeemedInOneRequest) {
 }
 
 TEST_F(ForgeFlowServerTest, TheBuyRowShowsTheCataloguePriceAndBuysOneSlotOnlyOnYes) {
+  // The page as the sample ships it, so that its slot list holds the locked row.
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ForgePage");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* shipped = tpl->Instantiate(nullptr);
+  ASSERT_NE(shipped, nullptr);
+  CL_ForgeRequest* page = shipped->transform()->Find("ForgeRequest")->gameObject()->GetComponent<CL_ForgeRequest>();
+  ASSERT_NE(page, nullptr);
+  page->gameObject()->SetActive(true);
+  page->SetRequestList();
+  CL_ForgeRequest_RequestList* rows = page->RequestList.Get();
+  ASSERT_NE(rows, nullptr);
+  ASSERT_NE(rows->LockedItem(), nullptr);
   const int32_t slots = Forge()->MaxForgeRequest();
-  ASSERT_GT(Forge()->AddableForgeSlot(), 0);
+  ASSERT_EQ(static_cast<int32_t>(rows->Requests.size()), slots);
+  ASSERT_GT(Forge()->AddableForgeSlot(), 1);
   // The sample's slot costs 200 magic bars.
   Give("_Item_Bar_MagicAny", 200);
-  request->PurchaseSlot();
+  rows->LockedItem()->Lock->SimulateClickOnce();
   AnswerCostBox("_Item_Bar_MagicAny", 200, false);
   StepFrames(5);
   EXPECT_EQ(Sent("UserPurchase/API_item"), 0u) << "declined, nothing is bought";
   EXPECT_EQ(Forge()->MaxForgeRequest(), slots);
-  // The row takes presses again after a refusal.
-  request->PurchaseSlot();
+  EXPECT_TRUE(rows->LockedItem()->Lock->IsEnabled()) << "the lock takes presses again after a refusal";
+  CL_ForgeRequest_RequestListItem* bought = rows->LockedItem();
+  rows->LockedItem()->Lock->SimulateClickOnce();
   AnswerCostBox("_Item_Bar_MagicAny", 200, true);
   ASSERT_TRUE(StepUntil([&] { return Forge()->MaxForgeRequest() == slots + 1; }));
   EXPECT_EQ(Forge()->GetRawData()->AdditionalForgeSlot, 1);
+  // The lock's unlock plays; then the row is the new slot and a new locked row stands under it.
+  ASSERT_TRUE(StepUntil([&] { return rows->Requests.size() == static_cast<size_t>(slots + 1); }));
+  EXPECT_EQ(rows->Requests.back().Get(), bought);
+  EXPECT_EQ(bought->Index(), slots);
+  EXPECT_TRUE(bought->PageShown(CL_ForgeRequest_RequestListItem::PAGE_ADD_REQUEST));
+  ASSERT_NE(rows->LockedItem(), nullptr);
+  EXPECT_NE(rows->LockedItem(), bought);
+  EXPECT_TRUE(rows->ShouldScrollToBottom());
+  engine::Object::Destroy(shipped);
 }
 
 TEST_F(ForgeFlowServerTest, ARefusedBoostStillCancelsTheFinishNotificationAndFreesTheRows) {
