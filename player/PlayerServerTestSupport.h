@@ -6,11 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "battle/modes/CB_BattleRecorder.h"
 #include "core/app/GlobalTestSupport.h"
 #include "core/cson/CSON.h"
 #include "engine/net/WebRequest.h"
@@ -26,6 +29,7 @@
 #include "publish/kits/CPublishManager.h"
 #include "server/GameApiServer.h"
 #include "server/GameDatabase.h"
+#include "server/game/StageDesign.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -111,47 +115,67 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     return game->isError() ? std::string() : CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
   }
 
-  // What the wave mode's recorder uploads for the newest open attempt of a battle that ran that
-  // many world ticks: a summary every ten ticks and one at its end, the first with a hit of the
-  // attempt's first team unit on the first unit its waves field. The local server believes a won
-  // stage only with its battle's report. Whether every summary was taken (none is without an
-  // open attempt).
-  bool ReportBattle(int32_t endTick = 25) {
-    std::string hitter, hit;
-    OnServer([&](server::GameDatabase::Transaction& t) {
-      auto open = t.Prepare("SELECT player_id, pass FROM user_stage_passes WHERE state = 1 ORDER BY rowid DESC LIMIT 1");
-      if (!open.Step()) return;
-      const int64_t player = open.Int(0);
-      const std::string pass = open.Text(1);
-      auto unit = t.Prepare(
-          "SELECT u.unit_id FROM user_stage_team_units s JOIN user_units u ON u.player_id = s.player_id AND "
-          "u.inv_id = s.unit_inv_id WHERE s.player_id = ? AND s.pass = ? LIMIT 1");
-      unit.Bind(1, player).Bind(2, pass);
-      if (unit.Step()) hitter = unit.Text(0);
-      auto drops = t.Prepare("SELECT drops FROM user_stage_drops WHERE player_id = ? AND pass = ?");
-      drops.Bind(1, player).Bind(2, pass);
-      if (!drops.Step()) return;
-      const auto units = nlohmann::json::parse(drops.Text(0), nullptr, false);
-      if (units.is_array() && !units.empty() && units[0].is_object()) hit = units[0].value("unitId", "");
-    });
-    bool taken = true;
-    int32_t last = 0;
-    for (int32_t tick = 10; last < endTick; tick += 10) {
-      const int32_t at = std::min(tick, endTick);
-      nlohmann::json maxDamage = nlohmann::json::array();
-      if (last == 0 && !hitter.empty() && !hit.empty())
-        maxDamage.push_back({{"unitId", hit}, {"team", "Enemy"}, {"damagerId", hitter}, {"damagerTeam", "Player1"},
-                             {"damage", 120}, {"damageType", "PHYISCAL_DAMAGE"}, {"tick", 1}});
-      const nlohmann::json summary{
-          {"tick", at},
-          {"lastTick", last},
-          {"unitDamage", {{"buffs", nlohmann::json::array()}, {"maxDamage", maxDamage}, {"random", nlohmann::json::array()}}}};
-      auto upload = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
-      Run(upload->Request("Wave", CSON::FromJSON(summary)));
-      taken = taken && !upload->isError();
-      last = at;
+  // The hits a real battle of that level reported to its recorder, as the client captured them:
+  // one line an upload, its world tick and the hit records that came since the one before.
+  struct CapturedUpload {
+    int32_t tick = 0;
+    std::vector<std::shared_ptr<CSON>> hits;
+  };
+  static std::vector<CapturedUpload> CapturedBattle(const std::string& levelId) {
+    std::vector<CapturedUpload> out;
+    std::ifstream in(std::string(CLIENT_SOURCE_DIR) + "/player/testdata/battle_hits" + levelId + ".jsonl");
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty()) continue;
+      auto upload = CSON::FromJSON(line);
+      if (!upload) continue;
+      CapturedUpload captured{upload->GetInt("tick", 0), {}};
+      if (auto hits = upload->GetArray("hits"))
+        for (const auto& element : hits->Elements())
+          if (auto hit = element ? element->Object() : nullptr) captured.hits.push_back(hit);
+      out.push_back(std::move(captured));
+    }
+    return out;
+  }
+
+  // Uploads a captured battle as the battle's recorder does it for the newest open attempt: its
+  // hits fed to the client's own recorder, which summarises and sends them at each upload's tick.
+  // Whether every upload was taken (none is without an open attempt). The uploads before sendFrom
+  // are summarised but not sent, as if they had gone for another pass.
+  bool UploadBattle(const std::vector<CapturedUpload>& battle, const std::string& fieldBuffName = "Wave",
+                    size_t sendFrom = 0) {
+    CB_BattleRecorder recorder;
+    CB_BattleRecorder::CParam param;
+    param.fieldBuffName = fieldBuffName;
+    recorder.SetParam(param);
+    bool taken = !battle.empty();
+    for (size_t i = 0; i < battle.size(); ++i) {
+      const CapturedUpload& upload = battle[i];
+      for (const auto& hit : upload.hits) recorder.OnFieldBuffCustomEvent(CB_BattleRecorder::EVENT_UNIT_BR, hit);
+      if (i < sendFrom) {
+        recorder.MakePayload(upload.tick);
+        continue;
+      }
+      auto request = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
+      Run(request->Request(fieldBuffName, recorder.MakePayload(upload.tick)));
+      taken = taken && !request->isError();
     }
     return taken;
+  }
+
+  // The report of the newest open attempt's battle: the captured battle of the level it entered
+  // (its team is a new player's first), uploaded through the recorder. The local server believes a
+  // won stage only with its battle's report.
+  bool ReportBattle() {
+    std::string stageId, levelId;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto open = t.Prepare("SELECT chapter_stage_id, level_id FROM user_stage_passes WHERE state = 1 ORDER BY rowid DESC LIMIT 1");
+      if (!open.Step()) return;
+      stageId = open.Text(0);
+      levelId = open.Text(1);
+    });
+    if (const server::StageDesign::Stage* stage = server::StageDesign::Get()->Find(stageId, levelId)) levelId = stage->levelId;
+    const bool boss = levelId == server::StageDesign::kWantedBossLevel;
+    return UploadBattle(CapturedBattle(levelId), boss ? "WantedBoss" : "Wave");
   }
 
   // Changes the server's stored state directly, as time passing, earlier play or a purchase would.

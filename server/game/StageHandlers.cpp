@@ -164,12 +164,21 @@ struct BattleReport {
   // The player's side's units the hits name, as the hit or as the damager.
   std::set<std::string> playerUnits;
   // The units of the other side (the enemy's, or the arena's defence) the player's side was
-  // reported to have hurt.
+  // reported to have hurt, and each of those hits' unit and that unit's level.
   std::set<std::string> enemiesHurt;
+  std::set<std::pair<std::string, int64_t>> enemyLevelsHurt;
+  // Whether the summaries are the pass's own report: one of them starts the battle (at tick 0),
+  // and each follows on from the ticks before it: from a tick an earlier one named (a battle
+  // resumed after a crash starts again from its save's last summary), or past all of them (a
+  // summary lost on the way). Summaries that continue a report the pass never began belong to
+  // another pass.
+  bool startsInPass = false;
+  bool followsOn = true;
 };
 BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
   BattleReport out;
-  auto q = t.Prepare("SELECT param FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = ?");
+  auto q = t.Prepare(
+      "SELECT param FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = ? ORDER BY rowid");
   q.Bind(1, playerId).Bind(2, pass).Bind(3, std::string(mode));
   auto whole = [](const Json& o, const char* key, int64_t low, int64_t high) -> std::optional<int64_t> {
     auto v = o.find(key);
@@ -186,10 +195,13 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     const Json summary = Json::parse(q.Text(0), nullptr, false);
     // A summary at the battle's end may come at its first tick, 0.
     const auto tick = summary.is_object() ? whole(summary, "tick", 0, kMaxBattleTick) : std::nullopt;
-    if (!tick || !whole(summary, "lastTick", 0, *tick)) {
+    const auto lastTick = tick ? whole(summary, "lastTick", 0, *tick) : std::nullopt;
+    if (!lastTick) {
       out.readable = false;
       continue;
     }
+    if (*lastTick == 0) out.startsInPass = true;
+    else if (!out.ticks.count(*lastTick) && !out.ticks.empty() && *lastTick < *out.ticks.rbegin()) out.followsOn = false;
     out.ticks.insert(*tick);
     out.lastTick = std::max(out.lastTick, *tick);
     auto damage = summary.find("unitDamage");
@@ -213,8 +225,17 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
       if (side == "Player1") out.playerUnits.insert(text(*hit, "unitId"));
       if (damagerSide == "Player1") out.playerUnits.insert(text(*hit, "damagerId"));
       if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2") &&
-          whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max()))
+          whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max())) {
         out.enemiesHurt.insert(text(*hit, "unitId"));
+        // The recorder writes every field of a hit; a level it leaves out is its record's default.
+        const auto level = hit->contains("unitLevel") ? whole(*hit, "unitLevel", 0, std::numeric_limits<int32_t>::max())
+                                                      : std::optional<int64_t>(1);
+        if (!level) {
+          out.readable = false;
+          continue;
+        }
+        out.enemyLevelsHurt.insert({text(*hit, "unitId"), *level});
+      }
     }
   }
   return out;
@@ -230,6 +251,7 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   if (report.summaries == 0) return "no battle report";
   if (!report.readable) return "an unreadable battle report";
   if (report.lastTick < 1) return "no tick of the battle reported";
+  if (!report.startsInPass || !report.followsOn) return "a battle report that does not follow from its pass's start";
   // One summary each ten ticks, the end's, and one more end after a revival.
   if (static_cast<int64_t>(report.ticks.size()) > report.lastTick / 10 + 2) return "more battle reports than its ticks give";
   auto supported = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
@@ -244,6 +266,18 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
     for (const auto& unit : report.playerUnits)
       if (!team.count(unit)) return "a unit the team did not enter with";
   }
+  return {};
+}
+
+// Why the enemies a report shows hurt do not make a won battle of the stage, or empty when they
+// do: every hit lands on a unit the stage's waves field, at the level they field it with, and
+// every enemy the waves must lose was hurt (a battle cannot be won past an enemy never fought).
+std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage& stage) {
+  if (!stage.waveUnits.empty())
+    for (const auto& [unit, level] : report.enemyLevelsHurt)
+      if (!stage.Fields(unit, static_cast<int32_t>(level))) return "a hit on a unit the stage does not field";
+  for (const auto& unit : stage.mustLose)
+    if (!report.enemiesHurt.count(unit)) return "an enemy of the stage's waves never fought";
   return {};
 }
 
@@ -324,7 +358,7 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
 // Whether a dungeon attempt's claimed clear shows a run the server can believe: the result's own
 // section "Dungeon" reports a whole number of rooms beaten that the stage's level has and that its
 // win target asks for, and the battle's recorder reported the run for this attempt, hits on its
-// enemies included.
+// enemies included: only on units its waves field, and on every enemy of the waves each run meets.
 bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const std::string& battleStatus, const StageDesign::Stage& stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
@@ -339,7 +373,8 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   // The run's rooms are one battle whose wave mode reports it as an ordinary stage's, and whose
   // report is checked the same way.
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
-  return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty();
+  return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
+         EnemiesRefusal(report, stage).empty();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -431,8 +466,9 @@ int32_t Crowns(const std::string& starText, int32_t targets) {
 }
 
 // Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
-// report, or empty when it fits: the report shows the battle, and no crown claimed for ending
-// under a tick is contradicted by a tick the battle reported.
+// report, or empty when it fits: the report shows the battle, fought against this stage's own
+// enemies (every one its waves must lose, each at the level they field it with), and no crown
+// claimed for ending under a tick is contradicted by a tick the battle reported.
 std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const StageDesign::Stage& stage, const std::string& starText) {
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
@@ -445,6 +481,7 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
                                                   [&](const StageDesign::Stage::WaveUnit& u) { return u.unitId == id; });
   });
   if (!fought) return "no hit on the stage's enemies reported";
+  if (std::string why = EnemiesRefusal(report, stage); !why.empty()) return why;
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
     if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";
