@@ -6,14 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "battle/modes/CB_BattleRecorder.h"
 #include "core/app/GlobalTestSupport.h"
 #include "core/cson/CSON.h"
 #include "engine/net/WebRequest.h"
@@ -25,11 +24,14 @@
 #include "net/CLoginServer.h"
 #include "net/ServerListIns.h"
 #include "player/CPlayerInfo.h"
+#include "player/CapturedBattleTestSupport.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "server/GameApiServer.h"
 #include "server/GameDatabase.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/StageDesign.h"
+#include "server/game/UnitStore.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -115,51 +117,42 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     return game->isError() ? std::string() : CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
   }
 
-  // The hits a real battle of that level reported to its recorder, as the client captured them:
-  // one line an upload, its world tick and the hit records that came since the one before.
-  struct CapturedUpload {
-    int32_t tick = 0;
-    std::vector<std::shared_ptr<CSON>> hits;
-  };
-  static std::vector<CapturedUpload> CapturedBattle(const std::string& levelId) {
-    std::vector<CapturedUpload> out;
-    std::ifstream in(std::string(CLIENT_SOURCE_DIR) + "/player/testdata/battle_hits" + levelId + ".jsonl");
-    for (std::string line; std::getline(in, line);) {
-      if (line.empty()) continue;
-      auto upload = CSON::FromJSON(line);
-      if (!upload) continue;
-      CapturedUpload captured{upload->GetInt("tick", 0), {}};
-      if (auto hits = upload->GetArray("hits"))
-        for (const auto& element : hits->Elements())
-          if (auto hit = element ? element->Object() : nullptr) captured.hits.push_back(hit);
-      out.push_back(std::move(captured));
-    }
-    return out;
-  }
+  using CapturedUpload = playertest::CapturedUpload;
+  static std::vector<CapturedUpload> CapturedBattle(const std::string& levelId) { return playertest::CapturedBattle(levelId); }
 
   // Uploads a captured battle as the battle's recorder does it for the newest open attempt: its
   // hits fed to the client's own recorder, which summarises and sends them at each upload's tick.
   // Whether every upload was taken (none is without an open attempt). The uploads before sendFrom
-  // are summarised but not sent, as if they had gone for another pass.
+  // are summarised but not sent. The hits name the team's units at the levels the server keeps for
+  // them now (the captured battle's team may have stood at others), unless asCaptured.
   bool UploadBattle(const std::vector<CapturedUpload>& battle, const std::string& fieldBuffName = "Wave",
-                    size_t sendFrom = 0) {
-    CB_BattleRecorder recorder;
-    CB_BattleRecorder::CParam param;
-    param.fieldBuffName = fieldBuffName;
-    recorder.SetParam(param);
+                    size_t sendFrom = 0, bool asCaptured = false) {
     bool taken = !battle.empty();
-    for (size_t i = 0; i < battle.size(); ++i) {
-      const CapturedUpload& upload = battle[i];
-      for (const auto& hit : upload.hits) recorder.OnFieldBuffCustomEvent(CB_BattleRecorder::EVENT_UNIT_BR, hit);
-      if (i < sendFrom) {
-        recorder.MakePayload(upload.tick);
-        continue;
-      }
+    for (const auto& payload : RecorderUploads(battle, asCaptured ? std::map<std::string, int32_t>() : TeamLevels(), sendFrom)) {
       auto request = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
-      Run(request->Request(fieldBuffName, recorder.MakePayload(upload.tick)));
+      Run(request->Request(fieldBuffName, payload));
       taken = taken && !request->isError();
     }
     return taken;
+  }
+
+  // The levels of the newest open attempt's team units, by unit id, as the server keeps them.
+  std::map<std::string, int32_t> TeamLevels() {
+    std::map<std::string, int32_t> out;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto open = t.Prepare("SELECT player_id, pass FROM user_stage_passes WHERE state = 1 ORDER BY rowid DESC LIMIT 1");
+      if (!open.Step()) return;
+      const int64_t player = open.Int(0);
+      auto units = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
+      units.Bind(1, player).Bind(2, open.Text(1));
+      while (units.Step())
+        if (auto unit = server::UnitStore::FindUnit(t, player, units.Text(0)))
+          if (const auto* row = server::RaisingDesign::Get()->Unit(unit->unitId))
+            out[unit->unitId] = server::RaisingDesign::UnitLevel(
+                *row, {unit->totalExp, unit->skillLevel, unit->passive1Level, unit->passive2Level, unit->defenseLevel,
+                       unit->breakLevel, unit->extraStarLevel});
+    });
+    return out;
   }
 
   // The report of the newest open attempt's battle: the captured battle of the level it entered

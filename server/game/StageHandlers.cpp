@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <map>
 #include <chrono>
 #include <optional>
 #include <random>
@@ -33,6 +34,7 @@
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/SampleEvents.h"
 #include "server/game/StageDesign.h"
 #include "server/game/WantedBossBoards.h"
@@ -161,8 +163,10 @@ struct BattleReport {
   bool readable = true;
   int64_t summaries = 0, lastTick = 0;
   std::set<int64_t> ticks;
-  // The player's side's units the hits name, as the hit or as the damager.
+  // The player's side's units the hits name, as the hit or as the damager, and each with the
+  // level the hit gives it.
   std::set<std::string> playerUnits;
+  std::set<std::pair<std::string, int64_t>> playerLevels;
   // The units of the other side (the enemy's, or the arena's defence) the player's side was
   // reported to have hurt, and each of those hits' unit and that unit's level.
   std::set<std::string> enemiesHurt;
@@ -222,19 +226,27 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
         continue;
       }
       const std::string side = text(*hit, "team"), damagerSide = text(*hit, "damagerTeam");
-      if (side == "Player1") out.playerUnits.insert(text(*hit, "unitId"));
-      if (damagerSide == "Player1") out.playerUnits.insert(text(*hit, "damagerId"));
+      // The recorder writes every field of a hit; a level it leaves out is its record's default.
+      auto levelOf = [&](const char* key) {
+        return hit->contains(key) ? whole(*hit, key, 0, std::numeric_limits<int32_t>::max()) : std::optional<int64_t>(1);
+      };
+      const auto unitLevel = levelOf("unitLevel"), damagerLevel = levelOf("damagerLevel");
+      if (!unitLevel || !damagerLevel) {
+        out.readable = false;
+        continue;
+      }
+      if (side == "Player1") {
+        out.playerUnits.insert(text(*hit, "unitId"));
+        out.playerLevels.insert({text(*hit, "unitId"), *unitLevel});
+      }
+      if (damagerSide == "Player1") {
+        out.playerUnits.insert(text(*hit, "damagerId"));
+        out.playerLevels.insert({text(*hit, "damagerId"), *damagerLevel});
+      }
       if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2") &&
           whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max())) {
         out.enemiesHurt.insert(text(*hit, "unitId"));
-        // The recorder writes every field of a hit; a level it leaves out is its record's default.
-        const auto level = hit->contains("unitLevel") ? whole(*hit, "unitLevel", 0, std::numeric_limits<int32_t>::max())
-                                                      : std::optional<int64_t>(1);
-        if (!level) {
-          out.readable = false;
-          continue;
-        }
-        out.enemyLevelsHurt.insert({text(*hit, "unitId"), *level});
+        out.enemyLevelsHurt.insert({text(*hit, "unitId"), *unitLevel});
       }
     }
   }
@@ -258,13 +270,28 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   supported.Bind(1, playerId).Bind(2, pass);
   if (!supported.Step()) {
     std::set<std::string> team;
+    // The team's own units at the levels the server keeps for them (a level team's units fight at
+    // the levels its level gives them).
+    std::map<std::string, int32_t> levels;
+    const auto raising = RaisingDesign::Get();
     auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
     q.Bind(1, playerId).Bind(2, pass);
     while (q.Step())
-      if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) team.insert(unit->unitId);
+      if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) {
+        team.insert(unit->unitId);
+        if (const RaisingDesign::UnitRow* row = raising->Unit(unit->unitId))
+          levels[unit->unitId] = RaisingDesign::UnitLevel(
+              *row, {unit->totalExp, unit->skillLevel, unit->passive1Level, unit->passive2Level, unit->defenseLevel,
+                     unit->breakLevel, unit->extraStarLevel});
+      }
     team.insert(levelTeam.begin(), levelTeam.end());
     for (const auto& unit : report.playerUnits)
       if (!team.count(unit)) return "a unit the team did not enter with";
+    // A battle of the team as it stands: a report of an earlier battle, before the team rose,
+    // names the levels it had then.
+    for (const auto& [unit, level] : report.playerLevels)
+      if (auto kept = levels.find(unit); kept != levels.end() && kept->second != level)
+        return "a unit at another level than the team's";
   }
   return {};
 }

@@ -486,11 +486,12 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
            damager + R"(","damagerTeam":")" + damagerTeam + R"(","damage":)" + std::to_string(damage) + R"(,"tick":)" +
            std::to_string(tick) + "}]}";
   };
-  // Both of the stage's enemies hurt, each at a level its waves field it with.
+  // Both of the stage's enemies hurt, each at a level its waves field it with, by team units at
+  // their levels of the moment (@A@ and @C@, filled in as each summary is sent).
   const std::string fought =
       R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria",)"
-      R"("damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,"team":"Enemy",)"
-      R"("damagerId":"_Unit_Cael","damagerTeam":"Player1","damage":110,"tick":4}]})";
+      R"("damagerLevel":@A@,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,)"
+      R"("team":"Enemy","damagerId":"_Unit_Cael","damagerLevel":@C@,"damagerTeam":"Player1","damage":110,"tick":4}]})";
   std::vector<std::string> floods;
   for (int tick = 1; tick <= 30; ++tick) floods.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":0})");
   std::vector<std::string> quiet;
@@ -529,8 +530,13 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
     ASSERT_FALSE(enter->isError()) << enter->ToString();
     const std::string pass = PassOf(enter);
-    for (const auto& summary : c.summaries)
+    const auto levels = TeamLevels();
+    for (std::string summary : c.summaries) {
+      for (auto [token, unit] : {std::pair{"@A@", "_Unit_Aria"}, std::pair{"@C@", "_Unit_Cael"}})
+        for (size_t at; (at = summary.find(token)) != std::string::npos;)
+          summary.replace(at, 3, std::to_string(levels.count(unit) ? levels.at(unit) : 1));
       ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
+    }
     const std::string before = Holdings();
     auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", pass, c.stars);
     if (c.believed) {
@@ -571,12 +577,15 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
     bool believed;
     const char* battleStatus = nullptr;  // a dungeon's section
     size_t sendFrom = 0;                 // the uploads sent: from this one on
+    bool asCaptured = false;             // the team's levels as the captured battle had them
   };
   const char* kDungeonClear = R"({"Dungeon":{"RoomBeaten":3}})";
   const Claim claims[] = {
       {"a report made up by hand", "_Stage_C1S1", "_Level_C1S1", madeUp, false},
       {"the second half of a genuine report", "_Stage_C1S1", "_Level_C1S1", first, false, nullptr, half},
       {"the first stage's own battle", "_Stage_C1S1", "_Level_C1S1", first, true},
+      {"the first stage's battle sent again once its win had raised the team", "_Stage_C1S1", "_Level_C1S1", first, false,
+       nullptr, 0, true},
       {"the first stage's battle claimed for the second", "_Stage_C1S2", "_Level_C1S2", first, false},
       {"the second stage's own battle", "_Stage_C1S2", "_Level_C1S2", CapturedBattle("_Level_C1S2"), true},
       {"the first stage's battle claimed for the third", "_Stage_C1S3", "_Level_C1S3", first, false},
@@ -593,7 +602,7 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
     });
     auto enter = Enter(c.stage, c.level);
     ASSERT_FALSE(enter->isError()) << enter->ToString();
-    ASSERT_TRUE(UploadBattle(c.report, "Wave", c.sendFrom));
+    ASSERT_TRUE(UploadBattle(c.report, "Wave", c.sendFrom, c.asCaptured));
     const std::string before = Holdings();
     std::shared_ptr<CGameServer::ServerRespond> result;
     if (c.battleStatus) {
