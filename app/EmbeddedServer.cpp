@@ -11,6 +11,7 @@
 #include "server/ContentServer.h"
 #include "server/ChatEndpoint.h"
 #include "server/GameApiServer.h"
+#include "server/LocalServerList.h"
 #include "server/PublisherSdkStandIn.h"
 #include "server/TestCertificates.h"
 
@@ -93,16 +94,6 @@ bool EmbeddedServer::StartServers() {
     impl_->game->SetChatUrl(impl_->chat->Url());
     impl_->chat->PostSampleMessages();
   }
-  // The lobby's documents (news list, banner list) are packed into the content network's folder.
-  std::string lobbyLists;
-  if (!impl_->contentDir.empty() && fs::is_directory(fs::path(impl_->contentDir) / "lobby", ec)) {
-    const std::string base = impl_->content->BaseUrl() + "lobby/";
-    lobbyLists = R"(,"newsList":")" + base + R"(news_list.json","bannerList":")" + base + R"(banner_list.json")";
-  }
-  // The version document: this local set turns no build away, so the boot's check passes the
-  // same road as against a remote set that names one.
-  impl_->content->PutFile(kVersionDocument, R"({"Result":"ok","Mess":{"MinAppVersion":0,"MinBundleVersion":0}})");
-  const std::string versionCheck = R"(,"versionCheckUrl":")" + impl_->content->BaseUrl() + kVersionDocument + R"(")";
   server::AccountService* accounts = impl_->accounts.get();
   impl_->game->SetAccountTokenOwner([accounts](const std::string& token) { return accounts->AccountOfAccessToken(token); });
   server::GameApiServer* game = impl_->game.get();
@@ -110,10 +101,8 @@ bool EmbeddedServer::StartServers() {
       (root / "publisher").string(),
       [game](const std::string& uid, const std::string& token) { game->AllowPublisherLogin(uid, token); });
   impl_->publisherSdk->SetPayment([game](const std::string& orderId) { return game->PayOrder(orderId); });
-  using Role = server::GameApiServer::Role;
-  impl_->game->SetServerList(R"({"loginServer":")" + impl_->game->BaseUrl(Role::Login) + R"(")" + lobbyLists + versionCheck +
-                             R"(,"gameServerList":[["id","name","url","gameId","recommend"],["1","Local",")" +
-                             impl_->game->BaseUrl(Role::Game) + R"(","vostrel",true]]})");
+  // The same list as the server program's apart, from the same code.
+  server::LocalServerList::Publish(*impl_->game, *impl_->content, impl_->contentDir);
   return true;
 }
 

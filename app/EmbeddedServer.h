@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "server/LocalServerList.h"
+
 namespace server {
 class PublisherSdkStandIn;
 }
@@ -59,7 +61,7 @@ class EmbeddedServer {
 inline constexpr const char* kPatchDocument = "patch_version.json";
 
 // The version-check document the content network serves beside the patch document.
-inline constexpr const char* kVersionDocument = "version_check.json";
+inline constexpr const char* kVersionDocument = server::LocalServerList::kVersionDocument;
 
 // The content network folder of this installation: "content_network" beside the executable, or
 // one folder up (the build tree keeps the executable in app/). Empty when there is none.

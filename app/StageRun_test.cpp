@@ -33,6 +33,7 @@
 #include "engine/testing/TempDir.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Stage.h"
+#include "player/CapturedBattleTestSupport.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -130,14 +131,13 @@ TEST_F(StageRunTest, PlaysTheFirstStageFromTheLobbyOverItsResultBackToTheLobby) 
                          },
                          std::chrono::seconds(60)));
     ASSERT_EQ(CB_Manager::Instance(), battle) << "the battle runs until both sides are on the field";
-    const std::string hitter = rowOf(EB_Team::Player1), hit = rowOf(EB_Team::Enemy);
-    auto summary = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
-    engine::Coroutine sent = CGlobalManager::Instance()->StartCoroutine(summary->Request(
-        "Wave", CSON::FromJSON(R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":")" + hit +
-                               R"(","team":"Enemy","damagerId":")" + hitter +
-                               R"(","damagerTeam":"Player1","damage":50,"tick":5}]}})")));
-    ASSERT_TRUE(RunUntil(&run, [&] { return sent.IsDone(); }, std::chrono::seconds(60)));
-    ASSERT_FALSE(summary->isError()) << summary->ToString();
+    // The report of this stage's battle as a new player's team fought it, through the recorder.
+    for (const auto& payload : playertest::RecorderUploads(playertest::CapturedBattle("_Level_C1S1"))) {
+      auto summary = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
+      engine::Coroutine sent = CGlobalManager::Instance()->StartCoroutine(summary->Request("Wave", payload));
+      ASSERT_TRUE(RunUntil(&run, [&] { return sent.IsDone(); }, std::chrono::seconds(60)));
+      ASSERT_FALSE(summary->isError()) << summary->ToString();
+    }
     battle->Win();
   }
   // A bundle download over the result (the result's announcements fetch theirs on a fresh device)

@@ -75,6 +75,7 @@ struct Options {
   std::optional<CPublisher> edition;
   std::string serverList;  // a remote server set's list; empty: the embedded servers
   std::string caFile;
+  std::string accountUrl;  // the remote set's account service (the studio editions' logins)
   std::string content;     // the bundle folder the embedded content network publishes
   std::string contentUrl;  // a remote content network instead
   bool autoEnter = true;
@@ -106,6 +107,8 @@ void Usage() {
       "  --server-list URL      log in through this remote server list instead of the servers the client\n"
       "                         starts in its own process on loopback\n"
       "  --ca-file FILE         with --server-list: trust only this certificate authority (PEM)\n"
+      "  --account-url URL      with --server-list: the account service the studio editions (Velmora,\n"
+      "                         VelmoraEN, Steam) log in through\n"
       "  --content DIR          the bundle folder the local content network publishes (default: the\n"
       "                         content_network folder beside the executable)\n"
       "  --content-url URL      load bundles from this remote content network instead\n"
@@ -242,6 +245,8 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!nonEmpty(o.serverList, "an address")) return false;
     } else if (a == "--ca-file") {
       if (!nonEmpty(o.caFile, "a file")) return false;
+    } else if (a == "--account-url") {
+      if (!nonEmpty(o.accountUrl, "an address")) return false;
     } else if (a == "--content") {
       if (!nonEmpty(o.content, "a folder")) return false;
     } else if (a == "--content-url") {
@@ -280,6 +285,13 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 bool ApplyLogOptions(const Options& o) {
+  // The publisher edition's SDK is, off the phone, a stand-in that hands its logins to the login
+  // server of this process: a server set apart never hears of them.
+  if (!o.serverList.empty() && o.edition == CPublisher::Dovrel) {
+    std::fprintf(stderr, "client: --edition Dovrel logs in through the publisher SDK's stand-in, which only the servers the "
+                         "client starts itself accept: it cannot be used with --server-list\n");
+    return false;
+  }
   if (!o.logLevel.empty()) {
     CLog::LogLevel level;
     if (!CLog::ParseLevel(o.logLevel, level)) {
@@ -541,7 +553,7 @@ int main(int argc, char** argv) {
     CLog::Info("client: local servers on loopback, server list " + servers->ServerListUrl() +
                (content.empty() ? std::string() : ", bundles from " + content));
   } else {
-    embedded::UseServerList(options.serverList, options.caFile, options.contentUrl);
+    embedded::UseServerList(options.serverList, options.caFile, options.contentUrl, options.accountUrl);
     CLog::Info("client: server list " + options.serverList);
   }
   AutoEnter autoEnter;

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/app/GlobalTestSupport.h"
 #include "core/cson/CSON.h"
@@ -22,10 +24,14 @@
 #include "net/CLoginServer.h"
 #include "net/ServerListIns.h"
 #include "player/CPlayerInfo.h"
+#include "player/CapturedBattleTestSupport.h"
 #include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishManager.h"
 #include "server/GameApiServer.h"
 #include "server/GameDatabase.h"
+#include "server/game/RaisingDesign.h"
+#include "server/game/StageDesign.h"
+#include "server/game/UnitStore.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -111,47 +117,58 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     return game->isError() ? std::string() : CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
   }
 
-  // What the wave mode's recorder uploads for the newest open attempt of a battle that ran that
-  // many world ticks: a summary every ten ticks and one at its end, the first with a hit of the
-  // attempt's first team unit on the first unit its waves field. The local server believes a won
-  // stage only with its battle's report. Whether every summary was taken (none is without an
-  // open attempt).
-  bool ReportBattle(int32_t endTick = 25) {
-    std::string hitter, hit;
+  using CapturedUpload = playertest::CapturedUpload;
+  static std::vector<CapturedUpload> CapturedBattle(const std::string& levelId) { return playertest::CapturedBattle(levelId); }
+
+  // Uploads a captured battle as the battle's recorder does it for the newest open attempt: its
+  // hits fed to the client's own recorder, which summarises and sends them at each upload's tick.
+  // Whether every upload was taken (none is without an open attempt). The uploads before sendFrom
+  // are summarised but not sent. The hits name the team's units at the levels the server keeps for
+  // them now (the captured battle's team may have stood at others), unless asCaptured.
+  bool UploadBattle(const std::vector<CapturedUpload>& battle, const std::string& fieldBuffName = "Wave",
+                    size_t sendFrom = 0, bool asCaptured = false) {
+    bool taken = !battle.empty();
+    for (const auto& payload : RecorderUploads(battle, asCaptured ? std::map<std::string, int32_t>() : TeamLevels(), sendFrom)) {
+      auto request = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
+      Run(request->Request(fieldBuffName, payload));
+      taken = taken && !request->isError();
+    }
+    return taken;
+  }
+
+  // The levels of the newest open attempt's team units, by unit id, as the server keeps them.
+  std::map<std::string, int32_t> TeamLevels() {
+    std::map<std::string, int32_t> out;
     OnServer([&](server::GameDatabase::Transaction& t) {
       auto open = t.Prepare("SELECT player_id, pass FROM user_stage_passes WHERE state = 1 ORDER BY rowid DESC LIMIT 1");
       if (!open.Step()) return;
       const int64_t player = open.Int(0);
-      const std::string pass = open.Text(1);
-      auto unit = t.Prepare(
-          "SELECT u.unit_id FROM user_stage_team_units s JOIN user_units u ON u.player_id = s.player_id AND "
-          "u.inv_id = s.unit_inv_id WHERE s.player_id = ? AND s.pass = ? LIMIT 1");
-      unit.Bind(1, player).Bind(2, pass);
-      if (unit.Step()) hitter = unit.Text(0);
-      auto drops = t.Prepare("SELECT drops FROM user_stage_drops WHERE player_id = ? AND pass = ?");
-      drops.Bind(1, player).Bind(2, pass);
-      if (!drops.Step()) return;
-      const auto units = nlohmann::json::parse(drops.Text(0), nullptr, false);
-      if (units.is_array() && !units.empty() && units[0].is_object()) hit = units[0].value("unitId", "");
+      auto units = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
+      units.Bind(1, player).Bind(2, open.Text(1));
+      while (units.Step())
+        if (auto unit = server::UnitStore::FindUnit(t, player, units.Text(0)))
+          if (const auto* row = server::RaisingDesign::Get()->Unit(unit->unitId))
+            out[unit->unitId] = server::RaisingDesign::UnitLevel(
+                *row, {unit->totalExp, unit->skillLevel, unit->passive1Level, unit->passive2Level, unit->defenseLevel,
+                       unit->breakLevel, unit->extraStarLevel});
     });
-    bool taken = true;
-    int32_t last = 0;
-    for (int32_t tick = 10; last < endTick; tick += 10) {
-      const int32_t at = std::min(tick, endTick);
-      nlohmann::json maxDamage = nlohmann::json::array();
-      if (last == 0 && !hitter.empty() && !hit.empty())
-        maxDamage.push_back({{"unitId", hit}, {"team", "Enemy"}, {"damagerId", hitter}, {"damagerTeam", "Player1"},
-                             {"damage", 120}, {"damageType", "PHYISCAL_DAMAGE"}, {"tick", 1}});
-      const nlohmann::json summary{
-          {"tick", at},
-          {"lastTick", last},
-          {"unitDamage", {{"buffs", nlohmann::json::array()}, {"maxDamage", maxDamage}, {"random", nlohmann::json::array()}}}};
-      auto upload = CGlobalManager::GameServer()->Stage()->API_BattleStatus();
-      Run(upload->Request("Wave", CSON::FromJSON(summary)));
-      taken = taken && !upload->isError();
-      last = at;
-    }
-    return taken;
+    return out;
+  }
+
+  // The report of the newest open attempt's battle: the captured battle of the level it entered
+  // (its team is a new player's first), uploaded through the recorder. The local server believes a
+  // won stage only with its battle's report.
+  bool ReportBattle() {
+    std::string stageId, levelId;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto open = t.Prepare("SELECT chapter_stage_id, level_id FROM user_stage_passes WHERE state = 1 ORDER BY rowid DESC LIMIT 1");
+      if (!open.Step()) return;
+      stageId = open.Text(0);
+      levelId = open.Text(1);
+    });
+    if (const server::StageDesign::Stage* stage = server::StageDesign::Get()->Find(stageId, levelId)) levelId = stage->levelId;
+    const bool boss = levelId == server::StageDesign::kWantedBossLevel;
+    return UploadBattle(CapturedBattle(levelId), boss ? "WantedBoss" : "Wave");
   }
 
   // Changes the server's stored state directly, as time passing, earlier play or a purchase would.

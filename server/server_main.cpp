@@ -29,6 +29,7 @@
 #include "server/ChatEndpoint.h"
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
+#include "server/LocalServerList.h"
 #include "engine/app/Resources.h"
 
 namespace {
@@ -172,9 +173,9 @@ int main(int argc, char** argv) {
     game.SetChatUrl(chat->Url());
     chat->PostSampleMessages();
   }
+  // The same list as the client's own server set, from the same code.
+  server::LocalServerList::Publish(game, srv, content);
   using Role = server::GameApiServer::Role;
-  game.SetServerList(R"({"loginServer":")" + game.BaseUrl(Role::Login) + R"(","gameServerList":[["id","name","url"],["1","Local",")" +
-                     game.BaseUrl(Role::Game) + R"("]]})");
   std::printf("trusted CA: %s\n", srv.Tls().caCert.c_str());
   for (int d = 0; d < srv.DomainCount(); ++d) std::printf("domain %d: %s\n", d, srv.BaseUrl(d).c_str());
   std::printf("game server: %s\n", game.BaseUrl(Role::Game).c_str());

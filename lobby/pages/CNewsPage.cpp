@@ -268,11 +268,16 @@ engine::IEnumerator CNewsPage::SetUp() {
   if (CPublishManager* publish = CGlobalManager::Publish())
     if (auto kit = publish->GetPublishKit()) _defaultUrl = kit->NewsListUrl;
   if (_defaultUrl.empty()) {
-    engine::Debug::LogWarning("Failed to get news list from server list, fallback to default one");
     _defaultUrl = kBuiltInDefaultUrl;
     if (auto setting = CGameSetting::Get(); setting && setting->GameConstant)
       if (auto node = setting->GameConstant->GetObject("NewsPage"))
         _defaultUrl = node->GetString("DefaultUrl", _defaultUrl);
+    // Design data that names no default either leaves the panel without news: nothing is
+    // fetched, so no retry box can follow.
+    if (_defaultUrl.empty())
+      engine::Debug::LogWarning("[NewsPage] the server list names no news list (newsList) and the game setting no default: no news");
+    else
+      engine::Debug::LogWarning("Failed to get news list from server list, fallback to default one");
   }
   UpdateWebViewMargin();
   co_yield CoRefreshNews();

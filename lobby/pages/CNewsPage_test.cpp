@@ -449,11 +449,19 @@ TEST_F(LobbyContentTest, SampleHelpStructureAndPackagedPagesRead) {
       EXPECT_EQ(ReadText(data / name), ReadText(fs::path(kContent) / "pages" / name)) << name;
     }
   }
-  // The news list address the settings name when the server list has none.
+  // A server list that names no news list: the sample's settings name no default either, so the
+  // panel says so in one line and shows no news, fetching nothing (an address nobody serves would
+  // bring the network box back after every retry).
   CNewsPage* panel = engine::GameObject::CreateUI("_Prefab_NewsPage")->AddComponent<CNewsPage>();
   panel->SetDefaultUrl("");
-  panel->SetUp().MoveNext();
-  EXPECT_EQ(panel->DefaultUrl(), "https://localhost/news/news_list.json");
+  engine::LogCapture logs;
+  panel->StartCoroutine(panel->SetUp());
+  RunUntil([&] { return panel->IsReady(); });
+  StepFrames(10);
+  EXPECT_EQ(panel->DefaultUrl(), "");
+  EXPECT_EQ(panel->FetchCount(), 0);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "names no news list (newsList)"), 1u);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "ERROR_NETWORK_RETRY"), 0u);
 }
 
 // The native web view covers everything drawn by the UI: it is placed over the page's content

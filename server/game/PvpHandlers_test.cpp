@@ -92,7 +92,7 @@ class PvpHandlersTest : public servertest::ForgedRequestFixture {
   // with the arena's section.
   // The recorder's summary of a fight in which the attacker's team hurt the defence.
   static constexpr const char* kFought =
-      R"({"tick":12,"lastTick":10,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002","team":"Enemy",)"
+      R"({"tick":12,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002","team":"Enemy",)"
       R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":75,"tick":11}]}})";
   std::shared_ptr<CGameServer::ServerRespond> Result(const std::shared_ptr<CGameServer::ServerRespond>& entry, bool won,
                                                      bool recorded = true, std::string status = "",
@@ -323,9 +323,9 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                         Case{"no attacker survived", true, noAlly.dump()}, Case{"no end tick", true, noTick.dump()},
                         Case{"no section", true, "{}"}, Case{"no object", true, "[1,2]"},
                         Case{"an end before the last reported tick", true, tooSoon.dump()},
-                        Case{"a report in which the defence took no hit", true, "", R"({"tick":12,"lastTick":10})"},
+                        Case{"a report in which the defence took no hit", true, "", R"({"tick":12,"lastTick":0})"},
                         Case{"a hit on the defence by a unit the attacker did not enter with", true, "",
-                             R"({"tick":12,"lastTick":10,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002",)"
+                             R"({"tick":12,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002",)"
                              R"("team":"Enemy","damagerId":"_Unit_Stranger","damagerTeam":"Player1","damage":75,"tick":11}]}})"}}) {
     SCOPED_TRACE(c.name);
     const double before = Score();

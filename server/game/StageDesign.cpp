@@ -233,12 +233,47 @@ std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param, CB_Data
       if (auto id = unit.find("Id"); id != unit.end() && id->is_string()) entry.unitId = id->get<std::string>();
       if (auto drops = unit.find("Drops"); drops != unit.end() && drops->is_array()) entry.drops = drops->dump();
       entry.hitPoints = StageDesignHitPointsOf(unitTable, unit, entry.unitId);
+      if (auto level = unit.find("Level"); level != unit.end() && level->is_number_integer()) entry.level = level->get<int32_t>();
       out.push_back(std::move(entry));
     }
   };
   const Json waves = wave.value("Wave", Json::array());
   for (const auto& w : waves.is_array() ? waves : Json::array()) addUnits(w);
   addUnits(wave.value("PreSpawnWave", Json::object()));
+  return out;
+}
+
+// The enemies a won battle of a wave level has fought: every unit of its waves, but for the waves
+// a dungeon's rooms choose among ("Dungeon" > "WaveSet" entries of more than one wave), of which a
+// run meets only some.
+std::vector<std::string> MustLoseOf(const CSON& param) {
+  std::vector<std::string> out;
+  const Json level = Json::parse(param.ToJsonString(), nullptr, false);
+  if (!level.is_object()) return out;
+  std::unordered_set<std::string> chosen;
+  const Json dungeon = level.value("Dungeon", Json::object());
+  const Json sets = dungeon.is_object() ? dungeon.value("WaveSet", Json::array()) : Json::array();
+  for (const auto& set : sets.is_array() ? sets : Json::array()) {
+    const Json ids = set.is_object() ? set.value("WaveId", Json::array()) : Json::array();
+    if (ids.is_array() && ids.size() > 1)
+      for (const auto& id : ids)
+        if (id.is_string()) chosen.insert(id.get<std::string>());
+  }
+  const Json wave = level.value("Wave", Json::object());
+  if (!wave.is_object()) return out;
+  const auto add = [&](const Json& w) {
+    if (!w.is_object()) return;
+    if (auto id = w.find("Id"); id != w.end() && id->is_string() && chosen.count(id->get<std::string>())) return;
+    const Json units = w.value("Units", Json::array());
+    for (const auto& unit : units.is_array() ? units : Json::array())
+      if (unit.is_object())
+        if (auto id = unit.find("Id"); id != unit.end() && id->is_string() &&
+                                       std::find(out.begin(), out.end(), id->get<std::string>()) == out.end())
+          out.push_back(id->get<std::string>());
+  };
+  const Json waves = wave.value("Wave", Json::array());
+  for (const auto& w : waves.is_array() ? waves : Json::array()) add(w);
+  add(wave.value("PreSpawnWave", Json::object()));
   return out;
 }
 
@@ -296,7 +331,7 @@ std::shared_ptr<StageDesign> Read() {
   // reports (the arena's and the wanted boss's report their own).
   std::unordered_map<std::string, int32_t> dungeonRooms;
   std::unordered_map<std::string, std::vector<StageDesign::Stage::WaveUnit>> waveUnits;
-  std::unordered_map<std::string, std::vector<std::string>> levelTeams;
+  std::unordered_map<std::string, std::vector<std::string>> levelTeams, mustLose;
   std::unordered_set<std::string> reportedLevels;
   auto levelData = engine::Resources::LoadData(CB_Database_Level::kAssetId, CB_Database_Level::kMaxResourceSize);
   std::shared_ptr<CB_Database_Level> levels = levelData ? CB_Database_Level::FromDataAsset(*levelData) : nullptr;
@@ -310,6 +345,7 @@ std::shared_ptr<StageDesign> Read() {
       if (typed("Wave") && level->m_param()) {
         waveUnits[level->m_id] = WaveUnitsOf(*level->m_param(), units && !units->LoadFailed() ? units.get() : nullptr);
         levelTeams[level->m_id] = LevelTeamUnitsOf(*level->m_param());
+        mustLose[level->m_id] = MustLoseOf(*level->m_param());
       }
       if (!typed("Dungeon")) continue;
       auto param = level->m_param();
@@ -357,6 +393,7 @@ std::shared_ptr<StageDesign> Read() {
         s.reward = ListJson(row->m_reward);
         s.firstTimeReward = ListJson(row->m_firstTimeReward);
         if (auto units = waveUnits.find(s.levelId); units != waveUnits.end()) s.waveUnits = units->second;
+        if (auto lose = mustLose.find(s.levelId); lose != mustLose.end()) s.mustLose = lose->second;
         if (auto team = levelTeams.find(s.levelId); team != levelTeams.end()) s.levelTeamUnits = team->second;
         if (auto rooms = dungeonRooms.find(s.levelId); rooms != dungeonRooms.end()) {
           s.dungeonRooms = rooms->second;
@@ -384,6 +421,7 @@ std::shared_ptr<StageDesign> Read() {
     s.type = "Regular";
     s.mode = true;
     if (auto units = waveUnits.find(s.levelId); units != waveUnits.end()) s.waveUnits = units->second;
+    if (auto lose = mustLose.find(s.levelId); lose != mustLose.end()) s.mustLose = lose->second;
     design->stages.push_back(std::move(s));
   }
   return design;
@@ -398,6 +436,12 @@ int64_t StageDesign::Stage::HitPoints() const {
 }
 
 int64_t StageDesign::Stage::WoundsAllowed() const { return 2 * HitPoints(); }
+
+bool StageDesign::Stage::Fields(const std::string& unitId, int32_t unitLevel) const {
+  return std::any_of(waveUnits.begin(), waveUnits.end(), [&](const WaveUnit& u) {
+    return u.unitId == unitId && (dungeonRooms > 0 || u.level == unitLevel);
+  });
+}
 
 const StageDesign::Stage* StageDesign::Find(const std::string& chapterStageId, const std::string& levelId) const {
   for (const auto& s : stages) {

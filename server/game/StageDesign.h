@@ -60,8 +60,16 @@ class StageDesign {
       std::string drops = "[]";
       // Its hit points at the level the wave fields it with (0 for a unit the table lacks).
       int64_t hitPoints = 0;
+      // The level the wave fields it with (a dungeon's rooms field their waves at levels of their own).
+      int32_t level = 1;
     };
     std::vector<WaveUnit> waveUnits;
+    // The enemies every won battle of the stage has fought: each unit of its waves, or, in a
+    // dungeon, of the waves that no room chooses among others (its first and its boss's).
+    std::vector<std::string> mustLose;
+    // Whether a unit of the waves at that level is one the stage fields (a dungeon's rooms set
+    // their own levels: there the id alone counts).
+    bool Fields(const std::string& unitId, int32_t unitLevel) const;
     // The units a wave level fights with in place of the player's team ("Team" > "Units").
     std::vector<std::string> levelTeamUnits;
     // The hit points of everything the level's waves field.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <map>
 #include <chrono>
 #include <optional>
 #include <random>
@@ -33,6 +34,7 @@
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/SampleEvents.h"
 #include "server/game/StageDesign.h"
 #include "server/game/WantedBossBoards.h"
@@ -161,15 +163,26 @@ struct BattleReport {
   bool readable = true;
   int64_t summaries = 0, lastTick = 0;
   std::set<int64_t> ticks;
-  // The player's side's units the hits name, as the hit or as the damager.
+  // The player's side's units the hits name, as the hit or as the damager, and each with the
+  // level the hit gives it.
   std::set<std::string> playerUnits;
+  std::set<std::pair<std::string, int64_t>> playerLevels;
   // The units of the other side (the enemy's, or the arena's defence) the player's side was
-  // reported to have hurt.
+  // reported to have hurt, and each of those hits' unit and that unit's level.
   std::set<std::string> enemiesHurt;
+  std::set<std::pair<std::string, int64_t>> enemyLevelsHurt;
+  // Whether the summaries are the pass's own report: one of them starts the battle (at tick 0),
+  // and each follows on from the ticks before it: from a tick an earlier one named (a battle
+  // resumed after a crash starts again from its save's last summary), or past all of them (a
+  // summary lost on the way). Summaries that continue a report the pass never began belong to
+  // another pass.
+  bool startsInPass = false;
+  bool followsOn = true;
 };
 BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
   BattleReport out;
-  auto q = t.Prepare("SELECT param FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = ?");
+  auto q = t.Prepare(
+      "SELECT param FROM user_stage_battle_status WHERE player_id = ? AND pass = ? AND field_buff_name = ? ORDER BY rowid");
   q.Bind(1, playerId).Bind(2, pass).Bind(3, std::string(mode));
   auto whole = [](const Json& o, const char* key, int64_t low, int64_t high) -> std::optional<int64_t> {
     auto v = o.find(key);
@@ -186,10 +199,13 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     const Json summary = Json::parse(q.Text(0), nullptr, false);
     // A summary at the battle's end may come at its first tick, 0.
     const auto tick = summary.is_object() ? whole(summary, "tick", 0, kMaxBattleTick) : std::nullopt;
-    if (!tick || !whole(summary, "lastTick", 0, *tick)) {
+    const auto lastTick = tick ? whole(summary, "lastTick", 0, *tick) : std::nullopt;
+    if (!lastTick) {
       out.readable = false;
       continue;
     }
+    if (*lastTick == 0) out.startsInPass = true;
+    else if (!out.ticks.count(*lastTick) && !out.ticks.empty() && *lastTick < *out.ticks.rbegin()) out.followsOn = false;
     out.ticks.insert(*tick);
     out.lastTick = std::max(out.lastTick, *tick);
     auto damage = summary.find("unitDamage");
@@ -210,11 +226,28 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
         continue;
       }
       const std::string side = text(*hit, "team"), damagerSide = text(*hit, "damagerTeam");
-      if (side == "Player1") out.playerUnits.insert(text(*hit, "unitId"));
-      if (damagerSide == "Player1") out.playerUnits.insert(text(*hit, "damagerId"));
+      // The recorder writes every field of a hit; a level it leaves out is its record's default.
+      auto levelOf = [&](const char* key) {
+        return hit->contains(key) ? whole(*hit, key, 0, std::numeric_limits<int32_t>::max()) : std::optional<int64_t>(1);
+      };
+      const auto unitLevel = levelOf("unitLevel"), damagerLevel = levelOf("damagerLevel");
+      if (!unitLevel || !damagerLevel) {
+        out.readable = false;
+        continue;
+      }
+      if (side == "Player1") {
+        out.playerUnits.insert(text(*hit, "unitId"));
+        out.playerLevels.insert({text(*hit, "unitId"), *unitLevel});
+      }
+      if (damagerSide == "Player1") {
+        out.playerUnits.insert(text(*hit, "damagerId"));
+        out.playerLevels.insert({text(*hit, "damagerId"), *damagerLevel});
+      }
       if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2") &&
-          whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max()))
+          whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max())) {
         out.enemiesHurt.insert(text(*hit, "unitId"));
+        out.enemyLevelsHurt.insert({text(*hit, "unitId"), *unitLevel});
+      }
     }
   }
   return out;
@@ -230,20 +263,48 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   if (report.summaries == 0) return "no battle report";
   if (!report.readable) return "an unreadable battle report";
   if (report.lastTick < 1) return "no tick of the battle reported";
+  if (!report.startsInPass || !report.followsOn) return "a battle report that does not follow from its pass's start";
   // One summary each ten ticks, the end's, and one more end after a revival.
   if (static_cast<int64_t>(report.ticks.size()) > report.lastTick / 10 + 2) return "more battle reports than its ticks give";
   auto supported = t.Prepare("SELECT 1 FROM user_stage_supports WHERE player_id = ? AND pass = ?");
   supported.Bind(1, playerId).Bind(2, pass);
   if (!supported.Step()) {
     std::set<std::string> team;
+    // The team's own units at the levels the server keeps for them (a level team's units fight at
+    // the levels its level gives them).
+    std::map<std::string, int32_t> levels;
+    const auto raising = RaisingDesign::Get();
     auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
     q.Bind(1, playerId).Bind(2, pass);
     while (q.Step())
-      if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) team.insert(unit->unitId);
+      if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0))) {
+        team.insert(unit->unitId);
+        if (const RaisingDesign::UnitRow* row = raising->Unit(unit->unitId))
+          levels[unit->unitId] = RaisingDesign::UnitLevel(
+              *row, {unit->totalExp, unit->skillLevel, unit->passive1Level, unit->passive2Level, unit->defenseLevel,
+                     unit->breakLevel, unit->extraStarLevel});
+      }
     team.insert(levelTeam.begin(), levelTeam.end());
     for (const auto& unit : report.playerUnits)
       if (!team.count(unit)) return "a unit the team did not enter with";
+    // A battle of the team as it stands: a report of an earlier battle, before the team rose,
+    // names the levels it had then.
+    for (const auto& [unit, level] : report.playerLevels)
+      if (auto kept = levels.find(unit); kept != levels.end() && kept->second != level)
+        return "a unit at another level than the team's";
   }
+  return {};
+}
+
+// Why the enemies a report shows hurt do not make a won battle of the stage, or empty when they
+// do: every hit lands on a unit the stage's waves field, at the level they field it with, and
+// every enemy the waves must lose was hurt (a battle cannot be won past an enemy never fought).
+std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage& stage) {
+  if (!stage.waveUnits.empty())
+    for (const auto& [unit, level] : report.enemyLevelsHurt)
+      if (!stage.Fields(unit, static_cast<int32_t>(level))) return "a hit on a unit the stage does not field";
+  for (const auto& unit : stage.mustLose)
+    if (!report.enemiesHurt.count(unit)) return "an enemy of the stage's waves never fought";
   return {};
 }
 
@@ -324,7 +385,7 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
 // Whether a dungeon attempt's claimed clear shows a run the server can believe: the result's own
 // section "Dungeon" reports a whole number of rooms beaten that the stage's level has and that its
 // win target asks for, and the battle's recorder reported the run for this attempt, hits on its
-// enemies included.
+// enemies included: only on units its waves field, and on every enemy of the waves each run meets.
 bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const std::string& battleStatus, const StageDesign::Stage& stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
@@ -339,7 +400,8 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   // The run's rooms are one battle whose wave mode reports it as an ordinary stage's, and whose
   // report is checked the same way.
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
-  return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty();
+  return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
+         EnemiesRefusal(report, stage).empty();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -431,8 +493,9 @@ int32_t Crowns(const std::string& starText, int32_t targets) {
 }
 
 // Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
-// report, or empty when it fits: the report shows the battle, and no crown claimed for ending
-// under a tick is contradicted by a tick the battle reported.
+// report, or empty when it fits: the report shows the battle, fought against this stage's own
+// enemies (every one its waves must lose, each at the level they field it with), and no crown
+// claimed for ending under a tick is contradicted by a tick the battle reported.
 std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                        const StageDesign::Stage& stage, const std::string& starText) {
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
@@ -445,6 +508,7 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
                                                   [&](const StageDesign::Stage::WaveUnit& u) { return u.unitId == id; });
   });
   if (!fought) return "no hit on the stage's enemies reported";
+  if (std::string why = EnemiesRefusal(report, stage); !why.empty()) return why;
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
     if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";

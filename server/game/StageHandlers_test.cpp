@@ -301,7 +301,7 @@ TEST_F(StageHandlersTest, TheProloguesClosingStageIsRecordedOnlyFromItsOpenBattl
   // The lesson battles are fought by the level's own team, not the one entered with: a win
   // its units report is believed, one reported by a unit of neither team is not.
   const auto report = [this](const char* hitter) {
-    const nlohmann::json hit{{"unitId", "_EnUnit_BeetleCh0"}, {"team", "Enemy"}, {"damagerId", hitter},
+    const nlohmann::json hit{{"unitId", "_EnUnit_BeetleCh0"}, {"unitLevel", 3}, {"team", "Enemy"}, {"damagerId", hitter},
                              {"damagerTeam", "Player1"}, {"damage", 120}, {"damageType", "PHYISCAL_DAMAGE"}, {"tick", 1}};
     const nlohmann::json summary{
         {"tick", 5},
@@ -486,7 +486,12 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
            damager + R"(","damagerTeam":")" + damagerTeam + R"(","damage":)" + std::to_string(damage) + R"(,"tick":)" +
            std::to_string(tick) + "}]}";
   };
-  const std::string fought = hit("_Enemy_Wolf", "Enemy", "_Unit_Aria", "Player1", 3);
+  // Both of the stage's enemies hurt, each at a level its waves field it with, by team units at
+  // their levels of the moment (@A@ and @C@, filled in as each summary is sent).
+  const std::string fought =
+      R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria",)"
+      R"("damagerLevel":@A@,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,)"
+      R"("team":"Enemy","damagerId":"_Unit_Cael","damagerLevel":@C@,"damagerTeam":"Player1","damage":110,"tick":4}]})";
   std::vector<std::string> floods;
   for (int tick = 1; tick <= 30; ++tick) floods.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":0})");
   std::vector<std::string> quiet;
@@ -512,9 +517,11 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
         R"("damage":50,"tick":3}]}})"},
        {}, false},
       {"a hit that hurt nothing", {R"({"tick":10,"lastTick":0,)" + hit("_Enemy_Wolf", "Enemy", "_Unit_Aria", "Player1", 3, 0) + "}"}, {}, false},
-      {"the crown for ending under 1500 ticks, reported at 1500", {R"({"tick":1500,"lastTick":1490,)" + fought + "}"}, {false, true, false}, false},
-      {"a battle of 1500 ticks without that crown", {R"({"tick":1500,"lastTick":1490,)" + fought + "}"}, {true, false, true}, true},
+      {"the crown for ending under 1500 ticks, reported at 1500", {R"({"tick":1500,"lastTick":0,)" + fought + "}"}, {false, true, false}, false},
+      {"a battle of 1500 ticks without that crown", {R"({"tick":1500,"lastTick":0,)" + fought + "}"}, {true, false, true}, true},
       {"a hit by the team's own unit", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, true},
+      {"summaries that continue a report the pass never began",
+       {R"({"tick":30,"lastTick":20,)" + fought + "}", R"({"tick":40,"lastTick":30})"}, {}, false},
       {"a battle resumed after a crash, its last summary sent twice",
        {R"({"tick":10,"lastTick":0,)" + fought + "}", R"({"tick":20,"lastTick":10})", R"({"tick":20,"lastTick":10})", R"({"tick":23,"lastTick":20})"},
        {true, true, true}, true},
@@ -523,8 +530,13 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     auto enter = Enter("_Stage_C1S1", "_Level_C1S1");
     ASSERT_FALSE(enter->isError()) << enter->ToString();
     const std::string pass = PassOf(enter);
-    for (const auto& summary : c.summaries)
+    const auto levels = TeamLevels();
+    for (std::string summary : c.summaries) {
+      for (auto [token, unit] : {std::pair{"@A@", "_Unit_Aria"}, std::pair{"@C@", "_Unit_Cael"}})
+        for (size_t at; (at = summary.find(token)) != std::string::npos;)
+          summary.replace(at, 3, std::to_string(levels.count(unit) ? levels.at(unit) : 1));
       ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
+    }
     const std::string before = Holdings();
     auto result = WinWithoutReport("_Stage_C1S1", "_Level_C1S1", pass, c.stars);
     if (c.believed) {
@@ -541,6 +553,78 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
   }
   // The crowns granted are those the believed results claimed.
   EXPECT_TRUE(HoldsFlag("_Stage_C1S1_Star2"));
+}
+
+// Forgeries made of genuine battles: the recorder's uploads of real battles the client fought
+// (captured, and sent again through the client's recorder), claimed for what they do not show.
+// Each is refused with nothing gained; the stage's own battle is believed.
+TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWasFoughtIn) {
+  const auto first = CapturedBattle("_Level_C1S1");
+  ASSERT_GT(first.size(), 10u);
+  // A report made up by hand: one hit of the team's first unit on the waves' first unit.
+  std::vector<CapturedUpload> madeUp = {{10, {}}, {20, {}}, {25, {}}};
+  madeUp[0].hits.push_back(CSON::FromJSON(
+      R"({"unitId":"_Enemy_Golem","team":"Enemy","damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":120,)"
+      R"("damageType":"PHYISCAL_DAMAGE","tick":1})"));
+  // The second half of a genuine report, its first upload following the last of the first half
+  // (sent for a pass before).
+  const size_t half = first.size() / 2;
+  struct Claim {
+    const char* what;
+    const char* stage;
+    const char* level;
+    std::vector<CapturedUpload> report;
+    bool believed;
+    const char* battleStatus = nullptr;  // a dungeon's section
+    size_t sendFrom = 0;                 // the uploads sent: from this one on
+    bool asCaptured = false;             // the team's levels as the captured battle had them
+  };
+  const char* kDungeonClear = R"({"Dungeon":{"RoomBeaten":3}})";
+  const Claim claims[] = {
+      {"a report made up by hand", "_Stage_C1S1", "_Level_C1S1", madeUp, false},
+      {"the second half of a genuine report", "_Stage_C1S1", "_Level_C1S1", first, false, nullptr, half},
+      {"the first stage's own battle", "_Stage_C1S1", "_Level_C1S1", first, true},
+      {"the first stage's battle sent again once its win had raised the team", "_Stage_C1S1", "_Level_C1S1", first, false,
+       nullptr, 0, true},
+      {"the first stage's battle claimed for the second", "_Stage_C1S2", "_Level_C1S2", first, false},
+      {"the second stage's own battle", "_Stage_C1S2", "_Level_C1S2", CapturedBattle("_Level_C1S2"), true},
+      {"the first stage's battle claimed for the third", "_Stage_C1S3", "_Level_C1S3", first, false},
+      {"the third stage's own battle", "_Stage_C1S3", "_Level_C1S3", CapturedBattle("_Level_C1S3"), true},
+      {"the first stage's battle claimed as a dungeon's full clear", "_Stage_Dungeon1", "_Level_Dungeon1", first, false,
+       kDungeonClear},
+      {"the dungeon's own run", "_Stage_Dungeon1", "_Level_Dungeon1", CapturedBattle("_Level_Dungeon1"), true, kDungeonClear},
+  };
+  for (const Claim& c : claims) {
+    SCOPED_TRACE(c.what);
+    // Stamina enough for every entry.
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      t.Prepare("UPDATE user_accounts SET stamina = 100000 WHERE player_id = ?").Bind(1, PlayerId()).Run();
+    });
+    auto enter = Enter(c.stage, c.level);
+    ASSERT_FALSE(enter->isError()) << enter->ToString();
+    ASSERT_TRUE(UploadBattle(c.report, "Wave", c.sendFrom, c.asCaptured));
+    const std::string before = Holdings();
+    std::shared_ptr<CGameServer::ServerRespond> result;
+    if (c.battleStatus) {
+      result = Send("UserStage/API_result", {{"chapterStageId", c.stage}, {"levelId", c.level}, {"stagePass", PassOf(enter)},
+                                             {"gameClear", "TRUE"}, {"star", "[]"}, {"battleStatus", c.battleStatus}});
+      // A run's result settles its attempt either way; a clear not shown grants nothing.
+      ASSERT_FALSE(result->isError()) << result->ToString();
+      EXPECT_EQ(HoldsFlag(c.stage), c.believed);
+      const auto mess = nlohmann::json::parse(result->mess.value_or("{}"), nullptr, false);
+      ASSERT_TRUE(mess.is_object());
+      EXPECT_EQ(mess["items"].empty(), !c.believed) << mess.dump();
+      continue;
+    }
+    auto won = WinWithoutReport(c.stage, c.level, PassOf(enter));
+    if (c.believed) {
+      EXPECT_FALSE(won->isError()) << won->ToString();
+      EXPECT_TRUE(HoldsFlag(c.stage));
+    } else {
+      EXPECT_EQ(won->err, "ERROR_STAGE_RESULT_INVALID");
+      EXPECT_EQ(Holdings(), before);
+    }
+  }
 }
 
 TEST_F(StageHandlersTest, TheWantedBossIsEnteredFreelyTheDaysFreeTimesThenWithAPaidTicketEach) {
@@ -751,7 +835,9 @@ TEST_F(StageHandlersTest, ADungeonClearIsGrantedOnlyForTheRoomsItsResultShows) {
   // The run's summaries as the wave mode's recorder sends them.
   const std::string fought =
       R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_Enemy_Slime","team":"Enemy","damagerId":"_Unit_Aria",)"
-      R"("damagerTeam":"Player1","damage":90,"tick":4}]}})";
+      R"("damagerTeam":"Player1","damage":90,"tick":4},{"unitId":"_Enemy_Wolf","team":"Enemy","damagerId":"_Unit_Bram",)"
+      R"("damagerTeam":"Player1","damage":80,"tick":5},{"unitId":"_Enemy_Golem","team":"Enemy","damagerId":"_Unit_Cael",)"
+      R"("damagerTeam":"Player1","damage":70,"tick":6}]}})";
   std::vector<std::string> flood;
   for (int tick = 1; tick <= 12; ++tick) flood.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":0})");
   struct Case {
