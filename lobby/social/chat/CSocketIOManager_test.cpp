@@ -144,6 +144,37 @@ TEST_F(CSocketIOManagerTest, TheLoginGivesTheChatWhichJoinsItsRoomsAndHandsOutTh
   EXPECT_TRUE(manager_->Buffer("event_0")->begin()->system);
 }
 
+// The raw emits hand their data to the endpoint as the acknowledged ones do (an array spread
+// into arguments, a string as one) and give back the whole acknowledgement array; while the
+// socket is down they are dropped unanswered.
+TEST_F(CSocketIOManagerTest, RawEmitsSpreadTheirDataAndGetTheWholeAcknowledgement) {
+  ASSERT_TRUE(Until([&] { return Joined(); }));
+  ChatClient* client = manager_->Client();
+  ASSERT_NE(client, nullptr);
+  std::vector<std::string> acks(3);
+  client->Emit("roomGetAccessList", R"(["default_0","userlist"])", [&](const std::string& a) { acks[0] = a; });
+  client->Emit("roomHistoryInfo", R"("default_0")", [&](const std::string& a) { acks[1] = a; });
+  client->Emit("roomJoin", [&](const std::string& a) { acks[2] = a; });
+  client->Emit("roomLeave", R"("event_0")");
+  client->Emit("roomLeave");
+  ASSERT_TRUE(Until([&] { return !acks[0].empty() && !acks[1].empty() && !acks[2].empty(); }));
+  EXPECT_EQ(Json::parse(acks[0]), Json::parse(R"([null,[")" + player_ + R"("]])"));
+  const Json info = Json::parse(acks[1]);
+  ASSERT_TRUE(info.is_array() && info.size() == 2);
+  EXPECT_TRUE(info[0].is_null());
+  EXPECT_TRUE(info[1].contains("lastMessageId"));
+  EXPECT_EQ(Json::parse(acks[2])[0], "ERROR_BAD_ROOM") << "no room given, the endpoint's refusal comes whole";
+
+  chat_->Stop();
+  ASSERT_TRUE(Until([&] { return !manager_->Connected(); }, 0));
+  bool answered = false;
+  client->Emit("roomHistoryInfo", R"("default_0")", [&](const std::string&) { answered = true; });
+  client->Emit("roomJoin", R"("default_0")", [&](const std::string&) { answered = true; },
+               [&](const std::string&) { answered = true; });
+  for (int i = 0; i < 20; ++i) Step(0.016f, 0.016);
+  EXPECT_FALSE(answered);
+}
+
 TEST_F(CSocketIOManagerTest, AnotherPlayersMessagesArriveInOrderUnderTheServersAuthorAndOursToo) {
   ASSERT_TRUE(Until([&] { return Joined(); }));
   OtherJoins();
