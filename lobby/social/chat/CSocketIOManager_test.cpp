@@ -24,6 +24,9 @@
 #include "server/ChatEndpoint.h"
 #include "server/game/ChatStore.h"
 #include "server/game/PlayerStore.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "net/CGameServer_UnitInventory.h"
+#include "server/game/UnitStore.h"
 
 namespace chatmanagertest {
 
@@ -189,6 +192,32 @@ TEST_F(CSocketIOManagerTest, AnotherPlayersMessagesArriveInOrderUnderTheServersA
   EXPECT_EQ(handed_[2].author, player_);
   EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("CSocketIOManager", "default_0_LastMessageId", int32_t{0}), handed_[2].id)
       << "the newest id handed out is stored";
+}
+
+// A message's icon is the presentation record of the sender's favourite unit: the endpoint
+// takes it from the unit it holds for the sender, the client from a unit the player holds.
+TEST_F(CSocketIOManagerTest, AMessagesIconIsTheFavouriteUnitsPresentationRecord) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto a = server::PlayerStore::Load(t, kOther, 0);
+    a.favUnit = "_Unit_Bram";
+    server::PlayerStore::Store(t, a);
+  });
+  ASSERT_TRUE(Until([&] { return Joined(); }));
+  OtherJoins();
+  OtherSays("look at my icon");
+  ASSERT_TRUE(Until([&] { return HandedTexts("default_0").size() == 1; }));
+  EXPECT_EQ(handed_[0].iconId, "_ua_Unit_Bram");
+
+  OnServer([&](server::GameDatabase::Transaction& t) { server::UnitStore::EnsureStarting(t, std::stoll(player_), 0); });
+  Run(lobby_testing::LoadSampleTexts());  // the unit table among the others
+  auto fetch = CGlobalManager::GameServer()->UnitInventory()->API_Fetch();
+  Run(fetch->Request());
+  EXPECT_EQ(CSocketIOManager::IconIdOf("_Unit_Unheld"), "_Unit_Unheld") << "a unit the player does not hold stays";
+  EXPECT_EQ(CSocketIOManager::IconIdOf(""), "");
+  const auto held = CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(true);
+  ASSERT_FALSE(held.empty());
+  const std::string unitId = held.front()->UnitId;
+  EXPECT_EQ(CSocketIOManager::IconIdOf(unitId), "_ua" + unitId);
 }
 
 TEST_F(CSocketIOManagerTest, AfterTheEndpointRestartsTheChatReconnectsAfterItsDelayAndReceivesWhatItMissedOnce) {
