@@ -157,6 +157,37 @@ TEST_F(ChatPageTest, TheListDrawsOwnOtherSystemAndDateLayouts) {
   }
 }
 
+// A sender's icon is the circle thumbnail of the presentation record the message names, or of
+// the record of the unit it names; an icon id that is neither leaves the icon transparent.
+TEST_F(ChatPageTest, TheSendersIconIsTheThumbnailOfItsPresentationRecordOrOfItsUnit) {
+  Open();
+  const struct {
+    const char* iconId;
+    const char* sprite;  // none: transparent
+  } cases[] = {
+      {"_ua_Unit_Aria", "circle_Unit_Aria"},
+      {"_Unit_Bram", "circle_Unit_Bram"},
+      {"_ua_Unit_Nobody", nullptr},
+      {"", nullptr},
+  };
+  int64_t id = 0;
+  for (const auto& c : cases) {
+    ProcessedMessage m = Message(++id, kNoon + id, "7", std::string("icon ") + c.iconId);
+    m.iconId = c.iconId;
+    controller_->RoomMessageDequeue(m);
+  }
+  StepFrames(5);
+  CL_ChatPageMessageList* list = controller_->MessageList();
+  ASSERT_NE(list, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    CL_ChatPageMessageItem* item = list->TryGetViewItem(static_cast<int32_t>(i) + 1);
+    ASSERT_TRUE(item && item->IconImage()) << cases[i].iconId;
+    EXPECT_EQ(item->IconSpriteId(), cases[i].sprite ? cases[i].sprite : "") << cases[i].iconId;
+    // Until its picture arrives, and for good when there is none, the icon is transparent.
+    EXPECT_EQ(item->IconImage()->color().a, 0.0f) << cases[i].iconId;
+  }
+}
+
 TEST_F(ChatPageTest, ATextThatFitsStaysOnOneLineAndALongOneWrapsAtTheMaximumWidth) {
   Open();
   CL_ChatPageMessageItem* item = controller_->MessageList()->TemplateItem();
