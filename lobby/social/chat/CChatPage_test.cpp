@@ -144,8 +144,9 @@ TEST_F(ChatPageTest, TheListDrawsOwnOtherSystemAndDateLayouts) {
   ASSERT_TRUE(other->TitleBadge() && own->TitleBadge());
   EXPECT_EQ(other->TitleBadge()->Shown(), "Bronze title");
   EXPECT_EQ(own->TitleBadge()->TitleId(), "");
+  EXPECT_EQ(own->TitleBadge()->Shown(), "Newcomer") << "no title: the default title's name";
   EXPECT_TRUE(other->TitleBadge()->gameObject()->activeSelf());
-  EXPECT_FALSE(own->TitleBadge()->gameObject()->activeSelf()) << "no title to name: no empty badge";
+  EXPECT_TRUE(own->TitleBadge()->gameObject()->activeSelf());
   EXPECT_EQ(list->TryGetViewItem(0)->TitleBadge(), nullptr);
   for (CL_ChatPageMessageItem* item : {other, own}) {
     auto* badge = dynamic_cast<engine::RectTransform*>(item->TitleBadge()->transform()->parent());

@@ -267,7 +267,7 @@ void CL_ChatPageMessageItem::DrawTextLayout(Views& v, const CL_ChatMessageModel&
     if (engine::RectTransform* rt = t->rectTransform()) rt->sizeDelta({nameWidth, rt->sizeDelta().y});
   }
   if (CPlayerTitle* title = v.title.Get()) {
-    title->SetTitle(m.TitleId, CPlayerInfo::CTitleData::FromTitleId(m.TitleId).itemData());
+    title->SetTitle(CPlayerInfo::CTitleData::FromTitleId(m.TitleId));
     // A sender without a title that this game can name shows no empty badge.
     title->gameObject()->SetActive(!title->Shown().empty());
   }
