@@ -13,6 +13,7 @@
 #include "engine/base/ColorUtility.h"
 #include "engine/ui/Image.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/views/CUnitThumbView.h"
@@ -372,6 +373,76 @@ TEST_F(GuildPageTest, ApplicationsPageByFourAndAreWithdrawnTogether) {
   EXPECT_TRUE(join->_notFound->activeSelf());
   EXPECT_EQ(CGlobalManager::PlayerInfo()->AccountInfo()->PendingGuildRequestCount(), 0);
   EXPECT_EQ(join->_applyingCount->text(), "Applications waiting: 0/10");
+}
+
+// A join page row shows the guild's openness and acceptance on their backgrounds, its icon, and
+// its labels two at a time: with three or more the pairs take turns after each hold, and labels
+// past the fourth never show.
+TEST_F(GuildPageTest, AGuildRowShowsItsBackersAndIconAndTakesTurnsWithItsLabelPairs) {
+  StartLobby();
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  CL_GuildPage_GuildScrollViewItem* row = join->_rows[0].Get();
+  ASSERT_NE(row, nullptr);
+  row->gameObject()->SetActive(true);
+  auto slots = [&] {
+    auto slot = [](const engine::Ref<engine::GameObject>& o, const engine::Ref<engine::Text>& t) {
+      return o && o->activeSelf() ? t->text() : std::string("-");
+    };
+    return std::make_pair(slot(row->_labelObject, row->_typeText), slot(row->_labelObject2, row->_typeText2));
+  };
+  using Pair = std::pair<std::string, std::string>;
+  struct Case {
+    const char* type;
+    Pair first, second;  // the pair shown at the fill, and after the first hold
+  } cases[] = {
+      {"", {"-", "-"}, {"-", "-"}},
+      {"pve,,casual", {"Adventure", "Casual"}, {"Adventure", "Casual"}},
+      {"pve,casual,pvp", {"Adventure", "Casual"}, {"Arena", "-"}},
+      {"pve,casual,pvp,casual,pve", {"Adventure", "Casual"}, {"Arena", "Casual"}},
+  };
+  // The first pair holds and fades out; every later one fades in, holds and fades out.
+  using RowItem = CL_GuildPage_GuildScrollViewItem;
+  const int holdFrames = static_cast<int>((RowItem::kLabelHoldSeconds + RowItem::kLabelFadeSeconds) / 0.016f) + 3;
+  const int turnFrames = static_cast<int>((RowItem::kLabelHoldSeconds + 2 * RowItem::kLabelFadeSeconds) / 0.016f) + 3;
+  CUI_GuildIcon* icon = row->_guildIcon.Get();
+  ASSERT_NE(icon, nullptr);
+  const size_t loadsBefore = icon->tmpList.size();
+  for (const auto& c : cases) {
+    auto guild = std::make_shared<Guild>();
+    guild->Id = 7;
+    guild->Name = "Row";
+    guild->Public = false;
+    guild->AutoAccept = true;
+    guild->Type = c.type;
+    guild->Icon = GuildIcon{"fc0002", "bs0002", "bc0002", "es0002"};
+    row->OnSetData({guild, engine::Ref<CL_GuildPage>(page), UserGuildRequest::ERequestStatus::NOT_REQUESTED});
+    EXPECT_EQ(slots(), c.first) << c.type;
+    EXPECT_EQ(row->ShouldPlayLoop(), CL_GuildPage_GuildScrollViewItem::Labels(c.type).size() > 2) << c.type;
+    StepFrames(holdFrames);
+    EXPECT_EQ(slots(), c.second) << c.type;
+    StepFrames(turnFrames);
+    EXPECT_EQ(slots(), c.first) << c.type << ": the first pair again";
+    EXPECT_EQ(row->LoopCount(), row->ShouldPlayLoop() ? 2 : 0) << c.type;
+  }
+  EXPECT_FALSE(row->_publicBacker->activeSelf());
+  EXPECT_TRUE(row->_nonPublicBacker->activeSelf());
+  EXPECT_TRUE(row->_autoAcceptBacker->activeSelf());
+  EXPECT_FALSE(row->_nonAutoAcceptBacker->activeSelf());
+  EXPECT_EQ(row->_rankText->text(), "");
+  EXPECT_EQ(row->_levelText->text(), "");
+  EXPECT_EQ(icon->tmpList.size() - loadsBefore, 4u * 3u) << "each fill draws the base, frame and emblem";
+  EXPECT_EQ(icon->_flagImage->color().a, 1.0f) << "the row's own flag is coloured";
+  // A fill stops the loop that ran for the guild shown before.
+  auto plain = std::make_shared<Guild>();
+  plain->Type = "pvp";
+  plain->Public = true;
+  row->OnSetData({plain, engine::Ref<CL_GuildPage>(page), UserGuildRequest::ERequestStatus::NOT_REQUESTED});
+  EXPECT_FALSE(row->ShouldPlayLoop());
+  EXPECT_EQ(row->_labelCanvasGroup->alpha(), 1.0f);
+  StepFrames(holdFrames);
+  EXPECT_EQ(slots(), (Pair{"Arena", "-"}));
+  EXPECT_TRUE(row->_publicBacker->activeSelf());
 }
 
 TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) {
