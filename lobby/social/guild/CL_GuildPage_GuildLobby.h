@@ -28,6 +28,14 @@ class Text;
 
 class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
  public:
+  // One entry of an item list of the game settings (a guild's creation or rename cost).
+  struct ItemData {
+    std::string ItemId;
+    // The inventory's item type, carried as the settings give it.
+    std::string ItemType;
+    int32_t Count = 1;
+  };
+
   static constexpr const char* URL = "GuildLobby";
   enum class LoadState : int32_t { Loading = 0, Ready = 1, Failed = 2 };
 

@@ -13,7 +13,10 @@
 #include "engine/base/ColorUtility.h"
 #include "engine/ui/Image.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/social/guild/CUI_SimpleItemList.h"
+#include "ui/views/CItemView.h"
 #include "engine/ui/CanvasGroup.h"
+#include "data/CItemData.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/views/CUnitThumbView.h"
@@ -1022,8 +1025,26 @@ TEST_F(GuildPageTest, TheCreateFormChecksTheCostAsksAndFoundsTheGuild) {
   ASSERT_TRUE(form && form->IsShowing());
   EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Create);
   EXPECT_EQ(form->CreateGuildCoinCost(), 1000) << "the guild coins of the creation cost";
-  EXPECT_TRUE(form->CreateGuildCost().empty());
+  ASSERT_EQ(form->CreateGuildCost().size(), 1u) << "the other entries of the creation cost";
+  EXPECT_EQ(form->CreateGuildCost()[0].ItemId, "_Item_Herb");
   EXPECT_EQ(form->_coinCostText->text(), "1000");
+  // The item cost list shows them in its item views, one entry each; the views past them hide.
+  CUI_SimpleItemList* costs = form->_itemCostList.Get();
+  ASSERT_TRUE(costs);
+  ASSERT_EQ(costs->_itemViews.size(), 3u);
+  EXPECT_TRUE(costs->_itemViews[0]->gameObject()->activeSelf());
+  EXPECT_EQ(costs->_itemViews[0]->Item()->m_id, "_Item_Herb");
+  EXPECT_EQ(costs->_itemViews[0]->Text(), "2");
+  EXPECT_FALSE(costs->_itemViews[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(costs->_itemViews[2]->gameObject()->activeSelf());
+  // A longer list fills every view and leaves the rest out.
+  costs->SetData({{"_Item_Iron", "item", 4}, {"_Item_Herb", "item", 5}, {"_Item_Crystal", "item", 6}, {"_Item_Gold", "item", 7}});
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(costs->_itemViews[i]->gameObject()->activeSelf()) << i;
+    EXPECT_EQ(costs->_itemViews[i]->Text(), std::to_string(4 + i));
+  }
+  EXPECT_EQ(costs->_itemViews[2]->Item()->m_id, "_Item_Crystal");
+  costs->SetData(form->CreateGuildCost());
   // Typing goes through the width check: 14 one-byte characters fit, a 15th is dropped.
   form->NameInput()->Type("Lantern Watch 12345");
   EXPECT_EQ(form->NameInput()->text(), "Lantern Watch ");
