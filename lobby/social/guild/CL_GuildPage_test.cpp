@@ -481,6 +481,11 @@ TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) 
   EXPECT_EQ(members[1].rfind("Wren  Member", 0), 0u) << members[1];
   EXPECT_TRUE(lobby->_joinButton->gameObject()->activeSelf()) << "a player in no guild may apply";
   EXPECT_FALSE(lobby->_chatButton->gameObject()->activeSelf()) << "a guest has no guild channel to open";
+  for (CL_GuildPage_GuildMemberScrollViewItem* row : lobby->LiveRows()) {
+    ASSERT_TRUE(row->_contributionFrame && row->_contributionText);
+    EXPECT_FALSE(row->_contributionFrame->activeSelf()) << "the guild keeps no contribution";
+    EXPECT_FALSE(row->_contributionText->gameObject()->activeSelf());
+  }
 
   ASSERT_TRUE(open(987654321));
   EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Failed);
