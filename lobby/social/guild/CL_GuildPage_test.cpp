@@ -15,6 +15,8 @@
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/guild/CUI_SimpleItemList.h"
 #include "ui/views/CItemView.h"
+#include "ui/widgets/CUI_MultistateButton.h"
+#include "ui/widgets/CUI_MultiSelectToggleGroup.h"
 #include "engine/ui/CanvasGroup.h"
 #include "data/CItemData.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
@@ -486,6 +488,24 @@ TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) 
     EXPECT_FALSE(row->_contributionFrame->activeSelf()) << "the guild keeps no contribution";
     EXPECT_FALSE(row->_contributionText->gameObject()->activeSelf());
   }
+  // Its styles: a label for each, and the toggles of the same styles on.
+  std::vector<std::string> labels;
+  ASSERT_EQ(lobby->_styleLabels.size(), 4u);
+  for (const auto& label : lobby->_styleLabels)
+    if (label->activeSelf()) labels.push_back(label->name());
+  EXPECT_EQ(labels, (std::vector<std::string>{"WelcomeNewbie", "Causal", "Hardcore"}));
+  ASSERT_TRUE(lobby->_styleToggleGroup);
+  EXPECT_EQ(lobby->_styleToggleGroup->GetActiveValues(), (std::vector<std::string>{"WelcomeNewbie", "Causal", "Hardcore"}));
+  // The join settings as two-state buttons: it asks for approval and is public.
+  ASSERT_TRUE(lobby->_autoAcceptButton && lobby->_publicButton);
+  EXPECT_EQ(lobby->_autoAcceptButton->ActiveIndex(), 1);
+  EXPECT_EQ(lobby->_publicButton->ActiveIndex(), 0);
+  // The top menu's resources bar counts the shown guild's members.
+  CL_ResourcesBar* bar = CLobbyManager::Instance()->TopMenu->ResourcesBar.Get();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->resourcesIds, std::vector<std::string>{"_RB_GUILD_MEMBER_COUNT"});
+  ASSERT_EQ(bar->resourcesParams.size(), 1u);
+  EXPECT_EQ(bar->resourcesParams[0]->Item("GuildId")->Long(), sample);
 
   ASSERT_TRUE(open(987654321));
   EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Failed);
