@@ -15,6 +15,8 @@
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/social/guild/CUI_SimpleItemList.h"
 #include "ui/views/CItemView.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
+#include "lobby/shell/CL_TopMenu_IntructionBtn.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 #include "ui/widgets/CUI_MultiSelectToggleGroup.h"
 #include "engine/ui/CanvasGroup.h"
@@ -1044,10 +1046,21 @@ TEST_F(GuildPageTest, TheCreateFormChecksTheCostAsksAndFoundsTheGuild) {
   SetCoins("", 500);
   StartLobby();
   ASSERT_NE(OpenJoinPage(), nullptr);
+  // The guild page calls its help page from the top menu.
+  CL_TopMenu_IntructionBtn* help = CLobbyManager::Instance()->TopMenu->IntructionBtn.Get();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->Category(), "Social");
+  EXPECT_EQ(help->PageName(), "Guild");
+  auto* blur = engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
+  StepFrames(1);
+  ASSERT_FALSE(graphics_testing::AskedToBlur(blur));
   page->_createGuildTitleButton->SimulateClickOnce();
+  EXPECT_TRUE(graphics_testing::AskedToBlur(blur)) << "each switch of sub-page blurs the scene behind";
   StepFrames(2);
   CL_GuildPage_CreateGuild* form = page->_createGuildPage.Get();
   ASSERT_TRUE(form && form->IsShowing());
+  EXPECT_TRUE(page->_createGuildTitle->activeSelf()) << "the create tab's header marks it";
+  EXPECT_FALSE(page->_joinGuildTitle->activeSelf());
   EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Create);
   EXPECT_EQ(form->CreateGuildCoinCost(), 1000) << "the guild coins of the creation cost";
   ASSERT_EQ(form->CreateGuildCost().size(), 1u) << "the other entries of the creation cost";
