@@ -250,6 +250,8 @@ void CL_GuildPage_GuildLobby::OnDestroy() {
 }
 
 void CL_GuildPage_GuildLobby::GoToThisPage(int64_t guildId) {
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Guild.GuildLobby"});
   state_ = LoadState::Loading;
   ++generation_;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();

@@ -508,6 +508,7 @@ TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) 
   EXPECT_EQ(bar->resourcesIds, std::vector<std::string>{"_RB_GUILD_MEMBER_COUNT"});
   ASSERT_EQ(bar->resourcesParams.size(), 1u);
   EXPECT_EQ(bar->resourcesParams[0]->Item("GuildId")->Long(), sample);
+  EXPECT_EQ(CLobbyManager::Instance()->TopMenu->Title->text(), "Guild hall") << "the lobby's own title";
 
   ASSERT_TRUE(open(987654321));
   EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Failed);
