@@ -33,7 +33,7 @@ class Text;
 
 class CL_GuildPage_CreateGuild : public CLobbyPageBase {
  public:
-  static constexpr const char* URL = "CreateGuild";
+  static constexpr const char* URL = "GuildCreate";
   static constexpr const char* GuildCoinItemId = "_Item_GCoin_001";
   static constexpr const char* DangerousTagsRegex = "(<quad[^>]*>)|(<\\/quad>)";
   enum class PageMode : int32_t { Create = 0, Edit = 1 };

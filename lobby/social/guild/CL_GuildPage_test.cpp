@@ -452,6 +452,21 @@ TEST_F(GuildPageTest, AGuildRowShowsItsBackersAndIconAndTakesTurnsWithItsLabelPa
   EXPECT_TRUE(row->_publicBacker->activeSelf());
 }
 
+// The create form's own address opens it, with the tabs, whatever the player's guild state.
+TEST_F(GuildPageTest, TheCreateAddressOpensTheCreateForm) {
+  StartLobby();
+  CUI_URL::Go("Lobby/Guild/GuildCreate", nullptr);
+  ASSERT_TRUE(StepUntil([&] {
+    page = dynamic_cast<CL_GuildPage*>(manager->getPage("Guild"));
+    return page && page->Settled() && !Loading();
+  }));
+  CL_GuildPage_CreateGuild* form = page->_createGuildPage.Get();
+  ASSERT_TRUE(form && form->IsShowing());
+  EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Create);
+  EXPECT_TRUE(page->_titleBar->activeSelf());
+  EXPECT_TRUE(page->_createGuildTitle->activeSelf());
+}
+
 TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) {
   StartLobby();
   CL_GuildPage_JoinGuild* join = OpenJoinPage();
