@@ -21,6 +21,7 @@
 #include "server/ChatSocketServer.h"
 #include "server/GameDatabase.h"
 #include "server/game/ChatStore.h"
+#include "server/game/RaisingDesign.h"
 #include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
@@ -173,6 +174,14 @@ struct ChatEndpoint::State {
     return id;
   }
 
+  // A sender's icon is the presentation record of the favourite unit the server holds for him
+  // (never what the client claims); a unit the tables lack is passed as its id.
+  static std::string IconIdOf(const std::string& favUnit) {
+    if (favUnit.empty()) return favUnit;
+    const RaisingDesign::UnitRow* row = RaisingDesign::Get()->Unit(favUnit);
+    return row && !row->assetId.empty() ? row->assetId : favUnit;
+  }
+
   Json MessageOf(const std::string& room, const PlayerStore::Account* account, const std::string& userName,
                  const std::string& text, const std::string& meta) {
     Json m = {{"textMessage", text},
@@ -181,7 +190,7 @@ struct ChatEndpoint::State {
               {"author", userName},
               {"authorName", account ? account->name : ""},
               {"titleId", account ? account->title : ""},
-              {"iconId", account ? account->favUnit : ""},
+              {"iconId", account ? IconIdOf(account->favUnit) : ""},
               {"roomName", room},
               {"version", Json::array({1, 0})}};
     if (!account) m["system"] = true;

@@ -33,6 +33,11 @@ TEST_F(SpriteAtlasExManagerTest, SingleSpriteAtlasesLoadAtStartAndStayWhileCount
   EXPECT_TRUE(atlases->GetSingleSprite("common", "icon_gold", sprite));
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(atlases->RefCount("common"), 1);
+  // A picture sprite of the atlas's bundle is stored singly for the atlas, with its pixels.
+  EXPECT_TRUE(atlases->GetSingleSprite("common", "UI_LobbyIcon_Guild", sprite));
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_TRUE(sprite->texture) << "the picture's pixels come with it";
+  atlases->CleanForAtlas("common", 1);
   EXPECT_FALSE(atlases->GetSingleSprite("common", "no_such_sprite", sprite));
   EXPECT_EQ(sprite, nullptr);
   std::vector<std::string>* deps = nullptr;

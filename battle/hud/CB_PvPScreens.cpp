@@ -77,7 +77,7 @@ std::shared_ptr<CPlayerInfo::CAccountInfo> CachedAccount(const std::string& play
 }
 
 void ShowTitle(CPlayerTitle* view, CPlayerInfo::CTitleData title) {
-  if (view) view->SetTitle(title.TitleId, title.itemData());
+  if (view) view->SetTitle(std::move(title));
 }
 
 }  // namespace

@@ -322,6 +322,9 @@ int main(int argc, char** argv) {
   std::vector<CAssetBundleIdList::AssetBundleData> ids;
   std::set<std::string> seenIds;
   std::vector<std::shared_ptr<engine::Asset>> decoded;
+  // Per decoded asset, the atlas its bundle holds ("" for a bundle of no atlas): a picture sprite
+  // carries no atlas of its own and is stored singly for the atlas of its bundle.
+  std::vector<std::string> bundleAtlas;
 
   std::vector<fs::path> folders;
   for (const auto& e : fs::directory_iterator(source))
@@ -342,6 +345,7 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
     std::vector<engine::AssetBundle::PackedAsset> assets;
     std::vector<std::pair<std::string, engine::AssetKind>> kinds;
+    const size_t firstOfBundle = decoded.size();
     for (const fs::path& file : files) {
       std::string rel = fs::relative(file, folder).generic_string();
       const Suffix* suffix = SuffixOf(rel);
@@ -358,6 +362,10 @@ int main(int argc, char** argv) {
       assets.push_back({id, suffix->kind, std::move(body)});
       kinds.emplace_back(id, suffix->kind);
     }
+    std::string atlasOfBundle;
+    for (size_t i = firstOfBundle; i < decoded.size(); ++i)
+      if (auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(decoded[i])) atlasOfBundle = FileName(atlas->name());
+    bundleAtlas.resize(decoded.size(), atlasOfBundle);
     std::string bytes = engine::AssetBundle::Pack(declared.dependencies, assets);
     const uint32_t crc = engine::AssetBundle::Crc32(bytes);
     for (size_t i = 0; i < assets.size(); ++i) {
@@ -395,13 +403,15 @@ int main(int argc, char** argv) {
         }
     }
   }
-  for (const auto& a : decoded) {
-    auto sprite = std::dynamic_pointer_cast<engine::SpriteAsset>(a);
-    if (!sprite || sprite->atlas().empty()) continue;
-    spriteAtlas[sprite->name()] = sprite->atlas();
-    auto it = std::find(singleMap._SingleKeys.begin(), singleMap._SingleKeys.end(), sprite->atlas());
+  for (size_t i = 0; i < decoded.size(); ++i) {
+    auto sprite = std::dynamic_pointer_cast<engine::SpriteAsset>(decoded[i]);
+    if (!sprite) continue;
+    const std::string atlasName = sprite->atlas().empty() && sprite->sprite() && sprite->sprite()->texture ? bundleAtlas[i] : sprite->atlas();
+    if (atlasName.empty()) continue;
+    spriteAtlas[sprite->name()] = atlasName;
+    auto it = std::find(singleMap._SingleKeys.begin(), singleMap._SingleKeys.end(), atlasName);
     if (it == singleMap._SingleKeys.end()) {
-      singleMap._SingleKeys.push_back(sprite->atlas());
+      singleMap._SingleKeys.push_back(atlasName);
       singleMap._SingleValues.emplace_back();
       singleMap._DepValues.push_back(std::make_shared<SpriteAtlasObjectMap::RecordList>());
       it = singleMap._SingleKeys.end() - 1;

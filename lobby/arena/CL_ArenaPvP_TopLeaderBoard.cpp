@@ -132,7 +132,7 @@ void CL_ArenaPvP_TopLeaderBoard::DressRows(bool solo) {
         shown = user->AccountInfo->Title;
       else
         shown = CPlayerInfo::CTitleData::FromTitleId("");
-      title->SetTitle(shown.TitleId, shown.itemData());
+      title->SetTitle(shown);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/CGameSetting.h"
+#include "data/CLocalizationManager.h"
 #include "engine/app/Resources.h"
 #include "engine/object/GameObject.h"
 #include "lobby/events/CGameEventManager.h"
@@ -159,7 +160,9 @@ TEST_F(TopMenuTest, PlayerPanelShowsTheAccountsTitleAndItsPortraitUnit) {
   if (!info->PlayerTitles[0]->GetComponent<engine::Text>()) info->PlayerTitles[0]->gameObject()->AddComponent<engine::Text>();
   info->Refresh();
   EXPECT_EQ(info->PlayerTitles[0]->TitleId(), "_Item_Ttl_Rookie");
-  EXPECT_EQ(info->PlayerTitles[0]->Shown(), "_Item_Ttl_Rookie") << "a title the item table lacks shows its id";
+  EXPECT_EQ(info->PlayerTitles[0]->Shown(), CLocalizationManager::GetString(std::vector<std::string>{"Item", "_Item_Ttl_Default", "Name"}))
+      << "a title the item table lacks shows the default title's name";
+  EXPECT_EQ(info->PlayerTitles[0]->PlateSprite(), "UI_PlayerInfo_Bronze");
   EXPECT_EQ(CL_TopPlayerInfo::PortraitUnit(""), "_Unit_c0001") << "no favourite: the default unit";
   EXPECT_EQ(CL_TopPlayerInfo::PortraitUnit("_Unit_Aria"), "_Unit_Aria");
 }

@@ -137,7 +137,7 @@ void CL_TopPlayerInfo::Refresh() {
   if (player && player->AccountInfo()) {
     auto account = player->AccountInfo();
     for (const auto& ref : PlayerTitles)
-      if (CPlayerTitle* title = ref.Get()) title->SetTitle(account->Title.TitleId, account->Title.itemData());
+      if (CPlayerTitle* title = ref.Get()) title->SetTitle(account->Title);
     if (engine::Text* name = PlayerName.Get()) name->text(account->PlayerName());
   }
   UpdateStamina();

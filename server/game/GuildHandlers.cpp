@@ -283,7 +283,7 @@ void EnsureSampleGuild(Tx& t) {
       .Bind(1, std::string(kSampleGuildName))
       .Bind(2, std::string("Friendly explorers"))
       .Bind(3, std::string("Welcome! We clear the weekly stages together."))
-      .Bind(4, std::string("pve,casual"))
+      .Bind(4, std::string("WelcomeNewbie,Causal,Hardcore"))
       .Bind(5, std::string(R"({"flagColorId":"fc0002","baseId":"bs0002","baseColorId":"bc0002","emblemId":"es0002"})"))
       .Bind(6, int64_t{kMemberLimit})
       .Bind(7, now)

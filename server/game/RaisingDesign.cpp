@@ -62,6 +62,7 @@ std::shared_ptr<const RaisingDesign> RaisingDesign::Get() {
       if (!row) continue;
       UnitRow r;
       r.rarity = row->m_rarity;
+      r.assetId = row->m_unitAssetId();
       if (!row->m_class.empty()) r.className = row->m_class.front();
       for (const auto& c : row->m_class) r.classes.emplace_back(c);
       if (row->m_param()) r.race = row->m_param()->GetObject("Info")->GetString("Race", "");

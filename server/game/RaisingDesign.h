@@ -34,6 +34,8 @@ class RaisingDesign {
     // Every class of the unit, and its race ("Info"."Race" of its parameters).
     std::vector<std::string> classes;
     std::string race;
+    // The id of the unit's presentation record (its pictures), which the chat shows as an icon.
+    std::string assetId;
   };
   // A unit's present levels, as the server stores them.
   struct Levels {

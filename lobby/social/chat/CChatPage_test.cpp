@@ -144,8 +144,9 @@ TEST_F(ChatPageTest, TheListDrawsOwnOtherSystemAndDateLayouts) {
   ASSERT_TRUE(other->TitleBadge() && own->TitleBadge());
   EXPECT_EQ(other->TitleBadge()->Shown(), "Bronze title");
   EXPECT_EQ(own->TitleBadge()->TitleId(), "");
+  EXPECT_EQ(own->TitleBadge()->Shown(), "Newcomer") << "no title: the default title's name";
   EXPECT_TRUE(other->TitleBadge()->gameObject()->activeSelf());
-  EXPECT_FALSE(own->TitleBadge()->gameObject()->activeSelf()) << "no title to name: no empty badge";
+  EXPECT_TRUE(own->TitleBadge()->gameObject()->activeSelf());
   EXPECT_EQ(list->TryGetViewItem(0)->TitleBadge(), nullptr);
   for (CL_ChatPageMessageItem* item : {other, own}) {
     auto* badge = dynamic_cast<engine::RectTransform*>(item->TitleBadge()->transform()->parent());
@@ -154,6 +155,37 @@ TEST_F(ChatPageTest, TheListDrawsOwnOtherSystemAndDateLayouts) {
     EXPECT_GT(width, 0.0f);
     EXPECT_FLOAT_EQ(item->NameText()->rectTransform()->sizeDelta().x, width);
     EXPECT_FLOAT_EQ(badge->anchoredPosition().x, (item == own ? -1.0f : 1.0f) * (width * 0.5f + 12.0f));
+  }
+}
+
+// A sender's icon is the circle thumbnail of the presentation record the message names, or of
+// the record of the unit it names; an icon id that is neither leaves the icon transparent.
+TEST_F(ChatPageTest, TheSendersIconIsTheThumbnailOfItsPresentationRecordOrOfItsUnit) {
+  Open();
+  const struct {
+    const char* iconId;
+    const char* sprite;  // none: transparent
+  } cases[] = {
+      {"_ua_Unit_Aria", "circle_Unit_Aria"},
+      {"_Unit_Bram", "circle_Unit_Bram"},
+      {"_ua_Unit_Nobody", nullptr},
+      {"", nullptr},
+  };
+  int64_t id = 0;
+  for (const auto& c : cases) {
+    ProcessedMessage m = Message(++id, kNoon + id, "7", std::string("icon ") + c.iconId);
+    m.iconId = c.iconId;
+    controller_->RoomMessageDequeue(m);
+  }
+  StepFrames(5);
+  CL_ChatPageMessageList* list = controller_->MessageList();
+  ASSERT_NE(list, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    CL_ChatPageMessageItem* item = list->TryGetViewItem(static_cast<int32_t>(i) + 1);
+    ASSERT_TRUE(item && item->IconImage()) << cases[i].iconId;
+    EXPECT_EQ(item->IconSpriteId(), cases[i].sprite ? cases[i].sprite : "") << cases[i].iconId;
+    // Until its picture arrives, and for good when there is none, the icon is transparent.
+    EXPECT_EQ(item->IconImage()->color().a, 0.0f) << cases[i].iconId;
   }
 }
 

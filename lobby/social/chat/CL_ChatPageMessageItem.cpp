@@ -7,6 +7,7 @@
 #include "core/text/CompositeFormat.h"
 #include "data/CB_UnitAsset.h"
 #include "data/CB_Database_UnitData.h"
+#include "data/CB_UnitAssetDatabase.h"
 #include "data/CDatabase.h"
 #include "engine/app/Clipboard.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -199,6 +200,8 @@ engine::Text* CL_ChatPageMessageItem::TimeText() const {
   return v ? (v->time ? v->time.Get() : v->date.Get()) : nullptr;
 }
 engine::Text* CL_ChatPageMessageItem::NameText() const { return ShownViews() ? ShownViews()->name.Get() : nullptr; }
+engine::Image* CL_ChatPageMessageItem::IconImage() const { return ShownViews() ? ShownViews()->icon.Get() : nullptr; }
+
 CPlayerTitle* CL_ChatPageMessageItem::TitleBadge() const { return ShownViews() ? ShownViews()->title.Get() : nullptr; }
 engine::Image* CL_ChatPageMessageItem::StickerImage() const { return ShownViews() ? ShownViews()->sticker.Get() : nullptr; }
 bool CL_ChatPageMessageItem::CopyShown() const {
@@ -264,7 +267,7 @@ void CL_ChatPageMessageItem::DrawTextLayout(Views& v, const CL_ChatMessageModel&
     if (engine::RectTransform* rt = t->rectTransform()) rt->sizeDelta({nameWidth, rt->sizeDelta().y});
   }
   if (CPlayerTitle* title = v.title.Get()) {
-    title->SetTitle(m.TitleId, CPlayerInfo::CTitleData::FromTitleId(m.TitleId).itemData());
+    title->SetTitle(CPlayerInfo::CTitleData::FromTitleId(m.TitleId));
     // A sender without a title that this game can name shows no empty badge.
     title->gameObject()->SetActive(!title->Shown().empty());
   }
@@ -317,16 +320,27 @@ void CL_ChatPageMessageItem::LoadSticker(const std::string& id) {
 void CL_ChatPageMessageItem::LoadIcon(const std::string& iconId) {
   const Views* v = ShownViews();
   engine::Image* icon = v ? v->icon.Get() : nullptr;
-  if (!icon || iconId == loadedIconId_) return;
+  if (!icon || (loadedIconId_ && iconId == *loadedIconId_)) return;
   loadedIconId_ = iconId;
   if (iconLoader_) iconLoader_->Unload();
   iconLoader_.reset();
   icon->sprite(nullptr);
   icon->color(engine::Color::clear());
+  iconSpriteId_.clear();
+  // A message names its sender's icon by the unit's presentation record; an older sender may
+  // name the unit itself, whose row leads to the record.
   std::shared_ptr<CB_UnitAsset> asset;
-  if (!iconId.empty())
-    if (auto row = CDatabase::Unit().GetData(iconId)) asset = row->UnitAsset();
+  if (!iconId.empty()) {
+    // The database answers an unknown id with its empty record, which counts as none.
+    if (auto db = CB_UnitAssetDatabase::Get()) {
+      asset = db->GetUnitAsset(iconId);
+      if (asset && asset == db->GetUnitAsset(CB_UnitAssetDatabase::EMPTY_UNITASSET)) asset.reset();
+    }
+    if (!asset)
+      if (auto row = CDatabase::Unit().GetData(iconId)) asset = row->UnitAsset();
+  }
   if (!asset || asset->CircleThumbId.empty()) return;
+  iconSpriteId_ = asset->CircleThumbId;
   engine::Ref<engine::Image> target(icon);
   iconLoader_ = std::make_shared<CLoadHelper<engine::SpriteAsset>>(asset->CircleThumbId, [target](std::shared_ptr<engine::SpriteAsset> s) {
     engine::Image* image = target.Get();

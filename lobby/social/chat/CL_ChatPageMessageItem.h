@@ -7,6 +7,7 @@
 // as plain text, never read as markup.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -82,6 +83,10 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
   // The shown layout's title badge beside the name; none for system and date lines.
   CPlayerTitle* TitleBadge() const;
   engine::Image* StickerImage() const;
+  // The sender's icon of the shown own or other layout, and the picture it loads (none: the
+  // icon stays transparent).
+  engine::Image* IconImage() const;
+  const std::string& IconSpriteId() const { return iconSpriteId_; }
   bool CopyShown() const;
 
  protected:
@@ -107,9 +112,12 @@ class CL_ChatPageMessageItem : public engine::Cloneable<CL_ChatPageMessageItem, 
   void LoadIcon(const std::string& iconId);
 
   bool bound_ = false;
+  std::string iconSpriteId_;
   Views own_, other_, system_, date_;
   Layout shown_ = Layout::None;
-  std::string playerId_, stickerId_, loadedStickerId_, loadedIconId_;
+  std::string playerId_, stickerId_, loadedStickerId_;
+  // None until the item's icon was first drawn: a first message without icon id still clears it.
+  std::optional<std::string> loadedIconId_;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> stickerLoader_, iconLoader_;
   std::vector<std::pair<engine::Ref<CUI_UGUIButton>, int>> presses_;
 };

@@ -12,6 +12,8 @@
 #include "lobby/social/chat/ChatUtils.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
+#include "data/CB_UnitData.h"
+#include "data/CDatabase.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
@@ -344,13 +346,21 @@ void CSocketIOManager::MetaRoomMessage(const std::string& roomName, const std::s
   RoomMessage(roomName, "", metaMessage, std::move(action), std::move(err));
 }
 
+std::string CSocketIOManager::IconIdOf(const std::string& favoriteUnit) {
+  CPlayerInfo* info = CGlobalManager::PlayerInfo();
+  if (favoriteUnit.empty() || !info || !info->UnitInventory()) return favoriteUnit;
+  if (!info->UnitInventory()->GetUnitByUnitId(favoriteUnit, true)) return favoriteUnit;
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(favoriteUnit, nullptr, nullptr, false);
+  return data && !data->m_unitAssetId.empty() ? data->m_unitAssetId : favoriteUnit;
+}
+
 void CSocketIOManager::RoomMessage(const std::string& roomName, const std::string& text, const std::string& metaMessage,
                                    std::function<void(int32_t)> action, ChatClient::ErrorCallback err) {
   std::string name, title, icon;
   if (CPlayerInfo* info = CGlobalManager::PlayerInfo(); info && info->AccountInfo()) {
     name = info->AccountInfo()->PlayerName();
     title = info->AccountInfo()->Title.TitleId;
-    icon = info->AccountInfo()->FavoriteUnit();
+    icon = IconIdOf(info->AccountInfo()->FavoriteUnit());
   }
   if (!client_) {
     // As with a socket that is down: no answer, the sender's time-out takes over.

@@ -101,6 +101,9 @@ class CSocketIOManager : public engine::MonoBehaviour {
   bool Connected() const { return connected_; }
   bool IsConnected() const { return connected_; }
   int LogoutCount() const { return logouts_; }
+  // The icon a message is sent with: the presentation record of the favourite unit when the
+  // player holds that unit, else the unit's id as it stands.
+  static std::string IconIdOf(const std::string& favoriteUnit);
   ChatClient* Client() const { return client_.get(); }
   engine::SocketIOComponent* Socket() const;
 

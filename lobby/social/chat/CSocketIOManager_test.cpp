@@ -24,6 +24,9 @@
 #include "server/ChatEndpoint.h"
 #include "server/game/ChatStore.h"
 #include "server/game/PlayerStore.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "net/CGameServer_UnitInventory.h"
+#include "server/game/UnitStore.h"
 
 namespace chatmanagertest {
 
@@ -144,6 +147,37 @@ TEST_F(CSocketIOManagerTest, TheLoginGivesTheChatWhichJoinsItsRoomsAndHandsOutTh
   EXPECT_TRUE(manager_->Buffer("event_0")->begin()->system);
 }
 
+// The raw emits hand their data to the endpoint as the acknowledged ones do (an array spread
+// into arguments, a string as one) and give back the whole acknowledgement array; while the
+// socket is down they are dropped unanswered.
+TEST_F(CSocketIOManagerTest, RawEmitsSpreadTheirDataAndGetTheWholeAcknowledgement) {
+  ASSERT_TRUE(Until([&] { return Joined(); }));
+  ChatClient* client = manager_->Client();
+  ASSERT_NE(client, nullptr);
+  std::vector<std::string> acks(3);
+  client->Emit("roomGetAccessList", R"(["default_0","userlist"])", [&](const std::string& a) { acks[0] = a; });
+  client->Emit("roomHistoryInfo", R"("default_0")", [&](const std::string& a) { acks[1] = a; });
+  client->Emit("roomJoin", [&](const std::string& a) { acks[2] = a; });
+  client->Emit("roomLeave", R"("event_0")");
+  client->Emit("roomLeave");
+  ASSERT_TRUE(Until([&] { return !acks[0].empty() && !acks[1].empty() && !acks[2].empty(); }));
+  EXPECT_EQ(Json::parse(acks[0]), Json::parse(R"([null,[")" + player_ + R"("]])"));
+  const Json info = Json::parse(acks[1]);
+  ASSERT_TRUE(info.is_array() && info.size() == 2);
+  EXPECT_TRUE(info[0].is_null());
+  EXPECT_TRUE(info[1].contains("lastMessageId"));
+  EXPECT_EQ(Json::parse(acks[2])[0], "ERROR_BAD_ROOM") << "no room given, the endpoint's refusal comes whole";
+
+  chat_->Stop();
+  ASSERT_TRUE(Until([&] { return !manager_->Connected(); }, 0));
+  bool answered = false;
+  client->Emit("roomHistoryInfo", R"("default_0")", [&](const std::string&) { answered = true; });
+  client->Emit("roomJoin", R"("default_0")", [&](const std::string&) { answered = true; },
+               [&](const std::string&) { answered = true; });
+  for (int i = 0; i < 20; ++i) Step(0.016f, 0.016);
+  EXPECT_FALSE(answered);
+}
+
 TEST_F(CSocketIOManagerTest, AnotherPlayersMessagesArriveInOrderUnderTheServersAuthorAndOursToo) {
   ASSERT_TRUE(Until([&] { return Joined(); }));
   OtherJoins();
@@ -158,6 +192,32 @@ TEST_F(CSocketIOManagerTest, AnotherPlayersMessagesArriveInOrderUnderTheServersA
   EXPECT_EQ(handed_[2].author, player_);
   EXPECT_EQ(CPlayerPrefs::GetPlayerPrefs("CSocketIOManager", "default_0_LastMessageId", int32_t{0}), handed_[2].id)
       << "the newest id handed out is stored";
+}
+
+// A message's icon is the presentation record of the sender's favourite unit: the endpoint
+// takes it from the unit it holds for the sender, the client from a unit the player holds.
+TEST_F(CSocketIOManagerTest, AMessagesIconIsTheFavouriteUnitsPresentationRecord) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto a = server::PlayerStore::Load(t, kOther, 0);
+    a.favUnit = "_Unit_Bram";
+    server::PlayerStore::Store(t, a);
+  });
+  ASSERT_TRUE(Until([&] { return Joined(); }));
+  OtherJoins();
+  OtherSays("look at my icon");
+  ASSERT_TRUE(Until([&] { return HandedTexts("default_0").size() == 1; }));
+  EXPECT_EQ(handed_[0].iconId, "_ua_Unit_Bram");
+
+  OnServer([&](server::GameDatabase::Transaction& t) { server::UnitStore::EnsureStarting(t, std::stoll(player_), 0); });
+  Run(lobby_testing::LoadSampleTexts());  // the unit table among the others
+  auto fetch = CGlobalManager::GameServer()->UnitInventory()->API_Fetch();
+  Run(fetch->Request());
+  EXPECT_EQ(CSocketIOManager::IconIdOf("_Unit_Unheld"), "_Unit_Unheld") << "a unit the player does not hold stays";
+  EXPECT_EQ(CSocketIOManager::IconIdOf(""), "");
+  const auto held = CGlobalManager::PlayerInfo()->UnitInventory()->GetAllUnit(true);
+  ASSERT_FALSE(held.empty());
+  const std::string unitId = held.front()->UnitId;
+  EXPECT_EQ(CSocketIOManager::IconIdOf(unitId), "_ua" + unitId);
 }
 
 TEST_F(CSocketIOManagerTest, AfterTheEndpointRestartsTheChatReconnectsAfterItsDelayAndReceivesWhatItMissedOnce) {

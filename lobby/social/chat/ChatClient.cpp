@@ -161,19 +161,40 @@ void ChatClient::AddEventHook(const std::string& event, SocketEvent hook) {
   });
 }
 
-void ChatClient::Emit(const std::string& event, const std::string& dataJson, std::function<void(const std::string&)> ok,
-                      ErrorCallback err) {
+std::string ChatClient::Arguments(const std::string& dataJson) {
   Json data = Json::parse(dataJson, nullptr, false);
-  Json args = data.is_array() ? data : Json::array({data});
+  if (data.is_discarded()) data = nullptr;
+  return (data.is_array() ? data : Json::array({data})).dump();
+}
+
+bool ChatClient::CanSend(const std::string& event) const {
   // A request made while the socket is down is dropped without an answer: the callers bound
   // their own waits (the chat page's send time-out refreshes the token and logs in again), and an
   // error here would end that wait before the reconnection had a chance.
-  if (!socket_ || !socket_->Client().IsConnected()) {
-    CLog::Warn("Message not sent: the chat is not connected (" + event + ")", kCategory);
-    return;
-  }
+  if (socket_ && socket_->Client().IsConnected()) return true;
+  CLog::Warn("Message not sent: the chat is not connected (" + event + ")", kCategory);
+  return false;
+}
+
+void ChatClient::Emit(const std::string& event) { Emit(event, RawAck{}); }
+
+void ChatClient::Emit(const std::string& event, RawAck ack) {
+  if (!CanSend(event)) return;
+  socket_->Client().Emit(event, "[]", ack ? engine::SocketIOClient::Handler(std::move(ack)) : nullptr);
+}
+
+void ChatClient::Emit(const std::string& event, const std::string& dataJson) { Emit(event, dataJson, RawAck{}); }
+
+void ChatClient::Emit(const std::string& event, const std::string& dataJson, RawAck ack) {
+  if (!CanSend(event)) return;
+  socket_->Client().Emit(event, Arguments(dataJson), ack ? engine::SocketIOClient::Handler(std::move(ack)) : nullptr);
+}
+
+void ChatClient::Emit(const std::string& event, const std::string& dataJson, std::function<void(const std::string&)> ok,
+                      ErrorCallback err) {
+  if (!CanSend(event)) return;
   socket_->Client().Emit(
-      event, args.dump(),
+      event, Arguments(dataJson),
       [ok, err](const std::string& ackText) {
         Json a = Json::parse(ackText, nullptr, false);
         if (a.is_array() && !a.empty() && a[0].is_null()) {

@@ -48,6 +48,15 @@ class ChatClient : public std::enable_shared_from_this<ChatClient> {
                    const std::string& iconId, const std::string& metaMessage, std::function<void(int32_t)> ok, ErrorCallback err);
   void RoomGetUserList(const std::string& room, std::function<void(std::vector<std::string>)> ok, ErrorCallback err);
 
+  // The raw emits, handed straight to the socket.io component: data is one JSON value (an array
+  // is spread into arguments), and the raw acknowledgement handler receives the whole
+  // acknowledgement array as compact JSON. Dropped, like every emit, while the socket is down.
+  using RawAck = std::function<void(const std::string& ackArray)>;
+  void Emit(const std::string& event);
+  void Emit(const std::string& event, RawAck ack);
+  void Emit(const std::string& event, const std::string& dataJson);
+  void Emit(const std::string& event, const std::string& dataJson, RawAck ack);
+
   // The acknowledged emit: data is one JSON value (an array is spread into arguments). ok gets
   // the acknowledgement's result as compact JSON.
   void Emit(const std::string& event, const std::string& dataJson, std::function<void(const std::string& result)> ok,
@@ -68,6 +77,9 @@ class ChatClient : public std::enable_shared_from_this<ChatClient> {
 
  private:
   ChatClient() = default;
+  // The data's arguments as a compact JSON array, and whether the socket can take them now.
+  static std::string Arguments(const std::string& dataJson);
+  bool CanSend(const std::string& event) const;
   void InstallHooks();
 
   engine::Ref<engine::SocketIOComponent> socket_;

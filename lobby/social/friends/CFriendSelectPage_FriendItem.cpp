@@ -308,7 +308,7 @@ void CFriendSelectPage_FriendItem::OnSetData(const std::shared_ptr<FriendItemDat
   FillRules rules;
   rules.guildLook = data->Source == EFriendSupportSource::Guild && data->friendData->IsGuildMember();
   if (const auto& account = data->friendData->AccountInfo)
-    if (CPlayerTitle* title = PlayerTitle.Get()) title->SetTitle(account->Title.TitleId, account->Title.itemData());
+    if (CPlayerTitle* title = PlayerTitle.Get()) title->SetTitle(account->Title);
   // The tutorial id is set before the unit part, which may end the fill early.
   if (QvTutorialCUIUGUIButtonRef* ref = tutorialButtonScript.Get()) ref->ID = std::string(kSelectTutorialPrefix) + std::to_string(slotId);
   FillCard(data->friendData, data->param, data->FriendSupportClass, rules);

@@ -20,6 +20,8 @@
 
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "engine/ui/Image.h"
 #include "engine/app/Resources.h"
 #include "engine/net/WebRequest.h"
 #include "engine/object/GameObject.h"
@@ -765,6 +767,14 @@ TEST_F(FriendManagementTest, TheHubTypesItsGreetingAfreshOnEachVisitAndItsFriend
   ASSERT_EQ(list->ButtonList.size(), 3u);
   ASSERT_TRUE(StepUntil([&] { return list->ButtonList[1]->Bubble->activeSelf(); }));
   EXPECT_FALSE(list->ButtonList[2]->Bubble->activeSelf());
+  // Each button carries its icon, from the lobby's common atlas.
+  ASSERT_TRUE(hub->SpriteCache && hub->SpriteCache->Atlas);
+  EXPECT_EQ(hub->SpriteCache->Atlas->name(), CL_FriendPage::kIconAtlas);
+  for (size_t i = 0; i < 3; ++i) {
+    engine::Image* icon = list->ButtonList[i]->iconOn.Get();
+    ASSERT_NE(icon, nullptr) << i;
+    EXPECT_TRUE(icon->gameObject()->activeInHierarchy()) << i;
+  }
 
   // A second visit starts from an empty line with one typing tween.
   go("Lobby/Friend");

@@ -1,6 +1,9 @@
 #include "lobby/social/friends/CL_FriendPage.h"
 
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/tween/Tween.h"
@@ -63,6 +66,12 @@ engine::IEnumerator CL_FriendPage::SetUp() {
     listBuilt_ = true;
     engine::Ref<CL_FriendPage> self(this);
     std::vector<CL_SubPageList::PageItem> items(3);
+    if (!SpriteCache) SpriteCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kIconAtlas));
+    const char* icons[] = {"UI_LobbyIcon_Guild", "UI_LobbyIcon_FriendList", "UI_LobbyIcon_Support"};
+    for (size_t i = 0; i < items.size(); ++i) {
+      items[i].Icon = SpriteCache->GetSprite(icons[i]);
+      if (!items[i].Icon) CLog::Warn(std::string("The social hub has no icon ") + icons[i]);
+    }
     items[0].LocalizationIds = {"Lobby", "Guild", "Guild"};
     items[0].NotificationKey = "GuildNotification";
     items[0].Callback = [self] {

@@ -11,6 +11,7 @@
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 
 class CL_SubPageList;
+class CUI_SpriteAtlasCache;
 namespace engine {
 class GameObject;
 class Text;
@@ -25,6 +26,8 @@ class CL_FriendPage : public CLobbyPage_SimpleSubPage {
   static constexpr const char* FriendSupportUrl = "FriendSupport";
   // Seconds the greeting takes to type out.
   static constexpr float kDialogSeconds = 1.0f;
+  // The atlas of the buttons' icons.
+  static constexpr const char* kIconAtlas = "common";
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();
@@ -34,6 +37,7 @@ class CL_FriendPage : public CLobbyPage_SimpleSubPage {
   engine::Ref<engine::Text> Dialog;
   engine::Ref<CL_SubPageList> SubPageList;
   std::shared_ptr<engine::Tween> DialogTextTween;
+  std::shared_ptr<CUI_SpriteAtlasCache> SpriteCache;
 
   engine::IEnumerator SetUp() override;
   // Plays the hub's own view in or out; showing starts a fresh greeting.

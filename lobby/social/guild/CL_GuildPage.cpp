@@ -8,6 +8,7 @@
 #include "data/CGameSetting.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -22,6 +23,7 @@
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_Button.h"
 
 CLIENT_REGISTER_COMPONENT(CL_GuildPage);
@@ -114,9 +116,15 @@ engine::IEnumerator CL_GuildPage::SetUp() {
   }
 }
 
-void CL_GuildPage::Show(bool show, bool) {
+void CL_GuildPage::Show(bool show, bool animated) {
+  const bool wasShown = _show && gameObject()->activeSelf();
   _show = show;
   GuildRouterActive(gameObject(), show);
+  // The page fades in when it comes; it goes at once, so nothing of it takes a press while hidden.
+  if (CUI_Transition* t = _transition.Get(); t && show != wasShown) t->Show(show, show && animated);
+  if (show)
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      if (CL_TopMenu* top = lobby->TopMenu.Get()) top->ShowInstructionBtn(true, "Social", "Guild");
   if (!show) {
     if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->Show(false, false);
     HideForms();
@@ -141,10 +149,13 @@ void CL_GuildPage::GoToCreateGuildPage(const GuildURLParam& param) {
   GuildRouterActive(_noGuild.Get(), false);
   // Creating keeps the tabs; editing a guild is the lobby's own step.
   GuildRouterActive(_titleBar.Get(), !param.Guild);
-  GuildRouterActive(_joinGuildTitle.Get(), true);
+  GuildRouterActive(_joinGuildTitle.Get(), false);
   GuildRouterActive(_createGuildTitle.Get(), true);
   if (CL_GuildPage_CreateGuild* form = _createGuildPage.Get()) form->GoToThisPage(param);
+  PauseBlur();
 }
+
+void CL_GuildPage::PauseBlur() { QvCameraPauseBlurManager::StartPauseCameraAndBlur(kBlurFrames, kBlurMemory, std::nullopt); }
 
 void CL_GuildPage::GoToEditGuildIconPage(const GuildURLParam& param) {
   settled_ = true;
@@ -155,6 +166,7 @@ void CL_GuildPage::GoToEditGuildIconPage(const GuildURLParam& param) {
   GuildRouterActive(_hasGuild.Get(), false);
   GuildRouterActive(_noGuild.Get(), false);
   if (CL_GuildPage_EditGuildIcon* editor = _editGuildIconPage.Get()) editor->GoToThisPage(param);
+  PauseBlur();
 }
 
 void CL_GuildPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -196,6 +208,7 @@ void CL_GuildPage::GoToJoinGuildPage(bool navigationIsBack, bool animated) {
   GuildRouterActive(_joinGuildTitle.Get(), true);
   GuildRouterActive(_createGuildTitle.Get(), false);
   if (CL_GuildPage_JoinGuild* join = _joinGuildPage.Get()) join->GoToThisPage(navigationIsBack, animated);
+  PauseBlur();
 }
 
 void CL_GuildPage::GoToDefaultGuildPage(int64_t guildId, bool navigationIsBack, bool animated) {
@@ -265,6 +278,7 @@ void CL_GuildPage::GoToGuildLobbyPage(int64_t guildId, bool animated) {
   lobby->GoToThisPage(guildId);
   if (CGlobalManager* global = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr)
     global->StartCoroutine(CoShowLobbyWhenReady());
+  PauseBlur();
 }
 
 engine::IEnumerator CL_GuildPage::CoShowLobbyWhenReady() {

@@ -18,6 +18,8 @@
 #include "lobby/social/guild/CL_GuildPage_GuildURLParam.h"
 #include "lobby/social/guild/CL_GuildPage_JoinGuild.h"
 
+class CUI_Transition;
+
 class CL_GuildPage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "Guild";
@@ -31,13 +33,19 @@ class CL_GuildPage : public CLobbyPageBase {
   engine::Ref<IUI_Button> _createGuildTitleButton;
   engine::Ref<engine::GameObject> _titleBar, _joinGuildTitle, _createGuildTitle, _noGuild, _hasGuild;
   engine::Ref<IUI_Button> _joinGuildTitleButton;
+  // The whole page's fade; the page object goes inactive while hidden.
+  engine::Ref<CUI_Transition> _transition;
+  // The pause blur of the camera behind the page, started by each switch of sub-page.
+  static constexpr int32_t kBlurFrames = 60;
+  static constexpr float kBlurMemory = 0.5f;
 
   static constexpr auto Fields() {
     using F = CL_GuildPage;
     return record::FieldList{CLIENT_FIELD(F, _joinGuildPage),  CLIENT_FIELD(F, _guildLobbyPage),  CLIENT_FIELD(F, _titleBar),   CLIENT_FIELD(F, _joinGuildTitle),
                              CLIENT_FIELD(F, _createGuildTitle), CLIENT_FIELD(F, _noGuild),  CLIENT_FIELD(F, _hasGuild),
                              CLIENT_FIELD(F, _joinGuildTitleButton), CLIENT_FIELD(F, _editGuildIconPage),
-                             CLIENT_FIELD(F, _createGuildPage), CLIENT_FIELD(F, _createGuildTitleButton)};
+                             CLIENT_FIELD(F, _createGuildPage), CLIENT_FIELD(F, _createGuildTitleButton),
+                             CLIENT_FIELD(F, _transition)};
   }
 
   static CL_GuildPage* Instance() { return _instance.Get(); }
@@ -78,6 +86,7 @@ class CL_GuildPage : public CLobbyPageBase {
   engine::IEnumerator CoShowLobbyWhenReady();
   void ShowNoGuild(bool animated, bool showTitle);
   void HideEditIcon();
+  static void PauseBlur();
   void HideForms();
 
   static engine::Ref<CL_GuildPage> _instance;

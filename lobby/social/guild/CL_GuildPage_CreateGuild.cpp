@@ -22,6 +22,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/social/guild/CL_GuildPage.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/social/guild/CUI_SimpleItemList.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CGuildCache.h"
@@ -249,15 +250,7 @@ engine::IEnumerator CL_GuildPage_CreateGuild::SetUp() {
     else _createGuildCost.push_back(entry);
   }
   if (engine::Text* t = _coinCostText.Get()) t->text(std::to_string(_createGuildCoinCost));
-  if (engine::Text* t = _itemCostText.Get()) {
-    std::string line;
-    for (const auto& entry : _createGuildCost) {
-      auto row = CDatabase::Item().GetData(entry.ItemId);
-      if (!line.empty()) line += "  ";
-      line += (row ? CLocalizationManager::GetString("Item." + entry.ItemId + ".Name") : entry.ItemId) + " x" + std::to_string(entry.Count);
-    }
-    t->text(line);
-  }
+  if (CUI_SimpleItemList* list = _itemCostList.Get()) list->SetData(_createGuildCost);
   _guildIcon = std::make_shared<GuildIcon>();
   const std::pair<engine::InputField*, int32_t> inputs[] = {{_nameInput.Get(), Guild::GuildNameCharLimit},
                                                             {_introInput.Get(), Guild::GuildIntroCharLimit},

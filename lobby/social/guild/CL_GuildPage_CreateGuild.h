@@ -13,6 +13,7 @@
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/social/guild/CL_GuildPage_GuildLobby.h"
 #include "lobby/social/guild/CL_GuildPage_GuildURLParam.h"
 #include "net/CGameServer_Guild.h"
 #include "net/Guild.h"
@@ -21,6 +22,7 @@ class CL_GuildPage;
 class CL_TopBackBtn;
 class CUI_GuildIcon;
 class CUI_MultiSelectToggleGroup;
+class CUI_SimpleItemList;
 class IUI_Button;
 namespace engine {
 class GameObject;
@@ -31,19 +33,15 @@ class Text;
 
 class CL_GuildPage_CreateGuild : public CLobbyPageBase {
  public:
-  static constexpr const char* URL = "CreateGuild";
+  static constexpr const char* URL = "GuildCreate";
   static constexpr const char* GuildCoinItemId = "_Item_GCoin_001";
   static constexpr const char* DangerousTagsRegex = "(<quad[^>]*>)|(<\\/quad>)";
   enum class PageMode : int32_t { Create = 0, Edit = 1 };
 
-  // One entry of a cost list of the game settings.
-  struct ItemData {
-    std::string ItemId;
-    std::string ItemType;
-    int32_t Count = 1;
-  };
+  using ItemData = CL_GuildPage_GuildLobby::ItemData;
 
-  engine::Ref<engine::Text> _nameText, _introText, _noticeText, _coinCostText, _itemCostText;
+  engine::Ref<engine::Text> _nameText, _introText, _noticeText, _coinCostText;
+  engine::Ref<CUI_SimpleItemList> _itemCostList;
   engine::Ref<IUI_Button> _iconEditButton, _confirmCreateButton, _confirmEditButton;
   engine::Ref<CUI_GuildIcon> _guildIconView;
   engine::Ref<CUI_MultiSelectToggleGroup> _labelGroup, _autoAcceptGroup, _publicGroup;
@@ -53,7 +51,7 @@ class CL_GuildPage_CreateGuild : public CLobbyPageBase {
   static constexpr auto Fields() {
     using F = CL_GuildPage_CreateGuild;
     return record::FieldList{CLIENT_FIELD(F, _nameText),        CLIENT_FIELD(F, _introText),       CLIENT_FIELD(F, _noticeText),
-                             CLIENT_FIELD(F, _coinCostText),    CLIENT_FIELD(F, _itemCostText),    CLIENT_FIELD(F, _iconEditButton),
+                             CLIENT_FIELD(F, _coinCostText),    CLIENT_FIELD(F, _itemCostList),    CLIENT_FIELD(F, _iconEditButton),
                              CLIENT_FIELD(F, _confirmCreateButton), CLIENT_FIELD(F, _confirmEditButton),
                              CLIENT_FIELD(F, _guildIconView),   CLIENT_FIELD(F, _labelGroup),      CLIENT_FIELD(F, _autoAcceptGroup),
                              CLIENT_FIELD(F, _publicGroup),     CLIENT_FIELD(F, _mainRoot)};

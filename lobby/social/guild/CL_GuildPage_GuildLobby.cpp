@@ -17,7 +17,13 @@
 #include "lobby/social/guild/CL_GuildPage.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
 #include "lobby/pages/ScrollListBinding.h"
+#include "lobby/social/guild/CL_GuildPage_GuildScrollViewItem.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "ui/widgets/CUI_MultiSelectToggleGroup.h"
+#include "ui/widgets/CUI_MultistateButton.h"
+#include "engine/object/Transform.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Guild.h"
@@ -92,7 +98,48 @@ void CL_GuildPage_GuildLobby::Wire(const engine::Ref<IUI_Button>& button, void (
   }));
 }
 
+void CL_GuildPage_GuildLobby::BindSettingViews() {
+  engine::Transform* root = transform();
+  if (_styleLabels.empty())
+    for (const char* key : kStyleKeys)
+      if (engine::Transform* t = root->Find(std::string("Styles/") + key)) _styleLabels.emplace_back(t->gameObject());
+  // A state button shows one of the children of its object, in their order.
+  auto states = [&](const std::string& path) -> CUI_MultistateButton* {
+    auto* b = TemplateViews::On<CUI_MultistateButton>(root, path);
+    if (b && b->States.empty())
+      if (engine::Transform* node = root->Find(path))
+        for (int32_t i = 0; i < node->childCount(); ++i) b->States.emplace_back(node->GetChild(i));
+    // A display: the player changes the settings in the manage form, not here.
+    if (b) b->Disabled = true;
+    return b;
+  };
+  if (!_autoAcceptButton) _autoAcceptButton = engine::Ref<CUI_MultistateButton>(states("AutoAccept"));
+  if (!_publicButton) _publicButton = engine::Ref<CUI_MultistateButton>(states("Public"));
+  if (!_styleToggleGroup) {
+    engine::Transform* node = root->Find("StyleToggles");
+    if (!node) return;
+    TemplateViews::Bind(_styleToggleGroup, root, "StyleToggles");
+    CUI_MultiSelectToggleGroup* group = _styleToggleGroup.Get();
+    if (!group || !group->_multiStateButtons.empty()) return;
+    group->_minActiveCount = 0;
+    group->_maxActiveCount = static_cast<int32_t>(std::size(kStyleKeys));
+    group->_offIndex = 0;
+    group->_onIndex = 1;
+    // Each option is named by its style key and shows its "Off" or "On" child.
+    for (int32_t i = 0; i < node->childCount(); ++i) {
+      const std::string option = "StyleToggles/" + node->GetChild(i)->gameObject()->name();
+      auto* b = TemplateViews::On<CUI_MultistateButton>(root, option);
+      if (b->States.empty())
+        for (const char* state : {"Off", "On"})
+          if (engine::Transform* st = root->Find(option + "/" + state)) b->States.emplace_back(st);
+      group->_multiStateButtons.emplace_back(b);
+      group->_labelValueMap.push_back(node->GetChild(i)->gameObject()->name());
+    }
+  }
+}
+
 void CL_GuildPage_GuildLobby::Awake() {
+  BindSettingViews();
   Wire(_joinButton, &CL_GuildPage_GuildLobby::OnJoin);
   Wire(_memberManageButton, &CL_GuildPage_GuildLobby::OnMemberManage);
   Wire(_joinRequestListButton, &CL_GuildPage_GuildLobby::OnRequestList);
@@ -203,6 +250,8 @@ void CL_GuildPage_GuildLobby::OnDestroy() {
 }
 
 void CL_GuildPage_GuildLobby::GoToThisPage(int64_t guildId) {
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Guild.GuildLobby"});
   state_ = LoadState::Loading;
   ++generation_;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
@@ -331,6 +380,30 @@ void CL_GuildPage_GuildLobby::Fill() {
   GuildLobbyText(_memberCount, CompositeFormat::FormatLenient("{0}/{1}", std::vector<CompositeFormat::Value>{g.MemberCount, g.MemberLimit}));
   GuildLobbyText(_intro, g.Introduction);
   GuildLobbyText(_notice, g.Notice);
+  // The top menu's resources bar counts this guild's members.
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  if (CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr)
+    if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+      bar->ClearAllResources();
+      auto param = std::make_shared<CSON>();
+      param->SetLong("GuildId", g.Id);
+      bar->AddResources("_RB_GUILD_MEMBER_COUNT", param);
+      bar->UpdateResourcesBarCount();
+    }
+  BindSettingViews();
+  const std::vector<std::string> styles = CL_GuildPage_GuildScrollViewItem::Labels(g.Type);
+  for (size_t i = 0; i < _styleLabels.size() && i < std::size(kStyleKeys); ++i)
+    if (engine::GameObject* label = _styleLabels[i].Get())
+      label->SetActive(std::find(styles.begin(), styles.end(), kStyleKeys[i]) != styles.end());
+  if (CUI_MultiSelectToggleGroup* group = _styleToggleGroup.Get()) {
+    // The group only turns options on: the styles of the guild shown before go off first.
+    group->GetActiveValues();
+    for (const auto& b : group->_multiStateButtons)
+      if (b && b->ActiveIndex() == group->_onIndex) group->UpdateActiveState(b.Get(), false);
+    group->SetActiveValues(styles);
+  }
+  if (CUI_MultistateButton* b = _autoAcceptButton.Get()) b->ActiveIndex(g.AutoAccept ? 0 : 1);
+  if (CUI_MultistateButton* b = _publicButton.Get()) b->ActiveIndex(g.Public ? 0 : 1);
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   auto nameOf = [&](int64_t id) -> std::string {
     auto user = player ? player->UserList()->GetUserInCache(std::to_string(id), false) : nullptr;

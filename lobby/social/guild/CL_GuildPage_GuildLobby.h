@@ -20,6 +20,8 @@
 class CL_GuildPage;
 class CL_GuildPage_GuildMemberScrollViewItem;
 class CUI_GuildIcon;
+class CUI_MultiSelectToggleGroup;
+class CUI_MultistateButton;
 class IUI_Button;
 namespace engine {
 class GameObject;
@@ -28,7 +30,17 @@ class Text;
 
 class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
  public:
+  // One entry of an item list of the game settings (a guild's creation or rename cost).
+  struct ItemData {
+    std::string ItemId;
+    // The inventory's item type, carried as the settings give it.
+    std::string ItemType;
+    int32_t Count = 1;
+  };
+
   static constexpr const char* URL = "GuildLobby";
+  // The style keys the lobby has a label for, in the labels' order.
+  static constexpr const char* kStyleKeys[] = {"WelcomeNewbie", "VeteranOnly", "Causal", "Hardcore"};
   enum class LoadState : int32_t { Loading = 0, Ready = 1, Failed = 2 };
 
   engine::Ref<engine::Text> _name, _guildId, _memberCount, _intro, _notice, _master;
@@ -42,6 +54,13 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> _joinRequestMarker, _noApplicationText;
   engine::Ref<CUI_GuildIcon> _guildIcon;
   engine::Ref<CL_GuildPage> GuildPage;
+  // One label per style key, shown while the guild has that style; the toggle group below them
+  // turns on the guild's styles. The two-state buttons show the join settings: state 0 for auto
+  // accept and for public, 1 otherwise. Taken from the template's "Styles", "StyleToggles",
+  // "AutoAccept" and "Public" when left unset.
+  std::vector<engine::Ref<engine::GameObject>> _styleLabels;
+  engine::Ref<CUI_MultiSelectToggleGroup> _styleToggleGroup;
+  engine::Ref<CUI_MultistateButton> _autoAcceptButton, _publicButton;
 
   static constexpr auto Fields() {
     using F = CL_GuildPage_GuildLobby;
@@ -54,7 +73,7 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, _noApplicationText), CLIENT_FIELD(F, _guildIcon),
                              CLIENT_FIELD(F, _acceptAllButton), CLIENT_FIELD(F, _rejectAllButton),
                              CLIENT_FIELD(F, _cancelApplicationButton), CLIENT_FIELD(F, _cancelApplicationText),
-                             CLIENT_FIELD(F, _chatButton)};
+                             CLIENT_FIELD(F, _chatButton), CLIENT_FIELD(F, _styleLabels)};
   }
 
   // Loads and shows the guild (0: the player's own).
@@ -116,6 +135,8 @@ class CL_GuildPage_GuildLobby : public engine::MonoBehaviour {
   void ReloadGuildData();
   void SetMode(GuildLobbyPageMode mode);
   void Wire(const engine::Ref<IUI_Button>& button, void (CL_GuildPage_GuildLobby::*action)());
+  // Finds the style and join-setting views the template lays out.
+  void BindSettingViews();
   void OnMemberManage() { SetMode(GuildLobbyPageMode::GuildMasterManage); }
   void OnRequestList() { SetMode(GuildLobbyPageMode::GuildMasterApprove); }
   void OnBackToMembers();

@@ -109,6 +109,8 @@ void CL_GuildPage_GuildMemberScrollViewItem::Bind() {
   text(_levelText, "Level");
   text(_roleText, "Role");
   text(_statusText, "Status");
+  text(_contributionText, "Contribution");
+  object(_contributionFrame, "ContributionFrame");
   object(_statusMarker, "StatusMarker");
   object(_guildMasterMarker, "MasterMarker");
   object(_viceGuildMasterMarker, "ViceMarker");
@@ -165,6 +167,8 @@ void CL_GuildPage_GuildMemberScrollViewItem::OnSetData(const CL_GuildPage_GuildM
     MemberRowText(_nameText, ac ? ac->PlayerName() : std::string());
     MemberRowText(_levelText, ac ? std::to_string(ac->PlayerLevel()) : std::string());
     MemberRowText(_roleText, _data.GuildMember ? CLocalizationManager::GetString(MemberRoleKey(_data.GuildMember->Role)) : std::string());
+    MemberRowActive(_contributionFrame.Get(), false);
+    if (engine::Text* t = _contributionText.Get()) t->gameObject()->SetActive(false);
     const auto presence = _data.PresenceAt(selfId, CGameServer::ServerTime());
     MemberRowText(_statusText, _data.StatusText(selfId, CGameServer::ServerTime()));
     MemberRowActive(_statusMarker.Get(), presence.key == "Lobby.Guild.Online");

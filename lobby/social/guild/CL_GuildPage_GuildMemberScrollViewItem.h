@@ -27,8 +27,8 @@ class Text;
 class CL_GuildPage_GuildMemberScrollViewItem
     : public engine::Cloneable<CL_GuildPage_GuildMemberScrollViewItem, BaseScrollViewItem<CL_GuildPage_GuildMemberModel>> {
  public:
-  engine::Ref<engine::Text> _nameText, _levelText, _roleText, _statusText;
-  engine::Ref<engine::GameObject> _statusMarker, _guildMasterMarker, _viceGuildMasterMarker;
+  engine::Ref<engine::Text> _nameText, _levelText, _roleText, _statusText, _contributionText;
+  engine::Ref<engine::GameObject> _statusMarker, _guildMasterMarker, _viceGuildMasterMarker, _contributionFrame;
   engine::Ref<IUI_Button> _acceptButton, _rejectButton, _kickButton, _appointButton, _appointViceButton, _revokeViceButton,
       _detailButton, _quitButton, _dismissButton, _iconButton;
   // Taken from the row's "UnitThumb" object, whose "Icon" image shows the unit's face.
@@ -39,6 +39,7 @@ class CL_GuildPage_GuildMemberScrollViewItem
     using F = CL_GuildPage_GuildMemberScrollViewItem;
     return record::FieldList{CLIENT_FIELD(F, _nameText),          CLIENT_FIELD(F, _levelText),
                              CLIENT_FIELD(F, _roleText),          CLIENT_FIELD(F, _statusText),
+                             CLIENT_FIELD(F, _contributionText),  CLIENT_FIELD(F, _contributionFrame),
                              CLIENT_FIELD(F, _statusMarker),      CLIENT_FIELD(F, _guildMasterMarker),
                              CLIENT_FIELD(F, _viceGuildMasterMarker), CLIENT_FIELD(F, _acceptButton),
                              CLIENT_FIELD(F, _rejectButton),      CLIENT_FIELD(F, _kickButton),

@@ -4,8 +4,13 @@
 #include "core/cson/CSON.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "lobby/social/guild/CL_GuildPage.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "core/text/CompositeFormat.h"
@@ -54,6 +59,7 @@ std::vector<std::string> CL_GuildPage_GuildScrollViewItem::Labels(const std::str
 void CL_GuildPage_GuildScrollViewItem::Awake() { Bind(); }
 
 void CL_GuildPage_GuildScrollViewItem::OnDestroy() {
+  StopLabelLoop();
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -87,12 +93,82 @@ void CL_GuildPage_GuildScrollViewItem::OnSetData(const CL_GuildPage_GuildModel& 
   GuildRowText(_publicText, CLocalizationManager::GetString(g.Public ? "Lobby.Guild.Public" : "Lobby.Guild.NonPublic"));
   GuildRowText(_autoAcceptText,
                CLocalizationManager::GetString(g.AutoAccept ? "Lobby.Guild.AutoAccept" : "Lobby.Guild.ManualAccept"));
-  const std::vector<std::string> labels = Labels(g.Type);
-  GuildRowActive(_labelObject.Get(), !labels.empty());
-  if (!labels.empty()) GuildRowText(_typeText, CLocalizationManager::GetString("Lobby.Guild." + labels[0]));
-  GuildRowActive(_labelObject2.Get(), labels.size() > 1);
-  if (labels.size() > 1) GuildRowText(_typeText2, CLocalizationManager::GetString("Lobby.Guild." + labels[1]));
+  GuildRowText(_rankText, "");
+  GuildRowText(_levelText, "");
+  GuildRowActive(_publicBacker.Get(), g.Public);
+  GuildRowActive(_nonPublicBacker.Get(), !g.Public);
+  GuildRowActive(_autoAcceptBacker.Get(), g.AutoAccept);
+  GuildRowActive(_nonAutoAcceptBacker.Get(), !g.AutoAccept);
+  _guildLabels = Labels(g.Type);
+  StopLabelLoop();
+  ShowLabelPair(0);
+  if (_guildLabels.size() > 2) {
+    _shouldPlayLoop = true;
+    PlayFlashOut();
+  }
+  if (CUI_GuildIcon* icon = _guildIcon.Get()) icon->SetIcon(g.Icon, nullptr);
   UpdateButtonType(g.Id);
+}
+
+void CL_GuildPage_GuildScrollViewItem::StopLabelLoop() {
+  _shouldPlayLoop = false;
+  for (auto* seq : {&_flashOutSequence, &_flashInSequence}) {
+    if (*seq) (*seq)->Kill(false);
+    seq->reset();
+  }
+  SetLabelAlpha(1.0f);
+  _loopCount = 0;
+}
+
+void CL_GuildPage_GuildScrollViewItem::SetLabelAlpha(float alpha) {
+  if (engine::CanvasGroup* group = _labelCanvasGroup.Get()) group->alpha(alpha);
+}
+
+// Shows the labels first and first + 1 in the two slots; a slot without its label hides.
+void CL_GuildPage_GuildScrollViewItem::ShowLabelPair(size_t first) {
+  const std::pair<engine::Ref<engine::GameObject>*, engine::Ref<engine::Text>*> slots[] = {{&_labelObject, &_typeText},
+                                                                                          {&_labelObject2, &_typeText2}};
+  for (size_t i = 0; i < 2; ++i) {
+    const bool shown = first + i < _guildLabels.size();
+    GuildRowActive(slots[i].first->Get(), shown);
+    if (shown) GuildRowText(*slots[i].second, CLocalizationManager::GetString("Lobby.Guild." + _guildLabels[first + i]));
+  }
+}
+
+bool CL_GuildPage_GuildScrollViewItem::LoopGoesOn() const {
+  const CL_GuildPage* page = _guildPage.Get();
+  return _shouldPlayLoop && page && page->IsGuildPageShowing();
+}
+
+void CL_GuildPage_GuildScrollViewItem::PlayFlashOut() {
+  if (_flashOutSequence) _flashOutSequence->Kill(false);
+  engine::Ref<CL_GuildPage_GuildScrollViewItem> self(this);
+  _flashOutSequence = engine::TweenManager::CreateSequence();
+  _flashOutSequence->AppendInterval(kLabelHoldSeconds);
+  if (engine::CanvasGroup* group = _labelCanvasGroup.Get()) _flashOutSequence->Append(engine::DOFade(group, 0.0f, kLabelFadeSeconds));
+  else _flashOutSequence->AppendInterval(kLabelFadeSeconds);
+  _flashOutSequence->SetTarget(gameObject());
+  _flashOutSequence->OnComplete([self] {
+    CL_GuildPage_GuildScrollViewItem* row = self.Get();
+    if (!row) return;
+    ++row->_loopCount;
+    row->ShowLabelPair(row->_loopCount % 2 == 1 ? 2 : 0);
+    if (row->LoopGoesOn()) row->PlayFlashIn();
+  });
+}
+
+void CL_GuildPage_GuildScrollViewItem::PlayFlashIn() {
+  if (_flashInSequence) _flashInSequence->Kill(false);
+  engine::Ref<CL_GuildPage_GuildScrollViewItem> self(this);
+  SetLabelAlpha(0.0f);
+  _flashInSequence = engine::TweenManager::CreateSequence();
+  if (engine::CanvasGroup* group = _labelCanvasGroup.Get()) _flashInSequence->Append(engine::DOFade(group, 1.0f, kLabelFadeSeconds));
+  else _flashInSequence->AppendInterval(kLabelFadeSeconds);
+  _flashInSequence->SetTarget(gameObject());
+  _flashInSequence->OnComplete([self] {
+    CL_GuildPage_GuildScrollViewItem* row = self.Get();
+    if (row && row->LoopGoesOn()) row->PlayFlashOut();
+  });
 }
 
 void CL_GuildPage_GuildScrollViewItem::UpdateButtonType(int64_t guildId) {

@@ -13,6 +13,14 @@
 #include "engine/base/ColorUtility.h"
 #include "engine/ui/Image.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/social/guild/CUI_SimpleItemList.h"
+#include "ui/views/CItemView.h"
+#include "graphics/blur/PauseBlurTestSupport.h"
+#include "lobby/shell/CL_TopMenu_IntructionBtn.h"
+#include "ui/widgets/CUI_MultistateButton.h"
+#include "ui/widgets/CUI_MultiSelectToggleGroup.h"
+#include "engine/ui/CanvasGroup.h"
+#include "data/CItemData.h"
 #include "lobby/social/guild/CL_GuildPage_GuildMemberScrollViewItem.h"
 #include "lobby/social/profile/CL_PlayerInfoPage.h"
 #include "ui/views/CUnitThumbView.h"
@@ -374,6 +382,91 @@ TEST_F(GuildPageTest, ApplicationsPageByFourAndAreWithdrawnTogether) {
   EXPECT_EQ(join->_applyingCount->text(), "Applications waiting: 0/10");
 }
 
+// A join page row shows the guild's openness and acceptance on their backgrounds, its icon, and
+// its labels two at a time: with three or more the pairs take turns after each hold, and labels
+// past the fourth never show.
+TEST_F(GuildPageTest, AGuildRowShowsItsBackersAndIconAndTakesTurnsWithItsLabelPairs) {
+  StartLobby();
+  CL_GuildPage_JoinGuild* join = OpenJoinPage();
+  ASSERT_NE(join, nullptr);
+  CL_GuildPage_GuildScrollViewItem* row = join->_rows[0].Get();
+  ASSERT_NE(row, nullptr);
+  row->gameObject()->SetActive(true);
+  auto slots = [&] {
+    auto slot = [](const engine::Ref<engine::GameObject>& o, const engine::Ref<engine::Text>& t) {
+      return o && o->activeSelf() ? t->text() : std::string("-");
+    };
+    return std::make_pair(slot(row->_labelObject, row->_typeText), slot(row->_labelObject2, row->_typeText2));
+  };
+  using Pair = std::pair<std::string, std::string>;
+  struct Case {
+    const char* type;
+    Pair first, second;  // the pair shown at the fill, and after the first hold
+  } cases[] = {
+      {"", {"-", "-"}, {"-", "-"}},
+      {"pve,,casual", {"Adventure", "Casual"}, {"Adventure", "Casual"}},
+      {"pve,casual,pvp", {"Adventure", "Casual"}, {"Arena", "-"}},
+      {"pve,casual,pvp,casual,pve", {"Adventure", "Casual"}, {"Arena", "Casual"}},
+  };
+  // The first pair holds and fades out; every later one fades in, holds and fades out.
+  using RowItem = CL_GuildPage_GuildScrollViewItem;
+  const int holdFrames = static_cast<int>((RowItem::kLabelHoldSeconds + RowItem::kLabelFadeSeconds) / 0.016f) + 3;
+  const int turnFrames = static_cast<int>((RowItem::kLabelHoldSeconds + 2 * RowItem::kLabelFadeSeconds) / 0.016f) + 3;
+  CUI_GuildIcon* icon = row->_guildIcon.Get();
+  ASSERT_NE(icon, nullptr);
+  const size_t loadsBefore = icon->tmpList.size();
+  for (const auto& c : cases) {
+    auto guild = std::make_shared<Guild>();
+    guild->Id = 7;
+    guild->Name = "Row";
+    guild->Public = false;
+    guild->AutoAccept = true;
+    guild->Type = c.type;
+    guild->Icon = GuildIcon{"fc0002", "bs0002", "bc0002", "es0002"};
+    row->OnSetData({guild, engine::Ref<CL_GuildPage>(page), UserGuildRequest::ERequestStatus::NOT_REQUESTED});
+    EXPECT_EQ(slots(), c.first) << c.type;
+    EXPECT_EQ(row->ShouldPlayLoop(), CL_GuildPage_GuildScrollViewItem::Labels(c.type).size() > 2) << c.type;
+    StepFrames(holdFrames);
+    EXPECT_EQ(slots(), c.second) << c.type;
+    StepFrames(turnFrames);
+    EXPECT_EQ(slots(), c.first) << c.type << ": the first pair again";
+    EXPECT_EQ(row->LoopCount(), row->ShouldPlayLoop() ? 2 : 0) << c.type;
+  }
+  EXPECT_FALSE(row->_publicBacker->activeSelf());
+  EXPECT_TRUE(row->_nonPublicBacker->activeSelf());
+  EXPECT_TRUE(row->_autoAcceptBacker->activeSelf());
+  EXPECT_FALSE(row->_nonAutoAcceptBacker->activeSelf());
+  EXPECT_EQ(row->_rankText->text(), "");
+  EXPECT_EQ(row->_levelText->text(), "");
+  EXPECT_EQ(icon->tmpList.size() - loadsBefore, 4u * 3u) << "each fill draws the base, frame and emblem";
+  EXPECT_EQ(icon->_flagImage->color().a, 1.0f) << "the row's own flag is coloured";
+  // A fill stops the loop that ran for the guild shown before.
+  auto plain = std::make_shared<Guild>();
+  plain->Type = "pvp";
+  plain->Public = true;
+  row->OnSetData({plain, engine::Ref<CL_GuildPage>(page), UserGuildRequest::ERequestStatus::NOT_REQUESTED});
+  EXPECT_FALSE(row->ShouldPlayLoop());
+  EXPECT_EQ(row->_labelCanvasGroup->alpha(), 1.0f);
+  StepFrames(holdFrames);
+  EXPECT_EQ(slots(), (Pair{"Arena", "-"}));
+  EXPECT_TRUE(row->_publicBacker->activeSelf());
+}
+
+// The create form's own address opens it, with the tabs, whatever the player's guild state.
+TEST_F(GuildPageTest, TheCreateAddressOpensTheCreateForm) {
+  StartLobby();
+  CUI_URL::Go("Lobby/Guild/GuildCreate", nullptr);
+  ASSERT_TRUE(StepUntil([&] {
+    page = dynamic_cast<CL_GuildPage*>(manager->getPage("Guild"));
+    return page && page->Settled() && !Loading();
+  }));
+  CL_GuildPage_CreateGuild* form = page->_createGuildPage.Get();
+  ASSERT_TRUE(form && form->IsShowing());
+  EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Create);
+  EXPECT_TRUE(page->_titleBar->activeSelf());
+  EXPECT_TRUE(page->_createGuildTitle->activeSelf());
+}
+
 TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) {
   StartLobby();
   CL_GuildPage_JoinGuild* join = OpenJoinPage();
@@ -407,6 +500,30 @@ TEST_F(GuildPageTest, AGuestSeesAGuildsLobbyAndAGuildThatCannotLoadEndsTheWait) 
   EXPECT_EQ(members[1].rfind("Wren  Member", 0), 0u) << members[1];
   EXPECT_TRUE(lobby->_joinButton->gameObject()->activeSelf()) << "a player in no guild may apply";
   EXPECT_FALSE(lobby->_chatButton->gameObject()->activeSelf()) << "a guest has no guild channel to open";
+  for (CL_GuildPage_GuildMemberScrollViewItem* row : lobby->LiveRows()) {
+    ASSERT_TRUE(row->_contributionFrame && row->_contributionText);
+    EXPECT_FALSE(row->_contributionFrame->activeSelf()) << "the guild keeps no contribution";
+    EXPECT_FALSE(row->_contributionText->gameObject()->activeSelf());
+  }
+  // Its styles: a label for each, and the toggles of the same styles on.
+  std::vector<std::string> labels;
+  ASSERT_EQ(lobby->_styleLabels.size(), 4u);
+  for (const auto& label : lobby->_styleLabels)
+    if (label->activeSelf()) labels.push_back(label->name());
+  EXPECT_EQ(labels, (std::vector<std::string>{"WelcomeNewbie", "Causal", "Hardcore"}));
+  ASSERT_TRUE(lobby->_styleToggleGroup);
+  EXPECT_EQ(lobby->_styleToggleGroup->GetActiveValues(), (std::vector<std::string>{"WelcomeNewbie", "Causal", "Hardcore"}));
+  // The join settings as two-state buttons: it asks for approval and is public.
+  ASSERT_TRUE(lobby->_autoAcceptButton && lobby->_publicButton);
+  EXPECT_EQ(lobby->_autoAcceptButton->ActiveIndex(), 1);
+  EXPECT_EQ(lobby->_publicButton->ActiveIndex(), 0);
+  // The top menu's resources bar counts the shown guild's members.
+  CL_ResourcesBar* bar = CLobbyManager::Instance()->TopMenu->ResourcesBar.Get();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->resourcesIds, std::vector<std::string>{"_RB_GUILD_MEMBER_COUNT"});
+  ASSERT_EQ(bar->resourcesParams.size(), 1u);
+  EXPECT_EQ(bar->resourcesParams[0]->Item("GuildId")->Long(), sample);
+  EXPECT_EQ(CLobbyManager::Instance()->TopMenu->Title->text(), "Guild hall") << "the lobby's own title";
 
   ASSERT_TRUE(open(987654321));
   EXPECT_EQ(lobby->State(), CL_GuildPage_GuildLobby::LoadState::Failed);
@@ -945,14 +1062,43 @@ TEST_F(GuildPageTest, TheCreateFormChecksTheCostAsksAndFoundsTheGuild) {
   SetCoins("", 500);
   StartLobby();
   ASSERT_NE(OpenJoinPage(), nullptr);
+  // The guild page calls its help page from the top menu.
+  CL_TopMenu_IntructionBtn* help = CLobbyManager::Instance()->TopMenu->IntructionBtn.Get();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->Category(), "Social");
+  EXPECT_EQ(help->PageName(), "Guild");
+  auto* blur = engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
+  StepFrames(1);
+  ASSERT_FALSE(graphics_testing::AskedToBlur(blur));
   page->_createGuildTitleButton->SimulateClickOnce();
+  EXPECT_TRUE(graphics_testing::AskedToBlur(blur)) << "each switch of sub-page blurs the scene behind";
   StepFrames(2);
   CL_GuildPage_CreateGuild* form = page->_createGuildPage.Get();
   ASSERT_TRUE(form && form->IsShowing());
+  EXPECT_TRUE(page->_createGuildTitle->activeSelf()) << "the create tab's header marks it";
+  EXPECT_FALSE(page->_joinGuildTitle->activeSelf());
   EXPECT_EQ(form->Mode(), CL_GuildPage_CreateGuild::PageMode::Create);
   EXPECT_EQ(form->CreateGuildCoinCost(), 1000) << "the guild coins of the creation cost";
-  EXPECT_TRUE(form->CreateGuildCost().empty());
+  ASSERT_EQ(form->CreateGuildCost().size(), 1u) << "the other entries of the creation cost";
+  EXPECT_EQ(form->CreateGuildCost()[0].ItemId, "_Item_Herb");
   EXPECT_EQ(form->_coinCostText->text(), "1000");
+  // The item cost list shows them in its item views, one entry each; the views past them hide.
+  CUI_SimpleItemList* costs = form->_itemCostList.Get();
+  ASSERT_TRUE(costs);
+  ASSERT_EQ(costs->_itemViews.size(), 3u);
+  EXPECT_TRUE(costs->_itemViews[0]->gameObject()->activeSelf());
+  EXPECT_EQ(costs->_itemViews[0]->Item()->m_id, "_Item_Herb");
+  EXPECT_EQ(costs->_itemViews[0]->Text(), "2");
+  EXPECT_FALSE(costs->_itemViews[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(costs->_itemViews[2]->gameObject()->activeSelf());
+  // A longer list fills every view and leaves the rest out.
+  costs->SetData({{"_Item_Iron", "item", 4}, {"_Item_Herb", "item", 5}, {"_Item_Crystal", "item", 6}, {"_Item_Gold", "item", 7}});
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(costs->_itemViews[i]->gameObject()->activeSelf()) << i;
+    EXPECT_EQ(costs->_itemViews[i]->Text(), std::to_string(4 + i));
+  }
+  EXPECT_EQ(costs->_itemViews[2]->Item()->m_id, "_Item_Crystal");
+  costs->SetData(form->CreateGuildCost());
   // Typing goes through the width check: 14 one-byte characters fit, a 15th is dropped.
   form->NameInput()->Type("Lantern Watch 12345");
   EXPECT_EQ(form->NameInput()->text(), "Lantern Watch ");

@@ -275,7 +275,7 @@ void CL_PlayerInfoPage::Bind() {
       CPlayerInfo::CTitleData title = player->AccountInfo()->Title;
       if (IsSelf(p->_friendUserId))
         for (auto& t : p->PlayerTitles)
-          if (CPlayerTitle* view = t.Get()) view->SetTitle(title.TitleId, title.itemData());
+          if (CPlayerTitle* view = t.Get()) view->SetTitle(title);
       if (CLobbyManager* lobby = CLobbyManager::Instance())
         if (CL_TopMenu* top = lobby->TopMenu.Get())
           if (CL_TopPlayerInfo* info = top->PlayerInfo.Get()) info->Refresh();
@@ -364,7 +364,7 @@ bool CL_PlayerInfoPage::SetPlayerInfo(const std::string& friendUserId) {
 
   CPlayerInfo::CTitleData title = ac.Title;
   for (auto& t : PlayerTitles)
-    if (CPlayerTitle* view = t.Get()) view->SetTitle(title.TitleId, title.itemData());
+    if (CPlayerTitle* view = t.Get()) view->SetTitle(title);
 
   ProfileSetText(NameInputField, ac.PlayerName());
   ProfileSetText(Id, ac.PlayerId);

@@ -58,10 +58,10 @@ void CL_PlayerInfoPage_TitleItem::OnSetData(const std::shared_ptr<TitleItemData>
   _data = data;
   if (!data) return;
   for (auto& t : PlayerTitles)
-    if (CPlayerTitle* view = t.Get()) view->SetTitle(data->TitleId, data->Item);
-  if (engine::Text* d = Description.Get()) d->text(data->Item ? data->Item->m_desc() : std::string());
+    if (CPlayerTitle* view = t.Get()) view->SetTitle(data->TitleData);
+  if (engine::Text* d = Description.Get()) d->text(data->TitleData.TitleDesc());
   const CL_PlayerInfoPage_TitleSelect* owner = data->Owner.Get();
-  SetSelectedIndicator(owner && !owner->CurrentTitleId().empty() && owner->CurrentTitleId() == data->TitleId);
+  SetSelectedIndicator(owner && !owner->CurrentTitleId().empty() && owner->CurrentTitleId() == data->TitleData.TitleId);
 }
 
 void CL_PlayerInfoPage_TitleItem::SetSelectedIndicator(bool selected) {
@@ -71,7 +71,7 @@ void CL_PlayerInfoPage_TitleItem::SetSelectedIndicator(bool selected) {
 void CL_PlayerInfoPage_TitleItem::Select() {
   // Nothing is sent yet: the page sends its choice when the player leaves it.
   if (!_data) return;
-  if (CL_PlayerInfoPage_TitleSelect* owner = _data->Owner.Get()) owner->ChooseTitle(_data->TitleId);
+  if (CL_PlayerInfoPage_TitleSelect* owner = _data->Owner.Get()) owner->ChooseTitle(_data->TitleData.TitleId);
 }
 
 std::vector<std::string> CL_PlayerInfoPage_TitleSelect::HeldTitleIds() {
@@ -129,7 +129,7 @@ void CL_PlayerInfoPage_TitleSelect::Go(const std::string& parent, const std::str
 void CL_PlayerInfoPage_TitleSelect::SetData() {
   _items.clear();
   for (const std::string& id : HeldTitleIds())
-    _items.push_back(std::make_shared<CL_PlayerInfoPage_TitleItemData>(id, CDatabase::Item().GetData(id),
+    _items.push_back(std::make_shared<CL_PlayerInfoPage_TitleItemData>(CPlayerInfo::CTitleData::FromTitleId(id),
                                                                        engine::Ref<CL_PlayerInfoPage_TitleSelect>(this)));
   if (CL_PlayerInfoPage_TitleScrollView* view = titleScrollView.Get()) view->SetData(_items);
 }
@@ -140,7 +140,7 @@ void CL_PlayerInfoPage_TitleSelect::ChooseTitle(const std::string& titleId) {
   if (CL_PlayerInfoPage_TitleScrollView* view = titleScrollView.Get())
     for (const auto& ref : view->ScrollViewItems())
       if (auto* item = dynamic_cast<CL_PlayerInfoPage_TitleItem*>(ref.Get()); item && item->Data())
-        item->SetSelectedIndicator(item->Data()->TitleId == titleId);
+        item->SetSelectedIndicator(item->Data()->TitleData.TitleId == titleId);
 }
 
 void CL_PlayerInfoPage_TitleSelect::Unregister() {

@@ -13,6 +13,7 @@
 #include "engine/object/MonoBehaviour.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "engine/object/Component.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
 #include "ui/widgets/BaseItemModel.h"
 #include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
@@ -30,10 +31,9 @@ class Text;
 class CL_PlayerInfoPage_TitleItemData : public BaseItemModel {
  public:
   CL_PlayerInfoPage_TitleItemData() = default;
-  CL_PlayerInfoPage_TitleItemData(std::string titleId, std::shared_ptr<CItemData> item, engine::Ref<CL_PlayerInfoPage_TitleSelect> owner)
-      : TitleId(std::move(titleId)), Item(std::move(item)), Owner(std::move(owner)) {}
-  std::string TitleId;
-  std::shared_ptr<CItemData> Item;
+  CL_PlayerInfoPage_TitleItemData(CPlayerInfo::CTitleData title, engine::Ref<CL_PlayerInfoPage_TitleSelect> owner)
+      : TitleData(std::move(title)), Owner(std::move(owner)) {}
+  CPlayerInfo::CTitleData TitleData;
   engine::Ref<CL_PlayerInfoPage_TitleSelect> Owner;
 };
 

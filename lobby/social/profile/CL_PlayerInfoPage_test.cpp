@@ -10,11 +10,13 @@
 #include "core/device/CPlayerSetting.h"
 #include "engine/app/Application.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/stages/StageSelectTestSupport.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "net/CGameServer.h"
 #include "net/CGameServer_Guild.h"
@@ -370,7 +372,7 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   ASSERT_TRUE(StepUntil([&] { return select && select->IsShowing(); }));
   // The held titles in the item table's order, whatever order they were given in.
   std::vector<std::string> ids;
-  for (const auto& item : select->Items()) ids.push_back(item->TitleId);
+  for (const auto& item : select->Items()) ids.push_back(item->TitleData.TitleId);
   EXPECT_EQ(ids, (std::vector<std::string>{"_Item_Title_Hero", "_Item_Title_Bronze", "_Item_Title_Silver", "_Item_Title_Gold",
                                            "_Item_Title_Sage", "_Item_Title_Wanderer"}))
       << "a new player holds the hero's title";
@@ -382,7 +384,7 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   auto itemOf = [&](const std::string& id) -> CL_PlayerInfoPage_TitleItem* {
     for (const auto& ref : list->ScrollViewItems())
       if (auto* item = dynamic_cast<CL_PlayerInfoPage_TitleItem*>(ref.Get());
-          item && item->gameObject()->activeInHierarchy() && item->Data() && item->Data()->TitleId == id)
+          item && item->gameObject()->activeInHierarchy() && item->Data() && item->Data()->TitleData.TitleId == id)
         return item;
     return nullptr;
   };
@@ -415,6 +417,59 @@ TEST_F(PlayerInfoPageTest, ATitleChosenIsSavedOnlyOnLeavingTheList) {
   ASSERT_TRUE(StepUntil([&] { return CGlobalManager::PlayerInfo()->AccountInfo()->Title.TitleId == "_Item_Title_Wanderer"; }));
   StepFrames(2);
   EXPECT_EQ(page->PlayerTitles.at(0)->TitleId(), "_Item_Title_Wanderer");
+}
+
+// A title shows its item's name on the plate of its kind, the plate's own picture loaded; a title
+// of no kind sits on the bronze plate, and one the item table lacks shows the default title.
+TEST_F(PlayerInfoPageTest, EachTitleSitsOnThePlateOfItsKind) {
+  // The plates' pictures of the sample content, read as the client reads its assets.
+  for (const char* kind : {"Bronze", "Silver", "Gold", "PVPDiamond"})
+    stage_testing::WriteBundleAsset(resources_.path(), "ui_lobby", std::string("UI_PlayerInfo_") + kind, engine::AssetKind::Sprite,
+                                    ".sprite.png");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (const char* title : {"_Item_Title_Gold", "_Item_Title_Silver", "_Item_Title_Champion"})
+      server::PlayerStore::AddItem(t, std::stoll(self_), title, "item", 1);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_NE(Open(""), nullptr);
+  page->TitleEditButton->SimulateClickOnce();
+  CL_PlayerInfoPage_TitleSelect* select = page->TitleSelect.Get();
+  ASSERT_TRUE(StepUntil([&] { return select && select->IsShowing(); }));
+  StepFrames(3);
+  const struct {
+    const char* id;
+    const char* name;
+    const char* plate;
+  } cases[] = {
+      {"_Item_Title_Hero", "Title Hero", "UI_PlayerInfo_Bronze"},
+      {"_Item_Title_Silver", "Silver title", "UI_PlayerInfo_Silver"},
+      {"_Item_Title_Gold", "Gold title", "UI_PlayerInfo_Gold"},
+      {"_Item_Title_Champion", "Champion", "UI_PlayerInfo_PVPDiamond"},
+  };
+  for (const auto& c : cases) {
+    CPlayerTitle* plate = nullptr;
+    for (const auto& ref : select->titleScrollView->ScrollViewItems())
+      if (auto* item = dynamic_cast<CL_PlayerInfoPage_TitleItem*>(ref.Get());
+          item && item->gameObject()->activeInHierarchy() && item->Data() && item->Data()->TitleData.TitleId == c.id)
+        plate = item->PlayerTitles.at(0).Get();
+    ASSERT_NE(plate, nullptr) << c.id;
+    EXPECT_EQ(plate->Shown(), c.name);
+    EXPECT_EQ(plate->PlateSprite(), c.plate);
+    auto* image = plate->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return image->sprite() != nullptr; })) << c.id << ": the plate's picture is loaded";
+    EXPECT_EQ(image->sprite()->name, c.plate);
+    EXPECT_TRUE(image->sprite()->texture) << "drawn, not a flat colour";
+  }
+  // The profile's own plate, for a title the table lacks and for the default title.
+  CPlayerTitle* own = page->PlayerTitles.at(0).Get();
+  ASSERT_NE(own, nullptr);
+  for (const char* id : {"_Item_Title_Gone", ""}) {
+    own->SetTitle(CPlayerInfo::CTitleData::FromTitleId(id));
+    EXPECT_EQ(own->Shown(), "Newcomer") << id;
+    EXPECT_EQ(own->PlateSprite(), "UI_PlayerInfo_Bronze") << id;
+  }
 }
 
 TEST_F(PlayerInfoPageTest, AFavouriteUnitChangesAtOnceAndARefusedOneIsPutBack) {
