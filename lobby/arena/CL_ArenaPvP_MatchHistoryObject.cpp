@@ -177,12 +177,7 @@ void CL_ArenaPvP_MatchHistoryObject::GetUserInfo(const std::string& userId, bool
     portrait(*first.UnitId, first.AccessoryIds);
     if (engine::Text* label = nameLabel.Get()) label->text(house->Param.Npc.Name.value_or(""));
     if (CPlayerTitle* title = Title.Get()) {
-      if (house->Param.Npc.Title) {
-        auto shown = CPlayerInfo::CTitleData::FromTitleId(*house->Param.Npc.Title);
-        title->SetTitle(shown.TitleId, shown.itemData());
-      } else {
-        title->SetTitle("", nullptr);
-      }
+      title->SetTitle(CPlayerInfo::CTitleData::FromTitleId(house->Param.Npc.Title.value_or("")));
     }
     return;
   }
@@ -194,8 +189,7 @@ void CL_ArenaPvP_MatchHistoryObject::GetUserInfo(const std::string& userId, bool
   if (account) portrait(account->FavoriteUnit(), account->FavoriteUnitAccessoryIds);
   if (engine::Text* label = nameLabel.Get()) label->text(account ? account->PlayerName() : std::string("--"));
   if (CPlayerTitle* title = Title.Get()) {
-    auto shown = account ? account->Title : CPlayerInfo::CTitleData::FromTitleId("");
-    title->SetTitle(shown.TitleId, shown.itemData());
+    title->SetTitle(account ? account->Title : CPlayerInfo::CTitleData::FromTitleId(""));
   }
 }
 
