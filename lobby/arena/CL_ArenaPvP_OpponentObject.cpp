@@ -51,16 +51,14 @@ void CL_ArenaPvP_OpponentObject::Setup(PVP::Opponent opponent) {
   if (opponent.Record.IsNpc || opponent.Defense.IsNpc) {
     if (engine::Text* label = NameLabel.Get()) label->text(opponent.Defense.Param.Npc.Name.value_or(""));
     if (CPlayerTitle* title = Title.Get()) {
-      auto shown = CPlayerInfo::CTitleData::FromTitleId(opponent.Defense.Param.Npc.Title.value_or(""));
-      title->SetTitle(shown.TitleId, shown.itemData());
+      title->SetTitle(CPlayerInfo::CTitleData::FromTitleId(opponent.Defense.Param.Npc.Title.value_or("")));
     }
   } else if (opponent.User) {
     auto user = CPlayerInfo::CUserList::ToFriendUserdata(*opponent.User);
     const auto* account = user ? user->AccountInfo.get() : nullptr;
     if (engine::Text* label = NameLabel.Get()) label->text(account ? account->PlayerName() : std::string("--"));
     if (CPlayerTitle* title = Title.Get()) {
-      auto shown = account ? account->Title : CPlayerInfo::CTitleData::FromTitleId("");
-      title->SetTitle(shown.TitleId, shown.itemData());
+      title->SetTitle(account ? account->Title : CPlayerInfo::CTitleData::FromTitleId(""));
     }
   }
   if (CUI_PvpMedal* medal = Medal.Get())
