@@ -13,6 +13,7 @@
 #include "assets/CAssetLoader.h"
 #include "assets/loading/ILoadHelper.h"
 #include "assets/loading/SpriteAtlasExManager.h"
+#include "engine/render/SpriteReport.h"
 #include "core/app/LoopRunner.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/app/Resources.h"
@@ -84,6 +85,7 @@ class CLoadHelper : public ILoadHelper {
         // Made before it is yielded: a callback built inside the yield expression would be a
         // temporary of the coroutine frame.
         std::function<void(SpriteAtlasExManager::SpritePtr)> apply = [s](SpriteAtlasExManager::SpritePtr sprite) {
+          if (!sprite) engine::SpriteReport::NotFound(s->assetId);
           if (!s->onFinish) return;
           s->onFinish(sprite ? std::make_shared<USType>(s->assetId, *sprite, SpriteAtlasExManager::ItemAtlasName) : nullptr);
         };
@@ -94,6 +96,8 @@ class CLoadHelper : public ILoadHelper {
       auto loader = std::make_shared<CAssetLoader::ObjectLoader<T>>();
       s->loader = loader;
       co_yield loader->GetAsset(s->assetId, true);
+      if constexpr (std::is_same_v<T, USType>)
+        if (!loader->obj) engine::SpriteReport::NotFound(s->assetId);
       if (s->onFinish) s->onFinish(loader->obj);
     }
     const double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;
