@@ -13,6 +13,7 @@
 #include "assets/CAssetLoader.h"
 #include "assets/loading/ILoadHelper.h"
 #include "assets/loading/SpriteAtlasExManager.h"
+#include "engine/render/SpriteReport.h"
 #include "core/app/LoopRunner.h"
 #include "core/text/CompositeFormat.h"
 #include "engine/app/Resources.h"
@@ -84,7 +85,8 @@ class CLoadHelper : public ILoadHelper {
         // Made before it is yielded: a callback built inside the yield expression would be a
         // temporary of the coroutine frame.
         std::function<void(SpriteAtlasExManager::SpritePtr)> apply = [s](SpriteAtlasExManager::SpritePtr sprite) {
-          if (!s->onFinish) return;
+          if (!s->onFinish) return;  // unloaded meanwhile: nobody asks any more
+          if (!sprite) engine::SpriteReport::NotFound(s->assetId);
           s->onFinish(sprite ? std::make_shared<USType>(s->assetId, *sprite, SpriteAtlasExManager::ItemAtlasName) : nullptr);
         };
         engine::IEnumerator itemLoad = SpriteAtlasExManager::Instance()->LoadItemSprite(s->assetId, std::move(apply));
@@ -94,6 +96,9 @@ class CLoadHelper : public ILoadHelper {
       auto loader = std::make_shared<CAssetLoader::ObjectLoader<T>>();
       s->loader = loader;
       co_yield loader->GetAsset(s->assetId, true);
+      // A load given up by Unload meanwhile found nothing because nobody asks any more.
+      if constexpr (std::is_same_v<T, USType>)
+        if (!loader->obj && s->loader == loader) engine::SpriteReport::NotFound(s->assetId);
       if (s->onFinish) s->onFinish(loader->obj);
     }
     const double elapsed = engine::Time::realtimeSinceStartupAsDouble() - start;

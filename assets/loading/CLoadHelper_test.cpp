@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "assets/bundles/AssetBundleManager.h"
@@ -131,6 +132,29 @@ TEST_F(LoadHelperTest, ItemSpritesComeFromTheItemAtlasOnlyForSpriteHelpers) {
   ASSERT_TRUE(Finish(text));
   EXPECT_TRUE(called);
   EXPECT_EQ(log.Count(LogType::Error, "Failed to GetAsset for icon_gold"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite the content lacks is reported by name once its load ends; a load the view gave up
+// before it ended is not, since nobody asks for that sprite any more.
+TEST_F(LoadHelperTest, ASpriteNotFoundIsReportedUnlessItsLoadWasGivenUp) {
+  engine::LogCapture log;
+  CLoadHelper<engine::SpriteAsset> givenUp("no_such_sprite_given_up", [](auto) {});
+  givenUp.Load();
+  Step();
+  givenUp.Unload();
+  std::shared_ptr<engine::SpriteAsset> found = std::make_shared<engine::SpriteAsset>("placeholder", engine::Sprite{}, "");
+  CLoadHelper<engine::SpriteAsset> missing("no_such_sprite", [&](auto s) { found = s; });
+  missing.Load();
+  ASSERT_TRUE(Finish(missing));
+  ASSERT_TRUE(Finish(givenUp));
+  EXPECT_EQ(found, nullptr);
+  const std::vector<std::string> warnings = log.Messages(LogType::Warning);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Sprite not found: no_such_sprite"), 1);
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Sprite not found: no_such_sprite_given_up"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/render/SpriteReport.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ CUI_SpriteAtlasCache::SpritePtr CUI_SpriteAtlasCache::GetSprite(const std::strin
   }
   if (!sprite && !BundlesReady()) sprite = FromPackagedBundle(Atlas->name(), spriteName);
   if (sprite) (*target)[spriteName] = SpriteRecord{spriteName, sprite, 1};
+  else engine::SpriteReport::NotFound(spriteName);
   return sprite;
 }
 

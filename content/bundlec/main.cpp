@@ -232,6 +232,26 @@ bool IsPictureImage(const fs::path& file) {
   return fs::is_regular_file(file.parent_path() / (file.stem().string() + std::string(kPictureSuffix)));
 }
 
+// An atlas's picture is the PNG image of the same name beside it ("common.png" beside
+// "common.atlas.yaml"): it travels inside the atlas, after its sprite table and a NUL byte.
+constexpr std::string_view kAtlasSuffix = ".atlas.yaml";
+
+std::string AtlasBody(const fs::path& file, std::string body) {
+  const std::string name = file.filename().string();
+  if (name.size() <= kAtlasSuffix.size() || name.compare(name.size() - kAtlasSuffix.size(), std::string::npos, kAtlasSuffix) != 0)
+    return body;
+  const fs::path image = file.parent_path() / (name.substr(0, name.size() - kAtlasSuffix.size()) + ".png");
+  if (!fs::is_regular_file(image)) return body;
+  body.push_back('\0');
+  return body + ReadAll(image);
+}
+
+// True for a PNG image that an atlas beside it carries.
+bool IsAtlasImage(const fs::path& file) {
+  if (file.extension() != ".png") return false;
+  return fs::is_regular_file(file.parent_path() / (file.stem().string() + std::string(kAtlasSuffix)));
+}
+
 // Each file of source as a built-in data asset under out, read back as the client reads it.
 int WriteBuiltIn(const fs::path& source, const fs::path& out) {
   std::vector<fs::path> files;
@@ -266,14 +286,14 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
     }
     // Sound files travel inside the sound board that names them.
     if (file.extension() == ".wav") continue;
-    if (IsPictureImage(file)) continue;
+    if (IsPictureImage(file) || IsAtlasImage(file)) continue;
     const Suffix* suffix = SuffixOf(rel);
     if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
     // Built-in assets are found by plain name, so the folder a file sits in is not part of it.
     const std::string id = FileName(rel.substr(0, rel.size() - std::string_view(suffix->text).size()));
     if (!engine::Resources::IsPlainName(id)) return Fail(file.string() + ": not a plain asset name");
     if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
-    const std::string body = ReadAll(file);
+    const std::string body = AtlasBody(file, ReadAll(file));
     std::string error;
     auto decodedAsset = engine::Asset::Decode(suffix->kind, id, body, error);
     if (!decodedAsset) return Fail(file.string() + ": " + error);
@@ -341,7 +361,7 @@ int main(int argc, char** argv) {
     if (bundles.count(declared.name) || declared.name == kIdListBundle) return Fail("bundle " + declared.name + " is made twice");
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-      if (e.is_regular_file() && e.path().filename() != "bundle.yaml") files.push_back(e.path());
+      if (e.is_regular_file() && e.path().filename() != "bundle.yaml" && !IsAtlasImage(e.path())) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     std::vector<engine::AssetBundle::PackedAsset> assets;
     std::vector<std::pair<std::string, engine::AssetKind>> kinds;
@@ -351,7 +371,7 @@ int main(int argc, char** argv) {
       const Suffix* suffix = SuffixOf(rel);
       if (!suffix) return Fail(file.string() + ": no known kind for this file's suffix");
       std::string id = rel.substr(0, rel.size() - std::string_view(suffix->text).size());
-      std::string body = ReadAll(file);
+      std::string body = AtlasBody(file, ReadAll(file));
       std::string error;
       auto asset = engine::Asset::Decode(suffix->kind, id, body, error);
       if (!asset) return Fail(file.string() + ": " + error);
@@ -366,6 +386,19 @@ int main(int argc, char** argv) {
     for (size_t i = firstOfBundle; i < decoded.size(); ++i)
       if (auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(decoded[i])) atlasOfBundle = FileName(atlas->name());
     bundleAtlas.resize(decoded.size(), atlasOfBundle);
+    // A sprite stored singly for an atlas of this bundle is cut from the atlas's picture.
+    const size_t first = decoded.size() - assets.size();  // this bundle's assets
+    for (size_t i = first; i < decoded.size(); ++i) {
+      auto sprite = std::dynamic_pointer_cast<engine::SpriteAsset>(decoded[i]);
+      if (!sprite || sprite->atlas().empty()) continue;
+      for (size_t j = first; j < decoded.size(); ++j) {
+        auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(decoded[j]);
+        if (!atlas || FileName(atlas->name()) != sprite->atlas() || !atlas->texture()) continue;
+        if (!engine::RectInsideTexture(sprite->sprite()->rect, atlas->texture()->width(), atlas->texture()->height()))
+          return Fail((folder / sprite->name()).string() + ".sprite.yaml: its rectangle is not inside the picture of the atlas " +
+                      sprite->atlas());
+      }
+    }
     std::string bytes = engine::AssetBundle::Pack(declared.dependencies, assets);
     const uint32_t crc = engine::AssetBundle::Crc32(bytes);
     for (size_t i = 0; i < assets.size(); ++i) {

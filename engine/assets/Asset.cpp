@@ -12,6 +12,19 @@ namespace engine {
 SpriteAsset::SpriteAsset(std::string name, Sprite sprite, std::string atlas)
     : Asset(std::move(name)), sprite_(std::make_shared<const Sprite>(std::move(sprite))), atlas_(std::move(atlas)) {}
 
+bool RectInsideTexture(const Rect& rect, int32_t width, int32_t height) {
+  return rect.width > 0.0f && rect.height > 0.0f && rect.x >= 0.0f && rect.y >= 0.0f &&
+         rect.x + rect.width <= static_cast<float>(width) && rect.y + rect.height <= static_cast<float>(height);
+}
+
+bool SpriteAsset::TakeAtlasTexture(std::shared_ptr<const Texture2D> texture) {
+  if (!texture || sprite_->texture || !RectInsideTexture(sprite_->rect, texture->width(), texture->height())) return false;
+  Sprite withPixels = *sprite_;
+  withPixels.texture = std::move(texture);
+  sprite_ = std::make_shared<const Sprite>(std::move(withPixels));
+  return true;
+}
+
 bool SpriteAtlas::Add(Sprite sprite) {
   std::string key = sprite.name;
   auto [it, added] = sprites_.try_emplace(key, nullptr);
@@ -148,15 +161,36 @@ std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::stri
       return std::make_shared<SpriteAsset>(name, ToSprite(r), r.atlas);
     }
     case AssetKind::SpriteAtlas: {
+      // The sprite table, and after a NUL byte (which no text of the table holds) its picture.
+      const size_t cut = body.find('\0');
+      std::shared_ptr<Texture2D> picture;
+      if (cut != std::string_view::npos) {
+        const std::string_view image = body.substr(cut + 1);
+        if (!ImageConversion::IsPNG(image)) {
+          error = name + ": the atlas's picture is not a PNG image";
+          return nullptr;
+        }
+        if (!(picture = DecodeImage(image, name, error))) return nullptr;
+        picture->name(name);
+        body = body.substr(0, cut);
+      }
       AtlasRecord r;
       if (!ReadMeta(body, r, name, error)) return nullptr;
       auto atlas = std::make_shared<SpriteAtlas>(name);
       for (size_t i = 0; i < r.sprites.size(); ++i) {
-        if (r.sprites[i].name.empty() || !atlas->Add(ToSprite(r.sprites[i]))) {
+        Sprite sprite = ToSprite(r.sprites[i]);
+        if (picture && !RectInsideTexture(sprite.rect, picture->width(), picture->height())) {
+          error = name + ": sprites[" + std::to_string(i) + "]: " + r.sprites[i].name + "'s rectangle is not inside the atlas's " +
+                  std::to_string(picture->width()) + " x " + std::to_string(picture->height()) + " picture";
+          return nullptr;
+        }
+        sprite.texture = picture;
+        if (r.sprites[i].name.empty() || !atlas->Add(std::move(sprite))) {
           error = name + ": sprites[" + std::to_string(i) + "]: a sprite without a name or with a name used before";
           return nullptr;
         }
       }
+      atlas->texture(std::move(picture));
       return atlas;
     }
     case AssetKind::Font: {

@@ -54,7 +54,8 @@ class Asset {
 };
 
 // A sprite: its rectangle and pivot, and the atlas it belongs to (empty for none).
-// Body: YAML map with rect [x, y, w, h], optional pivot [x, y] and atlas.
+// Body: YAML map with rect [x, y, w, h], optional pivot [x, y] and atlas. A sprite that names an
+// atlas takes its pixels from that atlas's picture when both come from the same bundle.
 class SpriteAsset final : public Asset {
  public:
   SpriteAsset(std::string name, Sprite sprite, std::string atlas);
@@ -62,6 +63,9 @@ class SpriteAsset final : public Asset {
   AssetKind kind() const override { return kKind; }
   const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
   const std::string& atlas() const { return atlas_; }
+  // Gives a sprite without pixels the atlas's picture, when its rectangle lies inside it; false
+  // otherwise. Only for a sprite nobody holds yet (the bundle that decodes it calls it).
+  bool TakeAtlasTexture(std::shared_ptr<const Texture2D> texture);
 
  private:
   std::shared_ptr<const Sprite> sprite_;
@@ -69,12 +73,17 @@ class SpriteAsset final : public Asset {
 };
 
 // A sprite atlas: named sprites looked up by name.
-// Body: YAML map with sprites: a list of {name, rect [x, y, w, h], optional pivot [x, y]}.
+// Body: YAML map with sprites: a list of {name, rect [x, y, w, h], optional pivot [x, y]}; or that
+// text, a NUL byte and the atlas's picture as a PNG image, whose pixels every sprite then shows
+// (rectangles count from the picture's bottom left and must lie inside it).
 class SpriteAtlas final : public Asset {
  public:
   explicit SpriteAtlas(std::string name) : Asset(std::move(name)) {}
   static constexpr AssetKind kKind = AssetKind::SpriteAtlas;
   AssetKind kind() const override { return kKind; }
+  // The picture its sprites are cut from, or null for an atlas of rectangles only.
+  const std::shared_ptr<const Texture2D>& texture() const { return texture_; }
+  void texture(std::shared_ptr<const Texture2D> t) { texture_ = std::move(t); }
 
   // Adds a sprite; a name already present is refused.
   bool Add(Sprite sprite);
@@ -91,7 +100,11 @@ class SpriteAtlas final : public Asset {
   };
   std::unordered_map<std::string, std::shared_ptr<const Sprite>, Hash, std::equal_to<>> sprites_;
   std::vector<std::string> order_;
+  std::shared_ptr<const Texture2D> texture_;
 };
+
+// True when the rectangle lies inside a picture of that size (and has an area).
+bool RectInsideTexture(const Rect& rect, int32_t width, int32_t height);
 
 // A font. Body: YAML map with optional size (points) and faces, the face files of the built-in
 // resources it draws with, in order (a character comes from the first face that has it).

@@ -361,6 +361,17 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view assetName) {
   std::string error;
   slot = Asset::Decode(e.kind, e.name, body, error);
   if (!slot) Debug::LogError("bundle " + name_ + ": " + error);
+  // A sprite stored singly for an atlas of this bundle shows the atlas's picture; the atlas is
+  // the one whose asset's file name is the atlas name the sprite gives.
+  if (auto* sprite = dynamic_cast<SpriteAsset*>(slot.get()); sprite && !sprite->atlas().empty() && !sprite->sprite()->texture) {
+    for (const Entry& other : entries_) {
+      if (other.kind != AssetKind::SpriteAtlas) continue;
+      const size_t slash = other.name.rfind('/');
+      if (std::string_view(other.name).substr(slash == std::string::npos ? 0 : slash + 1) != sprite->atlas()) continue;
+      if (auto atlas = LoadAsset<SpriteAtlas>(other.name); atlas && atlas->texture()) sprite->TakeAtlasTexture(atlas->texture());
+      break;
+    }
+  }
   return slot;
 }
 

@@ -112,6 +112,52 @@ TEST_F(AssetBundleTest, ASpriteMadeOfAnImageCarriesItsPixels) {
   EXPECT_EQ(logged[0].rfind("bundle pictures: ui/broken: ", 0), 0u) << logged[0];
 }
 
+// An atlas packed with its picture: every sprite of the table, and a sprite stored singly for the
+// atlas, shows the picture's pixels at its rectangle (counted from the bottom left); a table whose
+// rectangle leaves the picture is refused.
+TEST_F(AssetBundleTest, AnAtlasWithItsPictureGivesItsSpritesPixels) {
+  Texture2D picture(4, 2);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 4; ++x) picture.SetPixel(x, y, x < 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1));
+  const std::vector<uint8_t> png = ImageConversion::EncodeToPNG(picture);
+  const std::string image(png.begin(), png.end());
+  const std::string table = "sprites: [{name: red, rect: [0, 0, 2, 2]}, {name: blue, rect: [2, 0, 2, 2]}]\n";
+  std::string file = AssetBundle::Pack(
+      {}, {{"Atlas/icons", AssetKind::SpriteAtlas, table + '\0' + image},
+           {"ui/blue", AssetKind::Sprite, "rect: [2, 0, 2, 2]\natlas: icons\n"},
+           {"ui/elsewhere", AssetKind::Sprite, "rect: [0, 0, 2, 2]\natlas: other\n"},
+           {"Atlas/outside", AssetKind::SpriteAtlas, "sprites: [{name: wide, rect: [2, 0, 4, 2]}]\n" + std::string(1, '\0') + image},
+           {"Atlas/notpng", AssetKind::SpriteAtlas, table + '\0' + "plain bytes"}});
+  std::string error;
+  auto bundle = AssetBundle::LoadFromMemory("icons", file, 0, error);
+  ASSERT_TRUE(bundle) << error;
+
+  auto atlas = bundle->LoadAsset<SpriteAtlas>("Atlas/icons");
+  ASSERT_TRUE(atlas);
+  ASSERT_TRUE(atlas->texture());
+  for (const auto& [name, colour] : {std::pair{"red", Color(1, 0, 0, 1)}, std::pair{"blue", Color(0, 0, 1, 1)}}) {
+    auto sprite = atlas->GetSprite(name);
+    ASSERT_TRUE(sprite && sprite->texture) << name;
+    EXPECT_EQ(sprite->texture->GetPixel(static_cast<int32_t>(sprite->rect.x) + 1, 1), colour) << name;
+  }
+  auto single = bundle->LoadAsset<SpriteAsset>("ui/blue");
+  ASSERT_TRUE(single && single->sprite()->texture) << "the atlas's picture, found by the atlas's name";
+  EXPECT_EQ(single->sprite()->texture, atlas->texture());
+  EXPECT_EQ(single->sprite()->rect.x, 2.0f);
+  auto stray = bundle->LoadAsset<SpriteAsset>("ui/elsewhere");
+  ASSERT_TRUE(stray);
+  EXPECT_FALSE(stray->sprite()->texture) << "its atlas is not in this bundle";
+
+  std::vector<std::string> logged;
+  int id = Debug::AddHandler([&](const LogEntry& e) { logged.push_back(e.message); });
+  EXPECT_FALSE(bundle->LoadAsset("Atlas/outside"));
+  EXPECT_FALSE(bundle->LoadAsset("Atlas/notpng"));
+  Debug::RemoveHandler(id);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(logged[0].find("wide's rectangle is not inside the atlas's 4 x 2 picture"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[1].find("the atlas's picture is not a PNG image"), std::string::npos) << logged[1];
+}
+
 TEST_F(AssetBundleTest, MalformedBodiesAreLoggedAndYieldNothing) {
   std::string file = AssetBundle::Pack({}, {{"bad/tpl", AssetKind::Template, "name: X\ncomponents: [{type: Nope}]"},
                                             {"bad/sprite", AssetKind::Sprite, "rect: [1, 2]"}});

@@ -12,6 +12,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Component.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteReport.h"
 
 namespace engine {
 
@@ -22,7 +23,11 @@ enum class SpriteMaskInteraction : int32_t { None = 0, VisibleInsideMask = 1, Vi
 class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
  public:
   const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
-  void sprite(std::shared_ptr<const Sprite> s) { sprite_ = std::move(s); }
+  // A sprite without pixels is reported (once a name): it would show as a flat block.
+  void sprite(std::shared_ptr<const Sprite> s) {
+    SpriteReport::CheckPixels(s);
+    sprite_ = std::move(s);
+  }
   Color color() const { return color_; }
   void color(Color c) { color_ = c; }
   // The drawn size in world units (used by sliced and tiled sprites).

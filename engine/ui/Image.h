@@ -4,6 +4,7 @@
 
 #include "engine/base/RecordFields.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteReport.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -11,7 +12,11 @@ namespace engine {
 class Image : public Cloneable<Image, Graphic> {
  public:
   const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
-  void sprite(std::shared_ptr<const Sprite> s) { sprite_ = std::move(s); }
+  // A sprite without pixels is reported (once a name): it would show as a flat block.
+  void sprite(std::shared_ptr<const Sprite> s) {
+    SpriteReport::CheckPixels(s);
+    sprite_ = std::move(s);
+  }
   // 0..1 share of the image shown (progress bars).
   float fillAmount() const { return fillAmount_; }
   void fillAmount(float v) { fillAmount_ = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }

@@ -126,6 +126,10 @@ void CL_ResourcesBar::SetEntry(CL_ResourcesBar_Item* entry, const std::string& i
     entry->ShowShopBtn(false);
   };
 
+  // The bar is made before the bundles are up: a sprite its id did not find then is looked for
+  // again once the entries show.
+  if (!coinSprite) coinSprite = SpriteById(coinSpriteId);
+  if (!magicBarSprite) magicBarSprite = SpriteById(magicbarSpriteId);
   if (id == RESOURCES_MAGIC_BAR) {
     entry->SetIcon(magicBarSprite, static_cast<int64_t>(data.MagicBar ? data.MagicBar() : 0));
     entry->ShowShopBtn(true);

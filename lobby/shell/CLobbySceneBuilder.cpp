@@ -98,6 +98,9 @@ CL_ResourcesBar* MakeResourcesBar(Transform* parent) {
   e->StaminaRefillBtn = engine::Ref<IUI_Button>(UI("Refill", stamina->transform())->AddComponent<CUI_UGUIButton>());
   auto* bar = root->AddComponent<CL_ResourcesBar>();
   bar->items = {engine::Ref<CL_ResourcesBar_Item>(e)};
+  // The gold coin and the magic bar of the common atlas.
+  bar->coinSpriteId = "ui/icon_gold";
+  bar->magicbarSpriteId = "ui/icon_gem";
   root->SetActive(true);
   return bar;
 }

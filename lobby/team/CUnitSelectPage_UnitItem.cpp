@@ -37,7 +37,8 @@ void CUnitSelectPage_UnitItem::Bind() {
   TemplateViews::BindObject(InTeamFlag, root, "InTeamFlag");
   if (!UnitThumbView && root->Find("UnitThumbView")) {
     CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, "UnitThumbView");
-    // The template's thumbnail names its caption and level texts.
+    // The template's thumbnail names its picture, caption and level texts.
+    TemplateViews::Bind(thumb->UnitIcon, root, "UnitThumbView/Icon");
     TemplateViews::Bind(thumb->Text, root, "UnitThumbView/Text");
     TemplateViews::Bind(thumb->Level, root, "UnitThumbView/Level");
     TemplateViews::BindObject(thumb->LevelHolder, root, "UnitThumbView/Level");

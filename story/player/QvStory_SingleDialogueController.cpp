@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "assets/CAssetLoader.h"
 #include "core/device/CInputManager.h"
 #include "core/text/QvStringUtil.h"
 #include "core/text/Utf16.h"
@@ -96,9 +97,16 @@ void QvStory_SingleDialogueController::StartNow(const std::string& name, const s
   if (engine::GameObject* next = clickToShowNextDialogueButton.Get()) next->SetActive(false);
   if (engine::Image* body = defaultTalkAreaNoDir.Get()) {
     body->sprite(nullptr);
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = boxType == BoxType::Explosion ? explodsionBoxSpriteName : defaultBoxSpriteName;
-    body->sprite(sprite);
+    // The box's picture is the content's sprite of that name; a name the content lacks still
+    // names the box's shape (and is reported as a sprite without pixels).
+    const std::string& name = boxType == BoxType::Explosion ? explodsionBoxSpriteName : defaultBoxSpriteName;
+    if (auto asset = CAssetLoader::GetAsset<engine::SpriteAsset>(name)) {
+      body->sprite(asset->sprite());
+    } else {
+      auto sprite = std::make_shared<engine::Sprite>();
+      sprite->name = name;
+      body->sprite(sprite);
+    }
   }
   if (QvStory_DialogBoxAreaSetter* setter = dialogBoxAreaSetter.Get())
     worldUnitHeightNeededByText = setter->Set(fullContent, 170.0f, boxType == BoxType::Explosion ? 73.0f : 0.0f);
