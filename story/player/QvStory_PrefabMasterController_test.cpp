@@ -17,6 +17,7 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
@@ -326,6 +327,46 @@ TEST_F(StoryPlayerTest, RevealTimes) {
     player->EndNow(true);
     Step();
   }
+}
+
+// Each box puts its body sprite by name from the atlas, as the template names it for the box type,
+// so a shouted line's box looks unlike a spoken one's.
+TEST_F(StoryPlayerTest, BoxBodiesAreTheAtlasSpritesNamedForTheirType) {
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Dialogs:\n  - {Dialog: \"Calm.\"}\n  - {Dialog: \"Loud!\", DialogParam: {BoxType: Explosion}}\n  - {Dialog: \"Calm again.\"}\n");
+  ASSERT_TRUE(player);
+  auto* dialog = player->dialogGOManager.Get();
+  QvStory_SingleDialogueController* templ = dialog->SingleDialogueControllerTemplate.Get();
+  ASSERT_TRUE(templ && templ->defaultTalkAreaNoDir);
+  ASSERT_FALSE(templ->defaultBoxSpriteName.empty());
+  ASSERT_NE(templ->defaultBoxSpriteName, templ->explodsionBoxSpriteName) << "the template names two bodies";
+  auto atlas = std::make_shared<engine::SpriteAtlas>("story_boxes");
+  for (const std::string& name : {templ->defaultBoxSpriteName, templ->explodsionBoxSpriteName}) {
+    engine::Sprite sprite;
+    sprite.name = name;
+    sprite.rect = {0, 0, 64, 64};
+    atlas->Add(sprite);
+  }
+  templ->defaultTalkAreaNoDir->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(atlas);
+  const auto calm = atlas->GetSprite(templ->defaultBoxSpriteName), loud = atlas->GetSprite(templ->explodsionBoxSpriteName);
+
+  player->StartNow(false);
+  std::vector<std::shared_ptr<const engine::Sprite>> bodies;
+  QvStory_SingleDialogueController* seen = nullptr;
+  for (int i = 0; i < 4000 && !ended_; ++i) {
+    Step();
+    auto* box = dialog->currentDialogGOController.Get();
+    if (!box || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
+    ASSERT_TRUE(box->BodyImage());
+    if (box != seen) bodies.push_back(box->BodyImage()->sprite());
+    seen = box;
+    box->nextButtonClickArea->SimulateClickOnce();
+  }
+  ASSERT_EQ(bodies.size(), 3u);
+  ASSERT_TRUE(calm && loud);
+  EXPECT_EQ(bodies[0], calm);
+  EXPECT_EQ(bodies[1], loud);
+  EXPECT_EQ(bodies[2], calm) << "the next box is set again, not left as it was";
 }
 
 // The history log: the scroll is clamped to the stack's height above 540, and the history opens

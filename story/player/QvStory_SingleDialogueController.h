@@ -15,6 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "story/player/QvStory_CharGOManager.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class IUI_Button;
 namespace engine {
@@ -53,7 +54,8 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   engine::Ref<engine::Image> nameBGSprite, nameUnderlineSprite;
   engine::Ref<engine::Image> talkDirArrowFromLeft, talkDirArrowFromRight, thinkBubbleArrowFromLeft, thinkBubbleArrowFromRight,
       explosionBubbleArrowFromLeft, explosionBubbleArrowFromRight;
-  engine::Ref<engine::Image> defaultTalkAreaNoDir;
+  // The box body: its picture is a sprite of the story atlas, picked by name for the box type.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> defaultTalkAreaNoDir;
   engine::Ref<engine::Image> nextArrowSprite, nextWordSprite;
   engine::Ref<engine::GameObject> animationTransform;
   engine::Ref<engine::GameObject> clickToShowNextDialogueButton;
@@ -61,6 +63,8 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   engine::Ref<QvStory_DialogBoxAreaSetter> dialogBoxAreaSetter;
   std::string defaultBoxSpriteName = "Default";
   std::string explodsionBoxSpriteName = "Explosion";
+  // The atlas the box bodies come from, when the template's body has none of its own.
+  static constexpr const char* kBoxSpriteAtlas = "common";
   engine::Ref<engine::GameObject> visualRoot;
   std::vector<engine::Ref<engine::GameObject>> nameAllGraphicsGos;
 
@@ -103,6 +107,8 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   static float SecondsPerCharacter(const std::string& language);
   // How long the reveal of a text takes at speed 1: at most 3 s.
   static float RevealDuration(const std::string& content, const std::string& language);
+  // The image the body's sprite is put on.
+  engine::Image* BodyImage() { return defaultTalkAreaNoDir ? defaultTalkAreaNoDir->Target() : nullptr; }
 
  protected:
   void Update() override;
