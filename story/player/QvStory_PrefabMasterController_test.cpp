@@ -27,7 +27,12 @@
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "assets/CAssetLoader.h"
+#include "assets/bundles/BundleTestFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +41,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIPainter.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "graphics/postprocess/QvCameraScissorRectMask.h"
@@ -676,6 +682,105 @@ TEST_F(StoryPlayerTest, SpawnedEffectsAndDeleteIds) {
   spawn->StartUpdateToDialog(missing);
   EXPECT_TRUE(spawn->IsUpdateFinished()) << "a missing template holds nothing";
   EXPECT_GE(capture.Count(engine::LogType::Error, "no_such_effect"), 1u);
+}
+
+// The story player with the sample's bundles served by the local content server, so the
+// backgrounds and the wipe's map load as a story's preload loads them.
+class StoryBackgroundTest : public bundletest::FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Resources::ClearCache();
+    engine::Screen::SetResolution(1920, 1080);
+    srv.LoadFolder(CLIENT_CONTENT_NETWORK_DIR);
+    ASSERT_TRUE(Run(abm->Initialize(true)));
+    ASSERT_TRUE(Run(CAssetLoader::LoadAssetsOnCache({"story_bg_forest", "story_bg_camp", "story_map_curtain"}, 1)));
+  }
+  void TearDown() override {
+    CAssetLoader::CleanCache();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+    FrontEndTest::TearDown();
+  }
+  QvStory_PrefabMasterController* MakePlayer(const std::string& storyYaml) {
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/scenes_story/Story.scene.yaml";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    scene_ = engine::SceneAsset::Parse("Story", text.str(), file, error);
+    EXPECT_TRUE(scene_) << error;
+    if (!scene_) return nullptr;
+    scene_->roots().front()->SetActive(false);
+    engine::GameObject* root = scene_->roots().front()->Instantiate();
+    engine::Transform* templ = root->transform()->Find("StoryPlayer");
+    auto* original = templ ? templ->gameObject()->GetComponent<QvStory_PrefabMasterController>() : nullptr;
+    if (!original) return nullptr;
+    QvStory_PrefabMasterController* player = engine::Object::Instantiate(original, static_cast<engine::Transform*>(nullptr));
+    player->gameObject()->SetActive(true);
+    YAML::Node node = YAML::Load(storyYaml);
+    story_ = std::make_shared<CB_StoryData>();
+    story_->m_id = "_Story_Test";
+    story_->m_language.assign("en");
+    for (const auto& d : node["Dialogs"]) story_->m_dialogs.push_back(KeptParam(CSON::LoadCSONByYaml(d)));
+    player->Init(story_, true);
+    return player;
+  }
+  std::shared_ptr<engine::SceneAsset> scene_;
+  std::shared_ptr<CB_StoryData> story_;
+};
+
+// A background switch is drawn as a cross-fade: half-way the picture is a blend of the old
+// background and the new one, not the old one until it cuts.
+TEST_F(StoryBackgroundTest, ASwitchIsDrawnFadingBetweenThePictures) {
+  engine::LogCapture capture;
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Dialogs:\n  - {BGImageSwitchTo: _bgData_C1_Forest, Dialog: \"One.\"}\n"
+      "  - {BGImageSwitchTo: _bgData_C1_Camp, BGImageSwitchToParam: {TransitionMethod: CrossFade, Duration: 1, TimeEaseMethod: Linear}, Dialog: \"Two.\"}\n");
+  ASSERT_TRUE(player);
+  QvStory_BGImageController* bg = player->BGImageController.Get();
+  ASSERT_TRUE(bg && bg->BGRenderer);
+  engine::RawImage* picture = bg->BGRenderer.Get();
+  ASSERT_EQ(player->allConcreteDialogs.size(), 2u);
+  bg->StartUpdateToDialog(player->allConcreteDialogs[0]);
+  for (int i = 0; i < 60; ++i) Step();  // past the switch's half second
+  ASSERT_TRUE(bg->isUpdateBGImageFinished);
+  ASSERT_TRUE(picture->texture()) << ::testing::PrintToString(capture.Messages(engine::LogType::Error));
+  const auto forest = picture->texture();
+  bg->StartUpdateToDialog(player->allConcreteDialogs[1]);
+  for (int i = 0; i < 30; ++i) Step();  // about half of the fade's second
+  ASSERT_FALSE(bg->isUpdateBGImageFinished);
+  EXPECT_EQ(picture->texture(), forest) << "the shown picture changes only once the wipe is over";
+  const auto camp = engine::TextureLookup::Find(picture->material()->GetTexture("_NewBGTex"));
+  ASSERT_TRUE(camp) << "the incoming picture can be drawn";
+  ASSERT_NE(camp, forest);
+  auto* canvas = picture->gameObject()->GetComponentInParent<engine::Canvas>();
+  ASSERT_TRUE(canvas);
+  const int32_t w = engine::Screen::width(), h = engine::Screen::height();
+  auto paint = [&] {
+    engine::PixelBuffer px(w, h);
+    engine::UIPainter::PaintCanvas(*canvas, px, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+    return px;
+  };
+  const engine::PixelBuffer fading = paint();
+  engine::Material& material = *picture->material();
+  const float t = material.GetFloat("_t01");
+  material.DisableKeyword("CrossFade");
+  const engine::PixelBuffer oldOnly = paint();
+  material.EnableKeyword("CrossFade");
+  material.SetFloat("_t01", 1.0f);
+  const engine::PixelBuffer newOnly = paint();
+  material.SetFloat("_t01", t);
+  const engine::Color32 c = fading.Get(w / 2, h / 2), o = oldOnly.Get(w / 2, h / 2), n = newOnly.Get(w / 2, h / 2);
+  ASSERT_NE(o, n) << "the two backgrounds differ";
+  EXPECT_NE(c, o) << "the old background no longer shows alone";
+  EXPECT_NE(c, n) << "nor the new one yet";
+  const auto between = [](int v, int x, int y) { return v >= std::min(x, y) && v <= std::max(x, y); };
+  EXPECT_TRUE(between(c.r, o.r, n.r) && between(c.g, o.g, n.g) && between(c.b, o.b, n.b));
+  for (int i = 0; i < 120 && !bg->isUpdateBGImageFinished; ++i) Step();
+  EXPECT_EQ(picture->texture(), camp);
+  EXPECT_EQ(capture.Count(engine::LogType::Error), 0u);
 }
 
 }  // namespace
