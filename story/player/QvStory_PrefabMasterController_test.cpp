@@ -53,6 +53,7 @@
 #include "story/player/QvStory_OverlayManagers.h"
 #include "story/player/QvStory_SelectableDialogManager.h"
 #include "story/player/QvStory_Util.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -282,6 +283,43 @@ TEST_F(StoryPlayerTest, SavedPlaySpeedAndForcedFirstStep) {
 
 // Holding the screen still for more than half a second fast-forwards; moving 200 pixels or
 // releasing ends it and leaves auto mode off.
+// Pressing the auto or play-speed button switches its look, and holding it afterwards shows the
+// pressed form of the look now on, not of the one before.
+TEST_F(StoryPlayerTest, AButtonHeldShowsThePressedFormOfItsCurrentLook) {
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"One.\"}\n  - {Dialog: \"Two.\"}\n");
+  ASSERT_TRUE(player);
+  player->StartNow(false);
+  Step();
+  Step();
+  struct Case {
+    engine::Ref<IUI_Button> button;
+    engine::GameObject* pressedNow;
+    engine::GameObject* pressedBefore;
+  };
+  auto* autoLook = player->autoButtonVisual.Get();
+  auto* speedLook = player->playSpeedButtonVisual.Get();
+  ASSERT_TRUE(autoLook && speedLook);
+  ASSERT_EQ(speedLook->CurrentMode(), 0);
+  const Case cases[] = {
+      {player->autoButton, autoLook->buttonIsOn_Pressing.Get(), autoLook->buttonIsOff_Pressing.Get()},
+      {player->playSpeedButton, speedLook->mode2VisualOnPress.Get(), speedLook->mode1VisualOnPress.Get()},
+  };
+  for (const Case& c : cases) {
+    auto* button = dynamic_cast<CUI_UGUIButton*>(c.button.Get());
+    ASSERT_TRUE(button && c.pressedNow && c.pressedBefore);
+    SCOPED_TRACE(button->gameObject()->name());
+    button->SimulateClickOnce();
+    Step();
+    button->ButtonState(CUI_UGUIButton::EButtonState::PRESSED);
+    EXPECT_TRUE(c.pressedNow->activeSelf());
+    EXPECT_FALSE(c.pressedBefore->activeSelf());
+    button->ButtonState(CUI_UGUIButton::EButtonState::NORMAL);
+    EXPECT_FALSE(c.pressedNow->activeSelf());
+  }
+  player->EndNow(true);
+  Step();
+}
+
 TEST_F(StoryPlayerTest, HoldToFastForward) {
   QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"One\"}\n  - {Dialog: \"Two\"}\n");
   ASSERT_TRUE(player);
