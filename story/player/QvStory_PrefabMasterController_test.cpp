@@ -670,9 +670,13 @@ TEST_F(StoryPlayerTest, StoryMusicPlaysOnTheMusicGroup) {
     ASSERT_TRUE(source->outputAudioMixerGroup);
     EXPECT_EQ(source->outputAudioMixerGroup->name(), CAudioManager::kMusicGroup);
   }
+  engine::LogCapture capture;
   sound->SwitchToBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"calm", 60.0f}), 0.1f, engine::Ease::Linear);
   StepFrames(20);
   EXPECT_EQ(sound->activeSource->outputAudioMixerGroup->name(), CAudioManager::kMusicGroup) << "the swap keeps the routing";
+  EXPECT_TRUE(capture.Contains("[QvStory_SoundManager] SwitchToBGM : " + std::string(CAudioManager::kMusicGroup) + ", "))
+      << "the switch names the group it plays through";
+  EXPECT_FALSE(capture.Contains(std::string(CAudioManager::kMusicGroup) + ", ,")) << "and the group's hash";
 }
 
 // The title card: 1 s to appear, twice the 1.5 s hold, 1.5 s to go with the defaults.
