@@ -38,6 +38,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
@@ -411,6 +412,40 @@ TEST_F(StoryPlayerTest, BoxBodiesAreTheAtlasSpritesNamedForTheirType) {
   EXPECT_EQ(bodies[0], calm);
   EXPECT_EQ(bodies[1], loud);
   EXPECT_EQ(bodies[2], calm) << "the next box is set again, not left as it was";
+}
+
+// The next arrow's press area stays at the box's base however tall the text makes the box, below
+// the click area's middle, and a press on its part under the box still moves the story on.
+TEST_F(StoryPlayerTest, TheNextArrowsPressAreaStaysAtTheBoxBase) {
+  auto* events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  std::string longLine;
+  for (int i = 0; i < 40; ++i) longLine += "words that wrap ";
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"One.\"}\n  - {Dialog: \"" + longLine + "\"}\n");
+  ASSERT_TRUE(player);
+  player->StartNow(false);
+  auto* dialog = player->dialogGOManager.Get();
+  std::vector<float> heights;
+  QvStory_SingleDialogueController* seen = nullptr;
+  for (int i = 0; i < 4000 && heights.size() < 2; ++i) {
+    Step();
+    auto* box = dialog->currentDialogGOController.Get();
+    if (!box || box == seen || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
+    seen = box;
+    QvStory_DialogBoxAreaSetter* setter = box->dialogBoxAreaSetter.Get();
+    ASSERT_TRUE(setter && setter->nextButtonClickAreaArrowButton && setter->nextButtonClickAreaTransform);
+    const float h = box->worldUnitHeightNeededByText;
+    heights.push_back(h);
+    EXPECT_FLOAT_EQ(setter->nextButtonClickAreaTransform->transform()->localPosition().y, h / 2.0f);
+    EXPECT_FLOAT_EQ(setter->nextButtonClickAreaArrowButton->transform()->localPosition().y, -h / 2.0f);
+    if (heights.size() == 1) {
+      // Through the event system, as a finger presses it: the arrow's area takes the press.
+      ASSERT_TRUE(events->Tap(setter->nextButtonClickAreaArrowButton.Get()));
+    } else {
+      box->nextButtonClickArea->SimulateClickOnce();
+    }
+  }
+  ASSERT_EQ(heights.size(), 2u) << "the press on the arrow finished the first box";
+  EXPECT_GT(heights[1], heights[0]);
 }
 
 // The history log: the scroll is clamped to the stack's height above 540, and the history opens

@@ -38,6 +38,11 @@ float QvStory_DialogBoxAreaSetter::Set(const std::string& allContent, float fixe
     area->transform()->localPosition(p);
     if (auto* rect = dynamic_cast<engine::RectTransform*>(area->transform())) rect->sizeDelta({rect->sizeDelta().x, h});
   }
+  if (engine::GameObject* arrow = nextButtonClickAreaArrowButton.Get()) {
+    engine::Vector3 p = arrow->transform()->localPosition();
+    p.y = -h / 2.0f;
+    arrow->transform()->localPosition(p);
+  }
   if (engine::GameObject* root = textRoot.Get()) {
     engine::Vector3 p = root->transform()->localPosition();
     p.y = h;

@@ -27,11 +27,14 @@ class QvStory_DialogBoxAreaSetter : public engine::Cloneable<QvStory_DialogBoxAr
  public:
   engine::Ref<engine::Image> boxArea;
   engine::Ref<engine::GameObject> nextButtonClickAreaTransform;
+  // The next arrow's own press area beside the click area, kept at the box's base.
+  engine::Ref<engine::GameObject> nextButtonClickAreaArrowButton;
   engine::Ref<engine::GameObject> textRoot;
   engine::Ref<engine::Text> contentText;
   static constexpr auto Fields() {
     using S = QvStory_DialogBoxAreaSetter;
-    return record::FieldList{CLIENT_FIELD(S, boxArea), CLIENT_FIELD(S, nextButtonClickAreaTransform), CLIENT_FIELD(S, textRoot),
+    return record::FieldList{CLIENT_FIELD(S, boxArea), CLIENT_FIELD(S, nextButtonClickAreaTransform),
+                             CLIENT_FIELD(S, nextButtonClickAreaArrowButton), CLIENT_FIELD(S, textRoot),
                              CLIENT_FIELD(S, contentText)};
   }
   // Sizes the body to the text; the text's height plus fixedHeight.
