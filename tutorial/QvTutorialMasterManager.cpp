@@ -1,5 +1,7 @@
 #include "tutorial/QvTutorialMasterManager.h"
 
+#include <algorithm>
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/device/CInputManager.h"
@@ -7,6 +9,7 @@
 #include "engine/input/InputControl.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
+#include "engine/input/Touchscreen.h"
 #include "engine/loop/Time.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "data/CLocalizationManager.h"
@@ -16,9 +19,12 @@ CLIENT_REGISTER_COMPONENT(QvTutorialMasterManager);
 
 namespace {
 
+// The primary pointer went down this frame: the mouse's left button or a finger.
 bool TutorialPointerWentDown() {
   const engine::InputControl* left = engine::InputSystem::mouse().TryGetControl("leftButton");
-  return left && left->wasPressedThisFrame();
+  if (left && left->wasPressedThisFrame()) return true;
+  const auto& touches = engine::InputSystem::touchscreen().touches();
+  return std::any_of(touches.begin(), touches.end(), [](const engine::Touch& t) { return t.phase == engine::TouchPhase::Began; });
 }
 
 void TutorialBackAction(bool available) {

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Touchscreen.h"
 #include "engine/input/Mouse.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -77,7 +78,15 @@ class TutorialManagerTest : public lobby_testing::LobbyShellFixture {
     finishes = 0;
     manager->OnChapterFinish.Add([this] { ++finishes; });
   }
-  void Click() {
+  // A press of the mouse, or a finger's tap.
+  void Click(bool finger = false) {
+    if (finger) {
+      engine::InputSystem::touchscreen().BeginTouch(0, {100, 100});
+      Step();
+      engine::InputSystem::touchscreen().EndTouch(0);
+      Step();
+      return;
+    }
     engine::InputSystem::mouse().Press("leftButton");
     Step();
     engine::InputSystem::mouse().Release("leftButton");
@@ -200,11 +209,13 @@ TEST_F(TutorialManagerTest, TheSkipQuestionNeedsALongWaitAndSixCountedPresses) {
     int framesBefore;   // 16 ms each, before the presses
     int presses;
     bool asks;
+    bool fingers = false;
   };
   const Case cases[] = {
       {"six presses in the first five seconds", true, true, 0, 6, false},
       {"five presses after five seconds", true, true, 320, 5, false},
       {"six presses after five seconds", true, true, 320, 6, true},
+      {"six taps of a finger after five seconds", true, true, 320, 6, true, true},
       {"not skippable", false, true, 320, 12, false},
       {"detector not armed", true, false, 320, 12, false},
   };
@@ -215,7 +226,7 @@ TEST_F(TutorialManagerTest, TheSkipQuestionNeedsALongWaitAndSixCountedPresses) {
     chapter->finish = false;
     manager->StartPlayChapterNow("Tutorial_Test");
     StepFrames(c.framesBefore);
-    for (int i = 0; i < c.presses; ++i) Click();
+    for (int i = 0; i < c.presses; ++i) Click(c.fingers);
     StepFrames(2);
     EXPECT_EQ(SkipQuestion() != nullptr, c.asks);
     EXPECT_EQ(manager->isDialogBoxOpened(), c.asks);

@@ -19,6 +19,8 @@ bool NameAll() {
   ok &= engine::LayerMask::Define(L::BattleVictory, "BattleVictory");
   ok &= engine::LayerMask::Define(L::CharUnit3D, "CharUnit3D");
   ok &= engine::LayerMask::Define(L::WeaponQualityLotteryWeaponView, "WeaponQualityLotteryWeaponView");
+  ok &= engine::LayerMask::Define(L::UIUpper, "UIUpper");
+  ok &= engine::LayerMask::Define(L::UIOverlay, "UIOverlay");
   return ok;
 }
 const bool kNamed = NameAll();

@@ -22,4 +22,8 @@ class CGameLayers {
   static constexpr int32_t CharUnit3D = 18;
   // A forged weapon's model and the effects behind it while its reveal shows over the forge.
   static constexpr int32_t WeaponQualityLotteryWeaponView = 19;
+  // The tap effects' layers above the lobby's pages and above the popups (over the battle's UI they
+  // take the engine's "UI" layer).
+  static constexpr int32_t UIUpper = 20;
+  static constexpr int32_t UIOverlay = 21;
 };

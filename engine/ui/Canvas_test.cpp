@@ -11,6 +11,9 @@
 #include "engine/object/LayerMask.h"
 #include "engine/object/RectTransform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -20,6 +23,7 @@
 #include "engine/ui/SortingOverride.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/UIPainter.h"
@@ -383,6 +387,71 @@ children:
   image->color(Color(0, 0, 1, 1));
   std::tie(low, high, outside) = paint();
   EXPECT_EQ(low, (Color32{0, 0, 255, 255})) << "a sprite without pixels: the flat colour";
+}
+
+// A raw image whose material cross-fades shows its picture blending into the incoming one by the
+// progress, or, with a map, turning where the map's value is below the progress; without either
+// pass on, the picture alone.
+TEST_F(UiFrameTest, ARawImageCrossFadesThroughItsMaterial) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("bg", R"(
+name: Bg
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Picture
+    rect: {sizeDelta: [100, 100]}
+    components: [{type: RawImage, fields: {color: [1, 1, 1, 1]}}]
+)",
+                                   "bg.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  RawImage* image = go->transform()->Find("Picture")->gameObject()->GetComponent<RawImage>();
+  ASSERT_TRUE(image);
+  auto flat = [](const char* name, int32_t w, const std::vector<Color>& columns) {
+    auto t = std::make_shared<Texture2D>(w, 1, TextureFormat::RGBA32, false);
+    t->name(name);
+    for (int32_t x = 0; x < w; ++x) t->SetPixel(x, 0, columns[static_cast<size_t>(x) % columns.size()]);
+    return t;
+  };
+  auto old = flat("bg_old", 4, {Color(1, 0, 0, 1)});
+  auto next = flat("bg_new", 4, {Color(0, 0, 1, 1)});
+  // The wipe's map: the left half turns first.
+  auto map = flat("bg_map", 4, {Color(0, 0, 0, 1), Color(0, 0, 0, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)});
+  for (const auto& t : {old, next, map}) TextureLookup::Register(t);
+  image->texture(old);
+  auto material = std::make_shared<Material>("StoryBackground");
+  material->SetTexture("_NewBGTex", next->name());
+  material->SetTexture("_CrossFadeMap", map->name());
+  material->SetFloat("_t01", 0.5f);
+  image->material(material);
+  Step();
+  auto paint = [] {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    return std::pair{px.Get(12, 50), px.Get(87, 50)};
+  };
+  struct Case {
+    const char* keyword;
+    Color32 left, right;
+  } cases[] = {
+      {"JustOutput", {255, 0, 0, 255}, {255, 0, 0, 255}},
+      {"CrossFade", {128, 0, 128, 255}, {128, 0, 128, 255}},
+      {"MapCrossFade", {0, 0, 255, 255}, {255, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    for (const char* k : {"JustOutput", "CrossFade", "MapCrossFade"}) material->DisableKeyword(k);
+    material->EnableKeyword(c.keyword);
+    const auto [left, right] = paint();
+    EXPECT_NEAR(left.r, c.left.r, 1);
+    EXPECT_NEAR(left.b, c.left.b, 1);
+    EXPECT_NEAR(right.r, c.right.r, 1);
+    EXPECT_NEAR(right.b, c.right.b, 1);
+  }
+  material->SetFloat("_t01", 1.0f);
+  EXPECT_EQ(paint().second, (Color32{0, 0, 255, 255})) << "at the end the map's last part has turned too";
 }
 
 // A picture turned a quarter in the screen's plane is drawn turned about its pivot: a tall

@@ -10,6 +10,9 @@
 #include "engine/object/RectTransform.h"
 #include "engine/app/Screen.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/ui/BitmapFont.h"
 #include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/Canvas.h"
@@ -132,6 +135,36 @@ void PainterPaintTurnedTexture(PixelBuffer& px, const PixelBuffer& tex, const Re
       Blend(px, x, y, Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
     }
   }
+}
+
+// A raw image whose own material blends its picture towards another: with "CrossFade" every
+// pixel moves from the shown texture to "_NewBGTex" by "_t01"; with "MapCrossFade" a pixel turns
+// once "_t01" passes the value of "_CrossFadeMap" there, over a soft edge, so the map gives the
+// wipe its shape (a curtain, a ring, noise). The blend is made at the shown texture's size, so the
+// image's uv rectangle frames it as it frames the picture. False when no such pass is on.
+bool PainterCrossFade(const RawImage& raw, const PixelBuffer& shown, PixelBuffer& out) {
+  if (!raw.hasOwnMaterial()) return false;
+  const Material& m = *raw.material();
+  const bool mapped = m.IsKeywordEnabled("MapCrossFade");
+  if (!mapped && !m.IsKeywordEnabled("CrossFade")) return false;
+  const std::shared_ptr<const Texture2D> next = TextureLookup::Find(m.GetTexture("_NewBGTex"));
+  if (!next) return false;
+  const std::shared_ptr<const Texture2D> map = mapped ? TextureLookup::Find(m.GetTexture("_CrossFadeMap")) : nullptr;
+  const float t = std::clamp(m.GetFloat("_t01"), 0.0f, 1.0f);
+  constexpr float kEdge = 0.1f;
+  const int32_t w = std::max(1, shown.width()), h = std::max(1, shown.height());
+  out.Resize(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+    for (int32_t x = 0; x < w; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+      const Color a = Graphics::Sample(shown, u, v), b = Graphics::Sample(next->buffer(), u, v);
+      float k = t;
+      if (map) k = std::clamp((t * (1.0f + kEdge) - Graphics::Sample(map->buffer(), u, v).r) / kEdge, 0.0f, 1.0f);
+      out.Set(x, y, Color32::From(Color(a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k)));
+    }
+  }
+  return true;
 }
 
 // The element's turn in the picture's plane, in degrees within (-180, 180]; 0 when upright.
@@ -307,7 +340,9 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       const std::optional<PainterCorners> corners = PainterCornersOf(*g, pixels);
       if (auto* raw = dynamic_cast<RawImage*>(g); raw && (raw->renderTexture() || raw->texture())) {
         const PixelBuffer& shown = raw->renderTexture() ? raw->renderTexture()->buffer() : raw->texture()->buffer();
-        PainterPaintTexture(px, shown, raw->uvRect(), pixels, clip, tint, corners ? &*corners : nullptr);
+        PixelBuffer blended;
+        const bool fading = PainterCrossFade(*raw, shown, blended);
+        PainterPaintTexture(px, fading ? blended : shown, raw->uvRect(), pixels, clip, tint, corners ? &*corners : nullptr);
         continue;
       }
       // A sprite with pixels of its own shows them over the rectangle, tinted by the colour.

@@ -18,6 +18,8 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "engine/object/GameObject.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/scene3d/CL_Tarnwick_TeammateManager.h"
@@ -25,6 +27,7 @@
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/shell/QvSpawn2DParticleOnClick.h"
 #include "ui/popups/CUI_Utility.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Font.h"
@@ -435,6 +438,45 @@ TEST_F(LobbyRoadContentTest, TheBuiltInAssetsHoldThePageTemplatesAndTheBundlesBo
     EXPECT_EQ(sets, (std::vector<std::pair<int32_t, size_t>>{{3, 4}, {1, 2}}));
     engine::Object::DestroyImmediate(manager->gameObject());
   }
+}
+
+// The tap effect stands in the lobby's own scene and in the battle's system object, every part of
+// it bound; a press in the lobby scene leaves its burst.
+TEST_F(LobbyRoadContentTest, TheLobbySceneAndTheBattleSystemCarryTheTapEffect) {
+  auto check = [](QvSpawn2DParticleOnClick* effect) {
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->camera && effect->onHoldParticle && effect->onScreenParticlePrefab_UIUpper &&
+                effect->onScreenParticlePrefab_UIOverlay && effect->onScreenParticlePrefab_UI && effect->UIUpperDummy &&
+                effect->UIOverlayDummy && effect->UIDummy);
+  };
+  ReadIdList();
+  std::string name;
+  auto bundle = BundleOf("TarnwickA_001 v7", name);
+  ASSERT_TRUE(bundle);
+  auto scene = bundle->LoadAsset<engine::SceneAsset>(name);
+  ASSERT_TRUE(scene);
+  scene->Build();
+  Step();
+  QvSpawn2DParticleOnClick* effect = QvSpawn2DParticleOnClick::Instance();
+  check(effect);
+  engine::InputSystem::mouse().MoveTo({400, 300});
+  engine::InputSystem::mouse().Press("leftButton");
+  Step();
+  EXPECT_EQ(effect->spawnedGOs.size() + effect->spawnedGOLifeTime.size(), 1u);
+  engine::InputSystem::mouse().Release("leftButton");
+  Step();
+  engine::Object::DestroyImmediate(effect->transform()->root()->gameObject());
+
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto system = engine::Resources::Load<engine::ObjectTemplate>("_BattleSystem");
+  ASSERT_TRUE(system);
+  engine::GameObject* made = system->Instantiate();
+  ASSERT_NE(made, nullptr);
+  check(made->GetComponentInChildren<QvSpawn2DParticleOnClick>(true));
+  engine::Object::DestroyImmediate(made);
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
 }
 
 TEST_F(LobbyRoadContentTest, TheMenuAtlasHasItsOwnBundleAndEveryLanguageItsFonts) {

@@ -7,7 +7,9 @@
 #include "core/app/CLoadingScreen.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/input/InputControl.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/loop/Time.h"
 #include "engine/object/Transform.h"
@@ -102,22 +104,48 @@ void QvSpawn2DParticleOnClick::UpdateLayer(bool draw) {
   if (engine::ParticleSystem* trail = onHoldParticle.Get(); trail && dummy) trail->gameObject()->layer(dummy->layer());
 }
 
+QvSpawn2DParticleOnClick::Pointer QvSpawn2DParticleOnClick::ReadPointer() {
+  Pointer p;
+  const auto& touches = engine::InputSystem::touchscreen().touches();
+  if (!touches.empty()) {
+    p.down = true;
+    p.position = touches.front().position;
+    p.moved = touches.front().phase == engine::TouchPhase::Moved;
+    p.began = std::any_of(touches.begin(), touches.end(), [](const engine::Touch& t) { return t.phase == engine::TouchPhase::Began; });
+    mouseHeld_ = false;
+    return p;
+  }
+  // Without a touch the mouse stands in for the finger: its press is a tap, and its moves while
+  // the left button is held are a drag.
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  const engine::InputControl* left = mouse.TryGetControl("leftButton");
+  const bool held = left && left->IsPressed();
+  const engine::Vector2 at = mouse.position();
+  if (held) {
+    p.down = true;
+    p.position = at;
+    p.began = left->wasPressedThisFrame() || !mouseHeld_;
+    p.moved = !p.began && (at.x != lastMouse_.x || at.y != lastMouse_.y);
+  }
+  mouseHeld_ = held;
+  lastMouse_ = at;
+  return p;
+}
+
 void QvSpawn2DParticleOnClick::Update() {
   _instance = engine::Ref<QvSpawn2DParticleOnClick>(this);
-  const auto& touches = engine::InputSystem::touchscreen().touches();
+  const Pointer pointer = ReadPointer();
   engine::Camera* c = camera.Get();
   engine::Vector3 w;
   if (c) {
-    const engine::Vector2 screen = touches.empty() ? engine::Vector2() : touches.front().position;
+    const engine::Vector2 screen = pointer.down ? pointer.position : engine::Vector2();
     w = c->ScreenToWorldPoint(engine::Vector3(screen.x, screen.y, 0.0f));
   }
   CLoadingScreen* loading = CGlobalManager::IsInstanceExist() ? CGlobalManager::Loading() : nullptr;
   const bool loadingShown = loading && loading->IsShowing();
-  const bool began = std::any_of(touches.begin(), touches.end(),
-                                 [](const engine::Touch& t) { return t.phase == engine::TouchPhase::Began; });
-  if (began && !loadingShown) Spawn(w);
+  if (pointer.began && !loadingShown) Spawn(w);
   engine::ParticleSystem* trail = onHoldParticle.Get();
-  if (!touches.empty() && touches.front().phase == engine::TouchPhase::Moved && !loadingShown) {
+  if (pointer.moved && !loadingShown) {
     if (trail) {
       engine::Transform* tt = trail->transform();
       tt->position(w + tt->rotation() * engine::Vector3(0.0f, 0.0f, 1.0f));

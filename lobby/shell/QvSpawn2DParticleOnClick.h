@@ -1,5 +1,6 @@
 #pragma once
-// A small burst under every tap on the screen and a trail under a dragging finger, drawn by the
+// A small burst under every tap on the screen and a trail under a dragging finger (or the mouse,
+// its left button held, where no finger is down), drawn by the
 // click-effect camera above the lobby or battle UI, or above the popups while one is open (the
 // component then joins the overlay items, so it takes the popups' layer, yet it is never the
 // topmost layer the back action answers to). Hiding the camera's object hides every effect.
@@ -71,9 +72,17 @@ class QvSpawn2DParticleOnClick : public CUI_OverlayItem {
   void Update() override;
 
  private:
+  // The finger this frame: the first touch, or the mouse while no finger is down.
+  struct Pointer {
+    bool down = false, began = false, moved = false;
+    engine::Vector2 position;
+  };
+  Pointer ReadPointer();
   void Spawn(engine::Vector3 at);
   bool SomethingToDraw();
   void UpdateLayer(bool draw);
+  bool mouseHeld_ = false;
+  engine::Vector2 lastMouse_;
   inline static engine::Ref<QvSpawn2DParticleOnClick> _instance;
   inline static SelfDestroyDelay selfDestroyDelay_;
 };

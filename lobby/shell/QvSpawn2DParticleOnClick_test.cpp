@@ -6,6 +6,7 @@
 #include "core/app/CLoadingScreen.h"
 #include "debug/tests/EffectTesters.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/object/Transform.h"
 #include "ui/popups/PopupTestSupport.h"
@@ -82,6 +83,38 @@ TEST_F(ClickEffectTest, TheTrailEmitsFromTheSecondDragFrameOfATouchAndNeverAcros
   Touch().MoveTouch(1, {320, 300});
   Step();
   EXPECT_EQ(effect->emissionRateOverDistanceMul, 0.0f) << "a new touch's first drag frame";
+}
+
+// On a desktop the mouse is the finger: a press is a tap, a move with the button held is a drag,
+// and a move without it draws nothing.
+TEST_F(ClickEffectTest, TheMouseTapsAndDragsAsAFingerDoes) {
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  mouse.MoveTo({50, 50});
+  Step();
+  mouse.MoveTo({80, 50});
+  Step();
+  EXPECT_TRUE(effect->spawnedGOs.empty() && effect->spawnedGOLifeTime.empty()) << "a hovering mouse taps nothing";
+  EXPECT_EQ(effect->emissionRateOverDistanceMul, 0.0f);
+  mouse.Press("leftButton");
+  Step();
+  EXPECT_EQ(effect->spawnedGOs.size() + effect->spawnedGOLifeTime.size(), 1u) << "the press is a tap";
+  Step();
+  EXPECT_EQ(effect->spawnedGOs.size() + effect->spawnedGOLifeTime.size(), 1u) << "holding the button taps once";
+  const float expected[] = {0.0f, 2.0f, 2.0f};
+  float x = 80.0f;
+  for (float e : expected) {
+    mouse.MoveTo({x += 20.0f, 50});
+    Step();
+    EXPECT_EQ(effect->emissionRateOverDistanceMul, e);
+  }
+  EXPECT_NEAR(effect->onHoldParticle->transform()->position().x, effect->camera->ScreenToWorldPoint({x, 50, 0}).x, 1e-3f)
+      << "the trail follows the mouse";
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(effect->emissionRateOverDistanceMul, 0.0f);
+  mouse.MoveTo({x + 20.0f, 50});
+  Step();
+  EXPECT_EQ(effect->emissionRateOverDistanceMul, 0.0f) << "a move after the release is no drag";
 }
 
 TEST_F(ClickEffectTest, ATapSpawnsTheLayersEffectUnlessTheLoadingScreenShows) {

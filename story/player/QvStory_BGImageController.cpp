@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/RawImage.h"
@@ -203,6 +204,9 @@ engine::IEnumerator QvStory_BGImageController::TransitionTask(std::string method
                                                               float duration, engine::Ease ease) {
   if (material_) {
     auto map = switchMethodContainer.GetMap(method);
+    // The picture's passes read the textures the material names, so they are listed under their ids.
+    engine::TextureLookup::Register(map);
+    engine::TextureLookup::Register(picture);
     material_->SetTexture("_CrossFadeMap", map ? map->name() : std::string());
     const std::string keyword = switchMethodContainer.GetKeyword(method);
     EnableSingleKeyword(*material_, keyword);
@@ -221,6 +225,7 @@ engine::IEnumerator QvStory_BGImageController::TransitionTask(std::string method
 
 void QvStory_BGImageController::SetToJustOutputMode(std::shared_ptr<const engine::Texture2D> texture) {
   if (material_) {
+    engine::TextureLookup::Register(texture);
     material_->SetTexture("_OriginalBGTex", texture ? texture->name() : std::string());
     EnableSingleKeyword(*material_, "JustOutput");
   }

@@ -1,6 +1,7 @@
 #include "story/player/QvStory_OverlayManagers.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "assets/CAssetLoader.h"
 #include "core/app/CGlobalManager.h"
@@ -8,6 +9,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/Transform.h"
@@ -239,8 +241,14 @@ void QvStory_SoundManager::SwitchToBGM(std::shared_ptr<const engine::AudioClip> 
 }
 
 engine::IEnumerator QvStory_SoundManager::SwitchTask(std::shared_ptr<const engine::AudioClip> clip, float duration, engine::Ease ease) {
-  engine::Debug::Log("[QvStory_SoundManager] SwitchToBGM : Music, ,");
   std::shared_ptr<engine::AudioSource> active = activeSource, other = stoppedSource;
+  {
+    // The group the music plays through and its hash, so a log shows when a source lost its group.
+    const engine::AudioMixerGroup* group = active ? active->outputAudioMixerGroup.get() : nullptr;
+    const std::string name = group ? group->name() : std::string();
+    const std::string hash = group ? std::to_string(static_cast<int32_t>(std::hash<std::string>{}(name))) : std::string();
+    engine::Debug::Log("[QvStory_SoundManager] SwitchToBGM : " + name + ", " + hash + ",");
+  }
   if (other->clip() != clip) {
     other->Stop();
     other->clip(clip);

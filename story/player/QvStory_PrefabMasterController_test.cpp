@@ -17,6 +17,7 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/base/Debug.h"
@@ -26,15 +27,22 @@
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "assets/CAssetLoader.h"
+#include "assets/bundles/BundleTestFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIPainter.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "graphics/postprocess/QvCameraScissorRectMask.h"
@@ -46,6 +54,7 @@
 #include "story/player/QvStory_OverlayManagers.h"
 #include "story/player/QvStory_SelectableDialogManager.h"
 #include "story/player/QvStory_Util.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -275,6 +284,43 @@ TEST_F(StoryPlayerTest, SavedPlaySpeedAndForcedFirstStep) {
 
 // Holding the screen still for more than half a second fast-forwards; moving 200 pixels or
 // releasing ends it and leaves auto mode off.
+// Pressing the auto or play-speed button switches its look, and holding it afterwards shows the
+// pressed form of the look now on, not of the one before.
+TEST_F(StoryPlayerTest, AButtonHeldShowsThePressedFormOfItsCurrentLook) {
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"One.\"}\n  - {Dialog: \"Two.\"}\n");
+  ASSERT_TRUE(player);
+  player->StartNow(false);
+  Step();
+  Step();
+  struct Case {
+    engine::Ref<IUI_Button> button;
+    engine::GameObject* pressedNow;
+    engine::GameObject* pressedBefore;
+  };
+  auto* autoLook = player->autoButtonVisual.Get();
+  auto* speedLook = player->playSpeedButtonVisual.Get();
+  ASSERT_TRUE(autoLook && speedLook);
+  ASSERT_EQ(speedLook->CurrentMode(), 0);
+  const Case cases[] = {
+      {player->autoButton, autoLook->buttonIsOn_Pressing.Get(), autoLook->buttonIsOff_Pressing.Get()},
+      {player->playSpeedButton, speedLook->mode2VisualOnPress.Get(), speedLook->mode1VisualOnPress.Get()},
+  };
+  for (const Case& c : cases) {
+    auto* button = dynamic_cast<CUI_UGUIButton*>(c.button.Get());
+    ASSERT_TRUE(button && c.pressedNow && c.pressedBefore);
+    SCOPED_TRACE(button->gameObject()->name());
+    button->SimulateClickOnce();
+    Step();
+    button->ButtonState(CUI_UGUIButton::EButtonState::PRESSED);
+    EXPECT_TRUE(c.pressedNow->activeSelf());
+    EXPECT_FALSE(c.pressedBefore->activeSelf());
+    button->ButtonState(CUI_UGUIButton::EButtonState::NORMAL);
+    EXPECT_FALSE(c.pressedNow->activeSelf());
+  }
+  player->EndNow(true);
+  Step();
+}
+
 TEST_F(StoryPlayerTest, HoldToFastForward) {
   QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"One\"}\n  - {Dialog: \"Two\"}\n");
   ASSERT_TRUE(player);
@@ -326,6 +372,75 @@ TEST_F(StoryPlayerTest, RevealTimes) {
     player->EndNow(true);
     Step();
   }
+}
+
+// Each box puts its body sprite by name, as the template names it for the box type: the content's
+// own pictures, so a shouted line's box looks unlike a spoken one's.
+TEST_F(StoryPlayerTest, BoxBodiesAreTheContentsSpritesNamedForTheirType) {
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Dialogs:\n  - {Dialog: \"Calm.\"}\n  - {Dialog: \"Loud!\", DialogParam: {BoxType: Explosion}}\n  - {Dialog: \"Calm again.\"}\n");
+  ASSERT_TRUE(player);
+  auto* dialog = player->dialogGOManager.Get();
+  QvStory_SingleDialogueController* templ = dialog->SingleDialogueControllerTemplate.Get();
+  ASSERT_TRUE(templ && templ->defaultTalkAreaNoDir);
+  ASSERT_FALSE(templ->defaultBoxSpriteName.empty());
+  ASSERT_NE(templ->defaultBoxSpriteName, templ->explodsionBoxSpriteName) << "the template names two bodies";
+  auto calmAsset = CAssetLoader::GetAsset<engine::SpriteAsset>(templ->defaultBoxSpriteName);
+  auto loudAsset = CAssetLoader::GetAsset<engine::SpriteAsset>(templ->explodsionBoxSpriteName);
+  ASSERT_TRUE(calmAsset && loudAsset) << "the content holds both bodies";
+  const auto calm = calmAsset->sprite(), loud = loudAsset->sprite();
+
+  player->StartNow(false);
+  std::vector<std::shared_ptr<const engine::Sprite>> bodies;
+  QvStory_SingleDialogueController* seen = nullptr;
+  for (int i = 0; i < 4000 && !ended_; ++i) {
+    Step();
+    auto* box = dialog->currentDialogGOController.Get();
+    if (!box || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
+    ASSERT_TRUE(box->BodyImage());
+    if (box != seen) bodies.push_back(box->BodyImage()->sprite());
+    seen = box;
+    box->nextButtonClickArea->SimulateClickOnce();
+  }
+  ASSERT_EQ(bodies.size(), 3u);
+  ASSERT_TRUE(calm && loud);
+  EXPECT_EQ(bodies[0], calm);
+  EXPECT_EQ(bodies[1], loud);
+  EXPECT_EQ(bodies[2], calm) << "the next box is set again, not left as it was";
+}
+
+// The next arrow's press area stays at the box's base however tall the text makes the box, below
+// the click area's middle, and a press on its part under the box still moves the story on.
+TEST_F(StoryPlayerTest, TheNextArrowsPressAreaStaysAtTheBoxBase) {
+  auto* events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  std::string longLine;
+  for (int i = 0; i < 40; ++i) longLine += "words that wrap ";
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"One.\"}\n  - {Dialog: \"" + longLine + "\"}\n");
+  ASSERT_TRUE(player);
+  player->StartNow(false);
+  auto* dialog = player->dialogGOManager.Get();
+  std::vector<float> heights;
+  QvStory_SingleDialogueController* seen = nullptr;
+  for (int i = 0; i < 4000 && heights.size() < 2; ++i) {
+    Step();
+    auto* box = dialog->currentDialogGOController.Get();
+    if (!box || box == seen || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
+    seen = box;
+    QvStory_DialogBoxAreaSetter* setter = box->dialogBoxAreaSetter.Get();
+    ASSERT_TRUE(setter && setter->nextButtonClickAreaArrowButton && setter->nextButtonClickAreaTransform);
+    const float h = box->worldUnitHeightNeededByText;
+    heights.push_back(h);
+    EXPECT_FLOAT_EQ(setter->nextButtonClickAreaTransform->transform()->localPosition().y, h / 2.0f);
+    EXPECT_FLOAT_EQ(setter->nextButtonClickAreaArrowButton->transform()->localPosition().y, -h / 2.0f);
+    if (heights.size() == 1) {
+      // Through the event system, as a finger presses it: the arrow's area takes the press.
+      ASSERT_TRUE(events->Tap(setter->nextButtonClickAreaArrowButton.Get()));
+    } else {
+      box->nextButtonClickArea->SimulateClickOnce();
+    }
+  }
+  ASSERT_EQ(heights.size(), 2u) << "the press on the arrow finished the first box";
+  EXPECT_GT(heights[1], heights[0]);
 }
 
 // The history log: the scroll is clamped to the stack's height above 540, and the history opens
@@ -585,9 +700,13 @@ TEST_F(StoryPlayerTest, StoryMusicPlaysOnTheMusicGroup) {
     ASSERT_TRUE(source->outputAudioMixerGroup);
     EXPECT_EQ(source->outputAudioMixerGroup->name(), CAudioManager::kMusicGroup);
   }
+  engine::LogCapture capture;
   sound->SwitchToBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"calm", 60.0f}), 0.1f, engine::Ease::Linear);
   StepFrames(20);
   EXPECT_EQ(sound->activeSource->outputAudioMixerGroup->name(), CAudioManager::kMusicGroup) << "the swap keeps the routing";
+  EXPECT_TRUE(capture.Contains("[QvStory_SoundManager] SwitchToBGM : " + std::string(CAudioManager::kMusicGroup) + ", "))
+      << "the switch names the group it plays through";
+  EXPECT_FALSE(capture.Contains(std::string(CAudioManager::kMusicGroup) + ", ,")) << "and the group's hash";
 }
 
 // The title card: 1 s to appear, twice the 1.5 s hold, 1.5 s to go with the defaults.
@@ -635,6 +754,105 @@ TEST_F(StoryPlayerTest, SpawnedEffectsAndDeleteIds) {
   spawn->StartUpdateToDialog(missing);
   EXPECT_TRUE(spawn->IsUpdateFinished()) << "a missing template holds nothing";
   EXPECT_GE(capture.Count(engine::LogType::Error, "no_such_effect"), 1u);
+}
+
+// The story player with the sample's bundles served by the local content server, so the
+// backgrounds and the wipe's map load as a story's preload loads them.
+class StoryBackgroundTest : public bundletest::FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    engine::Resources::ClearCache();
+    engine::Screen::SetResolution(1920, 1080);
+    srv.LoadFolder(CLIENT_CONTENT_NETWORK_DIR);
+    ASSERT_TRUE(Run(abm->Initialize(true)));
+    ASSERT_TRUE(Run(CAssetLoader::LoadAssetsOnCache({"story_bg_forest", "story_bg_camp", "story_map_curtain"}, 1)));
+  }
+  void TearDown() override {
+    CAssetLoader::CleanCache();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+    FrontEndTest::TearDown();
+  }
+  QvStory_PrefabMasterController* MakePlayer(const std::string& storyYaml) {
+    const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/bundles/scenes_story/Story.scene.yaml";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    scene_ = engine::SceneAsset::Parse("Story", text.str(), file, error);
+    EXPECT_TRUE(scene_) << error;
+    if (!scene_) return nullptr;
+    scene_->roots().front()->SetActive(false);
+    engine::GameObject* root = scene_->roots().front()->Instantiate();
+    engine::Transform* templ = root->transform()->Find("StoryPlayer");
+    auto* original = templ ? templ->gameObject()->GetComponent<QvStory_PrefabMasterController>() : nullptr;
+    if (!original) return nullptr;
+    QvStory_PrefabMasterController* player = engine::Object::Instantiate(original, static_cast<engine::Transform*>(nullptr));
+    player->gameObject()->SetActive(true);
+    YAML::Node node = YAML::Load(storyYaml);
+    story_ = std::make_shared<CB_StoryData>();
+    story_->m_id = "_Story_Test";
+    story_->m_language.assign("en");
+    for (const auto& d : node["Dialogs"]) story_->m_dialogs.push_back(KeptParam(CSON::LoadCSONByYaml(d)));
+    player->Init(story_, true);
+    return player;
+  }
+  std::shared_ptr<engine::SceneAsset> scene_;
+  std::shared_ptr<CB_StoryData> story_;
+};
+
+// A background switch is drawn as a cross-fade: half-way the picture is a blend of the old
+// background and the new one, not the old one until it cuts.
+TEST_F(StoryBackgroundTest, ASwitchIsDrawnFadingBetweenThePictures) {
+  engine::LogCapture capture;
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Dialogs:\n  - {BGImageSwitchTo: _bgData_C1_Forest, Dialog: \"One.\"}\n"
+      "  - {BGImageSwitchTo: _bgData_C1_Camp, BGImageSwitchToParam: {TransitionMethod: CrossFade, Duration: 1, TimeEaseMethod: Linear}, Dialog: \"Two.\"}\n");
+  ASSERT_TRUE(player);
+  QvStory_BGImageController* bg = player->BGImageController.Get();
+  ASSERT_TRUE(bg && bg->BGRenderer);
+  engine::RawImage* picture = bg->BGRenderer.Get();
+  ASSERT_EQ(player->allConcreteDialogs.size(), 2u);
+  bg->StartUpdateToDialog(player->allConcreteDialogs[0]);
+  for (int i = 0; i < 60; ++i) Step();  // past the switch's half second
+  ASSERT_TRUE(bg->isUpdateBGImageFinished);
+  ASSERT_TRUE(picture->texture()) << ::testing::PrintToString(capture.Messages(engine::LogType::Error));
+  const auto forest = picture->texture();
+  bg->StartUpdateToDialog(player->allConcreteDialogs[1]);
+  for (int i = 0; i < 30; ++i) Step();  // about half of the fade's second
+  ASSERT_FALSE(bg->isUpdateBGImageFinished);
+  EXPECT_EQ(picture->texture(), forest) << "the shown picture changes only once the wipe is over";
+  const auto camp = engine::TextureLookup::Find(picture->material()->GetTexture("_NewBGTex"));
+  ASSERT_TRUE(camp) << "the incoming picture can be drawn";
+  ASSERT_NE(camp, forest);
+  auto* canvas = picture->gameObject()->GetComponentInParent<engine::Canvas>();
+  ASSERT_TRUE(canvas);
+  const int32_t w = engine::Screen::width(), h = engine::Screen::height();
+  auto paint = [&] {
+    engine::PixelBuffer px(w, h);
+    engine::UIPainter::PaintCanvas(*canvas, px, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+    return px;
+  };
+  const engine::PixelBuffer fading = paint();
+  engine::Material& material = *picture->material();
+  const float t = material.GetFloat("_t01");
+  material.DisableKeyword("CrossFade");
+  const engine::PixelBuffer oldOnly = paint();
+  material.EnableKeyword("CrossFade");
+  material.SetFloat("_t01", 1.0f);
+  const engine::PixelBuffer newOnly = paint();
+  material.SetFloat("_t01", t);
+  const engine::Color32 c = fading.Get(w / 2, h / 2), o = oldOnly.Get(w / 2, h / 2), n = newOnly.Get(w / 2, h / 2);
+  ASSERT_NE(o, n) << "the two backgrounds differ";
+  EXPECT_NE(c, o) << "the old background no longer shows alone";
+  EXPECT_NE(c, n) << "nor the new one yet";
+  const auto between = [](int v, int x, int y) { return v >= std::min(x, y) && v <= std::max(x, y); };
+  EXPECT_TRUE(between(c.r, o.r, n.r) && between(c.g, o.g, n.g) && between(c.b, o.b, n.b));
+  for (int i = 0; i < 120 && !bg->isUpdateBGImageFinished; ++i) Step();
+  EXPECT_EQ(picture->texture(), camp);
+  EXPECT_EQ(capture.Count(engine::LogType::Error), 0u);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "story/player/QvStory_BGImageController.h"
 #include "story/player/QvStory_Util.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Button.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
 CLIENT_REGISTER_COMPONENT(QvStory_SelectableDialogBox);
@@ -38,6 +40,20 @@ namespace {
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
   if (engine::GameObject* g = go.Get()) g->SetActive(on);
+}
+
+// Points the button's normal and pressed state objects at a look's pair, so a press shows the
+// pressed form of the look that is on.
+void PointStates(const engine::Ref<IUI_Button>& button, const engine::Ref<engine::GameObject>& normal,
+                 const engine::Ref<engine::GameObject>& pressed) {
+  IUI_Button* b = button.Get();
+  if (auto* ugui = dynamic_cast<CUI_UGUIButton*>(b)) {
+    ugui->NormalState = normal;
+    ugui->PressedState = pressed;
+  } else if (auto* plain = dynamic_cast<CUI_Button*>(b)) {
+    plain->NormalState = normal;
+    plain->PressedState = pressed;
+  }
 }
 
 engine::RectTransform* Rect(const engine::Ref<engine::GameObject>& go) {
@@ -207,6 +223,7 @@ engine::IEnumerator QvStory_TitleManager::CardTask(CB_StoryDialogData::TitlePara
 
 void QvStory_AutoButtonVisualControl::SetToOnOff(bool isOn) {
   on_ = isOn;
+  PointStates(button, isOn ? buttonIsOn : buttonIsOff, isOn ? buttonIsOn_Pressing : buttonIsOff_Pressing);
   SetActive(buttonIsOn, isOn);
   SetActive(buttonIsOn_Pressing, false);
   SetActive(buttonIsOff, !isOn);
@@ -223,6 +240,7 @@ void QvStory_SpeedButtonVisualControl::SetToMode(int32_t mode) {
   mode_ = mode;
   const engine::Ref<engine::GameObject>* visuals[] = {&mode1Visual, &mode2Visual, &mode3Visual};
   const engine::Ref<engine::GameObject>* pressed[] = {&mode1VisualOnPress, &mode2VisualOnPress, &mode3VisualOnPress};
+  PointStates(button, *visuals[mode], *pressed[mode]);
   for (int32_t i = 0; i < 3; ++i) {
     SetActive(*visuals[i], i == mode);
     SetActive(*pressed[i], false);

@@ -7,6 +7,7 @@
 #include "core/device/CInputManager.h"
 #include "core/text/QvStringUtil.h"
 #include "core/text/Utf16.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
@@ -37,6 +38,11 @@ float QvStory_DialogBoxAreaSetter::Set(const std::string& allContent, float fixe
     p.y = h / 2.0f;
     area->transform()->localPosition(p);
     if (auto* rect = dynamic_cast<engine::RectTransform*>(area->transform())) rect->sizeDelta({rect->sizeDelta().x, h});
+  }
+  if (engine::GameObject* arrow = nextButtonClickAreaArrowButton.Get()) {
+    engine::Vector3 p = arrow->transform()->localPosition();
+    p.y = -h / 2.0f;
+    arrow->transform()->localPosition(p);
   }
   if (engine::GameObject* root = textRoot.Get()) {
     engine::Vector3 p = root->transform()->localPosition();
@@ -95,17 +101,24 @@ void QvStory_SingleDialogueController::StartNow(const std::string& name, const s
   relativeTextShowSpeed = textShowSpeed;
   SetBoxVisual(fromDirection, boxType);
   if (engine::GameObject* next = clickToShowNextDialogueButton.Get()) next->SetActive(false);
-  if (engine::Image* body = defaultTalkAreaNoDir.Get()) {
-    body->sprite(nullptr);
-    // The box's picture is the content's sprite of that name; a name the content lacks still
-    // names the box's shape (and is reported as a sprite without pixels).
+  if (CUI_UGUIAtlasSpriteAssigner* body = defaultTalkAreaNoDir.Get()) {
+    body->SetSprite(nullptr);
+    // The box's picture is the content's sprite of that name; a name the content does not hold
+    // as a sprite of its own is looked up in the common atlas (and reported there when missing).
     const std::string& name = boxType == BoxType::Explosion ? explodsionBoxSpriteName : defaultBoxSpriteName;
     if (auto asset = CAssetLoader::GetAsset<engine::SpriteAsset>(name)) {
-      body->sprite(asset->sprite());
+      body->SetSprite(asset->sprite());
     } else {
-      auto sprite = std::make_shared<engine::Sprite>();
-      sprite->name = name;
-      body->sprite(sprite);
+      if (!body->AtlasCache) {
+        static std::weak_ptr<CUI_SpriteAtlasCache> shared;
+        std::shared_ptr<CUI_SpriteAtlasCache> cache = shared.lock();
+        if (!cache) {
+          cache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kBoxSpriteAtlas));
+          shared = cache;
+        }
+        body->AtlasCache = std::move(cache);
+      }
+      body->SetSpriteByName(name);
     }
   }
   if (QvStory_DialogBoxAreaSetter* setter = dialogBoxAreaSetter.Get())
@@ -126,7 +139,7 @@ void QvStory_SingleDialogueController::SetBoxVisual(Direction direction, BoxType
   for (auto* a : {&talkDirArrowFromLeft, &talkDirArrowFromRight, &thinkBubbleArrowFromLeft, &thinkBubbleArrowFromRight,
                   &explosionBubbleArrowFromLeft, &explosionBubbleArrowFromRight})
     Enable(*a, false);
-  Enable(defaultTalkAreaNoDir, true);
+  if (engine::Image* body = BodyImage()) body->enabled(true);
   const bool left = direction == Direction::FromLeft;
   if (direction == Direction::FromLeft || direction == Direction::FromRight) {
     if (type == BoxType::Default) Enable(left ? talkDirArrowFromLeft : talkDirArrowFromRight, true);
@@ -206,15 +219,15 @@ void QvStory_SingleDialogueController::UpdateFinalColor() {
                         _PosColor.b * _MasterColor.b * _SystemHideColor.b, _PosColor.a * _MasterColor.a * _SystemHideColor.a};
   const float arrowAlpha = qvstory::Clamp01((f.a - 0.99f) / 9.99999e-3f);
   const float bodyAlpha = qvstory::Clamp01(f.a / 0.99f);
-  const engine::Ref<engine::Image>* parts[] = {&talkDirArrowFromLeft, &talkDirArrowFromRight, &thinkBubbleArrowFromLeft,
-                                               &thinkBubbleArrowFromRight, &explosionBubbleArrowFromLeft, &explosionBubbleArrowFromRight,
-                                               &defaultTalkAreaNoDir, &nameUnderlineSprite, &nameBGSprite, &nextArrowSprite,
-                                               &nextWordSprite};
+  engine::Image* parts[] = {talkDirArrowFromLeft.Get(),         talkDirArrowFromRight.Get(), thinkBubbleArrowFromLeft.Get(),
+                            thinkBubbleArrowFromRight.Get(),    explosionBubbleArrowFromLeft.Get(),
+                            explosionBubbleArrowFromRight.Get(), BodyImage(),              nameUnderlineSprite.Get(),
+                            nameBGSprite.Get(),                 nextArrowSprite.Get(),       nextWordSprite.Get()};
   // The template's own colours are the pictures' colours, which the box's colour multiplies.
   if (baseColors_.empty())
-    for (const auto* r : parts) baseColors_.push_back(r->Get() ? r->Get()->color() : engine::Color::white());
+    for (engine::Image* image : parts) baseColors_.push_back(image ? image->color() : engine::Color::white());
   for (size_t i = 0; i < std::size(parts); ++i) {
-    engine::Image* image = parts[i]->Get();
+    engine::Image* image = parts[i];
     if (!image) continue;
     const engine::Color& base = baseColors_[i];
     image->color({base.r * f.r, base.g * f.g, base.b * f.b, base.a * (i < 6 ? arrowAlpha : bodyAlpha)});

@@ -15,6 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "story/player/QvStory_CharGOManager.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class IUI_Button;
 namespace engine {
@@ -26,11 +27,14 @@ class QvStory_DialogBoxAreaSetter : public engine::Cloneable<QvStory_DialogBoxAr
  public:
   engine::Ref<engine::Image> boxArea;
   engine::Ref<engine::GameObject> nextButtonClickAreaTransform;
+  // The next arrow's own press area beside the click area, kept at the box's base.
+  engine::Ref<engine::GameObject> nextButtonClickAreaArrowButton;
   engine::Ref<engine::GameObject> textRoot;
   engine::Ref<engine::Text> contentText;
   static constexpr auto Fields() {
     using S = QvStory_DialogBoxAreaSetter;
-    return record::FieldList{CLIENT_FIELD(S, boxArea), CLIENT_FIELD(S, nextButtonClickAreaTransform), CLIENT_FIELD(S, textRoot),
+    return record::FieldList{CLIENT_FIELD(S, boxArea), CLIENT_FIELD(S, nextButtonClickAreaTransform),
+                             CLIENT_FIELD(S, nextButtonClickAreaArrowButton), CLIENT_FIELD(S, textRoot),
                              CLIENT_FIELD(S, contentText)};
   }
   // Sizes the body to the text; the text's height plus fixedHeight.
@@ -53,7 +57,8 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   engine::Ref<engine::Image> nameBGSprite, nameUnderlineSprite;
   engine::Ref<engine::Image> talkDirArrowFromLeft, talkDirArrowFromRight, thinkBubbleArrowFromLeft, thinkBubbleArrowFromRight,
       explosionBubbleArrowFromLeft, explosionBubbleArrowFromRight;
-  engine::Ref<engine::Image> defaultTalkAreaNoDir;
+  // The box body: its picture is a sprite of the story atlas, picked by name for the box type.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> defaultTalkAreaNoDir;
   engine::Ref<engine::Image> nextArrowSprite, nextWordSprite;
   engine::Ref<engine::GameObject> animationTransform;
   engine::Ref<engine::GameObject> clickToShowNextDialogueButton;
@@ -61,6 +66,8 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   engine::Ref<QvStory_DialogBoxAreaSetter> dialogBoxAreaSetter;
   std::string defaultBoxSpriteName = "Default";
   std::string explodsionBoxSpriteName = "Explosion";
+  // The atlas the box bodies come from, when the template's body has none of its own.
+  static constexpr const char* kBoxSpriteAtlas = "common";
   engine::Ref<engine::GameObject> visualRoot;
   std::vector<engine::Ref<engine::GameObject>> nameAllGraphicsGos;
 
@@ -103,6 +110,8 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   static float SecondsPerCharacter(const std::string& language);
   // How long the reveal of a text takes at speed 1: at most 3 s.
   static float RevealDuration(const std::string& content, const std::string& language);
+  // The image the body's sprite is put on.
+  engine::Image* BodyImage() { return defaultTalkAreaNoDir ? defaultTalkAreaNoDir->Target() : nullptr; }
 
  protected:
   void Update() override;
