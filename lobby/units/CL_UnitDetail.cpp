@@ -535,7 +535,7 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   UnitClassIcons.Set(data->DefaultClass());
   const int32_t stars = record->Star();
   for (size_t i = 0; i < StarIndicators.size(); ++i) UnitDetailSetActive(StarIndicators[i], static_cast<int32_t>(i) < stars);
-  if (CL_StatusBox* box = StatusBox.Get()) box->SetUnit(data, level.m_UnitLevel);
+  if (CL_StatusBox* box = StatusBox.Get()) box->SetUnit(data, *record);
   UnitDetailSetText(LimitBreak, CMath::toRomanSafe(record->BreakLevel(), ""));
   UnitDetailSetActive(BreakImage, record->BreakLevel() > 0);
   if (CL_SkillBox* box = SkillBox.Get()) box->SetUnit(data, unitObject);
