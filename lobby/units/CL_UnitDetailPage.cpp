@@ -100,6 +100,16 @@ void CL_UnitDetailPage::Bind() {
   if (bound_) return;
   bound_ = true;
   TemplateViews::Bind(UnitDetail, transform(), "Detail");
+  if (!animator) {
+    engine::Animator* anim = gameObject()->GetComponent<engine::Animator>();
+    if (!anim) {
+      anim = gameObject()->AddComponent<engine::Animator>();
+      anim->AddState("Play", 0.25f);
+    }
+    anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
+    anim->SetStateSpeedParameter("Play", "Speed");
+    animator = engine::Ref<engine::Animator>(anim);
+  }
   CL_UnitDetail* panel = UnitDetail.Get();
   if (!panel) return;
   panel->Bind();
@@ -134,8 +144,13 @@ engine::IEnumerator CL_UnitDetailPage::SetUp() {
   co_return;
 }
 
+CUI_AnimatorController* CL_UnitDetailPage::Anim() {
+  Bind();
+  if (!_anim && animator) _anim.emplace(animator.Get(), 0, "Speed", "Play");
+  return _anim ? &*_anim : nullptr;
+}
+
 void CL_UnitDetailPage::Show(bool show, bool animated) {
-  (void)animated;
   Bind();
   CLobbyManager* lobby = CLobbyManager::Instance();
   CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
@@ -146,9 +161,14 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
     if (top) top->ShowInstructionBtn(true, "Character", "Character");
     gameObject()->SetActive(true);
     if (CL_UnitDetail* panel = UnitDetail.Get()) panel->show2D(panel->IsShowing2D());
-  } else {
-    gameObject()->SetActive(false);
   }
+  if (CUI_AnimatorController* controller = Anim()) {
+    if (animated)
+      controller->Play(show ? -1.0f : 1.0f);
+    else
+      controller->SetLocation(show ? 0.0f : 1.0f);
+  }
+  if (!show) gameObject()->SetActive(false);
 }
 
 void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {

@@ -757,5 +757,15 @@ TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBa
     else EXPECT_NEAR(viewer->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.time, 1e-4f);
     EXPECT_TRUE(StepUntil([&] { return viewer->gameObject()->activeSelf() == c.show; }));
   }
+  // The page itself shows and hides the same way through its own clip.
+  for (const auto& c : clips) {
+    SCOPED_TRACE(std::string("page ") + std::to_string(c.show) + std::to_string(c.animated));
+    page->Show(c.show, c.animated);
+    ASSERT_NE(page->Anim(), nullptr);
+    if (c.animated) EXPECT_EQ(page->Anim()->speed(), c.speed);
+    else EXPECT_NEAR(page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.time, 1e-4f);
+    EXPECT_EQ(page->gameObject()->activeSelf(), c.show);
+  }
+  page->Show(true, false);
   EXPECT_EQ(panel->UnitId(), owned[0]);
 }
