@@ -1,3 +1,4 @@
+#include "services/audio/CAudioManager.h"
 #include "lobby/units/CL_UnitDetailPage.h"
 
 #include "data/CUnitLevel.h"
@@ -171,6 +172,15 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
   if (!show) gameObject()->SetActive(false);
 }
 
+void CL_UnitDetailPage::OnPageChanged(const std::string& url) {
+  // The change that opened the detail (or one of its own sub-addresses) is not a leave.
+  const std::string own = CUI_URL::CombineUrl(ParentUrl(), Url());
+  if (!own.empty() && url.starts_with(own)) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->RemovePostPageChangeCallback(pageChangedHandle_);
+  pageChangedHandle_ = 0;
+}
+
 void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   if (!cson) cson = std::make_shared<CSON>();
   CLobbyPageBase::Go(parent, url, cson);
@@ -197,6 +207,12 @@ void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, st
     else
       CLog::Warn("The unit detail page has no art viewer");
     return;
+  }
+  if (lobby && !pageChangedHandle_) {
+    engine::Ref<CL_UnitDetailPage> self(this);
+    pageChangedHandle_ = lobby->AddPostPageChangeCallback([self](const std::string& target, const std::shared_ptr<CSON>&) {
+      if (CL_UnitDetailPage* page = self.Get()) page->OnPageChanged(target);
+    });
   }
   std::vector<std::string> ids;
   if (auto list = cson->GetArray("UnitIdList"))

@@ -85,4 +85,7 @@ class CL_UnitDetailPage : public CLobbyPageBase {
   bool bound_ = false;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit_;
   std::optional<CUI_AnimatorController> _anim;
+  // Leaving the detail stops the unit's line: a post-page-change callback that removes itself.
+  void OnPageChanged(const std::string& url);
+  int32_t pageChangedHandle_ = 0;
 };

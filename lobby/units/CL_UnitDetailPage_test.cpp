@@ -719,6 +719,28 @@ TEST_F(UnitDetailPageTest, TheArtIsTheUnitsPictureAndTheImageButtonOpensTheViewe
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "found no picture full_NoSuchPicture"), 1u);
 }
 
+TEST_F(UnitDetailPageTest, LeavingTheDetailCutsTheUnitsLine) {
+  CUI_URL::Go("Lobby/Team/UnitList", nullptr);
+  StepFrames(30);
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  ASSERT_NE(audio, nullptr);
+  auto line = std::make_shared<engine::AudioClip>(engine::AudioClip{"line", 30.0f});
+  audio->PlayVoice(line);
+  StepFrames(2);
+  ASSERT_TRUE(audio->audioSource_Voice.isPlaying()) << "the line sounds on the detail";
+  manager->UrlBack();
+  ASSERT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf() && !manager->IsAnyPageLoading(); }));
+  EXPECT_FALSE(audio->audioSource_Voice.isPlaying());
+  // Once is enough: the next line elsewhere sounds on.
+  audio->PlayVoice(line);
+  CUI_URL::Go("Lobby/Team", nullptr);
+  StepFrames(10);
+  EXPECT_TRUE(audio->audioSource_Voice.isPlaying());
+}
+
 TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBack) {
   CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
   CL_UnitDetailPage* page = Opened();
