@@ -2,6 +2,7 @@
 // builds it from the sample content's templates, for a new player of the local game server.
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
+#include "lobby/units/CL_SkillBox.h"
 
 #include <gtest/gtest.h>
 
@@ -717,6 +718,25 @@ TEST_F(UnitDetailPageTest, TheArtIsTheUnitsPictureAndTheImageButtonOpensTheViewe
   EXPECT_EQ(art->sprite(), nullptr) << "the previous picture does not stand in";
   EXPECT_EQ(art->color().a, 0.0f);
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "found no picture full_NoSuchPicture"), 1u);
+}
+
+TEST_F(UnitDetailPageTest, TheSkillBoxShowsTheActiveSkillsCostOnItsDial) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_SkillBox* box = page->UnitDetail->SkillBox.Get();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->activeSet);
+  CB_CostView* dial = box->ActiveSkillCostView.Get();
+  ASSERT_NE(dial, nullptr);
+  EXPECT_TRUE(dial->gameObject()->activeSelf());
+  engine::Transform* cost = box->transform()->Find("Active/Cost");
+  ASSERT_NE(cost, nullptr);
+  const std::string sp = cost->gameObject()->GetComponent<engine::Text>()->text();
+  ASSERT_FALSE(sp.empty());
+  ASSERT_TRUE(dial->BarSpriteAssigner && dial->BarSpriteAssigner->TargetImage);
+  EXPECT_NEAR(dial->BarSpriteAssigner->TargetImage->fillAmount(), std::stof(sp) / CB_CostView::kSteps, 1e-4f)
+      << "the dial fills by the skill points";
 }
 
 TEST_F(UnitDetailPageTest, LeavingTheDetailCutsTheUnitsLine) {
