@@ -361,6 +361,8 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_EQ(overlay->ShownArrows(), r.arrows) << r.kind;
     EXPECT_EQ(overlay->titleText.Get()->text(), r.title);
     EXPECT_EQ(menus(), allHidden) << r.kind;
+    ASSERT_TRUE(panel->Unit3DWrap);
+    EXPECT_FALSE(panel->Unit3DWrap->activeSelf()) << "the model gives way to the overlay";
     // It fades in over its transition.
     ASSERT_NE(overlay->Transition.Get(), nullptr);
     auto* fade = overlay->gameObject()->GetComponent<engine::CanvasGroup>();
@@ -375,6 +377,7 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_TRUE(StepUntil([&] { return !overlay->gameObject()->activeSelf(); })) << r.kind;
     EXPECT_LE(fade->alpha(), 0.0f) << r.kind;
     EXPECT_EQ(menus(), allShown) << r.kind;
+    EXPECT_EQ(panel->Unit3DWrap->activeSelf(), !panel->IsShowing2D()) << "the model back unless the art shows";
   }
 
   // Back while open closes the overlay and stays on the detail; the next Back leaves it.
