@@ -137,6 +137,13 @@ void CL_StatusBox::SetUnitWithComparison(const std::shared_ptr<CB_UnitData>& uni
       {&EletricalRes_Inner, {unitData->m_electricResistance, unitDataNew->m_electricResistance}}};
   for (const auto& [text, values] : inner)
     V::SetText(*text, values.first == values.second ? Resistance(values.first) : V::Orange(Resistance(values.second)));
+  // The outer page keeps the present values; a box previewed before it was ever shown plainly
+  // takes them now.
+  const std::pair<engine::Ref<engine::Text>*, float> outer[] = {
+      {&FireRes, unitData->m_fireResistance}, {&WaterRes, unitData->m_waterResistance},
+      {&ToxicRes, unitData->m_toxicResistance}, {&EletricalRes, unitData->m_electricResistance}};
+  for (const auto& [text, value] : outer)
+    if (engine::Text* t = text->Get(); t && t->text().empty()) t->text(Resistance(value));
 }
 
 std::string CL_StatusBox::Line(const std::string& label, const std::string& now, const std::string& after) {
