@@ -55,6 +55,17 @@ void CL_SkillBox::Bind() {
   bound_ = true;
   if (!ActiveSkillCD)
     if (engine::Text* cd = SkillBoxTextAt(transform(), "Active/CD")) ActiveSkillCD = engine::Ref<engine::Text>(cd);
+  engine::Transform* root = transform();
+  if (!ActiveSkillCostView)
+    if (engine::Transform* dial = root->Find("Active/CostView"))
+      ActiveSkillCostView = engine::Ref<CB_CostView>(dial->gameObject()->GetComponent<CB_CostView>());
+  auto rect = [root](engine::Ref<engine::RectTransform>& ref, const char* path) {
+    if (!ref)
+      if (auto* r = dynamic_cast<engine::RectTransform*>(root->Find(path))) ref = engine::Ref<engine::RectTransform>(r);
+  };
+  rect(ActiveSkillDescRect, "Active/Desc");
+  rect(ShortDescRect, "Active/ShortDescRect");
+  rect(LongDescRect, "Active/LongDescRect");
 }
 
 std::string CL_SkillBox::Text(const std::string& path) const {
@@ -85,6 +96,7 @@ void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32
   const bool enemy = unitData_ && unitData_->DefaultClass() == "Enemy";
   if (!active) {
     SkillBoxActive(root, "Active/Cost", false);
+    if (CB_CostView* dial = ActiveSkillCostView.Get()) dial->gameObject()->SetActive(false);
     SkillBoxPut(root, "Active/Desc", "");
     SkillBoxPut(root, "Active/Title", SkillBoxLoc("UnitDetail.NoActiveSkill"));
     SkillBoxPut(root, "Active/Level", "");
@@ -92,6 +104,9 @@ void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32
     return;
   }
   // An enemy's skill takes the long description and shows no class emblem.
+  if (engine::RectTransform* desc = ActiveSkillDescRect.Get())
+    if (engine::RectTransform* width = (enemy ? LongDescRect : ShortDescRect).Get())
+      desc->sizeDelta({width->sizeDelta().x, desc->sizeDelta().y});
   SkillBoxActive(root, "Active/Base", !enemy);
   for (const char* cls : {"Book", "Bow", "Sword", "Wand"})
     SkillBoxActive(root, std::string("Active/Base/") + cls, !enemy && unitData_ && unitData_->DefaultClass() == cls);
@@ -99,8 +114,18 @@ void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32
   SkillBoxPut(root, "Active/Title", GetSkillName(name));
   SkillBoxPut(root, "Active/Level", GetSkillLevel(name));
   SkillBoxPut(root, "Active/Desc", active->m_description());
+  const bool channelled = active->m_bakedData && active->m_bakedData->m_channel();
   SkillBoxActive(root, "Active/Cost", true);
-  SkillBoxPut(root, "Active/Cost", std::to_string(active->m_SP) + (active->m_bakedData && active->m_bakedData->m_channel() ? " *" : ""));
+  if (CB_CostView* dial = ActiveSkillCostView.Get()) {
+    // The dial tells a channelled skill by its delay look; the number stands beside it.
+    dial->SetActiveMode(true);
+    dial->SetNumber(active->m_SP);
+    dial->SetType(channelled ? CB_CostView::ColorType::Delay : CB_CostView::ColorType::Normal);
+    dial->gameObject()->SetActive(true);
+    SkillBoxPut(root, "Active/Cost", std::to_string(active->m_SP));
+  } else {
+    SkillBoxPut(root, "Active/Cost", std::to_string(active->m_SP) + (channelled ? " *" : ""));
+  }
   if (engine::Text* cd = ActiveSkillCD.Get()) cd->text(std::to_string(coolDown));
   activeSet = true;
 }

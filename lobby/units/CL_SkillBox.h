@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/RectTransform.h"
+#include "ui/views/CB_CostView.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/base/Ref.h"
@@ -63,6 +65,10 @@ class CL_SkillBox : public engine::MonoBehaviour {
   bool showDefenseInfo = true;
   // The active skill's charge, written by whoever knows the battle's.
   engine::Ref<engine::Text> ActiveSkillCD;
+  // The active skill's cost dial, and the description's rectangle with the widths it takes: the
+  // short one beside the class emblem, the long one for an enemy, who has none.
+  engine::Ref<CB_CostView> ActiveSkillCostView;
+  engine::Ref<engine::RectTransform> ActiveSkillDescRect, ShortDescRect, LongDescRect;
   std::vector<PropertyBox> PropertyBoxes;
 
   // A box's text as shown ("Active/Title", "Passive/Level"...), and its colour.

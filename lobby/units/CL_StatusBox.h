@@ -8,12 +8,39 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/widgets/CUI_ProgressBar.h"
+#include "ui/widgets/IUI_Button.h"
+#include "engine/object/GameObject.h"
 
 class CB_UnitData;
 
 class CL_StatusBox : public engine::MonoBehaviour {
  public:
+  using Unit = CPlayerInfo::CUnitInventory::Unit;
   engine::Ref<engine::Text> Level, Hp, Str, Def, Int, Res, Mov, Spd;
+  // The progress in the level, the previewed progress drawn behind it, and the experience in the
+  // level out of its span (or the notice of the highest level).
+  engine::Ref<CUI_ProgressBar> ExpBar, ExpBarComparison;
+  engine::Ref<engine::Text> ExpToNextLv;
+  // The resistances, on the outer and the inner page of the lower stats.
+  engine::Ref<engine::Text> FireRes, WaterRes, ToxicRes, EletricalRes;
+  engine::Ref<engine::Text> FireRes_Inner, WaterRes_Inner, ToxicRes_Inner, EletricalRes_Inner;
+
+  // The owned unit as it is: its level out of its cap, its experience in the level and its stats.
+  void SetUnit(const std::shared_ptr<CB_UnitData>& unitData, const Unit& unitInv);
+  // The owned unit with a previewed change: lvDifference is the level the change reaches (the cap
+  // clamps it), expDifference the experience it adds, starDifference the stars it adds (which may
+  // raise the cap), timeDelay the seconds over which the preview bar moves (0 or less: at once).
+  void SetUnitWithComparison(const std::shared_ptr<CB_UnitData>& unitData, const Unit& unitInv,
+                             const std::shared_ptr<CB_UnitData>& unitDataNew, int32_t lvDifference, int32_t expDifference,
+                             int32_t starDifference, float timeDelay);
+  // Shows or hides the preview bar's progress.
+  void SetComparisonShow(bool show);
+  // The two pages of the lower stats: the first exactly when true; the switch button turns them.
+  engine::Ref<engine::GameObject> LowerStat1, LowerStat2;
+  engine::Ref<IUI_Button> SwitchLowerStat;
+  void showStat1(bool show);
 
   // The unit's stats at its level.
   void SetUnit(const std::shared_ptr<CB_UnitData>& now, int32_t level);

@@ -218,8 +218,8 @@ void CL_UnitBredPage_UnitBreak::UnitStatusUpdate(bool isPreviewingUnit) {
     if (auto after = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(InvUnit->UnitId, InvUnit.get(), &next, false)) shown = after;
   }
   if (CL_StatusBox* box = StatusBox.Get()) {
-    if (shown != now) box->SetUnitWithComparison(now, shown, level, level);
-    else box->SetUnit(now, level);
+    if (shown != now) box->SetUnitWithComparison(now, *InvUnit, shown, level, 0, 0, 0.0f);
+    else box->SetUnit(now, *InvUnit);
   }
   ShowBreakBuff(shown);
   ShowBlueprint(false);

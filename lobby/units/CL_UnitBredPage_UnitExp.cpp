@@ -453,7 +453,7 @@ void CL_UnitBredPage_UnitExp::Refresh() {
   _levelChangeAnim = engine::Coroutine();
   if (gain == 0) {
     if (CL_StatusBox* box = StatusBox.Get())
-      box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit_->UnitId, unit_.get(), nullptr, false), level);
+      box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit_->UnitId, unit_.get(), nullptr, false), *unit_);
     _lastExpDifference = 0;
     return;
   }
@@ -475,9 +475,11 @@ void CL_UnitBredPage_UnitExp::DrawPreview(const std::shared_ptr<Unit>& unit, int
   const int32_t level = unit->GetLevel().m_UnitLevel;
   CUnitLevel at = unit->GetLevel();
   at.m_UnitLevel = std::clamp(previewLevel, 1, unit->MaxLevel());
-  box->SetUnitWithComparison(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false),
-                             CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), &at, false), level,
-                             at.m_UnitLevel);
+  (void)level;
+  // The preview bar moves over half a second while the choice changes.
+  box->SetUnitWithComparison(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false), *unit,
+                             CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), &at, false),
+                             previewLevel, _lastExpDifference, 0, 0.5f);
   _previewedLevel = at.m_UnitLevel;
 }
 
@@ -490,7 +492,7 @@ engine::IEnumerator CL_UnitBredPage_UnitExp::LevelChangeAnim(std::shared_ptr<Uni
   _lastExpDifference = gain;
   if (!previewing) {
     if (CL_StatusBox* box = StatusBox.Get())
-      box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false), level);
+      box->SetUnit(CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, false), *unit);
     co_return;
   }
   // The preview moves one level at a time from where the last one stood.

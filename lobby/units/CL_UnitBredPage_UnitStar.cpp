@@ -224,13 +224,16 @@ void CL_UnitBredPage_UnitStar::UnitStatusUpdate(bool isPreviewingUnit) {
   const int32_t level = _InvUnit->GetLevel().m_UnitLevel;
   const int32_t s = _InvUnit->Star(), p = std::min(s + 1, 5);
   if (!isPreviewingUnit || s >= 5) {
-    box->SetUnit(now, level);
+    box->SetUnit(now, *_InvUnit);
     return;
   }
   CUnitLevel after = _InvUnit->GetLevel();
   after.m_ExtraStarLevel = p - (_InvUnit->UnitData() ? _InvUnit->UnitData()->DefualtStar() : 0);
-  box->SetUnitWithComparison(now, CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &after, false),
-                             level, level);
+  // The star the preview adds raises the cap the box shows.
+  const int32_t starDifference = after.m_ExtraStarLevel - _InvUnit->GetLevel().m_ExtraStarLevel;
+  box->SetUnitWithComparison(now, *_InvUnit,
+                             CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(_InvUnit->UnitId, _InvUnit.get(), &after, false),
+                             level, 0, starDifference, 0.0f);
 }
 
 CL_UnitBredPage_UnitStar::Announcement CL_UnitBredPage_UnitStar::AnnouncementLines(const CB_UnitData& before,

@@ -38,6 +38,7 @@
 #include "lobby/units/CL_UnitExpPage.h"
 #include "lobby/units/CL_TeamRaisePage.h"
 #include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_StatusBox.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
 #include "engine/base/Debug.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
@@ -332,6 +333,57 @@ TEST_F(UnitBredPageTest, TheStarTabLightsItsTwoStarRowsAndItsRibbonsFollowThePre
     EXPECT_EQ(tab->rightRibbon->GetSpriteName(), c.ribbon);
     EXPECT_EQ(lit(tab->beforeStarGOs), 3) << "the rows stay as the unit's choice set them";
   }
+}
+
+TEST_F(UnitBredPageTest, TheStatusBoxShowsTheLevelOutOfTheCapTheStarRaisesAndTheExperienceInTheLevel) {
+  // Aria: level 1 of 85 at three stars; one more star raises the cap to 95.
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "1"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitStar*>(page->subBredPages[1].Get());
+  ASSERT_NE(tab, nullptr);
+  CL_StatusBox* box = tab->StatusBox.Get();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->Level && box->ExpToNextLv && box->ExpBar && box->ExpBarComparison && box->FireRes_Inner);
+  const std::string lv = CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "TeamFormation", "UnitDetail", "Lv"});
+  const struct {
+    bool previewing;
+    std::string level;
+    bool comparison;
+  } cases[] = {{true, lv + "  1/" + CL_UnitRaisingViews::Orange("95"), true}, {false, lv + "  1/85", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.previewing);
+    if (page->isPreviewingUnit != c.previewing) (c.previewing ? page->beforeBtn : page->afterBtn)->SimulateClickOnce();
+    StepFrames(2);
+    EXPECT_EQ(box->Level->text(), c.level);
+    EXPECT_EQ(box->ExpToNextLv->text(), "0 / " + std::to_string(CPlayerInfo::GetTotalExplFromLevel(2)));
+    EXPECT_FLOAT_EQ(box->ExpBar->Progress(), 0.0f);
+    EXPECT_EQ(box->ExpBarComparison->ProgressTransform->gameObject()->activeSelf(), c.comparison);
+  }
+  // The switch turns the lower stats between their two pages.
+  ASSERT_TRUE(box->LowerStat1 && box->LowerStat2 && box->SwitchLowerStat);
+  EXPECT_TRUE(box->LowerStat1->activeSelf());
+  box->SwitchLowerStat->SimulateClickOnce();
+  EXPECT_FALSE(box->LowerStat1->activeSelf());
+  EXPECT_TRUE(box->LowerStat2->activeSelf());
+  box->SwitchLowerStat->SimulateClickOnce();
+  EXPECT_TRUE(box->LowerStat1->activeSelf());
+  // The experience tab previews the experience chosen: its share of the level behind the bar.
+  page->TabButtons[0]->SimulateClickOnce();
+  StepFrames(2);
+  if (!page->isPreviewingUnit) page->beforeBtn->SimulateClickOnce();
+  auto* exp = dynamic_cast<CL_UnitBredPage_UnitExp*>(page->subBredPages[0].Get());
+  ASSERT_NE(exp, nullptr);
+  CL_StatusBox* expBox = exp->StatusBox.Get();
+  ASSERT_TRUE(expBox && expBox->ExpToNextLv && expBox->ExpBarComparison);
+  exp->itemListBtn->SimulateClickOnce();
+  StepFrames(2);
+  ASSERT_FALSE(exp->Panel().empty());
+  exp->AutoPick();
+  ASSERT_FALSE(exp->Chosen().empty());
+  StepFrames(120);
+  EXPECT_NE(expBox->ExpToNextLv->text().find("orange"), std::string::npos) << expBox->ExpToNextLv->text();
+  EXPECT_GT(expBox->ExpBarComparison->Progress(), expBox->ExpBar->Progress());
 }
 
 TEST_F(UnitBredPageTest, RaiseEffectsAreCopiesOnTheModelAndASecondSuccessTakesOverTheClearing) {

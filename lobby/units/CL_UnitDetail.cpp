@@ -213,6 +213,7 @@ void CL_UnitDetail::Start() {
   if (CL_UnitDetail_SkillDetailPanel* overlay = SkillDetailPanel.Get())
     overlay->OnExit = [self] {
       if (CL_UnitDetail* p = self.Get(); p && p->SkillDetailPanel) {
+        UnitDetailSetActive(p->Unit3DWrap, !p->IsShowing2D());
         p->SkillDetailPanel.Get()->ShowLobbyMenus(true, true);
         p->SkillDetailPanel.Get()->Show(false, true);
       }
@@ -418,6 +419,10 @@ void CL_UnitDetail::PlayDetailVoice() {
 void CL_UnitDetail::OpenSkillDetail(int32_t kind) {
   CL_UnitDetail_SkillDetailPanel* overlay = SkillDetailPanel.Get();
   if (!overlay || !unitData_ || kind < 0 || kind > 4) return;
+  // The overlay takes the screen: the model, its bubble and its line give way.
+  UnitDetailSetActive(Unit3DWrap, false);
+  if (CUI_Dialog* bubble = Dialog.Get()) bubble->Hide();
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
   overlay->ShowSkillDetail(static_cast<CL_SkillBox::ESkillType>(kind));
 }
 
@@ -535,7 +540,7 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   UnitClassIcons.Set(data->DefaultClass());
   const int32_t stars = record->Star();
   for (size_t i = 0; i < StarIndicators.size(); ++i) UnitDetailSetActive(StarIndicators[i], static_cast<int32_t>(i) < stars);
-  if (CL_StatusBox* box = StatusBox.Get()) box->SetUnit(data, level.m_UnitLevel);
+  if (CL_StatusBox* box = StatusBox.Get()) box->SetUnit(data, *record);
   UnitDetailSetText(LimitBreak, CMath::toRomanSafe(record->BreakLevel(), ""));
   UnitDetailSetActive(BreakImage, record->BreakLevel() > 0);
   if (CL_SkillBox* box = SkillBox.Get()) box->SetUnit(data, unitObject);

@@ -1,3 +1,4 @@
+#include "services/audio/CAudioManager.h"
 #include "lobby/units/CL_UnitDetailPage.h"
 
 #include "data/CUnitLevel.h"
@@ -100,6 +101,16 @@ void CL_UnitDetailPage::Bind() {
   if (bound_) return;
   bound_ = true;
   TemplateViews::Bind(UnitDetail, transform(), "Detail");
+  if (!animator) {
+    engine::Animator* anim = gameObject()->GetComponent<engine::Animator>();
+    if (!anim) {
+      anim = gameObject()->AddComponent<engine::Animator>();
+      anim->AddState("Play", 0.25f);
+    }
+    anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
+    anim->SetStateSpeedParameter("Play", "Speed");
+    animator = engine::Ref<engine::Animator>(anim);
+  }
   CL_UnitDetail* panel = UnitDetail.Get();
   if (!panel) return;
   panel->Bind();
@@ -134,8 +145,13 @@ engine::IEnumerator CL_UnitDetailPage::SetUp() {
   co_return;
 }
 
+CUI_AnimatorController* CL_UnitDetailPage::Anim() {
+  Bind();
+  if (!_anim && animator) _anim.emplace(animator.Get(), 0, "Speed", "Play");
+  return _anim ? &*_anim : nullptr;
+}
+
 void CL_UnitDetailPage::Show(bool show, bool animated) {
-  (void)animated;
   Bind();
   CLobbyManager* lobby = CLobbyManager::Instance();
   CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
@@ -146,9 +162,23 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
     if (top) top->ShowInstructionBtn(true, "Character", "Character");
     gameObject()->SetActive(true);
     if (CL_UnitDetail* panel = UnitDetail.Get()) panel->show2D(panel->IsShowing2D());
-  } else {
-    gameObject()->SetActive(false);
   }
+  if (CUI_AnimatorController* controller = Anim()) {
+    if (animated)
+      controller->Play(show ? -1.0f : 1.0f);
+    else
+      controller->SetLocation(show ? 0.0f : 1.0f);
+  }
+  if (!show) gameObject()->SetActive(false);
+}
+
+void CL_UnitDetailPage::OnPageChanged(const std::string& url) {
+  // The change that opened the detail (or one of its own sub-addresses) is not a leave.
+  const std::string own = CUI_URL::CombineUrl(ParentUrl(), Url());
+  if (!own.empty() && url.starts_with(own)) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) lobby->RemovePostPageChangeCallback(pageChangedHandle_);
+  pageChangedHandle_ = 0;
 }
 
 void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -177,6 +207,12 @@ void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, st
     else
       CLog::Warn("The unit detail page has no art viewer");
     return;
+  }
+  if (lobby && !pageChangedHandle_) {
+    engine::Ref<CL_UnitDetailPage> self(this);
+    pageChangedHandle_ = lobby->AddPostPageChangeCallback([self](const std::string& target, const std::shared_ptr<CSON>&) {
+      if (CL_UnitDetailPage* page = self.Get()) page->OnPageChanged(target);
+    });
   }
   std::vector<std::string> ids;
   if (auto list = cson->GetArray("UnitIdList"))

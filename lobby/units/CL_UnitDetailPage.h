@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 
 class CL_UnitDetail;
 class CUnitLevel;
@@ -60,6 +62,9 @@ class CL_UnitDetailPage : public CLobbyPageBase {
   static void GotToUnitDetailWithoutOwner(const std::string& unitId, const CUnitLevel& level);
 
   engine::Ref<CL_UnitDetail> UnitDetail;
+  // The page's show and hide: one state "Play", run backwards to show and forwards to hide.
+  engine::Ref<engine::Animator> animator;
+  CUI_AnimatorController* Anim();
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
@@ -79,4 +84,8 @@ class CL_UnitDetailPage : public CLobbyPageBase {
   void OpenRaising(const std::string& address, std::optional<int32_t> tabIndex);
   bool bound_ = false;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit_;
+  std::optional<CUI_AnimatorController> _anim;
+  // Leaving the detail stops the unit's line: a post-page-change callback that removes itself.
+  void OnPageChanged(const std::string& url);
+  int32_t pageChangedHandle_ = 0;
 };

@@ -2,6 +2,7 @@
 // builds it from the sample content's templates, for a new player of the local game server.
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
+#include "lobby/units/CL_SkillBox.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,8 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_EQ(overlay->ShownArrows(), r.arrows) << r.kind;
     EXPECT_EQ(overlay->titleText.Get()->text(), r.title);
     EXPECT_EQ(menus(), allHidden) << r.kind;
+    ASSERT_TRUE(panel->Unit3DWrap);
+    EXPECT_FALSE(panel->Unit3DWrap->activeSelf()) << "the model gives way to the overlay";
     // It fades in over its transition.
     ASSERT_NE(overlay->Transition.Get(), nullptr);
     auto* fade = overlay->gameObject()->GetComponent<engine::CanvasGroup>();
@@ -374,6 +377,7 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_TRUE(StepUntil([&] { return !overlay->gameObject()->activeSelf(); })) << r.kind;
     EXPECT_LE(fade->alpha(), 0.0f) << r.kind;
     EXPECT_EQ(menus(), allShown) << r.kind;
+    EXPECT_EQ(panel->Unit3DWrap->activeSelf(), !panel->IsShowing2D()) << "the model back unless the art shows";
   }
 
   // Back while open closes the overlay and stays on the detail; the next Back leaves it.
@@ -719,6 +723,47 @@ TEST_F(UnitDetailPageTest, TheArtIsTheUnitsPictureAndTheImageButtonOpensTheViewe
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "found no picture full_NoSuchPicture"), 1u);
 }
 
+TEST_F(UnitDetailPageTest, TheSkillBoxShowsTheActiveSkillsCostOnItsDial) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_SkillBox* box = page->UnitDetail->SkillBox.Get();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->activeSet);
+  CB_CostView* dial = box->ActiveSkillCostView.Get();
+  ASSERT_NE(dial, nullptr);
+  EXPECT_TRUE(dial->gameObject()->activeSelf());
+  engine::Transform* cost = box->transform()->Find("Active/Cost");
+  ASSERT_NE(cost, nullptr);
+  const std::string sp = cost->gameObject()->GetComponent<engine::Text>()->text();
+  ASSERT_FALSE(sp.empty());
+  ASSERT_TRUE(dial->BarSpriteAssigner && dial->BarSpriteAssigner->TargetImage);
+  EXPECT_NEAR(dial->BarSpriteAssigner->TargetImage->fillAmount(), std::stof(sp) / CB_CostView::kSteps, 1e-4f)
+      << "the dial fills by the skill points";
+}
+
+TEST_F(UnitDetailPageTest, LeavingTheDetailCutsTheUnitsLine) {
+  CUI_URL::Go("Lobby/Team/UnitList", nullptr);
+  StepFrames(30);
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  ASSERT_NE(audio, nullptr);
+  auto line = std::make_shared<engine::AudioClip>(engine::AudioClip{"line", 30.0f});
+  audio->PlayVoice(line);
+  StepFrames(2);
+  ASSERT_TRUE(audio->audioSource_Voice.isPlaying()) << "the line sounds on the detail";
+  manager->UrlBack();
+  ASSERT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf() && !manager->IsAnyPageLoading(); }));
+  EXPECT_FALSE(audio->audioSource_Voice.isPlaying());
+  // Once is enough: the next line elsewhere sounds on.
+  audio->PlayVoice(line);
+  CUI_URL::Go("Lobby/Team", nullptr);
+  StepFrames(10);
+  EXPECT_TRUE(audio->audioSource_Voice.isPlaying());
+}
+
 TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBack) {
   CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
   CL_UnitDetailPage* page = Opened();
@@ -757,5 +802,15 @@ TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBa
     else EXPECT_NEAR(viewer->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.time, 1e-4f);
     EXPECT_TRUE(StepUntil([&] { return viewer->gameObject()->activeSelf() == c.show; }));
   }
+  // The page itself shows and hides the same way through its own clip.
+  for (const auto& c : clips) {
+    SCOPED_TRACE(std::string("page ") + std::to_string(c.show) + std::to_string(c.animated));
+    page->Show(c.show, c.animated);
+    ASSERT_NE(page->Anim(), nullptr);
+    if (c.animated) EXPECT_EQ(page->Anim()->speed(), c.speed);
+    else EXPECT_NEAR(page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.time, 1e-4f);
+    EXPECT_EQ(page->gameObject()->activeSelf(), c.show);
+  }
+  page->Show(true, false);
   EXPECT_EQ(panel->UnitId(), owned[0]);
 }
