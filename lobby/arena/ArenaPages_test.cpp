@@ -43,6 +43,7 @@
 #include "battle/hud/CB_PvPScreens.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -61,7 +62,9 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "engine/ui/Image.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -1199,6 +1202,34 @@ TEST_F(ArenaPagesTest, TheNextOpponentsCardShowsItsNameTitleMedalAndDefence) {
   CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance();
   ASSERT_TRUE(ranking && ranking->Block.Get());
   EXPECT_TRUE(ranking->Block->activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+// The hub as the player comes back to it from the PvP page: its background and its host's
+// picture wait transparent for their pictures (which the shipped client shows once loaded), and
+// the hub shows no resources in the top bar.
+TEST_F(ArenaPagesTest, TheHubWaitsForItsPicturesAndShowsNoResources) {
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  CL_ResourcesBar* bar = manager->TopMenu->ResourcesBar.Get();
+  ASSERT_TRUE(bar);
+  StepFrames(10, 1.0f / 60.0f);
+  EXPECT_GT(bar->ItemCount(), 0) << "the ranking page shows the PvP tickets";
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  CL_ArenaPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = CL_ArenaPage::Instance();
+    return hub && CLobbyManager::History()->CurrentUrl().url == "Lobby/Arena";
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(hub->charImage && hub->charImage->Target() && hub->backgroundImage && hub->backgroundImage->Target());
+  ASSERT_TRUE(hub->Transition);
+  for (engine::Image* image : {hub->charImage->Target(), hub->backgroundImage->Target()})
+    if (!image->sprite()) EXPECT_EQ(image->color().a, 0.0f) << "nothing shows before its picture has come";
+  EXPECT_EQ(bar->ItemCount(), 0);
 }
 
 }  // namespace

@@ -9,14 +9,24 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 
 class CL_SubPageList;
+class CSpriteAsset;
 class CUI_Dialog;
+class CUI_SpriteAtlasCache;
+class CUI_Transition;
+class CUI_UGUIAtlasSpriteAssigner;
+template <class T>
+class CLoadHelper;
+template <class T>
+class CPerSceneCacheQueueHelper;
 class IUI_Button;
 namespace engine {
 class GameObject;
+class SpriteAsset;
 }  // namespace engine
 
 class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
@@ -34,6 +44,17 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
 
   engine::Ref<engine::GameObject> Block;
   engine::Ref<CL_SubPageList> SubPageList;
+  // The board the two button icons come from.
+  std::shared_ptr<CUI_SpriteAtlasCache> SpriteCache;
+  // Shows and hides the background and the host's picture.
+  engine::Ref<CUI_Transition> Transition;
+  // The host's picture and the arena's background, set with the page.
+  std::string ArenaNpcAssetId = "full_ArenaHost";
+  std::string ArenaBackgroundAssetId = "UI_ArenaBackground";
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> charImage, backgroundImage;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_ArenaPage, ArenaNpcAssetId), CLIENT_FIELD(CL_ArenaPage, ArenaBackgroundAssetId)};
+  }
   engine::Ref<IUI_Button> PlayDialogBtn;
   engine::Ref<CUI_Dialog> Dialog;
   // Seconds between two of the host's lines, and how long a line stays.
@@ -73,6 +94,8 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   engine::IEnumerator AutoPlayDialog(float warmSeconds, int64_t generation);
 
   void TakeMusicClip();
+  // The host's picture, placed as its own point says, and the background; each shows once loaded.
+  void SetImage();
 
   static engine::Ref<CL_ArenaPage> _instance;
   bool _show = false;
@@ -81,4 +104,6 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   int64_t dialogGeneration_ = 0;
   std::string lastDialogLine_;
   int64_t dialogSubscription_ = 0;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> backgroundLoader;
+  std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> charLoader_;
 };
