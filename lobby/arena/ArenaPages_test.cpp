@@ -1233,3 +1233,51 @@ TEST_F(ArenaPagesTest, TheHubWaitsForItsPicturesAndShowsNoResources) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wanted boss's top board asks for the users of the first guilds' masters before it fills
+// its guild podium, so a master who fought for no solo place still stands there.
+TEST_F(ArenaPagesTest, TheWantedBossTopBoardLoadsTheTopGuildsMasters) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  // The guild's master is another player, who fought for no solo place.
+  const std::string master = LogIn(Name() + "_master");
+  ASSERT_FALSE(master.empty());
+  const int64_t kMaster = std::stoll(master);
+  constexpr int64_t kGuild = 7302;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM wanted_boss_fight").Run();
+    t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES (?1, 'Larks', '', '', 1, 1, 'pve', '{}', 30, 0, 0)")
+        .Bind(1, kGuild)
+        .Run();
+    t.Prepare("INSERT OR IGNORE INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
+        .Bind(1, kMaster)
+        .Bind(2, kGuild)
+        .Run();
+    t.Prepare("INSERT OR IGNORE INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'member', 0)")
+        .Bind(1, id)
+        .Bind(2, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, 900, 1, 'valid')")
+        .Bind(1, server::StageDesign::kRunningWantedBoss)
+        .Bind(2, id)
+        .Bind(3, kGuild)
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CGlobalManager::WantedBossEventManager()->ClearCache();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", cson);
+  auto askedForMaster = [&] {
+    for (const auto& r : srv_.Requests())
+      if (r.path == "user/API_getUser" && r.form.count("userIds") &&
+          r.form.at("userIds").find(std::to_string(kMaster)) != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(StepUntil(askedForMaster)) << "the guild master's user is asked for";
+}
+
+}  // namespace
