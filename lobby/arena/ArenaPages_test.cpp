@@ -1246,9 +1246,8 @@ TEST_F(ArenaPagesTest, TheWantedBossTopBoardLoadsTheTopGuildsMasters) {
   const int64_t kMaster = std::stoll(master);
   constexpr int64_t kGuild = 7302;
   OnServer([&](server::GameDatabase::Transaction& t) {
-    t.Prepare("DELETE FROM wanted_boss_fight").Run();
     t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
-              " created_ms, updated_ms) VALUES (?1, 'Larks', '', '', 1, 1, 'pve', '{}', 30, 0, 0)")
+              " created_ms, updated_ms) VALUES (?1, 'Kestrels', '', '', 1, 1, 'pve', '{}', 30, 0, 0)")
         .Bind(1, kGuild)
         .Run();
     t.Prepare("INSERT OR IGNORE INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
@@ -1259,7 +1258,8 @@ TEST_F(ArenaPagesTest, TheWantedBossTopBoardLoadsTheTopGuildsMasters) {
         .Bind(1, id)
         .Bind(2, kGuild)
         .Run();
-    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, 900, 1, 'valid')")
+    // The guild's score puts it first, whatever other fights the server holds.
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, 2000000000, 1, 'valid')")
         .Bind(1, server::StageDesign::kRunningWantedBoss)
         .Bind(2, id)
         .Bind(3, kGuild)
@@ -1278,6 +1278,10 @@ TEST_F(ArenaPagesTest, TheWantedBossTopBoardLoadsTheTopGuildsMasters) {
     return false;
   };
   EXPECT_TRUE(StepUntil(askedForMaster)) << "the guild master's user is asked for";
+  // The suite shares the server's database: the guild's winning fight goes with the test.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM wanted_boss_fight WHERE guild_id = ?").Bind(1, kGuild).Run();
+  });
 }
 
 }  // namespace
