@@ -45,6 +45,7 @@
 #include "battle/hud/CB_PvPScreens.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -63,7 +64,9 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "engine/ui/Image.h"
 #include "ui/widgets/CUI_Tooltip.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -1253,6 +1256,86 @@ TEST_F(ArenaPagesTest, TheNextOpponentsCardShowsItsNameTitleMedalAndDefence) {
   CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance();
   ASSERT_TRUE(ranking && ranking->Block.Get());
   EXPECT_TRUE(ranking->Block->activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+// The hub as the player comes back to it from the PvP page: its background and its host's
+// picture wait transparent for their pictures (which the shipped client shows once loaded), and
+// the hub shows no resources in the top bar.
+TEST_F(ArenaPagesTest, TheHubWaitsForItsPicturesAndShowsNoResources) {
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  CL_ResourcesBar* bar = manager->TopMenu->ResourcesBar.Get();
+  ASSERT_TRUE(bar);
+  StepFrames(10, 1.0f / 60.0f);
+  EXPECT_GT(bar->ItemCount(), 0) << "the ranking page shows the PvP tickets";
+  CUI_URL::Go("Lobby/Arena", std::make_shared<CSON>());
+  CL_ArenaPage* hub = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    hub = CL_ArenaPage::Instance();
+    return hub && CLobbyManager::History()->CurrentUrl().url == "Lobby/Arena";
+  }));
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(hub->charImage && hub->charImage->Target() && hub->backgroundImage && hub->backgroundImage->Target());
+  ASSERT_TRUE(hub->Transition);
+  for (engine::Image* image : {hub->charImage->Target(), hub->backgroundImage->Target()})
+    if (!image->sprite()) EXPECT_EQ(image->color().a, 0.0f) << "nothing shows before its picture has come";
+  EXPECT_EQ(bar->ItemCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The wanted boss's top board asks for the users of the first guilds' masters before it fills
+// its guild podium, so a master who fought for no solo place still stands there.
+TEST_F(ArenaPagesTest, TheWantedBossTopBoardLoadsTheTopGuildsMasters) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  // The guild's master is another player, who fought for no solo place.
+  const std::string master = LogIn(Name() + "_master");
+  ASSERT_FALSE(master.empty());
+  const int64_t kMaster = std::stoll(master);
+  constexpr int64_t kGuild = 7302;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES (?1, 'Kestrels', '', '', 1, 1, 'pve', '{}', 30, 0, 0)")
+        .Bind(1, kGuild)
+        .Run();
+    t.Prepare("INSERT OR IGNORE INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
+        .Bind(1, kMaster)
+        .Bind(2, kGuild)
+        .Run();
+    t.Prepare("INSERT OR IGNORE INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'member', 0)")
+        .Bind(1, id)
+        .Bind(2, kGuild)
+        .Run();
+    // The guild's score puts it first, whatever other fights the server holds.
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, 2000000000, 1, 'valid')")
+        .Bind(1, server::StageDesign::kRunningWantedBoss)
+        .Bind(2, id)
+        .Bind(3, kGuild)
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CGlobalManager::WantedBossEventManager()->ClearCache();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", cson);
+  auto askedForMaster = [&] {
+    for (const auto& r : srv_.Requests())
+      if (r.path == "user/API_getUser" && r.form.count("userIds") &&
+          r.form.at("userIds").find(std::to_string(kMaster)) != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(StepUntil(askedForMaster)) << "the guild master's user is asked for";
+  // The suite shares the server's database: the guild's winning fight goes with the test.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM wanted_boss_fight WHERE guild_id = ?").Bind(1, kGuild).Run();
+  });
 }
 
 }  // namespace

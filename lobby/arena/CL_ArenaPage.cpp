@@ -1,13 +1,28 @@
 #include "lobby/arena/CL_ArenaPage.h"
 
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+
+#include "ui/widgets/CUI_Transition.h"
+
+#include "lobby/shell/CL_ResourcesBar.h"
+
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
+
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+
+#include "assets/loading/CSpriteAsset.h"
+
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
+
+#include "assets/loading/CLoadHelper.h"
+
 #include "engine/audio/AudioSourceComponent.h"
 #include "services/audio/CB_BGMControl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "assets/loading/CPerSceneCacheQueueHelper.h"
-#include "assets/loading/CSpriteAsset.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -17,8 +32,6 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
-#include "engine/object/RectTransform.h"
-#include "engine/ui/Image.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPvE.h"
 #include "lobby/arena/CL_ArenaPvP.h"
@@ -29,7 +42,6 @@
 #include "ui/widgets/CUI_Dialog.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
-#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -54,6 +66,11 @@ void CL_ArenaPage::Awake() {
 void CL_ArenaPage::OnDestroy() {
   if (IUI_Button* b = PlayDialogBtn.Get(); b && dialogSubscription_) b->OnPressed.Remove(dialogSubscription_);
   dialogSubscription_ = 0;
+  // The host's picture belongs to the per-scene cache; the background is the page's own.
+  if (backgroundLoader) backgroundLoader->Unload();
+  backgroundLoader.reset();
+  if (charLoader_) charLoader_->Stop();
+  charLoader_.reset();
   if (_instance.Get() == this) _instance = {};
 }
 
@@ -62,6 +79,10 @@ void CL_ArenaPage::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   if (engine::Transform* t = root->Find("Block")) Block = engine::Ref<engine::GameObject>(t->gameObject());
+  if (!Transition && root->Find("Scenery")) TemplateViews::Bind(Transition, root, "Scenery");
+  if (!charImage && root->Find("Scenery/HostPicture")) TemplateViews::Bind(charImage, root, "Scenery/HostPicture");
+  if (!backgroundImage && root->Find("Scenery/Backdrop")) TemplateViews::Bind(backgroundImage, root, "Scenery/Backdrop");
+  if (!SpriteCache) SpriteCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
   if (engine::Transform* t = root->Find("List")) {
     SubPageList = engine::Ref<CL_SubPageList>(t->gameObject()->GetComponent<CL_SubPageList>());
     // The list grows from its first button.
@@ -90,12 +111,16 @@ void CL_ArenaPage::Bind() {
 
 engine::IEnumerator CL_ArenaPage::SetUp() {
   Bind();
-  // Nothing shows in the pictures' places until they have loaded.
-  if (CUI_UGUIAtlasSpriteAssigner* image = charImage.Get()) image->SetColor(engine::Color(0, 0, 0, 0));
-  if (CUI_UGUIAtlasSpriteAssigner* image = backgroundImage.Get()) image->SetColor(engine::Color(0, 0, 0, 0));
   engine::Ref<CL_ArenaPage> self(this);
+  // Nothing shows until the pictures have come.
+  for (CUI_UGUIAtlasSpriteAssigner* image : {charImage.Get(), backgroundImage.Get()})
+    if (image) image->SetColor(engine::Color(0, 0, 0, 0));
   std::vector<CL_SubPageList::PageItem> items(2);
   items[0].LocalizationIds = {"Lobby", "Arena", "PvEButton"};
+  if (SpriteCache) {
+    items[0].Icon = SpriteCache->GetSprite("UI_LobbyIcon_ArenaPvE");
+    items[1].Icon = SpriteCache->GetSprite("UI_LobbyIcon_ArenaPvP");
+  }
   items[0].Callback = [self] {
     if (CL_ArenaPage* page = self.Get()) {
       auto cson = std::make_shared<CSON>();
@@ -153,6 +178,13 @@ void CL_ArenaPage::SelfShow(bool show, bool animated) {
   if (show)
     if (CLobbyManager* lobby = CLobbyManager::Instance())
       if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Arena.Title"});
+  // The hub shows no resources.
+  if (CLobbyManager* lobby = CLobbyManager::Instance())
+    if (CL_TopMenu* top = lobby->TopMenu.Get())
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->UpdateResourcesBarCount();
+      }
   gameObject()->SetActive(true);
   SetBlock(show);
   if (engine::Transform* host = transform()->Find("Host")) host->gameObject()->SetActive(show);
@@ -198,7 +230,7 @@ void CL_ArenaPage::TakeMusicClip() {
 }
 
 void CL_ArenaPage::ShowBackground(bool show, bool animated) {
-  if (engine::Transform* backdrop = transform()->Find("Backdrop")) backdrop->gameObject()->SetActive(show);
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(show, animated);
   // Whether the background shows or not, the arena's music goes on over the lobby's.
   SetArenaBGMVolume(1.0f, animated);
   if (CB_BGMControl* lobbyMusic = CB_BGMControl::Instance()) lobbyMusic->SetVolume(0.0f, animated);
@@ -206,43 +238,36 @@ void CL_ArenaPage::ShowBackground(bool show, bool animated) {
 
 void CL_ArenaPage::SetImage() {
   engine::Ref<CL_ArenaPage> self(this);
-  if (backgroundLoader) backgroundLoader->Unload();
-  backgroundLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
-      ArenaBackgroundAssetId, [self](std::shared_ptr<engine::SpriteAsset> asset) {
+  if (charLoader_) charLoader_->Stop();
+  charLoader_ = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(
+      ArenaNpcAssetId, [self](std::shared_ptr<CSpriteAsset> sprite) {
         CL_ArenaPage* page = self.Get();
-        CUI_UGUIAtlasSpriteAssigner* image = page ? page->backgroundImage.Get() : nullptr;
-        if (!image || !asset || !asset->sprite()) return;
-        image->SetSprite(asset->sprite());
+        CUI_UGUIAtlasSpriteAssigner* image = page ? page->charImage.Get() : nullptr;
+        if (!image || !sprite || !sprite->Image) return;
+        image->SetSprite(sprite->Image);
+        if (engine::Image* target = image->Target()) {
+          // At the picture's own size.
+          if (auto* rect = dynamic_cast<engine::RectTransform*>(target->transform()))
+            rect->sizeDelta({sprite->Image->rect.width, sprite->Image->rect.height});
+          // Placed as the picture's own point says (the origin at scale one without it).
+          const auto& point = sprite->GetPointTransform(CSpriteAsset::UNIT_DETAIL_TRANSFORM);
+          target->transform()->localPosition(point.Position);
+          target->transform()->localEulerAngles(point.Rotation);
+          target->transform()->localScale(point.Scale);
+        }
         image->SetColor(engine::Color::white());
       });
-  // The host first, then the background.
-  StartCoroutine(LoadHostPicture(self, ArenaNpcAssetId));
+  charLoader_->Load();
+  if (backgroundLoader) backgroundLoader->Unload();
+  backgroundLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+      ArenaBackgroundAssetId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+        CL_ArenaPage* page = self.Get();
+        CUI_UGUIAtlasSpriteAssigner* image = page ? page->backgroundImage.Get() : nullptr;
+        if (!image || !sprite || !sprite->sprite()) return;
+        image->SetSprite(sprite->sprite());
+        image->SetColor(engine::Color::white());
+      });
   backgroundLoader->Load();
-}
-
-engine::IEnumerator CL_ArenaPage::LoadHostPicture(engine::Ref<CL_ArenaPage> self, std::string assetId) {
-  auto picture = std::make_shared<std::shared_ptr<CSpriteAsset>>();
-  auto answered = std::make_shared<bool>(false);
-  CPerSceneCacheQueueHelper<CSpriteAsset> request(assetId, [picture, answered](std::shared_ptr<CSpriteAsset> a) {
-    *picture = std::move(a);
-    *answered = true;
-  });
-  request.Load();
-  while (!*answered && !request.IsLoadEnded()) co_yield nullptr;
-  CL_ArenaPage* page = self.Get();
-  CUI_UGUIAtlasSpriteAssigner* image = page ? page->charImage.Get() : nullptr;
-  if (!image || !*picture) co_return;
-  // The picture at its own size, placed, turned and scaled as its unit-detail point says.
-  image->SetSprite((*picture)->Image);
-  if (engine::Image* target = image->Target(); target && target->sprite())
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(target->transform()))
-      rect->sizeDelta({target->sprite()->rect.width, target->sprite()->rect.height});
-  const CSpriteAsset::PointData& point = (*picture)->GetPointTransform(CSpriteAsset::UNIT_DETAIL_TRANSFORM);
-  engine::Transform* t = image->transform();
-  t->localPosition(point.Position);
-  t->localEulerAngles(point.Rotation);
-  t->localScale(point.Scale);
-  image->SetColor(engine::Color::white());
 }
 
 void CL_ArenaPage::SetBlock(bool active) {

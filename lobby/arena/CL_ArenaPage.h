@@ -8,18 +8,25 @@
 #include <memory>
 #include <string>
 
-#include "assets/loading/CLoadHelper.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 
 class CL_SubPageList;
+class CSpriteAsset;
 class CUI_Dialog;
+class CUI_SpriteAtlasCache;
+class CUI_Transition;
 class CUI_UGUIAtlasSpriteAssigner;
+template <class T>
+class CLoadHelper;
+template <class T>
+class CPerSceneCacheQueueHelper;
 class IUI_Button;
 namespace engine {
 class GameObject;
+class SpriteAsset;
 }  // namespace engine
 
 class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
@@ -37,23 +44,22 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
 
   engine::Ref<engine::GameObject> Block;
   engine::Ref<CL_SubPageList> SubPageList;
+  // The board the two button icons come from.
+  std::shared_ptr<CUI_SpriteAtlasCache> SpriteCache;
+  // Shows and hides the background and the host's picture.
+  engine::Ref<CUI_Transition> Transition;
+  // The host's picture and the arena's background, set with the page.
+  std::string ArenaNpcAssetId = "full_ArenaHost";
+  std::string ArenaBackgroundAssetId = "UI_ArenaBackground";
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> charImage, backgroundImage;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_ArenaPage, ArenaNpcAssetId), CLIENT_FIELD(CL_ArenaPage, ArenaBackgroundAssetId)};
+  }
   engine::Ref<IUI_Button> PlayDialogBtn;
   engine::Ref<CUI_Dialog> Dialog;
   // Seconds between two of the host's lines, and how long a line stays.
   float DialogWaitTime = 6.0f;
   float DialogStayTime = 4.0f;
-  // The host's full picture and the arena behind it, set with the page: neither shows until it
-  // has loaded.
-  std::string ArenaNpcAssetId;
-  std::string ArenaBackgroundAssetId;
-  engine::Ref<CUI_UGUIAtlasSpriteAssigner> charImage;
-  engine::Ref<CUI_UGUIAtlasSpriteAssigner> backgroundImage;
-
-  static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CL_ArenaPage, ArenaNpcAssetId), CLIENT_FIELD(CL_ArenaPage, ArenaBackgroundAssetId),
-                             CLIENT_FIELD(CL_ArenaPage, charImage), CLIENT_FIELD(CL_ArenaPage, backgroundImage),
-                             CLIENT_FIELD(CL_ArenaPage, DialogWaitTime), CLIENT_FIELD(CL_ArenaPage, DialogStayTime)};
-  }
 
   engine::IEnumerator SetUp() override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
@@ -66,8 +72,6 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   const std::string& LastDialogLine() const { return lastDialogLine_; }
   void SetBlock(bool active);
   void ShowBackground(bool show, bool animated);
-  // Loads the host's picture into charImage and the background into backgroundImage.
-  void SetImage();
 
   // The arena's own music: set at once, or the target its volume fades towards each frame.
   engine::AudioSource BGMAudioSource;
@@ -90,7 +94,8 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   engine::IEnumerator AutoPlayDialog(float warmSeconds, int64_t generation);
 
   void TakeMusicClip();
-  static engine::IEnumerator LoadHostPicture(engine::Ref<CL_ArenaPage> self, std::string assetId);
+  // The host's picture, placed as its own point says, and the background; each shows once loaded.
+  void SetImage();
 
   static engine::Ref<CL_ArenaPage> _instance;
   bool _show = false;
@@ -100,4 +105,5 @@ class CL_ArenaPage : public CLobbyPage_SimpleSubPage {
   std::string lastDialogLine_;
   int64_t dialogSubscription_ = 0;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> backgroundLoader;
+  std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> charLoader_;
 };

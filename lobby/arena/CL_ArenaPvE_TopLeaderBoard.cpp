@@ -1,5 +1,9 @@
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 
+#include "ui/popups/CUI_LoadingBox.h"
+
+#include "ui/popups/CUI_Utility.h"
+
 #include <functional>
 
 #include "core/app/CGlobalManager.h"
@@ -147,6 +151,17 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
   currentMode = ERankingMode::SoloMode;
   CWantedBossEventManager* bosses = CGlobalManager::IsInstanceExist() ? CGlobalManager::WantedBossEventManager() : nullptr;
   if (!bosses) co_return;
+  // The boards' loads run under a delayed loading box, closed on every way out.
+  struct Loading {
+    std::optional<int32_t> id;
+    Loading() {
+      if (CUI_Utility* ui = CGlobalManager::UIUtility()) id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+    }
+    ~Loading() {
+      if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; ui && id)
+        ui->DismissLoadingBox(id);
+    }
+  } loading;
   auto alive = [&] { return self && self->generation_ == generation && (bosses = CGlobalManager::WantedBossEventManager()); };
   co_yield bosses->LoadLeaderBoard(bossId, TopBoards::IndividualSelf, false);
   if (!alive()) co_return;
@@ -197,6 +212,22 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
     co_yield player->GuildCache()->Load(guildIds, false);
     if (!alive()) co_return;
     player = CGlobalManager::PlayerInfo();
+  }
+  // The masters of the first three guilds, whose units stand on the guild podium.
+  if (player && guildTop) {
+    std::vector<std::string> masters;
+    for (size_t i = 0; i < guildTop->Records.size() && i < 3; ++i) {
+      auto guild = player->GuildCache() ? player->GuildCache()->Get(guildTop->Records[i].Id, true) : nullptr;
+      if (const auto* master = guild ? guild->GuildMaster() : nullptr) masters.push_back(std::to_string(master->Id));
+    }
+    if (auto list = player->UserList(); list && !masters.empty()) {
+      std::function<void(const std::string&)> onError = [](const std::string& err) {
+        CLog::Warn("The top guilds' masters did not come: " + err, "Arena");
+      };
+      co_yield list->LoadUsers(std::move(masters), std::move(onError));
+      if (!alive()) co_return;
+      player = CGlobalManager::PlayerInfo();
+    }
   }
   const std::string guildPrefix = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
   auto guildName = [&](int64_t id) {
