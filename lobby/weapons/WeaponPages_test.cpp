@@ -205,11 +205,12 @@ TEST(WeaponFieldGuide, ListsTheWeaponsMarkedForTheWeaponPagesTwentyOneToAPage) {
   bare->m_desc->m_id = "bare";
   const auto entries = CL_WeaponFieldGuidePage::Catalogue({listed, nullptr, unmarked, rare, bare},
                                                           [](const std::string& id) { return id == "listed"; });
+  // Table order: the filter's sort, not the catalogue, decides what shows first.
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].ActionData->m_desc->m_id, "rare");
-  EXPECT_FALSE(entries[0].Obtained);
-  EXPECT_EQ(entries[1].ActionData->m_desc->m_id, "listed");
-  EXPECT_TRUE(entries[1].Obtained);
+  EXPECT_EQ(entries[0].ActionData->m_desc->m_id, "listed");
+  EXPECT_TRUE(entries[0].Obtained);
+  EXPECT_EQ(entries[1].ActionData->m_desc->m_id, "rare");
+  EXPECT_FALSE(entries[1].Obtained);
   for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {21, 0}, {22, 1}, {43, 2}})
     EXPECT_EQ(CL_WeaponFieldGuidePage::LastPage(count), last) << count;
   for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {15, 0}, {16, 1}, {31, 2}})
