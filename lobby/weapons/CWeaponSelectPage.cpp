@@ -1,4 +1,6 @@
 #include "lobby/weapons/CWeaponSelectPage.h"
+#include "services/audio/CAudioManager.h"
+#include "assets/CAssetResolver.h"
 
 #include "engine/app/Screen.h"
 #include "engine/ui/SortingOverride.h"
@@ -775,12 +777,12 @@ void CWeaponSelectPage::WeaponItem_OnMouseEnter(CWeaponSelectPage_WeaponItem* it
   CWeaponSelectPage_WeaponDeck* deck = _deck.Get();
   if (!deck || !item) return;
   deck->TargetWeaponItem(item);
-  if (CWeaponSelectPage_WeaponDeckItem* dragged = deck->SelectingDeckItem()) {
+  if (deck->SelectingDeckItem()) {
     if (item->Data())
       item->InvertLook();
     else if (_discard)
       _discard->SetHighLight(true);
-    (void)dragged;
+    deck->ScaleDragged(0.8f);
   }
 }
 
@@ -793,6 +795,7 @@ void CWeaponSelectPage::WeaponItem_OnMouseExit(CWeaponSelectPage_WeaponItem* ite
       item->InvertLook();
     else if (_discard)
       _discard->SetHighLight(false);
+    deck->ScaleDragged(1.2f);
   }
 }
 
@@ -946,12 +949,29 @@ void CWeaponSelectPage_WeaponDeck::SetSelectingWeapon(CWeaponSelectPage_WeaponIt
 void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseEnter(CWeaponSelectPage_WeaponDeckItem* slot) {
   hover_ = engine::Ref<CWeaponSelectPage_WeaponDeckItem>(slot);
   if (!slot) return;
-  if (selectingItem_ || selectingSlot_) slot->ShowHighLight(true);
+  if (selectingItem_ || selectingSlot_) {
+    slot->ShowHighLight(true);
+    ScaleDragged(0.8f);
+  }
 }
 
 void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseExit(CWeaponSelectPage_WeaponDeckItem* slot) {
   if (hover_.Get() == slot) hover_ = {};
   if (slot) slot->ShowHighLight(false);
+  if (selectingItem_ || selectingSlot_) ScaleDragged(1.2f);
+}
+
+void CWeaponSelectPage_WeaponDeck::ScaleDragged(float factor) {
+  engine::Transform* t = nullptr;
+  engine::Vector3 base = engine::Vector3::one();
+  if (CWeaponSelectPage_WeaponItem* item = selectingItem_.Get()) {
+    t = item->transform();
+  } else if (CWeaponSelectPage_WeaponDeckItem* slot = selectingSlot_.Get()) {
+    t = slot->WeaponViewWrap.Get();
+    base = slot->DefaultScale();
+  }
+  if (!t) return;
+  engine::DOScale(t, engine::Vector3{base.x * factor, base.y * factor, base.z * factor}, 0.1f)->SetTarget(t->gameObject());
 }
 
 void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseDown(CWeaponSelectPage_WeaponDeckItem* slot) {
@@ -1063,19 +1083,32 @@ void CWeaponSelectPage_WeaponDiscardArea::OnPointerEnter(engine::PointerEventDat
   CWeaponSelectPage_WeaponDeck* deck = WeaponDeck.Get();
   if (!deck) return;
   deck->TargetDiscardArea(this);
-  if (deck->SelectingDeckItem()) SetHighLight(true);
+  if (deck->SelectingDeckItem()) {
+    SetHighLight(true);
+    deck->ScaleDragged(0.8f);
+  }
 }
 
 void CWeaponSelectPage_WeaponDiscardArea::OnPointerExit(engine::PointerEventData&) {
   CWeaponSelectPage_WeaponDeck* deck = WeaponDeck.Get();
   if (!deck) return;
   if (deck->TargetDiscardArea() == this) deck->TargetDiscardArea(nullptr);
-  if (deck->SelectingDeckItem()) SetHighLight(false);
+  if (deck->SelectingDeckItem()) {
+    SetHighLight(false);
+    deck->ScaleDragged(1.2f);
+  }
 }
 
 // ---- the slot effect ----
 
-void CWeaponSelectPage_WeaponDeckItem_VFX::Awake() { ResetImage(); }
+void CWeaponSelectPage_WeaponDeckItem_VFX::Awake() {
+  ResetImage();
+  // The slot's sounds load ahead, so the first install is heard.
+  std::vector<std::string> sounds;
+  for (const auto* clip : {&installSFX, &swapSFX})
+    if (!clip->empty()) sounds.push_back(clip->id);
+  if (!sounds.empty()) StartCoroutine(CAssetResolver::Preload(sounds, "the weapon deck's slot"));
+}
 
 void CWeaponSelectPage_WeaponDeckItem_VFX::ResetImage() {
   elapsed_ = -1.0f;
@@ -1086,12 +1119,16 @@ void CWeaponSelectPage_WeaponDeckItem_VFX::ResetImage() {
 }
 
 void CWeaponSelectPage_WeaponDeckItem_VFX::OnCardInstall() {
-  playShockWaveVFXAndSFX(engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f});
+  playShockWaveVFXAndSFX(engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}, installSFX);
 }
-void CWeaponSelectPage_WeaponDeckItem_VFX::OnCardSwapped() { playShockWaveVFXAndSFX(engine::Color{0, 1, 1, 0.5f}); }
+void CWeaponSelectPage_WeaponDeckItem_VFX::OnCardSwapped() { playShockWaveVFXAndSFX(engine::Color{0, 1, 1, 0.5f}, swapSFX); }
 
-void CWeaponSelectPage_WeaponDeckItem_VFX::playShockWaveVFXAndSFX(engine::Color startColor) {
+void CWeaponSelectPage_WeaponDeckItem_VFX::playShockWaveVFXAndSFX(engine::Color startColor, const engine::AssetRef<engine::AudioClip>& sfx) {
   ++plays_;
+  // A sound still loading when it is due is not heard.
+  if (!sfx.empty())
+    if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+      audio->PlaySFX(CAssetResolver::Get(sfx));
   start_ = startColor;
   elapsed_ = 0.0f;
   if (engine::Image* image = shockWaveImage.Get()) {
