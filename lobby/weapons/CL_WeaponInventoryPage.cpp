@@ -25,6 +25,8 @@
 #include "engine/ui/EventSystem.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/weapons/WeaponListControls.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "battle/units/CB_Weapon.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -665,10 +667,29 @@ engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Sho
     model->transform()->localScale(engine::Vector3(2500, 2500, 2500));
     rotateRef->transform()->localEulerAngles(engine::Vector3(255, 0, 0));
   } else {
-    // The engine keeps no mesh bounds, so a mesh model is fitted by the screen's shape alone.
+    // A mesh model is fitted by its box: half its height becomes 1000 units, its centre comes to
+    // the root's height, and a screen narrower than 16:9 shrinks it by its shape.
     const float aspect = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) : 16.0f / 9.0f;
-    const float s = std::min(1.0f, aspect / (16.0f / 9.0f));
-    model->transform()->localScale(engine::Vector3(s, s, s));
+    const float narrow = std::min(1.0f, aspect / (16.0f / 9.0f));
+    const auto box = renderer ? WorldBoxY(*renderer) : std::nullopt;
+    if (box && box->second > 0.0f) {
+      const float f = 2000.0f / (2.0f * box->second);
+      model->transform()->localPosition(engine::Vector3(0, f * (model->transform()->position().y - box->first), 0));
+      model->transform()->localScale(engine::Vector3(f * narrow, f * narrow, f * narrow));
+    } else {
+      CLog::Warn("The weapon model of " + actionId + " has no box to fit by; it keeps its own size");
+      model->transform()->localScale(engine::Vector3(narrow, narrow, narrow));
+    }
+  }
+  // The model draws over the page's other layers, its outline at the showcase's thickness.
+  if (renderer) {
+    renderer->sortingOrder(30000);
+    std::vector<std::shared_ptr<engine::Material>> own = renderer->materials();
+    // (The toolkit's materials have no render queue: the later materials keep their order.)
+    if (!own.empty() && own.front()) {
+      own.front()->DisableKeyword("uniformEdgeThickness_ON");
+      if (own.front()->HasProperty(_EdgeThickness_ShaderPropertyID())) own.front()->SetFloat(_EdgeThickness_ShaderPropertyID(), 4000.0f);
+    }
   }
   showcase->weaponRoot = rootRef;
   const int32_t ui = engine::LayerMask::NameToLayer("UI");
@@ -679,6 +700,31 @@ engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Sho
     t->gameObject()->layer(ui);
     for (int32_t i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
   }
+}
+
+int32_t CL_WeaponInventoryPage::_EdgeThickness_ShaderPropertyID() {
+  static const int32_t id = engine::Material::PropertyToID("_EdgeThickness");
+  return id;
+}
+
+std::optional<std::pair<float, float>> CL_WeaponInventoryPage::WorldBoxY(engine::Renderer& renderer) {
+  engine::Bounds local = renderer.localBounds();
+  if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(&renderer); skinned && skinned->sharedMesh)
+    if (const engine::Bounds b = skinned->sharedMesh->bounds(); b.size.x != 0.0f || b.size.y != 0.0f || b.size.z != 0.0f) local = b;
+  if (auto* filter = renderer.gameObject()->GetComponent<engine::MeshFilter>())
+    if (const std::shared_ptr<engine::Mesh>& mesh = filter->sharedMesh())
+      if (const engine::Bounds b = mesh->bounds(); b.size.x != 0.0f || b.size.y != 0.0f || b.size.z != 0.0f) local = b;
+  if (local.size.x == 0.0f && local.size.y == 0.0f && local.size.z == 0.0f) return std::nullopt;
+  const engine::Vector3 half = local.size * 0.5f;
+  float low = 0.0f, high = 0.0f;
+  for (int corner = 0; corner < 8; ++corner) {
+    const engine::Vector3 p{local.center.x + ((corner & 1) ? half.x : -half.x), local.center.y + ((corner & 2) ? half.y : -half.y),
+                            local.center.z + ((corner & 4) ? half.z : -half.z)};
+    const float y = renderer.transform()->TransformPoint(p).y;
+    low = corner == 0 ? y : std::min(low, y);
+    high = corner == 0 ? y : std::max(high, y);
+  }
+  return std::pair<float, float>{(low + high) / 2.0f, high - low};
 }
 
 void CL_WeaponInventoryPage::TurnWeaponModel(Showcase& showcase) {

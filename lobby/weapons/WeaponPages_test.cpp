@@ -9,6 +9,9 @@
 #include "engine/base/Debug.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "engine/render/Renderer.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 
@@ -216,6 +219,25 @@ TEST(WeaponFieldGuide, ListsTheWeaponsMarkedForTheWeaponPagesTwentyOneToAPage) {
   for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {15, 0}, {16, 1}, {31, 2}})
     EXPECT_EQ(CL_WeaponInventoryPage::LastPage(count), last) << "inventory " << count;
   EXPECT_EQ(CL_WeaponFieldGuidePage::UnknownSpriteName(3), "_wicon_unknown_R3");
+}
+
+// The showcase fits a mesh model by its box in the world: the box's centre and height along y,
+// through the object's placement; a renderer without a box gives none.
+TEST(WeaponModelShowcase, TheModelsBoxIsMeasuredInTheWorld) {
+  engine::GameObject* go = engine::GameObject::Create("Blade");
+  go->transform()->position(engine::Vector3(0, 5, 0));
+  go->transform()->localScale(engine::Vector3(2, 2, 2));
+  auto* renderer = go->AddComponent<engine::MeshRenderer>();
+  EXPECT_EQ(CL_WeaponInventoryPage::WorldBoxY(*renderer), std::nullopt);
+  renderer->localBounds({{0.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f}});
+  const auto box = CL_WeaponInventoryPage::WorldBoxY(*renderer);
+  ASSERT_TRUE(box);
+  EXPECT_FLOAT_EQ(box->first, 7.0f);
+  EXPECT_FLOAT_EQ(box->second, 4.0f);
+  // Lying on its side, the box is as tall as it is deep.
+  go->transform()->localEulerAngles(engine::Vector3(90, 0, 0));
+  EXPECT_NEAR(CL_WeaponInventoryPage::WorldBoxY(*renderer)->second, 2.0f, 1e-4f);
+  engine::Object::DestroyImmediate(go);
 }
 
 TEST(WeaponModelShowcase, TheFirstKeyNamingAnAssetGivesTheModel) {
