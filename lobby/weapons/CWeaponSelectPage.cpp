@@ -365,6 +365,8 @@ void CWeaponSelectPage::OnDestroy() {
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
   if (engine::InputField* input = _searchInput.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
+  if (portraitLoader_) portraitLoader_->Unload();
+  portraitLoader_.reset();
   CSingleton<CWeaponSelectPage>::OnDestroy();
 }
 
@@ -499,10 +501,33 @@ void CWeaponSelectPage::DrawDeckRoot() {
       image->color(rarity == 5   ? engine::Color{0.42f, 0.34f, 0.12f, 1}
                    : rarity == 4 ? engine::Color{0.3f, 0.32f, 0.36f, 1}
                                  : engine::Color{0.3f, 0.2f, 0.14f, 1});
+  // The unit's portrait: clear until its circle picture arrives.
+  if (engine::Transform* t = root->Find("Deck/PlayerImage"))
+    if (auto* portrait = t->gameObject()->GetComponent<engine::Image>()) {
+      portrait->color(engine::Color{1, 1, 1, 0});
+      auto asset = _param.StatUnitData ? _param.StatUnitData->UnitAsset() : nullptr;
+      SetUnitImage(asset ? asset->CircleThumbId : std::string());
+    }
   if (CWeaponSelectPage_WeaponDeck* deck = _deck.Get()) deck->SetUnit(this);
   for (int32_t i = 0; i < static_cast<int32_t>(_deck ? _deck->Slots.size() : 0); ++i)
     if (auto* slot = _deck->Slots[static_cast<size_t>(i)].Get())
       if (engine::GameObject* g = slot->Selected.Get()) g->SetActive(i == _selectedSlot);
+}
+
+void CWeaponSelectPage::SetUnitImage(const std::string& assetId) {
+  if (portraitLoader_) portraitLoader_->Unload();
+  portraitLoader_.reset();
+  engine::Transform* t = transform()->Find("Deck/PlayerImage");
+  auto* image = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+  if (!image || assetId.empty()) return;
+  engine::Ref<engine::Image> target(image);
+  portraitLoader_ = std::make_shared<CLoadHelper<engine::SpriteAsset>>(assetId, [target](std::shared_ptr<engine::SpriteAsset> sprite) {
+    engine::Image* img = target.Get();
+    if (!img || !sprite || !sprite->sprite()) return;
+    img->sprite(sprite->sprite());
+    img->color(engine::Color::white());
+  });
+  portraitLoader_->Load();
 }
 
 void CWeaponSelectPage::Show(bool show, bool anim, bool doNotResetFilter) {

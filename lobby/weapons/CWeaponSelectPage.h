@@ -16,7 +16,9 @@
 
 #include "data/CB_UnitData.h"
 #include "data/CUnitLevel.h"
+#include "assets/loading/CLoadHelper.h"
 #include "core/base/CSingleton.h"
+#include "engine/assets/Asset.h"
 #include "data/CB_ActionData.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
@@ -315,6 +317,8 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   int32_t PageNumber() const { return _pageNumber; }
   const std::vector<WeaponData>& GetCurrentDisplayingWeaponData() const { return _weapons; }
   void SetTitle();
+  // The edited unit's portrait on the deck, from that picture asset; loaded anew on every call.
+  void SetUnitImage(const std::string& assetId);
 
   // Stores the shown deck of the edited unit on the game server.
   engine::IEnumerator SaveDeck();
@@ -390,6 +394,7 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   int32_t _pageNumber = 0;
   std::string _searchKeyword;
   bool _show = false;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> portraitLoader_;
   bool _isFilterOpen = false;
   bool _isWeaponInventory = false;
   bool bound_ = false;
