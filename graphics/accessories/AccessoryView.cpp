@@ -1,5 +1,7 @@
 #include "graphics/accessories/AccessoryView.h"
 
+#include <algorithm>
+
 #include "assets/CAssetLoader.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -79,6 +81,38 @@ void AccessoryView::ApplyDefaultTransform() {
   if (!_offset) return;
   _defaultTransform = _offset->DefaultOffset;
   TransformExtension::SetLocalTransformData(*transform(), _defaultTransform);
+}
+
+void AccessoryOffset::SortUnitOffset() {
+  std::stable_sort(UnitOffsets.begin(), UnitOffsets.end(), [](const UnitOffset& a, const UnitOffset& b) { return a.UnitId < b.UnitId; });
+}
+
+void AccessoryView::SaveCurrentTransformToDefaultOffset() {
+  if (!_offset) return;
+  _offset->DefaultOffset = TransformExtension::AsLocalTransformData(*transform());
+}
+
+void AccessoryView::SaveCurrentTransformToUnitOffset() {
+  if (!_offset || !_unitId) return;
+  const TransformData correction = TransformExtension::AsLocalTransformData(*transform()) - _offset->DefaultOffset;
+  for (auto& entry : _offset->UnitOffsets)
+    if (entry.UnitId == *_unitId) {
+      entry.Offset = correction;
+      return;
+    }
+  _offset->UnitOffsets.push_back({*_unitId, std::string(), correction});
+}
+
+void AccessoryView::SaveCurrentTransformToUnitSkinOffset() {
+  if (!_offset || !_unitId) return;
+  const TransformData correction = TransformExtension::AsLocalTransformData(*transform()) - _offset->DefaultOffset;
+  const std::string skin = _skinId.value_or(std::string());
+  for (auto& entry : _offset->UnitOffsets)
+    if (entry.UnitId == *_unitId && entry.SkinId == skin) {
+      entry.Offset = correction;
+      return;
+    }
+  _offset->UnitOffsets.push_back({*_unitId, skin, correction});
 }
 
 const std::vector<engine::Ref<engine::Renderer>>& AccessoryView::Renderers() {

@@ -45,6 +45,8 @@ class AccessoryOffset {
   // The unit's entry: for the unit in that skin, else for the unit without a skin, else the
   // unit's first entry of any skin; null when the unit has none.
   const UnitOffset* Find(const std::string& unitId, const std::string& skinId) const;
+  // Authoring: the entries ordered by unit id (ordinal; entries of one unit keep their order).
+  void SortUnitOffset();
 };
 
 class AccessoryView : public engine::MonoBehaviour {
@@ -63,6 +65,13 @@ class AccessoryView : public engine::MonoBehaviour {
   std::optional<TransformData> GetOffsetTransform(const std::optional<std::string>& unitId,
                                                   const std::optional<std::string>& skinId);
   void ApplyDefaultTransform();
+  // Authoring, when tuning the offset asset in the content tools (never in the game flows): the
+  // model's current local placement becomes the default, or the correction of the recorded unit
+  // (its first entry whatever the skin), or of the recorded unit in the recorded skin. Each does
+  // nothing without an offset asset; the corrections also need a recorded unit.
+  void SaveCurrentTransformToDefaultOffset();
+  void SaveCurrentTransformToUnitOffset();
+  void SaveCurrentTransformToUnitSkinOffset();
   // The renderers of the model and its children, collected on the first read.
   const std::vector<engine::Ref<engine::Renderer>>& Renderers();
   const std::optional<std::string>& unitId() const { return _unitId; }

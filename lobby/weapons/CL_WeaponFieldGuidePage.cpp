@@ -3,7 +3,10 @@
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "lobby/weapons/WeaponListControls.h"
 
+#include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "services/audio/CAudioManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
@@ -100,6 +103,9 @@ void CL_WeaponFieldGuidePage::OnWeaponClick(const Entry& entry, bool animated) {
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", animated);
   GoToSubPage(SUB_URL_WEAPON_DETAIL, cson);
+  if (!ClickWeaponSound.empty())
+    if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+      audio->PlaySFX(CAssetResolver::Get(ClickWeaponSound));
 }
 
 bool CL_WeaponFieldGuidePage::DetailShown() const { return WeaponListControls::DetailShown(transform()); }
@@ -136,6 +142,10 @@ void CL_WeaponFieldGuidePage::OnDestroy() {
 
 engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
   Bind();
+  // The page may still be inactive here: the click's sound loads on the lobby manager.
+  if (!ClickWeaponSound.empty())
+    if (CLobbyManager* manager = CLobbyManager::Instance())
+      manager->StartCoroutine(CAssetResolver::Preload({ClickWeaponSound.id}, "the weapon field guide's click"));
   if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
     filter->Setup(true);
     DoFilter();
@@ -171,7 +181,6 @@ engine::IEnumerator CL_WeaponFieldGuidePage::BuildWeaponList() {
   if (ui) ui->DismissLoadingBox(box);
   CL_WeaponFieldGuidePage* page = self.Get();
   if (!page || page->buildGeneration_ != generation) co_return;
-  SortCatalogue(*entries);
   page->ApplyCatalogue(std::move(*entries));
 }
 
@@ -230,14 +239,17 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
   Show(true, animated);
   CLobbyManager* manager = CLobbyManager::Instance();
   CL_TopMenu* top = manager ? manager->TopMenu.Get() : nullptr;
+  CL_BottomMenu* bottom = manager ? manager->BottomMenu.Get() : nullptr;
   if (CUI_URL::UrlSeparateFirst(url).first == SUB_URL_WEAPON_DETAIL) {
     if (opened_) {
+      if (bottom) bottom->ShowMenuButton(false, true);
       if (top) top->Show(false, true);
       ShowWeaponDetail();
       return;
     }
     CLog::Warn("The weapon guide's detail was asked for without a weapon; the list shows instead");
   }
+  if (bottom) bottom->ShowMenuButton(true, true);
   if (top) {
     top->Show(true, true);
     top->SetTitle(std::vector<std::string>{"Lobby", "WeaponFieldGuide", "WeaponFieldGuide"});

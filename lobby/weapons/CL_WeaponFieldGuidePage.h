@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "data/CB_ActionData.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/FrameBudget.h"
@@ -37,12 +40,16 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   // The atlas of the unknown weapons' sprites.
   static constexpr const char* kUnknownSpriteAtlas = "common";
 
+  // Heard when an obtained weapon is opened.
+  engine::AssetRef<engine::AudioClip> ClickWeaponSound;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_WeaponFieldGuidePage, ClickWeaponSound)}; }
+
   struct Entry {
     std::shared_ptr<CB_ActionData> ActionData;
     bool Obtained = false;
   };
-  // The catalogue: the rows whose "InvWeapon" is true, highest rarity first and in table order
-  // within one rarity; obtained(id) says whether the player owns the weapon or holds its flag.
+  // The catalogue: the rows whose "InvWeapon" is true, in table order (the filter's sort orders
+  // what is shown); obtained(id) says whether the player owns the weapon or holds its flag.
   template <class Obtained>
   static std::vector<Entry> Catalogue(const std::vector<std::shared_ptr<CB_ActionData>>& rows, Obtained obtained);
   // The entries whose name or description holds the keyword (ignoring the case of Latin letters);
@@ -68,8 +75,6 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   template <class Obtained>
   static engine::IEnumerator CollectCatalogue(std::vector<std::shared_ptr<CB_ActionData>> rows, Obtained obtained,
                                               std::shared_ptr<engine::FrameBudget> budget, std::shared_ptr<std::vector<Entry>> out);
-  // Highest rarity first, table order within one rarity.
-  static void SortCatalogue(std::vector<Entry>& entries);
   void SetPageNumber(int32_t n);
   void SearchKeyword(const std::string& keyword);
   const std::string& SearchKeyword() const { return searchKeyword_; }
@@ -120,11 +125,6 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
 };
 
-inline void CL_WeaponFieldGuidePage::SortCatalogue(std::vector<Entry>& entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.ActionData->m_desc->m_rarity > b.ActionData->m_desc->m_rarity; });
-}
-
 template <class Obtained>
 std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Catalogue(
     const std::vector<std::shared_ptr<CB_ActionData>>& rows, Obtained obtained) {
@@ -135,7 +135,6 @@ std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Catalogue(
     if (!param || !param->GetBoolean("InvWeapon", false)) continue;
     out.push_back({row, obtained(row->m_desc->m_id)});
   }
-  SortCatalogue(out);
   return out;
 }
 

@@ -26,6 +26,8 @@
 #include "engine/ui/EventSystem.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/weapons/WeaponListControls.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererBounds.h"
 #include "battle/units/CB_Weapon.h"
@@ -677,8 +679,18 @@ engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Sho
       model->transform()->localPosition(engine::Vector3(0, f * (model->transform()->position().y - box->center.y), 0));
       model->transform()->localScale(engine::Vector3(f * narrow, f * narrow, f * narrow));
     } else {
-      // A renderer without a box of any height keeps its own size.
+      CLog::Warn("The weapon model of " + actionId + " has no box to fit by; it keeps its own size");
       model->transform()->localScale(engine::Vector3(narrow, narrow, narrow));
+    }
+  }
+  // The model draws over the page's other layers, its outline at the showcase's thickness.
+  if (renderer) {
+    renderer->sortingOrder(30000);
+    std::vector<std::shared_ptr<engine::Material>> own = renderer->materials();
+    // (The toolkit's materials have no render queue: the later materials keep their order.)
+    if (!own.empty() && own.front()) {
+      own.front()->DisableKeyword("uniformEdgeThickness_ON");
+      if (own.front()->HasProperty(_EdgeThickness_ShaderPropertyID())) own.front()->SetFloat(_EdgeThickness_ShaderPropertyID(), 4000.0f);
     }
   }
   showcase->weaponRoot = rootRef;
@@ -690,6 +702,11 @@ engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Sho
     t->gameObject()->layer(ui);
     for (int32_t i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
   }
+}
+
+int32_t CL_WeaponInventoryPage::_EdgeThickness_ShaderPropertyID() {
+  static const int32_t id = engine::Material::PropertyToID("_EdgeThickness");
+  return id;
 }
 
 void CL_WeaponInventoryPage::TurnWeaponModel(Showcase& showcase) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
+
+namespace engine {
+class Renderer;
+}  // namespace engine
 
 class CL_WeaponInventoryPage : public CLobbyPageBase {
  public:
@@ -112,6 +117,9 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   static std::vector<AlternativeData> AlternativeEntries(const std::shared_ptr<CB_ActionData>& action,
                                                          const std::vector<CopyUse>& copies, const std::string& shownInvId,
                                                          int32_t& total);
+
+  // The shader property of the model's outline thickness.
+  static int32_t _EdgeThickness_ShaderPropertyID();
 
   // Runs before the page's template is loaded.
   static engine::IEnumerator PreSetUp();

@@ -36,6 +36,7 @@
 #include "lobby/weapons/CL_WeaponInventoryPage_AlternativeItem.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "ui/views/CB_WeaponView.h"
 #include "ui/views/CWeaponViewConditionVFXLayerController.h"
 #include "player/CPlayerInfo.h"
@@ -290,11 +291,16 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   StepFrames(2);
   ASSERT_TRUE(guide->DetailShown());
   EXPECT_NE(CurrentUrl().find("WeaponFieldGuide/WeaponDetail"), std::string::npos) << CurrentUrl();
+  EXPECT_EQ(guide->ClickWeaponSound.id, "sfx_weapon_click") << "the template gives the click its sound";
+  // The detail takes the screen: the bottom menu's button steps aside and comes back with the list.
+  ASSERT_TRUE(lobby->BottomMenu);
+  EXPECT_FALSE(lobby->BottomMenu->IsShowMenuButton());
   lobby->UrlBack();
   StepFrames(2);
   EXPECT_FALSE(guide->DetailShown());
   EXPECT_FALSE(guide->OpenedWeapon());
   EXPECT_TRUE(guide->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(lobby->BottomMenu->IsShowMenuButton());
 
   // The search input narrows the catalogue by name, whatever the case.
   const size_t all = guide->Entries().size();

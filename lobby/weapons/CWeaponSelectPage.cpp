@@ -1,4 +1,6 @@
 #include "lobby/weapons/CWeaponSelectPage.h"
+#include "services/audio/CAudioManager.h"
+#include "assets/CAssetResolver.h"
 
 #include "engine/app/Screen.h"
 #include "engine/ui/SortingOverride.h"
@@ -363,6 +365,8 @@ void CWeaponSelectPage::OnDestroy() {
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
   if (engine::InputField* input = _searchInput.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
+  if (portraitLoader_) portraitLoader_->Unload();
+  portraitLoader_.reset();
   CSingleton<CWeaponSelectPage>::OnDestroy();
 }
 
@@ -497,10 +501,33 @@ void CWeaponSelectPage::DrawDeckRoot() {
       image->color(rarity == 5   ? engine::Color{0.42f, 0.34f, 0.12f, 1}
                    : rarity == 4 ? engine::Color{0.3f, 0.32f, 0.36f, 1}
                                  : engine::Color{0.3f, 0.2f, 0.14f, 1});
+  // The unit's portrait: clear until its circle picture arrives.
+  if (engine::Transform* t = root->Find("Deck/PlayerImage"))
+    if (auto* portrait = t->gameObject()->GetComponent<engine::Image>()) {
+      portrait->color(engine::Color{1, 1, 1, 0});
+      auto asset = _param.StatUnitData ? _param.StatUnitData->UnitAsset() : nullptr;
+      SetUnitImage(asset ? asset->CircleThumbId : std::string());
+    }
   if (CWeaponSelectPage_WeaponDeck* deck = _deck.Get()) deck->SetUnit(this);
   for (int32_t i = 0; i < static_cast<int32_t>(_deck ? _deck->Slots.size() : 0); ++i)
     if (auto* slot = _deck->Slots[static_cast<size_t>(i)].Get())
       if (engine::GameObject* g = slot->Selected.Get()) g->SetActive(i == _selectedSlot);
+}
+
+void CWeaponSelectPage::SetUnitImage(const std::string& assetId) {
+  if (portraitLoader_) portraitLoader_->Unload();
+  portraitLoader_.reset();
+  engine::Transform* t = transform()->Find("Deck/PlayerImage");
+  auto* image = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+  if (!image || assetId.empty()) return;
+  engine::Ref<engine::Image> target(image);
+  portraitLoader_ = std::make_shared<CLoadHelper<engine::SpriteAsset>>(assetId, [target](std::shared_ptr<engine::SpriteAsset> sprite) {
+    engine::Image* img = target.Get();
+    if (!img || !sprite || !sprite->sprite()) return;
+    img->sprite(sprite->sprite());
+    img->color(engine::Color::white());
+  });
+  portraitLoader_->Load();
 }
 
 void CWeaponSelectPage::Show(bool show, bool anim, bool doNotResetFilter) {
@@ -775,12 +802,12 @@ void CWeaponSelectPage::WeaponItem_OnMouseEnter(CWeaponSelectPage_WeaponItem* it
   CWeaponSelectPage_WeaponDeck* deck = _deck.Get();
   if (!deck || !item) return;
   deck->TargetWeaponItem(item);
-  if (CWeaponSelectPage_WeaponDeckItem* dragged = deck->SelectingDeckItem()) {
+  if (deck->SelectingDeckItem()) {
     if (item->Data())
       item->InvertLook();
     else if (_discard)
       _discard->SetHighLight(true);
-    (void)dragged;
+    deck->ScaleDragged(0.8f);
   }
 }
 
@@ -793,6 +820,7 @@ void CWeaponSelectPage::WeaponItem_OnMouseExit(CWeaponSelectPage_WeaponItem* ite
       item->InvertLook();
     else if (_discard)
       _discard->SetHighLight(false);
+    deck->ScaleDragged(1.2f);
   }
 }
 
@@ -946,12 +974,29 @@ void CWeaponSelectPage_WeaponDeck::SetSelectingWeapon(CWeaponSelectPage_WeaponIt
 void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseEnter(CWeaponSelectPage_WeaponDeckItem* slot) {
   hover_ = engine::Ref<CWeaponSelectPage_WeaponDeckItem>(slot);
   if (!slot) return;
-  if (selectingItem_ || selectingSlot_) slot->ShowHighLight(true);
+  if (selectingItem_ || selectingSlot_) {
+    slot->ShowHighLight(true);
+    ScaleDragged(0.8f);
+  }
 }
 
 void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseExit(CWeaponSelectPage_WeaponDeckItem* slot) {
   if (hover_.Get() == slot) hover_ = {};
   if (slot) slot->ShowHighLight(false);
+  if (selectingItem_ || selectingSlot_) ScaleDragged(1.2f);
+}
+
+void CWeaponSelectPage_WeaponDeck::ScaleDragged(float factor) {
+  engine::Transform* t = nullptr;
+  engine::Vector3 base = engine::Vector3::one();
+  if (CWeaponSelectPage_WeaponItem* item = selectingItem_.Get()) {
+    t = item->transform();
+  } else if (CWeaponSelectPage_WeaponDeckItem* slot = selectingSlot_.Get()) {
+    t = slot->WeaponViewWrap.Get();
+    base = slot->DefaultScale();
+  }
+  if (!t) return;
+  engine::DOScale(t, engine::Vector3{base.x * factor, base.y * factor, base.z * factor}, 0.1f)->SetTarget(t->gameObject());
 }
 
 void CWeaponSelectPage_WeaponDeck::WeaponDeckItem_OnMouseDown(CWeaponSelectPage_WeaponDeckItem* slot) {
@@ -1063,19 +1108,32 @@ void CWeaponSelectPage_WeaponDiscardArea::OnPointerEnter(engine::PointerEventDat
   CWeaponSelectPage_WeaponDeck* deck = WeaponDeck.Get();
   if (!deck) return;
   deck->TargetDiscardArea(this);
-  if (deck->SelectingDeckItem()) SetHighLight(true);
+  if (deck->SelectingDeckItem()) {
+    SetHighLight(true);
+    deck->ScaleDragged(0.8f);
+  }
 }
 
 void CWeaponSelectPage_WeaponDiscardArea::OnPointerExit(engine::PointerEventData&) {
   CWeaponSelectPage_WeaponDeck* deck = WeaponDeck.Get();
   if (!deck) return;
   if (deck->TargetDiscardArea() == this) deck->TargetDiscardArea(nullptr);
-  if (deck->SelectingDeckItem()) SetHighLight(false);
+  if (deck->SelectingDeckItem()) {
+    SetHighLight(false);
+    deck->ScaleDragged(1.2f);
+  }
 }
 
 // ---- the slot effect ----
 
-void CWeaponSelectPage_WeaponDeckItem_VFX::Awake() { ResetImage(); }
+void CWeaponSelectPage_WeaponDeckItem_VFX::Awake() {
+  ResetImage();
+  // The slot's sounds load ahead, so the first install is heard.
+  std::vector<std::string> sounds;
+  for (const auto* clip : {&installSFX, &swapSFX})
+    if (!clip->empty()) sounds.push_back(clip->id);
+  if (!sounds.empty()) StartCoroutine(CAssetResolver::Preload(sounds, "the weapon deck's slot"));
+}
 
 void CWeaponSelectPage_WeaponDeckItem_VFX::ResetImage() {
   elapsed_ = -1.0f;
@@ -1086,12 +1144,16 @@ void CWeaponSelectPage_WeaponDeckItem_VFX::ResetImage() {
 }
 
 void CWeaponSelectPage_WeaponDeckItem_VFX::OnCardInstall() {
-  playShockWaveVFXAndSFX(engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f});
+  playShockWaveVFXAndSFX(engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}, installSFX);
 }
-void CWeaponSelectPage_WeaponDeckItem_VFX::OnCardSwapped() { playShockWaveVFXAndSFX(engine::Color{0, 1, 1, 0.5f}); }
+void CWeaponSelectPage_WeaponDeckItem_VFX::OnCardSwapped() { playShockWaveVFXAndSFX(engine::Color{0, 1, 1, 0.5f}, swapSFX); }
 
-void CWeaponSelectPage_WeaponDeckItem_VFX::playShockWaveVFXAndSFX(engine::Color startColor) {
+void CWeaponSelectPage_WeaponDeckItem_VFX::playShockWaveVFXAndSFX(engine::Color startColor, const engine::AssetRef<engine::AudioClip>& sfx) {
   ++plays_;
+  // A sound still loading when it is due is not heard.
+  if (!sfx.empty())
+    if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+      audio->PlaySFX(CAssetResolver::Get(sfx));
   start_ = startColor;
   elapsed_ = 0.0f;
   if (engine::Image* image = shockWaveImage.Get()) {

@@ -16,9 +16,14 @@
 
 #include "data/CB_UnitData.h"
 #include "data/CUnitLevel.h"
+#include "assets/loading/CLoadHelper.h"
 #include "core/base/CSingleton.h"
+#include "engine/assets/Asset.h"
 #include "data/CB_ActionData.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
@@ -55,14 +60,19 @@ struct CWeaponSelectPage_WeaponData {
   CWeaponSelectPage_WeaponData Clone() const { return *this; }
 };
 
-// The effect a slot plays when a card is put on it (yellow) or swapped (cyan): a shock wave that
-// grows from three quarters to full size in half a second while its colour fades out in one.
+// The effect a slot plays when a card is put on it (yellow, with its sound) or swapped (cyan, with
+// another): a shock wave that grows from three quarters to full size in half a second while its
+// colour fades out in one.
 class CWeaponSelectPage_WeaponDeckItem_VFX : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Image> shockWaveImage;
+  engine::AssetRef<engine::AudioClip> installSFX, swapSFX;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CWeaponSelectPage_WeaponDeckItem_VFX, installSFX), CLIENT_FIELD(CWeaponSelectPage_WeaponDeckItem_VFX, swapSFX)};
+  }
   void OnCardInstall();
   void OnCardSwapped();
-  void playShockWaveVFXAndSFX(engine::Color startColor);
+  void playShockWaveVFXAndSFX(engine::Color startColor, const engine::AssetRef<engine::AudioClip>& sfx);
   // Transparent and off, as it is between effects.
   void ResetImage();
   int32_t Plays() const { return plays_; }
@@ -102,6 +112,7 @@ class CWeaponSelectPage_WeaponDeckItem : public engine::MonoBehaviour,
   void VFX_OnCardSwapped();
   int32_t Index() const { return index_; }
   const std::optional<CWeaponSelectPage_WeaponData>& Data() const { return data_; }
+  engine::Vector3 DefaultScale() const { return defaultScale_; }
   bool IsDragging() const { return isDragging_; }
   // Lifts the dragged card over the panels drawn after it (move), or lets it back into place.
   void MoveWeaponViewOnTop(bool move);
@@ -213,6 +224,9 @@ class CWeaponSelectPage_WeaponDeck : public engine::MonoBehaviour {
   CWeaponSelectPage_WeaponDeckItem* SelectingDeckItem() const { return selectingSlot_.Get(); }
   CWeaponSelectPage_WeaponItem* SelectingWeaponItem() const { return selectingItem_.Get(); }
   CWeaponSelectPage_WeaponDeckItem* SlotUnderPointer() const { return hover_.Get(); }
+  // While something is dragged over a place it could drop on, it shrinks to 0.8; off it again it
+  // grows back to 1.2 (a dragged slot's wrap by its own rest scale), in a tenth of a second.
+  void ScaleDragged(float factor);
 
  private:
   engine::Ref<CWeaponSelectPage> page_;
@@ -303,6 +317,8 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   int32_t PageNumber() const { return _pageNumber; }
   const std::vector<WeaponData>& GetCurrentDisplayingWeaponData() const { return _weapons; }
   void SetTitle();
+  // The edited unit's portrait on the deck, from that picture asset; loaded anew on every call.
+  void SetUnitImage(const std::string& assetId);
 
   // Stores the shown deck of the edited unit on the game server.
   engine::IEnumerator SaveDeck();
@@ -378,6 +394,7 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   int32_t _pageNumber = 0;
   std::string _searchKeyword;
   bool _show = false;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> portraitLoader_;
   bool _isFilterOpen = false;
   bool _isWeaponInventory = false;
   bool bound_ = false;

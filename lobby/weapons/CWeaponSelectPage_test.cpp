@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lobby/shell/CL_BottomMenu.h"
 
 #include <chrono>
@@ -726,6 +728,39 @@ TEST_F(WeaponSelectPageTest, TheInstallEffectStartsYellowAndFadesOutInOneSecond)
   StepFrames(64);
   EXPECT_FALSE(wave->enabled());
   EXPECT_EQ(slot->vfx->Plays(), 2);
+  // The template gives the two effects their sounds (this fixture loads no bundle to hear them).
+  EXPECT_EQ(slot->vfx->installSFX.id, "sfx_weapon_install");
+  EXPECT_EQ(slot->vfx->swapSFX.id, "sfx_weapon_swap");
+}
+
+// A dragged slot shrinks to 0.8 of its rest scale over a place it could drop on, and grows back to
+// 1.2 when it leaves it, in a tenth of a second each.
+TEST_F(WeaponSelectPageTest, ADraggedSlotShrinksOverADropPlaceAndGrowsBackOffIt) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  const auto guards = WeaponsOf("_Action_SlashGuard");
+  Reports r;
+  Open(DeckEdit(r, {slashes[0], guards[0]}), false);
+  CWeaponSelectPage_WeaponDeckItem* dragged = page->GetDeckItem(0);
+  CWeaponSelectPage_WeaponDeckItem* over = page->GetDeckItem(1);
+  ASSERT_TRUE(dragged && over && dragged->WeaponViewWrap);
+  const float rest = dragged->DefaultScale().x;
+  engine::PointerEventData e;
+  dragged->OnPointerDown(e);
+  StepSeconds(0.2);
+  struct Step {
+    std::function<void()> act;
+    float factor;
+  } steps[] = {{[&] { over->OnPointerEnter(e); }, 0.8f}, {[&] { over->OnPointerExit(e); }, 1.2f},
+               {[&] { page->GetListItem(0)->OnPointerEnter(e); }, 0.8f}, {[&] { page->GetListItem(0)->OnPointerExit(e); }, 1.2f}};
+  for (const Step& step : steps) {
+    step.act();
+    StepSeconds(0.05);
+    const float midway = dragged->WeaponViewWrap->localScale().x;
+    StepSeconds(0.1);
+    EXPECT_NEAR(dragged->WeaponViewWrap->localScale().x, rest * step.factor, 1e-4f) << step.factor;
+    EXPECT_NE(midway, rest * step.factor) << "it tweens, not jumps";
+  }
+  dragged->OnPointerUp(e);
 }
 
 // ---- the deck rules ----

@@ -3,12 +3,17 @@
 // warnings' team names of disintegration.
 #include <gtest/gtest.h>
 
+#include "engine/render/RendererBounds.h"
+
 #include <chrono>
 
 #include "core/cson/CSON.h"
 #include "engine/base/Debug.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "engine/render/Renderer.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "lobby/weapons/forge/CL_ForgeRequest.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList.h"
 
@@ -205,16 +210,36 @@ TEST(WeaponFieldGuide, ListsTheWeaponsMarkedForTheWeaponPagesTwentyOneToAPage) {
   bare->m_desc->m_id = "bare";
   const auto entries = CL_WeaponFieldGuidePage::Catalogue({listed, nullptr, unmarked, rare, bare},
                                                           [](const std::string& id) { return id == "listed"; });
+  // Table order: the filter's sort, not the catalogue, decides what shows first.
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].ActionData->m_desc->m_id, "rare");
-  EXPECT_FALSE(entries[0].Obtained);
-  EXPECT_EQ(entries[1].ActionData->m_desc->m_id, "listed");
-  EXPECT_TRUE(entries[1].Obtained);
+  EXPECT_EQ(entries[0].ActionData->m_desc->m_id, "listed");
+  EXPECT_TRUE(entries[0].Obtained);
+  EXPECT_EQ(entries[1].ActionData->m_desc->m_id, "rare");
+  EXPECT_FALSE(entries[1].Obtained);
   for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {21, 0}, {22, 1}, {43, 2}})
     EXPECT_EQ(CL_WeaponFieldGuidePage::LastPage(count), last) << count;
   for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {15, 0}, {16, 1}, {31, 2}})
     EXPECT_EQ(CL_WeaponInventoryPage::LastPage(count), last) << "inventory " << count;
   EXPECT_EQ(CL_WeaponFieldGuidePage::UnknownSpriteName(3), "_wicon_unknown_R3");
+}
+
+// The showcase fits a mesh model by its box in the world: the box's centre and height along y,
+// through the object's placement; a renderer without a box gives none.
+TEST(WeaponModelShowcase, TheModelsBoxIsMeasuredInTheWorld) {
+  engine::GameObject* go = engine::GameObject::Create("Blade");
+  go->transform()->position(engine::Vector3(0, 5, 0));
+  go->transform()->localScale(engine::Vector3(2, 2, 2));
+  auto* renderer = go->AddComponent<engine::MeshRenderer>();
+  EXPECT_EQ(engine::RendererWorldBounds(*renderer), std::nullopt);
+  renderer->localBounds({{0.0f, 1.0f, 0.0f}, {1.0f, 2.0f, 1.0f}});
+  const auto box = engine::RendererWorldBounds(*renderer);
+  ASSERT_TRUE(box);
+  EXPECT_FLOAT_EQ(box->center.y, 7.0f);
+  EXPECT_FLOAT_EQ(box->size.y, 4.0f);
+  // Lying on its side, the box is as tall as it is deep.
+  go->transform()->localEulerAngles(engine::Vector3(90, 0, 0));
+  EXPECT_NEAR(engine::RendererWorldBounds(*renderer)->size.y, 2.0f, 1e-4f);
+  engine::Object::DestroyImmediate(go);
 }
 
 TEST(WeaponModelShowcase, TheFirstKeyNamingAnAssetGivesTheModel) {

@@ -175,7 +175,8 @@ TEST_F(AccessoriesTest, SampleUnitsWearTheirAccessoriesOnSocketsPlacedForEachUni
   Step();
   auto* look = aria->GetComponent<Qv_CharGraphicsController>();
   ASSERT_TRUE(look && look->accessoryRenderers);
-  EXPECT_EQ(look->accessoryRenderers->size(), 3u);
+  // The cape's cloth and its trailing charm, the ring and the feather.
+  EXPECT_EQ(look->accessoryRenderers->size(), 4u);
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u) << (log.Entries().empty() ? "" : log.Entries().front().message);
 }
 
