@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -47,6 +48,8 @@
 #include "engine/ui/Image.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
+#include "lobby/lottery/scene/QvWeaponLotteryUser.h"
+#include "lobby/lottery/scene/QvWeaponLottery_AllSpriteColorTint.h"
 #include "lobby/lottery/scene/QvWeaponLottery_AspectControl.h"
 #include "lobby/lottery/scene/QvWeaponLottery_ObjectShacker.h"
 #include "lobby/lottery/scene/QvWeaponLottery_PsEmitrateOverSpeed.h"
@@ -1334,6 +1337,56 @@ TEST_F(LotterySceneTest, AWeaponShowWithNothingDrawnEndsAfterThreeQuartersOfASec
   EXPECT_LT(engine::Time::timeSinceLevelLoad() - start, 0.9f);
   EXPECT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 5));
   EXPECT_EQ(show->Strikes(), 0);
+}
+
+TEST(WeaponShowWithoutADraw, TheShuffleKeepsEveryEntryOnceInAnOrderThatVaries) {
+  using Info = QvWeaponLotteryMasterController::SingleLotteryResultInfo;
+  for (const std::vector<std::string>& ids :
+       {std::vector<std::string>{}, {"a"}, {"a", "b", "a", "c", "d", "e"}}) {
+    std::vector<Info> in;
+    for (const auto& id : ids) in.push_back({id});
+    std::vector<std::string> out;
+    for (const auto& r : QvWeaponLotteryUser::ShuffleList(in)) out.push_back(r.ActionID);
+    std::vector<std::string> sortedIn = ids, sortedOut = out;
+    std::sort(sortedIn.begin(), sortedIn.end());
+    std::sort(sortedOut.begin(), sortedOut.end());
+    EXPECT_EQ(sortedOut, sortedIn) << ids.size() << " entries";
+  }
+  // Six distinct entries keep one order in fifty shuffles only by a chance of 720^-49.
+  std::vector<Info> six{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}};
+  std::set<std::string> orders;
+  for (int i = 0; i < 50; ++i) {
+    std::string order;
+    for (const auto& r : QvWeaponLotteryUser::ShuffleList(six)) order += r.ActionID;
+    orders.insert(order);
+  }
+  EXPECT_GT(orders.size(), 1u);
+}
+
+TEST_F(LotterySceneTest, AWeaponShowWithoutADrawPlaysTheScenesWeaponsAndSaysWhenItIsDone) {
+  WeaponDraw({}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  EXPECT_TRUE(scene->gameObject()->GetComponentInChildren<QvWeaponLottery_AllSpriteColorTint>())
+      << "the workshop's scenery keeps its tint component";
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  ASSERT_TRUE(StepUntil([&] { return show->isFinished; }, 200)) << "the scene's own empty show ends first";
+  const CLog::LogLevel level = CLog::CurrentLogLevel();
+  CLog::CurrentLogLevel(CLog::LogLevel::Debug);
+  engine::LogCapture log(false);
+  auto* driver = engine::GameObject::Create("ShowDriver")->AddComponent<QvWeaponLotteryUser>();
+  driver->allDummyResult = {"_Action_Slash", "_Action_Bash"};
+  Step();
+  EXPECT_TRUE(log.Contains("Start WeaponLottery animation now"));
+  EXPECT_FALSE(show->isFinished) << "the show plays again on the driver's weapons";
+  ASSERT_TRUE(StepUntil([&] { return show->isFinished; }, 4000));
+  EXPECT_EQ(show->WeaponsDone(), 2);
+  // The scene's manager hears the end with the same words: the driver's line is the second.
+  size_t heard = 0;
+  for (const auto& e : log.Entries())
+    heard += e.message.find("lottery animation finished! show all results & an exit button!") != std::string::npos;
+  EXPECT_EQ(heard, 2u) << "the manager and the driver each hear the end once";
+  CLog::CurrentLogLevel(level);
 }
 
 // The signed turn about z, in degrees, of a rotation that started from none.
