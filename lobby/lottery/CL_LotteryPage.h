@@ -15,6 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryList.h"
+#include "lobby/lottery/CL_LotteryMenuItem.h"
 #include "lobby/lottery/CL_LotteryListDragArea.h"
 #include "lobby/lottery/CL_Lottery_History.h"
 #include "lobby/lottery/CL_Lottery_Milestone.h"
@@ -48,11 +49,7 @@ class CL_LotteryPage : public CLobbyPage_General {
     std::shared_ptr<CSON> Param;
     int32_t ordering = 0;
   };
-  struct LotteryMenuItemData {
-    std::string label, ribbonText, poolId;
-    int32_t ordering = 0;
-    CTime::LocalDateTime endingTime{};
-  };
+  using LotteryMenuItemData = CL_LotteryMenuItem::LotteryMenuItemData;
   struct LotteryMachine {
     int32_t ordering = 0;
     virtual ~LotteryMachine() = default;
@@ -92,7 +89,6 @@ class CL_LotteryPage : public CLobbyPage_General {
                            const std::optional<std::string>& poolId);
   // A menu entry's time left until its pool closes, given how long that is: whole days from a day
   // on, else whole hours from an hour on, else the minutes; empty once the pool has closed.
-  static std::string EndingText(std::chrono::milliseconds left);
   // value with the given decimals (halves to even), no trailing zeros, then "%".
   static std::string PercentText(float value, int32_t decimals);
 

@@ -49,6 +49,8 @@
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryUser.h"
+#include "lobby/lottery/CL_LotteryButton.h"
+#include "assets/loading/CLoadHelper.h"
 #include "lobby/lottery/scene/QvWeaponLottery_AllSpriteColorTint.h"
 #include "lobby/lottery/scene/QvWeaponLottery_AspectControl.h"
 #include "lobby/lottery/scene/QvWeaponLottery_ObjectShacker.h"
@@ -1387,6 +1389,39 @@ TEST_F(LotterySceneTest, AWeaponShowWithoutADrawPlaysTheScenesWeaponsAndSaysWhen
     heard += e.message.find("lottery animation finished! show all results & an exit button!") != std::string::npos;
   EXPECT_EQ(heard, 2u) << "the manager and the driver each hear the end once";
   CLog::CurrentLogLevel(level);
+}
+
+TEST_F(LotterySceneTest, TheDrawAgainButtonShowsTheCostItemsIconAndAmount) {
+  struct Case {
+    const char* scene;
+    int32_t outcomeType;
+    const char* costItem;
+    int32_t cost;
+  } cases[] = {
+      {"LotteryCharacterPage", 0, "_Item_GachaTicketChar_001", 1},
+      {"LotteryWeaponPage", 1, "_Item_GachaTicketWeapon_001", 10},
+  };
+  for (const Case& c : cases) {
+    SingleUnitDraw();
+    if (c.outcomeType == 1) WeaponDraw({}, 3);
+    auto& button = CGlobalManager::Lottery()->param.LotteryButtonData;
+    button.costItemId = c.costItem;
+    button.costAmount = c.cost;
+    CLotterySceneManager* scene = BuildScene(c.scene);
+    ASSERT_TRUE(scene) << c.scene;
+    engine::Transform* again = scene->transform()->Find("Canvas/Results/RepeatDrawBtn");
+    ASSERT_TRUE(again) << c.scene;
+    auto* view = again->gameObject()->GetComponent<CL_LotteryButton>();
+    ASSERT_TRUE(view && view->CostAmount && view->CostImage) << c.scene;
+    EXPECT_EQ(view->CostAmount->text(), "x" + std::to_string(c.cost)) << c.scene;
+    StepFrames(10);
+    engine::Image* icon = view->CostImage.Get();
+    if (view->costImageLoader) EXPECT_EQ(view->costImageLoader->assetId(), c.costItem) << c.scene;
+    EXPECT_EQ(icon->gameObject()->activeSelf(), icon->sprite() != nullptr) << c.scene << ": no blank square";
+    if (icon->sprite()) EXPECT_EQ(icon->sprite()->name, c.costItem) << c.scene;
+    engine::Object::DestroyImmediate(scene->gameObject());
+    StepFrames(2);
+  }
 }
 
 // The signed turn about z, in degrees, of a rotation that started from none.
