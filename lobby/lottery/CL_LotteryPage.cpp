@@ -605,9 +605,28 @@ void CL_LotteryPage::BuildViews() {
   for (size_t i = menuItemDataList.size(); i < lotteryMenuItems.size(); ++i)
     if (auto* v = lotteryMenuItems[i].Get()) v->SetActive(false);
 
-  std::vector<engine::Ref<CL_LotteryList>> lists;
-  for (size_t i = 0; i < gachaList.size(); ++i) {
-    CL_LotteryList* list = i < lotteryLists.size() ? lotteryLists[i].Get() : nullptr;
+  // Carousels of pools no longer listed wait in the pool for a new one.
+  for (auto it = lotteryListMap.begin(); it != lotteryListMap.end();) {
+    const bool listed = std::any_of(gachaList.begin(), gachaList.end(),
+                                    [&](const std::shared_ptr<GachaData>& pool) { return pool && pool->poolId == it->first; });
+    if (listed) {
+      ++it;
+      continue;
+    }
+    if (CL_LotteryList* idle = it->second.Get()) {
+      idle->gameObject()->SetActive(false);
+      listPool.push_back(it->second);
+    }
+    it = lotteryListMap.erase(it);
+  }
+  lotteryLists.clear();
+  for (const auto& pool : gachaList) {
+    CL_LotteryList* list = nullptr;
+    if (auto found = lotteryListMap.find(pool->poolId); found != lotteryListMap.end()) list = found->second.Get();
+    while (!list && !listPool.empty()) {
+      list = listPool.front().Get();
+      listPool.pop_front();
+    }
     if (!list) {
       engine::GameObject* prefab = ListPrefab.Get();
       engine::GameObject* parent = ListParent.Get();
@@ -616,7 +635,8 @@ void CL_LotteryPage::BuildViews() {
       list = made->GetComponent<CL_LotteryList>();
       if (!list) list = made->AddComponent<CL_LotteryList>();
     }
-    list->ordering = Ordering(*gachaList[i]);
+    list->ordering = Ordering(*pool);
+    lotteryListMap[pool->poolId] = engine::Ref<CL_LotteryList>(list);
     list->LotteryPage = engine::Ref<CL_LotteryPage>(this);
     engine::Ref<CL_LotteryPage> self(this);
     list->BillboardNextOnPressed = [self](IUI_Button*) {
@@ -626,13 +646,14 @@ void CL_LotteryPage::BuildViews() {
     list->BeforeUnitDetail = [self] {
       if (CL_LotteryPage* p = self.Get()) p->saveTabAndViewIndex();
     };
-    list->Set(BuildCards(*gachaList[i]));
+    list->Set(BuildCards(*pool));
     list->gameObject()->SetActive(false);
-    lists.emplace_back(list);
+    lotteryLists.emplace_back(list);
   }
-  for (size_t i = lists.size(); i < lotteryLists.size(); ++i)
-    if (lotteryLists[i]) lists.push_back(lotteryLists[i]);  // idle, kept for the next new pool
-  lotteryLists = std::move(lists);
+  std::stable_sort(lotteryLists.begin(), lotteryLists.end(),
+                   [](const engine::Ref<CL_LotteryList>& a, const engine::Ref<CL_LotteryList>& b) {
+                     return a && b && a->ordering < b->ordering;
+                   });
 }
 
 void CL_LotteryPage::SelectTab(int32_t tab) {

@@ -6,9 +6,11 @@
 // sent to the server, whose outcome goes to the lottery scene.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -135,6 +137,11 @@ class CL_LotteryPage : public CLobbyPage_General {
   std::vector<std::shared_ptr<GachaData>> gachaList;
   std::vector<LotteryMenuItemData> menuItemDataList;
   std::vector<engine::Ref<CL_LotteryList>> lotteryLists;
+  // The carousel each listed pool uses, so a pool keeps its carousel (and its place in it) across
+  // reloads wherever the pool moves in the menu.
+  std::unordered_map<std::string, engine::Ref<CL_LotteryList>> lotteryListMap;
+  // Carousels of pools no longer listed, waiting for a new pool; carousels are never destroyed.
+  std::deque<engine::Ref<CL_LotteryList>> listPool;
   std::vector<LotteryButtonDataList> lotteryButtonDataLists;
   std::vector<LotteryEventData> lotteryEventList;
   std::vector<std::shared_ptr<LotteryMachine>> lotteryMachines;

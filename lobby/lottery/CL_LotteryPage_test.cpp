@@ -175,6 +175,43 @@ TEST_F(LotteryPageTest, ThePoolListIsReusedForTwoMinutesThenFetchedAfresh) {
   EXPECT_EQ(gacha->GetAll().size(), 3u);
 }
 
+TEST_F(LotteryPageTest, APoolKeepsItsCarouselAcrossReloadsAndALeavingPoolsCarouselWaitsForTheNextPool) {
+  auto clock = std::make_shared<CDateTimeOffset>(CacheClock::Now());
+  CacheClock::Set([clock] { return *clock; });
+  Open();
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->lotteryLists.size(), 3u);
+  std::unordered_map<std::string, CL_LotteryList*> before;
+  for (const auto& [id, list] : page->lotteryListMap) before[id] = list.Get();
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_TRUE(before.count("gpUnit"));
+  const int32_t carousels = page->ListParent->transform()->childCount();
+  // The unit pool leaves the list: its carousel waits, the others keep theirs at their new tabs.
+  manager->UrlBack();
+  StepFrames(3);
+  CGlobalManager::Gacha()->cache.Remove("gpUnit");
+  Open();
+  ASSERT_EQ(page->lotteryLists.size(), 2u);
+  EXPECT_FALSE(page->lotteryListMap.count("gpUnit"));
+  ASSERT_EQ(page->listPool.size(), 1u);
+  EXPECT_EQ(page->listPool.front().Get(), before["gpUnit"]);
+  EXPECT_FALSE(before["gpUnit"]->gameObject()->activeSelf());
+  for (size_t i = 0; i < page->menuItemDataList.size(); ++i) {
+    const std::string& id = page->menuItemDataList[i].poolId;
+    EXPECT_EQ(page->lotteryListMap.at(id).Get(), before[id]) << id;
+    EXPECT_EQ(page->lotteryLists[i].Get(), before[id]) << "tab " << i << " shows its own pool's carousel";
+  }
+  // Back again after the cache's two minutes: the waiting carousel serves it, none is made.
+  manager->UrlBack();
+  StepFrames(3);
+  *clock += 3min;
+  Open();
+  ASSERT_EQ(page->lotteryLists.size(), 3u);
+  EXPECT_TRUE(page->listPool.empty());
+  EXPECT_EQ(page->lotteryListMap.at("gpUnit").Get(), before["gpUnit"]);
+  EXPECT_EQ(page->ListParent->transform()->childCount(), carousels);
+}
+
 TEST_F(LotteryPageTest, TheOddsFollowTheCumulativeRates) {
   using Tier = GachaData::GachaPoolItem;
   // Tiers 30 and 70 of 100; the first tier's shares 50, 50, 50, 150 of 300; the second's 1, 1, 1.
