@@ -390,6 +390,12 @@ void CLotterySceneManager::CharacterLottery::UnitThumbBtn_OnPressed(const std::s
   // The scene's manager runs the panel's set-up: it is active and lives as long as the box.
   box->SetUnitDetailBox(data, lotterySceneManager);
   box->Show(true, true);
+  // The results stand behind the box: the unit is shown by its art, and its model's stage is put
+  // out of the results' way.
+  if (CL_UnitDetail* detail = box->UnitDetail.Get()) {
+    detail->show2D(true);
+    if (engine::GameObject* wrap = detail->Unit3DWrap.Get()) wrap->transform()->position(engine::Vector3(0.0f, 0.0f, 50.0f));
+  }
   if (CL_TopMenu* top = TopMenu.Get()) {
     top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Unit", unitId, "Name"}));
     top->ShowBar(true, true);

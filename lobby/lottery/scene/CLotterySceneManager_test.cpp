@@ -886,6 +886,12 @@ TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHave
   ASSERT_TRUE(box->UnitDetail);
   EXPECT_EQ(box->UnitDetail->UnitId(), unitId);
   EXPECT_EQ(box->UnitDetail->transform()->parent(), box->transform()) << "the panel is the box's own";
+  EXPECT_TRUE(box->UnitDetail->IsShowing2D()) << "the unit is shown by its art";
+  ASSERT_TRUE(box->UnitDetail->Unit3DWrap);
+  const engine::Vector3 wrapAt = box->UnitDetail->Unit3DWrap->transform()->position();
+  EXPECT_FLOAT_EQ(wrapAt.x, 0.0f);
+  EXPECT_FLOAT_EQ(wrapAt.y, 0.0f);
+  EXPECT_FLOAT_EQ(wrapAt.z, 50.0f);
   EXPECT_FALSE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf()) << "the results hide behind the box";
   // The title bar slides in over the detail with the unit's name.
   CL_TopMenu* top = scene->Character.TopMenu.Get();
