@@ -37,6 +37,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
+#include "lobby/lottery/CL_LotteryButton.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -99,8 +100,13 @@ std::vector<CL_LotteryPage::LotteryMenuItemData> CL_LotteryPage::BuildMenu(const
   std::vector<LotteryMenuItemData> out;
   for (const auto& pool : sorted) {
     const std::string set = pool->param ? pool->param->GetString("textSet", "") : "";
-    out.push_back({LotteryText("Lobby.Lottery.Menu." + set), LotteryText("Lobby.Lottery.MenuRibbon." + set), pool->poolId,
-                   Ordering(*pool), pool->timeEndDate()});
+    LotteryMenuItemData entry;
+    entry.poolId = pool->poolId;
+    entry.label = LotteryText("Lobby.Lottery.Menu." + set);
+    entry.ribbonText = LotteryText("Lobby.Lottery.MenuRibbon." + set);
+    entry.endingTime = pool->timeEndDate();
+    entry.ordering = Ordering(*pool);
+    out.push_back(std::move(entry));
   }
   return out;
 }
@@ -265,16 +271,6 @@ std::vector<std::shared_ptr<CL_LotteryPage::LotteryMachine>> CL_LotteryPage::Bui
     }
   }
   return out;
-}
-
-std::string CL_LotteryPage::EndingText(std::chrono::milliseconds left) {
-  if (left <= std::chrono::milliseconds::zero()) return {};
-  const auto days = std::chrono::duration_cast<std::chrono::days>(left).count();
-  const auto hours = std::chrono::duration_cast<std::chrono::hours>(left).count();
-  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(left).count() % 60;
-  const char* key = days >= 1 ? "Day" : hours < 1 ? "Minute" : "Hour";
-  const auto n = days >= 1 ? days : hours < 1 ? minutes : hours;
-  return CLocalizationManager::GetFormattedString(std::string("Lobby.Lottery.Ending.") + key, {static_cast<int32_t>(n)});
 }
 
 int32_t CL_LotteryPage::ChooseTab(const std::vector<LotteryMenuItemData>& menu, int32_t tabIndex,
@@ -601,23 +597,7 @@ void CL_LotteryPage::BuildViews() {
     auto* tutorial = view->GetComponent<QvTutorialCUIButtonRef>();
     if (!tutorial) tutorial = view->AddComponent<QvTutorialCUIButtonRef>();
     tutorial->ID = menuItemDataList[i].poolId == "gpUnit" ? "LotteryCharacterButton" : "";
-    if (auto* label = TemplateViews::On<engine::Text>(view->transform(), "Label")) label->text(menuItemDataList[i].label);
-    if (auto* ribbon = TemplateViews::On<engine::Text>(view->transform(), "Ribbon")) {
-      ribbon->text(menuItemDataList[i].ribbonText);
-      ribbon->gameObject()->SetActive(!menuItemDataList[i].ribbonText.empty());
-    }
-    if (auto* ending = TemplateViews::On<engine::Text>(view->transform(), "EndingTime")) {
-      // The record keeps device-local date-times; the countdown runs against the server's clock.
-      const CTime::LocalDateTime end = menuItemDataList[i].endingTime;
-      std::string text;
-      if (end != CTime::LocalDateTime::min() && end != CTime::LocalDateTime::max()) {
-        const int64_t local = end.time_since_epoch().count();
-        const CGameServer::Instant at(end.time_since_epoch() - CTime::LocalOffsetAt(local));
-        text = EndingText(std::chrono::duration_cast<std::chrono::milliseconds>(at - CGameServer::ServerNow()));
-      }
-      ending->text(text);
-      ending->gameObject()->SetActive(!text.empty());
-    }
+    if (auto* entry = TemplateViews::On<CL_LotteryMenuItem>(view->transform(), ".")) entry->SetUp(menuItemDataList[i]);
     if (auto* rect = dynamic_cast<engine::RectTransform*>(view->transform()))
       rect->anchoredPosition(engine::Vector2(static_cast<float>(i) * 600.0f - 600.0f, 0.0f));
     view->SetActive(true);
@@ -625,9 +605,28 @@ void CL_LotteryPage::BuildViews() {
   for (size_t i = menuItemDataList.size(); i < lotteryMenuItems.size(); ++i)
     if (auto* v = lotteryMenuItems[i].Get()) v->SetActive(false);
 
-  std::vector<engine::Ref<CL_LotteryList>> lists;
-  for (size_t i = 0; i < gachaList.size(); ++i) {
-    CL_LotteryList* list = i < lotteryLists.size() ? lotteryLists[i].Get() : nullptr;
+  // Carousels of pools no longer listed wait in the pool for a new one.
+  for (auto it = lotteryListMap.begin(); it != lotteryListMap.end();) {
+    const bool listed = std::any_of(gachaList.begin(), gachaList.end(),
+                                    [&](const std::shared_ptr<GachaData>& pool) { return pool && pool->poolId == it->first; });
+    if (listed) {
+      ++it;
+      continue;
+    }
+    if (CL_LotteryList* idle = it->second.Get()) {
+      idle->gameObject()->SetActive(false);
+      listPool.push_back(it->second);
+    }
+    it = lotteryListMap.erase(it);
+  }
+  lotteryLists.clear();
+  for (const auto& pool : gachaList) {
+    CL_LotteryList* list = nullptr;
+    if (auto found = lotteryListMap.find(pool->poolId); found != lotteryListMap.end()) list = found->second.Get();
+    while (!list && !listPool.empty()) {
+      list = listPool.front().Get();
+      listPool.pop_front();
+    }
     if (!list) {
       engine::GameObject* prefab = ListPrefab.Get();
       engine::GameObject* parent = ListParent.Get();
@@ -636,7 +635,8 @@ void CL_LotteryPage::BuildViews() {
       list = made->GetComponent<CL_LotteryList>();
       if (!list) list = made->AddComponent<CL_LotteryList>();
     }
-    list->ordering = Ordering(*gachaList[i]);
+    list->ordering = Ordering(*pool);
+    lotteryListMap[pool->poolId] = engine::Ref<CL_LotteryList>(list);
     list->LotteryPage = engine::Ref<CL_LotteryPage>(this);
     engine::Ref<CL_LotteryPage> self(this);
     list->BillboardNextOnPressed = [self](IUI_Button*) {
@@ -646,13 +646,14 @@ void CL_LotteryPage::BuildViews() {
     list->BeforeUnitDetail = [self] {
       if (CL_LotteryPage* p = self.Get()) p->saveTabAndViewIndex();
     };
-    list->Set(BuildCards(*gachaList[i]));
+    list->Set(BuildCards(*pool));
     list->gameObject()->SetActive(false);
-    lists.emplace_back(list);
+    lotteryLists.emplace_back(list);
   }
-  for (size_t i = lists.size(); i < lotteryLists.size(); ++i)
-    if (lotteryLists[i]) lists.push_back(lotteryLists[i]);  // idle, kept for the next new pool
-  lotteryLists = std::move(lists);
+  std::stable_sort(lotteryLists.begin(), lotteryLists.end(),
+                   [](const engine::Ref<CL_LotteryList>& a, const engine::Ref<CL_LotteryList>& b) {
+                     return a && b && a->ordering < b->ordering;
+                   });
 }
 
 void CL_LotteryPage::SelectTab(int32_t tab) {
@@ -721,11 +722,10 @@ void CL_LotteryPage::RefreshTab() {
                : CLocalizationManager::GetFormattedString(
                      r.outcomeAmount == 1 ? "Lobby.Lottery.CharacterSingleDraw" : "Lobby.Lottery.CharacterMultiDraw",
                      {r.outcomeAmount});
-      if (auto* t = TemplateViews::On<engine::Text>(view->transform(), "Label")) t->text(label);
-      if (auto* t = TemplateViews::On<engine::Text>(view->transform(), "Cost")) {
-        std::string item = r.costItemId;
-        if (auto row = CDatabase::Item().GetData(r.costItemId)) item = row->m_name();
-        t->text(item + " x" + std::to_string(free ? 0 : r.costAmount));
+      if (auto* button = TemplateViews::On<CL_LotteryButton>(view->transform(), ".")) {
+        if (engine::Text* t = button->Label.Get()) t->text(label);
+        button->LoadCostImage(r.costItemId);
+        if (engine::Text* t = button->CostAmount.Get()) t->text(std::to_string(free ? 0 : r.costAmount));
       }
       if (auto* rect = dynamic_cast<engine::RectTransform*>(view->transform()))
         rect->anchoredPosition(engine::Vector2((static_cast<float>(i) - (buttons.size() - 1) / 2.0f) * 900.0f, 0.0f));

@@ -6,15 +6,18 @@
 // sent to the server, whose outcome goes to the lottery scene.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryList.h"
+#include "lobby/lottery/CL_LotteryMenuItem.h"
 #include "lobby/lottery/CL_LotteryListDragArea.h"
 #include "lobby/lottery/CL_Lottery_History.h"
 #include "lobby/lottery/CL_Lottery_Milestone.h"
@@ -48,11 +51,7 @@ class CL_LotteryPage : public CLobbyPage_General {
     std::shared_ptr<CSON> Param;
     int32_t ordering = 0;
   };
-  struct LotteryMenuItemData {
-    std::string label, ribbonText, poolId;
-    int32_t ordering = 0;
-    CTime::LocalDateTime endingTime{};
-  };
+  using LotteryMenuItemData = CL_LotteryMenuItem::LotteryMenuItemData;
   struct LotteryMachine {
     int32_t ordering = 0;
     virtual ~LotteryMachine() = default;
@@ -92,7 +91,6 @@ class CL_LotteryPage : public CLobbyPage_General {
                            const std::optional<std::string>& poolId);
   // A menu entry's time left until its pool closes, given how long that is: whole days from a day
   // on, else whole hours from an hour on, else the minutes; empty once the pool has closed.
-  static std::string EndingText(std::chrono::milliseconds left);
   // value with the given decimals (halves to even), no trailing zeros, then "%".
   static std::string PercentText(float value, int32_t decimals);
 
@@ -139,6 +137,11 @@ class CL_LotteryPage : public CLobbyPage_General {
   std::vector<std::shared_ptr<GachaData>> gachaList;
   std::vector<LotteryMenuItemData> menuItemDataList;
   std::vector<engine::Ref<CL_LotteryList>> lotteryLists;
+  // The carousel each listed pool uses, so a pool keeps its carousel (and its place in it) across
+  // reloads wherever the pool moves in the menu.
+  std::unordered_map<std::string, engine::Ref<CL_LotteryList>> lotteryListMap;
+  // Carousels of pools no longer listed, waiting for a new pool; carousels are never destroyed.
+  std::deque<engine::Ref<CL_LotteryList>> listPool;
   std::vector<LotteryButtonDataList> lotteryButtonDataLists;
   std::vector<LotteryEventData> lotteryEventList;
   std::vector<std::shared_ptr<LotteryMachine>> lotteryMachines;

@@ -48,6 +48,10 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "lobby/lottery/CL_LotteryButton.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+#include "engine/object/RectTransform.h"
+#include "engine/base/Debug.h"
 
 namespace {
 
@@ -169,6 +173,43 @@ TEST_F(LotteryPageTest, ThePoolListIsReusedForTwoMinutesThenFetchedAfresh) {
   Run(gacha->LoadAll());
   EXPECT_EQ(gacha->PoolFetchCount(), 2);
   EXPECT_EQ(gacha->GetAll().size(), 3u);
+}
+
+TEST_F(LotteryPageTest, APoolKeepsItsCarouselAcrossReloadsAndALeavingPoolsCarouselWaitsForTheNextPool) {
+  auto clock = std::make_shared<CDateTimeOffset>(CacheClock::Now());
+  CacheClock::Set([clock] { return *clock; });
+  Open();
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->lotteryLists.size(), 3u);
+  std::unordered_map<std::string, CL_LotteryList*> before;
+  for (const auto& [id, list] : page->lotteryListMap) before[id] = list.Get();
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_TRUE(before.count("gpUnit"));
+  const int32_t carousels = page->ListParent->transform()->childCount();
+  // The unit pool leaves the list: its carousel waits, the others keep theirs at their new tabs.
+  manager->UrlBack();
+  StepFrames(3);
+  CGlobalManager::Gacha()->cache.Remove("gpUnit");
+  Open();
+  ASSERT_EQ(page->lotteryLists.size(), 2u);
+  EXPECT_FALSE(page->lotteryListMap.count("gpUnit"));
+  ASSERT_EQ(page->listPool.size(), 1u);
+  EXPECT_EQ(page->listPool.front().Get(), before["gpUnit"]);
+  EXPECT_FALSE(before["gpUnit"]->gameObject()->activeSelf());
+  for (size_t i = 0; i < page->menuItemDataList.size(); ++i) {
+    const std::string& id = page->menuItemDataList[i].poolId;
+    EXPECT_EQ(page->lotteryListMap.at(id).Get(), before[id]) << id;
+    EXPECT_EQ(page->lotteryLists[i].Get(), before[id]) << "tab " << i << " shows its own pool's carousel";
+  }
+  // Back again after the cache's two minutes: the waiting carousel serves it, none is made.
+  manager->UrlBack();
+  StepFrames(3);
+  *clock += 3min;
+  Open();
+  ASSERT_EQ(page->lotteryLists.size(), 3u);
+  EXPECT_TRUE(page->listPool.empty());
+  EXPECT_EQ(page->lotteryListMap.at("gpUnit").Get(), before["gpUnit"]);
+  EXPECT_EQ(page->ListParent->transform()->childCount(), carousels);
 }
 
 TEST_F(LotteryPageTest, TheOddsFollowTheCumulativeRates) {
@@ -592,9 +633,55 @@ TEST_F(LotteryPageTest, TheAddressSelectsThePoolsTabAndTheFreeSingleDrawShows) {
   ASSERT_EQ(page->menuItemDataList[0].poolId, "gpUnit");
   EXPECT_EQ(page->lotteryLists[0]->Cards().front().type, CardType::BILLBOARD);
   EXPECT_EQ(ButtonText(0, "Label"), "Free");
-  EXPECT_EQ(ButtonText(0, "Cost"), "Companion Ticket x0");
+  EXPECT_EQ(ButtonText(0, "CostAmount"), "0");
   EXPECT_EQ(ButtonText(1, "Label"), "Draw 10");
-  EXPECT_EQ(ButtonText(1, "Cost"), "Companion Ticket x10");
+  EXPECT_EQ(ButtonText(1, "CostAmount"), "10");
+  // Each button asks for its cost item's icon; the page's test content has no item atlas, so the
+  // icon stays hidden rather than showing a blank square.
+  StepFrames(10);
+  for (int32_t i : {0, 1}) {
+    auto* button = page->lotteryButtonViews.at(i)->GetComponent<CL_LotteryButton>();
+    ASSERT_TRUE(button && button->CostImage && button->costImageLoader) << i;
+    EXPECT_EQ(button->costImageLoader->assetId(), "_Item_GachaTicketChar_001") << i;
+    engine::Image* icon = button->CostImage.Get();
+    EXPECT_EQ(icon->gameObject()->activeSelf(), icon->sprite() != nullptr) << i;
+  }
+}
+
+TEST_F(LotteryPageTest, ADrawButtonTakesItsIconFromItsAtlasFirstAndDropsAnIconThatArrivesTooLate) {
+  Open();
+  ASSERT_TRUE(page && page->ButtonPrefab && page->ButtonParent);
+  auto make = [&] {
+    engine::GameObject* go = engine::Object::Instantiate(page->ButtonPrefab.Get(), page->ButtonParent->transform());
+    go->SetActive(true);
+    return go->GetComponent<CL_LotteryButton>();
+  };
+  // An atlas holding the icon: the assigner puts it on and sizes it, no asset load starts.
+  CL_LotteryButton* fromAtlas = make();
+  ASSERT_TRUE(fromAtlas && fromAtlas->CostImageASA && fromAtlas->CostImage);
+  auto atlas = std::make_shared<engine::SpriteAtlas>("LotteryCostAtlas");
+  atlas->Add(engine::Sprite{"_Item_GachaTicketChar_001", {0, 0, 50, 40}, {0.5f, 0.5f}, nullptr});
+  fromAtlas->CostImageASA->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(atlas);
+  fromAtlas->CostImageASA->SetNativeSizeForImage = true;
+  fromAtlas->LoadCostImage("_Item_GachaTicketChar_001");
+  EXPECT_FALSE(fromAtlas->costImageLoader);
+  ASSERT_TRUE(fromAtlas->CostImage->sprite());
+  EXPECT_EQ(fromAtlas->CostImage->sprite()->rect.width, 50);
+  EXPECT_TRUE(fromAtlas->CostImage->gameObject()->activeSelf());
+  auto* rect = dynamic_cast<engine::RectTransform*>(fromAtlas->CostImage->transform());
+  EXPECT_NE(rect->sizeDelta().x, CL_LotteryButton::kAssetIconSize) << "sized by the atlas sprite assigner";
+
+  // Not in the atlas: hidden while its asset loads; a button gone before it arrives is left alone.
+  CL_LotteryButton* gone = make();
+  gone->CostImageASA->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(atlas);
+  gone->LoadCostImage("_Item_GachaTicketWeapon_001");
+  EXPECT_TRUE(gone->costImageLoader);
+  EXPECT_FALSE(gone->CostImage->gameObject()->activeSelf());
+  engine::Object::Destroy(gone->gameObject());
+  engine::LogCapture log(false);
+  StepFrames(10);
+  EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogType::Exception), 0u);
 }
 
 TEST_F(LotteryPageTest, AMenuEntryCountsDownToItsPoolsEndInDaysHoursOrMinutes) {
@@ -607,7 +694,7 @@ TEST_F(LotteryPageTest, AMenuEntryCountsDownToItsPoolsEndInDaysHoursOrMinutes) {
       {hours(1), "Ends in 1 h"},      {minutes(59), "Ends in 59 min"},     {seconds(30), "Ends in 0 min"},
       {seconds(0), ""},               {-hours(3), ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(CL_LotteryPage::EndingText(c.left), c.text) << c.left.count();
+  for (const auto& c : cases) EXPECT_EQ(CL_LotteryMenuItem::EndingText(c.left), c.text) << c.left.count();
 
   // On the page: an entry shows its countdown exactly when its pool closes later than now.
   Open();
@@ -621,6 +708,12 @@ TEST_F(LotteryPageTest, AMenuEntryCountsDownToItsPoolsEndInDaysHoursOrMinutes) {
                        end.time_since_epoch().count() - CTime::LocalOffsetAt(end.time_since_epoch().count()).count() >
                            std::chrono::duration_cast<std::chrono::milliseconds>(CGameServer::ServerNow().time_since_epoch()).count();
     EXPECT_EQ(ending->gameObject()->activeSelf(), ahead) << page->menuItemDataList[i].poolId;
+    // The ribbon band shows only with a text, and the label names the pool.
+    engine::Transform* entry = page->lotteryMenuItems.at(i)->transform();
+    ASSERT_TRUE(entry->Find("Ribbon") && entry->Find("Ribbon/RibbonText") && entry->Find("Label"));
+    EXPECT_EQ(entry->Find("Ribbon")->gameObject()->activeSelf(), !page->menuItemDataList[i].ribbonText.empty());
+    EXPECT_EQ(entry->Find("Ribbon/RibbonText")->GetComponent<engine::Text>()->text(), page->menuItemDataList[i].ribbonText);
+    EXPECT_EQ(entry->Find("Label")->GetComponent<engine::Text>()->text(), page->menuItemDataList[i].label);
     shown += ahead;
   }
   EXPECT_EQ(shown, 1);  // the sample's step-up pool, for the fortnight around today

@@ -1,5 +1,7 @@
 #include "lobby/lottery/scene/CLotterySceneManager.h"
 
+#include "lobby/lottery/CL_LotteryButton.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -67,6 +69,14 @@ void ShowLotteryObject(engine::GameObject* go, bool on) {
 }
 void ShowLotteryButton(const engine::Ref<CUI_UGUIButton>& button, bool on) {
   if (button) button->gameObject()->SetActive(on);
+}
+
+// The draw-again button names what drawing again costs: the cost item's icon and "x" with the amount.
+void ShowDrawAgainCost(const engine::Ref<CUI_UGUIButton>& button, const CL_LotteryPage_LotteryButtonData& data) {
+  CL_LotteryButton* view = button ? button->gameObject()->GetComponent<CL_LotteryButton>() : nullptr;
+  if (!view) return;
+  view->LoadCostImage(data.costItemId);
+  if (engine::Text* t = view->CostAmount.Get()) t->text("x" + std::to_string(data.costAmount));
 }
 
 void PlayLotterySfx(const engine::AssetRef<engine::AudioClip>& clip) {
@@ -218,6 +228,7 @@ engine::IEnumerator CLotterySceneManager::CharacterLottery::SetUp() {
       if (CL_TopMenu* top = m->Character.TopMenu.Get()) top->ShowBar(false, true);
     });
   }
+  ShowDrawAgainCost(RepeatDrawBtn, m->param.LotteryButtonData);
   ShowLotteryButton(RepeatDrawBtn, false);
   ShowLotteryButton(ExitBtn, false);
   ShowLotteryObject(Header.Get(), false);
@@ -379,6 +390,12 @@ void CLotterySceneManager::CharacterLottery::UnitThumbBtn_OnPressed(const std::s
   // The scene's manager runs the panel's set-up: it is active and lives as long as the box.
   box->SetUnitDetailBox(data, lotterySceneManager);
   box->Show(true, true);
+  // The results stand behind the box: the unit is shown by its art, and its model's stage is put
+  // out of the results' way.
+  if (CL_UnitDetail* detail = box->UnitDetail.Get()) {
+    detail->show2D(true);
+    if (engine::GameObject* wrap = detail->Unit3DWrap.Get()) wrap->transform()->position(engine::Vector3(0.0f, 0.0f, 50.0f));
+  }
   if (CL_TopMenu* top = TopMenu.Get()) {
     top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Unit", unitId, "Name"}));
     top->ShowBar(true, true);
@@ -425,6 +442,7 @@ engine::IEnumerator CLotterySceneManager::WeaponLottery::SetUp() {
   CLotterySceneManager* m = lotterySceneManager;
   const auto& weapons = m->param.Items;
   const int32_t n = static_cast<int32_t>(weapons.size());
+  ShowDrawAgainCost(RepeatDrawBtn, m->param.LotteryButtonData);
   ShowLotteryButton(RepeatDrawBtn, false);
   ShowLotteryButton(ExitBtn, false);
   ShowLotteryObject(Header.Get(), false);

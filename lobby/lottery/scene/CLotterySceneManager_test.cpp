@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -47,6 +48,10 @@
 #include "engine/ui/Image.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
 #include "lobby/lottery/scene/QvWeaponLotteryMasterController.h"
+#include "lobby/lottery/scene/QvWeaponLotteryUser.h"
+#include "lobby/lottery/CL_LotteryButton.h"
+#include "assets/loading/CLoadHelper.h"
+#include "lobby/lottery/scene/QvWeaponLottery_AllSpriteColorTint.h"
 #include "lobby/lottery/scene/QvWeaponLottery_AspectControl.h"
 #include "lobby/lottery/scene/QvWeaponLottery_ObjectShacker.h"
 #include "lobby/lottery/scene/QvWeaponLottery_PsEmitrateOverSpeed.h"
@@ -881,6 +886,12 @@ TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHave
   ASSERT_TRUE(box->UnitDetail);
   EXPECT_EQ(box->UnitDetail->UnitId(), unitId);
   EXPECT_EQ(box->UnitDetail->transform()->parent(), box->transform()) << "the panel is the box's own";
+  EXPECT_TRUE(box->UnitDetail->IsShowing2D()) << "the unit is shown by its art";
+  ASSERT_TRUE(box->UnitDetail->Unit3DWrap);
+  const engine::Vector3 wrapAt = box->UnitDetail->Unit3DWrap->transform()->position();
+  EXPECT_FLOAT_EQ(wrapAt.x, 0.0f);
+  EXPECT_FLOAT_EQ(wrapAt.y, 0.0f);
+  EXPECT_FLOAT_EQ(wrapAt.z, 50.0f);
   EXPECT_FALSE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf()) << "the results hide behind the box";
   // The title bar slides in over the detail with the unit's name.
   CL_TopMenu* top = scene->Character.TopMenu.Get();
@@ -1334,6 +1345,89 @@ TEST_F(LotterySceneTest, AWeaponShowWithNothingDrawnEndsAfterThreeQuartersOfASec
   EXPECT_LT(engine::Time::timeSinceLevelLoad() - start, 0.9f);
   EXPECT_TRUE(StepUntil([&] { return scene->ResultsShown(); }, 5));
   EXPECT_EQ(show->Strikes(), 0);
+}
+
+TEST(WeaponShowWithoutADraw, TheShuffleKeepsEveryEntryOnceInAnOrderThatVaries) {
+  using Info = QvWeaponLotteryMasterController::SingleLotteryResultInfo;
+  for (const std::vector<std::string>& ids :
+       {std::vector<std::string>{}, {"a"}, {"a", "b", "a", "c", "d", "e"}}) {
+    std::vector<Info> in;
+    for (const auto& id : ids) in.push_back({id});
+    std::vector<std::string> out;
+    for (const auto& r : QvWeaponLotteryUser::ShuffleList(in)) out.push_back(r.ActionID);
+    std::vector<std::string> sortedIn = ids, sortedOut = out;
+    std::sort(sortedIn.begin(), sortedIn.end());
+    std::sort(sortedOut.begin(), sortedOut.end());
+    EXPECT_EQ(sortedOut, sortedIn) << ids.size() << " entries";
+  }
+  // Six distinct entries keep one order in fifty shuffles only by a chance of 720^-49.
+  std::vector<Info> six{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}};
+  std::set<std::string> orders;
+  for (int i = 0; i < 50; ++i) {
+    std::string order;
+    for (const auto& r : QvWeaponLotteryUser::ShuffleList(six)) order += r.ActionID;
+    orders.insert(order);
+  }
+  EXPECT_GT(orders.size(), 1u);
+}
+
+TEST_F(LotterySceneTest, AWeaponShowWithoutADrawPlaysTheScenesWeaponsAndSaysWhenItIsDone) {
+  WeaponDraw({}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  EXPECT_TRUE(scene->gameObject()->GetComponentInChildren<QvWeaponLottery_AllSpriteColorTint>())
+      << "the workshop's scenery keeps its tint component";
+  WeaponShow* show = scene->Weapon.Reveal.Get();
+  ASSERT_TRUE(StepUntil([&] { return show->isFinished; }, 200)) << "the scene's own empty show ends first";
+  const CLog::LogLevel level = CLog::CurrentLogLevel();
+  CLog::CurrentLogLevel(CLog::LogLevel::Debug);
+  engine::LogCapture log(false);
+  auto* driver = engine::GameObject::Create("ShowDriver")->AddComponent<QvWeaponLotteryUser>();
+  driver->allDummyResult = {"_Action_Slash", "_Action_Bash"};
+  Step();
+  EXPECT_TRUE(log.Contains("Start WeaponLottery animation now"));
+  EXPECT_FALSE(show->isFinished) << "the show plays again on the driver's weapons";
+  ASSERT_TRUE(StepUntil([&] { return show->isFinished; }, 4000));
+  EXPECT_EQ(show->WeaponsDone(), 2);
+  // The scene's manager hears the end with the same words: the driver's line is the second.
+  size_t heard = 0;
+  for (const auto& e : log.Entries())
+    heard += e.message.find("lottery animation finished! show all results & an exit button!") != std::string::npos;
+  EXPECT_EQ(heard, 2u) << "the manager and the driver each hear the end once";
+  CLog::CurrentLogLevel(level);
+}
+
+TEST_F(LotterySceneTest, TheDrawAgainButtonShowsTheCostItemsIconAndAmount) {
+  struct Case {
+    const char* scene;
+    int32_t outcomeType;
+    const char* costItem;
+    int32_t cost;
+  } cases[] = {
+      {"LotteryCharacterPage", 0, "_Item_GachaTicketChar_001", 1},
+      {"LotteryWeaponPage", 1, "_Item_GachaTicketWeapon_001", 10},
+  };
+  for (const Case& c : cases) {
+    SingleUnitDraw();
+    if (c.outcomeType == 1) WeaponDraw({}, 3);
+    auto& button = CGlobalManager::Lottery()->param.LotteryButtonData;
+    button.costItemId = c.costItem;
+    button.costAmount = c.cost;
+    CLotterySceneManager* scene = BuildScene(c.scene);
+    ASSERT_TRUE(scene) << c.scene;
+    engine::Transform* again = scene->transform()->Find("Canvas/Results/RepeatDrawBtn");
+    ASSERT_TRUE(again) << c.scene;
+    auto* view = again->gameObject()->GetComponent<CL_LotteryButton>();
+    ASSERT_TRUE(view && view->CostAmount && view->CostImage) << c.scene;
+    EXPECT_EQ(view->CostAmount->text(), "x" + std::to_string(c.cost)) << c.scene;
+    StepFrames(10);
+    engine::Image* icon = view->CostImage.Get();
+    if (view->costImageLoader) EXPECT_EQ(view->costImageLoader->assetId(), c.costItem) << c.scene;
+    EXPECT_EQ(icon->gameObject()->activeSelf(), icon->sprite() != nullptr) << c.scene << ": no blank square";
+    if (icon->sprite()) EXPECT_EQ(icon->sprite()->name, c.costItem) << c.scene;
+    engine::Object::DestroyImmediate(scene->gameObject());
+    StepFrames(2);
+  }
 }
 
 // The signed turn about z, in degrees, of a rotation that started from none.
