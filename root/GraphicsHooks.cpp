@@ -7,6 +7,7 @@
 #include "graphics/scene/QvSceneGraphicsPrefabSpawner.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/QvSpawn2DParticleOnClick.h"
+#include "services/device/CShareManager.h"
 
 void GraphicsHooks::Install() {
   QvSceneGraphicsPrefabSpawner::SetLobbyCheck([] { return CLobbyManager::IsInstanceExist(); });
@@ -15,4 +16,13 @@ void GraphicsHooks::Install() {
     if (!selfDestroy) return std::nullopt;
     return selfDestroy->destroyAfterSeconds;
   });
+  CShareManager::SetClickEffectHooks(
+      []() -> std::optional<bool> {
+        const QvSpawn2DParticleOnClick* effect = QvSpawn2DParticleOnClick::Instance();
+        if (!effect) return std::nullopt;
+        return effect->EnableClickEffect();
+      },
+      [](bool on) {
+        if (QvSpawn2DParticleOnClick* effect = QvSpawn2DParticleOnClick::Instance()) effect->EnableClickEffect(on);
+      });
 }

@@ -82,6 +82,8 @@ void AddDebugSceneTabs(CDebugConsoleKit& kit) {
                    "Release space to launch a projectile at the target; the button switches the glows");
   AddDebugSceneTab(kit, "Blur test", "_DebugScene_PauseBlurTest",
                    "Arrows start and fade the pause blur; A, B and C run the hand-over cases");
+  AddDebugSceneTab(kit, "Ragdoll", "_DebugScene_RagdollTest",
+                   "Kill switches the character's animator off and throws the balls near it; unkill switches it on");
   DebugSceneTab* accessories = AddDebugSceneTab(kit, "Accessories", "_DebugScene_AccessoryTest",
                                                 "Units of the inventory wearing accessories, a batch at a time");
   AccessoryTestManager* manager =

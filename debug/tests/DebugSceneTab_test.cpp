@@ -25,7 +25,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/GUI.h"
 #include "engine/ui/RawImage.h"
+#include "graphics/scene/EnableRagdollAndGiveForce.h"
 
 namespace {
 
@@ -118,7 +120,7 @@ TEST_F(DebugSceneTabTest, TheViewerTabStandsEverySampleCharacterAndShowsThemOnly
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
 
-TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
+TEST_F(DebugSceneTabTest, TheEffectsBlurRagdollAndAccessoryTabsStandTheirTestScenes) {
   engine::LogCapture log;
   CDebugConsoleKit* kit = OpenDebugConsole();
   ASSERT_NE(kit, nullptr);
@@ -127,7 +129,7 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
     auto* sceneTab = content ? content->GetComponent<DebugSceneTab>() : nullptr;
     return sceneTab ? sceneTab->world.Get() : nullptr;
   };
-  for (const char* tab : {"Viewer", "Effects", "Blur test", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
+  for (const char* tab : {"Viewer", "Effects", "Blur test", "Ragdoll", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
 
   // Effects: releasing space launches a copy of the projectile, which flies onto the target.
   kit->ShowTab("Effects");
@@ -163,6 +165,18 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
   Step();
   EXPECT_TRUE(blur->isActiveAndEnabled());
   EXPECT_FALSE(effects->activeSelf());
+
+  // The ragdoll test draws its two buttons only while its tab is shown.
+  auto drewKill = [] {
+    for (const auto& box : engine::GUI::drawnBoxes())
+      if (box.content == EnableRagdollAndGiveForce::kKillLabel) return true;
+    return false;
+  };
+  EXPECT_FALSE(drewKill());
+  kit->ShowTab("Ragdoll");
+  Step();
+  EXPECT_NE(sceneOf("Ragdoll")->GetComponent<EnableRagdollAndGiveForce>(), nullptr);
+  EXPECT_TRUE(drewKill());
 
   // The accessory test's manager and its six buttons.
   kit->ShowTab("Accessories");

@@ -12,6 +12,10 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Shader.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/particles/ParticleSystem.h"
+#include "graphics/lights/QvPointLightAnimator.h"
 #include "graphics/lights/QvPointLightLoopAnimator.h"
 #include "graphics/lights/QvVertexPointLight.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
@@ -188,6 +192,89 @@ TEST_F(VertexPointLightTest, TheLoopAnimatorFadesInPulsesAndPutsTheLightBackWhen
   const float before = light->intensity;
   StepFrames(5);
   EXPECT_EQ(light->intensity, before) << "stopped";
+}
+
+// Each start of the particle system lights a fresh light for the run's duration along the curves
+// and then removes it, also a light the object had before.
+TEST_F(VertexPointLightTest, TheOneShotAnimatorLightsAFreshLightForEachParticleStart) {
+  auto* manager = MakeManager();
+  engine::GameObject* go = engine::GameObject::Create("Flash");
+  auto* ps = go->AddComponent<engine::ParticleSystem>();
+  ps->playOnAwake = false;
+  auto* old = go->AddComponent<QvVertexPointLight>();
+  old->intensity = 7.0f;
+  auto* anim = go->AddComponent<QvPointLightAnimator>();
+  anim->duration = 1.0f;
+  anim->intensity = 2.0f;
+  anim->color = Color(1, 0.5f, 1, 1);
+  anim->colorAnimation = engine::Gradient{{{Color(1, 1, 0, 1), 0.0f}, {Color(0, 1, 1, 1), 1.0f}}, {}};
+  anim->fullIntensityRadius = 1.0f;
+  anim->fullIntensityRadiusCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f);
+  anim->fallOffRange = 4.0f;
+  anim->affectCharPercentage = 0.25f;
+  anim->delay = 0.2f;
+  StepFrames(3);
+  EXPECT_EQ(go->GetComponent<QvVertexPointLight>(), old) << "nothing before the particle system starts";
+
+  ps->Play();
+  StepFrames(5, 0.02f);
+  EXPECT_EQ(old->intensity, 7.0f) << "the delay is waited first";
+  StepFrames(20, 0.02f);  // 0.5 s after the start: 0.3 s into the run
+  QvVertexPointLight* light = anim->pointLight.Get();
+  ASSERT_EQ(light, old) << "the object's own light is the one driven";
+  // Every value follows its own curve at the same point of the run (frame steps blur where).
+  const float t = 1.0f - light->intensity / 2.0f;
+  EXPECT_NEAR(t, 0.3f, 0.06f);
+  EXPECT_NEAR(light->color.r, 1.0f - t, 1e-4f);
+  EXPECT_NEAR(light->color.g, 0.5f, 1e-4f);
+  EXPECT_NEAR(light->color.b, t, 1e-4f);
+  EXPECT_NEAR(light->fullIntensityRadius, 2.0f * t, 1e-4f);
+  EXPECT_NEAR(light->fallOffRange, 4.0f, 1e-4f);
+  EXPECT_EQ(light->affectDynamicCharPercentage, 0.25f);
+  EXPECT_EQ(Count(), 1) << "the run's light reaches the shaders";
+
+  StepFrames(40, 0.02f);
+  EXPECT_EQ(go->GetComponent<QvVertexPointLight>(), nullptr) << "gone once the run is over";
+  EXPECT_FALSE(anim->pointLight.Get());
+  EXPECT_TRUE(manager->activeVertexPointLightList.empty());
+  Step();
+  EXPECT_EQ(Count(), 0);
+
+  ps->Stop();
+  Step();
+  ps->Play();
+  StepFrames(15, 0.02f);
+  QvVertexPointLight* fresh = go->GetComponent<QvVertexPointLight>();
+  ASSERT_NE(fresh, nullptr) << "the next start adds a light of its own";
+  EXPECT_EQ(anim->pointLight.Get(), fresh);
+  EXPECT_EQ(manager->activeVertexPointLightList.size(), 1u);
+}
+
+// The area skill as shipped: its burst flashes a light on the field as the aura shows, which is
+// gone again before the aura ends.
+TEST_F(VertexPointLightTest, TheShippedAuraBurstFlashesALightAsItShows) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto* manager = MakeManager();
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("seq_Anim_Aura_start");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* aura = tpl->Instantiate();
+  engine::Transform* burst = aura->transform()->Find("Visual/Burst");
+  ASSERT_NE(burst, nullptr);
+  ASSERT_NE(burst->gameObject()->GetComponent<QvPointLightAnimator>(), nullptr);
+  StepFrames(3);
+  EXPECT_TRUE(manager->activeVertexPointLightList.empty()) << "nothing while the visual is hidden";
+  aura->transform()->Find("Visual")->gameObject()->SetActive(true);
+  StepFrames(5, 0.02f);
+  auto* flash = burst->gameObject()->GetComponent<QvVertexPointLight>();
+  ASSERT_NE(flash, nullptr);
+  EXPECT_GT(flash->intensity, 1.0f);
+  EXPECT_EQ(manager->activeVertexPointLightList.size(), 2u) << "the flash and the aura's own glow";
+  StepFrames(30, 0.02f);
+  EXPECT_EQ(burst->gameObject()->GetComponent<QvVertexPointLight>(), nullptr);
+  EXPECT_EQ(manager->activeVertexPointLightList.size(), 1u) << "only the glow stays";
+  engine::Object::Destroy(aura);
+  Step();
 }
 
 // The sample fields as the content network serves them: their settings reach the scenery's

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "core/app/CGlobalManager.h"
 #include "core/app/CLoadingScreen.h"
 #include "debug/tests/EffectTesters.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/input/Touchscreen.h"
 #include "engine/object/Transform.h"
+#include "services/device/CShareManager.h"
 #include "ui/popups/PopupTestSupport.h"
 
 namespace {
@@ -165,6 +167,26 @@ TEST_F(ClickEffectTest, APopupPutsTheEffectsOnTheOverlayLayerAndTheyComeBackWhen
       << "alone in the overlay, the effect goes back to the battle's layer";
   EXPECT_FALSE(overlay->IsItemInManage(effect));
   EXPECT_EQ(effect->onHoldParticle->gameObject()->layer(), 5);
+}
+
+// A screenshot share keeps the tap effect out of the picture: off while the picture is taken,
+// then back as it was, on or off.
+TEST_F(ClickEffectTest, AScreenshotShareSwitchesTheEffectOffForThePictureAndBackAsItWas) {
+  CShareManager* share = CGlobalManager::Share();
+  ASSERT_NE(share, nullptr);
+  for (const bool wasOn : {true, false}) {
+    SCOPED_TRACE(wasOn);
+    effect->EnableClickEffect(wasOn);
+    bool restoredAtCompletion = false;
+    engine::Coroutine task =
+        share->ShareScreenshot("t", "d", "x", [&] { restoredAtCompletion = effect->EnableClickEffect() == wasOn; });
+    StepFrames(2);
+    EXPECT_FALSE(effect->EnableClickEffect()) << "off while the picture is waited for";
+    for (int i = 0; i < 400 && !task.IsDone(); ++i) Step();
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_TRUE(restoredAtCompletion) << "back before the caller restores its own changes";
+    EXPECT_EQ(effect->EnableClickEffect(), wasOn);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,29 @@
 namespace {
 constexpr const char* kShareCategory = "CShareManager";
 constexpr size_t kKeptShares = 256;
+
+std::function<std::optional<bool>()>& ClickEffectIsOnHook() {
+  static std::function<std::optional<bool>()> hook;
+  return hook;
+}
+std::function<void(bool)>& SetClickEffectOnHook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
+std::optional<bool> ClickEffectIsOn() {
+  const auto& hook = ClickEffectIsOnHook();
+  return hook ? hook() : std::nullopt;
+}
+void SetClickEffectOn(bool on) {
+  if (const auto& hook = SetClickEffectOnHook()) hook(on);
+}
+
 }  // namespace
+
+void CShareManager::SetClickEffectHooks(std::function<std::optional<bool>()> isOn, std::function<void(bool)> setOn) {
+  ClickEffectIsOnHook() = std::move(isOn);
+  SetClickEffectOnHook() = std::move(setOn);
+}
 
 std::string ShareData::ToJson() const {
   nlohmann::ordered_json j = {{"ChannelId", ChannelId},
@@ -120,13 +142,17 @@ engine::Coroutine CShareManager::ShareScreenshot(std::string title, std::string 
 engine::IEnumerator CShareManager::ShareScreenshotTask(ShareData data, std::function<void()> onScreenshotCompleted) {
   IMessageBoxes* ui = CGlobalManager::MessageBoxes();
   const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(ELoadingBoxMode::Slient) : std::nullopt;
-  // The tap effect would show in the picture; this client draws none, so there is nothing to
-  // turn off and restore.
+  // No tap particle may show in the picture: the effect goes off for the capture and back to
+  // what it was afterwards.
+  const std::optional<bool> effectState = ClickEffectIsOn();
+  const bool effectWasOn = effectState.value_or(true);
+  if (effectState) SetClickEffectOn(false);
   for (int i = 0; i < 3; ++i) co_yield nullptr;
   CScreenshotCapture& capture = CScreenshotCapture::Instance();
   engine::IEnumerator take = capture.CoTakeScreenshot(true, true);
   co_yield std::move(take);
   const bool failed = capture.Failed();
+  if (ClickEffectIsOn()) SetClickEffectOn(effectWasOn);
   if (onScreenshotCompleted) onScreenshotCompleted();
   ui = CGlobalManager::MessageBoxes();
   if (ui) ui->DismissLoadingBox(box);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class CShareManager : public engine::MonoBehaviour {
   // player told. The task runs on the global manager (on this manager without one).
   engine::Coroutine ShareScreenshot(std::string title, std::string description, std::string text,
                                     std::function<void()> onScreenshotCompleted);
+
+  // The tap effect, which lives above this room: whether it is on (none when there is no effect
+  // object) and switching it. Left unset there is no tap effect to keep out of the picture.
+  static void SetClickEffectHooks(std::function<std::optional<bool>()> isOn, std::function<void(bool)> setOn);
 
   // Every request handed to an available provider, oldest first (the recent past only).
   const std::vector<ShareData>& Shared() const { return shared_; }

@@ -1,0 +1,65 @@
+#pragma once
+// A small rigid-body layer: sphere colliders that a sphere query finds, and rigid bodies that take
+// forces and move by their velocity each frame, slowed by their drag. There is no gravity and no
+// contact between bodies; it serves the test tools that throw objects about.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/EnumNames.h"
+#include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
+#include "engine/object/Component.h"
+#include "engine/object/MonoBehaviour.h"
+
+namespace engine {
+
+// How a force changes a body's velocity: over the frame or at once, by the body's mass or not.
+enum class ForceMode : int32_t { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
+
+// A sphere at `center` (in the object's space, scaled by its largest world scale) of `radius`.
+class SphereCollider : public Cloneable<SphereCollider, Behaviour> {
+ public:
+  Vector3 center{0.0f, 0.0f, 0.0f};
+  float radius = 0.5f;
+
+  Vector3 worldCenter() const;
+  float worldRadius() const;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(SphereCollider, center), CLIENT_FIELD(SphereCollider, radius)};
+  }
+};
+
+class Rigidbody : public Cloneable<Rigidbody, MonoBehaviour> {
+ public:
+  float mass = 1.0f;
+  // The share of the velocity lost per second.
+  float drag = 0.0f;
+  bool isKinematic = false;
+  Vector3 velocity{0.0f, 0.0f, 0.0f};
+
+  void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+  // A push away from `explosionPosition` that weakens linearly to nothing at `explosionRadius`
+  // (a radius of 0 pushes at full strength at any distance). An upwards modifier moves the push's
+  // origin down by that much, so the bodies are thrown upwards as well.
+  void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
+                         float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(Rigidbody, mass), CLIENT_FIELD(Rigidbody, drag),
+                             CLIENT_FIELD(Rigidbody, isKinematic)};
+  }
+
+ protected:
+  void Update() override;
+};
+
+class Physics {
+ public:
+  // Every enabled collider on an active object that reaches within `radius` of `position`.
+  static std::vector<SphereCollider*> OverlapSphere(Vector3 position, float radius);
+};
+
+}  // namespace engine
+
+CLIENT_ENUM(engine::ForceMode, Force, Impulse, VelocityChange, Acceleration);
