@@ -79,7 +79,7 @@ void AddDebugSceneTabs(CDebugConsoleKit& kit) {
   AddDebugSceneTab(kit, "Viewer", "_DebugScene_CharacterViewer",
                    "Every character: drag to turn, right drag to pan, wheel to zoom; the buttons pick a sky");
   AddDebugSceneTab(kit, "Effects", "_DebugScene_EffectTester",
-                   "Release space to launch a projectile at the target; the button switches the glows");
+                   "Release space to launch; the turret fires on its clip; the button switches the glows");
   AddDebugSceneTab(kit, "Blur test", "_DebugScene_PauseBlurTest",
                    "Arrows start and fade the pause blur; A, B and C run the hand-over cases");
   DebugSceneTab* accessories = AddDebugSceneTab(kit, "Accessories", "_DebugScene_AccessoryTest",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,8 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
   };
   for (const char* tab : {"Viewer", "Effects", "Blur test", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
 
-  // Effects: releasing space launches a copy of the projectile, which flies onto the target.
+  // Effects: releasing space launches a copy of the projectile at the target. Passing the gate (a
+  // trigger) bursts once; striking the target (a collider) bursts again and ends the projectile.
   kit->ShowTab("Effects");
   Step();
   GameObject* effects = sceneOf("Effects");
@@ -150,8 +152,39 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
     if (p->target.Get()) flying = p;
   ASSERT_NE(flying, nullptr);
   EXPECT_EQ(flying->target.Get(), launcher->target.Get());
-  for (int i = 0; i < 200; ++i) Step(0.05f);
-  EXPECT_LT((flying->transform()->position() - launcher->target.Get()->position()).magnitude(), 1e-3f);
+  const engine::Vector3 targetAt = launcher->target.Get()->position();
+  // The copies that burst at the launcher's height (the turret's shots cross the gate lower down).
+  auto burstsOnTheLaunchersLine = [&] {
+    int n = 0;
+    for (auto* b : GameObject::FindObjectsOfType<Debug_AutoDestroyGameObject>())
+      if (b->gameObject()->name() == "Burst(Clone)" && std::abs(b->transform()->position().y - targetAt.y) < 0.05f) ++n;
+    return n;
+  };
+  // Follows a projectile until it is gone; where it was last seen.
+  auto follow = [&](Debug_ProjectileVFX* p) {
+    const engine::Ref<GameObject> shot(p->gameObject());
+    engine::Vector3 last = p->transform()->position();
+    for (int i = 0; i < 300 && shot.Get(); ++i) {
+      last = shot.Get()->transform()->position();
+      Step(0.02f);
+    }
+    EXPECT_FALSE(shot.Get()) << "the projectile ends";
+    return last;
+  };
+  EXPECT_LT((follow(flying) - targetAt).magnitude(), 0.4f) << "it ended on the target, not a second after the gate";
+  EXPECT_EQ(burstsOnTheLaunchersLine(), 2) << "one burst at the gate, one at the target";
+
+  // The turret's looping clip fires through its animation events, unaided; its shots end on the
+  // target the same way.
+  Debug_ProjectileVFX* turretShot = nullptr;
+  for (int i = 0; i < 150 && !turretShot; ++i) {
+    Step(0.02f);
+    for (auto* p : GameObject::FindObjectsOfType<Debug_ProjectileVFX>())
+      if (p->target.Get() && p->transform()->position().y < targetAt.y - 0.5f) turretShot = p;
+  }
+  ASSERT_NE(turretShot, nullptr) << "the turret fired";
+  EXPECT_LT((follow(turretShot) - targetAt).magnitude(), 0.4f);
+  EXPECT_GE(log.Count(engine::LogType::Log, "Hit"), 4u);
   ASSERT_NE(effects->GetComponent<Debug_OnOffEffectObject>(), nullptr);
   EXPECT_EQ(effects->GetComponent<Debug_OnOffEffectObject>()->allTargets.size(), 2u);
 

@@ -1,0 +1,22 @@
+#pragma once
+// The physics step: once a frame (the loop's FixedUpdate phase) every pair of colliders of which
+// at least one object carries a Rigidbody is tested for overlap. A pair that touches now and did
+// not at the previous step has entered: when either collider is a trigger both objects receive
+// "OnTriggerEnter", otherwise both receive "OnCollisionEnter" (see ComponentMessages), each with
+// the other object's collider as the parameter. A pair that stays in touch reports nothing more.
+#include <vector>
+
+namespace engine {
+
+class Collider;
+
+class Physics {
+ public:
+  static void Simulate();
+  // Called by colliders as they are enabled and disabled.
+  static void Add(Collider* collider);
+  static void Remove(Collider* collider);
+  static void Reset();
+};
+
+}  // namespace engine
