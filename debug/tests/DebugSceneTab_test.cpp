@@ -12,6 +12,10 @@
 #include "debug/tests/CharacterViewers.h"
 #include "debug/tests/EffectTesters.h"
 #include "debug/tests/RenderTests.h"
+#include "core/crypto/CCompression.h"
+#include "data/CDatabase.h"
+#include "debug/tools/CB_TeamDataBehaviour.h"
+#include "engine/app/Clipboard.h"
 #include "engine/app/ResourceIndex.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
@@ -27,6 +31,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -119,7 +124,7 @@ TEST_F(DebugSceneTabTest, TheViewerTabStandsEverySampleCharacterAndShowsThemOnly
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
 
-TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
+TEST_F(DebugSceneTabTest, TheEffectsTeamCodeBlurAndAccessoryTabsStandTheirTestScenes) {
   engine::LogCapture log;
   CDebugConsoleKit* kit = OpenDebugConsole();
   ASSERT_NE(kit, nullptr);
@@ -128,7 +133,7 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
     auto* sceneTab = content ? content->GetComponent<DebugSceneTab>() : nullptr;
     return sceneTab ? sceneTab->world.Get() : nullptr;
   };
-  for (const char* tab : {"Viewer", "Effects", "Blur test", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
+  for (const char* tab : {"Viewer", "Effects", "Team code", "Blur test", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
 
   // Effects: releasing space launches a copy of the projectile at the target. Passing the gate (a
   // trigger) bursts once; striking the target (a collider) bursts again and ends the projectile.
@@ -196,6 +201,56 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurAndAccessoryTabsStandTheirTestScenes) {
   Step();
   EXPECT_TRUE(blur->isActiveAndEnabled());
   EXPECT_FALSE(effects->activeSelf());
+
+  // The team clipboard: a team code pasted in reads into the tool, goes back out as a code and as
+  // JSON, and reads back from JSON; the summary shows what the buttons did.
+  kit->ShowTab("Team code");
+  Step();
+  GameObject* teamTab = kit->TabContent("Team code");
+  ASSERT_NE(teamTab, nullptr);
+  auto* tool = sceneOf("Team code")->GetComponent<CB_TeamDataBehaviour>();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->teamData.m_unit.empty());
+  auto press = [&](const std::string& label) {
+    for (auto* b : teamTab->GetComponentsInChildren<engine::Button>()) {
+      auto* text = b->gameObject()->GetComponentInChildren<engine::Text>();
+      if (text && text->text() == label) {
+        b->onClick.Invoke();
+        return true;
+      }
+    }
+    return false;
+  };
+  // Aria with three Slash cards and a Bash, Bram with a Bash, Cael with two Shots, Dara bare.
+  CDatabase::Unit().Load();
+  CDatabase::Action().Load();
+  const auto index = [](const char* unit) { return std::to_string(CDatabase::Unit().GetUnitIndexIdFromUnitId(unit)); };
+  const auto action = [](const char* id) { return std::to_string(CDatabase::Action().GetActionIndexIdFromActionId(id)); };
+  const std::string text = index("_Unit_Aria") + "U" + action("_Action_Slash") + "x3C" + action("_Action_Bash") + "CT" +
+                           index("_Unit_Bram") + "U" + action("_Action_Bash") + "CT" + index("_Unit_Cael") + "U" +
+                           action("_Action_Shot") + "x2CT" + index("_Unit_Dara") + "UT";
+  engine::Clipboard::SetText(CCompression::GZipCompressString(text).substr(CB_TeamDataBehaviour::kCodePrefix.size()));
+  ASSERT_TRUE(press("Read code"));
+  ASSERT_EQ(tool->teamData.m_unit.size(), 4u);
+  EXPECT_EQ(tool->teamData.m_unit[0].m_unitId, "_Unit_Aria");
+  EXPECT_EQ(tool->teamData.m_unit[0].m_card.at(2).ActionId, "_Action_Slash");
+  EXPECT_EQ(tool->teamData.m_unit[2].m_card.size(), 10u) << "two listed cards, then the default weapon";
+  engine::Clipboard::Clear();
+  ASSERT_TRUE(press("Copy code"));
+  const std::string code = engine::Clipboard::GetText();
+  EXPECT_EQ(CCompression::GZipDecompressString(std::string(CB_TeamDataBehaviour::kCodePrefix) + code),
+            CB_TeamDataBehaviour::ToCodeText(tool->teamData));
+  tool->teamData = CB_TeamData{};
+  ASSERT_TRUE(press("Read code"));
+  EXPECT_EQ(tool->teamData.m_unit.size(), 4u);
+  ASSERT_TRUE(press("Copy JSON"));
+  EXPECT_NE(engine::Clipboard::GetText().find("\"m_unitId\": \"_Unit_Dara\""), std::string::npos);
+  tool->teamData = CB_TeamData{};
+  ASSERT_TRUE(press("Read JSON"));
+  EXPECT_EQ(tool->teamData.m_unit.size(), 4u);
+  auto* summary = teamTab->transform()->Find("Summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_NE(summary->gameObject()->GetComponent<engine::Text>()->text().find("_Unit_Cael"), std::string::npos);
 
   // The accessory test's manager and its six buttons.
   kit->ShowTab("Accessories");
