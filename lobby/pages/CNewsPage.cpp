@@ -265,8 +265,23 @@ void CNewsPage::StopCoroutine() {
 }
 
 engine::IEnumerator CNewsPage::SetUp() {
-  if (CPublishManager* publish = CGlobalManager::Publish())
-    if (auto kit = publish->GetPublishKit()) _defaultUrl = kit->NewsListUrl;
+  std::shared_ptr<IPublishKit> kit;
+  if (CPublishManager* publish = CGlobalManager::Publish()) kit = publish->GetPublishKit();
+  if (kit) _defaultUrl = kit->NewsListUrl;
+  if (_defaultUrl.empty() && kit) {
+    // The address comes with the server list: fetch the list when nothing has yet.
+    auto list = kit->GetGameServerList();
+    if (list) {
+      const engine::Ref<CNewsPage> self(this);
+      co_yield list->Request();
+      if (!self) co_return;
+      if (list->isError()) {
+        engine::Debug::LogError("Get Server List Error");
+        if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(list->err);
+      }
+    }
+    _defaultUrl = kit->NewsListUrl;
+  }
   if (_defaultUrl.empty()) {
     engine::Debug::LogWarning("Failed to get news list from server list, fallback to default one");
     _defaultUrl = kBuiltInDefaultUrl;
