@@ -435,6 +435,17 @@ TEST_F(LobbyContentTest, WithoutANewsAddressThePanelAsksForTheServerListAndFalls
   EXPECT_EQ(kit->NewsListUrl, g_listedNewsUrl);
   EXPECT_EQ(panel->DefaultUrl(), g_listedNewsUrl);
   RunUntil([&] { return panel->WebViewAddress() == "https://localhost/news/drops.html"; });
+  // The web view was set up with its callbacks, and a finished load asked for the user agent.
+  auto* view = panel->gameObject()->GetComponentInChildren<engine::WebView>(true);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->Initialised());
+  EXPECT_TRUE(view->GetCallbacks().transparent);
+  EXPECT_TRUE(view->GetCallbacks().message && view->GetCallbacks().error && view->GetCallbacks().started);
+  ASSERT_FALSE(view->EvaluatedScripts().empty());
+  EXPECT_EQ(view->EvaluatedScripts().back(), CNewsPage::kUserAgentScript);
+  const size_t asked = view->EvaluatedScripts().size();
+  view->RaiseLoaded("https://localhost/news/drops.html");
+  EXPECT_EQ(view->EvaluatedScripts().size(), asked + 1);
 
   // A list that cannot be fetched leaves the panel on the design's default address.
   const std::string listed = g_listedNewsUrl;
