@@ -139,8 +139,8 @@ void Usage() {
       "  --battle-frames N      with --play-stage: the frames the battle may take (default 300000)\n"
       "  --debug-console        open the in-game debug console at start (its log, options, command, localisation,\n"
       "                         hierarchy, flag, item, graphics, nested scroll test and chat test tabs, and the\n"
-      "                         test scenes: the character viewer, the effect tester, the pause-blur keys and\n"
-      "                         the accessory test); the back-quote key shows and hides it\n"
+      "                         test scenes: the character viewer, the effect tester, the team clipboard, the\n"
+      "                         pause-blur keys and the accessory test); the back-quote key shows and hides it\n"
       "  --debug-tab NAME       with the console open at start, show its tab NAME (\"Viewer\", \"Effects\"...)\n"
       "  --help                 this text");
 }

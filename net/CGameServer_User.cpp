@@ -342,7 +342,8 @@ engine::IEnumerator CGameServer::CUser::CAPI_ChatToken::Request(std::optional<in
   Form form;
   if (roomNumber) form["roomNumber"] = std::to_string(*roomNumber);
   form["lang"] = CurrentLanguage();
-  CAnalyticsUtils::InjectLogMetadata(form, true, true);
+  // The user's data only: the chat service has no use for the screen size or the carrier.
+  CAnalyticsUtils::InjectLogMetadata(form, true, false);
   auto carrier = std::make_shared<ServerRespond>();
   carrier->IgnoreQueue = true;
   co_yield server->StartCoroutine(server->Post(carrier, "/Chat/API_authToken", std::move(form), false));

@@ -271,6 +271,24 @@ TEST_F(UserRequestsTest, ThePlainRequestsAndTheAssetListReachTheServer) {
   EXPECT_TRUE(down->isError());
   EXPECT_EQ(down->Respond.status, -1);
 
+  // The chat token carries the user's data but not the extra device data the login sends.
+  auto token = user->API_ChatToken();
+  Run(token->Request(std::nullopt, false));
+  EXPECT_FALSE(token->isError()) << token->ToString();
+  auto lastFormTo = [this](const std::string& path) {
+    decltype(srv_.Requests().front().form) form;
+    for (const auto& r : srv_.Requests())
+      if (r.path.find(path) != std::string::npos) form = r.form;
+    return form;
+  };
+  const auto chat = lastFormTo("Chat/API_authToken");
+  ASSERT_FALSE(chat.empty()) << "the token request reached the server";
+  EXPECT_EQ(chat.count("lang"), 1u);
+  EXPECT_EQ(chat.count("log.role_id"), 1u);
+  EXPECT_EQ(chat.count("log.device_height"), 0u);
+  EXPECT_EQ(chat.count("log.isp"), 0u);
+  EXPECT_EQ(lastFormTo("user/API_login").count("log.device_height"), 1u);
+
   auto list = user->API_AssetIdList();
   EXPECT_TRUE(list->IgnoreQueue);
   Run(list->Request());

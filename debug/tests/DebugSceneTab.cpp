@@ -6,6 +6,8 @@
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/ConsoleList.h"
 #include "debug/tests/AccessoryTestManager.h"
+#include "debug/tools/CB_TeamDataBehaviour.h"
+#include "engine/app/Clipboard.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -75,11 +77,56 @@ DebugSceneTab* AddDebugSceneTab(CDebugConsoleKit& kit, const std::string& tabNam
   return sceneTab;
 }
 
+namespace {
+// What the team clipboard holds: the team, unit by unit with its cards, and the clipboard's text.
+std::string TeamClipboardSummary(const CB_TeamData& team) {
+  std::string text = "Team " + std::to_string(static_cast<int32_t>(team.m_teamName)) + ", " +
+                     std::to_string(team.m_unit.size()) + " units";
+  for (const CB_TeamUnitData& u : team.m_unit) {
+    text += "\n" + (u.m_unitId.empty() ? std::string("(empty)") : u.m_unitId) + " Lv" + std::to_string(u.m_UnitLevel.UnitLevel()) + ":";
+    for (const CB_TeamUnit_CardData& c : u.m_card) text += " " + (c.ActionId.empty() ? std::string("-") : c.ActionId);
+  }
+  std::string clip = engine::Clipboard::GetText();
+  constexpr size_t kShown = 160;
+  if (clip.size() > kShown) clip = clip.substr(0, kShown) + "...";
+  return text + "\n\nClipboard: " + clip;
+}
+
+void AddTeamClipboardTab(CDebugConsoleKit& kit) {
+  DebugSceneTab* tab = AddDebugSceneTab(kit, "Team code", "_DebugScene_TeamClipboard",
+                                        "Copy the team to the clipboard as JSON or as its code, and read it back");
+  CB_TeamDataBehaviour* tool = tab && tab->world.Get() ? tab->world.Get()->GetComponent<CB_TeamDataBehaviour>() : nullptr;
+  if (!tool) return;
+  engine::Text* summary = consoleui::Label("Summary", tab->transform(), kScenePictureX, kScenePictureY,
+                                           CDebugConsoleKit::kWidth - 2 * kScenePictureX, DebugSceneTab::kControlsY - kScenePictureY - 20, 18);
+  summary->text(TeamClipboardSummary(tool->teamData));
+  const engine::Ref<CB_TeamDataBehaviour> ref(tool);
+  const engine::Ref<engine::Text> shown(summary);
+  const std::vector<std::pair<const char*, void (CB_TeamDataBehaviour::*)()>> buttons = {
+      {"Copy JSON", &CB_TeamDataBehaviour::SerializeAsJsonToClipboard},
+      {"Read JSON", &CB_TeamDataBehaviour::DeserializedJsonFromClipboard},
+      {"Copy code", &CB_TeamDataBehaviour::SerializeCodeToClipboard},
+      {"Read code", &CB_TeamDataBehaviour::DeserializedCodeFromClipboard}};
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    auto method = buttons[i].second;
+    consoleui::Button(std::string("Team") + std::to_string(i), tab->gameObject()->transform(),
+                      kScenePictureX + static_cast<float>(i % 2) * 270.0f, DebugSceneTab::kControlsY + static_cast<float>(i / 2) * 70.0f,
+                      260, 60, buttons[i].first, [ref, shown, method] {
+                        CB_TeamDataBehaviour* t = ref.Get();
+                        if (!t) return;
+                        (t->*method)();
+                        if (engine::Text* s = shown.Get()) s->text(TeamClipboardSummary(t->teamData));
+                      });
+  }
+}
+}  // namespace
+
 void AddDebugSceneTabs(CDebugConsoleKit& kit) {
   AddDebugSceneTab(kit, "Viewer", "_DebugScene_CharacterViewer",
                    "Every character: drag to turn, right drag to pan, wheel to zoom; the buttons pick a sky");
   AddDebugSceneTab(kit, "Effects", "_DebugScene_EffectTester",
-                   "Release space to launch a projectile at the target; the button switches the glows");
+                   "Release space to launch; the turret fires on its clip; the button switches the glows");
+  AddTeamClipboardTab(kit);
   AddDebugSceneTab(kit, "Blur test", "_DebugScene_PauseBlurTest",
                    "Arrows start and fade the pause blur; A, B and C run the hand-over cases");
   AddDebugSceneTab(kit, "Ragdoll", "_DebugScene_RagdollTest",

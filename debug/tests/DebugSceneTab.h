@@ -49,6 +49,7 @@ DebugSceneTab* AddDebugSceneTab(CDebugConsoleKit& kit, const std::string& tabNam
                                 const std::string& hint);
 
 // The sample's test scenes: "Viewer" (every character template and the sky switcher), "Effects"
-// (the projectile launcher and the effect switch), "Accessories" (the accessory test with its six
+// (the projectile launcher, the turret, the gate and the effect switch), "Team code" (the team
+// clipboard's four buttons and what it holds), "Accessories" (the accessory test with its six
 // buttons) and "Blur test" (the pause-blur stress keys).
 void AddDebugSceneTabs(CDebugConsoleKit& kit);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "debug/tests/CharacterViewers.h"
 #include "debug/tests/EffectTesters.h"
 #include "debug/tests/RenderTests.h"
+#include "core/crypto/CCompression.h"
+#include "data/CDatabase.h"
+#include "debug/tools/CB_TeamDataBehaviour.h"
+#include "engine/app/Clipboard.h"
 #include "engine/app/ResourceIndex.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
@@ -28,6 +33,7 @@
 #include "engine/ui/GUI.h"
 #include "engine/ui/RawImage.h"
 #include "graphics/scene/EnableRagdollAndGiveForce.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -120,7 +126,7 @@ TEST_F(DebugSceneTabTest, TheViewerTabStandsEverySampleCharacterAndShowsThemOnly
   EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
 }
 
-TEST_F(DebugSceneTabTest, TheEffectsBlurRagdollAndAccessoryTabsStandTheirTestScenes) {
+TEST_F(DebugSceneTabTest, TheEffectsTeamCodeBlurRagdollAndAccessoryTabsStandTheirTestScenes) {
   engine::LogCapture log;
   CDebugConsoleKit* kit = OpenDebugConsole();
   ASSERT_NE(kit, nullptr);
@@ -129,9 +135,10 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurRagdollAndAccessoryTabsStandTheirTestSce
     auto* sceneTab = content ? content->GetComponent<DebugSceneTab>() : nullptr;
     return sceneTab ? sceneTab->world.Get() : nullptr;
   };
-  for (const char* tab : {"Viewer", "Effects", "Blur test", "Ragdoll", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
+  for (const char* tab : {"Viewer", "Effects", "Team code", "Blur test", "Ragdoll", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
 
-  // Effects: releasing space launches a copy of the projectile, which flies onto the target.
+  // Effects: releasing space launches a copy of the projectile at the target. Passing the gate (a
+  // trigger) bursts once; striking the target (a collider) bursts again and ends the projectile.
   kit->ShowTab("Effects");
   Step();
   GameObject* effects = sceneOf("Effects");
@@ -152,8 +159,39 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurRagdollAndAccessoryTabsStandTheirTestSce
     if (p->target.Get()) flying = p;
   ASSERT_NE(flying, nullptr);
   EXPECT_EQ(flying->target.Get(), launcher->target.Get());
-  for (int i = 0; i < 200; ++i) Step(0.05f);
-  EXPECT_LT((flying->transform()->position() - launcher->target.Get()->position()).magnitude(), 1e-3f);
+  const engine::Vector3 targetAt = launcher->target.Get()->position();
+  // The copies that burst at the launcher's height (the turret's shots cross the gate lower down).
+  auto burstsOnTheLaunchersLine = [&] {
+    int n = 0;
+    for (auto* b : GameObject::FindObjectsOfType<Debug_AutoDestroyGameObject>())
+      if (b->gameObject()->name() == "Burst(Clone)" && std::abs(b->transform()->position().y - targetAt.y) < 0.05f) ++n;
+    return n;
+  };
+  // Follows a projectile until it is gone; where it was last seen.
+  auto follow = [&](Debug_ProjectileVFX* p) {
+    const engine::Ref<GameObject> shot(p->gameObject());
+    engine::Vector3 last = p->transform()->position();
+    for (int i = 0; i < 300 && shot.Get(); ++i) {
+      last = shot.Get()->transform()->position();
+      Step(0.02f);
+    }
+    EXPECT_FALSE(shot.Get()) << "the projectile ends";
+    return last;
+  };
+  EXPECT_LT((follow(flying) - targetAt).magnitude(), 0.4f) << "it ended on the target, not a second after the gate";
+  EXPECT_EQ(burstsOnTheLaunchersLine(), 2) << "one burst at the gate, one at the target";
+
+  // The turret's looping clip fires through its animation events, unaided; its shots end on the
+  // target the same way.
+  Debug_ProjectileVFX* turretShot = nullptr;
+  for (int i = 0; i < 150 && !turretShot; ++i) {
+    Step(0.02f);
+    for (auto* p : GameObject::FindObjectsOfType<Debug_ProjectileVFX>())
+      if (p->target.Get() && p->transform()->position().y < targetAt.y - 0.5f) turretShot = p;
+  }
+  ASSERT_NE(turretShot, nullptr) << "the turret fired";
+  EXPECT_LT((follow(turretShot) - targetAt).magnitude(), 0.4f);
+  EXPECT_GE(log.Count(engine::LogType::Log, "Hit"), 4u);
   ASSERT_NE(effects->GetComponent<Debug_OnOffEffectObject>(), nullptr);
   EXPECT_EQ(effects->GetComponent<Debug_OnOffEffectObject>()->allTargets.size(), 2u);
 
@@ -165,6 +203,56 @@ TEST_F(DebugSceneTabTest, TheEffectsBlurRagdollAndAccessoryTabsStandTheirTestSce
   Step();
   EXPECT_TRUE(blur->isActiveAndEnabled());
   EXPECT_FALSE(effects->activeSelf());
+
+  // The team clipboard: a team code pasted in reads into the tool, goes back out as a code and as
+  // JSON, and reads back from JSON; the summary shows what the buttons did.
+  kit->ShowTab("Team code");
+  Step();
+  GameObject* teamTab = kit->TabContent("Team code");
+  ASSERT_NE(teamTab, nullptr);
+  auto* tool = sceneOf("Team code")->GetComponent<CB_TeamDataBehaviour>();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->teamData.m_unit.empty());
+  auto press = [&](const std::string& label) {
+    for (auto* b : teamTab->GetComponentsInChildren<engine::Button>()) {
+      auto* text = b->gameObject()->GetComponentInChildren<engine::Text>();
+      if (text && text->text() == label) {
+        b->onClick.Invoke();
+        return true;
+      }
+    }
+    return false;
+  };
+  // Aria with three Slash cards and a Bash, Bram with a Bash, Cael with two Shots, Dara bare.
+  CDatabase::Unit().Load();
+  CDatabase::Action().Load();
+  const auto index = [](const char* unit) { return std::to_string(CDatabase::Unit().GetUnitIndexIdFromUnitId(unit)); };
+  const auto action = [](const char* id) { return std::to_string(CDatabase::Action().GetActionIndexIdFromActionId(id)); };
+  const std::string text = index("_Unit_Aria") + "U" + action("_Action_Slash") + "x3C" + action("_Action_Bash") + "CT" +
+                           index("_Unit_Bram") + "U" + action("_Action_Bash") + "CT" + index("_Unit_Cael") + "U" +
+                           action("_Action_Shot") + "x2CT" + index("_Unit_Dara") + "UT";
+  engine::Clipboard::SetText(CCompression::GZipCompressString(text).substr(CB_TeamDataBehaviour::kCodePrefix.size()));
+  ASSERT_TRUE(press("Read code"));
+  ASSERT_EQ(tool->teamData.m_unit.size(), 4u);
+  EXPECT_EQ(tool->teamData.m_unit[0].m_unitId, "_Unit_Aria");
+  EXPECT_EQ(tool->teamData.m_unit[0].m_card.at(2).ActionId, "_Action_Slash");
+  EXPECT_EQ(tool->teamData.m_unit[2].m_card.size(), 10u) << "two listed cards, then the default weapon";
+  engine::Clipboard::Clear();
+  ASSERT_TRUE(press("Copy code"));
+  const std::string code = engine::Clipboard::GetText();
+  EXPECT_EQ(CCompression::GZipDecompressString(std::string(CB_TeamDataBehaviour::kCodePrefix) + code),
+            CB_TeamDataBehaviour::ToCodeText(tool->teamData));
+  tool->teamData = CB_TeamData{};
+  ASSERT_TRUE(press("Read code"));
+  EXPECT_EQ(tool->teamData.m_unit.size(), 4u);
+  ASSERT_TRUE(press("Copy JSON"));
+  EXPECT_NE(engine::Clipboard::GetText().find("\"m_unitId\": \"_Unit_Dara\""), std::string::npos);
+  tool->teamData = CB_TeamData{};
+  ASSERT_TRUE(press("Read JSON"));
+  EXPECT_EQ(tool->teamData.m_unit.size(), 4u);
+  auto* summary = teamTab->transform()->Find("Summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_NE(summary->gameObject()->GetComponent<engine::Text>()->text().find("_Unit_Cael"), std::string::npos);
 
   // The ragdoll test draws its two buttons only while its tab is shown.
   auto drewKill = [] {

@@ -10,6 +10,7 @@
 #include "engine/input/Mouse.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/object/ComponentMessages.h"
 #include "engine/ui/GUI.h"
 
 namespace {
@@ -129,3 +130,6 @@ CLIENT_REGISTER_COMPONENT(Debug_OnOffEffectObject);
 CLIENT_REGISTER_COMPONENT(Debug_SpawnParticleFromAnimationEvent);
 CLIENT_REGISTER_COMPONENT(Debug_AutoDestroyGameObject);
 CLIENT_REGISTER_COMPONENT(TestBookFlip);
+CLIENT_REGISTER_MESSAGE(Debug_ProjectileVFX, OnCollisionEnter);
+CLIENT_REGISTER_MESSAGE(Debug_ProjectileVFX, OnTriggerEnter);
+CLIENT_REGISTER_MESSAGE(Debug_SpawnParticleFromAnimationEvent, SpawnParticle);

@@ -24,9 +24,9 @@ class Debug_ProjectileVFX : public engine::MonoBehaviour {
                              CLIENT_FIELD(Debug_ProjectileVFX, speed)};
   }
 
-  // The physics callbacks: a collision destroys the projectile at once; a trigger lets it fly
-  // on for one more second, during which it can hit again. The engine has no 3D physics, so only
-  // a scene's own code or a test calls these.
+  // The physics callbacks, which the physics step sends when the projectile's collider starts to
+  // touch another (the projectile's object carries the moving body): a collision destroys the
+  // projectile at once; a trigger lets it fly on for one more second, during which it can hit again.
   void OnCollisionEnter();
   void OnTriggerEnter();
 
@@ -70,8 +70,8 @@ class Debug_OnOffEffectObject : public engine::MonoBehaviour {
   int32_t guiHandler_ = 0;
 };
 
-// Animation events call SpawnParticle with an object: a scene object or template is spawned where
-// this component stands; anything else spawns nothing.
+// Animation events of a clip on the same object call SpawnParticle with the event's object: a
+// scene object or template is spawned where this component stands; anything else spawns nothing.
 class Debug_SpawnParticleFromAnimationEvent : public engine::MonoBehaviour {
  public:
   void SpawnParticle(engine::Object* objectParameter);

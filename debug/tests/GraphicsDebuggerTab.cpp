@@ -16,6 +16,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "graphics/lights/QvVertexPointLightManager.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 
 namespace {
 constexpr float kRowHeight = 52;
@@ -199,6 +203,14 @@ QvGraphicsDebugger_SwithcPage* AddGraphicsDebuggerTab(CDebugConsoleKit& kit) {
   {
     PanelRows rows{postPage->transform(), 0};
     auto* post = postPage->AddComponent<Qv_SetPostProcessByUI>();
+    // The page's view of the scene's post-process parts, as they stand when the console opens.
+    auto* view = postPage->AddComponent<Qv_PostProcessOnOffVisualDebug>();
+    if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance()) {
+      view->materialControlOwner = engine::Ref<Qv_PostProcessManager>(manager);
+      view->framework = engine::Ref<QvGeneralPostProcessFramework>(manager->postprocesFrameworkScript());
+    }
+    view->planarrRenderer = engine::Ref<QvPlanarReflectionRender>(QvPlanarReflectionRender::Instance());
+    view->pointLightManager = engine::Ref<QvVertexPointLightManager>(QvVertexPointLightManager::Instance());
     rows.Heading("Post-process");
     using P = Qv_SetPostProcessByUI;
     const struct {

@@ -22,6 +22,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/lights/QvVertexPointLightManager.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvScreebSpaceSpriteMaskController.h"
@@ -312,6 +313,11 @@ void Qv_SetEngineQualitySettingByUI::SetBlendWeights(int32_t option) {
 
 void Qv_SetEngineQualitySettingByUI::SetLodBias(float value) { engine::QualitySettings::lodBias(value); }
 
+QvTKPostProcessMaterialControl* Qv_PostProcessOnOffVisualDebug::materialControl() const {
+  Qv_PostProcessManager* manager = materialControlOwner.Get();
+  return manager ? &manager->materialScript : nullptr;
+}
+
 CLIENT_REGISTER_COMPONENT(QvGraphicsDebugger_SwithcPage);
 CLIENT_REGISTER_COMPONENT(Qv_Debug2DUIByUI);
 CLIENT_REGISTER_COMPONENT(Qv_SetCharacterSettingByUI);
@@ -319,4 +325,5 @@ CLIENT_REGISTER_COMPONENT(Qv_SetEnviromentSettingByUI);
 CLIENT_REGISTER_COMPONENT(Qv_SetEngineQualitySettingByUI);
 CLIENT_REGISTER_COMPONENT(Qv_SetPostProcessByUI);
 CLIENT_REGISTER_COMPONENT(Qv_AddAdvanceFPSCounterByUI);
+CLIENT_REGISTER_COMPONENT(Qv_PostProcessOnOffVisualDebug);
 CLIENT_REGISTER_COMPONENT(QvAdvanceFPSCounter);

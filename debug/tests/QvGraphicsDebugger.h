@@ -12,6 +12,12 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 
+class QvGeneralPostProcessFramework;
+class QvPlanarReflectionRender;
+class QvTKPostProcessMaterialControl;
+class QvVertexPointLightManager;
+class Qv_PostProcessManager;
+
 namespace engine {
 class Dropdown;
 class Slider;
@@ -151,6 +157,31 @@ class Qv_SetPostProcessByUI : public engine::MonoBehaviour {
   void SetRTDiscardDepthWhenFinished(bool on);
   void SetUseCustomBlitWithClear(bool on);
   static constexpr auto Fields() { return record::FieldList{}; }
+};
+
+// What the post-process view of the debugger looks at: the scene's post-process framework, the
+// material control of the scene's post-process manager, the planar reflection renderer and the
+// vertex point-light manager, with its two flags. It only carries them; nothing here acts on them.
+class Qv_PostProcessOnOffVisualDebug : public engine::MonoBehaviour {
+ public:
+  engine::Ref<QvGeneralPostProcessFramework> framework;
+  // The material control lives inside the post-process manager, so it is held through that
+  // manager: it reads as absent once the manager is gone.
+  engine::Ref<Qv_PostProcessManager> materialControlOwner;
+  engine::Ref<QvPlanarReflectionRender> planarrRenderer;
+  engine::Ref<QvVertexPointLightManager> pointLightManager;
+  bool shouldShow = true;
+  bool shouldRender = false;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, framework),
+                             CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, materialControlOwner).Key("materialControl"),
+                             CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, planarrRenderer),
+                             CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, pointLightManager),
+                             CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, shouldShow),
+                             CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, shouldRender)};
+  }
+  // The material control of the manager held; null without one.
+  QvTKPostProcessMaterialControl* materialControl() const;
 };
 
 // Puts the frame-rate counter over the running scene.

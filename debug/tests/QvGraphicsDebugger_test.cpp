@@ -7,6 +7,7 @@
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/OpenDebugConsole.h"
 #include "engine/app/Screen.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
@@ -20,6 +21,7 @@
 #include "engine/loop/Time.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ToggleGroup.h"
+#include "graphics/lights/QvVertexPointLightManager.h"
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
@@ -429,6 +431,48 @@ TEST_F(GraphicsDebuggerTest, TheConsoleGraphicsTabDrivesTheRunningManagers) {
   StepFrames(1);
   EXPECT_TRUE(scenePage->activeSelf());
   EXPECT_FALSE(postPage->activeSelf());
+}
+
+// The post-process view carries the scene's parts: placed by a template with paths, or by the
+// console's post-process page from the scene it opens over. The material control goes with its manager.
+TEST_F(GraphicsDebuggerTest, ThePostProcessViewCarriesTheScenesPartsAndLetsGoOfAManagerThatIsGone) {
+  constexpr const char* kScene =
+      "name: Scene\n"
+      "children:\n"
+      "  - name: Eye\n"
+      "    components: [{type: QvGeneralPostProcessFramework}, {type: Qv_PostProcessManager}]\n"
+      "  - name: Lights\n"
+      "    components: [{type: QvVertexPointLightManager}]\n"
+      "  - name: Debug\n"
+      "    components:\n"
+      "      - {type: Qv_PostProcessOnOffVisualDebug, fields: {framework: Eye, materialControl: Eye, pointLightManager: Lights, shouldRender: true}}\n";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("scene", kScene, "scene.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* scene = tpl->Instantiate();
+  ASSERT_NE(scene, nullptr);
+  Step();
+  auto* placed = scene->GetComponentInChildren<Qv_PostProcessOnOffVisualDebug>();
+  ASSERT_NE(placed, nullptr);
+  engine::GameObject* eye = scene->transform()->Find("Eye")->gameObject();
+  auto* manager = eye->GetComponent<Qv_PostProcessManager>();
+  EXPECT_EQ(placed->framework.Get(), eye->GetComponent<QvGeneralPostProcessFramework>());
+  EXPECT_EQ(placed->materialControl(), &manager->materialScript);
+  EXPECT_EQ(placed->pointLightManager.Get(), scene->transform()->Find("Lights")->gameObject()->GetComponent<QvVertexPointLightManager>());
+  EXPECT_EQ(placed->planarrRenderer.Get(), nullptr);
+  EXPECT_TRUE(placed->shouldShow) << "shown unless the scene says otherwise";
+  EXPECT_TRUE(placed->shouldRender);
+
+  CDebugConsoleKit* kit = OpenDebugConsole();
+  ASSERT_NE(kit, nullptr);
+  auto* onPage = kit->TabContent("Graphics")->GetComponentInChildren<Qv_PostProcessOnOffVisualDebug>(true);
+  ASSERT_NE(onPage, nullptr);
+  EXPECT_EQ(onPage->materialControl(), &manager->materialScript);
+  EXPECT_EQ(onPage->framework.Get(), placed->framework.Get());
+  EXPECT_EQ(onPage->pointLightManager.Get(), placed->pointLightManager.Get());
+  engine::Object::DestroyImmediate(manager);
+  EXPECT_EQ(placed->materialControl(), nullptr);
+  EXPECT_EQ(onPage->materialControl(), nullptr);
 }
 
 }  // namespace

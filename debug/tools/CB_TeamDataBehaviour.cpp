@@ -11,6 +11,7 @@
 #include "data/CDatabase.h"
 #include "debug/commands/CGameCommands.h"
 #include "engine/app/Clipboard.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/input/InputControl.h"
 #include "engine/input/InputSystem.h"
@@ -277,3 +278,10 @@ std::vector<CUIEditScene_GizmosHelper::Line> CUIEditScene_GizmosHelper::OnDrawGi
 void CCanvasRebuildCauseChecker::Awake() { hasQueues_ = false; }
 
 void CCanvasRebuildCauseChecker::Update() {}
+
+CLIENT_REGISTER_COMPONENT(CB_TeamDataBehaviour);
+CLIENT_REGISTER_COMPONENT(CCameraControl_EnableCamera);
+CLIENT_REGISTER_COMPONENT(CDownloadBox_Debug);
+CLIENT_REGISTER_COMPONENT(CGameServerTest);
+CLIENT_REGISTER_COMPONENT(CUIEditScene_GizmosHelper);
+CLIENT_REGISTER_COMPONENT(CCanvasRebuildCauseChecker);

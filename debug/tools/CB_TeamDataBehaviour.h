@@ -9,6 +9,7 @@
 
 #include "player/CB_TeamData.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 
@@ -24,7 +25,10 @@ class CB_TeamDataBehaviour : public engine::MonoBehaviour {
   static constexpr size_t kMaxCode = 4096;
   static constexpr size_t kMaxCodeText = 4096;
 
+  // Filled by the two readers: a template places the tool with an empty team, since its units'
+  // grid positions are not a kind of value templates hold.
   CB_TeamData teamData;
+  static constexpr auto Fields() { return record::FieldList{}; }
 
   void SerializeAsJsonToClipboard();
   void DeserializedJsonFromClipboard();
@@ -44,18 +48,21 @@ class CB_TeamDataBehaviour : public engine::MonoBehaviour {
 class CCameraControl_EnableCamera : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::Camera> Camera;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CCameraControl_EnableCamera, Camera)}; }
   void Update() override;
 };
 
 // Logs the download box's five texts in the current language, to check its fonts.
 class CDownloadBox_Debug : public engine::MonoBehaviour {
  public:
+  static constexpr auto Fields() { return record::FieldList{}; }
   void Start() override;
 };
 
 // Sends the game server's product list request once at start and waits for it.
 class CGameServerTest : public engine::MonoBehaviour {
  public:
+  static constexpr auto Fields() { return record::FieldList{}; }
   void Start() override;
 
  private:
@@ -67,6 +74,7 @@ class CGameServerTest : public engine::MonoBehaviour {
 class CUIEditScene_GizmosHelper : public engine::MonoBehaviour {
  public:
   engine::Ref<engine::RectTransform> rectTrs;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CUIEditScene_GizmosHelper, rectTrs)}; }
   struct Line {
     engine::Vector3 from, to;
   };
@@ -77,6 +85,7 @@ class CUIEditScene_GizmosHelper : public engine::MonoBehaviour {
 // Logs, every frame, which UI elements are waiting for a layout or a graphic rebuild.
 class CCanvasRebuildCauseChecker : public engine::MonoBehaviour {
  public:
+  static constexpr auto Fields() { return record::FieldList{}; }
   void Awake() override;
   void Update() override;
   bool HasQueues() const { return hasQueues_; }

@@ -4,9 +4,11 @@
 
 #include "core/crypto/CCompression.h"
 #include "engine/app/Clipboard.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/render/Camera.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -128,6 +130,41 @@ TEST_F(TeamClipboardTest, GuideLinesSpanTheRectangleTwiceItsSize) {
   EXPECT_FLOAT_EQ(lines[2].from.x, 50);
   EXPECT_FLOAT_EQ(lines[2].from.y, 40);
   EXPECT_FLOAT_EQ(lines[2].to.y, -40);
+}
+
+// A test scene places each of the six tools by name, with the objects their fields point at.
+TEST_F(TeamClipboardTest, ATemplatePlacesEveryToolWithItsReferences) {
+  constexpr const char* kScene =
+      "name: Tools\n"
+      "components:\n"
+      "  - {type: CB_TeamDataBehaviour}\n"
+      "  - {type: CCameraControl_EnableCamera, fields: {Camera: Eye}}\n"
+      "  - {type: CDownloadBox_Debug}\n"
+      "  - {type: CGameServerTest}\n"
+      "  - {type: CCanvasRebuildCauseChecker}\n"
+      "children:\n"
+      "  - name: Eye\n"
+      "    components: [{type: Camera}]\n"
+      "  - name: Frame\n"
+      "    rect: {sizeDelta: [100, 40]}\n"
+      "    components: [{type: CUIEditScene_GizmosHelper, fields: {rectTrs: Frame}}]\n";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("tools", kScene, "tools.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  engine::LogCapture log;
+  engine::GameObject* go = tpl->Instantiate();
+  ASSERT_NE(go, nullptr);
+  Step();
+  EXPECT_NE(go->GetComponent<CB_TeamDataBehaviour>(), nullptr);
+  EXPECT_NE(go->GetComponent<CCanvasRebuildCauseChecker>(), nullptr);
+  EXPECT_NE(go->GetComponent<CGameServerTest>(), nullptr);
+  auto* eye = go->transform()->Find("Eye")->gameObject()->GetComponent<engine::Camera>();
+  EXPECT_EQ(go->GetComponent<CCameraControl_EnableCamera>()->Camera.Get(), eye);
+  auto* helper = go->transform()->Find("Frame")->gameObject()->GetComponent<CUIEditScene_GizmosHelper>();
+  ASSERT_NE(helper, nullptr);
+  EXPECT_EQ(helper->OnDrawGizmos().size(), 4u);
+  EXPECT_EQ(log.Count(engine::LogType::Log, "========================= Here are the font debug ========================="), 1u)
+      << "the download box's check ran at start";
 }
 
 }  // namespace

@@ -2,15 +2,34 @@
 // Clip animation without a state machine: a component holding named clips, one of them the default,
 // that plays one clip at a time from its start. A clip that does not loop stops when its length has
 // passed. As with the animator, no pose is computed: the playing clip and its time are the state.
+// The events the playing clip passes call the operations they name on the components of this
+// object (see ComponentMessages): a clip's own events with no object, and the component's object
+// events, which belong to a clip by name and hand over an object of the template.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/Object.h"
 #include "engine/object/MonoBehaviour.h"
 
 namespace engine {
+
+// An event of a clip, by the clip's name, whose call hands over an object. Clips are shared
+// records that cannot hold an object of a template, so these stand beside them in the component.
+struct AnimationObjectEvent {
+  std::string clip;
+  float time = 0.0f;
+  std::string functionName;
+  Ref<Object> objectReferenceParameter;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(AnimationObjectEvent, clip), CLIENT_FIELD(AnimationObjectEvent, time),
+                             CLIENT_FIELD(AnimationObjectEvent, functionName),
+                             CLIENT_FIELD(AnimationObjectEvent, objectReferenceParameter)};
+  }
+};
 
 class Animation : public MonoBehaviour {
  public:
@@ -18,9 +37,10 @@ class Animation : public MonoBehaviour {
   std::string clip;
   bool playAutomatically = false;
   std::vector<AnimationClip> clips;
+  std::vector<AnimationObjectEvent> objectEvents;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(Animation, clip), CLIENT_FIELD(Animation, playAutomatically),
-                             CLIENT_FIELD(Animation, clips)};
+                             CLIENT_FIELD(Animation, clips), CLIENT_FIELD(Animation, objectEvents)};
   }
 
   // The clip of that name; null when the component holds none.

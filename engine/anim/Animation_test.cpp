@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/object/ComponentMessages.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -11,6 +16,43 @@ namespace engine {
 namespace {
 
 class AnimationTest : public testing::EngineFixture {};
+
+// Answers two operations that clip events name: one with the event's object, one without.
+struct EventReceiver : MonoBehaviour {
+  std::vector<std::string> calls;
+  bool destroyOnPing = false;
+  void Spawn(Object* parameter) { calls.push_back(parameter ? "Spawn " + parameter->name() : "Spawn -"); }
+  void Ping() {
+    calls.push_back("Ping");
+    if (destroyOnPing) Object::DestroyImmediate(gameObject());
+  }
+  static constexpr auto Fields() { return record::FieldList{}; }
+};
+CLIENT_REGISTER_COMPONENT_AS(EventReceiver, "AnimationTest_EventReceiver");
+CLIENT_REGISTER_MESSAGE(EventReceiver, Spawn);
+CLIENT_REGISTER_MESSAGE(EventReceiver, Ping);
+
+// A looping clip with three events, one of them handing over an object of the template, and a
+// clip that plays once with an event no component answers.
+constexpr const char* kDrum =
+    "name: Drum\n"
+    "components:\n"
+    "  - {type: AnimationTest_EventReceiver}\n"
+    "  - type: Animation\n"
+    "    fields:\n"
+    "      clip: Beat\n"
+    "      clips:\n"
+    "        - name: Beat\n"
+    "          length: 1\n"
+    "          loop: true\n"
+    "          events: [{time: 0.75, functionName: Ping}, {time: 0.5, functionName: Spawn}]\n"
+    "        - name: Once\n"
+    "          length: 0.5\n"
+    "          events: [{time: 0.1, functionName: Ping}, {time: 0.2, functionName: Nobody}]\n"
+    "      objectEvents:\n"
+    "        - {clip: Beat, time: 0.25, functionName: Spawn, objectReferenceParameter: Stick}\n"
+    "children:\n"
+    "  - name: Stick\n";
 
 constexpr const char* kHammer =
     "name: Hammer\n"
@@ -95,6 +137,46 @@ TEST_F(AnimationTest, PlayingAgainRestartsAndAnUnknownClipChangesNothing) {
   EXPECT_FALSE(a->isPlaying());
   a->clip.clear();
   EXPECT_FALSE(a->Play());
+}
+
+TEST_F(AnimationTest, ClipEventsCallTheNamedOperationsOfTheObjectsComponentsWithTheirObject) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("drum", kDrum, "drum.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* original = tpl->Instantiate();
+  ASSERT_TRUE(original);
+  // A copy's events name the copy's own objects.
+  GameObject* go = Object::Instantiate(original);
+  Object::DestroyImmediate(original);
+  auto* receiver = go->GetComponent<EventReceiver>();
+  auto* a = go->GetComponent<Animation>();
+  ASSERT_TRUE(receiver && a);
+  ASSERT_TRUE(a->Play());
+  Step(0.3f);
+  EXPECT_EQ(receiver->calls, std::vector<std::string>{"Spawn Stick"});
+  EXPECT_EQ(a->objectEvents.at(0).objectReferenceParameter.Get(), go->transform()->Find("Stick")->gameObject());
+  Step(0.3f);
+  Step(0.3f);
+  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"Spawn Stick", "Spawn -", "Ping"}));
+
+  // A long frame passes every event of each cycle it crosses, in order.
+  receiver->calls.clear();
+  Step(1.5f);  // 0.9 .. 2.4
+  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"Spawn Stick", "Spawn -", "Ping", "Spawn Stick"}));
+
+  // A clip that plays once calls out once; a name nobody answers is passed over.
+  receiver->calls.clear();
+  ASSERT_TRUE(a->Play("Once"));
+  for (int i = 0; i < 10; ++i) Step(0.3f);
+  EXPECT_EQ(receiver->calls, std::vector<std::string>{"Ping"});
+  EXPECT_FALSE(a->isPlaying());
+
+  // A receiver that destroys the animated object ends the frame's events there.
+  receiver->destroyOnPing = true;
+  ASSERT_TRUE(a->Play());
+  const Ref<GameObject> alive(go);
+  Step(2.0f);
+  EXPECT_FALSE(alive.Get());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "engine/object/ComponentMessages.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 
@@ -374,7 +375,15 @@ void Animator::AdvanceLayer(int32_t layerIndex, float deltaTime) {
     for (float cycle = std::max(first, 0.0f); cycle <= last && cycle - first < 64.0f; cycle += 1.0f)
       for (const AnimationEvent& e : clip->events) {
         const float at = cycle * length + e.time;
-        if (at > before && at <= after) onAnimationEvent.Invoke(e);
+        if (at > before && at <= after) {
+          const Ref<Animator> self(this);
+          onAnimationEvent.Invoke(e);
+          if (!self.Get()) return;
+          // A stored controller's clips name no objects: the operation gets none.
+          ComponentMessages::Send(gameObject(), e.functionName, nullptr);
+          // A receiver may have destroyed this animator's object.
+          if (!self.Get()) return;
+        }
       }
   }
   if (static_cast<size_t>(layerIndex) >= layers_.size()) return;

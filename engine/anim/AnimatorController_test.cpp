@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/app/Resources.h"
 #include "engine/base/Debug.h"
+#include "engine/object/ComponentMessages.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/testing/EngineFixture.h"
@@ -20,6 +21,13 @@ struct Counter : StateMachineBehaviour {
   void OnStateEnter(Animator&, const AnimatorStateInfo&, int32_t) override { ++entered; }
 };
 CLIENT_REGISTER_STATE_BEHAVIOUR(Counter);
+
+// Answers the walk's "Step" events as a component of the animated object.
+struct FootSounds : MonoBehaviour {
+  int steps = 0;
+  void Step() { ++steps; }
+};
+CLIENT_REGISTER_MESSAGE(FootSounds, Step);
 
 // A walk: a short start, a loop that carries the model forward, back to idle once no distance is
 // left; an action whose clip calls out half way; a second layer that plays the action again.
@@ -97,15 +105,18 @@ TEST_F(AnimatorControllerTest, AControllerWalksOnItsClipsEndsAndRootMotion) {
 
   std::vector<std::string> feet;
   a->onAnimationEvent.Add([&feet](const AnimationEvent& e) { feet.push_back(e.functionName + " " + e.stringParameter); });
+  auto* sounds = a->gameObject()->AddComponent<FootSounds>();
   a->transform()->localRotation(Quaternion::Euler({0, 90, 0}));
   a->Advance(0.6f);  // past the foot of the first pass and into the second
   EXPECT_EQ(feet, std::vector<std::string>{"Step foot"});
+  EXPECT_EQ(sounds->steps, 1) << "the event also calls the operation it names on the object's components";
   const Vector3 moved = a->transform()->localPosition();
   EXPECT_NEAR(moved.x, 1.2f, 1e-4f) << "forward in the model's own facing";
   EXPECT_NEAR(moved.z, 0.0f, 1e-4f);
   a->SetFloat("Pace", 0.5f);
   a->Advance(1.0f);  // half a pace: one more pass, whose foot falls at 0.75 of the loop's second cycle
   EXPECT_EQ(feet.size(), 2u);
+  EXPECT_EQ(sounds->steps, 2);
   a->SetFloat("Distance", 0.0f);
   a->Advance(0.0f);
   EXPECT_EQ(a->currentStateName(), "Idle");

@@ -11,6 +11,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransformDimensions.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/net/WebRequest.h"
@@ -55,7 +56,7 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
                            {"UpdateSceneLoads", [w] { w()->scenes().UpdateSceneLoads(); }, {}},
                            {"WebRequestUpdate", [] { WebRequest::Update(); }, {}},
                            {"AssetBundleLoads", [] { AssetBundle::UpdateLoads(); }, {}}}),
-      Phase(kFixedUpdate, {}),
+      Phase(kFixedUpdate, {{"PhysicsFixedUpdate", [] { Physics::Simulate(); }, {}}}),
       Phase(kPreUpdate, {{"SendMouseEvents", [] { MouseEvents::Send(); }, {}}}),
       Phase(kUpdate,
             {{"ScriptRunBehaviourUpdate", [w] { w()->objects().RunStartsAndUpdates(); }, {}},

@@ -4,7 +4,10 @@
 // stand-in that keeps what it was asked (visibility, margins, the page it was sent to) for the
 // game and its tests to read; it draws nothing.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/object/Component.h"
 
@@ -28,8 +31,40 @@ class WebView : public Cloneable<WebView, Component> {
   const Margins& GetMargins() const { return margins_; }
   bool MarginsRelative() const { return relative_; }
   int32_t MarginUpdates() const { return marginUpdates_; }
-  void LoadURL(const std::string& url) { url_ = url; }
+  // What a page asks of the view as it sets it up: the calls its scripts send back through the
+  // view's message bridge, a failed load, a finished load and a started load (each with the text
+  // or address), a transparent background and the newer system web engine where there is a choice.
+  struct Callbacks {
+    std::function<void(const std::string&)> message;
+    std::function<void(const std::string&)> error;
+    std::function<void(const std::string&)> loaded;
+    std::function<void(const std::string&)> started;
+    bool transparent = false;
+    bool enableNewerWebEngine = false;
+  };
+  void Init(Callbacks callbacks) {
+    callbacks_ = std::move(callbacks);
+    initialised_ = true;
+  }
+  bool Initialised() const { return initialised_; }
+  const Callbacks& GetCallbacks() const { return callbacks_; }
+
+  // Off the phone no page is fetched: a load starts and finishes at once, and says so.
+  void LoadURL(const std::string& url) {
+    url_ = url;
+    RaiseStarted(url);
+    RaiseLoaded(url);
+  }
   const std::string& Url() const { return url_; }
+  // The scripts the page ran in the view, in order; the stand-in only keeps them.
+  void EvaluateJS(const std::string& script) { scripts_.push_back(script); }
+  const std::vector<std::string>& EvaluatedScripts() const { return scripts_; }
+
+  // The native side's reports, as the platform raises them (and tests do here).
+  void RaiseMessage(const std::string& text) const { Raise(callbacks_.message, text); }
+  void RaiseError(const std::string& text) const { Raise(callbacks_.error, text); }
+  void RaiseLoaded(const std::string& url) const { Raise(callbacks_.loaded, url); }
+  void RaiseStarted(const std::string& url) const { Raise(callbacks_.started, url); }
 
  private:
   bool visible_ = false;
@@ -37,6 +72,14 @@ class WebView : public Cloneable<WebView, Component> {
   bool relative_ = false;
   int32_t marginUpdates_ = 0;
   std::string url_;
+  bool initialised_ = false;
+  Callbacks callbacks_;
+  std::vector<std::string> scripts_;
+
+  // A copy of the callback: it may set the view up anew while it runs.
+  static void Raise(const std::function<void(const std::string&)>& callback, const std::string& text) {
+    if (auto call = callback) call(text);
+  }
 };
 
 }  // namespace engine

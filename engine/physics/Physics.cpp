@@ -1,63 +1,90 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
-#include <cmath>
+#include <set>
+#include <utility>
 
-#include "engine/assets/ComponentRegistry.h"
-#include "engine/loop/Time.h"
+#include "engine/base/Ref.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/object/ComponentMessages.h"
 #include "engine/object/GameObject.h"
-#include "engine/object/Transform.h"
-
-CLIENT_REGISTER_COMPONENT_AS(engine::SphereCollider, "SphereCollider");
-CLIENT_REGISTER_COMPONENT_AS(engine::Rigidbody, "Rigidbody");
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
-Vector3 SphereCollider::worldCenter() const { return transform()->TransformPoint(center); }
+namespace {
+struct State {
+  std::vector<Ref<Collider>> colliders;
+  // The pairs in touch at the last step, by the colliders' instance ids (lower first).
+  std::set<std::pair<int32_t, int32_t>> touching;
+};
+State& S() {
+  static State state;
+  return state;
+}
+const ResetRegistry::Registration kReset{"Physics", &Physics::Reset};
 
-float SphereCollider::worldRadius() const {
-  const Vector3 s = transform()->lossyScale();
-  return radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+bool Moves(const Collider* c) { return c->gameObject()->GetComponent<Rigidbody>() != nullptr; }
+
+void Report(const Ref<Collider>& a, const Ref<Collider>& b, const char* message) {
+  // Each side may destroy either object: re-read both handles before every call.
+  if (Collider* ca = a.Get(); ca && b.Get()) ComponentMessages::Send(ca->gameObject(), message, b.Get());
+  if (Collider* cb = b.Get(); cb && a.Get()) ComponentMessages::Send(cb->gameObject(), message, a.Get());
+}
+}  // namespace
+
+void Physics::Add(Collider* collider) {
+  auto& list = S().colliders;
+  if (std::find(list.begin(), list.end(), collider) == list.end()) list.emplace_back(collider);
 }
 
-void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-  if (isKinematic) return;
-  const float m = mass > 0.0f ? mass : 1.0f;
-  const float dt = Time::deltaTime();
-  switch (mode) {
-    case ForceMode::Force: velocity = velocity + force * (dt / m); break;
-    case ForceMode::Acceleration: velocity = velocity + force * dt; break;
-    case ForceMode::Impulse: velocity = velocity + force * (1.0f / m); break;
-    case ForceMode::VelocityChange: velocity = velocity + force; break;
+void Physics::Remove(Collider* collider) {
+  auto& list = S().colliders;
+  list.erase(std::remove(list.begin(), list.end(), collider), list.end());
+}
+
+void Physics::Reset() { S() = State(); }
+
+void Physics::Simulate() {
+  State& s = S();
+  std::erase_if(s.colliders, [](const Ref<Collider>& c) { return !c.Get(); });
+  if (s.colliders.empty()) {
+    s.touching.clear();
+    return;
   }
+  struct Entered {
+    Ref<Collider> a, b;
+    bool trigger;
+  };
+  std::vector<Entered> entered;
+  std::set<std::pair<int32_t, int32_t>> touching;
+  std::vector<Collider::WorldShape> shapes;
+  shapes.reserve(s.colliders.size());
+  for (const auto& c : s.colliders) shapes.push_back(c->worldShape());
+  for (size_t i = 0; i < s.colliders.size(); ++i) {
+    Collider* a = s.colliders[i].Get();
+    for (size_t j = i + 1; j < s.colliders.size(); ++j) {
+      Collider* b = s.colliders[j].Get();
+      if (a->gameObject() == b->gameObject() || (!Moves(a) && !Moves(b))) continue;
+      if (!Collider::Overlap(shapes[i], shapes[j])) continue;
+      const int32_t idA = a->GetInstanceID(), idB = b->GetInstanceID();
+      const std::pair<int32_t, int32_t> key{std::min(idA, idB), std::max(idA, idB)};
+      touching.insert(key);
+      if (!s.touching.count(key)) entered.push_back({s.colliders[i], s.colliders[j], a->isTrigger || b->isTrigger});
+    }
+  }
+  s.touching = std::move(touching);
+  // Receivers run once the test is done, so that what they destroy or spawn takes part next step.
+  for (const Entered& e : entered) Report(e.a, e.b, e.trigger ? "OnTriggerEnter" : "OnCollisionEnter");
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
-                                  float upwardsModifier, ForceMode mode) {
-  const Vector3 here = transform()->position();
-  const Vector3 origin = explosionPosition - Vector3(0.0f, upwardsModifier, 0.0f);
-  const Vector3 away = here - origin;
-  const float distance = (here - explosionPosition).magnitude();
-  if (explosionRadius > 0.0f && distance > explosionRadius) return;
-  const float strength = explosionRadius > 0.0f ? explosionForce * (1.0f - distance / explosionRadius) : explosionForce;
-  const float length = away.magnitude();
-  // A body at the very centre is thrown straight up.
-  const Vector3 dir = length > 1e-6f ? away * (1.0f / length) : Vector3(0.0f, 1.0f, 0.0f);
-  AddForce(dir * strength, mode);
-}
-
-void Rigidbody::Update() {
-  if (isKinematic) return;
-  const float dt = Time::deltaTime();
-  transform()->position(transform()->position() + velocity * dt);
-  if (drag > 0.0f) velocity = velocity * std::max(0.0f, 1.0f - drag * dt);
-}
-
-std::vector<SphereCollider*> Physics::OverlapSphere(Vector3 position, float radius) {
-  std::vector<SphereCollider*> found;
-  for (SphereCollider* c : GameObject::FindObjectsOfType<SphereCollider>()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if ((c->worldCenter() - position).magnitude() <= radius + c->worldRadius()) found.push_back(c);
+std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius) {
+  const Collider::WorldShape query{true, position, radius, {}};
+  std::vector<Collider*> found;
+  for (const Ref<Collider>& ref : S().colliders) {
+    Collider* c = ref.Get();
+    if (c && c->isActiveAndEnabled() && Collider::Overlap(query, c->worldShape())) found.push_back(c);
   }
   return found;
 }

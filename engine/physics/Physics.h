@@ -1,65 +1,27 @@
 #pragma once
-// A small rigid-body layer: sphere colliders that a sphere query finds, and rigid bodies that take
-// forces and move by their velocity each frame, slowed by their drag. There is no gravity and no
-// contact between bodies; it serves the test tools that throw objects about.
-#include <cstdint>
+// The physics step: once a frame (the loop's FixedUpdate phase) every pair of colliders of which
+// at least one object carries a Rigidbody is tested for overlap. A pair that touches now and did
+// not at the previous step has entered: when either collider is a trigger both objects receive
+// "OnTriggerEnter", otherwise both receive "OnCollisionEnter" (see ComponentMessages), each with
+// the other object's collider as the parameter. A pair that stays in touch reports nothing more.
 #include <vector>
 
-#include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
-#include "engine/base/RecordFields.h"
-#include "engine/object/Component.h"
-#include "engine/object/MonoBehaviour.h"
 
 namespace engine {
 
-// How a force changes a body's velocity: over the frame or at once, by the body's mass or not.
-enum class ForceMode : int32_t { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
-
-// A sphere at `center` (in the object's space, scaled by its largest world scale) of `radius`.
-class SphereCollider : public Cloneable<SphereCollider, Behaviour> {
- public:
-  Vector3 center{0.0f, 0.0f, 0.0f};
-  float radius = 0.5f;
-
-  Vector3 worldCenter() const;
-  float worldRadius() const;
-
-  static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(SphereCollider, center), CLIENT_FIELD(SphereCollider, radius)};
-  }
-};
-
-class Rigidbody : public Cloneable<Rigidbody, MonoBehaviour> {
- public:
-  float mass = 1.0f;
-  // The share of the velocity lost per second.
-  float drag = 0.0f;
-  bool isKinematic = false;
-  Vector3 velocity{0.0f, 0.0f, 0.0f};
-
-  void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
-  // A push away from `explosionPosition` that weakens linearly to nothing at `explosionRadius`
-  // (a radius of 0 pushes at full strength at any distance). An upwards modifier moves the push's
-  // origin down by that much, so the bodies are thrown upwards as well.
-  void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
-                         float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
-
-  static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(Rigidbody, mass), CLIENT_FIELD(Rigidbody, drag),
-                             CLIENT_FIELD(Rigidbody, isKinematic)};
-  }
-
- protected:
-  void Update() override;
-};
+class Collider;
 
 class Physics {
  public:
+  static void Simulate();
+  // Called by colliders as they are enabled and disabled.
+  static void Add(Collider* collider);
+  static void Remove(Collider* collider);
+  static void Reset();
+
   // Every enabled collider on an active object that reaches within `radius` of `position`.
-  static std::vector<SphereCollider*> OverlapSphere(Vector3 position, float radius);
+  static std::vector<Collider*> OverlapSphere(Vector3 position, float radius);
 };
 
 }  // namespace engine
-
-CLIENT_ENUM(engine::ForceMode, Force, Impulse, VelocityChange, Acceleration);

@@ -26,7 +26,7 @@ void EnableRagdollAndGiveForce::Kill() {
   engine::Transform* point = forceExplodePoint.Get();
   if (!point) return;
   const engine::Vector3 at = point->position();
-  for (engine::SphereCollider* c : engine::Physics::OverlapSphere(at, radius))
+  for (engine::Collider* c : engine::Physics::OverlapSphere(at, radius))
     if (engine::Rigidbody* body = c->GetComponent<engine::Rigidbody>())
       body->AddExplosionForce(forceIntensity, at, radius, uplifeModify, forceMode);
 }

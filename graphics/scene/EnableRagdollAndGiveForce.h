@@ -8,7 +8,9 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
 class EnableRagdollAndGiveForce : public engine::MonoBehaviour {
  public:

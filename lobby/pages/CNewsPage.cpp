@@ -265,8 +265,23 @@ void CNewsPage::StopCoroutine() {
 }
 
 engine::IEnumerator CNewsPage::SetUp() {
-  if (CPublishManager* publish = CGlobalManager::Publish())
-    if (auto kit = publish->GetPublishKit()) _defaultUrl = kit->NewsListUrl;
+  std::shared_ptr<IPublishKit> kit;
+  if (CPublishManager* publish = CGlobalManager::Publish()) kit = publish->GetPublishKit();
+  if (kit) _defaultUrl = kit->NewsListUrl;
+  if (_defaultUrl.empty() && kit) {
+    // The address comes with the server list: fetch the list when nothing has yet.
+    auto list = kit->GetGameServerList();
+    if (list) {
+      const engine::Ref<CNewsPage> self(this);
+      co_yield list->Request();
+      if (!self) co_return;
+      if (list->isError()) {
+        engine::Debug::LogError("Get Server List Error");
+        if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(list->err);
+      }
+    }
+    _defaultUrl = kit->NewsListUrl;
+  }
   if (_defaultUrl.empty()) {
     _defaultUrl = kBuiltInDefaultUrl;
     if (auto setting = CGameSetting::Get(); setting && setting->GameConstant)
@@ -279,6 +294,7 @@ engine::IEnumerator CNewsPage::SetUp() {
     else
       engine::Debug::LogWarning("Failed to get news list from server list, fallback to default one");
   }
+  InitWebView();
   UpdateWebViewMargin();
   co_yield CoRefreshNews();
   _ready = true;
@@ -460,6 +476,26 @@ engine::IEnumerator CNewsPage::LoadURL(std::string url) {
   }
   _coroutine = engine::Coroutine();
   co_return;
+}
+
+void CNewsPage::InitWebView() {
+  webView_.Use(webViewObject.Get());
+  webView_.Placeholder(WebContentPlaceHolder.Get());
+  engine::WebView* view = webView_.View(gameObject());
+  if (!view) return;
+  const engine::Ref<engine::WebView> ref(view);
+  engine::WebView::Callbacks callbacks;
+  callbacks.message = [](const std::string& text) { engine::Debug::Log("CallFromJS[" + text + "]"); };
+  callbacks.error = [](const std::string& text) { engine::Debug::Log("CallOnError[" + text + "]"); };
+  callbacks.loaded = [ref](const std::string& url) {
+    engine::Debug::Log("CallOnLoaded[" + url + "]");
+    // The page tells which browser shows it, through the same bridge as its other calls.
+    if (engine::WebView* v = ref.Get()) v->EvaluateJS(kUserAgentScript);
+  };
+  callbacks.started = [](const std::string& url) { engine::Debug::Log("CallOnStarted[" + url + "]"); };
+  callbacks.transparent = true;
+  callbacks.enableNewerWebEngine = true;
+  view->Init(std::move(callbacks));
 }
 
 void CNewsPage::ShowWebview(bool show) {

@@ -137,6 +137,7 @@ class CNewsPage : public engine::MonoBehaviour {
   bool IsReady() const { return _ready; }
   const std::string& CurrentPage() const { return _currentPage; }
   const std::string& DefaultUrl() const { return _defaultUrl; }
+  static constexpr const char* kUserAgentScript = "window.Bridge.call('ua=' + navigator.userAgent);";
   void SetDefaultUrl(std::string url) { _defaultUrl = std::move(url); }
   const std::optional<LocalizedNewData>& Data() const { return _data; }
   // Takes a document as if it had been downloaded (the panel's refresh reads the same way).
@@ -161,6 +162,9 @@ class CNewsPage : public engine::MonoBehaviour {
 
  private:
   engine::IEnumerator LoadURL(std::string url);
+  // Sets the web view up with its callbacks: each is logged, and a finished load asks the page for
+  // its browser's user agent ("ua=" and the text, sent back through the message bridge).
+  void InitWebView();
   std::string Language() const;
   void StopCoroutine();
   // The tab buttons and item views show the panel's state.

@@ -29,6 +29,7 @@
 #include "lobby/pages/CL_InstructionPage.h"
 #include "net/CLoginServer.h"
 #include "publish/kits/CPublishKitFactory.h"
+#include "publish/kits/CPublishKitHooks.h"
 #include "publish/kits/CPublishManager.h"
 #include "net/CWebBase.h"
 #include "server/ContentServer.h"
@@ -402,6 +403,64 @@ TEST_F(LobbyContentTest, ServedBannerListReadsAndFilters) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].WebUrl, "https://localhost/shop");
   EXPECT_EQ(CL_LobbyBannerController::ListFor(lists, "ja-jp"), en);  // the first list
+}
+
+// The server list the kit fetches when it holds no news address yet: the one the test names, or
+// a failed download.
+std::string g_listedNewsUrl;
+engine::IEnumerator ListWithNews(std::shared_ptr<CPublishKitHooks::ServerListReply> out) {
+  if (g_listedNewsUrl.empty()) {
+    out->err = "ERROR_NETWORK";
+    co_return;
+  }
+  out->server = std::make_shared<CPublishKitHooks::ServerList>();
+  out->server->newsList = g_listedNewsUrl;
+  co_return;
+}
+
+TEST_F(LobbyContentTest, WithoutANewsAddressThePanelAsksForTheServerListAndFallsBackWhenItFails) {
+  auto kit = CPublishKitFactory::Make(CPublisher::NoPublisher);
+  ASSERT_TRUE(kit);
+  CGlobalManager::Publish()->publishKit = kit;
+  WriteAllPageTemplates();
+  EnterLobby();
+  ASSERT_TRUE(kit->NewsListUrl.empty());
+  CPublishKitHooks::Game game;
+  game.FetchServerList = &ListWithNews;
+  CPublishKitHooks::Install(game);
+  g_listedNewsUrl = srv.BaseUrl() + "lobby/news_list.json";
+  CUI_URL::Go("Lobby/News/Events/0", nullptr);
+  RunUntil([] { return CNewsPage::Instance() && CNewsPage::Instance()->IsReady(); });
+  CNewsPage* panel = CNewsPage::Instance();
+  EXPECT_EQ(kit->NewsListUrl, g_listedNewsUrl);
+  EXPECT_EQ(panel->DefaultUrl(), g_listedNewsUrl);
+  RunUntil([&] { return panel->WebViewAddress() == "https://localhost/news/drops.html"; });
+  // The web view was set up with its callbacks, and a finished load asked for the user agent.
+  auto* view = panel->gameObject()->GetComponentInChildren<engine::WebView>(true);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->Initialised());
+  EXPECT_TRUE(view->GetCallbacks().transparent);
+  EXPECT_TRUE(view->GetCallbacks().message && view->GetCallbacks().error && view->GetCallbacks().started);
+  ASSERT_FALSE(view->EvaluatedScripts().empty());
+  EXPECT_EQ(view->EvaluatedScripts().back(), CNewsPage::kUserAgentScript);
+  const size_t asked = view->EvaluatedScripts().size();
+  view->RaiseLoaded("https://localhost/news/drops.html");
+  EXPECT_EQ(view->EvaluatedScripts().size(), asked + 1);
+
+  // A list that cannot be fetched leaves the panel on the design's default address.
+  const std::string listed = g_listedNewsUrl;
+  kit->NewsListUrl.clear();
+  g_listedNewsUrl.clear();
+  const engine::Ref<CNewsPage> ref(panel);
+  CGlobalManager::Instance()->StartCoroutine([](engine::Ref<CNewsPage> p) -> engine::IEnumerator {
+    if (CNewsPage* n = p.Get()) co_yield n->SetUp();
+  }(ref));
+  // The default address lies on the publisher's server, out of reach here: only its choice is seen.
+  RunUntil([&] { return panel->DefaultUrl() != listed; });
+  EXPECT_NE(panel->DefaultUrl().find("/pl/news_list_00"), std::string::npos);
+  EXPECT_TRUE(kit->NewsListUrl.empty());
+  CPublishKitHooks::Reset();
+  CGlobalManager::Publish()->publishKit.reset();
 }
 
 TEST_F(LobbyContentTest, NewsUrlOpensThePanelAtTheTabAndItemOfTheAddress) {
