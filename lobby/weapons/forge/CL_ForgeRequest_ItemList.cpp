@@ -47,7 +47,7 @@ CLIENT_REGISTER_COMPONENT(CL_ForgeRequest_ItemList);
 namespace {
 using PForge = CPlayerInfo::CForge;
 using Inv = CPlayerInfo::CInventory;
-constexpr const char* kCoinItem = "_Item_GCoin_001";
+constexpr const char* kRecipeCoinItem = "_Item_GCoin_001";
 constexpr const char* kTabNames[CL_ForgeRequest_ItemList::kTabs] = {"Tabs/Furnace", "Tabs/Blueprint", "Tabs/Special"};
 
 // The device's local time, which the notification's delivery time is written in.
@@ -331,9 +331,9 @@ engine::IEnumerator CL_ForgeRequest_ItemList::ForgeWeaponCor(engine::Ref<CL_Forg
       co_return;
     }
   }
-  const int32_t coins = HeldCount(kCoinItem);
+  const int32_t coins = HeldCount(kRecipeCoinItem);
   if (coins < recipe->m_coin * count) {
-    if (ui) ui->MessageBoxErrorCode("ERROR_COIN_NOT_ENOUGH", CUI_MessageBox::ItemConsume{kCoinItem, coins, coins - recipe->m_coin * count});
+    if (ui) ui->MessageBoxErrorCode("ERROR_COIN_NOT_ENOUGH", CUI_MessageBox::ItemConsume{kRecipeCoinItem, coins, coins - recipe->m_coin * count});
     co_return;
   }
   PForge* forge = ListForge();

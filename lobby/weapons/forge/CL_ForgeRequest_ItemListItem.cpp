@@ -31,7 +31,7 @@ CLIENT_REGISTER_COMPONENT(CL_ForgeRequest_ItemListItem);
 
 namespace {
 template <class T>
-engine::Ref<T> PartOf(engine::Transform* root, const std::string& path) {
+engine::Ref<T> RowPartOf(engine::Transform* root, const std::string& path) {
   engine::Transform* t = root ? root->Find(path) : nullptr;
   return engine::Ref<T>(t ? t->gameObject()->GetComponent<T>() : nullptr);
 }
@@ -44,12 +44,12 @@ void CL_ForgeRequest_ItemListItem::Bind() {
   button = engine::Ref<engine::Button>(gameObject()->GetComponent<engine::Button>());
   if (!button) button = engine::Ref<engine::Button>(gameObject()->AddComponent<engine::Button>());
   if (engine::Transform* t = root->Find("Wrap")) Wrap = engine::Ref<engine::Transform>(t);
-  WeaponCount = PartOf<engine::Text>(root, "Wrap/Count");
+  WeaponCount = RowPartOf<engine::Text>(root, "Wrap/Count");
   TemplateViews::BindObject(PerfectIcon, root, "Wrap/Perfect");
   TemplateViews::BindObject(New, root, "Wrap/New");
-  WeaponView = PartOf<CB_WeaponView>(root, "Wrap/Weapon");
+  WeaponView = RowPartOf<CB_WeaponView>(root, "Wrap/Weapon");
   TemplateViews::BindObject(LockedWrap, root, "Locked");
-  LockedButton = PartOf<CUI_UGUIButton>(root, "Locked");
+  LockedButton = RowPartOf<CUI_UGUIButton>(root, "Locked");
   if (engine::Transform* t = root->Find("Locked/Base")) BaseSpriteAssigner = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(t, "."));
   if (engine::Transform* t = root->Find("Locked/Type")) TypeSpriteAssigner = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(t, "."));
   if (!SpriteAtlas) SpriteAtlas = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kAtlas));
