@@ -262,7 +262,7 @@ children:
 // its culling mask, and the whole canvas while the camera is off. Templates name layers and
 // point the canvas at its camera.
 TEST_F(UiFrameTest, ACanvasDrawnThroughACameraShowsOnlyTheLayersTheCameraDraws) {
-  ASSERT_TRUE(LayerMask::Define(20, "PainterTestNumbers"));
+  ASSERT_TRUE(LayerMask::Define(28, "PainterTestNumbers"));
   Screen::SetResolution(100, 100);
   std::string error;
   auto tpl = ObjectTemplate::Parse("hud", R"(
@@ -290,7 +290,7 @@ children:
   ASSERT_TRUE(eye);
   ASSERT_EQ(go->GetComponent<Canvas>()->worldCamera(), eye);
   EXPECT_TRUE(eye->orthographic());
-  EXPECT_EQ(go->transform()->Find("Number")->gameObject()->layer(), 20);
+  EXPECT_EQ(go->transform()->Find("Number")->gameObject()->layer(), 28);
   Step();
 
   // The camera draws its canvas into the screen in a frame whose pixels are asked for.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/Ref.h"
 #include "core/app/CGlobalManager.h"
 #include "core/cson/CSON.h"
 #include "engine/app/Application.h"
@@ -393,9 +394,12 @@ TEST_F(StoryPlayerTest, BoxBodiesAreTheContentsSpritesNamedForTheirType) {
   player->StartNow(false);
   std::vector<std::shared_ptr<const engine::Sprite>> bodies;
   QvStory_SingleDialogueController* seen = nullptr;
-  for (int i = 0; i < 4000 && !ended_; ++i) {
+  // The story takes its dialogue manager down as it ends: the manager is held by handle.
+  const engine::Ref<QvStory_DialogGOManager> manager(dialog);
+  for (int i = 0; i < 4000 && !ended_ && manager.Get(); ++i) {
     Step();
-    auto* box = dialog->currentDialogGOController.Get();
+    if (!manager.Get()) break;
+    auto* box = manager->currentDialogGOController.Get();
     if (!box || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
     ASSERT_TRUE(box->BodyImage());
     if (box != seen) bodies.push_back(box->BodyImage()->sprite());
