@@ -783,10 +783,21 @@ TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBa
   EXPECT_EQ(panel->UnitId(), owned[0]);
   ASSERT_TRUE(viewer->DSArea && viewer->DSArea->enabled());
   EXPECT_NEAR(viewer->ImageRenderer->transform()->localEulerAngles().z, 90.0f, 0.01f) << "the picture lies on its side";
+  // The lobby's menus give the picture the screen: right part, centre bar, back button and bottom
+  // menu button; back on the detail they are as the detail has them.
+  auto menus = [&] {
+    CL_TopMenu* top = manager->TopMenu.Get();
+    CL_BottomMenu* bottom = manager->BottomMenu.Get();
+    EXPECT_TRUE(top && top->BackButton && bottom);
+    return std::vector<bool>{top && top->IsShowed(), top && top->IsShowedBar(), top && top->BackButton && top->BackButton->IsShowed(),
+                             bottom && bottom->IsShowMenuButton()};
+  };
+  EXPECT_EQ(menus(), std::vector<bool>(4, false));
 
   viewer->DSArea->OnUp.Invoke(viewer->DSArea.Get());
   StepFrames(5);
   EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress) << "the tap went back to the detail";
+  EXPECT_EQ(menus(), (std::vector<bool>{false, true, true, true}));
   EXPECT_TRUE(StepUntil([&] { return !viewer->gameObject()->activeSelf(); }));
 
   // Shown and hidden through its one clip: backwards to show, forwards to hide, or jumped to an end.
