@@ -24,6 +24,9 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -345,6 +348,23 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
   // The detail page keeps the right part hidden; the overlay covers the rest and gives back just that.
   const std::vector<bool> allShown = menus(), allHidden(4, false);
   ASSERT_EQ(allShown, (std::vector<bool>{false, true, true, true}));
+
+  // Each skill kind of the panel takes a player's tap: a pointer at its middle reaches its button.
+  engine::Canvas::ForceUpdateCanvases();
+  for (size_t i = 0; i < panel->SkillKindButtons.size(); ++i) {
+    IUI_Button* button = panel->SkillKindButtons[i].Get();
+    ASSERT_NE(button, nullptr) << i;
+    auto* rect = dynamic_cast<engine::RectTransform*>(button->transform());
+    ASSERT_NE(rect, nullptr) << i;
+    const engine::Rect area = engine::CanvasLayout::ScreenRectOf(rect);
+    std::vector<engine::RaycastResult> hits;
+    engine::EventSystem::Raycast({area.x + area.width / 2, area.y + area.height / 2}, hits);
+    bool reached = false;
+    for (const auto& hit : hits)
+      for (engine::Transform* t = hit.gameObject ? hit.gameObject->transform() : nullptr; t && !reached; t = t->parent())
+        reached = t == button->transform();
+    EXPECT_TRUE(reached) << "skill kind " << i;
+  }
 
   // Five levels and four arrows for a skill, ten and nine for the break; a press on the panel's
   // own skill kind opens it.
