@@ -34,6 +34,8 @@
 #include "lobby/units/CL_UnitExp_ItemSelectPanel_ScrollView.h"
 #include "lobby/units/CL_UnitBredPage_UnitStar.h"
 #include "lobby/units/CL_UnitUpgradePage.h"
+#include "lobby/shell/CL_TopMenu_IntructionBtn.h"
+#include "lobby/shell/CL_TopMenu.h"
 #include "lobby/units/CL_UnitStarPage.h"
 #include "lobby/units/CL_UnitExpPage.h"
 #include "lobby/units/CL_TeamRaisePage.h"
@@ -870,6 +872,69 @@ TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChange
   EXPECT_EQ(row->ItemView->Text(), std::to_string(CL_UnitRaisingViews::Held(material->Items[0].ItemId)));
 }
 
+TEST_F(UnitBredPageTest, EachUpgradeTabShowsItsLevelsInItsOwnWordsUnderItsRibbonAndIcon) {
+  // Aria's second passive is at its highest level; her other skills at 1.
+  const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("UPDATE user_units SET passive2 = 5 WHERE player_id = ? AND inv_id = 'u1'").Bind(1, player).Run();
+  });
+  ASSERT_FALSE(LogIn(::testing::UnitTest::GetInstance()->current_test_info()->name()).empty());
+  CUI_URL::Go("Lobby/Team/Upgrade", Params({{"UnitInvId", "u1"}}));
+  CL_UnitUpgradePage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = FindPage<CL_UnitUpgradePage>();
+    return page && page->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  StepFrames(3);
+  // Shown: the help of this page, and the show clip at its shown end (run backwards when animated).
+  CL_TopMenu* top = manager->TopMenu.Get();
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(top->IntructionBtn.Get(), nullptr);
+  EXPECT_EQ(top->IntructionBtn->Category(), "Character");
+  EXPECT_EQ(top->IntructionBtn->PageName(), "SkillUpgrade");
+  ASSERT_NE(page->animController(), nullptr);
+  EXPECT_EQ(page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+  page->Show(true, true);
+  EXPECT_EQ(page->animController()->speed(), -1.0f);
+  ASSERT_NE(page->SkillIcon.Get(), nullptr);
+  ASSERT_NE(page->SkillRibbon.Get(), nullptr);
+  auto spriteOf = [](CUI_UGUIAtlasSpriteAssigner* a) { return a->GetSpriteName(); };
+  auto syntax = [](const char* id, int32_t level) { return CLocalizationManager::GetFormattedString(id, {level}); };
+  const struct {
+    int32_t tab;
+    const char* syntaxId;
+    const char* icon;
+    const char* ribbon;
+    int32_t now;
+  } tabs[] = {{1, "Lobby.TeamFormation.UnitUpgrade.ActiveLevel", "UI_SkillUpgrade_Icon_Active", "UI_SkillUpgrade_Ribbon_Active", 1},
+              {2, "Lobby.TeamFormation.UnitUpgrade.Passive1Level", "UI_SkillUpgrade_Icon_Passive1", "UI_SkillUpgrade_Ribbon_Passive1", 1},
+              {3, "Lobby.TeamFormation.UnitUpgrade.Passive2Level", "UI_SkillUpgrade_Icon_Passive2", "UI_SkillUpgrade_Ribbon_Passive2", 5},
+              {4, "Lobby.TeamFormation.UnitUpgrade.DefenseLevel", "UI_SkillUpgrade_Icon_Defense", "UI_SkillUpgrade_Ribbon_Defense", 1}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    page->TabButtons[static_cast<size_t>(t.tab)]->SimulateClickOnce();
+    StepFrames(1);
+    EXPECT_NE(syntax(t.syntaxId, t.now), t.syntaxId) << "the sample has the text";
+    EXPECT_EQ(page->beforeSkillText->text(), syntax(t.syntaxId, t.now));
+    EXPECT_NE(page->afterSkillText->text().find(syntax(t.syntaxId, std::min(t.now + 1, 5))), std::string::npos);
+    EXPECT_EQ(spriteOf(page->SkillIcon.Get()), t.icon);
+    EXPECT_EQ(spriteOf(page->SkillRibbon.Get()), t.ribbon);
+    // The highest level has nothing after it: no after text, no preview, no upgrade.
+    const bool max = t.now == 5;
+    EXPECT_EQ(page->afterSkillText->gameObject()->activeSelf(), !max);
+    EXPECT_EQ(page->ShowAfterBtn->gameObject()->activeSelf(), !max);
+    EXPECT_EQ(page->SubmitBtnDisabled->activeSelf(), true) << "below the unit level the skill needs, or at its highest";
+  }
+  // Without a unit: no level texts and the sprites of tab 0.
+  page->SetUnit("", false);
+  EXPECT_EQ(page->TabIndex(), 0);
+  EXPECT_EQ(page->beforeSkillText->text(), "");
+  EXPECT_EQ(spriteOf(page->SkillIcon.Get()), "UI_SkillUpgrade_Icon_None");
+  EXPECT_EQ(spriteOf(page->SkillRibbon.Get()), "UI_SkillUpgrade_Ribbon_None");
+  page->Show(false, true);
+  EXPECT_EQ(page->animController()->speed(), 1.0f);
+}
+
 TEST_F(UnitBredPageTest, TheHubsEntriesSlideInLockedOnesExplainThemselvesAndTheBubbleFadesOut) {
   // The picture comes through the scene's cache, as in the lobby's scene.
   engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
@@ -1026,7 +1091,7 @@ TEST_F(UnitBredPageTest, EachSkillRaiseAnnouncesItsKindForTheUnitOnOneKeptAnnoun
   }
 }
 
-TEST_F(UnitBredPageTest, ASkillRaiseRefusedByTheServerShowsTheFailureEffectUntilTheNextRaiseSucceeds) {
+TEST_F(UnitBredPageTest, ASkillRaiseRefusedByTheServerLeavesItsEffectsOnTheModelUntilTheNextRaiseSucceeds) {
   // Aria can raise her active skill as far as the client knows; the server is told otherwise.
   const int64_t player = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
   auto setCoins = [&](int64_t coins) {
@@ -1052,8 +1117,20 @@ TEST_F(UnitBredPageTest, ASkillRaiseRefusedByTheServerShowsTheFailureEffectUntil
     return page && page->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
   }));
   StepFrames(3);
-  ASSERT_NE(page->SuccessEffect.Get(), nullptr);
-  ASSERT_NE(page->FailureEffect.Get(), nullptr);
+  auto machine = page->UpgradeMachine;
+  ASSERT_EQ(machine, page->ActiveSkillUpgrade);
+  ASSERT_FALSE(machine->UpgradeChar_3DVFXList.empty());
+  ASSERT_FALSE(machine->UpgradeCharFail_3DVFXList.empty());
+  engine::Transform* spawnParent = page->Unit3DController->SpawnParent();
+  ASSERT_NE(spawnParent, nullptr);
+  // The live copies on the model, by the template they were made from.
+  auto onModel = [&](const std::vector<engine::Ref<engine::GameObject>>& templates) {
+    int32_t n = 0;
+    for (const auto& spawned : machine->spawnedVFXGOToClear)
+      if (engine::GameObject* go = spawned.Get(); go && go->activeInHierarchy() && go->transform()->parent() == spawnParent)
+        for (const auto& t : templates) n += go->name().starts_with(t->name());
+    return n;
+  };
   auto top = [] {
     CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
     return overlay ? overlay->GetLastItem() : nullptr;
@@ -1068,19 +1145,36 @@ TEST_F(UnitBredPageTest, ASkillRaiseRefusedByTheServerShowsTheFailureEffectUntil
   setCoins(0);
   submitAndConfirm();
   ASSERT_TRUE(StepUntil([&] { return dynamic_cast<CUI_MessageBox*>(top()) != nullptr && !Loading(); }));
-  EXPECT_TRUE(page->FailureEffect->activeSelf());
-  StepFrames(200);  // a failure's effect has no timer
-  EXPECT_TRUE(page->FailureEffect->activeSelf());
+  StepFrames(3);
+  const int32_t failure = static_cast<int32_t>(machine->UpgradeCharFail_3DVFXList.size());
+  EXPECT_EQ(onModel(machine->UpgradeCharFail_3DVFXList), failure);
+  StepFrames(200);  // a failure's effects have no timer
+  EXPECT_EQ(onModel(machine->UpgradeCharFail_3DVFXList), failure);
   dynamic_cast<CUI_MessageBox*>(top())->Ok->SimulateClickOnce();
   StepFrames(30);
 
   setCoins(50000);
+  std::vector<engine::Ref<engine::GameObject>> failed = machine->spawnedVFXGOToClear;
   submitAndConfirm();
-  ASSERT_TRUE(StepUntil([&] { return page->SuccessEffect->activeSelf(); }));
-  EXPECT_FALSE(page->FailureEffect->activeSelf()) << "the success takes the failure's effect away";
+  ASSERT_TRUE(StepUntil([&] { return onModel(machine->UpgradeChar_3DVFXList) > 0; }));
+  for (const auto& f : failed) EXPECT_FALSE(f) << "the success takes the failure's effects away";
+  EXPECT_EQ(onModel(machine->UpgradeCharFail_3DVFXList), 0);
+  std::vector<engine::Ref<engine::GameObject>> succeeded = machine->spawnedVFXGOToClear;
   StepFrames(150);  // past the success's own 2 s
-  EXPECT_FALSE(page->SuccessEffect->activeSelf());
-  EXPECT_FALSE(page->FailureEffect->activeSelf());
+  EXPECT_TRUE(machine->spawnedVFXGOToClear.empty());
+  for (const auto& f : succeeded) EXPECT_FALSE(f);
+  EXPECT_FALSE(machine->loader) << "every clear lets the voice set go";
+
+  // A refusal before leaving: showing the page again starts it clean.
+  setCoins(0);
+  submitAndConfirm();
+  ASSERT_TRUE(StepUntil([&] { return dynamic_cast<CUI_MessageBox*>(top()) != nullptr && !Loading(); }));
+  dynamic_cast<CUI_MessageBox*>(top())->Ok->SimulateClickOnce();
+  StepFrames(3);
+  ASSERT_EQ(onModel(machine->UpgradeCharFail_3DVFXList), failure);
+  page->Show(true, false);
+  StepFrames(2);
+  EXPECT_EQ(onModel(machine->UpgradeCharFail_3DVFXList), 0);
 }
 
 TEST_F(UnitBredPageTest, TheOlderPagesRaiseOneWayEachAndTheirShortcutsLeadToEachOther) {

@@ -24,6 +24,9 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
 #include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
@@ -345,6 +348,23 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
   // The detail page keeps the right part hidden; the overlay covers the rest and gives back just that.
   const std::vector<bool> allShown = menus(), allHidden(4, false);
   ASSERT_EQ(allShown, (std::vector<bool>{false, true, true, true}));
+
+  // Each skill kind of the panel takes a player's tap: a pointer at its middle reaches its button.
+  engine::Canvas::ForceUpdateCanvases();
+  for (size_t i = 0; i < panel->SkillKindButtons.size(); ++i) {
+    IUI_Button* button = panel->SkillKindButtons[i].Get();
+    ASSERT_NE(button, nullptr) << i;
+    auto* rect = dynamic_cast<engine::RectTransform*>(button->transform());
+    ASSERT_NE(rect, nullptr) << i;
+    const engine::Rect area = engine::CanvasLayout::ScreenRectOf(rect);
+    std::vector<engine::RaycastResult> hits;
+    engine::EventSystem::Raycast({area.x + area.width / 2, area.y + area.height / 2}, hits);
+    bool reached = false;
+    for (const auto& hit : hits)
+      for (engine::Transform* t = hit.gameObject ? hit.gameObject->transform() : nullptr; t && !reached; t = t->parent())
+        reached = t == button->transform();
+    EXPECT_TRUE(reached) << "skill kind " << i;
+  }
 
   // Five levels and four arrows for a skill, ten and nine for the break; a press on the panel's
   // own skill kind opens it.
@@ -783,10 +803,21 @@ TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBa
   EXPECT_EQ(panel->UnitId(), owned[0]);
   ASSERT_TRUE(viewer->DSArea && viewer->DSArea->enabled());
   EXPECT_NEAR(viewer->ImageRenderer->transform()->localEulerAngles().z, 90.0f, 0.01f) << "the picture lies on its side";
+  // The lobby's menus give the picture the screen: right part, centre bar, back button and bottom
+  // menu button; back on the detail they are as the detail has them.
+  auto menus = [&] {
+    CL_TopMenu* top = manager->TopMenu.Get();
+    CL_BottomMenu* bottom = manager->BottomMenu.Get();
+    EXPECT_TRUE(top && top->BackButton && bottom);
+    return std::vector<bool>{top && top->IsShowed(), top && top->IsShowedBar(), top && top->BackButton && top->BackButton->IsShowed(),
+                             bottom && bottom->IsShowMenuButton()};
+  };
+  EXPECT_EQ(menus(), std::vector<bool>(4, false));
 
   viewer->DSArea->OnUp.Invoke(viewer->DSArea.Get());
   StepFrames(5);
   EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress) << "the tap went back to the detail";
+  EXPECT_EQ(menus(), (std::vector<bool>{false, true, true, true}));
   EXPECT_TRUE(StepUntil([&] { return !viewer->gameObject()->activeSelf(); }));
 
   // Shown and hidden through its one clip: backwards to show, forwards to hide, or jumped to an end.

@@ -8,6 +8,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/RectTransform.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "assets/loading/CSpriteAsset.h"
@@ -105,11 +106,15 @@ void CL_UnitDetail_ImageInspector::Go(const std::string& parent, const std::stri
   CSON::ToObject(*cson, param);
   setImage(param.ImageAssetId);
   Show(true, param.Animated);
-  if (CLobbyManager* lobby = CLobbyManager::Instance())
+  // The picture takes the whole screen; going back gives the page under it its own menus again.
+  if (CLobbyManager* lobby = CLobbyManager::Instance()) {
     if (CL_TopMenu* top = lobby->TopMenu.Get()) {
-      top->Show(false, param.Animated);
       top->ShowBar(false, param.Animated);
+      top->Show(false, param.Animated);
+      if (CL_TopBackBtn* back = top->BackButton.Get()) back->Show(false, param.Animated);
     }
+    if (CL_BottomMenu* bottom = lobby->BottomMenu.Get()) bottom->ShowMenuButton(false, param.Animated);
+  }
 }
 
 void CL_UnitDetail_ImageInspector::setImage(const std::string& imageAssetId) {

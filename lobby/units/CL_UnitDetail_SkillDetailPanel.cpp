@@ -136,11 +136,11 @@ void CL_UnitDetail_SkillDetailPanel::ShowSkillDetail(CL_SkillBox::ESkillType typ
 }
 
 void CL_UnitDetail_SkillDetailPanel::ShowLobbyMenus(bool show, bool animated) {
+  // Outside the lobby (a unit draw's detail box) only the overlay's own top menu, when it has one.
   CLobbyManager* lobby = CLobbyManager::Instance();
-  if (!lobby) return;
-  CL_TopMenu* top = lobby->TopMenu.Get();
-  CL_TopBackBtn* back = top ? top->BackButton.Get() : nullptr;
-  CL_BottomMenu* bottom = lobby->BottomMenu.Get();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : TopMenu.Get();
+  CL_TopBackBtn* back = lobby && top ? top->BackButton.Get() : nullptr;
+  CL_BottomMenu* bottom = lobby ? lobby->BottomMenu.Get() : nullptr;
   // A second hide while open keeps what the first one found.
   if (!show && !shown_)
     menusBefore_ = {top && top->IsShowed(), top && top->IsShowedBar(), back && back->IsShowed(), bottom && bottom->IsShowMenuButton()};

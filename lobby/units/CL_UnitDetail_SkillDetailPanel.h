@@ -17,6 +17,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CB_UnitData;
+class CL_TopMenu;
 
 #include "ui/widgets/CUI_Transition.h"
 
@@ -33,6 +34,8 @@ class CL_UnitDetail_SkillDetailPanel : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> parentTrs;
   engine::Ref<engine::Text> titleText;
   engine::Ref<IUI_Button> closeButton, blackButton;
+  // The top menu the overlay covers where there is no lobby.
+  engine::Ref<CL_TopMenu> TopMenu;
   // Asked to close; the detail panel's handler hides the overlay.
   std::function<void()> OnExit;
 

@@ -24,6 +24,10 @@ const CPlayerInfo::CInventory::Item* RaisingHeldItem(const std::string& itemId,
 
 void CL_UnitRaisingFlow::Confirm(const std::string& textId, const std::vector<CostLine>& lines,
                                  const std::shared_ptr<std::optional<bool>>& answer) {
+  Confirm(textId, lines, [answer](bool yes) { *answer = yes; });
+}
+
+void CL_UnitRaisingFlow::Confirm(const std::string& textId, const std::vector<CostLine>& lines, std::function<void(bool)> onAnswer) {
   CUI_Utility* ui = CGlobalManager::UIUtility();
   std::vector<CUI_CostBox::ItemConsume> consume;
   for (const auto& line : lines) {
@@ -36,12 +40,12 @@ void CL_UnitRaisingFlow::Confirm(const std::string& textId, const std::vector<Co
     consume.push_back(CUI_CostBox::ItemConsume::FromInvItem(RaisingHeldItem(line.itemId, keep), line.usage, line.itemId));
   }
   CUI_CostBox* box = ui ? ui->CostBox(CLocalizationManager::GetString(std::string_view(textId)), consume,
-                                      [answer](CUI_CostBox* b, CUI_CostBox::Result result, int32_t) {
-                                        *answer = result == CUI_CostBox::Result::YES;
+                                      [onAnswer](CUI_CostBox* b, CUI_CostBox::Result result, int32_t) {
+                                        if (onAnswer) onAnswer(result == CUI_CostBox::Result::YES);
                                         if (b) b->Dismiss();
                                       })
                         : nullptr;
-  if (!box) *answer = false;
+  if (!box && onAnswer) onAnswer(false);
 }
 
 void CL_UnitRaisingFlow::PickQuantity(const std::string& itemId, int32_t cap,

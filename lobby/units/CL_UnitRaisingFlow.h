@@ -3,6 +3,7 @@
 // cost lines and the confirmation box, the error-code box, and the experience-item arithmetic of
 // the experience tab (the quantity cap of one pick and the auto-pick).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct CL_UnitRaisingFlow {
   // *answer becomes true for YES and false otherwise. Without the box it becomes false at once.
   static void Confirm(const std::string& textId, const std::vector<CostLine>& lines,
                       const std::shared_ptr<std::optional<bool>>& answer);
+  // The same with the answer handed to a callback (NO, a closed box or no box at all: false).
+  static void Confirm(const std::string& textId, const std::vector<CostLine>& lines, std::function<void(bool)> onAnswer);
   // Opens the cost box as a quantity picker from 1 to cap for one item; *amount becomes the
   // amount chosen, or 0 for NO.
   static void PickQuantity(const std::string& itemId, int32_t cap, const std::shared_ptr<std::optional<int32_t>>& amount);

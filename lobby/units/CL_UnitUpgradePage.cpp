@@ -4,6 +4,16 @@
 #include <cctype>
 
 #include "data/CB_UnitData.h"
+#include "data/CB_UnitAsset.h"
+#include "services/audio/CB_UnitSoundboard.h"
+#include "services/audio/CAudioManager.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "core/text/NumberText.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "engine/tween/TweenManager.h"
+#include "graphics/characters/CB_UnitViewRef.h"
+#include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -41,27 +51,67 @@ namespace {
 
 using UpViews = CL_UnitRaisingViews;
 using UpType = CL_UnitUpgradePage::EUpgradeType;
+using ServerType = CL_UnitUpgradePage::ServerUpgradeType;
+using InvUnitT = CPlayerInfo::CUnitInventory::Unit;
 
 const CL_UnitUpgradePage::Kind kUpgradeKinds[] = {
-    {UpType::ActiveSkill, CPlayerInfo::CUnitInventory::Unit::ESkillType::SKILL, "active",
-     [](const CPlayerInfo::CUnitInventory::Unit& u) { return u.SkillLevel(); }},
-    {UpType::PassiveSkill, CPlayerInfo::CUnitInventory::Unit::ESkillType::PASSIVE_1, "passive1",
-     [](const CPlayerInfo::CUnitInventory::Unit& u) { return u.Passive1Level(); }},
-    {UpType::Property, CPlayerInfo::CUnitInventory::Unit::ESkillType::PASSIVE_2, "passive2",
-     [](const CPlayerInfo::CUnitInventory::Unit& u) { return u.Passive2Level(); }},
-    {UpType::DefenseSkill, CPlayerInfo::CUnitInventory::Unit::ESkillType::DEFENSE, "defense",
-     [](const CPlayerInfo::CUnitInventory::Unit& u) { return u.DefenseLevel(); }},
+    {UpType::ActiveSkill, InvUnitT::ESkillType::SKILL, ServerType::ACTIVE, [](const InvUnitT& u) { return u.SkillLevel(); }},
+    {UpType::PassiveSkill, InvUnitT::ESkillType::PASSIVE_1, ServerType::PASSIVE_1, [](const InvUnitT& u) { return u.Passive1Level(); }},
+    {UpType::Property, InvUnitT::ESkillType::PASSIVE_2, ServerType::PASSIVE_2, [](const InvUnitT& u) { return u.Passive2Level(); }},
+    {UpType::DefenseSkill, InvUnitT::ESkillType::DEFENSE, ServerType::DEFENSE, [](const InvUnitT& u) { return u.DefenseLevel(); }},
 };
 const char* const kUpgradeTypeNames[] = {"None", "ActiveSkill", "PassiveSkill", "Property", "DefenseSkill", "LevelBreak", "UnitLevel"};
 
-std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> UpgradeUnitByInvId(const std::string& invId) {
+std::shared_ptr<InvUnitT> UpgradeUnitByInvId(const std::string& invId) {
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   return info ? info->UnitInventory()->GetUnitByInvId(invId) : nullptr;
 }
 
 int32_t UpgradeNextSkillLevel(int32_t level) { return std::clamp(level + 1, 1, 5); }
 
+std::string UpgradeLevels(const InvUnitT& u) {
+  return std::to_string(u.SkillLevel()) + "/" + std::to_string(u.Passive1Level()) + "/" + std::to_string(u.Passive2Level()) + "/" +
+         std::to_string(u.DefenseLevel());
+}
+
 }  // namespace
+
+// Each machine raises one kind of the table: its material, its level and the server's kind of it.
+#define CL_UNIT_UPGRADE_MACHINE_KIND(Name, Type)                                                              \
+  std::optional<CL_UnitUpgradePage::Unit::SkillUpMaterial> CL_UnitUpgradePage::Name::GetMaterial(             \
+      const std::shared_ptr<Unit>& unit) {                                                                    \
+    return unit ? unit->GetSkillUpMaterial(KindOf(Type)->material) : std::nullopt;                            \
+  }                                                                                                           \
+  CL_UnitUpgradePage::ServerUpgradeType CL_UnitUpgradePage::Name::getMachineUpgradeType() { return KindOf(Type)->serverType; } \
+  int32_t CL_UnitUpgradePage::Name::getMachineSkillLevel() { return invunit ? KindOf(Type)->level(*invunit) : 0; }
+CL_UNIT_UPGRADE_MACHINE_KIND(CActiveSkillUpgrade, UpType::ActiveSkill)
+CL_UNIT_UPGRADE_MACHINE_KIND(CPassiveSkillUpgrade, UpType::PassiveSkill)
+CL_UNIT_UPGRADE_MACHINE_KIND(CPropertyUpgrade, UpType::Property)
+CL_UNIT_UPGRADE_MACHINE_KIND(CDefenseSkillUpgrade, UpType::DefenseSkill)
+#undef CL_UNIT_UPGRADE_MACHINE_KIND
+
+std::shared_ptr<CL_UnitUpgradePage::IUpgradeStateMachine_CharSkill> CL_UnitUpgradePage::MakeMachine(EUpgradeType type) {
+  switch (type) {
+    case EUpgradeType::ActiveSkill: return std::make_shared<CActiveSkillUpgrade>();
+    case EUpgradeType::PassiveSkill: return std::make_shared<CPassiveSkillUpgrade>();
+    case EUpgradeType::Property: return std::make_shared<CPropertyUpgrade>();
+    case EUpgradeType::DefenseSkill: return std::make_shared<CDefenseSkillUpgrade>();
+    default: return nullptr;
+  }
+}
+
+CL_UnitUpgradePage::CL_UnitUpgradePage()
+    : SkillSyntax{"", "Lobby.TeamFormation.UnitUpgrade.ActiveLevel", "Lobby.TeamFormation.UnitUpgrade.Passive1Level",
+                  "Lobby.TeamFormation.UnitUpgrade.Passive2Level", "Lobby.TeamFormation.UnitUpgrade.DefenseLevel"},
+      SkillIconSpriteNamePrefix{"UI_SkillUpgrade_Icon_None", "UI_SkillUpgrade_Icon_Active", "UI_SkillUpgrade_Icon_Passive1",
+                                "UI_SkillUpgrade_Icon_Passive2", "UI_SkillUpgrade_Icon_Defense"},
+      SkillRibbonSpriteNamePrefix{"UI_SkillUpgrade_Ribbon_None", "UI_SkillUpgrade_Ribbon_Active", "UI_SkillUpgrade_Ribbon_Passive1",
+                                  "UI_SkillUpgrade_Ribbon_Passive2", "UI_SkillUpgrade_Ribbon_Defense"},
+      ActiveSkillUpgrade(MakeMachine(EUpgradeType::ActiveSkill)),
+      PassiveSkillUpgrade(MakeMachine(EUpgradeType::PassiveSkill)),
+      PropertyUpgrade(MakeMachine(EUpgradeType::Property)),
+      DefenseSkillUpgrade(MakeMachine(EUpgradeType::DefenseSkill)),
+      AllUpgradeMachine{ActiveSkillUpgrade, PassiveSkillUpgrade, PropertyUpgrade, DefenseSkillUpgrade} {}
 
 const CL_UnitUpgradePage::Kind* CL_UnitUpgradePage::KindOf(EUpgradeType type) {
   for (const auto& kind : kUpgradeKinds)
@@ -91,8 +141,6 @@ void CL_UnitUpgradePage::Bind() {
   TemplateViews::BindObject(QuestionMark, root, "Unit3D/QuestionMark");
   TemplateViews::BindObject(SelectCharHintRoot, root, "Unit3D/SelectHint");
   TemplateViews::BindObject(PlaceHolderImage, root, "Unit3D/PlaceHolder");
-  TemplateViews::BindObject(SuccessEffect, root, "Unit3D/SuccessEffect");
-  TemplateViews::BindObject(FailureEffect, root, "Unit3D/FailureEffect");
   TemplateViews::Bind(SkillBox, root, "SkillBox");
   TemplateViews::BindObject(ErrorTrs, root, "Error");
   TemplateViews::Bind(ErrorText, root, "Error/Text");
@@ -105,6 +153,32 @@ void CL_UnitUpgradePage::Bind() {
   TemplateViews::Bind(CoinNeededText, root, "Cost/Coin");
   TemplateViews::Bind(ItemsText, root, "Cost/Items");
   TemplateViews::Bind(ItemList, root, "Cost/Materials");
+  // The icon and the ribbon come from the unit pages' atlas unless the template gives another.
+  for (auto* assigner : {SkillIcon.Get(), SkillRibbon.Get()})
+    if (assigner && !assigner->AtlasCache)
+      assigner->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("UnitDetail"));
+  // The effect templates are the children of two inactive holders; every machine puts copies of
+  // them on the model.
+  auto templates = [root](const char* path) {
+    std::vector<engine::Ref<engine::GameObject>> list;
+    if (engine::Transform* holder = root->Find(path))
+      for (int32_t i = 0; i < holder->childCount(); ++i) list.emplace_back(holder->GetChild(i)->gameObject());
+    return list;
+  };
+  const auto success = templates("Unit3D/Effects/Success"), failure = templates("Unit3D/Effects/Failure");
+  for (const auto& machine : AllUpgradeMachine) {
+    // A page navigated before its set-up still drives its machines.
+    if (!machine->UpgradePage) machine->UpgradePage = engine::Ref<CL_UnitUpgradePage>(this);
+    if (machine->UpgradeChar_3DVFXList.empty()) machine->UpgradeChar_3DVFXList = success;
+    if (machine->UpgradeCharFail_3DVFXList.empty()) machine->UpgradeCharFail_3DVFXList = failure;
+  }
+  if (!animator) {
+    auto* anim = TemplateViews::On<engine::Animator>(root, ".");
+    anim->AddParameter(kAnimSpeed, engine::AnimatorControllerParameterType::Float);
+    anim->AddState(kAnimState, kAnimSeconds);
+    anim->SetStateSpeedParameter(kAnimState, kAnimSpeed);
+    animator = engine::Ref<engine::Animator>(anim);
+  }
   auto button = [root](engine::Ref<IUI_Button>& ref, const std::string& path) { CL_UnitRaisingPages::BindButton(ref, root, path); };
   button(UnitSlotBtn, "UnitSlot");
   button(SubmitBtn, "Submit");
@@ -115,7 +189,10 @@ void CL_UnitUpgradePage::Bind() {
   for (int32_t i = 1; i <= 4; ++i) button(TabButtons[static_cast<size_t>(i)], "Tabs/Tab" + std::to_string(i));
   engine::Ref<CL_UnitUpgradePage> self(this);
   if (IUI_Button* b = SubmitBtn.Get()) b->OnPressed.Add([self](IUI_Button*) {
-      if (CL_UnitUpgradePage* p = self.Get(); p && !p->submitting_) p->StartCoroutine(p->Submit());
+      CL_UnitUpgradePage* p = self.Get();
+      if (!p || p->submitting_ || !p->UpgradeMachine) return;
+      p->submitting_ = true;
+      p->StartCoroutine(p->SubmitOnce(p->UpgradeMachine));
     });
   for (int32_t i = 1; i <= 4; ++i)
     if (IUI_Button* b = TabButtons[static_cast<size_t>(i)].Get()) b->OnPressed.Add([self, i](IUI_Button*) {
@@ -154,17 +231,38 @@ void CL_UnitUpgradePage::Bind() {
     b->OnPressed.Add([pressSlot](IUI_Button*) { pressSlot(); });
 }
 
+CUI_AnimatorController* CL_UnitUpgradePage::animController() {
+  Bind();
+  if (!animController_ && animator) animController_.emplace(animator.Get(), 0, kAnimSpeed, kAnimState);
+  return animController_ ? &*animController_ : nullptr;
+}
+
 engine::IEnumerator CL_UnitUpgradePage::SetUp() {
   Bind();
+  for (auto& machine : AllUpgradeMachine) {
+    CLog::Debug("AllUpgradeMachine[i].SetUp(this);");
+    machine->SetUp(this);
+  }
   co_return;
 }
 
 void CL_UnitUpgradePage::Show(bool show, bool animated) {
   Bind();
-  if (show) gameObject()->SetActive(true);
   if (CL_UnitUpgrade_UnitSlot* slot = UnitSlot.Get()) slot->Clickable(show);
+  if (show) {
+    if (UpgradeMachine) UpgradeMachine->ClearVFX();
+    gameObject()->SetActive(true);
+    if (CLobbyManager* lobby = CLobbyManager::Instance(); lobby && lobby->TopMenu)
+      lobby->TopMenu->ShowInstructionBtn(true, "Character", "SkillUpgrade");
+  }
   if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, animated);
   UpViews::SetActive(Unit3DWrap, show);
+  if (CUI_AnimatorController* controller = animController()) {
+    if (animated)
+      controller->Play(show ? -1.0f : 1.0f);
+    else
+      controller->SetLocation(show ? 0.0f : 1.0f);
+  }
   if (!show) gameObject()->SetActive(false);
 }
 
@@ -201,8 +299,14 @@ void CL_UnitUpgradePage::SetUpgradeType(EUpgradeType type) {
   upgradeType_ = type;
   if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)
     history->Urls.back().cson->SetString("UpgradeType", std::string(UpgradeTypeName(type)));
-  if (KindOf(type)) machine_ = type;
-  RefreshMachine();
+  switch (type) {
+    case EUpgradeType::ActiveSkill: UpgradeMachine = ActiveSkillUpgrade; break;
+    case EUpgradeType::PassiveSkill: UpgradeMachine = PassiveSkillUpgrade; break;
+    case EUpgradeType::Property: UpgradeMachine = PropertyUpgrade; break;
+    case EUpgradeType::DefenseSkill: UpgradeMachine = DefenseSkillUpgrade; break;
+    default: break;  // the kinds of other pages keep the machine
+  }
+  if (UpgradeMachine) UpgradeMachine->SetUnit(_InvUnit);
 }
 
 void CL_UnitUpgradePage::SetPreviewButton(bool show) {
@@ -226,8 +330,7 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
     UpViews::SetText(UnitStars, _InvUnit ? UpViews::Stars(_InvUnit->Star()) : std::string());
   }
   if (_InvUnit) {
-    CLog::Info("Levels: " + std::to_string(_InvUnit->SkillLevel()) + "/" + std::to_string(_InvUnit->Passive1Level()) + "/" +
-               std::to_string(_InvUnit->Passive2Level()) + "/" + std::to_string(_InvUnit->DefenseLevel()));
+    CLog::Info("Levels: " + UpgradeLevels(*_InvUnit));
     CUnitLevel shown = _InvUnit->GetLevel();
     if (isPreviewingSkill) {
       shown.m_SkillLevel = UpgradeNextSkillLevel(shown.m_SkillLevel);
@@ -242,11 +345,11 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
                                  *_InvUnit);
     // Every skill's level now and, while previewing, next.
     std::string levels;
-    const char* keys[] = {"Active", "Passive1", "Passive2", "Defense"};
     for (size_t i = 0; i < 4; ++i) {
+      const std::string& syntax = i + 1 < SkillSyntax.size() ? SkillSyntax[i + 1] : std::string();
       const int32_t now = kUpgradeKinds[i].level(*_InvUnit);
-      std::string line = UpViews::Text("UnitUpgrade", keys[i]) + "  Lv." + std::to_string(now);
-      if (isPreviewingSkill && now < 5) line += "  >  " + UpViews::Orange("Lv." + std::to_string(UpgradeNextSkillLevel(now)));
+      std::string line = CLocalizationManager::GetFormattedString(syntax, {now});
+      if (isPreviewingSkill && now < 5) line += "  >  " + UpViews::Orange(CLocalizationManager::GetFormattedString(syntax, {UpgradeNextSkillLevel(now)}));
       levels += (levels.empty() ? "" : "\n") + line;
     }
     UpViews::SetText(NextLevelsText, levels);
@@ -257,8 +360,18 @@ void CL_UnitUpgradePage::SetUnit(const std::string& unitInvId, bool forceUpdate3
   }
   const bool same = previous && _InvUnit && previous->InvId() == _InvUnit->InvId() &&
                     previous->GetLevel().m_UnitLevel == _InvUnit->GetLevel().m_UnitLevel;
-  RefreshMachine();
-  if (!forceUpdate3D && same) return;
+  if (!forceUpdate3D && same) {
+    if (UpgradeMachine) UpgradeMachine->SetUnit(_InvUnit);
+    return;
+  }
+  if (UpgradeMachine) {
+    UpgradeMachine->ClearVFX();
+    UpgradeMachine->SetUnit(_InvUnit);
+  }
+  if (!_InvUnit) {
+    UpViews::SetActive(SubmitBtnDisabled, true);
+    SetPreviewButton(false);
+  }
   CL_UnitRaisingPages::ShowUnitModel({Unit3DController.Get(), stageController.Get(), &QuestionMark, &SelectCharHintRoot, &PlaceHolderImage},
                                      unit3DCoroutine, plain, _InvUnit);
 }
@@ -267,6 +380,11 @@ void CL_UnitUpgradePage::UpdateUI(int32_t index) {
   Bind();
   tab_ = index;
   for (int32_t i = 1; i <= 4; ++i) CL_UnitRaisingPages::ColourTab(TabButtons[static_cast<size_t>(i)].Get(), i == index);
+  const auto at = [index](const std::vector<std::string>& list) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : std::string();
+  };
+  if (CUI_UGUIAtlasSpriteAssigner* ribbon = SkillRibbon.Get()) ribbon->SetSpriteByName(at(SkillRibbonSpriteNamePrefix));
+  if (CUI_UGUIAtlasSpriteAssigner* icon = SkillIcon.Get()) icon->SetSpriteByName(at(SkillIconSpriteNamePrefix));
   const Kind* kind = KindOf(static_cast<EUpgradeType>(index));
   if (!kind || !_InvUnit) {
     UpViews::SetText(beforeSkillText, "");
@@ -274,46 +392,15 @@ void CL_UnitUpgradePage::UpdateUI(int32_t index) {
     return;
   }
   const int32_t now = kind->level(*_InvUnit);
-  UpViews::SetText(beforeSkillText, "Lv." + std::to_string(now));
-  UpViews::SetText(afterSkillText, UpViews::Orange("Lv." + std::to_string(UpgradeNextSkillLevel(now))));
+  const std::string syntax = at(SkillSyntax);
+  UpViews::SetText(beforeSkillText, CLocalizationManager::GetFormattedString(syntax, {now}));
+  UpViews::SetText(afterSkillText, UpViews::Orange(CLocalizationManager::GetFormattedString(syntax, {UpgradeNextSkillLevel(now)})));
 }
 
-void CL_UnitUpgradePage::RefreshMachine() {
+void CL_UnitUpgradePage::SetItemRequired(int32_t coin, const std::vector<CPlayerInfo::CGeneralItem>& items) {
   Bind();
-  const Kind* kind = KindOf(machine_);
-  if (!_InvUnit || !kind) {
-    UpViews::SetActive(ErrorTrs, false);
-    UpViews::SetText(CoinNeededText, "0");
-    ShowMaterials({});
-    UpViews::SetActive(SubmitBtnDisabled, true);
-    SetPreviewButton(false);
-    return;
-  }
-  const int32_t level = kind->level(*_InvUnit);
-  const int32_t unitLevel = _InvUnit->GetLevel().m_UnitLevel;
-  if (level > 4) {
-    UpViews::SetActive(ErrorTrs, true);
-    UpViews::SetText(ErrorText, UpViews::Text("UnitUpgrade", "SkillMax"));
-    if (IUI_Button* b = GoToButton.Get()) b->gameObject()->SetActive(unitLevel < _InvUnit->MaxLevel());
-    UpViews::SetText(afterSkillText, "");
-    SetPreviewButton(false);
-    UpViews::SetActive(SubmitBtnDisabled, true);
-  } else {
-    SetPreviewButton(true);
-    UpViews::SetActive(SubmitBtnDisabled, false);
-    const int32_t needed = CUnitRaisingRules::SkillUpLevelNeeded(*_InvUnit, level);
-    const bool low = unitLevel < needed;
-    UpViews::SetActive(ErrorTrs, low);
-    if (low) {
-      UpViews::SetText(ErrorText, CLocalizationManager::GetFormattedString("Lobby.TeamFormation.UnitUpgrade.LevelNeeded", {needed}));
-      if (IUI_Button* b = GoToButton.Get()) b->gameObject()->SetActive(true);
-      UpViews::SetActive(SubmitBtnDisabled, true);
-    }
-  }
-  auto material = _InvUnit->GetSkillUpMaterial(kind->material);
-  const int32_t coin = material && level <= 4 ? material->Coin : 0;
   UpViews::SetText(CoinNeededText, UpViews::Enough(UpViews::Coins(), coin, std::to_string(coin)));
-  ShowMaterials(material && level <= 4 ? material->Items : std::vector<CPlayerInfo::CGeneralItem>{});
+  ShowMaterials(items);
 }
 
 void CL_UnitUpgradePage::ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items) {
@@ -336,97 +423,28 @@ bool CL_UnitUpgradePage::UnitCanShow(const std::string& unitInvId) {
   return unit->SkillLevel() <= 4 || unit->Passive1Level() <= 4 || unit->Passive2Level() <= 4 || unit->DefenseLevel() <= 4;
 }
 
-bool CL_UnitUpgradePage::Validate(bool mute) const { return Validate(_InvUnit, machine_, mute); }
+bool CL_UnitUpgradePage::Validate(bool mute) const { return UpgradeMachine && UpgradeMachine->Validate(mute); }
 
 bool CL_UnitUpgradePage::Validate(const std::shared_ptr<Unit>& unit, EUpgradeType type, bool mute) {
-  const Kind* kind = KindOf(type);
-  if (!unit || !kind) return false;
-  auto material = unit->GetSkillUpMaterial(kind->material);
-  const int32_t level = kind->level(*unit);
-  if (!material || level >= 5) return false;
-  auto fail = [mute](const char* code) {
-    if (!mute) CL_UnitRaisingFlow::ErrorCode(code);
-    return false;
-  };
-  if (unit->GetLevel().m_UnitLevel < CUnitRaisingRules::SkillUpLevelNeeded(*unit, level)) return fail("ERROR_UNIT_LEVEL_NOT_ENOUGH");
-  if (UpViews::Coins() < material->Coin) return fail("ERROR_COIN_NOT_ENOUGH");
-  for (const auto& item : material->Items)
-    if (UpViews::Held(item.ItemId) < item.Quantity) return fail("ERROR_MATERIAL_NOT_ENOUGH");
-  return true;
+  auto machine = MakeMachine(type);
+  if (!machine) return false;
+  machine->SetUnit(unit);
+  return machine->Validate(mute);
 }
 
-engine::IEnumerator CL_UnitUpgradePage::Submit() {
+engine::IEnumerator CL_UnitUpgradePage::SubmitOnce(std::shared_ptr<IUpgradeStateMachine_CharSkill> machine) {
   engine::Ref<CL_UnitUpgradePage> self(this);
-  const Kind* kind = KindOf(machine_);
-  if (submitting_ || !_InvUnit || !kind) co_return;
-  submitting_ = true;
-  auto unit = _InvUnit;
-  auto fail = [self]() {
-    if (CL_UnitUpgradePage* p = self.Get()) {
-      // A failure's effect replaces whatever the last raise left and stays until the next one.
-      p->ClearEffects();
-      UpViews::SetActive(p->FailureEffect, true);
-      if (CL_UnitDetail_3DController* viewer = p->Unit3DController.Get()) viewer->ShowDamagedFace();
-      p->submitting_ = false;
-    }
-  };
-  if (!Validate(false)) {
-    fail();
-    co_return;
-  }
-  auto material = unit->GetSkillUpMaterial(kind->material);
-  std::vector<CL_UnitRaisingFlow::CostLine> lines{{CPlayerInfo::CInventory::COIN, material ? material->Coin : 0}};
-  if (material)
-    for (const auto& item : material->Items) lines.push_back({item.ItemId, item.Quantity});
-  auto answer = std::make_shared<std::optional<bool>>();
-  CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitUpgrade.Confirmation", lines, answer);
-  while (!answer->has_value()) co_yield nullptr;
-  if (!self) co_return;
-  if (!**answer) {
-    submitting_ = false;
-    co_return;
-  }
-  CUI_Utility* ui = CGlobalManager::UIUtility();
-  auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-  CGameServer* server = CGlobalManager::GameServer();
-  auto request = server ? server->UnitInventory()->API_SkillUp() : nullptr;
-  using T = CGameServer::CUnitInventory::CAPI_SkillUp::EUpgradeType;
-  const T serverType = kind->material == Unit::ESkillType::SKILL       ? T::ACTIVE
-                       : kind->material == Unit::ESkillType::PASSIVE_1 ? T::PASSIVE_1
-                       : kind->material == Unit::ESkillType::PASSIVE_2 ? T::PASSIVE_2
-                                                                       : T::DEFENSE;
-  if (request) co_yield request->Request(unit->InvId(), serverType);
-  if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
-  if (!self) co_return;
-  if (!request || request->isError()) {
-    const std::string code = request ? request->err : std::string("ERROR_NETWORK");
-    CL_UnitRaisingFlow::ErrorCode(code);
-    CLog::Error("Skill upgrade refused: " + code);
-    _InvUnit = UpgradeUnitByInvId(unit->InvId());
-    RefreshMachine();
-    fail();
-    co_return;
-  }
-  ClearEffects();
-  UpViews::SetActive(SuccessEffect, true);
-  clearEffects_ = StartCoroutine(ClearEffectsLater());
-  if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->playCVAndReact("Level Up");
-  OnUnitUpgraded();
-  SetUnit(unit->InvId(), false);
-  if (_InvUnit)
-    CLog::Info("After upgrade: " + std::to_string(_InvUnit->SkillLevel()) + "/" + std::to_string(_InvUnit->Passive1Level()) +
-               "/" + std::to_string(_InvUnit->Passive2Level()) + "/" + std::to_string(_InvUnit->DefenseLevel()));
-  submitting_ = false;
+  co_yield machine->Submit();
+  if (CL_UnitUpgradePage* p = self.Get()) p->submitting_ = false;
 }
 
 void CL_UnitUpgradePage::OnUnitUpgraded() {
   using Type = QvCharSkillLevelUpPrefab::Data::Type;
-  const Kind* kind = KindOf(machine_);
-  const Type type = !kind                                          ? Type::Active
-                    : kind->material == Unit::ESkillType::PASSIVE_1 ? Type::P1
-                    : kind->material == Unit::ESkillType::PASSIVE_2 ? Type::P2
-                    : kind->material == Unit::ESkillType::DEFENSE   ? Type::Defense
-                                                                    : Type::Active;
+  const ServerType server = UpgradeMachine ? UpgradeMachine->getMachineUpgradeType() : ServerType::ACTIVE;
+  const Type type = server == ServerType::PASSIVE_1   ? Type::P1
+                    : server == ServerType::PASSIVE_2 ? Type::P2
+                    : server == ServerType::DEFENSE   ? Type::Defense
+                                                      : Type::Active;
   const std::string charID = _InvUnit ? _InvUnit->UnitId : std::string();
   charSkillLevelUpPrefabInstanceShow = true;
   if (QvCharSkillLevelUpPrefab* announcement = charSkillLevelUpPrefabInstance.Get()) {
@@ -462,19 +480,9 @@ engine::IEnumerator CL_UnitUpgradePage::MakeAndPlaySkillLevelUp(std::string char
 void CL_UnitUpgradePage::OnDestroy() {
   if (QvCharSkillLevelUpPrefab* announcement = charSkillLevelUpPrefabInstance.Get())
     engine::Object::Destroy(announcement->gameObject());
+  for (const auto& machine : AllUpgradeMachine)
+    if (machine) machine->ClearVFX();
   CLobbyPageBase::OnDestroy();
-}
-
-void CL_UnitUpgradePage::ClearEffects() {
-  if (clearEffects_) StopCoroutine(clearEffects_);
-  clearEffects_ = {};
-  UpViews::SetActive(SuccessEffect, false);
-  UpViews::SetActive(FailureEffect, false);
-}
-
-engine::IEnumerator CL_UnitUpgradePage::ClearEffectsLater() {
-  co_yield engine::WaitForSeconds(2.0f);
-  UpViews::SetActive(SuccessEffect, false);
 }
 
 void CL_UnitUpgradePage::OpenUnitSelect(bool anim, int32_t pageNum, bool ignoreResetContent) {
@@ -484,4 +492,245 @@ void CL_UnitUpgradePage::OpenUnitSelect(bool anim, int32_t pageNum, bool ignoreR
     CL_UnitRaisingPages::ReturnPickedUnit(picked, std::nullopt);
   };
   CL_UnitRaisingPages::OpenUnitSelect(engine::Ref<CLobbyPageBase>(this), std::move(param), anim);
+}
+
+// ---- The upgrade machines ----
+
+CL_UnitUpgradePage::IUpgradeStateMachine::~IUpgradeStateMachine() {
+  if (autoKillVFXSequence) autoKillVFXSequence->Kill();
+  if (loader) loader->Unload();
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine::SetUp(CL_UnitUpgradePage* upgradePage) {
+  ClearVFX();
+  UpgradePage = engine::Ref<CL_UnitUpgradePage>(upgradePage);
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine::ClearVFX() {
+  for (auto& spawned : spawnedVFXGOToClear)
+    if (engine::GameObject* go = spawned.Get()) engine::Object::Destroy(go);
+  spawnedVFXGOToClear.clear();
+  if (loader) loader->Unload();
+  loader.reset();
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine::SpawnVFX(const std::vector<engine::Ref<engine::GameObject>>& templates) {
+  CL_UnitUpgradePage* page = UpgradePage.Get();
+  CL_UnitDetail_3DController* viewer = page ? page->Unit3DController.Get() : nullptr;
+  for (const auto& templ : templates) {
+    CLog::Debug(std::string("UpgradePage: ") + numbertext::Bool(page == nullptr));
+    CLog::Debug(std::string("UpgradePage.Unit3DController: ") + numbertext::Bool(viewer == nullptr));
+    engine::Transform* parent = viewer ? viewer->SpawnParent() : nullptr;
+    const engine::GameObject* original = templ.Get();
+    if (!parent || !original) continue;
+    engine::GameObject* copy = engine::Object::Instantiate(original, parent);
+    if (!copy) continue;
+    spawnedVFXGOToClear.emplace_back(copy);
+    copy->transform()->localPosition({0, 0, 0});
+    copy->transform()->localScale({1, 1, 1});
+    copy->transform()->localRotation(engine::Quaternion::identity());
+    copy->SetActive(true);
+    // The layer whose bit is the highest of the viewer's target mask (base-2 logarithm, rounded up).
+    if (const uint32_t mask = static_cast<uint32_t>(viewer->targetLayer); mask != 0) {
+      int32_t layer = 0;
+      while (layer < 31 && (1u << layer) < mask) ++layer;
+      for (engine::Transform* t : copy->GetComponentsInChildren<engine::Transform>(true)) t->gameObject()->layer(layer);
+    }
+  }
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine::OnUpgradeSucceed(ServerUpgradeType, int32_t, const std::string& charID,
+                                                                const std::shared_ptr<Unit>& unit) {
+  ClearVFX();
+  SpawnVFX(UpgradeChar_3DVFXList);
+  if (autoKillVFXSequence) autoKillVFXSequence->Kill();
+  std::weak_ptr<IUpgradeStateMachine> weak = weak_from_this();
+  autoKillVFXSequence = engine::TweenManager::CreateSequence();
+  autoKillVFXSequence->AppendInterval(kSuccessEffectSeconds);
+  autoKillVFXSequence->AppendCallback([weak] {
+    if (auto self = weak.lock()) self->ClearVFX();
+  });
+  LoadVoiceSet(charID, unit, true);
+  if (CL_UnitUpgradePage* page = UpgradePage.Get()) page->OnUnitUpgraded();
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine::OnUpgradeFailed(ServerUpgradeType, int32_t, const std::string& charID,
+                                                               const std::shared_ptr<Unit>& unit) {
+  ClearVFX();
+  // A success's clearing still pending would take the failure's effects away with it.
+  if (autoKillVFXSequence) autoKillVFXSequence->Kill();
+  autoKillVFXSequence.reset();
+  SpawnVFX(UpgradeCharFail_3DVFXList);
+  LoadVoiceSet(charID, unit, false);
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine::LoadVoiceSet(const std::string& charID, const std::shared_ptr<Unit>& unit, bool succeeded) {
+  std::shared_ptr<CB_UnitData> data =
+      charID.empty() ? nullptr : CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(charID, unit.get(), nullptr, false);
+  if (!data) return;
+  if (loader) loader->Unload();
+  loader.reset();
+  const auto asset = data->UnitAsset();
+  const std::string boardId = asset ? asset->SoundBoardId : std::string();
+  std::weak_ptr<IUpgradeStateMachine> weak = weak_from_this();
+  loader = std::make_shared<CLoadHelper<CB_UnitSoundboard>>(boardId, [weak, succeeded](std::shared_ptr<CB_UnitSoundboard> sb) {
+    auto self = weak.lock();
+    if (succeeded) {
+      if (!self || !sb) {
+        CLog::Error("this == null || sb == null");
+        return;
+      }
+      self->OnSucceedVoiceSet(sb);
+    } else if (self && sb) {
+      self->OnFailedVoiceSet(sb);
+    }
+  });
+  loader->Load();
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine::OnSucceedVoiceSet(const std::shared_ptr<CB_UnitSoundboard>& sb) {
+  CB_UnitSoundboard::ClipPtr soundClip = sb->GetRandomClipById("Level Up");
+  if (!soundClip) {
+    CLog::Error("soundClip == null");
+    return;
+  }
+  if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlayVoice(soundClip);
+  CL_UnitUpgradePage* page = UpgradePage.Get();
+  CL_UnitDetail_3DController* viewer = page ? page->Unit3DController.Get() : nullptr;
+  engine::Transform* spawnParent = viewer ? viewer->spawnParent.Get() : nullptr;
+  if (!spawnParent) {
+    CLog::Error("UpgradePage == null || UpgradePage.Unit3DController == null || UpgradePage.Unit3DController.spawnParent == null");
+    return;
+  }
+  CB_UnitViewRef* unitViewRef = spawnParent->gameObject()->GetComponentInChildren<CB_UnitViewRef>(true);
+  Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance();
+  if (!unitViewRef || !lipSync || !unitViewRef->UnitViewAsset) {
+    CLog::Error("unitViewRef == null|| Qv_ConvertAudioClipToMouthAnimation.Instance == null || unitViewRef.UnitViewAsset == null");
+    return;
+  }
+  lipSync->StopAllPlayingAnimation();
+  lipSync->StartPlayDummyCVToUpdateMouthAnimation(
+      soundClip, unitViewRef->faceController(),
+      Qv_FaceAnimation_TalkingMouthGroupData::FromNames(unitViewRef->UnitViewAsset->talkingMouth.closedMouth,
+                                                        unitViewRef->UnitViewAsset->talkingMouth.openMouths));
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine::OnFailedVoiceSet(const std::shared_ptr<CB_UnitSoundboard>&) {
+  CL_UnitUpgradePage* page = UpgradePage.Get();
+  CL_UnitDetail_3DController* viewer = page ? page->Unit3DController.Get() : nullptr;
+  engine::Transform* spawnParent = viewer ? viewer->spawnParent.Get() : nullptr;
+  if (!spawnParent) return;
+  CB_UnitViewRef* unitViewRef = spawnParent->gameObject()->GetComponentInChildren<CB_UnitViewRef>(true);
+  if (!unitViewRef) {
+    CLog::Error("unitViewRef == null");
+    return;
+  }
+  if (Qv_ConvertAudioClipToMouthAnimation* lipSync = Qv_ConvertAudioClipToMouthAnimation::Instance()) lipSync->StopAllPlayingAnimation();
+  // The hurt face without blinks for a moment; no voice.
+  viewer->ShowDamagedFace();
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine_CharSkill::SetUnit(std::shared_ptr<Unit> unit) {
+  invunit = std::move(unit);
+  CL_UnitUpgradePage* page = UpgradePage.Get();
+  if (!page) return;
+  if (!invunit) {
+    UpViews::SetActive(page->ErrorTrs, false);
+    page->SetItemRequired(0, {});
+    return;
+  }
+  const int32_t level = getMachineSkillLevel();
+  const int32_t unitLevel = invunit->GetLevel().m_UnitLevel;
+  if (level > 4) {
+    UpViews::SetActive(page->ErrorTrs, true);
+    UpViews::SetText(page->ErrorText, CLocalizationManager::GetString(std::string_view("Lobby.TeamFormation.UnitUpgrade.SkillMax")));
+    if (IUI_Button* b = page->GoToButton.Get()) b->gameObject()->SetActive(unitLevel < invunit->MaxLevel());
+    if (engine::Text* after = page->afterSkillText.Get()) after->gameObject()->SetActive(false);
+    page->SetPreviewButton(false);
+    UpViews::SetActive(page->SubmitBtnDisabled, true);
+  } else {
+    if (engine::Text* after = page->afterSkillText.Get()) after->gameObject()->SetActive(true);
+    page->SetPreviewButton(true);
+    UpViews::SetActive(page->SubmitBtnDisabled, false);
+    const int32_t needed = CUnitRaisingRules::SkillUpLevelNeeded(*invunit, level);
+    if (unitLevel < needed) {
+      UpViews::SetActive(page->ErrorTrs, true);
+      UpViews::SetText(page->ErrorText, CLocalizationManager::GetFormattedString("Lobby.TeamFormation.UnitUpgrade.LevelNeeded", {needed}));
+      if (IUI_Button* b = page->GoToButton.Get()) b->gameObject()->SetActive(true);
+      UpViews::SetActive(page->SubmitBtnDisabled, true);
+    } else {
+      UpViews::SetActive(page->ErrorTrs, false);
+    }
+  }
+  auto material = GetMaterial(invunit);
+  if (material)
+    page->SetItemRequired(material->Coin, material->Items);
+  else
+    page->SetItemRequired(0, {});
+}
+
+bool CL_UnitUpgradePage::IUpgradeStateMachine_CharSkill::Validate(bool mute) {
+  if (!invunit) return false;
+  auto material = GetMaterial(invunit);
+  const int32_t level = getMachineSkillLevel();
+  if (!material || level >= 5) return false;
+  auto fail = [mute](const char* code) {
+    if (!mute) CL_UnitRaisingFlow::ErrorCode(code);
+    return false;
+  };
+  if (invunit->GetLevel().m_UnitLevel < CUnitRaisingRules::SkillUpLevelNeeded(*invunit, level)) return fail("ERROR_UNIT_LEVEL_NOT_ENOUGH");
+  if (UpViews::Coins() < material->Coin) return fail("ERROR_COIN_NOT_ENOUGH");
+  for (const auto& item : material->Items)
+    if (UpViews::Held(item.ItemId) < item.Quantity) return fail("ERROR_MATERIAL_NOT_ENOUGH");
+  return true;
+}
+
+void CL_UnitUpgradePage::IUpgradeStateMachine_CharSkill::Confirm() {
+  auto material = GetMaterial(invunit);
+  if (!material) {
+    confirmationResult = false;
+    return;
+  }
+  std::vector<CL_UnitRaisingFlow::CostLine> lines{{CPlayerInfo::CInventory::COIN, material->Coin}};
+  for (const auto& item : material->Items) lines.push_back({item.ItemId, item.Quantity});
+  std::weak_ptr<IUpgradeStateMachine> weak = weak_from_this();
+  CL_UnitRaisingFlow::Confirm("Lobby.TeamFormation.UnitUpgrade.Confirmation", lines, [weak](bool yes) {
+    if (auto self = std::static_pointer_cast<IUpgradeStateMachine_CharSkill>(weak.lock())) self->confirmationResult = yes;
+  });
+}
+
+engine::IEnumerator CL_UnitUpgradePage::IUpgradeStateMachine_CharSkill::Submit() {
+  // The task holds the machine: a page that goes away takes the task with it.
+  auto keep = shared_from_this();
+  const ServerUpgradeType type = getMachineUpgradeType();
+  auto unit = invunit;
+  const std::string charID = unit ? unit->UnitId : std::string();
+  bool failed = !Validate(false);
+  if (!failed) {
+    CLog::Debug("Before upgrade: " + UpgradeLevels(*unit));
+    confirmationResult.reset();
+    Confirm();
+    while (!confirmationResult.has_value()) co_yield nullptr;
+    if (!*confirmationResult) co_return;
+    CUI_Utility* ui = CGlobalManager::UIUtility();
+    auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
+    CGameServer* server = CGlobalManager::GameServer();
+    auto request = server ? server->UnitInventory()->API_SkillUp() : nullptr;
+    if (request) co_yield CB_Coroutine::StartNewCoroutine(request->Request(unit->InvId(), type));
+    SetUnit(UpgradeUnitByInvId(unit->InvId()));
+    if ((ui = CGlobalManager::UIUtility())) ui->DismissLoadingBox(box);
+    if (!request || request->isError()) {
+      const std::string code = request ? request->err : std::string("ERROR_NETWORK");
+      CL_UnitRaisingFlow::ErrorCode(code);
+      CLog::Error("Skill upgrade refused: " + code);
+      failed = true;
+    } else {
+      if (invunit) unit = invunit;
+      OnUpgradeSucceed(type, getMachineSkillLevel(), charID, unit);
+      if (CL_UnitUpgradePage* page = UpgradePage.Get()) page->SetUnit(unit->InvId(), false);
+      CLog::Debug("After upgrade: " + UpgradeLevels(*unit));
+      co_return;
+    }
+  }
+  OnUpgradeFailed(type, getMachineSkillLevel(), charID, invunit ? invunit : unit);
 }
