@@ -102,8 +102,9 @@ TEST_F(CAssetBundleIdListTest, SampleBundlesAreListedInTheCrcMapManifestAndIdLis
   ASSERT_TRUE(singleMap.FromText(idBundle->LoadAsset<engine::TextFile>("Assets/Res/SpriteAtlasMapSingle.asset")->text(),
                                  error))
       << error;
-  // The common atlas and the two photos' piece atlases of the photo collection.
-  EXPECT_EQ(singleMap.Count, 3);
+  // The common atlas, the unit detail's and the two photos' piece atlases of the photo collection.
+  EXPECT_EQ(singleMap.Count, 4);
+  EXPECT_EQ(singleMap.Map.at("UnitDetail").Map.at("UI_SkillUpgrade_Icon_Active"), "ui/UI_SkillUpgrade_Icon_Active");
   EXPECT_EQ(singleMap.Map.at("common").Map.at("icon_gold"), "ui/icon_gold");
   EXPECT_EQ(singleMap.Map.at("evPhoto01_Garden").Map.at("01"), "Garden/01");
   EXPECT_EQ(singleMap.Map.at("evPhoto01_Harbor").Map.at("20"), "Harbor/20");
