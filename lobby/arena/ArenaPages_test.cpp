@@ -725,6 +725,9 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 }  // namespace
 
 
+#include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/arena/CL_ArenaPvP_GuildMemberObject.h"
+#include "lobby/arena/CL_ArenaPvP_GuildRankingObject.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
@@ -758,7 +761,7 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     return board && board->Loaded();
   }));
   StepFrames(3);
-  engine::Transform* rows = board->transform()->Find("Frame/Rows");
+  engine::Transform* rows = board->transform()->Find("Frame/PlayerResultWarp/Rows");
   ASSERT_TRUE(rows && board->soloTop);
   const auto& data = board->soloTop->Data;
   ASSERT_GE(data.size(), 2u);
@@ -799,12 +802,17 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     EXPECT_EQ(podium->units[i]->UnitId, unitId);
     EXPECT_EQ(podium->units[i]->UnitLevel, 1);
   }
-  // The guilds' rows wear neither, and the podium stands each guild's master, or nobody.
+  // The guilds' board takes the players' rows away, its own rows wear neither, and the podium
+  // stands each guild's master, or nobody.
   board->SwitchRanking();
-  Step();
-  for (int32_t i = 0; i < rows->childCount(); ++i) {
-    EXPECT_FALSE(rows->GetChild(i)->Find("Medal")->gameObject()->activeSelf());
-    EXPECT_FALSE(rows->GetChild(i)->Find("Title")->gameObject()->activeSelf());
+  StepFrames(20);
+  EXPECT_FALSE(rows->gameObject()->activeSelf());
+  engine::Transform* guildRows = board->transform()->Find("Frame/GuildResultWarp/Rows");
+  ASSERT_TRUE(guildRows);
+  EXPECT_TRUE(guildRows->gameObject()->activeSelf());
+  for (int32_t i = 0; i < guildRows->childCount(); ++i) {
+    EXPECT_FALSE(guildRows->GetChild(i)->Find("Medal"));
+    EXPECT_FALSE(guildRows->GetChild(i)->Find("Title"));
   }
   for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces; ++i) {
     SCOPED_TRACE(i);
@@ -813,6 +821,87 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     EXPECT_EQ(podium->units[i]->UnitLevel, 1);
     EXPECT_TRUE(CDatabase::Unit().GetData(podium->units[i]->UnitId));
   }
+}
+
+// A guild's row names the guild and draws its icon on its flag; one the guild cache lacks reads
+// "--" without either. The own guild's row shows under the guilds' board, and a member's row marks
+// the guild master.
+TEST_F(ArenaPagesTest, ThePvpTopBoardsGuildRowsCarryTheGuildsNameAndIconAndTheOwnGuildsRowShows) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  constexpr int64_t kGuild = 7311;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES (?1, 'Herons', '', '', 1, 1, 'pvp', '{}', 30, 0, 0)")
+        .Bind(1, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
+        .Bind(1, id)
+        .Bind(2, kGuild)
+        .Run();
+    server::PvpStore::Record mine{id, server::PvpStore::kSeason};
+    mine.score = 90000;
+    server::PvpStore::StoreRecord(t, mine);
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CGlobalManager::PVPManager()->LeaderboardCache.Clear();
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/TopLeaderBoard", cson);
+  CL_ArenaPvP_TopLeaderBoard* board = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    board = CL_ArenaPvP_TopLeaderBoard::Instance();
+    return board && board->Loaded();
+  }));
+  StepFrames(20);
+  EXPECT_TRUE(board->isSoloRanked);
+  EXPECT_NE(board->OwnRowText().find("90,000"), std::string::npos) << board->OwnRowText();
+  board->SwitchRanking();
+  StepFrames(20);
+  ASSERT_TRUE(board->isGuildRanked);
+  EXPECT_NE(board->OwnRowText().find("Herons"), std::string::npos) << board->OwnRowText();
+  engine::Transform* own = board->transform()->Find("Frame/GuildCurrentWarp/Row");
+  ASSERT_TRUE(own && own->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(own->Find("Flag")->gameObject()->activeSelf());
+  EXPECT_FALSE(board->transform()->Find("Frame/PlayerCurrentWarp/Row")->gameObject()->activeSelf());
+
+  CL_ArenaPvP_GuildRankingObject* herons = nullptr;
+  for (const auto& ref : board->guildResultList)
+    if (ref && ref->gameObject()->activeSelf() && ref->ShownText().find("Herons") != std::string::npos) herons = ref.Get();
+  ASSERT_TRUE(herons) << "the guild on the board";
+  EXPECT_TRUE(herons->GuildFlag && herons->GuildFlag->gameObject()->activeSelf());
+  EXPECT_TRUE(herons->GuildIcon && herons->GuildIcon->gameObject()->activeSelf());
+  // The same row given a guild nobody has loaded.
+  PVP::RankItem stranger;
+  stranger.Id = "987654321";
+  stranger.Rank = 4;
+  stranger.Score = 1234.6;
+  herons->SetUp(&stranger);
+  EXPECT_EQ(herons->ShownText(), "4 -- 1,235 pt");
+  EXPECT_FALSE(herons->GuildFlag->gameObject()->activeSelf());
+  EXPECT_FALSE(herons->GuildIcon->gameObject()->activeSelf());
+
+  // A member's row: the board has loaded the player into the user list.
+  engine::Transform* memberRow = board->transform()->Find("GuildMemberPanel/Rows/Row0");
+  ASSERT_TRUE(memberRow);
+  auto* member = memberRow->gameObject()->GetComponent<CL_ArenaPvP_GuildMemberObject>();
+  ASSERT_TRUE(member);
+  PVP::PvpPlayerData record;
+  record.UserId = std::to_string(id);
+  record.Score = 1500.7;
+  member->Setup(record, id);
+  EXPECT_TRUE(member->guildMasterIcon->activeSelf());
+  EXPECT_EQ(member->nameLabel->text(), CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName());
+  EXPECT_EQ(member->levelLabel->text(), std::to_string(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel()));
+  EXPECT_EQ(member->scoreLabel->text(), "1,500 pt");
+  record.UserId = "987654321";
+  member->Setup(record, id);
+  EXPECT_FALSE(member->guildMasterIcon->activeSelf());
+  EXPECT_EQ(member->nameLabel->text(), "--");
+  EXPECT_EQ(member->levelLabel->text(), "--");
+
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, kGuild).Run();
+  });
 }
 
 TEST_F(ArenaPagesTest, ThePvpTopBoardsSwitchButtonTurnsItToTheGuildsAndBack) {
