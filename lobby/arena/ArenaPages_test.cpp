@@ -36,6 +36,14 @@
 #include "assets/loading/CPerSceneCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/views/CUI_PvpMedal.h"
+#include "engine/assets/Asset.h"
+#include "data/CItemData.h"
+#include "engine/object/Object.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/arena/CL_ArenaPvE_RewardObject.h"
+#include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
+#include "lobby/arena/CL_ArenaPvE_GuildRankingObject.h"
 #include "graphics/scene/CL_WorldBoss3DRenderer.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/ArenaRows.h"
@@ -271,6 +279,116 @@ TEST_F(ArenaPagesTest, AnEndedPassKeepsItsRewardsButSellsNoBoostNorItsPaidTrack)
     EXPECT_EQ(row->Find("Free")->gameObject()->activeSelf(), i == 0) << "the level of 0 points is still taken";
   }
   EXPECT_FALSE(page->transform()->Find("Frame/Buy")->gameObject()->activeSelf());
+}
+
+// The wanted-boss rows are views: a player's row shows the place (a medal picture for the first
+// three), the name and the team with empty and support marks; a guild's row the guild with its
+// icon; a reward row its caption, medal, items and the mark of the tier the player reaches.
+TEST_F(ArenaPagesTest, TheWantedBossRowsShowPlacesTeamsGuildsAndRewardTiers) {
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CPlayerSetting::Language("en");
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(5);
+  // The page's own reward rows: one per tier of the event, each with its items.
+  auto event = CGlobalManager::WantedBossEventManager()->GetWantedBossEvent(server::StageDesign::kRunningWantedBoss);
+  ASSERT_TRUE(event);
+  engine::Transform* rewards = page->transform()->Find("Frame/Rewards");
+  ASSERT_TRUE(rewards);
+  ASSERT_FALSE(event->IndividualReward.Rewards.empty());
+  for (size_t i = 0; i < event->IndividualReward.Rewards.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto* row = rewards->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvE_RewardObject>();
+    ASSERT_TRUE(row && row->gameObject()->activeSelf());
+    EXPECT_EQ(row->ShownItems().size(), event->IndividualReward.Rewards[i].Items.size());
+  }
+
+  // A player's row with a team of two, the second lent.
+  using Record = CWantedBossEventManager::LeaderBoardRecord;
+  using Unit = CWantedBossEventManager::CUnit;
+  auto* player = page->transform()->Find("Frame/Rows/Row0")->gameObject()->GetComponent<CL_ArenaPvE_PlayerRankingObject>();
+  ASSERT_TRUE(player);
+  Record r;
+  r.Id = 987654321;
+  r.Rank = 3;
+  r.Score = 1234567;
+  r.Team.Units = {Unit{"_Unit_Aria", 30, 2}, Unit{"_Unit_Bram", 12, 1, CWantedBossEventManager::EOwnerType::SUPPORT}};
+  player->Setup(r);
+  ASSERT_EQ(player->unitThumbLists.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(player->emptyThumbLists[i]->activeSelf(), i >= 2);
+    EXPECT_EQ(player->supportIconLists[i]->activeSelf(), i == 1);
+    EXPECT_EQ(player->unitThumbLists[i]->gameObject()->activeSelf(), i < 2);
+  }
+  EXPECT_EQ(player->unitThumbLists[0]->UnitData()->m_id, "_Unit_Aria");
+  EXPECT_EQ(player->scoreLabel->text(), "1,234,567 pt");
+  EXPECT_EQ(player->nameLabel->text(), "--") << "a player the user cache lacks";
+  EXPECT_TRUE(player->RankImage->gameObject()->activeSelf());
+  EXPECT_FALSE(player->rankLabel->gameObject()->activeSelf());
+  r.Rank = 4;
+  player->Setup(r);
+  EXPECT_FALSE(player->RankImage->gameObject()->activeSelf());
+  EXPECT_TRUE(player->rankLabel->gameObject()->activeSelf());
+  EXPECT_EQ(player->rankLabel->text(), "4");
+
+  // A guild nobody has loaded.
+  auto* guild = page->transform()->Find("Frame/Guild/Rows/Row0")->gameObject()->GetComponent<CL_ArenaPvE_GuildRankingObject>();
+  ASSERT_TRUE(guild);
+  r.Id = 987654321;
+  EXPECT_TRUE(guild->SetUp(r));
+  EXPECT_EQ(guild->guildNameLabel->text(), "--");
+  EXPECT_FALSE(guild->GuildFlag->gameObject()->activeSelf());
+  EXPECT_FALSE(guild->GuildIcon->gameObject()->activeSelf());
+
+  // Reward captions and the current tier: with rank 5 and tiers 1, 3, 10 and 50 only 10 is marked.
+  const std::string result = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildResult");
+  EXPECT_EQ(CL_ArenaPvE_RewardObject::Caption("10%", "en"), "10% ");
+  EXPECT_EQ(CL_ArenaPvE_RewardObject::Caption("3", "en"), "3rd " + result);
+  EXPECT_EQ(CL_ArenaPvE_RewardObject::Caption("3", "ja"), "3 " + result);
+  engine::Transform* first = rewards->GetChild(0);
+  std::vector<CL_ArenaPvE_RewardObject*> rows;
+  for (int32_t i = 0; i < 4; ++i) {
+    engine::GameObject* made = i == 0 ? first->gameObject() : engine::Object::Instantiate(first->gameObject(), rewards);
+    rows.push_back(made->GetComponent<CL_ArenaPvE_RewardObject>());
+  }
+  const char* names[] = {"1", "3", "10", "50"};
+  for (int32_t i = 0; i < 4; ++i) {
+    CWantedBossEventManager::CRewardTier tier;
+    tier.TierName = names[i];
+    tier.Items.resize(static_cast<size_t>(3 - i % 2));
+    for (auto& item : tier.Items) {
+      item.ItemId = "_Item_Crystal";
+      item.Quantity = 5;
+    }
+    rows[static_cast<size_t>(i)]->Setup(tier);
+  }
+  for (CL_ArenaPvE_RewardObject* row : rows)
+    if (row->CheckRankPosition(5)) break;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)]->currentTag->activeSelf(), i == 2) << names[i];
+  EXPECT_EQ(rows[1]->ShownItems(), (std::vector<std::string>{"_Item_Crystal x5", "_Item_Crystal x5"}))
+      << "a row given fewer items hides the rest";
+  EXPECT_EQ(rows[1]->tierLabel->text(), "3rd " + result);
+  // A medal tier: the medal instead of the caption; a level that is no number reads 0.
+  CWantedBossEventManager::CRewardTier medal;
+  medal.TierName = "Gold_2";
+  rows[0]->Setup(medal);
+  EXPECT_TRUE(rows[0]->_isMedalType);
+  EXPECT_EQ(rows[0]->_tierMedal.Medal, "Gold");
+  EXPECT_EQ(rows[0]->_tierMedal.MedalLevel, 2);
+  EXPECT_TRUE(rows[0]->tierMedalLabel->gameObject()->activeSelf());
+  EXPECT_FALSE(rows[0]->tierLabel->gameObject()->activeSelf());
+  medal.TierName = "Gold_x";
+  rows[1]->Setup(medal);
+  EXPECT_EQ(rows[1]->_tierMedal.MedalLevel, 0);
+  EXPECT_FALSE(rows[1]->CheckRankPosition(1)) << "a medal tier is no rank";
 }
 
 TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {

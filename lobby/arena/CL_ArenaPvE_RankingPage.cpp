@@ -24,6 +24,10 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvE_GuildMemberObject.h"
+#include "lobby/arena/CL_ArenaPvE_GuildRankingObject.h"
+#include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
+#include "lobby/arena/CL_ArenaPvE_RewardObject.h"
 #include "lobby/arena/CL_ArenaPvE_SubPanel.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/pages/TemplateViews.h"
@@ -65,6 +69,28 @@ int32_t DailyFreeBossTickets() {
 
 void PvERankingShown(engine::Transform* root, const char* path, bool shown) {
   if (engine::Transform* t = root ? root->Find(path) : nullptr) t->gameObject()->SetActive(shown);
+}
+
+// That many row views under the list, copies of its first row; the rest hidden.
+template <class Row>
+std::vector<Row*> PvERows(engine::Transform* list, size_t count) {
+  std::vector<Row*> rows;
+  if (!list || list->childCount() == 0) return rows;
+  ArenaRows::Rows(list, count);
+  for (size_t i = 0; i < count && i < static_cast<size_t>(list->childCount()); ++i)
+    rows.push_back(TemplateViews::On<Row>(list->GetChild(static_cast<int32_t>(i)), "."));
+  return rows;
+}
+
+// One reward row per tier; with a rank, the first tier whose bound reaches it carries the mark.
+void PvERewardRows(engine::Transform* list, const std::vector<CWantedBossEventManager::CRewardTier>& tiers,
+                   std::optional<int64_t> rank) {
+  const auto rows = PvERows<CL_ArenaPvE_RewardObject>(list, tiers.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]) rows[i]->Setup(tiers[i]);
+  if (!rank) return;
+  for (CL_ArenaPvE_RewardObject* row : rows)
+    if (row && row->CheckRankPosition(*rank)) break;
 }
 
 }  // namespace
@@ -369,62 +395,15 @@ CL_ArenaPvE_SubPanel* CL_ArenaPvE_RankingPage::SubPanelAt(const std::string& nam
   return panel;
 }
 
-namespace {
-
-// The member's favourite unit on the row's thumbnail, at unit level 1, as another player's unit.
-template <class UserPtr>
-void ArenaPvEShowMemberThumb(engine::Transform* row, const UserPtr& user) {
-  if (!row || !row->Find("UnitThumb")) return;
-  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(row, "UnitThumb");
-  if (!thumb) return;
-  if (!thumb->UnitIcon) TemplateViews::Bind(thumb->UnitIcon, row, "UnitThumb/Icon");
-  // A row reused for another member shows nobody's face rather than the earlier member's.
-  const auto* ac = user ? user->AccountInfo.get() : nullptr;
-  const CUnitLevel level(1);
-  const std::string unitId = ac ? ac->FavoriteUnit() : std::string();
-  auto data = ac ? CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unitId, &ac->FavoriteUnitAccessoryIds, &level, true)
-                 : nullptr;
-  thumb->gameObject()->SetActive(data != nullptr);
-  if (!data) {
-    if (ac) CLog::Warn("The favourite unit " + unitId + " of guild member " + ac->PlayerId + " is not in the unit table", "Arena");
-    return;
-  }
-  // Another player's unit: no inventory of ours holds it.
-  auto record = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord(unitId, level, CPlayerInfo::EOwnership::STRANGER,
-                                                                  &ac->FavoriteUnitAccessoryIds);
-  thumb->SetUnitData(std::move(data), std::move(record), CUnitThumbView::EFrameSize::SMALL);
-  thumb->ShowHappiness(false);
-  thumb->ShowBonus(false);
-  thumb->ShowLevel(false);
-}
-
-}  // namespace
 
 void CL_ArenaPvE_RankingPage::ShowGuildMembers(std::vector<CWantedBossEventManager::LeaderBoardRecord> members,
                                                int64_t guildMasterId, const std::string& guildName) {
   engine::Transform* panel = transform()->Find("GuildMemberPanel");
   if (!panel) return;
   std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.Score > b.Score; });
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  auto users = player ? player->UserList() : nullptr;
-  std::vector<std::string> names;
-  std::vector<std::string> levels;
-  for (const auto& r : members) {
-    const std::string id = std::to_string(r.Id);
-    auto user = users ? users->GetUserInCache(id, false) : nullptr;
-    const bool known = user && user->AccountInfo;
-    names.push_back(known ? user->AccountInfo->PlayerName() : std::string(guildNullStr));
-    levels.push_back(known ? std::to_string(user->AccountInfo->PlayerLevel()) : std::string(guildNullStr));
-  }
-  engine::Transform* rows = panel->Find("Frame/Rows");
-  ArenaRows::Fill(rows, names);
-  for (size_t i = 0; rows && i < members.size() && i < static_cast<size_t>(rows->childCount()); ++i) {
-    engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
-    ArenaRows::SetText(row, "Level", levels[i]);
-    ArenaRows::SetText(row, "Score", CompositeFormat::Format("{0:N0} pt", members[i].Score));
-    PvERankingShown(row, "Master", members[i].Id == guildMasterId);
-    ArenaPvEShowMemberThumb(row, users ? users->GetUserInCache(std::to_string(members[i].Id), false) : nullptr);
-  }
+  const auto rows = PvERows<CL_ArenaPvE_GuildMemberObject>(panel->Find("Frame/Rows"), members.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]) rows[i]->Setup(members[i], guildMasterId);
   ArenaRows::SetText(panel, "Frame/GuildName", guildName);
   PvERankingShown(panel, "Frame/NoGuildMemberRanked", members.empty());
   BindPanelButton("Frame/Guild/MemberScore", "GuildMemberPanel");
@@ -642,32 +621,13 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     player = CGlobalManager::PlayerInfo();
     users = player ? player->UserList() : nullptr;
   }
-  std::vector<std::string> rows;
-  for (const auto& r : records) {
-    std::string name;
-    const std::string id = std::to_string(r.Id);
-    if (player && player->AccountInfo() && id == player->AccountInfo()->PlayerId) name = player->AccountInfo()->PlayerName();
-    if (name.empty() && users)
-      if (auto user = users->GetUserInCache(id, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
-    rows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", r.RankText.value_or(std::to_string(r.Rank)),
-                                           name.empty() ? std::string(guildNullStr) : name, r.Score));
-  }
-  ArenaRows::Fill(root->Find("Frame/Rows"), rows);
+  const auto rows = PvERows<CL_ArenaPvE_PlayerRankingObject>(root->Find("Frame/Rows"), records.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]) rows[i]->Setup(records[i]);
 
   // The solo reward tiers; the one the player's rank reaches is marked.
-  const auto& tiers = event->IndividualReward.Rewards;
-  const std::optional<size_t> marked = mine ? MarkedTier(tiers, mine->Rank) : std::nullopt;
-  std::vector<std::string> rewardRows;
-  for (size_t i = 0; i < tiers.size(); ++i) {
-    std::string items;
-    for (const auto& item : tiers[i].Items) {
-      if (!items.empty()) items += ", ";
-      items += CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId.value_or(""), "Name"}) + " x" +
-               std::to_string(item.Quantity);
-    }
-    rewardRows.push_back((marked == i ? "> " : "") + tiers[i].TierName + ": " + items);
-  }
-  ArenaRows::Fill(root->Find("Frame/Rewards"), rewardRows);
+  PvERewardRows(root->Find("Frame/Rewards"), event->IndividualReward.Rewards,
+                mine ? std::optional<int64_t>(mine->Rank) : std::nullopt);
 
   // The guild view: the player's guild's score and rank, the guilds around it (or the top ones
   // while it has no score, and for a player without a guild) and the guild reward tiers.
@@ -706,24 +666,14 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
   }
   const size_t start = ownGuild ? GuildRowsStart(guilds, guildId) : 0;
-  std::vector<std::string> guildRows;
-  for (size_t i = start; i < guilds.size() && guildRows.size() < (ownGuild ? guilds.size() : size_t{3}); ++i)
-    guildRows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", guilds[i].RankText.value_or(std::to_string(guilds[i].Rank)),
-                                                guildName(guilds[i].Id), guilds[i].Score));
-  ArenaRows::Fill(root->Find("Frame/Guild/Rows"), guildRows);
-  const std::optional<size_t> guildMarked = ownGuild ? MarkedTier(event->GuildReward.Rewards, ownGuild->Rank) : std::nullopt;
-  std::vector<std::string> guildRewardRows;
-  for (size_t i = 0; i < event->GuildReward.Rewards.size(); ++i) {
-    const auto& tier = event->GuildReward.Rewards[i];
-    std::string items;
-    for (const auto& item : tier.Items) {
-      if (!items.empty()) items += ", ";
-      items += CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId.value_or(""), "Name"}) + " x" +
-               std::to_string(item.Quantity);
-    }
-    guildRewardRows.push_back((guildMarked == i ? "> " : "") + tier.TierName + ": " + items);
-  }
-  ArenaRows::Fill(root->Find("Frame/Guild/Rewards"), guildRewardRows);
+  std::vector<const CWantedBossEventManager::LeaderBoardRecord*> shownGuilds;
+  for (size_t i = start; i < guilds.size() && shownGuilds.size() < (ownGuild ? guilds.size() : size_t{3}); ++i)
+    shownGuilds.push_back(&guilds[i]);
+  const auto guildRows = PvERows<CL_ArenaPvE_GuildRankingObject>(root->Find("Frame/Guild/Rows"), shownGuilds.size());
+  for (size_t i = 0; i < guildRows.size(); ++i)
+    if (guildRows[i]) guildRows[i]->SetUp(*shownGuilds[i]);
+  PvERewardRows(root->Find("Frame/Guild/Rewards"), event->GuildReward.Rewards,
+                ownGuild ? std::optional<int64_t>(ownGuild->Rank) : std::nullopt);
 
   // The guild's members and their scores, for the member panel.
   PvERankingShown(root, "Frame/Guild/MemberScore", guildId != 0);
