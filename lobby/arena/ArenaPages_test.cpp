@@ -846,6 +846,9 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "lobby/arena/CL_ArenaPvP_GuildMemberObject.h"
 #include "lobby/arena/CL_ArenaPvP_GuildRankingObject.h"
+#include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "lobby/arena/CL_ArenaPvP_RankPreviewObject.h"
+#include "lobby/arena/CL_ArenaPvP_RewardObject.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
@@ -1020,6 +1023,112 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsGuildRowsCarryTheGuildsNameAndIconAndTheOw
   OnServer([&](server::GameDatabase::Transaction& t) {
     t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, kGuild).Run();
   });
+}
+
+// The ranking page's reward panel: the medal tiers below and above the player's, from the first
+// safe line down dimmed, and one row per reward tier of the season with the player's own marked.
+TEST_F(ArenaPagesTest, TheRewardPanelShowsTheTiersAroundThePlayersMedalAndMarksItsRewardTier) {
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CPlayerSetting::Language("en");
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PvpStore::Record mine{id, server::PvpStore::kSeason};
+    mine.score = 1500;
+    server::PvpStore::StoreRecord(t, mine);
+  });
+  CGlobalManager::PVPManager()->LeaderboardCache.Clear();
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  CL_ArenaPvP_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = CL_ArenaPvP_RankingPage::Instance();
+    return page && page->Loaded() && page->MyRecord();
+  }));
+  StepFrames(3);
+  engine::Transform* info = page->transform()->Find("Frame/Rewards/Info");
+  ASSERT_TRUE(info);
+  info->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(20);
+  engine::Transform* panel = page->transform()->Find("RewardPanel");
+  ASSERT_TRUE(panel && panel->gameObject()->activeSelf());
+
+  // The server's medal at 1500 points is gold, right above the safe line of silver: the tiers below
+  // it are dimmed.
+  const auto medal = page->MyRecord()->Medal;
+  auto* preview = panel->Find("Frame/RankPreview")->gameObject()->GetComponent<CL_ArenaPvP_RankPreview>();
+  ASSERT_TRUE(preview);
+  const auto& table = preview->ShownTable();
+  const int32_t at = table.IndexOf(medal.Medal, medal.MedalLevel);
+  ASSERT_GE(at, 1) << medal.Medal;
+  const auto layout = CL_ArenaPvP_RankPreview::Layout(table, at, preview->previousRankObjects.size(),
+                                                      preview->nextRankObjects.size());
+  ASSERT_EQ(preview->previousRankObjects.size(), 3u);
+  auto check = [&](const auto& objects, const auto& slots) {
+    for (size_t j = 0; j < objects.size(); ++j) {
+      SCOPED_TRACE(j);
+      CL_ArenaPvP_RankPreviewObject* object = objects[j].Get();
+      ASSERT_TRUE(object);
+      EXPECT_EQ(object->Shown(), slots[j].tier >= 0);
+      if (slots[j].tier < 0) continue;
+      const auto& tier = table.m_MedalInfo[static_cast<size_t>(slots[j].tier)];
+      EXPECT_EQ(object->Dimmed(), slots[j].dimmed);
+      ASSERT_TRUE(object->pvpMedal && object->pvpMedal->Medal());
+      EXPECT_EQ(object->pvpMedal->Medal()->Medal, tier.m_MedalName);
+      EXPECT_EQ(object->requireScoreLabel->text(), CL_ArenaPvP_RankPreview::RequireText(tier));
+    }
+  };
+  check(preview->previousRankObjects, layout.previous);
+  check(preview->nextRankObjects, layout.next);
+  if (table.m_MedalInfo[static_cast<size_t>(at - 1)].m_SafeLine != 0)
+    EXPECT_TRUE(preview->previousRankObjects[0]->Dimmed()) << "the safe line right below the medal";
+
+  // One row per tier of the season; the first that the player's medal or rank reaches is marked.
+  auto season = page->LatestSeason();
+  ASSERT_TRUE(season);
+  engine::Transform* rows = panel->Find("Frame/Rows");
+  size_t shown = 0, marked = 0;
+  for (int32_t i = 0; i < rows->childCount(); ++i)
+    if (rows->GetChild(i)->gameObject()->activeSelf()) {
+      ++shown;
+      auto* row = rows->GetChild(i)->gameObject()->GetComponent<CL_ArenaPvP_RewardObject>();
+      ASSERT_TRUE(row);
+      if (row->currentTag->activeSelf()) {
+        ++marked;
+        EXPECT_TRUE(row->_isMedalType ? row->CheckRankPosition(medal) : row->CheckRankPosition(page->MyRecord()->Rank));
+      }
+      EXPECT_EQ(row->ShownItems().size(), season->RewardTable.Individual[static_cast<size_t>(i)].Reward.Items.size());
+    }
+  EXPECT_EQ(shown, season->RewardTable.Individual.size());
+  EXPECT_EQ(marked, 1u);
+
+  // A row by itself: a place, a percentage, a medal the table holds, and one at a level that is no number.
+  auto* row = rows->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_RewardObject>();
+  const std::string result = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildResult");
+  CWantedBossEventManager::CRewardTier tier;
+  tier.TierName = "2";
+  tier.Items.resize(1);
+  tier.Items[0].ItemId = "_Item_Crystal";
+  tier.Items[0].Quantity = 7;
+  row->Setup(tier);
+  EXPECT_EQ(row->tierLabel->text(), "2nd " + result);
+  EXPECT_FALSE(row->CheckRankPosition(medal)) << "a place is no medal";
+  EXPECT_TRUE(row->CheckRankPosition(2));
+  EXPECT_FALSE(row->CheckRankPosition(3));
+  EXPECT_EQ(row->ShownItems(), std::vector<std::string>{"_Item_Crystal x7"}) << "the surplus item views hidden";
+  EXPECT_FALSE(row->tierMedalLabel->gameObject()->activeSelf());
+  tier.TierName = "10%";
+  row->Setup(tier);
+  EXPECT_EQ(row->tierLabel->text(), "10%");
+  const auto& silver = table.m_MedalInfo[2];
+  tier.TierName = silver.m_MedalName + "_" + std::to_string(silver.m_MedalLevel);
+  row->Setup(tier);
+  EXPECT_TRUE(row->tierMedalLabel->gameObject()->activeSelf());
+  EXPECT_EQ(row->tierLabel->text(), CL_ArenaPvP_RankPreview::RewardText(silver));
+  EXPECT_TRUE(row->CheckRankPosition(medal)) << "a tier below the player's medal";
+  tier.TierName = silver.m_MedalName + "_x";
+  row->Setup(tier);
+  EXPECT_EQ(row->_tierMedal.MedalLevel, 0);
+  panel->Find("Frame/Exit")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(20);
 }
 
 TEST_F(ArenaPagesTest, ThePvpTopBoardsSwitchButtonTurnsItToTheGuildsAndBack) {
