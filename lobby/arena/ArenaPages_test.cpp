@@ -391,6 +391,66 @@ TEST_F(ArenaPagesTest, TheWantedBossRowsShowPlacesTeamsGuildsAndRewardTiers) {
   EXPECT_FALSE(rows[1]->CheckRankPosition(1)) << "a medal tier is no rank";
 }
 
+// The ranking page itself: the team of the player's best run with its lent unit, the player's
+// guild's icon on its flag with the left flag in the same colour, and the two tickets in the bar.
+TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheOwnTeamTheGuildsFlagsAndTheTickets) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  constexpr int64_t kGuild = 7321;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES (?1, 'Kites', '', '', 1, 1, 'pve', '{}', 30, 0, 0)")
+        .Bind(1, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
+        .Bind(1, id)
+        .Bind(2, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, 99000, 1, 'valid')")
+        .Bind(1, server::StageDesign::kRunningWantedBoss)
+        .Bind(2, id)
+        .Bind(3, kGuild)
+        .Run();
+    auto q = t.Prepare("SELECT last_insert_rowid()");
+    ASSERT_TRUE(q.Step());
+    t.Prepare("INSERT OR REPLACE INTO wanted_boss_fight_team (fight_id, units) VALUES (?, ?)")
+        .Bind(1, q.Int(0))
+        .Bind(2, std::string(R"([{"unitId":"_Unit_Aria","unitLevel":20,"breakLevel":1,"accessoryIds":[],"owner":"self"},)"
+                             R"({"unitId":"_Unit_Bram","unitLevel":12,"breakLevel":0,"accessoryIds":[],"owner":"support"}])"))
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CGlobalManager::WantedBossEventManager()->ClearCache();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(3);
+  ASSERT_EQ(page->UnitThumbViews.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(page->emptyThumbViews[i]->activeSelf(), i >= 2);
+    EXPECT_EQ(page->supportIconThumbViews[i]->activeSelf(), i == 1);
+    EXPECT_EQ(page->UnitThumbViews[i]->gameObject()->activeSelf(), i < 2);
+  }
+  ASSERT_TRUE(page->UnitThumbViews[1]->UnitData());
+  EXPECT_EQ(page->UnitThumbViews[1]->UnitData()->m_id, "_Unit_Bram");
+  ASSERT_TRUE(page->guildIcon && page->GuildFlagRight && page->GuildFlagLeft);
+  EXPECT_EQ(page->GuildFlagLeft->color(), page->GuildFlagRight->color());
+  ASSERT_TRUE(page->TicketIcon && page->TicketIconDisabled) << "both challenge buttons carry the ticket";
+  CL_ResourcesBar* bar = manager->TopMenu->ResourcesBar.Get();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->ItemCount(), 2) << "the paid and the free wanted-boss tickets";
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, kGuild).Run();
+    t.Prepare("DELETE FROM wanted_boss_fight WHERE guild_id = ?").Bind(1, kGuild).Run();
+  });
+}
+
 TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
   const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
   constexpr int64_t kGuild = 7301;

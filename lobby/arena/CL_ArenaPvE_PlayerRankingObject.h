@@ -4,6 +4,7 @@
 // empty mark, or the mark of a unit lent by a friend or guild mate.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/RecordFields.h"
@@ -16,6 +17,7 @@ namespace engine {
 class GameObject;
 class Image;
 class Text;
+class Transform;
 }  // namespace engine
 class CUnitThumbView;
 
@@ -38,6 +40,17 @@ class CL_ArenaPvE_PlayerRankingObject : public engine::MonoBehaviour {
   void Setup(const CWantedBossEventManager::LeaderBoardRecord& record);
   // The name from the user list's cache ("--" when the player is not there).
   void GetUserName(int64_t userId);
+
+  // A team on its slots: each slot its unit as another player's (a unit the table does not know
+  // leaves its thumbnail and empty mark as they were), the empty mark where the team has no unit,
+  // the support mark on a lent unit.
+  static void ShowTeam(const CWantedBossEventManager::CTeam& team, const std::vector<engine::Ref<CUnitThumbView>>& thumbs,
+                       const std::vector<engine::Ref<engine::GameObject>>& empties,
+                       const std::vector<engine::Ref<engine::GameObject>>& supports);
+  // The slots "<path>/Slot<i>" under root: "Thumb" (with its face "Icon"), "Empty" and "Support".
+  static void BindTeam(engine::Transform* root, const std::string& path, std::vector<engine::Ref<CUnitThumbView>>& thumbs,
+                       std::vector<engine::Ref<engine::GameObject>>& empties,
+                       std::vector<engine::Ref<engine::GameObject>>& supports);
 
  protected:
   void Awake() override;

@@ -32,6 +32,11 @@
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "engine/assets/Asset.h"
+#include "data/CItemData.h"
+#include "net/Guild.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "lobby/team/CL_TeamFormationPage.h"
@@ -200,6 +205,20 @@ void CL_ArenaPvE_RankingPage::ShowTutorialBox() {
 void CL_ArenaPvE_RankingPage::Bind() {
   if (bound_) return;
   bound_ = true;
+  engine::Transform* root = transform();
+  auto bind = [root](auto& ref, const char* path) {
+    if (!ref && root->Find(path)) TemplateViews::Bind(ref, root, path);
+  };
+  bind(TicketIcon, "Frame/Challenge/TicketIcon");
+  bind(TicketIconDisabled, "Frame/ChallengeDisabled/TicketIcon");
+  bind(GuildFlagRight, "Frame/Guild/FlagRight");
+  bind(GuildFlagLeft, "Frame/Guild/FlagLeft");
+  bind(guildIcon, "Frame/Guild/FlagRight/Icon");
+  bind(guildMemberPanelFlagRight, "GuildMemberPanel/Frame/FlagRight");
+  bind(guildMemberPanelFlagLeft, "GuildMemberPanel/Frame/FlagLeft");
+  bind(guildMemberPanelIcon, "GuildMemberPanel/Frame/FlagRight/Icon");
+  if (UnitThumbViews.empty())
+    CL_ArenaPvE_PlayerRankingObject::BindTeam(root, "Frame/OwnTeam", UnitThumbViews, emptyThumbViews, supportIconThumbViews);
   if (engine::Transform* t = transform()->Find(CL_ArenaPvE_TopLeaderBoard::URL))
     LeaderBoardPage = engine::Ref<CL_ArenaPvE_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvE_TopLeaderBoard>());
   if (engine::Transform* t = transform()->Find(CL_TeamFormationPage::URL))
@@ -447,7 +466,40 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::SetUp() {
   if (CLobbyPageBase* teams = TeamFormationPage.Get()) co_yield teams->SetUp();
 }
 
+void CL_ArenaPvE_RankingPage::LoadTicketIcon() {
+  if (iconLoader) iconLoader->Unload();
+  iconLoader.reset();
+  auto item = CDatabase::Item().GetData(ticket_);
+  if (!item) return;
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  iconLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+      item->m_iconId(), [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+        CL_ArenaPvE_RankingPage* page = self.Get();
+        if (!page || !sprite || !sprite->sprite()) return;
+        engine::Image* on = page->TicketIcon.Get();
+        engine::Image* off = page->TicketIconDisabled.Get();
+        if (!on || !off) return;
+        on->sprite(sprite->sprite());
+        on->color(engine::Color::white());
+        off->sprite(sprite->sprite());
+        off->color(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+      });
+  iconLoader->Load();
+}
+
+void CL_ArenaPvE_RankingPage::ShowOwnGuild(const Guild& guild) {
+  // The icon stands on the right flag; the left flag wears the right one's colour.
+  auto show = [&guild](CUI_GuildIcon* icon, engine::Image* right, engine::Image* left) {
+    if (icon) icon->SetIcon(guild.Icon, right);
+    if (right && left) left->color(right->color());
+  };
+  show(guildIcon.Get(), GuildFlagRight.Get(), GuildFlagLeft.Get());
+  show(guildMemberPanelIcon.Get(), guildMemberPanelFlagRight.Get(), guildMemberPanelFlagLeft.Get());
+}
+
 void CL_ArenaPvE_RankingPage::OnDestroy() {
+  if (iconLoader) iconLoader->Unload();
+  iconLoader.reset();
   if (IUI_Button* b = leaderBoardBtn_.Get(); b && leaderBoardHandle_) b->OnPressed.Remove(leaderBoardHandle_);
   leaderBoardHandle_ = 0;
   if (IUI_Button* b = switchBtn_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
@@ -532,12 +584,27 @@ void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& u
   if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) bossId = std::atoi(text->c_str());
   bossId_ = bossId;
   if (first == CL_ArenaPvE_TopLeaderBoard::URL) {
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      if (CL_TopMenu* top = lobby->TopMenu.Get())
+        if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+          bar->ClearAllResources();
+          bar->UpdateResourcesBarCount();
+        }
     if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get())
       board->Go(CUI_URL::CombineUrl(parent, std::string(first)), std::string(rest), PageCson());
     return;
   }
   if (CLobbyManager* lobby = CLobbyManager::Instance())
-    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+      top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
+      // The page shows the two tickets a challenge may take.
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->AddResources(ITEM_WANTED_BOSS_TICKET_PAID);
+        bar->AddResources("_RB_FREE_WANTED_BOSS_TICKET");
+        bar->UpdateResourcesBarCount();
+      }
+    }
   loaded_ = false;
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     lobby->StartCoroutine(EnterPage(bossId));
@@ -584,6 +651,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
       today = player->Inventory()->ItemCount("_Flag_DailyWantedBoss_Count", Inv::EItemType::flag, Inv::EInventoryType::DAILY);
   }
   ticket_ = TicketItemId(today, DailyFreeBossTickets());
+  LoadTicketIcon();
   ArenaRows::SetText(root, "Frame/Ticket", CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}));
   ShowExtraTargets(*event);
   ShowBonusUnits(*event);
@@ -594,6 +662,9 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   auto own = bosses->GetLeaderBoard(bossId, PvEBoards::IndividualSelf);
   std::optional<CWantedBossEventManager::LeaderBoardRecord> mine;
   if (own && !own->Records.empty()) mine = own->Records.front();
+  // The team of the player's best run; without one every slot is empty.
+  CL_ArenaPvE_PlayerRankingObject::ShowTeam(mine ? mine->Team : CWantedBossEventManager::CTeam{}, UnitThumbViews,
+                                            emptyThumbViews, supportIconThumbViews);
   ArenaRows::SetText(root, "Frame/PlayerName", player && player->AccountInfo() ? player->AccountInfo()->PlayerName() : "");
   ArenaRows::SetText(root, "Frame/PlayerScore", mine ? CompositeFormat::Format("{0:N0}", mine->Score) : guildNullStr);
   ArenaRows::SetText(root, "Frame/PlayerRank", mine ? mine->RankText.value_or(guildNullStr) : guildNullStr);
@@ -649,6 +720,14 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   if (guildId != 0) {
     co_yield LoadBoardGuilds(std::vector<int64_t>(1, guildId));
     if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    auto guild = info && info->GuildCache() ? info->GuildCache()->Get(guildId, true) : nullptr;
+    // The guild cache has shown the server's error: the page goes no further.
+    if (!guild) {
+      CLog::Warn("The player's guild " + std::to_string(guildId) + " did not come", "Arena");
+      co_return;
+    }
+    ShowOwnGuild(*guild);
   }
   ArenaRows::SetText(root, "Frame/Guild/Name", guildId ? guildName(guildId) : guildNullStr);
   ArenaRows::SetText(root, "Frame/Guild/Score", ownGuild ? CompositeFormat::Format("{0:N0}", ownGuild->Score) : guildNullStr);
