@@ -1537,6 +1537,18 @@ TEST_F(ArenaPagesTest, AHistoryRowShowsTheMatchFromThePlayersSide) {
   EXPECT_EQ(row->resultLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.None"));
   EXPECT_FALSE(row->Win->activeSelf() || row->Loss->activeSelf());
 
+  // A second match's row is a copy of the first: it writes its own views, never the first row's.
+  engine::GameObject* copy = engine::Object::Instantiate(rows->GetChild(0)->gameObject(), rows);
+  auto* second = copy->GetComponent<CL_ArenaPvP_MatchHistoryObject>();
+  ASSERT_TRUE(second && second->nameLabel && second->TeamUnitThumbViews.size() == 4u);
+  EXPECT_EQ(second->nameLabel->gameObject()->transform()->parent(), copy->transform());
+  second->Setup(match(R"({"id":4,"attackUserId":")" + self + R"(","defenseUserId":"9","defenseIsNpc":true,"result":"loss",)"
+                      R"("defenseHouse":{"Units":[{"Id":"_Unit_Bram","Level":5}],"Param":{"npc":{"Name":"Warden"}}}})"));
+  EXPECT_EQ(second->nameLabel->text(), "Warden");
+  EXPECT_EQ(row->nameLabel->text(), "Guard") << "the first row keeps its own match";
+  EXPECT_EQ(row->resultLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.None"));
+  copy->SetActive(false);
+
   using std::chrono::days, std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
   EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(days(1) + hours(2) + minutes(3) + seconds(4)), "1d 02:03:04 ago");
   EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(hours(49)), "2d 01:00:00 ago");
