@@ -441,10 +441,31 @@ TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheOwnTeamTheGuildsFlagsAndTheTicke
   EXPECT_EQ(page->UnitThumbViews[1]->UnitData()->m_id, "_Unit_Bram");
   ASSERT_TRUE(page->guildIcon && page->GuildFlagRight && page->GuildFlagLeft);
   EXPECT_EQ(page->GuildFlagLeft->color(), page->GuildFlagRight->color());
+  EXPECT_TRUE(page->GuildFlagRight->gameObject()->activeSelf()) << "a player in a guild sees its flags";
   ASSERT_TRUE(page->TicketIcon && page->TicketIconDisabled) << "both challenge buttons carry the ticket";
   CL_ResourcesBar* bar = manager->TopMenu->ResourcesBar.Get();
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->ItemCount(), 2) << "the paid and the free wanted-boss tickets";
+  // The captions follow the view; the result label names the kind of the view's own result.
+  auto shownText = [&](const char* path) {
+    engine::Transform* t = page->transform()->Find(path);
+    auto* label = t ? t->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+    return label ? label->text() : std::string("(none)");
+  };
+  auto key = [](const char* k) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + k); };
+  ASSERT_TRUE(page->selfIndividualRecord);
+  const char* soloResult =
+      page->selfIndividualRecord->RankType == CWantedBossEventManager::ERankType::Percentile ? "SoloResult" : "GuildResult";
+  EXPECT_EQ(shownText("Frame/RankingTitle"), key("SoloRanking"));
+  EXPECT_EQ(shownText("Frame/RewardTitle"), key("SoloRewardTitle"));
+  EXPECT_EQ(shownText("Frame/Switch"), key("SwitchGuild"));
+  EXPECT_EQ(shownText("Frame/SoloTitle"), key(soloResult));
+  page->currentMode = CL_ArenaPvE_RankingPage::ERankingMode::GuildMode;
+  page->ApplyMode();
+  EXPECT_EQ(shownText("Frame/RankingTitle"), key("GuildRanking"));
+  EXPECT_EQ(shownText("Frame/RewardTitle"), key("GuildRewardTitle"));
+  EXPECT_EQ(shownText("Frame/Switch"), key("SwitchSolo"));
+  EXPECT_TRUE(page->transform()->Find("Frame/SoloTitle")->gameObject()->activeSelf());
   OnServer([&](server::GameDatabase::Transaction& t) {
     t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, kGuild).Run();
     t.Prepare("DELETE FROM wanted_boss_fight WHERE guild_id = ?").Bind(1, kGuild).Run();

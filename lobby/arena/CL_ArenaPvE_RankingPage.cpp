@@ -121,12 +121,18 @@ size_t CL_ArenaPvE_RankingPage::GuildRowsStart(const std::vector<CWantedBossEven
 
 void CL_ArenaPvE_RankingPage::ApplyMode() {
   const bool solo = currentMode == ERankingMode::SoloMode;
-  for (const char* path : {"Frame/SoloTitle", "Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/Rows",
+  for (const char* path : {"Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/OwnTeam", "Frame/Rows",
                            "Frame/Rewards"})
     PvERankingShown(transform(), path, solo);
   PvERankingShown(transform(), "Frame/Guild", !solo);
-  ArenaRows::SetText(transform(), "Frame/Switch/Text",
-                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+  // The captions follow the view; the result label names the kind of the view's own result.
+  auto text = [](const char* key) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + key); };
+  ArenaRows::SetText(transform(), "Frame/RankingTitle", text(solo ? "SoloRanking" : "GuildRanking"));
+  ArenaRows::SetText(transform(), "Frame/Switch/Text", text(solo ? "SwitchGuild" : "SwitchSolo"));
+  ArenaRows::SetText(transform(), "Frame/RewardTitle", text(solo ? "SoloRewardTitle" : "GuildRewardTitle"));
+  if (const auto& own = solo ? selfIndividualRecord : selfGuildRecord)
+    ArenaRows::SetText(transform(), "Frame/SoloTitle",
+                       text(own->RankType == CWantedBossEventManager::ERankType::Percentile ? "SoloResult" : "GuildResult"));
 }
 
 std::optional<size_t> CL_ArenaPvE_RankingPage::MarkedTier(const std::vector<CWantedBossEventManager::CRewardTier>& tiers,
@@ -490,6 +496,8 @@ void CL_ArenaPvE_RankingPage::LoadTicketIcon() {
 void CL_ArenaPvE_RankingPage::ShowOwnGuild(const Guild& guild) {
   // The icon stands on the right flag; the left flag wears the right one's colour.
   auto show = [&guild](CUI_GuildIcon* icon, engine::Image* right, engine::Image* left) {
+    for (engine::Image* flag : {right, left})
+      if (flag) flag->gameObject()->SetActive(true);
     if (icon) icon->SetIcon(guild.Icon, right);
     if (right && left) left->color(right->color());
   };
@@ -632,6 +640,10 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   engine::Transform* root = transform();
   BindSwitch();
   currentMode = ERankingMode::SoloMode;
+  selfIndividualRecord.reset();
+  selfGuildRecord.reset();
+  // The result label's own text, which stays while the view has no result of the player's.
+  ArenaRows::SetText(root, "Frame/SoloTitle", CLocalizationManager::GetString("Lobby.ArenaPvE.SoloRank"));
   ApplyMode();
   ArenaRows::SetText(root, "Frame/BossName", event->Name());
   ArenaRows::SetText(root, "Frame/BossTitle", event->Title());
@@ -668,10 +680,8 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   ArenaRows::SetText(root, "Frame/PlayerName", player && player->AccountInfo() ? player->AccountInfo()->PlayerName() : "");
   ArenaRows::SetText(root, "Frame/PlayerScore", mine ? CompositeFormat::Format("{0:N0}", mine->Score) : guildNullStr);
   ArenaRows::SetText(root, "Frame/PlayerRank", mine ? mine->RankText.value_or(guildNullStr) : guildNullStr);
-  ArenaRows::SetText(root, "Frame/SoloTitle",
-                     CLocalizationManager::GetString(mine && mine->RankType == CWantedBossEventManager::ERankType::Percentile
-                                                         ? "Lobby.ArenaPvE.SoloResult"
-                                                         : "Lobby.ArenaPvE.SoloRank"));
+  selfIndividualRecord = mine;
+  ApplyMode();
 
   // Around the player, or the top while the player has no score.
   const PvEBoards rowsBoard = mine ? PvEBoards::IndividualAround : PvEBoards::IndividualTop;
@@ -709,6 +719,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
     if (auto board = bosses->GetLeaderBoard(bossId, PvEBoards::GuildSelf); board && !board->Records.empty())
       ownGuild = board->Records.front();
+    selfGuildRecord = ownGuild;
   }
   const std::string guildFormat = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
   // A guild's name from the guild cache; one that did not come keeps its numbered name.

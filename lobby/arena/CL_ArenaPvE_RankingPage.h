@@ -112,6 +112,8 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
 
   enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
   ERankingMode currentMode = ERankingMode::SoloMode;
+  // The player's own results, when the boards hold them.
+  std::optional<CWantedBossEventManager::LeaderBoardRecord> selfIndividualRecord, selfGuildRecord;
   // Shows the solo or the guild part of the page.
   void ApplyMode();
 
