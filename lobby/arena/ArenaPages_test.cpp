@@ -36,6 +36,7 @@
 #include "assets/loading/CPerSceneCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/views/CItemView.h"
 #include "ui/views/CUI_PvpMedal.h"
 #include "engine/assets/Asset.h"
 #include "data/CItemData.h"
@@ -188,6 +189,22 @@ class ArenaPagesTest : public playertest::LocalServerFixture {
   CLobbyManager* manager = nullptr;
   engine::TempDir resources_;
 };
+
+// The pass's preview shows the first item of the next reward of the player's own track (the free
+// one, the pass not bought) with its count, and the points it still takes.
+TEST_F(ArenaPagesTest, ThePassPreviewsTheNextRewardOfThePlayersTrack) {
+  CL_ArenaPvP_BattlePass* page = OpenPass();
+  ASSERT_NE(page, nullptr);
+  const auto* next = page->ShownPass()->GetNextLockedReward();
+  ASSERT_TRUE(next && !next->FreeItems.empty());
+  engine::Transform* root = page->transform();
+  auto* preview = root->Find("Frame/PreviewItem")->gameObject()->GetComponent<CItemView>();
+  ASSERT_TRUE(preview && preview->Item());
+  EXPECT_EQ(preview->Item()->m_id, next->FreeItems.front().ItemId);
+  EXPECT_EQ(preview->Text(), std::to_string(next->FreeItems.front().Quantity));
+  EXPECT_TRUE(root->Find("Frame/NextProgress")->gameObject()->activeSelf());
+  EXPECT_FALSE(root->Find("Frame/NextDone")->gameObject()->activeSelf());
+}
 
 TEST_F(ArenaPagesTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
   CL_ArenaPvP_BattlePass* page = OpenPass();

@@ -16,6 +16,7 @@
 #include "lobby/arena/CBattlePassManager.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/pages/TemplateViews.h"
+#include "ui/views/CItemView.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
@@ -306,13 +307,31 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
     return owned == Track::Paid ? r.PaidItems : r.FreeItems;
   };
   const ::BattlePass::Reward* next = pass->GetNextLockedReward();
+  engine::Transform* previewAt = root->Find("Frame/PreviewItem");
+  CItemView* preview = previewAt ? TemplateViews::On<CItemView>(previewAt, ".") : nullptr;
   if (next && !TrackEmpty(itemsOf(*next))) {
+    const auto& item = itemsOf(*next).front();
+    if (preview) {
+      preview->Set(item.ItemId);
+      preview->SetText(std::to_string(item.Quantity));
+      preview->SetImageColor(engine::Color::white());
+    }
     const int32_t missing = std::max(0, next->PointNeeded - pass->GetPlayerOwnedPoint());
     ArenaRows::SetText(root, "Frame/Next",
-                       CLocalizationManager::GetFormattedString("ArenaPvP.Battlepass.RequirePoint", {static_cast<int64_t>(missing)}) +
-                           "  " + PassItemText(itemsOf(*next)));
+                       CLocalizationManager::GetFormattedString("ArenaPvP.Battlepass.RequirePoint", {static_cast<int64_t>(missing)}));
+    SetShownAt(root, "Frame/NextProgress", true);
     SetShownAt(root, "Frame/NextDone", false);
   } else {
+    // Everything of the player's track is taken: the last reward it holds, dimmed.
+    const ::BattlePass::RewardItem* last = nullptr;
+    for (auto it = pass->Rewards.rbegin(); it != pass->Rewards.rend() && !last; ++it)
+      if (!TrackEmpty(itemsOf(*it))) last = &itemsOf(*it).front();
+    if (preview) {
+      preview->Set(last ? last->ItemId : std::string());
+      preview->SetText(last ? std::to_string(last->Quantity) : std::string());
+      preview->SetImageColor(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+    }
+    SetShownAt(root, "Frame/NextProgress", false);
     SetShownAt(root, "Frame/NextDone", true);
   }
 
