@@ -37,6 +37,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/views/CItemView.h"
+#include "lobby/arena/CL_ArenaPvP_BattlePass_RewardObject.h"
 #include "ui/views/CUI_PvpMedal.h"
 #include "engine/assets/Asset.h"
 #include "data/CItemData.h"
@@ -204,6 +205,28 @@ TEST_F(ArenaPagesTest, ThePassPreviewsTheNextRewardOfThePlayersTrack) {
   EXPECT_EQ(preview->Text(), std::to_string(next->FreeItems.front().Quantity));
   EXPECT_TRUE(root->Find("Frame/NextProgress")->gameObject()->activeSelf());
   EXPECT_FALSE(root->Find("Frame/NextDone")->gameObject()->activeSelf());
+
+  // Each level shows both tracks' first items; the paid one locked, the one to take now lit.
+  engine::Transform* rows = root->Find("Frame/Rows");
+  const auto& rewards = page->ShownPass()->Rewards;
+  for (size_t i = 0; i < rewards.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto* level = rows->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvP_BattlePass_RewardObject>();
+    ASSERT_TRUE(level && level->freeItem && level->premiumItem);
+    EXPECT_EQ(level->requirePoint, rewards[i].PointNeeded);
+    EXPECT_EQ(level->requirePointLabel->text(), std::to_string(rewards[i].PointNeeded));
+    if (!rewards[i].FreeItems.empty()) {
+      ASSERT_TRUE(level->freeItem->Item());
+      EXPECT_EQ(level->freeItem->Item()->m_id, rewards[i].FreeItems.front().ItemId);
+    }
+    if (!rewards[i].PaidItems.empty()) EXPECT_TRUE(level->premiumLock->activeSelf()) << "the pass is not bought";
+    const bool ready = page->ShownPass()->IsRedeemable(rewards[i], Track::Free);
+    EXPECT_EQ(level->freeRewardLight->activeSelf(), ready);
+    EXPECT_EQ(level->_freeRedeemButton->activeSelf(), ready);
+    EXPECT_FALSE(level->freeGotLabel->activeSelf());
+    if (i + 1 < rewards.size())
+      EXPECT_EQ(level->requirePointBuffer, rewards[i].PointNeeded + (rewards[i + 1].PointNeeded - rewards[i].PointNeeded) / 2);
+  }
 }
 
 TEST_F(ArenaPagesTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
@@ -228,6 +251,9 @@ TEST_F(ArenaPagesTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
   ASSERT_TRUE(StepUntil([&] { return Held("_Item_Herb") == herbs + 2; }));
   EXPECT_EQ(Asked(redeem), 1u);
   EXPECT_TRUE(page->ShownPass()->IsRedeemed(page->ShownPass()->Rewards[0], Track::Free));
+  auto* first = page->transform()->Find("Frame/Rows")->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_BattlePass_RewardObject>();
+  ASSERT_TRUE(StepUntil([&] { return first->freeGotLabel->activeSelf(); })) << "a reward taken carries its mark";
+  EXPECT_FALSE(first->freeRewardLight->activeSelf());
 
   // The paid track of a pass not bought: the refusal comes after the YES, with no request.
   StepFrames(120, 1.0f / 60.0f);

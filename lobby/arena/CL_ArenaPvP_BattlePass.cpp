@@ -15,6 +15,7 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CBattlePassManager.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvP_BattlePass_RewardObject.h"
 #include "lobby/pages/TemplateViews.h"
 #include "ui/views/CItemView.h"
 #include "lobby/shell/CL_TopMenu.h"
@@ -340,33 +341,20 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
   const int32_t playerLevel = pass->GetPlayerBattlePassLevel();
   const std::vector<float> fills = BarFills(points, pass->Rewards);
   engine::Transform* rows = root->Find(kPassRows);
-  const std::string got = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassGot");
-  const std::string ready = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassReady");
-  const std::string locked = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassLocked");
   bool anything = false;
   for (size_t i = 0; rows && i < pass->Rewards.size() && static_cast<int32_t>(i) < rows->childCount(); ++i) {
     const auto& reward = pass->Rewards[i];
     engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
-    const bool freeEmpty = TrackEmpty(reward.FreeItems), paidEmpty = TrackEmpty(reward.PaidItems);
-    const bool freeOk = !freeEmpty && pass->IsRedeemable(reward, Track::Free);
-    const bool paidOk = !paidEmpty && pass->IsRedeemable(reward, Track::Paid);
-    auto mark = [&](Track track, bool empty, bool ok) {
-      if (empty) return std::string();
-      if (pass->IsRedeemed(reward, track)) return " " + got;
-      if (track == Track::Paid && !bought) return " " + locked;
-      return ok ? " " + ready : std::string();
-    };
-    ArenaRows::SetText(row, "Text",
-                       CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassRow"),
-                                               static_cast<int64_t>(reward.PointNeeded),
-                                               PassItemText(reward.FreeItems) + mark(Track::Free, freeEmpty, freeOk),
-                                               PassItemText(reward.PaidItems) + mark(Track::Paid, paidEmpty, paidOk)));
-    SetShownAt(row, "Free", freeOk);
-    SetShownAt(row, "Paid", paidOk);
-    SetShownAt(row, "Boost", active && reward.Index == playerLevel + 1);
-    if (engine::Transform* bar = row->Find("Bar"))
-      if (auto* image = bar->gameObject()->GetComponent<engine::Image>()) image->fillAmount(fills[i]);
-    anything = anything || freeOk || paidOk;
+    if (auto* level = TemplateViews::On<CL_ArenaPvP_BattlePass_RewardObject>(row, ".")) {
+      level->BattlePassPage = engine::Ref<CL_ArenaPvP_BattlePass>(this);
+      // The bar's stretch of a level ends halfway to the next level; the last level's at its own points.
+      level->requirePointBuffer = i + 1 < pass->Rewards.size()
+                                      ? reward.PointNeeded + (pass->Rewards[i + 1].PointNeeded - reward.PointNeeded) / 2
+                                      : reward.PointNeeded;
+      level->Setup(pass, reward, bought, active && reward.Index == playerLevel + 1, fills[i]);
+    }
+    anything = anything || (!TrackEmpty(reward.FreeItems) && pass->IsRedeemable(reward, Track::Free)) ||
+               (!TrackEmpty(reward.PaidItems) && pass->IsRedeemable(reward, Track::Paid));
   }
   SetShownAt(root, "Frame/RedeemAllDisabled", !anything);
   CLog::Info("Arena: battle pass " + pass->BattlePassId + ": " + std::to_string(points) + " point(s), level " +
