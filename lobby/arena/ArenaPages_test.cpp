@@ -37,6 +37,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/views/CItemView.h"
+#include "lobby/store/CPurchaseManager.h"
 #include "lobby/arena/CL_ArenaPvP_BattlePass_RewardObject.h"
 #include "ui/views/CUI_PvpMedal.h"
 #include "engine/assets/Asset.h"
@@ -205,6 +206,22 @@ TEST_F(ArenaPagesTest, ThePassPreviewsTheNextRewardOfThePlayersTrack) {
   EXPECT_EQ(preview->Text(), std::to_string(next->FreeItems.front().Quantity));
   EXPECT_TRUE(root->Find("Frame/NextProgress")->gameObject()->activeSelf());
   EXPECT_FALSE(root->Find("Frame/NextDone")->gameObject()->activeSelf());
+
+  // The purchase carries the pass's price from the store's product; the sample's pass brings no
+  // paid tokens, so their mark stays away.
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  auto product = store ? store->GetProductInfo(page->ShownPass()->ProductId) : nullptr;
+  ASSERT_TRUE(product && !product->Price().empty());
+  auto label = [&](const char* path) {
+    engine::Transform* t = root->Find(path);
+    auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : std::string("(none)");
+  };
+  const auto& price = product->Price().front();
+  if (!price.isIAP()) EXPECT_EQ(label("Frame/Buy/Price").rfind(std::to_string(price.Quantity) + " ", 0), 0u) << label("Frame/Buy/Price");
+  EXPECT_FALSE(label("Frame/Buy/Price").empty());
+  EXPECT_EQ(label("Frame/BuyDisabled/Price"), label("Frame/Buy/Price"));
+  EXPECT_EQ(root->Find("Frame/Buy/PaidToken")->gameObject()->activeSelf(), product->PaidTokenCount() > 0);
 
   // Each level shows both tracks' first items; the paid one locked, the one to take now lit.
   engine::Transform* rows = root->Find("Frame/Rows");

@@ -21,6 +21,7 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/IIAPPlatform.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
@@ -284,9 +285,14 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
   SetShownAt(root, "Frame/BuyDisabled", bought && active);
   const std::string productName =
       CLocalizationManager::GetString(std::vector<std::string>{"_Product", pass->ProductId, "Name"});
+  CPurchaseManager* store = CGlobalManager::IsInstanceExist() ? CGlobalManager::IAPManager() : nullptr;
+  auto product = store ? store->GetProductInfo(pass->ProductId) : nullptr;
+  // The paid-token mark: what buying the pass brings besides its track.
+  const int32_t tokens = product ? product->PaidTokenCount() : -1;
+  SetShownAt(root, "Frame/Buy/PaidToken", !bought && tokens > 0);
+  if (tokens > 0) ArenaRows::SetText(root, "Frame/Buy/PaidToken/Amount", std::to_string(tokens));
   if (!bought && active) {
-    CPurchaseManager* store = CGlobalManager::IsInstanceExist() ? CGlobalManager::IAPManager() : nullptr;
-    auto info = store ? store->GetProductInfo(pass->ProductId) : nullptr;
+    auto info = product;
     if (!info) {
       // Without the store's item the pass cannot be bought now: the purchase shows its disabled
       // look, and the rest of the page is still written from the pass.
@@ -294,6 +300,16 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
       SetShownAt(root, "Frame/BuyDisabled", true);
     } else {
       ArenaRows::SetText(root, "Frame/Buy/Text", productName);
+      // The store's price text of the pass's first price, on both looks of the purchase.
+      const auto price = info->Price();
+      const IIAPPlatform::IAPItem* iap = !price.empty() && price.front().isIAP() ? store->GetIAPInfo(price.front().IAP) : nullptr;
+      // A price in an item reads as its quantity and the item's name.
+      std::string priceText = iap ? iap->Price : std::string();
+      if (!iap && !price.empty() && !price.front().isIAP())
+        priceText = std::to_string(price.front().Quantity) + " " +
+                    CLocalizationManager::GetString(std::vector<std::string>{"Item", price.front().ItemId, "Name"});
+      ArenaRows::SetText(root, "Frame/Buy/Price", priceText);
+      ArenaRows::SetText(root, "Frame/BuyDisabled/Price", priceText);
     }
   }
   ArenaRows::SetText(root, "Frame/BuyDisabled/Text", productName);
