@@ -207,6 +207,11 @@ TEST_F(ArenaPagesTest, ThePassPreviewsTheNextRewardOfThePlayersTrack) {
   EXPECT_TRUE(root->Find("Frame/NextProgress")->gameObject()->activeSelf());
   EXPECT_FALSE(root->Find("Frame/NextDone")->gameObject()->activeSelf());
 
+  // The page's pictures, the host's and the arena's, stay clear until they have come.
+  ASSERT_TRUE(page->charImage && page->backgroundImage);
+  for (CUI_UGUIAtlasSpriteAssigner* image : {page->charImage.Get(), page->backgroundImage.Get()})
+    if (!image->Target()->sprite()) EXPECT_EQ(image->Target()->color().a, 0.0f);
+
   // The purchase carries the pass's price from the store's product; the sample's pass brings no
   // paid tokens, so their mark stays away.
   CPurchaseManager* store = CGlobalManager::IAPManager();

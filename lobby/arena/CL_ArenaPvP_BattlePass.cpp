@@ -17,6 +17,10 @@
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CL_ArenaPvP_BattlePass_RewardObject.h"
 #include "lobby/pages/TemplateViews.h"
+#include "engine/object/RectTransform.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "ui/views/CItemView.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -104,6 +108,8 @@ std::optional<std::string> CL_ArenaPvP_BattlePass::RedeemRefusal(bool redeemed, 
 void CL_ArenaPvP_BattlePass::Awake() { Bind(); }
 
 void CL_ArenaPvP_BattlePass::OnDestroy() {
+  if (charLoader_) charLoader_->Stop();
+  if (backgroundLoader) backgroundLoader->Unload();
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -135,6 +141,9 @@ void CL_ArenaPvP_BattlePass::LoadPassPointIcon(engine::Image* image, IconLoader&
 void CL_ArenaPvP_BattlePass::Bind() {
   if (bound_) return;
   bound_ = true;
+  if (!charImage && transform()->Find("Scenery/HostPicture")) TemplateViews::Bind(charImage, transform(), "Scenery/HostPicture");
+  if (!backgroundImage && transform()->Find("Scenery/Backdrop"))
+    TemplateViews::Bind(backgroundImage, transform(), "Scenery/Backdrop");
   engine::Ref<CL_ArenaPvP_BattlePass> self(this);
   auto bind = [&](const char* path, std::function<void(CL_ArenaPvP_BattlePass&)> action) {
     if (!transform()->Find(path)) return;
@@ -235,6 +244,7 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
     co_return;
   }
   SetEntranceShown(true);
+  SetImage();
   // The paid track's product comes with the store's battle pass catalogue.
   std::vector<std::string> categories;
   categories.emplace_back(CPurchaseManager::PRODUCT_CATEGORY_BATTLEPASS);
@@ -245,6 +255,39 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
   engine::Transform* icon = transform()->Find("Frame/PointIcon");
   LoadPassPointIcon(icon ? icon->gameObject()->GetComponent<engine::Image>() : nullptr, _loader);
   co_yield LoadBattlePass(*_latestBattlePassId);
+}
+
+void CL_ArenaPvP_BattlePass::SetImage() {
+  Bind();
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  if (charLoader_) charLoader_->Stop();
+  charLoader_ = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(
+      ArenaNpcAssetId, [self](std::shared_ptr<CSpriteAsset> sprite) {
+        CL_ArenaPvP_BattlePass* page = self.Get();
+        CUI_UGUIAtlasSpriteAssigner* image = page ? page->charImage.Get() : nullptr;
+        if (!image || !sprite || !sprite->Image) return;
+        image->SetSprite(sprite->Image);
+        if (engine::Image* target = image->Target()) {
+          // At the picture's own size, below and left of the page's middle.
+          if (auto* rect = dynamic_cast<engine::RectTransform*>(target->transform()))
+            rect->sizeDelta({sprite->Image->rect.width, sprite->Image->rect.height});
+          target->transform()->localPosition(engine::Vector3(-550.0f, -385.0f, 0.0f));
+          target->transform()->localEulerAngles(engine::Vector3(0.0f, 0.0f, 0.0f));
+          target->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
+        }
+        image->SetColor(engine::Color::white());
+      });
+  charLoader_->Load();
+  if (backgroundLoader) backgroundLoader->Unload();
+  backgroundLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+      ArenaBackgroundAssetId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+        CL_ArenaPvP_BattlePass* page = self.Get();
+        CUI_UGUIAtlasSpriteAssigner* image = page ? page->backgroundImage.Get() : nullptr;
+        if (!image || !sprite || !sprite->sprite()) return;
+        image->SetSprite(sprite->sprite());
+        image->SetColor(engine::Color::white());
+      });
+  backgroundLoader->Load();
 }
 
 engine::IEnumerator CL_ArenaPvP_BattlePass::LoadBattlePass(std::string battlePassId) {
