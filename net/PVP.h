@@ -109,7 +109,7 @@ struct MedalData {
 };
 struct MedalInfo {
   std::vector<MedalData> m_MedalInfo;
-  std::shared_ptr<CSON> m_WinStreakInfo;
+  std::vector<float> m_WinStreakInfo;  // one multiplier per win streak, by streak count
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(MedalInfo, m_MedalInfo), CLIENT_FIELD(MedalInfo, m_WinStreakInfo)};
   }

@@ -57,17 +57,12 @@ engine::Text* CBR_PvpMedalView::TextAt(const char* path) const {
 float CBR_PvpMedalView::StreakMultiplier(int32_t winStreak) {
   const MedalInfo info = MedalInfo::FromGameSetting();
   const int32_t index = std::clamp(winStreak, 0, kMaxStreakEntry);
-  if (!info.m_WinStreakInfo || index >= info.m_WinStreakInfo->Count()) {
+  if (index >= static_cast<int32_t>(info.m_WinStreakInfo.size())) {
     engine::Debug::LogWarning("[PvpMedal] no win-streak multiplier for a streak of " + std::to_string(winStreak) +
                               "; taken as 1");
     return 1.0f;
   }
-  const auto& e = info.m_WinStreakInfo->Elements()[static_cast<size_t>(index)];
-  if (!e) return 1.0f;
-  if (e->ElementType() == CSON::Element::EElementType::INTEGER) return static_cast<float>(e->Int());
-  if (e->ElementType() == CSON::Element::EElementType::FLOAT) return e->Float();
-  engine::Debug::LogWarning("[PvpMedal] the win-streak multiplier " + std::to_string(index) + " is not a number");
-  return 1.0f;
+  return info.m_WinStreakInfo[static_cast<size_t>(index)];
 }
 
 std::string CBR_PvpMedalView::RequirementOf(int32_t tierIndex) {

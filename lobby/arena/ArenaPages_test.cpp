@@ -36,6 +36,17 @@
 #include "assets/loading/CPerSceneCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/views/CItemView.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "lobby/arena/CL_ArenaPvP_BattlePass_RewardObject.h"
+#include "ui/views/CUI_PvpMedal.h"
+#include "engine/assets/Asset.h"
+#include "data/CItemData.h"
+#include "engine/object/Object.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/arena/CL_ArenaPvE_RewardObject.h"
+#include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
+#include "lobby/arena/CL_ArenaPvE_GuildRankingObject.h"
 #include "graphics/scene/CL_WorldBoss3DRenderer.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/ArenaRows.h"
@@ -181,6 +192,65 @@ class ArenaPagesTest : public playertest::LocalServerFixture {
   engine::TempDir resources_;
 };
 
+// The pass's preview shows the first item of the next reward of the player's own track (the free
+// one, the pass not bought) with its count, and the points it still takes.
+TEST_F(ArenaPagesTest, ThePassPreviewsTheNextRewardOfThePlayersTrack) {
+  CL_ArenaPvP_BattlePass* page = OpenPass();
+  ASSERT_NE(page, nullptr);
+  const auto* next = page->ShownPass()->GetNextLockedReward();
+  ASSERT_TRUE(next && !next->FreeItems.empty());
+  engine::Transform* root = page->transform();
+  auto* preview = root->Find("Frame/PreviewItem")->gameObject()->GetComponent<CItemView>();
+  ASSERT_TRUE(preview && preview->Item());
+  EXPECT_EQ(preview->Item()->m_id, next->FreeItems.front().ItemId);
+  EXPECT_EQ(preview->Text(), std::to_string(next->FreeItems.front().Quantity));
+  EXPECT_TRUE(root->Find("Frame/NextProgress")->gameObject()->activeSelf());
+  EXPECT_FALSE(root->Find("Frame/NextDone")->gameObject()->activeSelf());
+
+  // The page's pictures, the host's and the arena's, stay clear until they have come.
+  ASSERT_TRUE(page->charImage && page->backgroundImage);
+  for (CUI_UGUIAtlasSpriteAssigner* image : {page->charImage.Get(), page->backgroundImage.Get()})
+    if (!image->Target()->sprite()) EXPECT_EQ(image->Target()->color().a, 0.0f);
+
+  // The purchase carries the pass's price from the store's product; the sample's pass brings no
+  // paid tokens, so their mark stays away.
+  CPurchaseManager* store = CGlobalManager::IAPManager();
+  auto product = store ? store->GetProductInfo(page->ShownPass()->ProductId) : nullptr;
+  ASSERT_TRUE(product && !product->Price().empty());
+  auto label = [&](const char* path) {
+    engine::Transform* t = root->Find(path);
+    auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text() : std::string("(none)");
+  };
+  const auto& price = product->Price().front();
+  if (!price.isIAP()) EXPECT_EQ(label("Frame/Buy/Price").rfind(std::to_string(price.Quantity) + " ", 0), 0u) << label("Frame/Buy/Price");
+  EXPECT_FALSE(label("Frame/Buy/Price").empty());
+  EXPECT_EQ(label("Frame/BuyDisabled/Price"), label("Frame/Buy/Price"));
+  EXPECT_EQ(root->Find("Frame/Buy/PaidToken")->gameObject()->activeSelf(), product->PaidTokenCount() > 0);
+
+  // Each level shows both tracks' first items; the paid one locked, the one to take now lit.
+  engine::Transform* rows = root->Find("Frame/Rows");
+  const auto& rewards = page->ShownPass()->Rewards;
+  for (size_t i = 0; i < rewards.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto* level = rows->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvP_BattlePass_RewardObject>();
+    ASSERT_TRUE(level && level->freeItem && level->premiumItem);
+    EXPECT_EQ(level->requirePoint, rewards[i].PointNeeded);
+    EXPECT_EQ(level->requirePointLabel->text(), std::to_string(rewards[i].PointNeeded));
+    if (!rewards[i].FreeItems.empty()) {
+      ASSERT_TRUE(level->freeItem->Item());
+      EXPECT_EQ(level->freeItem->Item()->m_id, rewards[i].FreeItems.front().ItemId);
+    }
+    if (!rewards[i].PaidItems.empty()) EXPECT_TRUE(level->premiumLock->activeSelf()) << "the pass is not bought";
+    const bool ready = page->ShownPass()->IsRedeemable(rewards[i], Track::Free);
+    EXPECT_EQ(level->freeRewardLight->activeSelf(), ready);
+    EXPECT_EQ(level->_freeRedeemButton->activeSelf(), ready);
+    EXPECT_FALSE(level->freeGotLabel->activeSelf());
+    if (i + 1 < rewards.size())
+      EXPECT_EQ(level->requirePointBuffer, rewards[i].PointNeeded + (rewards[i + 1].PointNeeded - rewards[i].PointNeeded) / 2);
+  }
+}
+
 TEST_F(ArenaPagesTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
   CL_ArenaPvP_BattlePass* page = OpenPass();
   ASSERT_NE(page, nullptr);
@@ -203,6 +273,9 @@ TEST_F(ArenaPagesTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
   ASSERT_TRUE(StepUntil([&] { return Held("_Item_Herb") == herbs + 2; }));
   EXPECT_EQ(Asked(redeem), 1u);
   EXPECT_TRUE(page->ShownPass()->IsRedeemed(page->ShownPass()->Rewards[0], Track::Free));
+  auto* first = page->transform()->Find("Frame/Rows")->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_BattlePass_RewardObject>();
+  ASSERT_TRUE(StepUntil([&] { return first->freeGotLabel->activeSelf(); })) << "a reward taken carries its mark";
+  EXPECT_FALSE(first->freeRewardLight->activeSelf());
 
   // The paid track of a pass not bought: the refusal comes after the YES, with no request.
   StepFrames(120, 1.0f / 60.0f);
@@ -271,6 +344,197 @@ TEST_F(ArenaPagesTest, AnEndedPassKeepsItsRewardsButSellsNoBoostNorItsPaidTrack)
     EXPECT_EQ(row->Find("Free")->gameObject()->activeSelf(), i == 0) << "the level of 0 points is still taken";
   }
   EXPECT_FALSE(page->transform()->Find("Frame/Buy")->gameObject()->activeSelf());
+}
+
+// The wanted-boss rows are views: a player's row shows the place (a medal picture for the first
+// three), the name and the team with empty and support marks; a guild's row the guild with its
+// icon; a reward row its caption, medal, items and the mark of the tier the player reaches.
+TEST_F(ArenaPagesTest, TheWantedBossRowsShowPlacesTeamsGuildsAndRewardTiers) {
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CPlayerSetting::Language("en");
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(5);
+  // The page's own reward rows: one per tier of the event, each with its items.
+  auto event = CGlobalManager::WantedBossEventManager()->GetWantedBossEvent(server::StageDesign::kRunningWantedBoss);
+  ASSERT_TRUE(event);
+  engine::Transform* rewards = page->transform()->Find("Frame/Rewards");
+  ASSERT_TRUE(rewards);
+  ASSERT_FALSE(event->IndividualReward.Rewards.empty());
+  for (size_t i = 0; i < event->IndividualReward.Rewards.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto* row = rewards->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvE_RewardObject>();
+    ASSERT_TRUE(row && row->gameObject()->activeSelf());
+    EXPECT_EQ(row->ShownItems().size(), event->IndividualReward.Rewards[i].Items.size());
+  }
+
+  // A player's row with a team of two, the second lent.
+  using Record = CWantedBossEventManager::LeaderBoardRecord;
+  using Unit = CWantedBossEventManager::CUnit;
+  auto* player = page->transform()->Find("Frame/Rows/Row0")->gameObject()->GetComponent<CL_ArenaPvE_PlayerRankingObject>();
+  ASSERT_TRUE(player);
+  Record r;
+  r.Id = 987654321;
+  r.Rank = 3;
+  r.Score = 1234567;
+  r.Team.Units = {Unit{"_Unit_Aria", 30, 2}, Unit{"_Unit_Bram", 12, 1, CWantedBossEventManager::EOwnerType::SUPPORT}};
+  player->Setup(r);
+  ASSERT_EQ(player->unitThumbLists.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(player->emptyThumbLists[i]->activeSelf(), i >= 2);
+    EXPECT_EQ(player->supportIconLists[i]->activeSelf(), i == 1);
+    EXPECT_EQ(player->unitThumbLists[i]->gameObject()->activeSelf(), i < 2);
+  }
+  EXPECT_EQ(player->unitThumbLists[0]->UnitData()->m_id, "_Unit_Aria");
+  EXPECT_EQ(player->scoreLabel->text(), "1,234,567 pt");
+  EXPECT_EQ(player->nameLabel->text(), "--") << "a player the user cache lacks";
+  EXPECT_TRUE(player->RankImage->gameObject()->activeSelf());
+  EXPECT_FALSE(player->rankLabel->gameObject()->activeSelf());
+  r.Rank = 4;
+  player->Setup(r);
+  EXPECT_FALSE(player->RankImage->gameObject()->activeSelf());
+  EXPECT_TRUE(player->rankLabel->gameObject()->activeSelf());
+  EXPECT_EQ(player->rankLabel->text(), "4");
+
+  // A guild nobody has loaded.
+  auto* guild = page->transform()->Find("Frame/Guild/Rows/Row0")->gameObject()->GetComponent<CL_ArenaPvE_GuildRankingObject>();
+  ASSERT_TRUE(guild);
+  r.Id = 987654321;
+  EXPECT_TRUE(guild->SetUp(r));
+  EXPECT_EQ(guild->guildNameLabel->text(), "--");
+  EXPECT_FALSE(guild->GuildFlag->gameObject()->activeSelf());
+  EXPECT_FALSE(guild->GuildIcon->gameObject()->activeSelf());
+
+  // Reward captions and the current tier: with rank 5 and tiers 1, 3, 10 and 50 only 10 is marked.
+  const std::string result = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildResult");
+  EXPECT_EQ(CL_ArenaPvE_RewardObject::Caption("10%", "en"), "10% ");
+  EXPECT_EQ(CL_ArenaPvE_RewardObject::Caption("3", "en"), "3rd " + result);
+  EXPECT_EQ(CL_ArenaPvE_RewardObject::Caption("3", "ja"), "3 " + result);
+  engine::Transform* first = rewards->GetChild(0);
+  std::vector<CL_ArenaPvE_RewardObject*> rows;
+  for (int32_t i = 0; i < 4; ++i) {
+    engine::GameObject* made = i == 0 ? first->gameObject() : engine::Object::Instantiate(first->gameObject(), rewards);
+    rows.push_back(made->GetComponent<CL_ArenaPvE_RewardObject>());
+  }
+  const char* names[] = {"1", "3", "10", "50"};
+  for (int32_t i = 0; i < 4; ++i) {
+    CWantedBossEventManager::CRewardTier tier;
+    tier.TierName = names[i];
+    tier.Items.resize(static_cast<size_t>(3 - i % 2));
+    for (auto& item : tier.Items) {
+      item.ItemId = "_Item_Crystal";
+      item.Quantity = 5;
+    }
+    rows[static_cast<size_t>(i)]->Setup(tier);
+  }
+  for (CL_ArenaPvE_RewardObject* row : rows)
+    if (row->CheckRankPosition(5)) break;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)]->currentTag->activeSelf(), i == 2) << names[i];
+  EXPECT_EQ(rows[1]->ShownItems(), (std::vector<std::string>{"_Item_Crystal x5", "_Item_Crystal x5"}))
+      << "a row given fewer items hides the rest";
+  EXPECT_EQ(rows[1]->tierLabel->text(), "3rd " + result);
+  // A medal tier: the medal instead of the caption; a level that is no number reads 0.
+  CWantedBossEventManager::CRewardTier medal;
+  medal.TierName = "Gold_2";
+  rows[0]->Setup(medal);
+  EXPECT_TRUE(rows[0]->_isMedalType);
+  EXPECT_EQ(rows[0]->_tierMedal.Medal, "Gold");
+  EXPECT_EQ(rows[0]->_tierMedal.MedalLevel, 2);
+  EXPECT_TRUE(rows[0]->tierMedalLabel->gameObject()->activeSelf());
+  EXPECT_FALSE(rows[0]->tierLabel->gameObject()->activeSelf());
+  medal.TierName = "Gold_x";
+  rows[1]->Setup(medal);
+  EXPECT_EQ(rows[1]->_tierMedal.MedalLevel, 0);
+  EXPECT_FALSE(rows[1]->CheckRankPosition(1)) << "a medal tier is no rank";
+}
+
+// The ranking page itself: the team of the player's best run with its lent unit, the player's
+// guild's icon on its flag with the left flag in the same colour, and the two tickets in the bar.
+TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheOwnTeamTheGuildsFlagsAndTheTickets) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  constexpr int64_t kGuild = 7321;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES (?1, 'Kites', '', '', 1, 1, 'pve', '{}', 30, 0, 0)")
+        .Bind(1, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
+        .Bind(1, id)
+        .Bind(2, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, 99000, 1, 'valid')")
+        .Bind(1, server::StageDesign::kRunningWantedBoss)
+        .Bind(2, id)
+        .Bind(3, kGuild)
+        .Run();
+    auto q = t.Prepare("SELECT last_insert_rowid()");
+    ASSERT_TRUE(q.Step());
+    t.Prepare("INSERT OR REPLACE INTO wanted_boss_fight_team (fight_id, units) VALUES (?, ?)")
+        .Bind(1, q.Int(0))
+        .Bind(2, std::string(R"([{"unitId":"_Unit_Aria","unitLevel":20,"breakLevel":1,"accessoryIds":[],"owner":"self"},)"
+                             R"({"unitId":"_Unit_Bram","unitLevel":12,"breakLevel":0,"accessoryIds":[],"owner":"support"}])"))
+        .Run();
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CGlobalManager::WantedBossEventManager()->ClearCache();
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(3);
+  ASSERT_EQ(page->UnitThumbViews.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(page->emptyThumbViews[i]->activeSelf(), i >= 2);
+    EXPECT_EQ(page->supportIconThumbViews[i]->activeSelf(), i == 1);
+    EXPECT_EQ(page->UnitThumbViews[i]->gameObject()->activeSelf(), i < 2);
+  }
+  ASSERT_TRUE(page->UnitThumbViews[1]->UnitData());
+  EXPECT_EQ(page->UnitThumbViews[1]->UnitData()->m_id, "_Unit_Bram");
+  ASSERT_TRUE(page->guildIcon && page->GuildFlagRight && page->GuildFlagLeft);
+  EXPECT_EQ(page->GuildFlagLeft->color(), page->GuildFlagRight->color());
+  EXPECT_TRUE(page->GuildFlagRight->gameObject()->activeSelf()) << "a player in a guild sees its flags";
+  ASSERT_TRUE(page->TicketIcon && page->TicketIconDisabled) << "both challenge buttons carry the ticket";
+  CL_ResourcesBar* bar = manager->TopMenu->ResourcesBar.Get();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->ItemCount(), 2) << "the paid and the free wanted-boss tickets";
+  // The captions follow the view; the result label names the kind of the view's own result.
+  auto shownText = [&](const char* path) {
+    engine::Transform* t = page->transform()->Find(path);
+    auto* label = t ? t->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
+    return label ? label->text() : std::string("(none)");
+  };
+  auto key = [](const char* k) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + k); };
+  ASSERT_TRUE(page->selfIndividualRecord);
+  const char* soloResult =
+      page->selfIndividualRecord->RankType == CWantedBossEventManager::ERankType::Percentile ? "SoloResult" : "GuildResult";
+  EXPECT_EQ(shownText("Frame/RankingTitle"), key("SoloRanking"));
+  EXPECT_EQ(shownText("Frame/RewardTitle"), key("SoloRewardTitle"));
+  EXPECT_EQ(shownText("Frame/Switch"), key("SwitchGuild"));
+  EXPECT_EQ(shownText("Frame/SoloTitle"), key(soloResult));
+  page->currentMode = CL_ArenaPvE_RankingPage::ERankingMode::GuildMode;
+  page->ApplyMode();
+  EXPECT_EQ(shownText("Frame/RankingTitle"), key("GuildRanking"));
+  EXPECT_EQ(shownText("Frame/RewardTitle"), key("GuildRewardTitle"));
+  EXPECT_EQ(shownText("Frame/Switch"), key("SwitchSolo"));
+  EXPECT_TRUE(page->transform()->Find("Frame/SoloTitle")->gameObject()->activeSelf());
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, kGuild).Run();
+    t.Prepare("DELETE FROM wanted_boss_fight WHERE guild_id = ?").Bind(1, kGuild).Run();
+  });
 }
 
 TEST_F(ArenaPagesTest, TheWantedBossRankingNamesThePlayersGuild) {
@@ -725,6 +989,12 @@ TEST_F(ArenaPagesTest, AWantedBossPracticeAsksFirstAndEntersATrialAChallengeEnte
 }  // namespace
 
 
+#include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/arena/CL_ArenaPvP_GuildMemberObject.h"
+#include "lobby/arena/CL_ArenaPvP_GuildRankingObject.h"
+#include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "lobby/arena/CL_ArenaPvP_RankPreviewObject.h"
+#include "lobby/arena/CL_ArenaPvP_RewardObject.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 #include "lobby/arena/CPVPSeasonManager.h"
@@ -758,7 +1028,7 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     return board && board->Loaded();
   }));
   StepFrames(3);
-  engine::Transform* rows = board->transform()->Find("Frame/Rows");
+  engine::Transform* rows = board->transform()->Find("Frame/PlayerResultWarp/Rows");
   ASSERT_TRUE(rows && board->soloTop);
   const auto& data = board->soloTop->Data;
   ASSERT_GE(data.size(), 2u);
@@ -799,12 +1069,17 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     EXPECT_EQ(podium->units[i]->UnitId, unitId);
     EXPECT_EQ(podium->units[i]->UnitLevel, 1);
   }
-  // The guilds' rows wear neither, and the podium stands each guild's master, or nobody.
+  // The guilds' board takes the players' rows away, its own rows wear neither, and the podium
+  // stands each guild's master, or nobody.
   board->SwitchRanking();
-  Step();
-  for (int32_t i = 0; i < rows->childCount(); ++i) {
-    EXPECT_FALSE(rows->GetChild(i)->Find("Medal")->gameObject()->activeSelf());
-    EXPECT_FALSE(rows->GetChild(i)->Find("Title")->gameObject()->activeSelf());
+  StepFrames(20);
+  EXPECT_FALSE(rows->gameObject()->activeSelf());
+  engine::Transform* guildRows = board->transform()->Find("Frame/GuildResultWarp/Rows");
+  ASSERT_TRUE(guildRows);
+  EXPECT_TRUE(guildRows->gameObject()->activeSelf());
+  for (int32_t i = 0; i < guildRows->childCount(); ++i) {
+    EXPECT_FALSE(guildRows->GetChild(i)->Find("Medal"));
+    EXPECT_FALSE(guildRows->GetChild(i)->Find("Title"));
   }
   for (size_t i = 0; i < CL_Podium3DRenderer::kPlaces; ++i) {
     SCOPED_TRACE(i);
@@ -813,6 +1088,193 @@ TEST_F(ArenaPagesTest, ThePvpTopBoardsRowsWearMedalsAndTitlesAndItsPodiumTheFavo
     EXPECT_EQ(podium->units[i]->UnitLevel, 1);
     EXPECT_TRUE(CDatabase::Unit().GetData(podium->units[i]->UnitId));
   }
+}
+
+// A guild's row names the guild and draws its icon on its flag; one the guild cache lacks reads
+// "--" without either. The own guild's row shows under the guilds' board, and a member's row marks
+// the guild master.
+TEST_F(ArenaPagesTest, ThePvpTopBoardsGuildRowsCarryTheGuildsNameAndIconAndTheOwnGuildsRowShows) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  constexpr int64_t kGuild = 7311;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO guilds (id, name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES (?1, 'Herons', '', '', 1, 1, 'pvp', '{}', 30, 0, 0)")
+        .Bind(1, kGuild)
+        .Run();
+    t.Prepare("INSERT INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, 'guildMaster', 0)")
+        .Bind(1, id)
+        .Bind(2, kGuild)
+        .Run();
+    server::PvpStore::Record mine{id, server::PvpStore::kSeason};
+    mine.score = 90000;
+    server::PvpStore::StoreRecord(t, mine);
+  });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CGlobalManager::PVPManager()->LeaderboardCache.Clear();
+  auto cson = std::make_shared<CSON>();
+  cson->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/TopLeaderBoard", cson);
+  CL_ArenaPvP_TopLeaderBoard* board = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    board = CL_ArenaPvP_TopLeaderBoard::Instance();
+    return board && board->Loaded();
+  }));
+  StepFrames(20);
+  EXPECT_TRUE(board->isSoloRanked);
+  EXPECT_NE(board->OwnRowText().find("90,000"), std::string::npos) << board->OwnRowText();
+  board->SwitchRanking();
+  StepFrames(20);
+  ASSERT_TRUE(board->isGuildRanked);
+  EXPECT_NE(board->OwnRowText().find("Herons"), std::string::npos) << board->OwnRowText();
+  engine::Transform* own = board->transform()->Find("Frame/GuildCurrentWarp/Row");
+  ASSERT_TRUE(own && own->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(own->Find("Flag")->gameObject()->activeSelf());
+  EXPECT_FALSE(board->transform()->Find("Frame/PlayerCurrentWarp/Row")->gameObject()->activeSelf());
+
+  CL_ArenaPvP_GuildRankingObject* herons = nullptr;
+  for (const auto& ref : board->guildResultList)
+    if (ref && ref->gameObject()->activeSelf() && ref->ShownText().find("Herons") != std::string::npos) herons = ref.Get();
+  ASSERT_TRUE(herons) << "the guild on the board";
+  EXPECT_TRUE(herons->GuildFlag && herons->GuildFlag->gameObject()->activeSelf());
+  EXPECT_TRUE(herons->GuildIcon && herons->GuildIcon->gameObject()->activeSelf());
+  // The same row given a guild nobody has loaded.
+  PVP::RankItem stranger;
+  stranger.Id = "987654321";
+  stranger.Rank = 4;
+  stranger.Score = 1234.6;
+  herons->SetUp(&stranger);
+  EXPECT_EQ(herons->ShownText(), "4 -- 1,235 pt");
+  EXPECT_FALSE(herons->GuildFlag->gameObject()->activeSelf());
+  EXPECT_FALSE(herons->GuildIcon->gameObject()->activeSelf());
+
+  // A member's row: the board has loaded the player into the user list.
+  engine::Transform* memberRow = board->transform()->Find("GuildMemberPanel/Rows/Row0");
+  ASSERT_TRUE(memberRow);
+  auto* member = memberRow->gameObject()->GetComponent<CL_ArenaPvP_GuildMemberObject>();
+  ASSERT_TRUE(member);
+  PVP::PvpPlayerData record;
+  record.UserId = std::to_string(id);
+  record.Score = 1500.7;
+  member->Setup(record, id);
+  EXPECT_TRUE(member->guildMasterIcon->activeSelf());
+  EXPECT_EQ(member->nameLabel->text(), CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName());
+  EXPECT_EQ(member->levelLabel->text(), std::to_string(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel()));
+  EXPECT_EQ(member->scoreLabel->text(), "1,500 pt");
+  record.UserId = "987654321";
+  member->Setup(record, id);
+  EXPECT_FALSE(member->guildMasterIcon->activeSelf());
+  EXPECT_EQ(member->nameLabel->text(), "--");
+  EXPECT_EQ(member->levelLabel->text(), "--");
+
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, kGuild).Run();
+  });
+}
+
+// The ranking page's reward panel: the medal tiers below and above the player's, from the first
+// safe line down dimmed, and one row per reward tier of the season with the player's own marked.
+TEST_F(ArenaPagesTest, TheRewardPanelShowsTheTiersAroundThePlayersMedalAndMarksItsRewardTier) {
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CPlayerSetting::Language("en");
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PvpStore::Record mine{id, server::PvpStore::kSeason};
+    mine.score = 1500;
+    server::PvpStore::StoreRecord(t, mine);
+  });
+  CGlobalManager::PVPManager()->LeaderboardCache.Clear();
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  CL_ArenaPvP_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = CL_ArenaPvP_RankingPage::Instance();
+    return page && page->Loaded() && page->MyRecord();
+  }));
+  StepFrames(3);
+  engine::Transform* info = page->transform()->Find("Frame/Rewards/Info");
+  ASSERT_TRUE(info);
+  info->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(20);
+  engine::Transform* panel = page->transform()->Find("RewardPanel");
+  ASSERT_TRUE(panel && panel->gameObject()->activeSelf());
+
+  // The server's medal at 1500 points is gold, right above the safe line of silver: the tiers below
+  // it are dimmed.
+  const auto medal = page->MyRecord()->Medal;
+  auto* preview = panel->Find("Frame/RankPreview")->gameObject()->GetComponent<CL_ArenaPvP_RankPreview>();
+  ASSERT_TRUE(preview);
+  const auto& table = preview->ShownTable();
+  const int32_t at = table.IndexOf(medal.Medal, medal.MedalLevel);
+  ASSERT_GE(at, 1) << medal.Medal;
+  const auto layout = CL_ArenaPvP_RankPreview::Layout(table, at, preview->previousRankObjects.size(),
+                                                      preview->nextRankObjects.size());
+  ASSERT_EQ(preview->previousRankObjects.size(), 3u);
+  auto check = [&](const auto& objects, const auto& slots) {
+    for (size_t j = 0; j < objects.size(); ++j) {
+      SCOPED_TRACE(j);
+      CL_ArenaPvP_RankPreviewObject* object = objects[j].Get();
+      ASSERT_TRUE(object);
+      EXPECT_EQ(object->Shown(), slots[j].tier >= 0);
+      if (slots[j].tier < 0) continue;
+      const auto& tier = table.m_MedalInfo[static_cast<size_t>(slots[j].tier)];
+      EXPECT_EQ(object->Dimmed(), slots[j].dimmed);
+      ASSERT_TRUE(object->pvpMedal && object->pvpMedal->Medal());
+      EXPECT_EQ(object->pvpMedal->Medal()->Medal, tier.m_MedalName);
+      EXPECT_EQ(object->requireScoreLabel->text(), CL_ArenaPvP_RankPreview::RequireText(tier));
+    }
+  };
+  check(preview->previousRankObjects, layout.previous);
+  check(preview->nextRankObjects, layout.next);
+  if (table.m_MedalInfo[static_cast<size_t>(at - 1)].m_SafeLine != 0)
+    EXPECT_TRUE(preview->previousRankObjects[0]->Dimmed()) << "the safe line right below the medal";
+
+  // One row per tier of the season; the first that the player's medal or rank reaches is marked.
+  auto season = page->LatestSeason();
+  ASSERT_TRUE(season);
+  engine::Transform* rows = panel->Find("Frame/Rows");
+  size_t shown = 0, marked = 0;
+  for (int32_t i = 0; i < rows->childCount(); ++i)
+    if (rows->GetChild(i)->gameObject()->activeSelf()) {
+      ++shown;
+      auto* row = rows->GetChild(i)->gameObject()->GetComponent<CL_ArenaPvP_RewardObject>();
+      ASSERT_TRUE(row);
+      if (row->currentTag->activeSelf()) {
+        ++marked;
+        EXPECT_TRUE(row->_isMedalType ? row->CheckRankPosition(medal) : row->CheckRankPosition(page->MyRecord()->Rank));
+      }
+      EXPECT_EQ(row->ShownItems().size(), season->RewardTable.Individual[static_cast<size_t>(i)].Reward.Items.size());
+    }
+  EXPECT_EQ(shown, season->RewardTable.Individual.size());
+  EXPECT_EQ(marked, 1u);
+
+  // A row by itself: a place, a percentage, a medal the table holds, and one at a level that is no number.
+  auto* row = rows->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_RewardObject>();
+  const std::string result = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildResult");
+  CWantedBossEventManager::CRewardTier tier;
+  tier.TierName = "2";
+  tier.Items.resize(1);
+  tier.Items[0].ItemId = "_Item_Crystal";
+  tier.Items[0].Quantity = 7;
+  row->Setup(tier);
+  EXPECT_EQ(row->tierLabel->text(), "2nd " + result);
+  EXPECT_FALSE(row->CheckRankPosition(medal)) << "a place is no medal";
+  EXPECT_TRUE(row->CheckRankPosition(2));
+  EXPECT_FALSE(row->CheckRankPosition(3));
+  EXPECT_EQ(row->ShownItems(), std::vector<std::string>{"_Item_Crystal x7"}) << "the surplus item views hidden";
+  EXPECT_FALSE(row->tierMedalLabel->gameObject()->activeSelf());
+  tier.TierName = "10%";
+  row->Setup(tier);
+  EXPECT_EQ(row->tierLabel->text(), "10%");
+  const auto& silver = table.m_MedalInfo[2];
+  tier.TierName = silver.m_MedalName + "_" + std::to_string(silver.m_MedalLevel);
+  row->Setup(tier);
+  EXPECT_TRUE(row->tierMedalLabel->gameObject()->activeSelf());
+  EXPECT_EQ(row->tierLabel->text(), CL_ArenaPvP_RankPreview::RewardText(silver));
+  EXPECT_TRUE(row->CheckRankPosition(medal)) << "a tier below the player's medal";
+  tier.TierName = silver.m_MedalName + "_x";
+  row->Setup(tier);
+  EXPECT_EQ(row->_tierMedal.MedalLevel, 0);
+  panel->Find("Frame/Exit")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(20);
 }
 
 TEST_F(ArenaPagesTest, ThePvpTopBoardsSwitchButtonTurnsItToTheGuildsAndBack) {
@@ -1160,6 +1622,18 @@ TEST_F(ArenaPagesTest, AHistoryRowShowsTheMatchFromThePlayersSide) {
   EXPECT_EQ(row->UnitThumbView->UnitData()->m_id, "_Unit_Aria");
   EXPECT_EQ(row->resultLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.None"));
   EXPECT_FALSE(row->Win->activeSelf() || row->Loss->activeSelf());
+
+  // A second match's row is a copy of the first: it writes its own views, never the first row's.
+  engine::GameObject* copy = engine::Object::Instantiate(rows->GetChild(0)->gameObject(), rows);
+  auto* second = copy->GetComponent<CL_ArenaPvP_MatchHistoryObject>();
+  ASSERT_TRUE(second && second->nameLabel && second->TeamUnitThumbViews.size() == 4u);
+  EXPECT_EQ(second->nameLabel->gameObject()->transform()->parent(), copy->transform());
+  second->Setup(match(R"({"id":4,"attackUserId":")" + self + R"(","defenseUserId":"9","defenseIsNpc":true,"result":"loss",)"
+                      R"("defenseHouse":{"Units":[{"Id":"_Unit_Bram","Level":5}],"Param":{"npc":{"Name":"Warden"}}}})"));
+  EXPECT_EQ(second->nameLabel->text(), "Warden");
+  EXPECT_EQ(row->nameLabel->text(), "Guard") << "the first row keeps its own match";
+  EXPECT_EQ(row->resultLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.None"));
+  copy->SetActive(false);
 
   using std::chrono::days, std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
   EXPECT_EQ(CL_ArenaPvP_MatchHistoryObject::TimeSinceText(days(1) + hours(2) + minutes(3) + seconds(4)), "1d 02:03:04 ago");

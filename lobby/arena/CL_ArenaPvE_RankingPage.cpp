@@ -24,10 +24,19 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvE_GuildMemberObject.h"
+#include "lobby/arena/CL_ArenaPvE_GuildRankingObject.h"
+#include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
+#include "lobby/arena/CL_ArenaPvE_RewardObject.h"
 #include "lobby/arena/CL_ArenaPvE_SubPanel.h"
 #include "lobby/arena/CL_ArenaPvE_TopLeaderBoard.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "engine/assets/Asset.h"
+#include "data/CItemData.h"
+#include "net/Guild.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/stages/CL_StageSelect_StageEntry.h"
 #include "lobby/team/CL_TeamFormationPage.h"
@@ -67,6 +76,28 @@ void PvERankingShown(engine::Transform* root, const char* path, bool shown) {
   if (engine::Transform* t = root ? root->Find(path) : nullptr) t->gameObject()->SetActive(shown);
 }
 
+// That many row views under the list, copies of its first row; the rest hidden.
+template <class Row>
+std::vector<Row*> PvERows(engine::Transform* list, size_t count) {
+  std::vector<Row*> rows;
+  if (!list || list->childCount() == 0) return rows;
+  ArenaRows::Rows(list, count);
+  for (size_t i = 0; i < count && i < static_cast<size_t>(list->childCount()); ++i)
+    rows.push_back(TemplateViews::On<Row>(list->GetChild(static_cast<int32_t>(i)), "."));
+  return rows;
+}
+
+// One reward row per tier; with a rank, the first tier whose bound reaches it carries the mark.
+void PvERewardRows(engine::Transform* list, const std::vector<CWantedBossEventManager::CRewardTier>& tiers,
+                   std::optional<int64_t> rank) {
+  const auto rows = PvERows<CL_ArenaPvE_RewardObject>(list, tiers.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]) rows[i]->Setup(tiers[i]);
+  if (!rank) return;
+  for (CL_ArenaPvE_RewardObject* row : rows)
+    if (row && row->CheckRankPosition(*rank)) break;
+}
+
 }  // namespace
 
 const char* CL_ArenaPvE_RankingPage::TicketItemId(std::optional<int32_t> todayCount, int32_t freePerDay) {
@@ -90,12 +121,18 @@ size_t CL_ArenaPvE_RankingPage::GuildRowsStart(const std::vector<CWantedBossEven
 
 void CL_ArenaPvE_RankingPage::ApplyMode() {
   const bool solo = currentMode == ERankingMode::SoloMode;
-  for (const char* path : {"Frame/SoloTitle", "Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/Rows",
+  for (const char* path : {"Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/OwnTeam", "Frame/Rows",
                            "Frame/Rewards"})
     PvERankingShown(transform(), path, solo);
   PvERankingShown(transform(), "Frame/Guild", !solo);
-  ArenaRows::SetText(transform(), "Frame/Switch/Text",
-                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+  // The captions follow the view; the result label names the kind of the view's own result.
+  auto text = [](const char* key) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + key); };
+  ArenaRows::SetText(transform(), "Frame/RankingTitle", text(solo ? "SoloRanking" : "GuildRanking"));
+  ArenaRows::SetText(transform(), "Frame/Switch/Text", text(solo ? "SwitchGuild" : "SwitchSolo"));
+  ArenaRows::SetText(transform(), "Frame/RewardTitle", text(solo ? "SoloRewardTitle" : "GuildRewardTitle"));
+  if (const auto& own = solo ? selfIndividualRecord : selfGuildRecord)
+    ArenaRows::SetText(transform(), "Frame/SoloTitle",
+                       text(own->RankType == CWantedBossEventManager::ERankType::Percentile ? "SoloResult" : "GuildResult"));
 }
 
 std::optional<size_t> CL_ArenaPvE_RankingPage::MarkedTier(const std::vector<CWantedBossEventManager::CRewardTier>& tiers,
@@ -174,6 +211,20 @@ void CL_ArenaPvE_RankingPage::ShowTutorialBox() {
 void CL_ArenaPvE_RankingPage::Bind() {
   if (bound_) return;
   bound_ = true;
+  engine::Transform* root = transform();
+  auto bind = [root](auto& ref, const char* path) {
+    if (!ref && root->Find(path)) TemplateViews::Bind(ref, root, path);
+  };
+  bind(TicketIcon, "Frame/Challenge/TicketIcon");
+  bind(TicketIconDisabled, "Frame/ChallengeDisabled/TicketIcon");
+  bind(GuildFlagRight, "Frame/Guild/FlagRight");
+  bind(GuildFlagLeft, "Frame/Guild/FlagLeft");
+  bind(guildIcon, "Frame/Guild/FlagRight/Icon");
+  bind(guildMemberPanelFlagRight, "GuildMemberPanel/Frame/FlagRight");
+  bind(guildMemberPanelFlagLeft, "GuildMemberPanel/Frame/FlagLeft");
+  bind(guildMemberPanelIcon, "GuildMemberPanel/Frame/FlagRight/Icon");
+  if (UnitThumbViews.empty())
+    CL_ArenaPvE_PlayerRankingObject::BindTeam(root, "Frame/OwnTeam", UnitThumbViews, emptyThumbViews, supportIconThumbViews);
   if (engine::Transform* t = transform()->Find(CL_ArenaPvE_TopLeaderBoard::URL))
     LeaderBoardPage = engine::Ref<CL_ArenaPvE_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvE_TopLeaderBoard>());
   if (engine::Transform* t = transform()->Find(CL_TeamFormationPage::URL))
@@ -369,62 +420,15 @@ CL_ArenaPvE_SubPanel* CL_ArenaPvE_RankingPage::SubPanelAt(const std::string& nam
   return panel;
 }
 
-namespace {
-
-// The member's favourite unit on the row's thumbnail, at unit level 1, as another player's unit.
-template <class UserPtr>
-void ArenaPvEShowMemberThumb(engine::Transform* row, const UserPtr& user) {
-  if (!row || !row->Find("UnitThumb")) return;
-  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(row, "UnitThumb");
-  if (!thumb) return;
-  if (!thumb->UnitIcon) TemplateViews::Bind(thumb->UnitIcon, row, "UnitThumb/Icon");
-  // A row reused for another member shows nobody's face rather than the earlier member's.
-  const auto* ac = user ? user->AccountInfo.get() : nullptr;
-  const CUnitLevel level(1);
-  const std::string unitId = ac ? ac->FavoriteUnit() : std::string();
-  auto data = ac ? CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unitId, &ac->FavoriteUnitAccessoryIds, &level, true)
-                 : nullptr;
-  thumb->gameObject()->SetActive(data != nullptr);
-  if (!data) {
-    if (ac) CLog::Warn("The favourite unit " + unitId + " of guild member " + ac->PlayerId + " is not in the unit table", "Arena");
-    return;
-  }
-  // Another player's unit: no inventory of ours holds it.
-  auto record = CPlayerInfo::CUnitInventory::CreateFakeUnitRecord(unitId, level, CPlayerInfo::EOwnership::STRANGER,
-                                                                  &ac->FavoriteUnitAccessoryIds);
-  thumb->SetUnitData(std::move(data), std::move(record), CUnitThumbView::EFrameSize::SMALL);
-  thumb->ShowHappiness(false);
-  thumb->ShowBonus(false);
-  thumb->ShowLevel(false);
-}
-
-}  // namespace
 
 void CL_ArenaPvE_RankingPage::ShowGuildMembers(std::vector<CWantedBossEventManager::LeaderBoardRecord> members,
                                                int64_t guildMasterId, const std::string& guildName) {
   engine::Transform* panel = transform()->Find("GuildMemberPanel");
   if (!panel) return;
   std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.Score > b.Score; });
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  auto users = player ? player->UserList() : nullptr;
-  std::vector<std::string> names;
-  std::vector<std::string> levels;
-  for (const auto& r : members) {
-    const std::string id = std::to_string(r.Id);
-    auto user = users ? users->GetUserInCache(id, false) : nullptr;
-    const bool known = user && user->AccountInfo;
-    names.push_back(known ? user->AccountInfo->PlayerName() : std::string(guildNullStr));
-    levels.push_back(known ? std::to_string(user->AccountInfo->PlayerLevel()) : std::string(guildNullStr));
-  }
-  engine::Transform* rows = panel->Find("Frame/Rows");
-  ArenaRows::Fill(rows, names);
-  for (size_t i = 0; rows && i < members.size() && i < static_cast<size_t>(rows->childCount()); ++i) {
-    engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
-    ArenaRows::SetText(row, "Level", levels[i]);
-    ArenaRows::SetText(row, "Score", CompositeFormat::Format("{0:N0} pt", members[i].Score));
-    PvERankingShown(row, "Master", members[i].Id == guildMasterId);
-    ArenaPvEShowMemberThumb(row, users ? users->GetUserInCache(std::to_string(members[i].Id), false) : nullptr);
-  }
+  const auto rows = PvERows<CL_ArenaPvE_GuildMemberObject>(panel->Find("Frame/Rows"), members.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]) rows[i]->Setup(members[i], guildMasterId);
   ArenaRows::SetText(panel, "Frame/GuildName", guildName);
   PvERankingShown(panel, "Frame/NoGuildMemberRanked", members.empty());
   BindPanelButton("Frame/Guild/MemberScore", "GuildMemberPanel");
@@ -468,7 +472,42 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::SetUp() {
   if (CLobbyPageBase* teams = TeamFormationPage.Get()) co_yield teams->SetUp();
 }
 
+void CL_ArenaPvE_RankingPage::LoadTicketIcon() {
+  if (iconLoader) iconLoader->Unload();
+  iconLoader.reset();
+  auto item = CDatabase::Item().GetData(ticket_);
+  if (!item) return;
+  engine::Ref<CL_ArenaPvE_RankingPage> self(this);
+  iconLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+      item->m_iconId(), [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+        CL_ArenaPvE_RankingPage* page = self.Get();
+        if (!page || !sprite || !sprite->sprite()) return;
+        engine::Image* on = page->TicketIcon.Get();
+        engine::Image* off = page->TicketIconDisabled.Get();
+        if (!on || !off) return;
+        on->sprite(sprite->sprite());
+        on->color(engine::Color::white());
+        off->sprite(sprite->sprite());
+        off->color(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+      });
+  iconLoader->Load();
+}
+
+void CL_ArenaPvE_RankingPage::ShowOwnGuild(const Guild& guild) {
+  // The icon stands on the right flag; the left flag wears the right one's colour.
+  auto show = [&guild](CUI_GuildIcon* icon, engine::Image* right, engine::Image* left) {
+    for (engine::Image* flag : {right, left})
+      if (flag) flag->gameObject()->SetActive(true);
+    if (icon) icon->SetIcon(guild.Icon, right);
+    if (right && left) left->color(right->color());
+  };
+  show(guildIcon.Get(), GuildFlagRight.Get(), GuildFlagLeft.Get());
+  show(guildMemberPanelIcon.Get(), guildMemberPanelFlagRight.Get(), guildMemberPanelFlagLeft.Get());
+}
+
 void CL_ArenaPvE_RankingPage::OnDestroy() {
+  if (iconLoader) iconLoader->Unload();
+  iconLoader.reset();
   if (IUI_Button* b = leaderBoardBtn_.Get(); b && leaderBoardHandle_) b->OnPressed.Remove(leaderBoardHandle_);
   leaderBoardHandle_ = 0;
   if (IUI_Button* b = switchBtn_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
@@ -553,12 +592,27 @@ void CL_ArenaPvE_RankingPage::Go(const std::string& parent, const std::string& u
   if (auto text = PageCson()->GetString("BossId"); text && bossId == 0) bossId = std::atoi(text->c_str());
   bossId_ = bossId;
   if (first == CL_ArenaPvE_TopLeaderBoard::URL) {
+    if (CLobbyManager* lobby = CLobbyManager::Instance())
+      if (CL_TopMenu* top = lobby->TopMenu.Get())
+        if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+          bar->ClearAllResources();
+          bar->UpdateResourcesBarCount();
+        }
     if (CL_ArenaPvE_TopLeaderBoard* board = LeaderBoardPage.Get())
       board->Go(CUI_URL::CombineUrl(parent, std::string(first)), std::string(rest), PageCson());
     return;
   }
   if (CLobbyManager* lobby = CLobbyManager::Instance())
-    if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
+    if (CL_TopMenu* top = lobby->TopMenu.Get()) {
+      top->SetTitle(std::vector<std::string>{"Lobby.Arena.PvE"});
+      // The page shows the two tickets a challenge may take.
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->AddResources(ITEM_WANTED_BOSS_TICKET_PAID);
+        bar->AddResources("_RB_FREE_WANTED_BOSS_TICKET");
+        bar->UpdateResourcesBarCount();
+      }
+    }
   loaded_ = false;
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     lobby->StartCoroutine(EnterPage(bossId));
@@ -586,6 +640,10 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   engine::Transform* root = transform();
   BindSwitch();
   currentMode = ERankingMode::SoloMode;
+  selfIndividualRecord.reset();
+  selfGuildRecord.reset();
+  // The result label's own text, which stays while the view has no result of the player's.
+  ArenaRows::SetText(root, "Frame/SoloTitle", CLocalizationManager::GetString("Lobby.ArenaPvE.SoloRank"));
   ApplyMode();
   ArenaRows::SetText(root, "Frame/BossName", event->Name());
   ArenaRows::SetText(root, "Frame/BossTitle", event->Title());
@@ -605,6 +663,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
       today = player->Inventory()->ItemCount("_Flag_DailyWantedBoss_Count", Inv::EItemType::flag, Inv::EInventoryType::DAILY);
   }
   ticket_ = TicketItemId(today, DailyFreeBossTickets());
+  LoadTicketIcon();
   ArenaRows::SetText(root, "Frame/Ticket", CLocalizationManager::GetString(std::vector<std::string>{"Item", ticket_, "Name"}));
   ShowExtraTargets(*event);
   ShowBonusUnits(*event);
@@ -615,13 +674,14 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   auto own = bosses->GetLeaderBoard(bossId, PvEBoards::IndividualSelf);
   std::optional<CWantedBossEventManager::LeaderBoardRecord> mine;
   if (own && !own->Records.empty()) mine = own->Records.front();
+  // The team of the player's best run; without one every slot is empty.
+  CL_ArenaPvE_PlayerRankingObject::ShowTeam(mine ? mine->Team : CWantedBossEventManager::CTeam{}, UnitThumbViews,
+                                            emptyThumbViews, supportIconThumbViews);
   ArenaRows::SetText(root, "Frame/PlayerName", player && player->AccountInfo() ? player->AccountInfo()->PlayerName() : "");
   ArenaRows::SetText(root, "Frame/PlayerScore", mine ? CompositeFormat::Format("{0:N0}", mine->Score) : guildNullStr);
   ArenaRows::SetText(root, "Frame/PlayerRank", mine ? mine->RankText.value_or(guildNullStr) : guildNullStr);
-  ArenaRows::SetText(root, "Frame/SoloTitle",
-                     CLocalizationManager::GetString(mine && mine->RankType == CWantedBossEventManager::ERankType::Percentile
-                                                         ? "Lobby.ArenaPvE.SoloResult"
-                                                         : "Lobby.ArenaPvE.SoloRank"));
+  selfIndividualRecord = mine;
+  ApplyMode();
 
   // Around the player, or the top while the player has no score.
   const PvEBoards rowsBoard = mine ? PvEBoards::IndividualAround : PvEBoards::IndividualTop;
@@ -642,32 +702,13 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     player = CGlobalManager::PlayerInfo();
     users = player ? player->UserList() : nullptr;
   }
-  std::vector<std::string> rows;
-  for (const auto& r : records) {
-    std::string name;
-    const std::string id = std::to_string(r.Id);
-    if (player && player->AccountInfo() && id == player->AccountInfo()->PlayerId) name = player->AccountInfo()->PlayerName();
-    if (name.empty() && users)
-      if (auto user = users->GetUserInCache(id, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
-    rows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", r.RankText.value_or(std::to_string(r.Rank)),
-                                           name.empty() ? std::string(guildNullStr) : name, r.Score));
-  }
-  ArenaRows::Fill(root->Find("Frame/Rows"), rows);
+  const auto rows = PvERows<CL_ArenaPvE_PlayerRankingObject>(root->Find("Frame/Rows"), records.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]) rows[i]->Setup(records[i]);
 
   // The solo reward tiers; the one the player's rank reaches is marked.
-  const auto& tiers = event->IndividualReward.Rewards;
-  const std::optional<size_t> marked = mine ? MarkedTier(tiers, mine->Rank) : std::nullopt;
-  std::vector<std::string> rewardRows;
-  for (size_t i = 0; i < tiers.size(); ++i) {
-    std::string items;
-    for (const auto& item : tiers[i].Items) {
-      if (!items.empty()) items += ", ";
-      items += CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId.value_or(""), "Name"}) + " x" +
-               std::to_string(item.Quantity);
-    }
-    rewardRows.push_back((marked == i ? "> " : "") + tiers[i].TierName + ": " + items);
-  }
-  ArenaRows::Fill(root->Find("Frame/Rewards"), rewardRows);
+  PvERewardRows(root->Find("Frame/Rewards"), event->IndividualReward.Rewards,
+                mine ? std::optional<int64_t>(mine->Rank) : std::nullopt);
 
   // The guild view: the player's guild's score and rank, the guilds around it (or the top ones
   // while it has no score, and for a player without a guild) and the guild reward tiers.
@@ -678,6 +719,7 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
     if (auto board = bosses->GetLeaderBoard(bossId, PvEBoards::GuildSelf); board && !board->Records.empty())
       ownGuild = board->Records.front();
+    selfGuildRecord = ownGuild;
   }
   const std::string guildFormat = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
   // A guild's name from the guild cache; one that did not come keeps its numbered name.
@@ -689,6 +731,14 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
   if (guildId != 0) {
     co_yield LoadBoardGuilds(std::vector<int64_t>(1, guildId));
     if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
+    CPlayerInfo* info = CGlobalManager::PlayerInfo();
+    auto guild = info && info->GuildCache() ? info->GuildCache()->Get(guildId, true) : nullptr;
+    // The guild cache has shown the server's error: the page goes no further.
+    if (!guild) {
+      CLog::Warn("The player's guild " + std::to_string(guildId) + " did not come", "Arena");
+      co_return;
+    }
+    ShowOwnGuild(*guild);
   }
   ArenaRows::SetText(root, "Frame/Guild/Name", guildId ? guildName(guildId) : guildNullStr);
   ArenaRows::SetText(root, "Frame/Guild/Score", ownGuild ? CompositeFormat::Format("{0:N0}", ownGuild->Score) : guildNullStr);
@@ -706,24 +756,14 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
     if (!self || self->generation_ != generation || !(bosses = CGlobalManager::WantedBossEventManager())) co_return;
   }
   const size_t start = ownGuild ? GuildRowsStart(guilds, guildId) : 0;
-  std::vector<std::string> guildRows;
-  for (size_t i = start; i < guilds.size() && guildRows.size() < (ownGuild ? guilds.size() : size_t{3}); ++i)
-    guildRows.push_back(CompositeFormat::Format("{0}. {1}  {2:N0}", guilds[i].RankText.value_or(std::to_string(guilds[i].Rank)),
-                                                guildName(guilds[i].Id), guilds[i].Score));
-  ArenaRows::Fill(root->Find("Frame/Guild/Rows"), guildRows);
-  const std::optional<size_t> guildMarked = ownGuild ? MarkedTier(event->GuildReward.Rewards, ownGuild->Rank) : std::nullopt;
-  std::vector<std::string> guildRewardRows;
-  for (size_t i = 0; i < event->GuildReward.Rewards.size(); ++i) {
-    const auto& tier = event->GuildReward.Rewards[i];
-    std::string items;
-    for (const auto& item : tier.Items) {
-      if (!items.empty()) items += ", ";
-      items += CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId.value_or(""), "Name"}) + " x" +
-               std::to_string(item.Quantity);
-    }
-    guildRewardRows.push_back((guildMarked == i ? "> " : "") + tier.TierName + ": " + items);
-  }
-  ArenaRows::Fill(root->Find("Frame/Guild/Rewards"), guildRewardRows);
+  std::vector<const CWantedBossEventManager::LeaderBoardRecord*> shownGuilds;
+  for (size_t i = start; i < guilds.size() && shownGuilds.size() < (ownGuild ? guilds.size() : size_t{3}); ++i)
+    shownGuilds.push_back(&guilds[i]);
+  const auto guildRows = PvERows<CL_ArenaPvE_GuildRankingObject>(root->Find("Frame/Guild/Rows"), shownGuilds.size());
+  for (size_t i = 0; i < guildRows.size(); ++i)
+    if (guildRows[i]) guildRows[i]->SetUp(*shownGuilds[i]);
+  PvERewardRows(root->Find("Frame/Guild/Rewards"), event->GuildReward.Rewards,
+                ownGuild ? std::optional<int64_t>(ownGuild->Rank) : std::nullopt);
 
   // The guild's members and their scores, for the member panel.
   PvERankingShown(root, "Frame/Guild/MemberScore", guildId != 0);

@@ -20,11 +20,16 @@
 
 class CL_ArenaPvE_SubPanel;
 class CL_ArenaPvE_TopLeaderBoard;
+class CUI_GuildIcon;
+class CUnitThumbView;
+struct Guild;
 class CL_WorldBoss3DRenderer;
 class IUI_Button;
 template <class T>
 class CLoadHelper;
 namespace engine {
+class GameObject;
+class Image;
 class SpriteAsset;
 class Transform;
 }
@@ -107,11 +112,22 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
 
   enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
   ERankingMode currentMode = ERankingMode::SoloMode;
+  // The player's own results, when the boards hold them.
+  std::optional<CWantedBossEventManager::LeaderBoardRecord> selfIndividualRecord, selfGuildRecord;
   // Shows the solo or the guild part of the page.
   void ApplyMode();
 
   bool Loaded() const { return loaded_; }
   const std::string& TicketShown() const { return ticket_; }
+
+  // The ticket of the next challenge on the active and on the greyed challenge button.
+  engine::Ref<engine::Image> TicketIcon, TicketIconDisabled;
+  // The player's own team of the best run: unit, empty mark and support mark per slot.
+  std::vector<engine::Ref<CUnitThumbView>> UnitThumbViews;
+  std::vector<engine::Ref<engine::GameObject>> emptyThumbViews, supportIconThumbViews;
+  // The player's guild's flags and icon, in the guild view and on the member panel.
+  engine::Ref<engine::Image> GuildFlagRight, GuildFlagLeft, guildMemberPanelFlagRight, guildMemberPanelFlagLeft;
+  engine::Ref<CUI_GuildIcon> guildIcon, guildMemberPanelIcon;
 
  protected:
   void OnDestroy() override;
@@ -144,4 +160,7 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
   bool loaded_ = false;
   int64_t generation_ = 0;
   std::string ticket_;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> iconLoader;
+  void LoadTicketIcon();
+  void ShowOwnGuild(const Guild& guild);
 };

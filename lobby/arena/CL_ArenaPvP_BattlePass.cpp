@@ -15,10 +15,17 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CBattlePassManager.h"
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/CL_ArenaPvP_BattlePass_RewardObject.h"
 #include "lobby/pages/TemplateViews.h"
+#include "engine/object/RectTransform.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
+#include "assets/loading/CSpriteAsset.h"
+#include "ui/views/CItemView.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/IIAPPlatform.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
@@ -101,6 +108,8 @@ std::optional<std::string> CL_ArenaPvP_BattlePass::RedeemRefusal(bool redeemed, 
 void CL_ArenaPvP_BattlePass::Awake() { Bind(); }
 
 void CL_ArenaPvP_BattlePass::OnDestroy() {
+  if (charLoader_) charLoader_->Stop();
+  if (backgroundLoader) backgroundLoader->Unload();
   for (auto& [ref, handle] : subscriptions_)
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
@@ -132,6 +141,9 @@ void CL_ArenaPvP_BattlePass::LoadPassPointIcon(engine::Image* image, IconLoader&
 void CL_ArenaPvP_BattlePass::Bind() {
   if (bound_) return;
   bound_ = true;
+  if (!charImage && transform()->Find("Scenery/HostPicture")) TemplateViews::Bind(charImage, transform(), "Scenery/HostPicture");
+  if (!backgroundImage && transform()->Find("Scenery/Backdrop"))
+    TemplateViews::Bind(backgroundImage, transform(), "Scenery/Backdrop");
   engine::Ref<CL_ArenaPvP_BattlePass> self(this);
   auto bind = [&](const char* path, std::function<void(CL_ArenaPvP_BattlePass&)> action) {
     if (!transform()->Find(path)) return;
@@ -232,6 +244,7 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
     co_return;
   }
   SetEntranceShown(true);
+  SetImage();
   // The paid track's product comes with the store's battle pass catalogue.
   std::vector<std::string> categories;
   categories.emplace_back(CPurchaseManager::PRODUCT_CATEGORY_BATTLEPASS);
@@ -242,6 +255,39 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
   engine::Transform* icon = transform()->Find("Frame/PointIcon");
   LoadPassPointIcon(icon ? icon->gameObject()->GetComponent<engine::Image>() : nullptr, _loader);
   co_yield LoadBattlePass(*_latestBattlePassId);
+}
+
+void CL_ArenaPvP_BattlePass::SetImage() {
+  Bind();
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  if (charLoader_) charLoader_->Stop();
+  charLoader_ = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(
+      ArenaNpcAssetId, [self](std::shared_ptr<CSpriteAsset> sprite) {
+        CL_ArenaPvP_BattlePass* page = self.Get();
+        CUI_UGUIAtlasSpriteAssigner* image = page ? page->charImage.Get() : nullptr;
+        if (!image || !sprite || !sprite->Image) return;
+        image->SetSprite(sprite->Image);
+        if (engine::Image* target = image->Target()) {
+          // At the picture's own size, below and left of the page's middle.
+          if (auto* rect = dynamic_cast<engine::RectTransform*>(target->transform()))
+            rect->sizeDelta({sprite->Image->rect.width, sprite->Image->rect.height});
+          target->transform()->localPosition(engine::Vector3(-550.0f, -385.0f, 0.0f));
+          target->transform()->localEulerAngles(engine::Vector3(0.0f, 0.0f, 0.0f));
+          target->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
+        }
+        image->SetColor(engine::Color::white());
+      });
+  charLoader_->Load();
+  if (backgroundLoader) backgroundLoader->Unload();
+  backgroundLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+      ArenaBackgroundAssetId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+        CL_ArenaPvP_BattlePass* page = self.Get();
+        CUI_UGUIAtlasSpriteAssigner* image = page ? page->backgroundImage.Get() : nullptr;
+        if (!image || !sprite || !sprite->sprite()) return;
+        image->SetSprite(sprite->sprite());
+        image->SetColor(engine::Color::white());
+      });
+  backgroundLoader->Load();
 }
 
 engine::IEnumerator CL_ArenaPvP_BattlePass::LoadBattlePass(std::string battlePassId) {
@@ -282,9 +328,14 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
   SetShownAt(root, "Frame/BuyDisabled", bought && active);
   const std::string productName =
       CLocalizationManager::GetString(std::vector<std::string>{"_Product", pass->ProductId, "Name"});
+  CPurchaseManager* store = CGlobalManager::IsInstanceExist() ? CGlobalManager::IAPManager() : nullptr;
+  auto product = store ? store->GetProductInfo(pass->ProductId) : nullptr;
+  // The paid-token mark: what buying the pass brings besides its track.
+  const int32_t tokens = product ? product->PaidTokenCount() : -1;
+  SetShownAt(root, "Frame/Buy/PaidToken", !bought && tokens > 0);
+  if (tokens > 0) ArenaRows::SetText(root, "Frame/Buy/PaidToken/Amount", std::to_string(tokens));
   if (!bought && active) {
-    CPurchaseManager* store = CGlobalManager::IsInstanceExist() ? CGlobalManager::IAPManager() : nullptr;
-    auto info = store ? store->GetProductInfo(pass->ProductId) : nullptr;
+    auto info = product;
     if (!info) {
       // Without the store's item the pass cannot be bought now: the purchase shows its disabled
       // look, and the rest of the page is still written from the pass.
@@ -292,6 +343,16 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
       SetShownAt(root, "Frame/BuyDisabled", true);
     } else {
       ArenaRows::SetText(root, "Frame/Buy/Text", productName);
+      // The store's price text of the pass's first price, on both looks of the purchase.
+      const auto price = info->Price();
+      const IIAPPlatform::IAPItem* iap = !price.empty() && price.front().isIAP() ? store->GetIAPInfo(price.front().IAP) : nullptr;
+      // A price in an item reads as its quantity and the item's name.
+      std::string priceText = iap ? iap->Price : std::string();
+      if (!iap && !price.empty() && !price.front().isIAP())
+        priceText = std::to_string(price.front().Quantity) + " " +
+                    CLocalizationManager::GetString(std::vector<std::string>{"Item", price.front().ItemId, "Name"});
+      ArenaRows::SetText(root, "Frame/Buy/Price", priceText);
+      ArenaRows::SetText(root, "Frame/BuyDisabled/Price", priceText);
     }
   }
   ArenaRows::SetText(root, "Frame/BuyDisabled/Text", productName);
@@ -306,13 +367,31 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
     return owned == Track::Paid ? r.PaidItems : r.FreeItems;
   };
   const ::BattlePass::Reward* next = pass->GetNextLockedReward();
+  engine::Transform* previewAt = root->Find("Frame/PreviewItem");
+  CItemView* preview = previewAt ? TemplateViews::On<CItemView>(previewAt, ".") : nullptr;
   if (next && !TrackEmpty(itemsOf(*next))) {
+    const auto& item = itemsOf(*next).front();
+    if (preview) {
+      preview->Set(item.ItemId);
+      preview->SetText(std::to_string(item.Quantity));
+      preview->SetImageColor(engine::Color::white());
+    }
     const int32_t missing = std::max(0, next->PointNeeded - pass->GetPlayerOwnedPoint());
     ArenaRows::SetText(root, "Frame/Next",
-                       CLocalizationManager::GetFormattedString("ArenaPvP.Battlepass.RequirePoint", {static_cast<int64_t>(missing)}) +
-                           "  " + PassItemText(itemsOf(*next)));
+                       CLocalizationManager::GetFormattedString("ArenaPvP.Battlepass.RequirePoint", {static_cast<int64_t>(missing)}));
+    SetShownAt(root, "Frame/NextProgress", true);
     SetShownAt(root, "Frame/NextDone", false);
   } else {
+    // Everything of the player's track is taken: the last reward it holds, dimmed.
+    const ::BattlePass::RewardItem* last = nullptr;
+    for (auto it = pass->Rewards.rbegin(); it != pass->Rewards.rend() && !last; ++it)
+      if (!TrackEmpty(itemsOf(*it))) last = &itemsOf(*it).front();
+    if (preview) {
+      preview->Set(last ? last->ItemId : std::string());
+      preview->SetText(last ? std::to_string(last->Quantity) : std::string());
+      preview->SetImageColor(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+    }
+    SetShownAt(root, "Frame/NextProgress", false);
     SetShownAt(root, "Frame/NextDone", true);
   }
 
@@ -321,33 +400,20 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
   const int32_t playerLevel = pass->GetPlayerBattlePassLevel();
   const std::vector<float> fills = BarFills(points, pass->Rewards);
   engine::Transform* rows = root->Find(kPassRows);
-  const std::string got = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassGot");
-  const std::string ready = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassReady");
-  const std::string locked = CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassLocked");
   bool anything = false;
   for (size_t i = 0; rows && i < pass->Rewards.size() && static_cast<int32_t>(i) < rows->childCount(); ++i) {
     const auto& reward = pass->Rewards[i];
     engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
-    const bool freeEmpty = TrackEmpty(reward.FreeItems), paidEmpty = TrackEmpty(reward.PaidItems);
-    const bool freeOk = !freeEmpty && pass->IsRedeemable(reward, Track::Free);
-    const bool paidOk = !paidEmpty && pass->IsRedeemable(reward, Track::Paid);
-    auto mark = [&](Track track, bool empty, bool ok) {
-      if (empty) return std::string();
-      if (pass->IsRedeemed(reward, track)) return " " + got;
-      if (track == Track::Paid && !bought) return " " + locked;
-      return ok ? " " + ready : std::string();
-    };
-    ArenaRows::SetText(row, "Text",
-                       CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassRow"),
-                                               static_cast<int64_t>(reward.PointNeeded),
-                                               PassItemText(reward.FreeItems) + mark(Track::Free, freeEmpty, freeOk),
-                                               PassItemText(reward.PaidItems) + mark(Track::Paid, paidEmpty, paidOk)));
-    SetShownAt(row, "Free", freeOk);
-    SetShownAt(row, "Paid", paidOk);
-    SetShownAt(row, "Boost", active && reward.Index == playerLevel + 1);
-    if (engine::Transform* bar = row->Find("Bar"))
-      if (auto* image = bar->gameObject()->GetComponent<engine::Image>()) image->fillAmount(fills[i]);
-    anything = anything || freeOk || paidOk;
+    if (auto* level = TemplateViews::On<CL_ArenaPvP_BattlePass_RewardObject>(row, ".")) {
+      level->BattlePassPage = engine::Ref<CL_ArenaPvP_BattlePass>(this);
+      // The bar's stretch of a level ends halfway to the next level; the last level's at its own points.
+      level->requirePointBuffer = i + 1 < pass->Rewards.size()
+                                      ? reward.PointNeeded + (pass->Rewards[i + 1].PointNeeded - reward.PointNeeded) / 2
+                                      : reward.PointNeeded;
+      level->Setup(pass, reward, bought, active && reward.Index == playerLevel + 1, fills[i]);
+    }
+    anything = anything || (!TrackEmpty(reward.FreeItems) && pass->IsRedeemable(reward, Track::Free)) ||
+               (!TrackEmpty(reward.PaidItems) && pass->IsRedeemable(reward, Track::Paid));
   }
   SetShownAt(root, "Frame/RedeemAllDisabled", !anything);
   CLog::Info("Arena: battle pass " + pass->BattlePassId + ": " + std::to_string(points) + " point(s), level " +

@@ -12,9 +12,15 @@
 
 #include "assets/loading/CLoadHelper.h"
 #include "engine/assets/Asset.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/BattlePass.h"
+
+class CSpriteAsset;
+class CUI_UGUIAtlasSpriteAssigner;
+template <class T>
+class CPerSceneCacheQueueHelper;
 
 class IUI_Button;
 namespace engine {
@@ -51,6 +57,16 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
   bool HasPass() const { return static_cast<bool>(_battlePass); }
   const std::shared_ptr<Pass>& ShownPass() const { return _battlePass; }
 
+  // The page's pictures: the arena's host and the background behind the pass.
+  std::string ArenaNpcAssetId = "full_ArenaHost";
+  std::string ArenaBackgroundAssetId = "UI_ArenaBackground";
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> charImage, backgroundImage;
+  static constexpr auto Fields() {
+    using F = CL_ArenaPvP_BattlePass;
+    return record::FieldList{CLIENT_FIELD(F, ArenaNpcAssetId), CLIENT_FIELD(F, ArenaBackgroundAssetId)};
+  }
+  void SetImage();
+
  protected:
   void Awake() override;
   void OnDestroy() override;
@@ -73,4 +89,6 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
   IconLoader _loader;
   std::vector<IconLoader> rowLoaders_;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
+  IconLoader backgroundLoader;
+  std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> charLoader_;
 };

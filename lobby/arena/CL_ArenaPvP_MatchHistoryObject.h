@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "net/PVP.h"
@@ -32,6 +33,15 @@ class CL_ArenaPvP_MatchHistoryObject : public engine::MonoBehaviour {
   engine::Ref<CPlayerTitle> Title;
   engine::Ref<CUI_PvpMedal> Medal;
   std::vector<engine::Ref<CUnitThumbView>> TeamUnitThumbViews;
+  // Listed so that a copy of the row (the list grows by copying its first row) points at its own
+  // views rather than at the first row's.
+  static constexpr auto Fields() {
+    using F = CL_ArenaPvP_MatchHistoryObject;
+    return record::FieldList{CLIENT_FIELD(F, nameLabel),     CLIENT_FIELD(F, resultLabel), CLIENT_FIELD(F, winStreakCountLabel),
+                             CLIENT_FIELD(F, scoreChangeLabel), CLIENT_FIELD(F, TimeEnd),  CLIENT_FIELD(F, UnitThumbView),
+                             CLIENT_FIELD(F, Win),           CLIENT_FIELD(F, Loss),        CLIENT_FIELD(F, Title),
+                             CLIENT_FIELD(F, Medal),         CLIENT_FIELD(F, TeamUnitThumbViews)};
+  }
 
   // The row colours of the result and of the score change, by whose side the player was on.
   static constexpr float kLossColour[3] = {45 / 255.0f, 47 / 255.0f, 49 / 255.0f};

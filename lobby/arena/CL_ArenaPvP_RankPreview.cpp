@@ -1,9 +1,48 @@
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
 
 #include "core/math/CMath.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "lobby/arena/CL_ArenaPvP_RankPreviewObject.h"
+#include "lobby/pages/TemplateViews.h"
 #include "core/text/CompositeFormat.h"
 #include "core/text/NumberText.h"
 #include "data/CLocalizationManager.h"
+
+CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_RankPreview);
+
+void CL_ArenaPvP_RankPreview::Awake() { Bind(); }
+
+void CL_ArenaPvP_RankPreview::Bind() {
+  // The layout's tier objects: "Previous" and "Next" hold one each, nearest to the medal first.
+  auto bind = [this](std::vector<engine::Ref<CL_ArenaPvP_RankPreviewObject>>& list, const char* path) {
+    engine::Transform* parent = transform()->Find(path);
+    if (!list.empty() || !parent) return;
+    for (int32_t i = 0; i < parent->childCount(); ++i)
+      list.emplace_back(TemplateViews::On<CL_ArenaPvP_RankPreviewObject>(parent->GetChild(i), "."));
+  };
+  bind(previousRankObjects, "Previous");
+  bind(nextRankObjects, "Next");
+}
+
+void CL_ArenaPvP_RankPreview::Setup(const PVP::PvpMedal* medal) {
+  Bind();
+  _medalInfo = MedalInfo::FromGameSetting();
+  const int32_t index = medal ? _medalInfo.IndexOf(medal->Medal, medal->MedalLevel) : -1;
+  const Preview layout = Layout(_medalInfo, index, previousRankObjects.size(), nextRankObjects.size());
+  auto apply = [this](std::vector<engine::Ref<CL_ArenaPvP_RankPreviewObject>>& objects, const std::vector<PreviewSlot>& slots) {
+    for (size_t j = 0; j < objects.size() && j < slots.size(); ++j) {
+      CL_ArenaPvP_RankPreviewObject* object = objects[j].Get();
+      if (!object) continue;
+      if (slots[j].tier < 0)
+        object->Show(false);
+      else
+        object->Setup(_medalInfo.m_MedalInfo[static_cast<size_t>(slots[j].tier)], slots[j].dimmed);
+    }
+  };
+  apply(previousRankObjects, layout.previous);
+  apply(nextRankObjects, layout.next);
+}
 
 CL_ArenaPvP_RankPreview::Preview CL_ArenaPvP_RankPreview::Layout(const MedalInfo& info, int32_t medalIndex,
                                                                  size_t previousPlaces, size_t nextPlaces) {

@@ -1,8 +1,8 @@
 #pragma once
 // The arena's rank preview: the medal table the PvP records place medals in (the tiers of the game
 // constant "PvPRank", lowest first), the texts of a tier's requirement and reward, the tiers shown
-// below and above the player's medal (those from the first safe line down dimmed), and the caption
-// of a reward tier.
+// below and above the player's medal (those from the first safe line down dimmed) on the preview's
+// tier objects, and the caption of a reward tier.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,10 +10,26 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/MonoBehaviour.h"
 #include "net/PVP.h"
 
-class CL_ArenaPvP_RankPreview {
+class CL_ArenaPvP_RankPreviewObject;
+
+class CL_ArenaPvP_RankPreview : public engine::MonoBehaviour {
  public:
+  // The tier objects below the medal (nearest first) and above it, as many as the layout holds.
+  std::vector<engine::Ref<CL_ArenaPvP_RankPreviewObject>> previousRankObjects, nextRankObjects;
+  static constexpr auto Fields() {
+    using F = CL_ArenaPvP_RankPreview;
+    return record::FieldList{CLIENT_FIELD(F, previousRankObjects), CLIENT_FIELD(F, nextRankObjects)};
+  }
+
+  // Lays the preview out around the medal (none: found nowhere) from the table as it stands now.
+  void Setup(const PVP::PvpMedal* medal);
+  const PVP::MedalInfo& ShownTable() const { return _medalInfo; }
+
   // The medal table, as the PvP records place medals in it.
   using MedalData = PVP::MedalData;
   using MedalInfo = PVP::MedalInfo;
@@ -41,4 +57,10 @@ class CL_ArenaPvP_RankPreview {
   static std::string RewardCaption(const std::string& tierName, const MedalInfo& info, const std::string& language);
   // The medal a tier name "name_level" names (a level that is no number reads 0); none otherwise.
   static std::optional<std::pair<std::string, int32_t>> TierMedal(const std::string& tierName);
+ protected:
+  void Awake() override;
+
+ private:
+  void Bind();
+  PVP::MedalInfo _medalInfo;
 };

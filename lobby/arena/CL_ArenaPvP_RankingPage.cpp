@@ -1,6 +1,8 @@
 #include "lobby/arena/CL_ArenaPvP_RankingPage.h"
 
 #include "lobby/arena/CL_ArenaPvP_MatchHistoryObject.h"
+#include "lobby/arena/CL_ArenaPvE_SubPanel.h"
+#include "lobby/arena/CL_ArenaPvP_RewardObject.h"
 
 #include <algorithm>
 #include <chrono>
@@ -128,6 +130,60 @@ void CL_ArenaPvP_RankingPage::Bind() {
     subscriptions_.emplace_back(DefenseBtn, b->OnPressed.Add([self](IUI_Button*) {
       if (CL_ArenaPvP_RankingPage* p = self.Get()) p->OpenFieldFormation();
     }));
+  if (root->Find("Frame/Rewards/Info")) {
+    engine::Ref<IUI_Button> info(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Rewards/Info"));
+    if (IUI_Button* b = info.Get())
+      subscriptions_.emplace_back(info, b->OnPressed.Add([self](IUI_Button*) {
+        if (CL_ArenaPvP_RankingPage* p = self.Get())
+          if (CL_ArenaPvE_SubPanel* panel = p->RewardPanel()) panel->Show(true, true);
+      }));
+  }
+}
+
+CL_ArenaPvE_SubPanel* CL_ArenaPvP_RankingPage::RewardPanel() {
+  engine::Transform* t = transform()->Find("RewardPanel");
+  if (!t) return nullptr;
+  auto* panel = TemplateViews::On<CL_ArenaPvE_SubPanel>(t, ".");
+  if (panel && !panel->ExitBtn && t->Find("Frame/Exit"))
+    panel->ExitBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(t, "Frame/Exit"));
+  if (panel && !panel->BlackScreenBtn && t->Find("BlackScreen"))
+    panel->BlackScreenBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(t, "BlackScreen"));
+  return panel;
+}
+
+void CL_ArenaPvP_RankingPage::ShowRewards() {
+  engine::Transform* panel = transform()->Find("RewardPanel/Frame");
+  if (!panel) return;
+  if (engine::Transform* t = panel->Find("RankPreview"))
+    if (auto* preview = TemplateViews::On<CL_ArenaPvP_RankPreview>(t, "."))
+      preview->Setup(_myRecord ? &_myRecord->Medal : nullptr);
+  // The season's tiers as the season manager's records hold them: a name and its items.
+  std::vector<CWantedBossEventManager::CRewardTier> tiers;
+  if (_latestSeason)
+    for (const auto& tier : _latestSeason->RewardTable.Individual) {
+      CWantedBossEventManager::CRewardTier out;
+      out.TierName = tier.Tier.value_or("");
+      for (const auto& item : tier.Reward.Items) out.Items.push_back(item);
+      tiers.push_back(std::move(out));
+    }
+  engine::Transform* list = panel->Find("Rows");
+  if (!list) return;
+  ArenaRows::Rows(list, tiers.size());
+  std::vector<CL_ArenaPvP_RewardObject*> rows;
+  for (size_t i = 0; i < tiers.size() && i < static_cast<size_t>(list->childCount()); ++i)
+    if (auto* row = TemplateViews::On<CL_ArenaPvP_RewardObject>(list->GetChild(static_cast<int32_t>(i)), ".")) {
+      row->Setup(tiers[i]);
+      rows.push_back(row);
+    }
+  // The player stands in the first tier, from the top, that reaches the player's medal or rank.
+  if (!_myRecord) return;
+  for (CL_ArenaPvP_RewardObject* row : rows) {
+    const bool here = row->_isMedalType ? row->CheckRankPosition(_myRecord->Medal)
+                                        : _myRecord->Rank > 0 && row->CheckRankPosition(_myRecord->Rank);
+    if (!here) continue;
+    if (engine::GameObject* tag = row->currentTag.Get()) tag->SetActive(true);
+    break;
+  }
 }
 
 engine::IEnumerator CL_ArenaPvP_RankingPage::SetUp() {
@@ -334,6 +390,8 @@ void CL_ArenaPvP_RankingPage::Refresh() {
     }
     if (engine::Text* text = ArenaRows::TextOf(tierRows->GetChild(static_cast<int32_t>(i)))) text->color(colour);
   }
+
+  ShowRewards();
 
   // The season's attacks and defences, newest first, one row each.
   engine::Transform* historyRows = root->Find("Frame/History/Rows");

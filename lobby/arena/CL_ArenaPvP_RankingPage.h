@@ -15,6 +15,7 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "net/PVP.h"
 
+class CL_ArenaPvE_SubPanel;
 class CL_ArenaPvP_BattlePass;
 class CL_ArenaPvP_FieldFormation;
 class CL_ArenaPvP_NextOpponent;
@@ -54,6 +55,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   void OpenFieldFormation();
   // The leaderboard button: the season's top players.
   void OpenTopLeaderBoard();
+  // The season's reward panel: the medal tiers around the player's and the reward tiers.
+  CL_ArenaPvE_SubPanel* RewardPanel();
 
   // What the page shows once its requests have answered.
   bool Loaded() const { return loaded_; }
@@ -80,6 +83,7 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   void ShowSelf(bool show);
   engine::IEnumerator LoadRanking(int64_t generation);
   void Refresh();
+  void ShowRewards();
 
   static engine::Ref<CL_ArenaPvP_RankingPage> _instance;
   bool bound_ = false;

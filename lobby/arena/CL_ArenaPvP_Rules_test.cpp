@@ -10,8 +10,11 @@
 #include "lobby/arena/ArenaRows.h"
 #include "lobby/arena/CL_ArenaPvP_NextOpponent.h"
 #include "lobby/arena/CL_ArenaPvP_RankPreview.h"
+#include "lobby/arena/ArenaRankingViews.h"
+#include "lobby/arena/CL_ArenaPvP_PlayerRankingObject.h"
 #include "lobby/arena/CL_ArenaPvP_TopLeaderBoard.h"
 #include "core/cson/CSON.h"
+#include "core/text/CompositeFormat.h"
 #include "data/CLocalizationManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 
@@ -231,10 +234,12 @@ TEST(PvpRankPreview, RewardCaptionsOfPercentagesRanksAndMedals) {
 }
 
 TEST(PvpTopLeaderboard, APlayersScoreIsCutToWholePointsAndAGuildsRounded) {
-  const std::string row = "{0}. {1}  {2:N0} pt";
-  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::PlayerRowText(row, 1, "Ann", 1234.9), "1. Ann  1,234 pt");
-  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::GuildRowText(row, 2, "Oak", 1234.6), "2. Oak  1,235 pt");
-  EXPECT_EQ(CL_ArenaPvP_TopLeaderBoard::PlayerRowText(row, 3, "Bo", 999.99), "3. Bo  999 pt");
+  // A player's score goes into the point format; a guild's is written in points itself.
+  const std::string format = CLocalizationManager::GetString("Lobby.ArenaPvP.PointChangeFormat");
+  EXPECT_EQ(CL_ArenaPvP_PlayerRankingObject::ScoreText(1234.9), CompositeFormat::Format(format, "1,234"));
+  EXPECT_EQ(CL_ArenaPvP_PlayerRankingObject::ScoreText(999.99), CompositeFormat::Format(format, "999"));
+  EXPECT_EQ(ArenaRankingViews::PointsText(1234.6), "1,235 pt");
+  EXPECT_EQ(ArenaRankingViews::PointsText(1234567), "1,234,567 pt");
 }
 
 TEST(PvpFriendlyBattle, TheLevelDataCarriesTheWholeDefenceAndTheStrongholdAtTheOpponentsLevel) {

@@ -11,7 +11,10 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
+#include "lobby/arena/ArenaRankingViews.h"
 #include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CL_ArenaPvP_GuildRankingObject.h"
+#include "lobby/arena/CL_ArenaPvP_PlayerRankingObject.h"
 #include "data/CDatabase.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
@@ -30,6 +33,7 @@
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CPlayerTitle.h"
 #include "ui/views/CUI_PvpMedal.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_TopLeaderBoard);
@@ -38,16 +42,7 @@ namespace {
 
 using BoardKey = CPVPSeasonManager::LeaderboardKey;
 
-// A board's guild id is its entry's id as a number; 0 when it is none.
-int64_t GuildIdOf(const std::optional<std::string>& id) {
-  if (!id || id->empty() || id->size() > 18) return 0;
-  int64_t out = 0;
-  for (char c : *id) {
-    if (c < '0' || c > '9') return 0;
-    out = out * 10 + (c - '0');
-  }
-  return out;
-}
+int64_t GuildIdOf(const std::optional<std::string>& id) { return ArenaRankingViews::GuildIdOf(id); }
 
 }  // namespace
 
@@ -56,24 +51,72 @@ engine::Ref<CL_ArenaPvP_TopLeaderBoard> CL_ArenaPvP_TopLeaderBoard::_instance;
 void CL_ArenaPvP_TopLeaderBoard::Awake() { _instance = engine::Ref<CL_ArenaPvP_TopLeaderBoard>(this); }
 
 void CL_ArenaPvP_TopLeaderBoard::OnDestroy() {
-  if (IUI_Button* b = switchButton_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
+  if (IUI_Button* b = SwitchButton.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
   switchHandle_ = 0;
   if (_instance.Get() == this) _instance = {};
 }
 
+void CL_ArenaPvP_TopLeaderBoard::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  auto bind = [root](auto& ref, const char* path) {
+    if (!ref && root->Find(path)) TemplateViews::Bind(ref, root, path);
+  };
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
+  if (!SwitchButton && root->Find("Frame/Switch"))
+    SwitchButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Switch"));
+  bind(SwitchLabel, "Frame/Switch/Text");
+  bind(PlayerResultWarp, "Frame/PlayerResultWarp");
+  bind(GuildResultWarp, "Frame/GuildResultWarp");
+  bind(PlayerCurrentWarp, "Frame/PlayerCurrentWarp");
+  bind(GuildCurrentWarp, "Frame/GuildCurrentWarp");
+  bind(currentPlayerResult, "Frame/PlayerCurrentWarp/Row");
+  bind(currentGuildResult, "Frame/GuildCurrentWarp/Row");
+  if (!playerResultTrs)
+    if (engine::Transform* t = root->Find("Frame/PlayerResultWarp/Rows")) playerResultTrs = engine::Ref<engine::Transform>(t);
+  if (!guildResultTrs)
+    if (engine::Transform* t = root->Find("Frame/GuildResultWarp/Rows")) guildResultTrs = engine::Ref<engine::Transform>(t);
+  GrowPlayerRows(0);
+  GrowGuildRows(0);
+}
+
+// The lists hold every row under their parent, the first being the template; copies are made only
+// when a board holds more entries than there are rows.
+void CL_ArenaPvP_TopLeaderBoard::GrowPlayerRows(size_t count) {
+  engine::Transform* parent = playerResultTrs.Get();
+  if (!parent) return;
+  if (count > 0) ArenaRows::Rows(parent, count);
+  playerResultList.clear();
+  for (int32_t i = 0; i < parent->childCount(); ++i)
+    playerResultList.emplace_back(TemplateViews::On<CL_ArenaPvP_PlayerRankingObject>(parent->GetChild(i), "."));
+}
+
+void CL_ArenaPvP_TopLeaderBoard::GrowGuildRows(size_t count) {
+  engine::Transform* parent = guildResultTrs.Get();
+  if (!parent) return;
+  if (count > 0) ArenaRows::Rows(parent, count);
+  guildResultList.clear();
+  for (int32_t i = 0; i < parent->childCount(); ++i)
+    guildResultList.emplace_back(TemplateViews::On<CL_ArenaPvP_GuildRankingObject>(parent->GetChild(i), "."));
+}
+
 engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::SetUp() {
-  if (!switchButton_ && transform()->Find("Frame/Switch")) {
-    switchButton_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Switch"));
+  Bind();
+  if (IUI_Button* b = SwitchButton.Get(); b && !switchHandle_) {
     engine::Ref<CL_ArenaPvP_TopLeaderBoard> self(this);
-    if (IUI_Button* b = switchButton_.Get())
-      switchHandle_ = b->OnPressed.Add([self](IUI_Button*) {
-        if (CL_ArenaPvP_TopLeaderBoard* page = self.Get()) page->SwitchRanking();
-      });
+    switchHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (CL_ArenaPvP_TopLeaderBoard* page = self.Get()) page->SwitchRanking();
+    });
   }
   co_return;
 }
 
-void CL_ArenaPvP_TopLeaderBoard::Show(bool show, bool) { TopBoardPodium::Show(transform(), podium_, show); }
+void CL_ArenaPvP_TopLeaderBoard::Show(bool show, bool animated) {
+  Bind();
+  TopBoardPodium::Show(transform(), podium_, show);
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, animated);
+}
 
 CL_Podium3DRenderer* CL_ArenaPvP_TopLeaderBoard::Podium() { return TopBoardPodium::Of(transform(), podium_); }
 
@@ -105,55 +148,14 @@ void CL_ArenaPvP_TopLeaderBoard::FillPodium() {
   }
 }
 
-void CL_ArenaPvP_TopLeaderBoard::DressRows(bool solo) {
-  engine::Transform* rows = transform()->Find("Frame/Rows");
-  if (!rows) return;
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  auto users = player ? player->UserList() : nullptr;
-  for (int32_t i = 0; i < rows->childCount(); ++i) {
-    engine::Transform* row = rows->GetChild(i);
-    const PVP::PvpPlayerData* record =
-        solo && soloTop && static_cast<size_t>(i) < soloTop->Data.size() ? &soloTop->Data[static_cast<size_t>(i)] : nullptr;
-    if (engine::Transform* t = row->Find("Medal")) {
-      t->gameObject()->SetActive(record != nullptr);
-      if (auto* medal = t->gameObject()->GetComponent<CUI_PvpMedal>(); medal && record)
-        medal->LoadMedal(&record->Medal, engine::Color::white(), CUI_PvpMedal::AnimationOption::None);
-    }
-    if (engine::Transform* t = row->Find("Title")) {
-      t->gameObject()->SetActive(record != nullptr);
-      auto* title = t->gameObject()->GetComponent<CPlayerTitle>();
-      if (!title || !record) continue;
-      // The own account's title is the one it holds now; another player's comes from the cache.
-      CPlayerInfo::CTitleData shown;
-      if (player && player->AccountInfo() && record->UserId && *record->UserId == player->AccountInfo()->PlayerId)
-        shown = player->AccountInfo()->Title;
-      else if (auto user = users && record->UserId ? users->GetUserInCache(*record->UserId, false) : nullptr;
-               user && user->AccountInfo)
-        shown = user->AccountInfo->Title;
-      else
-        shown = CPlayerInfo::CTitleData::FromTitleId("");
-      title->SetTitle(shown);
-    }
-  }
-}
-
 void CL_ArenaPvP_TopLeaderBoard::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.ArenaPvP.LeaderboardTitle"});
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
+  animated_ = PageCson() && PageCson()->GetBoolean("Animated", false);
   Show(true, false);
   StartCoroutine(LoadBoard(++generation_));
-}
-
-std::string CL_ArenaPvP_TopLeaderBoard::PlayerRowText(const std::string& format, int64_t rank, const std::string& name,
-                                                      double score) {
-  return CompositeFormat::Format(format, rank, name, std::floor(score));
-}
-
-std::string CL_ArenaPvP_TopLeaderBoard::GuildRowText(const std::string& format, int64_t rank, const std::string& name,
-                                                     double score) {
-  return CompositeFormat::Format(format, rank, name, score);
 }
 
 engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::LoadBoard(int64_t generation) {
@@ -261,40 +263,34 @@ engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::LoadBoard(int64_t generation) {
     if (!alive()) co_return;
   }
 
-  player = CGlobalManager::PlayerInfo();
-  users = player ? player->UserList() : nullptr;
-  guilds = player ? player->GuildCache() : nullptr;
-  auto playerName = [&](const std::optional<std::string>& userId) {
-    std::string name;
-    if (player && player->AccountInfo() && userId && *userId == player->AccountInfo()->PlayerId)
-      name = player->AccountInfo()->PlayerName();
-    if (name.empty() && users && userId)
-      if (auto user = users->GetUserInCache(*userId, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
-    return name.empty() ? std::string("--") : name;
-  };
-  auto guildName = [&](const std::optional<std::string>& id) {
-    auto guild = guilds ? guilds->Get(GuildIdOf(id), true) : nullptr;
-    return guild && !guild->Name.empty() ? guild->Name : std::string("--");
-  };
-  const std::string row = CLocalizationManager::GetString("Lobby.ArenaPvP.LeaderboardRow");
-  soloRows_.clear();
-  guildRows_.clear();
-  // The players' rows are the board's player records; the guilds' rows its entries.
-  for (const auto& record : soloTop->Data)
-    soloRows_.push_back(PlayerRowText(row, record.Rank, playerName(record.UserId), record.Score));
-  for (const auto& item : guildTop->Ranks) guildRows_.push_back(GuildRowText(row, item.Rank, guildName(item.Id), item.Score));
+  // The rows read the caches filled above: the players' rows the board's player records, the
+  // guilds' rows its entries.
+  GrowPlayerRows(soloTop->Ranks.size());
   isSoloRanked = ownSolo && !ownSolo->Data.empty();
-  soloOwn_ = isSoloRanked ? PlayerRowText(row, ownSolo->Data.front().Rank, playerName(ownSolo->Data.front().UserId),
-                                          ownSolo->Data.front().Score)
-                          : std::string();
+  for (size_t i = 0; i < playerResultList.size(); ++i)
+    if (CL_ArenaPvP_PlayerRankingObject* row = playerResultList[i].Get()) {
+      const bool shown = i < soloTop->Data.size();
+      row->gameObject()->SetActive(shown);
+      if (shown) row->Setup(&soloTop->Data[i]);
+    }
+  // The own row: the own query's player record.
+  if (CL_ArenaPvP_PlayerRankingObject* own = currentPlayerResult.Get(); own && ownSolo && !ownSolo->Data.empty())
+    own->Setup(&ownSolo->Data.front());
+  GrowGuildRows(guildTop->Ranks.size());
   isGuildRanked = ownGuild && !ownGuild->Ranks.empty();
-  guildOwn_ = isGuildRanked ? GuildRowText(row, ownGuild->Ranks.front().Rank, guildName(ownGuild->Ranks.front().Id),
-                                           ownGuild->Ranks.front().Score)
-                            : std::string();
+  if (CL_ArenaPvP_GuildRankingObject* own = currentGuildResult.Get(); own && isGuildRanked)
+    own->SetUp(&ownGuild->Ranks.front());
+  for (size_t i = 0; i < guildResultList.size(); ++i)
+    if (CL_ArenaPvP_GuildRankingObject* row = guildResultList[i].Get()) {
+      const bool shown = i < guildTop->Ranks.size();
+      row->gameObject()->SetActive(shown);
+      if (shown) row->SetUp(&guildTop->Ranks[i]);
+    }
   ApplyMode();
   loaded_ = true;
-  CLog::Info("Arena: top leaderboard: " + std::to_string(soloRows_.size()) + " player(s), " +
-                 std::to_string(guildRows_.size()) + " guild(s), own row \"" + soloOwn_ + "\"",
+  Show(true, animated_);
+  CLog::Info("Arena: top leaderboard: " + std::to_string(soloTop->Data.size()) + " player(s), " +
+                 std::to_string(guildTop->Ranks.size()) + " guild(s), own row \"" + OwnRowText() + "\"",
              "Arena");
 }
 
@@ -304,24 +300,36 @@ void CL_ArenaPvP_TopLeaderBoard::SwitchRanking() {
 }
 
 void CL_ArenaPvP_TopLeaderBoard::ApplyMode() {
+  Bind();
   const bool solo = currentMode == ERankingMode::SoloMode;
-  engine::Transform* root = transform();
-  ArenaRows::SetText(root, "Frame/Switch/Text",
-                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
-  ArenaRows::Fill(root->Find("Frame/Rows"), solo ? soloRows_ : guildRows_);
-  const bool ownShown = solo ? isSoloRanked : isGuildRanked;
-  if (engine::Transform* mine = root->Find("Frame/Mine")) mine->gameObject()->SetActive(ownShown);
-  ArenaRows::SetText(root, "Frame/Mine", ownShown ? (solo ? soloOwn_ : guildOwn_) : std::string());
-  DressRows(solo);
+  if (engine::Text* label = SwitchLabel.Get())
+    label->text(CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+  if (CUI_Transition* t = PlayerResultWarp.Get()) t->Show(solo, true);
+  if (CUI_Transition* t = GuildResultWarp.Get()) t->Show(!solo, true);
+  if (CUI_Transition* t = PlayerCurrentWarp.Get()) t->Show(isSoloRanked && solo, true);
+  if (CUI_Transition* t = GuildCurrentWarp.Get()) t->Show(isGuildRanked && !solo, true);
   FillPodium();
 }
 
 std::vector<std::string> CL_ArenaPvP_TopLeaderBoard::RowTexts() const {
-  return ArenaRows::Texts(transform()->Find("Frame/Rows"));
+  std::vector<std::string> out;
+  if (currentMode == ERankingMode::SoloMode) {
+    for (const auto& ref : playerResultList)
+      if (const CL_ArenaPvP_PlayerRankingObject* row = ref.Get(); row && row->gameObject()->activeSelf())
+        out.push_back(row->ShownText());
+  } else {
+    for (const auto& ref : guildResultList)
+      if (const CL_ArenaPvP_GuildRankingObject* row = ref.Get(); row && row->gameObject()->activeSelf())
+        out.push_back(row->ShownText());
+  }
+  return out;
 }
 
 std::string CL_ArenaPvP_TopLeaderBoard::OwnRowText() const {
-  engine::Transform* mine = transform()->Find("Frame/Mine");
-  engine::Text* text = mine && mine->gameObject()->activeSelf() ? ArenaRows::TextOf(mine) : nullptr;
-  return text ? text->text() : std::string();
+  if (currentMode == ERankingMode::SoloMode) {
+    const CL_ArenaPvP_PlayerRankingObject* row = currentPlayerResult.Get();
+    return isSoloRanked && row ? row->ShownText() : std::string();
+  }
+  const CL_ArenaPvP_GuildRankingObject* row = currentGuildResult.Get();
+  return isGuildRanked && row ? row->ShownText() : std::string();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The PvP top leaderboard at Lobby/Arena/ArenaPvP/TopLeaderBoard: the season's best players or
-// guilds by rank, name and score, and the player's own row (or the own guild's) below them when
-// it is on the board. The switch flips between players and guilds without loading anything
-// again; every board comes through the season manager's board cache.
+// The PvP top leaderboard at Lobby/Arena/ArenaPvP/TopLeaderBoard: the season's best players (with
+// medal and title) or guilds (with icon and flag) in rows of their own, and the player's own row
+// (or the own guild's) below them when it is on the board. The switch flips between players and
+// guilds without loading anything again; every board comes through the season manager's board
+// cache.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,7 +15,14 @@
 #include "net/PVP.h"
 
 class IUI_Button;
+class CL_ArenaPvP_GuildRankingObject;
+class CL_ArenaPvP_PlayerRankingObject;
 class CL_Podium3DRenderer;
+class CUI_Transition;
+namespace engine {
+class Text;
+class Transform;
+}  // namespace engine
 
 class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
  public:
@@ -31,14 +39,10 @@ class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
   void SwitchRanking();
 
   bool Loaded() const { return loaded_; }
+  // The shown rows of the shown board, as rank, name and score.
   std::vector<std::string> RowTexts() const;
   // The own row's text; empty while the own row is hidden.
   std::string OwnRowText() const;
-
-  // A row's text in the row format ({0} rank, {1} name, {2} score): the players' score is cut to
-  // whole points, the guilds' rounded.
-  static std::string PlayerRowText(const std::string& format, int64_t rank, const std::string& name, double score);
-  static std::string GuildRowText(const std::string& format, int64_t rank, const std::string& name, double score);
 
   // The podium of the first three ("Podium"): in the players' view each player's favourite unit,
   // in the guilds' view each guild master's, as long as the user list holds them.
@@ -51,22 +55,34 @@ class CL_ArenaPvP_TopLeaderBoard : public CLobbyPageBase {
   std::shared_ptr<PVP::PvpRankResult> soloTop;
   std::shared_ptr<PVP::PvpRankResult> guildTop;
 
+  // The views, taken from the template by name.
+  engine::Ref<IUI_Button> SwitchButton;
+  engine::Ref<engine::Text> SwitchLabel;
+  engine::Ref<CUI_Transition> Transition;
+  engine::Ref<CUI_Transition> PlayerResultWarp, GuildResultWarp, PlayerCurrentWarp, GuildCurrentWarp;
+  engine::Ref<CL_ArenaPvP_PlayerRankingObject> currentPlayerResult;
+  engine::Ref<CL_ArenaPvP_GuildRankingObject> currentGuildResult;
+  engine::Ref<engine::Transform> playerResultTrs, guildResultTrs;
+  std::vector<engine::Ref<CL_ArenaPvP_PlayerRankingObject>> playerResultList;
+  std::vector<engine::Ref<CL_ArenaPvP_GuildRankingObject>> guildResultList;
+
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
   engine::IEnumerator LoadBoard(int64_t generation);
+  void Bind();
   void ApplyMode();
-  // Each shown player row wears the record's medal and the player's title; guild rows neither.
-  void DressRows(bool solo);
+  // The row lists grown by copies of their first row to that many rows.
+  void GrowPlayerRows(size_t count);
+  void GrowGuildRows(size_t count);
 
   static engine::Ref<CL_ArenaPvP_TopLeaderBoard> _instance;
   bool loaded_ = false;
   int64_t generation_ = 0;
-  std::vector<std::string> soloRows_, guildRows_;
-  std::string soloOwn_, guildOwn_;
-  engine::Ref<IUI_Button> switchButton_;
+  bool bound_ = false;
+  bool animated_ = false;
   engine::Ref<CL_Podium3DRenderer> podium_;
   int64_t switchHandle_ = 0;
 };

@@ -1,0 +1,56 @@
+#pragma once
+// One level of the PvP battle pass: the points it takes, the first item of its free and of its
+// paid reward, the lock over a paid reward not bought, the light on a reward to take now, the mark
+// of a reward taken, and the level's stretch of the progress bar.
+#include <cstdint>
+#include <memory>
+
+#include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
+#include "engine/object/MonoBehaviour.h"
+#include "net/BattlePass.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+class CItemView;
+class CL_ArenaPvP_BattlePass;
+
+class CL_ArenaPvP_BattlePass_RewardObject : public engine::MonoBehaviour {
+ public:
+  using Track = ::BattlePass::BattlePassRewardType;
+
+  engine::Ref<CL_ArenaPvP_BattlePass> BattlePassPage;
+  engine::Ref<CItemView> freeItem, premiumItem;
+  engine::Ref<engine::Text> requirePointLabel;
+  engine::Ref<engine::GameObject> premiumLock, freeRewardLight, premiumRewardLight, freeGotLabel, premiumGotLabel;
+  engine::Ref<engine::Image> passPointIcon, pointBar;
+  engine::Ref<engine::GameObject> _boostLevelButton, _freeRedeemButton, _premiumRedeemButton;
+  int32_t requirePoint = 0;
+  int32_t requirePointBuffer = 0;
+  ::BattlePass::Reward _reward;
+  std::shared_ptr<::BattlePass::BattlePass> _battlePass;
+
+  // Listed so that a copy of the row points at its own views.
+  static constexpr auto Fields() {
+    using F = CL_ArenaPvP_BattlePass_RewardObject;
+    return record::FieldList{CLIENT_FIELD(F, freeItem),          CLIENT_FIELD(F, premiumItem),       CLIENT_FIELD(F, requirePointLabel),
+                             CLIENT_FIELD(F, premiumLock),       CLIENT_FIELD(F, freeRewardLight),   CLIENT_FIELD(F, premiumRewardLight),
+                             CLIENT_FIELD(F, freeGotLabel),      CLIENT_FIELD(F, premiumGotLabel),   CLIENT_FIELD(F, passPointIcon),
+                             CLIENT_FIELD(F, pointBar),          CLIENT_FIELD(F, _boostLevelButton), CLIENT_FIELD(F, _freeRedeemButton),
+                             CLIENT_FIELD(F, _premiumRedeemButton)};
+  }
+
+  // Fills the row for the level of the pass: bought tells whether the paid track is the player's,
+  // boostable whether the level is the one a boost reaches, fill the bar stretch from 0 to 1.
+  void Setup(std::shared_ptr<::BattlePass::BattlePass> pass, const ::BattlePass::Reward& reward, bool bought, bool boostable,
+             float fill);
+
+ protected:
+  void Awake() override;
+
+ private:
+  void Bind();
+};
