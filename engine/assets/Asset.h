@@ -183,7 +183,7 @@ class VideoClip final : public Asset {
 // kMaxSide each) and optional color [r, g, b, a].
 class TextureAsset final : public Asset {
  public:
-  static constexpr int32_t kMaxSide = 1024;
+  static constexpr int32_t kMaxSide = 2048;
   TextureAsset(std::string name, int32_t width, int32_t height, Color fill);
   static constexpr AssetKind kKind = AssetKind::Texture;
   AssetKind kind() const override { return kKind; }
