@@ -15,6 +15,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryList.h"
 #include "lobby/lottery/CL_LotteryMenuItem.h"
@@ -28,6 +29,10 @@
 #include "net/GachaData.h"
 #include "ui/widgets/IUI_Button.h"
 
+class CClassIcon;
+class CUI_Tab;
+class CUI_UGUIAtlasSpriteAssigner;
+
 class CSON;
 
 class CL_LotteryPage : public CLobbyPage_General {
@@ -37,6 +42,8 @@ class CL_LotteryPage : public CLobbyPage_General {
   static constexpr const char* UnitTicketProduct = "item_GachaTicketChar_001_1";
   static constexpr const char* WeaponTicketProduct = "item_GachaTicketWeapon_001_1";
   static constexpr const char* MagicBar = "_Item_Bar_MagicAny";
+  // The label of a free draw, the same word whatever the language.
+  static constexpr const char* kFreeLabel = "免费";
 
   using LotteryButtonData = CL_LotteryPage_LotteryButtonData;
   struct LotteryButtonDataList {
@@ -165,8 +172,20 @@ class CL_LotteryPage : public CLobbyPage_General {
   void OpenStepEvent();
   // The step rows' texts of the step-up panel as last filled.
   std::vector<std::string> StepRowTexts() const;
-  engine::Ref<engine::Text> Name, Title, Rarity, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
+  engine::Ref<engine::Text> Name, Title, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
+  // The current unit's class, its rarity badge and the badge's shadow.
+  engine::Ref<CClassIcon> Class;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> Rarity, RarityShadow;
+  // The frames and bases around the carousel for a unit card or a weapon card, and the unit's
+  // name plate.
+  engine::Ref<engine::GameObject> CharBase, WeaponBase, CharFrame, CharFrontFrame, WeaponFrame, CharInfoBase;
+  // Clips the carousel to its frame, except while a billboard is shown.
+  engine::Ref<engine::Mask> RectMask;
+  // A rarity badge sprite is this prefix followed by the rarity number.
+  static constexpr const char* raritySpriteNamePrefix = CL_Lottery_HistoryItem::kRarityBadgePrefix;
   std::vector<engine::Ref<engine::GameObject>> lotteryMenuItems, lotteryButtonViews;
+  // The menu's tab group over the entries' tabs and the carousels.
+  engine::Ref<CUI_Tab> menuTab;
 
   // Sends the draw and hands its outcome to the lottery scene, which it loads; the page, when
   // given, is unlocked on the way. The lottery scene's draw again uses it without a page.
