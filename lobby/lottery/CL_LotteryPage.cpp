@@ -45,7 +45,10 @@
 #include "ui/widgets/CUI_TabButton.h"
 #include "lobby/pages/TabButtons.h"
 #include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CLoadHelper.h"
 #include "ui/views/CClassIcon.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -335,6 +338,8 @@ void CL_LotteryPage::Awake() {
   TemplateViews::Bind(GachaList, root, "GachaList");
   TemplateViews::Bind(LotteryMilestone, root, "Milestone");
   if (!EventBtn) EventBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventBtn"));
+  TemplateViews::Bind(EventBtnImageOn, root, "EventBtn/ImageOn");
+  TemplateViews::Bind(EventBtnImageOff, root, "EventBtn/ImageOff");
   if (!MilestoneBtn) MilestoneBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "MilestoneBtn"));
   TemplateViews::Bind(MilestoneCounter, root, "MilestoneBtn/Counter");
   TemplateViews::BindObject(StepEventPage, root, "StepEvent");
@@ -378,26 +383,26 @@ void CL_LotteryPage::Awake() {
   if (CL_Lottery_History* history = LotteryHistory.Get()) {
     history->gameObject()->SetActive(false);
     history->onExit = [page] {
-      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+      if (CL_LotteryPage* p = page.Get()) p->PanelShown(false, true);
     };
   }
   if (CL_Lottery_GachaList* list = GachaList.Get()) {
     list->Show(false, false);
     list->onExit = [page] {
-      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+      if (CL_LotteryPage* p = page.Get()) p->PanelShown(false, true);
     };
   }
   if (CL_Lottery_Milestone* milestone = LotteryMilestone.Get()) {
     milestone->Show(false, false);
     milestone->onExit = [page] {
-      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+      if (CL_LotteryPage* p = page.Get()) p->PanelShown(false, false);
     };
   }
   if (IUI_Button* b = MilestoneBtn.Get())
     b->OnPressed.Add([page](IUI_Button*) {
       CL_LotteryPage* p = page.Get();
       if (!p || !p->LotteryMilestone) return;
-      p->autoTurnPage = false;
+      p->PanelShown(true, false);
       p->LotteryMilestone->Show(true, true);
     });
   if (IUI_Button* b = CatalogBtn.Get()) {
@@ -417,7 +422,7 @@ void CL_LotteryPage::Awake() {
       CL_LotteryPage* p = page.Get();
       if (!p) return;
       if (engine::GameObject* panel = p->StepEventPage.Get()) panel->SetActive(false);
-      p->autoTurnPage = p->show_;
+      p->PanelShown(false, true);
     });
   if (IUI_Button* b = HistoryBtn.Get()) {
     if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.HistoryButton"));
@@ -430,7 +435,7 @@ void CL_LotteryPage::Awake() {
     b->OnPressed.Add([page](IUI_Button*) {
       CL_LotteryPage* p = page.Get();
       if (!p || !p->LotteryHistory) return;
-      p->autoTurnPage = false;
+      p->PanelShown(true, true);
       p->LotteryHistory->Show(true, true);
     });
 }
@@ -699,8 +704,41 @@ void CL_LotteryPage::BuildViews() {
   menuTab = engine::Ref<CUI_Tab>(group);
 }
 
+void CL_LotteryPage::SetEventBtnImage(int32_t tab) {
+  if (!InRange(tab, lotteryEventList.size()) || lotteryEventList[tab].EventType == EventType::NONE) return;
+  if (CUI_UGUIAtlasSpriteAssigner* on = EventBtnImageOn.Get()) {
+    on->SetSprite(nullptr);
+    on->SetColor(engine::Color::clear());
+  }
+  if (EventBtnImageOnLoader) EventBtnImageOnLoader->Unload();
+  EventBtnImageOnLoader = nullptr;
+  const std::string& id = lotteryEventList[tab].EventButtonImage;
+  if (id.empty()) return;
+  engine::Ref<CL_LotteryPage> self(this);
+  EventBtnImageOnLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(id, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+    CL_LotteryPage* p = self.Get();
+    if (!p || !sprite || !sprite->sprite()) return;
+    if (CUI_UGUIAtlasSpriteAssigner* on = p->EventBtnImageOn.Get()) {
+      on->SetSprite(sprite->sprite());
+      on->SetColor(engine::Color::white());
+    }
+    if (CUI_UGUIAtlasSpriteAssigner* off = p->EventBtnImageOff.Get()) {
+      off->SetSprite(sprite->sprite());
+      off->SetColor(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+    }
+  });
+  EventBtnImageOnLoader->Load();
+}
+
+void CL_LotteryPage::OnDestroy() {
+  if (EventBtnImageOnLoader) EventBtnImageOnLoader->Unload();
+  EventBtnImageOnLoader = nullptr;
+  CLobbyPage_General::OnDestroy();
+}
+
 void CL_LotteryPage::SelectTab(int32_t tab) {
   currentTab_ = tab;
+  SetEventBtnImage(tab);
   for (size_t i = 0; i < lotteryLists.size(); ++i)
     if (CL_LotteryList* list = lotteryLists[i].Get()) list->gameObject()->SetActive(static_cast<int32_t>(i) == tab);
   // The tab group shows the selected entry's look without telling anyone.
@@ -891,7 +929,7 @@ void CL_LotteryPage::OpenStepEvent() {
     t->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaEventStep.Row", {steps[i].GachaRequire, percent}) +
             "  " + state);
   }
-  autoTurnPage = false;
+  PanelShown(true, true);
   panel->SetActive(true);
 }
 
@@ -911,9 +949,18 @@ void CL_LotteryPage::Show(bool show, bool) {
   if (CL_Lottery_History* history = LotteryHistory.Get(); history && history->Showing()) history->Show(false, false);
   if (CL_Lottery_GachaList* odds = GachaList.Get(); odds && odds->Showing()) odds->Show(false, false);
   if (CL_Lottery_Milestone* milestone = LotteryMilestone.Get(); milestone && milestone->Showing()) milestone->Show(false, false);
-  if (!show) return;
   if (CLobbyManager* manager = CLobbyManager::Instance())
-    if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});
+    if (CL_TopMenu* top = manager->TopMenu.Get()) {
+      if (show) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});
+      top->ShowInstructionBtn(show, "Lottery", "Lottery");
+    }
+  if (show) {
+    if (engine::Text* t = MilestoneCounter.Get()) t->text(std::to_string(Owned(CPlayerInfo::CInventory::ZCOIN)));
+    if (CL_LotteryListDragArea* drag = LotteryListDragPaging.Get()) drag->enabled(true);
+    return;
+  }
+  CameraBlurFadeOut(0.0f);
+  if (CL_LotteryList* list = TabList(lotteryLists, currentTab_)) list->Show3D(false, true);
 }
 
 void CL_LotteryPage::OpenGachaList() {
@@ -925,8 +972,47 @@ void CL_LotteryPage::OpenGachaList() {
   else if (auto* weapons = dynamic_cast<WeaponLotteryMachine*>(machine))
     list->SetRowList(weapons->poolTables);
   list->SetListMode(true);
-  autoTurnPage = false;
+  PanelShown(true, true);
   list->Show(true, true);
+}
+
+void CL_LotteryPage::ShowMenus(bool show) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  if (top) {
+    top->Show(show, true);
+    top->ShowBar(show, true);
+    if (CL_TopBackBtn* back = top->BackButton.Get()) back->Show(show, true);
+  }
+  if (CL_BottomMenu* bottom = lobby ? lobby->BottomMenu.Get() : nullptr) bottom->ShowMenuButton(show, true);
+}
+
+void CL_LotteryPage::PanelShown(bool open, bool menus) {
+  if (open) {
+    // The panel covers the carousel: nothing turns or shows its model under it.
+    autoTurnPage = false;
+    if (CL_LotteryList* list = TabList(lotteryLists, currentTab_)) list->Show3D(false, true);
+  } else {
+    StartCoroutine(Show3D(engine::Ref<CL_LotteryPage>(this), false));
+    autoTurnPage = show_;
+  }
+  if (CL_LotteryListDragArea* drag = LotteryListDragPaging.Get()) drag->enabled(!open);
+  if (menus) ShowMenus(!open);
+}
+
+engine::IEnumerator CL_LotteryPage::Show3D(engine::Ref<CL_LotteryPage> page, bool wait) {
+  // A carousel that stays hidden (the page left meanwhile) is given up after a while.
+  for (int32_t frame = 0; frame < kShow3DFrames; ++frame) {
+    CL_LotteryPage* p = page.Get();
+    CL_LotteryList* list = p ? TabList(p->lotteryLists, p->currentTab_) : nullptr;
+    if (!list) co_return;
+    if (list->isActiveAndEnabled()) {
+      list->Show3D(true, wait);
+      co_return;
+    }
+    co_yield nullptr;
+  }
+  CLog::Warn("The carousel did not come back to show its model", "Lottery");
 }
 
 void CL_LotteryPage::saveTabAndViewIndex() {

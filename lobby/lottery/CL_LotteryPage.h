@@ -32,6 +32,11 @@
 class CClassIcon;
 class CUI_Tab;
 class CUI_UGUIAtlasSpriteAssigner;
+template <typename T>
+class CLoadHelper;
+namespace engine {
+class SpriteAsset;
+}
 
 class CSON;
 
@@ -166,6 +171,9 @@ class CL_LotteryPage : public CLobbyPage_General {
   // Fills the odds list from the current tab's tables and opens it; a tab without tables opens nothing.
   void OpenGachaList();
   engine::Ref<IUI_Button> EventBtn, MilestoneBtn, StepEventClose;
+  // The event button's picture: in white while the button is on, in grey while it is off.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> EventBtnImageOn, EventBtnImageOff;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> EventBtnImageOnLoader;
   engine::Ref<engine::Text> MilestoneCounter;
   engine::Ref<engine::GameObject> StepEventPage;
   // Fills the step-up panel from the current tab's event data and the player's draws, and opens it.
@@ -199,12 +207,22 @@ class CL_LotteryPage : public CLobbyPage_General {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   static engine::IEnumerator ShowAfterReload(engine::Ref<CL_LotteryPage> page, URLParam param);
   static engine::IEnumerator ConfirmLottery(engine::Ref<CL_LotteryPage> page, int32_t tab, int32_t button);
   void BuildViews();
   void RefreshTab();
+  // A panel opened over the page, or closed: the carousel's turn, its model and its drag stop
+  // while it is open; with menus, the top menu and the bottom menu's button step aside too.
+  void PanelShown(bool open, bool menus);
+  static void ShowMenus(bool show);
+  // Loads the picture of the tab's event button; a tab without an event keeps the button hidden.
+  void SetEventBtnImage(int32_t tab);
+  // Shows the current carousel's model once the carousel is active again.
+  static engine::IEnumerator Show3D(engine::Ref<CL_LotteryPage> page, bool wait);
+  static constexpr int32_t kShow3DFrames = 600;
   int32_t Owned(const std::string& itemId) const;
 
   int32_t currentTab_ = 0;

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/pages/TemplateViews.h"
@@ -856,6 +858,12 @@ TEST_F(LotteryPageTest, TheStepUpTabOpensItsStepsFilledByTheDrawsMade) {
   ASSERT_TRUE(page && page->EventBtn && page->MilestoneBtn);
   EXPECT_TRUE(page->EventBtn->gameObject()->activeSelf());
   EXPECT_FALSE(page->MilestoneBtn->gameObject()->activeSelf());
+  // The button's picture is the pool's own, loaded as an asset for both of its looks; until it
+  // comes the lit look shows nothing (the test content holds no pictures).
+  ASSERT_TRUE(page->EventBtnImageOnLoader && page->EventBtnImageOn && page->EventBtnImageOff);
+  EXPECT_EQ(page->EventBtnImageOnLoader->assetId(), page->lotteryEventList[page->CurrentTab()].EventButtonImage);
+  EXPECT_FALSE(page->lotteryEventList[page->CurrentTab()].EventButtonImage.empty());
+  EXPECT_EQ(page->EventBtnImageOn->Target()->color().a, 0.0f);
   page->EventBtn->CallOnPressed();
   ASSERT_TRUE(page->StepEventPage->activeSelf());
   EXPECT_FALSE(page->autoTurnPage);
@@ -1285,6 +1293,37 @@ TEST_F(LotteryPageTest, TheCardsSurroundingsFollowItsKind) {
   for (engine::GameObject* g : {page->CharBase.Get(), page->CharInfoBase.Get(), page->CharFrame.Get(), page->CharFrontFrame.Get()})
     EXPECT_FALSE(shown(g)) << g->name();
   EXPECT_TRUE(page->RectMask->enabled());
+}
+
+// A panel over the page stops the carousel's turn and drag; the history steps the top menu and
+// the bottom menu's button aside while it is open, the milestone panel leaves them be.
+TEST_F(LotteryPageTest, APanelStopsTheCarouselAndTheHistoryStepsTheMenusAside) {
+  Open(R"({"LotteryPoolId":"gpUnit"})");
+  ASSERT_TRUE(page && page->LotteryListDragPaging && page->LotteryHistory && page->LotteryMilestone && page->MilestoneBtn);
+  CL_TopMenu* top = manager->TopMenu.Get();
+  CL_BottomMenu* bottom = manager->BottomMenu.Get();
+  ASSERT_TRUE(top && bottom);
+  ASSERT_TRUE(top->IsShowed() && top->IsShowedBar() && bottom->IsShowMenuButton());
+  EXPECT_TRUE(page->LotteryListDragPaging->enabled());
+  page->HistoryBtn->CallOnPressed();
+  EXPECT_FALSE(page->autoTurnPage);
+  EXPECT_FALSE(page->LotteryListDragPaging->enabled());
+  EXPECT_FALSE(top->IsShowed());
+  EXPECT_FALSE(top->IsShowedBar());
+  EXPECT_FALSE(bottom->IsShowMenuButton());
+  StepFrames(3);
+  page->LotteryHistory->ExitBtn->CallOnPressed();
+  EXPECT_TRUE(page->autoTurnPage);
+  EXPECT_TRUE(page->LotteryListDragPaging->enabled());
+  EXPECT_TRUE(top->IsShowed() && top->IsShowedBar() && bottom->IsShowMenuButton());
+
+  page->MilestoneBtn->CallOnPressed();
+  EXPECT_FALSE(page->autoTurnPage);
+  EXPECT_FALSE(page->LotteryListDragPaging->enabled());
+  EXPECT_TRUE(top->IsShowed() && top->IsShowedBar() && bottom->IsShowMenuButton());
+  page->LotteryMilestone->onExit();
+  EXPECT_TRUE(page->autoTurnPage);
+  EXPECT_TRUE(page->LotteryListDragPaging->enabled());
 }
 
 // The top menu's counters follow the tab: the magic bars, then the ticket its last button costs.
