@@ -39,7 +39,18 @@ engine::IEnumerator LotteryWeaponStage::Spawn(std::shared_ptr<Showcase> showcase
     co_return;
   }
   CB_Weapon* weapon = model->gameObject()->GetComponentInChildren<CB_Weapon>(true);
-  if (engine::MeshRenderer* mesh = weapon ? weapon->MeshRenderer.Get() : nullptr) {
+  // A model that is no weapon, or a weapon with nothing to draw, is left unfitted and unturned.
+  if (!weapon) {
+    CLog::Error("because CB_Weapon is null, now ignore spawnWeaponGO logic this time - " + actionId, "Lottery");
+    showcase->weaponRoot = {};
+    co_return;
+  }
+  if (!weapon->MeshRenderer && !weapon->gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true)) {
+    CLog::Error("because CB_Weapon.MeshRenderer is null, now ignore spawnWeaponGO logic this time - " + actionId, "Lottery");
+    showcase->weaponRoot = {};
+    co_return;
+  }
+  if (engine::MeshRenderer* mesh = weapon->MeshRenderer.Get()) {
     // The renderer's box is a unit cube at its object: the headless renderer keeps no mesh bounds.
     // Both taken at the model's unit scale (the spawn step already shrank it for the screen).
     const float own = std::max(std::abs(model->localScale().y), 0.0001f);
