@@ -21,6 +21,10 @@ class Material {
   const std::string& name() const { return name_; }
   void name(std::string value) { name_ = std::move(value); }
 
+  // The order this material draws in among the others; -1 (the default) keeps its shader's own.
+  int32_t renderQueue() const { return renderQueue_; }
+  void renderQueue(int32_t value) { renderQueue_ = value; }
+
   // The id of a property name: the same name gives the same id for the whole process.
   static int32_t PropertyToID(const std::string& property);
 
@@ -113,6 +117,7 @@ class Material {
   void shaderName(std::string value) { textures_[ShaderSlot()] = std::move(value); }
 
  private:
+  int32_t renderQueue_ = -1;
   static int32_t ScaleOffsetId(const std::string& property) { return PropertyToID(property + "_ST"); }
   static int32_t ShaderSlot() {
     static const int32_t slot = PropertyToID("<shader>");

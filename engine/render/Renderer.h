@@ -141,13 +141,16 @@ class LineRenderer : public Cloneable<LineRenderer, Renderer> {
  public:
   bool useWorldSpace = true;
   std::vector<Vector3> positions;
+  // Scales the line's width along its whole length.
+  float widthMultiplier = 1.0f;
   int32_t positionCount() const { return static_cast<int32_t>(positions.size()); }
   Vector3 GetPosition(int32_t i) const { return i >= 0 && i < positionCount() ? positions[i] : Vector3(); }
   void SetPosition(int32_t i, Vector3 p) {
     if (i >= 0 && i < positionCount()) positions[i] = p;
   }
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(LineRenderer, useWorldSpace), CLIENT_FIELD(LineRenderer, positions)};
+    return record::FieldList{CLIENT_FIELD(LineRenderer, useWorldSpace), CLIENT_FIELD(LineRenderer, positions),
+                             CLIENT_FIELD(LineRenderer, widthMultiplier)};
   }
 };
 

@@ -203,6 +203,8 @@ void CL_LotteryList::Set(std::vector<CardData> cards) {
       }
       _viewMap[key] = engine::Ref<LotteryListItem>(view);
     }
+    // A kept view may have made way for a billboard: every card of a refill stands in the strip.
+    view->gameObject()->SetActive(true);
     Place(view, static_cast<int32_t>(lotteryItems.size()));
     lotteryItems.emplace_back(view);
     shown.push_back(card);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/crypto/CTime.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -30,6 +31,12 @@ class CL_LotteryMenuItem : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::GameObject>> Ribbon;
   std::vector<engine::Ref<engine::Text>> RibbonText;
   std::vector<engine::Ref<engine::Text>> EndingTime;
+
+  static constexpr auto Fields() {
+    using R = CL_LotteryMenuItem;
+    return record::FieldList{CLIENT_FIELD(R, Label), CLIENT_FIELD(R, Ribbon), CLIENT_FIELD(R, RibbonText),
+                             CLIENT_FIELD(R, EndingTime)};
+  }
 
   void SetUp(const LotteryMenuItemData& data);
 

@@ -40,6 +40,17 @@
 #include "lobby/lottery/CL_LotteryButton.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUITabButtonRef.h"
+#include "ui/widgets/CUI_Tab.h"
+#include "ui/widgets/CUI_TabButton.h"
+#include "lobby/pages/TabButtons.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopBackBtn.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "assets/loading/CLoadHelper.h"
+#include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_LotteryPage);
@@ -300,9 +311,20 @@ void CL_LotteryPage::Awake() {
   TemplateViews::BindObject(ListPrefab, root, "Lists/List");
   TemplateViews::BindObject(ButtonParent, root, "Buttons");
   TemplateViews::BindObject(ButtonPrefab, root, "Buttons/Button");
-  TemplateViews::Bind(Name, root, "Info/Name");
-  TemplateViews::Bind(Title, root, "Info/Title");
-  TemplateViews::Bind(Rarity, root, "Info/Rarity");
+  TemplateViews::BindObject(CharInfoBase, root, "Info/CharInfoBase");
+  TemplateViews::Bind(Name, root, "Info/CharInfoBase/Name");
+  TemplateViews::Bind(Title, root, "Info/CharInfoBase/Title");
+  TemplateViews::Bind(Class, root, "Info/CharInfoBase/Class");
+  TemplateViews::Bind(Rarity, root, "Info/CharInfoBase/Rarity");
+  TemplateViews::Bind(RarityShadow, root, "Info/CharInfoBase/RarityShadow");
+  for (CUI_UGUIAtlasSpriteAssigner* badge : {Rarity.Get(), RarityShadow.Get()})
+    if (badge && !badge->AtlasCache)
+      badge->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(CL_Lottery_HistoryItem::kRarityBadgeAtlas));
+  TemplateViews::BindObject(CharBase, root, "CharBase");
+  TemplateViews::BindObject(WeaponBase, root, "WeaponBase");
+  TemplateViews::BindObject(CharFrame, root, "CharFrame");
+  TemplateViews::BindObject(CharFrontFrame, root, "CharFrontFrame");
+  TemplateViews::BindObject(WeaponFrame, root, "WeaponFrame");
   TemplateViews::Bind(DailyUnitGachaChancesLeft, root, "Info/UnitLeft");
   TemplateViews::Bind(DailyWeaponGachaChancesLeft, root, "Info/WeaponLeft");
   if (!LotteryListBtnL) LotteryListBtnL = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "PrevCard"));
@@ -316,6 +338,8 @@ void CL_LotteryPage::Awake() {
   TemplateViews::Bind(GachaList, root, "GachaList");
   TemplateViews::Bind(LotteryMilestone, root, "Milestone");
   if (!EventBtn) EventBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventBtn"));
+  TemplateViews::Bind(EventBtnImageOn, root, "EventBtn/ImageOn");
+  TemplateViews::Bind(EventBtnImageOff, root, "EventBtn/ImageOff");
   if (!MilestoneBtn) MilestoneBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "MilestoneBtn"));
   TemplateViews::Bind(MilestoneCounter, root, "MilestoneBtn/Counter");
   TemplateViews::BindObject(StepEventPage, root, "StepEvent");
@@ -329,6 +353,12 @@ void CL_LotteryPage::Awake() {
   };
   if (IUI_Button* b = LotteryListBtnL.Get()) b->OnPressed.Add([move](IUI_Button*) { move(-1); });
   TemplateViews::Bind(LotteryListDragPaging, root, "Lists");
+  if (!RectMask)
+    if (engine::GameObject* lists = ListParent.Get()) {
+      engine::Mask* mask = lists->GetComponent<engine::Mask>();
+      if (!mask) mask = lists->AddComponent<engine::Mask>();
+      RectMask = engine::Ref<engine::Mask>(mask);
+    }
   if (CL_LotteryListDragArea* drag = LotteryListDragPaging.Get()) {
     drag->Down = [page] {
       if (CL_LotteryPage* p = page.Get()) p->DragListDown();
@@ -353,26 +383,26 @@ void CL_LotteryPage::Awake() {
   if (CL_Lottery_History* history = LotteryHistory.Get()) {
     history->gameObject()->SetActive(false);
     history->onExit = [page] {
-      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+      if (CL_LotteryPage* p = page.Get()) p->PanelShown(false, true);
     };
   }
   if (CL_Lottery_GachaList* list = GachaList.Get()) {
     list->Show(false, false);
     list->onExit = [page] {
-      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+      if (CL_LotteryPage* p = page.Get()) p->PanelShown(false, true);
     };
   }
   if (CL_Lottery_Milestone* milestone = LotteryMilestone.Get()) {
     milestone->Show(false, false);
     milestone->onExit = [page] {
-      if (CL_LotteryPage* p = page.Get()) p->autoTurnPage = p->show_;
+      if (CL_LotteryPage* p = page.Get()) p->PanelShown(false, false);
     };
   }
   if (IUI_Button* b = MilestoneBtn.Get())
     b->OnPressed.Add([page](IUI_Button*) {
       CL_LotteryPage* p = page.Get();
       if (!p || !p->LotteryMilestone) return;
-      p->autoTurnPage = false;
+      p->PanelShown(true, false);
       p->LotteryMilestone->Show(true, true);
     });
   if (IUI_Button* b = CatalogBtn.Get()) {
@@ -392,7 +422,7 @@ void CL_LotteryPage::Awake() {
       CL_LotteryPage* p = page.Get();
       if (!p) return;
       if (engine::GameObject* panel = p->StepEventPage.Get()) panel->SetActive(false);
-      p->autoTurnPage = p->show_;
+      p->PanelShown(false, true);
     });
   if (IUI_Button* b = HistoryBtn.Get()) {
     if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.HistoryButton"));
@@ -405,7 +435,7 @@ void CL_LotteryPage::Awake() {
     b->OnPressed.Add([page](IUI_Button*) {
       CL_LotteryPage* p = page.Get();
       if (!p || !p->LotteryHistory) return;
-      p->autoTurnPage = false;
+      p->PanelShown(true, true);
       p->LotteryHistory->Show(true, true);
     });
 }
@@ -543,7 +573,9 @@ engine::IEnumerator CL_LotteryPage::ReloadGachaInfo(int32_t tabIndex, int32_t, s
   lotteryEventList = BuildEvents(gachaList);
   BuildViews();
   LotteryLog("Done FillInDataToGachaBoardList");
-  SelectTab(ChooseTab(menuItemDataList, tabIndex, poolId));
+  const int32_t chosen = ChooseTab(menuItemDataList, tabIndex, poolId);
+  if (CUI_Tab* group = menuTab.Get(); group && chosen < group->GetTabCount()) group->ReInit(chosen);
+  SelectTab(chosen);
   ++reloads_;
   reloading_ = false;
   LotteryLog("Done ReloadGachaInfo");
@@ -582,20 +614,18 @@ void CL_LotteryPage::BuildViews() {
       if (!prefab || !parent) break;
       engine::GameObject* made = engine::Object::Instantiate(prefab, parent->transform());
       made->transform()->localScale(engine::Vector3(1, 1, 1));
-      const int32_t index = static_cast<int32_t>(i);
-      auto* button = made->GetComponent<CUI_UGUIButton>();
-      if (!button) button = made->AddComponent<CUI_UGUIButton>();
-      engine::Ref<CL_LotteryPage> page(this);
-      button->OnPressed.Add([page, index](IUI_Button*) {
-        if (CL_LotteryPage* p = page.Get()) p->SelectTab(index);
-      });
+      const engine::Vector3 at = made->transform()->localPosition();
+      made->transform()->localPosition(engine::Vector3(at.x, at.y, 0.0f));
+      // A press reaches the page through the menu's tab group, which binds the tab below.
+      TabButtons::Bind(made->transform(), ".");
+      made->AddComponent<QvTutorialCUITabButtonRef>();
       lotteryMenuItems.emplace_back(made);
     }
     engine::GameObject* view = lotteryMenuItems[i].Get();
     if (!view) continue;
     // The tutorial finds the unit pool's tab by this reference, wherever the tab stands.
-    auto* tutorial = view->GetComponent<QvTutorialCUIButtonRef>();
-    if (!tutorial) tutorial = view->AddComponent<QvTutorialCUIButtonRef>();
+    auto* tutorial = view->GetComponent<QvTutorialCUITabButtonRef>();
+    if (!tutorial) tutorial = view->AddComponent<QvTutorialCUITabButtonRef>();
     tutorial->ID = menuItemDataList[i].poolId == "gpUnit" ? "LotteryCharacterButton" : "";
     if (auto* entry = TemplateViews::On<CL_LotteryMenuItem>(view->transform(), ".")) entry->SetUp(menuItemDataList[i]);
     if (auto* rect = dynamic_cast<engine::RectTransform*>(view->transform()))
@@ -654,16 +684,67 @@ void CL_LotteryPage::BuildViews() {
                    [](const engine::Ref<CL_LotteryList>& a, const engine::Ref<CL_LotteryList>& b) {
                      return a && b && a->ordering < b->ordering;
                    });
+  // The menu's tab group: every entry's tab, hidden ones included, over the carousels in order.
+  engine::GameObject* menu = MenuParent.Get();
+  if (!menu || lotteryMenuItems.empty()) return;
+  CUI_Tab* group = menu->GetComponent<CUI_Tab>();
+  if (!group) {
+    group = menu->AddComponent<CUI_Tab>();
+    engine::Ref<CL_LotteryPage> self(this);
+    group->onTabChanged.Add([self](CUI_Tab*, int32_t index) {
+      if (CL_LotteryPage* p = self.Get()) p->SelectTab(index);
+      return true;
+    });
+  }
+  group->Tabs.clear();
+  for (const auto& v : lotteryMenuItems)
+    group->Tabs.emplace_back(v ? v->GetComponent<CUI_TabButton>() : nullptr);
+  group->Contents.clear();
+  for (const auto& list : lotteryLists) group->Contents.emplace_back(list ? list->gameObject() : nullptr);
+  menuTab = engine::Ref<CUI_Tab>(group);
+}
+
+void CL_LotteryPage::SetEventBtnImage(int32_t tab) {
+  if (!InRange(tab, lotteryEventList.size()) || lotteryEventList[tab].EventType == EventType::NONE) return;
+  if (CUI_UGUIAtlasSpriteAssigner* on = EventBtnImageOn.Get()) {
+    on->SetSprite(nullptr);
+    on->SetColor(engine::Color::clear());
+  }
+  if (EventBtnImageOnLoader) EventBtnImageOnLoader->Unload();
+  EventBtnImageOnLoader = nullptr;
+  const std::string& id = lotteryEventList[tab].EventButtonImage;
+  if (id.empty()) return;
+  engine::Ref<CL_LotteryPage> self(this);
+  EventBtnImageOnLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(id, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+    CL_LotteryPage* p = self.Get();
+    if (!p || !sprite || !sprite->sprite()) return;
+    if (CUI_UGUIAtlasSpriteAssigner* on = p->EventBtnImageOn.Get()) {
+      on->SetSprite(sprite->sprite());
+      on->SetColor(engine::Color::white());
+    }
+    if (CUI_UGUIAtlasSpriteAssigner* off = p->EventBtnImageOff.Get()) {
+      off->SetSprite(sprite->sprite());
+      off->SetColor(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+    }
+  });
+  EventBtnImageOnLoader->Load();
+}
+
+void CL_LotteryPage::OnDestroy() {
+  if (EventBtnImageOnLoader) EventBtnImageOnLoader->Unload();
+  EventBtnImageOnLoader = nullptr;
+  CLobbyPage_General::OnDestroy();
 }
 
 void CL_LotteryPage::SelectTab(int32_t tab) {
   currentTab_ = tab;
+  SetEventBtnImage(tab);
   for (size_t i = 0; i < lotteryLists.size(); ++i)
     if (CL_LotteryList* list = lotteryLists[i].Get()) list->gameObject()->SetActive(static_cast<int32_t>(i) == tab);
-  for (size_t i = 0; i < lotteryMenuItems.size() && i < menuItemDataList.size(); ++i)
+  // The tab group shows the selected entry's look without telling anyone.
+  for (size_t i = 0; i < lotteryMenuItems.size(); ++i)
     if (auto* v = lotteryMenuItems[i].Get())
-      if (auto* label = TemplateViews::On<engine::Text>(v->transform(), "Label"))
-        label->color(static_cast<int32_t>(i) == tab ? engine::Color(0.85f, 0.35f, 0.1f, 1) : engine::Color(0.2f, 0.2f, 0.25f, 1));
+      if (auto* t = v->GetComponent<CUI_TabButton>()) t->SetState(static_cast<int32_t>(i) == tab);
   RefreshTab();
 }
 
@@ -718,7 +799,7 @@ void CL_LotteryPage::RefreshTab() {
       }
       const bool free = IsFreePress(tab, static_cast<int32_t>(i));
       const std::string label =
-          free ? LotteryText("Lobby.Lottery.Free")
+          free ? std::string(kFreeLabel)
                : CLocalizationManager::GetFormattedString(
                      r.outcomeAmount == 1 ? "Lobby.Lottery.CharacterSingleDraw" : "Lobby.Lottery.CharacterMultiDraw",
                      {r.outcomeAmount});
@@ -730,6 +811,18 @@ void CL_LotteryPage::RefreshTab() {
       if (auto* rect = dynamic_cast<engine::RectTransform*>(view->transform()))
         rect->anchoredPosition(engine::Vector2((static_cast<float>(i) - (buttons.size() - 1) / 2.0f) * 900.0f, 0.0f));
       view->SetActive(true);
+    }
+  }
+  // The top menu counts the magic bars and the ticket the tab's last button costs.
+  if (!lotteryButtonDataLists.empty()) {
+    std::string ticket = "_Item_GachaTicketChar_001";
+    if (InRange(tab, lotteryButtonDataLists.size()) && !lotteryButtonDataLists[tab].lotteryButtons.empty())
+      ticket = lotteryButtonDataLists[tab].lotteryButtons.back().costItemId;
+    for (CL_ResourcesBar* bar : CL_ResourcesBar::ResourcesBar()) {
+      bar->ClearAllResources();
+      bar->AddResources(CL_ResourcesBar::RESOURCES_MAGIC_BAR);
+      bar->AddResources(ticket);
+      bar->UpdateResourcesBarCount();
     }
   }
   // Paging buttons and the current card's decorations.
@@ -746,21 +839,32 @@ void CL_LotteryPage::RefreshTab() {
   for (auto* b : {LotteryListBtnL.Get(), LotteryListBtnR.Get()})
     if (b) b->gameObject()->SetActive(paging);
   const CL_LotteryList::CardData* card = list ? list->Current() : nullptr;
-  std::string name, title, rarity;
-  if (card && card->type == CL_LotteryList::ECardType::UNIT) {
+  const bool unitCard = card && card->type == CL_LotteryList::ECardType::UNIT;
+  const bool weaponCard = card && card->type == CL_LotteryList::ECardType::WEAPON;
+  const bool billboard = card && card->type == CL_LotteryList::ECardType::BILLBOARD;
+  for (engine::GameObject* g : {CharBase.Get(), CharInfoBase.Get(), CharFrame.Get(), CharFrontFrame.Get()})
+    if (g) g->SetActive(unitCard);
+  for (engine::GameObject* g : {WeaponBase.Get(), WeaponFrame.Get()})
+    if (g) g->SetActive(weaponCard);
+  std::string name, title;
+  if (unitCard) {
     if (auto unit = CDatabase::Unit().GetData(card->id)) {
       name = unit->m_name();
       title = unit->m_title();
-      rarity = std::string(static_cast<size_t>(std::clamp(unit->m_rarity, 0, 10)), '*');
+      if (CClassIcon* icon = Class.Get()) icon->SetClassIcon(unit->m_class.empty() ? std::string() : std::string(unit->m_class[0]));
+      for (CUI_UGUIAtlasSpriteAssigner* badge : {Rarity.Get(), RarityShadow.Get()})
+        if (badge) badge->SetSpriteByName(raritySpriteNamePrefix + std::to_string(unit->m_rarity));
     } else {
+      // A unit the tables lack has nothing to show on its plate.
+      if (engine::GameObject* g = CharInfoBase.Get()) g->SetActive(false);
       name = card->id;
     }
-  } else if (card && card->type == CL_LotteryList::ECardType::WEAPON) {
+  } else if (weaponCard) {
+    // The weapon card shows its own plate; the page's names it for its readers all the same.
     if (auto weapon = CDatabase::Action().GetData(card->id); weapon && weapon->m_desc) {
       name = weapon->m_name();
       const auto& classes = weapon->m_desc->m_unitClass;
       title = classes.empty() ? std::string() : std::string(classes[0]);
-      rarity = std::string(static_cast<size_t>(std::clamp(weapon->m_desc->m_rarity, 0, 10)), '*');
     } else {
       CLog::Warn("The featured weapon " + card->id + " is not in the tables", "Lottery");
       name = card->id;
@@ -768,9 +872,11 @@ void CL_LotteryPage::RefreshTab() {
   }
   if (engine::Text* t = Name.Get()) t->text(name);
   if (engine::Text* t = Title.Get()) t->text(title);
-  if (engine::Text* t = Rarity.Get()) t->text(rarity);
-  const bool unitCard = card && card->type == CL_LotteryList::ECardType::UNIT;
-  const bool weaponCard = card && card->type == CL_LotteryList::ECardType::WEAPON;
+  // A billboard stands out of the carousel's frame, and the carousel's other cards make way for it.
+  if (engine::Mask* mask = RectMask.Get()) mask->enabled(!billboard);
+  if (list)
+    for (const auto& view : list->lotteryItems)
+      if (LotteryListItem* item = view.Get(); item && item->ItemType() != "billboard") item->gameObject()->SetActive(!billboard);
   // The draws left today show in the edition whose publisher keeps that limit in view.
   CPublishManager* publish = CGlobalManager::IsInstanceExist() ? CGlobalManager::Publish() : nullptr;
   const bool counters = publish && publish->CurrentPublisher() == CPublisher::BrevaneCN;
@@ -823,7 +929,7 @@ void CL_LotteryPage::OpenStepEvent() {
     t->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaEventStep.Row", {steps[i].GachaRequire, percent}) +
             "  " + state);
   }
-  autoTurnPage = false;
+  PanelShown(true, true);
   panel->SetActive(true);
 }
 
@@ -843,9 +949,18 @@ void CL_LotteryPage::Show(bool show, bool) {
   if (CL_Lottery_History* history = LotteryHistory.Get(); history && history->Showing()) history->Show(false, false);
   if (CL_Lottery_GachaList* odds = GachaList.Get(); odds && odds->Showing()) odds->Show(false, false);
   if (CL_Lottery_Milestone* milestone = LotteryMilestone.Get(); milestone && milestone->Showing()) milestone->Show(false, false);
-  if (!show) return;
   if (CLobbyManager* manager = CLobbyManager::Instance())
-    if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});
+    if (CL_TopMenu* top = manager->TopMenu.Get()) {
+      if (show) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});
+      top->ShowInstructionBtn(show, "Lottery", "Lottery");
+    }
+  if (show) {
+    if (engine::Text* t = MilestoneCounter.Get()) t->text(std::to_string(Owned(CPlayerInfo::CInventory::ZCOIN)));
+    if (CL_LotteryListDragArea* drag = LotteryListDragPaging.Get()) drag->enabled(true);
+    return;
+  }
+  CameraBlurFadeOut(0.0f);
+  if (CL_LotteryList* list = TabList(lotteryLists, currentTab_)) list->Show3D(false, true);
 }
 
 void CL_LotteryPage::OpenGachaList() {
@@ -857,8 +972,47 @@ void CL_LotteryPage::OpenGachaList() {
   else if (auto* weapons = dynamic_cast<WeaponLotteryMachine*>(machine))
     list->SetRowList(weapons->poolTables);
   list->SetListMode(true);
-  autoTurnPage = false;
+  PanelShown(true, true);
   list->Show(true, true);
+}
+
+void CL_LotteryPage::ShowMenus(bool show) {
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  CL_TopMenu* top = lobby ? lobby->TopMenu.Get() : nullptr;
+  if (top) {
+    top->Show(show, true);
+    top->ShowBar(show, true);
+    if (CL_TopBackBtn* back = top->BackButton.Get()) back->Show(show, true);
+  }
+  if (CL_BottomMenu* bottom = lobby ? lobby->BottomMenu.Get() : nullptr) bottom->ShowMenuButton(show, true);
+}
+
+void CL_LotteryPage::PanelShown(bool open, bool menus) {
+  if (open) {
+    // The panel covers the carousel: nothing turns or shows its model under it.
+    autoTurnPage = false;
+    if (CL_LotteryList* list = TabList(lotteryLists, currentTab_)) list->Show3D(false, true);
+  } else {
+    StartCoroutine(Show3D(engine::Ref<CL_LotteryPage>(this), false));
+    autoTurnPage = show_;
+  }
+  if (CL_LotteryListDragArea* drag = LotteryListDragPaging.Get()) drag->enabled(!open);
+  if (menus) ShowMenus(!open);
+}
+
+engine::IEnumerator CL_LotteryPage::Show3D(engine::Ref<CL_LotteryPage> page, bool wait) {
+  // A carousel that stays hidden (the page left meanwhile) is given up after a while.
+  for (int32_t frame = 0; frame < kShow3DFrames; ++frame) {
+    CL_LotteryPage* p = page.Get();
+    CL_LotteryList* list = p ? TabList(p->lotteryLists, p->currentTab_) : nullptr;
+    if (!list) co_return;
+    if (list->isActiveAndEnabled()) {
+      list->Show3D(true, wait);
+      co_return;
+    }
+    co_yield nullptr;
+  }
+  CLog::Warn("The carousel did not come back to show its model", "Lottery");
 }
 
 void CL_LotteryPage::saveTabAndViewIndex() {

@@ -15,6 +15,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "lobby/lottery/CL_LotteryList.h"
 #include "lobby/lottery/CL_LotteryMenuItem.h"
@@ -28,6 +29,15 @@
 #include "net/GachaData.h"
 #include "ui/widgets/IUI_Button.h"
 
+class CClassIcon;
+class CUI_Tab;
+class CUI_UGUIAtlasSpriteAssigner;
+template <typename T>
+class CLoadHelper;
+namespace engine {
+class SpriteAsset;
+}
+
 class CSON;
 
 class CL_LotteryPage : public CLobbyPage_General {
@@ -37,6 +47,8 @@ class CL_LotteryPage : public CLobbyPage_General {
   static constexpr const char* UnitTicketProduct = "item_GachaTicketChar_001_1";
   static constexpr const char* WeaponTicketProduct = "item_GachaTicketWeapon_001_1";
   static constexpr const char* MagicBar = "_Item_Bar_MagicAny";
+  // The label of a free draw, the same word whatever the language.
+  static constexpr const char* kFreeLabel = "免费";
 
   using LotteryButtonData = CL_LotteryPage_LotteryButtonData;
   struct LotteryButtonDataList {
@@ -159,14 +171,29 @@ class CL_LotteryPage : public CLobbyPage_General {
   // Fills the odds list from the current tab's tables and opens it; a tab without tables opens nothing.
   void OpenGachaList();
   engine::Ref<IUI_Button> EventBtn, MilestoneBtn, StepEventClose;
+  // The event button's picture: in white while the button is on, in grey while it is off.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> EventBtnImageOn, EventBtnImageOff;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> EventBtnImageOnLoader;
   engine::Ref<engine::Text> MilestoneCounter;
   engine::Ref<engine::GameObject> StepEventPage;
   // Fills the step-up panel from the current tab's event data and the player's draws, and opens it.
   void OpenStepEvent();
   // The step rows' texts of the step-up panel as last filled.
   std::vector<std::string> StepRowTexts() const;
-  engine::Ref<engine::Text> Name, Title, Rarity, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
+  engine::Ref<engine::Text> Name, Title, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
+  // The current unit's class, its rarity badge and the badge's shadow.
+  engine::Ref<CClassIcon> Class;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> Rarity, RarityShadow;
+  // The frames and bases around the carousel for a unit card or a weapon card, and the unit's
+  // name plate.
+  engine::Ref<engine::GameObject> CharBase, WeaponBase, CharFrame, CharFrontFrame, WeaponFrame, CharInfoBase;
+  // Clips the carousel to its frame, except while a billboard is shown.
+  engine::Ref<engine::Mask> RectMask;
+  // A rarity badge sprite is this prefix followed by the rarity number.
+  static constexpr const char* raritySpriteNamePrefix = CL_Lottery_HistoryItem::kRarityBadgePrefix;
   std::vector<engine::Ref<engine::GameObject>> lotteryMenuItems, lotteryButtonViews;
+  // The menu's tab group over the entries' tabs and the carousels.
+  engine::Ref<CUI_Tab> menuTab;
 
   // Sends the draw and hands its outcome to the lottery scene, which it loads; the page, when
   // given, is unlocked on the way. The lottery scene's draw again uses it without a page.
@@ -180,12 +207,22 @@ class CL_LotteryPage : public CLobbyPage_General {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   static engine::IEnumerator ShowAfterReload(engine::Ref<CL_LotteryPage> page, URLParam param);
   static engine::IEnumerator ConfirmLottery(engine::Ref<CL_LotteryPage> page, int32_t tab, int32_t button);
   void BuildViews();
   void RefreshTab();
+  // A panel opened over the page, or closed: the carousel's turn, its model and its drag stop
+  // while it is open; with menus, the top menu and the bottom menu's button step aside too.
+  void PanelShown(bool open, bool menus);
+  static void ShowMenus(bool show);
+  // Loads the picture of the tab's event button; a tab without an event keeps the button hidden.
+  void SetEventBtnImage(int32_t tab);
+  // Shows the current carousel's model once the carousel is active again.
+  static engine::IEnumerator Show3D(engine::Ref<CL_LotteryPage> page, bool wait);
+  static constexpr int32_t kShow3DFrames = 600;
   int32_t Owned(const std::string& itemId) const;
 
   int32_t currentTab_ = 0;

@@ -27,6 +27,9 @@
 #include "engine/loop/Time.h"
 #include <algorithm>
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_ResourcesBar.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CL_BottomMenu.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/pages/TemplateViews.h"
@@ -41,6 +44,10 @@
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
+#include "ui/tutorial/QvTutorialCUITabButtonRef.h"
+#include "tutorial/QvTutorialChapterLogic.h"
+#include "ui/widgets/CUI_Tab.h"
+#include "ui/widgets/CUI_TabButton.h"
 #include "publish/kits/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_CostBox.h"
@@ -49,7 +56,10 @@
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "lobby/lottery/CL_LotteryButton.h"
+#include "assets/loading/CLoadHelper.h"
+#include "data/CB_UnitAsset.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+#include "ui/views/CClassIcon.h"
 #include "engine/object/RectTransform.h"
 #include "engine/base/Debug.h"
 
@@ -70,6 +80,12 @@ std::shared_ptr<GachaData> MakePool(std::string id, std::string itemType, std::v
   pool->param = CSON::FromJSON(paramJson);
   return pool;
 }
+
+// A chapter that only lends the tests its highlight steps.
+class TabPressChapter : public QvTutorialChapterLogic {
+ public:
+  engine::IEnumerator DoHardcodedConcreteChapterLogic() override { co_return; }
+};
 
 // The recruit page against the local game server, in a lobby shell built as the lobby scene
 // builds it, with the page made from the sample content's template.
@@ -632,7 +648,7 @@ TEST_F(LotteryPageTest, TheAddressSelectsThePoolsTabAndTheFreeSingleDrawShows) {
   EXPECT_EQ(page->CurrentTab(), 0);
   ASSERT_EQ(page->menuItemDataList[0].poolId, "gpUnit");
   EXPECT_EQ(page->lotteryLists[0]->Cards().front().type, CardType::BILLBOARD);
-  EXPECT_EQ(ButtonText(0, "Label"), "Free");
+  EXPECT_EQ(ButtonText(0, "Label"), "免费");  // the same word in every language
   EXPECT_EQ(ButtonText(0, "CostAmount"), "0");
   EXPECT_EQ(ButtonText(1, "Label"), "Draw 10");
   EXPECT_EQ(ButtonText(1, "CostAmount"), "10");
@@ -701,19 +717,22 @@ TEST_F(LotteryPageTest, AMenuEntryCountsDownToItsPoolsEndInDaysHoursOrMinutes) {
   int32_t shown = 0;
   ASSERT_TRUE(page);
   for (size_t i = 0; i < page->menuItemDataList.size(); ++i) {
-    engine::Transform* ending = page->lotteryMenuItems.at(i)->transform()->Find("EndingTime");
-    ASSERT_TRUE(ending);
     const auto end = page->menuItemDataList[i].endingTime;
     const bool ahead = end != CTime::LocalDateTime::max() &&
                        end.time_since_epoch().count() - CTime::LocalOffsetAt(end.time_since_epoch().count()).count() >
                            std::chrono::duration_cast<std::chrono::milliseconds>(CGameServer::ServerNow().time_since_epoch()).count();
-    EXPECT_EQ(ending->gameObject()->activeSelf(), ahead) << page->menuItemDataList[i].poolId;
-    // The ribbon band shows only with a text, and the label names the pool.
-    engine::Transform* entry = page->lotteryMenuItems.at(i)->transform();
-    ASSERT_TRUE(entry->Find("Ribbon") && entry->Find("Ribbon/RibbonText") && entry->Find("Label"));
-    EXPECT_EQ(entry->Find("Ribbon")->gameObject()->activeSelf(), !page->menuItemDataList[i].ribbonText.empty());
-    EXPECT_EQ(entry->Find("Ribbon/RibbonText")->GetComponent<engine::Text>()->text(), page->menuItemDataList[i].ribbonText);
-    EXPECT_EQ(entry->Find("Label")->GetComponent<engine::Text>()->text(), page->menuItemDataList[i].label);
+    // Both looks of the tab show the same texts; the ribbon band shows only with a text.
+    for (const char* look : {"On", "Off"}) {
+      engine::Transform* entry = page->lotteryMenuItems.at(i)->transform()->Find(look);
+      ASSERT_TRUE(entry && entry->Find("EndingTime") && entry->Find("Ribbon") && entry->Find("Ribbon/RibbonText") &&
+                  entry->Find("Label"))
+          << look;
+      const std::string& id = page->menuItemDataList[i].poolId;
+      EXPECT_EQ(entry->Find("EndingTime")->gameObject()->activeSelf(), ahead) << id << " " << look;
+      EXPECT_EQ(entry->Find("Ribbon")->gameObject()->activeSelf(), !page->menuItemDataList[i].ribbonText.empty()) << id;
+      EXPECT_EQ(entry->Find("Ribbon/RibbonText")->GetComponent<engine::Text>()->text(), page->menuItemDataList[i].ribbonText);
+      EXPECT_EQ(entry->Find("Label")->GetComponent<engine::Text>()->text(), page->menuItemDataList[i].label) << id;
+    }
     shown += ahead;
   }
   EXPECT_EQ(shown, 1);  // the sample's step-up pool, for the fortnight around today
@@ -779,6 +798,56 @@ TEST_F(LotteryPageTest, TheHistoryFetchesOnOpeningAndAgainOnceItIsSixtySecondsOl
   EXPECT_TRUE(page->autoTurnPage);
 }
 
+// Each history row shows the unit that came out with its round thumbnail and its rarity's badge
+// from the atlas; the list is a column that scrolls, and every opening starts at its top.
+TEST_F(LotteryPageTest, AHistoryRowShowsItsUnitsThumbnailAndRarityBadgeAndEachOpeningStartsAtTheTop) {
+  server::LotteryPools::Seed(1);
+  const auto pools = server::LotteryPools::All(0);
+  for (uint64_t seed = 1; server::LotteryPools::Draw(pools[0], std::stoll(playerId_), 0).tier != 0;)
+    server::LotteryPools::Seed(++seed);
+  const std::string drawn = server::LotteryPools::Draw(pools[0], std::stoll(playerId_), 0).itemId;
+  auto draw = CGlobalManager::GameServer()->Gacha()->API_Gacha();
+  Run(draw->Request(pools[0].poolId, 1));
+  ASSERT_FALSE(draw->isError()) << draw->err;
+  Open();
+  ASSERT_TRUE(page && page->LotteryHistory && page->HistoryBtn);
+  CL_Lottery_History* history = page->LotteryHistory.Get();
+  page->HistoryBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([&] { return history->canUpdateRefresh && history->FetchCount() == 1; }));
+  ASSERT_GE(history->ItemCount(), 1);
+  CL_Lottery_HistoryItem* row = history->GetElement(0);
+  ASSERT_TRUE(row && row->CharacterIcon && row->CharacterRarity);
+  auto unit = CDatabase::Unit().GetData(drawn);
+  ASSERT_TRUE(unit);
+  EXPECT_EQ(row->CharacterName->text(), unit->m_name());
+  EXPECT_EQ(row->CharacterRarity->SpriteName(), "LotteryRarityBadge_" + std::to_string(unit->m_rarity));
+  EXPECT_TRUE(row->CharacterRarity->gameObject()->activeSelf());
+  // The round thumbnail loads as its own asset; the test content holds no pictures, so it stays
+  // hidden rather than showing the row's last one.
+  ASSERT_TRUE(row->loader && unit->UnitAsset());
+  EXPECT_EQ(row->loader->assetId(), unit->UnitAsset()->CircleThumbId);
+  StepFrames(10);
+  EXPECT_EQ(row->CharacterIcon->gameObject()->activeSelf(), row->CharacterIcon->sprite() != nullptr);
+  // The rows are copies of the first, each in its own place down the column, all of them held.
+  ASSERT_TRUE(history->ScrollRect && history->ScrollRect->content());
+  engine::RectTransform* content = history->ScrollRect->content();
+  EXPECT_GE(content->sizeDelta().y, static_cast<float>(history->ItemCount()) * CL_Lottery_History::kRowPitch);
+  for (int32_t i = 0; i < history->ItemCount(); ++i) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(history->GetElement(i)->transform());
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->parent(), content) << i;
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, -static_cast<float>(i) * CL_Lottery_History::kRowPitch) << i;
+  }
+  content->anchoredPosition(engine::Vector2(0.0f, 330.0f));
+  history->ExitBtn->CallOnPressed();
+  StepFrames(30);
+  EXPECT_FALSE(history->gameObject()->activeSelf()) << "hidden once it has faded";
+  page->HistoryBtn->CallOnPressed();
+  EXPECT_TRUE(history->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0.0f);
+  EXPECT_EQ(history->FetchCount(), 1) << "the kept list is shown within its minute";
+}
+
 TEST_F(LotteryPageTest, TheStepUpTabOpensItsStepsFilledByTheDrawsMade) {
   OnServer([&](server::GameDatabase::Transaction& t) {
     server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Flag_StepUp_Draws", "flag", 25);
@@ -789,6 +858,12 @@ TEST_F(LotteryPageTest, TheStepUpTabOpensItsStepsFilledByTheDrawsMade) {
   ASSERT_TRUE(page && page->EventBtn && page->MilestoneBtn);
   EXPECT_TRUE(page->EventBtn->gameObject()->activeSelf());
   EXPECT_FALSE(page->MilestoneBtn->gameObject()->activeSelf());
+  // The button's picture is the pool's own, loaded as an asset for both of its looks; until it
+  // comes the lit look shows nothing (the test content holds no pictures).
+  ASSERT_TRUE(page->EventBtnImageOnLoader && page->EventBtnImageOn && page->EventBtnImageOff);
+  EXPECT_EQ(page->EventBtnImageOnLoader->assetId(), page->lotteryEventList[page->CurrentTab()].EventButtonImage);
+  EXPECT_FALSE(page->lotteryEventList[page->CurrentTab()].EventButtonImage.empty());
+  EXPECT_EQ(page->EventBtnImageOn->Target()->color().a, 0.0f);
   page->EventBtn->CallOnPressed();
   ASSERT_TRUE(page->StepEventPage->activeSelf());
   EXPECT_FALSE(page->autoTurnPage);
@@ -1171,9 +1246,170 @@ TEST_F(LotteryPageTest, TheUnitPoolsTabCarriesTheTutorialsReferenceWhereverItSta
   for (size_t i = 0; i < page->menuItemDataList.size(); ++i) {
     engine::GameObject* entry = page->lotteryMenuItems.at(i).Get();
     ASSERT_NE(entry, nullptr) << i;
-    auto* ref = entry->GetComponent<QvTutorialCUIButtonRef>();
+    auto* ref = entry->GetComponent<QvTutorialCUITabButtonRef>();
     ASSERT_NE(ref, nullptr) << i;
     EXPECT_EQ(ref->ID, page->menuItemDataList[i].poolId == "gpUnit" ? "LotteryCharacterButton" : "") << i;
-    EXPECT_EQ(ref->Button(), entry->GetComponent<CUI_UGUIButton>()) << i;
+    EXPECT_EQ(ref->Tab(), entry->GetComponent<CUI_TabButton>()) << i;
   }
+}
+
+// What stands round the current card: a billboard stands unclipped with the other cards out of
+// its way; a unit card gets its bases, frames and plate with the unit's class and rarity badge; a
+// weapon card its own base and frame.
+TEST_F(LotteryPageTest, TheCardsSurroundingsFollowItsKind) {
+  Open(R"({"LotteryPoolId":"gpUnit"})");
+  ASSERT_TRUE(page && page->RectMask && page->CharInfoBase && page->Rarity && page->RarityShadow && page->Class);
+  CL_LotteryList* list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->Current()->type, CardType::BILLBOARD);
+  auto shown = [&](engine::GameObject* g) { return g && g->activeSelf(); };
+  EXPECT_FALSE(page->RectMask->enabled());
+  for (const auto& view : list->lotteryItems)
+    EXPECT_EQ(view->gameObject()->activeSelf(), view->ItemType() == "billboard") << view->ItemType();
+  for (engine::GameObject* g : {page->CharBase.Get(), page->WeaponBase.Get(), page->CharInfoBase.Get(), page->WeaponFrame.Get()})
+    EXPECT_FALSE(shown(g)) << g->name();
+
+  page->LotteryListBtnR->CallOnPressed();
+  ASSERT_EQ(list->Current()->type, CardType::UNIT);
+  EXPECT_TRUE(page->RectMask->enabled());
+  for (const auto& view : list->lotteryItems) EXPECT_TRUE(view->gameObject()->activeSelf()) << view->ItemType();
+  for (engine::GameObject* g : {page->CharBase.Get(), page->CharInfoBase.Get(), page->CharFrame.Get(), page->CharFrontFrame.Get()})
+    EXPECT_TRUE(shown(g)) << g->name();
+  for (engine::GameObject* g : {page->WeaponBase.Get(), page->WeaponFrame.Get()}) EXPECT_FALSE(shown(g)) << g->name();
+  auto unit = CDatabase::Unit().GetData(list->Current()->id);
+  ASSERT_TRUE(unit);
+  for (CUI_UGUIAtlasSpriteAssigner* badge : {page->Rarity.Get(), page->RarityShadow.Get()})
+    EXPECT_EQ(badge->SpriteName(), "LotteryRarityBadge_" + std::to_string(unit->m_rarity));
+  ASSERT_FALSE(unit->m_class.empty());
+  engine::Transform* classes = page->Class->transform();
+  for (int32_t i = 0; i < classes->childCount(); ++i)
+    EXPECT_EQ(classes->GetChild(i)->gameObject()->activeSelf(), classes->GetChild(i)->gameObject()->name() == std::string(unit->m_class[0]))
+        << classes->GetChild(i)->gameObject()->name();
+
+  page->SelectTab(TabOf("gpWeapon"));
+  list = page->lotteryLists.at(page->CurrentTab()).Get();
+  ASSERT_EQ(list->Current()->type, CardType::WEAPON);
+  for (engine::GameObject* g : {page->WeaponBase.Get(), page->WeaponFrame.Get()}) EXPECT_TRUE(shown(g)) << g->name();
+  for (engine::GameObject* g : {page->CharBase.Get(), page->CharInfoBase.Get(), page->CharFrame.Get(), page->CharFrontFrame.Get()})
+    EXPECT_FALSE(shown(g)) << g->name();
+  EXPECT_TRUE(page->RectMask->enabled());
+}
+
+// A panel over the page stops the carousel's turn and drag; the history steps the top menu and
+// the bottom menu's button aside while it is open, the milestone panel leaves them be.
+TEST_F(LotteryPageTest, APanelStopsTheCarouselAndTheHistoryStepsTheMenusAside) {
+  Open(R"({"LotteryPoolId":"gpUnit"})");
+  ASSERT_TRUE(page && page->LotteryListDragPaging && page->LotteryHistory && page->LotteryMilestone && page->MilestoneBtn);
+  CL_TopMenu* top = manager->TopMenu.Get();
+  CL_BottomMenu* bottom = manager->BottomMenu.Get();
+  ASSERT_TRUE(top && bottom);
+  ASSERT_TRUE(top->IsShowed() && top->IsShowedBar() && bottom->IsShowMenuButton());
+  EXPECT_TRUE(page->LotteryListDragPaging->enabled());
+  page->HistoryBtn->CallOnPressed();
+  EXPECT_FALSE(page->autoTurnPage);
+  EXPECT_FALSE(page->LotteryListDragPaging->enabled());
+  EXPECT_FALSE(top->IsShowed());
+  EXPECT_FALSE(top->IsShowedBar());
+  EXPECT_FALSE(bottom->IsShowMenuButton());
+  StepFrames(3);
+  page->LotteryHistory->ExitBtn->CallOnPressed();
+  EXPECT_TRUE(page->autoTurnPage);
+  EXPECT_TRUE(page->LotteryListDragPaging->enabled());
+  EXPECT_TRUE(top->IsShowed() && top->IsShowedBar() && bottom->IsShowMenuButton());
+
+  page->MilestoneBtn->CallOnPressed();
+  EXPECT_FALSE(page->autoTurnPage);
+  EXPECT_FALSE(page->LotteryListDragPaging->enabled());
+  EXPECT_TRUE(top->IsShowed() && top->IsShowedBar() && bottom->IsShowMenuButton());
+  page->LotteryMilestone->onExit();
+  EXPECT_TRUE(page->autoTurnPage);
+  EXPECT_TRUE(page->LotteryListDragPaging->enabled());
+}
+
+// The top menu's counters follow the tab: the magic bars, then the ticket its last button costs.
+TEST_F(LotteryPageTest, TheTopMenuCountsTheMagicBarsAndTheTicketOfTheTabsLastButton) {
+  Open();
+  ASSERT_TRUE(page);
+  ASSERT_FALSE(CL_ResourcesBar::ResourcesBar().empty());
+  ASSERT_GE(page->lotteryButtonDataLists.size(), 2u);
+  for (int32_t tab : {1, 0}) {
+    page->SelectTab(tab);
+    const auto& buttons = page->lotteryButtonDataLists[tab].lotteryButtons;
+    ASSERT_FALSE(buttons.empty()) << tab;
+    for (CL_ResourcesBar* bar : CL_ResourcesBar::ResourcesBar())
+      EXPECT_EQ(bar->resourcesIds, (std::vector<std::string>{"_RB_MAGIC_BAR", buttons.back().costItemId})) << tab;
+  }
+}
+
+// The tutorial's highlighted copy of the unit pool's tab: its press selects the tab on the page
+// only through the real tab, and only when the step asks for the press to be passed on.
+TEST_F(LotteryPageTest, TheTutorialsCopyOfTheUnitPoolsTabSelectsItThroughTheRealTab) {
+  Open();
+  ASSERT_TRUE(page);
+  const int32_t unit = TabOf("gpUnit");
+  ASSERT_GE(unit, 0);
+  ASSERT_GE(page->menuItemDataList.size(), 2u);
+  const int32_t other = unit == 0 ? 1 : 0;
+  auto* chapter = engine::GameObject::Create("Chapter")->AddComponent<TabPressChapter>();
+  for (bool simulate : {false, true}) {
+    SCOPED_TRACE(simulate ? "passed on" : "kept");
+    manager->UrlBack();
+    StepFrames(3);
+    Open(R"({"LotteryMenuTabIndex":)" + std::to_string(other) + "}");
+    ASSERT_EQ(page->CurrentTab(), other);
+    ASSERT_TRUE(QvTutorialChapterLogic::isButtonReady<QvTutorialCUITabButtonRef>("LotteryCharacterButton"));
+    auto* real = QvTutorialChapterLogic::getButton<QvTutorialCUITabButtonRef>("LotteryCharacterButton");
+    ASSERT_EQ(real->gameObject(), page->lotteryMenuItems.at(unit).Get());
+    real->shouldSimulateClick = simulate;
+    auto* copy = chapter->SpawnOverlayButton<QvTutorialCUITabButtonRef>("LotteryCharacterButton");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, real);
+    StepFrames(2);
+    CUI_TabButton* copied = copy->Tab();
+    ASSERT_TRUE(copied && copied->OffStateButton);
+    ASSERT_NE(copied->OffStateButton.Get(), real->Tab()->OffStateButton.Get());
+    int reports = 0;
+    copy->OnClonerClick.Add([&reports] { ++reports; });
+    copied->OffStateButton->CallOnPressed();
+    StepFrames(2);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(page->CurrentTab(), simulate ? unit : other);
+    EXPECT_EQ(page->menuTab->GetCurrentIndex(), simulate ? unit : other);
+    EXPECT_EQ(real->Tab()->OnState->activeSelf(), simulate);
+    chapter->DoFinishCleanUp();
+    StepFrames(2);
+  }
+}
+
+TEST_F(LotteryPageTest, APressOnAPoolsTabSelectsItThroughTheMenusTabGroup) {
+  Open();
+  StepFrames(1);  // the entries made by the reload start
+  ASSERT_TRUE(page && page->menuTab);
+  ASSERT_GE(page->menuItemDataList.size(), 2u);
+  EXPECT_EQ(page->menuTab->GetTabCount(), static_cast<int32_t>(page->lotteryMenuItems.size()));
+  const int32_t target = page->CurrentTab() == 0 ? 1 : 0;
+  auto* tab = page->lotteryMenuItems.at(target)->GetComponent<CUI_TabButton>();
+  ASSERT_TRUE(tab && tab->OffStateButton && tab->OffState && tab->OnState);
+  EXPECT_TRUE(tab->OffState->activeSelf());
+  EXPECT_EQ(tab->OffState->transform()->parent(), tab->transform()) << "the tab's own looks";
+  EXPECT_EQ(tab->OffStateButton->gameObject(), tab->OffState.Get());
+  EXPECT_TRUE(tab->OffStateButton->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(tab->OffStateButton->IsPressedEvtReg());
+  EXPECT_TRUE(static_cast<bool>(tab->OnTabPressed));
+  EXPECT_EQ(page->menuTab->Tabs.at(target).Get(), tab);
+  EXPECT_EQ(page->menuTab->gameObject(), page->MenuParent.Get());
+  tab->OffStateButton->CallOnPressed();
+  StepFrames(2);
+  EXPECT_EQ(page->CurrentTab(), target);
+  EXPECT_EQ(page->menuTab->GetCurrentIndex(), target);
+  EXPECT_TRUE(tab->OnState->activeSelf());
+  EXPECT_FALSE(tab->OffState->activeSelf());
+  for (size_t i = 0; i < page->lotteryLists.size(); ++i)
+    EXPECT_EQ(page->lotteryLists[i]->gameObject()->activeSelf(), static_cast<int32_t>(i) == target) << i;
+  // A reload keeps the group on the tab the address names, without a second change.
+  manager->UrlBack();
+  StepFrames(3);
+  Open(R"({"LotteryPoolId":"gpUnit"})");
+  EXPECT_EQ(page->menuTab->GetCurrentIndex(), TabOf("gpUnit"));
+  EXPECT_EQ(page->CurrentTab(), TabOf("gpUnit"));
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "assets/loading/CLoadHelper.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "lobby/lottery/CL_Lottery_HistoryItem.h"
 #include "data/CB_UnitAsset.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -170,6 +172,9 @@ void CL_Lottery_GachaList_ListTab::Awake() {
   engine::Transform* root = transform();
   if (!RarityCardAtlas) RarityCardAtlas = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(root, "Card"));
   if (!RarityAtlas) RarityAtlas = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(root, "Badge"));
+  // The unit tiers' badges are the lottery's rarity badges of the common atlas.
+  if (CUI_UGUIAtlasSpriteAssigner* badge = RarityAtlas.Get(); badge && !badge->AtlasCache)
+    badge->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(CL_Lottery_HistoryItem::kRarityBadgeAtlas));
   TemplateViews::Bind(PercentageText, root, "Percentage");
   TemplateViews::Bind(RarityText, root, "RarityName");
   if (RarityColor.empty())

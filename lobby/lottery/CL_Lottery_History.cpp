@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "core/app/CGlobalManager.h"
-#include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 #include "lobby/pages/TemplateViews.h"
 #include "net/CGameServer_Gacha.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
@@ -21,13 +23,34 @@ void CL_Lottery_History::Awake() {
   if (!ExitBtn) ExitBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Exit"));
   TemplateViews::Bind(NoHistory, root, "NoHistory");
   TemplateViews::Bind(RefreshTime, root, "RefreshTime");
-  TemplateViews::BindObject(RowParent, root, "Rows");
-  TemplateViews::BindObject(RowPrefab, root, "Rows/Row");
-  if (engine::GameObject* row = RowPrefab.Get()) row->SetActive(false);
+  TemplateViews::Bind(Transition, root, ".");
+  if (items.empty())
+    if (auto* first = TemplateViews::On<CL_Lottery_HistoryItem>(root, "Scroll/Rows/Row")) items.emplace_back(first);
+  if (bound_) return;
+  bound_ = true;
+  // The column scrolls inside its frame; the rows below the frame's edge are cut off.
+  if (auto* content = items.empty() || !items.front() ? nullptr
+                                                      : dynamic_cast<engine::RectTransform*>(items.front()->transform()->parent())) {
+    if (auto* viewport = dynamic_cast<engine::RectTransform*>(content->parent()); viewport && !ScrollRect) {
+      engine::ScrollRect* scroll = viewport->gameObject()->GetComponent<engine::ScrollRect>();
+      if (!scroll) scroll = viewport->gameObject()->AddComponent<engine::ScrollRect>();
+      scroll->horizontal(false);
+      scroll->viewport(viewport);
+      scroll->content(content);
+      if (!viewport->gameObject()->GetComponent<engine::Mask>()) viewport->gameObject()->AddComponent<engine::Mask>()->showMaskGraphic(false);
+      ScrollRect = engine::Ref<engine::ScrollRect>(scroll);
+    }
+  }
+  // The first row is the others' template: nothing is shown before the first fetch.
+  if (fetches_ == 0) SetItemListCount(0);
   if (auto* t = TemplateViews::On<engine::Text>(root, "Heading")) t->text(CLocalizationManager::GetString("Lobby.Lottery.History.Title"));
   if (engine::Text* t = NoHistory.Get()) t->text(CLocalizationManager::GetString("Lobby.Lottery.History.NoHistory"));
-  if (IUI_Button* b = ExitBtn.Get(); b && !bound_) {
-    bound_ = true;
+}
+
+void CL_Lottery_History::Start() {
+  CUI_ItemListBasic::Start();
+  if (IUI_Button* b = ExitBtn.Get(); b && !exitBound_) {
+    exitBound_ = true;
     engine::Ref<CL_Lottery_History> self(this);
     b->OnPressed.Add([self](IUI_Button*) {
       if (CL_Lottery_History* p = self.Get()) {
@@ -38,11 +61,27 @@ void CL_Lottery_History::Awake() {
   }
 }
 
-void CL_Lottery_History::Show(bool show, bool) {
+void CL_Lottery_History::Show(bool show, bool animated) {
   Awake();
-  if (engine::GameObject* go = gameObject()) go->SetActive(show);
+  engine::GameObject* go = gameObject();
+  if (show && go) go->SetActive(true);
   _panelShowing = show;
-  if (show) CheckTimeSpan();
+  if (show) {
+    CheckTimeSpan();
+    // Every opening starts at the newest row.
+    if (engine::ScrollRect* scroll = ScrollRect.Get())
+      if (engine::RectTransform* content = scroll->content()) content->anchoredPosition(engine::Vector2(0.0f, 0.0f));
+  }
+  engine::Ref<CL_Lottery_History> self(this);
+  auto hidden = [self] {
+    CL_Lottery_History* p = self.Get();
+    if (p && !p->_panelShowing && p->gameObject()) p->gameObject()->SetActive(false);
+  };
+  if (CUI_Transition* transition = Transition.Get()) {
+    transition->Show(show, animated, show ? std::function<void()>() : std::function<void()>(hidden));
+  } else if (!show) {
+    hidden();
+  }
 }
 
 double CL_Lottery_History::Remaining() const {
@@ -83,13 +122,8 @@ engine::IEnumerator CL_Lottery_History::LoadHistory(engine::Ref<CL_Lottery_Histo
   if (request->isError() || !request->Respond) co_return;
   auto records = request->Respond->GachaHistory;
   std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.Time > b.Time; });
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (i >= panel->rows_.size()) {
-      if (!panel->RowPrefab || !panel->RowParent) break;
-      panel->rows_.emplace_back(engine::Object::Instantiate(panel->RowPrefab.Get(), panel->RowParent->transform()));
-    }
-    engine::GameObject* row = panel->rows_[i].Get();
-    if (!row) continue;
+  const std::vector<CL_Lottery_HistoryItem*> rows = panel->SetItemListCount(static_cast<int32_t>(records.size()));
+  for (size_t i = 0; i < rows.size() && i < records.size(); ++i) {
     const auto& r = records[i];
     const auto day = std::chrono::floor<std::chrono::days>(r.Time);
     const std::chrono::year_month_day ymd{day};
@@ -101,31 +135,30 @@ engine::IEnumerator CL_Lottery_History::LoadHistory(engine::Ref<CL_Lottery_Histo
                   static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count()));
     std::string player = r.User ? r.User->PlayerName() : std::string();
     if (player.empty()) player = CLocalizationManager::GetString("Lobby.Lottery.History.DefaultPlayer");
-    std::string unit = r.UnitId;  // a unit the tables lack shows its id
-    if (auto data = CDatabase::Unit().GetData(r.UnitId)) unit = data->m_name();
-    const std::pair<const char*, std::string> texts[] = {{"Date", date}, {"Time", time}, {"PlayerName", player},
-                                                         {"CharacterName", unit}};
-    for (const auto& [name, text] : texts)
-      if (auto* t = TemplateViews::On<engine::Text>(row->transform(), name)) t->text(text);
-    if (auto* rect = dynamic_cast<engine::RectTransform*>(row->transform()))
-      rect->anchoredPosition(engine::Vector2(0.0f, -static_cast<float>(i) * 110.0f));
-    row->SetActive(true);
+    rows[i]->Setup(date, time, player, r.UnitId);
   }
-  for (size_t i = records.size(); i < panel->rows_.size(); ++i)
-    if (auto* row = panel->rows_[i].Get()) row->SetActive(false);
+  panel->LayOutRows(static_cast<int32_t>(rows.size()));
   if (engine::Text* t = panel->NoHistory.Get()) t->gameObject()->SetActive(records.empty());
+}
+
+void CL_Lottery_History::LayOutRows(int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (CL_Lottery_HistoryItem* row = GetElement(i))
+      if (auto* rect = dynamic_cast<engine::RectTransform*>(row->transform()))
+        rect->anchoredPosition(engine::Vector2(0.0f, -static_cast<float>(i) * kRowPitch));
+  engine::ScrollRect* scroll = ScrollRect.Get();
+  if (engine::RectTransform* content = scroll ? scroll->content() : nullptr)
+    content->sizeDelta(engine::Vector2(content->sizeDelta().x, static_cast<float>(count) * kRowPitch));
 }
 
 std::vector<std::vector<std::string>> CL_Lottery_History::RowTexts() const {
   std::vector<std::vector<std::string>> out;
-  for (const auto& ref : rows_) {
-    engine::GameObject* row = ref.Get();
-    if (!row || !row->activeSelf()) continue;
+  for (int32_t i = 0; i < ItemCount(); ++i) {
+    const CL_Lottery_HistoryItem* row = GetElement(i);
+    if (!row) continue;
     std::vector<std::string> line;
-    for (const char* name : {"Date", "Time", "PlayerName", "CharacterName"}) {
-      auto* t = TemplateViews::On<engine::Text>(row->transform(), name);
-      line.push_back(t ? t->text() : "");
-    }
+    for (const engine::Ref<engine::Text>* text : {&row->Date, &row->Time, &row->PlayerName, &row->CharacterName})
+      line.push_back(*text ? (*text)->text() : "");
     out.push_back(std::move(line));
   }
   return out;

@@ -39,12 +39,27 @@ engine::IEnumerator LotteryWeaponStage::Spawn(std::shared_ptr<Showcase> showcase
     co_return;
   }
   CB_Weapon* weapon = model->gameObject()->GetComponentInChildren<CB_Weapon>(true);
-  if (engine::MeshRenderer* mesh = weapon ? weapon->MeshRenderer.Get() : nullptr) {
+  // A model that is no weapon, or a weapon with nothing to draw, is left unfitted and unturned.
+  if (!weapon) {
+    CLog::Error("because CB_Weapon is null, now ignore spawnWeaponGO logic this time - " + actionId, "Lottery");
+    showcase->weaponRoot = {};
+    co_return;
+  }
+  if (!weapon->MeshRenderer && !weapon->gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true)) {
+    CLog::Error("because CB_Weapon.MeshRenderer is null, now ignore spawnWeaponGO logic this time - " + actionId, "Lottery");
+    showcase->weaponRoot = {};
+    co_return;
+  }
+  // The lines of the model (trails, strings) widen with the model: the fit's factor, or the
+  // fixed one of a model that is not a plain mesh.
+  float lineFactor = 2000.0f;
+  if (engine::MeshRenderer* mesh = weapon->MeshRenderer.Get()) {
     // The renderer's box is a unit cube at its object: the headless renderer keeps no mesh bounds.
     // Both taken at the model's unit scale (the spawn step already shrank it for the screen).
     const float own = std::max(std::abs(model->localScale().y), 0.0001f);
     const float height = std::max(mesh->transform()->lossyScale().y / own, 0.0001f);
     const float f = 2000.0f / (2.0f * height);
+    lineFactor = f;
     const float aspect = engine::Screen::height() > 0
                              ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
                              : 1.7777778f;
@@ -61,6 +76,8 @@ engine::IEnumerator LotteryWeaponStage::Spawn(std::shared_ptr<Showcase> showcase
     model->localScale(engine::Vector3(uniform, uniform, uniform));
   }
   ApplyViewRendererSettings(showcase->weaponRoot.Get());
+  for (engine::LineRenderer* line : model->gameObject()->GetComponentsInChildren<engine::LineRenderer>(false))
+    line->widthMultiplier *= lineFactor;
   holder->localScale(engine::Vector3(scale, scale, 1));
 }
 
@@ -70,10 +87,15 @@ void LotteryWeaponStage::ApplyViewRendererSettings(engine::GameObject* weaponRoo
   CB_Weapon* weapon = weaponRoot->GetComponentInChildren<CB_Weapon>(true);
   engine::MeshRenderer* renderer = weapon ? weapon->MeshRenderer.Get() : nullptr;
   if (!renderer) return;
-  if (const std::shared_ptr<engine::Material>& material = renderer->material()) {
-    material->DisableKeyword("uniformEdgeThickness_ON");
-    if (material->HasProperty("_EdgeThickness")) material->SetFloat("_EdgeThickness", 4000.0f);
+  renderer->sortingOrder(30000);
+  const std::vector<std::shared_ptr<engine::Material>> materials = renderer->materials();
+  if (!materials.empty() && materials.front()) {
+    materials.front()->DisableKeyword("uniformEdgeThickness_ON");
+    if (materials.front()->HasProperty("_EdgeThickness")) materials.front()->SetFloat("_EdgeThickness", 4000.0f);
   }
+  // The model's further materials draw after everything else of the view.
+  for (size_t i = 1; i < materials.size(); ++i)
+    if (materials[i]) materials[i]->renderQueue(5000);
 }
 
 void LotteryWeaponStage::Stop(engine::Coroutine& task) {

@@ -22,8 +22,8 @@ class LotteryWeaponStage {
   static void Restart(engine::Coroutine& task, std::shared_ptr<Showcase> showcase, engine::Ref<engine::Transform> weapon3D,
                       std::string actionId, float scale);
   static void Stop(engine::Coroutine& task);
-  // The model's look in a page's view: the light probes left aside, and on its weapon renderer's
-  // material the outline at a uniform 4000 thickness. The software device draws one material per
-  // renderer with no sorting order or render queue, so those settings have nothing to act on.
+  // The model's look in a page's view: the light probes left aside; its weapon renderer drawn over
+  // the page (sorting order 30000), its first material's outline at a uniform 4000 thickness and
+  // its further materials at render queue 5000.
   static void ApplyViewRendererSettings(engine::GameObject* weaponRoot);
 };

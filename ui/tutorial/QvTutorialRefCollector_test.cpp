@@ -115,6 +115,7 @@ TEST_F(TutorialRefTest, EachReferenceKindPassesTheCopysPressOnAsTold) {
     for (bool simulate : {true, false}) {
       SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + (simulate ? " simulated" : " not simulated"));
       int realPresses = 0;
+      int tabRequests = 0;
       GameObject* go = GameObject::CreateUI("Button");
       QvTutorialButtonRef* real = nullptr;
       switch (kind) {
@@ -136,6 +137,8 @@ TEST_F(TutorialRefTest, EachReferenceKindPassesTheCopysPressOnAsTold) {
           auto* tab = go->AddComponent<CUI_TabButton>();
           tab->OffStateButton = engine::Ref<IUI_Button>(off->AddComponent<CUI_UGUIButton>());
           tab->OnPressed = [&realPresses](CUI_TabButton*) { ++realPresses; };
+          // The group the tab belongs to: only the real tab's press may ask it for the tab.
+          tab->SetOnTabPressed([&tabRequests](CUI_TabButton*) { ++tabRequests; });
           real = go->AddComponent<QvTutorialCUITabButtonRef>();
           break;
         }
@@ -185,6 +188,7 @@ TEST_F(TutorialRefTest, EachReferenceKindPassesTheCopysPressOnAsTold) {
       }
       EXPECT_EQ(reports, 1);
       EXPECT_EQ(realPresses, simulate ? 1 : 0);
+      if (kind == Kind::Tab) EXPECT_EQ(tabRequests, simulate ? 1 : 0);
       engine::Object::Destroy(copy);
       engine::Object::Destroy(go);
       Step();

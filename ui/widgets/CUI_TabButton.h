@@ -1,6 +1,7 @@
 #pragma once
 // One tab: an on look, an off look and, inside the off look, the button that selects the tab.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/RecordFields.h"
@@ -22,6 +23,17 @@ class CUI_TabButton : public engine::MonoBehaviour {
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CUI_TabButton, DataId), CLIENT_FIELD(CUI_TabButton, OnState),
                              CLIENT_FIELD(CUI_TabButton, OffState), CLIENT_FIELD(CUI_TabButton, OffStateButton)};
+  }
+
+  // A copy keeps the tab's settings and looks; the callbacks belong to the code that set them on
+  // the original (a group binds each of its own tabs, a tutorial's copy reports to its reference),
+  // so the copy starts without any.
+  std::unique_ptr<engine::Component> Clone() const override {
+    auto copy = std::make_unique<CUI_TabButton>(*this);
+    copy->OnTabPressed = nullptr;
+    copy->OnPressed = nullptr;
+    copy->OnStateChanged = nullptr;
+    return copy;
   }
 
   void SetOnTabPressed(std::function<void(CUI_TabButton*)> callback) { OnTabPressed = std::move(callback); }
