@@ -57,7 +57,6 @@ std::string PassItemText(const std::vector<::BattlePass::RewardItem>& items) {
          std::to_string(item.Quantity);
 }
 
-bool TrackEmpty(const std::vector<::BattlePass::RewardItem>& items) { return items.empty() || items.front().ItemId.empty(); }
 
 void SetShownAt(engine::Transform* root, const std::string& path, bool shown) {
   if (engine::Transform* t = root ? root->Find(path) : nullptr) t->gameObject()->SetActive(shown);
@@ -369,7 +368,7 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
   const ::BattlePass::Reward* next = pass->GetNextLockedReward();
   engine::Transform* previewAt = root->Find("Frame/PreviewItem");
   CItemView* preview = previewAt ? TemplateViews::On<CItemView>(previewAt, ".") : nullptr;
-  if (next && !TrackEmpty(itemsOf(*next))) {
+  if (next && !CL_ArenaPvP_BattlePass_RewardObject::TrackEmpty(itemsOf(*next))) {
     const auto& item = itemsOf(*next).front();
     if (preview) {
       preview->Set(item.ItemId);
@@ -385,7 +384,7 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
     // Everything of the player's track is taken: the last reward it holds, dimmed.
     const ::BattlePass::RewardItem* last = nullptr;
     for (auto it = pass->Rewards.rbegin(); it != pass->Rewards.rend() && !last; ++it)
-      if (!TrackEmpty(itemsOf(*it))) last = &itemsOf(*it).front();
+      if (!CL_ArenaPvP_BattlePass_RewardObject::TrackEmpty(itemsOf(*it))) last = &itemsOf(*it).front();
     if (preview) {
       preview->Set(last ? last->ItemId : std::string());
       preview->SetText(last ? std::to_string(last->Quantity) : std::string());
@@ -412,8 +411,8 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
                                       : reward.PointNeeded;
       level->Setup(pass, reward, bought, active && reward.Index == playerLevel + 1, fills[i]);
     }
-    anything = anything || (!TrackEmpty(reward.FreeItems) && pass->IsRedeemable(reward, Track::Free)) ||
-               (!TrackEmpty(reward.PaidItems) && pass->IsRedeemable(reward, Track::Paid));
+    anything = anything || (!CL_ArenaPvP_BattlePass_RewardObject::TrackEmpty(reward.FreeItems) && pass->IsRedeemable(reward, Track::Free)) ||
+               (!CL_ArenaPvP_BattlePass_RewardObject::TrackEmpty(reward.PaidItems) && pass->IsRedeemable(reward, Track::Paid));
   }
   SetShownAt(root, "Frame/RedeemAllDisabled", !anything);
   CLog::Info("Arena: battle pass " + pass->BattlePassId + ": " + std::to_string(points) + " point(s), level " +

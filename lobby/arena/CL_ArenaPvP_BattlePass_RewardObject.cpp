@@ -14,8 +14,6 @@ CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_BattlePass_RewardObject);
 
 namespace {
 
-bool TrackEmpty(const std::vector<::BattlePass::RewardItem>& items) { return items.empty() || items.front().ItemId.empty(); }
-
 void Shown(const engine::Ref<engine::GameObject>& ref, bool shown) {
   if (engine::GameObject* o = ref.Get()) o->SetActive(shown);
 }

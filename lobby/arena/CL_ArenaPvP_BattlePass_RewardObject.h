@@ -4,6 +4,7 @@
 // of a reward taken, and the level's stretch of the progress bar.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -32,6 +33,11 @@ class CL_ArenaPvP_BattlePass_RewardObject : public engine::MonoBehaviour {
   int32_t requirePointBuffer = 0;
   ::BattlePass::Reward _reward;
   std::shared_ptr<::BattlePass::BattlePass> _battlePass;
+
+  // A reward track with nothing to give: no item, or a first item without an id.
+  static bool TrackEmpty(const std::vector<::BattlePass::RewardItem>& items) {
+    return items.empty() || items.front().ItemId.empty();
+  }
 
   // Listed so that a copy of the row points at its own views.
   static constexpr auto Fields() {
