@@ -222,7 +222,7 @@ TEST_F(ArenaPagesTest, ThePassPreviewsTheNextRewardOfThePlayersTrack) {
     auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
     return text ? text->text() : std::string("(none)");
   };
-  const auto& price = product->Price().front();
+  const auto price = product->Price().front();  // a copy: the price list is a temporary
   if (!price.isIAP()) EXPECT_EQ(label("Frame/Buy/Price").rfind(std::to_string(price.Quantity) + " ", 0), 0u) << label("Frame/Buy/Price");
   EXPECT_FALSE(label("Frame/Buy/Price").empty());
   EXPECT_EQ(label("Frame/BuyDisabled/Price"), label("Frame/Buy/Price"));
