@@ -331,7 +331,11 @@ bool CChatPage::StopAutoMode() { return !CPlayerSetting_GameSetting::AutoWhenCha
 void CChatPage::OnExitPressed() {
   Show(false, true);
   CLobbyManager* lobby = CLobbyManager::Instance();
-  if (!CB_Manager::Instance() && lobby) lobby->UrlBack();
+  // The chat key shows the screen over whatever page is open, without an address of its own:
+  // going back then would leave that page instead.
+  const bool keyboard = shownWithKeyboard_;
+  shownWithKeyboard_ = false;
+  if (!CB_Manager::Instance() && lobby && !keyboard) lobby->UrlBack();
 }
 
 void CChatPage::ExitIfShowing() {
@@ -381,11 +385,12 @@ void CChatPage::AnswerToggleChat() {
       return;
     }
   }
-  if (page && page->CanShow() && (CB_Manager::Instance() || !CLobbyManager::Instance())) {
+  if (page && page->CanShow()) {
     page->Show(true, true);
+    page->shownWithKeyboard_ = !CB_Manager::Instance() && CLobbyManager::Instance();
     return;
   }
-  // In the lobby the chat screen is a page: it opens at its address, as the widget's press does.
+  // In the lobby a chat screen not made yet is a page: it opens at its address, as the widget's press does.
   if (CB_Manager::Instance() || !CLobbyManager::Instance() || !ready) return;
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);

@@ -58,6 +58,7 @@ class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOver
   // Opens or closes the screen.
   void Show(bool show, bool anim);
   bool Shown() const { return shown_; }
+  bool ShownWithKeyboard() const { return shown_ && shownWithKeyboard_; }
   // Closes the screen as its exit button does.
   bool Dismiss() override;
   // Auto play waits while the screen is open, unless the player's "auto when chat open" is on.
@@ -164,7 +165,7 @@ class CChatPage : public CSingleton<CChatPage>, public CBUI_Manager::IBattleOver
   uint64_t version_ = 0;
   int resets_ = 0;
   int subscription_ = 0;
-  bool viewsBound_ = false, setupDone_ = false, shown_ = false, refreshView_ = true, tokenTask_ = false;
+  bool viewsBound_ = false, setupDone_ = false, shown_ = false, shownWithKeyboard_ = false, refreshView_ = true, tokenTask_ = false;
   bool battleScreen_ = false;
   std::optional<bool> locked_;
   int32_t worldRoomNumber_ = 0;

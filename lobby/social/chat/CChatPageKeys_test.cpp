@@ -5,7 +5,19 @@
 #include "core/device/CInputManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
+#include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
+#include "lobby/social/chat/CSocketIOManager.h"
+#include "player/PlayerServerTestSupport.h"
+#include "server/ChatEndpoint.h"
+#include "server/TestCertificates.h"
+#include "server/game/PlayerStore.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
+#include "engine/app/Application.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/social/chat/CChatPage.h"
 #include "lobby/social/chat/CChatPageOverlay.h"
 #include "engine/object/GameObject.h"
@@ -93,6 +105,101 @@ TEST_F(ChatKeysTest, TheChatKeyLeavesTheShownChatOnce) {
   Tap("enter");
   Settle();
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/Forge");
+}
+
+// With the chat logged in, the chat key shows the screen over the open page without an address of
+// its own; leaving it then stays on that page, where the exit of a screen opened at its address
+// goes back in the lobby's history.
+class ChatKeyboardTest : public playertest::LocalServerFixture {
+ protected:
+  void SetUp() override {
+    engine::Resources::SetRoot(resources_.path());
+    engine::Resources::ClearCache();
+    lobby_testing::UseSampleTables(resources_.path());
+    engine::SystemInfo::SetSystemMemorySize(4096);
+    LocalServerFixture::SetUp();
+    engine::InputSystem::ResetForTests();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    for (const char* id : {"Lobby_ChatPage", "Lobby_SettingPage"}) lobby_testing::WriteContentTemplate(resources_.path(), id);
+    chat_ = std::make_unique<server::ChatEndpoint>(*srv_.Database(), server::TestCertificates::Shared());
+    ASSERT_TRUE(chat_->Start());
+    srv_.SetChatUrl(chat_->Url());
+    const std::string player = LogIn(std::string("chatkeys_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_FALSE(player.empty());
+    // Level 2, so the screen takes input.
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto a = server::PlayerStore::Load(t, std::stoll(player), 0);
+      a.exp = 100;
+      server::PlayerStore::Store(t, a);
+    });
+    Run(lobby_testing::LoadSampleTexts());
+    manager_ = CLobbySceneBuilder::Build();
+    ASSERT_TRUE(StepUntil([&] { return manager_->Ready() && CGlobalManager::SocketIO()->Ready(); }));
+  }
+  void TearDown() override {
+    if (CSocketIOManager* m = CGlobalManager::SocketIO()) m->Logout();
+    chat_->Stop();
+    srv_.SetChatUrl("");
+    LocalServerFixture::TearDown();
+    engine::Resources::ClearCache();
+    engine::Resources::SetRoot("");
+  }
+  void Settle() { StepFrames(120, 1.0f / 60.0f); }
+  void Tap(const char* key) {
+    engine::InputSystem::keyboard().Tap(key);
+    StepFrames(1);
+  }
+  std::string Url() { return CLobbyManager::History()->CurrentUrl().url; }
+
+  engine::TempDir resources_;
+  std::unique_ptr<server::ChatEndpoint> chat_;
+  CLobbyManager* manager_ = nullptr;
+};
+
+TEST_F(ChatKeyboardTest, TheChatKeyShowsTheScreenOverThePageAndItsExitStaysThere) {
+  CUI_URL::Go("Lobby/Setting", nullptr);
+  Settle();
+  ASSERT_EQ(Url(), "Lobby/Setting");
+  // Not made yet: the key opens the chat at its address, and its exit goes back.
+  Tap("enter");
+  Settle();
+  ASSERT_EQ(Url(), "Lobby/Chat");
+  CChatPage* page = CChatPage::IsInstanceExist() ? CChatPage::Instance() : nullptr;
+  ASSERT_TRUE(page && page->Shown());
+  EXPECT_FALSE(page->ShownWithKeyboard());
+  page->OnExitPressed();
+  Settle();
+  EXPECT_EQ(Url(), "Lobby/Setting");
+  EXPECT_FALSE(page->Shown());
+
+  // Made: the key shows it where the player is.
+  Tap("enter");
+  Settle();
+  EXPECT_TRUE(page->Shown());
+  EXPECT_TRUE(page->ShownWithKeyboard());
+  EXPECT_EQ(Url(), "Lobby/Setting");
+  // Each way out hides it and leaves the player on the settings page.
+  for (const char* key : {"enter", "escape"}) {
+    SCOPED_TRACE(key);
+    if (std::string(key) == "escape") {
+      Tap("enter");
+      Settle();
+      ASSERT_TRUE(page->ShownWithKeyboard());
+    }
+    Tap(key);
+    Settle();
+    EXPECT_FALSE(page->Shown());
+    EXPECT_EQ(Url(), "Lobby/Setting");
+  }
+  // Opened at its address again, the exit goes back once more.
+  CUI_URL::Go("Lobby/Chat", nullptr);
+  Settle();
+  ASSERT_TRUE(page->Shown());
+  EXPECT_FALSE(page->ShownWithKeyboard());
+  page->OnExitPressed();
+  Settle();
+  EXPECT_EQ(Url(), "Lobby/Setting");
 }
 
 }  // namespace
