@@ -311,13 +311,15 @@ bool EventPassWorldBounds(engine::MeshRenderer& renderer, float& minY, float& ma
 
 // Sizes the preview's model: a mesh's box stands 1,000 layout units high with its centre on the
 // turning pivot, smaller on screens narrower than 16:9; a skinned model takes its fixed place.
-void EventPassFitWeaponModel(engine::GameObject* made, engine::Transform* rotate) {
+// Sizes and places the model in the view; answers its model scale (0 when it has no mesh to size).
+float EventPassFitWeaponModel(engine::GameObject* made, engine::Transform* rotate) {
   CB_Weapon* weapon = made->GetComponentInChildren<CB_Weapon>(true);
   engine::MeshRenderer* mesh = weapon ? weapon->MeshRenderer.Get() : nullptr;
   if (!mesh && weapon && weapon->gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true)) {
     made->transform()->localPosition({0.0f, -160.0f, 0.0f});
     made->transform()->localScale({2500.0f, 2500.0f, 2500.0f});
     rotate->localEulerAngles({255.0f, 0.0f, 0.0f});
+    return 2000.0f;
   } else if (float minY = 0.0f, maxY = 0.0f; mesh && EventPassWorldBounds(*mesh, minY, maxY)) {
     // The box is measured in the holder's units, the parent of the turning root.
     engine::Transform* holder = rotate->parent() ? rotate->parent()->parent() : nullptr;
@@ -335,10 +337,10 @@ void EventPassFitWeaponModel(engine::GameObject* made, engine::Transform* rotate
     const float across = rotate->InverseTransformPoint(mesh->transform()->position()).x;
     made->transform()->localPosition({-uniform * across, uniform * (at - centre), 0.0f});
     made->transform()->localScale({uniform, uniform, uniform});
-  } else {
-    CLog::Warn("[EventPass] The weapon model has no mesh to size; it keeps its own size");
-    return;
+    return s;
   }
+  CLog::Warn("[EventPass] The weapon model has no mesh to size; it keeps its own size");
+  return 0.0f;
 }
 
 }  // namespace
@@ -400,7 +402,9 @@ engine::IEnumerator PassPage::LoadWeaponModel(std::string weaponId) {
   if (loadedWeaponGORefForInstaniate) {
     if (engine::GameObject* made = loadedWeaponGORefForInstaniate->Instantiate(rotateRef->transform())) {
       CTransformExtension::Reset(made->transform());
-      EventPassFitWeaponModel(made, rotateRef->transform());
+      // Trails and outlines drawn as lines keep their look at the model's scale.
+      if (const float s = EventPassFitWeaponModel(made, rotateRef->transform()); s > 0.0f)
+        for (engine::LineRenderer* line : made->GetComponentsInChildren<engine::LineRenderer>(true)) line->widthMultiplier *= s;
     }
   }
   // The model turns from now on, drawn by the preview's view on the "UI" layer.

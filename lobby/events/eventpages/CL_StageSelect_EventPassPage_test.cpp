@@ -163,7 +163,11 @@ TEST_F(EventPassPageTest, TheWeaponPreviewForcesSharpTexturesUntilItClosesAndDra
   EXPECT_EQ(page->originalAnisotropicFiltering, AF::Disable);
   if (engine::GameObject* root = page->WeaponRoot())
     if (CB_Weapon* weapon = root->GetComponentInChildren<CB_Weapon>(true); weapon && weapon->MeshRenderer)
+    {
       EXPECT_EQ(weapon->MeshRenderer->sortingOrder(), 30000);
+      const auto materials = weapon->MeshRenderer->materials();
+      for (size_t i = 1; i < materials.size(); ++i) EXPECT_EQ(materials[i]->renderQueue(), 5000) << "further material " << i;
+    }
   manager->UrlBack();
   StepFrames(30);
   EXPECT_EQ(page->PreviewedWeapon(), nullptr);
