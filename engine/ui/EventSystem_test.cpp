@@ -389,3 +389,68 @@ TEST_F(UIToolkitTest, TheDevicePointerSendsMouseMessagesToTheAreaUnderItUnlessAB
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A released drag glides on at the drag's speed, slowing each frame, and ends at the bounds;
+// without inertia, or once stopped, the content stays where it is.
+TEST_F(UIToolkitTest, AReleasedDragGlidesOnSlowingDownUntilItStopsOrMeetsTheBounds) {
+  GameObject* view = Box("view", nullptr, {100, 100}, {0, 0});
+  GameObject* content = Box("content", view->transform(), {100, 3000}, {0, 0});
+  auto* rt = dynamic_cast<RectTransform*>(content->transform());
+  rt->pivot({0.5f, 1.0f});
+  rt->anchorMin({0.5f, 1.0f});
+  rt->anchorMax({0.5f, 1.0f});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->content(rt);
+  scroll->horizontal(false);
+  auto drag = [&](int frames, float perFrame) {
+    PointerEventData e;
+    e.button = PointerEventData::InputButton::Left;
+    scroll->OnBeginDrag(e);
+    for (int i = 0; i < frames; ++i) {
+      e.delta = {0.0f, perFrame};
+      scroll->OnDrag(e);
+      Step();
+    }
+    scroll->OnEndDrag(e);
+  };
+  ASSERT_TRUE(scroll->inertia());
+  drag(10, 10.0f);
+  const float released = rt->anchoredPosition().y;
+  EXPECT_GT(scroll->velocity().y, 300.0f) << "about 10 units a frame of 16 ms";
+  Step();
+  const float first = rt->anchoredPosition().y - released;
+  EXPECT_GT(first, 2.0f) << "it glides on";
+  StepFrames(5);
+  const float before = rt->anchoredPosition().y;
+  Step();
+  EXPECT_LT(rt->anchoredPosition().y - before, first) << "slower frame by frame";
+  StepSeconds(5.0);
+  EXPECT_EQ(scroll->velocity().y, 0.0f) << "and it comes to rest";
+  const float rest = rt->anchoredPosition().y;
+  StepFrames(3);
+  EXPECT_EQ(rt->anchoredPosition().y, rest);
+
+  // A fast fling ends at the bottom and goes no further.
+  drag(5, 400.0f);
+  StepSeconds(3.0);
+  EXPECT_NEAR(scroll->normalizedPosition().y, 0.0f, 1e-4f);
+  EXPECT_EQ(scroll->velocity().y, 0.0f);
+
+  // Without inertia, or once stopped, nothing glides.
+  scroll->normalizedPosition({0.0f, 1.0f});
+  for (bool off : {true, false}) {
+    SCOPED_TRACE(off ? "inertia off" : "stopped");
+    scroll->inertia(!off);
+    drag(10, 10.0f);
+    if (!off) scroll->StopMovement();
+    const float at = rt->anchoredPosition().y;
+    StepFrames(10);
+    EXPECT_EQ(rt->anchoredPosition().y, at);
+  }
+}
+
+}  // namespace
+}  // namespace engine

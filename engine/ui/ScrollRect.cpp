@@ -1,10 +1,12 @@
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/object/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasLayout.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 
@@ -13,9 +15,9 @@ float ScrollRect::ScaleFactor() const {
   return c && c->scaleFactor() > 0.0f ? c->scaleFactor() : 1.0f;
 }
 
-void ScrollRect::MoveBy(Vector2 d) {
+Vector2 ScrollRect::MoveBy(Vector2 d) {
   RectTransform* c = content_.Get();
-  if (!c) return;
+  if (!c) return {};
   const RectTransform* view = viewport_ ? viewport_.Get() : dynamic_cast<RectTransform*>(transform());
   Rect vr = CanvasLayout::CanvasRectOf(view);
   Rect cr = CanvasLayout::CanvasRectOf(c);
@@ -35,9 +37,40 @@ void ScrollRect::MoveBy(Vector2 d) {
   };
   d.x = clamp(d.x, cr.xMin(), cr.xMax(), vr.xMin(), vr.xMax());
   d.y = clamp(d.y, cr.yMin(), cr.yMax(), vr.yMin(), vr.yMax());
-  if (d.x == 0.0f && d.y == 0.0f) return;
+  if (d.x == 0.0f && d.y == 0.0f) return {};
   c->anchoredPosition(c->anchoredPosition() + d);
   onValueChanged.Invoke(normalizedPosition());
+  return d;
+}
+
+void ScrollRect::inertia(bool v) {
+  inertia_ = v;
+  if (!v) velocity_ = {};
+}
+
+void ScrollRect::LateUpdate() {
+  const float dt = Time::unscaledDeltaTime();
+  if (dt <= 0.0f) return;
+  if (dragging_) {
+    // The speed follows the drag, smoothed over about a tenth of a second.
+    if (inertia_) {
+      const Vector2 now{dragMoved_.x / dt, dragMoved_.y / dt};
+      const float t = std::min(1.0f, dt * 10.0f);
+      velocity_ = {velocity_.x + (now.x - velocity_.x) * t, velocity_.y + (now.y - velocity_.y) * t};
+    }
+    dragMoved_ = {};
+    return;
+  }
+  if (!inertia_ || (velocity_.x == 0.0f && velocity_.y == 0.0f)) return;
+  const float keep = std::pow(decelerationRate_, dt);
+  velocity_ = {velocity_.x * keep, velocity_.y * keep};
+  if (std::abs(velocity_.x) < 1.0f) velocity_.x = 0.0f;
+  if (std::abs(velocity_.y) < 1.0f) velocity_.y = 0.0f;
+  const Vector2 want{velocity_.x * dt, velocity_.y * dt};
+  const Vector2 moved = MoveBy(want);
+  // At the bounds the glide ends on that axis.
+  if (std::abs(moved.x - want.x) > 1e-4f) velocity_.x = 0.0f;
+  if (std::abs(moved.y - want.y) > 1e-4f) velocity_.y = 0.0f;
 }
 
 Vector2 ScrollRect::normalizedPosition() const {
@@ -65,12 +98,16 @@ void ScrollRect::normalizedPosition(Vector2 n) {
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
-  if (e.button == PointerEventData::InputButton::Left && isActiveAndEnabled()) dragging_ = true;
+  if (e.button != PointerEventData::InputButton::Left || !isActiveAndEnabled()) return;
+  dragging_ = true;
+  velocity_ = {};
+  dragMoved_ = {};
 }
 void ScrollRect::OnDrag(PointerEventData& e) {
   if (!dragging_) return;
   float s = ScaleFactor();
-  MoveBy({e.delta.x / s, e.delta.y / s});
+  const Vector2 moved = MoveBy({e.delta.x / s, e.delta.y / s});
+  dragMoved_ = {dragMoved_.x + moved.x, dragMoved_.y + moved.y};
 }
 void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
 void ScrollRect::OnScroll(PointerEventData& e) {

@@ -1,6 +1,8 @@
 #pragma once
 // A scroll view: dragging or scrolling moves its content inside its viewport (its own rectangle
 // unless set), kept inside the viewport's bounds; the normalized position is 0..1 on each axis.
+// With inertia a released drag glides on at the speed it had, slowing by the deceleration rate
+// (the share of the speed left after a second) until it stops or meets the bounds.
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
@@ -27,6 +29,15 @@ class ScrollRect : public MonoBehaviour,
   float scrollSensitivity() const { return sensitivity_; }
   void scrollSensitivity(float v) { sensitivity_ = v; }
   bool isDragging() const { return dragging_; }
+  bool inertia() const { return inertia_; }
+  // Switched off, a glide under way stops at once.
+  void inertia(bool v);
+  float decelerationRate() const { return decelerationRate_; }
+  void decelerationRate(float v) { decelerationRate_ = v; }
+  // Canvas units a second.
+  Vector2 velocity() const { return velocity_; }
+  void velocity(Vector2 v) { velocity_ = v; }
+  void StopMovement() { velocity_ = {}; }
 
   Vector2 normalizedPosition() const;
   void normalizedPosition(Vector2 n);
@@ -39,8 +50,12 @@ class ScrollRect : public MonoBehaviour,
 
   Event<Vector2> onValueChanged;
 
+ protected:
+  void LateUpdate() override;
+
  private:
-  void MoveBy(Vector2 canvasDelta);
+  // Answers the move the bounds allowed.
+  Vector2 MoveBy(Vector2 canvasDelta);
   float ScaleFactor() const;
   Ref<RectTransform> content_;
   Ref<RectTransform> viewport_;
@@ -48,6 +63,10 @@ class ScrollRect : public MonoBehaviour,
   bool vertical_ = true;
   float sensitivity_ = 1.0f;
   bool dragging_ = false;
+  bool inertia_ = true;
+  float decelerationRate_ = 0.135f;
+  Vector2 velocity_;
+  Vector2 dragMoved_;  // moved by the drag since the last late frame
 };
 
 }  // namespace engine

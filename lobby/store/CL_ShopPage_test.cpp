@@ -246,12 +246,17 @@ TEST_F(ShopHubTest, TheStoresNoticesOpenTheirBoxesAndARebuildKeepsTheListsPlace)
   ASSERT_NE(scroll, nullptr);
   const engine::Vector2 moved = scroll->content()->anchoredPosition() + engine::Vector2(0.0f, 120.0f);
   scroll->content()->anchoredPosition(moved);
+  // A glide under way when the rebuild starts is stopped, and the list glides again once put back.
+  scroll->velocity({0.0f, 3000.0f});
   const int32_t before = store->SetUpCount();
   store->StartCoroutine(store->SetUp());
+  EXPECT_FALSE(scroll->inertia()) << "no glide while the lists are rebuilt";
   ASSERT_TRUE(StepUntil([&] { return store->SetUpCount() > before; }));
   EXPECT_EQ(store->RememberedScroll(), scroll);
   StepFrames(40);
   EXPECT_FLOAT_EQ(scroll->content()->anchoredPosition().y, moved.y) << "put back half a second after the rebuild";
+  EXPECT_TRUE(scroll->inertia());
+  EXPECT_EQ(scroll->velocity().y, 0.0f);
 }
 
 }  // namespace shophubtest

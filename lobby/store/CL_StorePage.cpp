@@ -230,6 +230,7 @@ engine::IEnumerator CL_StorePage::RestoreScroll(engine::Ref<CL_StorePage> page, 
   co_yield engine::WaitForSeconds(0.5f);
   if (!page || !scroll) co_return;
   if (engine::RectTransform* content = scroll->content()) content->anchoredPosition(position);
+  scroll->inertia(true);
 }
 
 engine::IEnumerator CL_StorePage::SetUp() {
@@ -248,6 +249,8 @@ engine::IEnumerator CL_StorePage::SetUp() {
       if (scroll && scroll->content()) {
         rememberedScroll_ = scroll;
         remembered = scroll->content()->anchoredPosition();
+        // No glide may carry the list off the place it is put back to.
+        scroll->inertia(false);
         break;
       }
   auto provider = std::make_shared<GameServerStorePackBundleSaleProvider>();
@@ -256,6 +259,7 @@ engine::IEnumerator CL_StorePage::SetUp() {
   if (!alive) co_return;
   CPurchaseManager* manager = CGlobalManager::IAPManager();
   if (!manager) {
+    if (engine::ScrollRect* scroll = rememberedScroll_.Get()) scroll->inertia(true);
     setUpRunning_ = false;
     co_return;
   }

@@ -220,11 +220,14 @@ engine::IEnumerator BundleStore_LevelPass::SetUp(std::shared_ptr<DefaultBundleSt
   const int32_t half = static_cast<int32_t>(ButtonList.size()) / 2;
   if (_index >= half && half < static_cast<int32_t>(ButtonList.size()) && Content) {
     _index = half;
-    // A drag under way would carry the row off the place it is moved to: it ends here (the
-    // engine's scroll view has no glide after a drag, so ending the drag stops every movement).
-    if (engine::ScrollRect* scroll = scrollRect.Get(); scroll && scroll->isDragging()) {
-      engine::PointerEventData ended;
-      scroll->OnEndDrag(ended);
+    // A drag or glide under way would carry the row off the place it is moved to: the drag ends
+    // here and the glide stops.
+    if (engine::ScrollRect* scroll = scrollRect.Get()) {
+      if (scroll->isDragging()) {
+        engine::PointerEventData ended;
+        scroll->OnEndDrag(ended);
+      }
+      scroll->StopMovement();
     }
     auto* item = dynamic_cast<engine::RectTransform*>(ButtonList[static_cast<size_t>(half)]->transform());
     const float p = item ? item->anchoredPosition().x : 0.0f;
