@@ -526,6 +526,52 @@ TEST_F(EmbeddedLobbyTest, AUnitProductShowsTheUnitsThumbnailInTheFrameOfItsRarit
   EXPECT_FALSE(thumbIcon()->raycastTarget());
 }
 
+// The list clips its rows, so each row's buy button is drawn in the page's button layer above the
+// list and kept on its row from frame to frame, also while the list scrolls.
+TEST_F(EmbeddedLobbyTest, EachProductsBuyButtonIsDrawnAboveTheListOnItsRowAndScrollsWithIt) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  auto store = [&] { return dynamic_cast<CL_StorePage*>(lobby->getPage("Store")); };
+  CUI_URL::Go("Lobby/Store", nullptr);
+  auto rows = [&] {
+    std::vector<CL_StorePage_ProductItem*> out;
+    CL_StorePage* p = store();
+    if (!p || p->SetUpRunning() || !p->RecommendationList) return out;
+    for (const auto& item : p->RecommendationList->ScrollViewItems())
+      if (auto* r = dynamic_cast<CL_StorePage_ProductItem*>(item.Get()); r && r->gameObject()->activeInHierarchy() && r->Data())
+        out.push_back(r);
+    return out;
+  };
+  ASSERT_TRUE(RunUntil([&] { return rows().size() >= 2; }, std::chrono::seconds(30)));
+  for (int i = 0; i < 60; ++i) Step();
+  auto shownView = [](CL_StorePage_ProductItem* r) {
+    for (const auto* v : {&r->productItemTypeOrdinary, &r->productItemTypePlan})
+      if (v->Get() && (*v)->gameObject()->activeSelf()) return v->Get();
+    return static_cast<CL_StorePage_ProductItemView*>(nullptr);
+  };
+  auto check = [&](const char* when) {
+    for (CL_StorePage_ProductItem* r : rows()) {
+      CL_StorePage_ProductItemView* view = shownView(r);
+      ASSERT_TRUE(view && view->PurchaseButtonLayer && view->TargetPurchaseButtonLayer) << when;
+      EXPECT_EQ(view->PurchaseButtonLayer->parent(), view->TargetPurchaseButtonLayer.Get()) << when << ": above the list";
+      EXPECT_TRUE(view->PurchaseButtonLayer->gameObject()->activeInHierarchy()) << when;
+      const engine::Rect row = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(r->transform()));
+      const engine::Rect button = engine::CanvasLayout::CanvasRectOf(view->PurchaseButton->gameObject()->GetComponent<engine::RectTransform>());
+      EXPECT_GE(button.yMin(), row.yMin() - 0.5f) << when << ": " << r->Data()->item->ProductId;
+      EXPECT_LE(button.yMax(), row.yMax() + 0.5f) << when << ": " << r->Data()->item->ProductId;
+      EXPECT_GT(button.xMin(), row.x + row.width / 2) << when << ": at the row's right end";
+    }
+  };
+  check("shown");
+  // The list moves up by 50 units (the sample has rows enough to move it): the buttons follow.
+  auto* content = dynamic_cast<engine::RectTransform*>(store()->RecommendationList->transform());
+  content->anchoredPosition(content->anchoredPosition() + engine::Vector2(0.0f, 50.0f));
+  Step();
+  check("scrolled");
+}
+
 namespace {
 // In the lobby the debug console runs a typed command into its log tab, scrolls its nested scroll
 // test, and its chat test logs in to the local server set's chat with the token the game server

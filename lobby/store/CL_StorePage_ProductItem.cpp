@@ -7,12 +7,16 @@
 #include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Outline.h"
 #include "net/CGameServer.h"
 #include "data/CLocalizationManager.h"
 #include "ui/views/CUnitThumbView.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItemView);
+CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItemTypeOrdinary);
+CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItemTypePlan);
 CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductItem);
 CLIENT_REGISTER_COMPONENT(CL_StorePage_ProductScrollView);
 
@@ -90,9 +94,72 @@ void CL_StorePage_ProductItemView::SetUnit(const ProductData& product) {
       }));
 }
 
+void StoreLayerFollow(engine::RectTransform* layer, engine::Transform* target, const engine::RectTransform& owner) {
+  if (!layer || !target || layer->parent() != target) return;
+  // Positions are compared where the two are drawn, in the canvas's units: the layer and its
+  // owner sit under different parents.
+  auto pivotAt = [](const engine::RectTransform& rt) {
+    const engine::Rect r = engine::CanvasLayout::CanvasRectOf(&rt);
+    return engine::Vector2(r.x + rt.pivot().x * r.width, r.y + rt.pivot().y * r.height);
+  };
+  const engine::Vector2 d = pivotAt(owner) - pivotAt(*layer);
+  if (d.x * d.x + d.y * d.y >= 1e-10f) {
+    float perUnit = 1.0f;
+    if (const auto* parent = dynamic_cast<const engine::RectTransform*>(target)) {
+      const float local = parent->rect().width;
+      if (local > 0.0f) perUnit = engine::CanvasLayout::CanvasRectOf(parent).width / local;
+    }
+    if (perUnit > 0.0f) layer->anchoredPosition(layer->anchoredPosition() + engine::Vector2(d.x / perUnit, d.y / perUnit));
+  }
+  const engine::Vector3 scale = owner.localScale(), had = layer->localScale();
+  const engine::Vector3 ds = scale - had;
+  if (ds.x * ds.x + ds.y * ds.y + ds.z * ds.z >= 1e-10f) layer->localScale(scale);
+}
+
+namespace {
+
+const engine::RectTransform* StoreRectOf(const engine::Component& c) {
+  return dynamic_cast<const engine::RectTransform*>(c.transform());
+}
+
+// Moves a layer into its target, onto owner at scale 1; a layer already there stays.
+void StoreMoveLayer(engine::RectTransform* layer, engine::Transform* target, const engine::RectTransform* owner) {
+  if (!layer || !target || !owner || layer->parent() == target) return;
+  layer->SetParent(target, false);
+  StoreLayerFollow(layer, target, *owner);
+  layer->localScale(engine::Vector3(1, 1, 1));
+}
+void StoreShowLayer(const engine::Ref<engine::RectTransform>& layer, const engine::Ref<engine::RectTransform>& target, bool show) {
+  engine::RectTransform* l = layer.Get();
+  if (l && target && l->parent() == target.Get()) l->gameObject()->SetActive(show);
+}
+void StoreDestroyLayer(const engine::Ref<engine::RectTransform>& layer, const engine::Ref<engine::RectTransform>& target) {
+  engine::RectTransform* l = layer.Get();
+  if (l && target && l->parent() == target.Get()) engine::Object::Destroy(l->gameObject());
+}
+
+}  // namespace
+
+void CL_StorePage_ProductItemView::MoveButtonLayerToTarget() {
+  StoreMoveLayer(PurchaseButtonLayer.Get(), TargetPurchaseButtonLayer.Get(), StoreRectOf(*this));
+}
+
+void CL_StorePage_ProductItemView::Update() {
+  if (!rebuildRect) return;
+  if (engine::Text* amount = PriceItemAmount.Get()) engine::LayoutRebuilder::MarkLayoutForRebuild(amount->rectTransform());
+}
+
+void CL_StorePage_ProductItemView::LateUpdate() {
+  if (const engine::RectTransform* own = StoreRectOf(*this)) StoreLayerFollow(PurchaseButtonLayer.Get(), TargetPurchaseButtonLayer.Get(), *own);
+}
+
+void CL_StorePage_ProductItemView::OnEnable() { StoreShowLayer(PurchaseButtonLayer, TargetPurchaseButtonLayer, true); }
+void CL_StorePage_ProductItemView::OnDisable() { StoreShowLayer(PurchaseButtonLayer, TargetPurchaseButtonLayer, false); }
+
 void CL_StorePage_ProductItemView::OnDestroy() {
   if (IUI_Button* b = PurchaseButton.Get()) b->OnPressed.Remove(pressSubscription_);
   ReleaseLoaders();
+  StoreDestroyLayer(PurchaseButtonLayer, TargetPurchaseButtonLayer);
 }
 
 void CL_StorePage_ProductItemView::ReleaseLoaders() {
@@ -216,16 +283,21 @@ void CL_StorePage_ProductItem::Tint(engine::Transform* root, float factor) {
 void CL_StorePage_ProductItem::Fill(CL_StorePage_ProductItemView& view, const Shown& s) {
   using C = ProductData::ECurrency;
   view.data = _data;
+  // The button's layer goes to its target before anything is greyed, so that a layer is darkened
+  // and restored with its view alike from the first binding on.
+  view.MoveButtonLayerToTarget();
   StoreItemShow(view.Tag, s.tag);
   StoreItemShow(view.Doubled, s.doubled);
   StoreItemShow(view.StockBase, s.stockShown);
   StoreItemText(view.Stock, s.stock);
+  if (view.SetTimer) view.SetTimer(view.ColorTintToAlter.Get(), view.PurchaseButtonLayer.Get(), view.TargetPurchaseButtonLayer.Get());
   StoreItemShow(view.PricePayment, s.currency == C::PAYMENT);
   StoreItemShow(view.PriceItem, s.currency != C::PAYMENT);
   StoreItemShow(view.PriceItem_Coin, s.currency == C::COIN);
   StoreItemShow(view.PriceItem_ZCoin, s.currency == C::ZCOIN);
   StoreItemShow(view.PriceItem_MagicBar, s.currency == C::MAGICBAR || s.currency == C::MAGICBAR_PAID);
   StoreItemText(s.currency == C::PAYMENT ? view.PricePaymentAmount : view.PriceItemAmount, s.price);
+  if (s.currency != C::PAYMENT) view.rebuildRect = true;
   StoreItemShow(view.PriceDiscount, s.discountShown);
   if (s.discountShown) {
     StoreItemText(view.DiscountedAmount, _data->discountedAmount);
@@ -258,15 +330,47 @@ void CL_StorePage_ProductItem::Fill(CL_StorePage_ProductItemView& view, const Sh
   StoreItemShow(view.SoldOutSet, s.soldOut);
 }
 
+void CL_StorePage_ProductItem::SetTimer(engine::Transform* tintRoot, engine::Transform* buttonLayer, engine::Transform* targetLayer) {
+  if (!_data) return;
+  const bool withButton = buttonLayer && targetLayer && buttonLayer->parent() == targetLayer;
+  auto tint = [&](float factor) {
+    Tint(tintRoot, factor);
+    if (withButton)
+      for (engine::Image* image : buttonLayer->gameObject()->GetComponentsInChildren<engine::Image>(true))
+        image->color(CColorExtension::toTint(image->color(), factor));
+  };
+  StoreItemShow(Timer, shown_.timerShown);
+  if (shown_.greyed && !colorAltered) {
+    tint(0.5f);
+    colorAltered = true;
+  } else if (!shown_.greyed && colorAltered) {
+    tint(2.0f);
+    colorAltered = false;
+  }
+  if (engine::Text* t = TimerText.Get()) {
+    t->gameObject()->SetActive(shown_.timerTextShown);
+    t->text(shown_.timerText);
+  }
+}
+
 void CL_StorePage_ProductItem::OnSetData(const std::shared_ptr<ProductItemData>& model, int32_t) {
   _data = model ? model->productData : nullptr;
   if (!_data) return;
   const Shown s = Describe(*_data, CGameServer::ServerTime());
   if (s.kind == EViewKind::None) return;  // a category the entry has no view for changes nothing
   shown_ = s;
+  engine::Ref<CL_StorePage_ProductItem> self(this);
+  for (const auto* v : {&productItemTypeOrdinary, &productItemTypePlan})
+    if (CL_StorePage_ProductItemView* each = v->Get())
+      each->SetTimer = [self](engine::Transform* tintRoot, engine::Transform* layer, engine::Transform* target) {
+        if (CL_StorePage_ProductItem* entry = self.Get()) entry->SetTimer(tintRoot, layer, target);
+      };
   CL_StorePage_ProductItemView* view = (s.kind == EViewKind::Ordinary ? productItemTypeOrdinary : productItemTypePlan).Get();
   CL_StorePage_ProductItemView* other = (s.kind == EViewKind::Ordinary ? productItemTypePlan : productItemTypeOrdinary).Get();
   if (!view) return;
+  // The timer's layers are the entry's own: they go above the list with its first product.
+  StoreMoveLayer(TimerLayer.Get(), TargetTimerLayer.Get(), StoreRectOf(*this));
+  StoreMoveLayer(TimerTextLayer.Get(), TargetTimerTextLayer.Get(), StoreRectOf(*this));
   // The greyed state is read back from the view's reference text, so a pooled entry that showed
   // a sold-out product is restored once and never darkened twice.
   engine::Text* reference = (s.kind == EViewKind::Ordinary ? view->ItemCount : view->Stock).Get();
@@ -277,20 +381,29 @@ void CL_StorePage_ProductItem::OnSetData(const std::shared_ptr<ProductItemData>&
   }
   view->callback = model->callback;
   Fill(*view, s);
-  StoreItemShow(Timer, s.timerShown);
-  if (engine::Text* t = TimerText.Get()) {
-    t->gameObject()->SetActive(s.timerTextShown);
-    t->text(s.timerText);
-  }
-  if (s.greyed && !colorAltered) {
-    Tint(view->ColorTintToAlter.Get(), 0.5f);
-    colorAltered = true;
-  } else if (!s.greyed && colorAltered) {
-    Tint(view->ColorTintToAlter.Get(), 2.0f);
-    colorAltered = false;
-  }
   view->gameObject()->SetActive(true);
   if (other) other->gameObject()->SetActive(false);
+}
+
+void CL_StorePage_ProductItem::LateUpdate() {
+  BaseScrollViewItem<CL_StorePage_ProductItemData>::LateUpdate();
+  if (const engine::RectTransform* own = StoreRectOf(*this)) {
+    StoreLayerFollow(TimerLayer.Get(), TargetTimerLayer.Get(), *own);
+    StoreLayerFollow(TimerTextLayer.Get(), TargetTimerTextLayer.Get(), *own);
+  }
+}
+
+void CL_StorePage_ProductItem::OnEnable() {
+  StoreShowLayer(TimerLayer, TargetTimerLayer, true);
+  StoreShowLayer(TimerTextLayer, TargetTimerTextLayer, true);
+}
+void CL_StorePage_ProductItem::OnDisable() {
+  StoreShowLayer(TimerLayer, TargetTimerLayer, false);
+  StoreShowLayer(TimerTextLayer, TargetTimerTextLayer, false);
+}
+void CL_StorePage_ProductItem::OnDestroy() {
+  StoreDestroyLayer(TimerLayer, TargetTimerLayer);
+  StoreDestroyLayer(TimerTextLayer, TargetTimerTextLayer);
 }
 
 void CL_StorePage_ProductScrollView::LateUpdate() {

@@ -14,6 +14,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -30,7 +31,9 @@ struct CL_StorePage_ProductItemData : BaseItemModel {
   std::function<void(std::shared_ptr<const ProductData>)> callback;
 };
 
-// One of the entry's two views; the template fills the objects that its kind uses.
+// What the entry's two views share; each template view fills the objects that its kind uses.
+// The buy button lives in a layer of its own that the view puts in a layer of the page above the
+// list (the list clips its rows) and keeps on itself each late frame.
 class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_ProductItemView, engine::MonoBehaviour> {
  public:
   engine::Ref<IUI_Button> PurchaseButton;
@@ -51,6 +54,13 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
   engine::Ref<engine::GameObject> FrameBronze, FrameSilver, FrameGold, UnitThumbHolder;
   engine::Ref<engine::Image> UnitThumbIcon;
   engine::Ref<CUnitThumbView> UnitThumbView;
+  engine::Ref<engine::RectTransform> PurchaseButtonLayer, TargetPurchaseButtonLayer;
+  // Set by the entry: greys the view and shows the plan timer, given the tint root, the buy
+  // button's layer and that layer's target.
+  std::function<void(engine::Transform*, engine::Transform*, engine::Transform*)> SetTimer;
+  // Once an item price was shown, the price's rectangle is laid out again every frame (its
+  // currency mark sits beside a text of changing width).
+  bool rebuildRect = false;
 
   static constexpr auto Fields() {
     using C = CL_StorePage_ProductItemView;
@@ -66,7 +76,8 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
         CLIENT_FIELD(C, DiscountedAmount),   CLIENT_FIELD(C, Discount),         CLIENT_FIELD(C, ColorTintToAlter),
         CLIENT_FIELD(C, Icon),               CLIENT_FIELD(C, IconPack),         CLIENT_FIELD(C, IconPlanItem),
         CLIENT_FIELD(C, IconPlanCard),       CLIENT_FIELD(C, FrameBronze),      CLIENT_FIELD(C, FrameSilver),
-        CLIENT_FIELD(C, FrameGold),          CLIENT_FIELD(C, UnitThumbHolder),  CLIENT_FIELD(C, UnitThumbIcon)};
+        CLIENT_FIELD(C, FrameGold),          CLIENT_FIELD(C, UnitThumbHolder),  CLIENT_FIELD(C, UnitThumbIcon),
+        CLIENT_FIELD(C, PurchaseButtonLayer), CLIENT_FIELD(C, TargetPurchaseButtonLayer)};
   }
 
   // The ordinary view's icon: transparent until the sprite comes, then in the colour of the count.
@@ -79,11 +90,20 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
   // thumbnail and no frame (logged).
   void SetUnit(const ProductData& product);
 
+  // Puts the buy button's layer in its target layer, on this view at scale 1 (nothing without a
+  // target).
+  void MoveButtonLayerToTarget();
+
   std::shared_ptr<const ProductData> data;
   std::function<void(std::shared_ptr<const ProductData>)> callback;
 
  protected:
   void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  // The button's layer lives outside the view: it is shown and hidden with the view.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -95,6 +115,16 @@ class CL_StorePage_ProductItemView : public engine::Cloneable<CL_StorePage_Produ
   int pressSubscription_ = 0;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> spLoader, spLoader2;
 };
+
+// The view for currency, items and characters.
+class CL_StorePage_ProductItemTypeOrdinary
+    : public engine::Cloneable<CL_StorePage_ProductItemTypeOrdinary, CL_StorePage_ProductItemView> {};
+// The view for packs and monthly or lifetime plans.
+class CL_StorePage_ProductItemTypePlan : public engine::Cloneable<CL_StorePage_ProductItemTypePlan, CL_StorePage_ProductItemView> {};
+
+// Keeps a layer that was moved out of its owner on the owner's place on the screen and at its
+// scale; only while the layer sits directly in its target layer.
+void StoreLayerFollow(engine::RectTransform* layer, engine::Transform* target, const engine::RectTransform& owner);
 
 class CL_StorePage_ProductItem
     : public engine::Cloneable<CL_StorePage_ProductItem, BaseScrollViewItem<CL_StorePage_ProductItemData>> {
@@ -132,12 +162,20 @@ class CL_StorePage_ProductItem
   engine::Ref<CL_StorePage_ProductItemView> productItemTypeOrdinary, productItemTypePlan;
   engine::Ref<engine::GameObject> Timer;
   engine::Ref<engine::Text> TimerText;
+  // The layers that carry the timer and its text above the list, and the page's layers they go in.
+  engine::Ref<engine::RectTransform> TimerLayer, TimerTextLayer, TargetTimerLayer, TargetTimerTextLayer;
 
   static constexpr auto Fields() {
     using C = CL_StorePage_ProductItem;
     return record::FieldList{CLIENT_FIELD(C, productItemTypeOrdinary), CLIENT_FIELD(C, productItemTypePlan),
-                             CLIENT_FIELD(C, Timer), CLIENT_FIELD(C, TimerText)};
+                             CLIENT_FIELD(C, Timer),      CLIENT_FIELD(C, TimerText),
+                             CLIENT_FIELD(C, TimerLayer), CLIENT_FIELD(C, TimerTextLayer),
+                             CLIENT_FIELD(C, TargetTimerLayer), CLIENT_FIELD(C, TargetTimerTextLayer)};
   }
+  // Greys the shown view out while its product is sold out (restores it when not) and shows the
+  // timer of a sold-out product or running plan; the buy button's images are greyed with the view
+  // while their layer sits in its target.
+  void SetTimer(engine::Transform* tintRoot, engine::Transform* buttonLayer, engine::Transform* targetLayer);
 
   const std::shared_ptr<const ProductData>& Data() const { return _data; }
   bool ColorAltered() const { return colorAltered; }
@@ -145,6 +183,10 @@ class CL_StorePage_ProductItem
 
  protected:
   void OnSetData(const std::shared_ptr<ProductItemData>& model, int32_t slotId) override;
+  void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void Fill(CL_StorePage_ProductItemView& view, const Shown& shown);
