@@ -8,7 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cache/ExpirableDataCache.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
+#include "lobby/store/CL_StorePage_ProductItem.h"
+#include <fstream>
+#include <sstream>
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/PlayerServerTestSupport.h"
@@ -335,6 +339,63 @@ TEST_F(StoreViewModelTest, StorePacksWhoseProductCanStillBeBoughtComeFirst) {
   EXPECT_EQ(packs[0]->bundleSale->id, "open");
   EXPECT_EQ(packs[1]->bundleSale->id, "sold");
   EXPECT_EQ(packs[1]->productData->stockRemaining, 0);
+}
+
+// The shipped row, bound as the list binds it: a sold-out product greys the view and its buy button
+// (which lives in the page's layer above the list) once, a second binding keeps it so, and an
+// available product brings every colour back.
+TEST_F(StoreViewModelTest, ASoldOutRowIsGreyedOnceWithItsButtonAndRestoredForAnAvailableProduct) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/lobby/Lobby_StorePage.template.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("Lobby_StorePage", text.str(), file, error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* page = tpl->Instantiate();
+  ASSERT_TRUE(page);
+  engine::Transform* rowAt = page->transform()->Find("Frame/Contents/Item/List/Content/Row");
+  ASSERT_TRUE(rowAt);
+  auto* row = rowAt->gameObject()->GetComponent<CL_StorePage_ProductItem>();
+  ASSERT_TRUE(row && row->productItemTypeOrdinary);
+  CL_StorePage_ProductItemView* view = row->productItemTypeOrdinary.Get();
+  ASSERT_TRUE(view->PurchaseButton && view->ItemName && view->TargetPurchaseButtonLayer);
+  engine::Image* button = view->PurchaseButton->gameObject()->GetComponent<engine::Image>();
+  ASSERT_TRUE(button);
+  const engine::Color buttonColour = button->color(), nameColour = view->ItemName->color();
+
+  auto bind = [&](int32_t stockRemaining) {
+    auto d = std::make_shared<ProductData>();
+    d->item = StoreInfoOf("P", "Item");
+    d->stockTotal = 3;
+    d->stockRemaining = stockRemaining;
+    d->itemCount = 1;
+    d->priceCurrency = ProductData::ECurrency::COIN;
+    d->priceAmount = "10";
+    auto model = std::make_shared<CL_StorePage_ProductItemData>();
+    model->productData = d;
+    row->SetData(model, 0, HolderStatus::Using, engine::Rect());
+  };
+  auto near = [](engine::Color a, engine::Color b) {
+    return std::abs(a.r - b.r) < 1e-5f && std::abs(a.g - b.g) < 1e-5f && std::abs(a.b - b.b) < 1e-5f && a.a == b.a;
+  };
+  const engine::Color half(buttonColour.r * 0.5f, buttonColour.g * 0.5f, buttonColour.b * 0.5f, buttonColour.a);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "first binding" : "bound again");
+    bind(0);
+    EXPECT_TRUE(row->ColorAltered());
+    EXPECT_EQ(view->PurchaseButtonLayer->parent(), view->TargetPurchaseButtonLayer.Get());
+    EXPECT_TRUE(near(button->color(), half)) << "the button greys with its row, once";
+    EXPECT_TRUE(near(view->ItemName->color(), engine::Color(nameColour.r * 0.5f, nameColour.g * 0.5f, nameColour.b * 0.5f, nameColour.a)));
+    EXPECT_TRUE(row->Timer->activeSelf());
+    EXPECT_FALSE(row->TimerText->gameObject()->activeSelf()) << "a sold-out item has no time left to show";
+  }
+  bind(2);
+  EXPECT_FALSE(row->ColorAltered());
+  EXPECT_TRUE(near(button->color(), buttonColour));
+  EXPECT_TRUE(near(view->ItemName->color(), nameColour));
+  EXPECT_FALSE(row->Timer->activeSelf());
+  engine::Object::Destroy(page);
 }
 
 }  // namespace
