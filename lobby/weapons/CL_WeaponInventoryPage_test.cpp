@@ -21,6 +21,8 @@
 #include "engine/object/RectTransform.h"
 #include "engine/render/RendererBounds.h"
 #include "battle/units/CB_Weapon.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
+#include "engine/render/Renderer.h"
 #include "engine/app/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
@@ -553,6 +555,59 @@ TEST_F(WeaponInventoryDetailTest, TheShowcaseFitsEachWeaponsBoxToOneHeight) {
     EXPECT_NEAR(box->size.y, 1000.0f * narrow, 1.0f) << "the box's height is the showcase's, whatever the model's own";
     Press("Detail/FullScreenBtn");
   }
+}
+
+TEST_F(WeaponInventoryDetailTest, TheShowcaseDrawsTheModelOverThePageUnderItsSpotLight) {
+  // The sample sword with a trail line under it, read by the game's own asset reader.
+  {
+    std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/units_models/_wp_Sword.template.yaml");
+    std::stringstream text;
+    text << in.rdbuf();
+    text << "  - name: Trail\n    components: [{type: LineRenderer, fields: {widthMultiplier: 0.5, positions: [[0, 0, 0], [0, 1, 0]]}}]\n";
+    std::ofstream(std::filesystem::path(resources_.path()) / "_wp_Sword.asset", std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset("_wp_Sword", engine::AssetKind::Template, text.str()));
+    engine::Resources::ClearCache();
+  }
+  if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  OpenInventory();
+  auto row = CDatabase::Action().GetData("_Action_Slash");
+  ASSERT_TRUE(row);
+  page->ShowWeaponAsWindow(page, CL_WeaponInventoryPage::WeaponData{"", row, EWeaponQuality::PREFECT, 1}, false);
+  engine::Transform* rotate = nullptr;
+  ASSERT_TRUE(Until([&] {
+    rotate = page->transform()->Find("Detail/Weapon3D/topScaleCameraSpaceZTransform/WeaponRoot/WeaponLocalRotate");
+    return rotate && rotate->childCount() > 0 && page->WeaponRoot();
+  }));
+  engine::GameObject* model = rotate->GetChild(0)->gameObject();
+  CB_Weapon* weapon = model->GetComponentInChildren<CB_Weapon>(true);
+  ASSERT_TRUE(weapon && weapon->MeshRenderer);
+  EXPECT_EQ(weapon->MeshRenderer->sortingOrder(), 30000);
+  auto* graphics = model->GetComponentInChildren<Qv_WeaponGraphicsController>(true);
+  ASSERT_NE(graphics, nullptr);
+  EXPECT_FLOAT_EQ(graphics->ignoreLightProbePercentage, 1.0f) << "lit by the page's spot light, not the scene's probes";
+  // The line widens by the fit's factor: the showcase height over the model's own box height.
+  const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*weapon->MeshRenderer);
+  ASSERT_TRUE(box);
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const float narrow = std::min(1.0f, (w / h) / (16.0f / 9.0f));
+  const float f = model->transform()->localScale().y / narrow;
+  auto* line = model->GetComponentInChildren<engine::LineRenderer>(true);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->widthMultiplier, 0.5f * f, 0.01f * f);
+  EXPECT_GT(f, 1.0f);
+
+  // The spot light keeps 1.25 on wide screens and stretches in y on narrow ones, every fifth frame.
+  struct Case { int32_t width, height; float y; };
+  for (const Case c : {Case{1920, 1080, 1.25f}, Case{2400, 1080, 1.25f}, Case{1080, 1920, 1.25f * (16.0f / 9.0f) / (1080.0f / 1920.0f)}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine::Screen::SetResolution(c.width, c.height);
+    StepFrames(5);
+    EXPECT_NEAR(page->transform()->Find("Detail/SpotLight")->localScale().y, c.y, 1e-3f);
+    EXPECT_FLOAT_EQ(page->transform()->Find("Detail/SpotLight")->localScale().x, 1.0f);
+  }
+  engine::Screen::SetResolution(static_cast<int32_t>(w), static_cast<int32_t>(h));
+  Press("Detail/FullScreenBtn");
 }
 
 TEST_F(WeaponInventoryDetailTest, TheListBlursTheSceneAtOnceOrASecondAfterAFirstAnimatedVisit) {
