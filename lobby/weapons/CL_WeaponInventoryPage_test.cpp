@@ -22,6 +22,11 @@
 #include "engine/render/RendererBounds.h"
 #include "battle/units/CB_Weapon.h"
 #include "graphics/characters/Qv_WeaponGraphicsController.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ui/views/CWeaponDescription.h"
 #include "engine/render/Renderer.h"
 #include "engine/app/Screen.h"
 #include "engine/ui/EventSystem.h"
@@ -224,6 +229,49 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   input->text("");
   EXPECT_EQ(page->Shown().size(), all);
   EXPECT_EQ(page->Cards().Rows().size(), all);
+}
+
+TEST_F(WeaponInventoryDetailTest, TheDetailFadesOverTheListWithItsCardAndPutsTheGraphicsSettingsBack) {
+  using AF = engine::QualitySettings::AnisotropicFiltering;
+  auto* graphics = engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
+  engine::QualitySettings::anisotropicFiltering(AF::Disable);
+  OpenInventory();
+  auto* canvas = engine::GameObject::Create("Elevated")->AddComponent<engine::Canvas>();
+  page->canvasToElevate.emplace_back(canvas);
+  engine::Transform* block = page->transform()->Find("Block");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Disable) << "a list visit leaves the filtering as it was";
+
+  OpenCard("_Action_Slash", EWeaponQuality::GOOD);
+  ASSERT_TRUE(page->DetailShown());
+  StepSeconds(0.5);
+  engine::GameObject* detail = page->transform()->Find("Detail")->gameObject();
+  EXPECT_TRUE(detail->activeInHierarchy());
+  EXPECT_FLOAT_EQ(detail->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f) << "faded in";
+  EXPECT_FLOAT_EQ(block->localPosition().z, -100.0f);
+  EXPECT_TRUE(graphics->forceUse2PassZPrePassTransparent);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::ForceEnable);
+  EXPECT_EQ(canvas->sortingOrder(), 1);
+  // The description card is the weapon's: its name, text and the classes that wield it.
+  auto* card = page->transform()->Find("Detail/Description")->gameObject()->GetComponent<CWeaponDescription>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->ActionId(), "_Action_Slash");
+  EXPECT_EQ(card->Quality(), EWeaponQuality::GOOD);
+  auto row = CDatabase::Action().GetData("_Action_Slash");
+  EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/Description/Text"), row->m_description());
+  const std::string cls = *row->m_desc->m_unitClass.begin();
+  EXPECT_TRUE(page->transform()->Find(("Detail/Description/Classes/" + cls).c_str())->gameObject()->activeSelf()) << cls;
+
+  // Back: the detail fades out, and the settings and the list's stand are put back.
+  lobby->UrlBack();
+  StepFrames(2);
+  EXPECT_FALSE(page->DetailShown());
+  EXPECT_FLOAT_EQ(block->localPosition().z, 100.0f);
+  EXPECT_FALSE(graphics->forceUse2PassZPrePassTransparent);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Disable);
+  EXPECT_EQ(canvas->sortingOrder(), 0);
+  StepSeconds(0.5);
+  EXPECT_FALSE(detail->activeSelf()) << "gone once faded out";
 }
 
 TEST_F(WeaponInventoryDetailTest, AFreeCopyGoesAtOnceACopyInATeamAsksFirstAndTheLastCopyReturnsToTheList) {
