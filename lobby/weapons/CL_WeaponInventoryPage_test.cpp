@@ -337,10 +337,29 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   StepFrames(2);
   EXPECT_FALSE(guide->DetailShown());
   ASSERT_NE(card(true), nullptr);
+  using AF = engine::QualitySettings::AnisotropicFiltering;
+  auto* graphics = engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
+  engine::QualitySettings::anisotropicFiltering(AF::Enable);
+  auto* canvas = engine::GameObject::Create("Elevated")->AddComponent<engine::Canvas>();
+  guide->canvasToElevate.emplace_back(canvas);
   card(true)->SimulateClickOnce();
   StepFrames(2);
   ASSERT_TRUE(guide->DetailShown());
   EXPECT_NE(CurrentUrl().find("WeaponFieldGuide/WeaponDetail"), std::string::npos) << CurrentUrl();
+  // The detail's dressing: the weapon's card at its perfect quality, the list's stand stepped back,
+  // the close-up graphics settings, the elevated canvases and the spot light.
+  auto* description = guide->transform()->Find("Detail/Description")->gameObject()->GetComponent<CWeaponDescription>();
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->ActionId(), guide->OpenedWeapon()->ActionData->m_desc->m_id);
+  EXPECT_EQ(description->Quality(), EWeaponQuality::PREFECT);
+  EXPECT_FLOAT_EQ(guide->transform()->Find("Block")->localPosition().z, -100.0f);
+  EXPECT_TRUE(graphics->forceUse2PassZPrePassTransparent);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::ForceEnable);
+  EXPECT_EQ(canvas->sortingOrder(), 1);
+  StepFrames(5);
+  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  EXPECT_NEAR(guide->transform()->Find("Detail/SpotLight")->localScale().y, std::max(1.0f, (16.0f / 9.0f) / aspect), 1e-3f)
+      << "no extra factor in the guide";
   EXPECT_EQ(guide->ClickWeaponSound.id, "sfx_weapon_click") << "the template gives the click its sound";
   // The detail takes the screen: the bottom menu's button steps aside and comes back with the list.
   ASSERT_TRUE(lobby->BottomMenu);
@@ -350,6 +369,10 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   EXPECT_FALSE(guide->DetailShown());
   EXPECT_FALSE(guide->OpenedWeapon());
   EXPECT_TRUE(guide->gameObject()->activeInHierarchy());
+  EXPECT_FLOAT_EQ(guide->transform()->Find("Block")->localPosition().z, 100.0f);
+  EXPECT_FALSE(graphics->forceUse2PassZPrePassTransparent);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Enable) << "put back as it was";
+  EXPECT_EQ(canvas->sortingOrder(), 0);
   EXPECT_TRUE(lobby->BottomMenu->IsShowMenuButton());
 
   // The search input narrows the catalogue by name, whatever the case.
