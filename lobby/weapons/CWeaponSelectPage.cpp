@@ -426,9 +426,11 @@ void CWeaponSelectPage::Bind() {
   };
   std::vector<CWeaponSelectPage_WeaponDeck*> layouts;
   if (CWeaponSelectPage_WeaponDeckRoot* area = _deckRootView.Get()) layouts = area->Layouts();
+  // Each layout holds its own slots, "Deck/<layout>/Slot<i>".
+  std::vector<std::pair<CWeaponSelectPage_WeaponDeck*, std::string>> slots;
   for (CWeaponSelectPage_WeaponDeck* layout : layouts)
-  for (int32_t i = 0; i < kDeckSlots; ++i) {
-    const std::string slot = "Deck/" + layout->gameObject()->name() + "/Slot" + std::to_string(i);
+    for (int32_t i = 0; i < kDeckSlots; ++i) slots.emplace_back(layout, "Deck/" + layout->gameObject()->name() + "/Slot" + std::to_string(i));
+  for (const auto& [layout, slot] : slots) {
     if (!root->Find(slot)) continue;
     auto* item = TemplateViews::On<CWeaponSelectPage_WeaponDeckItem>(root, slot);
     // The card sits in an inner wrap that moves with a drag; the slot itself keeps the presses.
