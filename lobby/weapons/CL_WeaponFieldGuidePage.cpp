@@ -51,6 +51,7 @@ void CL_WeaponFieldGuidePage::Bind() {
     else CloseWeaponDetail();
   });
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+  if (CUI_Transition* list = Transition.Get()) list->Show(false, false);
   WeaponListControls::BindSearchInput(*this, searchInput_, searchSub_);
 }
 
@@ -135,6 +136,7 @@ void CL_WeaponFieldGuidePage::ShowWeaponDetail() {
   WeaponPageRows::SetText(root, "Description/Quality", CLocalizationManager::GetString("WeaponInventory.Quality.Perfect"));
   root->SetActive(true);
   if (engine::Transform* block = transform()->Find("Block")) block->localPosition(engine::Vector3(0, 0, -100));
+  if (CUI_Transition* list = Transition.Get()) list->Show(false, true);
   // The close-up model draws its see-through parts over a depth pass of their own, with its
   // textures filtered sharply at the slant; both are put back when the detail closes.
   if (Qv_CharGraphicsManager* graphics = Qv_CharGraphicsManager::Current()) graphics->forceUse2PassZPrePassTransparent = true;
@@ -151,6 +153,7 @@ void CL_WeaponFieldGuidePage::CloseWeaponDetail() {
   CL_WeaponInventoryPage::DestroyWeaponModel(*showcase_);
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
   if (engine::Transform* block = transform()->Find("Block")) block->localPosition(engine::Vector3(0, 0, 100));
+  if (CUI_Transition* list = Transition.Get()) list->Show(true, true);
   if (Qv_CharGraphicsManager* graphics = Qv_CharGraphicsManager::Current()) graphics->forceUse2PassZPrePassTransparent = false;
   // Only a detail saved a filtering setting; a close without one leaves it as it is.
   if (originalAnisotropicFiltering_) engine::QualitySettings::anisotropicFiltering(*originalAnisotropicFiltering_);

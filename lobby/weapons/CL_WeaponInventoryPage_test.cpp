@@ -360,6 +360,9 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
   EXPECT_NEAR(guide->transform()->Find("Detail/SpotLight")->localScale().y, std::max(1.0f, (16.0f / 9.0f) / aspect), 1e-3f)
       << "no extra factor in the guide";
+  auto listAlpha = [&] { return guide->transform()->Find("List")->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(); };
+  StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(listAlpha(), 0.0f) << "the list fades out under the detail";
   EXPECT_EQ(guide->ClickWeaponSound.id, "sfx_weapon_click") << "the template gives the click its sound";
   // The detail takes the screen: the bottom menu's button steps aside and comes back with the list.
   ASSERT_TRUE(lobby->BottomMenu);
@@ -373,6 +376,8 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   EXPECT_FALSE(graphics->forceUse2PassZPrePassTransparent);
   EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Enable) << "put back as it was";
   EXPECT_EQ(canvas->sortingOrder(), 0);
+  StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(listAlpha(), 1.0f) << "and back in with the list";
   EXPECT_TRUE(lobby->BottomMenu->IsShowMenuButton());
 
   // The search input narrows the catalogue by name, whatever the case.
