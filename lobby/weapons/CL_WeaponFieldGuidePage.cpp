@@ -12,6 +12,12 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
+#include "engine/app/Screen.h"
+#include "engine/loop/Time.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/ui/Canvas.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "ui/views/CWeaponDescription.h"
 #include "engine/ui/EventSystem.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "lobby/pages/TemplateViews.h"
@@ -45,6 +51,7 @@ void CL_WeaponFieldGuidePage::Bind() {
     else CloseWeaponDetail();
   });
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+  if (CUI_Transition* list = Transition.Get()) list->Show(false, false);
   WeaponListControls::BindSearchInput(*this, searchInput_, searchSub_);
 }
 
@@ -117,10 +124,24 @@ void CL_WeaponFieldGuidePage::ShowWeaponDetail() {
   if (isFilterOpen_) FilterActive(false);
   CB_ActionData& action = *opened_->ActionData;
   engine::GameObject* root = detail->gameObject();
-  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
+  engine::Transform* card = detail->Find("Description");
+  if (auto* description = card ? card->gameObject()->GetComponent<CWeaponDescription>() : nullptr) {
+    description->SetWeapon(opened_->ActionData, EWeaponQuality::PREFECT);
+  } else {
+    WeaponPageRows::SetText(root, "Description/Name", action.m_name());
+    WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+  }
+  // A weapon without a name of its own reads by its id.
+  if (action.m_name().empty()) WeaponPageRows::SetText(root, "Description/Name", action.m_desc->m_id);
   WeaponPageRows::SetText(root, "Description/Quality", CLocalizationManager::GetString("WeaponInventory.Quality.Perfect"));
-  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
   root->SetActive(true);
+  if (engine::Transform* block = transform()->Find("Block")) block->localPosition(engine::Vector3(0, 0, -100));
+  if (CUI_Transition* list = Transition.Get()) list->Show(false, true);
+  // The close-up model draws its see-through parts over a depth pass of their own, with its
+  // textures filtered sharply at the slant; both are put back when the detail closes.
+  if (Qv_CharGraphicsManager* graphics = Qv_CharGraphicsManager::Current()) graphics->forceUse2PassZPrePassTransparent = true;
+  if (!originalAnisotropicFiltering_) originalAnisotropicFiltering_ = engine::QualitySettings::anisotropicFiltering();
+  engine::QualitySettings::anisotropicFiltering(engine::QualitySettings::AnisotropicFiltering::ForceEnable);
   auto spawn = CL_WeaponInventoryPage::SpawnWeaponModel(showcase_, engine::Ref<engine::Transform>(transform()->Find("Detail/Weapon3D")),
                                                         action.m_desc->m_id);
   if (CLobbyManager* manager = CLobbyManager::Instance()) manager->StartCoroutine(std::move(spawn));
@@ -131,6 +152,28 @@ void CL_WeaponFieldGuidePage::CloseWeaponDetail() {
   opened_.reset();
   CL_WeaponInventoryPage::DestroyWeaponModel(*showcase_);
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+  if (engine::Transform* block = transform()->Find("Block")) block->localPosition(engine::Vector3(0, 0, 100));
+  if (CUI_Transition* list = Transition.Get()) list->Show(true, true);
+  if (Qv_CharGraphicsManager* graphics = Qv_CharGraphicsManager::Current()) graphics->forceUse2PassZPrePassTransparent = false;
+  // Only a detail saved a filtering setting; a close without one leaves it as it is.
+  if (originalAnisotropicFiltering_) engine::QualitySettings::anisotropicFiltering(*originalAnisotropicFiltering_);
+  originalAnisotropicFiltering_.reset();
+}
+
+void CL_WeaponFieldGuidePage::SetCanvasToElevate(int32_t orderInLayer) {
+  for (const auto& ref : canvasToElevate)
+    if (engine::Canvas* canvas = ref.Get()) canvas->sortingOrder(orderInLayer);
+}
+
+float CL_WeaponFieldGuidePage::SpotLightStretch(float width, float height) {
+  if (width <= 0.0f || height <= 0.0f) return 1.0f;
+  return std::max(1.0f, (16.0f / 9.0f) / (width / height));
+}
+
+void CL_WeaponFieldGuidePage::Update() {
+  if (engine::Time::frameCount() % 5 != 0) return;
+  if (engine::Transform* light = transform()->Find("Detail/SpotLight"))
+    light->localScale(engine::Vector3(1.0f, SpotLightStretch(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())), 1.0f));
 }
 
 void CL_WeaponFieldGuidePage::Awake() { Bind(); }
@@ -245,6 +288,7 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
       if (bottom) bottom->ShowMenuButton(false, true);
       if (top) top->Show(false, true);
       ShowWeaponDetail();
+      SetCanvasToElevate(1);
       return;
     }
     CLog::Warn("The weapon guide's detail was asked for without a weapon; the list shows instead");
@@ -259,6 +303,7 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
   WeaponListControls::BlurBehind(!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false), manager, blurWait_,
                                  blurWaitOn_);
   CloseWeaponDetail();
+  SetCanvasToElevate(0);
   isFilterOpen_ = false;
   if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->Show(false, false);
   // The catalogue is built once per visit of the address; a return to it keeps its page. The

@@ -23,6 +23,7 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
+#include "ui/widgets/CUI_Transition.h"
 
 class CUI_SpriteAtlasCache;
 class IUI_Button;
@@ -42,7 +43,18 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
 
   // Heard when an obtained weapon is opened.
   engine::AssetRef<engine::AudioClip> ClickWeaponSound;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_WeaponFieldGuidePage, ClickWeaponSound)}; }
+  // The canvases drawn over the lobby's others while the detail shows (order 1), and back among
+  // them in the list (order 0).
+  std::vector<engine::Ref<engine::Canvas>> canvasToElevate;
+  // The list's fade: out while the detail shows, in with the list.
+  engine::Ref<CUI_Transition> Transition;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_WeaponFieldGuidePage, ClickWeaponSound), CLIENT_FIELD(CL_WeaponFieldGuidePage, canvasToElevate),
+                             CLIENT_FIELD(CL_WeaponFieldGuidePage, Transition)};
+  }
+  void SetCanvasToElevate(int32_t orderInLayer);
+  // The detail's spot light's y scale: 1, stretched on screens narrower than 16:9.
+  static float SpotLightStretch(float width, float height);
 
   struct Entry {
     std::shared_ptr<CB_ActionData> ActionData;
@@ -100,9 +112,11 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
  protected:
   void Awake() override;
   void OnDestroy() override;
+  void Update() override;
   void LateUpdate() override;
 
  private:
+  std::optional<engine::QualitySettings::AnisotropicFiltering> originalAnisotropicFiltering_;
   void Bind();
   void ApplyCatalogue(std::vector<Entry> catalogue);
   std::function<bool(const std::string&)> ObtainedTest() const;

@@ -27,10 +27,16 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/weapons/WeaponListControls.h"
 #include "engine/render/Material.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/ui/Canvas.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "ui/widgets/CUI_Transition.h"
+#include "ui/views/CWeaponDescription.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererBounds.h"
 #include "battle/units/CB_Weapon.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "net/CGameServer.h"
@@ -316,7 +322,7 @@ void CL_WeaponInventoryPage::Bind() {
   Button("Detail/DisintegrateExcessiveBtn", [this] { OnDisintegrateExcessiveBtn(); });
   Button("Detail/DisintegrateBtnDisabled", ok("WeaponInventory.WeaponDisintegration.Disabled"));
   Button("Detail/DisintegrateExcessiveBtnDisabled", ok("WeaponInventory.WeaponDisintegrationExcessive.Disabled"));
-  if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+  ShowDetailContent(false, false);
 }
 
 void CL_WeaponInventoryPage::Awake() { Bind(); }
@@ -570,7 +576,28 @@ void CL_WeaponInventoryPage::OnWeaponClick(const WeaponData& weapon, bool animat
   PlayClickWeaponSound();
 }
 
-bool CL_WeaponInventoryPage::DetailShown() const { return WeaponListControls::DetailShown(transform()); }
+bool CL_WeaponInventoryPage::DetailShown() const { return detailOpen_; }
+
+void CL_WeaponInventoryPage::SetCanvasToElevate(int32_t orderInLayer) {
+  for (const auto& ref : canvasToElevate)
+    if (engine::Canvas* canvas = ref.Get()) canvas->sortingOrder(orderInLayer);
+}
+
+void CL_WeaponInventoryPage::ShowDetailContent(bool show, bool anim) {
+  engine::Transform* detail = transform()->Find("Detail");
+  if (!detail) return;
+  detailOpen_ = show;
+  if (CUI_Transition* t = detail->gameObject()->GetComponent<CUI_Transition>()) {
+    if (show) detail->gameObject()->SetActive(true);
+    t->Show(show, anim);
+  } else {
+    detail->gameObject()->SetActive(show);
+  }
+}
+
+void CL_WeaponInventoryPage::MoveBlock(float z) {
+  if (engine::Transform* block = transform()->Find("Block")) block->localPosition(engine::Vector3(0, 0, z));
+}
 
 void CL_WeaponInventoryPage::ShowWeaponDetail() {
   Bind();
@@ -585,7 +612,14 @@ void CL_WeaponInventoryPage::ShowWeaponDetail() {
   ShowInventoryOptions(true);
   SetAlternativeDeck();
   SetDisintegration();
-  root->SetActive(true);
+  MoveBlock(-100.0f);
+  ShowDetailContent(true, true);
+  (void)root;
+  // The close-up model draws its see-through parts over a depth pass of their own, with its
+  // textures filtered sharply at the slant; both are put back when the detail closes.
+  if (Qv_CharGraphicsManager* graphics = Qv_CharGraphicsManager::Current()) graphics->forceUse2PassZPrePassTransparent = true;
+  if (!originalAnisotropicFiltering) originalAnisotropicFiltering = engine::QualitySettings::anisotropicFiltering();
+  engine::QualitySettings::anisotropicFiltering(engine::QualitySettings::AnisotropicFiltering::ForceEnable);
   if (CLobbyManager* manager = CLobbyManager::Instance()) manager->StartCoroutine(spawnWeaponGO(action.m_desc->m_id));
   else StartCoroutine(spawnWeaponGO(action.m_desc->m_id));
 }
@@ -664,6 +698,9 @@ engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Sho
   CB_Weapon* weapon = model->GetComponentInChildren<CB_Weapon>(true);
   engine::Renderer* renderer = weapon ? static_cast<engine::Renderer*>(weapon->MeshRenderer.Get()) : nullptr;
   if (!renderer && weapon) renderer = weapon->gameObject()->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+  // Lines of the model (strings, trails) widen with it: the fit's factor, or the fixed one of a
+  // model that is not a plain mesh.
+  float lineFactor = 2000.0f;
   if (renderer && !dynamic_cast<engine::MeshRenderer*>(renderer)) {
     model->transform()->localPosition(engine::Vector3(0, -160, 0));
     model->transform()->localScale(engine::Vector3(2500, 2500, 2500));
@@ -676,23 +713,28 @@ engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Sho
     const std::optional<engine::Bounds> box = renderer ? engine::RendererWorldBounds(*renderer) : std::nullopt;
     if (box && box->size.y > 0.0f) {
       const float f = 2000.0f / (2.0f * box->size.y);
+      lineFactor = f;
       model->transform()->localPosition(engine::Vector3(0, f * (model->transform()->position().y - box->center.y), 0));
       model->transform()->localScale(engine::Vector3(f * narrow, f * narrow, f * narrow));
     } else {
       CLog::Warn("The weapon model of " + actionId + " has no box to fit by; it keeps its own size");
       model->transform()->localScale(engine::Vector3(narrow, narrow, narrow));
+      lineFactor = 1.0f;
     }
   }
   // The model draws over the page's other layers, its outline at the showcase's thickness.
   if (renderer) {
     renderer->sortingOrder(30000);
     std::vector<std::shared_ptr<engine::Material>> own = renderer->materials();
-    // (The toolkit's materials have no render queue: the later materials keep their order.)
     if (!own.empty() && own.front()) {
       own.front()->DisableKeyword("uniformEdgeThickness_ON");
       if (own.front()->HasProperty(_EdgeThickness_ShaderPropertyID())) own.front()->SetFloat(_EdgeThickness_ShaderPropertyID(), 4000.0f);
     }
+    // The further materials (glows, overlays) draw after everything else of the view.
+    for (size_t i = 1; i < own.size(); ++i)
+      if (own[i]) own[i]->renderQueue(5000);
   }
+  for (engine::LineRenderer* line : model->GetComponentsInChildren<engine::LineRenderer>(true)) line->widthMultiplier *= lineFactor;
   showcase->weaponRoot = rootRef;
   const int32_t ui = engine::LayerMask::NameToLayer("UI");
   std::vector<engine::Transform*> stack{rootRef->transform()};
@@ -702,6 +744,19 @@ engine::IEnumerator CL_WeaponInventoryPage::SpawnWeaponModel(std::shared_ptr<Sho
     t->gameObject()->layer(ui);
     for (int32_t i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
   }
+  // The showcase is lit by the page's spot light alone, not by the scene's probes.
+  if (auto* graphics = rootRef->GetComponentInChildren<Qv_WeaponGraphicsController>(true)) graphics->ignoreLightProbePercentage = 1.0f;
+}
+
+float CL_WeaponInventoryPage::SpotLightStretch(float width, float height) {
+  if (width <= 0.0f || height <= 0.0f) return 1.25f;
+  return 1.25f * std::max(1.0f, (16.0f / 9.0f) / (width / height));
+}
+
+void CL_WeaponInventoryPage::Update() {
+  if (engine::Time::frameCount() % 5 != 0) return;
+  if (engine::Transform* light = transform()->Find("Detail/SpotLight"))
+    light->localScale(engine::Vector3(1.0f, SpotLightStretch(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())), 1.0f));
 }
 
 int32_t CL_WeaponInventoryPage::_EdgeThickness_ShaderPropertyID() {
@@ -730,10 +785,17 @@ void CL_WeaponInventoryPage::LateUpdate() { TurnWeaponModel(*showcase_); }
 
 void CL_WeaponInventoryPage::FillDescription(engine::GameObject* root) {
   CB_ActionData& action = *_weaponData->ActionData;
-  WeaponPageRows::SetText(root, "Description/Name", action.m_name().empty() ? action.m_desc->m_id : action.m_name());
+  engine::Transform* card = root->transform()->Find("Description");
+  if (auto* description = card ? card->gameObject()->GetComponent<CWeaponDescription>() : nullptr)
+    description->SetWeapon(_weaponData->ActionData, _weaponData->Quality);
+  else {
+    WeaponPageRows::SetText(root, "Description/Name", action.m_name());
+    WeaponPageRows::SetText(root, "Description/Text", action.m_description());
+  }
+  // A weapon without a name of its own reads by its id.
+  if (action.m_name().empty()) WeaponPageRows::SetText(root, "Description/Name", action.m_desc->m_id);
   WeaponPageRows::SetText(root, "Description/Quality",
                           CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(_weaponData->Quality)}));
-  WeaponPageRows::SetText(root, "Description/Text", action.m_description());
 }
 
 void CL_WeaponInventoryPage::ShowInventoryOptions(bool show) {
@@ -775,14 +837,20 @@ void CL_WeaponInventoryPage::ShowWeaponAsWindow(engine::MonoBehaviour* caller, c
     for (const char* path : {"DisintegrateBtnDisabled", "DisintegrateExcessiveBtnDisabled"}) WeaponPageRows::SetActive(root, path, false);
   }
   gameObject()->SetActive(true);
-  root->SetActive(true);
+  SetCanvasToElevate(1);
+  ShowDetailContent(true, true);
 }
 
 void CL_WeaponInventoryPage::CloseWeaponDetail() {
   asWindow_ = false;
   _weaponData.reset();
   DestroyWeaponModel(*showcase_);
-  if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
+  MoveBlock(100.0f);
+  ShowDetailContent(false, true);
+  if (Qv_CharGraphicsManager* graphics = Qv_CharGraphicsManager::Current()) graphics->forceUse2PassZPrePassTransparent = false;
+  // Only a detail saved a filtering setting; a close without one leaves it as it is.
+  if (originalAnisotropicFiltering) engine::QualitySettings::anisotropicFiltering(*originalAnisotropicFiltering);
+  originalAnisotropicFiltering.reset();
 }
 
 void CL_WeaponInventoryPage::SetAlternativeDeck() {
@@ -1007,6 +1075,7 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
       if (top) top->Show(false, true);
       if (stacks_.empty()) BuildWeaponList();
       ShowWeaponDetail();
+      SetCanvasToElevate(1);
       return;
     }
     CLog::Warn("The weapon detail was asked for without a weapon; the list shows instead");
@@ -1036,6 +1105,7 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   }
   _doNotResetFilterOnce = false;
   CloseWeaponDetail();
+  SetCanvasToElevate(0);
   // A return to the same visit shows the list built for it; a new visit builds it, over frames on
   // the lobby, so leaving the page does not cut it short.
   if (built) {

@@ -23,6 +23,8 @@
 #include "engine/base/RecordFields.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/FrameBudget.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/ui/Canvas.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/weapons/CL_WeaponInventoryPage_AlternativeItem.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
@@ -39,7 +41,9 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   static constexpr const char* SUB_URL_WEAPON_DETAIL = "WeaponDetail";
   // Played when a weapon or one of its copies is clicked; loaded ahead at set-up.
   engine::AssetRef<engine::AudioClip> ClickWeaponSound;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_WeaponInventoryPage, ClickWeaponSound)}; }
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_WeaponInventoryPage, ClickWeaponSound), CLIENT_FIELD(CL_WeaponInventoryPage, canvasToElevate)};
+  }
   void PlayClickWeaponSound() const;
   using WeaponData = CWeaponSelectPage_WeaponData;
   static constexpr int32_t kUnlimitedCount = 2147483647;
@@ -160,6 +164,10 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   void OnDisintegrateExcessiveBtn();
   void OnFullScreenBtn();
   const std::optional<WeaponData>& ShownWeapon() const { return _weaponData; }
+  // The canvases drawn over the lobby's others while the detail or a window shows (order 1), and
+  // back among them in the list (order 0).
+  std::vector<engine::Ref<engine::Canvas>> canvasToElevate;
+  void SetCanvasToElevate(int32_t orderInLayer);
 
   // ---- the turning model of the detail ----
   // The keys of the action's parameters that may name the model, in the order they are tried.
@@ -181,6 +189,8 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // Turns the model about its own y axis by the turn speed times 100 degrees a second.
   static void TurnWeaponModel(Showcase& showcase);
   static void DestroyWeaponModel(Showcase& showcase);
+  // The spot light's y scale: 1.25, stretched on screens narrower than 16:9 so it still spans them.
+  static float SpotLightStretch(float width, float height);
   engine::IEnumerator spawnWeaponGO(std::string actionId);
   engine::IEnumerator loadWeaponPrefab(std::string actionId);
   engine::GameObject* WeaponRoot() const { return showcase_->weaponRoot.Get(); }
@@ -208,6 +218,7 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
  protected:
   void Awake() override;
   void OnDestroy() override;
+  void Update() override;
   void LateUpdate() override;
 
  private:
@@ -221,6 +232,12 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   void ConfirmWithWarnings(std::vector<std::string> ids, std::optional<CopyUse> deciding,
                            std::vector<std::pair<std::string, int32_t>> gains);
 
+  // Fades the detail in or out through its transition (at once without one).
+  void ShowDetailContent(bool show, bool anim);
+  // The list's backdrop steps back behind the detail (z -100) and forward again when it closes.
+  void MoveBlock(float z);
+  bool detailOpen_ = false;
+  std::optional<engine::QualitySettings::AnisotropicFiltering> originalAnisotropicFiltering;
   void ApplyWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons);
   std::vector<Stack> stacks_, copies_, shown_;
   int32_t buildGeneration_ = 0;

@@ -21,6 +21,13 @@
 #include "engine/object/RectTransform.h"
 #include "engine/render/RendererBounds.h"
 #include "battle/units/CB_Weapon.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ui/views/CWeaponDescription.h"
+#include "engine/render/Renderer.h"
 #include "engine/app/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "graphics/blur/PauseBlurTestSupport.h"
@@ -224,6 +231,49 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   EXPECT_EQ(page->Cards().Rows().size(), all);
 }
 
+TEST_F(WeaponInventoryDetailTest, TheDetailFadesOverTheListWithItsCardAndPutsTheGraphicsSettingsBack) {
+  using AF = engine::QualitySettings::AnisotropicFiltering;
+  auto* graphics = engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
+  engine::QualitySettings::anisotropicFiltering(AF::Disable);
+  OpenInventory();
+  auto* canvas = engine::GameObject::Create("Elevated")->AddComponent<engine::Canvas>();
+  page->canvasToElevate.emplace_back(canvas);
+  engine::Transform* block = page->transform()->Find("Block");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Disable) << "a list visit leaves the filtering as it was";
+
+  OpenCard("_Action_Slash", EWeaponQuality::GOOD);
+  ASSERT_TRUE(page->DetailShown());
+  StepSeconds(0.5);
+  engine::GameObject* detail = page->transform()->Find("Detail")->gameObject();
+  EXPECT_TRUE(detail->activeInHierarchy());
+  EXPECT_FLOAT_EQ(detail->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f) << "faded in";
+  EXPECT_FLOAT_EQ(block->localPosition().z, -100.0f);
+  EXPECT_TRUE(graphics->forceUse2PassZPrePassTransparent);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::ForceEnable);
+  EXPECT_EQ(canvas->sortingOrder(), 1);
+  // The description card is the weapon's: its name, text and the classes that wield it.
+  auto* card = page->transform()->Find("Detail/Description")->gameObject()->GetComponent<CWeaponDescription>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->ActionId(), "_Action_Slash");
+  EXPECT_EQ(card->Quality(), EWeaponQuality::GOOD);
+  auto row = CDatabase::Action().GetData("_Action_Slash");
+  EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/Description/Text"), row->m_description());
+  const std::string cls = *row->m_desc->m_unitClass.begin();
+  EXPECT_TRUE(page->transform()->Find(("Detail/Description/Classes/" + cls).c_str())->gameObject()->activeSelf()) << cls;
+
+  // Back: the detail fades out, and the settings and the list's stand are put back.
+  lobby->UrlBack();
+  StepFrames(2);
+  EXPECT_FALSE(page->DetailShown());
+  EXPECT_FLOAT_EQ(block->localPosition().z, 100.0f);
+  EXPECT_FALSE(graphics->forceUse2PassZPrePassTransparent);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Disable);
+  EXPECT_EQ(canvas->sortingOrder(), 0);
+  StepSeconds(0.5);
+  EXPECT_FALSE(detail->activeSelf()) << "gone once faded out";
+}
+
 TEST_F(WeaponInventoryDetailTest, AFreeCopyGoesAtOnceACopyInATeamAsksFirstAndTheLastCopyReturnsToTheList) {
   OpenInventory();
   OpenCard("_Action_Slash", EWeaponQuality::GOOD);
@@ -287,10 +337,32 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   StepFrames(2);
   EXPECT_FALSE(guide->DetailShown());
   ASSERT_NE(card(true), nullptr);
+  using AF = engine::QualitySettings::AnisotropicFiltering;
+  auto* graphics = engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
+  engine::QualitySettings::anisotropicFiltering(AF::Enable);
+  auto* canvas = engine::GameObject::Create("Elevated")->AddComponent<engine::Canvas>();
+  guide->canvasToElevate.emplace_back(canvas);
   card(true)->SimulateClickOnce();
   StepFrames(2);
   ASSERT_TRUE(guide->DetailShown());
   EXPECT_NE(CurrentUrl().find("WeaponFieldGuide/WeaponDetail"), std::string::npos) << CurrentUrl();
+  // The detail's dressing: the weapon's card at its perfect quality, the list's stand stepped back,
+  // the close-up graphics settings, the elevated canvases and the spot light.
+  auto* description = guide->transform()->Find("Detail/Description")->gameObject()->GetComponent<CWeaponDescription>();
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->ActionId(), guide->OpenedWeapon()->ActionData->m_desc->m_id);
+  EXPECT_EQ(description->Quality(), EWeaponQuality::PREFECT);
+  EXPECT_FLOAT_EQ(guide->transform()->Find("Block")->localPosition().z, -100.0f);
+  EXPECT_TRUE(graphics->forceUse2PassZPrePassTransparent);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::ForceEnable);
+  EXPECT_EQ(canvas->sortingOrder(), 1);
+  StepFrames(5);
+  const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+  EXPECT_NEAR(guide->transform()->Find("Detail/SpotLight")->localScale().y, std::max(1.0f, (16.0f / 9.0f) / aspect), 1e-3f)
+      << "no extra factor in the guide";
+  auto listAlpha = [&] { return guide->transform()->Find("List")->gameObject()->GetComponent<engine::CanvasGroup>()->alpha(); };
+  StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(listAlpha(), 0.0f) << "the list fades out under the detail";
   EXPECT_EQ(guide->ClickWeaponSound.id, "sfx_weapon_click") << "the template gives the click its sound";
   // The detail takes the screen: the bottom menu's button steps aside and comes back with the list.
   ASSERT_TRUE(lobby->BottomMenu);
@@ -300,6 +372,12 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   EXPECT_FALSE(guide->DetailShown());
   EXPECT_FALSE(guide->OpenedWeapon());
   EXPECT_TRUE(guide->gameObject()->activeInHierarchy());
+  EXPECT_FLOAT_EQ(guide->transform()->Find("Block")->localPosition().z, 100.0f);
+  EXPECT_FALSE(graphics->forceUse2PassZPrePassTransparent);
+  EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Enable) << "put back as it was";
+  EXPECT_EQ(canvas->sortingOrder(), 0);
+  StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(listAlpha(), 1.0f) << "and back in with the list";
   EXPECT_TRUE(lobby->BottomMenu->IsShowMenuButton());
 
   // The search input narrows the catalogue by name, whatever the case.
@@ -553,6 +631,59 @@ TEST_F(WeaponInventoryDetailTest, TheShowcaseFitsEachWeaponsBoxToOneHeight) {
     EXPECT_NEAR(box->size.y, 1000.0f * narrow, 1.0f) << "the box's height is the showcase's, whatever the model's own";
     Press("Detail/FullScreenBtn");
   }
+}
+
+TEST_F(WeaponInventoryDetailTest, TheShowcaseDrawsTheModelOverThePageUnderItsSpotLight) {
+  // The sample sword with a trail line under it, read by the game's own asset reader.
+  {
+    std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/units_models/_wp_Sword.template.yaml");
+    std::stringstream text;
+    text << in.rdbuf();
+    text << "  - name: Trail\n    components: [{type: LineRenderer, fields: {widthMultiplier: 0.5, positions: [[0, 0, 0], [0, 1, 0]]}}]\n";
+    std::ofstream(std::filesystem::path(resources_.path()) / "_wp_Sword.asset", std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset("_wp_Sword", engine::AssetKind::Template, text.str()));
+    engine::Resources::ClearCache();
+  }
+  if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  OpenInventory();
+  auto row = CDatabase::Action().GetData("_Action_Slash");
+  ASSERT_TRUE(row);
+  page->ShowWeaponAsWindow(page, CL_WeaponInventoryPage::WeaponData{"", row, EWeaponQuality::PREFECT, 1}, false);
+  engine::Transform* rotate = nullptr;
+  ASSERT_TRUE(Until([&] {
+    rotate = page->transform()->Find("Detail/Weapon3D/topScaleCameraSpaceZTransform/WeaponRoot/WeaponLocalRotate");
+    return rotate && rotate->childCount() > 0 && page->WeaponRoot();
+  }));
+  engine::GameObject* model = rotate->GetChild(0)->gameObject();
+  CB_Weapon* weapon = model->GetComponentInChildren<CB_Weapon>(true);
+  ASSERT_TRUE(weapon && weapon->MeshRenderer);
+  EXPECT_EQ(weapon->MeshRenderer->sortingOrder(), 30000);
+  auto* graphics = model->GetComponentInChildren<Qv_WeaponGraphicsController>(true);
+  ASSERT_NE(graphics, nullptr);
+  EXPECT_FLOAT_EQ(graphics->ignoreLightProbePercentage, 1.0f) << "lit by the page's spot light, not the scene's probes";
+  // The line widens by the fit's factor: the showcase height over the model's own box height.
+  const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*weapon->MeshRenderer);
+  ASSERT_TRUE(box);
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const float narrow = std::min(1.0f, (w / h) / (16.0f / 9.0f));
+  const float f = model->transform()->localScale().y / narrow;
+  auto* line = model->GetComponentInChildren<engine::LineRenderer>(true);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->widthMultiplier, 0.5f * f, 0.01f * f);
+  EXPECT_GT(f, 1.0f);
+
+  // The spot light keeps 1.25 on wide screens and stretches in y on narrow ones, every fifth frame.
+  struct Case { int32_t width, height; float y; };
+  for (const Case c : {Case{1920, 1080, 1.25f}, Case{2400, 1080, 1.25f}, Case{1080, 1920, 1.25f * (16.0f / 9.0f) / (1080.0f / 1920.0f)}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine::Screen::SetResolution(c.width, c.height);
+    StepFrames(5);
+    EXPECT_NEAR(page->transform()->Find("Detail/SpotLight")->localScale().y, c.y, 1e-3f);
+    EXPECT_FLOAT_EQ(page->transform()->Find("Detail/SpotLight")->localScale().x, 1.0f);
+  }
+  engine::Screen::SetResolution(static_cast<int32_t>(w), static_cast<int32_t>(h));
+  Press("Detail/FullScreenBtn");
 }
 
 TEST_F(WeaponInventoryDetailTest, TheListBlursTheSceneAtOnceOrASecondAfterAFirstAnimatedVisit) {

@@ -52,6 +52,7 @@ CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponDeckItem_VFX);
 CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponItem);
 CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponDiscardArea);
 CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponDeck);
+CLIENT_REGISTER_COMPONENT(CWeaponSelectPage_WeaponDeckRoot);
 
 namespace {
 
@@ -365,8 +366,6 @@ void CWeaponSelectPage::OnDestroy() {
     if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
   subscriptions_.clear();
   if (engine::InputField* input = _searchInput.Get(); input && searchSub_ >= 0) input->onValueChanged.Remove(searchSub_);
-  if (portraitLoader_) portraitLoader_->Unload();
-  portraitLoader_.reset();
   CSingleton<CWeaponSelectPage>::OnDestroy();
 }
 
@@ -407,7 +406,9 @@ void CWeaponSelectPage::Bind() {
     _descriptionLookUp = engine::Ref<CBUI_CardTextLookUp>(popup->gameObject()->GetComponentInChildren<CBUI_CardTextLookUp>(true));
     popup->gameObject()->SetActive(false);
   }
-  if (root->Find("Deck")) _deck = engine::Ref<CWeaponSelectPage_WeaponDeck>(TemplateViews::On<CWeaponSelectPage_WeaponDeck>(root, "Deck"));
+  if (engine::Transform* deckArea = root->Find("Deck"))
+    _deckRootView = engine::Ref<CWeaponSelectPage_WeaponDeckRoot>(deckArea->gameObject()->GetComponent<CWeaponSelectPage_WeaponDeckRoot>());
+  if (CWeaponSelectPage_WeaponDeckRoot* area = _deckRootView.Get()) _deck = area->WeaponDeckDefault;
   if (root->Find("DiscardArea")) {
     auto* area = TemplateViews::On<CWeaponSelectPage_WeaponDiscardArea>(root, "DiscardArea");
     area->WeaponDeck = _deck;
@@ -423,8 +424,13 @@ void CWeaponSelectPage::Bind() {
       if (CWeaponSelectPage* page = self.Get()) action(*page);
     }));
   };
-  for (int32_t i = 0; i < kDeckSlots && _deck; ++i) {
-    const std::string slot = "Deck/Slot" + std::to_string(i);
+  std::vector<CWeaponSelectPage_WeaponDeck*> layouts;
+  if (CWeaponSelectPage_WeaponDeckRoot* area = _deckRootView.Get()) layouts = area->Layouts();
+  // Each layout holds its own slots, "Deck/<layout>/Slot<i>".
+  std::vector<std::pair<CWeaponSelectPage_WeaponDeck*, std::string>> slots;
+  for (CWeaponSelectPage_WeaponDeck* layout : layouts)
+    for (int32_t i = 0; i < kDeckSlots; ++i) slots.emplace_back(layout, "Deck/" + layout->gameObject()->name() + "/Slot" + std::to_string(i));
+  for (const auto& [layout, slot] : slots) {
     if (!root->Find(slot)) continue;
     auto* item = TemplateViews::On<CWeaponSelectPage_WeaponDeckItem>(root, slot);
     // The card sits in an inner wrap that moves with a drag; the slot itself keeps the presses.
@@ -440,7 +446,7 @@ void CWeaponSelectPage::Bind() {
     }
     item->WeaponViewWrap = engine::Ref<engine::Transform>(root->Find(card));
     TemplateViews::Bind(item->WeaponView, root, card);
-    _deck->Slots.emplace_back(item);
+    layout->Slots.emplace_back(item);
   }
   for (int32_t i = 0; i < PAGE_ITEM_COUNT; ++i) {
     const std::string path = "Weapons/Item" + std::to_string(i);
@@ -486,39 +492,83 @@ engine::IEnumerator CWeaponSelectPage::SetUp(SetUpParam param) {
 
 void CWeaponSelectPage::DrawDeckRoot() {
   const bool deckShown = _param.WeaponDeckEditMode && !_isWeaponInventory;
-  if (engine::GameObject* g = _deckRoot.Get()) g->SetActive(deckShown && !_isFilterOpen);
+  if (CWeaponSelectPage_WeaponDeckRoot* area = _deckRootView.Get())
+    area->Show(deckShown && !_isFilterOpen, false);
+  else if (engine::GameObject* g = _deckRoot.Get())
+    g->SetActive(deckShown && !_isFilterOpen);
   if (engine::GameObject* g = _deckButtons.Get()) g->SetActive(deckShown && !_param.IsArenaPVPMode);
   if (engine::GameObject* g = _discard ? _discard->gameObject() : nullptr) g->SetActive(deckShown);
   if (!deckShown) return;
-  // The frame's colour by the unit's rarity: gold for 5, silver for 4, bronze below.
-  const int32_t rarity = _param.StatUnitData ? _param.StatUnitData->m_rarity : 0;
-  engine::Transform* root = transform();
-  for (auto [path, on] : {std::pair<const char*, bool>{"Deck/GoldParts", rarity == 5}, {"Deck/SilverParts", rarity == 4},
-                          {"Deck/BronzeParts", rarity < 4}})
-    if (engine::Transform* t = root->Find(path)) t->gameObject()->SetActive(on);
-  if (engine::Transform* t = root->Find("Deck"))
-    if (auto* image = t->gameObject()->GetComponent<engine::Image>())
-      image->color(rarity == 5   ? engine::Color{0.42f, 0.34f, 0.12f, 1}
-                   : rarity == 4 ? engine::Color{0.3f, 0.32f, 0.36f, 1}
-                                 : engine::Color{0.3f, 0.2f, 0.14f, 1});
-  // The unit's portrait: clear until its circle picture arrives.
-  if (engine::Transform* t = root->Find("Deck/PlayerImage"))
-    if (auto* portrait = t->gameObject()->GetComponent<engine::Image>()) {
-      portrait->color(engine::Color{1, 1, 1, 0});
-      auto asset = _param.StatUnitData ? _param.StatUnitData->UnitAsset() : nullptr;
-      SetUnitImage(asset ? asset->CircleThumbId : std::string());
-    }
-  if (CWeaponSelectPage_WeaponDeck* deck = _deck.Get()) deck->SetUnit(this);
+  if (CWeaponSelectPage_WeaponDeckRoot* area = _deckRootView.Get()) {
+    area->SetUnit(this);
+    _deck = engine::Ref<CWeaponSelectPage_WeaponDeck>(area->CurrentWeaponDeck());
+    // The discard area serves the layout in use.
+    if (CWeaponSelectPage_WeaponDiscardArea* discard = _discard.Get()) discard->WeaponDeck = _deck;
+    for (CWeaponSelectPage_WeaponDeck* layout : area->Layouts()) layout->DiscardArea = _discard;
+  }
   for (int32_t i = 0; i < static_cast<int32_t>(_deck ? _deck->Slots.size() : 0); ++i)
     if (auto* slot = _deck->Slots[static_cast<size_t>(i)].Get())
       if (engine::GameObject* g = slot->Selected.Get()) g->SetActive(i == _selectedSlot);
 }
 
 void CWeaponSelectPage::SetUnitImage(const std::string& assetId) {
+  if (CWeaponSelectPage_WeaponDeckRoot* area = _deckRootView.Get()) area->SetUnitImage(assetId);
+}
+
+void CWeaponSelectPage_WeaponDeckRoot::SetUnit(CWeaponSelectPage* page) {
+  if (!page) return;
+  const CWeaponSelectPage::SetUpParam& param = page->Param();
+  if (engine::Image* portrait = PlayerImage.Get()) portrait->color(engine::Color{1, 1, 1, 0});
+  const int32_t rarity = param.StatUnitData ? param.StatUnitData->m_rarity : 0;
+  if (engine::GameObject* g = GoldParts.Get()) g->SetActive(rarity == 5);
+  if (engine::GameObject* g = SilverParts.Get()) g->SetActive(rarity == 4);
+  if (engine::GameObject* g = BronzeParts.Get()) g->SetActive(rarity < 4);
+  if (engine::Image* back = IconBackground.Get()) back->color(rarity == 4 ? SilverColor : rarity == 5 ? GoldColor : BrozenColor);
+  auto asset = param.StatUnitData ? param.StatUnitData->UnitAsset() : nullptr;
+  SetUnitImage(asset ? asset->CircleThumbId : std::string());
+  for (CWeaponSelectPage_WeaponDeck* layout : Layouts()) layout->gameObject()->SetActive(false);
+  if (param.IsArenaPVPMode) {
+    if (engine::GameObject* g = DeckButtonList.Get()) g->SetActive(false);
+    const int32_t actions = param.StatUnitData && param.StatUnitData->m_param ? param.StatUnitData->m_param->GetInt("MaxActionCount", 1) : 1;
+    current_ = engine::Ref<CWeaponSelectPage_WeaponDeck>(ArenaLayout(actions));
+  } else {
+    if (engine::GameObject* g = DeckButtonList.Get()) g->SetActive(true);
+    current_ = WeaponDeckDefault;
+  }
+  if (CWeaponSelectPage_WeaponDeck* deck = current_.Get()) {
+    deck->gameObject()->SetActive(true);
+    deck->SetUnit(page);
+  }
+}
+
+CWeaponSelectPage_WeaponDeck* CWeaponSelectPage_WeaponDeckRoot::ArenaLayout(int32_t maxActionCount) const {
+  if (maxActionCount == 2) return WeaponDeckPvp2.Get();
+  if (maxActionCount == 3) return WeaponDeckPvp3.Get();
+  return WeaponDeckPvp1.Get();
+}
+
+CWeaponSelectPage_WeaponDeck* CWeaponSelectPage_WeaponDeckRoot::CurrentWeaponDeck() const {
+  return current_ ? current_.Get() : WeaponDeckDefault.Get();
+}
+
+std::vector<CWeaponSelectPage_WeaponDeck*> CWeaponSelectPage_WeaponDeckRoot::Layouts() const {
+  std::vector<CWeaponSelectPage_WeaponDeck*> out;
+  for (const auto* ref : {&WeaponDeckDefault, &WeaponDeckPvp1, &WeaponDeckPvp2, &WeaponDeckPvp3})
+    if (CWeaponSelectPage_WeaponDeck* d = ref->Get()) out.push_back(d);
+  return out;
+}
+
+void CWeaponSelectPage_WeaponDeckRoot::Show(bool show, bool anim) {
+  if (CUI_Transition* t = transition.Get())
+    t->Show(show, anim);
+  else if (engine::GameObject* go = gameObject())
+    go->SetActive(show);
+}
+
+void CWeaponSelectPage_WeaponDeckRoot::SetUnitImage(const std::string& assetId) {
   if (portraitLoader_) portraitLoader_->Unload();
   portraitLoader_.reset();
-  engine::Transform* t = transform()->Find("Deck/PlayerImage");
-  auto* image = t ? t->gameObject()->GetComponent<engine::Image>() : nullptr;
+  engine::Image* image = PlayerImage.Get();
   if (!image || assetId.empty()) return;
   engine::Ref<engine::Image> target(image);
   portraitLoader_ = std::make_shared<CLoadHelper<engine::SpriteAsset>>(assetId, [target](std::shared_ptr<engine::SpriteAsset> sprite) {
@@ -528,6 +578,11 @@ void CWeaponSelectPage::SetUnitImage(const std::string& assetId) {
     img->color(engine::Color::white());
   });
   portraitLoader_->Load();
+}
+
+void CWeaponSelectPage_WeaponDeckRoot::OnDestroy() {
+  if (portraitLoader_) portraitLoader_->Unload();
+  portraitLoader_.reset();
 }
 
 void CWeaponSelectPage::Show(bool show, bool anim, bool doNotResetFilter) {
@@ -571,8 +626,12 @@ void CWeaponSelectPage::FilterActive(bool active) {
 }
 
 void CWeaponSelectPage::ShowFilter(bool active, bool anim) {
-  if (!_isWeaponInventory)
-    if (engine::GameObject* g = _deckRoot.Get()) g->SetActive(!active && _param.WeaponDeckEditMode);
+  if (!_isWeaponInventory) {
+    if (CWeaponSelectPage_WeaponDeckRoot* area = _deckRootView.Get())
+      area->Show(!active && _param.WeaponDeckEditMode, anim);
+    else if (engine::GameObject* g = _deckRoot.Get())
+      g->SetActive(!active && _param.WeaponDeckEditMode);
+  }
   if (WeaponSelectFilter* f = _filter.Get()) f->Show(active, anim);
 }
 

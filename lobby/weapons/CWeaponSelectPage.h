@@ -32,6 +32,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 
 class CB_UnitObject;
@@ -238,6 +239,46 @@ class CWeaponSelectPage_WeaponDeck : public engine::MonoBehaviour {
   int32_t shown_ = 0;
 };
 
+// The deck area of the editor: the edited unit's circle portrait on a disc in its rarity's colour
+// with that rarity's frame parts, and the deck layout in use: the team's ten slots with the deck
+// buttons, or in the arena the layout of one, two or three slots by the unit's actions a turn.
+class CWeaponSelectPage_WeaponDeckRoot : public engine::MonoBehaviour {
+ public:
+  engine::Ref<engine::GameObject> GoldParts, SilverParts, BronzeParts;
+  engine::Ref<engine::Image> IconBackground;
+  engine::Color GoldColor{1, 1, 1, 1}, SilverColor{1, 1, 1, 1}, BrozenColor{1, 1, 1, 1};
+  engine::Ref<engine::GameObject> DeckButtonList;
+  engine::Ref<engine::Image> PlayerImage;
+  engine::Ref<CUI_Transition> transition;
+  engine::Ref<CWeaponSelectPage_WeaponDeck> WeaponDeckDefault, WeaponDeckPvp1, WeaponDeckPvp2, WeaponDeckPvp3;
+  static constexpr auto Fields() {
+    using F = CWeaponSelectPage_WeaponDeckRoot;
+    return record::FieldList{CLIENT_FIELD(F, GoldParts),       CLIENT_FIELD(F, SilverParts),     CLIENT_FIELD(F, BronzeParts),
+                             CLIENT_FIELD(F, IconBackground),  CLIENT_FIELD(F, GoldColor),       CLIENT_FIELD(F, SilverColor),
+                             CLIENT_FIELD(F, BrozenColor),     CLIENT_FIELD(F, DeckButtonList),  CLIENT_FIELD(F, PlayerImage),
+                             CLIENT_FIELD(F, transition),      CLIENT_FIELD(F, WeaponDeckDefault), CLIENT_FIELD(F, WeaponDeckPvp1),
+                             CLIENT_FIELD(F, WeaponDeckPvp2),  CLIENT_FIELD(F, WeaponDeckPvp3)};
+  }
+
+  // Dresses the area for the page's record and sets up the layout it picks.
+  void SetUnit(CWeaponSelectPage* page);
+  // Fades the area in or out through its transition (at once without one, or without anim).
+  void Show(bool show, bool anim);
+  // The portrait from that picture asset; the previous load is released first.
+  void SetUnitImage(const std::string& assetId);
+  CWeaponSelectPage_WeaponDeck* CurrentWeaponDeck() const;
+  // The arena layout for a unit that plays so many cards a turn (one when the unit names none).
+  CWeaponSelectPage_WeaponDeck* ArenaLayout(int32_t maxActionCount) const;
+  std::vector<CWeaponSelectPage_WeaponDeck*> Layouts() const;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  engine::Ref<CWeaponSelectPage_WeaponDeck> current_;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> portraitLoader_;
+};
+
 class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
  public:
   static constexpr const char* kTemplateId = "_LobbyPrefab_WeaponSelect";
@@ -325,7 +366,9 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
 
   const SetUpParam& Param() const { return _param; }
   bool IsWeaponInventory() const { return _isWeaponInventory; }
+  // The deck layout in use.
   CWeaponSelectPage_WeaponDeck* WeaponDeck() const { return _deck.Get(); }
+  CWeaponSelectPage_WeaponDeckRoot* WeaponDeckRoot() const { return _deckRootView.Get(); }
   CWeaponSelectPage_WeaponFilter* WeaponFilter() const { return _filter.Get(); }
   CWeaponSelectPage_WeaponItem* GetListItem(int32_t index) const;
   CWeaponSelectPage_WeaponDiscardArea* WeaponDiscardArea() const { return _discard.Get(); }
@@ -378,6 +421,7 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   std::vector<WeaponData> _weaponsOrigin, _weapons;
   std::vector<engine::Ref<CWeaponSelectPage_WeaponItem>> _items;
   engine::Ref<CWeaponSelectPage_WeaponDeck> _deck;
+  engine::Ref<CWeaponSelectPage_WeaponDeckRoot> _deckRootView;
   engine::Ref<CWeaponSelectPage_WeaponFilter> _filter;
   engine::Ref<CWeaponSelectPage_WeaponDiscardArea> _discard;
   engine::Ref<engine::Text> _title, _pageNumberText, _noResult;
@@ -394,7 +438,6 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   int32_t _pageNumber = 0;
   std::string _searchKeyword;
   bool _show = false;
-  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> portraitLoader_;
   bool _isFilterOpen = false;
   bool _isWeaponInventory = false;
   bool bound_ = false;

@@ -597,6 +597,58 @@ TEST_F(WeaponSelectPageTest, AHeldCardFollowsThePointerAndLetsTheSlotUnderItTake
   EXPECT_EQ(r.swaps, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
 }
 
+TEST_F(WeaponSelectPageTest, TheDeckAreaDressesByRarityAndPicksTheArenaLayoutByActionsATurn) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  ASSERT_GE(slashes.size(), 1u);
+  Reports r;
+  auto active = [&](const char* path) { return page->transform()->Find(path)->gameObject()->activeInHierarchy(); };
+  struct Case {
+    int32_t rarity;
+    bool arena;
+    std::optional<int32_t> maxActions;
+    const char* layout;
+    const char* parts;  // the one frame part shown, or none
+    const char* colour;
+  } cases[] = {
+      {5, false, 3, "WeaponDeckDefault", "GoldParts", "gold"},
+      {4, false, std::nullopt, "WeaponDeckDefault", "SilverParts", "silver"},
+      {3, true, 2, "WeaponDeckPvp2", "BronzeParts", "bronze"},
+      {4, true, 3, "WeaponDeckPvp3", "SilverParts", "silver"},
+      {6, true, std::nullopt, "WeaponDeckPvp1", nullptr, "bronze"},
+      {5, true, 1, "WeaponDeckPvp1", "GoldParts", "gold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " rarity " + std::to_string(c.rarity));
+    CWeaponSelectPage::SetUpParam p = DeckEdit(r, {slashes[0]});
+    auto unit = std::make_shared<CB_UnitData>(*p.StatUnitData);
+    unit->m_rarity = c.rarity;
+    unit->m_param = std::make_shared<CSON>();
+    if (c.maxActions) unit->m_param->SetInt("MaxActionCount", *c.maxActions);
+    p.StatUnitData = unit;
+    p.IsArenaPVPMode = c.arena;
+    Open(p, false);
+    CWeaponSelectPage_WeaponDeckRoot* area = page->WeaponDeckRoot();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->CurrentWeaponDeck(), nullptr);
+    EXPECT_EQ(area->CurrentWeaponDeck()->gameObject()->name(), c.layout);
+    EXPECT_EQ(page->WeaponDeck(), area->CurrentWeaponDeck()) << "the page edits the layout shown";
+    EXPECT_EQ(page->WeaponDiscardArea()->WeaponDeck.Get(), area->CurrentWeaponDeck());
+    for (const char* layout : {"WeaponDeckDefault", "WeaponDeckPvp1", "WeaponDeckPvp2", "WeaponDeckPvp3"})
+      EXPECT_EQ(active((std::string("Deck/") + layout).c_str()), std::string(layout) == c.layout) << layout;
+    for (const char* parts : {"Deck/GoldParts", "Deck/SilverParts", "Deck/BronzeParts"})
+      EXPECT_EQ(active(parts), c.parts && std::string("Deck/") + c.parts == parts) << parts;
+    const engine::Color want = std::string(c.colour) == "gold" ? area->GoldColor : std::string(c.colour) == "silver" ? area->SilverColor : area->BrozenColor;
+    const engine::Color got = area->IconBackground->color();
+    EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << c.colour;
+    EXPECT_EQ(active("Buttons"), !c.arena) << "the deck buttons are the team's, not the arena's";
+    EXPECT_EQ(page->GetDeckItem(0)->Data()->InvId, slashes[0]);
+  }
+  // The three frame colours differ, so the rarity reads at a glance.
+  CWeaponSelectPage_WeaponDeckRoot* area = page->WeaponDeckRoot();
+  EXPECT_FALSE(area->GoldColor.r == area->SilverColor.r && area->GoldColor.b == area->SilverColor.b);
+  EXPECT_FALSE(area->SilverColor.r == area->BrozenColor.r && area->SilverColor.b == area->BrozenColor.b);
+}
+
 TEST_F(WeaponSelectPageTest, EveryDropReportsItsChangeToTheOpener) {
   const auto slashes = WeaponsOf("_Action_Slash");
   ASSERT_GE(slashes.size(), 2u);
