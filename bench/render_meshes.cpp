@@ -1,6 +1,7 @@
 // The software device's triangles: a camera drawing a battle-sized scene (a 24 × 16 ground and
 // twelve units with their weapons, shaded by a sun) into a 1920 × 1080 picture (target under
-// 20 ms), and a crowd of 500 lit cubes into the same picture (target under 40 ms).
+// 20 ms), a crowd of 500 lit cubes into the same picture (target under 40 ms), and the
+// see-through effects over a battle: 40 line renderers and 2000 particles (target under 10 ms).
 #include <benchmark/benchmark.h>
 
 #include "engine/app/Screen.h"
@@ -9,6 +10,7 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
@@ -69,3 +71,33 @@ static void BM_DrawFiveHundredCubes(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_DrawFiveHundredCubes)->Unit(benchmark::kMillisecond);
+
+static void BM_DrawLinesAndParticles(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  engine::Camera* cam = BenchMeshCamera();
+  BenchMeshShape("Plane", {0, 0, 0}, {2.4f, 1, 1.6f}, engine::Color(0.45f, 0.62f, 0.33f, 1));
+  for (int i = 0; i < 40; ++i) {
+    auto* line = engine::GameObject::Create("Line")->AddComponent<engine::LineRenderer>();
+    const float z = static_cast<float>(i) * 0.4f - 8.0f;
+    line->positions = {{-10, 0.2f, z}, {-3, 1.0f, z + 0.5f}, {3, 1.0f, z - 0.5f}, {10, 0.2f, z}};
+    line->widthMultiplier = 0.15f;
+    line->color(engine::Color(1, 0.95f, 0.5f, 0.7f));
+  }
+  for (int i = 0; i < 10; ++i) {
+    auto* ps = engine::GameObject::Create("Burst")->AddComponent<engine::ParticleSystem>();
+    ps->transform()->position({static_cast<float>(i) * 2.0f - 9.0f, 1.0f, 0.0f});
+    ps->rateOverTime(0.0f);
+    ps->bursts = {{0.0f, 200}};
+    ps->startSpeed = 1.5f;
+    ps->startSize(0.2f);
+    ps->startColor(engine::ParticleSystem::MinMaxGradient(engine::Color(1, 1, 1, 0.8f)));
+    ps->Simulate(0.3f);
+  }
+  engine::RenderPipeline::PixelScope pixels;
+  for (auto _ : state) {
+    engine::RenderPipeline::RenderCamera(*cam);
+    benchmark::DoNotOptimize(engine::ScreenBuffer::Get().pixels().data());
+  }
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_DrawLinesAndParticles)->Unit(benchmark::kMillisecond);
