@@ -8,6 +8,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
 
 #include "engine/object/GameObject.h"
@@ -226,6 +227,47 @@ TEST_F(TutorialDragLineTest, TheShippedTemplateIsWired) {
   EXPECT_EQ(shipped->lineRenderer->positionCount(), 100);
   EXPECT_EQ(shipped->arrowHeadRenderer->localPosition(), (Vector3{0, 300, 0}));
   EXPECT_EQ(shipped->hitRingPS->PlayCount(), 1);
+}
+
+// The guide as shipped, read through the template reader, shows the picture of each expression
+// on its eye, mouth and body layers, from the sample's own sprites.
+TEST_F(TutorialWidgetTest, TheGuideShowsEachExpressionsPictureOnItsLayers) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/lobby/TutorialDialogPrefab.template.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("TutorialDialogPrefab", text.str(), file, error);
+  ASSERT_TRUE(tpl) << error;
+  auto* guide = tpl->Instantiate()->GetComponent<QvTutorialDialogController>();
+  ASSERT_TRUE(guide && guide->tutorialCharEyeSprite && guide->tutorialCharMouthSprite && guide->tutorialCharBodySprite);
+  using E = QvTutorialDialogController::EyeExpression;
+  using M = QvTutorialDialogController::MouthExpression;
+  using B = QvTutorialDialogController::BodyExpression;
+  struct Case {
+    E eye;
+    M mouth;
+    B body;
+    const char *eyeSprite, *mouthSprite, *bodySprite;
+  } cases[] = {
+      {E::Happy, M::BigSmile, B::Default, "tutorial_guide_eye_Happy", "tutorial_guide_mouth_BigSmile", "tutorial_guide_body_Default"},
+      {E::EyeGlass, M::OMouth, B::HandTouchFace, "tutorial_guide_eye_EyeGlass", "tutorial_guide_mouth_OMouth",
+       "tutorial_guide_body_handTouchFace"},
+      {E::BigEye, M::SmallSmile, B::Default, "tutorial_guide_eye_BigEye", "tutorial_guide_mouth_SmallSmile", "tutorial_guide_body_Default"},
+  };
+  for (const Case& c : cases) {
+    guide->StartNow(QvTutorialBounds{}, "Hello", c.eye, c.mouth, c.body, false);
+    const auto name = [](const engine::Ref<engine::Image>& layer) {
+      const auto& sprite = layer->sprite();
+      return sprite && sprite->texture ? sprite->name : std::string("(none)");
+    };
+    EXPECT_EQ(name(guide->tutorialCharEyeSprite), c.eyeSprite);
+    EXPECT_EQ(name(guide->tutorialCharMouthSprite), c.mouthSprite);
+    EXPECT_EQ(name(guide->tutorialCharBodySprite), c.bodySprite);
+    Step();
+  }
+  engine::Resources::SetRoot("");
 }
 
 TEST(TutorialWidgetCurve, TheEyeSparkCurvesFromTheOriginThroughTheTargetsX) {
