@@ -365,6 +365,20 @@ TEST_F(TutorialDarkenHoleTest, ThePanelsStandRoundTheBandAndFadeToTheAskedDarkne
     EXPECT_TRUE(image->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(image->color().a, 0.0f);
   }
+  // The side panels' input colliders move up by 333 (across they stay); the top and bottom ones
+  // take the presses above and below the band and none inside it.
+  ASSERT_TRUE(hole->topInputCollider && hole->bottomInputCollider && hole->leftInputCollider && hole->rightInputCollider);
+  EXPECT_EQ(hole->leftInputCollider->offset, (engine::Vector2{-10000.0f, 333.0f}));
+  EXPECT_EQ(hole->rightInputCollider->offset, (engine::Vector2{10000.0f, 333.0f}));
+  const auto world = [](engine::RectTransform* panel, float up) {
+    const engine::Vector3 p = panel->TransformPoint(engine::Vector3(0.0f, up, 0.0f));
+    return engine::Vector2{p.x, p.y};
+  };
+  EXPECT_TRUE(hole->topInputCollider->OverlapPoint(world(hole->topRectTransform.Get(), 50.0f)));
+  EXPECT_TRUE(hole->bottomInputCollider->OverlapPoint(world(hole->bottomRectTransform.Get(), -50.0f)));
+  const engine::Vector2 inBand = world(hole->bottomRectTransform.Get(), 100.0f);
+  EXPECT_FALSE(hole->topInputCollider->OverlapPoint(inBand));
+  EXPECT_FALSE(hole->bottomInputCollider->OverlapPoint(inBand));
 
   int finished = 0;
   hole->OnDarkenFinish.Add([&] { ++finished; });
