@@ -1,6 +1,9 @@
 // The software device's triangles: a camera drawing a battle-sized scene (a 24 × 16 ground and
 // twelve units with their weapons, shaded by a sun) into a 1920 × 1080 picture (target under
-// 20 ms), and a crowd of 500 lit cubes into the same picture (target under 40 ms).
+// 20 ms), a crowd of 500 lit cubes into the same picture (target under 40 ms), and the
+// see-through effects over a battle: 40 line renderers and 2000 particles (target under 10 ms),
+// and a ground of 800 textured triangles read through its material's main texture (target under
+// 20 ms).
 #include <benchmark/benchmark.h>
 
 #include "engine/app/Screen.h"
@@ -9,7 +12,10 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -69,3 +75,75 @@ static void BM_DrawFiveHundredCubes(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_DrawFiveHundredCubes)->Unit(benchmark::kMillisecond);
+
+static void BM_DrawLinesAndParticles(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  engine::Camera* cam = BenchMeshCamera();
+  BenchMeshShape("Plane", {0, 0, 0}, {2.4f, 1, 1.6f}, engine::Color(0.45f, 0.62f, 0.33f, 1));
+  for (int i = 0; i < 40; ++i) {
+    auto* line = engine::GameObject::Create("Line")->AddComponent<engine::LineRenderer>();
+    const float z = static_cast<float>(i) * 0.4f - 8.0f;
+    line->positions = {{-10, 0.2f, z}, {-3, 1.0f, z + 0.5f}, {3, 1.0f, z - 0.5f}, {10, 0.2f, z}};
+    line->widthMultiplier = 0.15f;
+    line->color(engine::Color(1, 0.95f, 0.5f, 0.7f));
+  }
+  for (int i = 0; i < 10; ++i) {
+    auto* ps = engine::GameObject::Create("Burst")->AddComponent<engine::ParticleSystem>();
+    ps->transform()->position({static_cast<float>(i) * 2.0f - 9.0f, 1.0f, 0.0f});
+    ps->rateOverTime(0.0f);
+    ps->bursts = {{0.0f, 200}};
+    ps->startSpeed = 1.5f;
+    ps->startSize(0.2f);
+    ps->startColor(engine::ParticleSystem::MinMaxGradient(engine::Color(1, 1, 1, 0.8f)));
+    ps->Simulate(0.3f);
+  }
+  engine::RenderPipeline::PixelScope pixels;
+  for (auto _ : state) {
+    engine::RenderPipeline::RenderCamera(*cam);
+    benchmark::DoNotOptimize(engine::ScreenBuffer::Get().pixels().data());
+  }
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_DrawLinesAndParticles)->Unit(benchmark::kMillisecond);
+
+static void BM_DrawTexturedGround(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  engine::Camera* cam = BenchMeshCamera();
+  auto texture = std::make_shared<engine::Texture2D>(256, 256);
+  texture->name("bench_ground");
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      texture->SetPixel(x, y, ((x / 32 + y / 32) % 2) ? engine::Color(0.4f, 0.6f, 0.3f, 1) : engine::Color(0.5f, 0.7f, 0.35f, 1));
+  texture->Apply();
+  engine::TextureLookup::Register(texture);
+  auto mesh = std::make_shared<engine::Mesh>();
+  std::vector<engine::Vector3> vertices;
+  std::vector<engine::Vector2> uv;
+  std::vector<int32_t> triangles;
+  constexpr int kCells = 20;
+  for (int j = 0; j <= kCells; ++j)
+    for (int i = 0; i <= kCells; ++i) {
+      vertices.push_back({static_cast<float>(i) * 1.2f - 12.0f, 0.0f, static_cast<float>(j) * 0.8f - 8.0f});
+      uv.push_back({static_cast<float>(i) / kCells * 4.0f, static_cast<float>(j) / kCells * 4.0f});
+    }
+  for (int j = 0; j < kCells; ++j)
+    for (int i = 0; i < kCells; ++i) {
+      const int a = j * (kCells + 1) + i;
+      triangles.insert(triangles.end(), {a, a + 1, a + kCells + 2, a, a + kCells + 2, a + kCells + 1});
+    }
+  mesh->SetVertices(vertices);
+  mesh->SetUVs(uv);
+  mesh->SetTriangles(triangles);
+  engine::GameObject* ground = engine::GameObject::Create("Ground");
+  ground->AddComponent<engine::MeshFilter>()->mesh = mesh;
+  auto material = std::make_shared<engine::Material>();
+  material->SetTexture(engine::Material::kMainTex, "bench_ground");
+  ground->AddComponent<engine::MeshRenderer>()->sharedMaterial(material);
+  engine::RenderPipeline::PixelScope pixels;
+  for (auto _ : state) {
+    engine::RenderPipeline::RenderCamera(*cam);
+    benchmark::DoNotOptimize(engine::ScreenBuffer::Get().pixels().data());
+  }
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_DrawTexturedGround)->Unit(benchmark::kMillisecond);

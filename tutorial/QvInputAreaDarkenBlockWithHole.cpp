@@ -35,6 +35,8 @@ void QvInputAreaDarkenBlockWithHole::StartBlockExceptHoleNow(engine::Rect area) 
   HolePanelY(bottomRectTransform.Get(), area.y);
   HolePanelY(leftRectTransform.Get(), -kSideAway);
   HolePanelY(rightRectTransform.Get(), kSideAway);
+  for (engine::Collider2D* side : {leftInputCollider.Get(), rightInputCollider.Get()})
+    if (side) side->offset = engine::Vector2(side->offset.x, kSideColliderOffsetY);
   for (const auto& ref : allUGUIImages)
     if (engine::Image* image = ref.Get()) {
       image->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));

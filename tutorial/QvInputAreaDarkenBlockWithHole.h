@@ -13,6 +13,7 @@
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/RectTransform.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/ui/Image.h"
 
 class QvInputAreaDarkenBlockWithHole
@@ -20,10 +21,14 @@ class QvInputAreaDarkenBlockWithHole
  public:
   // Where the side panels are put: far above and below anything on the screen.
   static constexpr float kSideAway = 100000.0f;
+  // The vertical offset the side panels' colliders are given.
+  static constexpr float kSideColliderOffsetY = 333.0f;
 
   engine::Event<> OnDarkenFinish;
   engine::Ref<engine::RectTransform> rootHolder;
-  // Each panel's picture, which also takes the presses it covers, and its rectangle.
+  // Each panel's input collider, its picture (which also takes the presses it covers) and its
+  // rectangle.
+  engine::Ref<engine::Collider2D> topInputCollider, bottomInputCollider, leftInputCollider, rightInputCollider;
   engine::Ref<engine::Image> topUGUIImage, bottomUGUIImage, leftUGUIImage, rightUGUIImage;
   engine::Ref<engine::RectTransform> topRectTransform, bottomRectTransform, leftRectTransform, rightRectTransform;
   // The four in the order top, bottom, left, right; filled when the component wakes.
@@ -36,7 +41,9 @@ class QvInputAreaDarkenBlockWithHole
                              CLIENT_FIELD(R, bottomUGUIImage),     CLIENT_FIELD(R, leftUGUIImage),
                              CLIENT_FIELD(R, rightUGUIImage),      CLIENT_FIELD(R, topRectTransform),
                              CLIENT_FIELD(R, bottomRectTransform), CLIENT_FIELD(R, leftRectTransform),
-                             CLIENT_FIELD(R, rightRectTransform)};
+                             CLIENT_FIELD(R, rightRectTransform),  CLIENT_FIELD(R, topInputCollider),
+                             CLIENT_FIELD(R, bottomInputCollider), CLIENT_FIELD(R, leftInputCollider),
+                             CLIENT_FIELD(R, rightInputCollider)};
   }
 
   // Shows the panels round the band from the area's lower to its upper edge (in the holder's

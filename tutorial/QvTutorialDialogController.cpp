@@ -1,5 +1,7 @@
 #include "tutorial/QvTutorialDialogController.h"
 
+#include "assets/CAssetLoader.h"
+
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "graphics/framerate/Qv_Force60FpsWhenNeeded.h"
@@ -24,18 +26,33 @@ void QvTutorialDialogController::UpdateToCorrectPosArrordingToBound(const QvTuto
   if (engine::Transform* at = masterPos.Get()) at->localPosition(PositionFor(area));
 }
 
+namespace {
+// Puts the expression's picture on a layer; a picture the content lacks leaves the layer as it is.
+void ShowOnLayer(const engine::Ref<engine::Image>& layer, const engine::AssetRef<engine::SpriteAsset>& picture) {
+  engine::Image* image = layer.Get();
+  if (!image || picture.empty()) return;
+  if (auto asset = CAssetLoader::GetAsset<engine::SpriteAsset>(picture.id); asset && asset->sprite()) image->sprite(asset->sprite());
+}
+}  // namespace
+
 void QvTutorialDialogController::switchToCorrectFace(EyeExpression eye, MouthExpression mouth, BodyExpression body) {
+  const engine::AssetRef<engine::SpriteAsset>* eyePicture = &eye_Happy;
   switch (eye) {
-    case EyeExpression::Happy: eyeLayer_ = "eye_Happy"; break;
-    case EyeExpression::EyeGlass: eyeLayer_ = "eye_EyeGlass"; break;
-    case EyeExpression::BigEye: eyeLayer_ = "eye_BigEye"; break;
+    case EyeExpression::Happy: eyeLayer_ = "eye_Happy"; eyePicture = &eye_Happy; break;
+    case EyeExpression::EyeGlass: eyeLayer_ = "eye_EyeGlass"; eyePicture = &eye_EyeGlass; break;
+    case EyeExpression::BigEye: eyeLayer_ = "eye_BigEye"; eyePicture = &eye_BigEye; break;
   }
+  const engine::AssetRef<engine::SpriteAsset>* mouthPicture = &mouth_BigSmile;
   switch (mouth) {
-    case MouthExpression::BigSmile: mouthLayer_ = "mouth_BigSmile"; break;
-    case MouthExpression::OMouth: mouthLayer_ = "mouth_OMouth"; break;
-    case MouthExpression::SmallSmile: mouthLayer_ = "mouth_SmallSmile"; break;
+    case MouthExpression::BigSmile: mouthLayer_ = "mouth_BigSmile"; mouthPicture = &mouth_BigSmile; break;
+    case MouthExpression::OMouth: mouthLayer_ = "mouth_OMouth"; mouthPicture = &mouth_OMouth; break;
+    case MouthExpression::SmallSmile: mouthLayer_ = "mouth_SmallSmile"; mouthPicture = &mouth_SmallSmile; break;
   }
-  bodyLayer_ = body == BodyExpression::HandTouchFace ? "body_handTouchFace" : "body_Default";
+  const bool touching = body == BodyExpression::HandTouchFace;
+  bodyLayer_ = touching ? "body_handTouchFace" : "body_Default";
+  ShowOnLayer(tutorialCharEyeSprite, *eyePicture);
+  ShowOnLayer(tutorialCharMouthSprite, *mouthPicture);
+  ShowOnLayer(tutorialCharBodySprite, touching ? body_handTouchFace : body_Default);
 }
 
 void QvTutorialDialogController::StartNow(const QvTutorialBounds& area, const std::string& message, EyeExpression eye,

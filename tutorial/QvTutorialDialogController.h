@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -33,6 +34,15 @@ class QvTutorialDialogController : public engine::Cloneable<QvTutorialDialogCont
   engine::Ref<engine::Image> tutorialCharEyeSprite;
   engine::Ref<engine::Image> tutorialCharMouthSprite;
   engine::Ref<engine::Image> tutorialCharBodySprite;
+  // The pictures each layer shows for each expression.
+  engine::AssetRef<engine::SpriteAsset> body_Default;
+  engine::AssetRef<engine::SpriteAsset> body_handTouchFace;
+  engine::AssetRef<engine::SpriteAsset> eye_Happy;
+  engine::AssetRef<engine::SpriteAsset> eye_EyeGlass;
+  engine::AssetRef<engine::SpriteAsset> eye_BigEye;
+  engine::AssetRef<engine::SpriteAsset> mouth_BigSmile;
+  engine::AssetRef<engine::SpriteAsset> mouth_OMouth;
+  engine::AssetRef<engine::SpriteAsset> mouth_SmallSmile;
   engine::Ref<engine::Transform> charLocalAnimationTransform;
   engine::Ref<engine::Transform> textBoxLocalAnimationTransform;
   engine::Ref<engine::Text> messageText;
@@ -48,6 +58,14 @@ class QvTutorialDialogController : public engine::Cloneable<QvTutorialDialogCont
                              CLIENT_FIELD(R, tutorialCharEyeSprite),
                              CLIENT_FIELD(R, tutorialCharMouthSprite),
                              CLIENT_FIELD(R, tutorialCharBodySprite),
+                             CLIENT_FIELD(R, body_Default),
+                             CLIENT_FIELD(R, body_handTouchFace),
+                             CLIENT_FIELD(R, eye_Happy),
+                             CLIENT_FIELD(R, eye_EyeGlass),
+                             CLIENT_FIELD(R, eye_BigEye),
+                             CLIENT_FIELD(R, mouth_BigSmile),
+                             CLIENT_FIELD(R, mouth_OMouth),
+                             CLIENT_FIELD(R, mouth_SmallSmile),
                              CLIENT_FIELD(R, charLocalAnimationTransform),
                              CLIENT_FIELD(R, textBoxLocalAnimationTransform),
                              CLIENT_FIELD(R, messageText),

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "engine/app/Resources.h"
 #include "engine/assets/ObjectTemplate.h"
 
 #include "engine/object/GameObject.h"
@@ -228,6 +229,47 @@ TEST_F(TutorialDragLineTest, TheShippedTemplateIsWired) {
   EXPECT_EQ(shipped->hitRingPS->PlayCount(), 1);
 }
 
+// The guide as shipped, read through the template reader, shows the picture of each expression
+// on its eye, mouth and body layers, from the sample's own sprites.
+TEST_F(TutorialWidgetTest, TheGuideShowsEachExpressionsPictureOnItsLayers) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/lobby/TutorialDialogPrefab.template.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("TutorialDialogPrefab", text.str(), file, error);
+  ASSERT_TRUE(tpl) << error;
+  auto* guide = tpl->Instantiate()->GetComponent<QvTutorialDialogController>();
+  ASSERT_TRUE(guide && guide->tutorialCharEyeSprite && guide->tutorialCharMouthSprite && guide->tutorialCharBodySprite);
+  using E = QvTutorialDialogController::EyeExpression;
+  using M = QvTutorialDialogController::MouthExpression;
+  using B = QvTutorialDialogController::BodyExpression;
+  struct Case {
+    E eye;
+    M mouth;
+    B body;
+    const char *eyeSprite, *mouthSprite, *bodySprite;
+  } cases[] = {
+      {E::Happy, M::BigSmile, B::Default, "tutorial_guide_eye_Happy", "tutorial_guide_mouth_BigSmile", "tutorial_guide_body_Default"},
+      {E::EyeGlass, M::OMouth, B::HandTouchFace, "tutorial_guide_eye_EyeGlass", "tutorial_guide_mouth_OMouth",
+       "tutorial_guide_body_handTouchFace"},
+      {E::BigEye, M::SmallSmile, B::Default, "tutorial_guide_eye_BigEye", "tutorial_guide_mouth_SmallSmile", "tutorial_guide_body_Default"},
+  };
+  for (const Case& c : cases) {
+    guide->StartNow(QvTutorialBounds{}, "Hello", c.eye, c.mouth, c.body, false);
+    const auto name = [](const engine::Ref<engine::Image>& layer) {
+      const auto& sprite = layer->sprite();
+      return sprite && sprite->texture ? sprite->name : std::string("(none)");
+    };
+    EXPECT_EQ(name(guide->tutorialCharEyeSprite), c.eyeSprite);
+    EXPECT_EQ(name(guide->tutorialCharMouthSprite), c.mouthSprite);
+    EXPECT_EQ(name(guide->tutorialCharBodySprite), c.bodySprite);
+    Step();
+  }
+  engine::Resources::SetRoot("");
+}
+
 TEST(TutorialWidgetCurve, TheEyeSparkCurvesFromTheOriginThroughTheTargetsX) {
   const Vector3 target{300, -200, 0};
   const auto points = QvTutorialEyeHintParticleController::Curve(target);
@@ -323,6 +365,20 @@ TEST_F(TutorialDarkenHoleTest, ThePanelsStandRoundTheBandAndFadeToTheAskedDarkne
     EXPECT_TRUE(image->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(image->color().a, 0.0f);
   }
+  // The side panels' input colliders move up by 333 (across they stay); the top and bottom ones
+  // take the presses above and below the band and none inside it.
+  ASSERT_TRUE(hole->topInputCollider && hole->bottomInputCollider && hole->leftInputCollider && hole->rightInputCollider);
+  EXPECT_EQ(hole->leftInputCollider->offset, (engine::Vector2{-10000.0f, 333.0f}));
+  EXPECT_EQ(hole->rightInputCollider->offset, (engine::Vector2{10000.0f, 333.0f}));
+  const auto world = [](engine::RectTransform* panel, float up) {
+    const engine::Vector3 p = panel->TransformPoint(engine::Vector3(0.0f, up, 0.0f));
+    return engine::Vector2{p.x, p.y};
+  };
+  EXPECT_TRUE(hole->topInputCollider->OverlapPoint(world(hole->topRectTransform.Get(), 50.0f)));
+  EXPECT_TRUE(hole->bottomInputCollider->OverlapPoint(world(hole->bottomRectTransform.Get(), -50.0f)));
+  const engine::Vector2 inBand = world(hole->bottomRectTransform.Get(), 100.0f);
+  EXPECT_FALSE(hole->topInputCollider->OverlapPoint(inBand));
+  EXPECT_FALSE(hole->bottomInputCollider->OverlapPoint(inBand));
 
   int finished = 0;
   hole->OnDarkenFinish.Add([&] { ++finished; });

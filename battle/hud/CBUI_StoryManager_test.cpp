@@ -17,10 +17,12 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "data/CB_StoryData.h"
 #include "story/player/QvStory_BattleStoryPlayer.h"
 #include "story/player/QvStory_DialogGOManager.h"
 #include "story/player/QvStory_PrefabMasterController.h"
+#include "story/player/QvStory_SelectableDialogManager.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -120,6 +122,30 @@ TEST_F(BattleStoryHolderTest, TheHolderMakesOnePlayerPerStoryAndTheStoryPlaysThr
   QvStory_PrefabMasterController* next = holder->StoryController();
   ASSERT_TRUE(next) << "the next story gets a fresh player";
   EXPECT_FALSE(next->Ended());
+}
+
+// On a screen narrower than 16:9 a story inside a battle keeps the wide band, as the story scene
+// does: the holder's story camera cuts its own picture to it.
+TEST_F(BattleStoryHolderTest, AStoryOnANarrowScreenIsCutToTheWideBand) {
+  engine::Screen::SetResolution(1440, 1080);
+  CBUI_StoryManager* holder = MakeHolder();
+  ASSERT_TRUE(holder);
+  Step();
+  QvStory_PrefabMasterController* player = holder->StoryController();
+  ASSERT_TRUE(player);
+  auto hold = std::make_shared<QvStory_BattleStoryPlayer>();
+  hold->Init(Story("Dialogs:\n  - {Dialog: \"The wolves are back.\"}\n"));
+  hold->StartNow(player);
+  Step();
+  auto* aspect = player->aspectReactor.Get();
+  ASSERT_TRUE(aspect && !aspect->storyOrthoCamera.empty());
+  QvCameraScissorRectMask* mask = aspect->scissorRectMask.Get();
+  ASSERT_TRUE(mask) << "the reactor writes its band onto the story camera's mask";
+  EXPECT_EQ(mask->gameObject(), aspect->storyOrthoCamera[0]->gameObject());
+  mask->UpdateScissorRect();
+  const engine::Rect viewport = aspect->storyOrthoCamera[0]->rect();
+  EXPECT_NEAR(viewport.y, 0.125f, 1e-4f);
+  EXPECT_NEAR(viewport.y + viewport.height, 0.875f, 1e-4f);
 }
 
 // Without a player (a headless battle) or without a story, the battle's story ends at once, so

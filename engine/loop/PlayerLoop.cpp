@@ -9,6 +9,7 @@
 #include "engine/ui/GUI.h"
 #include "engine/ui/MouseEvents.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/ui/RectTransformDimensions.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
@@ -63,7 +64,8 @@ PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() {
              {"ScriptRunDelayedTasks", [w] { w()->tasks().ResumeWaiting(); }, {}},
              {"TweenUpdate", [] { TweenManager::Update(); }, {}}}),
       Phase(kPreLateUpdate, {{"RectTransformDimensionsCheck", [] { RectTransformDimensions::CheckAll(); }, {}},
-                             {"ScriptRunBehaviourLateUpdate", [w] { w()->objects().RunLateUpdates(); }, {}}}),
+                             {"ScriptRunBehaviourLateUpdate", [w] { w()->objects().RunLateUpdates(); }, {}},
+                             {"ParticleSystemUpdate", [] { ParticleSystem::UpdateAll(); }, {}}}),
       Phase(kPostLateUpdate, {{"UpdateCanvases", [] { Canvas::SendWillRenderCanvases(); }, {}},
                               {"GUIPass", [] { GUI::RunPass(); }, {}}}),
       Phase(kEndOfFrame,

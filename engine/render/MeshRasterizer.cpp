@@ -10,6 +10,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureLookup.h"
 
 // Templates of scene objects carry the renderers this device draws by these names.
 CLIENT_REGISTER_COMPONENT_AS(engine::MeshRenderer, "MeshRenderer");
@@ -24,12 +25,27 @@ constexpr float kRasterAmbient = 0.35f;
 struct RasterVertex {
   Vector3 view;
   Color color;
+  Vector2 uv;
 };
 
 RasterVertex RasterLerp(const RasterVertex& a, const RasterVertex& b, float t) {
   return {a.view + (b.view - a.view) * t,
           Color(a.color.r + (b.color.r - a.color.r) * t, a.color.g + (b.color.g - a.color.g) * t,
-                a.color.b + (b.color.b - a.color.b) * t, a.color.a + (b.color.a - a.color.a) * t)};
+                a.color.b + (b.color.b - a.color.b) * t, a.color.a + (b.color.a - a.color.a) * t),
+          Vector2{a.uv.x + (b.uv.x - a.uv.x) * t, a.uv.y + (b.uv.y - a.uv.y) * t}};
+}
+
+// A material's main texture over a mesh: its pixels, read at the vertices' coordinates moved by
+// the texture's scale and offset and repeated past its edges.
+struct RasterTexture {
+  const PixelBuffer* pixels = nullptr;
+  Vector4 st{1.0f, 1.0f, 0.0f, 0.0f};
+  const std::vector<Vector2>* uv = nullptr;
+};
+
+Color RasterTexel(const RasterTexture& tex, Vector2 uv) {
+  const float u = uv.x * tex.st.x + tex.st.z, v = uv.y * tex.st.y + tex.st.w;
+  return Graphics::Sample(*tex.pixels, u - std::floor(u), v - std::floor(v));
 }
 
 Vector3 RasterNormalized(Vector3 v) {
@@ -48,7 +64,8 @@ Color RasterShade(Vector3 n, const Vector3& toEye, const CameraView& view, const
                std::min(1.0f, kRasterAmbient + k * lc.b), 1.0f);
 }
 
-void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const RasterVertex (&tri)[3], const Color& shade) {
+void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const RasterVertex (&tri)[3], const Color& shade,
+                const RasterTexture* texture = nullptr) {
   Vector2 p[3];
   float key[3];
   for (int32_t i = 0; i < 3; ++i) {
@@ -98,6 +115,32 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
       if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
       const float k = w0 * key[0] + w1 * key[1] + w2 * key[2];
       if (!(k > 0.0f) || k <= depthRow[x]) continue;
+      if (texture) {
+        // Perspective-correct: the coordinates over the distance interpolate linearly on screen.
+        Vector2 uv;
+        if (view.orthographic) {
+          uv = {w0 * tri[0].uv.x + w1 * tri[1].uv.x + w2 * tri[2].uv.x, w0 * tri[0].uv.y + w1 * tri[1].uv.y + w2 * tri[2].uv.y};
+        } else {
+          const float a0 = w0 * key[0] / k, a1 = w1 * key[1] / k, a2 = w2 * key[2] / k;
+          uv = {a0 * tri[0].uv.x + a1 * tri[1].uv.x + a2 * tri[2].uv.x, a0 * tri[0].uv.y + a1 * tri[1].uv.y + a2 * tri[2].uv.y};
+        }
+        const Color t = RasterTexel(*texture, uv);
+        const Color base = flat ? flatColor
+                                : Color(shade.r * (w0 * tri[0].color.r + w1 * tri[1].color.r + w2 * tri[2].color.r),
+                                        shade.g * (w0 * tri[0].color.g + w1 * tri[1].color.g + w2 * tri[2].color.g),
+                                        shade.b * (w0 * tri[0].color.b + w1 * tri[1].color.b + w2 * tri[2].color.b),
+                                        w0 * tri[0].color.a + w1 * tri[1].color.a + w2 * tri[2].color.a);
+        const Color c(base.r * t.r, base.g * t.g, base.b * t.b, base.a * t.a);
+        // A texel that covers fully hides what is behind it; a see-through one blends over it.
+        if (c.a >= 1.0f) {
+          row[x] = Color32::From(Color(c.r, c.g, c.b, 1.0f));
+          depthRow[x] = k;
+          depth.written(true);
+        } else if (c.a > 0.0f) {
+          row[x] = Graphics::BlendOver(row[x], c);
+        }
+        continue;
+      }
       if (flat && opaque) {
         row[x] = flatOpaque;
         depthRow[x] = k;
@@ -174,9 +217,22 @@ Vector2 CameraView::ToPixel(Vector3 p) const {
   return {viewport.x + (nx * 0.5f + 0.5f) * viewport.width, viewport.y + (ny * 0.5f + 0.5f) * viewport.height};
 }
 
+namespace {
+int32_t RasterTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const std::vector<Vector3>& world,
+                        const std::vector<Color>& colors, const std::vector<int32_t>& indices, Color tint, const Light* light,
+                        bool unlit, const RasterTexture* texture);
+}  // namespace
+
 int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth,
                                       const std::vector<Vector3>& world, const std::vector<Color>& colors,
                                       const std::vector<int32_t>& indices, Color tint, const Light* light, bool unlit) {
+  return RasterTriangles(view, px, depth, world, colors, indices, tint, light, unlit, nullptr);
+}
+
+namespace {
+int32_t RasterTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const std::vector<Vector3>& world,
+                        const std::vector<Color>& colors, const std::vector<int32_t>& indices, Color tint, const Light* light,
+                        bool unlit, const RasterTexture* texture) {
   depth.Fit(px.width(), px.height());
   const bool perVertex = colors.size() == world.size();
   const int32_t count = static_cast<int32_t>(world.size());
@@ -193,7 +249,8 @@ int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, D
     const int32_t idx[3] = {ia, ib, ic};
     for (int32_t k = 0; k < 3; ++k) {
       const Color vc = perVertex ? colors[static_cast<size_t>(idx[k])] : Color::white();
-      v[k] = {view.ToView(world[static_cast<size_t>(idx[k])]), Color(vc.r * tint.r, vc.g * tint.g, vc.b * tint.b, vc.a * tint.a)};
+      const Vector2 uv = texture ? (*texture->uv)[static_cast<size_t>(idx[k])] : Vector2{};
+      v[k] = {view.ToView(world[static_cast<size_t>(idx[k])]), Color(vc.r * tint.r, vc.g * tint.g, vc.b * tint.b, vc.a * tint.a), uv};
     }
     // Clipped at the near plane: the part in front is a triangle or a quad (two triangles).
     RasterVertex poly[4];
@@ -208,15 +265,16 @@ int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, D
     if (n4 < 3) continue;
     if (std::min({poly[0].view.z, poly[1].view.z, poly[2].view.z, n4 == 4 ? poly[3].view.z : poly[0].view.z}) > view.farClip) continue;
     const RasterVertex first[3] = {poly[0], poly[1], poly[2]};
-    RasterFill(view, px, depth, first, shade);
+    RasterFill(view, px, depth, first, shade, texture);
     if (n4 == 4) {
       const RasterVertex second[3] = {poly[0], poly[2], poly[3]};
-      RasterFill(view, px, depth, second, shade);
+      RasterFill(view, px, depth, second, shade, texture);
     }
     ++drawn;
   }
   return drawn;
 }
+}  // namespace
 
 Color MeshRasterizer::TintOf(const Renderer& renderer) { return TintOf(renderer, 0); }
 
@@ -264,7 +322,21 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
       const std::vector<int32_t>& tris = mesh->GetTriangles(s);
       if (tris.size() < 3) continue;
       any = true;
-      drawn += DrawTriangles(view, px, depth, world, mesh->colors(), tris, TintOf(renderer, s), light);
+      // A material whose main texture is listed draws it over the mesh's coordinates.
+      RasterTexture texture;
+      const int32_t slot = std::min(s, renderer.materialCount() - 1);
+      std::shared_ptr<const Texture2D> picture;
+      if (const auto m = renderer.sharedMaterialAt(slot); m && mesh->uv().size() == mesh->vertices().size()) {
+        const std::string id = m->GetTexture(Material::kMainTex);
+        if (!id.empty()) picture = TextureLookup::Find(id);
+        if (picture && picture->buffer().width() > 0 && picture->buffer().height() > 0) {
+          texture.pixels = &picture->buffer();
+          texture.st = m->GetTextureScaleOffset(Material::kMainTex);
+          texture.uv = &mesh->uv();
+        }
+      }
+      drawn += RasterTriangles(view, px, depth, world, mesh->colors(), tris, TintOf(renderer, s), light, false,
+                               texture.pixels ? &texture : nullptr);
     }
   }
   if (any) return drawn;

@@ -1,8 +1,8 @@
 #pragma once
 // The software device's triangles: world-space triangles seen through a camera, clipped at its
 // near plane, filled into a picture with a depth buffer and flat-lit (one shade per triangle)
-// by the main light. Triangles are drawn from both sides; a colour with alpha below 1 is blended
-// over what is there and leaves the depth as it was.
+// by the main light, textured by a material's main texture. Triangles are drawn from both sides;
+// a colour with alpha below 1 is blended over what is there and leaves the depth as it was.
 #include <cstdint>
 #include <vector>
 
@@ -71,7 +71,10 @@ class MeshRasterizer {
   // Draws a mesh or skinned mesh renderer: its mesh's triangles through its object's transform,
   // or its placeholder box when it has no triangles. Submesh i draws in the renderer's colour
   // times the "_Color" of material slot i when that material has one; submeshes past the list
-  // use the last slot, so a one-material renderer tints its whole mesh. Returns the triangles drawn.
+  // use the last slot, so a one-material renderer tints its whole mesh. A slot whose "_MainTex"
+  // names a listed texture (TextureLookup) draws it over the mesh's coordinates, moved by its
+  // scale and offset and repeated, when the mesh has one per vertex; a texel with alpha below 1
+  // blends over what is there. Returns the triangles drawn.
   static int32_t DrawRenderer(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, Renderer& renderer,
                               const Light* light);
   // The colour a renderer draws in: its own times its first material's "_Color" when it has one.

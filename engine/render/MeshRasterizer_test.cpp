@@ -15,6 +15,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -265,6 +266,44 @@ TEST_F(MeshRasterizerTest, MeshesCoverCanvasesAndSpritesBehindThemButNotThoseInF
   EXPECT_EQ(px.Get(5, 5), (Color32{0, 0, 255, 255})) << "elsewhere the backdrop";
   behind->transform()->position({0, 0, -3});
   EXPECT_EQ(Draw().Get(50, 50), (Color32{0, 255, 0, 255})) << "a sprite in front of the cube covers it";
+}
+
+// A material's listed main texture shows over the mesh's coordinates, tinted by the mesh's
+// colour, moved by the texture's offset; a see-through texel lets the background through, and a
+// texture nobody listed leaves the flat colour.
+TEST_F(MeshRasterizerTest, AMaterialsMainTextureShowsOverTheMeshsCoordinates) {
+  Camera* cam = MakeCamera();
+  cam->orthographic(true);
+  cam->orthographicSize(5.0f);
+  // Left half red, right half green over the top row; the bottom row see-through blue.
+  auto texture = std::make_shared<Texture2D>(8, 2);
+  texture->name("checks");
+  for (int32_t x = 0; x < 8; ++x) {
+    texture->SetPixel(x, 1, x < 4 ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1));
+    texture->SetPixel(x, 0, Color(0, 0, 1, 0));
+  }
+  texture->Apply();
+  TextureLookup::Register(texture);
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}});
+  mesh->SetUVs(std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  GameObject* go = GameObject::Create("Quad");
+  go->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* r = go->AddComponent<MeshRenderer>();
+  auto material = std::make_shared<Material>();
+  material->SetTexture(Material::kMainTex, "checks");
+  r->sharedMaterial(material);
+  const PixelBuffer& px = Draw();
+  EXPECT_EQ(px.Get(15, 85), (Color32{255, 0, 0, 255})) << "top left";
+  EXPECT_EQ(px.Get(85, 85), (Color32{0, 255, 0, 255})) << "top right";
+  EXPECT_EQ(px.Get(15, 15), (Color32{0, 0, 0, 255})) << "a see-through texel shows the background";
+  material->SetTextureOffset(Material::kMainTex, {0.5f, 0.0f});
+  EXPECT_EQ(Draw().Get(15, 85), (Color32{0, 255, 0, 255})) << "moved by half a repeat";
+  r->color(Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_NEAR(Draw().Get(15, 85).g, 128, 1) << "tinted by the mesh's colour";
+  material->SetTexture(Material::kMainTex, "nobody");
+  EXPECT_EQ(Draw().Get(15, 15), Draw().Get(85, 85)) << "an unlisted texture leaves the flat colour";
 }
 
 TEST_F(MeshRasterizerTest, MeshesFillPixelsOnlyInFramesWhosePictureIsRead) {

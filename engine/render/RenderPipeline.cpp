@@ -9,6 +9,7 @@
 #include "engine/object/LayerMask.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/EffectRasterizer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -145,6 +146,8 @@ void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px
   }
 }
 
+void PipelineDrawScene(Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth);
+
 // The mesh and skinned mesh renderers of the camera's culling mask, with their depth.
 void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth) {
   std::vector<Renderer*> renderers;
@@ -261,6 +264,14 @@ void RenderPipeline::RenderCamera(Camera& camera) {
     if (g_pipelineDepthOf != &px) depth.Clear(0, 0, depth.width(), depth.height());
     else if (camera.clearFlags() != CameraClearFlags::Nothing) depth.Clear(box.x0, box.y0, box.x1, box.y1);
     g_pipelineDepthOf = &px;
+    PipelineDrawScene(camera, px, viewport, depth);
+  }
+  PipelinePostRender().Invoke(&camera);
+}
+
+namespace {
+void PipelineDrawScene(Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth) {
+  {
     PipelineDrawMeshes(camera, px, viewport, depth);
     std::vector<PipelineSpriteDraw> sprites;
     const Vector3 eye = camera.transform() ? camera.transform()->position() : Vector3();
@@ -275,11 +286,39 @@ void RenderPipeline::RenderCamera(Camera& camera) {
       return a.distance > b.distance;
     });
     for (const PipelineSpriteDraw& s : sprites) PipelineDrawSprite(camera, *s.renderer, px, viewport, depth);
+    EffectRasterizer::DrawCameraEffects(camera, CameraView::Of(camera, viewport), px, depth);
     for (Canvas* canvas : Canvas::RootCanvases())
       if (canvas->renderMode() != RenderMode::ScreenSpaceOverlay && canvas->worldCamera() == &camera)
         PipelinePaintCanvasBehindMeshes(camera, *canvas, px, viewport, depth);
   }
-  PipelinePostRender().Invoke(&camera);
+}
+
+std::vector<Ref<Camera>>& PipelineOverCanvasCameras() {
+  static std::vector<Ref<Camera>> cameras;
+  return cameras;
+}
+}  // namespace
+
+void RenderPipeline::DrawOverCanvases(Camera* camera) {
+  auto& list = PipelineOverCanvasCameras();
+  std::erase_if(list, [](const Ref<Camera>& c) { return !c.Get(); });
+  if (!camera) return;
+  for (const Ref<Camera>& c : list)
+    if (c.Get() == camera) return;
+  list.emplace_back(camera);
+}
+
+void RenderPipeline::RenderOverCanvases(PixelBuffer& px) {
+  for (const Ref<Camera>& ref : PipelineOverCanvasCameras()) {
+    Camera* camera = ref.Get();
+    // Its object's active state shows or hides all it draws; the camera component itself stays off.
+    if (!camera || !camera->gameObject() || !camera->gameObject()->activeInHierarchy()) continue;
+    const Rect viewport = ViewportPixels(*camera, px);
+    PipelineClearViewport(*camera, px, viewport);
+    DepthBuffer depth;
+    depth.Fit(px.width(), px.height());
+    PipelineDrawScene(*camera, px, viewport, depth);
+  }
 }
 
 void RenderPipeline::RenderFrame() {
@@ -311,6 +350,7 @@ void RenderPipeline::ResetForTests() {
   g_pipelineDrawing = false;
   PipelinePreCull().Clear();
   PipelinePostRender().Clear();
+  PipelineOverCanvasCameras().clear();
 }
 
 namespace {

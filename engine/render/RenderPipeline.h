@@ -33,6 +33,13 @@ class RenderPipeline {
   // The picture the camera draws into: its target texture's, or the screen's back buffer.
   static PixelBuffer& TargetOf(const Camera& camera);
 
+  // A camera switched off that still draws what it sees over the finished picture, the overlay
+  // canvases included (a layer of effects above every page and popup): it draws into the picture
+  // a screen capture writes, while its object is active. Registering twice keeps one entry.
+  static void DrawOverCanvases(Camera* camera);
+  // Draws the cameras registered above into a finished picture.
+  static void RenderOverCanvases(PixelBuffer& px);
+
   // Raised before each camera culls and after each camera rendered, with that camera.
   static Event<Camera*>& onPreCull();
   static Event<Camera*>& onPostRender();

@@ -136,12 +136,13 @@ class SkinnedMeshRenderer : public Cloneable<SkinnedMeshRenderer, Renderer> {
   }
 };
 
-// A line through points, in the object's local space unless useWorldSpace is set.
+// A line through points, in the object's local space unless useWorldSpace is set, drawn as a band
+// widthMultiplier units wide in its colour (times its material's "_Color").
 class LineRenderer : public Cloneable<LineRenderer, Renderer> {
  public:
   bool useWorldSpace = true;
   std::vector<Vector3> positions;
-  // Scales the line's width along its whole length.
+  // The line's width along its whole length.
   float widthMultiplier = 1.0f;
   int32_t positionCount() const { return static_cast<int32_t>(positions.size()); }
   Vector3 GetPosition(int32_t i) const { return i >= 0 && i < positionCount() ? positions[i] : Vector3(); }
@@ -150,7 +151,8 @@ class LineRenderer : public Cloneable<LineRenderer, Renderer> {
   }
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(LineRenderer, useWorldSpace), CLIENT_FIELD(LineRenderer, positions),
-                             CLIENT_FIELD(LineRenderer, widthMultiplier)};
+                             CLIENT_FIELD(LineRenderer, widthMultiplier), CLIENT_FIELD(LineRenderer, color_).Key("color"),
+                             CLIENT_FIELD(LineRenderer, sortingOrder_).Key("sortingOrder")};
   }
 };
 

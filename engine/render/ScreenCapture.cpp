@@ -1,5 +1,7 @@
 #include "engine/render/ScreenCapture.h"
 
+#include "engine/render/RenderPipeline.h"
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -59,6 +61,7 @@ void ScreenCapture::ProcessEndOfFrame() {
   Canvas::ForceUpdateCanvases();
   PixelBuffer frame = ScreenBuffer::Get();
   UIPainter::PaintCanvases(frame);
+  RenderPipeline::RenderOverCanvases(frame);
   for (const Request& request : requests) {
     const std::string& name = request.name;
     std::filesystem::path path(name);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +35,10 @@ class ShakeTween final : public Tween {
     segments_ = n < 1 ? 1 : (n > 10000 ? 10000 : n);
     SetEase(Ease::Linear);
   }
+  // Swings that turn by up to `degrees` from straight back, instead of offsets drawn per axis.
+  void SetRandomness(float degrees) { randomness_ = degrees; }
+  // Whole units only, where the shake stands between its start and its end.
+  void SetSnapping(bool value) { snapping_ = value; }
 
  protected:
   void Startup() override {
@@ -51,6 +56,19 @@ class ShakeTween final : public Tween {
       z ^= z >> 31;
       return static_cast<float>(static_cast<double>(z >> 40) / static_cast<double>((1ull << 24) - 1)) * 2.0f - 1.0f;
     };
+    if (randomness_) {
+      // Each swing crosses back over the start, its direction turned from the opposite of the last
+      // by up to `randomness` degrees either way (0: straight back and forth).
+      const float spread = std::clamp(*randomness_, 0.0f, 180.0f);
+      float angle = (draw() * 0.5f + 0.5f) * 360.0f;
+      for (int32_t i = 0; i < segments_; ++i) {
+        if (i > 0) angle += 180.0f + draw() * spread;
+        const float rad = angle * 3.14159265358979f / 180.0f;
+        const float z = draw();
+        offsets_.push_back(Vector3(std::cos(rad) * strength_.x, std::sin(rad) * strength_.y, z * strength_.z));
+      }
+      return;
+    }
     for (int32_t i = 0; i < segments_; ++i) {
       const float x = draw();
       const float y = draw();
@@ -67,7 +85,9 @@ class ShakeTween final : public Tween {
     auto index = static_cast<size_t>(p * static_cast<float>(segments_));
     if (index >= offsets_.size()) index = offsets_.size() - 1;
     float k = fadeOut_ ? 1.0f - p : 1.0f;
-    set_(origin_ + offsets_[index] * k);
+    Vector3 v = origin_ + offsets_[index] * k;
+    if (snapping_) v = Vector3(std::round(v.x), std::round(v.y), std::round(v.z));
+    set_(v);
   }
   void ApplyEnd() override {
     if (set_) set_(origin_);
@@ -79,6 +99,8 @@ class ShakeTween final : public Tween {
   Vector3 strength_;
   bool fadeOut_;
   std::optional<uint64_t> seed_;
+  std::optional<float> randomness_;
+  bool snapping_ = false;
   int32_t segments_ = 1;
   Vector3 origin_;
   std::vector<Vector3> offsets_;
@@ -270,6 +292,16 @@ std::shared_ptr<Tween> DOShakePosition(Transform* t, float d, Vector3 strength, 
                                        uint64_t seed) {
   auto s = std::make_shared<ShakeTween>([t] { return t->localPosition(); }, [t](const Vector3& v) { t->localPosition(v); },
                                         d, strength, vibrato, fadeOut, seed);
+  s->SetTarget(t);
+  TweenManager::Add(s);
+  return s;
+}
+std::shared_ptr<Tween> DOShakePosition(Transform* t, float d, Vector3 strength, int32_t vibrato, float randomness,
+                                       bool snapping, bool fadeOut, uint64_t seed) {
+  auto s = std::make_shared<ShakeTween>([t] { return t->localPosition(); }, [t](const Vector3& v) { t->localPosition(v); },
+                                        d, strength, vibrato, fadeOut, seed);
+  s->SetRandomness(randomness);
+  s->SetSnapping(snapping);
   s->SetTarget(t);
   TweenManager::Add(s);
   return s;

@@ -45,6 +45,10 @@ std::shared_ptr<Tween> DOShakePosition(Transform* t, float duration, Vector3 str
 // gives the same offsets on every run, whatever else drew from the engine's shared generator.
 std::shared_ptr<Tween> DOShakePosition(Transform* t, float duration, Vector3 strength, int32_t vibrato, bool fadeOut,
                                        uint64_t seed);
+// The same as swings: each crosses back over the start, turned from straight back by up to
+// `randomness` degrees, with the position rounded to whole units while snapping.
+std::shared_ptr<Tween> DOShakePosition(Transform* t, float duration, Vector3 strength, int32_t vibrato, float randomness,
+                                       bool snapping, bool fadeOut, uint64_t seed);
 std::shared_ptr<Tween> DOShakeScale(Transform* t, float duration, Vector3 strength, int32_t vibrato = 10,
                                     bool fadeOut = true);
 

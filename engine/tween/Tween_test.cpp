@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -154,6 +157,52 @@ TEST_F(TweenTest, SeededShakesRepeatTheirOffsets) {
   bool moved = false;
   for (const Vector3& v : first) moved = moved || v != Vector3(0, 0, 0);
   EXPECT_TRUE(moved);
+}
+
+// Swings cross back over the start, turned from straight back by no more than the randomness
+// (0: back and forth on one line); snapping keeps whole units; every shake ends where it started.
+TEST_F(TweenTest, ShakeSwingsTurnByTheirRandomnessAndSnapToWholeUnits) {
+  struct Case {
+    float randomness;
+    bool snapping;
+  } cases[] = {{0.0f, false}, {90.0f, false}, {180.0f, false}, {90.0f, true}};
+  for (const Case& c : cases) {
+    GameObject* go = GameObject::Create("shaken");
+    // Ten swings over one second, each held for five frames.
+    DOShakePosition(go->transform(), 1.0f, Vector3(40, 40, 0), 10, c.randomness, c.snapping, false, 3);
+    std::vector<Vector3> swings;
+    for (int32_t i = 0; i < 48; ++i) {
+      Step(0.02f);
+      const Vector3 at = go->transform()->localPosition();
+      if (at != Vector3(0, 0, 0) && (swings.empty() || swings.back() != at)) swings.push_back(at);
+    }
+    EXPECT_GE(swings.size(), 9u) << c.randomness;
+    int32_t turnedMoreThanStraight = 0;
+    for (size_t i = 0; i + 1 < swings.size(); ++i) {
+      const Vector3 a = swings[i], b = swings[i + 1];
+      const float cosine = (a.x * b.x + a.y * b.y) / (a.magnitude() * b.magnitude());
+      // The angle between two swings is 180 degrees less at most the randomness.
+      const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+      if (c.snapping) {
+        EXPECT_EQ(a.x, std::round(a.x)) << i;
+        EXPECT_EQ(a.y, std::round(a.y)) << i;
+        continue;
+      }
+      EXPECT_NEAR(a.magnitude(), 40.0f, 1e-3f) << "not fading: every swing at full strength";
+      EXPECT_GE(angle, 180.0f - c.randomness - 1e-2f) << c.randomness << " swing " << i;
+      turnedMoreThanStraight += angle < 179.0f;
+    }
+    if (c.randomness == 0.0f) {
+      EXPECT_EQ(turnedMoreThanStraight, 0);
+    }
+    if (c.randomness >= 90.0f && !c.snapping) {
+      EXPECT_GT(turnedMoreThanStraight, 0) << c.randomness;
+    }
+    StepFrames(10, 0.02f);
+    EXPECT_EQ(go->transform()->localPosition(), Vector3(0, 0, 0));
+    Object::Destroy(go);
+    Step();
+  }
 }
 
 TEST_F(TweenTest, ShakeEndsWhereItStartedAndKillByTargetCompletes) {

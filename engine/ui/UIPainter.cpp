@@ -9,7 +9,10 @@
 #include "engine/object/LayerMask.h"
 #include "engine/object/RectTransform.h"
 #include "engine/app/Screen.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/EffectRasterizer.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureLookup.h"
@@ -306,6 +309,43 @@ void UIPainter::PaintCanvases(PixelBuffer& px) {
 }
 
 namespace {
+// Where a canvas places the points of an effect among its elements: its object's own space is laid
+// over the element's pivot, at the element's accumulated scale.
+struct PainterEffectProjection final : EffectRasterizer::Projection {
+  const Transform* transform = nullptr;
+  Vector2 pivotPixels;
+  Vector2 pixelsPerLocal;
+  bool Project(Vector3 world, Vector2& pixel, float& pixelsPerUnit, float& nearness) const override {
+    const Vector3 local = transform ? transform->InverseTransformPoint(world) : world;
+    pixel = {pivotPixels.x + local.x * pixelsPerLocal.x, pivotPixels.y + local.y * pixelsPerLocal.y};
+    pixelsPerUnit = std::abs(pixelsPerLocal.x);
+    nearness = 0.0f;
+    return true;
+  }
+};
+
+// The line renderers and particle systems on an element's object, drawn in its place among the
+// canvas's elements.
+void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewport, const Rect& cut, float s, const Camera* camera) {
+  GameObject* go = e.gameObject;
+  if (!go || !e.rectTransform || e.alpha <= 0.0f) return;
+  auto* line = go->GetComponent<LineRenderer>();
+  auto* system = go->GetComponent<ParticleSystem>();
+  const bool drawLine = line && line->isActiveAndEnabled() && line->positionCount() >= 2;
+  const bool drawParticles = system && system->isActiveAndEnabled() && !system->particles().empty();
+  if (!drawLine && !drawParticles) return;
+  if (camera && !LayerMask::Contains(camera->cullingMask(), go->layer())) return;
+  const Rect clip = PainterIntersect(PainterIntersect(Rect(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s), viewport), cut);
+  if (clip.width <= 0.0f || clip.height <= 0.0f) return;
+  PainterEffectProjection projection;
+  projection.transform = go->transform();
+  const Vector2 pivot = e.rectTransform->pivot();
+  projection.pivotPixels = {(e.rect.x + e.rect.width * pivot.x) * s, (e.rect.y + e.rect.height * pivot.y) * s};
+  projection.pixelsPerLocal = {e.scale.x * s, e.scale.y * s};
+  if (drawLine) EffectRasterizer::DrawLine(*line, projection, px, clip, nullptr);
+  if (drawParticles) EffectRasterizer::DrawParticles(*system, projection, px, clip, nullptr);
+}
+
 // Draws the canvas's elements at `s` pixels per canvas unit, shifted by `shift` canvas units (a
 // canvas drawn in its camera's space; none for a screen canvas).
 void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& viewport, const Rect& cut, float s, Vector2 shift) {
@@ -324,6 +364,7 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
         moved.clip.y += shift.y;
       }
       const UIElement& e = shifted ? moved : original;
+      PainterPaintEffects(e, px, viewport, cut, s, camera);
       Graphic* g = e.graphic;
       if (!g || !g->enabled() || !e.drawGraphic || !g->drawsGeometry() || e.alpha <= 0.0f) continue;
       if (camera && e.gameObject && !LayerMask::Contains(camera->cullingMask(), e.gameObject->layer())) continue;

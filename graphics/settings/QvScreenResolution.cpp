@@ -31,7 +31,7 @@ int32_t QvScreenResolution::screenPhysicalHeightPixelCount() {
   return g_screenOriginalHeightPixelCount;
 }
 
-void QvScreenResolution::SetResolution(int32_t width, int32_t height, bool) {
+void QvScreenResolution::SetResolution(int32_t width, int32_t height, bool fullScreen) {
   ReadPhysicalSizeOnce();
   // At least the 1080-line picture of the screen's shape (widened, or taller on a narrower screen
   // than 16:9), at least what was asked, and never more than the screen has.
@@ -51,6 +51,7 @@ void QvScreenResolution::SetResolution(int32_t width, int32_t height, bool) {
   const int32_t outW = std::max(1, static_cast<int32_t>(std::ceil(w)));
   const int32_t outH = std::max(1, static_cast<int32_t>(std::ceil(h)));
   if (outW != engine::Screen::width() || outH != engine::Screen::height()) engine::Screen::SetResolution(outW, outH);
+  engine::Screen::fullScreen(fullScreen);
   engine::Debug::Log("[debug]screen physical resolution = " + std::to_string(g_screenOriginalWidthPixelCount) + "x" +
                      std::to_string(g_screenOriginalHeightPixelCount));
   engine::Debug::Log("[debug]set resolution = " + std::to_string(outW) + "x" + std::to_string(outH));

@@ -361,7 +361,7 @@ void Qv_GraphicsSettingForPlayer::SetScreenResolution(int32_t h) {
   if (aspect < 1.7777778f) h = static_cast<int32_t>(1.7777778f / aspect * static_cast<float>(h));
   const int32_t width = std::min(originalScreenWidth_, static_cast<int32_t>(aspect * static_cast<float>(h)));
   const int32_t height = std::min(originalScreenHeight_, h);
-  QvScreenResolution::SetResolution(width, height, true);
+  QvScreenResolution::SetResolution(width, height, engine::Screen::fullScreen());
   OnScreenResolutionChangeAPICalled.Invoke();
 }
 

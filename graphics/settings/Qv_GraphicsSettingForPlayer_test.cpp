@@ -384,6 +384,15 @@ TEST_F(GraphicsSettingTest, TheResolutionAskedDirectlyKeepsTheScreensShapeAtTenE
     EXPECT_EQ(engine::Screen::width(), c.expectedW);
     EXPECT_EQ(engine::Screen::height(), c.expectedH);
   }
+  // The full-screen flag goes to the screen with the size, and the settings pass the current one on.
+  QvScreenResolution::SetResolution(960, 540, false);
+  EXPECT_FALSE(engine::Screen::fullScreen());
+  QvScreenResolution::SetResolution(960, 540, true);
+  EXPECT_TRUE(engine::Screen::fullScreen());
+  engine::Screen::fullScreen(false);
+  GfxGS::Instance().SetScreenResolution(720);
+  EXPECT_FALSE(engine::Screen::fullScreen()) << "a windowed screen stays windowed";
+  engine::Screen::fullScreen(true);
   GfxGS::ResetForTests();
   QvScreenResolution::ResetForTests();
   engine::Screen::SetResolution(2048, 1536);

@@ -13,6 +13,8 @@
 #include "engine/input/Touchscreen.h"
 #include "engine/loop/Time.h"
 #include "engine/object/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/RenderPipeline.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "ui/popups/CUI_OverlayManager.h"
 
@@ -36,15 +38,20 @@ void QvSpawn2DParticleOnClick::Start() {
   _instance = engine::Ref<QvSpawn2DParticleOnClick>(this);
   engine::Camera* c = camera.Get();
   if (c) c->enabled(false);
+  // The camera draws the effects over the finished picture, above every page and popup.
+  engine::RenderPipeline::DrawOverCanvases(c);
   if (engine::ParticleSystem* trail = onHoldParticle.Get(); trail && c) trail->transform()->SetParent(c->transform(), true);
   if (engine::Transform* parent = transform()->parent()) {
     parent->localPosition(engine::Vector3());
     parent->localScale(engine::Vector3::one());
     parent->localRotation(engine::Quaternion::identity());
   }
-  // The authored multiplier stays as the template set it; the trail starts quiet.
+  // The trail's authored multiplier is kept for drags; the trail starts quiet.
+  if (engine::ParticleSystem* trail = onHoldParticle.Get()) {
+    originalEmmisionRateOverDistanceMul = trail->rateOverDistanceMultiplier;
+    trail->rateOverDistanceMultiplier = 0.0f;
+  }
   emissionRateOverDistanceMul = 0.0f;
-  if (engine::ParticleSystem* trail = onHoldParticle.Get()) trail->emissionEnabled = false;
 }
 
 void QvSpawn2DParticleOnClick::Spawn(engine::Vector3 at) {
@@ -156,6 +163,6 @@ void QvSpawn2DParticleOnClick::Update() {
     shouldRenderFrameSum = std::numeric_limits<int32_t>::min();
     emissionRateOverDistanceMul = 0.0f;
   }
-  if (trail) trail->emissionEnabled = emissionRateOverDistanceMul > 0.0f;
+  if (trail) trail->rateOverDistanceMultiplier = emissionRateOverDistanceMul;
   UpdateLayer(SomethingToDraw());
 }

@@ -31,6 +31,7 @@ class ClickEffectTest : public popuptest::PopupFixture {
     engine::GameObject::Create("BattleUICamera")->AddComponent<CBUI_Camera>();
     engine::GameObject* root = engine::GameObject::Create("ClickEffect");
     auto* cam = engine::GameObject::Create("ClickCamera")->AddComponent<engine::Camera>();
+    cam->orthographic(true);
     auto* trail = engine::GameObject::Create("Trail")->AddComponent<engine::ParticleSystem>();
     auto tap = [](const char* name, bool selfDestroy) {
       engine::GameObject* go = engine::GameObject::Create(name);
@@ -55,7 +56,10 @@ class ClickEffectTest : public popuptest::PopupFixture {
     effect->UIDummy = dummy("UIDummy", 5);
     effect->UIOverlayDummy = dummy("UIOverlayDummy", 6);
     effect->UIUpperDummy = dummy("UIUpperDummy", 7);
-    effect->originalEmmisionRateOverDistanceMul = 2.0f;
+    // The trail's own multiplier is what drags restore.
+    trail->rateOverDistanceMultiplier = 2.0f;
+    trail->rateOverDistance = 50.0f;
+    trail->rateOverTime(0.0f);
     holder->SetActive(true);
     Step();
   }
@@ -66,17 +70,21 @@ class ClickEffectTest : public popuptest::PopupFixture {
 TEST_F(ClickEffectTest, TheTrailEmitsFromTheSecondDragFrameOfATouchAndNeverAcrossANewTouch) {
   EXPECT_EQ(QvSpawn2DParticleOnClick::Instance(), effect);
   EXPECT_FALSE(effect->camera->enabled()) << "the effects' camera draws through the composition only";
+  EXPECT_EQ(effect->originalEmmisionRateOverDistanceMul, 2.0f);
   EXPECT_EQ(effect->onHoldParticle->transform()->parent(), effect->camera->transform());
   Touch().BeginTouch(0, {100, 100});
   Step();
   EXPECT_EQ(effect->emissionRateOverDistanceMul, 0.0f);
   const float expected[] = {0.0f, 2.0f, 2.0f};
+  float x = 100.0f;
   for (float e : expected) {
-    Touch().MoveTouch(0, {120, 100});
+    x += 20.0f;
+    Touch().MoveTouch(0, {x, 100});
     Step();
     EXPECT_EQ(effect->emissionRateOverDistanceMul, e);
-    EXPECT_EQ(effect->onHoldParticle->emissionEnabled, e > 0.0f);
+    EXPECT_EQ(effect->onHoldParticle->rateOverDistanceMultiplier, e);
   }
+  EXPECT_FALSE(effect->onHoldParticle->particles().empty()) << "the drag leaves particles along its way";
   Touch().EndTouch(0);
   Step();
   EXPECT_EQ(effect->emissionRateOverDistanceMul, 0.0f);

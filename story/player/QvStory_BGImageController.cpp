@@ -377,8 +377,9 @@ void QvStory_CameraController::StartUpdateToDialog(const std::shared_ptr<CB_Stor
     if (camShackOnceTween && camShackOnceTween->IsActive()) camShackOnceTween->Complete();
     if (engine::GameObject* node = camAnimTransform.Get()) {
       const auto& p = line->m_CameraShackOnceParam;
+      // The line's fade-out flag asks for whole units; the shake itself always fades out.
       camShackOnceTween = engine::DOShakePosition(node->transform(), p.duration, {p.intensityX * 100.0f, p.intensityY * 100.0f, 0.0f},
-                                                  p.vibrato, true, NextShakeSeed());
+                                                  p.vibrato, p.randomness, p.fadeout, true, NextShakeSeed());
       engine::Ref<engine::GameObject> ref(node);
       engine::Ref<QvStory_CameraController> self(this);
       camShackOnceTween->OnComplete([ref, self] {
@@ -395,8 +396,8 @@ void QvStory_CameraController::StartUpdateToDialog(const std::shared_ptr<CB_Stor
       if (engine::GameObject* node = camLoopAnimTransform.Get()) {
         const auto& p = line->m_CameraShackLoopParam;
         cameraShackLoopTweener =
-            engine::DOShakePosition(node->transform(), p.duration, {p.intensityX * 10.0f, p.intensityY * 10.0f, 0.0f}, p.vibrato, true,
-                                    NextShakeSeed());
+            engine::DOShakePosition(node->transform(), p.duration, {p.intensityX * 10.0f, p.intensityY * 10.0f, 0.0f}, p.vibrato,
+                                    p.randomness, p.fadeout, true, NextShakeSeed());
         cameraShackLoopTweener->SetLoops(-1);
       }
   }

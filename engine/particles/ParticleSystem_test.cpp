@@ -1,0 +1,178 @@
+#include "engine/particles/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+class ParticleSystemTest : public testing::EngineFixture {
+ protected:
+  ParticleSystem* Make(const char* name = "Fx") { return GameObject::Create(name)->AddComponent<ParticleSystem>(); }
+};
+
+// How many particles live after a number of 1/20 s frames, for the emission's parts alone and
+// together: a burst fires once per cycle (again each cycle when looping), the steady rate owes its
+// fractions to later frames, and particles past their life go.
+TEST_F(ParticleSystemTest, EmitsItsRateAndBurstsAndDropsParticlesPastTheirLife) {
+  struct Case {
+    const char* name;
+    float rate;
+    std::vector<ParticleSystem::Burst> bursts;
+    bool looping;
+    float duration, lifetime;
+    int32_t frames;
+    size_t alive;
+  };
+  const Case cases[] = {
+      {"a burst at the start", 0.0f, {{0.0f, 16}}, false, 1.0f, 5.0f, 1, 16},
+      {"the burst fires once without looping", 0.0f, {{0.0f, 16}}, false, 1.0f, 5.0f, 60, 16},
+      {"a looping burst fires every cycle", 0.0f, {{0.0f, 4}}, true, 1.0f, 5.0f, 50, 12},
+      {"a burst later in the cycle waits for its time", 0.0f, {{0.5f, 3}}, false, 1.0f, 5.0f, 9, 0},
+      {"... and fires when it comes", 0.0f, {{0.5f, 3}}, false, 1.0f, 5.0f, 11, 3},
+      {"ten a second over a second", 10.0f, {}, true, 5.0f, 5.0f, 20, 10},
+      {"a fraction waits for the next whole particle", 10.0f, {}, true, 5.0f, 5.0f, 3, 1},
+      {"the rate stops with a cycle that does not loop", 10.0f, {}, false, 1.0f, 5.0f, 40, 10},
+      {"particles past their life go", 10.0f, {}, true, 5.0f, 0.45f, 40, 5},
+  };
+  for (const Case& c : cases) {
+    ParticleSystem* ps = Make(c.name);
+    ps->rateOverTime(c.rate);
+    ps->bursts = c.bursts;
+    ps->looping = c.looping;
+    ps->duration = c.duration;
+    ps->startLifetime(c.lifetime);
+    for (int32_t i = 0; i < c.frames; ++i) ps->Simulate(0.05f);
+    EXPECT_EQ(ps->particles().size(), c.alive) << c.name;
+  }
+}
+
+TEST_F(ParticleSystemTest, PlayStartsAStoppedOrFinishedCycleAgainAndAnObjectSwitchedOffShowsNothing) {
+  ParticleSystem* ps = Make();
+  ps->playOnAwake = false;
+  ps->looping = false;
+  ps->duration = 1.0f;
+  ps->rateOverTime(0.0f);
+  ps->startLifetime(0.2f);
+  ps->bursts = {{0.0f, 5}};
+  StepFrames(5);
+  EXPECT_TRUE(ps->particles().empty()) << "nothing before Play";
+  ps->Play();
+  Step();
+  EXPECT_EQ(ps->particles().size(), 5u);
+  StepFrames(80);
+  EXPECT_TRUE(ps->particles().empty()) << "the cycle ended and its particles died";
+  ps->Play();
+  Step();
+  EXPECT_EQ(ps->particles().size(), 5u) << "a second Play bursts again";
+  ps->gameObject()->SetActive(false);
+  Step();
+  EXPECT_TRUE(ps->particles().empty());
+}
+
+// A trail emits by the way its emitter moved, spread along it; its multiplier at 0 stops it, and
+// world-space particles stay where they were born when the emitter moves on.
+TEST_F(ParticleSystemTest, ATrailEmitsAlongTheWayItsEmitterMoved) {
+  ParticleSystem* ps = Make();
+  ps->rateOverTime(0.0f);
+  ps->rateOverDistance = 5.0f;
+  ps->startSpeed = 0.0f;
+  ps->simulationSpace = ParticleSystem::SimulationSpace::World;
+  ps->Simulate(0.016f);
+  ps->transform()->position({2, 0, 0});
+  ps->Simulate(0.016f);
+  ASSERT_EQ(ps->particles().size(), 10u);
+  EXPECT_NEAR(ps->particles().front().position.x, 0.2f, 1e-4f);
+  EXPECT_NEAR(ps->particles().back().position.x, 2.0f, 1e-4f);
+  ps->rateOverDistanceMultiplier = 0.0f;
+  ps->transform()->position({4, 0, 0});
+  ps->Simulate(0.016f);
+  EXPECT_EQ(ps->particles().size(), 10u);
+  EXPECT_NEAR(ps->WorldPositionOf(ps->particles().back()).x, 2.0f, 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, ParticlesFlyOutAtTheStartSpeedTheSameWayEveryRun) {
+  auto run = [this] {
+    ParticleSystem* ps = Make();
+    ps->rateOverTime(0.0f);
+    ps->bursts = {{0.0f, 6}};
+    ps->startSpeed = 2.0f;
+    ps->startColor(ParticleSystem::MinMaxGradient(Color(1, 0, 0, 1), Color(0, 0, 1, 1)));
+    ps->Simulate(0.5f);
+    ps->Simulate(0.5f);
+    std::vector<ParticleSystem::Particle> out = ps->particles();
+    ps->gameObject()->SetActive(false);
+    return out;
+  };
+  const auto first = run(), second = run();
+  ASSERT_EQ(first.size(), 6u);
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_NEAR(first[i].position.magnitude(), 1.0f, 1e-4f) << "half a second at 2 units a second";
+    EXPECT_EQ(first[i].position, second[i].position);
+    EXPECT_EQ(first[i].color, second[i].color);
+    EXPECT_NEAR(first[i].color.r + first[i].color.b, 1.0f, 1e-5f) << "a pick between the two colours";
+  }
+}
+
+TEST_F(ParticleSystemTest, ColourOverLifetimeFadesAParticleTimesTheMaterialColour) {
+  ParticleSystem* ps = Make();
+  ps->materialColor(Color(1, 0.5f, 1, 1));
+  ps->colorOverLifetimeEnabled = true;
+  ps->colorOverLifetime.alphaKeys = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+  ParticleSystem::Particle p;
+  p.lifetime = 2.0f;
+  p.age = 0.5f;
+  const Color c = ps->ColorOf(p);
+  EXPECT_FLOAT_EQ(c.a, 0.75f);
+  EXPECT_FLOAT_EQ(c.g, 0.5f);
+}
+
+TEST_F(ParticleSystemTest, TemplatesSetTheEmission) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("fx", R"(
+name: Fx
+components:
+  - type: ParticleSystem
+    fields:
+      playOnAwake: false
+      looping: false
+      duration: 1
+      rateOverTime: 0
+      rateOverDistance: 12
+      bursts: [{time: 0, count: 16}]
+      startSpeed: 150
+      startSize: 14
+      startLifetime: 0.45
+      simulationSpace: World
+      startColor: {mode: TwoColors, colorMin: [1, 0.9, 0.5, 1], colorMax: [1, 1, 1, 0.8]}
+      colorOverLifetimeEnabled: true
+      colorOverLifetime: {alphaKeys: [{alpha: 1, time: 0}, {alpha: 0, time: 1}]}
+)",
+                                   "fx.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  auto* ps = tpl->Instantiate()->GetComponent<ParticleSystem>();
+  ASSERT_TRUE(ps);
+  EXPECT_FALSE(ps->playOnAwake);
+  EXPECT_FALSE(ps->looping);
+  ASSERT_EQ(ps->bursts.size(), 1u);
+  EXPECT_EQ(ps->bursts[0].count, 16);
+  EXPECT_EQ(ps->rateOverDistance, 12.0f);
+  EXPECT_EQ(ps->startSpeed, 150.0f);
+  EXPECT_EQ(ps->startSize(), 14.0f);
+  EXPECT_EQ(ps->startLifetime(), 0.45f);
+  EXPECT_EQ(ps->simulationSpace, ParticleSystem::SimulationSpace::World);
+  EXPECT_EQ(ps->startColor().mode, ParticleSystem::MinMaxGradient::Mode::TwoColors);
+  EXPECT_EQ(ps->startColor().colorMax, Color(1, 1, 1, 0.8f));
+  EXPECT_TRUE(ps->colorOverLifetimeEnabled);
+  EXPECT_EQ(ps->colorOverLifetime.alphaKeys.size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine
