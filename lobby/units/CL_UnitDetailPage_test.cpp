@@ -871,6 +871,55 @@ TEST_F(UnitDetailPageTest, TheSkillBoxShowsTheActiveSkillsCostOnItsDial) {
       << "the dial fills by the skill points";
 }
 
+TEST_F(UnitDetailPageTest, TheSkillBoxFillsFromAnOwnedUnitByItsIdAsThePanelDoes) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  CL_SkillBox* box = panel->SkillBox.Get();
+  ASSERT_NE(box, nullptr);
+  const char* paths[] = {"Active/Title", "Active/Desc", "Passive/Title", "Property/Title", "Break/Title", "Defense/Title"};
+  for (const auto& id : owned) {
+    SCOPED_TRACE(id);
+    auto inv = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(id, true);
+    ASSERT_TRUE(inv);
+    ASSERT_TRUE(panel->SetUpUnit(id, "", 0, manager));
+    std::vector<std::string> shown;
+    for (const char* path : paths) shown.push_back(box->Text(path));
+    // Another unit in between, so that the overload must write every text itself.
+    ASSERT_TRUE(box->SetUnit(id == owned[0] ? owned[1] : owned[0],
+                             *CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(id == owned[0] ? owned[1] : owned[0], true)));
+    ASSERT_TRUE(box->SetUnit(id, *inv));
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(box->Text(paths[i]), shown[i]) << paths[i];
+    EXPECT_EQ(box->UnitData()->m_level.m_SkillLevel, inv->SkillLevel()) << "at the owned unit's own levels";
+  }
+  // The active skill's charge and action tags: an enemy's look or a playable unit's.
+  ASSERT_TRUE(box->ChargeDetailSprite && box->ActionDetailSprite);
+  // No enemy of the sample has an active skill: the playable unit's data stands in, read as an enemy's.
+  auto playable = CDatabase::Unit().GetUnitDataWithLevel(owned[0], nullptr);
+  ASSERT_TRUE(playable);
+  auto enemy = std::make_shared<CB_UnitData>(*playable);
+  enemy->m_class = {"Enemy"};
+  const struct {
+    std::shared_ptr<CB_UnitData> data;
+    const char* charge;
+    const char* action;
+  } looks[] = {{enemy, "UI_SkillBox_ChargeDetail_Enemy", "UI_SkillBox_ActionDetail_Enemy"},
+               {playable, "UI_SkillBox_ChargeDetail_NonEnemy", "UI_SkillBox_ActionDetail_NonEnemy"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.charge);
+    box->SetUnit(look.data);
+    ASSERT_TRUE(box->activeSet);
+    EXPECT_EQ(box->ChargeDetailSprite->GetSpriteName(), look.charge);
+    EXPECT_EQ(box->ActionDetailSprite->GetSpriteName(), look.action);
+  }
+  engine::LogCapture capture(false);
+  const std::string before = box->Text("Active/Title");
+  auto inv = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(owned[0], true);
+  EXPECT_FALSE(box->SetUnit("_Unit_NobodyHasThis", *inv));
+  EXPECT_EQ(box->Text("Active/Title"), before) << "an id without data leaves the boxes as they were";
+}
+
 TEST_F(UnitDetailPageTest, LeavingTheDetailCutsTheUnitsLine) {
   CUI_URL::Go("Lobby/Team/UnitList", nullptr);
   StepFrames(30);
