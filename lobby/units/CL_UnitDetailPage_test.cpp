@@ -651,6 +651,20 @@ TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheS
   StepSeconds(0.6);
   EXPECT_TRUE(behind->activeSelf()) << "the fade out's end must not switch the scene off once the box closed";
   EXPECT_EQ(group->alpha(), 1.0f);
+
+  // Over a scene without addresses, the image button opens the box's own viewer and a tap on it
+  // closes it, what the button hid coming back after the panel's delay.
+  box->Show(true, false);
+  ASSERT_TRUE(panel->ImageInspector && panel->ImageInspector->DSArea && panel->LeftAnimWrap);
+  panel->OpenImageInspector();
+  EXPECT_TRUE(panel->ImageInspector->gameObject()->activeSelf());
+  EXPECT_FALSE(panel->LeftAnimWrap->activeSelf());
+  panel->ImageInspector->DSArea->OnUp.Invoke(panel->ImageInspector->DSArea.Get());
+  StepSeconds(0.1);
+  EXPECT_FALSE(panel->LeftAnimWrap->activeSelf());
+  StepSeconds(panel->ImageInspectorHiddenComponentsEnableDelay + 0.3);
+  EXPECT_FALSE(panel->ImageInspector->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(panel->LeftAnimWrap->activeSelf());
 }
 
 }  // namespace
