@@ -35,6 +35,9 @@
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/loop/YieldInstruction.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
@@ -163,6 +166,16 @@ void CL_UnitDetail::Bind() {
   button(PlaySoundButton, "Picture/PlayVoice");
   TemplateViews::Bind(Dialog, root, "Picture/Dialog");
   TemplateViews::BindObject(SpotLight, root, "Picture/SpotLight");
+  for (auto [ref, path] : {std::pair{&SpotLightFor2D, "Picture/SpotLight/For2D"}, std::pair{&SpotLightFor3D, "Picture/SpotLight/For3D"}}) {
+    engine::Transform* cone = root->Find(path);
+    if (!cone || *ref) continue;
+    TemplateViews::Bind(*ref, root, path);
+    if (auto* assigner = cone->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) {
+      if (!assigner->AtlasCache)
+        assigner->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("UnitDetail"));
+      assigner->SetSpriteByName(kSpotLightSprite);
+    }
+  }
   TemplateViews::BindObject(StoryPage, infoParent, "Info/Story");
   if (infoParent->Find("Info/Story/Stages")) TemplateViews::Bind(StageList, infoParent, "Info/Story/Stages");
   if (infoParent != root) {
@@ -715,6 +728,11 @@ void CL_UnitDetail::show2D(bool show) {
   _show2D = show;
   UnitDetailSetActive(FullImageWrap, show);
   UnitDetailSetActive(Unit3DWrap, !show);
+  for (auto [cone, lit] : {std::pair{SpotLightFor2D.Get(), show}, std::pair{SpotLightFor3D.Get(), !show}})
+    if (cone) {
+      engine::TweenManager::Kill(cone);
+      engine::DOFade(cone, lit ? 1.0f : 0.0f, kSpotLightFadeSeconds);
+    }
   UnitDetailSetButton(Show2D, !show);
   UnitDetailSetButton(Show3D, show);
   if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)

@@ -137,6 +137,10 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Ref<CL_StageSelect_StageList> StageList;
   // The light cone over the picture, stretched on screens narrower than 16:9.
   engine::Ref<engine::GameObject> SpotLight;
+  // The cones of the two modes, each faded in over a second while its mode shows.
+  engine::Ref<engine::Image> SpotLightFor2D, SpotLightFor3D;
+  static constexpr float kSpotLightFadeSeconds = 1.0f;
+  static constexpr const char* kSpotLightSprite = "UI_UnitDetail_SpotLight";
   int32_t FavorabilityIndex = 1;
   int32_t StoryIndex = 3;
   int32_t currentPage = 0;

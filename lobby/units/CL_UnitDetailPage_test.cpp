@@ -812,6 +812,30 @@ TEST_F(UnitDetailPageTest, TheViewerHidesTheColumnAndModelUntilAMomentAfterBackA
   EXPECT_EQ(panel->currentPage, 2) << "Back sets the detail up again on the recorded section";
 }
 
+TEST_F(UnitDetailPageTest, TheLightConeOfTheShownModeFadesInOverASecondAndTheOtherOut) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_TRUE(panel->SpotLightFor2D && panel->SpotLightFor3D);
+  const struct {
+    bool show2D;
+  } modes[] = {{false}, {true}, {false}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.show2D);
+    page->show2D(m.show2D);
+    StepSeconds(0.5);
+    const float lit = (m.show2D ? panel->SpotLightFor2D : panel->SpotLightFor3D)->color().a;
+    const float dark = (m.show2D ? panel->SpotLightFor3D : panel->SpotLightFor2D)->color().a;
+    EXPECT_GT(lit, 0.0f);
+    EXPECT_LT(lit, 1.0f) << "halfway through the fade";
+    EXPECT_LT(dark, 1.0f);
+    StepSeconds(0.6);
+    EXPECT_EQ((m.show2D ? panel->SpotLightFor2D : panel->SpotLightFor3D)->color().a, 1.0f);
+    EXPECT_EQ((m.show2D ? panel->SpotLightFor3D : panel->SpotLightFor2D)->color().a, 0.0f);
+  }
+}
+
 TEST_F(UnitDetailPageTest, TheArtIsTheUnitsPictureAndTheImageButtonOpensTheViewerOnIt) {
   // Pictures come through the scene's cache, as in the lobby's scene.
   if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
