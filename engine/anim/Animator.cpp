@@ -301,6 +301,21 @@ void Animator::Enter(int32_t layerIndex, int32_t index) {
   // A copy: a behaviour may add states or behaviours.
   auto behaviours = layer.states[static_cast<size_t>(index)].behaviours;
   for (auto& b : behaviours) b->OnStateEnter(*this, info, layerIndex);
+  if (layerIndex == 0 && !states.empty() && controller.empty()) ShowTemplateObjects(info.name);
+}
+
+void Animator::ShowTemplateObjects(const std::string& stateName) {
+  Transform* root = transform();
+  if (!root) return;
+  const TemplateState* entered = nullptr;
+  for (const TemplateState& s : states)
+    if (s.name == stateName) entered = &s;
+  auto shownNow = [entered](const std::string& path) {
+    return entered && std::find(entered->shows.begin(), entered->shows.end(), path) != entered->shows.end();
+  };
+  for (const TemplateState& s : states)
+    for (const std::string& path : s.shows)
+      if (Transform* t = root->Find(path)) t->gameObject()->SetActive(shownNow(path));
 }
 
 void Animator::Exit(int32_t layerIndex) {

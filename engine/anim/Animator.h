@@ -76,11 +76,17 @@ class Animator : public MonoBehaviour {
   AssetRef<AnimatorController> controller;
 
   // States a template lists by name and clip length, the one entered first first: the animator's
-  // own controller when the template names none.
+  // own controller when the template names none. No pose is computed, so what a state's clip
+  // would show stands in `shows`: objects under the animator (paths from its object) that are
+  // active exactly while that state plays; an object that some state names is hidden in the others.
   struct TemplateState {
     std::string name;
     float length = 0.0f;
-    static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(TemplateState, name), CLIENT_FIELD(TemplateState, length)}; }
+    std::vector<std::string> shows;
+    static constexpr auto Fields() {
+      return record::FieldList{CLIENT_FIELD(TemplateState, name), CLIENT_FIELD(TemplateState, length),
+                               CLIENT_FIELD(TemplateState, shows)};
+    }
   };
   std::vector<TemplateState> states;
 
@@ -179,6 +185,8 @@ class Animator : public MonoBehaviour {
   static int32_t StateIndex(const Layer& layer, std::string_view name);
   bool Holds(const AnimatorCondition& c) const;
   void Enter(int32_t layer, int32_t index);
+  // The template states' shown objects for the state entered on the hand-built layer.
+  void ShowTemplateObjects(const std::string& stateName);
   void Exit(int32_t layer);
   void AdvanceLayer(int32_t layer, float deltaTime);
   AnimatorStateInfo InfoOf(const Layer& layer) const;

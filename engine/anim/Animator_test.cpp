@@ -104,5 +104,36 @@ TEST_F(AnimatorTest, ATemplateNamesTheStatesWithTheirLengthsAndACopyKeepsThem) {
   EXPECT_NE(error.find("Animator.states[0].speed: no such field"), std::string::npos) << error;
 }
 
+TEST_F(AnimatorTest, ATemplateStateShowsItsObjectsOnlyWhileItPlays) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("t",
+                                   "name: A\n"
+                                   "components: [{type: Animator, fields: {states: [{name: Idle, length: 1}, "
+                                   "{name: Left, length: 1, shows: [Pane/L, Both]}, {name: Right, length: 1, shows: [R, Both]}]}}]\n"
+                                   "children:\n"
+                                   "  - {name: Pane, children: [{name: L}]}\n"
+                                   "  - {name: R, active: false}\n"
+                                   "  - {name: Both}\n"
+                                   "  - {name: Other}\n",
+                                   "t.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  auto* a = go->GetComponent<Animator>();
+  ASSERT_NE(a, nullptr);
+  auto active = [go](const char* path) { return go->transform()->Find(path)->gameObject()->activeSelf(); };
+  struct Case {
+    const char* state;
+    bool left, right, both;
+  } cases[] = {{"Left", true, false, true}, {"Right", false, true, true}, {"Idle", false, false, false}, {"Left", true, false, true}};
+  for (const Case& c : cases) {
+    a->Play(Animator::StringToHash(c.state), 0, 0.0f);
+    EXPECT_EQ(active("Pane/L"), c.left) << c.state;
+    EXPECT_EQ(active("R"), c.right) << c.state;
+    EXPECT_EQ(active("Both"), c.both) << c.state;
+    EXPECT_TRUE(active("Other")) << "an object no state names is left alone";
+    EXPECT_TRUE(active("Pane"));
+  }
+}
+
 }  // namespace
 }  // namespace engine

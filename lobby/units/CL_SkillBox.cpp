@@ -5,6 +5,7 @@
 
 #include "battle/buffs/CB_BuffData.h"
 #include "battle/units/CB_Skill.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "core/base/CLog.h"
 #include "data/CActionReader.h"
 #include "data/CDatabase.h"
@@ -66,6 +67,16 @@ void CL_SkillBox::Bind() {
   rect(ActiveSkillDescRect, "Active/Desc");
   rect(ShortDescRect, "Active/ShortDescRect");
   rect(LongDescRect, "Active/LongDescRect");
+  auto sprite = [root](engine::Ref<CUI_UGUIAtlasSpriteAssigner>& ref, const char* path) {
+    if (!ref)
+      if (engine::Transform* t = root->Find(path)) ref = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(t->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
+  };
+  sprite(ChargeDetailSprite, "Active/ChargeDetail");
+  sprite(ActionDetailSprite, "Active/ActionDetail");
+  // The tags come from the unit pages' atlas unless the template gives another.
+  for (auto* assigner : {ChargeDetailSprite.Get(), ActionDetailSprite.Get()})
+    if (assigner && !assigner->AtlasCache)
+      assigner->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("UnitDetail"));
 }
 
 std::string CL_SkillBox::Text(const std::string& path) const {
@@ -107,6 +118,10 @@ void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32
   if (engine::RectTransform* desc = ActiveSkillDescRect.Get())
     if (engine::RectTransform* width = (enemy ? LongDescRect : ShortDescRect).Get())
       desc->sizeDelta({width->sizeDelta().x, desc->sizeDelta().y});
+  if (CUI_UGUIAtlasSpriteAssigner* charge = ChargeDetailSprite.Get())
+    charge->SetSpriteByName(enemy ? ChargeDetailSprite_Enemy : ChargeDetailSprite_NonEnemy);
+  if (CUI_UGUIAtlasSpriteAssigner* action = ActionDetailSprite.Get())
+    action->SetSpriteByName(enemy ? ActionDetailSprite_Enemy : ActionDetailSprite_NonEnemy);
   SkillBoxActive(root, "Active/Base", !enemy);
   for (const char* cls : {"Book", "Bow", "Sword", "Wand"})
     SkillBoxActive(root, std::string("Active/Base/") + cls, !enemy && unitData_ && unitData_->DefaultClass() == cls);
@@ -257,6 +272,17 @@ void CL_SkillBox::SetUnit(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr
   propertySet = slotSet_[kProperty];
   breakSet = slotSet_[kBreak];
   defenseSet = slotSet_[kDefense];
+}
+
+bool CL_SkillBox::SetUnit(const std::string& unitId, const CPlayerInfo::CUnitInventory::Unit& unitInv) {
+  const CUnitLevel level = unitInv.GetLevel();
+  auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unitId, &unitInv, &level, false, true);
+  if (!data) {
+    CLog::Warn("The skill box has no unit data for " + unitId);
+    return false;
+  }
+  SetUnit(std::move(data), nullptr);
+  return true;
 }
 
 void CL_SkillBox::SetUnitWithComparison(std::shared_ptr<CB_UnitData> unitData, const CPlayerInfo::CUnitInventory::Unit& unitInv) {

@@ -17,6 +17,7 @@
 
 #include "engine/object/RectTransform.h"
 #include "ui/views/CB_CostView.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/base/Ref.h"
@@ -46,6 +47,9 @@ class CL_SkillBox : public engine::MonoBehaviour {
   // unit) fills the slots from its buffs, one without (or none) from the data's "Buff" entries.
   void SetUnit(std::shared_ptr<CB_UnitData> unitData, std::shared_ptr<CB_UnitObject> unitObject);
   void SetUnit(std::shared_ptr<CB_UnitData> unitData) { SetUnit(std::move(unitData), nullptr); }
+  // The owned unit's skills: its data at the unit's own levels, with the accessories it wears.
+  // False (the boxes unchanged) when the id has no unit data.
+  bool SetUnit(const std::string& unitId, const CPlayerInfo::CUnitInventory::Unit& unitInv);
   // The unit as it would be after an upgrade (unitData), its five level texts orange where a
   // level differs from the owned unit's present one and white where it is the same.
   void SetUnitWithComparison(std::shared_ptr<CB_UnitData> unitData, const CPlayerInfo::CUnitInventory::Unit& unitInv);
@@ -69,6 +73,12 @@ class CL_SkillBox : public engine::MonoBehaviour {
   // short one beside the class emblem, the long one for an enemy, who has none.
   engine::Ref<CB_CostView> ActiveSkillCostView;
   engine::Ref<engine::RectTransform> ActiveSkillDescRect, ShortDescRect, LongDescRect;
+  // The tags of the active skill's charge and action, in an enemy's look or a playable unit's.
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> ChargeDetailSprite, ActionDetailSprite;
+  std::string ChargeDetailSprite_Enemy = "UI_SkillBox_ChargeDetail_Enemy",
+              ChargeDetailSprite_NonEnemy = "UI_SkillBox_ChargeDetail_NonEnemy";
+  std::string ActionDetailSprite_Enemy = "UI_SkillBox_ActionDetail_Enemy",
+              ActionDetailSprite_NonEnemy = "UI_SkillBox_ActionDetail_NonEnemy";
   std::vector<PropertyBox> PropertyBoxes;
 
   // A box's text as shown ("Active/Title", "Passive/Level"...), and its colour.

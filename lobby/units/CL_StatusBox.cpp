@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/text/NumberText.h"
 #include "data/CB_UnitData.h"
+#include "data/CDatabase.h"
+#include "engine/loop/YieldInstruction.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/units/CL_UnitRaisingViews.h"
@@ -42,6 +45,19 @@ void CL_StatusBox::Bind() {
   optional(WaterRes_Inner, "LowerStat2/WaterRes");
   optional(ToxicRes_Inner, "LowerStat2/ToxicRes");
   optional(EletricalRes_Inner, "LowerStat2/EletricalRes");
+  optional(HpDetail, "Unbreak/HpDetail");
+  optional(StrDetail, "Unbreak/StrDetail");
+  optional(IntDetail, "Unbreak/IntDetail");
+  optional(DefDetail, "Unbreak/DefDetail");
+  optional(ResDetail, "Unbreak/ResDetail");
+  optional(HPBouns, "Bonus/HPBouns");
+  optional(StrBouns, "Bonus/StrBouns");
+  optional(IntBouns, "Bonus/IntBouns");
+  optional(DefBouns, "Bonus/DefBouns");
+  optional(ResBouns, "Bonus/ResBouns");
+  // The swipe's animator sits on the box itself, so that its states reach both stat pages.
+  if (!DetailAnim)
+    if (engine::Animator* anim = gameObject()->GetComponent<engine::Animator>()) DetailAnim = engine::Ref<engine::Animator>(anim);
   if (!LowerStat1 && root->Find("LowerStat1")) TemplateViews::BindObject(LowerStat1, root, "LowerStat1");
   if (!LowerStat2 && root->Find("LowerStat2")) TemplateViews::BindObject(LowerStat2, root, "LowerStat2");
   if (!SwitchLowerStat && root->Find("SwitchLowerStat")) {
@@ -97,6 +113,61 @@ void CL_StatusBox::SetUnit(const std::shared_ptr<CB_UnitData>& unitData, const U
       {&FireRes_Inner, unitData->m_fireResistance},   {&WaterRes_Inner, unitData->m_waterResistance},
       {&ToxicRes_Inner, unitData->m_toxicResistance}, {&EletricalRes_Inner, unitData->m_electricResistance}};
   for (const auto& [text, value] : resistances) V::SetText(*text, Resistance(value));
+
+  const int32_t breakLevel = unitInv.BreakLevel();
+  _canSwipeDetailStat = breakLevel > 0;
+  CUnitLevel unbroken = unitInv.GetLevel();
+  unbroken.LevelBreak = 0;
+  const std::shared_ptr<CB_UnitData> plain =
+      CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unitData->m_id, &unitInv, &unbroken, false);
+  if (plain) {
+    V::SetText(HpDetail, Line(Label("HP"), std::to_string(plain->m_hpMax), std::to_string(plain->m_hpMax)));
+    V::SetText(StrDetail, Line(Label("STR"), std::to_string(plain->m_physicalAttackPower), std::to_string(plain->m_physicalAttackPower)));
+    V::SetText(IntDetail, Line(Label("INT"), std::to_string(plain->m_magicalAttackPower), std::to_string(plain->m_magicalAttackPower)));
+    V::SetText(DefDetail, Line(Label("DEF"), std::to_string(plain->m_physicalDefence), std::to_string(plain->m_physicalDefence)));
+    V::SetText(ResDetail, Line(Label("RES"), std::to_string(plain->m_magicalDefence), std::to_string(plain->m_magicalDefence)));
+  }
+  for (auto* text : {&HPBouns, &StrBouns, &IntBouns, &DefBouns, &ResBouns}) V::SetText(*text, BonusText(breakLevel));
+}
+
+std::string CL_StatusBox::BonusText(int32_t breakLevel) {
+  return "+" + numbertext::Float(breakBouns[std::clamp(breakLevel, 0, 10)]) + "%";
+}
+
+namespace {
+
+// One step of the swipe: whether the box, its object and its animator are all still there.
+engine::Animator* SwipeAnimator(const engine::Ref<CL_StatusBox>& self) {
+  CL_StatusBox* box = self.Get();
+  if (!box || !box->gameObject()) return nullptr;
+  return box->DetailAnim.Get();
+}
+
+engine::IEnumerator Swipe(engine::Ref<CL_StatusBox> self) {
+  auto play = [&self](const char* state) {
+    engine::Animator* anim = SwipeAnimator(self);
+    if (anim) anim->Play(engine::Animator::StringToHash(state), 0, 0.0f);
+    return anim != nullptr;
+  };
+  if (!play("Idle") || !self->CanSwipeDetailStat()) co_return;
+  const float wait = self->SwipeDelay + 1.0f;
+  co_yield engine::WaitForSecondsRealtime(wait);
+  if (!play("SwipeToUnbreak")) co_return;
+  for (;;) {
+    co_yield engine::WaitForSecondsRealtime(wait);
+    if (!play("SwipeToBreak")) co_return;
+    co_yield nullptr;
+    co_yield engine::WaitForSecondsRealtime(wait);
+    if (!play("SwipeToUnbreak")) co_return;
+    co_yield nullptr;
+  }
+}
+
+}  // namespace
+
+engine::IEnumerator CL_StatusBox::SwipeStatusAnim() {
+  Bind();
+  return Swipe(engine::Ref<CL_StatusBox>(this));
 }
 
 void CL_StatusBox::SetUnitWithComparison(const std::shared_ptr<CB_UnitData>& unitData, const Unit& unitInv,

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/Coroutine.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
@@ -42,6 +44,22 @@ class CL_StatusBox : public engine::MonoBehaviour {
   engine::Ref<IUI_Button> SwitchLowerStat;
   void showStat1(bool show);
 
+  // The stats without the break bonus, and the bonus itself in percent, that the box swipes to and
+  // back from while the unit has a break level.
+  engine::Ref<engine::Text> HpDetail, StrDetail, IntDetail, DefDetail, ResDetail;
+  engine::Ref<engine::Text> HPBouns, StrBouns, IntBouns, DefBouns, ResBouns;
+  // Seconds between swipes, less one.
+  float SwipeDelay = 2.0f;
+  engine::Ref<engine::Animator> DetailAnim;
+  // The break bonus in percent by break level 0 to 10.
+  static constexpr float breakBouns[11] = {0.0f, 3.0f, 5.0f, 6.0f, 7.0f, 7.5f, 8.0f, 8.5f, 9.0f, 9.5f, 10.0f};
+  // The bonus text of a break level ("+7.5%"); levels outside the table take its nearest end.
+  static std::string BonusText(int32_t breakLevel);
+  bool CanSwipeDetailStat() const { return _canSwipeDetailStat; }
+  // Swipes between the stats with and without the break bonus for as long as the box lives; after
+  // "Idle" alone when the unit has no break level. Ends quietly once the box or its animator is gone.
+  engine::IEnumerator SwipeStatusAnim();
+
   // The unit's stats at its level.
   void SetUnit(const std::shared_ptr<CB_UnitData>& now, int32_t level);
   // The present stats beside those of the unit after the raise: each value that changes shows
@@ -57,4 +75,5 @@ class CL_StatusBox : public engine::MonoBehaviour {
  private:
   void Bind();
   bool bound_ = false;
+  bool _canSwipeDetailStat = false;
 };

@@ -519,22 +519,32 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::SpawnWeaponGO(std::string id) {
     co_return;
   }
   engine::MeshRenderer* mesh = component->MeshRenderer.Get();
-  if (!mesh) {
+  // A weapon drawn by a skinned mesh names no plain mesh renderer: its skinned renderer stands in.
+  engine::SkinnedMeshRenderer* skinned = mesh ? nullptr : weaponGO->GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
+  if (!mesh && !skinned) {
     engine::Debug::LogError("because CB_Weapon.MeshRenderer is null, now ignore spawnWeaponGO logic this time - " + id);
     co_return;
   }
-  // The model's height fills the view: its renderer's world box, taken at unit scale, sets the
-  // factor, and the offset centres the box on the turning node.
-  const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*mesh);
-  const float boundsHeight = box && box->size.y > 0.0f ? box->size.y : 1.0f;
-  const float boundsCentreY = box ? box->center.y : mesh->transform()->position().y;
-  const float f = 2000.0f / (2.0f * boundsHeight);
-  const float aspect = engine::Screen::height() > 0
-                           ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
-                           : 1.7777778f;
-  weapon->localPosition({0, f * (weapon->position().y - boundsCentreY), 0});
-  const float uniform = WeaponFitScale(f, aspect);
-  weapon->localScale({uniform, uniform, uniform});
+  float f = 2000.0f;
+  if (mesh) {
+    // The model's height fills the view: its renderer's world box, taken at unit scale, sets the
+    // factor, and the offset centres the box on the turning node.
+    const std::optional<engine::Bounds> box = engine::RendererWorldBounds(*mesh);
+    const float boundsHeight = box && box->size.y > 0.0f ? box->size.y : 1.0f;
+    const float boundsCentreY = box ? box->center.y : mesh->transform()->position().y;
+    f = 2000.0f / (2.0f * boundsHeight);
+    const float aspect = engine::Screen::height() > 0
+                             ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
+                             : 1.7777778f;
+    weapon->localPosition({0, f * (weapon->position().y - boundsCentreY), 0});
+    const float uniform = WeaponFitScale(f, aspect);
+    weapon->localScale({uniform, uniform, uniform});
+  } else {
+    // A posed model has no box of its rest shape to fit by: it takes a fixed place, size and tilt.
+    weapon->localPosition({0, -160, 0});
+    weapon->localScale({2500, 2500, 2500});
+    localRotate->localEulerAngles({255, 0, 0});
+  }
   weaponRoot = spinRef;
   const int32_t uiLayer = engine::LayerMask::NameToLayer("UI");
   if (engine::Transform* r = weaponRoot.Get()) {
@@ -554,7 +564,13 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::SpawnWeaponGO(std::string id) {
           materials.front()->DisableKeyword("uniformEdgeThickness_ON");
           if (materials.front()->HasProperty("_EdgeThickness")) materials.front()->SetFloat("_EdgeThickness", 4000.0f);
         }
+        // The further materials draw after everything else of the view.
+        for (size_t i = 1; i < materials.size(); ++i)
+          if (materials[i]) materials[i]->renderQueue(5000);
       }
   }
+  // The model's lines (trails, strings) widen with the model.
+  if (weaponGO)
+    for (engine::LineRenderer* line : weaponGO->GetComponentsInChildren<engine::LineRenderer>(true)) line->widthMultiplier *= f;
   stage->localScale({Scale, Scale, 1});
 }

@@ -34,6 +34,11 @@
 #include "lobby/units/CL_UnitDetail_ImageInspector.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_StatusBox.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/loop/YieldInstruction.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetail_ExtraDescObject.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
@@ -89,6 +94,10 @@ void CL_UnitDetail::Bind() {
     if (!ref && base->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(base, path));
   };
   TemplateViews::BindObject(Unit3DWrap, root, "Picture/Unit3D");
+  if (!LeftAnimWrap && root->Find("InfoView")) TemplateViews::BindObject(LeftAnimWrap, root, "InfoView");
+  if (!Unit3DWrap2 && root->Find("Picture/Unit3D/View")) TemplateViews::BindObject(Unit3DWrap2, root, "Picture/Unit3D/View");
+  if (!Unit3DWrapCollider && root->Find("Picture/Unit3D/Model"))
+    TemplateViews::Bind(Unit3DWrapCollider, root, "Picture/Unit3D/Model");
   TemplateViews::BindObject(FullImageWrap, root, "Picture/FullImage");
   if (root->Find("Picture/FullImage/Art")) TemplateViews::Bind(FullImageRenderer, root, "Picture/FullImage/Art");
   button(InspectImage, "Picture/Inspect");
@@ -157,6 +166,16 @@ void CL_UnitDetail::Bind() {
   button(PlaySoundButton, "Picture/PlayVoice");
   TemplateViews::Bind(Dialog, root, "Picture/Dialog");
   TemplateViews::BindObject(SpotLight, root, "Picture/SpotLight");
+  for (auto [ref, path] : {std::pair{&SpotLightFor2D, "Picture/SpotLight/For2D"}, std::pair{&SpotLightFor3D, "Picture/SpotLight/For3D"}}) {
+    engine::Transform* cone = root->Find(path);
+    if (!cone || *ref) continue;
+    TemplateViews::Bind(*ref, root, path);
+    if (auto* assigner = cone->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) {
+      if (!assigner->AtlasCache)
+        assigner->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("UnitDetail"));
+      assigner->SetSpriteByName(kSpotLightSprite);
+    }
+  }
   TemplateViews::BindObject(StoryPage, infoParent, "Info/Story");
   if (infoParent->Find("Info/Story/Stages")) TemplateViews::Bind(StageList, infoParent, "Info/Story/Stages");
   if (infoParent != root) {
@@ -272,7 +291,11 @@ void CL_UnitDetail::OnFullImageLoaded(const std::shared_ptr<CSpriteAsset>& asset
 }
 
 void CL_UnitDetail::OpenImageInspector() {
-  // The picture takes the screen: nothing of the panel speaks over it.
+  // The picture takes the screen: nothing of the panel shows through it, takes a touch or speaks
+  // over it.
+  UnitDetailSetActive(LeftAnimWrap, false);
+  UnitDetailSetActive(Unit3DWrap2, false);
+  if (engine::Image* area = Unit3DWrapCollider.Get()) area->raycastTarget(false);
   if (CUI_Dialog* bubble = Dialog.Get()) bubble->gameObject()->SetActive(false);
   if (CL_UnitDetail_3DController* viewer = Unit3DController.Get()) viewer->stopCVAndReact();
   if (OnInspectImage) OnInspectImage(_unitFullImageAssetId);
@@ -426,6 +449,22 @@ void CL_UnitDetail::OpenSkillDetail(int32_t kind) {
   overlay->ShowSkillDetail(static_cast<CL_SkillBox::ESkillType>(kind));
 }
 
+engine::IEnumerator CL_UnitDetail::EnableLeftAnimWrap(float delay) {
+  engine::Ref<CL_UnitDetail> self(this);
+  co_yield engine::WaitForSeconds(delay);
+  CL_UnitDetail* panel = self.Get();
+  if (!panel) co_return;
+  UnitDetailSetActive(panel->LeftAnimWrap, true);
+  UnitDetailSetActive(panel->Unit3DWrap2, true);
+  if (engine::Image* area = panel->Unit3DWrapCollider.Get()) area->raycastTarget(true);
+}
+
+void CL_UnitDetail::StopStatusBoxCoroutine() {
+  if (!StatusBoxCoroutine) return;
+  if (CB_Coroutine* scheduler = CB_Coroutine::Instance()) scheduler->StopCoroutine(StatusBoxCoroutine);
+  StatusBoxCoroutine = {};
+}
+
 void CL_UnitDetail::SetUpUnitIdList(std::vector<std::string> list) {
   Bind();
   _unitIdList = std::move(list);
@@ -540,7 +579,11 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   UnitClassIcons.Set(data->DefaultClass());
   const int32_t stars = record->Star();
   for (size_t i = 0; i < StarIndicators.size(); ++i) UnitDetailSetActive(StarIndicators[i], static_cast<int32_t>(i) < stars);
-  if (CL_StatusBox* box = StatusBox.Get()) box->SetUnit(data, *record);
+  if (CL_StatusBox* box = StatusBox.Get()) {
+    box->SetUnit(data, *record);
+    StopStatusBoxCoroutine();
+    StatusBoxCoroutine = CB_Coroutine::StartNewCoroutine(box->SwipeStatusAnim());
+  }
   UnitDetailSetText(LimitBreak, CMath::toRomanSafe(record->BreakLevel(), ""));
   UnitDetailSetActive(BreakImage, record->BreakLevel() > 0);
   if (CL_SkillBox* box = SkillBox.Get()) box->SetUnit(data, unitObject);
@@ -685,6 +728,11 @@ void CL_UnitDetail::show2D(bool show) {
   _show2D = show;
   UnitDetailSetActive(FullImageWrap, show);
   UnitDetailSetActive(Unit3DWrap, !show);
+  for (auto [cone, lit] : {std::pair{SpotLightFor2D.Get(), show}, std::pair{SpotLightFor3D.Get(), !show}})
+    if (cone) {
+      engine::TweenManager::Kill(cone);
+      engine::DOFade(cone, lit ? 1.0f : 0.0f, kSpotLightFadeSeconds);
+    }
   UnitDetailSetButton(Show2D, !show);
   UnitDetailSetButton(Show3D, show);
   if (auto* history = CLobbyManager::History(); history && !history->Urls.empty() && history->Urls.back().cson)

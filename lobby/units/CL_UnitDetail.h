@@ -59,6 +59,14 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   std::function<void(bool, const std::string&, const std::string&)> SetUpUnitCallback;
 
   engine::Ref<CL_UnitDetail_3DController> Unit3DController;
+  // What the art viewer hides while it is open: the information column, the model's picture and
+  // the model's touch area (the area's raycast target is switched off). They come back a moment
+  // after the viewer leaves (EnableLeftAnimWrap).
+  engine::Ref<engine::GameObject> LeftAnimWrap, Unit3DWrap2;
+  engine::Ref<engine::Image> Unit3DWrapCollider;
+  float ImageInspectorHiddenComponentsEnableDelay = 0.3f, LeftAnimWrapEnableDelay = 0.3f;
+  // Waits the delay in scaled seconds, then shows what the art viewer hid, each part when present.
+  engine::IEnumerator EnableLeftAnimWrap(float delay);
   engine::Ref<CL_Unit3DStageController> unit3DStageController;
   engine::Ref<engine::GameObject> FullImageWrap, Unit3DWrap;
   // The 2D art, and the button that opens it in the full-screen art viewer.
@@ -81,6 +89,10 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::GameObject>> StarIndicators;
   ClassIcons UnitClassIcons;
   engine::Ref<CL_StatusBox> StatusBox;
+  // The status box's swipe between the stats with and without the break bonus, run by the global
+  // scheduler so that it outlives no box; a new unit stops the old one.
+  engine::Coroutine StatusBoxCoroutine;
+  void StopStatusBoxCoroutine();
   engine::Ref<CL_SkillBox> SkillBox;
   // A press on one of the skill box's five kinds opens it at every level over the panel.
   engine::Ref<CL_UnitDetail_SkillDetailPanel> SkillDetailPanel;
@@ -125,6 +137,10 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Ref<CL_StageSelect_StageList> StageList;
   // The light cone over the picture, stretched on screens narrower than 16:9.
   engine::Ref<engine::GameObject> SpotLight;
+  // The cones of the two modes, each faded in over a second while its mode shows.
+  engine::Ref<engine::Image> SpotLightFor2D, SpotLightFor3D;
+  static constexpr float kSpotLightFadeSeconds = 1.0f;
+  static constexpr const char* kSpotLightSprite = "UI_UnitDetail_SpotLight";
   int32_t FavorabilityIndex = 1;
   int32_t StoryIndex = 3;
   int32_t currentPage = 0;

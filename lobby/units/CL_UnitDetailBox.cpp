@@ -7,6 +7,10 @@
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetail_ImageInspector.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/CUI_DraggableScalableArea.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitDetailBox);
 
@@ -15,6 +19,16 @@ void CL_UnitDetailBox::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::Bind(UnitDetail, root, "Detail");
+  if (!animator) {
+    engine::Animator* anim = gameObject()->GetComponent<engine::Animator>();
+    if (!anim) {
+      anim = gameObject()->AddComponent<engine::Animator>();
+      anim->AddState("Play", 0.25f);
+    }
+    anim->AddParameter("Speed", engine::AnimatorControllerParameterType::Float);
+    anim->SetStateSpeedParameter("Play", "Speed");
+    animator = engine::Ref<engine::Animator>(anim);
+  }
   if (!ExitBtn && root->Find("Exit")) ExitBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Exit"));
   if (CL_UnitDetail* panel = UnitDetail.Get()) {
     panel->Bind();
@@ -27,6 +41,21 @@ void CL_UnitDetailBox::Bind() {
       viewer->setImage(imageAssetId);
       viewer->Show(true, true);
     };
+    // A tap on the viewer closes it over the box (there is no address to go back from) and gives
+    // back what the image button hid, after the panel's delay.
+    if (CL_UnitDetail_ImageInspector* viewer = panel->ImageInspector.Get())
+      if (CUI_DraggableScalableArea* area = viewer->DSArea.Get()) {
+        engine::Ref<CL_UnitDetailBox> self(this);
+        area->OnUp.Add([self](CUI_DraggableScalableArea*) {
+          CL_UnitDetailBox* box = self.Get();
+          CL_UnitDetail* p = box ? box->UnitDetail.Get() : nullptr;
+          if (!p) return;
+          engine::MonoBehaviour* host = box->host_.Get() ? box->host_.Get() : box;
+          if (host->gameObject()->activeInHierarchy())
+            host->StartCoroutine(p->EnableLeftAnimWrap(p->ImageInspectorHiddenComponentsEnableDelay));
+          if (CL_UnitDetail_ImageInspector* v = p->ImageInspector.Get()) v->Show(false, true);
+        });
+      }
   }
 }
 
@@ -38,16 +67,60 @@ void CL_UnitDetailBox::Start() {
     });
 }
 
-void CL_UnitDetailBox::Show(bool show, bool animated) {
-  (void)animated;
+CUI_AnimatorController* CL_UnitDetailBox::Anim() {
   Bind();
-  if (CL_UnitDetail* panel = UnitDetail.Get())
+  if (!_anim && animator) _anim.emplace(animator.Get(), 0, "Speed", "Play");
+  return _anim ? &*_anim : nullptr;
+}
+
+void CL_UnitDetailBox::FadeBehind(bool show) {
+  engine::GameObject* behind = CanvasGroupToHide.Get();
+  if (!behind) return;
+  engine::CanvasGroup* group = behind->GetComponent<engine::CanvasGroup>();
+  if (!group) group = behind->AddComponent<engine::CanvasGroup>();
+  engine::TweenManager::Kill(group);
+  if (show) {
+    behind->SetActive(true);
+    engine::DOFade(group, 1.0f, kFadeSeconds);
+    return;
+  }
+  engine::Ref<engine::GameObject> held(behind);
+  engine::DOFade(group, 0.0f, kFadeSeconds)->OnComplete([held] {
+    if (engine::GameObject* g = held.Get()) g->SetActive(false);
+  });
+}
+
+void CL_UnitDetailBox::Show(bool show, bool animated) {
+  Bind();
+  CL_UnitDetail* panel = UnitDetail.Get();
+  if (panel) {
+    if (CL_UnitDetail_ImageInspector* viewer = panel->ImageInspector.Get()) {
+      if (!panel->FullImageAssetId().empty()) viewer->setImage(panel->FullImageAssetId());
+      viewer->Show(false, false);
+    }
     for (const auto& b : {panel->ExpUpBtn, panel->StarUpBtn, panel->SkillUpgradeBtn})
       if (IUI_Button* button = b.Get()) button->gameObject()->SetActive(false);
-  if (engine::GameObject* behind = CanvasGroupToHide.Get()) behind->SetActive(!show);
-  gameObject()->SetActive(show);
-  if (show)
-    if (CL_UnitDetail* panel = UnitDetail.Get()) panel->show2D(panel->IsShowing2D());
+  }
+  if (!show) {
+    if (panel) {
+      if (engine::GameObject* wrap = panel->Unit3DWrap.Get()) wrap->SetActive(false);
+      panel->StopStatusBoxCoroutine();
+    }
+    if (CUI_AnimatorController* controller = Anim()) {
+      if (animated) controller->Play(1.0f);
+      else controller->SetLocation(1.0f);
+    }
+    FadeBehind(true);
+    gameObject()->SetActive(false);
+    return;
+  }
+  gameObject()->SetActive(true);
+  if (panel) panel->show2D(panel->IsShowing2D());
+  if (CUI_AnimatorController* controller = Anim()) {
+    if (animated) controller->Play(-1.0f);
+    else controller->SetLocation(0.0f);
+  }
+  FadeBehind(false);
 }
 
 void CL_UnitDetailBox::SetUnitDetailBox(const UnitDetailBoxData& data, engine::MonoBehaviour* host) {
@@ -62,6 +135,7 @@ void CL_UnitDetailBox::SetUnitDetailBox(const UnitDetailBoxData& data, engine::M
   }
   panel->ShouldShowStoryContent = false;
   panel->SetUpUnitIdList({});
+  host_ = engine::Ref<engine::MonoBehaviour>(host);
   panel->SetUpUnit(data.UnitId, data.FriendUserId, data.FriendSupportClassIndex, host ? host : this);
   setPagingCurrentPage(data.Page);
   show2D(data.Show2D);

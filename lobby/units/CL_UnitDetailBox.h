@@ -3,7 +3,11 @@
 // no paging, raising links, story or accessory button. The box hides the scene behind it while it
 // shows and gives it back when it closes.
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "engine/anim/Animator.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -26,8 +30,13 @@ class CL_UnitDetailBox : public engine::MonoBehaviour {
   };
 
   engine::Ref<IUI_Button> ExitBtn;
-  // The scene behind the box, hidden while the box shows.
+  // The box's show and hide: one state "Play", run backwards to show and forwards to hide.
+  engine::Ref<engine::Animator> animator;
+  CUI_AnimatorController* Anim();
+  // The scene behind the box: its canvas group fades out (then the scene is switched off) while
+  // the box shows, and fades back in as the box closes. A scene without a canvas group gets one.
   engine::Ref<engine::GameObject> CanvasGroupToHide;
+  static constexpr float kFadeSeconds = 0.5f;
   engine::Ref<CL_UnitDetail> UnitDetail;
 
   void Show(bool show, bool animated);
@@ -48,6 +57,10 @@ class CL_UnitDetailBox : public engine::MonoBehaviour {
   void Start() override;
 
  private:
+  void FadeBehind(bool show);
   bool bound_ = false;
   UnitDetailBoxData _data;
+  std::optional<CUI_AnimatorController> _anim;
+  // Runs the panel's tasks that outlive a hidden box (the lottery scene's manager).
+  engine::Ref<engine::MonoBehaviour> host_;
 };

@@ -169,7 +169,13 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
     else
       controller->SetLocation(show ? 0.0f : 1.0f);
   }
-  if (!show) gameObject()->SetActive(false);
+  if (!show) {
+    if (CL_UnitDetail* panel = UnitDetail.Get()) {
+      if (engine::GameObject* wrap = panel->Unit3DWrap.Get()) wrap->SetActive(false);
+      panel->StopStatusBoxCoroutine();
+    }
+    gameObject()->SetActive(false);
+  }
 }
 
 void CL_UnitDetailPage::OnPageChanged(const std::string& url) {
@@ -236,8 +242,12 @@ void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, st
     setUpgradeBtns(true, param.FriendUserId, param.UnitId);
     if (top) top->SetTitle(std::string());
   }
-  panel->setPagingCurrentPage(param.Page);
+  setPagingCurrentPage(param.Page);
   show2D(param.Show2D);
+  showStat1(param.ShowStat1);
+  showSkillTab(param.SkillTab);
+  // Coming back from the art viewer: what its button hid returns after a moment.
+  if (lobby) lobby->StartCoroutine(panel->EnableLeftAnimWrap(panel->ImageInspectorHiddenComponentsEnableDelay));
   if (top) {
     top->Show(false, param.Animated);
     top->ShowBar(true, param.Animated);
@@ -247,6 +257,23 @@ void CL_UnitDetailPage::Go(const std::string& parent, const std::string& url, st
 void CL_UnitDetailPage::show2D(bool show) {
   if (PageCson()) PageCson()->SetBoolean("Show2D", show);
   if (CL_UnitDetail* panel = UnitDetail.Get()) panel->show2D(show);
+}
+
+void CL_UnitDetailPage::setPagingCurrentPage(int32_t page) {
+  if (PageCson()) PageCson()->SetInt("Page", page);
+  if (CL_UnitDetail* panel = UnitDetail.Get()) panel->setPagingCurrentPage(page);
+}
+
+void CL_UnitDetailPage::showStat1(bool show) {
+  if (PageCson() && PageCson()->GetBoolean("ShowStat1", false) != show) PageCson()->SetBoolean("ShowStat1", show);
+}
+
+void CL_UnitDetailPage::showSkillTab(int32_t tab) {
+  if (PageCson() && PageCson()->GetInt("SkillTab", -1) != tab) PageCson()->SetInt("SkillTab", tab);
+}
+
+void CL_UnitDetailPage::DoGoToSubPage(const std::string& subUrl, std::shared_ptr<CSON> cson) {
+  GoToSubPage(subUrl, std::move(cson));
 }
 
 void CL_UnitDetailPage::setUpgradeBtns(bool withoutOwner, const std::string& friendUserId, const std::string& unitId) {

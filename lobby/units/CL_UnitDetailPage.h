@@ -71,6 +71,13 @@ class CL_UnitDetailPage : public CLobbyPageBase {
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
   void show2D(bool show);
+  // Scrolls the panel to the section and keeps it in the address, so that Back comes to it again.
+  void setPagingCurrentPage(int32_t page);
+  // Kept in the address only, when they change (a missing "ShowStat1" counts as false, a missing
+  // "SkillTab" as -1).
+  void showStat1(bool show);
+  void showSkillTab(int32_t tab);
+  void DoGoToSubPage(const std::string& subUrl, std::shared_ptr<CSON> cson);
   // The raising buttons: shown for the player's own unit as its level, stars and unlocked
   // raising allow; hidden for a friend's unit or one without owner.
   void setUpgradeBtns(bool withoutOwner, const std::string& friendUserId, const std::string& unitId);

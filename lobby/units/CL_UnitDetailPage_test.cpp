@@ -3,6 +3,8 @@
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_SkillBox.h"
+#include "lobby/units/CL_StatusBox.h"
+#include "engine/anim/Animator.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +299,57 @@ TEST_F(UnitDetailPageTest, AUnitNotOwnedEmptiesThePanelAndAUnitWithoutOwnerShows
   EXPECT_FALSE(Active(panel->ExpUpBtn) || Active(panel->StarUpBtn) || Active(panel->SkillUpgradeBtn));
 }
 
+TEST_F(UnitDetailPageTest, TheStatusBoxShowsTheBreakBonusAndSwipesToTheStatsWithoutItWhileTheUnitHasABreak) {
+  CL_UnitDetailPage::GotToUnitDetailWithoutOwner(owned[0], CUnitLevel(30, 1, 1, 1, 0, 0, 1, 1));
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  CL_StatusBox* box = panel->StatusBox.Get();
+  ASSERT_TRUE(box && box->DetailAnim && box->HpDetail && box->ResBouns);
+  auto shown = [box](const char* page) { return box->transform()->Find(page)->gameObject()->activeSelf(); };
+  auto hp = [&](int32_t breakLevel) {
+    CUnitLevel level(30, 1, 1, 1, breakLevel, 0, 1, 1);
+    return std::to_string(CDatabase::Unit().GetUnitDataWithLevel(owned[0], &level)->m_hpMax);
+  };
+  const struct {
+    int32_t breakLevel;
+    const char* bonus;
+    bool swipes;
+  } cases[] = {{5, "+7.5%", true}, {0, "+0%", false}, {10, "+10%", true}, {1, "+3%", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.breakLevel);
+    CL_UnitDetailPage::GotToUnitDetailWithoutOwner(owned[0], CUnitLevel(30, 1, 1, 1, c.breakLevel, 0, 1, 1));
+    StepFrames(3);
+    ASSERT_EQ(panel->UnitData()->m_level.LevelBreak, c.breakLevel);
+    for (const auto& bonus : {box->HPBouns, box->StrBouns, box->IntBouns, box->DefBouns, box->ResBouns})
+      EXPECT_EQ(bonus->text(), c.bonus);
+    EXPECT_NE(box->Hp->text().find(hp(c.breakLevel)), std::string::npos) << box->Hp->text();
+    EXPECT_NE(box->HpDetail->text().find(hp(0)), std::string::npos) << "the stats without the bonus: " << box->HpDetail->text();
+    if (c.breakLevel > 0) EXPECT_NE(hp(0), hp(c.breakLevel)) << "the bonus must show in the sample's stats";
+    EXPECT_EQ(box->DetailAnim->currentStateName(), "Idle");
+    EXPECT_FALSE(shown("Unbreak") || shown("Bonus"));
+    // Every 3 s (the default delay and one): to the stats without the bonus, back, and again. A
+    // unit without a break stays on Idle, and so does the box once the next unit is set up, the
+    // earlier unit's swipe stopped.
+    const struct {
+      const char* state;
+      bool unbreak, bonus;
+    } steps[] = {{"SwipeToUnbreak", true, false}, {"SwipeToBreak", false, true}, {"SwipeToUnbreak", true, false}};
+    double wait = 3.5;
+    for (const auto& step : steps) {
+      StepSeconds(wait);
+      wait = 3.0;
+      EXPECT_EQ(box->DetailAnim->currentStateName(), c.swipes ? step.state : "Idle");
+      EXPECT_EQ(shown("Unbreak"), c.swipes && step.unbreak);
+      EXPECT_EQ(shown("Bonus"), c.swipes && step.bonus);
+    }
+  }
+  // Stopped, the swipe stays where it was.
+  panel->StopStatusBoxCoroutine();
+  StepSeconds(3.0);
+  EXPECT_EQ(box->DetailAnim->currentStateName(), "SwipeToUnbreak");
+}
+
 TEST_F(UnitDetailPageTest, TheAccessoryButtonOpensTheAccessoryPageForTheShownUnitAndComesBackToItsModel) {
   CL_UnitDetailPage::GotToUnitDetail(owned[1], "", &owned, 0);
   CL_UnitDetailPage* page = Opened();
@@ -575,10 +628,43 @@ TEST_F(UnitDetailPageTest, TheBoxShowsAPanelWithoutPagingOrAccessoryAndGivesTheS
   EXPECT_FALSE(Active(panel->ExpUpBtn) || Active(panel->StarUpBtn) || Active(panel->SkillUpgradeBtn));
   EXPECT_EQ(box->Data().Page, 2);
   EXPECT_FALSE(box->Data().Show2D);
+  // The scene behind fades out over half a second, then is switched off; closing the box fades it
+  // back in at once from where it stands.
+  auto* group = behind->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(behind->activeSelf());
+  EXPECT_LT(group->alpha(), 1.0f);
+  EXPECT_GT(group->alpha(), 0.0f);
+  StepSeconds(0.5);
   EXPECT_FALSE(behind->activeSelf());
+  EXPECT_EQ(group->alpha(), 0.0f);
   box->Show(false, true);
   EXPECT_TRUE(behind->activeSelf());
   EXPECT_FALSE(root->activeSelf());
+  StepSeconds(0.5);
+  EXPECT_EQ(group->alpha(), 1.0f);
+  EXPECT_TRUE(behind->activeSelf());
+  // Shown and closed before the fade ends, the scene behind stays.
+  box->Show(true, true);
+  StepFrames(3);
+  box->Show(false, true);
+  StepSeconds(0.6);
+  EXPECT_TRUE(behind->activeSelf()) << "the fade out's end must not switch the scene off once the box closed";
+  EXPECT_EQ(group->alpha(), 1.0f);
+
+  // Over a scene without addresses, the image button opens the box's own viewer and a tap on it
+  // closes it, what the button hid coming back after the panel's delay.
+  box->Show(true, false);
+  ASSERT_TRUE(panel->ImageInspector && panel->ImageInspector->DSArea && panel->LeftAnimWrap);
+  panel->OpenImageInspector();
+  EXPECT_TRUE(panel->ImageInspector->gameObject()->activeSelf());
+  EXPECT_FALSE(panel->LeftAnimWrap->activeSelf());
+  panel->ImageInspector->DSArea->OnUp.Invoke(panel->ImageInspector->DSArea.Get());
+  StepSeconds(0.1);
+  EXPECT_FALSE(panel->LeftAnimWrap->activeSelf());
+  StepSeconds(panel->ImageInspectorHiddenComponentsEnableDelay + 0.3);
+  EXPECT_FALSE(panel->ImageInspector->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(panel->LeftAnimWrap->activeSelf());
 }
 
 }  // namespace
@@ -689,6 +775,67 @@ TEST_F(UnitDetailPageTest, TheStoryListsItsStagesForTheOwnUnitOnlyAndAStageOpens
 // The 2D art is the unit's own picture from the content, at its own size where the picture's
 // unit-page point puts it; the image button opens the art viewer on that picture, fitted to the
 // viewer's limit. A picture the content lacks leaves the art blank, with one warning.
+TEST_F(UnitDetailPageTest, TheViewerHidesTheColumnAndModelUntilAMomentAfterBackAndTheAddressKeepsThePanelsState) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_TRUE(panel->LeftAnimWrap && panel->Unit3DWrap2 && panel->Unit3DWrapCollider);
+  // What the page records stands in the history entry, so Back restores it.
+  auto recorded = [&] { return History().CurrentUrl().cson; };
+  EXPECT_TRUE(recorded()->GetBoolean("ShowStat1", false)) << "a missing value counts as false, so the default true is kept";
+  EXPECT_EQ(recorded()->GetInt("SkillTab", -1), 0) << "a missing tab counts as -1";
+  page->setPagingCurrentPage(2);
+  page->showStat1(false);
+  page->showSkillTab(3);
+  EXPECT_EQ(recorded()->GetInt("Page", 0), 2);
+  EXPECT_FALSE(recorded()->GetBoolean("ShowStat1", true));
+  EXPECT_EQ(recorded()->GetInt("SkillTab", -1), 3);
+  EXPECT_EQ(panel->currentPage, 2);
+
+  auto hidden = [&] {
+    return !panel->LeftAnimWrap->activeSelf() && !panel->Unit3DWrap2->activeSelf() && !panel->Unit3DWrapCollider->raycastTarget();
+  };
+  auto back = [&] {
+    return panel->LeftAnimWrap->activeSelf() && panel->Unit3DWrap2->activeSelf() && panel->Unit3DWrapCollider->raycastTarget();
+  };
+  panel->InspectImage->SimulateClickOnce();
+  StepFrames(5);
+  ASSERT_EQ(History().CurrentUrl().url, std::string(CL_UnitDetailPage::kAddress) + "/ImageInspector");
+  EXPECT_TRUE(hidden()) << "nothing of the panel shows through the viewer or takes its touches";
+  CLobbyManager::Instance()->UrlBack();
+  StepFrames(3);
+  EXPECT_EQ(History().CurrentUrl().url, CL_UnitDetailPage::kAddress);
+  EXPECT_TRUE(hidden()) << "they come back after the panel's delay, not at once";
+  StepSeconds(panel->ImageInspectorHiddenComponentsEnableDelay);
+  EXPECT_TRUE(back());
+  EXPECT_EQ(panel->currentPage, 2) << "Back sets the detail up again on the recorded section";
+}
+
+TEST_F(UnitDetailPageTest, TheLightConeOfTheShownModeFadesInOverASecondAndTheOtherOut) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_TRUE(panel->SpotLightFor2D && panel->SpotLightFor3D);
+  const struct {
+    bool show2D;
+  } modes[] = {{false}, {true}, {false}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.show2D);
+    page->show2D(m.show2D);
+    StepSeconds(0.5);
+    const float lit = (m.show2D ? panel->SpotLightFor2D : panel->SpotLightFor3D)->color().a;
+    const float dark = (m.show2D ? panel->SpotLightFor3D : panel->SpotLightFor2D)->color().a;
+    EXPECT_GT(lit, 0.0f);
+    EXPECT_LT(lit, 1.0f) << "halfway through the fade";
+    EXPECT_LT(dark, 1.0f);
+    StepSeconds(0.6);
+    EXPECT_EQ((m.show2D ? panel->SpotLightFor2D : panel->SpotLightFor3D)->color().a, 1.0f);
+    EXPECT_EQ((m.show2D ? panel->SpotLightFor3D : panel->SpotLightFor2D)->color().a, 0.0f);
+  }
+}
+
 TEST_F(UnitDetailPageTest, TheArtIsTheUnitsPictureAndTheImageButtonOpensTheViewerOnIt) {
   // Pictures come through the scene's cache, as in the lobby's scene.
   if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
@@ -760,6 +907,55 @@ TEST_F(UnitDetailPageTest, TheSkillBoxShowsTheActiveSkillsCostOnItsDial) {
   ASSERT_TRUE(dial->BarSpriteAssigner && dial->BarSpriteAssigner->TargetImage);
   EXPECT_NEAR(dial->BarSpriteAssigner->TargetImage->fillAmount(), std::stof(sp) / CB_CostView::kSteps, 1e-4f)
       << "the dial fills by the skill points";
+}
+
+TEST_F(UnitDetailPageTest, TheSkillBoxFillsFromAnOwnedUnitByItsIdAsThePanelDoes) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  CL_SkillBox* box = panel->SkillBox.Get();
+  ASSERT_NE(box, nullptr);
+  const char* paths[] = {"Active/Title", "Active/Desc", "Passive/Title", "Property/Title", "Break/Title", "Defense/Title"};
+  for (const auto& id : owned) {
+    SCOPED_TRACE(id);
+    auto inv = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(id, true);
+    ASSERT_TRUE(inv);
+    ASSERT_TRUE(panel->SetUpUnit(id, "", 0, manager));
+    std::vector<std::string> shown;
+    for (const char* path : paths) shown.push_back(box->Text(path));
+    // Another unit in between, so that the overload must write every text itself.
+    ASSERT_TRUE(box->SetUnit(id == owned[0] ? owned[1] : owned[0],
+                             *CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(id == owned[0] ? owned[1] : owned[0], true)));
+    ASSERT_TRUE(box->SetUnit(id, *inv));
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(box->Text(paths[i]), shown[i]) << paths[i];
+    EXPECT_EQ(box->UnitData()->m_level.m_SkillLevel, inv->SkillLevel()) << "at the owned unit's own levels";
+  }
+  // The active skill's charge and action tags: an enemy's look or a playable unit's.
+  ASSERT_TRUE(box->ChargeDetailSprite && box->ActionDetailSprite);
+  // No enemy of the sample has an active skill: the playable unit's data stands in, read as an enemy's.
+  auto playable = CDatabase::Unit().GetUnitDataWithLevel(owned[0], nullptr);
+  ASSERT_TRUE(playable);
+  auto enemy = std::make_shared<CB_UnitData>(*playable);
+  enemy->m_class = {"Enemy"};
+  const struct {
+    std::shared_ptr<CB_UnitData> data;
+    const char* charge;
+    const char* action;
+  } looks[] = {{enemy, "UI_SkillBox_ChargeDetail_Enemy", "UI_SkillBox_ActionDetail_Enemy"},
+               {playable, "UI_SkillBox_ChargeDetail_NonEnemy", "UI_SkillBox_ActionDetail_NonEnemy"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.charge);
+    box->SetUnit(look.data);
+    ASSERT_TRUE(box->activeSet);
+    EXPECT_EQ(box->ChargeDetailSprite->GetSpriteName(), look.charge);
+    EXPECT_EQ(box->ActionDetailSprite->GetSpriteName(), look.action);
+  }
+  engine::LogCapture capture(false);
+  const std::string before = box->Text("Active/Title");
+  auto inv = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(owned[0], true);
+  EXPECT_FALSE(box->SetUnit("_Unit_NobodyHasThis", *inv));
+  EXPECT_EQ(box->Text("Active/Title"), before) << "an id without data leaves the boxes as they were";
 }
 
 TEST_F(UnitDetailPageTest, LeavingTheDetailCutsTheUnitsLine) {

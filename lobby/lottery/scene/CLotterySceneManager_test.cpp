@@ -892,6 +892,7 @@ TEST_F(LotterySceneTest, AThumbnailOpensItsUnitsDetailOverTheResultsOnceTheyHave
   EXPECT_FLOAT_EQ(wrapAt.x, 0.0f);
   EXPECT_FLOAT_EQ(wrapAt.y, 0.0f);
   EXPECT_FLOAT_EQ(wrapAt.z, 50.0f);
+  StepSeconds(0.5);  // the results fade out behind the box
   EXPECT_FALSE(scene->transform()->Find("Canvas/Results")->gameObject()->activeSelf()) << "the results hide behind the box";
   // The title bar slides in over the detail with the unit's name.
   CL_TopMenu* top = scene->Character.TopMenu.Get();
