@@ -1689,9 +1689,17 @@ TEST_F(LotterySceneTest, EachWeaponIsRevealedByItsCardWithEffectsAndWaitsByItsRa
     EXPECT_NEAR(player->darken2DLayer->color().a, player->darkenPercentageWhenShowWeapon, 1e-3f);
     EXPECT_EQ(player->PlateDecorationSprite(), 12 + c.rarity - 2);
     EXPECT_EQ(player->PlateBackgroundSprite(), c.rarity - 2);
+    EXPECT_EQ(player->PlateBackgroundName(), "WeaponPlateBGLottery_" + std::to_string(c.rarity - 2));
+    EXPECT_EQ(player->PlateDecorationName(), "WeaponPlateDeco_" + std::to_string(12 + c.rarity - 2));
+    EXPECT_FALSE(player->textDecoR->enabled());
+    // The model keeps turning while the card is up.
+    ASSERT_TRUE(player->weaponRoot) << c.rarity;
+    const float turned = player->weaponRoot->transform()->localEulerAngles().y;
     const float cardStart = engine::Time::timeSinceLevelLoad();
     for (int i = 0; i < 40; ++i) Step();
     ASSERT_TRUE(player->weaponViewRef) << c.rarity;
+    ASSERT_TRUE(player->weaponRoot) << c.rarity;
+    EXPECT_NE(player->weaponRoot->transform()->localEulerAngles().y, turned) << c.rarity;
     EXPECT_EQ(player->weaponNameText->text(), CDatabase::Action().GetData("_Action_Slash")->m_name());
     EXPECT_TRUE(player->weaponNameText->gameObject()->activeSelf());
     EXPECT_EQ(qualityShown, 1);
