@@ -9,12 +9,16 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
+#include "graphics/vfx/QvLocalTransformAnimationLoop.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CUnitRaisingRules.h"
+#include "ui/views/CClassIcon.h"
 #include "ui/views/CItemView.h"
+#include "ui/views/CUnitThumbView.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "assets/CAssetResolver.h"
 #include "services/audio/CAudioManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -98,6 +102,44 @@ void CLotteryScene_Unit_ItemListItem::BindViews() {
     if (engine::Transform* t = root->Find("WeaponViewRoot/ItemView")) ItemView = engine::Ref<CItemView>(t->gameObject()->GetComponent<CItemView>());
   if (!BreakItemView)
     if (engine::Transform* t = root->Find("BreakViewRoot/ItemView")) BreakItemView = engine::Ref<CItemView>(t->gameObject()->GetComponent<CItemView>());
+  BindThumb(root);
+  if (!NewCharShake)
+    if (engine::Transform* t = root->Find("New"))
+      NewCharShake = engine::Ref<engine::MonoBehaviour>(t->gameObject()->GetComponent<QvLocalTransformAnimationLoop>());
+}
+
+void CLotteryScene_Unit_ItemListItem::BindThumb(engine::Transform* root) {
+  if (UnitThumbView) return;
+  engine::Transform* at = root->Find("UnitThumb");
+  if (!at) return;
+  // Each copy of the item points its thumbnail at its own parts.
+  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, "UnitThumb");
+  auto find = [at](const std::string& child) -> engine::GameObject* {
+    engine::Transform* t = at->Find(child);
+    return t ? t->gameObject() : nullptr;
+  };
+  auto image = [&](const char* child) {
+    engine::GameObject* go = find(child);
+    return engine::Ref<engine::Image>(go ? go->GetComponent<engine::Image>() : nullptr);
+  };
+  thumb->UnitIcon = image("Icon");
+  thumb->BaseIcon = image("Base");
+  if (engine::GameObject* base = find("Base")) thumb->BaseIconASA = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(base->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
+  thumb->StarHolder = engine::Ref<engine::GameObject>(find("Stars"));
+  thumb->RarityStars.clear();
+  for (int i = 0; i < 5; ++i)
+    if (engine::GameObject* star = find("Stars/Star" + std::to_string(i)))
+      thumb->RarityStars.emplace_back(star->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
+  engine::GameObject* cls = find("Class");
+  thumb->ClassHolder = engine::Ref<engine::GameObject>(cls);
+  thumb->ClassIcon = engine::Ref<CClassIcon>(cls ? cls->GetComponent<CClassIcon>() : nullptr);
+  thumb->LargeFrame.clear();
+  if (engine::GameObject* frame = find("Frame")) thumb->LargeFrame.emplace_back(frame);
+  thumb->Rarity3 = engine::Ref<engine::GameObject>(find("Frame/R3"));
+  thumb->Rarity4 = engine::Ref<engine::GameObject>(find("Frame/R4"));
+  thumb->Rarity5 = engine::Ref<engine::GameObject>(find("Frame/R5"));
+  thumb->StaminaBarHolder = engine::Ref<engine::GameObject>(find("Stamina"));
+  UnitThumbView = engine::Ref<CUnitThumbView>(thumb);
 }
 
 void CLotteryScene_Unit_ItemListItem::SetUp(CUI_ItemListItemData data) {
@@ -107,6 +149,14 @@ void CLotteryScene_Unit_ItemListItem::SetUp(CUI_ItemListItemData data) {
   _maxBreakItemCache = _data.maxBreakItem;
   auto row = CDatabase::Unit().IsLoaded() ? CDatabase::Unit().GetData(_data.unitId) : nullptr;
   _rarityCache = row ? row->m_rarity : 3;
+  if (CUnitThumbView* thumb = UnitThumbView.Get()) {
+    CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+    auto owned = player && player->UnitInventory() ? player->UnitInventory()->GetUnitByUnitId(_data.unitId, true) : nullptr;
+    thumb->SetUnitData(row ? CDatabase::Unit().GetUnitDataWithLevel(_data.unitId, nullptr) : nullptr, owned,
+                       CUnitThumbView::EFrameSize::LARGE);
+    if (thumb->StaminaBarHolder) thumb->StaminaBarHolder->SetActive(false);
+  }
+  if (engine::MonoBehaviour* shake = NewCharShake.Get()) shake->enabled(_data.isNew);
   if (engine::Text* name = Name.Get()) {
     // A unit the texts lack (only a faulty reply names one) shows its id.
     std::string shown = CLocalizationManager::GetString(std::vector<std::string>{"Unit", _data.unitId, "Name"});
@@ -151,6 +201,16 @@ void CLotteryScene_Unit_ItemListItem::SetItem(const std::string& itemId, const s
 std::string CLotteryScene_Unit_ItemListItem::ShownBreakLevel() const {
   const engine::Text* level = BreakLevel.Get();
   return level && level->gameObject()->activeSelf() && level->enabled() ? level->text() : std::string();
+}
+
+void CLotteryScene_Unit_ItemListItem::ShakeRotation(engine::Transform* t) {
+  auto shake = engine::DOShakeRotation(t, 1.0f, engine::Vector3(0.0f, 0.0f, 20.0f), 10, true);
+  engine::Ref<engine::Transform> target(t);
+  auto upright = [target] {
+    if (engine::Transform* at = target.Get()) at->localRotation(engine::Quaternion::identity());
+  };
+  shake->OnComplete(upright).OnKill(upright);
+  Track(shake);
 }
 
 void CLotteryScene_Unit_ItemListItem::Track(std::shared_ptr<engine::Tween> tween) {
@@ -320,6 +380,8 @@ engine::IEnumerator CLotteryScene_Unit_ItemListItem::Anim(float delay) {
     UnitItemScale(glow->transform(), 1.0f);
     Track(engine::DOColor(glow, engine::Color::white(), 1.0f));
   }
+  for (engine::Graphic* piece : {static_cast<engine::Graphic*>(badge), static_cast<engine::Graphic*>(glow), static_cast<engine::Graphic*>(level)})
+    if (piece) ShakeRotation(piece->transform());
   if (level) Track(engine::DOScale(level->transform(), 1.0f, 0.8f));
   if (badge) {
     auto grow = engine::DOScale(badge->transform(), 1.0f, 0.8f);
