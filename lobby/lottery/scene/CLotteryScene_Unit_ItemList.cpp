@@ -15,10 +15,8 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CUnitRaisingRules.h"
-#include "ui/views/CClassIcon.h"
 #include "ui/views/CItemView.h"
 #include "ui/views/CUnitThumbView.h"
-#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "assets/CAssetResolver.h"
 #include "services/audio/CAudioManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -29,6 +27,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/pages/UnitThumbParts.h"
 #include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CLotteryScene_Unit_ItemListItem);
@@ -109,37 +108,8 @@ void CLotteryScene_Unit_ItemListItem::BindViews() {
 }
 
 void CLotteryScene_Unit_ItemListItem::BindThumb(engine::Transform* root) {
-  if (UnitThumbView) return;
-  engine::Transform* at = root->Find("UnitThumb");
-  if (!at) return;
-  // Each copy of the item points its thumbnail at its own parts.
-  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, "UnitThumb");
-  auto find = [at](const std::string& child) -> engine::GameObject* {
-    engine::Transform* t = at->Find(child);
-    return t ? t->gameObject() : nullptr;
-  };
-  auto image = [&](const char* child) {
-    engine::GameObject* go = find(child);
-    return engine::Ref<engine::Image>(go ? go->GetComponent<engine::Image>() : nullptr);
-  };
-  thumb->UnitIcon = image("Icon");
-  thumb->BaseIcon = image("Base");
-  if (engine::GameObject* base = find("Base")) thumb->BaseIconASA = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(base->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
-  thumb->StarHolder = engine::Ref<engine::GameObject>(find("Stars"));
-  thumb->RarityStars.clear();
-  for (int i = 0; i < 5; ++i)
-    if (engine::GameObject* star = find("Stars/Star" + std::to_string(i)))
-      thumb->RarityStars.emplace_back(star->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
-  engine::GameObject* cls = find("Class");
-  thumb->ClassHolder = engine::Ref<engine::GameObject>(cls);
-  thumb->ClassIcon = engine::Ref<CClassIcon>(cls ? cls->GetComponent<CClassIcon>() : nullptr);
-  thumb->LargeFrame.clear();
-  if (engine::GameObject* frame = find("Frame")) thumb->LargeFrame.emplace_back(frame);
-  thumb->Rarity3 = engine::Ref<engine::GameObject>(find("Frame/R3"));
-  thumb->Rarity4 = engine::Ref<engine::GameObject>(find("Frame/R4"));
-  thumb->Rarity5 = engine::Ref<engine::GameObject>(find("Frame/R5"));
-  thumb->StaminaBarHolder = engine::Ref<engine::GameObject>(find("Stamina"));
-  UnitThumbView = engine::Ref<CUnitThumbView>(thumb);
+  if (!UnitThumbView)
+    UnitThumbView = engine::Ref<CUnitThumbView>(UnitThumbParts::Bind(root, "UnitThumb", CUnitThumbView::EFrameSize::LARGE));
 }
 
 void CLotteryScene_Unit_ItemListItem::SetUp(CUI_ItemListItemData data) {
