@@ -6,6 +6,9 @@
 #include "battle/units/CB_UnitSpawner.h"
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
+#include "graphics/characters/CB_UnitViewRef.h"
+#include "graphics/characters/Qv_SpringManagerAutoOnOff.h"
+#include "graphics/characters/SpringManager.h"
 #include "data/CDatabase.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -83,6 +86,13 @@ engine::IEnumerator IL_StageSelect_3DMap_IslandRoot::SetUp(CL_StageSelect_3DMapR
   engine::GameObject* unitModel = spawner->Spawn();
   if (unitModel) {
     UnitGameObject = engine::Ref<engine::GameObject>(unitModel);
+    // The island's figure stands still: its spring bones and the switch that would wake them stay off.
+    if (CB_UnitViewRef* view = unitModel->GetComponentInChildren<CB_UnitViewRef>(true); view && view->springManager) {
+      SpringManager* springs = view->springManager.Get();
+      springs->enabled(false);
+      for (Qv_SpringManagerAutoOnOff* onOff : unitModel->GetComponentsInChildren<Qv_SpringManagerAutoOnOff>(true))
+        if (onOff->springManager.Get() == springs || onOff->gameObject() == springs->gameObject()) onOff->enabled(false);
+    }
     engine::Transform* unitTrs = UnitTrs ? UnitTrs.Get() : transform();
     unitModel->transform()->SetParent(unitTrs, false);
     if (engine::Transform* stand = island->EnemySpawnPos.Get()) {
