@@ -3,7 +3,6 @@
 // sample dungeon played through its own screens to its end, saved and resumed in each phase.
 #include "battle/modes/CB_FieldBuff_Dungeon.h"
 
-#include <type_traits>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "graphics/characters/Qv_SpringManagerAutoOnOff.h"
 #include "graphics/characters/SpringManager.h"
@@ -577,30 +577,6 @@ TEST_F(DungeonRunTest, TheViewingMapBlursTheBattleDragsPastItsThresholdAndGivesT
   }
   EXPECT_EQ(islands[0]->IslandData().UnitPrefabId, "_Enemy_Golem") << "the class's door model stands on the room";
   EXPECT_EQ(islands[2]->IslandData().UnitPrefabId, "") << "the boss room offers no class";
-  {
-    // A figure with spring bones stands still on its island: its springs and their switch are off.
-    auto data = islands[2]->IslandData();
-    data.UnitPrefabId = "_Unit_Aria";
-    engine::GameObject* copy = engine::Object::Instantiate(islands[2]->gameObject(), islands[2]->transform()->parent());
-    auto* figure = copy->GetComponent<std::remove_pointer_t<std::decay_t<decltype(islands[2])>>>();
-    ASSERT_NE(figure, nullptr);
-    figure->StartCoroutine(figure->SetUp(renderer, data));
-    for (int i = 0; i < 120 && !figure->UnitGameObject; ++i) Step();
-    ASSERT_TRUE(figure->UnitGameObject) << "the figure loads";
-    auto* view = figure->UnitGameObject->GetComponentInChildren<CB_UnitViewRef>(true);
-    ASSERT_TRUE(view && view->springManager) << "the sample's Aria has spring bones";
-    EXPECT_FALSE(view->springManager->enabled());
-    bool switches = false;
-    for (auto* onOff : figure->UnitGameObject->GetComponentsInChildren<Qv_SpringManagerAutoOnOff>(true)) {
-      switches = true;
-      EXPECT_FALSE(onOff->enabled());
-    }
-    EXPECT_TRUE(switches);
-    StepFrames(3);
-    EXPECT_FALSE(view->springManager->enabled()) << "nothing wakes them";
-    engine::Object::Destroy(copy);
-    Step();
-  }
   EXPECT_EQ(islands[0]->Island()->gameObject()->layer(), engine::LayerMask::NameToLayer("3DUI"));
   EXPECT_TRUE(islands[0]->PointerShown());
   EXPECT_TRUE(islands[0]->PlateShown());
@@ -668,6 +644,27 @@ TEST_F(DungeonRunTest, TheViewingMapBlursTheBattleDragsPastItsThresholdAndGivesT
   for (int i = 0; i < 90; ++i) Step();
   EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring());
   EXPECT_FALSE(manager->IsPause());
+}
+
+// A figure with spring bones stands still on its island: its springs and their switch are off,
+// and stay off.
+TEST_F(DungeonRunTest, AnIslandsFigureKeepsItsSpringBonesStill) {
+  engine::GameObject* figure = engine::GameObject::Create("Figure");
+  auto* view = figure->AddComponent<CB_UnitViewRef>();
+  engine::GameObject* bones = engine::GameObject::Create("Bones");
+  bones->transform()->SetParent(figure->transform(), false);
+  auto* springs = bones->AddComponent<SpringManager>();
+  auto* onOff = bones->AddComponent<Qv_SpringManagerAutoOnOff>();
+  onOff->springManager = engine::Ref<SpringManager>(springs);
+  view->springManager = engine::Ref<SpringManager>(springs);
+  IL_StageSelect_3DMap_IslandRoot::StillSprings(figure);
+  EXPECT_FALSE(springs->enabled());
+  EXPECT_FALSE(onOff->enabled());
+  Step();
+  Step();
+  EXPECT_FALSE(springs->enabled()) << "nothing wakes them";
+  IL_StageSelect_3DMap_IslandRoot::StillSprings(nullptr);
+  engine::Object::Destroy(figure);
 }
 
 TEST_F(DungeonRunTest, BrokenDungeonLevelsAreRefusedBeforeTheBattleStarts) {
