@@ -12,4 +12,19 @@ class QvCameraWorldToScreenPointDynamicResolutionSolution {
     camera->rect(saved);
     return ray;
   }
+  // The same for a point's projection to the screen and back.
+  static engine::Vector3 WorldToScreenPointUsingRawProjectionMatrix(engine::Camera* camera, engine::Vector3 world) {
+    const engine::Rect saved = camera->rect();
+    camera->rect(engine::Rect(0.0f, 0.0f, 1.0f, 1.0f));
+    const engine::Vector3 screen = camera->WorldToScreenPoint(world);
+    camera->rect(saved);
+    return screen;
+  }
+  static engine::Vector3 ScreenToWorldPointUsingRawProjectionMatrix(engine::Camera* camera, engine::Vector3 screen) {
+    const engine::Rect saved = camera->rect();
+    camera->rect(engine::Rect(0.0f, 0.0f, 1.0f, 1.0f));
+    const engine::Vector3 world = camera->ScreenToWorldPoint(screen);
+    camera->rect(saved);
+    return world;
+  }
 };

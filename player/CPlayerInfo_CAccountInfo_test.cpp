@@ -186,6 +186,29 @@ TEST_F(AccountTest, TheCompleteSectionReplacesAndThePartialOneMerges) {
   EXPECT_EQ(account_->CreatedAt, CTime::MinValue);
 }
 
+// A time beyond the calendar is logged and leaves its field as it was; the rest of the section
+// still reaches the player and the merge ends normally.
+TEST_F(AccountTest, ATimeBeyondTheCalendarKeepsItsFieldAndTheRestOfTheSectionApplies) {
+  Merge(R"({"clear":true,"id":"P7","name":"Ann","lastLoginTime":"1767000000000","staminaSetTime":1767000000,
+    "param":{"lifeCard":false,"monthCard":"1768000000000"}})");
+  const auto login = account_->LastLoginTime;
+  const auto stamina = account_->_StaminaSetTime;
+  const auto card = account_->MonthCardExpireTime;
+  engine::LogCapture log;
+  Merge(R"({"lastLoginTime":"99999999999999999","lastLogoutTime":"99999999999999999","staminaSetTime":99999999999999999,
+    "guildRequestList":[{"guildId":3,"requestDate":"99999999999999999","status":"pending"}],
+    "name":"Bea","stamina":7000,"param":{"lifeCard":true,"monthCard":"99999999999999999"}})");
+  EXPECT_EQ(account_->LastLoginTime, login);
+  EXPECT_EQ(account_->_StaminaSetTime, stamina);
+  EXPECT_EQ(account_->MonthCardExpireTime, card);
+  EXPECT_EQ(account_->PlayerName(), "Bea");
+  EXPECT_EQ(account_->_Stamina, 7000);
+  EXPECT_TRUE(account_->IsLifeCard) << "fields after a bad time still apply";
+  ASSERT_EQ(account_->GuildRequestList.size(), 1u);
+  EXPECT_EQ(account_->GuildRequestList[0].Status, Self::ERequestStatus::PENDING);
+  EXPECT_EQ(log.Count(engine::LogType::Error, "is not a time the calendar holds"), 5u);
+}
+
 TEST_F(AccountTest, AnUnreadableSectionChangesNothingAndLogsTwoLines) {
   account_->PlayerName("Keep");
   engine::LogCapture log;

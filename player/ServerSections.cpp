@@ -1,5 +1,6 @@
 #include "player/ServerSections.h"
 
+#include <limits>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -50,12 +51,21 @@ int64_t NowMs() {
 using Self = CPlayerInfo::CAccountInfo_Self;
 using CUser = CGameServer::CUser;
 
-CTime::LocalDateTime JsTime(const std::string& text) { return CTime::DateTimeParseFromJsTime(std::string_view(text)); }
+// A time of a reply that the calendar cannot hold is logged and leaves the value as it was: one
+// bad field must not end the task that merges the reply, nor keep the rest of it from the player.
+void JsTime(CTime::LocalDateTime& into, const std::string& text, const char* field) {
+  try {
+    into = CTime::DateTimeParseFromJsTime(std::string_view(text));
+  } catch (const std::out_of_range&) {
+    CLog::Error(std::string("The reply's ") + field + " is not a time the calendar holds: " + text);
+  }
+}
+
 
 Self::GuildRequest ToGuildRequest(const CUser::ModifiedSave::GuildRequest& r) {
   Self::GuildRequest out;
   out.GuildId = r.guildId;
-  out.RequestData = JsTime(r.requestDate);
+  JsTime(out.RequestData, r.requestDate, "guild request date");
   out.Status = r.status == "pending"     ? Self::ERequestStatus::PENDING
                : r.status == "rejected"  ? Self::ERequestStatus::REJECTED
                : r.status == "cancelled" ? Self::ERequestStatus::CANCELLED
@@ -87,8 +97,8 @@ void MergeUser(CUser& writer, const CUser::ModifiedSave& ms) {
   if (all || !ms.name.empty()) a.PlayerName(ms.name);
   if (all || !ms.title.empty()) a.Title.SetTitleId(ms.title);
   if (all || !ms.message.empty()) a.PlayerMessage(ms.message);
-  if (all || !ms.lastLoginTime.empty()) a.LastLoginTime = JsTime(ms.lastLoginTime);
-  if (all || !ms.lastLogoutTime.empty()) a.LastLogoutTime = JsTime(ms.lastLogoutTime);
+  if (all || !ms.lastLoginTime.empty()) JsTime(a.LastLoginTime, ms.lastLoginTime, "last login time");
+  if (all || !ms.lastLogoutTime.empty()) JsTime(a.LastLogoutTime, ms.lastLogoutTime, "last logout time");
   if (all || !ms.createdAt.empty()) a.CreatedAt = CUser::ParseDateTimeText(ms.createdAt).value_or(CTime::MinValue);
   if (all || ms.guild >= 0) a.Guild = ms.guild;
   if (all || ms.guildRequestList) {
@@ -105,13 +115,23 @@ void MergeUser(CUser& writer, const CUser::ModifiedSave& ms) {
   if (all || ms.favUnitAccessoryIds) a.FavoriteUnitAccessoryIds = ms.favUnitAccessoryIds.value_or(std::vector<std::string>{});
   if (all || ms.exp >= 0) a.PlayerExp(ms.exp);
   if (all || ms.stamina >= 0) a._Stamina = ms.stamina;
-  if (all || ms.staminaSetTime >= 0)
-    a._StaminaSetTime = Self::SecondsSinceYearOne(CTime::DateTimeParseFromJsTime(ms.staminaSetTime * 1000));
+  if (all || ms.staminaSetTime >= 0) {
+    // Seconds past what the calendar holds would overflow on the way to milliseconds.
+    bool read = ms.staminaSetTime <= std::numeric_limits<int64_t>::max() / 1000;
+    CTime::LocalDateTime set = CTime::MinValue;
+    if (read) try {
+        set = CTime::DateTimeParseFromJsTime(ms.staminaSetTime * 1000);
+      } catch (const std::out_of_range&) {
+        read = false;
+      }
+    if (read) a._StaminaSetTime = Self::SecondsSinceYearOne(set);
+    else CLog::Error("The reply's stamina set time is not a time the calendar holds: " + std::to_string(ms.staminaSetTime));
+  }
   // A complete section without "param" leaves the cards as they are: it says nothing of them.
   if (ms.param) {
     if (all || ms.param->lifeCard) a.IsLifeCard = ms.param->lifeCard;
-    if (all || !ms.param->monthCard.empty()) a.MonthCardExpireTime = JsTime(ms.param->monthCard);
-    if (all || !ms.param->monthBattleCard.empty()) a.MonthBattleCardExpireTime = JsTime(ms.param->monthBattleCard);
+    if (all || !ms.param->monthCard.empty()) JsTime(a.MonthCardExpireTime, ms.param->monthCard, "month card");
+    if (all || !ms.param->monthBattleCard.empty()) JsTime(a.MonthBattleCardExpireTime, ms.param->monthBattleCard, "month battle card");
   }
   TASDKHelper::login(a.PlayerId);
 }
@@ -540,7 +560,7 @@ engine::IEnumerator MergeFriends(FriendWriter& writer, FriendWriter::ModifiedSav
     d.UserId = u.userId;
     d.FriendType = type;
     d.Chance = chance;
-    d.UpdateTime = CTime::DateTimeParseFromJsTime(std::string_view(u.updateTime));
+    JsTime(d.UpdateTime, u.updateTime, "friend's update time");
     return d;
   };
   // Adds the entries of one list, pausing before an entry when the frame's budget is spent.

@@ -1,5 +1,7 @@
 #include "battle/islandmap/CL_StageSelect_3DMapRenderer.h"
 
+#include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -7,6 +9,7 @@
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
+#include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
@@ -70,7 +73,26 @@ void CL_StageSelect_3DMapRenderer::OnDestroy() {
     if (*t) (*t)->Kill();
 }
 
-void CL_StageSelect_3DMapRenderer::OnEnable() { UpdatePointLightPosPerFrame(true); }
+void CL_StageSelect_3DMapRenderer::OnEnable() {
+  UpdatePointLightPosPerFrame(true);
+  QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance();
+  // A map without a setting of its own leaves the scene's in place.
+  if (!scene || !setting) return;
+  originalSetting = scene->sceneSetting;
+  originalShouldFadeOut = scene->shouldEnableSceneFadeout;
+  scene->sceneSetting = setting;
+  scene->shouldEnableSceneFadeout = false;
+  scene->ApplyPerSceneSettingToScene();
+}
+
+void CL_StageSelect_3DMapRenderer::OnDisable() {
+  QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance();
+  if (!scene || !originalSetting) return;
+  scene->sceneSetting = originalSetting;
+  scene->shouldEnableSceneFadeout = originalShouldFadeOut;
+  scene->ApplyPerSceneSettingToScene();
+  originalSetting.reset();
+}
 
 void CL_StageSelect_3DMapRenderer::LateUpdate() { UpdatePointLightPosPerFrame(false); }
 
@@ -295,16 +317,17 @@ const engine::Camera* UICamera() {
 
 engine::Vector3 CL_StageSelect_3DMapRenderer::UIPosToMapPos(engine::Vector3 uiWorldPos) const {
   const engine::Camera* ui = UICamera();
-  const engine::Camera* c = cam.Get();
+  engine::Camera* c = cam.Get();
   if (!ui || !c) return uiWorldPos;
-  return c->ScreenToWorldPoint(ui->WorldToScreenPoint(uiWorldPos));
+  return QvCameraWorldToScreenPointDynamicResolutionSolution::ScreenToWorldPointUsingRawProjectionMatrix(
+      c, ui->WorldToScreenPoint(uiWorldPos));
 }
 
 engine::Vector3 CL_StageSelect_3DMapRenderer::MapPosToUIPos(engine::Vector3 mapPos) const {
   const engine::Camera* ui = UICamera();
-  const engine::Camera* c = cam.Get();
+  engine::Camera* c = cam.Get();
   if (!ui || !c) return mapPos;
-  return ui->ScreenToWorldPoint(c->WorldToScreenPoint(mapPos));
+  return ui->ScreenToWorldPoint(QvCameraWorldToScreenPointDynamicResolutionSolution::WorldToScreenPointUsingRawProjectionMatrix(c, mapPos));
 }
 
 bool CL_StageSelect_3DMapRenderer::HasUICamera() { return UICamera() != nullptr; }

@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
+#include "graphics/scene/QvPerSceneSettingManager.h"
 #include "ui/widgets/IUI_AnimatedElement.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -102,6 +103,9 @@ class CL_StageSelect_3DMapRenderer : public engine::MonoBehaviour, public IUI_An
   static constexpr float kFocusSeconds = 1.0f;
   static constexpr float kZoomDepth = 13.0f;
 
+  // The scene's graphics while the map shows (its fog, far plane and grade), in place of the
+  // scene's own, with the scene's fade-out off; the scene's own come back when the map hides.
+  std::shared_ptr<QvPerSceneSettingScriptableObject> setting;
   engine::Ref<engine::Renderer> MapRenderer;
   engine::Ref<engine::Transform> camParent;
   engine::Ref<engine::Camera> cam;
@@ -112,7 +116,7 @@ class CL_StageSelect_3DMapRenderer : public engine::MonoBehaviour, public IUI_An
   engine::Ref<CL_StageSelect_3DMap_Connector> ConnectorPrefab;
   static constexpr auto Fields() {
     using R = CL_StageSelect_3DMapRenderer;
-    return record::FieldList{CLIENT_FIELD(R, MapRenderer),      CLIENT_FIELD(R, camParent),
+    return record::FieldList{CLIENT_FIELD(R, setting),          CLIENT_FIELD(R, MapRenderer),      CLIENT_FIELD(R, camParent),
                              CLIENT_FIELD(R, cam),              CLIENT_FIELD(R, mapPlane),
                              CLIENT_FIELD(R, CameraRoot),       CLIENT_FIELD(R, MapCollisionDetector),
                              CLIENT_FIELD(R, IslandRootPrefab), CLIENT_FIELD(R, ConnectorPrefab)};
@@ -167,10 +171,14 @@ class CL_StageSelect_3DMapRenderer : public engine::MonoBehaviour, public IUI_An
  protected:
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
  private:
+  // The scene's values the map replaced while it is enabled.
+  bool originalShouldFadeOut = true;
+  std::shared_ptr<QvPerSceneSettingScriptableObject> originalSetting;
   CMapConfig _Config;
   std::unordered_map<std::string, engine::Ref<IL_StageSelect_3DMap_IslandRoot>> _Islands;
   std::unordered_set<std::string> _SpawningIsland;

@@ -6,6 +6,9 @@
 #include "battle/units/CB_UnitSpawner.h"
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
 #include "core/base/CLog.h"
+#include "graphics/characters/CB_UnitViewRef.h"
+#include "graphics/characters/Qv_SpringManagerAutoOnOff.h"
+#include "graphics/characters/SpringManager.h"
 #include "data/CDatabase.h"
 #include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -83,6 +86,7 @@ engine::IEnumerator IL_StageSelect_3DMap_IslandRoot::SetUp(CL_StageSelect_3DMapR
   engine::GameObject* unitModel = spawner->Spawn();
   if (unitModel) {
     UnitGameObject = engine::Ref<engine::GameObject>(unitModel);
+    StillSprings(unitModel);
     engine::Transform* unitTrs = UnitTrs ? UnitTrs.Get() : transform();
     unitModel->transform()->SetParent(unitTrs, false);
     if (engine::Transform* stand = island->EnemySpawnPos.Get()) {
@@ -94,6 +98,15 @@ engine::IEnumerator IL_StageSelect_3DMap_IslandRoot::SetUp(CL_StageSelect_3DMapR
     CLog::Error("Island unit model did not load: " + islandData.UnitPrefabId);
   }
   island->Show(false, false);
+}
+
+void IL_StageSelect_3DMap_IslandRoot::StillSprings(engine::GameObject* model) {
+  CB_UnitViewRef* view = model ? model->GetComponentInChildren<CB_UnitViewRef>(true) : nullptr;
+  SpringManager* springs = view ? view->springManager.Get() : nullptr;
+  if (!springs) return;
+  springs->enabled(false);
+  for (Qv_SpringManagerAutoOnOff* onOff : model->GetComponentsInChildren<Qv_SpringManagerAutoOnOff>(true))
+    if (onOff->springManager.Get() == springs || onOff->gameObject() == springs->gameObject()) onOff->enabled(false);
 }
 
 void IL_StageSelect_3DMap_IslandRoot::FollowInUISpace() {

@@ -49,6 +49,8 @@ class IL_StageSelect_3DMap_IslandRoot : public engine::MonoBehaviour,
 
   CL_StageSelect_3DMap_TapArea Collider;
   engine::Ref<engine::GameObject> UnitGameObject;
+  // An island's figure stands still: its spring bones, and the switch that would wake them, are off.
+  static void StillSprings(engine::GameObject* model);
   Callback OnClick;
   Callback OnDown;
   Callback OnUp;

@@ -13,6 +13,10 @@
 #include <set>
 #include <thread>
 
+#include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
+#include "graphics/characters/CB_UnitViewRef.h"
+#include "graphics/characters/Qv_SpringManagerAutoOnOff.h"
+#include "graphics/characters/SpringManager.h"
 #include "battle/core/CB_Manager_State.h"
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
@@ -640,6 +644,27 @@ TEST_F(DungeonRunTest, TheViewingMapBlursTheBattleDragsPastItsThresholdAndGivesT
   for (int i = 0; i < 90; ++i) Step();
   EXPECT_FALSE(QvCameraPauseBlurManager::isBlurring());
   EXPECT_FALSE(manager->IsPause());
+}
+
+// A figure with spring bones stands still on its island: its springs and their switch are off,
+// and stay off.
+TEST_F(DungeonRunTest, AnIslandsFigureKeepsItsSpringBonesStill) {
+  engine::GameObject* figure = engine::GameObject::Create("Figure");
+  auto* view = figure->AddComponent<CB_UnitViewRef>();
+  engine::GameObject* bones = engine::GameObject::Create("Bones");
+  bones->transform()->SetParent(figure->transform(), false);
+  auto* springs = bones->AddComponent<SpringManager>();
+  auto* onOff = bones->AddComponent<Qv_SpringManagerAutoOnOff>();
+  onOff->springManager = engine::Ref<SpringManager>(springs);
+  view->springManager = engine::Ref<SpringManager>(springs);
+  IL_StageSelect_3DMap_IslandRoot::StillSprings(figure);
+  EXPECT_FALSE(springs->enabled());
+  EXPECT_FALSE(onOff->enabled());
+  Step();
+  Step();
+  EXPECT_FALSE(springs->enabled()) << "nothing wakes them";
+  IL_StageSelect_3DMap_IslandRoot::StillSprings(nullptr);
+  engine::Object::Destroy(figure);
 }
 
 TEST_F(DungeonRunTest, BrokenDungeonLevelsAreRefusedBeforeTheBattleStarts) {

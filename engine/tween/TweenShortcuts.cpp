@@ -306,6 +306,13 @@ std::shared_ptr<Tween> DOShakePosition(Transform* t, float d, Vector3 strength, 
   TweenManager::Add(s);
   return s;
 }
+std::shared_ptr<Tween> DOShakeRotation(Transform* t, float d, Vector3 strength, int32_t vibrato, bool fadeOut) {
+  auto s = std::make_shared<ShakeTween>([t] { return t->localEulerAngles(); }, [t](const Vector3& v) { t->localEulerAngles(v); },
+                                        d, strength, vibrato, fadeOut);
+  s->SetTarget(t);
+  TweenManager::Add(s);
+  return s;
+}
 std::shared_ptr<Tween> DOShakeScale(Transform* t, float d, Vector3 strength, int32_t vibrato, bool fadeOut) {
   auto s = std::make_shared<ShakeTween>([t] { return t->localScale(); }, [t](const Vector3& v) { t->localScale(v); }, d,
                                         strength, vibrato, fadeOut);

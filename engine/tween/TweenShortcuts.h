@@ -51,5 +51,8 @@ std::shared_ptr<Tween> DOShakePosition(Transform* t, float duration, Vector3 str
                                        bool snapping, bool fadeOut, uint64_t seed);
 std::shared_ptr<Tween> DOShakeScale(Transform* t, float duration, Vector3 strength, int32_t vibrato = 10,
                                     bool fadeOut = true);
+// Shakes the local rotation (Euler angles, in degrees) around where it started the same way.
+std::shared_ptr<Tween> DOShakeRotation(Transform* t, float duration, Vector3 strength, int32_t vibrato = 10,
+                                       bool fadeOut = true);
 
 }  // namespace engine

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -213,6 +211,21 @@ TEST_F(TweenTest, ShakeEndsWhereItStartedAndKillByTargetCompletes) {
   EXPECT_NE(go->transform()->localPosition(), Vector3(3, 4, 0));
   StepFrames(40);
   EXPECT_EQ(go->transform()->localPosition(), Vector3(3, 4, 0));
+  // A rotation shake turns only about the axes it is given, within its strength, and ends upright.
+  DOShakeRotation(go->transform(), 0.5f, Vector3(0, 0, 20));
+  float widest = 0.0f;
+  for (int i = 0; i < 20; ++i) {
+    Step();
+    const Vector3 e = go->transform()->localEulerAngles();
+    const float z = e.z > 180.0f ? e.z - 360.0f : e.z;
+    EXPECT_NEAR(e.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(e.y, 0.0f, 1e-3f);
+    EXPECT_LE(std::fabs(z), 20.0f + 1e-3f);
+    widest = std::max(widest, std::fabs(z));
+  }
+  EXPECT_GT(widest, 0.0f);
+  StepFrames(40);
+  EXPECT_NEAR(go->transform()->localRotation().w, 1.0f, 1e-5f);
   DOScale(go->transform(), 2.0f, 1.0f);
   Step();
   EXPECT_EQ(TweenManager::Kill(go->transform(), true), 1);

@@ -571,7 +571,11 @@ engine::IEnumerator CL_LotteryPage::ReloadGachaInfo(int32_t tabIndex, int32_t, s
   lotteryButtonDataLists = BuildButtons(gachaList);
   lotteryMachines = BuildMachines(gachaList);
   lotteryEventList = BuildEvents(gachaList);
-  BuildViews();
+  {
+    auto views = BuildViews();
+    co_yield views;
+  }
+  if (!self) co_return;
   LotteryLog("Done FillInDataToGachaBoardList");
   const int32_t chosen = ChooseTab(menuItemDataList, tabIndex, poolId);
   if (CUI_Tab* group = menuTab.Get(); group && chosen < group->GetTabCount()) group->ReInit(chosen);
@@ -605,7 +609,8 @@ int32_t CL_LotteryPage::DrawsLeftToday(int32_t outcomeType) const {
   return (outcomeType == 1 ? maxWeaponDailyGacha : maxUnitDailyGacha) - made;
 }
 
-void CL_LotteryPage::BuildViews() {
+engine::IEnumerator CL_LotteryPage::BuildViews() {
+  engine::Ref<CL_LotteryPage> page(this);
   // Menu entries and carousels are reused across reloads; surplus ones are hidden.
   for (size_t i = 0; i < menuItemDataList.size(); ++i) {
     if (i >= lotteryMenuItems.size()) {
@@ -631,6 +636,8 @@ void CL_LotteryPage::BuildViews() {
     if (auto* rect = dynamic_cast<engine::RectTransform*>(view->transform()))
       rect->anchoredPosition(engine::Vector2(static_cast<float>(i) * 600.0f - 600.0f, 0.0f));
     view->SetActive(true);
+    co_yield nullptr;
+    if (!page) co_return;
   }
   for (size_t i = menuItemDataList.size(); i < lotteryMenuItems.size(); ++i)
     if (auto* v = lotteryMenuItems[i].Get()) v->SetActive(false);
@@ -664,6 +671,10 @@ void CL_LotteryPage::BuildViews() {
       engine::GameObject* made = engine::Object::Instantiate(prefab, parent->transform());
       list = made->GetComponent<CL_LotteryList>();
       if (!list) list = made->AddComponent<CL_LotteryList>();
+      engine::Ref<CL_LotteryList> fresh(list);
+      co_yield nullptr;
+      if (!page) co_return;
+      if (!(list = fresh.Get())) continue;
     }
     list->ordering = Ordering(*pool);
     lotteryListMap[pool->poolId] = engine::Ref<CL_LotteryList>(list);
@@ -679,6 +690,8 @@ void CL_LotteryPage::BuildViews() {
     list->Set(BuildCards(*pool));
     list->gameObject()->SetActive(false);
     lotteryLists.emplace_back(list);
+    co_yield nullptr;
+    if (!page) co_return;
   }
   std::stable_sort(lotteryLists.begin(), lotteryLists.end(),
                    [](const engine::Ref<CL_LotteryList>& a, const engine::Ref<CL_LotteryList>& b) {
@@ -686,7 +699,7 @@ void CL_LotteryPage::BuildViews() {
                    });
   // The menu's tab group: every entry's tab, hidden ones included, over the carousels in order.
   engine::GameObject* menu = MenuParent.Get();
-  if (!menu || lotteryMenuItems.empty()) return;
+  if (!menu || lotteryMenuItems.empty()) co_return;
   CUI_Tab* group = menu->GetComponent<CUI_Tab>();
   if (!group) {
     group = menu->AddComponent<CUI_Tab>();
@@ -702,6 +715,7 @@ void CL_LotteryPage::BuildViews() {
   group->Contents.clear();
   for (const auto& list : lotteryLists) group->Contents.emplace_back(list ? list->gameObject() : nullptr);
   menuTab = engine::Ref<CUI_Tab>(group);
+  co_yield nullptr;
 }
 
 void CL_LotteryPage::SetEventBtnImage(int32_t tab) {

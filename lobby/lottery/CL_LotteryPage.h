@@ -212,7 +212,9 @@ class CL_LotteryPage : public CLobbyPage_General {
  private:
   static engine::IEnumerator ShowAfterReload(engine::Ref<CL_LotteryPage> page, URLParam param);
   static engine::IEnumerator ConfirmLottery(engine::Ref<CL_LotteryPage> page, int32_t tab, int32_t button);
-  void BuildViews();
+  // Builds the menu's entries, one a frame, then the carousels, each pool's in the frame after
+  // the last, so a long pool list does not hold one frame up.
+  engine::IEnumerator BuildViews();
   void RefreshTab();
   // A panel opened over the page, or closed: the carousel's turn, its model and its drag stop
   // while it is open; with menus, the top menu and the bottom menu's button step aside too.

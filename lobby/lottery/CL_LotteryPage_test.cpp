@@ -228,6 +228,40 @@ TEST_F(LotteryPageTest, APoolKeepsItsCarouselAcrossReloadsAndALeavingPoolsCarous
   EXPECT_EQ(page->ListParent->transform()->childCount(), carousels);
 }
 
+// The menu's entries come one a frame and the carousels after them, each in a frame of its own:
+// no frame builds more than one.
+TEST_F(LotteryPageTest, TheMenuAndTheCarouselsAreBuiltOneEntryAFrame) {
+  CUI_URL::Go("Lobby/Lottery", CSON::FromJSON("{}"));
+  auto activeEntries = [&] {
+    int32_t n = 0;
+    if (page)
+      for (const auto& v : page->lotteryMenuItems) n += v && v->activeSelf() ? 1 : 0;
+    return n;
+  };
+  int32_t lastEntries = 0, mostEntries = 0, mostCarousels = 0;
+  size_t lastCarousels = 0;
+  bool entriesBeforeCarousels = true;
+  for (int frame = 0; frame < 3000; ++frame) {
+    StepFrames(1);
+    page = dynamic_cast<CL_LotteryPage*>(manager->getPage("Lottery"));
+    if (!page) continue;
+    const int32_t entries = activeEntries();
+    const size_t carousels = page->lotteryLists.size();
+    mostEntries = std::max(mostEntries, entries - lastEntries);
+    mostCarousels = std::max(mostCarousels, static_cast<int32_t>(carousels) - static_cast<int32_t>(lastCarousels));
+    if (carousels > 0 && entries < static_cast<int32_t>(page->menuItemDataList.size())) entriesBeforeCarousels = false;
+    lastEntries = entries;
+    lastCarousels = carousels;
+    if (page->ReloadCount() > 0) break;
+  }
+  ASSERT_TRUE(page && page->ReloadCount() > 0);
+  EXPECT_EQ(lastEntries, 3);
+  EXPECT_EQ(lastCarousels, 3u);
+  EXPECT_EQ(mostEntries, 1) << "one menu entry a frame";
+  EXPECT_EQ(mostCarousels, 1) << "one carousel a frame";
+  EXPECT_TRUE(entriesBeforeCarousels);
+}
+
 TEST_F(LotteryPageTest, TheOddsFollowTheCumulativeRates) {
   using Tier = GachaData::GachaPoolItem;
   // Tiers 30 and 70 of 100; the first tier's shares 50, 50, 50, 150 of 300; the second's 1, 1, 1.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/scene/QvPerSceneSettingManager.h"
 #include "assets/loading/CPerSceneCache.h"
 #include "core/cson/CSON.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -372,6 +373,32 @@ TEST_F(Map3DTest, TheMapsCameraDrawsOnlyItsIslandsAndOnlyIntoItsMapView) {
   auto red = [](engine::Color32 c) { return c.r > 80 && c.g < 30 && c.b < 30; };
   EXPECT_GT(count(picture->buffer(), grass), 0) << "the islands are in the picture";
   EXPECT_EQ(count(picture->buffer(), red), 0) << "the unit's layer is not the map's";
+}
+
+// While the map is enabled the scene draws with the map's own graphics setting and no fade-out;
+// disabled, the scene's own setting and fade-out come back, however often it is switched.
+TEST_F(Map3DTest, TheMapInstallsItsSceneSettingWhileEnabledAndGivesTheScenesBackWhenDisabled) {
+  ASSERT_TRUE(renderer->setting) << "the shipped map carries its setting";
+  auto* scene = engine::GameObject::Create("SceneSettings")->AddComponent<QvPerSceneSettingManager>();
+  auto own = std::make_shared<QvPerSceneSettingScriptableObject>();
+  scene->sceneSetting = own;
+  scene->shouldEnableSceneFadeout = true;
+  for (int round = 0; round < 2; ++round) {
+    map->SetActive(false);
+    EXPECT_EQ(scene->sceneSetting, own) << round;
+    EXPECT_TRUE(scene->shouldEnableSceneFadeout) << round;
+    map->SetActive(true);
+    EXPECT_EQ(scene->sceneSetting, renderer->setting) << round;
+    EXPECT_FALSE(scene->shouldEnableSceneFadeout) << round;
+    EXPECT_EQ(scene->CurrentSceneSetting()->name, "IslandMap");
+  }
+  map->SetActive(false);
+  EXPECT_EQ(scene->sceneSetting, own);
+  // Disabled twice, the second finds nothing saved and leaves the scene's as they are.
+  scene->shouldEnableSceneFadeout = false;
+  renderer->enabled(false);
+  EXPECT_FALSE(scene->shouldEnableSceneFadeout);
+  engine::Object::DestroyImmediate(scene->gameObject());
 }
 
 TEST_F(Map3DTest, AnIslandWhoseModelDoesNotLoadIsRegisteredWithoutOneAndLoggedOnce) {

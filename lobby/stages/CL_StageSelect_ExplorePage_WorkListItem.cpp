@@ -10,6 +10,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/pages/UnitThumbParts.h"
+#include "ui/views/CItemView.h"
+#include "ui/views/CUnitThumbView.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "data/CLocalizationManager.h"
@@ -31,7 +34,7 @@ void CL_StageSelect_ExplorePage_WorkListItem::Bind() {
   auto button = [root](engine::Ref<IUI_Button>& ref, const char* path) {
     if (!ref && root->Find(path)) ref = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, path));
   };
-  TemplateViews::BindObject(UnitThumb, root, "Unit");
+  if (!UnitThumb) UnitThumb = engine::Ref<CUnitThumbView>(UnitThumbParts::Bind(root, "Unit", CUnitThumbView::EFrameSize::SMALL));
   TemplateViews::Bind(UnitName, root, "Unit/Name");
   TemplateViews::BindObject(LockedMode, root, "Locked");
   button(LockedBtn, "Locked");
@@ -51,7 +54,7 @@ void CL_StageSelect_ExplorePage_WorkListItem::Bind() {
   if (ItemViews.empty())
     for (int i = 0; i < 4; ++i)
       if (root->Find("Finished/Items/Item" + std::to_string(i)))
-        ItemViews.emplace_back(TemplateViews::On<engine::Text>(root, "Finished/Items/Item" + std::to_string(i)));
+        ItemViews.emplace_back(TemplateViews::On<CItemView>(root, "Finished/Items/Item" + std::to_string(i)));
 
   engine::Ref<CL_StageSelect_ExplorePage_WorkListItem> self(this);
   auto wire = [self](IUI_Button* b, EEvent e) {
@@ -90,18 +93,23 @@ void CL_StageSelect_ExplorePage_WorkListItem::SetWork(EMode mode, const std::opt
   active(InProgressMode, false);
   userWorkSchemeData_ = work;
   workSchemeData_.reset();
+  CUnitThumbView* thumb = UnitThumb.Get();
   if (mode != EMode::WORKING || !work) {
-    active(UnitThumb, false);
+    if (thumb) thumb->gameObject()->SetActive(false);
     return;
   }
   workSchemeData_ = CDatabase::Branch().GetWorkSchemeData(work->SchemeId);
   std::string unitName;
+  std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit;
+  std::shared_ptr<CB_UnitData> data;
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo())
-    if (auto unit = player->UnitInventory()->GetUnitByInvId(work->UnitInvId))
-      if (auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, true))
-        unitName = data->m_name();
+    if ((unit = player->UnitInventory()->GetUnitByInvId(work->UnitInvId)))
+      if ((data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(unit->UnitId, unit.get(), nullptr, true))) unitName = data->m_name();
   if (engine::Text* t = UnitName.Get()) t->text(unitName);
-  active(UnitThumb, true);
+  if (thumb) {
+    thumb->SetUnitData(data, unit, CUnitThumbView::EFrameSize::SMALL);
+    thumb->gameObject()->SetActive(true);
+  }
   const std::string name = CBranchData::CBranchWorkScheme::GetName(work->SchemeId);
   if (engine::Text* t = inProgressWorkNameText.Get()) t->text(name);
   if (engine::Text* t = finishedNameText.Get()) t->text(name);
@@ -124,14 +132,14 @@ void CL_StageSelect_ExplorePage_WorkListItem::updateWork() {
     if (CollectReSendBtn) CollectReSendBtn->gameObject()->SetActive(true);
     if (CollectReSendFailBtn) CollectReSendFailBtn->gameObject()->SetActive(false);
     for (size_t i = 0; i < ItemViews.size(); ++i) {
-      engine::Text* view = ItemViews[i].Get();
+      CItemView* view = ItemViews[i].Get();
       if (!view) continue;
       const bool shown = i < work.Items.size();
-      view->gameObject()->SetActive(shown);
       if (shown) {
-        auto item = CDatabase::Item().GetData(work.Items[i].ItemId);
-        view->text((item ? item->m_name() : work.Items[i].ItemId) + " x" + std::to_string(work.Items[i].Quantity));
+        view->Set(work.Items[i].ItemId);
+        view->SetText(std::to_string(work.Items[i].Quantity));
       }
+      view->gameObject()->SetActive(shown);
     }
     return;
   }

@@ -17,6 +17,9 @@
 #include "ui/widgets/CUI_ItemListItemBasic.h"
 #include "ui/widgets/IUI_Button.h"
 
+class CItemView;
+class CUnitThumbView;
+
 class CL_StageSelect_ExplorePage_WorkListItem
     : public engine::Cloneable<CL_StageSelect_ExplorePage_WorkListItem, CUI_ItemListItemBasic> {
  public:
@@ -28,7 +31,8 @@ class CL_StageSelect_ExplorePage_WorkListItem
   CL_StageSelect_ExplorePage_WorkListItem() = default;
   CL_StageSelect_ExplorePage_WorkListItem(const CL_StageSelect_ExplorePage_WorkListItem& other) : Cloneable(other) {}
 
-  engine::Ref<engine::GameObject> UnitThumb;
+  // The unit sent, in the small frame; its name beside it.
+  engine::Ref<CUnitThumbView> UnitThumb;
   engine::Ref<engine::Text> UnitName;
   engine::Ref<engine::GameObject> LockedMode;
   engine::Ref<IUI_Button> LockedBtn;
@@ -45,7 +49,8 @@ class CL_StageSelect_ExplorePage_WorkListItem
   engine::Ref<IUI_Button> CollectReSendBtn;
   engine::Ref<IUI_Button> CollectReSendFailBtn;
   engine::Ref<engine::Text> finishedNameText;
-  std::vector<engine::Ref<engine::Text>> ItemViews;
+  // The work's yield: each item's icon with its quantity.
+  std::vector<engine::Ref<CItemView>> ItemViews;
 
   void SetWork(EMode mode, const std::optional<Work>& work, Callback callback);
   void updateWork();

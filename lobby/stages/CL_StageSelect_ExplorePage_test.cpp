@@ -18,6 +18,9 @@
 #include "lobby/stages/StageSelectTestSupport.h"
 #include "net/CGameServer.h"
 #include "player/CPlayerInfo_CBranch.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/views/CItemView.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -121,6 +124,13 @@ TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARe
   record->LevelUpStartTime = CGameServer::ServerTime() - 1h;
   record->LevelUpTimeNeeded = 1h + 1min;
   record->Works.push_back(ExploreWorkEndingIn("_Work_Coast_1", 30min, 2h));
+  CPlayerInfo::CUnitInventory::SavedUnit owned;
+  owned.InvId = "inv-aria";
+  owned.UnitId = "_Unit_Aria";
+  CGlobalManager::PlayerInfo()->UnitInventory()->CacheUnit(owned);
+  const auto sent = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByInvId("inv-aria");
+  ASSERT_TRUE(sent);
+  record->Works.back().UnitInvId = sent->InvId();
   CGlobalManager::PlayerInfo()->Branch()->CacheBranchData(record);
   Open("_Branch_Coast");
   EXPECT_EQ(Slots(), std::vector<ExploreMode>({ExploreMode::WORKING, ExploreMode::AVAILABLE, ExploreMode::LOCKED}));
@@ -133,6 +143,16 @@ TEST_F(ExplorePageTest, ALevelUpThatRunsOutOpensItsSlotWithinSixFramesWithoutARe
   EXPECT_TRUE(timeLeft == "00:01:00" || timeLeft == "00:00:59") << timeLeft;
   auto* working = explore->Worklist->GetElement(0);
   EXPECT_TRUE(working->InProgressMode->activeSelf());
+  // The unit sent shows as its thumbnail in the small frame; the free slot shows none.
+  ASSERT_TRUE(working->UnitThumb);
+  EXPECT_TRUE(working->UnitThumb->gameObject()->activeSelf());
+  ASSERT_TRUE(working->UnitThumb->UnitData());
+  EXPECT_EQ(working->UnitThumb->UnitData()->m_id, sent->UnitId);
+  EXPECT_EQ(working->UnitThumb->FrameSize(), CUnitThumbView::EFrameSize::SMALL);
+  ASSERT_TRUE(working->UnitThumb->SmallFrame.size() == 1 && working->UnitThumb->SmallFrame[0]);
+  EXPECT_TRUE(working->UnitThumb->SmallFrame[0]->activeSelf());
+  EXPECT_NE(working->UnitThumb.Get(), explore->Worklist->GetElement(1)->UnitThumb.Get()) << "each slot its own";
+  EXPECT_FALSE(explore->Worklist->GetElement(1)->UnitThumb->gameObject()->activeSelf());
   EXPECT_NEAR(working->inProgressProgressBar->fillAmount(), 0.75f, 0.01f);
 
   CGameServer::SetServerTimeOffset(offset_ + std::chrono::milliseconds(2min));
@@ -247,6 +267,9 @@ TEST_F(ExplorePageTest, AnUnbuiltBaseOffersTheBuildAndAMissingRecordReadsAsEmpty
   auto* finished = explore->Worklist->GetElement(0);
   EXPECT_TRUE(finished->FinishedMode->activeSelf());
   EXPECT_TRUE(finished->ItemViews[0]->gameObject()->activeSelf());
+  ASSERT_TRUE(finished->ItemViews[0]->ItemData());
+  EXPECT_EQ(finished->ItemViews[0]->ItemData()->m_id, "_Item_Herb");
+  EXPECT_EQ(finished->ItemViews[0]->count->text(), "2");
   EXPECT_FALSE(finished->ItemViews[1]->gameObject()->activeSelf());
   EXPECT_FALSE(explore->CollectAllBtnDisabled->gameObject()->activeSelf());
   EXPECT_EQ(explore->LevelText->text(), "Mountain Base Lv. 1");

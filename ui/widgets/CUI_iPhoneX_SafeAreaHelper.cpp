@@ -5,7 +5,10 @@
 
 #include "core/base/CLog.h"
 #include "core/math/CTransformExtension.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_iPhoneX_SafeAreaHelper);
 
 namespace {
 engine::Vector2 ScreenSize() {

@@ -8,6 +8,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/base/Event.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
@@ -39,6 +40,10 @@ class CUI_iPhoneX_SafeAreaHelper : public engine::MonoBehaviour {
   std::vector<engine::Ref<engine::RectTransform>> safeAreaTransform;
   std::vector<CTransformSetting> safeAreaTransformWithSetting;
   bool EnableOnSafeAreaApplyEvent = true;
+  static constexpr auto Fields() {
+    using H = CUI_iPhoneX_SafeAreaHelper;
+    return record::FieldList{CLIENT_FIELD(H, safeAreaTransform), CLIENT_FIELD(H, EnableOnSafeAreaApplyEvent)};
+  }
 
   float scalingRatio() const { return _scalingRatio; }
   engine::Vector2 resolution() const { return lastResolution; }

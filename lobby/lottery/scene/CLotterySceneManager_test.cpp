@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -44,6 +45,7 @@
 #include "lobby/lottery/scene/QvCharacterLotteryTypingButton.h"
 #include "lobby/lottery/scene/QvCharacterLotteryTypingButtonManager.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/views/CB_WeaponView.h"
 #include "engine/ui/Image.h"
 #include "lobby/lottery/scene/QvWeaponLotteryGraphicsEffectController.h"
@@ -727,7 +729,25 @@ TEST_F(LotterySceneTest, UnitResultsListTheDrawInOrderWithTheirMarksAndLevels) {
     EXPECT_EQ(item->NewObject->activeSelf(), rows[i].newMark) << i;
     EXPECT_EQ(item->ShownBreakLevel(), rows[i].level) << i;
     EXPECT_FLOAT_EQ(item->transform()->localScale().x, 1.0f) << i;
+    // Each item's own thumbnail shows its unit in the large frame, without a stamina bar; the new
+    // mark trembles only on a new unit.
+    ASSERT_TRUE(item->UnitThumbView) << i;
+    CUnitThumbView* thumb = item->UnitThumbView.Get();
+    EXPECT_EQ(thumb->FrameSize(), CUnitThumbView::EFrameSize::LARGE) << i;
+    EXPECT_TRUE(thumb->transform()->IsChildOf(item->transform())) << i;
+    const bool known = rows[i].name != "_Unit_Missing";
+    EXPECT_EQ(thumb->UnitData() != nullptr, known) << i;
+    if (known) {
+      const int32_t rarity = CDatabase::Unit().GetData(thumb->UnitData()->m_id)->m_rarity;
+      EXPECT_EQ(thumb->UnitData()->m_id, i == 0 ? "_Unit_Aria" : "_Unit_Bram") << i;
+      ASSERT_TRUE(thumb->Rarity3 && thumb->Rarity5) << i;
+      EXPECT_EQ(thumb->Rarity3->activeSelf(), rarity == 3) << i;
+      EXPECT_EQ(thumb->Rarity5->activeSelf(), rarity == 5) << i;
+    }
+    ASSERT_TRUE(item->NewCharShake) << i;
+    EXPECT_EQ(item->NewCharShake->enabled(), rows[i].newMark) << i;
   }
+  EXPECT_NE(items[0]->UnitThumbView.Get(), items[1]->UnitThumbView.Get());
   // Two columns: the first row holds the first two units, left to right.
   EXPECT_LT(items[0]->transform()->localPosition().x, items[1]->transform()->localPosition().x);
   EXPECT_GT(items[0]->transform()->localPosition().y, items[2]->transform()->localPosition().y);
@@ -777,10 +797,23 @@ TEST_F(LotterySceneTest, AnOwnedUnitTurnsOverToItsRewardsAndShowsTheBreakLevelTh
     EXPECT_FLOAT_EQ(items[i]->transform()->localScale().x, 1.0f) << i;
     EXPECT_TRUE(items[i]->ShowsRewards());
   }
-  StepSeconds(5.0);
+  // As the level rises its badge, glow and numeral shake; a level that stays keeps still.
+  StepSeconds(1.6);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const float z = items[i]->BreakLevelImage->transform()->localEulerAngles().z;
+    const float tilt = std::fabs(z > 180.0f ? z - 360.0f : z);
+    if (cases[i].burst) EXPECT_GT(tilt, 0.0f) << i;
+    else EXPECT_EQ(tilt, 0.0f) << i;
+    EXPECT_LE(tilt, 20.0f) << i;
+  }
+  StepSeconds(3.4);
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     CLotteryScene_Unit_ItemListItem* item = items[i].Get();
+    for (engine::Graphic* piece : {static_cast<engine::Graphic*>(item->BreakLevelImage.Get()),
+                                   static_cast<engine::Graphic*>(item->glowBreakLevelImage.Get()),
+                                   static_cast<engine::Graphic*>(item->BreakLevel.Get())})
+      EXPECT_NEAR(piece->transform()->localRotation().w, 1.0f, 1e-5f) << i << " ends upright";
     EXPECT_EQ(item->ShownBreakLevel(), c.after) << i;
     EXPECT_EQ(item->LimitBreakMaxUp->activeSelf(), c.maxUp) << i;
     EXPECT_EQ(item->LimitBreakMax->activeSelf(), c.max) << i;
@@ -1690,9 +1723,17 @@ TEST_F(LotterySceneTest, EachWeaponIsRevealedByItsCardWithEffectsAndWaitsByItsRa
     EXPECT_NEAR(player->darken2DLayer->color().a, player->darkenPercentageWhenShowWeapon, 1e-3f);
     EXPECT_EQ(player->PlateDecorationSprite(), 12 + c.rarity - 2);
     EXPECT_EQ(player->PlateBackgroundSprite(), c.rarity - 2);
+    EXPECT_EQ(player->PlateBackgroundName(), "WeaponPlateBGLottery_" + std::to_string(c.rarity - 2));
+    EXPECT_EQ(player->PlateDecorationName(), "WeaponPlateDeco_" + std::to_string(12 + c.rarity - 2));
+    EXPECT_FALSE(player->textDecoR->enabled());
+    // The model keeps turning while the card is up.
+    ASSERT_TRUE(player->weaponRoot) << c.rarity;
+    const float turned = player->weaponRoot->transform()->localEulerAngles().y;
     const float cardStart = engine::Time::timeSinceLevelLoad();
     for (int i = 0; i < 40; ++i) Step();
     ASSERT_TRUE(player->weaponViewRef) << c.rarity;
+    ASSERT_TRUE(player->weaponRoot) << c.rarity;
+    EXPECT_NE(player->weaponRoot->transform()->localEulerAngles().y, turned) << c.rarity;
     EXPECT_EQ(player->weaponNameText->text(), CDatabase::Action().GetData("_Action_Slash")->m_name());
     EXPECT_TRUE(player->weaponNameText->gameObject()->activeSelf());
     EXPECT_EQ(qualityShown, 1);

@@ -9,12 +9,14 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
+#include "graphics/vfx/QvLocalTransformAnimationLoop.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "graphics/vfx/QvUGUI_RotateFlareVfx.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CUnitRaisingRules.h"
 #include "ui/views/CItemView.h"
+#include "ui/views/CUnitThumbView.h"
 #include "assets/CAssetResolver.h"
 #include "services/audio/CAudioManager.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -25,6 +27,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/pages/UnitThumbParts.h"
 #include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CLotteryScene_Unit_ItemListItem);
@@ -98,6 +101,15 @@ void CLotteryScene_Unit_ItemListItem::BindViews() {
     if (engine::Transform* t = root->Find("WeaponViewRoot/ItemView")) ItemView = engine::Ref<CItemView>(t->gameObject()->GetComponent<CItemView>());
   if (!BreakItemView)
     if (engine::Transform* t = root->Find("BreakViewRoot/ItemView")) BreakItemView = engine::Ref<CItemView>(t->gameObject()->GetComponent<CItemView>());
+  BindThumb(root);
+  if (!NewCharShake)
+    if (engine::Transform* t = root->Find("New"))
+      NewCharShake = engine::Ref<engine::MonoBehaviour>(t->gameObject()->GetComponent<QvLocalTransformAnimationLoop>());
+}
+
+void CLotteryScene_Unit_ItemListItem::BindThumb(engine::Transform* root) {
+  if (!UnitThumbView)
+    UnitThumbView = engine::Ref<CUnitThumbView>(UnitThumbParts::Bind(root, "UnitThumb", CUnitThumbView::EFrameSize::LARGE));
 }
 
 void CLotteryScene_Unit_ItemListItem::SetUp(CUI_ItemListItemData data) {
@@ -107,6 +119,14 @@ void CLotteryScene_Unit_ItemListItem::SetUp(CUI_ItemListItemData data) {
   _maxBreakItemCache = _data.maxBreakItem;
   auto row = CDatabase::Unit().IsLoaded() ? CDatabase::Unit().GetData(_data.unitId) : nullptr;
   _rarityCache = row ? row->m_rarity : 3;
+  if (CUnitThumbView* thumb = UnitThumbView.Get()) {
+    CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+    auto owned = player && player->UnitInventory() ? player->UnitInventory()->GetUnitByUnitId(_data.unitId, true) : nullptr;
+    thumb->SetUnitData(row ? CDatabase::Unit().GetUnitDataWithLevel(_data.unitId, nullptr) : nullptr, owned,
+                       CUnitThumbView::EFrameSize::LARGE);
+    if (thumb->StaminaBarHolder) thumb->StaminaBarHolder->SetActive(false);
+  }
+  if (engine::MonoBehaviour* shake = NewCharShake.Get()) shake->enabled(_data.isNew);
   if (engine::Text* name = Name.Get()) {
     // A unit the texts lack (only a faulty reply names one) shows its id.
     std::string shown = CLocalizationManager::GetString(std::vector<std::string>{"Unit", _data.unitId, "Name"});
@@ -151,6 +171,16 @@ void CLotteryScene_Unit_ItemListItem::SetItem(const std::string& itemId, const s
 std::string CLotteryScene_Unit_ItemListItem::ShownBreakLevel() const {
   const engine::Text* level = BreakLevel.Get();
   return level && level->gameObject()->activeSelf() && level->enabled() ? level->text() : std::string();
+}
+
+void CLotteryScene_Unit_ItemListItem::ShakeRotation(engine::Transform* t) {
+  auto shake = engine::DOShakeRotation(t, 1.0f, engine::Vector3(0.0f, 0.0f, 20.0f), 10, true);
+  engine::Ref<engine::Transform> target(t);
+  auto upright = [target] {
+    if (engine::Transform* at = target.Get()) at->localRotation(engine::Quaternion::identity());
+  };
+  shake->OnComplete(upright).OnKill(upright);
+  Track(shake);
 }
 
 void CLotteryScene_Unit_ItemListItem::Track(std::shared_ptr<engine::Tween> tween) {
@@ -320,6 +350,8 @@ engine::IEnumerator CLotteryScene_Unit_ItemListItem::Anim(float delay) {
     UnitItemScale(glow->transform(), 1.0f);
     Track(engine::DOColor(glow, engine::Color::white(), 1.0f));
   }
+  for (engine::Graphic* piece : {static_cast<engine::Graphic*>(badge), static_cast<engine::Graphic*>(glow), static_cast<engine::Graphic*>(level)})
+    if (piece) ShakeRotation(piece->transform());
   if (level) Track(engine::DOScale(level->transform(), 1.0f, 0.8f));
   if (badge) {
     auto grow = engine::DOScale(badge->transform(), 1.0f, 0.8f);

@@ -26,6 +26,7 @@ class RectTransform;
 }  // namespace engine
 class CItemView;
 class CUI_UGUIButton;
+class CUnitThumbView;
 
 class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
  public:
@@ -70,6 +71,10 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   int32_t NewUnitFlares() const { return newUnitFlares_; }
 
   engine::Ref<engine::Text> Name;
+  // The unit's thumbnail in the large frame: its face, rarity ground and frame, class and stars.
+  engine::Ref<CUnitThumbView> UnitThumbView;
+  // Keeps the new-unit mark moving while it shows; off for a unit already owned.
+  engine::Ref<engine::MonoBehaviour> NewCharShake;
   // The press on the unit's thumbnail (the item itself).
   engine::Ref<CUI_UGUIButton> UnitThumbBtn;
   engine::Ref<engine::GameObject> NewObject;
@@ -102,6 +107,9 @@ class CLotteryScene_Unit_ItemListItem : public engine::MonoBehaviour {
   // After the wait, runs a curve over the duration with t from 0 to 1, applied each frame.
   static engine::IEnumerator Curve(float duration, std::function<void(float)> apply, float wait = 0.0f);
   void Grey();
+  void BindThumb(engine::Transform* root);
+  // Shakes the piece's rotation in its own plane, fading out, and sets it upright when it ends.
+  void ShakeRotation(engine::Transform* t);
   static void PlaySfx(const engine::AssetRef<engine::AudioClip>& clip);
   void Track(std::shared_ptr<engine::Tween> tween);
   void KillTweens();

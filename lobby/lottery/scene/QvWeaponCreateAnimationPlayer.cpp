@@ -41,6 +41,9 @@
 #include "ui/views/CB_WeaponView.h"
 #include "ui/views/CWeaponDescription.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/CUI_iPhoneX_SafeAreaHelper.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "engine/assets/Asset.h"
 
 CLIENT_REGISTER_COMPONENT(QvWeaponCreateAnimationPlayer);
 CLIENT_REGISTER_COMPONENT(QvWeaponCreateAnimationPlayerCardClickDetector);
@@ -323,6 +326,7 @@ void QvWeaponCreateAnimationPlayer::PlaySound(int32_t level) {
 }
 
 void QvWeaponCreateAnimationPlayer::OnDestroy() {
+  if (CUI_iPhoneX_SafeAreaHelper* safe = safeAreaSubscribed_.Get()) safe->OnApplySafeArea.Remove(safeAreaHandler_);
   // The card may sit outside the player's own tree; it goes with the player at once.
   if (CB_WeaponView* card = weaponViewRef.Get()) engine::Object::DestroyImmediate(card->gameObject());
   KillTween(highestQualityDelayVFXSeq, false);
@@ -444,11 +448,13 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess(std::st
     if (piece) piece->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
   plateDeco_ = 12 + RarityLevel03(rarity);
   plateBG_ = RarityLevel03(rarity);
+  ApplyPlateSprites(textBG2To5RarityForLotteryScene);
   for (engine::Image* deco : {textDecoL.Get(), textDecoR.Get()})
     if (deco) deco->enabled(false);
 
-  // The model comes in beside the reveal as soon as it has loaded: a load that is slow or never
-  // ends must not hold the reveal back.
+  // The model comes in beside the reveal as soon as it has loaded: the lottery scene's cache
+  // queue can hold a load back for as long as the scene's own preloads run, and the reveal must
+  // not wait on it.
   StartCoroutine(spawnWeaponGO(actionId, 1.0f, false));
 
   // The turn slows over a short hold that grows with the level; a press cuts it short.
@@ -503,6 +509,13 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::extraWeaponViewAnimation(std:
   inCardStep_ = true;
   auto row = CDatabase::Action().IsLoaded() ? CDatabase::Action().GetData(actionId) : nullptr;
   if (!row) CLog::Warn("weapon reveal: the tables have no weapon " + actionId + "; its card shows the id", "QvWeaponCreateAnimationPlayer");
+  // The model keeps turning, slowing to its resting pace, while the card is up.
+  if (engine::GameObject* w = weaponRoot.Get()) {
+    engine::Vector3 at = w->transform()->localPosition();
+    w->transform()->localPosition(engine::Vector3(0.0f, at.y, at.z));
+  }
+  if (modelTurn_) StopCoroutine(modelTurn_);
+  modelTurn_ = StartCoroutine(RotateModel(p.startSpeed));
 
   if (CB_WeaponView* tpl = weaponView.Get(); tpl && cardParent) {
     engine::GameObject* made = engine::Object::Instantiate(tpl->gameObject(), cardParent);
@@ -599,6 +612,8 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::extraWeaponViewAnimation(std:
   }
   waitingForTap_ = false;
 
+  if (modelTurn_) StopCoroutine(modelTurn_);
+  modelTurn_ = {};
   KillTween(qualityTextAnim, true);
   KillTween(inwardParticleTween, true);
   for (auto& t : cardTweens_) KillTween(t, true);
@@ -607,6 +622,52 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::extraWeaponViewAnimation(std:
   if (engine::Transform* root = weaponViewRootTransform.Get()) root->localScale(engine::Vector3(0.0f, 0.0f, 0.0f));
   ClearCard();
   inCardStep_ = false;
+}
+
+engine::IEnumerator QvWeaponCreateAnimationPlayer::RotateModel(float startSpeed) {
+  float speed = startSpeed;
+  while (engine::GameObject* w = weaponRoot.Get()) {
+    speed = std::max(speed - 12.0f * engine::Time::deltaTime(), 1.0f);
+    engine::Vector3 e = w->transform()->localEulerAngles();
+    e.y += engine::Time::deltaTime() * speed * 100.0f;
+    w->transform()->localEulerAngles(e);
+    co_yield nullptr;
+  }
+}
+
+void QvWeaponCreateAnimationPlayer::ApplyPlateSprites(const std::vector<std::string>& backgrounds) {
+  auto at = [](const std::vector<std::string>& names, int32_t i) {
+    return i >= 0 && static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : std::string();
+  };
+  plateDecoName_ = at(textDecoLRSharedAllRarityXQuality, plateDeco_);
+  plateBGName_ = at(backgrounds, plateBG_);
+  if (plateAtlas.empty()) return;
+  if (!plateSprites_) plateSprites_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(plateAtlas));
+  auto put = [this](engine::Image* piece, const std::vector<std::string>& names, int32_t i) {
+    if (!piece || i < 0 || static_cast<size_t>(i) >= names.size()) return;
+    if (auto sprite = plateSprites_->GetSprite(names[static_cast<size_t>(i)])) piece->sprite(sprite);
+    else CLog::Warn("weapon reveal: the plate atlas " + plateAtlas + " has no sprite " + names[static_cast<size_t>(i)], "QvWeaponCreateAnimationPlayer");
+  };
+  put(textDecoL.Get(), textDecoLRSharedAllRarityXQuality, plateDeco_);
+  put(textDecoR.Get(), textDecoLRSharedAllRarityXQuality, plateDeco_);
+  put(textBG.Get(), backgrounds, plateBG_);
+}
+
+void QvWeaponCreateAnimationPlayer::ApplySafeAreaToScissorCamera() {
+  CUI_iPhoneX_SafeAreaHelper* safe = iPhoneXSafeAreaHelper.Get();
+  if (!safe) return;
+  // Subscribed once, however many reveals run.
+  if (CUI_iPhoneX_SafeAreaHelper* before = safeAreaSubscribed_.Get()) before->OnApplySafeArea.Remove(safeAreaHandler_);
+  safeAreaHandler_ = safe->OnApplySafeArea.Add([this](CUI_iPhoneX_SafeAreaHelper*, const CUI_iPhoneX_SafeAreaHelper::OnApplySafeAreaArgs& args) {
+    CLog::Debug("SafeAreaScalingRatio = " + std::to_string(args.ScalingRatio));
+    if (QvCameraScissorRectMask* mask = scissorRectMask.Get()) {
+      engine::Transform* camera = mask->transform();
+      engine::Vector3 at = camera->localPosition();
+      camera->localPosition(engine::Vector3(at.x, (1.0f - args.ScalingRatio) * -20.0f, at.z));
+    }
+  });
+  safeAreaSubscribed_ = iPhoneXSafeAreaHelper;
+  safe->ApplySafeArea();
 }
 
 void QvWeaponCreateAnimationPlayer::RunFlare(engine::Transform* flareParent) {
@@ -711,6 +772,9 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::spawnWeaponGO(std::string act
   model->transform()->localPosition(fit.localPosition);
   model->transform()->localScale(engine::Vector3(fit.localScale, fit.localScale, fit.localScale));
   tiltRef->transform()->localEulerAngles(engine::Vector3(fit.tiltX, 0.0f, 0.0f));
+  // The model's lines keep their look at the model's new size.
+  if (engine::GameObject* w = weaponRoot.Get())
+    for (engine::LineRenderer* line : w->GetComponentsInChildren<engine::LineRenderer>(false)) line->widthMultiplier *= fit.lineWidthFactor;
   SetUpModel(lobby);
   if (engine::GameObject* w = weaponRoot.Get(); w && !lobby && engine::Screen::height() > 0) {
     const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
@@ -733,11 +797,14 @@ void QvWeaponCreateAnimationPlayer::SetUpModel(bool lobby) {
   if (auto* graphics = root->GetComponentInChildren<Qv_WeaponGraphicsController>(true)) graphics->ignoreLightProbePercentage = 1.0f;
   CB_Weapon* weapon = root->GetComponentInChildren<CB_Weapon>(true);
   engine::MeshRenderer* renderer = weapon ? weapon->MeshRenderer.Get() : nullptr;
-  // The software device draws one material per renderer in scene order: the sorting order and
-  // the later materials' render queue have nothing to act on; the outline's thickness is kept.
-  if (lobby && renderer)
-    if (const std::shared_ptr<engine::Material>& material = renderer->material(); material && material->HasProperty("_EdgeThickness"))
-      material->SetFloat("_EdgeThickness", 2.0f);
+  if (!renderer) return;
+  // The model draws over the reveal's other parts, its further materials after everything.
+  renderer->sortingOrder(30000);
+  const std::vector<std::shared_ptr<engine::Material>> materials = renderer->materials();
+  if (lobby && !materials.empty() && materials.front() && materials.front()->HasProperty("_EdgeThickness"))
+    materials.front()->SetFloat("_EdgeThickness", 2.0f);
+  for (size_t i = 1; i < materials.size(); ++i)
+    if (materials[i]) materials[i]->renderQueue(5000);
 }
 
 void QvWeaponCreateAnimationPlayer::StartFullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId,
@@ -754,7 +821,8 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
     const float aspect = engine::Screen::height() > 0
                              ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
                              : kWideAspect;
-    StartCoroutine(spawnWeaponGO(actionId, std::min(aspect / kWideAspect, 1.0f), true));
+    auto spawn = spawnWeaponGO(actionId, std::min(aspect / kWideAspect, 1.0f), true);
+    co_yield spawn;
   }
   co_yield nullptr;
   OnReadyToPlay.Invoke();
@@ -771,6 +839,9 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
     if (piece) piece->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
   plateDeco_ = QualityLevel03(quality) + 4 * RarityLevel03(rarity);
   plateBG_ = QualityLevel03(quality);
+  ApplyPlateSprites(textBGAllRarity);
+  if (QvCameraScissorRectMask* mask = scissorRectMask.Get()) mask->enabled(true);
+  ApplySafeAreaToScissorCamera();
   // A quality without a glow of its own shows none.
   ShowParticle(QualityParticleName(quality));
   const int32_t level = QualityLevel02(quality);
@@ -823,6 +894,8 @@ void QvWeaponCreateAnimationPlayer::ClearCard() {
 void QvWeaponCreateAnimationPlayer::EarlyExitNow() {
   if (lobbyCraftCoro) StopCoroutine(lobbyCraftCoro);
   lobbyCraftCoro = {};
+  if (modelTurn_) StopCoroutine(modelTurn_);
+  modelTurn_ = {};
   KillTween(inwardParticleTween, true);
   KillTween(qualityTextAnim, true);
   for (auto& t : cardTweens_) KillTween(t, true);

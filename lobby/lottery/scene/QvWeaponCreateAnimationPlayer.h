@@ -36,6 +36,8 @@ class CB_VictorySpawnShockWave;
 class CB_VictorySpawnRadialBlur;
 class CB_VictoryColorTintBrightnessVignetteCaller;
 class CB_VictoryCameraShack;
+class CUI_iPhoneX_SafeAreaHelper;
+class CUI_SpriteAtlasCache;
 namespace engine {
 class ObjectTemplate;
 }
@@ -103,12 +105,20 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   engine::Ref<engine::Transform> weaponViewGOLocalTransformParent, weaponViewGOLocalTransformParentForLobbyCraft,
       weaponViewGOLocalTransformParentForLobbyCraft_QualityPos;
   bool allowFrameBufferWrapperMSAA = true;
+  // Fits the forge's panels to the screen's safe area; the forge reveal lowers its scissor camera
+  // by how much of the screen the safe area takes. May be absent.
+  engine::Ref<CUI_iPhoneX_SafeAreaHelper> iPhoneXSafeAreaHelper;
   engine::Ref<engine::Image> lobbyForgeWeaponBG;
   // The name and quality texts' height in a forge reveal, in the units of the scene that holds it.
   float lobbyTextLocalY = -0.8f;
   engine::Ref<engine::GameObject> hideQualityEffectRoot, inwardParticle;
   engine::Ref<engine::Transform> textBGRoot;
   engine::Ref<engine::Image> textDecoL, textDecoR, textBG;
+  // The name plate's sprites, by name in `plateAtlas`: the decorations by quality level plus four
+  // times the rarity level (the lottery's use the last row), the forge's backgrounds by quality
+  // level and the lottery's by rarity level.
+  std::string plateAtlas;
+  std::vector<std::string> textDecoLRSharedAllRarityXQuality, textBGAllRarity, textBG2To5RarityForLotteryScene;
   engine::Ref<engine::GameObject> WhiteScanLineVFXGO, RainbowScanLineVFXGO, rainbowStarVFXGO, flareOnQualityVFXGO;
   engine::Ref<CB_WeaponView> weaponView, weaponViewRef;
   std::shared_ptr<engine::Tween> highestQualityDelayVFXSeq, inwardParticleTween, qualityTextAnim;
@@ -133,7 +143,11 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(QvWeaponCreateAnimationPlayer, weaponGet),
                              CLIENT_FIELD(QvWeaponCreateAnimationPlayer, weaponGet4Star),
-                             CLIENT_FIELD(QvWeaponCreateAnimationPlayer, weaponGet5Star)};
+                             CLIENT_FIELD(QvWeaponCreateAnimationPlayer, weaponGet5Star),
+                             CLIENT_FIELD(QvWeaponCreateAnimationPlayer, plateAtlas),
+                             CLIENT_FIELD(QvWeaponCreateAnimationPlayer, textDecoLRSharedAllRarityXQuality),
+                             CLIENT_FIELD(QvWeaponCreateAnimationPlayer, textBGAllRarity),
+                             CLIENT_FIELD(QvWeaponCreateAnimationPlayer, textBG2To5RarityForLotteryScene)};
   }
 
   // The levels a rarity or a quality gives the effects.
@@ -179,6 +193,9 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   int32_t Bursts() const { return bursts_; }
   int32_t PlateDecorationSprite() const { return plateDeco_; }
   int32_t PlateBackgroundSprite() const { return plateBG_; }
+  // The names of the plate's sprites this reveal put on its pieces ("" for none).
+  const std::string& PlateDecorationName() const { return plateDecoName_; }
+  const std::string& PlateBackgroundName() const { return plateBGName_; }
   // The card step is on screen and a press would end it.
   bool IsWaitingForTap() const { return waitingForTap_; }
   bool InCardStep() const { return inCardStep_; }
@@ -200,6 +217,11 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   engine::GameObject* CardEffect(const engine::Ref<engine::GameObject>& tpl, engine::Transform* cardParent,
                                  engine::Vector3 scale);
   void ShowParticle(const std::string& name);
+  // Puts the plate's sprites of this reveal on its pieces: the decoration and background at
+  // those indices of their lists; an index past a list leaves the piece as it is.
+  void ApplyPlateSprites(const std::vector<std::string>& backgrounds);
+  engine::IEnumerator RotateModel(float startSpeed);
+  void ApplySafeAreaToScissorCamera();
   void HideParticles();
   void ClearCard();
   void BindViews();
@@ -214,4 +236,9 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   engine::Vector3 restPosition_{0.0f, 0.0f, 0.0f};
   engine::Color lobbyBGColour_{1.0f, 1.0f, 1.0f, 1.0f};
   engine::Color plateColours_[3] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+  std::shared_ptr<CUI_SpriteAtlasCache> plateSprites_;
+  std::string plateDecoName_, plateBGName_;
+  engine::Coroutine modelTurn_;
+  engine::Ref<CUI_iPhoneX_SafeAreaHelper> safeAreaSubscribed_;
+  int safeAreaHandler_ = 0;
 };

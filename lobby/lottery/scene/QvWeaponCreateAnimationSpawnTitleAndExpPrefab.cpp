@@ -7,6 +7,7 @@
 #include "engine/object/Transform.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayerQueueManager.h"
+#include "ui/widgets/CUI_iPhoneX_SafeAreaHelper.h"
 
 CLIENT_REGISTER_COMPONENT(QvWeaponCreateAnimationSpawnTitleAndExpPrefab);
 
@@ -27,11 +28,17 @@ void QvWeaponCreateAnimationSpawnTitleAndExpPrefab::Start() {
   engine::Transform* root = transform();
   engine::Transform* playerTpl = root->Find("Templates/AnimationPlayer");
   engine::Transform* queueTpl = root->Find("Templates/QueueManager");
+  if (!safeAreaRef)
+    if (engine::Transform* t = root->Find("SafeArea"))
+      safeAreaRef = engine::Ref<CUI_iPhoneX_SafeAreaHelper>(t->gameObject()->GetComponent<CUI_iPhoneX_SafeAreaHelper>());
   QvWeaponCreateAnimationPlayer* player = nullptr;
   if (playerTpl) {
     player = Spawn(playerTpl, root)->GetComponent<QvWeaponCreateAnimationPlayer>();
     // The forge page draws no multisampled frame of its own.
-    if (player) player->allowFrameBufferWrapperMSAA = false;
+    if (player) {
+      player->allowFrameBufferWrapperMSAA = false;
+      player->iPhoneXSafeAreaHelper = safeAreaRef;
+    }
   }
   if (queueTpl)
     if (auto* queue = Spawn(queueTpl, root)->GetComponent<QvWeaponCreateAnimationPlayerQueueManager>()) {

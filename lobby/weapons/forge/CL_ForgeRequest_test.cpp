@@ -15,7 +15,10 @@
 #include <vector>
 
 #include "core/cson/CSON.h"
+#include "data/CB_ActionData.h"
 #include "data/CDatabase.h"
+#include "engine/app/Screen.h"
+#include "ui/widgets/CUI_iPhoneX_SafeAreaHelper.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -55,9 +58,11 @@
 #include "lobby/lottery/scene/QvWeaponCraftInLobbySingleExpBox.h"
 #include "lobby/lottery/scene/QvWeaponCraftInLobbyTitleWordAnimationPlayer.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayer.h"
+#include "lobby/lottery/scene/QvWeaponCreateAnimationPlayerDummyTrigger.h"
 #include "lobby/lottery/scene/QvWeaponCreateAnimationPlayerQueueManager.h"
 #include "engine/ui/Text.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "engine/base/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "data/CLocalizationManager.h"
@@ -864,8 +869,28 @@ TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWith
   QvWeaponCreateAnimationPlayer* player = queue->playerScript.Get();
   ASSERT_NE(player, nullptr);
   EXPECT_FALSE(player->allowFrameBufferWrapperMSAA);
+  ASSERT_TRUE(player->iPhoneXSafeAreaHelper) << "the set hands the forge's safe area to the player";
   EXPECT_TRUE(queue->isStillRunningAnimation);
   StepFrames(40);
+  // The reveal's scissor window is on and follows the safe area: a notch taking a tenth of the
+  // width lowers its camera by two units.
+  ASSERT_TRUE(player->scissorRectMask);
+  EXPECT_TRUE(player->scissorRectMask->enabled());
+  engine::Screen::SetSafeArea(engine::Rect(36.0f, 0.0f, 648.0f, 1280.0f));
+  player->iPhoneXSafeAreaHelper->ApplySafeArea();
+  EXPECT_NEAR(player->scissorRectMask->transform()->localPosition().y, -2.0f, 1e-4f);
+  engine::Screen::SetSafeArea(engine::Rect(0.0f, 0.0f, 720.0f, 1280.0f));
+  // The plate's sprites: the top quality's background and the decoration of quality level 3 at
+  // the weapon's rarity level.
+  EXPECT_EQ(player->PlateBackgroundName(), "WeaponPlateBG_3");
+  EXPECT_EQ(player->PlateDecorationName(),
+            "WeaponPlateDeco_" + std::to_string(3 + 4 * QvWeaponCreateAnimationPlayer::RarityLevel03(
+                                                        CDatabase::Action().GetData("_Action_Slash")->m_desc->m_rarity)));
+  // The model keeps turning while its card is up.
+  ASSERT_TRUE(player->weaponRoot);
+  const float turned = player->weaponRoot->transform()->localEulerAngles().y;
+  StepFrames(2);
+  EXPECT_NE(player->weaponRoot->transform()->localEulerAngles().y, turned);
   // The top quality: its glow, the black flash and every card effect.
   EXPECT_TRUE(player->containerRoot->activeSelf());
   EXPECT_EQ(player->LastParticle(), "onShowWeaponParticle_5Star");
@@ -960,3 +985,67 @@ TEST_F(ForgePagesTest, RedeemedWeaponsAreRevealedOneAfterAnotherOverTheForgeWith
 }
 
 }  // namespace
+
+// The reveal without forge jobs: each end starts the next weapon of the list, last first, with a
+// quality of its own and the sample experience; the list's end or a press of space stops it all.
+TEST_F(ForgePagesTest, TheDummyTriggerRevealsItsListOneAfterAnotherUntilItEndsOrSpaceIsPressed) {
+  page->Go("Lobby/Forge", "ForgeRequest", std::make_shared<CSON>());
+  StepFrames(3);
+  CL_ForgeRequest* request = page->RequestPage.Get();
+  ASSERT_TRUE(request && request->FurnaceHistory());
+  if (!Qv_CharGraphicsManager::Current()) engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
+  request->FurnaceHistory()->Show(true, false);
+  StepFrames(2);
+  auto* queue = QvWeaponCreateAnimationPlayerQueueManager::Instance();
+  ASSERT_NE(queue, nullptr);
+  QvWeaponCreateAnimationPlayer* player = queue->playerScript.Get();
+  ASSERT_NE(player, nullptr);
+  int32_t finished = 0;
+  player->OnFullyFinished.Add([&] { ++finished; });
+
+  engine::GameObject* holder = engine::GameObject::Create("DummyTrigger");
+  holder->SetActive(false);
+  auto* trigger = holder->AddComponent<QvWeaponCreateAnimationPlayerDummyTrigger>();
+  trigger->playerScript = engine::Ref<QvWeaponCreateAnimationPlayer>(player);
+  trigger->weaponIDList = {"_Action_Slash", "_Action_Slash", "_Action_Slash"};
+  engine::Random::InitState(11);
+  holder->SetActive(true);
+  EXPECT_EQ(trigger->weaponIDListClone.size(), 2u) << "the first reveal took the last id";
+  // The sample gains start with the reveal (the forge's own queue, also listening here, later
+  // puts its empty job's gains in their place).
+  auto* exp = QvWeaponCraftInLobbyExpAnimationPlayer::Instance();
+  ASSERT_NE(exp, nullptr);
+  ASSERT_EQ(exp->expBoxes.size(), 2u);
+  EXPECT_EQ(exp->expBoxes[0]->text->text(), "First forge +30");
+  StepFrames(40);
+  EXPECT_TRUE(player->InCardStep());
+  const std::string shown = player->qualityText->text();
+  EXPECT_TRUE(shown == "Poor" || shown == "Normal" || shown == "Good" || shown == "Great" || shown == "Perfect") << shown;
+
+  // Each end starts the next; the end of the last stops everything, and nothing restarts it.
+  player->EarlyExitNow();
+  EXPECT_EQ(trigger->weaponIDListClone.size(), 1u);
+  player->EarlyExitNow();
+  EXPECT_TRUE(trigger->weaponIDListClone.empty());
+  const int32_t before = finished;
+  player->EarlyExitNow();
+  EXPECT_EQ(finished, before + 2) << "the list's end stops the player once more";
+  StepFrames(5);
+  EXPECT_FALSE(player->containerRoot->activeSelf());
+  player->EarlyExitNow();
+  StepFrames(5);
+  EXPECT_FALSE(player->containerRoot->activeSelf());
+
+  // Switched on again it starts over; space stops it at once.
+  holder->SetActive(false);
+  holder->SetActive(true);
+  EXPECT_EQ(trigger->weaponIDListClone.size(), 2u);
+  StepFrames(20);
+  EXPECT_TRUE(player->containerRoot->activeSelf());
+  engine::InputSystem::keyboard().Tap("space");
+  StepFrames(2);
+  EXPECT_TRUE(trigger->weaponIDListClone.empty());
+  EXPECT_FALSE(player->containerRoot->activeSelf());
+  EXPECT_FALSE(player->InCardStep());
+  engine::Object::Destroy(holder);
+}

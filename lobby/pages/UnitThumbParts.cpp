@@ -1,0 +1,41 @@
+#include "lobby/pages/UnitThumbParts.h"
+
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "lobby/pages/TemplateViews.h"
+#include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+
+CUnitThumbView* UnitThumbParts::Bind(engine::Transform* root, const std::string& path, CUnitThumbView::EFrameSize frame) {
+  engine::Transform* at = root ? root->Find(path) : nullptr;
+  if (!at) return nullptr;
+  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, path);
+  auto find = [at](const std::string& child) -> engine::GameObject* {
+    engine::Transform* t = at->Find(child);
+    return t ? t->gameObject() : nullptr;
+  };
+  auto image = [&](const char* child) {
+    engine::GameObject* go = find(child);
+    return engine::Ref<engine::Image>(go ? go->GetComponent<engine::Image>() : nullptr);
+  };
+  thumb->UnitIcon = image("Icon");
+  thumb->BaseIcon = image("Base");
+  engine::GameObject* base = find("Base");
+  thumb->BaseIconASA = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(base ? base->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr);
+  thumb->StarHolder = engine::Ref<engine::GameObject>(find("Stars"));
+  thumb->RarityStars.clear();
+  for (int i = 0; i < 5; ++i)
+    if (engine::GameObject* star = find("Stars/Star" + std::to_string(i)))
+      thumb->RarityStars.emplace_back(star->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
+  engine::GameObject* cls = find("Class");
+  thumb->ClassHolder = engine::Ref<engine::GameObject>(cls);
+  thumb->ClassIcon = engine::Ref<CClassIcon>(cls ? cls->GetComponent<CClassIcon>() : nullptr);
+  auto& frames = frame == CUnitThumbView::EFrameSize::LARGE ? thumb->LargeFrame : thumb->SmallFrame;
+  frames.clear();
+  if (engine::GameObject* f = find("Frame")) frames.emplace_back(f);
+  thumb->Rarity3 = engine::Ref<engine::GameObject>(find("Frame/R3"));
+  thumb->Rarity4 = engine::Ref<engine::GameObject>(find("Frame/R4"));
+  thumb->Rarity5 = engine::Ref<engine::GameObject>(find("Frame/R5"));
+  thumb->StaminaBarHolder = engine::Ref<engine::GameObject>(find("Stamina"));
+  return thumb;
+}
