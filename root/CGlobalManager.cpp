@@ -58,7 +58,6 @@
 #include "services/analytics/TASDKHelper.h"
 #include "services/audio/CAudioManager.h"
 #include "services/audio/CB_UnitSoundboard.h"
-#include "assets/CAssetLoader.h"
 #include "services/device/CNotificationManager.h"
 #include "services/device/CReviewManager.h"
 #include "services/device/CShareManager.h"
@@ -130,7 +129,7 @@ CAudioManager* CGlobalManager::CreateManager<CAudioManager>(engine::GameObject* 
   manager->SetMatchGroup(&manager->audioSource, CAudioManager::kSFXGroup);
   manager->SetMatchGroup(&manager->audioSource_Voice, CAudioManager::kVoiceGroup);
   // The sounds of the interface itself (the error line's refusal) come from the built-in board.
-  if (auto board = CAssetLoader::GetAsset<CB_UnitSoundboard>(CAudioManager::DEFAULT_SOUNDBOARD_ID)) manager->DefaultSound = *board;
+  if (auto board = engine::Resources::Load<CB_UnitSoundboard>(CAudioManager::DEFAULT_SOUNDBOARD_ID)) manager->DefaultSound = *board;
   return manager;
 }
 
