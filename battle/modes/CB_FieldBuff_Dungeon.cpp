@@ -453,6 +453,7 @@ void CB_FieldBuff_Dungeon::OnRoomChosen(const CRoomView& room) {
   if (roomChosen_) return;
   if (room.PosMode != CRoomView::EPosMode::AVAILABLE) {
     CLog::Log("The room " + std::to_string(room.RoomData.RoomId) + " cannot be chosen from here");
+    if (CB_FieldBuffView_Dungeon* view = DungeonView.Get()) view->PlaySound(view->SFX_GoToMapError);
     return;
   }
   std::weak_ptr<CB_FieldBuffData> record = fieldBuffData();
@@ -461,6 +462,7 @@ void CB_FieldBuff_Dungeon::OnRoomChosen(const CRoomView& room) {
     auto mode = From(record);
     if (!mode || mode->roomChosen_) return;
     mode->roomChosen_ = true;
+    if (CB_FieldBuffView_Dungeon* view = mode->DungeonView.Get()) view->PlaySound(view->SFX_GoToNextMap);
     const std::optional<int32_t> box = ShowLoadingBox();
     CB_Coroutine::StartNewCoroutine(mode->GoNextWave(chosen, box));
   };
