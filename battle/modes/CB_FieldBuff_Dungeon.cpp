@@ -8,6 +8,7 @@
 #include "player/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "data/CB_UnitData.h"
+#include "assets/CAssetResolver.h"
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/modes/IB_ModePresentation.h"
@@ -90,6 +91,8 @@ void CB_FieldBuff_Dungeon::OnSetup() {
     }
     engine::GameObject* object = tpl->Instantiate();
     if (object) createdViews_.push_back(engine::Ref<engine::GameObject>(object));
+    // What the view's template names (its sounds) comes ahead of the screens' first use.
+    CB_Coroutine::StartNewCoroutine(CAssetResolver::Preload(tpl->assetIds(), id));
     auto* view = object ? object->GetComponent<CB_FieldBuffView>() : nullptr;
     if (!view) continue;
     if (auto* dungeon = dynamic_cast<CB_FieldBuffView_Dungeon*>(view)) DungeonView = engine::Ref(dungeon);
