@@ -57,6 +57,7 @@
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/analytics/TASDKHelper.h"
 #include "services/audio/CAudioManager.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "services/device/CNotificationManager.h"
 #include "services/device/CReviewManager.h"
 #include "services/device/CShareManager.h"
@@ -127,6 +128,8 @@ CAudioManager* CGlobalManager::CreateManager<CAudioManager>(engine::GameObject* 
   manager->audioMixer = CAudioManager::CreateDefaultMixer();
   manager->SetMatchGroup(&manager->audioSource, CAudioManager::kSFXGroup);
   manager->SetMatchGroup(&manager->audioSource_Voice, CAudioManager::kVoiceGroup);
+  // The sounds of the interface itself (the error line's refusal) come from the built-in board.
+  if (auto board = engine::Resources::Load<CB_UnitSoundboard>(CAudioManager::DEFAULT_SOUNDBOARD_ID)) manager->DefaultSound = *board;
   return manager;
 }
 

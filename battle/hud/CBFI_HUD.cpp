@@ -1,5 +1,9 @@
 #include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBFI_HUD_ActionArea.h"
+#include "battle/hud/CBFI_HUD_Buff.h"
+#include "battle/hud/CBFI_HUD_Circle.h"
+#include "graphics/geo/CGeo2D_Cricle.h"
+#include "battle/hud/CBFI_HUD_Marks.h"
 #include "battle/hud/CBFI_HUD_Text.h"
 
 #include "battle/actions/CB_ActionNode.h"
@@ -47,6 +51,8 @@
 namespace {
 void FillBuffSlots(std::vector<engine::Ref<engine::GameObject>>& parts,
                    const std::vector<std::shared_ptr<CB_Buff::CIcon>>& icons);
+size_t BuffSlotCount(const std::vector<engine::Ref<engine::GameObject>>& parts);
+size_t BuffSlotPart(size_t slot);
 }  // namespace
 
 CLIENT_REGISTER_COMPONENT(CBFI_HUD);
@@ -178,11 +184,16 @@ void CBFI_HUD::UpdateHud(const std::shared_ptr<CB_UnitObject>& unit) {
   ReadUISetting(unit);
   m_showHpNumber = m_uiSetting.ShowHpNumber;
   const float radius = unit->m_radius.engineUnit();
-  m_size = radius;
+  if (CBFI_HUD_Circle* circle = hudCircle.Get()) circle->SetTeam(unit->m_team);
+  Size(radius);
   m_clickEnabled = m_uiSetting.HudRadius != 0.0f;
   if (!m_clickEnabled) m_clickRadius = 0.0f;
   else m_clickRadius = m_uiSetting.HudRadius > 0.0f ? m_uiSetting.HudRadius : radius;
   m_unitCircle = unit->unitData && unit->unitData->m_targetable && radius > 0.0f && m_uiSetting.ShowUnitCircle;
+  if (CBFI_HUD_Circle* circle = hudCircle.Get()) {
+    circle->ShowFront(m_uiSetting.ShowFront);
+    circle->SetTransparent(m_uiSetting.Transparent);
+  }
   _hpMax = unit->GetStatusInt("HpMax", 0);
   _hp = m_showHpNumber ? unit->m_hp : _hpMax;
   if (!showHpPreview) m_hpText = m_showHpNumber ? std::to_string(_hp) : std::string("?????");
@@ -256,9 +267,16 @@ void CBFI_HUD::Update() {
 void CBFI_HUD::CycleBuffs() {
   // Several icons take turns, one at a time, in slot order from the second; on unscaled time so
   // they keep their pace in a paused or sped-up battle.
+  auto slot = [this](int32_t i) -> CBFI_HUD_Buff* {
+    engine::GameObject* part = PiecePart(BuffSlotPart(static_cast<size_t>(i)));
+    return part ? part->GetComponent<CBFI_HUD_Buff>() : nullptr;
+  };
   if (m_buffCount <= 1) {
     m_buffIndex = 0;
     m_buffTimer = 0.0f;
+    // A single icon stands still, fully shown.
+    if (m_buffCount == 1)
+      if (CBFI_HUD_Buff* only = slot(0); only && only->timer <= 0.0f) only->Show();
     return;
   }
   if (m_buffIndex >= m_buffCount) m_buffIndex %= m_buffCount;
@@ -266,11 +284,105 @@ void CBFI_HUD::CycleBuffs() {
   if (m_buffTimer > 0.0f) return;
   m_buffIndex = (m_buffCount + m_buffIndex + 1) % m_buffCount;
   m_buffTimer = BUFF_CYCLE_TIME;
+  // The others go; the one whose turn it is fades in and out over its time.
+  for (int32_t i = 0; i < m_buffCount && static_cast<size_t>(i) < BuffSlotCount(m_pieceParts); ++i)
+    if (CBFI_HUD_Buff* other = slot(i); other && i != m_buffIndex) other->Hide();
+  if (CBFI_HUD_Buff* shown = slot(m_buffIndex)) {
+    // Drawn this frame, so the fade runs on an active slot from its first frame.
+    CBUI_Utility::SetActive(shown->gameObject(), true);
+    shown->StartCoroutine(shown->Animate());
+  }
 }
 
 void CBFI_HUD::LateUpdate() {
   FaceCamera();
+  DrawRings();
   DrawPiece();
+}
+
+namespace {
+void TurnRing(CGeo2D_Cricle* ring, float degrees) {
+  if (ring) ring->transform()->localRotation(engine::Quaternion::Euler(0.0f, degrees, 0.0f));
+}
+engine::Color Towards(engine::Color a, engine::Color b, float k) {
+  return engine::Color(a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k);
+}
+}  // namespace
+
+void CBFI_HUD::Size(float v) {
+  if (v == m_size) return;
+  const bool shown = v > 0.0f;
+  if (engine::Transform* root = unitCircle.Get()) root->gameObject()->SetActive(shown);
+  if (!shown) {
+    m_size = v;
+    return;
+  }
+  struct Ring {
+    CGeo2D_Cricle* ring;
+    float radius, thickness, fraction;
+    engine::Color color;
+  };
+  const Ring rings[] = {
+      {hpbar.Get(), v - 0.07f, 0.05f, 0.5f, {0.2f, 1.0f, 0.2f, 0.7f}},
+      {hpPreviewBar.Get(), v - 0.07f, 0.05f, 0.5f, {0.2f, 1.0f, 0.2f, 0.7f}},
+      {hpbarBase.Get(), v - 0.07f, 0.05f, 0.5f, {0.0f, 0.0f, 0.0f, 0.7f}},
+      {hpbarTop.Get(), v - 0.07f, 0.05f, 0.5f, {1.0f, 1.0f, 1.0f, 1.0f}},
+      {skillbar.Get(), v - 0.12f, 0.03f, 0.5f, SkillBarColor},
+      {skillbarBase.Get(), v - 0.12f, 0.03f, 0.5f, {0.0f, 0.0f, 0.0f, 0.7f}},
+      {skillbarTop.Get(), v - 0.12f, 0.03f, 0.5f, {1.0f, 1.0f, 1.0f, 1.0f}},
+  };
+  for (const Ring& r : rings)
+    if (r.ring) r.ring->Init(r.radius, r.thickness, r.fraction, r.color);
+  for (size_t k = 0; k < focusRing.size(); ++k)
+    if (CGeo2D_Cricle* ring = focusRing[k].Get()) {
+      ring->Init(v + 0.12f, 0.4f, 0.21f, engine::Color::white());
+      TurnRing(ring, 45.0f + 90.0f * static_cast<float>(k));
+    }
+  if (CBFI_HUD_Circle* circle = hudCircle.Get()) circle->SetSize(v);
+  if (engine::Transform* center = UnitCenter.Get()) center->localPosition(engine::Vector3(0.0f, v, 0.0f));
+  if (engine::Transform* top = UnitTop.Get()) top->localPosition(engine::Vector3(0.0f, 1.2f * v, 0.0f));
+  m_size = v;
+}
+
+void CBFI_HUD::DrawRings() {
+  engine::Transform* root = unitCircle.Get();
+  if (!root) return;
+  const bool bars = m_unitCircle && m_shown && m_graphics && m_size > 0.0f && m_isUnit;
+  root->gameObject()->SetActive(bars);
+  if (!bars) return;
+  const bool hpBar = m_uiSetting.ShowHpBar;
+  for (CGeo2D_Cricle* ring : {hpbar.Get(), hpbarBase.Get(), hpbarTop.Get()})
+    if (ring) ring->gameObject()->SetActive(hpBar);
+  if (CGeo2D_Cricle* preview = hpPreviewBar.Get()) preview->gameObject()->SetActive(hpBar && showHpPreview);
+  for (CGeo2D_Cricle* ring : {skillbar.Get(), skillbarBase.Get(), skillbarTop.Get()})
+    if (ring) ring->gameObject()->SetActive(m_skillShown);
+  const float k = std::clamp(engine::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
+  if (CGeo2D_Cricle* arc = hpbar.Get()) {
+    arc->m_fraction(HpBarFraction());
+    arc->m_color(Towards(arc->m_color(), showHpPreview ? engine::Color(0.0f, 1.0f, 0.0f, 0.75f)
+                                                       : engine::Color(0.2f, 1.0f, 0.2f, 0.8f), k));
+    TurnRing(arc, -90.0f);
+  }
+  if (CGeo2D_Cricle* base = hpbarBase.Get()) {
+    base->m_fraction(0.5f);
+    TurnRing(base, -90.0f);
+  }
+  if (CGeo2D_Cricle* preview = hpPreviewBar.Get(); preview && showHpPreview) {
+    // The part a previewed action would take, from where the arc ends, pulsing red to green.
+    preview->m_fraction(HpPreviewFraction());
+    TurnRing(preview, -360.0f * HpBarFraction() - 90.0f);
+    const float b = std::fabs(std::sin(5.0f * engine::Time::timeSinceLevelLoad()));
+    preview->m_color(engine::Color((1.0f - b) * 0.6f, 0.2f + 0.8f * b, 0.0f, 0.8f));
+  }
+  if (CGeo2D_Cricle* arc = skillbar.Get(); arc && m_skillShown) {
+    arc->m_fraction(m_skillFraction);
+    arc->m_color(SkillBarColorNow());
+    TurnRing(arc, -90.0f);
+  }
+  if (CGeo2D_Cricle* base = skillbarBase.Get()) {
+    base->m_fraction(0.5f);
+    TurnRing(base, -90.0f);
+  }
 }
 
 void CBFI_HUD::FaceCamera() {
@@ -334,6 +446,10 @@ void FillBuffSlots(std::vector<engine::Ref<engine::GameObject>>& parts,
     engine::GameObject* shown = parts[BuffSlotPart(slot)].Get();
     if (!shown) continue;
     const CB_Buff::CIcon& icon = *icons[slot];
+    if (auto* buff = shown->GetComponent<CBFI_HUD_Buff>()) {
+      buff->Set(icon);
+      continue;
+    }
     if (auto* image = shown->GetComponent<engine::Image>()) {
       std::shared_ptr<const engine::Sprite> picture = icon.Icon ? icon.Icon->Image : nullptr;
       // A buff without a picture keeps the slot's own colour; a picture is drawn as it is.
@@ -461,7 +577,9 @@ void CBFI_HUD::DrawPiece() {
   if (engine::GameObject* t = object(kHpNum))
     if (auto* text = t->GetComponent<engine::Text>(); text && text->text() != m_hpText) text->text(m_hpText);
   CBUI_Utility::SetActive(object(kHpPreviewDead), HpPreviewDead());
-  CBUI_Utility::SetActive(object(kLocator), m_locator);
+  // A locator of its own plays its start and end and switches itself; a bare mark follows the flag.
+  if (engine::GameObject* mark = object(kLocator); mark && !mark->GetComponent<CBFI_Locator>())
+    CBUI_Utility::SetActive(mark, m_locator);
   CBUI_Utility::SetActive(object(kShowUnitInfo), m_infoBtn);
   const CBFI_HUD_Text* line = gameObject()->GetComponent<CBFI_HUD_Text>();
   const bool lineShown = line && line->Shown() && !line->text().empty();
@@ -597,8 +715,15 @@ void CBFI_HUD::UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32
                unit->GetStatusInt("SP", 0) - extraSp - action->SPCost(unit) >= 0;
 }
 
+CBFI_Locator* CBFI_HUD::loactor() const {
+  engine::GameObject* mark = PiecePart(kLocator);
+  return mark ? mark->GetComponent<CBFI_Locator>() : nullptr;
+}
+
 void CBFI_HUD::ShowLocator(bool show) {
   m_locator = show;
+  EnsurePiece();
+  if (CBFI_Locator* locator = loactor()) locator->Show(show, m_team);
   if (!show) {
     m_clickHeight = 0.8f;
     m_clickRadius = 0.7f * m_size;

@@ -26,6 +26,9 @@ class CB_UnitView;
 class CB_UnitObject;
 class CBFI_HUD_Text;
 class CBFI_HUD_ActionArea;
+class CBFI_HUD_Circle;
+class CBFI_Locator;
+class CGeo2D_Cricle;
 class CB_ActionContainer;
 class CB_TurnData;
 class CB_ActionNode;
@@ -116,6 +119,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void UpdateMoveCount(const std::shared_ptr<CB_UnitObject>& unit, int32_t extraSp);
   // The locator arrow over the unit (and the wider click area of the acting player unit).
   void ShowLocator(bool show);
+  // The locator on the HUD's screen piece; null before the piece is made.
+  CBFI_Locator* loactor() const;
   // The unit's circle and hit-point number (hidden once the unit has died). The battle UI
   // manager's hiding of the field overlays goes through the field face's Show instead, which
   // hides the number and the buff row only.
@@ -144,6 +149,19 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   std::vector<engine::Ref<engine::Transform>> TowardsCam;
   // Parts shrunk under the player's reduced-UI setting.
   std::vector<engine::Ref<engine::Transform>> UIReduceTrs;
+  // The rings on the ground round the unit, from the field root's template: the circle in team
+  // colours, the hit-point and skill arcs with their dark bases, the focus-ring segments, and the
+  // anchors at the unit's centre and top. Each may be absent.
+  engine::Ref<engine::Transform> unitCircle;
+  engine::Ref<CBFI_HUD_Circle> hudCircle;
+  engine::Ref<CGeo2D_Cricle> hpbar, hpPreviewBar, hpbarBase, hpbarTop;
+  engine::Ref<CGeo2D_Cricle> skillbar, skillbarBase, skillbarTop;
+  std::vector<engine::Ref<CGeo2D_Cricle>> focusRing;
+  engine::Ref<engine::Transform> UnitCenter, UnitTop;
+  // The HUD's radius in world units: setting it lays the rings and anchors out for it; 0 or less
+  // hides the rings and keeps their old geometry. −1 until the first refresh.
+  float Size() const { return m_size; }
+  void Size(float value);
   engine::Color SkillBarColor{1.0f, 0.8f, 0.2f, 1.0f};
   engine::Color SkillBarFullFlickColor{1.0f, 1.0f, 1.0f, 1.0f};
   float SkillBarFlickTimeFactor = 5.0f;
@@ -151,7 +169,13 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
     return record::FieldList{CLIENT_FIELD(CBFI_HUD, ActionArea), CLIENT_FIELD(CBFI_HUD, MovableParts),
                              CLIENT_FIELD(CBFI_HUD, SkillBarColor), CLIENT_FIELD(CBFI_HUD, SkillBarFullFlickColor),
                              CLIENT_FIELD(CBFI_HUD, SkillBarFlickTimeFactor), CLIENT_FIELD(CBFI_HUD, TowardsCam),
-                             CLIENT_FIELD(CBFI_HUD, UIReduceTrs)};
+                             CLIENT_FIELD(CBFI_HUD, UIReduceTrs), CLIENT_FIELD(CBFI_HUD, unitCircle),
+                             CLIENT_FIELD(CBFI_HUD, hudCircle), CLIENT_FIELD(CBFI_HUD, hpbar),
+                             CLIENT_FIELD(CBFI_HUD, hpPreviewBar), CLIENT_FIELD(CBFI_HUD, hpbarBase),
+                             CLIENT_FIELD(CBFI_HUD, hpbarTop), CLIENT_FIELD(CBFI_HUD, skillbar),
+                             CLIENT_FIELD(CBFI_HUD, skillbarBase), CLIENT_FIELD(CBFI_HUD, skillbarTop),
+                             CLIENT_FIELD(CBFI_HUD, focusRing), CLIENT_FIELD(CBFI_HUD, UnitCenter),
+                             CLIENT_FIELD(CBFI_HUD, UnitTop)};
   }
 
   engine::IEnumerator OnSelfTurnStarted(std::shared_ptr<CB_TurnData> turn);
@@ -232,6 +256,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   void UpdateLevelWarning(const std::shared_ptr<CB_UnitObject>& unit);
   void CycleBuffs();
   void DrawPiece();
+  // The ground rings this frame: which show, the arcs' fractions, turns and colours.
+  void DrawRings();
   engine::GameObject* EnsurePiece();
   engine::IEnumerator ShowActionRangeAfter(std::vector<std::shared_ptr<CB_ActionContainer>> containers,
                                            std::vector<std::shared_ptr<CB_ActionContainer>> filter, float delay);

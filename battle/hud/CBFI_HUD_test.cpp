@@ -18,7 +18,9 @@
 #include "battle/core/CB_Manager.h"
 #include "data/CB_UnitData.h"
 #include "battle/core/SampleBattleTestSupport.h"
+#include "battle/hud/CBFI_HUD_Circle.h"
 #include "battle/hud/CBFI_HUD_Text.h"
+#include "graphics/geo/CGeo2D_Cricle.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/input/CBUI_ActionSelection.h"
@@ -324,6 +326,46 @@ TEST_F(FieldHudLookTest, SeveralBuffIconsTakeTurnsOneAtATime) {
   EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0, 1}));
 }
 
+// While several icons take turns, the one shown fades in and out over its 1.5 s and the others are
+// hidden; a single icon stands fully shown. The locator the HUD hides shrinks away before it goes.
+TEST_F(FieldHudLookTest, TheShownBuffIconFadesWhileSeveralTakeTurnsAndTheLocatorLingersAsItGoes) {
+  auto alpha = [&](int32_t slot) {
+    return Part<engine::Image>(field->ScreenPiece(), "Hud/Buffs/Buff" + std::to_string(slot))->color().a;
+  };
+  ASSERT_TRUE(unit->AttachBuff(unit, "StatChange", CSON::FromJSON(R"({"Category":"BUFF","Turn":2,"StatType":"Str","Percent":0})")));
+  field->UpdateHud(unit);
+  StepFrames(3);
+  EXPECT_FLOAT_EQ(alpha(0), 1.0f) << "one icon, fully shown";
+
+  ASSERT_TRUE(unit->AttachBuff(unit, "StatChange", CSON::FromJSON(R"({"Category":"BUFF","Turn":5,"StatType":"Str","Percent":0})")));
+  field->UpdateHud(unit);
+  engine::Time::timeScale(0.0f);
+  Step();
+  const int32_t shown = field->ShownBuffSlot();
+  float low = 3.0f, high = 0.0f;
+  for (int i = 0; i < 80; ++i) {
+    Step();
+    if (field->ShownBuffSlot() != shown) break;
+    low = std::min(low, alpha(shown));
+    high = std::max(high, alpha(shown));
+    EXPECT_FLOAT_EQ(alpha(1 - shown), 0.0f) << "frame " << i;
+  }
+  engine::Time::timeScale(1.0f);
+  EXPECT_LT(low, 0.2f);
+  EXPECT_GT(high, 1.8f);
+
+  field->ShowLocator(true);
+  StepFrames(30);
+  ASSERT_TRUE(Shown("Locator"));
+  field->ShowLocator(false);
+  EXPECT_FALSE(field->LocatorShown());
+  StepSeconds(0.5);
+  EXPECT_TRUE(Shown("Locator")) << "shrinking away";
+  EXPECT_LT(Part(field->ScreenPiece(), "Locator")->transform()->localScale().x, 1.0f);
+  StepSeconds(0.6);
+  EXPECT_FALSE(Shown("Locator"));
+}
+
 // Each icon slot carries its buff's own count (and picture, when its board has one); more
 // distinct icons than the template's five slots add slots copied from the first, and the cycle
 // shows them all in turn.
@@ -617,6 +659,72 @@ TEST_F(FieldHudLookTest, ReducedUiShrinksTheListedPartsAndAScreensPanelHangsUnde
   engine::GameObject* loose = engine::GameObject::Create("Loose");
   EXPECT_FALSE(bare->AttachToUnitInfoPanel(loose));
   EXPECT_EQ(loose->transform()->parent(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped field root lays its ground rings out for the unit's radius: the circle, the arcs
+// inside it and the focus segments outside, the anchors at the centre and top; a size of 0 or
+// less hides the rings and keeps their geometry. The arcs then follow the hit points and charge.
+TEST_F(FieldHudLookTest, TheGroundRingsAreLaidOutForTheUnitsRadiusAndFollowItsState) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/battle/_fi_FieldUnitRoot.template.yaml";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("_fi_FieldUnitRoot", battletest::ReadFile(file), file, error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* root = tpl->Instantiate();
+  CBFI_HUD* shipped = root->GetComponent<CBFI_HUD>();
+  ASSERT_TRUE(shipped && shipped->unitCircle && shipped->hudCircle && shipped->hpbar && shipped->skillbar);
+  ASSERT_EQ(shipped->focusRing.size(), 4u);
+  shipped->UpdateHud(unit);
+  Step();
+  const float v = unit->m_radius.engineUnit();
+  ASSERT_GT(v, 0.0f);
+  EXPECT_FLOAT_EQ(shipped->Size(), v);
+  struct Ring {
+    const char* name;
+    CGeo2D_Cricle* ring;
+    float radius, thickness;
+  };
+  const Ring rings[] = {{"hp arc", shipped->hpbar.Get(), v - 0.07f, 0.05f},
+                        {"hp base", shipped->hpbarBase.Get(), v - 0.07f, 0.05f},
+                        {"skill arc", shipped->skillbar.Get(), v - 0.12f, 0.03f},
+                        {"skill base", shipped->skillbarBase.Get(), v - 0.12f, 0.03f},
+                        {"focus", shipped->focusRing[2].Get(), v + 0.12f, 0.4f},
+                        {"circle", shipped->hudCircle.Get()->HudBase.Get(), v, 0.05f}};
+  for (const Ring& r : rings) {
+    ASSERT_TRUE(r.ring) << r.name;
+    EXPECT_FLOAT_EQ(r.ring->m_radius(), r.radius) << r.name;
+    EXPECT_FLOAT_EQ(r.ring->m_thickness(), r.thickness) << r.name;
+  }
+  EXPECT_NEAR(shipped->focusRing[2].Get()->transform()->localRotation().eulerAngles().y, 225.0f, 1e-2f);
+  EXPECT_FLOAT_EQ(shipped->UnitTop.Get()->localPosition().y, 1.2f * v);
+  EXPECT_FLOAT_EQ(shipped->UnitCenter.Get()->localPosition().y, v);
+  EXPECT_TRUE(shipped->unitCircle.Get()->gameObject()->activeSelf());
+  EXPECT_NEAR(shipped->hpbar.Get()->m_fraction(), shipped->HpBarFraction(), 1e-5f);
+  EXPECT_EQ(shipped->hudCircle.Get()->team, EB_Team::Player1);
+
+  // A previewed loss shows the preview arc from where the hit-point arc will end.
+  shipped->ShowHpPreview(unit->m_hp / 2);
+  StepFrames(120);
+  EXPECT_TRUE(shipped->hpPreviewBar.Get()->gameObject()->activeSelf());
+  EXPECT_NEAR(shipped->hpbar.Get()->m_fraction(), 0.25f, 0.01f);
+  EXPECT_NEAR(shipped->hpPreviewBar.Get()->m_fraction(), 0.25f, 0.01f);
+  shipped->StopHpPreview();
+  Step();
+  EXPECT_FALSE(shipped->hpPreviewBar.Get()->gameObject()->activeSelf());
+
+  // No size: the rings go and keep what they were.
+  shipped->Size(0.0f);
+  Step();
+  EXPECT_FALSE(shipped->unitCircle.Get()->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(shipped->hpbar.Get()->m_radius(), v - 0.07f);
+  shipped->Size(2.0f);
+  Step();
+  EXPECT_TRUE(shipped->unitCircle.Get()->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(shipped->hpbar.Get()->m_radius(), 1.93f);
+  EXPECT_FLOAT_EQ(shipped->hudCircle.Get()->_size, 2.0f);
 }
 
 }  // namespace

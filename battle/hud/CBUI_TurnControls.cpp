@@ -611,6 +611,9 @@ void CBUI_PlayerTurnPanel::UpdateUISize() {
 }
 
 void CBUI_ErrorMessage::Show(const std::string& text) {
+  // A new reason sounds once; the same line asked for again only stays up longer.
+  if (text != _text && CGlobalManager::IsInstanceExist())
+    if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->PlaySFX(audio->DefaultSound.GetRandomClipById("Error"));
   _text = text;
   _shown = true;
   _shownAt = engine::Time::realtimeSinceStartup();

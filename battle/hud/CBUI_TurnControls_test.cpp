@@ -22,6 +22,7 @@
 #include "engine/testing/TempDir.h"
 #include "core/cson/CSON.h"
 #include "services/audio/CAudioManager.h"
+#include "services/audio/CB_UnitSoundboard.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -510,6 +511,52 @@ TEST_F(TurnControlsLookTest, TheBurstsTheMetersTicksAndTheEndTurnPressSoundThrou
   EXPECT_EQ(played("sfx_battle_to_end_turn"), before + 1);
   button->Mode(M::WAIT);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Wait"));
+}
+
+}  // namespace
+
+namespace {
+
+// The error line sounds the refusal from the audio manager's built-in board, once for each new
+// reason: the same line asked for again within its time only stays up.
+TEST_F(TurnControlsLookTest, ANewErrorLineSoundsTheErrorOnceAndTheSameLineAgainStaysSilent) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/battle/" +
+                           CAudioManager::DEFAULT_SOUNDBOARD_ID + ".soundboard.yaml";
+  engine::DataAsset data{CAudioManager::DEFAULT_SOUNDBOARD_ID, {}};
+  data.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"entries", battletest::ReadFile(file)}));
+  auto board = CB_UnitSoundboard::FromDataAsset(data);
+  ASSERT_TRUE(board);
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  ASSERT_TRUE(audio);
+  audio->DefaultSound = *board;
+  auto errors = [&] {
+    size_t n = 0;
+    for (const auto& shot : audio->PlayedEffects()) n += shot.clip && shot.clip->name == "sfx_default_error";
+    return n;
+  };
+  CBUI_ErrorMessage* line = CBUI_ErrorMessage::Instance();
+  ASSERT_TRUE(line);
+  const size_t before = errors();
+  struct Case {
+    const char* text;
+    float realSecondsBefore;
+    size_t soundsAfter;
+  };
+  const Case cases[] = {
+      {"Not enough SP.", 0.0f, 1},
+      {"Not enough SP.", 0.3f, 1},   // the same reason again: no second sound
+      {"Out of range.", 0.0f, 2},    // a new reason sounds
+      {"Out of range.", 1.0f, 3},    // the line has gone: shown anew, it sounds anew
+  };
+  for (const Case& c : cases) {
+    if (c.realSecondsBefore > 0.0f) {
+      AdvanceRealtime(c.realSecondsBefore);
+      Step(0.016f, 0.0);
+    }
+    line->Show(c.text);
+    Step();
+    EXPECT_EQ(errors() - before, c.soundsAfter) << c.text << " after " << c.realSecondsBefore << " s";
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "assets/CAssetResolver.h"
 #include "battle/core/CB_Manager.h"
+#include "core/app/CGlobalManager.h"
+#include "services/audio/CAudioManager.h"
 #include "player/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "data/CB_UnitData.h"
@@ -77,6 +80,12 @@ void CB_FieldBuffView_Dungeon_ToolBar::Start() {
 }
 void CB_FieldBuffView_Dungeon_ToolBar::Show(bool show) { gameObject()->SetActive(show); }
 bool CB_FieldBuffView_Dungeon_ToolBar::Shown() const { return gameObject()->activeSelf(); }
+
+void CB_FieldBuffView_Dungeon::PlaySound(const engine::AssetRef<engine::AudioClip>& clip) const {
+  if (clip.empty() || !CGlobalManager::IsInstanceExist()) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager())
+    if (auto sound = CAssetResolver::Get(clip)) audio->PlaySFX(sound);
+}
 
 // ---- Obtained-artifact list ----
 

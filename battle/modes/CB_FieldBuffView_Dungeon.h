@@ -17,6 +17,8 @@
 #include "battle/modes/CB_FieldBuffView.h"
 #include "battle/modes/CB_FieldBuff_Dungeon.h"
 #include "battle/modes/IB_ModePresentation.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
@@ -299,12 +301,17 @@ class CB_FieldBuffView_Dungeon : public CB_FieldBuffView {
   engine::Ref<CB_FieldBuffView_Dungeon_ArtifactSelect> ArtifactSelect;
   engine::Ref<CB_FieldBuffView_Dungeon_Map> Map;
   engine::Ref<CB_FieldBuffView_Dungeon_ToolBar> ToolBar;
+  // The room map's sounds: a tap on a room that cannot be chosen, and a room confirmed.
+  engine::AssetRef<engine::AudioClip> SFX_GoToMapError;
+  engine::AssetRef<engine::AudioClip> SFX_GoToNextMap;
   bool lockedUIState = false;
   static constexpr auto Fields() {
     using V = CB_FieldBuffView_Dungeon;
     return record::FieldList{CLIENT_FIELD(V, ArtifactList), CLIENT_FIELD(V, ArtifactSelect), CLIENT_FIELD(V, Map),
-                      CLIENT_FIELD(V, ToolBar)};
+                      CLIENT_FIELD(V, ToolBar), CLIENT_FIELD(V, SFX_GoToMapError), CLIENT_FIELD(V, SFX_GoToNextMap)};
   }
+  // Plays one of the view's sounds on the effect source; a missing clip sounds nothing.
+  void PlaySound(const engine::AssetRef<engine::AudioClip>& clip) const;
 
   engine::IEnumerator ShowArtifactSelect(CB_FieldBuffView_Dungeon_ArtifactSelect::CArtifactSelectData offer,
                                          SelectCallback callback);

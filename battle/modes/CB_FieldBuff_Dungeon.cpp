@@ -8,6 +8,7 @@
 #include "player/CB_TeamData.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "data/CB_UnitData.h"
+#include "assets/CAssetResolver.h"
 #include "battle/modes/CB_FieldBuffView_Dungeon.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/modes/IB_ModePresentation.h"
@@ -90,6 +91,8 @@ void CB_FieldBuff_Dungeon::OnSetup() {
     }
     engine::GameObject* object = tpl->Instantiate();
     if (object) createdViews_.push_back(engine::Ref<engine::GameObject>(object));
+    // What the view's template names (its sounds) comes ahead of the screens' first use.
+    CB_Coroutine::StartNewCoroutine(CAssetResolver::Preload(tpl->assetIds(), id));
     auto* view = object ? object->GetComponent<CB_FieldBuffView>() : nullptr;
     if (!view) continue;
     if (auto* dungeon = dynamic_cast<CB_FieldBuffView_Dungeon*>(view)) DungeonView = engine::Ref(dungeon);
@@ -453,6 +456,7 @@ void CB_FieldBuff_Dungeon::OnRoomChosen(const CRoomView& room) {
   if (roomChosen_) return;
   if (room.PosMode != CRoomView::EPosMode::AVAILABLE) {
     CLog::Log("The room " + std::to_string(room.RoomData.RoomId) + " cannot be chosen from here");
+    if (CB_FieldBuffView_Dungeon* view = DungeonView.Get()) view->PlaySound(view->SFX_GoToMapError);
     return;
   }
   std::weak_ptr<CB_FieldBuffData> record = fieldBuffData();
@@ -461,6 +465,7 @@ void CB_FieldBuff_Dungeon::OnRoomChosen(const CRoomView& room) {
     auto mode = From(record);
     if (!mode || mode->roomChosen_) return;
     mode->roomChosen_ = true;
+    if (CB_FieldBuffView_Dungeon* view = mode->DungeonView.Get()) view->PlaySound(view->SFX_GoToNextMap);
     const std::optional<int32_t> box = ShowLoadingBox();
     CB_Coroutine::StartNewCoroutine(mode->GoNextWave(chosen, box));
   };

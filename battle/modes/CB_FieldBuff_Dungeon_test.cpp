@@ -34,6 +34,7 @@
 #include "assets/CAssetPackage.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
+#include "services/audio/CAudioManager.h"
 #include "battle/islandmap/CL_StageSelect_3DMap_Connector.h"
 #include "battle/islandmap/CL_StageSelect_3DMap_Island.h"
 #include "engine/object/GameObject.h"
@@ -713,6 +714,47 @@ TEST_F(DungeonRunTest, BrokenDungeonLevelsAreRefusedBeforeTheBattleStarts) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_NE(error.find("_Level_Dungeon1"), std::string::npos) << error;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The room map sounds its refusal for a room out of reach and its confirmation for a room taken.
+TEST_F(DungeonRunTest, TheRoomMapSoundsARefusedRoomAndAConfirmedOne) {
+  // The sample's two clips, as built-in assets beside the client's (the battle's sound bundle is
+  // in memory by the time the map shows).
+  for (const char* id : {"sfx_dungeon_room_refused", "sfx_dungeon_room_enter"}) {
+    std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/audio_sfx" / (std::string(id) + ".audio.yaml"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream(std::filesystem::path(resources_.path()) / (std::string(id) + ".asset"), std::ios::binary)
+        << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, engine::AssetKind::AudioClip, text.str()));
+  }
+  engine::Resources::ClearCache();
+  BuildScene("field_ruins");
+  Script(EB_Team::NotSet, 1);
+  manager->StartCoroutine(manager->Setup(DungeonParam()));
+  for (int frame = 0; frame < 300 && !manager->setupEnded(); ++frame) Step();
+  auto* dungeon = Dungeon();
+  ASSERT_NE(dungeon, nullptr);
+  ASSERT_NE(View(), nullptr);
+  CAudioManager* audio = CGlobalManager::AudioManager();
+  ASSERT_NE(audio, nullptr);
+  auto played = [&](const std::string& name) {
+    size_t n = 0;
+    for (const auto& shot : audio->PlayedEffects()) n += shot.clip && shot.clip->name == name;
+    return n;
+  };
+  const auto map = dungeon->GetMapData();
+  ASSERT_EQ(map.Rooms[2].PosMode, EPosMode::NONE);
+  dungeon->OnRoomChosen(map.Rooms[2]);
+  EXPECT_EQ(played("sfx_dungeon_room_refused"), 1u);
+  EXPECT_EQ(played("sfx_dungeon_room_enter"), 0u);
+  Step();
+  dungeon->OnRoomChosen(map.Rooms[1]);
+  EXPECT_EQ(played("sfx_dungeon_room_enter"), 1u);
+  EXPECT_EQ(played("sfx_dungeon_room_refused"), 1u);
 }
 
 }  // namespace

@@ -52,10 +52,23 @@ class WebView : public Cloneable<WebView, Component> {
   // Off the phone no page is fetched: a load starts and finishes at once, and says so.
   void LoadURL(const std::string& url) {
     url_ = url;
+    html_.clear();
     RaiseStarted(url);
     RaiseLoaded(url);
   }
+  // Shows page text the game fetched itself, as if it came from the base address (its links and
+  // files resolve against that address).
+  void LoadHTML(const std::string& html, const std::string& baseUrl) {
+    url_ = baseUrl;
+    html_ = html;
+    RaiseStarted(baseUrl);
+    RaiseLoaded(baseUrl);
+  }
   const std::string& Url() const { return url_; }
+  // The page text last given, empty after a load by address.
+  const std::string& Html() const { return html_; }
+  // The load's progress in percent; the stand-in's loads are whole at once.
+  int32_t Progress() const { return url_.empty() ? 0 : 100; }
   // The scripts the page ran in the view, in order; the stand-in only keeps them.
   void EvaluateJS(const std::string& script) { scripts_.push_back(script); }
   const std::vector<std::string>& EvaluatedScripts() const { return scripts_; }
@@ -72,6 +85,7 @@ class WebView : public Cloneable<WebView, Component> {
   bool relative_ = false;
   int32_t marginUpdates_ = 0;
   std::string url_;
+  std::string html_;
   bool initialised_ = false;
   Callbacks callbacks_;
   std::vector<std::string> scripts_;

@@ -122,6 +122,9 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   int32_t PlayCount() const { return plays_; }
   // Stops the emission until the next Play.
   void Stop() { stopped_ = true; }
+  // Removes the particles alive now; the count of clears is what there is to observe.
+  void Clear() { ++clears_; }
+  int32_t ClearCount() const { return clears_; }
   // Whether it plays as soon as its object is on (the engines' default), rather than on Play.
   bool playOnAwake = true;
   // Playing: on while its object is, from the start (playing on awake) or from Play, until Stop.
@@ -162,6 +165,7 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   MinMaxGradient startColor_;
   Color materialColor_ = Color::white();
   int32_t plays_ = 0;
+  int32_t clears_ = 0;
   bool stopped_ = false;
   float startSize_ = 1.0f;
   float rateOverTime_ = 10.0f;

@@ -1,5 +1,7 @@
 #include "lobby/pages/CNewsPage.h"
 
+#include "engine/net/WebRequest.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -179,6 +181,10 @@ void CNewsPage::RefreshViews() {
 void CNewsPage::Update() {
   // The loading indicator shows while the list or a page is on its way.
   if (engine::CanvasGroup* loading = LoadingGroup.Get()) loading->alpha(_coroutine && !_coroutine.IsDone() ? 1.0f : 0.0f);
+  // The bar stands where its animation is.
+  if (engine::Image* bar = ProgressBar.Get())
+    if (const engine::Animator* anim = ProgressAnimation.Get())
+      bar->fillAmount(std::clamp(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f, 1.0f));
   // Only while the panel shows: a popup hides the web view, and it follows its placeholder.
   if (!_show) return;
   webView_.Tick(gameObject());
@@ -454,8 +460,7 @@ engine::IEnumerator CNewsPage::LoadURL(std::string url) {
     // Only http(s) addresses go to the web view.
     if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
       webViewAddress_ = Blanks(url);
-      _loadedOnce = true;
-      ShowWebview(true);
+      co_yield Loading(url);
     } else {
       engine::Debug::LogError("[CNewsPage] news page refused: " + url);
       webViewAddress_.clear();
@@ -476,6 +481,56 @@ engine::IEnumerator CNewsPage::LoadURL(std::string url) {
   }
   _coroutine = engine::Coroutine();
   co_return;
+}
+
+engine::IEnumerator CNewsPage::Loading(std::string url) {
+  if (url.empty()) {
+    engine::Debug::Log("inputUrl == null, Loading, CNewsPage");
+    co_return;
+  }
+  ShowWebview(false);
+  _progress = 0;
+  auto animate = [this](float speed, std::optional<float> at = std::nullopt) {
+    engine::Animator* anim = ProgressAnimation.Get();
+    if (!anim) return;
+    anim->speed(speed);
+    if (at) anim->Play(engine::Animator::StringToHash(kProgressState), 0, *at);
+  };
+  animate(1.0f, 0.0f);
+  co_yield nullptr;
+  // The page is fetched here and handed to the web view as text, so the bar can follow the
+  // download.
+  const std::string address = Blanks(url);
+  std::string page;
+  {
+    auto request = engine::WebRequest::Get(address);
+    request->SendWebRequest();
+    while (!request->isDone()) {
+      _progress = static_cast<int32_t>(request->downloadProgress() * 50.0f);
+      co_yield nullptr;
+    }
+    _progress = 50;
+    if (request->result() == engine::WebRequest::Result::ConnectionError ||
+        request->result() == engine::WebRequest::Result::DataProcessingError) {
+      const size_t slash = address.find_last_of('/');
+      engine::Debug::Log((slash == std::string::npos ? address : address.substr(slash + 1)) + ": Error: " + request->error());
+    } else {
+      page = request->text();  // an error status's page is shown as it came
+    }
+  }
+  engine::Ref<engine::WebView> view(webView_.View(gameObject()));
+  if (engine::WebView* v = view.Get()) v->LoadHTML(page, address);
+  while (_progress <= 99) {
+    engine::WebView* v = view.Get();
+    _progress = 50 + (v ? v->Progress() : 100) / 2;
+    if (const engine::Animator* anim = ProgressAnimation.Get())
+      animate(ProgressSpeed(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, static_cast<float>(_progress) / 100.0f));
+    co_yield nullptr;
+  }
+  engine::Debug::Log("Progress: " + std::to_string(_progress));
+  animate(1.0f, 1.0f);
+  ShowWebview(true);
+  _loadedOnce = true;
 }
 
 void CNewsPage::InitWebView() {

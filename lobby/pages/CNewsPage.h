@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/base/InsertionOrderedMap.h"
+#include "engine/anim/Animator.h"
 #include "engine/base/RecordFields.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
@@ -21,6 +22,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "lobby/pages/CL_NewsPage_NewsItem.h"
 #include "lobby/pages/CL_NewsPage_NewsModel.h"
 #include "lobby/pages/CL_NewsPage_TabButton.h"
@@ -80,6 +82,11 @@ class CNewsPage : public engine::MonoBehaviour {
   engine::Ref<CL_NewsPage_NewsItem> NewsItemTemplate;
   engine::Ref<engine::Transform> NewsListRoot;
   engine::Ref<engine::CanvasGroup> LoadingGroup;
+  // The progress bar of a page's download: its animation runs one state from 0 to 1 at a speed
+  // the download sets, and the bar's fill shows where it stands.
+  engine::Ref<engine::Animator> ProgressAnimation;
+  engine::Ref<engine::Image> ProgressBar;
+  static constexpr const char* kProgressState = "Progress";
   // The object template the lobby's news page makes the panel from.
   static constexpr const char* kTemplateId = "_Prefab_NewsPage";
 
@@ -88,7 +95,8 @@ class CNewsPage : public engine::MonoBehaviour {
                              CLIENT_FIELD(CNewsPage, webViewObject),  CLIENT_FIELD(CNewsPage, ExitBtn),
                              CLIENT_FIELD(CNewsPage, Block),          CLIENT_FIELD(CNewsPage, TabButtons),
                              CLIENT_FIELD(CNewsPage, NewsItemTemplate), CLIENT_FIELD(CNewsPage, NewsListRoot),
-                             CLIENT_FIELD(CNewsPage, LoadingGroup)};
+                             CLIENT_FIELD(CNewsPage, LoadingGroup), CLIENT_FIELD(CNewsPage, ProgressAnimation),
+                             CLIENT_FIELD(CNewsPage, ProgressBar)};
   }
   // The item views on display, one per visible item of the tab, in order.
   const std::vector<engine::Ref<CL_NewsPage_NewsItem>>& ItemViews() const { return itemViews_; }
@@ -150,6 +158,9 @@ class CNewsPage : public engine::MonoBehaviour {
   // packaged page); empty when a page was refused.
   const std::string& Url() const { return _url; }
   const std::string& WebViewAddress() const { return webViewAddress_; }
+  // A web page's load in percent: the download is the first half, the web view's own load the
+  // second.
+  int32_t Progress() const { return _progress; }
   bool WebViewShown() const { return _showWebView; }
   engine::WebView* WebView() { return webView_.View(gameObject()); }
   int32_t FetchCount() const { return fetchCount_; }
@@ -191,6 +202,8 @@ class CNewsPage : public engine::MonoBehaviour {
   std::vector<TabButtonState> tabs_;
   int32_t activeTab_ = -1;
   std::string webViewAddress_;
+  int32_t _progress = 0;
+  engine::IEnumerator Loading(std::string url);
   int32_t fetchCount_ = 0;
   std::vector<engine::Ref<CL_NewsPage_NewsItem>> itemViews_;
 };

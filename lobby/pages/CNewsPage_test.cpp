@@ -225,6 +225,8 @@ TEST_F(LobbyContentTest, ThePanelFromItsTemplateShowsTabsItemsAndItsExits) {
   Step();
   EXPECT_TRUE(panel->LoadingShown()) << "the list is on its way";
   RunUntil([&] { return done; });
+  // Then the first item's page is on its way, and the indicator goes once it has come.
+  RunUntil([&] { return panel->WebViewShown(); });
   Step();
   EXPECT_FALSE(panel->LoadingShown());
 
@@ -554,7 +556,8 @@ TEST_F(LobbyContentTest, WebViewsSitOverTheirPlaceholderAndHideUnderAPopup) {
   panel->Show(true, false);
   panel->SetData(data);
   panel->SetupTabs("");
-  StepFrames(3);
+  // The page is downloaded before the view shows it.
+  RunUntil([&] { return panel->WebViewShown(); });
   ASSERT_TRUE(panel->WebViewShown());
   engine::WebView* view = panel->WebView();
   ASSERT_TRUE(view);
@@ -602,6 +605,45 @@ TEST_F(LobbyContentTest, WebViewsSitOverTheirPlaceholderAndHideUnderAPopup) {
   ui->MessageBox("again", CUI_MessageBox::MessageBoxType::OK, nullptr);
   StepFrames(10);
   EXPECT_FALSE(view->GetVisibility());
+}
+
+// A web page is downloaded by the panel and handed to the view as text with its address as the
+// base, the progress bar running its first half with the download and its second with the view's
+// own load; a page that cannot be fetched at all shows empty once the bar is full.
+TEST_F(LobbyContentTest, AWebPageIsDownloadedWithItsProgressAndHandedToTheViewAsText) {
+  CNewsPage* panel = MakePanel();
+  panel->Show(true, false);
+  engine::GameObject* loading = engine::GameObject::CreateUI("Loading", panel->transform());
+  auto* anim = loading->AddComponent<engine::Animator>();
+  anim->AddState(CNewsPage::kProgressState, 1.0f);
+  panel->ProgressAnimation = engine::Ref<engine::Animator>(anim);
+  auto* bar = engine::GameObject::CreateUI("Fill", loading->transform())->AddComponent<engine::Image>();
+  panel->ProgressBar = engine::Ref<engine::Image>(bar);
+  struct Case {
+    std::string url;
+    std::string page;  // what the view is given
+    bool failureLogged;
+  };
+  const Case cases[] = {{srv.BaseUrl() + "lobby/news_list.json", ReadText(fs::path(kContent) / "news_list.json"), false},
+                        {"http://127.0.0.1:1/news/gone page.html", "", true}};
+  for (const Case& c : cases) {
+    engine::LogCapture logs;
+    panel->LoadUrlSafe(c.url);
+    StepFrames(1);
+    EXPECT_FALSE(panel->WebViewShown()) << c.url << ": hidden while it loads";
+    EXPECT_LT(panel->Progress(), 51) << c.url;
+    RunUntil([&] { return panel->WebViewShown(); });
+    Step();  // the bar is drawn where the animation ended
+    engine::WebView* view = panel->WebView();
+    ASSERT_TRUE(view);
+    std::string address = c.url;
+    for (size_t at = address.find(' '); at != std::string::npos; at = address.find(' ')) address.replace(at, 1, "%20");
+    EXPECT_EQ(view->Url(), address);
+    EXPECT_EQ(view->Html(), c.page) << c.url;
+    EXPECT_EQ(panel->Progress(), 100);
+    EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f) << "the bar ends full";
+    EXPECT_EQ(logs.Contains("gone%20page.html: Error: "), c.failureLogged) << c.url;
+  }
 }
 
 }  // namespace

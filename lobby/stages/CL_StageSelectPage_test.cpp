@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/cson/CSON.h"
 #include "lobby/stages/StageSelectTestSupport.h"
+#include "ui/widgets/IUI_AtlasSpriteAssigner.h"
 
 namespace {
 
@@ -141,6 +143,69 @@ TEST(StageListBannerTest, ARunningEventsPeriodIsWrittenInTheServersZoneWithTheYe
       {utc(2026, 12, 31, 16, 5), utc(2026, 12, 31, 23, 30), "活动时间:2027年1/1 00:05~1/1 07:30为止"},
   };
   for (const Case& c : cases) EXPECT_EQ(Banner::EventPeriodText(c.start, c.end, zone), c.text);
+}
+
+}  // namespace
+
+namespace {
+
+using StageListLookTest = stage_testing::StageSelectFixture;
+
+// A battle entry draws its plate, band, number tab, locked look and boss tags in the pictures of
+// its chapter's kind and its difficulty, its crowns as the earned and unearned crown sprites, and
+// greys while it is held down.
+TEST_F(StageListLookTest, ABattleEntryTakesItsKindsAndDifficultysPicturesAndGreysWhileHeld) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  ASSERT_NE(Main(), nullptr);
+  CL_StageSelect_StageList_List* view = Page()->StageListManager->CurrentActiveStageList()->StageList.Get();
+  auto* top = view->TryGetViewItem(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->Battle_Star.size(), 3u);
+  for (const auto& star : top->Battle_Star) EXPECT_EQ(star->GetSpriteName(), "UI_StageSelection_Sprite03_0");
+  struct Part {
+    const engine::Ref<IUI_AtlasSpriteAssigner_Single>& assigner;
+    const char* sprite;
+  };
+  for (const Part& p : {Part{top->Battle_Base1, "StageList_Regular_NORMAL_Base1"}, Part{top->Battle_Base2, "StageList_Regular_NORMAL_Base2"},
+                        Part{top->Battle_Base3, "StageList_Regular_NORMAL_Base3"},
+                        Part{top->Battle_LockedHover, "StageList_Regular_NORMAL_Locked"},
+                        Part{top->Battle_BossTag1, "StageList_Regular_BossTag1"}, Part{top->Battle_BossTag3, "StageList_Regular_BossTag3"}}) {
+    ASSERT_TRUE(p.assigner) << p.sprite;
+    EXPECT_EQ(p.assigner->GetSpriteName(), p.sprite);
+  }
+
+  ASSERT_FALSE(top->ButtonPressGrahpics.empty());
+  engine::Graphic* plate = top->ButtonPressGrahpics.front().Get();
+  top->Button->OnDown.Invoke(top->Button.Get());
+  StepSeconds(0.25);
+  EXPECT_NEAR(plate->color().r, 0.5f, 1e-3f);
+  EXPECT_NEAR(plate->color().a, 1.0f, 1e-3f);
+  top->Button->OnUp.Invoke(top->Button.Get());
+  StepSeconds(0.1);
+  EXPECT_GT(plate->color().r, 0.55f) << "on its way back";
+  StepSeconds(0.15);
+  EXPECT_NEAR(plate->color().r, 1.0f, 1e-3f);
+}
+
+// The banner asks for the chapter's "Banner" picture in the player's language and waits for it
+// faded out; a chapter without one keeps the banner's own colour, and the period line shows only
+// over a banner picture.
+TEST_F(StageListLookTest, TheBannerAsksForItsChaptersPictureAndShowsThePeriodOnlyOverOne) {
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  CL_StageSelect_StageList_ChapterBanner* banner = Page()->StageListManager->CurrentActiveStageList()->ChapterBanner.Get();
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->BannerId(), "");
+  EXPECT_FLOAT_EQ(banner->Banner->color().a, 1.0f);
+
+  // The tables are loaded afresh for every test, so the chapter's parameters may be changed here.
+  auto chapter = CDatabase::Chapter().GetData("_Chapter_1");
+  ASSERT_TRUE(chapter);
+  chapter->m_param()->SetString("Banner", "banner_chapter_{0}");
+  chapter->m_param()->SetString("StageList_DateLzId", "_Chapter_1");
+  banner->SetUp(chapter, true);
+  EXPECT_EQ(banner->BannerId(), "banner_chapter_en");
+  EXPECT_FLOAT_EQ(banner->Banner->color().a, 0.0f) << "faded out until the picture comes";
+  EXPECT_FALSE(banner->ChapterDate->gameObject()->activeSelf()) << "no picture yet, no period";
 }
 
 }  // namespace

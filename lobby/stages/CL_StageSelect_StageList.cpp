@@ -10,16 +10,20 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/ScrollRect.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/stages/CL_StageSelectPage_StageListManager.h"
 #include "net/CGameServer.h"
+#include "services/localization/CLanguageManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageList);
@@ -42,6 +46,16 @@ void SetActive(const engine::Ref<T>& c, bool active) {
 }
 void SetText(const engine::Ref<engine::Text>& t, const std::string& text) {
   if (engine::Text* x = t.Get()) x->text(text);
+}
+// The atlas of the entries' pictures, shared while any entry holds it.
+std::shared_ptr<CUI_SpriteAtlasCache> EntryAtlas() {
+  static std::weak_ptr<CUI_SpriteAtlasCache> shared;
+  auto atlas = shared.lock();
+  if (!atlas) {
+    atlas = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(CL_StageSelect_StageList_ListItem::kEntryAtlas));
+    shared = atlas;
+  }
+  return atlas;
 }
 // "1-3": the chapter's number and the stage's number.
 std::string StageNumberText(const CB_ChapterStageData& stage) {
@@ -80,7 +94,25 @@ void CL_StageSelect_StageList_ChapterBanner::Bind() {
   TemplateViews::BindObject(TimeLeftTrs, root, "TimeLeft");
   if (!Banner)
     if (engine::Transform* t = root->Find("Banner")) Banner = engine::Ref<engine::Graphic>(t->gameObject()->GetComponent<engine::Graphic>());
+  if (!BannerFrame) TemplateViews::Bind(BannerFrame, root, "BannerFrame");
   if (engine::Graphic* g = Banner.Get()) bannerColor_ = g->color();
+}
+
+void CL_StageSelect_StageList_ChapterBanner::ReleaseBanner() {
+  if (bannerLoader.value) bannerLoader.value->Unload();
+  bannerLoader.value.reset();
+}
+
+void CL_StageSelect_StageList_ChapterBanner::OnDestroy() { ReleaseBanner(); }
+
+void CL_StageSelect_StageList_ChapterBanner::SetBannerSprite(std::shared_ptr<const engine::Sprite> sprite) {
+  if (auto* image = dynamic_cast<engine::Image*>(Banner.Get())) image->sprite(sprite);
+  if (engine::Image* frame = BannerFrame.Get()) frame->sprite(sprite);
+}
+
+void CL_StageSelect_StageList_ChapterBanner::ShowDateWithBanner() {
+  const auto* image = dynamic_cast<const engine::Image*>(Banner.Get());
+  SetActive(ChapterDate, hasDate_ && image && image->sprite());
 }
 
 std::string CL_StageSelect_StageList_ChapterBanner::CountdownText(int64_t seconds) {
@@ -115,7 +147,8 @@ void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_Chap
   SetActive(ChapterName, showName);
   if (showName) SetText(ChapterName, chapter->ChapterName());
   const std::string dateId = p->GetString("StageList_DateLzId", "");
-  SetActive(ChapterDate, !dateId.empty());
+  hasDate_ = !dateId.empty();
+  SetActive(ChapterDate, hasDate_);
   if (!dateId.empty()) {
     std::string period = CLocalizationManager::GetString({"Stage", dateId, "Date"});
     // While the chapter's event runs, its period stands in for the fixed text.
@@ -128,8 +161,39 @@ void CL_StageSelect_StageList_ChapterBanner::SetUp(const std::shared_ptr<CB_Chap
   _timeLimitType = enumnames::Parse<ETimeLimitType>(p->GetString("StageList_TimeLimit", "NoLimit")).value_or(ETimeLimitType::NoLimit);
   SetActive(TimeLeftTrs, _timeLimitType != ETimeLimitType::NoLimit);
   // Without the banner's sprite its own colour stands for it; a dim banner is that colour halved.
-  if (engine::Graphic* g = Banner.Get())
+  if (engine::Graphic* g = Banner.Get()) {
+    engine::TweenManager::Kill(g);
     g->color(dimmed_ ? engine::Color(bannerColor_.r * 0.5f, bannerColor_.g * 0.5f, bannerColor_.b * 0.5f, bannerColor_.a) : bannerColor_);
+  }
+  SetBannerSprite(nullptr);
+  bannerId_.value.clear();
+  const std::string format = p->GetString("Banner", "");
+  if (!format.empty()) {
+    ReleaseBanner();
+    CLanguageManager* language = CGlobalManager::IsInstanceExist() ? CGlobalManager::Language() : nullptr;
+    const std::optional<std::string> id = CompositeFormat::TryFormat(
+        format, std::vector<CompositeFormat::Value>{language ? language->CurrentLanguage() : CLocalizationManager::GetDefaultLanguage()});
+    if (id) bannerId_.value = *id;
+  }
+  if (engine::Graphic* g = Banner.Get(); g && !bannerId_.value.empty()) {
+    // The picture arrives faded out (greyed when dim) and fades in over its time.
+    g->color(dimmed_ ? engine::Color(0.5f, 0.5f, 0.5f, 0.0f) : engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    engine::Ref<engine::Graphic> target(g);
+    engine::Ref<CL_StageSelect_StageList_ChapterBanner> self(this);
+    const std::string wanted = bannerId_.value;
+    bannerLoader.value = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+        wanted, [target, self, wanted](std::shared_ptr<engine::SpriteAsset> asset) {
+          CL_StageSelect_StageList_ChapterBanner* banner = self.Get();
+          engine::Graphic* graphic = target.Get();
+          // A banner set up for another chapter meanwhile keeps that chapter's picture.
+          if (!banner || !graphic || banner->bannerId_.value != wanted || !asset) return;
+          banner->SetBannerSprite(asset->sprite());
+          engine::DOFade(graphic, 1.0f, kBannerFade);
+          banner->ShowDateWithBanner();
+        });
+    bannerLoader.value->Load();
+  }
+  ShowDateWithBanner();
   UpdateTimeLeft();
 }
 
@@ -158,14 +222,32 @@ void CL_StageSelect_StageList_ListItem::Bind() {
   TemplateViews::BindObject(Locked, root, "Locked");
   TemplateViews::BindObject(New, root, "New");
   TemplateViews::BindObject(Battle_Transforms, root, "Battle");
-  TemplateViews::BindObject(Battle_LockedHover, root, "Battle/LockedHover");
+  // The entry's pictures are in the common atlas.
+  auto assigner = [root](engine::Ref<IUI_AtlasSpriteAssigner_Single>& ref, const std::string& path) {
+    if (!ref)
+      if (auto* a = TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(root, path)) ref = engine::Ref<IUI_AtlasSpriteAssigner_Single>(a);
+    if (IUI_AtlasSpriteAssigner_Single* a = ref.Get(); a && !a->AtlasCache) a->AtlasCache = EntryAtlas();
+  };
+  assigner(Battle_Base1, "Battle/Base1");
+  assigner(Battle_Base2, "Battle/Base2");
+  assigner(Battle_Base3, "Battle/Base3");
+  assigner(Battle_LockedHover, "Battle/LockedHover");
+  assigner(Battle_BossTag1, "Battle/BossTag/Tag1");
+  assigner(Battle_BossTag2, "Battle/BossTag/Tag2");
+  assigner(Battle_BossTag3, "Battle/BossTag/Tag3");
   TemplateViews::BindObject(MaterialTag_Transform, root, "Battle/MaterialTag");
   TemplateViews::BindObject(StaminaHalf_Transform, root, "Battle/StaminaHalf");
   TemplateViews::BindObject(BossTag_Transforms, root, "Battle/BossTag");
   if (Battle_Star.empty())
-    for (int32_t i = 0; i < kStarCount; ++i)
-      if (engine::Text* t = TemplateViews::On<engine::Text>(root, "Battle/Stars/Star" + std::to_string(i)))
-        Battle_Star.emplace_back(t);
+    for (int32_t i = 0; i < kStarCount; ++i) {
+      engine::Ref<IUI_AtlasSpriteAssigner_Single> star;
+      assigner(star, "Battle/Stars/Star" + std::to_string(i));
+      if (star) Battle_Star.push_back(star);
+    }
+  if (ButtonPressGrahpics.empty())
+    for (const char* path : {"Plate", "Battle/Base1", "Battle/Base2", "Battle/Base3"})
+      if (engine::Transform* t = root->Find(path))
+        if (auto* g = t->gameObject()->GetComponent<engine::Graphic>()) ButtonPressGrahpics.emplace_back(g);
   TemplateViews::Bind(Battle_StageName, root, "Battle/StageName");
   TemplateViews::Bind(Battle_TeamLevel, root, "Battle/TeamLevel");
   TemplateViews::Bind(Battle_Stamina, root, "Battle/Stamina");
@@ -193,12 +275,32 @@ void CL_StageSelect_StageList_ListItem::Bind() {
     pressHandle_ = b->OnPressed.Add([self](IUI_Button*) {
       if (CL_StageSelect_StageList_ListItem* item = self.Get()) item->Press();
     });
+    downHandle_ = b->OnDown.Add([self](IUI_Button*) {
+      if (CL_StageSelect_StageList_ListItem* item = self.Get()) item->PressLook(true);
+    });
+    upHandle_ = b->OnUp.Add([self](IUI_Button*) {
+      if (CL_StageSelect_StageList_ListItem* item = self.Get()) item->PressLook(false);
+    });
   }
 }
 
+void CL_StageSelect_StageList_ListItem::PressLook(bool down) {
+  // Held down the entry greys over a fifth of a second of real time, and comes back as quickly.
+  const engine::Color to = down ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+  for (const auto& ref : ButtonPressGrahpics)
+    if (engine::Graphic* g = ref.Get()) {
+      engine::TweenManager::Kill(g);
+      if (auto tween = engine::DOColor(g, to, kPressFade)) tween->SetUpdate(true);
+    }
+}
+
 void CL_StageSelect_StageList_ListItem::OnDestroy() {
-  if (IUI_Button* b = Button.Get()) b->OnPressed.Remove(pressHandle_);
-  pressHandle_ = 0;
+  if (IUI_Button* b = Button.Get()) {
+    b->OnPressed.Remove(pressHandle_);
+    b->OnDown.Remove(downHandle_);
+    b->OnUp.Remove(upHandle_);
+  }
+  pressHandle_ = downHandle_ = upHandle_ = 0;
 }
 
 void CL_StageSelect_StageList_ListItem::UpdateNew(const CB_ChapterStageData& stage) {
@@ -223,7 +325,8 @@ void CL_StageSelect_StageList_ListItem::SetItemModel(const std::shared_ptr<CL_St
       const bool on = CPlayerInfo::CurrentInventory().ItemExist(
           CompositeFormat::Format("{0}_Star{1}", stage.m_id, i + 1), EItemType::flag, EInventoryType::REGULAR);
       starSprites_.emplace_back(on ? BattleSprite_Star_On : BattleSprite_Star_Off);
-      if (i < static_cast<int32_t>(Battle_Star.size())) SetText(Battle_Star[static_cast<size_t>(i)], on ? "*" : "-");
+      if (i < static_cast<int32_t>(Battle_Star.size()))
+        if (IUI_AtlasSpriteAssigner_Single* star = Battle_Star[static_cast<size_t>(i)].Get()) star->SetSpriteByName(starSprites_.back());
     }
     SetText(Battle_TeamLevel, stage.TeamLevelText());
     const int32_t cost = CPlayerInfo::GetStageStamina(stage);
@@ -265,9 +368,28 @@ void CL_StageSelect_StageList_ListItem::SetItemModel(const std::shared_ptr<CL_St
     SetActive(New, false);
     _isNew = false;
   }
+  auto chapter = stage.ChapterData();
+  // The battle plate's pictures follow the chapter's kind and the stage's difficulty; chapters of
+  // other kinds keep the pictures they have.
+  const std::string_view chapterType = chapter ? chapter->m_type.view() : std::string_view();
+  const char* kind = chapterType == CB_ChapterData::TYPE_EVENT ? "Event"
+                     : chapterType == "Regular" || chapterType == "SideQuest" ? "Regular"
+                                                                               : nullptr;
+  if (kind) {
+    const std::string level(enumnames::Text(stage.m_stageLevelName));
+    auto assign = [&](const engine::Ref<IUI_AtlasSpriteAssigner_Single>& ref, const std::string& format) {
+      if (IUI_AtlasSpriteAssigner_Single* a = ref.Get()) a->SetSpriteByName(CompositeFormat::Format(format, kind, level));
+    };
+    assign(Battle_Base1, Battle_Base1SpriteNameFormat);
+    assign(Battle_Base2, Battle_Base2SpriteNameFormat);
+    assign(Battle_Base3, Battle_Base3SpriteNameFormat);
+    assign(Battle_LockedHover, Battle_BaseLockedSpriteNameFormat);
+    assign(Battle_BossTag1, Battle_Base1BossTagSprite);
+    assign(Battle_BossTag2, Battle_Base2BossTagSprite);
+    assign(Battle_BossTag3, Battle_Base3BossTagSprite);
+  }
   // A battle of an event chapter is written in the event's colour, every other entry in the
   // regular one.
-  auto chapter = stage.ChapterData();
   const bool eventBattle = _stageType == CB_ChapterStageData::TYPE_REGULAR && chapter &&
                            chapter->m_type.view() == CB_ChapterData::TYPE_EVENT;
   for (const auto& g : eventBattle ? EventBattle_Text : Regular_Text)

@@ -8,17 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "assets/loading/CLoadHelper.h"
 #include "data/CB_ChapterData.h"
 #include "engine/base/Ref.h"
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "net/CGameServer.h"
 #include "ui/widgets/BaseItemModel.h"
 #include "ui/widgets/BaseScrollViewItem.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
+#include "ui/widgets/IUI_AtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CL_StageSelectPage_StageListManager;
@@ -58,8 +61,15 @@ class CL_StageSelect_StageList_ChapterBanner : public engine::Cloneable<CL_Stage
   engine::Ref<engine::Text> TimeLeft;
   engine::Ref<engine::GameObject> TimeLeftTrs;
   engine::Ref<engine::Graphic> Banner;
+  // The frame drawn over the banner, which takes the same sprite; may be absent.
+  engine::Ref<engine::Image> BannerFrame;
+  // Seconds the banner takes to fade in once its sprite is there.
+  static constexpr float kBannerFade = 0.3f;
 
   void SetUp(const std::shared_ptr<CB_ChapterData>& chapter, bool dimWhenLocked);
+  // The banner sprite id asked for last (the chapter's "Banner" with the language code), empty
+  // for a chapter without one.
+  const std::string& BannerId() const { return bannerId_.value; }
   ETimeLimitType TimeLimitType() const { return _timeLimitType; }
   bool Dimmed() const { return dimmed_; }
   // The countdown text for a span in whole seconds.
@@ -70,10 +80,25 @@ class CL_StageSelect_StageList_ChapterBanner : public engine::Cloneable<CL_Stage
  protected:
   void Awake() override { Bind(); }
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void Bind();
   void UpdateTimeLeft();
+  void ReleaseBanner();
+  void SetBannerSprite(std::shared_ptr<const engine::Sprite> sprite);
+  // The period line shows only with a banner picture under it.
+  void ShowDateWithBanner();
+  template <class T>
+  struct NotCopied {
+    NotCopied() = default;
+    NotCopied(const NotCopied&) {}
+    NotCopied& operator=(const NotCopied&) { return *this; }
+    T value{};
+  };
+  NotCopied<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>> bannerLoader;
+  NotCopied<std::string> bannerId_;
+  bool hasDate_ = false;
   ETimeLimitType _timeLimitType = ETimeLimitType::EndOfDay;
   engine::Color bannerColor_{1, 1, 1, 1};
   bool dimmed_ = false;
@@ -87,6 +112,10 @@ class CL_StageSelect_StageList_ListItem
   static constexpr const char* BattleSprite_Star_On = "UI_StageSelection_Sprite03_1";
   static constexpr const char* BattleSprite_Star_Off = "UI_StageSelection_Sprite03_0";
   static constexpr int32_t kStarCount = 3;
+  // The atlas holding the entry's plates, tags and crowns.
+  static constexpr const char* kEntryAtlas = "common";
+  // Seconds a press takes to grey the entry, and to bring it back.
+  static constexpr float kPressFade = 0.2f;
 
   CL_StageSelect_StageList_ListItem() = default;
   CL_StageSelect_StageList_ListItem(const CL_StageSelect_StageList_ListItem& other) : Cloneable(other) {}
@@ -95,12 +124,26 @@ class CL_StageSelect_StageList_ListItem
   engine::Ref<engine::Text> StageNumber;
   engine::Ref<engine::GameObject> Locked;
   engine::Ref<engine::GameObject> New;
+  // Darkened while the entry is held down.
+  std::vector<engine::Ref<engine::Graphic>> ButtonPressGrahpics;
   engine::Ref<engine::GameObject> Battle_Transforms;
-  engine::Ref<engine::GameObject> Battle_LockedHover;
+  // A battle entry's plate, band and number tab and its locked look, by the chapter's kind
+  // ("Event" or "Regular", {0}) and the stage's difficulty name ({1}).
+  std::string Battle_Base1SpriteNameFormat = "StageList_{0}_{1}_Base1";
+  std::string Battle_Base2SpriteNameFormat = "StageList_{0}_{1}_Base2";
+  std::string Battle_Base3SpriteNameFormat = "StageList_{0}_{1}_Base3";
+  std::string Battle_BaseLockedSpriteNameFormat = "StageList_{0}_{1}_Locked";
+  engine::Ref<IUI_AtlasSpriteAssigner_Single> Battle_Base1, Battle_Base2, Battle_Base3;
+  engine::Ref<IUI_AtlasSpriteAssigner_Single> Battle_LockedHover;
   engine::Ref<engine::GameObject> MaterialTag_Transform;
   engine::Ref<engine::GameObject> StaminaHalf_Transform;
   engine::Ref<engine::GameObject> BossTag_Transforms;
-  std::vector<engine::Ref<engine::Text>> Battle_Star;
+  // The boss tags by the chapter's kind ({0}).
+  std::string Battle_Base1BossTagSprite = "StageList_{0}_BossTag1";
+  std::string Battle_Base2BossTagSprite = "StageList_{0}_BossTag2";
+  std::string Battle_Base3BossTagSprite = "StageList_{0}_BossTag3";
+  engine::Ref<IUI_AtlasSpriteAssigner_Single> Battle_BossTag1, Battle_BossTag2, Battle_BossTag3;
+  std::vector<engine::Ref<IUI_AtlasSpriteAssigner_Single>> Battle_Star;
   engine::Ref<engine::Text> Battle_StageName;
   engine::Ref<engine::Text> Battle_TeamLevel;
   engine::Ref<engine::Text> Battle_Stamina;
@@ -142,12 +185,15 @@ class CL_StageSelect_StageList_ListItem
  private:
   void Bind();
   void UpdateNew(const CB_ChapterStageData& stage);
+  void PressLook(bool down);
   std::string _stageType;
   bool _isNew = false;
   std::string tutorialRefId_;
   std::vector<std::string> starSprites_;
   bool bound_ = false;
   int32_t pressHandle_ = 0;
+  int32_t downHandle_ = 0;
+  int32_t upHandle_ = 0;
 };
 
 class CL_StageSelect_StageList_List

@@ -41,6 +41,8 @@ class CAudioManager : public engine::MonoBehaviour {
   std::shared_ptr<engine::AudioMixer> audioMixer;
   // The UI sounds by id ("ButtonDown", "ButtonClick", "ButtonUp", "Error").
   CB_UnitSoundboard DefaultSound;
+  // The built-in board the game fills it from.
+  static constexpr const char* DEFAULT_SOUNDBOARD_ID = "sfx_Default";
 
   float GetMusicVolume() const;
   float GetVoiceVolume() const;
