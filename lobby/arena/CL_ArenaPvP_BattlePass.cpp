@@ -1,4 +1,5 @@
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
+#include "lobby/arena/ArenaPageImages.h"
 
 #include <chrono>
 #include <cmath>
@@ -258,35 +259,10 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
 
 void CL_ArenaPvP_BattlePass::SetImage() {
   Bind();
-  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
-  if (charLoader_) charLoader_->Stop();
-  charLoader_ = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(
-      ArenaNpcAssetId, [self](std::shared_ptr<CSpriteAsset> sprite) {
-        CL_ArenaPvP_BattlePass* page = self.Get();
-        CUI_UGUIAtlasSpriteAssigner* image = page ? page->charImage.Get() : nullptr;
-        if (!image || !sprite || !sprite->Image) return;
-        image->SetSprite(sprite->Image);
-        if (engine::Image* target = image->Target()) {
-          // At the picture's own size, below and left of the page's middle.
-          if (auto* rect = dynamic_cast<engine::RectTransform*>(target->transform()))
-            rect->sizeDelta({sprite->Image->rect.width, sprite->Image->rect.height});
-          target->transform()->localPosition(engine::Vector3(-550.0f, -385.0f, 0.0f));
-          target->transform()->localEulerAngles(engine::Vector3(0.0f, 0.0f, 0.0f));
-          target->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
-        }
-        image->SetColor(engine::Color::white());
-      });
-  charLoader_->Load();
-  if (backgroundLoader) backgroundLoader->Unload();
-  backgroundLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
-      ArenaBackgroundAssetId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
-        CL_ArenaPvP_BattlePass* page = self.Get();
-        CUI_UGUIAtlasSpriteAssigner* image = page ? page->backgroundImage.Get() : nullptr;
-        if (!image || !sprite || !sprite->sprite()) return;
-        image->SetSprite(sprite->sprite());
-        image->SetColor(engine::Color::white());
-      });
-  backgroundLoader->Load();
+  // Below and left of the page's middle.
+  ArenaPageImages::Load({charLoader_, backgroundLoader}, ArenaNpcAssetId, charImage, ArenaBackgroundAssetId,
+                         backgroundImage,
+                         engine::Vector3(-550.0f, -385.0f, 0.0f));
 }
 
 engine::IEnumerator CL_ArenaPvP_BattlePass::LoadBattlePass(std::string battlePassId) {
