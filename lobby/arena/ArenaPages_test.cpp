@@ -1264,7 +1264,8 @@ TEST_F(ArenaPagesTest, TheRewardPanelShowsTheTiersAroundThePlayersMedalAndMarksI
   tier.TierName = "10%";
   row->Setup(tier);
   EXPECT_EQ(row->tierLabel->text(), "10%");
-  const auto& silver = table.m_MedalInfo[2];
+  ASSERT_GE(table.IndexOf("silver", 1), 0);
+  const auto& silver = table.m_MedalInfo[static_cast<size_t>(table.IndexOf("silver", 1))];
   tier.TierName = silver.m_MedalName + "_" + std::to_string(silver.m_MedalLevel);
   row->Setup(tier);
   EXPECT_TRUE(row->tierMedalLabel->gameObject()->activeSelf());
@@ -1386,6 +1387,41 @@ TEST_F(ArenaPagesTest, TheArenaPlaysItsOwnMusicOverTheLobbysAndHandsItBackOnLeav
   EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
 }
 
+TEST_F(ArenaPagesTest, EveryMedalTheServerGivesIsATierOfTheRankTableWithItsRequirement) {
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CPlayerSetting::Language("en");
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  const auto table = CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting();
+  ASSERT_FALSE(table.m_MedalInfo.empty());
+  // Each level's edges and the clamped ends of the server's scale.
+  for (const double score : {0.0, 999.0, 1000.0, 1150.0, 1199.0, 1200.0, 1399.0, 1499.0, 1500.0, 1650.0, 1700.0, 5000.0}) {
+    SCOPED_TRACE(score);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PvpStore::Record mine{id, server::PvpStore::kSeason};
+      mine.score = score;
+      server::PvpStore::StoreRecord(t, mine);
+    });
+    CGlobalManager::PVPManager()->LeaderboardCache.Clear();
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    CL_ArenaPvP_RankingPage* page = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      page = CL_ArenaPvP_RankingPage::Instance();
+      return page && page->Loaded() && page->MyRecord();
+    }));
+    const auto& medal = page->MyRecord()->Medal;
+    const int32_t at = table.IndexOf(medal.Medal, medal.MedalLevel);
+    ASSERT_GE(at, 0) << medal.Medal << " " << medal.MedalLevel;
+    const auto& tier = table.m_MedalInfo[static_cast<size_t>(at)];
+    EXPECT_EQ(tier.m_MedalRank, 0) << "a score's medal is a tier of scores";
+    EXPECT_GE(score, at == 0 ? 0.0 : tier.m_MedalScore);
+    if (tier.m_MedalScoreMax >= 0) EXPECT_LE(score, tier.m_MedalScoreMax);
+    const std::string require = CL_ArenaPvP_RankPreview::RequireText(tier);
+    EXPECT_NE(require.find(" pt"), std::string::npos) << require;
+    CUI_URL::Go("Lobby", std::make_shared<CSON>());
+    StepFrames(30, 1.0f / 60.0f);
+  }
+}
+
 TEST_F(ArenaPagesTest, TheRankingPagesMedalTiersAreNamedInThePlayersLanguage) {
   // The tier keys of the sample's rank table must never reach the page: each row begins with the
   // language's name of its tier.
@@ -1393,8 +1429,11 @@ TEST_F(ArenaPagesTest, TheRankingPagesMedalTiersAreNamedInThePlayersLanguage) {
     const char* language;
     std::vector<std::string> names;
   };
-  const Case cases[] = {{"en", {"Bronze I", "Bronze II", "Silver I", "Gold I", "Champion I"}},
-                        {"zh-cn", {"\u9752\u94dc I", "\u9752\u94dc II", "\u767d\u94f6 I", "\u9ec4\u91d1 I", "\u738b\u8005 I"}}};
+  const Case cases[] = {{"en", {"Bronze I", "Bronze II", "Bronze III", "Silver I", "Silver II", "Silver III", "Gold I",
+                                "Gold II", "Gold III", "Champion I"}},
+                        {"zh-cn", {"\u9752\u94dc I", "\u9752\u94dc II", "\u9752\u94dc III", "\u767d\u94f6 I",
+                                   "\u767d\u94f6 II", "\u767d\u94f6 III", "\u9ec4\u91d1 I", "\u9ec4\u91d1 II",
+                                   "\u9ec4\u91d1 III", "\u738b\u8005 I"}}};
   for (const Case& c : cases) {
     CPlayerSetting::Language(c.language);
     CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
