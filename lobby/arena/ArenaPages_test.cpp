@@ -728,26 +728,38 @@ TEST_F(ArenaPagesTest, TheTopBoardsFirstThreeWearTheirMedalsAndStandOnThePodium)
   auto cson = std::make_shared<CSON>();
   cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
   CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", cson);
-  engine::Transform* rows = nullptr;
+  // One row view per player: a place's medal for the first three, the place as a number after.
+  std::vector<CL_ArenaPvE_PlayerRankingObject*> rows;
   ASSERT_TRUE(StepUntil([&] {
     engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
     auto* board = arena ? arena->GetComponentInChildren<CL_ArenaPvE_TopLeaderBoard>(true) : nullptr;
-    rows = board ? board->transform()->Find("Frame/Rows") : nullptr;
-    return rows && ArenaRows::Texts(rows).size() == 4;
+    rows.clear();
+    if (board)
+      for (const auto& ref : board->playerResultList)
+        if (ref && ref->gameObject()->activeSelf()) rows.push_back(ref.Get());
+    return rows.size() == 4;
   }));
-  const std::vector<std::string> texts = ArenaRows::Texts(rows);
-  EXPECT_EQ(texts[0], "--  3,000") << "a player the user cache lacks";
-  EXPECT_EQ(texts[2], "--  1,000");
-  EXPECT_EQ(texts[3].rfind("4. ", 0), 0u) << texts[3];
-  EXPECT_EQ(texts[3].substr(texts[3].size() - 5), "  900") << texts[3];
-  for (int32_t i = 0; i < 4; ++i)
-    EXPECT_EQ(rows->GetChild(i)->Find("RankImage")->gameObject()->activeSelf(), i < 3) << "row " << i;
+  EXPECT_EQ(rows[0]->nameLabel->text(), "--") << "a player the user cache lacks";
+  EXPECT_EQ(rows[0]->scoreLabel->text(), "3,000 pt");
+  EXPECT_EQ(rows[2]->scoreLabel->text(), "1,000 pt");
+  EXPECT_EQ(rows[3]->scoreLabel->text(), "900 pt");
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(rows[i]->RankImage->gameObject()->activeSelf(), i < 3) << "row " << i;
+    EXPECT_EQ(rows[i]->rankLabel->gameObject()->activeSelf(), i >= 3) << "row " << i;
+  }
+  EXPECT_EQ(rows[3]->rankLabel->text(), "4");
+  EXPECT_TRUE(rows[0]->transform()->parent()->gameObject()->activeInHierarchy()) << "the solo list shows";
 
   // The podium: each of the first three players' first team unit the unit table knows; a record
   // without one leaves its place empty, and the guild view replaces them all.
   engine::GameObject* arena = manager->getPage("Arena")->gameObject();
   auto* board = arena->GetComponentInChildren<CL_ArenaPvE_TopLeaderBoard>(true);
   ASSERT_TRUE(board && board->Podium());
+  // The player's own result stands below the list, as its own row.
+  EXPECT_TRUE(board->isSoloRanked);
+  ASSERT_TRUE(board->currentPlayerResult);
+  EXPECT_TRUE(StepUntil([&] { return board->currentPlayerResult->gameObject()->activeInHierarchy(); }));
+  EXPECT_EQ(board->currentPlayerResult->scoreLabel->text(), "900 pt");
   using Unit = CWantedBossEventManager::CUnit;
   auto record = [](std::vector<Unit> units) {
     CWantedBossEventManager::LeaderBoardRecord r;
