@@ -227,6 +227,10 @@ TEST_F(ArenaPagesTest, ThePassPreviewsTheNextRewardOfThePlayersTrack) {
   EXPECT_FALSE(label("Frame/Buy/Price").empty());
   EXPECT_EQ(label("Frame/BuyDisabled/Price"), label("Frame/Buy/Price"));
   EXPECT_EQ(root->Find("Frame/Buy/PaidToken")->gameObject()->activeSelf(), product->PaidTokenCount() > 0);
+  // The player's points as a plain number beside their icon; the pass's days in local time.
+  EXPECT_EQ(label("Frame/Points"), std::to_string(static_cast<int64_t>(page->ShownPass()->GetPlayerOwnedPoint())));
+  EXPECT_EQ(label("Frame/Dates"), CL_ArenaPvP_BattlePass::PassTimeText(page->ShownPass()->TimeStart) + "~" +
+                                      CL_ArenaPvP_BattlePass::PassTimeText(page->ShownPass()->TimeEnd));
 
   // Each level shows both tracks' first items; the paid one locked, the one to take now lit.
   engine::Transform* rows = root->Find("Frame/Rows");

@@ -1,4 +1,6 @@
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
+
+#include "core/crypto/CTime.h"
 #include "lobby/arena/ArenaPageImages.h"
 
 #include <chrono>
@@ -43,13 +45,23 @@ constexpr const char* kPassLog = "BattlePass";
 constexpr const char* kPassRows = "Frame/Rows";
 constexpr const char* kMagicBarAny = "_Item_Bar_MagicAny";
 
-std::string PassDay(::BattlePass::Instant at) {
-  const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(at)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                static_cast<unsigned>(day.day()));
+}  // namespace
+
+std::string CL_ArenaPvP_BattlePass::PassTimeText(::BattlePass::Instant at) {
+  // The instant on the device's clock, to the minute.
+  const int64_t ms = at.time_since_epoch().count();
+  const auto local = at + CTime::LocalOffsetAt(ms);
+  const auto dayStart = std::chrono::floor<std::chrono::days>(local);
+  const std::chrono::year_month_day day{dayStart};
+  const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(local - dayStart)};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()), static_cast<int>(clock.hours().count()),
+                static_cast<int>(clock.minutes().count()));
   return text;
 }
+
+namespace {
 
 std::string PassItemText(const std::vector<::BattlePass::RewardItem>& items) {
   if (items.empty() || items.front().ItemId.empty()) return "--";
@@ -331,10 +343,10 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
     }
   }
   ArenaRows::SetText(root, "Frame/BuyDisabled/Text", productName);
-  ArenaRows::SetText(root, "Frame/Points",
-                     CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassPoints"),
-                                             static_cast<int64_t>(pass->GetPlayerOwnedPoint())));
-  ArenaRows::SetText(root, "Frame/Dates", PassDay(pass->TimeStart) + "~" + PassDay(pass->TimeEnd));
+  // The points stand beside the pass-point icon, which names them.
+  ArenaRows::SetText(root, "Frame/Points", std::to_string(static_cast<int64_t>(pass->GetPlayerOwnedPoint())));
+  ArenaRows::SetText(root, "Frame/Dates",
+                     CompositeFormat::Format("{0}~{1}", PassTimeText(pass->TimeStart), PassTimeText(pass->TimeEnd)));
 
   // The next reward of the player's own track.
   const Track owned = bought ? Track::Paid : Track::Free;

@@ -47,6 +47,8 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
 
   // Where each level's stretch of the bar ends: halfway to the next level's points (truncated),
   // the last level at its own points.
+  // A pass time as the page writes it: the device's local date and time.
+  static std::string PassTimeText(::BattlePass::Instant at);
   static std::vector<int32_t> BarEndPoints(const std::vector<::BattlePass::Reward>& levels);
   // Each level's bar fill for the points: full up to the stretch that holds them, that one in part
   // (its lower half up to the level's points, its upper half beyond), the rest empty.
