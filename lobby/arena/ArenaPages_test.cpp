@@ -1433,8 +1433,39 @@ TEST_F(ArenaPagesTest, EveryMedalTheServerGivesIsATierOfTheRankTableWithItsRequi
     if (tier.m_MedalScoreMax >= 0) EXPECT_LE(score, tier.m_MedalScoreMax);
     const std::string require = CL_ArenaPvP_RankPreview::RequireText(tier);
     EXPECT_NE(require.find(" pt"), std::string::npos) << require;
+    // The page writes it beside the medal.
+    StepFrames(2);
+    auto* shown = page->transform()->Find("Frame/MedalRequire")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), require);
     CUI_URL::Go("Lobby", std::make_shared<CSON>());
     StepFrames(30, 1.0f / 60.0f);
+  }
+}
+
+TEST_F(ArenaPagesTest, TheOwnRankLineShowsAWholeScoreOnlyOnceItIsRanked) {
+  using S = PVP::PvpLeaderboardStatus;
+  struct Case {
+    const char* name;
+    bool record;
+    S status;
+    double score;
+    int64_t rank;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no record", false, S::Ranked, 0, 0, "Your rank: none yet, -- pt"},
+      {"ranked, rounded down", true, S::Ranked, 1234.9, 4, "Your rank: 4 of 50, 1,234 pt"},
+      {"calibrating keeps its place", true, S::Calibrating, 1234.9, 4, "Your rank: 4 of 50, --- pt"},
+      {"no status", true, S::None, 900, 0, "Your rank: none yet, --- pt"},
+      {"ranked without a place", true, S::Ranked, 1000, 0, "Your rank: none yet, 1,000 pt"},
+  };
+  for (const Case& c : cases) {
+    PVP::PvpPlayerData record;
+    record.Status = c.status;
+    record.Score = c.score;
+    record.Rank = c.rank;
+    EXPECT_EQ(CL_ArenaPvP_RankingPage::ScoreLine(c.record ? &record : nullptr, 50), c.line) << c.name;
   }
 }
 
