@@ -271,13 +271,15 @@ TEST_F(ArenaPagesTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
   EXPECT_EQ(Asked(redeem), 0u);
   EXPECT_EQ(TopBox<CUI_CostBox>(), nullptr);
 
-  page->RedeemBattlePassItem(Track::Free, 0);
+  // The level row's own button asks the same, for its level.
+  auto* first = page->transform()->Find("Frame/Rows")->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_BattlePass_RewardObject>();
+  ASSERT_TRUE(first && first->_freeRedeemButton && first->_freeRedeemButton->activeInHierarchy());
+  first->_freeRedeemButton->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   ASSERT_NE(box = WaitBox<CUI_CostBox>(), nullptr);
   box->Yes->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return Held("_Item_Herb") == herbs + 2; }));
   EXPECT_EQ(Asked(redeem), 1u);
   EXPECT_TRUE(page->ShownPass()->IsRedeemed(page->ShownPass()->Rewards[0], Track::Free));
-  auto* first = page->transform()->Find("Frame/Rows")->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_BattlePass_RewardObject>();
   ASSERT_TRUE(StepUntil([&] { return first->freeGotLabel->activeSelf(); })) << "a reward taken carries its mark";
   EXPECT_FALSE(first->freeRewardLight->activeSelf());
 

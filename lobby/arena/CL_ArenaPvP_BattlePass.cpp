@@ -127,9 +127,6 @@ void CL_ArenaPvP_BattlePass::OnDestroy() {
   subscriptions_.clear();
   if (_loader) _loader->Unload();
   _loader.reset();
-  for (auto& loader : rowLoaders_)
-    if (loader) loader->Unload();
-  rowLoaders_.clear();
 }
 
 void CL_ArenaPvP_BattlePass::LoadPassPointIcon(engine::Image* image, IconLoader& loader) {
@@ -207,31 +204,6 @@ void CL_ArenaPvP_BattlePass::Bind() {
   });
 }
 
-void CL_ArenaPvP_BattlePass::BindRows() {
-  engine::Transform* rows = transform()->Find(kPassRows);
-  if (!rows) return;
-  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
-  for (; rowsBound_ < rows->childCount(); ++rowsBound_) {
-    engine::Transform* row = rows->GetChild(rowsBound_);
-    const int32_t level = rowsBound_;
-    auto bindRow = [&](const char* path, std::function<void(CL_ArenaPvP_BattlePass&)> action) {
-      if (!row->Find(path)) return;
-      engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(row, path));
-      if (IUI_Button* b = button.Get())
-        subscriptions_.emplace_back(button, b->OnPressed.Add([self, action](IUI_Button*) {
-          if (CL_ArenaPvP_BattlePass* page = self.Get()) action(*page);
-        }));
-    };
-    bindRow("Free", [level](CL_ArenaPvP_BattlePass& p) { p.RedeemBattlePassItem(Track::Free, level); });
-    bindRow("Paid", [level](CL_ArenaPvP_BattlePass& p) { p.RedeemBattlePassItem(Track::Paid, level); });
-    bindRow("Boost", [level](CL_ArenaPvP_BattlePass& p) { p.BoostBattlePassLevel(level); });
-    rowLoaders_.resize(static_cast<size_t>(rowsBound_) + 1);
-    engine::Transform* icon = row->Find("Icon");
-    LoadPassPointIcon(icon ? icon->gameObject()->GetComponent<engine::Image>() : nullptr,
-                      rowLoaders_[static_cast<size_t>(rowsBound_)]);
-  }
-}
-
 void CL_ArenaPvP_BattlePass::SetEntranceShown(bool shown) {
   // The ranking page's button that leads here.
   if (engine::Transform* parent = transform()->parent())
@@ -285,7 +257,6 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::LoadBattlePass(std::string battlePas
   _battlePass = found;
   std::vector<std::string> blank(found->Rewards.size());
   ArenaRows::Fill(transform()->Find(kPassRows), blank);
-  BindRows();
   SetShownAt(transform(), "Frame/Buy", found->IsActive());
   RefreshData();
 }
