@@ -786,8 +786,13 @@ TEST_F(ArenaPagesTest, TheTopBoardsFirstThreeWearTheirMedalsAndStandOnThePodium)
   EXPECT_FALSE(shown[1].has_value());
   ASSERT_TRUE(shown[2].has_value());
   EXPECT_EQ(shown[2]->UnitId, "_Unit_Bram") << "the fourth player has no place";
-  board->Switch();
+  // The switch as the player presses it: the guild view, its caption leading back to the players.
+  auto* press = dynamic_cast<CUI_UGUIButton*>(board->SwitchButton.Get());
+  ASSERT_TRUE(press && board->SwitchLabel);
+  press->SimulateClickOnce();
   Step();
+  EXPECT_EQ(board->currentMode, CL_ArenaPvE_TopLeaderBoard::ERankingMode::GuildMode);
+  EXPECT_EQ(board->SwitchLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvE.SwitchTopSolo"));
   for (const auto& place : board->Podium()->Shown()) EXPECT_FALSE(place.has_value()) << "no guild master at hand";
 }
 

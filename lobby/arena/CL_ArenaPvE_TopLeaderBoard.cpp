@@ -28,6 +28,7 @@
 #include "assets/loading/CLoadHelper.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -56,6 +57,9 @@ void CL_ArenaPvE_TopLeaderBoard::Bind() {
   bind(GuildCurrentWarp, "Frame/GuildCurrentWarp");
   bind(currentPlayerResult, "Frame/PlayerCurrentWarp/Row");
   bind(currentGuildResult, "Frame/GuildCurrentWarp/Row");
+  if (!SwitchButton && root->Find("Frame/Switch"))
+    SwitchButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Switch"));
+  bind(SwitchLabel, "Frame/Switch/Text");
   if (!playerResultTrs)
     if (engine::Transform* t = root->Find("Frame/PlayerResultWarp/Rows")) playerResultTrs = engine::Ref<engine::Transform>(t);
   if (!guildResultTrs)
@@ -71,10 +75,10 @@ void CL_ArenaPvE_TopLeaderBoard::GrowList(engine::Transform* parent, std::vector
 }
 
 engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
-  if (!switchButton_ && transform()->Find("Frame/Switch")) {
-    switchButton_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Switch"));
+  Bind();
+  if (!switchHandle_) {
     engine::Ref<CL_ArenaPvE_TopLeaderBoard> self(this);
-    if (IUI_Button* b = switchButton_.Get())
+    if (IUI_Button* b = SwitchButton.Get())
       switchHandle_ = b->OnPressed.Add([self](IUI_Button*) {
         if (CL_ArenaPvE_TopLeaderBoard* page = self.Get()) page->Switch();
       });
@@ -83,7 +87,7 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
 }
 
 void CL_ArenaPvE_TopLeaderBoard::OnDestroy() {
-  if (IUI_Button* b = switchButton_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
+  if (IUI_Button* b = SwitchButton.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
   switchHandle_ = 0;
 }
 
@@ -237,9 +241,8 @@ void CL_ArenaPvE_TopLeaderBoard::Switch() {
 void CL_ArenaPvE_TopLeaderBoard::ApplySwitch() {
   Bind();
   const bool solo = currentMode == ERankingMode::SoloMode;
-  engine::Transform* root = transform();
-  ArenaRows::SetText(root, "Frame/Switch/Text",
-                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+  if (engine::Text* label = SwitchLabel.Get())
+    label->text(CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
   if (CUI_Transition* t = PlayerResultWarp.Get()) t->Show(solo, true);
   if (CUI_Transition* t = PlayerCurrentWarp.Get()) t->Show(isSoloRanked && solo, true);
   if (CUI_Transition* t = GuildResultWarp.Get()) t->Show(!solo, true);

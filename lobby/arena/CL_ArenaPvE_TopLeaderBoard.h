@@ -16,6 +16,7 @@ class CL_Podium3DRenderer;
 class CUI_Transition;
 class IUI_Button;
 namespace engine {
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -40,6 +41,9 @@ class CL_ArenaPvE_TopLeaderBoard : public CLobbyPageBase {
   // The two lists (the first row of each laid out as the template, copies made as the boards
   // grow), the player's own solo and guild rows, and the transitions that show each.
   engine::Ref<CUI_Transition> PlayerResultWarp, GuildResultWarp, PlayerCurrentWarp, GuildCurrentWarp;
+  // Flips between the two views; its caption names the view it leads to.
+  engine::Ref<IUI_Button> SwitchButton;
+  engine::Ref<engine::Text> SwitchLabel;
   engine::Ref<CL_ArenaPvE_PlayerRankingObject> currentPlayerResult;
   engine::Ref<CL_ArenaPvE_GuildRankingObject> currentGuildResult;
   engine::Ref<engine::Transform> playerResultTrs, guildResultTrs;
@@ -61,6 +65,5 @@ class CL_ArenaPvE_TopLeaderBoard : public CLobbyPageBase {
   // Copies of the list's template row until it holds count rows; rows are reused, the list only grows.
   template <class Row>
   void GrowList(engine::Transform* parent, std::vector<engine::Ref<Row>>& list, size_t count);
-  engine::Ref<IUI_Button> switchButton_;
   int64_t switchHandle_ = 0;
 };
