@@ -57,6 +57,7 @@ void CL_ArenaPvE_TopLeaderBoard::Bind() {
   bind(GuildCurrentWarp, "Frame/GuildCurrentWarp");
   bind(currentPlayerResult, "Frame/PlayerCurrentWarp/Row");
   bind(currentGuildResult, "Frame/GuildCurrentWarp/Row");
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
   if (!SwitchButton && root->Find("Frame/Switch"))
     SwitchButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Switch"));
   bind(SwitchLabel, "Frame/Switch/Text");
@@ -91,7 +92,11 @@ void CL_ArenaPvE_TopLeaderBoard::OnDestroy() {
   switchHandle_ = 0;
 }
 
-void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) { TopBoardPodium::Show(transform(), Podium3DRenderer, show); }
+void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool animated) {
+  Bind();
+  TopBoardPodium::Show(transform(), Podium3DRenderer, show);
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, animated);
+}
 
 CL_Podium3DRenderer* CL_ArenaPvE_TopLeaderBoard::Podium() { return TopBoardPodium::Of(transform(), Podium3DRenderer); }
 
@@ -228,6 +233,7 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
       if (i < guildCount) row->SetUp(guildTop->Records[i]);
     }
   ApplySwitch();
+  Show(true, PageCson() && PageCson()->GetBoolean("Animated", false));
   CLog::Info("Arena: wanted-boss top board " + std::to_string(bossId) + ": " + std::to_string(soloCount) +
                  " player(s), " + std::to_string(guildCount) + " guild(s)",
              "Arena");

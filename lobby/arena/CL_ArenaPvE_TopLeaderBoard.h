@@ -41,6 +41,8 @@ class CL_ArenaPvE_TopLeaderBoard : public CLobbyPageBase {
   // The two lists (the first row of each laid out as the template, copies made as the boards
   // grow), the player's own solo and guild rows, and the transitions that show each.
   engine::Ref<CUI_Transition> PlayerResultWarp, GuildResultWarp, PlayerCurrentWarp, GuildCurrentWarp;
+  // Shows and hides the page.
+  engine::Ref<CUI_Transition> Transition;
   // Flips between the two views; its caption names the view it leads to.
   engine::Ref<IUI_Button> SwitchButton;
   engine::Ref<engine::Text> SwitchLabel;
