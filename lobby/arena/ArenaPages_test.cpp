@@ -652,8 +652,9 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
   EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the panel waits for its button";
   page->currentMode = CL_ArenaPvE_RankingPage::ERankingMode::GuildMode;
   page->ApplyMode();
-  engine::Transform* open = page->transform()->Find("Frame/Guild/MemberScore");
+  engine::Transform* open = page->transform()->Find("Frame/Guild/HaveGuildWarp/MemberScore");
   ASSERT_TRUE(open && open->gameObject()->activeInHierarchy()) << "a player in a guild has the members' button";
+  EXPECT_FALSE(page->transform()->Find("Frame/Guild/NoGuildWarp")->gameObject()->activeSelf());
   open->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(30, 1.0f / 60.0f);
   ASSERT_TRUE(panel->gameObject()->activeSelf());
