@@ -816,6 +816,9 @@ TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEa
     page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
     return page && page->Loaded();
   }));
+  // A player in no guild: the guild view's own part for such a player, not the member's.
+  EXPECT_TRUE(page->transform()->Find("Frame/Guild/NoGuildWarp")->gameObject()->activeSelf());
+  EXPECT_FALSE(page->transform()->Find("Frame/Guild/HaveGuildWarp")->gameObject()->activeSelf());
   auto stageRow = CDatabase::Chapter().GetChapterStageData(stage);
   ASSERT_TRUE(stageRow);
   ASSERT_EQ(stageRow->m_extraTarget.size(), 3u) << "the sample boss stage has three extra targets";
