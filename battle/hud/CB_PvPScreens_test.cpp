@@ -325,12 +325,12 @@ TEST_F(PvpMedalViewTest, TheMedalChangeFollowsTheTierAndTheRequirementFollowsThe
     bool errorLine;
   };
   const Case cases[] = {
-      {Medal("bronze", 1), Medal("bronze", 2), O::MedalRankUp, "100 - 199 pt", false},
-      {Medal("bronze", 2), Medal("silver", 1), O::WholeMedalUp, "200 - 399 pt", false},
-      {Medal("bronze", 2), Medal("bronze", 1), O::MedalRankDown, "0 - 99 pt", false},
-      {Medal("silver", 1), Medal("bronze", 2), O::None, "100 - 199 pt", true},
-      {Medal("gold", 1), Medal("gold", 1), O::None, "400 pt or more", false},
-      {Medal("gold", 1), Medal("top", 1), O::WholeMedalUp, "Top 10 of the ranking", false},
+      {Medal("bronze", 1), Medal("bronze", 2), O::MedalRankUp, "1000 - 1099 pt", false},
+      {Medal("bronze", 3), Medal("silver", 1), O::WholeMedalUp, "1200 - 1299 pt", false},
+      {Medal("bronze", 2), Medal("bronze", 1), O::MedalRankDown, "0 - 999 pt", false},
+      {Medal("silver", 1), Medal("bronze", 3), O::None, "1100 - 1199 pt", true},
+      {Medal("gold", 3), Medal("gold", 3), O::None, "1700 pt or more", false},
+      {Medal("gold", 3), Medal("top", 1), O::WholeMedalUp, "Top 10 of the ranking", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before.Medal + " -> " + c.after.Medal + std::to_string(c.after.MedalLevel));

@@ -227,6 +227,10 @@ TEST_F(ArenaPagesTest, ThePassPreviewsTheNextRewardOfThePlayersTrack) {
   EXPECT_FALSE(label("Frame/Buy/Price").empty());
   EXPECT_EQ(label("Frame/BuyDisabled/Price"), label("Frame/Buy/Price"));
   EXPECT_EQ(root->Find("Frame/Buy/PaidToken")->gameObject()->activeSelf(), product->PaidTokenCount() > 0);
+  // The player's points as a plain number beside their icon; the pass's days in local time.
+  EXPECT_EQ(label("Frame/Points"), std::to_string(static_cast<int64_t>(page->ShownPass()->GetPlayerOwnedPoint())));
+  EXPECT_EQ(label("Frame/Dates"), CL_ArenaPvP_BattlePass::PassTimeText(page->ShownPass()->TimeStart) + "~" +
+                                      CL_ArenaPvP_BattlePass::PassTimeText(page->ShownPass()->TimeEnd));
 
   // Each level shows both tracks' first items; the paid one locked, the one to take now lit.
   engine::Transform* rows = root->Find("Frame/Rows");
@@ -267,13 +271,15 @@ TEST_F(ArenaPagesTest, ARedeemAsksInItsBoxAndOnlyAYesReachesTheServer) {
   EXPECT_EQ(Asked(redeem), 0u);
   EXPECT_EQ(TopBox<CUI_CostBox>(), nullptr);
 
-  page->RedeemBattlePassItem(Track::Free, 0);
+  // The level row's own button asks the same, for its level.
+  auto* first = page->transform()->Find("Frame/Rows")->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_BattlePass_RewardObject>();
+  ASSERT_TRUE(first && first->_freeRedeemButton && first->_freeRedeemButton->activeInHierarchy());
+  first->_freeRedeemButton->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   ASSERT_NE(box = WaitBox<CUI_CostBox>(), nullptr);
   box->Yes->SimulateClickOnce();
   ASSERT_TRUE(StepUntil([&] { return Held("_Item_Herb") == herbs + 2; }));
   EXPECT_EQ(Asked(redeem), 1u);
   EXPECT_TRUE(page->ShownPass()->IsRedeemed(page->ShownPass()->Rewards[0], Track::Free));
-  auto* first = page->transform()->Find("Frame/Rows")->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_BattlePass_RewardObject>();
   ASSERT_TRUE(StepUntil([&] { return first->freeGotLabel->activeSelf(); })) << "a reward taken carries its mark";
   EXPECT_FALSE(first->freeRewardLight->activeSelf());
 
@@ -646,8 +652,9 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
   EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the panel waits for its button";
   page->currentMode = CL_ArenaPvE_RankingPage::ERankingMode::GuildMode;
   page->ApplyMode();
-  engine::Transform* open = page->transform()->Find("Frame/Guild/MemberScore");
+  engine::Transform* open = page->transform()->Find("Frame/Guild/HaveGuildWarp/MemberScore");
   ASSERT_TRUE(open && open->gameObject()->activeInHierarchy()) << "a player in a guild has the members' button";
+  EXPECT_FALSE(page->transform()->Find("Frame/Guild/NoGuildWarp")->gameObject()->activeSelf());
   open->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(30, 1.0f / 60.0f);
   ASSERT_TRUE(panel->gameObject()->activeSelf());
@@ -728,26 +735,38 @@ TEST_F(ArenaPagesTest, TheTopBoardsFirstThreeWearTheirMedalsAndStandOnThePodium)
   auto cson = std::make_shared<CSON>();
   cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
   CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage/TopLeaderBoard", cson);
-  engine::Transform* rows = nullptr;
+  // One row view per player: a place's medal for the first three, the place as a number after.
+  std::vector<CL_ArenaPvE_PlayerRankingObject*> rows;
   ASSERT_TRUE(StepUntil([&] {
     engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
     auto* board = arena ? arena->GetComponentInChildren<CL_ArenaPvE_TopLeaderBoard>(true) : nullptr;
-    rows = board ? board->transform()->Find("Frame/Rows") : nullptr;
-    return rows && ArenaRows::Texts(rows).size() == 4;
+    rows.clear();
+    if (board)
+      for (const auto& ref : board->playerResultList)
+        if (ref && ref->gameObject()->activeSelf()) rows.push_back(ref.Get());
+    return rows.size() == 4;
   }));
-  const std::vector<std::string> texts = ArenaRows::Texts(rows);
-  EXPECT_EQ(texts[0], "--  3,000") << "a player the user cache lacks";
-  EXPECT_EQ(texts[2], "--  1,000");
-  EXPECT_EQ(texts[3].rfind("4. ", 0), 0u) << texts[3];
-  EXPECT_EQ(texts[3].substr(texts[3].size() - 5), "  900") << texts[3];
-  for (int32_t i = 0; i < 4; ++i)
-    EXPECT_EQ(rows->GetChild(i)->Find("RankImage")->gameObject()->activeSelf(), i < 3) << "row " << i;
+  EXPECT_EQ(rows[0]->nameLabel->text(), "--") << "a player the user cache lacks";
+  EXPECT_EQ(rows[0]->scoreLabel->text(), "3,000 pt");
+  EXPECT_EQ(rows[2]->scoreLabel->text(), "1,000 pt");
+  EXPECT_EQ(rows[3]->scoreLabel->text(), "900 pt");
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(rows[i]->RankImage->gameObject()->activeSelf(), i < 3) << "row " << i;
+    EXPECT_EQ(rows[i]->rankLabel->gameObject()->activeSelf(), i >= 3) << "row " << i;
+  }
+  EXPECT_EQ(rows[3]->rankLabel->text(), "4");
+  EXPECT_TRUE(rows[0]->transform()->parent()->gameObject()->activeInHierarchy()) << "the solo list shows";
 
   // The podium: each of the first three players' first team unit the unit table knows; a record
   // without one leaves its place empty, and the guild view replaces them all.
   engine::GameObject* arena = manager->getPage("Arena")->gameObject();
   auto* board = arena->GetComponentInChildren<CL_ArenaPvE_TopLeaderBoard>(true);
   ASSERT_TRUE(board && board->Podium());
+  // The player's own result stands below the list, as its own row.
+  EXPECT_TRUE(board->isSoloRanked);
+  ASSERT_TRUE(board->currentPlayerResult);
+  EXPECT_TRUE(StepUntil([&] { return board->currentPlayerResult->gameObject()->activeInHierarchy(); }));
+  EXPECT_EQ(board->currentPlayerResult->scoreLabel->text(), "900 pt");
   using Unit = CWantedBossEventManager::CUnit;
   auto record = [](std::vector<Unit> units) {
     CWantedBossEventManager::LeaderBoardRecord r;
@@ -768,8 +787,13 @@ TEST_F(ArenaPagesTest, TheTopBoardsFirstThreeWearTheirMedalsAndStandOnThePodium)
   EXPECT_FALSE(shown[1].has_value());
   ASSERT_TRUE(shown[2].has_value());
   EXPECT_EQ(shown[2]->UnitId, "_Unit_Bram") << "the fourth player has no place";
-  board->Switch();
+  // The switch as the player presses it: the guild view, its caption leading back to the players.
+  auto* press = dynamic_cast<CUI_UGUIButton*>(board->SwitchButton.Get());
+  ASSERT_TRUE(press && board->SwitchLabel);
+  press->SimulateClickOnce();
   Step();
+  EXPECT_EQ(board->currentMode, CL_ArenaPvE_TopLeaderBoard::ERankingMode::GuildMode);
+  EXPECT_EQ(board->SwitchLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvE.SwitchTopSolo"));
   for (const auto& place : board->Podium()->Shown()) EXPECT_FALSE(place.has_value()) << "no guild master at hand";
 }
 
@@ -792,6 +816,9 @@ TEST_F(ArenaPagesTest, TheWantedBossPageShowsTheStagesExtraTargetsWithTheStarsEa
     page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
     return page && page->Loaded();
   }));
+  // A player in no guild: the guild view's own part for such a player, not the member's.
+  EXPECT_TRUE(page->transform()->Find("Frame/Guild/NoGuildWarp")->gameObject()->activeSelf());
+  EXPECT_FALSE(page->transform()->Find("Frame/Guild/HaveGuildWarp")->gameObject()->activeSelf());
   auto stageRow = CDatabase::Chapter().GetChapterStageData(stage);
   ASSERT_TRUE(stageRow);
   ASSERT_EQ(stageRow->m_extraTarget.size(), 3u) << "the sample boss stage has three extra targets";
@@ -1264,7 +1291,8 @@ TEST_F(ArenaPagesTest, TheRewardPanelShowsTheTiersAroundThePlayersMedalAndMarksI
   tier.TierName = "10%";
   row->Setup(tier);
   EXPECT_EQ(row->tierLabel->text(), "10%");
-  const auto& silver = table.m_MedalInfo[2];
+  ASSERT_GE(table.IndexOf("silver", 1), 0);
+  const auto& silver = table.m_MedalInfo[static_cast<size_t>(table.IndexOf("silver", 1))];
   tier.TierName = silver.m_MedalName + "_" + std::to_string(silver.m_MedalLevel);
   row->Setup(tier);
   EXPECT_TRUE(row->tierMedalLabel->gameObject()->activeSelf());
@@ -1386,6 +1414,72 @@ TEST_F(ArenaPagesTest, TheArenaPlaysItsOwnMusicOverTheLobbysAndHandsItBackOnLeav
   EXPECT_TRUE(hub->BGMAudioSource.isPlaying());
 }
 
+TEST_F(ArenaPagesTest, EveryMedalTheServerGivesIsATierOfTheRankTableWithItsRequirement) {
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CPlayerSetting::Language("en");
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  const auto table = CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting();
+  ASSERT_FALSE(table.m_MedalInfo.empty());
+  // Each level's edges and the clamped ends of the server's scale.
+  for (const double score : {0.0, 999.0, 1000.0, 1150.0, 1199.0, 1200.0, 1399.0, 1499.0, 1500.0, 1650.0, 1700.0, 5000.0}) {
+    SCOPED_TRACE(score);
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      server::PvpStore::Record mine{id, server::PvpStore::kSeason};
+      mine.score = score;
+      server::PvpStore::StoreRecord(t, mine);
+    });
+    CGlobalManager::PVPManager()->LeaderboardCache.Clear();
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    CL_ArenaPvP_RankingPage* page = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+      page = CL_ArenaPvP_RankingPage::Instance();
+      return page && page->Loaded() && page->MyRecord();
+    }));
+    const auto& medal = page->MyRecord()->Medal;
+    const int32_t at = table.IndexOf(medal.Medal, medal.MedalLevel);
+    ASSERT_GE(at, 0) << medal.Medal << " " << medal.MedalLevel;
+    const auto& tier = table.m_MedalInfo[static_cast<size_t>(at)];
+    EXPECT_EQ(tier.m_MedalRank, 0) << "a score's medal is a tier of scores";
+    EXPECT_GE(score, at == 0 ? 0.0 : tier.m_MedalScore);
+    if (tier.m_MedalScoreMax >= 0) EXPECT_LE(score, tier.m_MedalScoreMax);
+    const std::string require = CL_ArenaPvP_RankPreview::RequireText(tier);
+    EXPECT_NE(require.find(" pt"), std::string::npos) << require;
+    // The page writes it beside the medal.
+    StepFrames(2);
+    auto* shown = page->transform()->Find("Frame/MedalRequire")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), require);
+    CUI_URL::Go("Lobby", std::make_shared<CSON>());
+    StepFrames(30, 1.0f / 60.0f);
+  }
+}
+
+TEST_F(ArenaPagesTest, TheOwnRankLineShowsAWholeScoreOnlyOnceItIsRanked) {
+  using S = PVP::PvpLeaderboardStatus;
+  struct Case {
+    const char* name;
+    bool record;
+    S status;
+    double score;
+    int64_t rank;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no record", false, S::Ranked, 0, 0, "Your rank: none yet, -- pt"},
+      {"ranked, rounded down", true, S::Ranked, 1234.9, 4, "Your rank: 4 of 50, 1,234 pt"},
+      {"calibrating keeps its place", true, S::Calibrating, 1234.9, 4, "Your rank: 4 of 50, --- pt"},
+      {"no status", true, S::None, 900, 0, "Your rank: none yet, --- pt"},
+      {"ranked without a place", true, S::Ranked, 1000, 0, "Your rank: none yet, 1,000 pt"},
+  };
+  for (const Case& c : cases) {
+    PVP::PvpPlayerData record;
+    record.Status = c.status;
+    record.Score = c.score;
+    record.Rank = c.rank;
+    EXPECT_EQ(CL_ArenaPvP_RankingPage::ScoreLine(c.record ? &record : nullptr, 50), c.line) << c.name;
+  }
+}
+
 TEST_F(ArenaPagesTest, TheRankingPagesMedalTiersAreNamedInThePlayersLanguage) {
   // The tier keys of the sample's rank table must never reach the page: each row begins with the
   // language's name of its tier.
@@ -1393,8 +1487,11 @@ TEST_F(ArenaPagesTest, TheRankingPagesMedalTiersAreNamedInThePlayersLanguage) {
     const char* language;
     std::vector<std::string> names;
   };
-  const Case cases[] = {{"en", {"Bronze I", "Bronze II", "Silver I", "Gold I", "Champion I"}},
-                        {"zh-cn", {"\u9752\u94dc I", "\u9752\u94dc II", "\u767d\u94f6 I", "\u9ec4\u91d1 I", "\u738b\u8005 I"}}};
+  const Case cases[] = {{"en", {"Bronze I", "Bronze II", "Bronze III", "Silver I", "Silver II", "Silver III", "Gold I",
+                                "Gold II", "Gold III", "Champion I"}},
+                        {"zh-cn", {"\u9752\u94dc I", "\u9752\u94dc II", "\u9752\u94dc III", "\u767d\u94f6 I",
+                                   "\u767d\u94f6 II", "\u767d\u94f6 III", "\u9ec4\u91d1 I", "\u9ec4\u91d1 II",
+                                   "\u9ec4\u91d1 III", "\u738b\u8005 I"}}};
   for (const Case& c : cases) {
     CPlayerSetting::Language(c.language);
     CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());

@@ -1,4 +1,5 @@
 #include "lobby/arena/CL_ArenaPage.h"
+#include "lobby/arena/ArenaPageImages.h"
 
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
@@ -237,37 +238,8 @@ void CL_ArenaPage::ShowBackground(bool show, bool animated) {
 }
 
 void CL_ArenaPage::SetImage() {
-  engine::Ref<CL_ArenaPage> self(this);
-  if (charLoader_) charLoader_->Stop();
-  charLoader_ = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(
-      ArenaNpcAssetId, [self](std::shared_ptr<CSpriteAsset> sprite) {
-        CL_ArenaPage* page = self.Get();
-        CUI_UGUIAtlasSpriteAssigner* image = page ? page->charImage.Get() : nullptr;
-        if (!image || !sprite || !sprite->Image) return;
-        image->SetSprite(sprite->Image);
-        if (engine::Image* target = image->Target()) {
-          // At the picture's own size.
-          if (auto* rect = dynamic_cast<engine::RectTransform*>(target->transform()))
-            rect->sizeDelta({sprite->Image->rect.width, sprite->Image->rect.height});
-          // Placed as the picture's own point says (the origin at scale one without it).
-          const auto& point = sprite->GetPointTransform(CSpriteAsset::UNIT_DETAIL_TRANSFORM);
-          target->transform()->localPosition(point.Position);
-          target->transform()->localEulerAngles(point.Rotation);
-          target->transform()->localScale(point.Scale);
-        }
-        image->SetColor(engine::Color::white());
-      });
-  charLoader_->Load();
-  if (backgroundLoader) backgroundLoader->Unload();
-  backgroundLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
-      ArenaBackgroundAssetId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
-        CL_ArenaPage* page = self.Get();
-        CUI_UGUIAtlasSpriteAssigner* image = page ? page->backgroundImage.Get() : nullptr;
-        if (!image || !sprite || !sprite->sprite()) return;
-        image->SetSprite(sprite->sprite());
-        image->SetColor(engine::Color::white());
-      });
-  backgroundLoader->Load();
+  ArenaPageImages::Load({charLoader_, backgroundLoader}, ArenaNpcAssetId, charImage, ArenaBackgroundAssetId,
+                         backgroundImage);
 }
 
 void CL_ArenaPage::SetBlock(bool active) {

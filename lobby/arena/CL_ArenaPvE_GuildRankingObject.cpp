@@ -12,18 +12,7 @@ CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_GuildRankingObject);
 
 void CL_ArenaPvE_GuildRankingObject::Awake() { Bind(); }
 
-void CL_ArenaPvE_GuildRankingObject::Bind() {
-  engine::Transform* root = transform();
-  auto bind = [root](auto& ref, const char* path) {
-    if (!ref && root->Find(path)) TemplateViews::Bind(ref, root, path);
-  };
-  bind(rankLabel, "Rank");
-  bind(scoreLabel, "Score");
-  bind(guildNameLabel, "Text");
-  bind(RankImage, "RankImage");
-  bind(GuildFlag, "Flag");
-  bind(GuildIcon, "Flag/Icon");
-}
+void CL_ArenaPvE_GuildRankingObject::Bind() { BindRow("Text"); }
 
 bool CL_ArenaPvE_GuildRankingObject::SetUp(const CWantedBossEventManager::LeaderBoardRecord& record) {
   Bind();

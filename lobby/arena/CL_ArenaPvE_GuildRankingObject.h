@@ -6,7 +6,7 @@
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
-#include "engine/object/MonoBehaviour.h"
+#include "lobby/arena/ArenaGuildRows.h"
 #include "lobby/arena/ArenaRankingViews.h"
 #include "lobby/arena/CWantedBossEventManager.h"
 
@@ -17,13 +17,8 @@ class Text;
 }  // namespace engine
 class CUI_GuildIcon;
 
-class CL_ArenaPvE_GuildRankingObject : public engine::MonoBehaviour {
+class CL_ArenaPvE_GuildRankingObject : public ArenaGuildRankingRow {
  public:
-  engine::Ref<engine::Text> rankLabel, scoreLabel, guildNameLabel;
-  engine::Ref<engine::Image> RankImage;
-  engine::Ref<engine::Image> GuildFlag;
-  engine::Ref<CUI_GuildIcon> GuildIcon;
-
   // Listed so that a copy of the row points at its own views.
   static constexpr auto Fields() {
     using F = CL_ArenaPvE_GuildRankingObject;

@@ -431,7 +431,7 @@ void CL_ArenaPvE_RankingPage::ShowGuildMembers(std::vector<CWantedBossEventManag
     if (rows[i]) rows[i]->Setup(members[i], guildMasterId);
   ArenaRows::SetText(panel, "Frame/GuildName", guildName);
   PvERankingShown(panel, "Frame/NoGuildMemberRanked", members.empty());
-  BindPanelButton("Frame/Guild/MemberScore", "GuildMemberPanel");
+  BindPanelButton("Frame/Guild/HaveGuildWarp/MemberScore", "GuildMemberPanel");
 }
 
 void CL_ArenaPvE_RankingPage::BindSwitch() {
@@ -766,7 +766,8 @@ engine::IEnumerator CL_ArenaPvE_RankingPage::EnterPage(int32_t bossId) {
                 ownGuild ? std::optional<int64_t>(ownGuild->Rank) : std::nullopt);
 
   // The guild's members and their scores, for the member panel.
-  PvERankingShown(root, "Frame/Guild/MemberScore", guildId != 0);
+  PvERankingShown(root, "Frame/Guild/HaveGuildWarp", guildId != 0);
+  PvERankingShown(root, "Frame/Guild/NoGuildWarp", guildId == 0);
   std::vector<CWantedBossEventManager::LeaderBoardRecord> members;
   int64_t masterId = 0;
   if (guildId != 0) {

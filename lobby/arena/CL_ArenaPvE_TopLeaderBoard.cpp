@@ -13,6 +13,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "lobby/arena/ArenaRows.h"
+#include "lobby/arena/CL_ArenaPvE_GuildRankingObject.h"
+#include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "lobby/arena/CL_Podium3DRenderer.h"
 #include "lobby/arena/TopBoardPodium.h"
 #include "lobby/pages/TemplateViews.h"
@@ -25,6 +28,7 @@
 #include "assets/loading/CLoadHelper.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -39,58 +43,43 @@ CLIENT_REGISTER_COMPONENT(CL_ArenaPvE_TopLeaderBoard);
 namespace {
 
 using TopBoards = CWantedBossEventManager::ELeaderBoardType;
-using TopRecord = CWantedBossEventManager::LeaderBoardRecord;
-
-std::string TopRowText(const TopRecord& r, const std::string& name) {
-  return CompositeFormat::Format("{0}. {1}  {2:N0}", r.RankText.value_or(std::to_string(r.Rank)), name, r.Score);
-}
-
-bool TopRankHasMedal(int64_t rank) { return rank >= 1 && rank <= 3; }
 
 }  // namespace
 
-std::string CL_ArenaPvE_TopLeaderBoard::RowText(const CWantedBossEventManager::LeaderBoardRecord& record,
-                                                const std::string& name) {
-  if (TopRankHasMedal(record.Rank)) return CompositeFormat::Format("{0}  {1:N0}", name, record.Score);
-  return TopRowText(record, name);
+void CL_ArenaPvE_TopLeaderBoard::Bind() {
+  engine::Transform* root = transform();
+  auto bind = [root](auto& ref, const char* path) {
+    if (!ref && root->Find(path)) TemplateViews::Bind(ref, root, path);
+  };
+  bind(PlayerResultWarp, "Frame/PlayerResultWarp");
+  bind(GuildResultWarp, "Frame/GuildResultWarp");
+  bind(PlayerCurrentWarp, "Frame/PlayerCurrentWarp");
+  bind(GuildCurrentWarp, "Frame/GuildCurrentWarp");
+  bind(currentPlayerResult, "Frame/PlayerCurrentWarp/Row");
+  bind(currentGuildResult, "Frame/GuildCurrentWarp/Row");
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
+  if (!SwitchButton && root->Find("Frame/Switch"))
+    SwitchButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Frame/Switch"));
+  bind(SwitchLabel, "Frame/Switch/Text");
+  if (!playerResultTrs)
+    if (engine::Transform* t = root->Find("Frame/PlayerResultWarp/Rows")) playerResultTrs = engine::Ref<engine::Transform>(t);
+  if (!guildResultTrs)
+    if (engine::Transform* t = root->Find("Frame/GuildResultWarp/Rows")) guildResultTrs = engine::Ref<engine::Transform>(t);
 }
 
-void CL_ArenaPvE_TopLeaderBoard::ShowRankImages(engine::Transform* rows, const std::vector<int64_t>& ranks) {
-  if (!rows) return;
-  const size_t count = static_cast<size_t>(rows->childCount());
-  rankImageLoaders_.resize(count);
-  rankImageShown_.resize(count, 0);
-  engine::Ref<CL_ArenaPvE_TopLeaderBoard> self(this);
-  for (size_t i = 0; i < count; ++i) {
-    engine::Transform* image = rows->GetChild(static_cast<int32_t>(i))->Find("RankImage");
-    if (!image) continue;
-    const int64_t rank = i < ranks.size() ? ranks[i] : 0;
-    image->gameObject()->SetActive(TopRankHasMedal(rank));
-    if (!TopRankHasMedal(rank) || rankImageShown_[i] == rank) continue;
-    // A reused row loads the medal of its new place; the old load gives nothing any more.
-    rankImageShown_[i] = rank;
-    if (rankImageLoaders_[i]) rankImageLoaders_[i]->Unload();
-    auto* picture = image->gameObject()->GetComponent<engine::Image>();
-    if (!picture) continue;
-    picture->sprite(nullptr);
-    picture->color(engine::Color::clear());
-    engine::Ref<engine::Image> target(picture);
-    rankImageLoaders_[i] = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
-        "UI_ArenaPvE_Rank" + std::to_string(rank), [self, target](std::shared_ptr<engine::SpriteAsset> sprite) {
-          engine::Image* shown = target.Get();
-          if (!self || !shown || !sprite || !sprite->sprite()) return;
-          shown->sprite(sprite->sprite());
-          shown->color(engine::Color::white());
-        });
-    rankImageLoaders_[i]->Load();
-  }
+template <class Row>
+void CL_ArenaPvE_TopLeaderBoard::GrowList(engine::Transform* parent, std::vector<engine::Ref<Row>>& list, size_t count) {
+  if (!parent || parent->childCount() == 0) return;
+  if (static_cast<size_t>(parent->childCount()) < count) ArenaRows::Rows(parent, count);
+  list.clear();
+  for (int32_t i = 0; i < parent->childCount(); ++i) list.emplace_back(TemplateViews::On<Row>(parent->GetChild(i), "."));
 }
 
 engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
-  if (!switchButton_ && transform()->Find("Frame/Switch")) {
-    switchButton_ = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(transform(), "Frame/Switch"));
+  Bind();
+  if (!switchHandle_) {
     engine::Ref<CL_ArenaPvE_TopLeaderBoard> self(this);
-    if (IUI_Button* b = switchButton_.Get())
+    if (IUI_Button* b = SwitchButton.Get())
       switchHandle_ = b->OnPressed.Add([self](IUI_Button*) {
         if (CL_ArenaPvE_TopLeaderBoard* page = self.Get()) page->Switch();
       });
@@ -99,14 +88,15 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::SetUp() {
 }
 
 void CL_ArenaPvE_TopLeaderBoard::OnDestroy() {
-  if (IUI_Button* b = switchButton_.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
+  if (IUI_Button* b = SwitchButton.Get(); b && switchHandle_) b->OnPressed.Remove(switchHandle_);
   switchHandle_ = 0;
-  for (auto& loader : rankImageLoaders_)
-    if (loader) loader->Unload();
-  rankImageLoaders_.clear();
 }
 
-void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool) { TopBoardPodium::Show(transform(), Podium3DRenderer, show); }
+void CL_ArenaPvE_TopLeaderBoard::Show(bool show, bool animated) {
+  Bind();
+  TopBoardPodium::Show(transform(), Podium3DRenderer, show);
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, animated);
+}
 
 CL_Podium3DRenderer* CL_ArenaPvE_TopLeaderBoard::Podium() { return TopBoardPodium::Of(transform(), Podium3DRenderer); }
 
@@ -191,14 +181,6 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
     player = CGlobalManager::PlayerInfo();
     users = player ? player->UserList() : nullptr;
   }
-  auto nameOf = [&](int64_t id) {
-    const std::string text = std::to_string(id);
-    std::string name;
-    if (player && player->AccountInfo() && text == player->AccountInfo()->PlayerId) name = player->AccountInfo()->PlayerName();
-    if (name.empty() && users)
-      if (auto user = users->GetUserInCache(text, false); user && user->AccountInfo) name = user->AccountInfo->PlayerName();
-    return name.empty() ? std::string("--") : name;
-  };
   // The guilds' names, through the guild cache; a guild that did not come keeps its numbered name.
   std::vector<int64_t> guildIds;
   const auto addGuilds = [&guildIds](const auto& board) {
@@ -229,32 +211,31 @@ engine::IEnumerator CL_ArenaPvE_TopLeaderBoard::Enter(int32_t bossId, int64_t ge
       player = CGlobalManager::PlayerInfo();
     }
   }
-  const std::string guildPrefix = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildRow");
-  auto guildName = [&](int64_t id) {
-    auto guild = player && player->GuildCache() ? player->GuildCache()->Get(id, true) : nullptr;
-    return guild && !guild->Name.empty() ? guild->Name : CompositeFormat::Format(guildPrefix, id);
-  };
-  soloRows_.clear();
-  guildRows_.clear();
-  soloRanks_.clear();
-  guildRanks_.clear();
-  if (soloTop)
-    for (const auto& r : soloTop->Records) {
-      soloRows_.push_back(RowText(r, nameOf(r.Id)));
-      soloRanks_.push_back(r.Rank);
-    }
-  if (guildTop)
-    for (const auto& r : guildTop->Records) {
-      guildRows_.push_back(RowText(r, guildName(r.Id)));
-      guildRanks_.push_back(r.Rank);
-    }
+  Bind();
+  // Solo rows: one per record of the top board; the rows beyond it hidden.
+  const size_t soloCount = soloTop ? soloTop->Records.size() : 0;
+  GrowList(playerResultTrs.Get(), playerResultList, soloCount);
   isSoloRanked = ownSolo && !ownSolo->Records.empty();
+  if (CL_ArenaPvE_PlayerRankingObject* own = currentPlayerResult.Get(); own && isSoloRanked) own->Setup(ownSolo->Records.front());
+  for (size_t i = 0; i < playerResultList.size(); ++i)
+    if (CL_ArenaPvE_PlayerRankingObject* row = playerResultList[i].Get()) {
+      row->gameObject()->SetActive(i < soloCount);
+      if (i < soloCount) row->Setup(soloTop->Records[i]);
+    }
+  // Guild rows, the same.
+  const size_t guildCount = guildTop ? guildTop->Records.size() : 0;
+  GrowList(guildResultTrs.Get(), guildResultList, guildCount);
   isGuildRanked = ownGuild && !ownGuild->Records.empty();
-  soloOwn_ = isSoloRanked ? TopRowText(ownSolo->Records.front(), nameOf(ownSolo->Records.front().Id)) : std::string();
-  guildOwn_ = isGuildRanked ? TopRowText(ownGuild->Records.front(), guildName(ownGuild->Records.front().Id)) : std::string();
+  if (CL_ArenaPvE_GuildRankingObject* own = currentGuildResult.Get(); own && isGuildRanked) own->SetUp(ownGuild->Records.front());
+  for (size_t i = 0; i < guildResultList.size(); ++i)
+    if (CL_ArenaPvE_GuildRankingObject* row = guildResultList[i].Get()) {
+      row->gameObject()->SetActive(i < guildCount);
+      if (i < guildCount) row->SetUp(guildTop->Records[i]);
+    }
   ApplySwitch();
-  CLog::Info("Arena: wanted-boss top board " + std::to_string(bossId) + ": " + std::to_string(soloRows_.size()) +
-                 " player(s), " + std::to_string(guildRows_.size()) + " guild(s)",
+  Show(true, PageCson() && PageCson()->GetBoolean("Animated", false));
+  CLog::Info("Arena: wanted-boss top board " + std::to_string(bossId) + ": " + std::to_string(soloCount) +
+                 " player(s), " + std::to_string(guildCount) + " guild(s)",
              "Arena");
 }
 
@@ -264,14 +245,13 @@ void CL_ArenaPvE_TopLeaderBoard::Switch() {
 }
 
 void CL_ArenaPvE_TopLeaderBoard::ApplySwitch() {
+  Bind();
   const bool solo = currentMode == ERankingMode::SoloMode;
-  engine::Transform* root = transform();
-  ArenaRows::SetText(root, "Frame/Switch/Text",
-                     CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
-  ArenaRows::Fill(root->Find("Frame/Rows"), solo ? soloRows_ : guildRows_);
-  ShowRankImages(root->Find("Frame/Rows"), solo ? soloRanks_ : guildRanks_);
+  if (engine::Text* label = SwitchLabel.Get())
+    label->text(CLocalizationManager::GetString(solo ? "Lobby.ArenaPvE.SwitchTopGuild" : "Lobby.ArenaPvE.SwitchTopSolo"));
+  if (CUI_Transition* t = PlayerResultWarp.Get()) t->Show(solo, true);
+  if (CUI_Transition* t = PlayerCurrentWarp.Get()) t->Show(isSoloRanked && solo, true);
+  if (CUI_Transition* t = GuildResultWarp.Get()) t->Show(!solo, true);
+  if (CUI_Transition* t = GuildCurrentWarp.Get()) t->Show(isGuildRanked && !solo, true);
   FillPodium();
-  const bool ownShown = solo ? isSoloRanked : isGuildRanked;
-  if (engine::Transform* mine = root->Find("Frame/Mine")) mine->gameObject()->SetActive(ownShown);
-  ArenaRows::SetText(root, "Frame/Mine", solo ? soloOwn_ : guildOwn_);
 }

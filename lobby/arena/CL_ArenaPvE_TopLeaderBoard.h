@@ -10,12 +10,13 @@
 #include "lobby/arena/CWantedBossEventManager.h"
 #include "lobby/shell/CLobbyPageBase.h"
 
+class CL_ArenaPvE_GuildRankingObject;
+class CL_ArenaPvE_PlayerRankingObject;
 class CL_Podium3DRenderer;
+class CUI_Transition;
 class IUI_Button;
-template <class T>
-class CLoadHelper;
 namespace engine {
-class SpriteAsset;
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -30,15 +31,26 @@ class CL_ArenaPvE_TopLeaderBoard : public CLobbyPageBase {
   // Flips between the solo and the guild view.
   void Switch();
   void ApplySwitch();
-  // A row's text: the place (only from the fourth on, the first three have their medal), the name
-  // and the score.
-  static std::string RowText(const CWantedBossEventManager::LeaderBoardRecord& record, const std::string& name);
 
   // The podium of the first three: in the solo view each player's first known team unit, in the
   // guild view each guild master's support unit of any class (a place stays empty otherwise).
   engine::Ref<CL_Podium3DRenderer> Podium3DRenderer;
   CL_Podium3DRenderer* Podium();
   void FillPodium();
+
+  // The two lists (the first row of each laid out as the template, copies made as the boards
+  // grow), the player's own solo and guild rows, and the transitions that show each.
+  engine::Ref<CUI_Transition> PlayerResultWarp, GuildResultWarp, PlayerCurrentWarp, GuildCurrentWarp;
+  // Shows and hides the page.
+  engine::Ref<CUI_Transition> Transition;
+  // Flips between the two views; its caption names the view it leads to.
+  engine::Ref<IUI_Button> SwitchButton;
+  engine::Ref<engine::Text> SwitchLabel;
+  engine::Ref<CL_ArenaPvE_PlayerRankingObject> currentPlayerResult;
+  engine::Ref<CL_ArenaPvE_GuildRankingObject> currentGuildResult;
+  engine::Ref<engine::Transform> playerResultTrs, guildResultTrs;
+  std::vector<engine::Ref<CL_ArenaPvE_PlayerRankingObject>> playerResultList;
+  std::vector<engine::Ref<CL_ArenaPvE_GuildRankingObject>> guildResultList;
 
   ERankingMode currentMode = ERankingMode::SoloMode;
   bool isSoloRanked = false, isGuildRanked = false;
@@ -51,14 +63,9 @@ class CL_ArenaPvE_TopLeaderBoard : public CLobbyPageBase {
   engine::IEnumerator Enter(int32_t bossId, int64_t generation);
 
   int64_t generation_ = 0;
-  // The places' medals: shown for ranks 1 to 3 ("UI_ArenaPvE_Rank<n>"), one picture load a row.
-  void ShowRankImages(engine::Transform* rows, const std::vector<int64_t>& ranks);
-
-  std::vector<std::string> soloRows_, guildRows_;
-  std::vector<int64_t> soloRanks_, guildRanks_;
-  std::vector<std::shared_ptr<CLoadHelper<engine::SpriteAsset>>> rankImageLoaders_;
-  std::vector<int64_t> rankImageShown_;
-  std::string soloOwn_, guildOwn_;
-  engine::Ref<IUI_Button> switchButton_;
+  void Bind();
+  // Copies of the list's template row until it holds count rows; rows are reused, the list only grows.
+  template <class Row>
+  void GrowList(engine::Transform* parent, std::vector<engine::Ref<Row>>& list, size_t count);
   int64_t switchHandle_ = 0;
 };

@@ -1,5 +1,8 @@
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 
+#include "core/crypto/CTime.h"
+#include "lobby/arena/ArenaPageImages.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,13 +45,23 @@ constexpr const char* kPassLog = "BattlePass";
 constexpr const char* kPassRows = "Frame/Rows";
 constexpr const char* kMagicBarAny = "_Item_Bar_MagicAny";
 
-std::string PassDay(::BattlePass::Instant at) {
-  const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(at)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                static_cast<unsigned>(day.day()));
+}  // namespace
+
+std::string CL_ArenaPvP_BattlePass::PassTimeText(::BattlePass::Instant at) {
+  // The instant on the device's clock, to the minute.
+  const int64_t ms = at.time_since_epoch().count();
+  const auto local = at + CTime::LocalOffsetAt(ms);
+  const auto dayStart = std::chrono::floor<std::chrono::days>(local);
+  const std::chrono::year_month_day day{dayStart};
+  const std::chrono::hh_mm_ss clock{std::chrono::floor<std::chrono::minutes>(local - dayStart)};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                static_cast<unsigned>(day.day()), static_cast<int>(clock.hours().count()),
+                static_cast<int>(clock.minutes().count()));
   return text;
 }
+
+namespace {
 
 std::string PassItemText(const std::vector<::BattlePass::RewardItem>& items) {
   if (items.empty() || items.front().ItemId.empty()) return "--";
@@ -114,9 +127,6 @@ void CL_ArenaPvP_BattlePass::OnDestroy() {
   subscriptions_.clear();
   if (_loader) _loader->Unload();
   _loader.reset();
-  for (auto& loader : rowLoaders_)
-    if (loader) loader->Unload();
-  rowLoaders_.clear();
 }
 
 void CL_ArenaPvP_BattlePass::LoadPassPointIcon(engine::Image* image, IconLoader& loader) {
@@ -194,31 +204,6 @@ void CL_ArenaPvP_BattlePass::Bind() {
   });
 }
 
-void CL_ArenaPvP_BattlePass::BindRows() {
-  engine::Transform* rows = transform()->Find(kPassRows);
-  if (!rows) return;
-  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
-  for (; rowsBound_ < rows->childCount(); ++rowsBound_) {
-    engine::Transform* row = rows->GetChild(rowsBound_);
-    const int32_t level = rowsBound_;
-    auto bindRow = [&](const char* path, std::function<void(CL_ArenaPvP_BattlePass&)> action) {
-      if (!row->Find(path)) return;
-      engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(row, path));
-      if (IUI_Button* b = button.Get())
-        subscriptions_.emplace_back(button, b->OnPressed.Add([self, action](IUI_Button*) {
-          if (CL_ArenaPvP_BattlePass* page = self.Get()) action(*page);
-        }));
-    };
-    bindRow("Free", [level](CL_ArenaPvP_BattlePass& p) { p.RedeemBattlePassItem(Track::Free, level); });
-    bindRow("Paid", [level](CL_ArenaPvP_BattlePass& p) { p.RedeemBattlePassItem(Track::Paid, level); });
-    bindRow("Boost", [level](CL_ArenaPvP_BattlePass& p) { p.BoostBattlePassLevel(level); });
-    rowLoaders_.resize(static_cast<size_t>(rowsBound_) + 1);
-    engine::Transform* icon = row->Find("Icon");
-    LoadPassPointIcon(icon ? icon->gameObject()->GetComponent<engine::Image>() : nullptr,
-                      rowLoaders_[static_cast<size_t>(rowsBound_)]);
-  }
-}
-
 void CL_ArenaPvP_BattlePass::SetEntranceShown(bool shown) {
   // The ranking page's button that leads here.
   if (engine::Transform* parent = transform()->parent())
@@ -258,35 +243,10 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::SetUp() {
 
 void CL_ArenaPvP_BattlePass::SetImage() {
   Bind();
-  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
-  if (charLoader_) charLoader_->Stop();
-  charLoader_ = std::make_shared<CPerSceneCacheQueueHelper<CSpriteAsset>>(
-      ArenaNpcAssetId, [self](std::shared_ptr<CSpriteAsset> sprite) {
-        CL_ArenaPvP_BattlePass* page = self.Get();
-        CUI_UGUIAtlasSpriteAssigner* image = page ? page->charImage.Get() : nullptr;
-        if (!image || !sprite || !sprite->Image) return;
-        image->SetSprite(sprite->Image);
-        if (engine::Image* target = image->Target()) {
-          // At the picture's own size, below and left of the page's middle.
-          if (auto* rect = dynamic_cast<engine::RectTransform*>(target->transform()))
-            rect->sizeDelta({sprite->Image->rect.width, sprite->Image->rect.height});
-          target->transform()->localPosition(engine::Vector3(-550.0f, -385.0f, 0.0f));
-          target->transform()->localEulerAngles(engine::Vector3(0.0f, 0.0f, 0.0f));
-          target->transform()->localScale(engine::Vector3(1.0f, 1.0f, 1.0f));
-        }
-        image->SetColor(engine::Color::white());
-      });
-  charLoader_->Load();
-  if (backgroundLoader) backgroundLoader->Unload();
-  backgroundLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
-      ArenaBackgroundAssetId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
-        CL_ArenaPvP_BattlePass* page = self.Get();
-        CUI_UGUIAtlasSpriteAssigner* image = page ? page->backgroundImage.Get() : nullptr;
-        if (!image || !sprite || !sprite->sprite()) return;
-        image->SetSprite(sprite->sprite());
-        image->SetColor(engine::Color::white());
-      });
-  backgroundLoader->Load();
+  // Below and left of the page's middle.
+  ArenaPageImages::Load({charLoader_, backgroundLoader}, ArenaNpcAssetId, charImage, ArenaBackgroundAssetId,
+                         backgroundImage,
+                         engine::Vector3(-550.0f, -385.0f, 0.0f));
 }
 
 engine::IEnumerator CL_ArenaPvP_BattlePass::LoadBattlePass(std::string battlePassId) {
@@ -297,7 +257,6 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::LoadBattlePass(std::string battlePas
   _battlePass = found;
   std::vector<std::string> blank(found->Rewards.size());
   ArenaRows::Fill(transform()->Find(kPassRows), blank);
-  BindRows();
   SetShownAt(transform(), "Frame/Buy", found->IsActive());
   RefreshData();
 }
@@ -355,10 +314,10 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
     }
   }
   ArenaRows::SetText(root, "Frame/BuyDisabled/Text", productName);
-  ArenaRows::SetText(root, "Frame/Points",
-                     CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.BattlePassPoints"),
-                                             static_cast<int64_t>(pass->GetPlayerOwnedPoint())));
-  ArenaRows::SetText(root, "Frame/Dates", PassDay(pass->TimeStart) + "~" + PassDay(pass->TimeEnd));
+  // The points stand beside the pass-point icon, which names them.
+  ArenaRows::SetText(root, "Frame/Points", std::to_string(static_cast<int64_t>(pass->GetPlayerOwnedPoint())));
+  ArenaRows::SetText(root, "Frame/Dates",
+                     CompositeFormat::Format("{0}~{1}", PassTimeText(pass->TimeStart), PassTimeText(pass->TimeEnd)));
 
   // The next reward of the player's own track.
   const Track owned = bought ? Track::Paid : Track::Free;

@@ -47,6 +47,8 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
 
   // Where each level's stretch of the bar ends: halfway to the next level's points (truncated),
   // the last level at its own points.
+  // A pass time as the page writes it: the device's local date and time.
+  static std::string PassTimeText(::BattlePass::Instant at);
   static std::vector<int32_t> BarEndPoints(const std::vector<::BattlePass::Reward>& levels);
   // Each level's bar fill for the points: full up to the stretch that holds them, that one in part
   // (its lower half up to the level's points, its upper half beyond), the rest empty.
@@ -66,6 +68,8 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
     return record::FieldList{CLIENT_FIELD(F, ArenaNpcAssetId), CLIENT_FIELD(F, ArenaBackgroundAssetId)};
   }
   void SetImage();
+  // The pass-point icon into the image: cleared and clear at once, shown (fading in) once it came.
+  static void LoadPassPointIcon(engine::Image* image, IconLoader& loader);
 
  protected:
   void Awake() override;
@@ -73,21 +77,15 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
 
  private:
   void Bind();
-  void BindRows();
   void SetEntranceShown(bool shown);
   // After the player's YES: the refusal in its box, or the server's redeem.
   void RedeemConfirmed(Track track, int32_t level);
-  // The pass-point icon into the image: cleared and clear at once, shown (fading in) once it came.
-  static void LoadPassPointIcon(engine::Image* image, IconLoader& loader);
-
   std::vector<std::shared_ptr<Pass>> _battlePasses;
   std::optional<std::string> _previousBattlePassId, _latestBattlePassId;
   std::shared_ptr<Pass> _battlePass;
   bool bound_ = false;
-  int32_t rowsBound_ = 0;
-  // The page's pass-point icon and one per level row, by row.
+  // The page's pass-point icon.
   IconLoader _loader;
-  std::vector<IconLoader> rowLoaders_;
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
   IconLoader backgroundLoader;
   std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> charLoader_;

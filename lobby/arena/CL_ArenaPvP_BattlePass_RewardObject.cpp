@@ -1,5 +1,6 @@
 #include "lobby/arena/CL_ArenaPvP_BattlePass_RewardObject.h"
 
+#include <functional>
 #include <string>
 
 #include "engine/assets/ComponentRegistry.h"
@@ -8,6 +9,9 @@
 #include "engine/ui/Text.h"
 #include "lobby/arena/CL_ArenaPvP_BattlePass.h"
 #include "lobby/pages/TemplateViews.h"
+#include "assets/loading/CLoadHelper.h"
+#include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/IUI_Button.h"
 #include "ui/views/CItemView.h"
 
 CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_BattlePass_RewardObject);
@@ -21,6 +25,35 @@ void Shown(const engine::Ref<engine::GameObject>& ref, bool shown) {
 }  // namespace
 
 void CL_ArenaPvP_BattlePass_RewardObject::Awake() { Bind(); }
+
+void CL_ArenaPvP_BattlePass_RewardObject::OnEnable() {
+  if (buttonsBound_) return;
+  buttonsBound_ = true;
+  Bind();
+  engine::Ref<CL_ArenaPvP_BattlePass_RewardObject> self(this);
+  auto bindButton = [&](const char* path, std::function<void(CL_ArenaPvP_BattlePass&, int32_t)> action) {
+    if (!transform()->Find(path)) return;
+    engine::Ref<IUI_Button> button(TemplateViews::On<CUI_UGUIButton>(transform(), path));
+    if (IUI_Button* b = button.Get())
+      handles_.emplace_back(button, b->OnPressed.Add([self, action](IUI_Button*) {
+        CL_ArenaPvP_BattlePass_RewardObject* row = self.Get();
+        CL_ArenaPvP_BattlePass* page = row ? row->BattlePassPage.Get() : nullptr;
+        if (page) action(*page, row->_reward.Index);
+      }));
+  };
+  bindButton("Free", [](CL_ArenaPvP_BattlePass& page, int32_t level) { page.RedeemBattlePassItem(Track::Free, level); });
+  bindButton("Paid", [](CL_ArenaPvP_BattlePass& page, int32_t level) { page.RedeemBattlePassItem(Track::Paid, level); });
+  bindButton("Boost", [](CL_ArenaPvP_BattlePass& page, int32_t level) { page.BoostBattlePassLevel(level); });
+  CL_ArenaPvP_BattlePass::LoadPassPointIcon(passPointIcon.Get(), iconLoader_);
+}
+
+void CL_ArenaPvP_BattlePass_RewardObject::OnDestroy() {
+  for (auto& [ref, handle] : handles_)
+    if (IUI_Button* b = ref.Get()) b->OnPressed.Remove(handle);
+  handles_.clear();
+  if (iconLoader_) iconLoader_->Unload();
+  iconLoader_.reset();
+}
 
 void CL_ArenaPvP_BattlePass_RewardObject::Bind() {
   engine::Transform* root = transform();

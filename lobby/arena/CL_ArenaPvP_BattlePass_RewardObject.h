@@ -18,6 +18,12 @@ class Text;
 }  // namespace engine
 class CItemView;
 class CL_ArenaPvP_BattlePass;
+class IUI_Button;
+template <class T>
+class CLoadHelper;
+namespace engine {
+class SpriteAsset;
+}  // namespace engine
 
 class CL_ArenaPvP_BattlePass_RewardObject : public engine::MonoBehaviour {
  public:
@@ -56,7 +62,14 @@ class CL_ArenaPvP_BattlePass_RewardObject : public engine::MonoBehaviour {
 
  protected:
   void Awake() override;
+  // On its first showing the row binds its redeem and boost buttons to the page and loads its
+  // pass-point icon.
+  void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   void Bind();
+  bool buttonsBound_ = false;
+  std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> handles_;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> iconLoader_;
 };

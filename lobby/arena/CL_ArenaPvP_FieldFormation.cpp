@@ -524,10 +524,21 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
     return action->m_desc->m_type != CB_ActionDescriptor::EType::CHAR_WEAPON ||
            action->m_param()->GetString("OwnerUnitId", "") == unit->UnitId;
   };
-  // No default weapons: a placed unit's deck is made from its own weapons when it is added, and a
-  // refill on every record would put a held weapon in the deck a second time, which the server
-  // refuses. A deck without a skill card still gets one.
-  rules.DefaultWeapons = [](const std::string&) { return std::vector<std::string>{}; };
+  // The unit's default weapons, in the order "DefWeapons" lists them: per action, the first weapon
+  // of that action the player holds. An action the player holds no weapon of gives none.
+  rules.DefaultWeapons = [](const std::string& unitInvId) {
+    std::vector<std::string> weapons;
+    CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+    auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(unitInvId);
+    auto row = unit ? CDatabase::Unit().GetData(unit->UnitId) : nullptr;
+    if (!player || !player->WeaponInventory() || !row) return weapons;
+    for (const auto& e : row->m_param()->GetArray("DefWeapons")->Elements()) {
+      if (!e || e->ElementType() != CSON::Element::EElementType::STRING) continue;
+      auto owned = player->WeaponInventory()->GetWeaponByActionId(e->RawString());
+      if (!owned.empty() && owned.front()) weapons.push_back(owned.front()->InvId());
+    }
+    return weapons;
+  };
   _control.emplace(std::move(rules));
   CL_ArenaPvP_FieldFormationControl::SpawnArea area{CGridVector{}, CGridUnit(kFieldHalfHeight), CGridUnit(kFieldHalfWidth)};
   std::vector<CGridVector> points;

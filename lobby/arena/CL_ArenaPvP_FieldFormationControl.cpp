@@ -18,17 +18,42 @@ void CL_ArenaPvP_FieldFormationControl::StartFormation(const PVP::PVPDefenseHous
   _dragging.clear();
   _panelUnit.clear();
   _strongHoldId = house.StrongHold.Id;
-  _area = area;
-  allAvaGrid.clear();
-  if (_area) {
-    CCollision2D_OBB box(_area->HalfHeight, _area->HalfWidth, _area->Position, CRotation{});
-    for (CGridVector p : freePoints)
-      if (box.Inscribe(CGridVector{}, CRotation{}, p, CGridUnit(0.0f))) allAvaGrid.push_back(p);
+  ReadArea(area, std::move(freePoints));
+  // A unit placed first keeps clear of the weapons that the units after it bring.
+  for (const auto& unit : house.Units) {
+    std::set<std::string> later;
+    for (const auto& other : house.Units)
+      if (other.InvId != unit.InvId)
+        for (const auto& card : other.Cards)
+          if (card.Type == PVPDefenseHouse_UnitCardType::WEAPON) later.insert(card.InvId);
+    Spawn(unit, later);
   }
-  for (const auto& unit : house.Units) Spawn(unit);
 }
 
-void CL_ArenaPvP_FieldFormationControl::Spawn(PVP::PVPDefenseHouse_Unit entry) {
+void CL_ArenaPvP_FieldFormationControl::ReadArea(std::optional<SpawnArea> area, std::vector<CGridVector> freePoints) {
+  _area = area;
+  allAvaGrid.clear();
+  if (!_area) return;
+  // Only the free points inside the box: a point of the search circle beyond its corners is none.
+  CCollision2D_OBB box(_area->HalfHeight, _area->HalfWidth, _area->Position, _area->Rotation);
+  for (CGridVector p : freePoints)
+    if (box.Inscribe(CGridVector{}, CRotation{}, p, CGridUnit(0.0f))) allAvaGrid.push_back(p);
+}
+
+void CL_ArenaPvP_FieldFormationControl::UseSpawnArea(std::optional<SpawnArea> area, std::vector<CGridVector> freePoints) {
+  ReadArea(area, std::move(freePoints));
+  _dragging.clear();
+  mouseDownPos.clear();
+  // Each unit is snapped against those already standing again, as they were first placed.
+  _positions.clear();
+  const CGridVector origin = _area ? _area->Position : CGridVector{};
+  for (const auto& entry : DefenseUnits) {
+    const CGridVector at = origin + CGridVector(static_cast<float>(entry.XOffset), static_cast<float>(entry.YOffset));
+    _positions[entry.InvId] = SnapToPossiblePos(entry.InvId, at);
+  }
+}
+
+void CL_ArenaPvP_FieldFormationControl::Spawn(PVP::PVPDefenseHouse_Unit entry, std::set<std::string> heldElsewhere) {
   if (!_rules.OwnsUnit || !_rules.OwnsUnit(entry.InvId)) return;
   std::erase_if(entry.Cards, [&](const PVPDefenseHouse_UnitCard& card) {
     if (card.Type != PVPDefenseHouse_UnitCardType::WEAPON || (_rules.CardFits && _rules.CardFits(entry.InvId, card.InvId)))
@@ -36,7 +61,8 @@ void CL_ArenaPvP_FieldFormationControl::Spawn(PVP::PVPDefenseHouse_Unit entry) {
     CLog::Error("WeaponInventory does not contain weapon with invId " + card.InvId + "! Removing it from deck");
     return true;
   });
-  FillDefaultCardsIfNeed(entry.Cards, entry.InvId);
+  heldElsewhere.merge(WeaponsHeldBesides(entry.InvId));
+  FillDefaultCards(entry.Cards, entry.InvId, heldElsewhere);
   const CGridVector origin = _area ? _area->Position : CGridVector{};
   const CGridVector at = origin + CGridVector(static_cast<float>(entry.XOffset), static_cast<float>(entry.YOffset));
   _positions[entry.InvId] = SnapToPossiblePos(entry.InvId, at);
@@ -45,6 +71,21 @@ void CL_ArenaPvP_FieldFormationControl::Spawn(PVP::PVPDefenseHouse_Unit entry) {
 
 std::vector<PVPDefenseHouse_UnitCard>& CL_ArenaPvP_FieldFormationControl::FillDefaultCardsIfNeed(
     std::vector<PVPDefenseHouse_UnitCard>& cards, const std::string& unitInvId) const {
+  return FillDefaultCards(cards, unitInvId, WeaponsHeldBesides(unitInvId));
+}
+
+std::set<std::string> CL_ArenaPvP_FieldFormationControl::WeaponsHeldBesides(const std::string& unitInvId) const {
+  std::set<std::string> held;
+  for (const auto& entry : DefenseUnits)
+    if (entry.InvId != unitInvId && _rules.OwnsUnit && _rules.OwnsUnit(entry.InvId))
+      for (const auto& card : entry.Cards)
+        if (card.Type == PVPDefenseHouse_UnitCardType::WEAPON) held.insert(card.InvId);
+  return held;
+}
+
+std::vector<PVPDefenseHouse_UnitCard>& CL_ArenaPvP_FieldFormationControl::FillDefaultCards(
+    std::vector<PVPDefenseHouse_UnitCard>& cards, const std::string& unitInvId,
+    const std::set<std::string>& heldElsewhere) const {
   std::vector<PVPDefenseHouse_UnitCard> defaults;
   if (std::none_of(cards.begin(), cards.end(),
                    [](const auto& c) { return c.Type == PVPDefenseHouse_UnitCardType::SKILL; }))
@@ -61,6 +102,14 @@ std::vector<PVPDefenseHouse_UnitCard>& CL_ArenaPvP_FieldFormationControl::FillDe
   });
   for (const auto& card : defaults) {
     if (cards.size() > kMaxCards - 1) break;
+    // One weapon stands in one deck of the defence once: the server refuses a defence that holds
+    // it twice, in one deck or in two.
+    if (card.Type == PVPDefenseHouse_UnitCardType::WEAPON &&
+        (heldElsewhere.count(card.InvId) ||
+         std::any_of(cards.begin(), cards.end(), [&](const PVPDefenseHouse_UnitCard& held) {
+           return held.Type == PVPDefenseHouse_UnitCardType::WEAPON && held.InvId == card.InvId;
+         })))
+      continue;
     cards.push_back(card);
   }
   return cards;
@@ -68,9 +117,10 @@ std::vector<PVPDefenseHouse_UnitCard>& CL_ArenaPvP_FieldFormationControl::FillDe
 
 bool CL_ArenaPvP_FieldFormationControl::Fits(const std::string& invId, CGridVector point) const {
   if (!_area) return false;
-  CCollision2D_OBB box(_area->HalfHeight, _area->HalfWidth, _area->Position, CRotation{});
+  CCollision2D_OBB box(_area->HalfHeight, _area->HalfWidth, _area->Position, _area->Rotation);
   if (!box.Inscribe(CGridVector{}, CRotation{}, point, UnitRadius)) return false;
-  // Placed units block one another: two circles of the unit radius may not overlap.
+  if (_rules.Collides) return !_rules.Collides(invId, point, UnitRadius);
+  // Without a battle, placed units block one another: two circles of the unit radius may not overlap.
   for (const auto& [other, at] : _positions) {
     if (other == invId) continue;
     const CGridVector d = at - point;
@@ -100,7 +150,11 @@ PVP::PVPDefenseHouse CL_ArenaPvP_FieldFormationControl::GetCurrentFormation() co
     unit.InvId = entry.InvId;
     unit.Cards.assign(entry.Cards.begin(), entry.Cards.begin() + static_cast<std::ptrdiff_t>(
                                                                     std::min(entry.Cards.size(), kMaxCards)));
-    FillDefaultCardsIfNeed(unit.Cards, unit.InvId);
+    std::set<std::string> held = WeaponsHeldBesides(unit.InvId);
+    for (const auto& built : house.Units)
+      for (const auto& card : built.Cards)
+        if (card.Type == PVPDefenseHouse_UnitCardType::WEAPON) held.insert(card.InvId);
+    FillDefaultCards(unit.Cards, unit.InvId, held);
     const CGridVector offset = at->second - origin;
     unit.XOffset = static_cast<int32_t>(std::trunc(offset.x.unit));
     unit.YOffset = static_cast<int32_t>(std::trunc(offset.y.unit));

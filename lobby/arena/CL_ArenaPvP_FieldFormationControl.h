@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/math/CGridVector.h"
+#include "core/math/CRotation.h"
 #include "net/PVP.h"
 
 class CL_ArenaPvP_FieldFormationControl {
@@ -32,12 +34,17 @@ class CL_ArenaPvP_FieldFormationControl {
     std::function<bool(const std::string& unitInvId, const std::string& weaponInvId)> CardFits;
     // The unit's default weapons: per default action, the first owned weapon's inventory id.
     std::function<std::vector<std::string>(const std::string& unitInvId)> DefaultWeapons;
+    // The battle's collision test: a unit of the radius at the point (in the spawn area's own
+    // frame) meets a block of the field or another unit. Unset while no battle stands under the
+    // control; then placed units only keep clear of one another.
+    std::function<bool(const std::string& unitInvId, CGridVector point, CGridUnit radius)> Collides;
   };
 
   struct SpawnArea {
     CGridVector Position;
     CGridUnit HalfHeight{0.0f};
     CGridUnit HalfWidth{0.0f};
+    CRotation Rotation{};
   };
 
   enum class EPointerResult : int32_t { Ignored = 0, Tap = 1, Dropped = 2 };
@@ -53,8 +60,15 @@ class CL_ArenaPvP_FieldFormationControl {
   // first six cards cleaned and refilled, offsets from the spawn area truncated toward zero.
   PVP::PVPDefenseHouse GetCurrentFormation() const;
 
+  // The field's own spawn area and its free points, once the field stands: the placed units
+  // stand again at the area's position plus the offsets their entries were loaded or created
+  // with, snapped, in placing order.
+  void UseSpawnArea(std::optional<SpawnArea> area, std::vector<CGridVector> freePoints);
+  void SetCollisionTest(decltype(DeckRules::Collides) collides) { _rules.Collides = std::move(collides); }
+
   // Cleans a deck in place (drops weapon cards that no longer fit) and fills it to six cards with
-  // a skill card when it has none, then the unit's default weapons; returns it.
+  // a skill card when it has none, then the unit's default weapons that no deck of the defence
+  // holds yet; returns it.
   std::vector<PVP::PVPDefenseHouse_UnitCard>& FillDefaultCardsIfNeed(
       std::vector<PVP::PVPDefenseHouse_UnitCard>& cards, const std::string& unitInvId) const;
 
@@ -93,7 +107,13 @@ class CL_ArenaPvP_FieldFormationControl {
 
  private:
   bool Fits(const std::string& invId, CGridVector point) const;
-  void Spawn(PVP::PVPDefenseHouse_Unit entry);
+  void ReadArea(std::optional<SpawnArea> area, std::vector<CGridVector> freePoints);
+  // The weapons the decks of the other placed units hold.
+  std::set<std::string> WeaponsHeldBesides(const std::string& unitInvId) const;
+  std::vector<PVP::PVPDefenseHouse_UnitCard>& FillDefaultCards(std::vector<PVP::PVPDefenseHouse_UnitCard>& cards,
+                                                               const std::string& unitInvId,
+                                                               const std::set<std::string>& heldElsewhere) const;
+  void Spawn(PVP::PVPDefenseHouse_Unit entry, std::set<std::string> heldElsewhere = {});
 
   DeckRules _rules;
   std::optional<SpawnArea> _area;

@@ -64,10 +64,12 @@ TEST(DefenceFieldRecord, HoldsTheFirstFourLiveUnitsWithSixCleanCardsAndWholeOffs
   EXPECT_EQ(record.Units[0].Cards[5].InvId, "w6");
   EXPECT_EQ(record.Units[0].XOffset, -3);
   EXPECT_EQ(record.Units[0].YOffset, -3);
-  // An empty deck got the skill card and the default weapons in reverse when it was placed; the
-  // record fills it once more, so the defaults come twice.
-  const std::vector<PVP::PVPDefenseHouse_UnitCard> filled{{S, ""}, {W, "d2"}, {W, "d1"}, {W, "d2"}, {W, "d1"}};
+  // The default weapons went to u2, placed first; with u2 gone they are free again, and the record
+  // gives them, in reverse, to the first deck with room, never to two decks.
+  const std::vector<PVP::PVPDefenseHouse_UnitCard> filled{{S, ""}, {W, "d2"}, {W, "d1"}};
   EXPECT_EQ(record.Units[1].Cards, filled);
+  EXPECT_EQ(record.Units[2].Cards, (std::vector<PVP::PVPDefenseHouse_UnitCard>{{S, ""}}));
+  EXPECT_EQ(f.control.GetDefenseUnit("u3")->Cards, record.Units[2].Cards) << "u3 found them held by u2 when placed";
   // Building the record leaves the field as it was.
   EXPECT_EQ(f.control.GetDefenseUnitCount(), 5);
 }
@@ -97,7 +99,7 @@ TEST(DefenceFieldDeck, CleansWeaponsThatNoLongerFitAndFillsToSix) {
       {"empty", {}, {{S, ""}, {W, "d2"}, {W, "d1"}}},
       {"a skill card is kept and not doubled", {{S, ""}}, {{S, ""}, {W, "d2"}, {W, "d1"}}},
       {"a gone weapon is dropped", {{W, "gone"}, {W, "w1"}}, {{W, "w1"}, {S, ""}, {W, "d2"}, {W, "d1"}}},
-      {"a held default is appended again", {{W, "d1"}, {S, ""}}, {{W, "d1"}, {S, ""}, {W, "d2"}, {W, "d1"}}},
+      {"a held default is not put in twice", {{W, "d1"}, {S, ""}}, {{W, "d1"}, {S, ""}, {W, "d2"}}},
       {"five cards take one more",
        {{W, "w1"}, {W, "w2"}, {W, "w3"}, {W, "w4"}, {W, "w5"}},
        {{W, "w1"}, {W, "w2"}, {W, "w3"}, {W, "w4"}, {W, "w5"}, {S, ""}}},
@@ -130,6 +132,43 @@ TEST(DefenceFieldPlacement, UnitsSnapInsideTheAreaAndNeverOnOneAnother) {
   FieldFixture g;
   g.control.StartFormation({}, std::nullopt, {});
   EXPECT_EQ(g.control.SnapToPossiblePos("u1", CGridVector(2.6f, -1.4f)), CGridVector(3.0f, -1.0f));
+}
+
+TEST(DefenceFieldPlacement, TheFieldsOwnAreaAndCollisionTestPlaceTheUnitsAgain) {
+  FieldFixture f;
+  PVP::PVPDefenseHouse house;
+  house.Units = {Unit("u1", {}, 1, 0), Unit("u2", {}, 0, 0)};
+  f.control.StartFormation(house, f.area, f.Grid());
+  // The unit is dragged before the field stands; the field's area places it by its offset again.
+  ASSERT_TRUE(f.control.PointerDown("u1", {0, 0}, 0.0, 1));
+  f.control.DragTo(CGridVector(9.0f, 9.0f));
+  f.control.PointerUp({400, 0}, 1.0, 1);
+  // The field's area: 4 x 4 round the origin, its free points every half unit, one corner blocked
+  // by the scene (no free point there) and points beyond the box that the area leaves out.
+  std::vector<CGridVector> points;
+  for (float x = -3.0f; x <= 3.0f; x += 0.5f)
+    for (float y = -3.0f; y <= 3.0f; y += 0.5f)
+      if (!(x > 1.0f && y > 1.0f)) points.emplace_back(x, y);
+  f.control.UseSpawnArea(Control::SpawnArea{CGridVector{}, CGridUnit(2.0f), CGridUnit(2.0f)}, points);
+  EXPECT_EQ(*f.control.GetUnitPosition("u1"), CGridVector(1.0f, 0.0f));
+  EXPECT_EQ(*f.control.GetUnitPosition("u2"), CGridVector(0.0f, 0.0f));
+  // With the battle's test, what it reports blocked is refused, whatever the control knows; the
+  // moving unit is asked about under its own id.
+  std::vector<std::string> asked;
+  f.control.SetCollisionTest([&](const std::string& invId, CGridVector p, CGridUnit) {
+    asked.push_back(invId);
+    return p.x.unit < 0.9f;
+  });
+  ASSERT_TRUE(f.control.PointerDown("u2", {0, 0}, 0.0, 1));
+  f.control.DragTo(CGridVector(-5.0f, 0.0f));
+  EXPECT_EQ(f.control.PointerUp({400, 0}, 1.0, 1), Control::EPointerResult::Dropped);
+  EXPECT_GE(f.control.GetUnitPosition("u2")->x.unit, 0.9f);
+  EXPECT_LE(f.control.GetUnitPosition("u2")->x.unit, 1.5f);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), "u2");
+  // Everything blocked: the nearest whole grid point.
+  f.control.SetCollisionTest([](const std::string&, CGridVector, CGridUnit) { return true; });
+  EXPECT_EQ(f.control.SnapToPossiblePos("u3", CGridVector(0.4f, -0.6f)), CGridVector(0.0f, -1.0f));
 }
 
 TEST(DefenceFieldPointer, ATapOpensThePanelAndLeavesTheUnitADragMovesIt) {

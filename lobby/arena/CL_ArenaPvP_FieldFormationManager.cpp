@@ -1,11 +1,19 @@
 #include "lobby/arena/CL_ArenaPvP_FieldFormationManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "assets/CAssetLoader.h"
 #include "core/app/CLoadingScreen.h"
+#include "battle/buffs/CB_Buff.h"
+#include "data/CAssetDependencyUtility.h"
+#include "player/CPlayerInfo_CWeaponInventory.h"
+#include "ui/popups/CUI_LoadingBox.h"
+#include "battle/buffs/CB_BuffData.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/field/CB_Manager_Collision.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
 #include "player/CB_TeamData.h"
 #include "battle/field/CBS_FieldAreaData.h"
 #include "battle/field/CBS_FieldMarker.h"
@@ -493,6 +501,57 @@ CGridVector CL_ArenaPvP_FieldFormationManager::FieldPoint(CGridVector controlPoi
   return controlPoint + CGridVector(fieldOrigin.x, fieldOrigin.y);
 }
 
+std::vector<std::string> CL_ArenaPvP_FieldFormationManager::DefenceAssetIds() const {
+  std::unordered_set<std::string> needed;
+  auto add = [&needed](IAssetDependencyList& list) {
+    for (EDependencyMode mode : {EDependencyMode::BATTLE, EDependencyMode::PREVIEW})
+      CAssetDependencyUtility::GetAllAssetIds(list, mode, needed);
+  };
+  const CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr;
+  if (!control) return {};
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  for (const auto& entry : control->DefenseUnits) {
+    auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(entry.InvId);
+    if (!unit) continue;
+    const CUnitLevel level = unit->GetLevel();
+    if (auto data = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unit->UnitId, &unit->AccessoryIds, &level, false, true))
+      add(*data);
+    for (const auto& card : entry.Cards) {
+      if (card.Type != PVP::PVPDefenseHouse_UnitCardType::WEAPON) continue;
+      auto weapon = player && player->WeaponInventory() ? player->WeaponInventory()->GetWeaponByInvId(card.InvId, false) : nullptr;
+      if (!weapon) {
+        CLog::Error("WeaponInventory still does not contain weapon with invId " + card.InvId + "!!!", kArenaFieldLog);
+        continue;
+      }
+      if (auto action = CDatabase::Action().GetData(weapon->ActionId)) add(*action);
+    }
+  }
+  if (auto keep = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(control->StrongHoldId(), nullptr, nullptr, false))
+    add(*keep);
+  std::vector<std::string> ids(needed.begin(), needed.end());
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+void CL_ArenaPvP_FieldFormationManager::UseBattleCollision() {
+  CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr;
+  if (!control) return;
+  engine::Ref<CL_ArenaPvP_FieldFormationManager> self(this);
+  control->SetCollisionTest([self](const std::string& unitInvId, CGridVector point, CGridUnit radius) {
+    CL_ArenaPvP_FieldFormationManager* field = self.Get();
+    CB_Manager* manager = field ? field->CbManager.Get() : nullptr;
+    const CL_ArenaPvP_FieldFormationControl* control = field && field->_control ? field->_control() : nullptr;
+    if (!manager || !manager->Collision || !control) return false;
+    // A unit the control has let go of still stands until the next sync takes it off: the place
+    // it leaves is free for its successor.
+    std::vector<int32_t> gone;
+    for (const auto& [invId, id] : field->_units)
+      if (!control->GetDefenseUnit(invId)) gone.push_back(id);
+    return manager->Collision->IsObjectCollides(field->BattleUnitOf(unitInvId), field->FieldPoint(point), radius, false,
+                                                false, CB_Manager_Collision::EUnitCollideMode::BLOCK, false, &gone);
+  });
+}
+
 int32_t CL_ArenaPvP_FieldFormationManager::BattleUnitOf(const std::string& unitInvId) const {
   auto it = _units.find(unitInvId);
   return it == _units.end() ? -1 : it->second;
@@ -543,8 +602,25 @@ void CL_ArenaPvP_FieldFormationManager::TakeOff(int32_t unitId) {
     CloseStrongholdPanel(false);
   }
   ReturnPanels();
-  manager->KillUnit(unitId);
-  manager->CleanUpUnit(unitId);
+  KillUnitObject(unitId);
+}
+
+void CL_ArenaPvP_FieldFormationManager::KillUnitObject(int32_t unitId) {
+  CB_Manager* manager = CbManager.Get();
+  auto unit = manager && manager->TrueWorldData() ? manager->TrueWorldData()->GetUnitObject(unitId) : nullptr;
+  if (!unit) return;
+  // A unit taken off the field leaves nothing behind: no buff of it outlives it, not even one
+  // that would live on through its death.
+  CB_Buff::LoopBuffData(unit->m_buff, [](const CB_Buff::BuffDataPtr& record) {
+    if (const auto& buff = record->m_buff()) buff->Detach();
+  });
+  unit->m_hp = 0;
+  unit->Kill();
+  // Its view goes once the battle's steps queued so far have played, if nothing took it before.
+  engine::Ref<CB_Manager> owner(manager);
+  CB_Coroutine_Utility::WaitQueue([owner, unitId] {
+    if (CB_Manager* m = owner.Get()) m->CleanUpUnit(unitId);
+  });
 }
 
 void CL_ArenaPvP_FieldFormationManager::SyncUnits() {
@@ -677,6 +753,17 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
   if (ready) {
     if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->SetUIState(CBUI_Manager::EUIState::Setup, false);
     ReadFieldPlaces(*level);
+    UseBattleCollision();
+    // What the defence's units and the stronghold need is in the asset cache before they stand,
+    // eight loads at a time, under a silent loading box.
+    if (std::vector<std::string> ids = DefenceAssetIds(); !ids.empty()) {
+      CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+      const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+      co_yield CAssetLoader::LoadAssetsOnCache(std::move(ids), kPreloadAtOnce);
+      if (CUI_Utility* after = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+        after->DismissLoadingBox(box);
+      if (!self) co_return;
+    }
     _shown = true;
     SyncUnits();
     // The battle camera looks at the defence's spawn area.
@@ -775,6 +862,18 @@ void CL_ArenaPvP_FieldFormationManager::ReadFieldPlaces(CB_LevelData& level) {
   // The defence's units stand on the field's spawn area: its centre is the control's origin.
   if (auto area = marker ? marker->GetAreaById(kSpawnAreaId) : nullptr) {
     fieldOrigin = area->Position;
+    // The units stand on the scene's own free points inside the area's box, in the area's frame.
+    if (auto box = std::dynamic_pointer_cast<CBS_FieldAreaData_OBB>(area))
+      if (CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr) {
+        const CGridVector origin(fieldOrigin.x, fieldOrigin.y);
+        std::vector<CGridVector> points;
+        if (auto found = marker->GetAllPoints(origin, CGridUnit(0.0f), CGridUnit(std::max(box->Size.x, box->Size.y))))
+          for (CGridVector p : *found) points.push_back(p - origin);
+        control->UseSpawnArea(CL_ArenaPvP_FieldFormationControl::SpawnArea{CGridVector{}, CGridUnit(box->Size.y / 2.0f),
+                                                                            CGridUnit(box->Size.x / 2.0f),
+                                                                            box->GridRotation()},
+                              std::move(points));
+      }
   } else {
     CLog::Warn(std::string("The defence field's scene has no spawn area ") + kSpawnAreaId +
                    ": the defence stands around the field object's own origin",

@@ -50,6 +50,8 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   static constexpr const char* kSpawnAreaId = "spawnpoint_arena";
   // The listener the field holds on its units' HUDs.
   static constexpr int32_t kHudListenerId = 0x41524E41;
+  // Assets the field loads at the same time before its units stand.
+  static constexpr int32_t kPreloadAtOnce = 8;
 
   // The placement control whose units the field stands; null once the page has gone.
   using ControlSource = std::function<CL_ArenaPvP_FieldFormationControl*()>;
@@ -111,6 +113,9 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   // The battle unit standing for the placed unit, or -1.
   int32_t BattleUnitOf(const std::string& unitInvId) const;
   int32_t StrongHoldUnit() const { return _strongHold.second; }
+  // Takes a battle unit off the field: its buffs detached, its hit points 0, killed; its view is
+  // destroyed once the battle's queued steps have played.
+  void KillUnitObject(int32_t unitId);
   // Where the keep stands on the field, apart from the units' spawn area.
   CGridVector StrongHoldPoint() const { return _keepPoint; }
   // The battle interface the field loaded for itself (none when one was already there).
@@ -167,6 +172,11 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   CGridVector FieldPoint(CGridVector controlPoint) const;
   int32_t SpawnDefender(const std::string& unitId, const std::string& name, CGridVector at);
   void TakeOff(int32_t unitId);
+  // From now on the control's places are tested against the battle's blocks and units.
+  void UseBattleCollision();
+  // The assets of every placed unit (its unit data with the defence skill, its weapon cards'
+  // actions) and of the stronghold, in their battle and preview modes.
+  std::vector<std::string> DefenceAssetIds() const;
   void Restore();
   void PutLobbyViewsAside();
   void ReadFieldPlaces(CB_LevelData& level);

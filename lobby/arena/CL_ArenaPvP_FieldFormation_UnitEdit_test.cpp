@@ -739,12 +739,15 @@ TEST_F(DefenceDeckEditorTest, TheBattleFieldStandsTheDefenceAsBattleUnitsAndFoll
   field->SwitchStrongHold();
   EXPECT_NE(battleField->StrongHoldUnit(), keep);
   EXPECT_GE(battleField->StrongHoldUnit(), 0);
-  // What left stands in no team and has no view any more.
+  // What left stands in no team, is dead, and its view goes once the battle's queued steps have
+  // played.
   const auto& team = battle->TrueWorldData()->GetTeamStatus(EB_Team::Player1)->m_units;
   for (int32_t gone : {haleUnit, keep}) {
     SCOPED_TRACE(gone);
     EXPECT_EQ(std::count(team.begin(), team.end(), gone), 0);
-    EXPECT_FALSE(battle->UnitView(gone));
+    auto object = battle->TrueWorldData()->GetUnitObject(gone);
+    if (object) EXPECT_EQ(object->m_hp, 0);
+    EXPECT_TRUE(StepUntil([&] { return !battle->UnitView(gone); }));
   }
   EXPECT_EQ(std::count(team.begin(), team.end(), battleField->BattleUnitOf(aria->InvId())), 1);
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
-#include "engine/object/MonoBehaviour.h"
+#include "lobby/arena/ArenaGuildRows.h"
 #include "net/PVP.h"
 
 namespace engine {
@@ -14,12 +14,8 @@ class Text;
 }  // namespace engine
 class CUnitThumbView;
 
-class CL_ArenaPvP_GuildMemberObject : public engine::MonoBehaviour {
+class CL_ArenaPvP_GuildMemberObject : public ArenaGuildMemberRow {
  public:
-  engine::Ref<engine::Text> nameLabel, levelLabel, scoreLabel;
-  engine::Ref<engine::GameObject> guildMasterIcon;
-  engine::Ref<CUnitThumbView> UnitThumbView;
-
   // Listed so that a copy of the row points at its own views.
   static constexpr auto Fields() {
     using F = CL_ArenaPvP_GuildMemberObject;

@@ -13,18 +13,7 @@ CLIENT_REGISTER_COMPONENT(CL_ArenaPvP_GuildRankingObject);
 
 void CL_ArenaPvP_GuildRankingObject::Awake() { Bind(); }
 
-void CL_ArenaPvP_GuildRankingObject::Bind() {
-  engine::Transform* root = transform();
-  auto bind = [root](auto& ref, const char* path) {
-    if (!ref && root->Find(path)) TemplateViews::Bind(ref, root, path);
-  };
-  bind(rankLabel, "Rank");
-  bind(scoreLabel, "Score");
-  bind(guildNameLabel, "Name");
-  bind(RankImage, "RankImage");
-  bind(GuildFlag, "Flag");
-  bind(GuildIcon, "Flag/Icon");
-}
+void CL_ArenaPvP_GuildRankingObject::Bind() { BindRow("Name"); }
 
 void CL_ArenaPvP_GuildRankingObject::SetUp(const PVP::RankItem* item) {
   Bind();

@@ -5,7 +5,7 @@
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
-#include "engine/object/MonoBehaviour.h"
+#include "lobby/arena/ArenaGuildRows.h"
 #include "net/PVP.h"
 
 namespace engine {
@@ -14,14 +14,8 @@ class Text;
 }  // namespace engine
 class CUI_GuildIcon;
 
-class CL_ArenaPvP_GuildRankingObject : public engine::MonoBehaviour {
+class CL_ArenaPvP_GuildRankingObject : public ArenaGuildRankingRow {
  public:
-  engine::Ref<engine::Text> rankLabel, scoreLabel, guildNameLabel;
-  // Drawn by the layout; the row leaves it as it is.
-  engine::Ref<engine::Image> RankImage;
-  engine::Ref<engine::Image> GuildFlag;
-  engine::Ref<CUI_GuildIcon> GuildIcon;
-
   // Listed so that a copy of the row points at its own views.
   static constexpr auto Fields() {
     using F = CL_ArenaPvP_GuildRankingObject;

@@ -186,6 +186,18 @@ void CL_ArenaPvP_RankingPage::ShowRewards() {
   }
 }
 
+std::string CL_ArenaPvP_RankingPage::ScoreLine(const PVP::PvpPlayerData* record, int64_t players) {
+  // A score still being settled is no score yet: "---"; no record at all: "--".
+  std::string score = "--";
+  if (record)
+    score = record->Status != PVP::PvpLeaderboardStatus::Ranked
+                ? std::string("---")
+                : CompositeFormat::Format("{0:N0}", std::isfinite(record->Score) ? std::floor(record->Score) : 0.0);
+  if (record && record->Rank > 0)
+    return CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Arena.Rank"), record->Rank, players, score);
+  return CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Arena.Unranked"), score);
+}
+
 engine::IEnumerator CL_ArenaPvP_RankingPage::SetUp() {
   Bind();
   if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) co_yield next->SetUp();
@@ -338,21 +350,22 @@ void CL_ArenaPvP_RankingPage::Refresh() {
                        CompositeFormat::Format(RankingText("SeasonDates"), RankingDay(_latestSeason->TimeStart),
                                                RankingDay(_latestSeason->TimeEnd)));
   }
-  const double myScore = _myRecord ? _myRecord->Score : 0.0;
+  if (engine::Transform* view = root->Find("Frame/MedalView"))
+    if (CUI_PvpMedal* medal = view->gameObject()->GetComponent<CUI_PvpMedal>())
+      medal->LoadMedal(_myRecord ? &_myRecord->Medal : nullptr, engine::Color::white(), CUI_PvpMedal::AnimationOption::None);
   ArenaRows::SetText(root, "Frame/Medal",
                      CompositeFormat::Format(RankingText("Medal"),
                                              _myRecord ? RankingMedalText(_myRecord->Medal.Medal, _myRecord->Medal.MedalLevel)
                                                        : std::string("--")));
-  if (engine::Transform* view = root->Find("Frame/MedalView"))
-    if (CUI_PvpMedal* medal = view->gameObject()->GetComponent<CUI_PvpMedal>())
-      medal->LoadMedal(_myRecord ? &_myRecord->Medal : nullptr, engine::Color::white(), CUI_PvpMedal::AnimationOption::None);
-  if (_myRecord && _myRecord->Rank > 0)
-    ArenaRows::SetText(root, "Frame/Score",
-                       CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Arena.Rank"), _myRecord->Rank, _total,
-                                               myScore));
-  else
-    ArenaRows::SetText(root, "Frame/Score",
-                       CompositeFormat::Format(CLocalizationManager::GetString("Lobby.Arena.Unranked"), myScore));
+  // What the own medal stands for; nothing for a medal the rank table does not hold.
+  std::string requirement;
+  if (_myRecord) {
+    const auto ranks = CL_ArenaPvP_RankPreview::MedalInfo::FromGameSetting();
+    const int32_t at = ranks.IndexOf(_myRecord->Medal.Medal, _myRecord->Medal.MedalLevel);
+    if (at >= 0) requirement = CL_ArenaPvP_RankPreview::RequireText(ranks.m_MedalInfo[static_cast<size_t>(at)]);
+  }
+  ArenaRows::SetText(root, "Frame/MedalRequire", requirement);
+  ArenaRows::SetText(root, "Frame/Score", ScoreLine(_myRecord ? &*_myRecord : nullptr, _total));
 
   // The defence's places: each unit's name, the rest empty.
   std::vector<std::string> slots;
@@ -405,7 +418,7 @@ void CL_ArenaPvP_RankingPage::Refresh() {
   if (engine::Transform* none = root->Find("Frame/History/NoHistory")) none->gameObject()->SetActive(shownMatches.empty());
 
   CLog::Info("Arena: ranking page: season " + (_latestSeason ? _latestSeason->SeasonId.value_or("?") : std::string("none")) +
-                 ", score " + std::to_string(static_cast<int64_t>(myScore)) + ", defence of " +
+                 ", score " + std::to_string(static_cast<int64_t>(_myRecord ? _myRecord->Score : 0.0)) + ", defence of " +
                  std::to_string(defense ? defense->DefenseHouse.Units.size() : 0) + " unit(s), " +
                  std::to_string(_history.size()) + " match(es) this season, " + std::to_string(dimmedTiers_) +
                  " tier(s) dimmed below a safe line",

@@ -62,6 +62,9 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   bool Loaded() const { return loaded_; }
   const std::shared_ptr<PVP::PVPSeason>& LatestSeason() const { return _latestSeason; }
   const std::optional<PVP::PvpPlayerData>& MyRecord() const { return _myRecord; }
+  // The own rank line: the place among the players and the score in whole points ("---" while the
+  // score is being settled, "--" without a record).
+  static std::string ScoreLine(const PVP::PvpPlayerData* record, int64_t players);
   const std::vector<std::shared_ptr<PVP::Match>>& History() const { return _history; }
   // The texts of the shown rows, as the page wrote them.
   std::vector<std::string> DefenseSlotTexts() const;

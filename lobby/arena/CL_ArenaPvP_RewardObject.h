@@ -8,7 +8,7 @@
 
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
-#include "engine/object/MonoBehaviour.h"
+#include "lobby/arena/ArenaRewardRow.h"
 #include "lobby/arena/CWantedBossEventManager.h"
 #include "net/PVP.h"
 
@@ -20,24 +20,13 @@ class Transform;
 class CItemView;
 class CUI_PvpMedal;
 
-class CL_ArenaPvP_RewardObject : public engine::MonoBehaviour {
+class CL_ArenaPvP_RewardObject : public ArenaRewardRow {
  public:
-  engine::Ref<engine::Text> tierLabel;
-  engine::Ref<CUI_PvpMedal> tierMedalLabel;
-  engine::Ref<engine::Transform> itemViewTrs;
-  std::vector<engine::Ref<CItemView>> itemViewList;
-  engine::Ref<engine::GameObject> currentTag;
-
   // Listed so that a copy of the row points at its own views.
   static constexpr auto Fields() {
     using F = CL_ArenaPvP_RewardObject;
     return record::FieldList{CLIENT_FIELD(F, tierLabel), CLIENT_FIELD(F, tierMedalLabel), CLIENT_FIELD(F, itemViewTrs), CLIENT_FIELD(F, itemViewList), CLIENT_FIELD(F, currentTag)};
   }
-
-  std::string _tierMedalStr;
-  PVP::PvpMedal _tierMedal;
-  int64_t _tierRank = 0;
-  bool _isMedalType = false;
 
   void Setup(const CWantedBossEventManager::CRewardTier& tier);
   PVP::MedalInfo _medalInfo;
@@ -46,12 +35,4 @@ class CL_ArenaPvP_RewardObject : public engine::MonoBehaviour {
   bool CheckRankPosition(int64_t rank) const;
   // Whether the row names a medal whose tier is the medal's tier or a lower one.
   bool CheckRankPosition(const PVP::PvpMedal& medal) const;
-  // The shown item views' item ids and counts, "id x count" each.
-  std::vector<std::string> ShownItems() const;
-
- protected:
-  void Awake() override;
-
- private:
-  void Bind();
 };
