@@ -29,13 +29,8 @@ std::set<std::string> CLanguageManager::GetCurrentPublishKitSupportedLanguages()
   CPublishManager* publish = CGlobalManager::IsInstanceExist() ? CGlobalManager::Publish() : nullptr;
   auto kit = publish ? publish->GetPublishKit() : nullptr;
   if (!kit || !kit->PublishKitData) return {};
-  const CPublishKitData& data = *kit->PublishKitData;
-  std::set<std::string> languages;
-  if (data.en) languages.insert(CPlayerSetting::Language_en);
-  if (data.ja_jp) languages.insert(CPlayerSetting::Language_ja_jp);
-  if (data.zh_cn) languages.insert(CPlayerSetting::Language_zh_cn);
-  if (data.zh_tw) languages.insert(CPlayerSetting::Language_zh_tw);
-  return languages;
+  const std::vector<std::string> languages = kit->PublishKitData->Languages();
+  return {languages.begin(), languages.end()};
 }
 
 std::set<std::string> CLanguageManager::GetCurrentSupportedLanguages() const {
