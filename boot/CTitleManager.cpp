@@ -218,6 +218,7 @@ engine::IEnumerator CTitleManager::StartUp(engine::Ref<CTitleManager> self) {
     }
   }
   // 4.
+  if (CLocalization_AtlasSpriteAssigner* logo = self->logo.Get()) logo->UpdateSprite();
   if (CL_Tarnwick_CameraControl* camera = CL_Tarnwick_CameraControl::Instance()) camera->SetCameraAnimation("TarnwickLoop");
   self->setup = true;
   if (CLoadingScreen* loading = CGlobalManager::Loading()) co_yield loading->FadeOut();

@@ -19,6 +19,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "publish/kits/IPublishKit.h"
+#include "ui/widgets/CLocalization_Switchers.h"
 
 class CNewsPage;
 class CT_ServerList;
@@ -103,6 +104,8 @@ class CTitleManager : public engine::MonoBehaviour {
   // The panels, once loaded.
   engine::Ref<CNewsPage> NewPages;
   engine::Ref<CUI_GameSetting> GameSettingPage;
+  // The logo in the current language, refreshed once the title is set up.
+  engine::Ref<CLocalization_AtlasSpriteAssigner> logo;
 
   // ---- state ----
   const std::optional<ServerData>& serverData() const { return _serverData; }

@@ -96,6 +96,7 @@ class LoginRoadTest : public engine::testing::EngineFixture {
       CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
       if (!pressed && title && title->setup && title->serverData()) {
         agreedAtStart_ = title->privateAgreeBtn;
+        logoWired_ = title->logo.Get() != nullptr;
         title->SetPrivateAgree(true);
         title->PressEnter();
         pressed = true;
@@ -119,6 +120,8 @@ class LoginRoadTest : public engine::testing::EngineFixture {
   GameApiServer game_{serverDir_.path()};
   engine::TempDir data_;
   bool agreedAtStart_ = false;
+  // The title's logo follows the language through the canvas's localised atlas sprite.
+  bool logoWired_ = false;
   bool sawOpening_ = false;
 };
 
@@ -126,6 +129,7 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   std::optional<engine::LogCapture> log(std::in_place);
   StartClient();
   EXPECT_FALSE(agreedAtStart_);
+  EXPECT_TRUE(logoWired_);
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   ASSERT_NE(info, nullptr);
   const std::string playerId = info->AccountInfo()->PlayerId;

@@ -5,6 +5,26 @@
 #include "assets/CAssetLoader.h"
 #include "data/ReadProto.h"
 #include "engine/base/Debug.h"
+#include "core/text/Utf16.h"
+
+void CLocalizationPackageRecord::Sort() {
+  // Stable, so children that share a key keep their stored order (the later one still wins).
+  std::stable_sort(Subvalues.begin(), Subvalues.end(), [](const CLocalizationPackageRecord& a, const CLocalizationPackageRecord& b) {
+    return utf16::CompareOrdinal(a.Key, b.Key) < 0;
+  });
+  for (auto& child : Subvalues) child.Sort();
+}
+
+int CB_LocalizationData::CompareTo(const CB_LocalizationData* other) const {
+  return utf16::CompareOrdinal(m_id, other ? std::string_view(other->m_id) : std::string_view());
+}
+
+void CB_Database_Localization::ShareTreeWithRows() {
+  std::weak_ptr<const CLocalizationTree> tree;
+  if (auto self = weak_from_this().lock()) tree = std::shared_ptr<const CLocalizationTree>(self, &Cache);
+  for (auto& row : AllRows)
+    if (row) row->m_dict = tree;
+}
 
 std::shared_ptr<CB_Database_Localization> CB_Database_Localization::Get() {
   return CAssetLoader::GetAsset<CB_Database_Localization>(kAssetId);
@@ -65,7 +85,7 @@ const std::unordered_map<std::string, const CLocalizationPackageRecord*>* CB_Dat
 }
 
 namespace {
-using Tree = std::unordered_map<std::string, std::unordered_map<std::string, const CLocalizationPackageRecord*>>;
+using Tree = CLocalizationTree;
 
 void Flatten(Tree& tree, const std::vector<std::string>& path, const std::string& language, const CLocalizationPackageRecord& r,
              int depth) {

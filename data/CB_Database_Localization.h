@@ -21,7 +21,7 @@ class CB_Database_Localization : public IB_Database<CB_LocalizationData> {
 
   // The text tree: every record by its whole id path, then by language (directories also under the
   // pseudo-language "DIRECTORY"). Rebuilt from Packages by every load.
-  std::unordered_map<std::string, std::unordered_map<std::string, const CLocalizationPackageRecord*>> Cache;
+  CLocalizationTree Cache;
 
   // The records of that exact id path by language, or null.
   const std::unordered_map<std::string, const CLocalizationPackageRecord*>* Find(const std::vector<std::string>& path) const;
@@ -37,6 +37,7 @@ class CB_Database_Localization : public IB_Database<CB_LocalizationData> {
     Packages.clear();
     IB_Database<CB_LocalizationData>::Load();
     RebuildCache();
+    ShareTreeWithRows();
   }
   // The table's own load: reads every part's package list; adds no rows.
   void LoadPackages();
@@ -50,4 +51,6 @@ class CB_Database_Localization : public IB_Database<CB_LocalizationData> {
 
  private:
   void RebuildCache();
+  // Points every row's m_dict at Cache, kept alive by the table itself.
+  void ShareTreeWithRows();
 };

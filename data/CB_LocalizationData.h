@@ -2,8 +2,10 @@
 // The stored records of the localisation table: package lists of text trees per language, and the
 // row view (message "LocalizationData", list message "LevelList").
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/EnumNames.h"
@@ -19,6 +21,9 @@ struct CLocalizationPackageRecord {
   std::optional<std::string> Value;
   std::vector<CLocalizationPackageRecord> Subvalues;
   RecordExtension extensionObject;
+  // Orders the children by key (ordinal, as UTF-16 code units), then each child's children the
+  // same way. Reading never sorts: the stored order is kept for lookups.
+  void Sort();
   static constexpr auto Fields() {
     using R = CLocalizationPackageRecord;
     return record::FieldList{CLIENT_FIELD(R, RecordType).Key("Type").Number(1),
@@ -46,11 +51,19 @@ struct CLocalizationPackageList {
   }
 };
 
+// Every record by its whole id path, then by language (directories also under "DIRECTORY").
+using CLocalizationTree = std::unordered_map<std::string, std::unordered_map<std::string, const CLocalizationPackageRecord*>>;
+
 class CB_LocalizationData {
  public:
   std::string m_id;
+  // The table's whole tree (not stored). Weak, so a row kept past its table reads nothing rather
+  // than freed records.
+  std::weak_ptr<const CLocalizationTree> m_dict;
   RecordExtension extensionObject;
   const std::string& RowId() const { return m_id; }
+  // Ordinal comparison of the ids; an absent row counts as the empty id.
+  int CompareTo(const CB_LocalizationData* other) const;
   static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_LocalizationData, m_id).Key("ID").Number(1)}; }
 };
 

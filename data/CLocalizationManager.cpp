@@ -67,15 +67,25 @@ std::vector<std::string> CLocalizationManager::SplitId(std::string_view dottedId
 }
 
 const CLocalizationPackageRecord* CLocalizationManager::GetLocalizationPackageRecord(const std::vector<std::string>& path) {
-  return Lookup(path, CLocalizationLanguage::Current());
+  return GetLocalizationPackageRecordWithLanguage(CLocalizationLanguage::Current(), path);
+}
+
+const CLocalizationPackageRecord* CLocalizationManager::GetLocalizationPackageRecordWithLanguage(const std::string& language,
+                                                                                                const std::vector<std::string>& path) {
+  if (path.empty()) return nullptr;
+  return Lookup(path, language);
+}
+
+std::string CLocalizationManager::GetStringFromCache(const std::string& language, const std::vector<std::string>& path) {
+  if (path.empty()) return "";
+  return TextOf(Lookup(path, language), language).value_or(std::string());
 }
 
 std::string CLocalizationManager::GetStringWithLanguage(const std::vector<std::string>& path, const std::string& language) {
   // A text missing or empty in the language shows the default language's; that one is looked up once.
   if (language != DefaultLanguage)
-    if (auto text = TextOf(Lookup(path, language), language); text && !text->empty()) return *text;
-  if (auto text = TextOf(Lookup(path, DefaultLanguage), DefaultLanguage)) return *text;
-  return "";
+    if (std::string text = GetStringFromCache(language, path); !text.empty()) return text;
+  return GetStringFromCache(DefaultLanguage, path);
 }
 
 std::string CLocalizationManager::GetString(const std::vector<std::string>& path) {

@@ -22,6 +22,11 @@ class CLocalizationManager {
 
   // The record of the path in the current language, or null (no table, no such path or language).
   static const CLocalizationPackageRecord* GetLocalizationPackageRecord(const std::vector<std::string>& path);
+  // The raw record of the path in that language (any type, references not followed, no fallback).
+  static const CLocalizationPackageRecord* GetLocalizationPackageRecordWithLanguage(const std::string& language,
+                                                                                   const std::vector<std::string>& path);
+  // The text of the path in that language only, references followed; the empty text otherwise.
+  static std::string GetStringFromCache(const std::string& language, const std::vector<std::string>& path);
   // The text in the current language, else in the default language, else the empty text.
   static std::string GetString(const std::vector<std::string>& path);
   // The same for a dotted id ("Lobby.Guild.Title").

@@ -62,6 +62,13 @@ TEST_F(RowTextsTest, IdPathsLanguagesReferencesAndMergedDirectories) {
   ASSERT_TRUE(table->Find({"Lobby", "Guild"}));
   EXPECT_EQ(table->Find({"Lobby", "Guild"})->at("DIRECTORY")->RecordType, T::DIRECTORY);
   EXPECT_EQ(CLocalizationManager::GetString("Item._Item_A.DescLong"), "很长") << "falls back to the default language";
+  EXPECT_EQ(CLocalizationManager::GetStringFromCache("en", {"Item", "_Item_A", "DescLong"}), "") << "one language, no fallback";
+  EXPECT_EQ(CLocalizationManager::GetStringFromCache("en", {"Alias"}), "Create?");
+  const CLocalizationPackageRecord* alias = CLocalizationManager::GetLocalizationPackageRecordWithLanguage("en", {"Alias"});
+  ASSERT_NE(alias, nullptr);
+  EXPECT_EQ(alias->RecordType, T::REF) << "the raw record, its reference not followed";
+  EXPECT_EQ(CLocalizationManager::GetLocalizationPackageRecordWithLanguage("zh-cn", {"Alias"}), nullptr);
+  EXPECT_EQ(CLocalizationManager::GetLocalizationPackageRecordWithLanguage("en", {}), nullptr);
   engine::LogCapture log;
   EXPECT_EQ(CLocalizationManager::GetString("Loop"), "");
   EXPECT_EQ(log.Count(engine::LogType::Error, "Localisation reference cycle"), 1u);

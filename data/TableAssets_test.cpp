@@ -383,4 +383,56 @@ TEST_F(TableAssetTest, LocalisationRowsNameTheTopLevelKeysAndUnitAssetsFallBack)
   EXPECT_EQ(ids, (std::unordered_set<std::string>{"empty", ""}));
 }
 
+TEST_F(TableAssetTest, LocalisationRowsShareTheTreeCompareByIdAndRecordsSortByKey) {
+  using T = ELocalizationRecordType;
+  CLocalizationPackageList texts;
+  texts.packageList.push_back({"en", {{T::DIRECTORY, "Lobby", std::nullopt, {{T::VALUE, "Back", std::string("Back"), {}, {}}}, {}}}, {}});
+  WriteRaw("_db_localization", {{"_db_localization_0", WriteProto(texts, "_db_localization_0")}});
+  auto table = CB_Database_Localization::Get();
+  ASSERT_TRUE(table);
+  table->Load();
+  ASSERT_EQ(table->AllRows.size(), 2u);
+  for (const auto& row : table->AllRows) {
+    auto tree = row->m_dict.lock();
+    ASSERT_TRUE(tree) << row->m_id;
+    EXPECT_EQ(tree.get(), &table->Cache) << "every row sees the whole tree";
+    ASSERT_TRUE(tree->count(CB_Database_Localization::PathKey({"Lobby", "Back"})));
+  }
+  // A reload rebuilds the same tree in place: the rows still see it.
+  table->LoadPackages();
+  EXPECT_EQ(table->AllRows[1]->m_dict.lock().get(), &table->Cache);
+
+  struct Case {
+    std::string mine;
+    std::optional<std::string> other;
+    int sign;
+  };
+  for (const Case& c : std::vector<Case>{{"Lobby", std::string("Title"), -1},
+                                          {"Title", std::string("Lobby"), 1},
+                                          {"Lobby", std::string("Lobby"), 0},
+                                          {"lobby", std::string("Lobby"), 1},
+                                          {"", std::nullopt, 0},
+                                          {"*", std::nullopt, 1}}) {
+    CB_LocalizationData a, b;
+    a.m_id = c.mine;
+    if (c.other) b.m_id = *c.other;
+    int got = a.CompareTo(c.other ? &b : nullptr);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.mine << " vs " << c.other.value_or("(none)");
+  }
+
+  // Sorting orders by code unit ("B" before "a"), at every depth, and keeps equal keys in order.
+  CLocalizationPackageRecord root{T::DIRECTORY, "Root", std::nullopt,
+                                  {{T::VALUE, "b", std::string("1"), {}, {}},
+                                   {T::DIRECTORY, "a", std::nullopt, {{T::VALUE, "z", {}, {}, {}}, {T::VALUE, "y", {}, {}, {}}}, {}},
+                                   {T::VALUE, "B", std::string("2"), {}, {}},
+                                   {T::VALUE, "b", std::string("3"), {}, {}}},
+                                  {}};
+  root.Sort();
+  std::vector<std::string> keys;
+  for (const auto& child : root.Subvalues) keys.push_back(child.Key + child.Value.value_or(""));
+  EXPECT_EQ(keys, (std::vector<std::string>{"B2", "a", "b1", "b3"}));
+  ASSERT_EQ(root.Subvalues[1].Subvalues.size(), 2u);
+  EXPECT_EQ(root.Subvalues[1].Subvalues[0].Key, "y");
+}
+
 }  // namespace

@@ -153,7 +153,11 @@ engine::IEnumerator Module::CAPI_item::Request(std::string productId, int32_t co
   co_yield server->StartCoroutine(server->Post(self, "UserPurchase/API_item", std::move(form), false));
   if (isError()) co_return;
   Respond = ReadMess<ItemsRespond>(mess, "item purchase");
-  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) analytics->OnEvent("BuyItem", {{"product_id", productId}});
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+    auto params = CSON::New();
+    params->SetString("product_id", productId);
+    analytics->OnEvent(CAnalyticsEventType::BuyItem, params);
+  }
 }
 
 std::optional<Module::CAPI_fetchProduct::APIRespond> Module::CAPI_fetchProduct::ReadReply(const std::string& text) {

@@ -119,9 +119,8 @@ TEST_F(StoreAndLotteryServerTest, ThePoolListHoldsTheOpenPoolsWithTheirTiersPric
 }
 
 TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUnitsIntoThePlayerState) {
-  std::vector<std::pair<std::string, CAnalyticsManager::EventParams>> events;
-  CGlobalManager::Analytics()->OnEventSent.Add(
-      [&](const std::string& name, const CAnalyticsManager::EventParams& p) { events.emplace_back(name, p); });
+  const auto& sent = CGlobalManager::Analytics()->SentEvents();
+  const size_t sentBefore = sent.size();
   ASSERT_EQ(Bars(), 300);
   auto bought = Buy("_Product_TicketChar_10", 1);
   ASSERT_FALSE(bought->isError()) << bought->ToString();
@@ -131,9 +130,9 @@ TEST_F(StoreAndLotteryServerTest, ATenDrawIsPaidWithBoughtTicketsAndBringsItsUni
   EXPECT_EQ(bought->Respond->itemAdded[0].quantity, 10);
   EXPECT_EQ(Held("_Item_GachaTicketChar_001"), 10);
   EXPECT_EQ(Bars(), 0);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].first, "BuyItem");
-  EXPECT_EQ(events[0].second.at("product_id"), "_Product_TicketChar_10");
+  ASSERT_EQ(sent.size(), sentBefore + 1);
+  EXPECT_EQ(sent.back().first, CAnalyticsEventType::BuyItem);
+  EXPECT_EQ(sent.back().second->GetString("product_id").value_or(""), "_Product_TicketChar_10");
   auto form = LastForm("UserPurchase/API_item");
   ASSERT_TRUE(form);
   EXPECT_EQ(form->at("buyInShop"), "true");

@@ -28,9 +28,13 @@ void Register() {
   engine::SceneManager::RegisterScene("InterScene", [](engine::Scene) {});
   engine::SceneManager::RegisterScene("Title", [](engine::Scene) {
     // The title screen's canvas, from the built-in resources: the title shows before any bundle.
-    if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kTitleCanvasId)) tpl->Instantiate();
+    engine::GameObject* canvas = nullptr;
+    if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kTitleCanvasId)) canvas = tpl->Instantiate();
     else engine::Debug::LogError(std::string("The title's canvas ") + kTitleCanvasId + " could not be loaded");
-    engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+    CTitleManager* title = engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+    if (canvas)
+      if (engine::Transform* logo = canvas->transform()->Find("Logo"))
+        title->logo = engine::Ref<CLocalization_AtlasSpriteAssigner>(logo->gameObject()->GetComponent<CLocalization_AtlasSpriteAssigner>());
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
     music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f}));
     music->BGMAudioSource.loop = true;

@@ -642,8 +642,11 @@ engine::IEnumerator BattleScene::EnterStage(std::shared_ptr<COperationResult> re
       teamData->m_unit.push_back(std::move(unit));
   }
 
-  if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
-    analytics->OnEvent("LevelStart", {{"level_id", param.ChapterStageId.empty() ? param.LevelId : param.ChapterStageId}});
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+    auto params = CSON::New();
+    params->SetString("level_id", param.ChapterStageId.empty() ? param.LevelId : param.ChapterStageId);
+    analytics->OnEvent(CAnalyticsEventType::LevelStart, params);
+  }
 
   if (level->m_param()->GetString("SaveGameState", "TRUE") == "TRUE") {
     EnterState enter;

@@ -285,10 +285,13 @@ CB_Manager::CStageResultRequest CB_Manager::MakeStageResult() {
 
 void CB_Manager::LogStageFail() {
   if (!CGlobalManager::IsInstanceExist()) return;
-  if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
-    analytics->OnEvent("LevelFail", {{"level_id", _BattleParam ? _BattleParam->levelId : std::string()},
-                                     {"score", "0"},
-                                     {"game_time", std::to_string(_battleDuration)}});
+  if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+    auto params = CSON::New();
+    params->SetString("level_id", _BattleParam ? _BattleParam->levelId : std::string());
+    params->SetInt("score", 0);
+    params->SetString("game_time", std::to_string(_battleDuration));
+    analytics->OnEvent(CAnalyticsEventType::LevelFail, params);
+  }
 }
 
 void CB_Manager::ChooseFeaturedUnit(std::string& unitId) {

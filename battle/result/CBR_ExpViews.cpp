@@ -102,11 +102,14 @@ engine::IEnumerator CBR_PlayerExpView::SetLevelAfter(int32_t level, int32_t exp)
   _playerExpAfter = exp;
   if (level == _playerLvBefore) co_return;
   if (CGlobalManager::IsInstanceExist())
-    if (CAnalyticsManager* analytics = CGlobalManager::Analytics())
-      analytics->OnEvent("PlayerLevelUp", {{"b_role_level", std::to_string(_playerLvBefore)},
-                                           {"b_exp", std::to_string(_playerExpBefore)},
-                                           {"gain_exp", std::to_string(exp - _playerExpBefore)},
-                                           {"reason", "game"}});
+    if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
+      auto params = CSON::New();
+      params->SetString("b_role_level", std::to_string(_playerLvBefore));
+      params->SetString("b_exp", std::to_string(_playerExpBefore));
+      params->SetString("gain_exp", std::to_string(static_cast<int64_t>(exp) - _playerExpBefore));
+      params->SetString("reason", "game");
+      analytics->OnEvent(CAnalyticsEventType::PlayerLevelUp, params);
+    }
   if (IBR_LevelUpPopups* popups = IBR_LevelUpPopups::Current()) co_yield popups->PreparePlayerLevelUp();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/loop/Time.h"
 #include "engine/render/Shader.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/reflection/QvDirectionalDirGlobalShaderUniform.h"
 #include "graphics/scene/IQvBattleView.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
@@ -78,6 +79,9 @@ void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
 
   const Color tint = Mul(Mul(globalEffectEnviTintColor, globalEffectEnviTintColor2), globalSystemEnviTintColor);
   Shader::SetGlobalVector("_GlobalEnviTintColor", V(tint));
+  // A darkened scenery blooms less: the bloom follows the tint's brightness.
+  if (QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance())
+    bloom->enviTintPerSceneBloomUsage = 0.299f * tint.r + 0.587f * tint.g + 0.114f * tint.b;
 
   const float shadowStrength = Clamp01(globalDynamicShadowColor.a);
   const Color& s = globalDynamicShadowColor;

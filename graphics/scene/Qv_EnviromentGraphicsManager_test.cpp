@@ -8,6 +8,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/Shader.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/scene/Qv_SetMainCameraClearColorToFogColor.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
@@ -57,8 +58,10 @@ TEST_F(EnviromentGraphicsTest, TintsMultiplyAndTheFogAndFadeColoursLeaveTheSyste
   envi->globalFogColor = Color(1, 1, 1, 1);
   envi->worldSpaceShapeFadeoutLerpColor = Color(0.2f, 0.2f, 0.2f, 1);
   envi->globalDynamicShadowColor = Color(0.2f, 0.4f, 0.6f, 0.5f);
+  auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
   envi->SetGlobalShaderUniformVariable();
   EXPECT_EQ(Shader::GetGlobalVector("_GlobalEnviTintColor"), Vector4(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_FLOAT_EQ(bloom->enviTintPerSceneBloomUsage, 0.5f) << "the scenery blooms by the tint's luminance";
   EXPECT_EQ(Shader::GetGlobalVector("_GlobalFogColor"), Vector4(0.5f, 0.5f, 1, 1));
   EXPECT_EQ(Shader::GetGlobalVector("_globalWorldSpaceShapeFogColorRGB"), Vector4(0.1f, 0.1f, 0.2f, 1));
   // The shadow colour is blended in from white by its own alpha, the alpha included.

@@ -252,6 +252,7 @@ engine::IEnumerator CL_SettingPage::OpenAccountManagement() {
 }
 
 engine::IEnumerator CL_SettingPage::SetUp() {
+  if (CAssetPackageReference_Root* references = ReferenceLoad.Get()) co_yield references->LoadAndInstantiate();
   SubPageSetting.clear();
   CSubPageSetting game;
   game.PageUrl = CL_SettingPage_GameSetting::URL;
@@ -313,7 +314,7 @@ void CL_SettingPage::OnChangeShowCustomBtn() {
   if (CL_SettingPage_SettingBtnList* lists = SettingList.Get()) lists->Setup(SubEntries());
 }
 
-void CL_SettingPage::SelfShow(bool show, bool) {
+void CL_SettingPage::SelfShow(bool show, bool animated) {
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) {
       if (show) top->SetTitle(std::vector<std::string>{"Lobby", "Setting", "Setting"});
@@ -334,6 +335,18 @@ void CL_SettingPage::SelfShow(bool show, bool) {
     CameraBlur(0.0f);
   else
     CameraBlurFadeOut(0.0f);
+  // Played from wherever it stands, so a hide that interrupts a show turns back smoothly.
+  if (CUI_AnimatorController* controller = Anim()) {
+    if (animated)
+      controller->Play(show ? -1.0f : 1.0f);
+    else
+      controller->SetLocation(show ? 0.0f : 1.0f);
+  }
+}
+
+CUI_AnimatorController* CL_SettingPage::Anim() {
+  if (!anim && animator) anim.emplace(animator.Get(), 0, "Speed", "Play");
+  return anim ? &*anim : nullptr;
 }
 
 // ---- Flows

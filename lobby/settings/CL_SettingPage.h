@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "assets/loading/CAssetPackageReference_Root.h"
+#include "engine/anim/Animator.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPage_SimpleSubPage.h"
 #include "lobby/settings/CL_SettingPage_GameSetting.h"
 #include "lobby/settings/CL_SettingPage_SettingBtnList.h"
 #include "lobby/settings/CUI_SettingPage_MagicBarInfo.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 
 class CL_SettingPage : public CLobbyPage_SimpleSubPage {
  public:
@@ -22,6 +25,8 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
   static std::string WarehouseAddressOf(const std::string& subPage);
   using SettingBtn = CL_SettingPage_SettingBtnListItem::SettingBtn;
 
+  // The show/hide animator: its "Play" state runs from the shown look (time 0) to the hidden (1).
+  engine::Ref<engine::Animator> animator;
   // The page's own view (both lists), hidden while a sub page shows.
   engine::Ref<engine::GameObject> Main;
   engine::Ref<CL_SettingPage_SettingBtnList> SettingList;
@@ -29,11 +34,13 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
   // The credits page's template.
   std::string CreditPrefab = "_Prefab_Credit";
   engine::Ref<CUI_SettingPage_MagicBarInfo> MagicBarInfoBox;
+  // Loads and places the page's referenced content; set-up waits for it.
+  engine::Ref<CAssetPackageReference_Root> ReferenceLoad;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CL_SettingPage, Main), CLIENT_FIELD(CL_SettingPage, SettingList),
+    return record::FieldList{CLIENT_FIELD(CL_SettingPage, animator), CLIENT_FIELD(CL_SettingPage, Main), CLIENT_FIELD(CL_SettingPage, SettingList),
                              CLIENT_FIELD(CL_SettingPage, GameSettingPage), CLIENT_FIELD(CL_SettingPage, CreditPrefab),
-                             CLIENT_FIELD(CL_SettingPage, MagicBarInfoBox)};
+                             CLIENT_FIELD(CL_SettingPage, MagicBarInfoBox), CLIENT_FIELD(CL_SettingPage, ReferenceLoad)};
   }
 
   // Runs before the page's template is loaded: nothing to preload.
@@ -79,6 +86,9 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
   void OnGo(const std::string& parent, const std::string& url, const std::shared_ptr<CSON>& cson) override;
 
  private:
+  // Made on first use over animator (layer 0, speed parameter "Speed", state "Play").
+  CUI_AnimatorController* Anim();
+  std::optional<CUI_AnimatorController> anim;
   static SettingBtn Entry(const std::string& name, std::function<void()> pressed);
   void OpenSubPage(const std::string& page);
   void ClearCache();

@@ -8,7 +8,7 @@ CLIENT_REGISTER_COMPONENT(CL_SettingPage_SettingBtnList);
 
 void CL_SettingPage_SettingBtnList::Draw(std::vector<engine::Ref<CL_SettingPage_SettingBtnListItem>>& items,
                                          engine::Transform* content, const std::vector<SettingBtn>& entries,
-                                         float spacing) {
+                                         float spacing, CUI_SpriteAtlasCache* icons) {
   if (items.empty() || !items.front()) return;
   while (items.size() < entries.size()) {
     engine::Transform* parent = content ? content : items.front()->transform()->parent();
@@ -30,16 +30,17 @@ void CL_SettingPage_SettingBtnList::Draw(std::vector<engine::Ref<CL_SettingPage_
     if (CL_SettingPage_SettingBtnListItem* item = items[i].Get()) item->gameObject()->SetActive(false);
   for (size_t i = 0; i < entries.size() && i < items.size(); ++i)
     if (CL_SettingPage_SettingBtnListItem* item = items[i].Get()) {
-      // The icons of the sample's entries are the template's own.
-      item->SetUp(entries[i], nullptr);
+      // An entry without an icon name keeps the template's icon.
+      item->SetUp(entries[i], icons ? icons->GetSprite(entries[i].iconID) : nullptr);
       item->gameObject()->SetActive(true);
     }
 }
 
 void CL_SettingPage_SettingBtnList::MainSetup(const std::vector<SettingBtn>& entries) {
-  Draw(MainButtonList, MainContent.Get(), entries, MainSpacing);
+  if (!SpriteCache) SpriteCache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kIconAtlas));
+  Draw(MainButtonList, MainContent.Get(), entries, MainSpacing, SpriteCache.get());
 }
 
 void CL_SettingPage_SettingBtnList::Setup(const std::vector<SettingBtn>& entries) {
-  Draw(SubButtonList, SubContent.Get(), entries, SubSpacing);
+  Draw(SubButtonList, SubContent.Get(), entries, SubSpacing, nullptr);
 }

@@ -2,8 +2,10 @@
 // Draws the settings page's two lists: the main list of shortcuts and the sub list of settings and
 // services. Item 0 of each list is in the template and is copied for further entries; a shorter
 // list deactivates the surplus items.
+#include <memory>
 #include <vector>
 
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
@@ -14,6 +16,9 @@ class CL_SettingPage_SettingBtnList : public engine::MonoBehaviour {
  public:
   using SettingBtn = CL_SettingPage_SettingBtnListItem::SettingBtn;
 
+  // The atlas of the main list's icons (the common atlas unless the template names one).
+  static constexpr const char* kIconAtlas = "common";
+  std::shared_ptr<CUI_SpriteAtlasCache> SpriteCache;
   std::vector<engine::Ref<CL_SettingPage_SettingBtnListItem>> MainButtonList;
   std::vector<engine::Ref<CL_SettingPage_SettingBtnListItem>> SubButtonList;
   engine::Ref<engine::Transform> MainContent;
@@ -36,5 +41,5 @@ class CL_SettingPage_SettingBtnList : public engine::MonoBehaviour {
 
  private:
   static void Draw(std::vector<engine::Ref<CL_SettingPage_SettingBtnListItem>>& items, engine::Transform* content,
-                   const std::vector<SettingBtn>& entries, float spacing);
+                   const std::vector<SettingBtn>& entries, float spacing, CUI_SpriteAtlasCache* icons);
 };

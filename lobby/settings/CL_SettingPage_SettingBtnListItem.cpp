@@ -1,7 +1,8 @@
 #include "lobby/settings/CL_SettingPage_SettingBtnListItem.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "assets/loading/SpriteAtlasExManager.h"
 #include "data/CLocalizationManager.h"
+#include "engine/assets/ComponentRegistry.h"
 
 CLIENT_REGISTER_COMPONENT(CL_SettingPage_SettingBtnListItem);
 
@@ -32,7 +33,25 @@ void CL_SettingPage_SettingBtnListItem::SetUp(const SettingBtn& entry, std::shar
   if (icon)
     for (engine::Image* image : {iconOn.Get(), iconOff.Get()})
       if (image) image->sprite(icon);
-  if (BubbleGo) BubbleGo->SetActive(entry.isRead);
+  if (BubbleGo) {
+    BubbleGo->SetActive(entry.isRead);
+    if (entry.isRead) ShowBubbleSprite();
+  }
+}
+
+// The bubble takes its look from the menu atlas, when that atlas's bundle is already loaded (it is
+// kept for the run once the bundles are up); otherwise the template's own look stays.
+void CL_SettingPage_SettingBtnListItem::ShowBubbleSprite() {
+  const auto& manager = SpriteAtlasExManager::Instance();
+  auto bundle = manager ? manager->GetAb(kBubbleAtlas) : nullptr;
+  auto* image = BubbleGo->GetComponent<engine::Image>();
+  if (!bundle || !image) return;
+  const auto& atlases = manager->SpriteAtlasObjectMapOfAtlases();
+  if (!atlases) return;
+  auto path = atlases->SpriteNameToSinglePath.find(kBubbleAtlas);
+  if (path == atlases->SpriteNameToSinglePath.end()) return;
+  auto atlas = bundle->LoadAsset<engine::SpriteAtlas>(path->second);
+  if (auto sprite = atlas ? atlas->GetSprite(kBubbleSprite) : nullptr) image->sprite(sprite);
 }
 
 std::string CL_SettingPage_SettingBtnListItem::Label() const {

@@ -50,6 +50,10 @@ class CL_SettingPage_SettingBtnListItem : public engine::MonoBehaviour {
                              CLIENT_FIELD(CL_SettingPage_SettingBtnListItem, BubbleGo)};
   }
 
+  // The atlas and sprite of the notice bubble's look.
+  static constexpr const char* kBubbleAtlas = "MenuAtlas";
+  static constexpr const char* kBubbleSprite = "UI_Mission_UTILITY_6";
+
   void SetUp(const SettingBtn& entry, std::shared_ptr<const engine::Sprite> icon);
   const SettingBtn& param() const { return param_; }
   // The label shown now (the normal look's).
@@ -59,6 +63,7 @@ class CL_SettingPage_SettingBtnListItem : public engine::MonoBehaviour {
   void Start() override;
 
  private:
+  void ShowBubbleSprite();
   SettingBtn param_;
   bool bound_ = false;
   bool subscribed_ = false;

@@ -166,6 +166,23 @@ TEST_F(SettingPageTest, DrawsBothListsAndRebuildsTheSubListWhenTheServiceEntries
   EXPECT_NE(SubItem("隐私政策"), nullptr);
 }
 
+TEST_F(SettingPageTest, ThePagesAnimatorPlaysForwardsToHideForASubPageAndHoldsTheShownLookWhenBack) {
+  ASSERT_NE(Open(), nullptr);
+  engine::Animator* animator = page->animator.Get();
+  ASSERT_NE(animator, nullptr) << "the template gives the page its animator";
+  CL_SettingPage_SettingBtnListItem* game = SubItem("Game settings");
+  ASSERT_NE(game, nullptr);
+  game->Button->SimulateClickOnce();
+  ASSERT_TRUE(Until([&] { return page->GameSettingPage->GameSetting() && page->GameSettingPage->GameSetting()->IsShow(); }));
+  EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 1.0f) << "hidden with its animation, forwards";
+  CGlobalManager::UIUtility()->Back();
+  ASSERT_TRUE(Until([&] { return page->Main->activeSelf(); }));
+  // The step back shows the page without its animation: the shown look at once, held.
+  EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).shortNameHash, engine::Animator::StringToHash("Play"));
+  EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+  EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 0.0f);
+}
+
 TEST_F(SettingPageTest, AGiftCodeGrantsItsRewardsOnceAndTheServersRefusalsAreShown) {
   ASSERT_NE(Open(), nullptr);
   const int32_t herbs = Count("_Item_Herb");

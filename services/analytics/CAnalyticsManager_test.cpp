@@ -13,6 +13,7 @@
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/analytics/AnalyticsSink.h"
+#include "services/analytics/CAnalyticsMetaData.h"
 #include "services/analytics/AppsflyerAnalyticsProvider.h"
 #include "services/analytics/TASDKHelper.h"
 #include "services/analytics/VelmoraAnalyticsProvider.h"
@@ -284,6 +285,29 @@ TEST_F(AnalyticsTest, RequestLogFieldsSendANumberTheKitDoesNotKnowAsItsNoValue) 
   EXPECT_EQ(form["enableLog"], "true");
   EXPECT_EQ(form["log.is_root"], "-2147483648") << "the desktop kit cannot tell";
   EXPECT_EQ(form["log.is_emulator"], "0") << "the desktop kit is a real device";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnalyticsMetaDataTest, TheBuilderHandsOutCopiesAndResetClearsEveryField) {
+  CAnalyticsMetaData data;
+  data.role_id = "r1";
+  data.role_level = 7;
+  data.create_time = int64_t{1} << 40;
+  CAnalyticsMetaDataBuilder builder;
+  CAnalyticsMetaData built = builder.InitFrom(data).GatherDeviceData().GatherAppData().GatherUserData().Build();
+  EXPECT_EQ(built, data);
+  data.role_id = "r2";
+  EXPECT_EQ(builder.Build().role_id, "r1") << "InitFrom copies the record in";
+  EXPECT_EQ(builder.Reset().Build(), CAnalyticsMetaData{});
+  EXPECT_EQ(built.role_level, 7) << "a built record is not the builder's";
+
+  EXPECT_TRUE(CAnalyticsParam().Data);
+  EXPECT_TRUE(CAnalyticsParam(nullptr).Data) << "a missing record becomes an empty one";
+  auto record = CSON::New();
+  EXPECT_EQ(CAnalyticsParam(record).Data, record);
 }
 
 }  // namespace

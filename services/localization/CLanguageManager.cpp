@@ -3,7 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerSetting.h"
+#include "publish/kits/CPublishManager.h"
+#include "publish/kits/IPublishKit.h"
 
 namespace {
 constexpr std::array<std::string_view, 4> kClientLanguages = {"en", "ja-jp", "zh-cn", "zh-tw"};
@@ -22,10 +25,24 @@ std::string CLanguageManager::CurrentLanguage() const {
   return stored;
 }
 
+std::set<std::string> CLanguageManager::GetCurrentPublishKitSupportedLanguages() {
+  CPublishManager* publish = CGlobalManager::IsInstanceExist() ? CGlobalManager::Publish() : nullptr;
+  auto kit = publish ? publish->GetPublishKit() : nullptr;
+  if (!kit || !kit->PublishKitData) return {};
+  const std::vector<std::string> languages = kit->PublishKitData->Languages();
+  return {languages.begin(), languages.end()};
+}
+
 std::set<std::string> CLanguageManager::GetCurrentSupportedLanguages() const {
+  CPublishManager* publish = CGlobalManager::IsInstanceExist() ? CGlobalManager::Publish() : nullptr;
+  auto kit = publish ? publish->GetPublishKit() : nullptr;
+  std::set<std::string> edition;
+  if (kit && kit->PublishKitData)
+    edition = GetCurrentPublishKitSupportedLanguages();
+  else
+    for (std::string_view code : kClientLanguages) edition.insert(std::string(code));
   std::set<std::string> supported;
-  for (std::string_view code : kClientLanguages)
-    if (!serverSupported_ || serverSupported_->empty() || serverSupported_->count(std::string(code)))
-      supported.insert(std::string(code));
+  for (const std::string& code : edition)
+    if (!serverSupported_ || serverSupported_->empty() || serverSupported_->count(code)) supported.insert(code);
   return supported;
 }

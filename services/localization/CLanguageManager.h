@@ -18,8 +18,12 @@ class CLanguageManager : public engine::MonoBehaviour {
     serverSupported_ = std::move(languages);
   }
   const std::optional<std::set<std::string>>& ServerSupportedLanguages() const { return serverSupported_; }
-  // The client's four languages, narrowed to the server's set when that set names any.
+  // The edition's languages, narrowed to the server's set when that set names any. Without a
+  // publish kit (or its data) the client's four languages stand for the edition's.
   std::set<std::string> GetCurrentSupportedLanguages() const;
+  // The languages the edition's publish-kit data switches on; empty without a kit or its data.
+  static std::set<std::string> GetCurrentPublishKitSupportedLanguages();
+  const std::optional<std::set<std::string>>& GetCurrentServerSupportedLanguages() const { return serverSupported_; }
 
  private:
   std::optional<std::set<std::string>> serverSupported_;

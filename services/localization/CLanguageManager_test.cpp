@@ -89,3 +89,38 @@ TEST_F(LanguageInForceTest, TextsFollowTheLanguageTheServerLeavesInForce) {
 }
 
 }  // namespace
+
+#include "publish/kits/CPublishKitFactory.h"
+#include "publish/kits/CPublishManager.h"
+
+namespace {
+
+// The edition's kit data switches languages off; the server's list narrows what is left.
+TEST_F(LanguageInForceTest, TheEditionsLanguagesComeFromItsKitDataAndTheServerNarrowsThem) {
+  CLanguageManager* language = CGlobalManager::Language();
+  ASSERT_NE(language, nullptr);
+  CPublishManager* publish = CGlobalManager::Publish();
+  ASSERT_NE(publish, nullptr);
+  auto kit = CPublishKitFactory::Make(CPublisher::NoPublisher);
+  ASSERT_TRUE(kit);
+  kit->PublishKitData = std::make_shared<CPublishKitData>();
+  kit->PublishKitData->ja_jp = false;
+  kit->PublishKitData->zh_tw = false;
+  publish->publishKit = kit;
+  EXPECT_EQ(CLanguageManager::GetCurrentPublishKitSupportedLanguages(), (std::set<std::string>{"en", "zh-cn"}));
+  language->SetServerSupportedLanguages(std::nullopt);
+  CPlayerSetting::Language("ja-jp");
+  EXPECT_EQ(language->CurrentLanguage(), "en") << "the edition has no Japanese";
+  language->SetServerSupportedLanguages(std::set<std::string>{"ja-jp", "zh-cn"});
+  EXPECT_EQ(language->GetCurrentSupportedLanguages(), std::set<std::string>{"zh-cn"});
+  EXPECT_EQ(language->CurrentLanguage(), "zh-cn");
+
+  kit->PublishKitData.reset();
+  EXPECT_TRUE(CLanguageManager::GetCurrentPublishKitSupportedLanguages().empty()) << "no kit data, no edition set";
+  EXPECT_EQ(language->GetCurrentSupportedLanguages(), (std::set<std::string>{"ja-jp", "zh-cn"}))
+      << "the client's own languages stand in";
+  publish->publishKit.reset();
+  language->SetServerSupportedLanguages(std::nullopt);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "ui/popups/CUI_Utility.h"
 
+#include "engine/app/CrashReportHandler.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -473,6 +475,8 @@ engine::IEnumerator CUI_Utility::LoadFont(std::string fontId, std::function<void
 
 engine::IEnumerator CUI_Utility::ChangeLanguage(std::string lang) {
   CPlayerSetting::Language(lang);
+  // A crash report then tells which language's texts and fonts were on screen.
+  engine::CrashReportHandler::SetUserMetadata("Language", lang);
   std::string blackId, boldId, mediumId;
   GetLanguageFont(lang, blackId, boldId, mediumId);
   std::vector<Font> oldFonts{FontBlack, FontMedium, FontBold};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/CrashReportHandler.h"
+
 #include <string>
 #include <vector>
 
@@ -85,6 +87,7 @@ TEST_F(FontTest, TwoChangesInOneFrameTheSecondWins) {
   EXPECT_EQ(Name(ui->FontBlack), "en_Black");
   EXPECT_EQ(label->text(), "Start");
   EXPECT_EQ(CPlayerSetting::Language(), "en");
+  EXPECT_EQ(engine::CrashReportHandler::GetUserMetadata("Language"), "en") << "a crash report names the language in force";
   // The stopped change left no font id marked as loading: the same language loads again.
   Change("zh-cn");
   EXPECT_EQ(Name(ui->FontMedium), "zh-cn_Medium");

@@ -1,0 +1,135 @@
+#include "ui/widgets/CLocalization_Switchers.h"
+
+#include "core/app/CGlobalManager.h"
+#include "core/device/CPlayerSetting.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/object/RectTransform.h"
+#include "services/localization/CLanguageManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+
+namespace {
+
+std::string CurrentLanguage() {
+  if (CGlobalManager::IsInstanceExist())
+    if (CLanguageManager* lm = CGlobalManager::Language()) return lm->CurrentLanguage();
+  return CPlayerSetting::Language();
+}
+
+CUI_Utility* UIUtility() { return CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; }
+
+}  // namespace
+
+template <class F>
+void CLocalizationListener::Listen(F handler) {
+  if (CUI_Utility* ui = UIUtility()) handler_ = ui->OnLanguageChanged.Add(std::move(handler));
+}
+
+void CLocalizationListener::Stop() {
+  if (CUI_Utility* ui = UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
+  handler_ = 0;
+}
+
+// ---- object switcher ----
+
+void CLocalization_UIObject::Awake() {
+  listener_.Listen([this](const std::string& lang) { OnLanguageChanged(lang); });
+}
+
+void CLocalization_UIObject::OnEnable() { OnLanguageChanged(CurrentLanguage()); }
+
+void CLocalization_UIObject::OnLanguageChanged(const std::string& lang) {
+  if (lang == _langNow) return;
+  const LocalizationData* fallback = nullptr;
+  const LocalizationData* own = nullptr;
+  for (const LocalizationData& data : localizationDatas) {
+    if (data.Language == DEF) fallback = &data;
+    if (data.Language == lang) own = &data;
+    if (data.UIObject) data.UIObject->SetActive(false);
+  }
+  engine::GameObject* shown = own && own->UIObject ? own->UIObject.Get() : fallback ? fallback->UIObject.Get() : nullptr;
+  if (shown) {
+    shown->SetActive(true);
+    // Its sprite may have gone with an atlas while it was hidden.
+    if (auto* assigner = shown->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) assigner->ValidateSprite();
+  }
+  _langNow = lang;
+}
+
+// ---- atlas sprite switcher ----
+
+void CLocalization_AtlasSpriteAssigner::Awake() {
+  listener_.Listen([this](const std::string&) { LanguageChanged(); });
+}
+
+void CLocalization_AtlasSpriteAssigner::LanguageChanged() {
+  const std::string lang = CurrentLanguage();
+  if (lang == lastLang) return;
+  UpdateSprite();
+  lastLang = lang;
+}
+
+void CLocalization_AtlasSpriteAssigner::UpdateSprite() {
+  const std::string lang = CurrentLanguage();
+  std::string fallback, own;
+  for (const LocalizationData& data : localizationDatas) {
+    if (data.Language == DEF) fallback = data.SpriteName;
+    if (data.Language == lang) own = data.SpriteName;
+  }
+  if (IUI_AtlasSpriteAssigner_Single* assigner = AtlasSpriteAssigner.Get()) assigner->SetSpriteByName(own.empty() ? fallback : own);
+}
+
+// ---- sprite assets ----
+
+std::shared_ptr<const engine::Sprite> CLocalizationSprite::GetSprite(const std::string& lang) const {
+  for (const SpriteData& data : Sprites)
+    if (data.Language == lang) return data.Sprite;
+  return nullptr;
+}
+
+std::shared_ptr<const engine::Sprite> CLocalizationSprite::GetSprite() const {
+  const std::string lang = CurrentLanguage();
+  if (auto found = GetSprite(lang)) return found;
+  return lang == CPlayerSetting::Language_ja_jp ? GetSprite(JP) : nullptr;
+}
+
+void ILocalization_SpriteAssetAssigner::Awake() {
+  listener_.Listen([this](const std::string&) { LanguageChanged(); });
+}
+
+void ILocalization_SpriteAssetAssigner::LanguageChanged() {
+  if (!sprite) return;
+  if (auto shown = sprite->GetSprite()) SetSprite(std::move(shown));
+}
+
+void ILocalization_SpriteAssetAssigner::SetFirst(const std::string& lang) {
+  if (!sprite) return;
+  for (const auto& data : sprite->Sprites)
+    if (data.Language == lang) {
+      SetSprite(data.Sprite);
+      return;
+    }
+}
+
+std::shared_ptr<const engine::Sprite> CLocalization_SpriteRenderer::GetSprite() const {
+  return spriteRenderer ? spriteRenderer->sprite() : nullptr;
+}
+
+void CLocalization_SpriteRenderer::SetSprite(std::shared_ptr<const engine::Sprite> shown) {
+  if (spriteRenderer) spriteRenderer->sprite(std::move(shown));
+}
+
+std::shared_ptr<const engine::Sprite> CLocalization_UIImage::GetSprite() const { return image ? image->sprite() : nullptr; }
+
+void CLocalization_UIImage::SetSprite(std::shared_ptr<const engine::Sprite> shown) {
+  if (!image) return;
+  const engine::Vector2 size = shown ? engine::Vector2{shown->rect.width / kPixelsPerUnit, shown->rect.height / kPixelsPerUnit}
+                                     : engine::Vector2{0.0f, 0.0f};
+  image->sprite(std::move(shown));
+  if (auto* rect = dynamic_cast<engine::RectTransform*>(image->transform())) rect->sizeDelta(size);
+}
+
+CLIENT_REGISTER_COMPONENT(CLocalization_UIObject);
+CLIENT_REGISTER_COMPONENT(CLocalization_AtlasSpriteAssigner);
+CLIENT_REGISTER_COMPONENT(CLocalization_SpriteRenderer);
+CLIENT_REGISTER_COMPONENT(CLocalization_UIImage);
