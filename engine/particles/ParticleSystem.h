@@ -91,8 +91,12 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   // The particles alive now, and the seconds into the current cycle.
   const std::vector<Particle>& particles() const { return particles_; }
   float time() const { return time_; }
-  // Removes every particle.
-  void Clear() { particles_.clear(); }
+  // Removes every particle; the count of clears is what there is to observe.
+  void Clear() {
+    particles_.clear();
+    ++clears_;
+  }
+  int32_t ClearCount() const { return clears_; }
   // The colour a particle is drawn in now: its own, times the colour over its life while that
   // module is on, times the material's.
   Color ColorOf(const Particle& p) const;
@@ -122,9 +126,6 @@ class ParticleSystem : public Cloneable<ParticleSystem, Behaviour> {
   int32_t PlayCount() const { return plays_; }
   // Stops the emission until the next Play.
   void Stop() { stopped_ = true; }
-  // Removes the particles alive now; the count of clears is what there is to observe.
-  void Clear() { ++clears_; }
-  int32_t ClearCount() const { return clears_; }
   // Whether it plays as soon as its object is on (the engines' default), rather than on Play.
   bool playOnAwake = true;
   // Playing: on while its object is, from the start (playing on awake) or from Play, until Stop.
