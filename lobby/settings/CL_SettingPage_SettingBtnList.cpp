@@ -1,5 +1,6 @@
 #include "lobby/settings/CL_SettingPage_SettingBtnList.h"
 
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
@@ -30,8 +31,13 @@ void CL_SettingPage_SettingBtnList::Draw(std::vector<engine::Ref<CL_SettingPage_
     if (CL_SettingPage_SettingBtnListItem* item = items[i].Get()) item->gameObject()->SetActive(false);
   for (size_t i = 0; i < entries.size() && i < items.size(); ++i)
     if (CL_SettingPage_SettingBtnListItem* item = items[i].Get()) {
-      // The icons of the sample's entries are the template's own.
-      item->SetUp(entries[i], nullptr);
+      // An entry without an icon keeps the template's picture.
+      std::shared_ptr<const engine::Sprite> icon;
+      if (!entries[i].iconID.empty()) {
+        if (!icons_) icons_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+        icon = icons_->GetSprite(entries[i].iconID);
+      }
+      item->SetUp(entries[i], icon);
       item->gameObject()->SetActive(true);
     }
 }

@@ -2,6 +2,7 @@
 // Draws the settings page's two lists: the main list of shortcuts and the sub list of settings and
 // services. Item 0 of each list is in the template and is copied for further entries; a shorter
 // list deactivates the surplus items.
+#include <memory>
 #include <vector>
 
 #include "engine/base/RecordFields.h"
@@ -9,6 +10,8 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
 #include "lobby/settings/CL_SettingPage_SettingBtnListItem.h"
+
+class CUI_SpriteAtlasCache;
 
 class CL_SettingPage_SettingBtnList : public engine::MonoBehaviour {
  public:
@@ -35,6 +38,9 @@ class CL_SettingPage_SettingBtnList : public engine::MonoBehaviour {
   void Setup(const std::vector<SettingBtn>& entries);
 
  private:
-  static void Draw(std::vector<engine::Ref<CL_SettingPage_SettingBtnListItem>>& items, engine::Transform* content,
-                   const std::vector<SettingBtn>& entries, float spacing);
+  void Draw(std::vector<engine::Ref<CL_SettingPage_SettingBtnListItem>>& items, engine::Transform* content,
+            const std::vector<SettingBtn>& entries, float spacing);
+
+  // The entries' icons, from the common atlas.
+  std::shared_ptr<CUI_SpriteAtlasCache> icons_;
 };
