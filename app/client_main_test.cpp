@@ -597,3 +597,66 @@ TEST(ClientRun, AKillDuringTheBattleRestartsIntoAResumeOrACleanLobby) {
     EXPECT_NE(out.find("Run: back in the lobby after stage"), std::string::npos) << tail;
   }
 }
+
+namespace {
+
+// The lines a run writes when a view asks for a sprite the content lacks or gets one without
+// pixels.
+std::vector<std::string> SpriteWarnings(const std::string& out) {
+  std::vector<std::string> found;
+  for (const char* what : {"Sprite not found: ", "Sprite has no pixels: "})
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
+      found.push_back(out.substr(at, out.find('\n', at) - at));
+  return found;
+}
+
+}  // namespace
+
+// Every road the client takes as a player would shows only sprites the content holds, with their
+// pixels: a new player's start into the lobby and a visit of its pages, and the stage modes played
+// to their ends (the first stages, the dungeon they open, the wanted boss and an arena match).
+TEST(ClientRun, NoRoadOfTheClientAsksForAMissingOrBlankSprite) {
+  const std::vector<std::string> pages = {
+      "Lobby/StageSelect/Main", "Lobby/StageSelect/Main/Stage?Chapter=_Chapter_1", "Lobby/StageSelect/Tower",
+      "Lobby/StageSelect/Event", "Lobby/StageSelect/EventPass", "Lobby/Team", "Lobby/Team/UnitList",
+      "Lobby/WeaponInventory", "Lobby/Warehouse", "Lobby/Warehouse/FieldGuide", "Lobby/Forge", "Lobby/Lottery",
+      "Lobby/Store", "Lobby/Shop", "Lobby/BundleStore", "Lobby/Arena", "Lobby/Arena/ArenaPvP", "Lobby/Arena/ArenaPvE",
+      "Lobby/Friend", "Lobby/Friend/FriendSupport", "Lobby/Guild", "Lobby/Mission", "Lobby/Message", "Lobby/News",
+      "Lobby/Event", "Lobby/LoginEvent", "Lobby/Setting", "Lobby/PlayerInfo/TitleSelect", "Lobby/Chat"};
+  std::vector<std::string> tour = {"--fast", "--frames", "12000"};
+  for (const std::string& page : pages) {
+    tour.push_back("--lobby-url");
+    tour.push_back(page);
+  }
+  struct Road {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> reached;
+  };
+  std::vector<std::string> opened;
+  // The log names a page by its address without the query.
+  for (const std::string& page : pages) opened.push_back("Lobby: opened " + page.substr(0, page.find('?')) + " at frame ");
+  const Road roads[] = {
+      {"the lobby's pages", tour, opened},
+      {"the stage modes",
+       {"--fast", "--play-stage", "first", "--play-stage", "first", "--play-stage", "first", "--play-stage", "_Stage_Dungeon1",
+        "--play-stage", "_Stage_WantedBoss_01", "--play-stage", "arena"},
+       {"Run: back in the lobby after stage _Stage_Dungeon1", "Run: back in the lobby after stage _Stage_WantedBoss_01",
+        "Run: back in the lobby after the arena match"}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    engine::TempDir dir;
+    std::vector<std::string> args = {"--data-path", dir.path()};
+    args.insert(args.end(), road.args.begin(), road.args.end());
+    Client client(args);
+    const int status = client.Wait(std::chrono::seconds(600));
+    const std::string& out = client.Output();
+    const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+    ASSERT_NE(status, -1) << "the run did not end: " << tail;
+    ASSERT_TRUE(WIFEXITED(status)) << tail;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+    for (const std::string& line : road.reached) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << tail;
+    EXPECT_EQ(SpriteWarnings(out), std::vector<std::string>{});
+  }
+}

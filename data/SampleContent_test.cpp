@@ -10,6 +10,9 @@
 #include <string_view>
 
 #include "data/CActionReader.h"
+#include "data/CB_ActionData.h"
+#include "data/CB_ChapterData.h"
+#include "data/CB_LevelData.h"
 #include "data/TableTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
@@ -373,3 +376,42 @@ TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names the stage lists and the weapon pages show, each with where it comes from: a stage
+// list item shows a battle stage's level name or a story stage's own name, the chapter's list the
+// stage's own name or its level's, and the weapon pages every weapon action's name. A name with
+// no text falls back to the record's id on screen.
+std::vector<std::pair<std::string, std::string>> ShownNames() {
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& chapter : CDatabase::Chapter().GetAllData())
+    for (const auto& stage : chapter->m_stage) {
+      const std::string own = CLocalizationManager::GetString(std::vector<std::string>{"Stage", stage->m_id, "Name"});
+      auto level = CDatabase::Level().GetData(stage->m_levelId);
+      const bool story = stage->m_type.view() != CB_ChapterStageData::TYPE_REGULAR;
+      if (story || !level) {
+        shown.emplace_back("stage " + stage->m_id, own.empty() && level ? level->m_name() : own);
+      } else {
+        shown.emplace_back("level " + level->m_id, level->m_name());
+      }
+    }
+  for (const auto& action : CDatabase::Action().GetAllData())
+    if (action->m_desc && (action->m_desc->m_type == CB_ActionDescriptor::EType::WEAPON ||
+                           action->m_desc->m_type == CB_ActionDescriptor::EType::CHAR_WEAPON))
+      shown.emplace_back("weapon action " + action->m_desc->m_id, action->m_name());
+  return shown;
+}
+
+}  // namespace
+
+TEST_F(SampleContentTest, EveryNameTheStageListsAndWeaponPagesShowHasItsText) {
+  LoadAll();
+  CLocalizationManager::RefreshCache(CDatabase::Lzdb());
+  for (const char* language : {"en", "zh-cn"}) {
+    CPlayerSetting::Language(language);
+    const auto shown = ShownNames();
+    EXPECT_GT(shown.size(), 10u) << "the sample's stages and weapons were read";
+    for (const auto& [what, name] : shown) EXPECT_FALSE(name.empty()) << language << ": " << what;
+  }
+}

@@ -162,7 +162,12 @@ float CBUI_FullUnitInfo_SkillItem::Height() const {
 // ---- unit panel
 
 const std::vector<std::string>& CBUI_FullUnitInfo::classNames() {
-  static const std::vector<std::string> names = {"Sword", "Bow", "Book", "Wand"};
+  // Every class with an icon of its own ("Any" names no class of a unit).
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = CClassIcon::ClassNames();
+    all.erase(std::remove(all.begin(), all.end(), "Any"), all.end());
+    return all;
+  }();
   return names;
 }
 

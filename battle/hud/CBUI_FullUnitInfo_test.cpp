@@ -17,6 +17,8 @@
 #include "engine/ui/Text.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "ui/views/CB_CostView.h"
+#include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 namespace {
 
@@ -59,8 +61,16 @@ TEST_F(FullUnitInfoTest, OpeningPausesOnceAndTheBackKeyClosesIt) {
             std::to_string(ally->GetStatusInt("Hp")) + " / " + std::to_string(ally->GetStatusInt("HpMax")));
   // The class's icon: exactly the one of the unit's default class.
   const std::string unitClass = ally->unitData->DefaultClass();
-  for (const char* name : {"Sword", "Bow", "Book", "Wand", "Any"})
-    EXPECT_EQ(Part(hud, std::string("FullUnitInfo/Wrap/ClassShield/Icon/") + name)->activeSelf(), unitClass == name) << name;
+  for (const std::string& name : CClassIcon::ClassNames()) {
+    engine::GameObject* icon = Part(hud, "FullUnitInfo/Wrap/ClassShield/Icon/" + name);
+    ASSERT_TRUE(icon) << name;
+    EXPECT_EQ(icon->activeSelf(), unitClass == name) << name;
+  }
+  // The shown icon is the class's emblem, not a block.
+  auto* emblem = Part<CUI_UGUIAtlasSpriteAssigner>(hud, "FullUnitInfo/Wrap/ClassShield/Icon/" + unitClass);
+  ASSERT_TRUE(emblem) << unitClass;
+  EXPECT_EQ(emblem->SpriteName(), CClassIcon::EmblemSprite(unitClass));
+  EXPECT_TRUE(emblem->AtlasCache) << "the emblem is looked up in an atlas";
   // Two opens hold one token: one close lets the battle run again.
   EXPECT_TRUE(ui->DismissLastOverlayItem());
   EXPECT_FALSE(panel->IsShowing());

@@ -26,6 +26,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 namespace {
 
@@ -356,8 +358,16 @@ TEST_F(TurnControlsLookTest, ThePortraitShowsTheClassAndGrowsUnderTheReducedUiSe
   panel->SetChar(unit);
   ASSERT_TRUE(unit->unitData);
   const std::string cls = unit->unitData->DefaultClass();
-  for (const char* name : {"Sword", "Bow", "Book", "Wand"})
-    EXPECT_EQ(Part(hud, std::string("PlayerTurnPanel/CharIcon/ClassIcon/") + name)->activeSelf(), cls == name) << name;
+  for (const std::string& name : CClassIcon::ClassNames()) {
+    engine::GameObject* icon = Part(hud, "PlayerTurnPanel/CharIcon/ClassIcon/" + name);
+    ASSERT_TRUE(icon) << name;
+    EXPECT_EQ(icon->activeSelf(), cls == name) << name;
+  }
+  // The shown icon is the class's emblem, not a block.
+  auto* emblem = Part<CUI_UGUIAtlasSpriteAssigner>(hud, "PlayerTurnPanel/CharIcon/ClassIcon/" + cls);
+  ASSERT_TRUE(emblem) << cls;
+  EXPECT_EQ(emblem->SpriteName(), CClassIcon::EmblemSprite(cls));
+  EXPECT_TRUE(emblem->AtlasCache) << "the emblem is looked up in an atlas";
   // The portrait group shows only while the player chooses, not while a card is aimed.
   CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn_CardControl, false);
   EXPECT_FALSE(Part(hud, "PlayerTurnPanel/CharIcon")->activeSelf());

@@ -65,6 +65,11 @@ int32_t CBUI_ActionNotification::Show(int32_t cost, ECostType DelayType, const s
     if (rarityActionName) rarityActionName->text(text);
     const bool character = desc->m_type == CB_ActionDescriptor::EType::CHAR_WEAPON ||
                            desc->m_type == CB_ActionDescriptor::EType::TOKEN;
+    for (CUI_UGUIAtlasSpriteAssigner* badge : {rarity.Get(), quality.Get()})
+      if (badge && !badge->AtlasCache) {
+        if (!_badges) _badges = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+        badge->AtlasCache = _badges;
+      }
     if (rarity)
       rarity->SetSpriteByName(character ? std::string("UI_ActionNotification_Rare_char")
                                         : "UI_ActionNotification_Rare_" + std::to_string(desc->m_rarity));

@@ -3,6 +3,7 @@
 // rarity badge and the weapon quality. Each showing gets an id, so that a caller who hides the
 // banner after a while hides only its own showing.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/base/CSingleton.h"
@@ -71,4 +72,6 @@ class CBUI_ActionNotification : public CSingleton<CBUI_ActionNotification> {
   int32_t _cost = 0;
   ECostType _type = ECostType::Normal;
   std::string _rowId;
+  // The badges' sprites, from the common atlas unless the template gave the badges a cache.
+  std::shared_ptr<CUI_SpriteAtlasCache> _badges;
 };

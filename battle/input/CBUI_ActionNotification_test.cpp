@@ -70,6 +70,8 @@ TEST_F(ActionNotificationTest, RareActionsShowTheirBadgeAndTheQualityAndOthersTh
       EXPECT_EQ(banner->quality->SelectedSpriteName,
                 "WeaponCard_Quality" + std::to_string(static_cast<int32_t>(c.quality)));
       EXPECT_EQ(banner->rarityActionName->text(), "Name");
+      // Both are looked up in an atlas.
+      EXPECT_TRUE(banner->rarity->AtlasCache && banner->quality->AtlasCache) << c.actionId;
     } else {
       EXPECT_EQ(banner->ActionName->text(), "Name");
     }

@@ -108,6 +108,10 @@ void CL_StageSelect_StagePanel_StageListItem_Event::SetKeys(const CB_ChapterStag
     else
       t->localPosition({kKeyStep * static_cast<float>(i), t->localPosition().y, t->localPosition().z});
     t->localScale(engine::Vector3::one());
+    if (!key->AtlasCache) {
+      if (!keySprites_) keySprites_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+      key->AtlasCache = keySprites_;
+    }
     key->SetSpriteByName(i < unplayed ? KeyUsedSpriteId : KeyAvaSpriteId);
   }
 }

@@ -57,4 +57,6 @@ class CL_StageSelect_StagePanel_StageListItem_Event
 
   engine::Ref<IUI_Button> button_;
   int32_t pressHandle_ = 0;
+  // The keys' sprites, from the common atlas unless the template gave the keys a cache.
+  std::shared_ptr<CUI_SpriteAtlasCache> keySprites_;
 };

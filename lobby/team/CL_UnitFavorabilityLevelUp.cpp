@@ -1,5 +1,7 @@
 #include "lobby/team/CL_UnitFavorabilityLevelUp.h"
 
+#include <utility>
+
 #include "data/CB_UnitData.h"
 #include "data/CB_UnitAsset.h"
 #include "services/audio/CB_UnitSoundboard.h"
@@ -89,9 +91,19 @@ engine::IEnumerator CL_UnitFavorabilityLevelUp::SetUp(std::string unitId, int32_
   const std::string format = CLocalizationManager::GetString(std::string_view("BattleResult.FavorabilityLevelFormat"));
   SetText(LevelBefore, CompositeFormat::Format(format, levelBefore));
   SetText(LevelAfter, CompositeFormat::Format(format, levelAfter));
-  if (auto* heart = HeartBefore.Get()) heart->SetSpriteByName(CompositeFormat::Format("UI_Favorability_Heart{0}LvIcon", levelBefore));
-  if (auto* heart = HeartAfter.Get()) heart->SetSpriteByName(CompositeFormat::Format("UI_Favorability_Heart{0}LvIcon", levelAfter));
-  for (size_t i = 0; i < StarIndicators.size(); ++i) SetActive(StarIndicators[i], static_cast<int32_t>(i) < unit->Star());
+  for (auto [heart, level] : {std::pair{HeartBefore.Get(), levelBefore}, std::pair{HeartAfter.Get(), levelAfter}}) {
+    if (!heart) continue;
+    // The hearts are the common atlas's unless the template gave them a cache of their own.
+    if (!heart->AtlasCache) {
+      if (!starSprites_) starSprites_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+      heart->AtlasCache = starSprites_;
+    }
+    heart->SetSpriteByName(CompositeFormat::Format("UI_Favorability_Heart{0}LvIcon", level));
+  }
+  for (size_t i = 0; i < StarIndicators.size(); ++i) {
+    SetActive(StarIndicators[i], static_cast<int32_t>(i) < unit->Star());
+    if (static_cast<int32_t>(i) < unit->Star()) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(StarIndicators[i].Get(), starSprites_, "common");
+  }
 
   auto row = CDatabase::Unit().GetData(_unitData->m_id);
   auto voice = row ? row->GetFavorabilityLevelUpVoice(levelBefore, levelAfter) : nullptr;

@@ -20,6 +20,7 @@
 
 class CB_UnitData;
 class CClassIcon;
+class CUI_SpriteAtlasCache;
 class CL_UnitLevelUp_RarityGroupHelper;
 class CUI_Dialog;
 class CUI_Transition;
@@ -77,4 +78,6 @@ class CL_UnitFavorabilityLevelUp : public engine::MonoBehaviour {
   int32_t _lb = -1;
   bool colliderEnabled_ = false;
   int tapHandle_ = -1;
+  // The star row's and the hearts' sprites, from the common atlas.
+  std::shared_ptr<CUI_SpriteAtlasCache> starSprites_;
 };

@@ -27,6 +27,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CClassIcon.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -240,7 +241,10 @@ engine::IEnumerator CL_UnitLevelUp::SetUp(std::string unitId, int32_t levelBefor
   SetText(DialogText, Trim(CLocalizationManager::GetString(std::vector<std::string>{"Unit", beforeData->m_id, "LevelUpDialog"})));
   if (CL_UnitLevelUp_StatText* line = LevelText.Get()) line->SetStatText(levelAfter, levelAfter - levelBefore);
   SetText(MaxLevel, std::to_string(unit->MaxLevel()));
-  for (size_t i = 0; i < StarIndicators.size(); ++i) SetActive(StarIndicators[i], static_cast<int32_t>(i) < unit->Star());
+  for (size_t i = 0; i < StarIndicators.size(); ++i) {
+    SetActive(StarIndicators[i], static_cast<int32_t>(i) < unit->Star());
+    if (static_cast<int32_t>(i) < unit->Star()) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(StarIndicators[i].Get(), starSprites_, "common");
+  }
 
   if (asset && !asset->SoundBoardId.empty()) {
     auto clip = std::make_shared<std::shared_ptr<const engine::AudioClip>>();

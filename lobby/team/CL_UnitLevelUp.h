@@ -23,6 +23,7 @@
 
 class CB_UnitData;
 class CClassIcon;
+class CUI_SpriteAtlasCache;
 class CUI_Transition;
 class CUI_UGUIButton;
 
@@ -160,4 +161,6 @@ class CL_UnitLevelUp : public engine::MonoBehaviour {
   bool colliderEnabled_ = false;
   float expFill_ = 0.0f;
   int tapHandle_ = -1;
+  // The star row's sprites, from the common atlas.
+  std::shared_ptr<CUI_SpriteAtlasCache> starSprites_;
 };

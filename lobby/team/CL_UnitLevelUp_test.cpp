@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "assets/CAssetLoader.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "data/CB_UnitData.h"
 #include "core/app/RuntimeServices.h"
@@ -273,6 +274,26 @@ TEST_F(LevelUpPopupTest, TheBattleResultsHookMakesEachPopupFromItsShippedTemplat
     EXPECT_FALSE(popup.IsEnded());
     popup.Show(true, true);
     EXPECT_TRUE(made->activeSelf());
+    // The unit's stars and the bond levels' hearts are pictures, not marks of text.
+    std::vector<engine::Ref<engine::GameObject>> stars;
+    if (auto* unit = made->GetComponent<CL_UnitLevelUp>()) stars = unit->StarIndicators;
+    if (auto* fav = made->GetComponent<CL_UnitFavorabilityLevelUp>()) {
+      stars = fav->StarIndicators;
+      for (auto [heart, level] : {std::pair{fav->HeartBefore.Get(), c.before}, std::pair{fav->HeartAfter.Get(), c.after}}) {
+        ASSERT_NE(heart, nullptr);
+        EXPECT_EQ(heart->SpriteName(), "UI_Favorability_Heart" + std::to_string(level) + "LvIcon");
+        EXPECT_TRUE(heart->AtlasCache) << "the heart is looked up in an atlas";
+      }
+    }
+    ASSERT_FALSE(stars.empty());
+    ASSERT_TRUE(stars.front()->activeSelf()) << "the unit has a star";
+    for (const auto& star : stars) {
+      if (!star->activeSelf()) continue;
+      auto* picture = star->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->SpriteName(), "UI_Star_On");
+      EXPECT_TRUE(picture->AtlasCache) << "the star is looked up in an atlas";
+    }
     CUI_UGUIButton* tap = nullptr;
     if (auto* unit = made->GetComponent<CL_UnitLevelUp>()) tap = unit->ClickCollider.Get();
     if (auto* fav = made->GetComponent<CL_UnitFavorabilityLevelUp>()) tap = fav->ClickCollider.Get();

@@ -27,6 +27,7 @@
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "ui/views/CClassIcon.h"
 #include "ui/widgets/CUI_Dialog.h"
 #include "lobby/team/CL_Unit3DStageController.h"
 #include "lobby/stages/CL_StageSelect_StageList.h"
@@ -77,6 +78,10 @@ std::string UnitDetailLineBreaks(std::string text) {
 }  // namespace
 
 void CL_UnitDetail::ClassIcons::Set(const std::string& className) const {
+  if (CClassIcon* emblems = Emblems.Get()) {
+    emblems->SetClassIcon(className);
+    return;
+  }
   const std::pair<const engine::Ref<engine::GameObject>*, const char*> icons[] = {
       {&Book, "Book"}, {&Bow, "Bow"}, {&Sword, "Sword"}, {&Wand, "Wand"}};
   for (const auto& icon : icons)
@@ -120,6 +125,8 @@ void CL_UnitDetail::Bind() {
       TemplateViews::BindObject(star, infoParent, "Info/Head/Stars/Star" + std::to_string(i));
       if (star) StarIndicators.push_back(star);
     }
+  if (engine::Transform* holder = infoParent->Find("Info/Head/Class"); holder && !UnitClassIcons.Emblems)
+    UnitClassIcons.Emblems = engine::Ref<CClassIcon>(holder->gameObject()->GetComponent<CClassIcon>());
   TemplateViews::BindObject(UnitClassIcons.Book, infoParent, "Info/Head/Class/Book");
   TemplateViews::BindObject(UnitClassIcons.Bow, infoParent, "Info/Head/Class/Bow");
   TemplateViews::BindObject(UnitClassIcons.Sword, infoParent, "Info/Head/Class/Sword");

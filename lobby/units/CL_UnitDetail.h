@@ -25,6 +25,7 @@
 #include "ui/widgets/IUI_Button.h"
 
 class CB_UnitData;
+class CClassIcon;
 class CL_SkillBox;
 class CL_UnitDetail_SkillDetailPanel;
 class CL_UnitDetail_ImageInspector;
@@ -49,9 +50,11 @@ class ScrollRect;
 
 class CL_UnitDetail : public engine::MonoBehaviour {
  public:
-  // The four class icons; Set shows the one named after the class.
+  // The four class icons; Set shows the one named after the class. When their holder is a class
+  // icon view (`Emblems`), it shows the class's emblem instead, for every class of the design data.
   struct ClassIcons {
     engine::Ref<engine::GameObject> Book, Bow, Sword, Wand;
+    engine::Ref<CClassIcon> Emblems;
     void Set(const std::string& className) const;
   };
 

@@ -76,6 +76,19 @@ TEST_F(ClassViewsTest, ClassIconsShowTheNamedClassOrEveryClassOfAUnit) {
   }
 }
 
+// A view whose template names no icon takes its children named after the classes, the design
+// data's further classes among them.
+TEST_F(ClassViewsTest, UnsetIconsAreTheChildrenNamedAfterTheirClasses) {
+  GameObject* holder = GameObject::Create("ClassIcon");
+  auto* icon = holder->AddComponent<CClassIcon>();
+  for (const std::string& name : CClassIcon::ClassNames()) GameObject::Create(name)->transform()->SetParent(holder->transform());
+  for (const char* cls : {"Staff", "Spear", "Shield", "Dagger", "Sword"}) {
+    icon->SetClassIcon(cls);
+    for (const std::string& name : CClassIcon::ClassNames())
+      EXPECT_EQ(holder->transform()->Find(name)->gameObject()->activeSelf(), name == cls) << cls << ": " << name;
+  }
+}
+
 TEST_F(ClassViewsTest, TheShieldShowsOneClassAndOneRarityBoard) {
   auto* shield = GameObject::Create("Shield")->AddComponent<CClassShield>();
   shield->Base = shield->gameObject()->AddComponent<engine::SpriteRenderer>();

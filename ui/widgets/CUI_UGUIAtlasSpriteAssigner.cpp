@@ -34,6 +34,17 @@ void CUI_UGUIAtlasSpriteAssigner::SetSprite(SpritePtr sprite) {
   UpdateSizeAndPivot();
 }
 
+void CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(engine::GameObject* go, std::shared_ptr<CUI_SpriteAtlasCache>& cache,
+                                                const char* atlasName) {
+  auto* assigner = go ? go->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr;
+  if (!assigner) return;
+  if (!assigner->AtlasCache) {
+    if (!cache) cache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(atlasName));
+    assigner->AtlasCache = cache;
+  }
+  assigner->ValidateSprite();
+}
+
 void CUI_UGUIAtlasSpriteAssigner::SetColor(engine::Color color) {
   if (engine::Image* image = Target()) image->color(color);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Puts a named sprite of an atlas cache on a UI image, optionally sizing the image to the sprite and
 // taking the sprite's pivot.
+#include <memory>
 #include <string>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
 #include "engine/ui/Image.h"
 #include "ui/widgets/IUI_AtlasSpriteAssigner.h"
 
@@ -37,6 +39,11 @@ class CUI_UGUIAtlasSpriteAssigner : public engine::Cloneable<CUI_UGUIAtlasSprite
 
   // The target image: TargetImage, else the image on the same object.
   engine::Image* Target();
+
+  // For a view that owns pictures its template names but whose atlas it knows: gives the object's
+  // assigner, when it has none, the caller's cache of that atlas (made on first use), and makes
+  // it show its sprite. An object without an assigner is left as it is.
+  static void ShowFromAtlas(engine::GameObject* go, std::shared_ptr<CUI_SpriteAtlasCache>& cache, const char* atlasName);
 
  protected:
   void OnEnable() override { UpdateSizeAndPivot(); }

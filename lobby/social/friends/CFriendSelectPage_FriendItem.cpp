@@ -210,8 +210,13 @@ void CFriendSelectPage_FriendCard<Base>::SetTypeLook(const FriendUserData& frien
     suffix = baseSpriteKey_StrangerSuffix;
   else if (type == FriendCardFriends::EFriendType::FRIEND)
     suffix = baseSpriteKey_FriendSuffix;
-  if (CUI_UGUIAtlasSpriteAssigner* base = BaseASA.Get(); base && !suffix.empty())
+  if (CUI_UGUIAtlasSpriteAssigner* base = BaseASA.Get(); base && !suffix.empty()) {
+    if (!base->AtlasCache) {
+      if (!baseSprites_) baseSprites_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+      base->AtlasCache = baseSprites_;
+    }
     base->SetSpriteByName(std::string(baseSpriteKey) + suffix);
+  }
   FriendCardSetActive(FriendPointDisplay, type == FriendCardFriends::EFriendType::FRIEND);
   FriendCardSetActive(PlayerLastLoginTime, type != FriendCardFriends::EFriendType::SYSTEM);
   if (guildLook) return;

@@ -22,6 +22,7 @@
 
 class CPlayerTitle;
 class CTeamSelectPage_UnitItem_WeaponDeck;
+class CUI_SpriteAtlasCache;
 class CUI_UGUIAtlasSpriteAssigner;
 class CUnitThumbView;
 class IUI_Button;
@@ -115,6 +116,8 @@ class CFriendSelectPage_FriendCard : public Base {
     int pressed = 0, down = 0, up = 0, hold1 = 0, hold2 = 0;
   };
   std::vector<Subscription> subscriptions_;
+  // The card bases' sprites, from the common atlas unless the template gave the base a cache.
+  std::shared_ptr<CUI_SpriteAtlasCache> baseSprites_;
 };
 
 // The model of one pooled card.
