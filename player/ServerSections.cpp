@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr const char* kCategory = "CGameServer";
+constexpr const char* kSectionsLogCategory = "CGameServer";
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -649,7 +649,7 @@ engine::IEnumerator MergeMailbox(MailWriter&, MailWriter::ModifiedSave ms) {
   }
   CPlayerInfo::CMailbox* box = TheMailbox();
   if (!box) co_return;
-  if (ms.notifyUpdate) CLog::Debug("New Mail!", kCategory);
+  if (ms.notifyUpdate) CLog::Debug("New Mail!", kSectionsLogCategory);
   box->NotifyUpdate = ms.notifyUpdate;
 }
 
