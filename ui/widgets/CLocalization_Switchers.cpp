@@ -6,27 +6,16 @@
 #include "engine/object/RectTransform.h"
 #include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CLocalization_UIText.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
-
-namespace {
-
-std::string CurrentLanguage() {
-  if (CGlobalManager::IsInstanceExist())
-    if (CLanguageManager* lm = CGlobalManager::Language()) return lm->CurrentLanguage();
-  return CPlayerSetting::Language();
-}
-
-CUI_Utility* UIUtility() { return CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; }
-
-}  // namespace
 
 template <class F>
 void CLocalizationListener::Listen(F handler) {
-  if (CUI_Utility* ui = UIUtility()) handler_ = ui->OnLanguageChanged.Add(std::move(handler));
+  if (CUI_Utility* ui = CLocalization_UIUtility()) handler_ = ui->OnLanguageChanged.Add(std::move(handler));
 }
 
 void CLocalizationListener::Stop() {
-  if (CUI_Utility* ui = UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
+  if (CUI_Utility* ui = CLocalization_UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
   handler_ = 0;
 }
 
@@ -36,7 +25,7 @@ void CLocalization_UIObject::Awake() {
   listener_.Listen([this](const std::string& lang) { OnLanguageChanged(lang); });
 }
 
-void CLocalization_UIObject::OnEnable() { OnLanguageChanged(CurrentLanguage()); }
+void CLocalization_UIObject::OnEnable() { OnLanguageChanged(CLocalization_CurrentLanguage()); }
 
 void CLocalization_UIObject::OnLanguageChanged(const std::string& lang) {
   if (lang == _langNow) return;
@@ -63,14 +52,14 @@ void CLocalization_AtlasSpriteAssigner::Awake() {
 }
 
 void CLocalization_AtlasSpriteAssigner::LanguageChanged() {
-  const std::string lang = CurrentLanguage();
+  const std::string lang = CLocalization_CurrentLanguage();
   if (lang == lastLang) return;
   UpdateSprite();
   lastLang = lang;
 }
 
 void CLocalization_AtlasSpriteAssigner::UpdateSprite() {
-  const std::string lang = CurrentLanguage();
+  const std::string lang = CLocalization_CurrentLanguage();
   std::string fallback, own;
   for (const LocalizationData& data : localizationDatas) {
     if (data.Language == DEF) fallback = data.SpriteName;
@@ -88,7 +77,7 @@ std::shared_ptr<const engine::Sprite> CLocalizationSprite::GetSprite(const std::
 }
 
 std::shared_ptr<const engine::Sprite> CLocalizationSprite::GetSprite() const {
-  const std::string lang = CurrentLanguage();
+  const std::string lang = CLocalization_CurrentLanguage();
   if (auto found = GetSprite(lang)) return found;
   return lang == CPlayerSetting::Language_ja_jp ? GetSprite(JP) : nullptr;
 }

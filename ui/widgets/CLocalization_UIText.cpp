@@ -10,15 +10,15 @@
 #include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_Utility.h"
 
-namespace {
-
-std::string CurrentLanguage() {
+std::string CLocalization_CurrentLanguage() {
   if (CGlobalManager::IsInstanceExist())
     if (CLanguageManager* lm = CGlobalManager::Language()) return lm->CurrentLanguage();
   return CPlayerSetting::Language();
 }
 
-CUI_Utility* UIUtility() { return CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; }
+CUI_Utility* CLocalization_UIUtility() { return CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; }
+
+namespace {
 
 // The texts are ready once the registry has handed the table over.
 bool TextsReady() { return CLocalizationManager::Source() != nullptr; }
@@ -54,7 +54,7 @@ std::pair<int32_t, int32_t> CLocalization_UIFont::ChooseRange(const std::vector<
 }
 
 std::shared_ptr<const engine::Font> CLocalization_UIFont::ExpectedFont(EFontType type) {
-  CUI_Utility* ui = UIUtility();
+  CUI_Utility* ui = CLocalization_UIUtility();
   if (!ui) return nullptr;
   switch (type) {
     case EFontType::Text: return ui->FontMedium;
@@ -78,16 +78,16 @@ void CLocalization_UIFont::Awake() {
   // A copy made by Instantiate still names the original's text: it takes its own object's.
   if (engine::Text* own = gameObject()->GetComponent<engine::Text>(); own && (!UIText || UIText->gameObject() != gameObject()))
     UIText = own;
-  if (CUI_Utility* ui = UIUtility())
+  if (CUI_Utility* ui = CLocalization_UIUtility())
     handler_ = ui->OnLanguageChanged.Add([this](const std::string& lang) { OnLanguageChanged(lang); });
 }
 
 void CLocalization_UIFont::OnDestroy() {
-  if (CUI_Utility* ui = UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
+  if (CUI_Utility* ui = CLocalization_UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
   handler_ = 0;
 }
 
-void CLocalization_UIFont::LanguageChanged() { OnLanguageChanged(CurrentLanguage()); }
+void CLocalization_UIFont::LanguageChanged() { OnLanguageChanged(CLocalization_CurrentLanguage()); }
 
 void CLocalization_UIFont::OnLanguageChanged(const std::string& lang) {
   // The font of the type may still be loading: wait for it, a late frame at a time.
@@ -124,20 +124,20 @@ engine::Text* CLocalization_UIText::OwnText() {
 
 void CLocalization_UIText::Awake() {
   OwnText();
-  if (CUI_Utility* ui = UIUtility())
+  if (CUI_Utility* ui = CLocalization_UIUtility())
     handler_ = ui->OnLanguageChanged.Add([this](const std::string& lang) { OnLanguageChanged(lang); });
 }
 
 void CLocalization_UIText::OnDestroy() {
-  if (CUI_Utility* ui = UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
+  if (CUI_Utility* ui = CLocalization_UIUtility(); ui && handler_) ui->OnLanguageChanged.Remove(handler_);
   handler_ = 0;
 }
 
-void CLocalization_UIText::LanguageChanged() { OnLanguageChanged(CurrentLanguage(), false); }
+void CLocalization_UIText::LanguageChanged() { OnLanguageChanged(CLocalization_CurrentLanguage(), false); }
 
 void CLocalization_UIText::SetLocalizationKey(std::vector<std::string> ids) {
   stringId = std::move(ids);
-  OnLanguageChanged(CurrentLanguage(), true);
+  OnLanguageChanged(CLocalization_CurrentLanguage(), true);
 }
 
 void CLocalization_UIText::OnLanguageChanged(const std::string& lang, bool forceUpdate) {

@@ -13,6 +13,14 @@
 #include "engine/base/RecordFields.h"
 #include "engine/ui/Text.h"
 
+class CUI_Utility;
+
+// The language the interface shows now (the language manager's, else the player's setting), and
+// the UI utility whose language event the localised components listen to (none before the game
+// has one).
+std::string CLocalization_CurrentLanguage();
+CUI_Utility* CLocalization_UIUtility();
+
 class CLocalization_UIFont : public engine::Cloneable<CLocalization_UIFont, CBuildProcessBehaviour> {
  public:
   enum class EFontType : int32_t { Text = 0, Title = 1, Button = 2 };
