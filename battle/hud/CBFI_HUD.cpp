@@ -290,7 +290,8 @@ void CBFI_HUD::CycleBuffs() {
   if (CBFI_HUD_Buff* shown = slot(m_buffIndex)) {
     // Drawn this frame, so the fade runs on an active slot from its first frame.
     CBUI_Utility::SetActive(shown->gameObject(), true);
-    shown->StartCoroutine(shown->Animate());
+    // While the unit's marks are hidden the turn passes on without a fade.
+    if (shown->gameObject()->activeInHierarchy()) shown->StartCoroutine(shown->Animate());
   }
 }
 

@@ -324,6 +324,15 @@ TEST_F(FieldHudLookTest, SeveralBuffIconsTakeTurnsOneAtATime) {
   }
   engine::Time::timeScale(1.0f);
   EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 0, 1}));
+
+  // With the unit's marks hidden the turns go on quietly: no fade is asked of a hidden icon.
+  engine::LogCapture log;
+  CBUI_Manager::Instance()->ShowFieldUI(false);
+  const int32_t before = field->ShownBuffSlot();
+  StepFrames(200);
+  EXPECT_NE(field->ShownBuffSlot(), before);
+  EXPECT_FALSE(log.Contains("Coroutine couldn't be started"));
+  CBUI_Manager::Instance()->ShowFieldUI(true);
 }
 
 // While several icons take turns, the one shown fades in and out over its 1.5 s and the others are
