@@ -26,6 +26,7 @@
 #include "net/CGameServer_CTreasureBox.h"
 #include "lobby/events/CMissionManager.h"
 #include "lobby/events/pages/EventPhotos.h"
+#include "ui/popups/CUI_BuiltinBoxes.h"
 #include "lobby/events/pages/EventPhotosNotificationSource.h"
 #include "lobby/events/pages/EventReferral.h"
 #include "net/CGameServer_UserReferralCode.h"
@@ -215,6 +216,29 @@ TEST_F(EventHubTest, ADrawPaysThroughTheCostBoxAndShowsTheNewPiece) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(TextOf(page->ItemLeft[0]->LeftCount), "Left: 7");
   EXPECT_EQ(Medals(), 12 - 5);
+}
+
+// The draw's loading box belongs to the draw: a draw ended on its way (its step task stopped, as a
+// logout or a scene change stops the global manager's tasks) takes its box with it.
+TEST_F(EventHubTest, ADrawStoppedWhileItsRequestRunsClosesItsLoadingBox) {
+  GiveMedals(12);
+  EventPhotos* page = OpenPage<EventPhotos>("evPhoto01");
+  ASSERT_NE(page, nullptr);
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_NE(ui, nullptr);
+  ui->LoadingBoxPerfab = &CUI_BuiltinBoxes::NewLoadingBox;
+  const size_t before = ui->LoadingBoxIdList.size();
+  engine::Coroutine draw = CGlobalManager::Instance()->StartCoroutine(EventPhotos::Submit(engine::Ref<EventPhotos>(page)));
+  ASSERT_TRUE(StepUntil([&] { return TopBox<CUI_CostBox>() != nullptr; }));
+  StepFrames(30);
+  TopBox<CUI_CostBox>()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return ui->LoadingBoxIdList.size() > before; })) << "the request waits behind its box";
+  CGlobalManager::Instance()->StopCoroutine(draw);
+  draw = engine::Coroutine();  // no one else holds the stopped task
+  // The stopped task never runs on to its own close: the box goes as the task is let go of.
+  Step();
+  EXPECT_EQ(ui->LoadingBoxIdList.size(), before);
+  EXPECT_FALSE(ui->IsLoadingBoxShown());
 }
 
 TEST_F(EventHubTest, TheLastPieceBringsTheCharactersTwoLinesAndTheCompletionMission) {
