@@ -103,7 +103,10 @@ void CL_UnitBredPage_UnitStar::Setup() { Bind(); }
 
 void CL_UnitBredPage_UnitStar::LightStars(const std::vector<engine::Ref<engine::GameObject>>& row, int32_t count) {
   for (size_t i = 0; i < row.size(); ++i)
-    if (engine::GameObject* star = row[i].Get()) star->SetActive(static_cast<int32_t>(i) < count);
+    if (engine::GameObject* star = row[i].Get()) {
+      star->SetActive(static_cast<int32_t>(i) < count);
+      if (static_cast<int32_t>(i) < count) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(star, starSprites_, "common");
+    }
 }
 
 void CL_UnitBredPage_UnitStar::SetRibbons(int32_t stars) {

@@ -63,8 +63,10 @@ class CL_UnitBredPage_UnitStar : public CL_UnitBredPage::UnitBredSubPage {
   void Bind();
   void ShowMaterials(const std::vector<CPlayerInfo::CGeneralItem>& items);
   void SetRibbons(int32_t stars);
-  static void LightStars(const std::vector<engine::Ref<engine::GameObject>>& row, int32_t count);
+  void LightStars(const std::vector<engine::Ref<engine::GameObject>>& row, int32_t count);
   engine::IEnumerator MakeAndPlayStarLevelUp(QvCharStarLevelUpPrefab::Data data);
   bool bound_ = false;
   std::shared_ptr<Unit> _InvUnit;
+  // The lit stars' picture, from the common atlas.
+  std::shared_ptr<CUI_SpriteAtlasCache> starSprites_;
 };

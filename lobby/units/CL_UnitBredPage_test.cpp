@@ -22,7 +22,7 @@
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "assets/loading/CPerSceneCache.h"
-#include "engine/ui/Image.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/team/CL_TeamPage.h"
 #include "lobby/shell/CL_SubPageList.h"
 #include "ui/widgets/CUI_Dialog.h"
@@ -321,6 +321,16 @@ TEST_F(UnitBredPageTest, TheStarTabLightsItsTwoStarRowsAndItsRibbonsFollowThePre
   ASSERT_EQ(tab->afterStarGOs.size(), 5u);
   EXPECT_EQ(lit(tab->beforeStarGOs), 3);
   EXPECT_EQ(lit(tab->afterStarGOs), 4);
+  // A lit star is the star picture looked up in the common atlas, not a plain block; so is each
+  // star of the unit slot's row.
+  auto isStarPicture = [](const engine::Ref<engine::GameObject>& star) {
+    auto* assigner = star ? star->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr;
+    return assigner && assigner->SpriteName() == "UI_Star_On" && assigner->AtlasCache;
+  };
+  for (const auto* row : {&tab->beforeStarGOs, &tab->afterStarGOs}) EXPECT_TRUE(isStarPicture(row->front()));
+  CL_UnitUpgrade_UnitSlot* slot = page->gameObject()->GetComponentInChildren<CL_UnitUpgrade_UnitSlot>(true);
+  ASSERT_TRUE(slot && !slot->StarGOs.empty()) << "the page carries its unit slot";
+  EXPECT_TRUE(isStarPicture(slot->StarGOs.front()));
   ASSERT_TRUE(tab->leftRibbon && tab->rightRibbon);
   const struct {
     bool previewing;

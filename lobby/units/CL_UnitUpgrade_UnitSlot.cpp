@@ -7,6 +7,8 @@
 #include "data/CDatabase.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "player/CPlayerInfo.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_UnitUpgrade_UnitSlot);
@@ -54,7 +56,10 @@ void CL_UnitUpgrade_UnitSlot::SetUpUnitInfo(const std::shared_ptr<Unit>& invUnit
   shownStars_ = std::clamp(invUnit->Star() + (extraStar ? 1 : 0), 1, 5);
   if (engine::GameObject* group = StarGOGroup.Get()) group->SetActive(true);
   for (size_t i = 0; i < StarGOs.size(); ++i)
-    if (engine::GameObject* star = StarGOs[i].Get()) star->SetActive(static_cast<int32_t>(i) < shownStars_);
+    if (engine::GameObject* star = StarGOs[i].Get()) {
+      star->SetActive(static_cast<int32_t>(i) < shownStars_);
+      if (static_cast<int32_t>(i) < shownStars_) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(star, starSprites_, "common");
+    }
   auto data = CDatabase::Unit().GetUnitDataWithLevelAndInvUnit(invUnit->UnitId, invUnit.get(), nullptr, true);
   ShowLabels(data ? data->m_name() : invUnit->UnitId);
 }

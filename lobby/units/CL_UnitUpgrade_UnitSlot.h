@@ -16,6 +16,8 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/widgets/IUI_Button.h"
 
+class CUI_SpriteAtlasCache;
+
 class CL_UnitDetail_3DController;
 
 class CL_UnitUpgrade_UnitSlot : public engine::MonoBehaviour {
@@ -60,4 +62,6 @@ class CL_UnitUpgrade_UnitSlot : public engine::MonoBehaviour {
   bool wired_ = false;
   int32_t shownStars_ = 0;
   int32_t buttonHandle_ = 0, viewerHandle_ = 0;
+  // The lit stars' picture, from the common atlas.
+  std::shared_ptr<CUI_SpriteAtlasCache> starSprites_;
 };
