@@ -247,7 +247,13 @@ void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
     const std::string name = e.ActionData->m_name();
     WeaponPageRows::SetText(cards[i], "Name", e.Obtained ? (name.empty() ? e.ActionData->m_desc->m_id : name)
                                                          : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
-    WeaponPageRows::SetText(cards[i], "Rarity", std::string(static_cast<size_t>(std::clamp(e.ActionData->m_desc->m_rarity, 0, 6)), '*'));
+    const int32_t rarity = std::clamp(e.ActionData->m_desc->m_rarity, 0, 6);
+    for (int32_t s = 0; s < 6; ++s) {
+      engine::Transform* star = cards[i]->transform()->Find("Rarity/Star" + std::to_string(s));
+      if (!star) continue;
+      star->gameObject()->SetActive(s < rarity);
+      if (s < rarity) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(star->gameObject(), starSprites_, "common");
+    }
     WeaponPageRows::SetActive(cards[i], "Unknown", !e.Obtained);
     WeaponPageRows::SetActive(cards[i], "UnknownImage", !e.Obtained);
     if (engine::Transform* image = cards[i]->transform()->Find("UnknownImage"); image && !e.Obtained) {

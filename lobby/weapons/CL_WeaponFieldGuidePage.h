@@ -123,6 +123,8 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   int32_t buildGeneration_ = 0;
   engine::Coroutine blurWait_;
   std::shared_ptr<CUI_SpriteAtlasCache> unknownAtlas_;
+  // The rarity row's star picture, from the common atlas.
+  std::shared_ptr<CUI_SpriteAtlasCache> starSprites_;
   engine::Ref<engine::MonoBehaviour> blurWaitOn_;
   void StopBlurWait();
   std::vector<Entry> catalogue_, entries_;

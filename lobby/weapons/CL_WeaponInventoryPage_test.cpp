@@ -333,6 +333,19 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     ASSERT_NE(assigner, nullptr);
     EXPECT_EQ(assigner->SelectedSpriteName, "_wicon_unknown_R" + std::to_string(entries[i].ActionData->m_desc->m_rarity));
   }
+  // Every card's rarity is a row of star pictures, one lit for each grade.
+  for (size_t i = 0; i < entries.size() && i < guide->Cards().Rows().size(); ++i) {
+    int32_t lit = 0;
+    for (int32_t s = 0; s < 6; ++s) {
+      engine::Transform* star = guide->Cards().Rows()[i]->transform()->Find("Rarity/Star" + std::to_string(s));
+      ASSERT_NE(star, nullptr);
+      if (!star->gameObject()->activeSelf()) continue;
+      ++lit;
+      auto* assigner = star->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+      EXPECT_TRUE(assigner && assigner->SelectedSpriteName == "UI_Star_On" && assigner->AtlasCache);
+    }
+    EXPECT_EQ(lit, entries[i].ActionData->m_desc->m_rarity) << entries[i].ActionData->m_desc->m_id;
+  }
   card(false)->SimulateClickOnce();
   StepFrames(2);
   EXPECT_FALSE(guide->DetailShown());
