@@ -1,5 +1,6 @@
 #include "lobby/units/CL_FavorabilityBox.h"
 
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "data/CLocalizationManager.h"
 #include "data/CUnitLevel.h"
 #include "engine/ui/Image.h"
@@ -20,9 +21,16 @@ void CL_FavorabilityBox::SetUnit(const std::shared_ptr<CPlayerInfo::CUnitInvento
   if (!unitInv) return;
   const int32_t level = unitInv->GetLevel().m_FavorabilityLevel;
   if (engine::Text* label = lvLabel.Get()) label->text(std::to_string(level) + "/10");
-  if (CUI_UGUIAtlasSpriteAssigner* heart = heartImage.Get()) heart->SetSpriteByName(heartImagePrefix + std::to_string(level));
+  // The heart and the bar are pictures of the common atlas, unless the template names another.
+  if (CUI_UGUIAtlasSpriteAssigner* heart = heartImage.Get()) {
+    heart->SetSpriteByName(heartImagePrefix + std::to_string(level));
+    CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(heart->gameObject(), sprites_, "common");
+  }
   CUI_UGUIAtlasSpriteAssigner* bar = heartBar.Get();
-  if (bar) bar->SetSpriteByName(barImagePrefix + std::to_string(level));
+  if (bar) {
+    bar->SetSpriteByName(barImagePrefix + std::to_string(level));
+    CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(bar->gameObject(), sprites_, "common");
+  }
   if (engine::Image* fill = bar ? bar->TargetImage.Get() : nullptr) fill->fillAmount(Fill(unitInv->Favorability(), level));
   if (engine::Text* next = nextLvLabel.Get()) {
     if (level >= 10) {

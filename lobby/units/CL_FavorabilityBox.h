@@ -13,6 +13,8 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
+class CUI_SpriteAtlasCache;
+
 class CL_FavorabilityBox : public engine::Cloneable<CL_FavorabilityBox, engine::MonoBehaviour> {
  public:
   engine::Ref<engine::Text> lvLabel, nextLvLabel;
@@ -30,4 +32,7 @@ class CL_FavorabilityBox : public engine::Cloneable<CL_FavorabilityBox, engine::
   void SetUnit(const std::shared_ptr<CPlayerInfo::CUnitInventory::Unit>& unitInv);
   // The bar's fill for points between the thresholds of the level and of the next one.
   static float Fill(int32_t points, int32_t level);
+
+ private:
+  std::shared_ptr<CUI_SpriteAtlasCache> sprites_;
 };

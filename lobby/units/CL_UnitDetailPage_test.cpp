@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 
 #include <gtest/gtest.h>
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +233,14 @@ TEST_F(UnitDetailPageTest, AnOwnedUnitShowsItsHeadProfileAndButtonsAndPagesThrou
   EXPECT_EQ(panel->UnitName->text(), panel->UnitData()->m_name());
   EXPECT_FALSE(panel->UnitName->text().empty());
   EXPECT_TRUE(Active(panel->FavorabilitySection)) << "the player's own unit shows its favorability";
+  // Its heart and bar are the level's pictures, looked up in the common atlas.
+  ASSERT_TRUE(panel->FavorabilityBox);
+  for (const auto& [assigner, prefix] : {std::pair{panel->FavorabilityBox->heartImage.Get(), "UI_Favorability_Heart"},
+                                         std::pair{panel->FavorabilityBox->heartBar.Get(), "UI_Favorability_Bar"}}) {
+    ASSERT_NE(assigner, nullptr);
+    EXPECT_EQ(assigner->SpriteName(), prefix + std::to_string(page->unit()->GetLevel().m_FavorabilityLevel));
+    EXPECT_TRUE(assigner->AtlasCache) << prefix;
+  }
   EXPECT_TRUE(Active(panel->AccessoryButton));
   EXPECT_TRUE(Active(panel->BtnLeft));
   EXPECT_TRUE(page->unit());
