@@ -1,5 +1,6 @@
 // The client: sets up the platform facts, opens the bootstrap scene and runs the frame loop at the
 // target frame rate, until the asked number of frames has run or the application quits.
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -152,6 +153,24 @@ bool BadValue(std::string_view option, const std::string& value, const char* why
 }
 
 // "tap:X,Y" with two whole numbers: a point on the screen in pixels.
+// A lobby address's query value as the page's own caller would have set it: a truth value, a whole
+// number written in its plain form, or text. Pages read their flags and levels by type, so a
+// "true" or a "5" left as text would never reach them.
+void SetQueryValue(CSON& cson, std::string_view key, const std::string& text) {
+  if (text == "true" || text == "false") {
+    cson.SetBoolean(key, text == "true");
+    return;
+  }
+  int32_t number = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, number);
+  if (!text.empty() && error == std::errc() && at == end && std::to_string(number) == text) {
+    cson.SetInt(key, number);
+    return;
+  }
+  cson.SetString(key, text);
+}
+
 bool ParseScreenPoint(const std::string& entry, engine::Vector2* out) {
   if (entry.rfind("tap:", 0) != 0) return false;
   const std::string rest = entry.substr(4);
@@ -464,7 +483,7 @@ class LobbyVisit {
         const size_t amp = rest.find('&');
         const std::string_view pair = rest.substr(0, amp);
         const size_t eq = pair.find('=');
-        if (eq != std::string_view::npos) cson->SetString(pair.substr(0, eq), std::string(pair.substr(eq + 1)));
+        if (eq != std::string_view::npos) SetQueryValue(*cson, pair.substr(0, eq), std::string(pair.substr(eq + 1)));
         rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
       }
     }

@@ -60,6 +60,9 @@ void CL_SkillBox::Bind() {
   if (!ActiveSkillCostView)
     if (engine::Transform* dial = root->Find("Active/CostView"))
       ActiveSkillCostView = engine::Ref<CB_CostView>(dial->gameObject()->GetComponent<CB_CostView>());
+  if (!ActionDescription)
+    if (engine::Transform* grid = root->Find("Active/ActionDescription"))
+      ActionDescription = engine::Ref<CActionDescription>(grid->gameObject()->GetComponent<CActionDescription>());
   auto rect = [root](engine::Ref<engine::RectTransform>& ref, const char* path) {
     if (!ref)
       if (auto* r = dynamic_cast<engine::RectTransform*>(root->Find(path))) ref = engine::Ref<engine::RectTransform>(r);
@@ -112,6 +115,7 @@ void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32
     SkillBoxPut(root, "Active/Title", SkillBoxLoc("UnitDetail.NoActiveSkill"));
     SkillBoxPut(root, "Active/Level", "");
     if (engine::Text* cd = ActiveSkillCD.Get()) cd->text("/");
+    if (CActionDescription* grid = ActionDescription.Get()) grid->gameObject()->SetActive(false);
     return;
   }
   // An enemy's skill takes the long description and shows no class emblem.
@@ -142,6 +146,11 @@ void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32
     SkillBoxPut(root, "Active/Cost", std::to_string(active->m_SP) + (channelled ? " *" : ""));
   }
   if (engine::Text* cd = ActiveSkillCD.Get()) cd->text(std::to_string(coolDown));
+  if (CActionDescription* grid = ActionDescription.Get()) {
+    // A skill has no weapon quality: its grid reads the effect as it stands.
+    grid->gameObject()->SetActive(true);
+    grid->SetWeapon(active, EWeaponQuality::NONE);
+  }
   activeSet = true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/object/RectTransform.h"
+#include "ui/views/CActionDescription.h"
 #include "ui/views/CB_CostView.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "data/CB_UnitData.h"
@@ -72,6 +73,8 @@ class CL_SkillBox : public engine::MonoBehaviour {
   // The active skill's cost dial, and the description's rectangle with the widths it takes: the
   // short one beside the class emblem, the long one for an enemy, who has none.
   engine::Ref<CB_CostView> ActiveSkillCostView;
+  // The active skill's facts grid (damage, bonus, targets, area, reach), shown beside its text.
+  engine::Ref<CActionDescription> ActionDescription;
   engine::Ref<engine::RectTransform> ActiveSkillDescRect, ShortDescRect, LongDescRect;
   // The tags of the active skill's charge and action, in an enemy's look or a playable unit's.
   engine::Ref<CUI_UGUIAtlasSpriteAssigner> ChargeDetailSprite, ActionDetailSprite;

@@ -3,6 +3,7 @@
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/CL_UnitDetail_SkillDetailPanel.h"
 #include "lobby/units/CL_SkillBox.h"
+#include "ui/views/CActionDescription.h"
 #include "lobby/units/CL_StatusBox.h"
 #include "engine/anim/Animator.h"
 
@@ -965,6 +966,79 @@ TEST_F(UnitDetailPageTest, TheSkillBoxFillsFromAnOwnedUnitByItsIdAsThePanelDoes)
   auto inv = CGlobalManager::PlayerInfo()->UnitInventory()->GetUnitByUnitId(owned[0], true);
   EXPECT_FALSE(box->SetUnit("_Unit_NobodyHasThis", *inv));
   EXPECT_EQ(box->Text("Active/Title"), before) << "an id without data leaves the boxes as they were";
+}
+
+TEST_F(UnitDetailPageTest, TheActiveSkillsFactsGridShowsItsDamageTargetsAreaAndReachAndHidesWithoutASkill) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_SkillBox* box = page->UnitDetail->SkillBox.Get();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->activeSet);
+  CActionDescription* grid = box->ActionDescription.Get();
+  ASSERT_NE(grid, nullptr) << "the detail's skill box lays out the facts grid";
+  EXPECT_TRUE(grid->gameObject()->activeSelf());
+
+  // The skill the box shows: the unit's first action of the skill category.
+  std::vector<std::string> actions;
+  if (box->UnitObject())
+    for (const auto& s : box->UnitObject()->m_skill)
+      if (s) actions.push_back(s->Actionid);
+  if (actions.empty())
+    for (const auto& e : box->UnitData()->m_param->GetArray("Skill")->Elements())
+      if (e && e->RawObject()) actions.push_back(e->RawObject()->GetString("ActionId", ""));
+  std::shared_ptr<CB_ActionData> skill;
+  for (const std::string& id : actions)
+    if (auto ad = CDatabase::Action().GetData(id); ad && ad->m_category == EActionCategory::SKILL) {
+      skill = ad;
+      break;
+    }
+  ASSERT_TRUE(skill);
+  auto shown = [](const auto& ref) { return ref && ref->gameObject()->activeSelf(); };
+  const int caps = shown(grid->PhyDamageCap) + shown(grid->MagDamageCap) + shown(grid->EleDamageCap) + shown(grid->HealDamageCap);
+  EXPECT_EQ(caps, 1) << "one damage family's caption";
+  const int numbers = shown(grid->PhysicalDamage) + shown(grid->MagicDamage) + shown(grid->ElementalDamage) +
+                      shown(grid->Heal) + shown(grid->EmptyNumber);
+  EXPECT_EQ(numbers, 1) << "one number, or the placeholder";
+  for (const auto* side : {&grid->TargetAlly, &grid->TargetEnemy}) {
+    ASSERT_TRUE((*side)[0] && (*side)[1]) << "both marks of a side are found below the grid";
+    EXPECT_NE((*side)[0]->activeSelf(), (*side)[1]->activeSelf()) << "a side is either targeted or not";
+  }
+  auto area = CActionReader::ReadAreaInfo(*skill->m_param()->GetObject("Area"));
+  ASSERT_TRUE(area);
+  const auto sides = CActionDescription::TargetSides(area->targetType);
+  EXPECT_TRUE(grid->TargetAlly[static_cast<size_t>(sides.first)]->activeSelf());
+  EXPECT_TRUE(grid->TargetEnemy[static_cast<size_t>(sides.second)]->activeSelf());
+  ASSERT_TRUE(grid->TargetActionDistanceValue);
+  const std::string reach = grid->TargetActionDistanceValue->text();
+  EXPECT_FALSE(reach.empty());
+  EXPECT_EQ(reach.find("ActionDesc"), std::string::npos) << "the sample has a text for every reach grade: " << reach;
+  ASSERT_TRUE(grid->Bonus);
+  EXPECT_EQ(grid->Bonus->text().find("StatBonus"), std::string::npos) << grid->Bonus->text();
+  // The unit's class emblem among the skill's classes shows the common atlas's picture.
+  const std::string cls = box->UnitData()->DefaultClass();
+  const std::pair<engine::GameObject*, const char*> icons[] = {
+      {grid->SwordIcon.Get(), "Sword"}, {grid->WandIcon.Get(), "Wand"}, {grid->BookIcon.Get(), "Book"}, {grid->BowIcon.Get(), "Bow"}};
+  for (const auto& [icon, name] : icons) {
+    ASSERT_NE(icon, nullptr) << name;
+    if (!icon->activeSelf()) continue;
+    auto* assigner = icon->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+    ASSERT_NE(assigner, nullptr);
+    EXPECT_EQ(assigner->SpriteName(), std::string("UI_ClassIcon_") + name);
+    EXPECT_TRUE(assigner->AtlasCache) << name;
+  }
+  EXPECT_TRUE(std::any_of(std::begin(icons), std::end(icons), [&](const auto& i) { return i.first->activeSelf() && cls == i.second; }))
+      << "the unit's own class " << cls << " is among the skill's";
+
+  // A unit whose skill list holds no skill of that category hides the grid.
+  auto data = CDatabase::Unit().GetUnitDataWithLevel(owned[0], nullptr);
+  ASSERT_TRUE(data);
+  auto bare = std::make_shared<CB_UnitData>(*data);
+  bare->m_param = data->m_param->Clone();
+  bare->m_param->RemoveKey("Skill");
+  box->SetUnit(bare);
+  EXPECT_FALSE(box->activeSet);
+  EXPECT_FALSE(grid->gameObject()->activeSelf());
 }
 
 TEST_F(UnitDetailPageTest, LeavingTheDetailCutsTheUnitsLine) {

@@ -5,7 +5,11 @@
 #include "core/cson/CSON.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CLocalizationManager.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "ui/views/CB_WeaponView.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+
+CLIENT_REGISTER_COMPONENT(CActionDescription);
 
 CActionDescription::EFamily CActionDescription::FamilyOf(EB_DamageType type) {
   switch (type) {
@@ -61,8 +65,21 @@ void CActionDescription::SetAlpha(engine::Graphic* g, float alpha) {
   g->color(c);
 }
 
+void CActionDescription::FindSideMarks() {
+  const std::pair<std::array<engine::Ref<engine::GameObject>, 2>*, const char*> sides[] = {{&TargetAlly, "TargetAlly"},
+                                                                                          {&TargetEnemy, "TargetEnemy"}};
+  for (const auto& [marks, name] : sides) {
+    const char* const states[] = {"No", "Yes"};
+    for (size_t i = 0; i < 2; ++i)
+      if (!(*marks)[i])
+        if (engine::Transform* t = transform()->Find(std::string(name) + "/" + states[i]))
+          (*marks)[i] = engine::Ref<engine::GameObject>(t->gameObject());
+  }
+}
+
 void CActionDescription::SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality) {
   if (!ad) return;
+  FindSideMarks();
   CSON& param = *ad->m_param();
   auto effectObject = param.GetObject("Effect");
   auto effect = CActionReader::ReadActionEffectInfo(*effectObject, quality);
@@ -134,10 +151,14 @@ void CActionDescription::SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWe
   auto has = [&](const char* c) { return std::find(classes.begin(), classes.end(), c) != classes.end(); };
   for (auto* icon : {SwordIcon.Get(), WandIcon.Get(), BookIcon.Get(), BowIcon.Get()})
     if (icon) icon->SetActive(false);
-  if (SwordIcon && has("Sword")) SwordIcon->SetActive(true);
-  if (WandIcon && has("Wand")) WandIcon->SetActive(true);
-  if (BowIcon && has("Bow")) BowIcon->SetActive(true);
-  if (BookIcon && has("Book")) BookIcon->SetActive(true);
+  const std::pair<engine::GameObject*, const char*> icons[] = {
+      {SwordIcon.Get(), "Sword"}, {WandIcon.Get(), "Wand"}, {BowIcon.Get(), "Bow"}, {BookIcon.Get(), "Book"}};
+  for (const auto& [icon, name] : icons)
+    if (icon && has(name)) {
+      icon->SetActive(true);
+      // An emblem the template names without its atlas shows the common atlas's picture.
+      CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(icon, emblems_, "common");
+    }
 
   auto areaObject = param.GetObject("Area");
   auto area = CActionReader::ReadAreaInfo(*areaObject);

@@ -7,6 +7,7 @@
 
 #include "data/CActionReader.h"
 #include "data/CB_ActionData.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -15,6 +16,7 @@
 #include "ui/widgets/CUI_TooltipHolder.h"
 
 class CB_WeaponView;
+class CUI_SpriteAtlasCache;
 
 class CActionDescription : public engine::Cloneable<CActionDescription, engine::MonoBehaviour> {
  public:
@@ -28,6 +30,21 @@ class CActionDescription : public engine::Cloneable<CActionDescription, engine::
   engine::Ref<engine::Text> TargetAreaValue, TargetActionDistanceValue;
   std::array<engine::Ref<engine::GameObject>, 2> TargetAlly, TargetEnemy;
   engine::Ref<CB_WeaponView> WeaponView;
+
+  // The two pairs of side marks are not template fields: they are found by name below the panel
+  // ("TargetAlly/No", "TargetAlly/Yes", and the same under "TargetEnemy") when left unset.
+  static constexpr auto Fields() {
+    using A = CActionDescription;
+    return record::FieldList{
+        CLIENT_FIELD(A, PhysicalDamage),  CLIENT_FIELD(A, MagicDamage),      CLIENT_FIELD(A, ElementalDamage),
+        CLIENT_FIELD(A, Heal),            CLIENT_FIELD(A, EmptyNumber),      CLIENT_FIELD(A, Bonus),
+        CLIENT_FIELD(A, PhyDamageCap),    CLIENT_FIELD(A, MagDamageCap),     CLIENT_FIELD(A, EleDamageCap),
+        CLIENT_FIELD(A, HealDamageCap),   CLIENT_FIELD(A, EleToolTip),       CLIENT_FIELD(A, StrBonusCap),
+        CLIENT_FIELD(A, IntBonusCap),     CLIENT_FIELD(A, TargetTeamCap),    CLIENT_FIELD(A, TargetAreaCap),
+        CLIENT_FIELD(A, TargetActionDistanceCap), CLIENT_FIELD(A, SwordIcon), CLIENT_FIELD(A, WandIcon),
+        CLIENT_FIELD(A, BookIcon),        CLIENT_FIELD(A, BowIcon),          CLIENT_FIELD(A, TargetAreaValue),
+        CLIENT_FIELD(A, TargetActionDistanceValue)};
+  }
 
   void SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWeaponQuality quality);
 
@@ -44,4 +61,7 @@ class CActionDescription : public engine::Cloneable<CActionDescription, engine::
 
  private:
   static void SetAlpha(engine::Graphic* g, float alpha);
+  void FindSideMarks();
+
+  std::shared_ptr<CUI_SpriteAtlasCache> emblems_;
 };
