@@ -105,6 +105,9 @@ void CL_UnitDetail::Bind() {
     TemplateViews::Bind(Unit3DWrapCollider, root, "Picture/Unit3D/Model");
   TemplateViews::BindObject(FullImageWrap, root, "Picture/FullImage");
   if (root->Find("Picture/FullImage/Art")) TemplateViews::Bind(FullImageRenderer, root, "Picture/FullImage/Art");
+  if (!FullImageCollider && root->Find("Picture/FullImage/Touch")) TemplateViews::Bind(FullImageCollider, root, "Picture/FullImage/Touch");
+  if (!live2DRenderer && root->Find("Picture/Live2D")) TemplateViews::Bind(live2DRenderer, root, "Picture/Live2D");
+  if (!live2DDisplayUI && root->Find("Picture/FullImage/ArtLive")) TemplateViews::Bind(live2DDisplayUI, root, "Picture/FullImage/ArtLive");
   button(InspectImage, "Picture/Inspect");
   TemplateViews::Bind(Unit3DController, root, "Picture/Unit3D/Model");
   TemplateViews::Bind(unit3DStageController, root, "Picture/Unit3D/Stage");
@@ -240,6 +243,7 @@ void CL_UnitDetail::Start() {
     overlay->OnExit = [self] {
       if (CL_UnitDetail* p = self.Get(); p && p->SkillDetailPanel) {
         UnitDetailSetActive(p->Unit3DWrap, !p->IsShowing2D());
+        if (engine::Image* area = p->FullImageCollider.Get()) area->raycastTarget(true);
         p->SkillDetailPanel.Get()->ShowLobbyMenus(true, true);
         p->SkillDetailPanel.Get()->Show(false, true);
       }
@@ -260,6 +264,8 @@ void CL_UnitDetail::LoadFullImage() {
     image->sprite(nullptr);
     image->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
   }
+  if (QvGenericRTRenderer* renderer = live2DRenderer.Get()) renderer->enabled(false);
+  if (engine::RawImage* display = live2DDisplayUI.Get()) display->enabled(false);
   if (fullImageLoader) fullImageLoader->Stop();
   fullImageLoader.reset();
   if (_unitFullImageAssetId.empty()) {
@@ -295,6 +301,24 @@ void CL_UnitDetail::OnFullImageLoaded(const std::shared_ptr<CSpriteAsset>& asset
     rect->sizeDelta({asset->Image->rect.width, asset->Image->rect.height});
   image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
   image->enabled(true);
+  QvGenericRTRenderer* renderer = live2DRenderer.Get();
+  engine::RawImage* display = live2DDisplayUI.Get();
+  if (renderer) renderer->enabled(false);
+  if (display) display->enabled(false);
+  if (!asset->useLive2DForFullImage || !renderer) return;
+  // A picture with a live rendering shows that instead of its still image.
+  image->enabled(false);
+  renderer->enabled(true);
+  if (display) display->enabled(true);
+  renderer->loadGOPrefab({asset->live2DPrefabLoadID, asset->livePrefab2DTransformPosition, asset->livePrefab2DTransformScale});
+  if (!asset->HasKey(CSpriteAsset::UNIT_DETAIL_LIVE2D_TRANSFORM)) return;
+  const CSpriteAsset::PointTransform live = asset->GetPointTransform(CSpriteAsset::UNIT_DETAIL_LIVE2D_TRANSFORM);
+  for (const auto& target : renderer->targetDisplayerRawImages)
+    if (engine::RawImage* shown = target.Get()) {
+      shown->transform()->localPosition(live.Position);
+      shown->transform()->localScale(live.Scale);
+      shown->transform()->localEulerAngles(live.Rotation);
+    }
 }
 
 void CL_UnitDetail::OpenImageInspector() {
@@ -451,6 +475,7 @@ void CL_UnitDetail::OpenSkillDetail(int32_t kind) {
   if (!overlay || !unitData_ || kind < 0 || kind > 4) return;
   // The overlay takes the screen: the model, its bubble and its line give way.
   UnitDetailSetActive(Unit3DWrap, false);
+  if (engine::Image* area = FullImageCollider.Get()) area->raycastTarget(false);
   if (CUI_Dialog* bubble = Dialog.Get()) bubble->Hide();
   if (CAudioManager* audio = CGlobalManager::AudioManager()) audio->StopAllVoice();
   overlay->ShowSkillDetail(static_cast<CL_SkillBox::ESkillType>(kind));

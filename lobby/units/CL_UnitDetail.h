@@ -20,6 +20,8 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "graphics/scene/QvGenericRTRenderer.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/widgets/IUI_Button.h"
@@ -74,6 +76,11 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   engine::Ref<engine::GameObject> FullImageWrap, Unit3DWrap;
   // The 2D art, and the button that opens it in the full-screen art viewer.
   engine::Ref<engine::Image> FullImageRenderer;
+  // The 2D art's touch area (its raycast target is switched off while the skill levels cover it),
+  // and the live rendering that stands in for the image when the picture asks for one.
+  engine::Ref<engine::Image> FullImageCollider;
+  engine::Ref<QvGenericRTRenderer> live2DRenderer;
+  engine::Ref<engine::RawImage> live2DDisplayUI;
   engine::Ref<IUI_Button> InspectImage;
   // What the image button does: the host (the detail page or the box) opens its art viewer on the
   // picture id it is given.

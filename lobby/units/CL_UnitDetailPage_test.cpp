@@ -20,6 +20,9 @@
 #include "data/CB_UnitAsset.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "assets/loading/CPerSceneCache.h"
+#include "assets/loading/CSpriteAsset.h"
+#include "graphics/scene/QvGenericRTRenderer.h"
+#include "assets/CAssetLoader.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "engine/app/Application.h"
@@ -446,6 +449,8 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_EQ(menus(), allHidden) << r.kind;
     ASSERT_TRUE(panel->Unit3DWrap);
     EXPECT_FALSE(panel->Unit3DWrap->activeSelf()) << "the model gives way to the overlay";
+    ASSERT_TRUE(panel->FullImageCollider);
+    EXPECT_FALSE(panel->FullImageCollider->raycastTarget()) << "the art takes no touch under the overlay";
     // It fades in over its transition.
     ASSERT_NE(overlay->Transition.Get(), nullptr);
     auto* fade = overlay->gameObject()->GetComponent<engine::CanvasGroup>();
@@ -461,6 +466,7 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
     EXPECT_LE(fade->alpha(), 0.0f) << r.kind;
     EXPECT_EQ(menus(), allShown) << r.kind;
     EXPECT_EQ(panel->Unit3DWrap->activeSelf(), !panel->IsShowing2D()) << "the model back unless the art shows";
+    EXPECT_TRUE(panel->FullImageCollider->raycastTarget()) << "the art takes touches again";
   }
 
   // Back while open closes the overlay and stays on the detail; the next Back leaves it.
@@ -844,6 +850,51 @@ TEST_F(UnitDetailPageTest, TheLightConeOfTheShownModeFadesInOverASecondAndTheOth
     EXPECT_EQ((m.show2D ? panel->SpotLightFor2D : panel->SpotLightFor3D)->color().a, 1.0f);
     EXPECT_EQ((m.show2D ? panel->SpotLightFor3D : panel->SpotLightFor2D)->color().a, 0.0f);
   }
+}
+
+// A picture that asks for its live form: the still art gives way to the rig, drawn by the panel's
+// renderer into the texture its display shows and placed by the picture's own point; the next
+// unit's still picture takes the renderer and display off again.
+TEST_F(UnitDetailPageTest, TheArtMayBeItsLiveRigDrawnIntoATexture) {
+  CAssetLoader::CleanCache();
+  auto* cache = engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  auto first = CDatabase::Unit().GetData(owned[0])->UnitAsset();
+  ASSERT_TRUE(first);
+  auto animated = std::make_shared<CSpriteAsset>();
+  animated->name = first->FullImageAssetId;
+  animated->Image = std::make_shared<engine::Sprite>();
+  animated->useLive2DForFullImage = true;
+  animated->live2DPrefabLoadID = "TowerCrown";
+  animated->livePrefab2DTransformScale = {2.0f, 2.0f, 2.0f};
+  CSpriteAsset::PointData live;
+  live.Key = CSpriteAsset::UNIT_DETAIL_LIVE2D_TRANSFORM;
+  live.Position = {10.0f, -20.0f, 0.0f};
+  animated->Points.push_back(live);
+  cache->setObject<CSpriteAsset>(first->FullImageAssetId, animated);
+
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  QvGenericRTRenderer* renderer = panel->live2DRenderer.Get();
+  engine::RawImage* display = panel->live2DDisplayUI.Get();
+  ASSERT_NE(renderer, nullptr) << "the detail's template lays out the live art";
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return renderer->spawnedGO.Get() != nullptr; }));
+  EXPECT_FALSE(panel->FullImageRenderer->enabled()) << "the still art gives way";
+  EXPECT_TRUE(renderer->enabled());
+  EXPECT_TRUE(display->enabled());
+  ASSERT_NE(renderer->renderTexture, nullptr);
+  EXPECT_EQ(display->renderTexture(), renderer->renderTexture);
+  EXPECT_EQ(renderer->spawnedGO->transform()->localScale(), (engine::Vector3{2.0f, 2.0f, 2.0f}));
+  EXPECT_EQ(display->transform()->localPosition(), (engine::Vector3{10.0f, -20.0f, 0.0f})) << "placed by the picture's point";
+
+  // The next unit's picture is a still one.
+  ASSERT_TRUE(panel->BtnRight);
+  panel->BtnRight.Get()->SimulateClickOnce();
+  ASSERT_TRUE(StepUntil([&] { return panel->FullImageRenderer->enabled() && panel->FullImageRenderer->sprite(); }));
+  EXPECT_FALSE(renderer->enabled());
+  EXPECT_FALSE(display->enabled());
 }
 
 TEST_F(UnitDetailPageTest, TheArtIsTheUnitsPictureAndTheImageButtonOpensTheViewerOnIt) {
