@@ -382,6 +382,15 @@ std::shared_ptr<CActionEffectInfo> CActionReader::ReadActionEffectInfo(CSON& cso
   return info;
 }
 
+std::shared_ptr<CSON> CActionReader::EffectObject(CSON& param) {
+  CSON::ElementPtr e = param.Item("Effect");
+  if (e && e->ElementType() == CSON::Element::EElementType::OBJECT) return e->Object();
+  if (e && e->ElementType() == CSON::Element::EElementType::ARRAY)
+    for (const CSON::ElementPtr& item : e->Array()->Elements())
+      if (item && item->ElementType() == CSON::Element::EElementType::OBJECT) return item->Object();
+  return std::make_shared<CSON>();
+}
+
 CBuffDescData CActionReader::ReadBuffDescData(CSON& cson) {
   CBuffDescData d;
   d.FromCSON(cson);

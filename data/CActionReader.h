@@ -356,6 +356,9 @@ class CActionReader {
   static CLevelLimit ReadLevelLimit(const CSON& cson);
   static std::shared_ptr<CActionEffectInfo> ReadActionEffectInfo(CSON& cson, EWeaponQuality quality,
                                                                  std::shared_ptr<CActionEffectInfo> info = nullptr);
+  // An action's "Effect" parameter: one effect record, or a list of them of which the first
+  // decides. An empty object when the action has none.
+  static std::shared_ptr<CSON> EffectObject(CSON& param);
   static CBuffDescData ReadBuffDescData(CSON& cson);
   static CB_AnimationData ReadActionAnimationData(const CSON& cson);
   static WeaponData ReadWeaponData(CB_ActionData& action);

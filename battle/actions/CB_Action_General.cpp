@@ -227,16 +227,8 @@ CGridUnit CB_Action_General::MaxRange(const UnitPtr& unit) {
 std::shared_ptr<CSON> CB_Action_General::EffectParam() {
   std::shared_ptr<CB_ActionData> data = actionData();
   std::shared_ptr<CSON> param = data ? data->m_param() : nullptr;
-  if (!param || !param->ContainsKey("Effect")) return std::make_shared<CSON>();
-  CSON::ElementPtr e = param->Item("Effect");
-  if (e && e->ElementType() == CSON::Element::EElementType::OBJECT) return e->Object();
   // Rows may list their effect as a one-element list.
-  if (e && e->ElementType() == CSON::Element::EElementType::ARRAY) {
-    std::shared_ptr<CSON> list = e->Array();
-    for (const CSON::ElementPtr& item : list->Elements())
-      if (item && item->ElementType() == CSON::Element::EElementType::OBJECT) return item->Object();
-  }
-  return std::make_shared<CSON>();
+  return param ? CActionReader::EffectObject(*param) : std::make_shared<CSON>();
 }
 
 int32_t CB_Action_General::Description(const UnitPtr& unit, const std::shared_ptr<CB_TurnData>&) {

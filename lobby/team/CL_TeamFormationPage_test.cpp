@@ -49,6 +49,7 @@
 #include "ui/views/CB_WeaponView.h"
 #include "ui/views/CStaminaBar.h"
 #include "ui/views/CWeaponDescription.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
 #include "engine/ui/PointerEventData.h"
 #include "lobby/events/CGameEventManager.h"
@@ -635,6 +636,20 @@ TEST_F(TeamCardsTest, AWeaponHeldPastItsThresholdShowsItsDescriptionUntilTheRele
   ASSERT_TRUE(classes.SwordIcon && classes.WandIcon && classes.BookIcon && classes.BowIcon);
   EXPECT_TRUE(classes.SwordIcon->activeSelf()) << "the slash is a sword's weapon";
   EXPECT_FALSE(classes.WandIcon->activeSelf() || classes.BookIcon->activeSelf() || classes.BowIcon->activeSelf());
+  // The shown class is the sword's emblem from the common atlas, not a block of colour.
+  auto* emblem = classes.SwordIcon->GetComponent<CUI_UGUIAtlasSpriteAssigner>();
+  ASSERT_NE(emblem, nullptr);
+  EXPECT_EQ(emblem->SpriteName(), "UI_ClassIcon_Sword");
+  EXPECT_TRUE(emblem->AtlasCache);
+  // Under the text, the weapon's facts: the slash's damage family and number, and its reach.
+  CActionDescription* facts = view->WeaponDescription()->ActionDescription.Get();
+  ASSERT_NE(facts, nullptr) << "the description lays out the facts grid";
+  ASSERT_TRUE(facts->PhyDamageCap && facts->PhysicalDamage && facts->TargetActionDistanceValue);
+  EXPECT_TRUE(facts->PhyDamageCap->gameObject()->activeSelf()) << "the slash does physical damage";
+  EXPECT_TRUE(facts->PhysicalDamage->gameObject()->activeSelf());
+  EXPECT_FALSE(facts->PhysicalDamage->text().empty());
+  EXPECT_FALSE(facts->TargetActionDistanceValue->text().empty());
+  EXPECT_EQ(facts->TargetActionDistanceValue->text().find("ActionDesc"), std::string::npos);
   engine::PointerEventData release;
   button->OnPointerUp(release);
   button->OnPointerClick(release);

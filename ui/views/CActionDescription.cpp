@@ -81,7 +81,7 @@ void CActionDescription::SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWe
   if (!ad) return;
   FindSideMarks();
   CSON& param = *ad->m_param();
-  auto effectObject = param.GetObject("Effect");
+  auto effectObject = CActionReader::EffectObject(param);
   auto effect = CActionReader::ReadActionEffectInfo(*effectObject, quality);
   for (auto* g : {PhyDamageCap.Get(), MagDamageCap.Get(), EleDamageCap.Get(), HealDamageCap.Get()})
     if (g) g->gameObject()->SetActive(false);

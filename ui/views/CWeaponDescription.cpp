@@ -11,18 +11,25 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "ui/views/CActionDescription.h"
 #include "ui/views/CB_WeaponView.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 CLIENT_REGISTER_COMPONENT(CWeaponDescription);
 
 namespace {
 
-void ShowClasses(const CWeaponDescription::WeaponClassIcons& icons, const CB_ActionData& ad) {
+// Each icon shows when the action's classes hold its class; a shown emblem the template names
+// without its atlas takes the common atlas's picture.
+void ShowClasses(const CWeaponDescription::WeaponClassIcons& icons, const CB_ActionData& ad,
+                 std::shared_ptr<CUI_SpriteAtlasCache>& emblems) {
   const auto& classes = ad.m_desc ? ad.m_desc->m_unitClass : engine::SlimList<std::string>();
   auto has = [&](const char* c) { return std::find(classes.begin(), classes.end(), c) != classes.end(); };
   const std::pair<const engine::Ref<engine::GameObject>*, const char*> rows[] = {
       {&icons.SwordIcon, "Sword"}, {&icons.WandIcon, "Wand"}, {&icons.BookIcon, "Book"}, {&icons.BowIcon, "Bow"}};
   for (const auto& [icon, name] : rows)
-    if (*icon) (*icon)->SetActive(has(name));
+    if (*icon) {
+      (*icon)->SetActive(has(name));
+      if (has(name)) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(icon->Get(), emblems, "common");
+    }
 }
 
 void Show(const engine::Ref<engine::GameObject>& go, bool on) {
@@ -58,7 +65,7 @@ void CWeaponDescription::SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWe
   Show(SkillBase, skill);
   engine::Color nameColor;
   if (skill) {
-    ShowClasses(SkillClassIcons, *ad);
+    ShowClasses(SkillClassIcons, *ad, emblems_);
     setTextColor(colorSkill);
     nameColor = colorSkillName;
   } else {
@@ -87,7 +94,7 @@ void CWeaponDescription::SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWe
         loader->Load();
       }
     }
-    ShowClasses(ClassIcons, *ad);
+    ShowClasses(ClassIcons, *ad, emblems_);
     setTextColor(colorWeapon);
     nameColor = colorWeaponName;
   }

@@ -18,8 +18,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/views/CActionDescription.h"
 
-class CActionDescription;
 class CB_WeaponView;
 
 class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::MonoBehaviour> {
@@ -53,7 +53,8 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
                       CLIENT_FIELD(W, UnitIcon),            CLIENT_FIELD(W, ClassIcons),
                       CLIENT_FIELD(W, SkillClassIcons),     CLIENT_FIELD(W, colorWeapon),
                       CLIENT_FIELD(W, colorSkill),          CLIENT_FIELD(W, colorWeaponName),
-                      CLIENT_FIELD(W, colorSkillName),      CLIENT_FIELD(W, FirstSiblingTrs)};
+                      CLIENT_FIELD(W, colorSkillName),      CLIENT_FIELD(W, FirstSiblingTrs),
+                      CLIENT_FIELD(W, ActionDescription)};
   }
 
   // Fills the panel from the action; a missing action is logged and leaves it as it was.
@@ -83,4 +84,5 @@ class CWeaponDescription : public engine::Cloneable<CWeaponDescription, engine::
   std::string actionId_;
   EWeaponQuality quality_ = EWeaponQuality::NONE;
   std::string ownerUnitId_;
+  std::shared_ptr<CUI_SpriteAtlasCache> emblems_;
 };

@@ -25,6 +25,7 @@
 #include "engine/ui/Canvas.h"
 #include "lobby/pages/ScrollListBinding.h"
 #include "lobby/pages/TemplateViews.h"
+#include "lobby/pages/UnitThumbParts.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/social/friends/CFriendSelectPage_SearchPlayer.h"
 #include "lobby/social/friends/CFriendSelectPage_SortingBox.h"
@@ -434,37 +435,14 @@ void CFriendSelectPage::SetUnitThumbColorTint(CUnitThumbView* thumb, float multi
 }
 
 CUnitThumbView* CFriendSelectPage::BindUnitThumb(engine::Transform* root, const std::string& path) {
-  engine::Transform* at = root ? root->Find(path) : nullptr;
-  if (!at) return nullptr;
-  CUnitThumbView* thumb = TemplateViews::On<CUnitThumbView>(root, path);
-  // Each copy of a card points its thumbnail at its own parts.
-  auto find = [at](const char* child) -> engine::GameObject* {
-    engine::Transform* t = at->Find(child);
-    return t ? t->gameObject() : nullptr;
-  };
-  auto image = [&](const char* child) {
-    engine::GameObject* go = find(child);
-    return engine::Ref<engine::Image>(go ? go->GetComponent<engine::Image>() : nullptr);
-  };
-  thumb->UnitIcon = image("Icon");
-  thumb->BaseIcon = image("Base");
-  thumb->EmptyGroup = engine::Ref<engine::GameObject>(find("Empty"));
-  thumb->EmptyBaseIcon = image("Empty/Base");
-  engine::GameObject* base = find("Base");
-  thumb->BaseIconASA = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(base ? base->GetComponent<CUI_UGUIAtlasSpriteAssigner>() : nullptr);
-  thumb->StarHolder = engine::Ref<engine::GameObject>(find("Stars"));
-  thumb->RarityStars.clear();
-  for (int i = 0; i < 5; ++i)
-    if (engine::GameObject* star = find(("Stars/Star" + std::to_string(i)).c_str()))
-      thumb->RarityStars.emplace_back(star->GetComponent<CUI_UGUIAtlasSpriteAssigner>());
-  engine::GameObject* cls = find("Class");
-  thumb->ClassHolder = engine::Ref<engine::GameObject>(cls);
-  thumb->ClassIcon = engine::Ref<CClassIcon>(cls ? cls->GetComponent<CClassIcon>() : nullptr);
-  thumb->SmallFrame.clear();
-  if (engine::GameObject* frame = find("Frame")) thumb->SmallFrame.emplace_back(frame);
-  thumb->Rarity3 = engine::Ref<engine::GameObject>(find("Frame/R3"));
-  thumb->Rarity4 = engine::Ref<engine::GameObject>(find("Frame/R4"));
-  thumb->Rarity5 = engine::Ref<engine::GameObject>(find("Frame/R5"));
+  CUnitThumbView* thumb = UnitThumbParts::Bind(root, path, CUnitThumbView::EFrameSize::SMALL);
+  if (!thumb) return nullptr;
+  // A friend's card also has the empty ground it shows for a slot without a unit.
+  engine::Transform* at = root->Find(path);
+  engine::Transform* empty = at->Find("Empty");
+  thumb->EmptyGroup = engine::Ref<engine::GameObject>(empty ? empty->gameObject() : nullptr);
+  engine::Transform* emptyBase = at->Find("Empty/Base");
+  thumb->EmptyBaseIcon = engine::Ref<engine::Image>(emptyBase ? emptyBase->gameObject()->GetComponent<engine::Image>() : nullptr);
   return thumb;
 }
 
