@@ -148,7 +148,7 @@ TEST_F(ServerApartTest, EveryEditionPlaysTheFirstStageByThePrintedAddresses) {
     SCOPED_TRACE(edition);
     const Run run = Client(edition, {"--edition", edition, "--play-stage", "first"});
     EXPECT_EQ(run.status, "exit 0") << run.log;
-    EXPECT_TRUE(LogHas(run.log, "Run: battle ended: WIN after tick 789")) << run.log;
+    EXPECT_TRUE(LogHas(run.log, "Run: battle ended: WIN after tick 113")) << run.log;
     EXPECT_TRUE(LogHas(run.log, "Loading news data: " + printed_["domain 0"] + "lobby/news_list.json")) << run.log;
     EXPECT_EQ(ErrorLinesOf(run.log), "") << "no address is missing from the server's list";
   }

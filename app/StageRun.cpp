@@ -15,6 +15,8 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
+#include "battle/field/CBS_FieldMarker.h"
+#include "battle/field/CBS_Manager.h"
 #include "battle/actions/CB_ActionContainer.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_Card.h"
@@ -1255,14 +1257,30 @@ bool StageRun::Place() {
       placeFrom_ = unit->m_position;
       Say("placement up: " + std::to_string(units.size()) + " unit(s) in the area, " +
           std::to_string(panel->AllowedPoints().size()) + " allowed point(s)");
-      // The first unit goes to the front of the area, towards the enemy who stands east (the
-      // allowed point furthest east, the nearest such to the unit's line), or the free point
-      // nearest it: the same spot every run, so a placement saved with the team does not creep.
+      // The first unit goes to the front of the area, straight towards the field's enemy area
+      // (the allowed point furthest along the axis on which that area stands off, the nearest
+      // such to the unit's own line), or the free point nearest it: the same spot every run, so
+      // a placement saved with the team does not creep. Kept on its own line, it does not step
+      // in front of a teammate's slot, where one of the two would hide the other.
+      CGridVector foe = placeFrom_;
+      int32_t foes = 0;
+      if (CBS_Manager* scene = CBS_Manager::Instance())
+        if (CBS_FieldMarker* marker = scene->m_fieldMarker.Get())
+          if (auto area = marker->GetAreaById("Enemy")) {
+            foe = area->GridPosition();
+            foes = 1;
+          }
+      const float dx = foe.x.unit - placeFrom_.x.unit, dy = foe.y.unit - placeFrom_.y.unit;
+      const bool alongX = std::fabs(dx) >= std::fabs(dy);
+      const float sign = (alongX ? dx : dy) < 0.0f ? -1.0f : 1.0f;
+      auto reach = [&](const CGridVector& p) { return sign * (alongX ? p.x.unit : p.y.unit); };
+      auto aside = [&](const CGridVector& p) {
+        return std::fabs(alongX ? p.y.unit - placeFrom_.y.unit : p.x.unit - placeFrom_.x.unit);
+      };
       std::optional<CGridVector> front;
-      for (const CGridVector& p : panel->AllowedPoints())
-        if (!front || p.y.unit > front->y.unit ||
-            (p.y.unit == front->y.unit && std::fabs(p.x.unit - placeFrom_.x.unit) < std::fabs(front->x.unit - placeFrom_.x.unit)))
-          front = p;
+      if (foes > 0)
+        for (const CGridVector& p : panel->AllowedPoints())
+          if (!front || reach(p) > reach(*front) || (reach(p) == reach(*front) && aside(p) < aside(*front))) front = p;
       const std::optional<CGridVector> aim = front ? panel->SnapToPossiblePos(*front, unit) : std::nullopt;
       if (!aim || (*aim - placeFrom_).sqrMagnitudeFloat() < 0.01f) {
         placeAim_.reset();

@@ -115,7 +115,7 @@ TEST_F(SampleUnitTest, StatsFollowTheCurvesAtEveryLevel) {
     ASSERT_TRUE(unit) << c.level;
     const float bonus = CB_Database_UnitData::GetRarityBonus(c.level, 5);
     EXPECT_EQ(unit->m_hpMax, static_cast<int32_t>(std::floor(bonus * static_cast<float>(c.curveValue)))) << c.level;
-    EXPECT_EQ(unit->m_baseDelay, 100) << c.level;
+    EXPECT_EQ(unit->m_baseDelay, 9) << c.level;
     EXPECT_FLOAT_EQ(unit->m_moveDistance, 3.0f) << c.level;
     EXPECT_EQ(unit->m_fireResistance, c.curveValue == 7200 ? 10 : 0) << c.level;
   }

@@ -13,6 +13,7 @@
 #include "data/CB_ActionData.h"
 #include "data/CB_ChapterData.h"
 #include "data/CB_LevelData.h"
+#include "data/CB_UnitData.h"
 #include "data/TableTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
@@ -312,6 +313,28 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
 
 // The compiler refuses bad source with a clear message naming file, row and path. Each case edits
 // one file of the sample: replaces its first match of a text, or the whole file when none is given.
+// The pages show a unit's speed as 12 (a round's worth of delay) minus its base delay, and the
+// battle adds an act's delay to its unit's wait on the same scale: every unit of the sample, at
+// each level its base delay lists, shows a speed between 1 and 12, and no act waits longer than a
+// round.
+TEST_F(SampleContentTest, EveryUnitShowsAPositiveSpeedAndEveryActWaitsWithinARound) {
+  LoadAll();
+  for (const auto& row : CDatabase::Unit().GetAllData()) {
+    ASSERT_TRUE(row->m_baseDelay && !row->m_baseDelay->Levels.empty()) << row->m_id;
+    for (const int32_t level : row->m_baseDelay->Levels) {
+      const CUnitLevel at(level);
+      auto unit = CDatabase::Unit().GetUnitDataWithLevel(row->m_id, &at);
+      ASSERT_TRUE(unit) << row->m_id;
+      EXPECT_GE(unit->Speed(), 1) << row->m_id << " at level " << level;
+      EXPECT_LE(unit->Speed(), 12) << row->m_id << " at level " << level;
+    }
+  }
+  for (const auto& action : CDatabase::Action().GetAllData()) {
+    EXPECT_GE(action->m_Delay, 0) << action->RowId();
+    EXPECT_LE(action->m_Delay, 12) << action->RowId();
+  }
+}
+
 TEST(TableCompiler, RefusesBadSourceNamingTheFileRowAndPath) {
   struct Case {
     const char* file;

@@ -72,7 +72,7 @@ TEST_F(UnitRecordsTest, StatsAtLevelBreakRarityAndStar) {
   // At the last listed level the curves give their last value.
   CUnitLevel bramTop = Level(100, 1, 10, 4);
   EXPECT_EQ(bram->GetUnitDataByLevel(&bramTop, nullptr, false, false, false)->m_hpMax, 9669);  // floor(1.1 x 0.97 x 1.18 x 7680)
-  EXPECT_EQ(b->m_baseDelay, 99);
+  EXPECT_EQ(b->m_baseDelay, 9);
   EXPECT_FLOAT_EQ(b->m_moveDistance, 2.0f);
   EXPECT_EQ(b->m_prefabId, "_prefab_Unit_Bram");
   EXPECT_EQ(b->m_class, (std::vector<std::string>{"Shield", "Player"}));

@@ -542,7 +542,9 @@ TEST_F(DungeonRunTest, TheViewingMapBlursTheBattleDragsPastItsThresholdAndGivesT
   QvCameraPauseBlurRenderer* blur = graphics_testing::PauseBlurRig::Make().renderer;
   engine::LogCapture log;
   BuildScene("field_ruins");
-  Script(EB_Team::Player1, 1);
+  // Nobody strikes: the room's battle goes on behind the map and after it, so that the only pause
+  // the battle can hold is the map's own.
+  Script(EB_Team::NotSet, 1);
   manager->StartCoroutine(manager->Setup(DungeonParam()));
   Drive([&] { return manager->gamePhase() >= CB_Manager::EGamePhase::ON_TICK; });
   auto* view = View();

@@ -122,6 +122,10 @@ TEST_F(GeneralFieldBuffTest, TheSpawnPresentationShowsEachNewUnitAndHidesOneThat
   EXPECT_FALSE(objects[1]->activeSelf()) << "the dead unit is hidden again";
 
   // With a turn under way the turn bar draws the acting unit's preview again among the new units.
+  // The battle's loop holds still meanwhile (its next pass waits on the pause), so that no turn
+  // of its own begins between the cases below.
+  manager->Pause();
+  for (int frame = 0; frame < 120; ++frame) Step();
   auto ui = std::make_shared<PreviewingBattleUI>();
   manager->BattleUI = ui;
   manager->m_currentTurnDataTrue = nullptr;

@@ -79,10 +79,14 @@ class WaveBattleFixture : public battletest::SampleBattleFixture {
             break;
           }
         }
-        unit->m_delay.AtlerDelayToTail(unit->GetStatusInt("BaseDelay", 100));
+        // Each scripted act sets its unit back a hundred whole delays, far more than a played
+        // act, so that turns come some hundred loop passes apart and the modes' presentations
+        // between them (banners, stories, maps) run to their end before the next turn.
+        unit->m_delay.AtlerDelayToTail(kScriptedActDelay);
       };
     };
   }
+  static constexpr int32_t kScriptedActDelay = 100;
 
   // Runs the battle until it ends, for at most the given number of frames.
   void RunBattle(const std::shared_ptr<CB_Manager::CBattleParam>& param, int frames = 3000) {

@@ -248,7 +248,7 @@ TEST_F(WantedBossCacheTest, TheListIsReusedForThreeMinutesAndJoinsTheDesignData)
   EXPECT_EQ(running->Name(), "Ruin Colossus");
   EXPECT_EQ(running->Title(), "Round 2");
   EXPECT_EQ(running->BossIconSpriteId(), "UI_WorldBoss_Banner01");
-  EXPECT_EQ(running->GetBossEventObjectiveText(), "Deal as much damage as you can within 20000 ticks");
+  EXPECT_EQ(running->GetBossEventObjectiveText(), "Deal as much damage as you can within 2000 ticks");
   ASSERT_TRUE(running->GetLobbyUIData());
   EXPECT_EQ(running->GetLobbyUIData()->BossUnitVisualID, "_prefab_WantedBoss_Colossus");
   EXPECT_EQ(running->GetLobbyUIData()->CameraPrefabID, "_prefab_WantedBossCamera");
