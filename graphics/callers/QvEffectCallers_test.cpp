@@ -34,6 +34,7 @@
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/vfx/QvMiscParticleTriggerEffectManager.h"
 
@@ -223,6 +224,10 @@ TEST_F(EffectCallersTest, ALookupBlendFollowsItsCurveAndARunningOneRefusesUnless
 
 TEST_F(EffectCallersTest, SceneRunCallersHandTheirFieldsToTheTriggerEffectManager) {
   auto* misc = engine::GameObject::Create("Misc")->AddComponent<QvMiscParticleTriggerEffectManager>();
+  // The callers reach the runner through the post-process manager, never by itself.
+  EXPECT_FALSE(manager->miscParticleTriggerEffectManager);
+  manager->miscParticleTriggerEffectManager = engine::Ref<QvMiscParticleTriggerEffectManager>(misc);
+  auto* planar = engine::GameObject::Create("Planar")->AddComponent<QvPlanarReflectionRender>();
   auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
   Step();
   engine::ParticleSystem* ps = nullptr;
@@ -264,6 +269,8 @@ TEST_F(EffectCallersTest, SceneRunCallersHandTheirFieldsToTheTriggerEffectManage
   Step();
   StepFrames(100, 0.05f);
   EXPECT_TRUE(misc->isEnviTintCoroutineRunning) << "the 10 s tint was not replaced";
+  EXPECT_EQ(planar->planarReflectionCameraClearColorExtraTintForEnviTint, engine::Color(0.5f, 0.5f, 0.5f, 1.0f))
+      << "the reflection's clear colour takes the tint too";
   tint->shouldStopRunningTintCoroutine = true;
   ps->Stop();
   Step();

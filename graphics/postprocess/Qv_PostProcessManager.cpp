@@ -736,7 +736,11 @@ void Qv_PostProcessManager::SetPlanarReflectionBufferRTDownSample(int32_t toggle
     p->planarReflectionDownSample = toggleSliderPassValue;
 }
 
-void Qv_PostProcessManager::Awake() { g_instance = engine::Ref<Qv_PostProcessManager>(this); }
+void Qv_PostProcessManager::Awake() {
+  g_instance = engine::Ref<Qv_PostProcessManager>(this);
+  if (!miscParticleTriggerEffectManager)
+    miscParticleTriggerEffectManager = engine::Ref<QvMiscParticleTriggerEffectManager>(GetComponent<QvMiscParticleTriggerEffectManager>());
+}
 
 void Qv_PostProcessManager::OnDestroy() {
   if (g_instance.Get() == this) g_instance.Reset();
