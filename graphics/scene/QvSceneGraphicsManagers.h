@@ -42,7 +42,13 @@ CLIENT_ENUM(QvCharShadowType, None, CircularAlphaPlane, VertexPlanarStencil);
 class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
  public:
   using ShadowType = QvCharShadowType;
-  // The graphics controllers of every character of the scene, in creation order.
+  // Every enabled renderer graphics controller (characters' and weapons'), in the order they
+  // joined; each joins once.
+  std::vector<engine::Ref<Qv_AbstractDynamicRendererGraphicsController>> AllAbstractDynamicRendererList;
+  // True once listed (also when it already was).
+  bool JoinAbstractDynamicRenderer(Qv_AbstractDynamicRendererGraphicsController* controller);
+  void LeaveAbstractDynamicRenderer(Qv_AbstractDynamicRendererGraphicsController* controller);
+  // The characters' controllers of the list, in its order.
   std::vector<Qv_CharGraphicsController*> AllCharRenderer() const;
   float _GlobalCharShaderTex2DBiasValueDebugOffset = 0.0f;
   float SystemCharShaderTex2DBiasValue = 0.0f;
@@ -54,6 +60,9 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   bool shouldAllowRenderCharWeaponShadowMapping = false;
   float globalOutlineWidthOffsetExtraAdd = 0.0f;
   ShadowType CurrentShadowType = ShadowType::CircularAlphaPlane;
+  // The round shadows listen for a switch of their discs; nothing raises it.
+  engine::Event<bool> onSetCircularAlphaPlaneShadow;
+  void sendNoticeToAllCircularPlaneShadowSubscribe(bool) {}
   bool RenderOutline = true;
   // The depth pre-pass drawn before the transparent parts of characters: the quality level's
   // choice, forced for close-ups, asked by the scene's settings.
