@@ -10,7 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "assets/bundles/Utility.h"
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/scene/SceneManager.h"
+#include "graphics/vfx/QvMiscParticleTriggerEffectManager.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Graphics.h"
@@ -376,6 +381,26 @@ TEST(PostProcessMaterial, TheShippedIdentityStripChangesNoColourAndTheLobbysGrad
   const engine::Color grey = Qv_3DLUTUtil::Lookup(*warmVolume, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
   EXPECT_GT(grey.r, grey.g);
   EXPECT_GT(grey.g, grey.b);
+}
+
+// The result scene's post-process manager reaches the runner of the effect callers' scene-wide
+// runs, which the scene places beside it.
+TEST_F(PostProcessTest, TheResultScenePlacesTheRunnerOfTheCallersRuns) {
+  const std::string path = std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/" +
+                           AssetBundles::Utility::GetPlatformName() + "/scenes_battle";
+  std::string error;
+  auto bundle = engine::AssetBundle::LoadFromFile("scenes_battle", path, 0, error);
+  ASSERT_NE(bundle, nullptr) << error;
+  auto scene = bundle->LoadAsset<engine::SceneAsset>("BattleResultNew");
+  ASSERT_NE(scene, nullptr);
+  scene->Build();
+  Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  QvMiscParticleTriggerEffectManager* runner = manager->miscParticleTriggerEffectManager.Get();
+  ASSERT_NE(runner, nullptr);
+  EXPECT_EQ(runner->gameObject(), manager->gameObject());
+  runner->CreateTimeScaleCoroutine(0.5f, 0.0f, 1.0f, false);
+  EXPECT_TRUE(runner->isTimeScaleCoroutineRunning);
 }
 
 }  // namespace
