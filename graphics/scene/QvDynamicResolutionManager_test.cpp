@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Shader.h"
 #include "engine/testing/EngineFixture.h"
@@ -91,6 +92,46 @@ TEST_F(DynamicResolutionTest, TheScaleRules) {
   EXPECT_FLOAT_EQ(manager->_customResolutionMultiplier, 1.0f);
   manager->SetCustomResolution(-1.0f);
   EXPECT_FLOAT_EQ(manager->_customResolutionMultiplier, 0.0f);
+}
+
+// Each computed update is announced; one that the manager does not compute (no post-processing) is
+// not. Restore steps both scales towards full size, and the resets bring them back at once.
+TEST_F(DynamicResolutionTest, UpdatesAreAnnouncedAndTheScalesCanBeRestoredOrReset) {
+  auto* manager = engine::GameObject::Create("Dynamic")->AddComponent<QvDynamicResolutionManager>();
+  manager->minDynamicResolutionHeight = 0;
+  int announced = 0;
+  manager->afterUpdateScaleValue.Add([&announced] { ++announced; });
+  DynInputs in;
+  in.deltaTime = 0.1f;
+  in.mainRTHeight = 1000;
+  manager->SetCustomResolution(0.25f);
+  manager->KickUpdateValue(in);
+  EXPECT_EQ(announced, 1);
+  EXPECT_FLOAT_EQ(manager->XScale(), 0.2f);
+  EXPECT_NEAR(manager->reStoreEventTimeRemain, 0.0f, 1e-6f) << "the frame time is taken off";
+  DynInputs still = in;
+  still.postProcessThisFrame = false;
+  manager->KickUpdateValue(still);
+  EXPECT_EQ(announced, 1);
+
+  manager->KickUpdateValue(in);
+  engine::LogCapture logs;
+  manager->Restore();
+  EXPECT_NEAR(manager->XScale(), std::sqrt(0.2f) + 0.01f, 1e-6f);
+  EXPECT_NEAR(manager->YScale(), std::sqrt(0.2f) + 0.01f, 1e-6f);
+  EXPECT_FLOAT_EQ(manager->reStoreEventTimeRemain, manager->restoreEventTickTime);
+  EXPECT_TRUE(logs.Contains("Restore!"));
+  for (int i = 0; i < 10; ++i) manager->Restore();
+  EXPECT_FLOAT_EQ(manager->XScale(), 1.0f) << "never past full size";
+
+  manager->ResetCustomResolution();
+  EXPECT_FLOAT_EQ(manager->_customResolutionMultiplier, 1.0f);
+  manager->SetCustomResolution(0.25f);
+  manager->KickUpdateValue(in);
+  manager->FullDisableResetXYScaleToOne();
+  EXPECT_FLOAT_EQ(manager->XScale(), 1.0f);
+  EXPECT_FLOAT_EQ(manager->YScale(), 1.0f);
+  EXPECT_EQ(manager->lastFrameXYScale(), engine::Vector2(1.0f, 1.0f));
 }
 
 }  // namespace

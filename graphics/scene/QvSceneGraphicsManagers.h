@@ -149,6 +149,14 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
   double frameRateFactor() const { return factor_; }
   // Stores the multiplier clamped to 0..1.
   void SetCustomResolution(float multiplier);
+  void ResetCustomResolution() { _customResolutionMultiplier = 1.0f; }
+  void FullDisableResetXYScaleToOne();
+  // Raises both scales a step towards full size (square root plus a hundredth, at most 1).
+  void Restore();
+  float restoreEventTickTime = 0.1f;
+  float reStoreEventTimeRemain = 0.1f;
+  // Raised after each computed update of the scales.
+  engine::Event<> afterUpdateScaleValue;
 
   // One frame: the scales from the inputs, then the shader vector.
   void KickUpdateValue(const FrameInputs& in);
