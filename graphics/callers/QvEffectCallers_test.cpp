@@ -395,6 +395,10 @@ TEST_F(EffectCallersTest, TheShippedAuraStartsItsRingBlurAndColdFlashAsItShows) 
   aura->transform()->position({0.0f, 0.0f, 10.0f});
   engine::Transform* visual = aura->transform()->Find("Visual");
   ASSERT_NE(visual, nullptr);
+  auto* runner = manager->gameObject()->AddComponent<QvMiscParticleTriggerEffectManager>();
+  manager->miscParticleTriggerEffectManager = engine::Ref<QvMiscParticleTriggerEffectManager>(runner);
+  auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
+  auto* envi = engine::GameObject::Create("Envi")->AddComponent<Qv_EnviromentGraphicsManager>();
   StepFrames(3);
   EXPECT_TRUE(control().ShockWaves().empty()) << "nothing while the visual is hidden";
   visual->gameObject()->SetActive(true);
@@ -406,9 +410,16 @@ TEST_F(EffectCallersTest, TheShippedAuraStartsItsRingBlurAndColdFlashAsItShows) 
   EXPECT_EQ(control().SpecialEffectLUT2D()->name(), "lut_SkillColdFlash");
   ASSERT_TRUE(control().convertedSpecialEffect3DLut()) << "the strip is a lookup of its own";
   EXPECT_EQ(control().convertedSpecialEffect3DLut()->width(), 32);
+  EXPECT_TRUE(runner->isBloomSettingCoroutineRunning);
+  EXPECT_GT(bloom->bloomIntensityMultiplierForVFX, 1.0f) << "the glow flares up";
+  EXPECT_TRUE(runner->isEnviTintCoroutineRunning);
+  EXPECT_LT(envi->globalEffectEnviTintColor.r, 1.0f) << "the scenery takes a cold tint";
   engine::Object::Destroy(aura);
   StepFrames(60, 0.02f);
   EXPECT_FALSE(control().isPostProcessNeeded()) << "every effect of the burst ran out";
+  EXPECT_FALSE(runner->isBloomSettingCoroutineRunning);
+  EXPECT_FLOAT_EQ(bloom->bloomIntensityMultiplierForVFX, 1.0f);
+  EXPECT_EQ(envi->globalEffectEnviTintColor, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 }  // namespace
