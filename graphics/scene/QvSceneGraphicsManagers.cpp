@@ -88,7 +88,7 @@ std::vector<Qv_CharGraphicsController*> Qv_CharGraphicsManager::AllCharRenderer(
 
 void Qv_CharGraphicsManager::UpdateEnviShaderBaseColorLut() {
   surfaceLut_.Evaluate({"globalCharSurface3DLutColorCorrect_ON", "_GlobalCharSurface3DLutTex_Scale",
-                        "_GlobalCharSurface3DLutTex_Offset", true});
+                        "_GlobalCharSurface3DLutTex_Offset", true, "_GlobalCharSurface3DLutTex"});
 }
 
 void Qv_CharGraphicsManager::EnableSpringBones(bool value) {

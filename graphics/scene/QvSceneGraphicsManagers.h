@@ -220,6 +220,8 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   engine::Color globalEffectEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
   engine::Color globalEffectEnviTintColor2{1.0f, 1.0f, 1.0f, 1.0f};
   bool useTexturedShadow = true;
+  // The textured (pencil) shadow's picture.
+  std::shared_ptr<const engine::Texture2D> globalTexturedShadowTexture;
   float globalTexturedShadowTextureScaleX = 1.0f;
   float globalTexturedShadowTextureScaleY = 1.0f;
   float globalTextureShadowTilingMultipier = 10.0f;
