@@ -251,6 +251,16 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
   void SetVertexShockWave(bool toggleUIPassValue);
   void SetPlanarReflection(bool toggleUIPassValue);
   void SetPlanarReflectionBufferRTDownSample(int32_t toggleSliderPassValue);
+  void SetMainRTResolutionIfPostProcess(float scaleToScreenSize);
+
+  // The material control's effects, for callers that hold only the manager.
+  void CreateScreenSpaceVertexShockWave(engine::Vector3 worldPos, const QvTKPostProcessMaterialControl::ShockWaveDataSet& data);
+  // Replaces a running blur.
+  void CreateRadialBlur(engine::Vector3 worldPos, const QvTKPostProcessMaterialControl::RadialBlurDataSet& data);
+  void Create3DLUTColorCorrection(std::shared_ptr<const engine::Texture2D> target3DLUTTexture, engine::AnimationCurve normalizedLerpCurve,
+                                  float duration, bool stopAllCurrentColorCorrectionAndStartThis);
+  // Devices on which the frame-buffer wrapper must not multisample: none.
+  static bool banListToStopFramebufferWrapMSAA_iOS() { return false; }
 
  protected:
   void Awake() override;

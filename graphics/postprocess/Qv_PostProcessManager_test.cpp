@@ -24,6 +24,8 @@
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "engine/render/Camera.h"
 
 namespace {
 
@@ -381,6 +383,27 @@ TEST(PostProcessMaterial, TheShippedIdentityStripChangesNoColourAndTheLobbysGrad
   const engine::Color grey = Qv_3DLUTUtil::Lookup(*warmVolume, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
   EXPECT_GT(grey.r, grey.g);
   EXPECT_GT(grey.g, grey.b);
+}
+
+// The manager's own effect calls reach its material control: a blur through it replaces the
+// running one, a shock wave takes a slot, and the main texture's scale goes to the framework.
+TEST_F(PostProcessTest, TheManagersEffectCallsReachItsMaterialControl) {
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  go->AddComponent<engine::Camera>();
+  auto* framework = go->AddComponent<QvGeneralPostProcessFramework>();
+  auto* manager = go->AddComponent<Qv_PostProcessManager>();
+  Control::RadialBlurDataSet blur;
+  blur.duration = 1.0f;
+  manager->CreateRadialBlur({1, 2, 3}, blur);
+  manager->materialScript.Advance(0.5f);
+  manager->CreateRadialBlur({4, 5, 6}, blur);
+  ASSERT_TRUE(manager->materialScript.RadialBlurRunning());
+  EXPECT_FLOAT_EQ(manager->materialScript.RadialBlurRunning()->at.x, 4.0f);
+  manager->CreateScreenSpaceVertexShockWave({0, 0, 5}, Wave(1.0f));
+  EXPECT_EQ(manager->materialScript.ShockWaves().size(), 1u);
+  manager->SetMainRTResolutionIfPostProcess(0.75f);
+  EXPECT_FLOAT_EQ(framework->mainRTScale, 0.75f);
+  EXPECT_FALSE(Qv_PostProcessManager::banListToStopFramebufferWrapMSAA_iOS());
 }
 
 // The result scene's post-process manager reaches the runner of the effect callers' scene-wide
