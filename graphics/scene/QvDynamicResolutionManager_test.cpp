@@ -6,6 +6,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/Shader.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
+#include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
@@ -132,6 +135,46 @@ TEST_F(DynamicResolutionTest, UpdatesAreAnnouncedAndTheScalesCanBeRestoredOrRese
   EXPECT_FLOAT_EQ(manager->XScale(), 1.0f);
   EXPECT_FLOAT_EQ(manager->YScale(), 1.0f);
   EXPECT_EQ(manager->lastFrameXYScale(), engine::Vector2(1.0f, 1.0f));
+}
+
+// A camera drawing a smaller part under dynamic resolution still converts world and screen points
+// as a full-screen camera does, and keeps its smaller framing afterwards.
+TEST_F(DynamicResolutionTest, RawConversionsIgnoreTheScaledFraming) {
+  using Raw = QvCameraWorldToScreenPointDynamicResolutionSolution;
+  engine::Screen::SetResolution(1280, 720);
+  const auto camera = [](const char* name) {
+    auto* c = engine::GameObject::Create(name)->AddComponent<engine::Camera>();
+    c->transform()->position({1.0f, 2.0f, -10.0f});
+    return c;
+  };
+  engine::Camera* scaled = camera("Scaled");
+  engine::Camera* plain = camera("Plain");
+  auto* manager = engine::GameObject::Create("Dynamic")->AddComponent<QvDynamicResolutionManager>();
+  manager->cameras.emplace_back(scaled);
+  manager->minDynamicResolutionHeight = 0;
+  manager->SetCustomResolution(0.5f);
+  DynInputs in;
+  in.deltaTime = 0.1f;
+  in.mainRTHeight = 720;
+  manager->KickUpdateValue(in);
+  ASSERT_FLOAT_EQ(manager->XScale(), 0.5f);
+  const engine::Rect rect = scaled->rect();
+  const engine::Rect frame = scaled->projectionFrame();
+  ASSERT_FLOAT_EQ(rect.width, 0.5f);
+  const engine::Vector3 world{3.0f, 1.0f, 4.0f};
+  const engine::Vector3 expected = plain->WorldToScreenPoint(world);
+  const engine::Vector3 got = Raw::WorldToScreenPointUsingRawProjectionMatrix(scaled, world);
+  EXPECT_NEAR(got.x, expected.x, 1e-3f);
+  EXPECT_NEAR(got.y, expected.y, 1e-3f);
+  const engine::Vector3 back = Raw::ScreenToWorldPointUsingRawProjectionMatrix(scaled, got);
+  EXPECT_NEAR(back.x, world.x, 1e-3f);
+  EXPECT_NEAR(back.y, world.y, 1e-3f);
+  const engine::Ray ray = Raw::ScreenPointToRayUsingRawProjectionMatrix(scaled, {got.x, got.y});
+  const engine::Ray plainRay = plain->ScreenPointToRay({got.x, got.y});
+  EXPECT_NEAR(ray.direction.x, plainRay.direction.x, 1e-4f);
+  EXPECT_NEAR(ray.direction.y, plainRay.direction.y, 1e-4f);
+  EXPECT_EQ(scaled->rect(), rect) << "the framing is put back";
+  EXPECT_EQ(scaled->projectionFrame(), frame);
 }
 
 }  // namespace
