@@ -112,10 +112,12 @@ CDownloadManager* CGlobalManager::CreateManager<CDownloadManager>(engine::GameOb
   return manager;
 }
 
-// The hardware report goes out once, from the analytics manager's object, when it starts.
+// The hardware report goes out once, from the analytics manager's object, when it starts; the
+// frame-rate measurement lives beside it.
 template <>
 CAnalyticsManager* CGlobalManager::CreateManager<CAnalyticsManager>(engine::GameObject* go) {
   go->AddComponent<QvCollectHardwareInfoOnAppStart>();
+  go->AddComponent<QvCollectPlayDataFromUser>();
   return go->AddComponent<CAnalyticsManager>();
 }
 

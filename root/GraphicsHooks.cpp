@@ -5,8 +5,10 @@
 #include "debug/tests/EffectTesters.h"
 #include "engine/object/GameObject.h"
 #include "graphics/scene/QvSceneGraphicsPrefabSpawner.h"
+#include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/QvSpawn2DParticleOnClick.h"
+#include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/device/CShareManager.h"
 
 void GraphicsHooks::Install() {
@@ -16,6 +18,10 @@ void GraphicsHooks::Install() {
     if (!selfDestroy) return std::nullopt;
     return selfDestroy->destroyAfterSeconds;
   });
+  // The frame-rate measurement follows the presets' own decision of the frame (30 or 60, forced
+  // to 60 while the player drags), not the engine's target of the moment.
+  QvCollectPlayDataFromUser::SetPreferredFpsSource(
+      [] { return Qv_GraphicsSettingForPlayer::Instance().GetLatestFpsInfo().currentFramePreferredFPS; });
   CShareManager::SetClickEffectHooks(
       []() -> std::optional<bool> {
         const QvSpawn2DParticleOnClick* effect = QvSpawn2DParticleOnClick::Instance();

@@ -8,11 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "battle/core/CB_Manager.h"
+#include "battle/core/CB_WorldData.h"
 #include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "data/CLocalizationLanguage.h"
 #include "data/CLocalizationManager.h"
+#include "engine/base/EnumNames.h"
 #include "engine/loop/IEnumerator.h"
+#include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 #include "lobby/arena/CL_ArenaPage.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "net/CGameServer.h"
@@ -199,6 +203,19 @@ void InstallServiceHooks() {
     if (!player || !player->AccountInfo()) return std::nullopt;
     return CAnalyticsManager::Player{player->AccountInfo()->PlayerId, player->AccountInfo()->PlayerLevel()};
   });
+  CAnalyticsManager::SetSamplerSources(
+      [] {
+        const auto level = static_cast<Qv_GraphicsSettingForPlayer::MasterQualityPreset>(CPlayerSetting::GraphicsSetting::MasterQualityPreset());
+        const std::optional<std::string_view> name = enumnames::NameOf(level);
+        return name ? std::string(*name) : std::to_string(CPlayerSetting::GraphicsSetting::MasterQualityPreset());
+      },
+      [] {
+        CB_Manager* battle = CB_Manager::Instance();
+        CB_WorldData* world = battle ? battle->WorldData() : nullptr;
+        if (!world) return 0;
+        CB_WorldData::UnitList units;
+        return static_cast<int32_t>(world->GetHealthyUnits(units).size());
+      });
   TASDKHelper::SetLiveValues([] {
     TASDKHelper::Values values;
     if (CPlayerInfo* player = CGlobalManager::PlayerInfo(); player && player->AccountInfo()) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -107,6 +108,22 @@ TEST_F(PageMusicTest, TheStageMapsMusicFadesWithTheScenesBeforeASceneChange) {
   CB_BGMControl::FadeOutCurrentBGM();
   for (int i = 0; i < 200 && page->BGMAudioSource.volume != 0.0f; ++i) Step();
   EXPECT_EQ(page->BGMAudioSource.volume, 0.0f);
+}
+
+// The frame-rate report names the player's master graphics level and, outside a battle, no units.
+TEST_F(ServicesOfTheGameTest, TheFrameRateReportNamesTheGraphicsLevel) {
+  CAnalyticsManager* analytics = CGlobalManager::Analytics();
+  ASSERT_NE(analytics, nullptr);
+  CPlayerSetting::GraphicsSetting::MasterQualityPreset(4);
+  analytics->EnableSubmitFPS(true);
+  // Five minute medians, then the report a little after five minutes.
+  for (int i = 0; i < 320 * 4; ++i) Step(0.25f);
+  analytics->EnableSubmitFPS(false);
+  const auto& sent = analytics->SentEvents();
+  auto report = std::find_if(sent.begin(), sent.end(), [](const auto& e) { return e.first == CAnalyticsEventType::SubmitFPS; });
+  ASSERT_NE(report, sent.end());
+  EXPECT_EQ(report->second->GetString("quality_level", "?"), "High");
+  EXPECT_EQ(report->second->GetInt("multi_players", -1), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "graphics/scene/QvTransformUtil.h"
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
 #include "engine/tween/TweenManager.h"
@@ -32,6 +33,7 @@ engine::RectTransform* Rect(engine::Component* c) {
 void MoveTo(engine::RectTransform* rt, engine::Vector2 to) {
   if (!rt) return;
   engine::TweenManager::Kill(rt);
+  QvTransformUtil::EditLocalPos(rt, std::nullopt, 0.0f, 0.0f);
   engine::DOAnchorPos(rt, to, kMoveTime)->SetEase(engine::Ease::OutExpo).SetUpdate(true);
   engine::DOScale(rt, 1.0f, kMoveTime)->SetUpdate(true);
 }
@@ -207,7 +209,7 @@ void CBUI_UnitQueue::Draw(const UnitList& qList, int32_t currentId, bool preview
     auto* rt = Rect(icon);
     if (!rt) continue;
     engine::TweenManager::Kill(rt);
-    rt->anchoredPosition({rt->anchoredPosition().x, 0.0f});
+    QvTransformUtil::EditLocalPos(rt, std::nullopt, 0.0f, 0.0f);
     engine::Ref<engine::GameObject> go(icon->gameObject());
     engine::DOScale(rt, 0.0f, kMoveTime)->SetEase(engine::Ease::OutExpo).SetUpdate(true).OnComplete([go] {
       if (go) go->SetActive(false);

@@ -16,6 +16,8 @@ struct Globals {
   std::unordered_map<int32_t, std::vector<Vector4>> arrays;
   std::unordered_set<std::string> keywords;
   std::unordered_map<int32_t, RenderTexture*> textures;
+  std::unordered_map<int32_t, std::shared_ptr<const Texture2D>> textures2D;
+  std::unordered_map<int32_t, std::shared_ptr<const Texture3D>> textures3D;
 };
 Globals& globals() {
   static Globals g;
@@ -73,6 +75,29 @@ void Shader::ResetGlobals() {
   globals().ints.clear();
   globals().arrays.clear();
   globals().textures.clear();
+  globals().textures2D.clear();
+  globals().textures3D.clear();
+}
+
+void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<const Texture2D> texture) {
+  if (texture)
+    globals().textures2D[PropertyToID(name)] = std::move(texture);
+  else
+    globals().textures2D.erase(PropertyToID(name));
+}
+std::shared_ptr<const Texture2D> Shader::GetGlobalTexture2D(const std::string& name) {
+  auto it = globals().textures2D.find(PropertyToID(name));
+  return it == globals().textures2D.end() ? nullptr : it->second;
+}
+void Shader::SetGlobalTexture(const std::string& name, std::shared_ptr<const Texture3D> texture) {
+  if (texture)
+    globals().textures3D[PropertyToID(name)] = std::move(texture);
+  else
+    globals().textures3D.erase(PropertyToID(name));
+}
+std::shared_ptr<const Texture3D> Shader::GetGlobalTexture3D(const std::string& name) {
+  auto it = globals().textures3D.find(PropertyToID(name));
+  return it == globals().textures3D.end() ? nullptr : it->second;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Shader inputs shared by every material (global vectors, floats and render textures), as state: what the game sets
 // is read back by the game and its tests; no shader runs.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 namespace engine {
 
 class RenderTexture;
+class Texture2D;
+class Texture3D;
 
 class Shader {
  public:
@@ -52,6 +55,12 @@ class Shader {
   static RenderTexture* GetGlobalTexture(int32_t id);
   static RenderTexture* GetGlobalTexture(const std::string& name) { return GetGlobalTexture(PropertyToID(name)); }
   static bool HasGlobalTexture(const std::string& name);
+  // Imported and built textures every material can read, kept alive while published (null
+  // unpublishes); null when never set.
+  static void SetGlobalTexture(const std::string& name, std::shared_ptr<const Texture2D> texture);
+  static std::shared_ptr<const Texture2D> GetGlobalTexture2D(const std::string& name);
+  static void SetGlobalTexture(const std::string& name, std::shared_ptr<const Texture3D> texture);
+  static std::shared_ptr<const Texture3D> GetGlobalTexture3D(const std::string& name);
 
   // Global keywords: the shader variants every material draws with; off until enabled.
   static void EnableKeyword(const std::string& keyword);

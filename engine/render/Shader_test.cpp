@@ -45,6 +45,26 @@ TEST_F(ShaderStateTest, GlobalsAreSharedByIdAndNameAndStartAtZero) {
   EXPECT_TRUE(Shader::GetGlobalVectorArray("_List").empty());
 }
 
+// A published picture stays alive while published, whoever else lets it go; null unpublishes, and
+// a 2D and a 3D texture of one name are separate inputs.
+TEST_F(ShaderStateTest, PublishedTexturesLiveWhilePublished) {
+  std::weak_ptr<const Texture2D> watched;
+  {
+    auto picture = std::make_shared<Texture2D>(4, 4);
+    watched = picture;
+    Shader::SetGlobalTexture("_Shadow", std::shared_ptr<const Texture2D>(picture));
+  }
+  ASSERT_FALSE(watched.expired());
+  EXPECT_EQ(Shader::GetGlobalTexture2D("_Shadow"), watched.lock());
+  EXPECT_FALSE(Shader::GetGlobalTexture3D("_Shadow"));
+  Shader::SetGlobalTexture("_Shadow", std::shared_ptr<const Texture2D>());
+  EXPECT_FALSE(Shader::GetGlobalTexture2D("_Shadow"));
+  EXPECT_TRUE(watched.expired());
+  Shader::SetGlobalTexture("_Again", std::shared_ptr<const Texture2D>(std::make_shared<Texture2D>(2, 2)));
+  Shader::ResetGlobals();
+  EXPECT_FALSE(Shader::GetGlobalTexture2D("_Again"));
+}
+
 TEST_F(ShaderStateTest, GraphicsShareTheDefaultMaterialUntilGivenTheirOwn) {
   auto* a = GameObject::Create("a")->AddComponent<Image>();
   auto* b = GameObject::Create("b")->AddComponent<Image>();

@@ -34,6 +34,7 @@
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/vfx/QvMiscParticleTriggerEffectManager.h"
 
@@ -223,6 +224,10 @@ TEST_F(EffectCallersTest, ALookupBlendFollowsItsCurveAndARunningOneRefusesUnless
 
 TEST_F(EffectCallersTest, SceneRunCallersHandTheirFieldsToTheTriggerEffectManager) {
   auto* misc = engine::GameObject::Create("Misc")->AddComponent<QvMiscParticleTriggerEffectManager>();
+  // The callers reach the runner through the post-process manager, never by itself.
+  EXPECT_FALSE(manager->miscParticleTriggerEffectManager);
+  manager->miscParticleTriggerEffectManager = engine::Ref<QvMiscParticleTriggerEffectManager>(misc);
+  auto* planar = engine::GameObject::Create("Planar")->AddComponent<QvPlanarReflectionRender>();
   auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
   Step();
   engine::ParticleSystem* ps = nullptr;
@@ -264,6 +269,8 @@ TEST_F(EffectCallersTest, SceneRunCallersHandTheirFieldsToTheTriggerEffectManage
   Step();
   StepFrames(100, 0.05f);
   EXPECT_TRUE(misc->isEnviTintCoroutineRunning) << "the 10 s tint was not replaced";
+  EXPECT_EQ(planar->planarReflectionCameraClearColorExtraTintForEnviTint, engine::Color(0.5f, 0.5f, 0.5f, 1.0f))
+      << "the reflection's clear colour takes the tint too";
   tint->shouldStopRunningTintCoroutine = true;
   ps->Stop();
   Step();
@@ -388,6 +395,10 @@ TEST_F(EffectCallersTest, TheShippedAuraStartsItsRingBlurAndColdFlashAsItShows) 
   aura->transform()->position({0.0f, 0.0f, 10.0f});
   engine::Transform* visual = aura->transform()->Find("Visual");
   ASSERT_NE(visual, nullptr);
+  auto* runner = manager->gameObject()->AddComponent<QvMiscParticleTriggerEffectManager>();
+  manager->miscParticleTriggerEffectManager = engine::Ref<QvMiscParticleTriggerEffectManager>(runner);
+  auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
+  auto* envi = engine::GameObject::Create("Envi")->AddComponent<Qv_EnviromentGraphicsManager>();
   StepFrames(3);
   EXPECT_TRUE(control().ShockWaves().empty()) << "nothing while the visual is hidden";
   visual->gameObject()->SetActive(true);
@@ -399,9 +410,16 @@ TEST_F(EffectCallersTest, TheShippedAuraStartsItsRingBlurAndColdFlashAsItShows) 
   EXPECT_EQ(control().SpecialEffectLUT2D()->name(), "lut_SkillColdFlash");
   ASSERT_TRUE(control().convertedSpecialEffect3DLut()) << "the strip is a lookup of its own";
   EXPECT_EQ(control().convertedSpecialEffect3DLut()->width(), 32);
+  EXPECT_TRUE(runner->isBloomSettingCoroutineRunning);
+  EXPECT_GT(bloom->bloomIntensityMultiplierForVFX, 1.0f) << "the glow flares up";
+  EXPECT_TRUE(runner->isEnviTintCoroutineRunning);
+  EXPECT_LT(envi->globalEffectEnviTintColor.r, 1.0f) << "the scenery takes a cold tint";
   engine::Object::Destroy(aura);
   StepFrames(60, 0.02f);
   EXPECT_FALSE(control().isPostProcessNeeded()) << "every effect of the burst ran out";
+  EXPECT_FALSE(runner->isBloomSettingCoroutineRunning);
+  EXPECT_FLOAT_EQ(bloom->bloomIntensityMultiplierForVFX, 1.0f);
+  EXPECT_EQ(envi->globalEffectEnviTintColor, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
-#include "graphics/vfx/QvMiscParticleTriggerEffectManager.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
 
 CLIENT_REGISTER_COMPONENT(QvTimeScaleCaller);
 
@@ -11,6 +11,7 @@ engine::IEnumerator QvTimeScaleCaller::particleSystemStartEventOverrideCoroutine
   // The engine's generator, not the battle's: a dip of the picture's pace never changes a battle.
   if (engine::Random::value() > triggerChance) co_return;
   if (delay > 0.0f) co_yield engine::WaitForSeconds(delay);
-  if (QvMiscParticleTriggerEffectManager* manager = QvMiscParticleTriggerEffectManager::Instance())
+  Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
+  if (QvMiscParticleTriggerEffectManager* manager = post ? post->miscParticleTriggerEffectManager.Get() : nullptr)
     manager->CreateTimeScaleCoroutine(targetTimeScale, unscaledDuration, unscaledFadeOutDuration, true);
 }

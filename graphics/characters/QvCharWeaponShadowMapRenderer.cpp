@@ -5,6 +5,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
+#include "engine/render/CameraReplacementShader.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
@@ -109,6 +110,8 @@ void QvCharWeaponShadowMapRenderer::SetLayerMask(int32_t renderMask) {
 void QvCharWeaponShadowMapRenderer::ReleaseAllRT() {
   if (!RT) return;
   if (engine::Camera* c = cam.Get(); c && c->targetTexture() == RT) c->targetTexture(nullptr);
+  // No shader may read the map once it is back in the pool.
+  if (engine::Shader::GetGlobalTexture(kShadowMapTextureName) == RT) engine::Shader::SetGlobalTexture(kShadowMapTextureName, nullptr);
   engine::RenderTexture::ReleaseTemporary(RT);
   RT = nullptr;
 }
@@ -133,11 +136,14 @@ void QvCharWeaponShadowMapRenderer::RenderShadowMap() {
   // one kind of unnamed texture, so only the size is the map's own.
   RT = engine::RenderTexture::GetTemporary(kShadowMapSize, kShadowMapSize);
   c->targetTexture(RT);
+  if (shadowReplacementShader.empty()) engine::CameraReplacementShader::ResetReplacementShader(*c);
+  else engine::CameraReplacementShader::SetReplacementShader(*c, shadowReplacementShader, "RenderType");
   const Matrix m = LightClipMatrix(*c, isShadowMapSamplingDrawCallRenderingToRT,
                                    Qv_GraphicsSettingForPlayer::Device().graphicsDeviceType);
   std::vector<engine::Vector4> rows;
   for (int r = 0; r < 4; ++r) rows.push_back({m[r * 4], m[r * 4 + 1], m[r * 4 + 2], m[r * 4 + 3]});
   engine::Shader::SetGlobalVectorArray("_GlobalShadowMap_WSToLightClipSpaceMatrix", rows);
+  engine::Shader::SetGlobalTexture(kShadowMapTextureName, RT);
   engine::Shader::SetGlobalVector("_GlobalShadowMapColor", {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a});
   engine::Shader::SetGlobalFloat("_GlobalShadowMapCloseFadeUsage", shadowFadeUsagePercentage);
   engine::Shader::SetGlobalVector("_GlobalShadowMapParam", {0.0001f, 20.0f, 0.0003f, 0.0f});

@@ -2,8 +2,7 @@
 // Real shadows of characters and weapons (victory scene, unit detail): a light camera draws the
 // chosen layers' depth into a shadow map taken from the temporary pool each time it renders, and
 // the shaders that sample it get the world-to-light-clip matrix, the shadow colour and constants
-// as global values, with one global keyword switching the feature. The engine has no global
-// texture slots: the map of the frame is the component's `RT`.
+// and the map itself as global values, with one global keyword switching the feature.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,6 +22,7 @@ class QvCharWeaponShadowMapRenderer : public engine::MonoBehaviour {
   // Row-major, rows 0 to 3.
   using Matrix = std::array<float, 16>;
   static constexpr int32_t kShadowMapSize = 2048;
+  static constexpr const char* kShadowMapTextureName = "_GlobalShadowMapTex";
 
   bool isShadowMapSamplingDrawCallRenderingToRT = false;
   engine::Color shadowColor{0.9397638f, 0.8509804f, 0.9607843f, 1.0f};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/CameraReplacementShader.h"
+
 #include <string>
 
 #include "assets/bundles/Utility.h"
@@ -66,6 +68,7 @@ TEST_F(ShadowMapTest, RunsOnlyWithTheManagersPermissionAndNeverOnOpenGLES3) {
 
 TEST_F(ShadowMapTest, EachRenderTakesOneMapAndPublishesTheLightValues) {
   device.graphicsDeviceType = "Null";
+  renderer->shadowReplacementShader = "Qv/ShadowMapDepth";
   Step();
   renderer->RenderShadowMap();
   engine::RenderTexture* first = renderer->RT;
@@ -83,12 +86,18 @@ TEST_F(ShadowMapTest, EachRenderTakesOneMapAndPublishesTheLightValues) {
   EXPECT_FLOAT_EQ(Shader::GetGlobalVector("_GlobalShadowMapColor").x, 0.9397638f);
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalShadowMapCloseFadeUsage"), 1.0f);
   EXPECT_EQ(Shader::GetGlobalVectorArray("_GlobalShadowMap_WSToLightClipSpaceMatrix").size(), 4u);
+  EXPECT_EQ(Shader::GetGlobalTexture("_GlobalShadowMapTex"), renderer->RT) << "the shaders sample this frame's map";
+  const auto replacement = engine::CameraReplacementShader::Get(*camera);
+  ASSERT_TRUE(replacement.has_value()) << "the light camera draws every object with the depth shader";
+  EXPECT_EQ(replacement->shader, renderer->shadowReplacementShader);
+  EXPECT_EQ(replacement->replacementTag, "RenderType");
 
   // Losing the permission switches everything off at the next frame.
   chars->shouldAllowRenderCharWeaponShadowMapping = false;
   Step();
   EXPECT_EQ(renderer->RT, nullptr);
   EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+  EXPECT_EQ(Shader::GetGlobalTexture("_GlobalShadowMapTex"), nullptr) << "a map back in the pool is not published";
   EXPECT_FALSE(Shader::IsKeywordEnabled("globalShadowMap_ON"));
   EXPECT_FALSE(camera->enabled());
 }

@@ -9,6 +9,9 @@
 #include "engine/testing/EngineFixture.h"
 #include "graphics/lights/QvVertexPointLight.h"
 #include "graphics/lights/QvVertexPointLightManager.h"
+#include "graphics/characters/Qv_CharAnimationSequenceManager.h"
+#include "graphics/characters/Qv_WeaponGraphicsController.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
 
@@ -183,6 +186,75 @@ TEST_F(CharLookTest, TheBodyTakesItsOutlineFixKeywordsAndIsFoundBeforeAnEffectsR
   auto* mesh = body->AddComponent<engine::MeshRenderer>();
   auto* golem = model->AddComponent<Qv_CharGraphicsController>();
   EXPECT_EQ(golem->Renderer(), mesh);
+}
+
+// The character manager lists every enabled controller, characters' and weapons' alike, once and
+// in the order they joined; the cut-ins' list of characters leaves the weapons out. A controller
+// enabled before the manager joins at its next update.
+TEST_F(CharLookTest, TheManagerListsEveryEnabledControllerAndItsCharactersAmongThem) {
+  // The fixture's model was enabled before there was a manager.
+  auto* chars = engine::GameObject::Create("Chars")->AddComponent<Qv_CharGraphicsManager>();
+  EXPECT_TRUE(chars->AllAbstractDynamicRendererList.empty());
+  engine::GameObject* sword = engine::GameObject::Create("Sword");
+  auto* blade = sword->AddComponent<engine::MeshRenderer>();
+  blade->sharedMaterial(std::make_shared<engine::Material>());
+  auto* weapon = sword->AddComponent<Qv_WeaponGraphicsController>();
+  Step();
+  ASSERT_EQ(chars->AllAbstractDynamicRendererList.size(), 2u);
+  EXPECT_EQ(chars->AllAbstractDynamicRendererList[0].Get(), weapon) << "enabled with the manager there";
+  EXPECT_EQ(chars->AllAbstractDynamicRendererList[1].Get(), look) << "joined at its first update after the manager";
+  EXPECT_EQ(chars->AllCharRenderer(), std::vector<Qv_CharGraphicsController*>{look});
+  weapon->enabled(false);
+  weapon->enabled(true);
+  look->enabled(true);
+  EXPECT_EQ(chars->AllAbstractDynamicRendererList.size(), 2u) << "a controller is listed once";
+  EXPECT_EQ(chars->AllAbstractDynamicRendererList.back().Get(), weapon) << "it joined again at the end";
+  weapon->enabled(false);
+  EXPECT_EQ(chars->AllAbstractDynamicRendererList.size(), 1u);
+
+  // A weapon takes the scene's light as a character does.
+  weapon->enabled(true);
+  LightAt(Color(0.3f, 0, 0, 0));
+  sword->transform()->position(look->transform()->position());
+  Step();
+  EXPECT_NEAR(blade->material()->GetColor(engine::Material::PropertyToID("_ColorAdd")).r, 0.3f, 1e-5f);
+}
+
+// The round shadow lies flat under its centre: on the ground, or below it when the model stands
+// lower, or at the model's own height when asked; the manager's switch shows or hides its disc.
+TEST_F(CharLookTest, TheRoundShadowLiesFlatUnderTheModelsCentre) {
+  auto* chars = engine::GameObject::Create("Chars")->AddComponent<Qv_CharGraphicsManager>();
+  engine::Transform* model = look->transform();
+  engine::GameObject* hips = engine::GameObject::Create("Hips");
+  hips->transform()->SetParent(model, false);
+  engine::GameObject* disc = engine::GameObject::Create("Shadow");
+  disc->transform()->SetParent(model, false);
+  auto* plane = disc->AddComponent<engine::MeshRenderer>();
+  auto* shadow = disc->AddComponent<Qv_CharCircularAlphaPlaneShadow>();
+  shadow->shadowXZCenter = engine::Ref<engine::Transform>(hips->transform());
+  shadow->meshRenderer = engine::Ref<engine::MeshRenderer>(plane);
+  struct Case {
+    float modelY;
+    bool localOnly;
+    float shadowY;
+  };
+  for (const Case& c : {Case{2.0f, false, 0.0f}, Case{-1.0f, false, -1.0f}, Case{2.0f, true, 2.0f}}) {
+    shadow->considerLocalYOnly = c.localOnly;
+    model->position({1.0f, c.modelY, 3.0f});
+    model->rotation(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    hips->transform()->localPosition({0.0f, 1.0f, 0.5f});
+    Step();
+    const engine::Vector3 at = disc->transform()->position();
+    const engine::Vector3 centre = hips->transform()->position();
+    EXPECT_NEAR(at.x, centre.x, 1e-5f) << c.modelY;
+    EXPECT_NEAR(at.z, centre.z, 1e-5f) << c.modelY;
+    EXPECT_NEAR(at.y, c.shadowY, 1e-5f) << c.modelY << " " << c.localOnly;
+    EXPECT_NEAR(disc->transform()->rotation().w, 1.0f, 1e-5f) << "flat whatever the model's turn";
+  }
+  chars->onSetCircularAlphaPlaneShadow.Invoke(false);
+  EXPECT_FALSE(plane->enabled());
+  chars->onSetCircularAlphaPlaneShadow.Invoke(true);
+  EXPECT_TRUE(plane->enabled());
 }
 
 }  // namespace

@@ -64,4 +64,7 @@ void Qv_WeaponGraphicsController::StopAllSwitchWeaponVfxNow() {
   if (t->parent() == transform()) engine::Object::Destroy(t->gameObject());
 }
 
-void Qv_WeaponGraphicsController::OnDisable() { StopAllSwitchWeaponVfxNow(); }
+void Qv_WeaponGraphicsController::OnDisable() {
+  Qv_AbstractDynamicRendererGraphicsController::OnDisable();
+  StopAllSwitchWeaponVfxNow();
+}

@@ -1,7 +1,7 @@
 #pragma once
-// The look of a weapon model, at the root of a weapon template: how much it ignores the light
-// probes and vertex lights of the scene, and the particle burst it plays over its own mesh when a
-// unit takes it in hand. One burst at a time: a new one removes the last.
+// The look of a weapon model, at the root of a weapon template: the look every lit model has
+// (light probes, vertex lights, colours, outline), and the particle burst it plays over its own
+// mesh when a unit takes it in hand. One burst at a time: a new one removes the last.
 #include <cstdint>
 #include <tuple>
 
@@ -13,15 +13,11 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "graphics/characters/Qv_AbstractDynamicRendererGraphicsController.h"
 
-class Qv_WeaponGraphicsController : public engine::MonoBehaviour {
+class Qv_WeaponGraphicsController : public Qv_AbstractDynamicRendererGraphicsController {
  public:
-  float ignoreLightProbePercentage = 0.0f;
-  float ignoreVertexLightPercentage = 0.0f;
-  bool shouldApplyVertexLight = true;
-  bool shouldApplyLightProbe = true;
-  // The weapon's mesh the burst is emitted from: the first renderer of the model when unset.
-  engine::Ref<engine::Renderer> rendererComponent;
+  // The weapon's mesh (rendererComponent) is also the one the burst is emitted from.
   // Kept with the template; the burst does not read them.
   float thresholdShowWeaponDuration = 0.3f;
   float targetFinishThresholdDistance = 0.6f;
@@ -35,16 +31,16 @@ class Qv_WeaponGraphicsController : public engine::MonoBehaviour {
   void spawnParticle();
   // Removes the burst placed last, if any.
   void StopAllSwitchWeaponVfxNow();
-  // Finds the weapon's renderer.
+  // Finds the weapon's renderer: the first renderer of the model.
   void Reset();
 
   void OnDisable() override;
 
   static constexpr auto Fields() {
     using C = Qv_WeaponGraphicsController;
-    return record::FieldList{CLIENT_FIELD(C, ignoreLightProbePercentage), CLIENT_FIELD(C, ignoreVertexLightPercentage),
-                             CLIENT_FIELD(C, rendererComponent),          CLIENT_FIELD(C, thresholdShowWeaponDuration),
-                             CLIENT_FIELD(C, targetFinishThresholdDistance), CLIENT_FIELD(C, spawnWeaponParticle)};
+    return record::Concat(Qv_AbstractDynamicRendererGraphicsController::Fields(),
+                          record::FieldList{CLIENT_FIELD(C, thresholdShowWeaponDuration), CLIENT_FIELD(C, targetFinishThresholdDistance),
+                                            CLIENT_FIELD(C, spawnWeaponParticle)});
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 
 CLIENT_REGISTER_COMPONENT(QvBloomDepthMainRTCopy_CullingManager);
 CLIENT_REGISTER_COMPONENT(QvRelyPreDataRenderer);
@@ -80,8 +81,9 @@ void QvBloomDepthMainRTCopy_CullingManager::RecalculateBloomCullingState() {
     }
   }
   onlyUnlimited_ = unlimited > 0 && limited == 0;
-  // No bloom renderer reads a rule of its own here: the gate stays open.
-  const bool gate = !onlyUnlimited_;
+  // Without a bloom renderer the gate is open.
+  const QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance();
+  const bool gate = !bloom || bloom->allowBloomRenderEvenOnlyUnlimitedTimeBloomObjectExist || !onlyUnlimited_;
   renderBloomObjects_ = gate && (quality[0] > 0 || quality[1] > 0 || quality[2] > 0 || quality[3] > 0);
   reRenderOccluders_ = gate && (depthInAlpha > 0 || quality[1] > 0 || quality[2] > 0 || quality[3] > 0);
   depthInAlpha_ = depthInAlpha > 0;

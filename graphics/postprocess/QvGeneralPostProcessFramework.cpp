@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
 #include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
@@ -59,6 +60,12 @@ void QvGeneralPostProcessFramework::OnDestroy() {
   if (engine::Camera* cam = Cam(); cam && cam->targetTexture() == mainRT) cam->targetTexture(nullptr);
   ReleaseAllGetTempRT();
   mainRT = nullptr;
+}
+
+bool QvGeneralPostProcessFramework::isRelyMainRTRenderingNeeded() const {
+  if (!allowRelyMainRTRendering) return false;
+  const QvBloomDepthMainRTCopy_CullingManager* culling = QvBloomDepthMainRTCopy_CullingManager::Instance();
+  return culling && culling->ReallyNeed_RelyMainRTRendering();
 }
 
 engine::Camera* QvGeneralPostProcessFramework::Cam() { return gameObject() ? gameObject()->GetComponent<engine::Camera>() : nullptr; }
@@ -196,6 +203,18 @@ void QvGeneralPostProcessFramework::AfterRender() {
         composition->SetTexture("_BlurryGlowTex", QvBloomDepthRTRenderer::kGlowTextureKey);
       }
     }
+    // A copy of the picture for the effects that sample the screen behind them; without one they
+    // fall back to a look of their own.
+    if (isRelyMainRTRenderingNeeded()) {
+      const int32_t w = std::max(1, static_cast<int32_t>(static_cast<float>(mainRT->width()) * mainRTCopyScale));
+      const int32_t h = std::max(1, static_cast<int32_t>(static_cast<float>(mainRT->height()) * mainRTCopyScale));
+      engine::RenderTexture* copy = GetTempRT(w, h);
+      QvGraphicsUtil::Blit(mainRT, copy, false);
+      engine::Shader::SetGlobalTexture(kMainRTCopyTextureName, copy);
+      engine::Shader::EnableKeyword(kMainRTCopyExistKeyword);
+    } else {
+      engine::Shader::DisableKeyword(kMainRTCopyExistKeyword);
+    }
     Compose(target);
     if (composition) composition->DisableKeyword("_ScreenBlendBloom");
     if (bloom) bloom->ReleaseAllBloomRelatedRT();
@@ -212,8 +231,11 @@ void QvGeneralPostProcessFramework::AfterRender() {
       engine::RenderTexture::active(frameBuffer);
       QvGraphicsUtil::Blit(target, frameBuffer, false);
     }
+    // The copy goes back to the pool with this frame's other temporaries: unpublish it first.
+    if (engine::Shader::GetGlobalTexture(kMainRTCopyTextureName)) engine::Shader::SetGlobalTexture(kMainRTCopyTextureName, nullptr);
     ReleaseAllGetTempRT();
   } else {
+    engine::Shader::DisableKeyword(kMainRTCopyExistKeyword);
     cam->targetTexture(nullptr);
   }
   mainRT = nullptr;

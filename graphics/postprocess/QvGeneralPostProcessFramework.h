@@ -49,6 +49,12 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
 
   // True when the scene goes through post-processing this frame.
   bool shouldTogglePostProcess() const;
+  // Whether this frame's picture is copied for the effects that sample the screen: allowed, and a
+  // visible renderer relies on the copy.
+  bool isRelyMainRTRenderingNeeded() const;
+  // The copy's global texture and the keyword that says it exists this frame.
+  static constexpr const char* kMainRTCopyTextureName = "_GlobalMainRTCopyTex";
+  static constexpr const char* kMainRTCopyExistKeyword = "MainRTCopyExist";
   // A temporary of this frame, each side below 5 made 4, released with ReleaseAllGetTempRT.
   engine::RenderTexture* GetTempRT(int32_t width, int32_t height);
   void ReleaseAllGetTempRT();

@@ -8,7 +8,13 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
+#include "graphics/postprocess/Qv_BloomMatFallback.h"
+#include "graphics/postprocess/Qv_EffectEnableDisableNeedRTCopy.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
+#include "core/base/CGameLayers.h"
+#include "engine/render/Shader.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
@@ -151,6 +157,111 @@ TEST_F(PostProcessFrameTest, ARunningRadialBlurLowersTheDynamicResolution) {
   }
   EXPECT_FALSE(m->materialScript.RadialBlurRunning().has_value());
   EXPECT_FLOAT_EQ(dynamic->XScale(), 1.0f);
+}
+
+// Effects that sample the copy of the picture: the frame copies it only while one of them is
+// visible and the copy is allowed. An effect with a plain look shows it in the frames without a
+// copy and meanwhile asks for none (its plain shader needs none), so the copy another effect asks
+// for brings its own look back.
+TEST_F(PostProcessFrameTest, ACopyOfThePictureIsMadeForTheEffectsThatSampleItAndTheyFallBackWithoutOne) {
+  engine::Screen::SetResolution(320, 180);
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  go->AddComponent<engine::Camera>();
+  auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<Qv_PostProcessManager>();
+  go->AddComponent<QvBloomDepthMainRTCopy_CullingManager>();
+  f->mainRTHeight = 720;
+  const auto heat = [](int32_t layer, bool withFallback) -> engine::GameObject* {
+    engine::GameObject* effect = engine::GameObject::Create("Heat");
+    effect->layer(layer);
+    effect->transform()->position({0.0f, 0.0f, 5.0f});
+    auto* r = effect->AddComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>("heat");
+    material->shaderName("Velmora/NeedScreenRTEffect/Heat");
+    r->sharedMaterial(material);
+    effect->AddComponent<QvRelyPreDataRenderer>();
+    if (withFallback) effect->AddComponent<Qv_EffectEnableDisableNeedRTCopy>()->fallbackShader = "Velmora/Plain";
+    return effect;
+  };
+  const auto drawFrame = [this, f] {
+    f->forceThisFramePostProcess = true;
+    engine::RenderPipeline::RequestPixels();
+    Step();
+  };
+  const auto shader = [](Qv_MaterialFallback* e) { return e->targetRenderer->material()->shaderName(); };
+  using Type = QvRelyPreDataRenderer::RelyDataType;
+
+  auto* effect = heat(CGameLayers::NeedScreenRenderTexture, true)->GetComponent<Qv_EffectEnableDisableNeedRTCopy>();
+  auto* effectRely = effect->GetComponent<QvRelyPreDataRenderer>();
+  drawFrame();
+  EXPECT_EQ(shader(effect), "Velmora/Plain") << "its first frame had no copy";
+  EXPECT_EQ(effectRely->CurrentRelyDataType, Type::INVALID) << "the plain look asks for no copy";
+  EXPECT_FALSE(engine::Shader::IsKeywordEnabled("MainRTCopyExist"));
+
+  engine::GameObject* asker = heat(CGameLayers::NeedScreenRenderTexture, false);
+  drawFrame();
+  drawFrame();
+  EXPECT_TRUE(engine::Shader::IsKeywordEnabled("MainRTCopyExist")) << "the visible effect asked for the copy";
+  Step();
+  EXPECT_EQ(shader(effect), "Velmora/NeedScreenRTEffect/Heat");
+  EXPECT_EQ(effectRely->CurrentRelyDataType, Type::NeedMainScreenRenderTexture);
+  EXPECT_FALSE(engine::Shader::GetGlobalTexture(QvGeneralPostProcessFramework::kMainRTCopyTextureName))
+      << "the copy is unpublished before it goes back to the pool";
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+
+  f->allowRelyMainRTRendering = false;
+  drawFrame();
+  Step();
+  EXPECT_FALSE(engine::Shader::IsKeywordEnabled("MainRTCopyExist"));
+  EXPECT_EQ(shader(effect), "Velmora/Plain");
+  EXPECT_EQ(effect->gameObject()->layer(), CGameLayers::NeedScreenRenderTexture) << "it was made on that layer";
+
+  // An effect made on another layer leaves the copy's layer while no copy exists and comes back
+  // with one.
+  f->allowRelyMainRTRendering = true;
+  engine::Object::Destroy(effect->gameObject());
+  engine::Object::Destroy(asker);
+  Step();
+  auto* moved = heat(0, true)->GetComponent<Qv_EffectEnableDisableNeedRTCopy>();
+  auto* rely = moved->GetComponent<QvRelyPreDataRenderer>();
+  moved->gameObject()->layer(CGameLayers::NeedScreenRenderTexture);
+  rely->RuntimeFullUpdateAll();
+  EXPECT_EQ(rely->CurrentRelyDataType, Type::NeedMainScreenRenderTexture);
+  Step();
+  EXPECT_EQ(moved->gameObject()->layer(), 0);
+  EXPECT_EQ(rely->CurrentRelyDataType, Type::INVALID);
+  engine::Shader::EnableKeyword("MainRTCopyExist");
+  Step();
+  EXPECT_EQ(moved->gameObject()->layer(), CGameLayers::NeedScreenRenderTexture);
+  EXPECT_EQ(rely->CurrentRelyDataType, Type::NeedMainScreenRenderTexture);
+  EXPECT_EQ(shader(moved), "Velmora/NeedScreenRTEffect/Heat");
+}
+
+// A glowing effect takes its plain look when no glow is drawn this frame; without a glow
+// renderer it keeps its own.
+TEST_F(PostProcessFrameTest, AGlowingEffectFallsBackWhileNoGlowIsDrawn) {
+  const auto glow = [] {
+    engine::GameObject* effect = engine::GameObject::Create("Glow");
+    auto* r = effect->AddComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>("glow");
+    material->shaderName("Velmora/QvBloom/Glow");
+    r->sharedMaterial(material);
+    auto* fallback = effect->AddComponent<Qv_BloomMatFallback>();
+    fallback->fallbackShader = "Velmora/Plain";
+    return fallback;
+  };
+  Qv_BloomMatFallback* alone = glow();
+  Step();
+  EXPECT_FALSE(alone->isCurrentlyUsingFallback) << "no glow renderer: the effect keeps its look";
+
+  auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
+  Qv_BloomMatFallback* effect = glow();
+  Step();
+  EXPECT_EQ(effect->isCurrentlyUsingFallback, !bloom->final_isAnyBloomObjectRenderingNeeded());
+  bloom->allowBloomRender = false;
+  Step();
+  EXPECT_TRUE(effect->isCurrentlyUsingFallback);
+  EXPECT_EQ(effect->targetRenderer->material()->shaderName(), "Velmora/Plain");
 }
 
 }  // namespace

@@ -736,7 +736,31 @@ void Qv_PostProcessManager::SetPlanarReflectionBufferRTDownSample(int32_t toggle
     p->planarReflectionDownSample = toggleSliderPassValue;
 }
 
-void Qv_PostProcessManager::Awake() { g_instance = engine::Ref<Qv_PostProcessManager>(this); }
+void Qv_PostProcessManager::SetMainRTResolutionIfPostProcess(float scaleToScreenSize) {
+  if (QvGeneralPostProcessFramework* f = postprocesFrameworkScript()) f->mainRTScale = scaleToScreenSize;
+}
+
+void Qv_PostProcessManager::CreateScreenSpaceVertexShockWave(engine::Vector3 worldPos,
+                                                             const QvTKPostProcessMaterialControl::ShockWaveDataSet& data) {
+  materialScript.CreateShockWave(worldPos, data);
+}
+
+void Qv_PostProcessManager::CreateRadialBlur(engine::Vector3 worldPos, const QvTKPostProcessMaterialControl::RadialBlurDataSet& data) {
+  materialScript.CreateRadialBlur(data, worldPos, true);
+}
+
+void Qv_PostProcessManager::Create3DLUTColorCorrection(std::shared_ptr<const engine::Texture2D> target3DLUTTexture,
+                                                       engine::AnimationCurve normalizedLerpCurve, float duration,
+                                                       bool stopAllCurrentColorCorrectionAndStartThis) {
+  materialScript.Create3DLUTCall(std::move(target3DLUTTexture), std::move(normalizedLerpCurve), duration,
+                                 stopAllCurrentColorCorrectionAndStartThis);
+}
+
+void Qv_PostProcessManager::Awake() {
+  g_instance = engine::Ref<Qv_PostProcessManager>(this);
+  if (!miscParticleTriggerEffectManager)
+    miscParticleTriggerEffectManager = engine::Ref<QvMiscParticleTriggerEffectManager>(GetComponent<QvMiscParticleTriggerEffectManager>());
+}
 
 void Qv_PostProcessManager::OnDestroy() {
   if (g_instance.Get() == this) g_instance.Reset();

@@ -18,11 +18,13 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Gradient.h"
 #include "engine/base/Math.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Texture3D.h"
+#include "graphics/vfx/QvMiscParticleTriggerEffectManager.h"
 
 class QvGeneralPostProcessFramework;
 
@@ -226,6 +228,12 @@ engine::Vector2 QvConvertWorldPosToNdcPos(engine::Vector3 worldPos);
 class Qv_PostProcessManager : public engine::MonoBehaviour {
  public:
   QvTKPostProcessMaterialControl materialScript;
+  // The runner of the scene-wide effects the effect callers ask for; the one on the manager's own
+  // object when the template names none.
+  engine::Ref<QvMiscParticleTriggerEffectManager> miscParticleTriggerEffectManager;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(Qv_PostProcessManager, miscParticleTriggerEffectManager)};
+  }
   // The manager of the scene in view, or null.
   static Qv_PostProcessManager* Instance();
   // The framework of the 3D camera: the one on the manager's own object, else the first in the
@@ -243,6 +251,16 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
   void SetVertexShockWave(bool toggleUIPassValue);
   void SetPlanarReflection(bool toggleUIPassValue);
   void SetPlanarReflectionBufferRTDownSample(int32_t toggleSliderPassValue);
+  void SetMainRTResolutionIfPostProcess(float scaleToScreenSize);
+
+  // The material control's effects, for callers that hold only the manager.
+  void CreateScreenSpaceVertexShockWave(engine::Vector3 worldPos, const QvTKPostProcessMaterialControl::ShockWaveDataSet& data);
+  // Replaces a running blur.
+  void CreateRadialBlur(engine::Vector3 worldPos, const QvTKPostProcessMaterialControl::RadialBlurDataSet& data);
+  void Create3DLUTColorCorrection(std::shared_ptr<const engine::Texture2D> target3DLUTTexture, engine::AnimationCurve normalizedLerpCurve,
+                                  float duration, bool stopAllCurrentColorCorrectionAndStartThis);
+  // Devices on which the frame-buffer wrapper must not multisample: none.
+  static bool banListToStopFramebufferWrapMSAA_iOS() { return false; }
 
  protected:
   void Awake() override;

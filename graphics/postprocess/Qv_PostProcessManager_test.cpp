@@ -10,7 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "assets/bundles/Utility.h"
 #include "engine/assets/Asset.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/scene/SceneManager.h"
+#include "graphics/vfx/QvMiscParticleTriggerEffectManager.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Graphics.h"
@@ -19,6 +24,8 @@
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "engine/render/Camera.h"
 
 namespace {
 
@@ -376,6 +383,47 @@ TEST(PostProcessMaterial, TheShippedIdentityStripChangesNoColourAndTheLobbysGrad
   const engine::Color grey = Qv_3DLUTUtil::Lookup(*warmVolume, engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
   EXPECT_GT(grey.r, grey.g);
   EXPECT_GT(grey.g, grey.b);
+}
+
+// The manager's own effect calls reach its material control: a blur through it replaces the
+// running one, a shock wave takes a slot, and the main texture's scale goes to the framework.
+TEST_F(PostProcessTest, TheManagersEffectCallsReachItsMaterialControl) {
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  go->AddComponent<engine::Camera>();
+  auto* framework = go->AddComponent<QvGeneralPostProcessFramework>();
+  auto* manager = go->AddComponent<Qv_PostProcessManager>();
+  Control::RadialBlurDataSet blur;
+  blur.duration = 1.0f;
+  manager->CreateRadialBlur({1, 2, 3}, blur);
+  manager->materialScript.Advance(0.5f);
+  manager->CreateRadialBlur({4, 5, 6}, blur);
+  ASSERT_TRUE(manager->materialScript.RadialBlurRunning());
+  EXPECT_FLOAT_EQ(manager->materialScript.RadialBlurRunning()->at.x, 4.0f);
+  manager->CreateScreenSpaceVertexShockWave({0, 0, 5}, Wave(1.0f));
+  EXPECT_EQ(manager->materialScript.ShockWaves().size(), 1u);
+  manager->SetMainRTResolutionIfPostProcess(0.75f);
+  EXPECT_FLOAT_EQ(framework->mainRTScale, 0.75f);
+  EXPECT_FALSE(Qv_PostProcessManager::banListToStopFramebufferWrapMSAA_iOS());
+}
+
+// The result scene's post-process manager reaches the runner of the effect callers' scene-wide
+// runs, which the scene places beside it.
+TEST_F(PostProcessTest, TheResultScenePlacesTheRunnerOfTheCallersRuns) {
+  const std::string path = std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/" +
+                           AssetBundles::Utility::GetPlatformName() + "/scenes_battle";
+  std::string error;
+  auto bundle = engine::AssetBundle::LoadFromFile("scenes_battle", path, 0, error);
+  ASSERT_NE(bundle, nullptr) << error;
+  auto scene = bundle->LoadAsset<engine::SceneAsset>("BattleResultNew");
+  ASSERT_NE(scene, nullptr);
+  scene->Build();
+  Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  QvMiscParticleTriggerEffectManager* runner = manager->miscParticleTriggerEffectManager.Get();
+  ASSERT_NE(runner, nullptr);
+  EXPECT_EQ(runner->gameObject(), manager->gameObject());
+  runner->CreateTimeScaleCoroutine(0.5f, 0.0f, 1.0f, false);
+  EXPECT_TRUE(runner->isTimeScaleCoroutineRunning);
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 
 #include "engine/app/Screen.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "core/base/CUtility.h"
+#include "engine/object/Transform.h"
+#include "engine/render/CameraReplacementShader.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/Shader.h"
+#include "graphics/postprocess/QvCameraSyncView.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
@@ -17,6 +22,14 @@ using engine::Shader;
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 engine::Vector4 V(Color c) { return {c.r, c.g, c.b, c.a}; }
+// The reflection cameras stay switched off, so the frame never draws them on its own (their
+// target is the screen between reflections): each is switched on just for its render.
+void RenderByHand(engine::Camera& camera) {
+  const bool wasEnabled = camera.enabled();
+  camera.enabled(true);
+  engine::RenderPipeline::RenderCamera(camera);
+  camera.enabled(wasEnabled);
+}
 void Keyword(const char* name, bool on) {
   if (on)
     Shader::EnableKeyword(name);
@@ -51,7 +64,7 @@ std::pair<int32_t, int32_t> QvPlanarReflectionRender::BufferSize(int32_t width, 
 }
 
 void QvPlanarReflectionRender::RenderNow(int32_t width, int32_t height, bool discardDepth, bool postProcessing) {
-  (void)discardDepth;  // the buffer holds no depth a later pass could keep
+  if (QvCameraSyncView* sync = planarWorldYSetting.Get()) sync->flipAlongTargetWorldYHeight = planarReflectionWorldY;
   const Color background = Mul(planarReflectionCameraClearColor, planarReflectionCameraClearColorExtraTintForEnviTint);
   if (engine::Camera* camera = planarReflectionCamera.Get()) camera->backgroundColor(background);
   if (!shouldRenderPlanarReflection()) {
@@ -72,13 +85,21 @@ void QvPlanarReflectionRender::RenderNow(int32_t width, int32_t height, bool dis
   const auto [w, h] = BufferSize(width, height, postProcessing, metal);
   planarReflectionBufferRT = engine::RenderTexture::GetTemporary(w, h);
   isUsingTempRT = true;
-  if (engine::Camera* camera = planarReflectionCamera.Get()) {
-    camera->targetTexture(planarReflectionBufferRT);
-    camera->clearFlags(engine::CameraClearFlags::SolidColor);
-  }
+  engine::RenderTexture::active(planarReflectionBufferRT);
+  engine::Camera* main = planarReflectionCamera.Get();
+  engine::Camera* planarOnly = planarReflectionCamera_directRenderToBuffer_PlanarOnly.Get();
+  engine::Camera* reRender = planarReflectionCamera_directRenderToBuffer_PlanarReRender.Get();
+  for (engine::Camera* camera : {main, planarOnly, reRender})
+    if (camera) camera->targetTexture(planarReflectionBufferRT);
 
   const bool fogWasOn = Shader::IsKeywordEnabled("globalFog_ON");
   Keyword("globalFog_ON", false);
+  if (main) {
+    if (planarReflectionUseReplacementShader && !planarReflectionReplacementShader.empty())
+      engine::CameraReplacementShader::SetReplacementShader(*main, planarReflectionReplacementShader, "QvPlanarReflectionReplacement");
+    else
+      engine::CameraReplacementShader::ResetReplacementShader(*main);
+  }
   if (planarReflectionUseReplacementShader) {
     Shader::SetGlobalVector("_GlobalPlanarReflectionLightProbeDynamicTintColor", V(planarReflectionLightProbeDynamicTintColor));
     Shader::SetGlobalVector("_GlobalPlanarReflectionHeightFadeColor",
@@ -86,19 +107,56 @@ void QvPlanarReflectionRender::RenderNow(int32_t width, int32_t height, bool dis
     Shader::SetGlobalFloat("_GlobalPlanarReflectionHeightFadeMaxHeightInverse", 1.0f / planarReflectionheightFadeMaxHeight);
     Shader::SetGlobalFloat("_GlobalPlanarReflectionStaticEnviWorldYStretchPowerCoeff", planarReflectionStaticEnviWorldYStretchPowerCoeff);
   }
+  if (main) {
+    // The software device has no oblique projection: the plane is kept for the cameras' clip.
+    reflectionClipPlane = CameraSpacePlane(*main, {0.0f, cameraObliqueMatrixClipWorldY, 0.0f}, {0.0f, 1.0f, 0.0f}, 1.0f);
+    main->cullingMask(onlyRenderObjectWith_ContributeToPlanarReflectionBufferAlso ? limitedBySceneSelection : standardFullReflection);
+    main->clearFlags(engine::CameraClearFlags::SolidColor);
+    // The canvases are laid out for the main camera's frame, not rebuilt for the mirrored one.
+    CUtility::SkipCanvasUpdate();
+    RenderByHand(*main);
+    if (planarOnly && planarReflectionAllowDirectAdditionalRender_PlanarOnly) RenderByHand(*planarOnly);
+    if (reRender && planarReflectionAllowDirectAdditionalRender_PlanarReRender) RenderByHand(*reRender);
+    CUtility::ResumeCanvasUpdate();
+  }
+  // The buffer keeps no depth a later pass could read: there is none to discard.
+  (void)discardDepth;
   if (fogWasOn) Keyword("globalFog_ON", true);
 
   Shader::SetGlobalVector("_GloabalPlanarReflectionBufferTexture_PixelSize", {1.0f / float(w), 1.0f / float(h), 0.0f, 0.0f});
+  Shader::SetGlobalTexture(kBufferTextureName, planarReflectionBufferRT);
   Keyword("planarReflectionRefractSurfaceColor", allowRefractSurfaceColor);
   Keyword("globalRenderPlanarReflection", true);
 }
 
 void QvPlanarReflectionRender::Release() {
   if (!isUsingTempRT) return;
+  // No material may read the buffer once it is back in the pool.
+  if (Shader::GetGlobalTexture(kBufferTextureName) == planarReflectionBufferRT) Shader::SetGlobalTexture(kBufferTextureName, nullptr);
+  if (engine::RenderTexture::active() == planarReflectionBufferRT) engine::RenderTexture::active(nullptr);
   if (planarReflectionBufferRT) engine::RenderTexture::ReleaseTemporary(planarReflectionBufferRT);
-  if (engine::Camera* camera = planarReflectionCamera.Get()) camera->targetTexture(nullptr);
+  for (const auto& ref : {planarReflectionCamera, planarReflectionCamera_directRenderToBuffer_PlanarOnly,
+                          planarReflectionCamera_directRenderToBuffer_PlanarReRender})
+    if (engine::Camera* camera = ref.Get(); camera && camera->targetTexture() == planarReflectionBufferRT) camera->targetTexture(nullptr);
   planarReflectionBufferRT = nullptr;
   isUsingTempRT = false;
+}
+
+engine::Vector4 QvPlanarReflectionRender::CameraSpacePlane(const engine::Camera& cam, engine::Vector3 pos, engine::Vector3 normal,
+                                                           float sideSign) const {
+  const engine::Transform* t = cam.transform();
+  const engine::Vector3 offsetPos = pos + normal * -planarReflectionWorldY;
+  // Camera space looks down its negative z.
+  engine::Vector3 q = t->InverseTransformPoint(offsetPos);
+  // Distances keep the world's scale: undo the camera's own scale.
+  const engine::Vector3 sc = t->lossyScale();
+  q = {q.x * sc.x, q.y * sc.y, -q.z * sc.z};
+  engine::Vector3 n = engine::Quaternion::Inverse(t->rotation()) * normal;
+  n.z = -n.z;
+  const float length = n.magnitude();
+  n = length > 1e-5f ? n * (1.0f / length) : engine::Vector3();
+  const engine::Vector3 sn = n * sideSign;
+  return {sn.x, sn.y, sn.z, -engine::Vector3::Dot(q, sn)};
 }
 
 void QvPlanarReflectionRender::ReleaseNow() {

@@ -4,7 +4,12 @@
 
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/render/CameraReplacementShader.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/Shader.h"
+#include "graphics/characters/QvCharWeaponShadowMapRenderer.h"
+#include "graphics/postprocess/QvCameraSyncView.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/scene/QvPerSceneSettingManager.h"
 
@@ -103,6 +108,87 @@ TEST_F(PlanarReflectionTest, TheSceneSettingsAskForTheReflectionAndSetItsLook) {
   planar->RenderNow(64, 32, true, true);
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalPlanarReflectionHeightFadeMaxHeightInverse"), 0.25f);
   planar->ReleaseNow();
+}
+
+// The mirrored cameras draw into the buffer before the main camera, each by hand (they stay off,
+// so the frame never draws them to the screen), the main one with the replacement shader and the
+// layers the scene chose; the buffer is published to the materials only while it is held.
+TEST_F(PlanarReflectionTest, TheMirroredCamerasDrawIntoThePublishedBuffer) {
+  engine::Screen::SetResolution(1920, 1080);
+  auto* planar = Make();
+  planar->shouldSkipFrameNow = false;
+  const auto camera = [](const char* name) {
+    auto* c = engine::GameObject::Create(name)->AddComponent<engine::Camera>();
+    c->enabled(false);
+    return c;
+  };
+  engine::Camera* main = camera("Reflection");
+  engine::Camera* planarOnly = camera("PlanarOnly");
+  engine::Camera* reRender = camera("ReRender");
+  auto* sync = main->gameObject()->AddComponent<QvCameraSyncView>();
+  planar->planarReflectionCamera = engine::Ref<engine::Camera>(main);
+  planar->planarReflectionCamera_directRenderToBuffer_PlanarOnly = engine::Ref<engine::Camera>(planarOnly);
+  planar->planarReflectionCamera_directRenderToBuffer_PlanarReRender = engine::Ref<engine::Camera>(reRender);
+  planar->planarWorldYSetting = engine::Ref<QvCameraSyncView>(sync);
+  planar->planarReflectionWorldY = 0.5f;
+  planar->planarReflectionReplacementShader = "Velmora/PlanarReflection";
+  planar->standardFullReflection = 0x7;
+  planar->limitedBySceneSelection = 0x4;
+  planar->planarReflectionAllowDirectAdditionalRender_PlanarReRender = false;
+
+  std::vector<engine::Camera*> drawn;
+  std::vector<engine::RenderTexture*> targets;
+  const int id = engine::RenderPipeline::onPostRender().Add([&](engine::Camera* c) {
+    drawn.push_back(c);
+    targets.push_back(c->targetTexture());
+  });
+  planar->RenderNow(1280, 720, true, true);
+  engine::RenderPipeline::onPostRender().Remove(id);
+  EXPECT_EQ(drawn, (std::vector<engine::Camera*>{main, planarOnly})) << "the re-render camera is not allowed";
+  for (engine::RenderTexture* t : targets) EXPECT_EQ(t, planar->planarReflectionBufferRT);
+  EXPECT_FALSE(main->enabled()) << "switched on only for its render";
+  EXPECT_FLOAT_EQ(sync->flipAlongTargetWorldYHeight, 0.5f);
+  EXPECT_EQ(main->cullingMask(), 0x7);
+  const auto replacement = engine::CameraReplacementShader::Get(*main);
+  ASSERT_TRUE(replacement.has_value());
+  EXPECT_EQ(replacement->shader, "Velmora/PlanarReflection");
+  EXPECT_EQ(replacement->replacementTag, "QvPlanarReflectionReplacement");
+  EXPECT_EQ(Shader::GetGlobalTexture("_GloabalPlanarReflectionBufferTexture"), planar->planarReflectionBufferRT);
+  planar->ReleaseNow();
+  EXPECT_EQ(Shader::GetGlobalTexture("_GloabalPlanarReflectionBufferTexture"), nullptr);
+  EXPECT_EQ(main->targetTexture(), nullptr);
+
+  planar->onlyRenderObjectWith_ContributeToPlanarReflectionBufferAlso = true;
+  planar->planarReflectionUseReplacementShader = false;
+  planar->RenderNow(1280, 720, true, true);
+  EXPECT_EQ(main->cullingMask(), 0x4);
+  EXPECT_FALSE(engine::CameraReplacementShader::Get(*main).has_value());
+  planar->ReleaseNow();
+}
+
+// The clip plane lies the reflecting height above the given point, whichever way the camera
+// looks: a world point at that height is on the plane, one above it in front.
+TEST_F(PlanarReflectionTest, TheClipPlaneInCameraSpaceLiesTheReflectingHeightAboveThePoint) {
+  auto* planar = Make();
+  auto* cam = engine::GameObject::Create("Reflection")->AddComponent<engine::Camera>();
+  struct Case {
+    engine::Vector3 position, euler;
+  };
+  for (const Case& c : {Case{{0, 1, -5}, {0, 0, 0}}, Case{{3, 4, -2}, {30, 45, 0}}, Case{{-1, 2, 6}, {-20, 170, 10}}}) {
+    cam->transform()->position(c.position);
+    cam->transform()->rotation(engine::Quaternion::Euler(c.euler.x, c.euler.y, c.euler.z));
+    const engine::Vector4 plane = planar->CameraSpacePlane(*cam, {0.0f, 0.01f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1.0f);
+    const auto m = QvCharWeaponShadowMapRenderer::WorldToCameraOf(*cam);
+    const auto side = [&](engine::Vector3 p) {
+      float v[3];
+      for (int r = 0; r < 3; ++r) v[r] = m[r * 4] * p.x + m[r * 4 + 1] * p.y + m[r * 4 + 2] * p.z + m[r * 4 + 3];
+      return plane.x * v[0] + plane.y * v[1] + plane.z * v[2] + plane.w;
+    };
+    EXPECT_NEAR(side({2.0f, 0.022f, 7.0f}), 0.0f, 1e-4f) << c.euler.y;
+    EXPECT_NEAR(side({-4.0f, 1.022f, 1.0f}), 1.0f, 1e-4f) << c.euler.y;
+    const engine::Vector4 flipped = planar->CameraSpacePlane(*cam, {0.0f, 0.01f, 0.0f}, {0.0f, 1.0f, 0.0f}, -1.0f);
+    EXPECT_NEAR(flipped.w, -plane.w, 1e-5f);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Shader.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 void QvDynamicResolutionManager::SetCustomResolution(float multiplier) {
   _customResolutionMultiplier = std::clamp(multiplier, 0.0f, 1.0f);
+}
+
+void QvDynamicResolutionManager::FullDisableResetXYScaleToOne() {
+  XScale_ = YScale_ = 1.0f;
+  lastFrameXYScale_ = {1.0f, 1.0f};
+}
+
+void QvDynamicResolutionManager::Restore() {
+  XScale_ = std::min(1.0f, std::sqrt(XScale_) + 0.01f);
+  YScale_ = std::min(1.0f, std::sqrt(YScale_) + 0.01f);
+  reStoreEventTimeRemain = restoreEventTickTime;
+  engine::Debug::Log("Restore!");
 }
 
 void QvDynamicResolutionManager::KickUpdateValue(const FrameInputs& in) {
@@ -16,6 +29,7 @@ void QvDynamicResolutionManager::KickUpdateValue(const FrameInputs& in) {
   } else {
     lastFrameXYScale_ = {XScale_, YScale_};
     UpdateScaleValueNow(in);
+    reStoreEventTimeRemain -= in.deltaTime;
     lastCameraPos_ = in.cameraPosition;
     hasLastCameraPos_ = true;
   }
@@ -56,6 +70,7 @@ void QvDynamicResolutionManager::UpdateScaleValueNow(const FrameInputs& in) {
           : 1.0f;
   XScale_ = std::max(x, g);
   YScale_ = std::max(y, g);
+  afterUpdateScaleValue.Invoke();
 }
 
 void QvDynamicResolutionManager::Start() { BuildScissorScripts(); }

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Shader.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
+#include "graphics/QvCameraWorldToScreenPointDynamicResolutionSolution.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
@@ -91,6 +95,86 @@ TEST_F(DynamicResolutionTest, TheScaleRules) {
   EXPECT_FLOAT_EQ(manager->_customResolutionMultiplier, 1.0f);
   manager->SetCustomResolution(-1.0f);
   EXPECT_FLOAT_EQ(manager->_customResolutionMultiplier, 0.0f);
+}
+
+// Each computed update is announced; one that the manager does not compute (no post-processing) is
+// not. Restore steps both scales towards full size, and the resets bring them back at once.
+TEST_F(DynamicResolutionTest, UpdatesAreAnnouncedAndTheScalesCanBeRestoredOrReset) {
+  auto* manager = engine::GameObject::Create("Dynamic")->AddComponent<QvDynamicResolutionManager>();
+  manager->minDynamicResolutionHeight = 0;
+  int announced = 0;
+  manager->afterUpdateScaleValue.Add([&announced] { ++announced; });
+  DynInputs in;
+  in.deltaTime = 0.1f;
+  in.mainRTHeight = 1000;
+  manager->SetCustomResolution(0.25f);
+  manager->KickUpdateValue(in);
+  EXPECT_EQ(announced, 1);
+  EXPECT_FLOAT_EQ(manager->XScale(), 0.2f);
+  EXPECT_NEAR(manager->reStoreEventTimeRemain, 0.0f, 1e-6f) << "the frame time is taken off";
+  DynInputs still = in;
+  still.postProcessThisFrame = false;
+  manager->KickUpdateValue(still);
+  EXPECT_EQ(announced, 1);
+
+  manager->KickUpdateValue(in);
+  engine::LogCapture logs;
+  manager->Restore();
+  EXPECT_NEAR(manager->XScale(), std::sqrt(0.2f) + 0.01f, 1e-6f);
+  EXPECT_NEAR(manager->YScale(), std::sqrt(0.2f) + 0.01f, 1e-6f);
+  EXPECT_FLOAT_EQ(manager->reStoreEventTimeRemain, manager->restoreEventTickTime);
+  EXPECT_TRUE(logs.Contains("Restore!"));
+  for (int i = 0; i < 10; ++i) manager->Restore();
+  EXPECT_FLOAT_EQ(manager->XScale(), 1.0f) << "never past full size";
+
+  manager->ResetCustomResolution();
+  EXPECT_FLOAT_EQ(manager->_customResolutionMultiplier, 1.0f);
+  manager->SetCustomResolution(0.25f);
+  manager->KickUpdateValue(in);
+  manager->FullDisableResetXYScaleToOne();
+  EXPECT_FLOAT_EQ(manager->XScale(), 1.0f);
+  EXPECT_FLOAT_EQ(manager->YScale(), 1.0f);
+  EXPECT_EQ(manager->lastFrameXYScale(), engine::Vector2(1.0f, 1.0f));
+}
+
+// A camera drawing a smaller part under dynamic resolution still converts world and screen points
+// as a full-screen camera does, and keeps its smaller framing afterwards.
+TEST_F(DynamicResolutionTest, RawConversionsIgnoreTheScaledFraming) {
+  using Raw = QvCameraWorldToScreenPointDynamicResolutionSolution;
+  engine::Screen::SetResolution(1280, 720);
+  const auto camera = [](const char* name) {
+    auto* c = engine::GameObject::Create(name)->AddComponent<engine::Camera>();
+    c->transform()->position({1.0f, 2.0f, -10.0f});
+    return c;
+  };
+  engine::Camera* scaled = camera("Scaled");
+  engine::Camera* plain = camera("Plain");
+  auto* manager = engine::GameObject::Create("Dynamic")->AddComponent<QvDynamicResolutionManager>();
+  manager->cameras.emplace_back(scaled);
+  manager->minDynamicResolutionHeight = 0;
+  manager->SetCustomResolution(0.5f);
+  DynInputs in;
+  in.deltaTime = 0.1f;
+  in.mainRTHeight = 720;
+  manager->KickUpdateValue(in);
+  ASSERT_FLOAT_EQ(manager->XScale(), 0.5f);
+  const engine::Rect rect = scaled->rect();
+  const engine::Rect frame = scaled->projectionFrame();
+  ASSERT_FLOAT_EQ(rect.width, 0.5f);
+  const engine::Vector3 world{3.0f, 1.0f, 4.0f};
+  const engine::Vector3 expected = plain->WorldToScreenPoint(world);
+  const engine::Vector3 got = Raw::WorldToScreenPointUsingRawProjectionMatrix(scaled, world);
+  EXPECT_NEAR(got.x, expected.x, 1e-3f);
+  EXPECT_NEAR(got.y, expected.y, 1e-3f);
+  const engine::Vector3 back = Raw::ScreenToWorldPointUsingRawProjectionMatrix(scaled, got);
+  EXPECT_NEAR(back.x, world.x, 1e-3f);
+  EXPECT_NEAR(back.y, world.y, 1e-3f);
+  const engine::Ray ray = Raw::ScreenPointToRayUsingRawProjectionMatrix(scaled, {got.x, got.y});
+  const engine::Ray plainRay = plain->ScreenPointToRay({got.x, got.y});
+  EXPECT_NEAR(ray.direction.x, plainRay.direction.x, 1e-4f);
+  EXPECT_NEAR(ray.direction.y, plainRay.direction.y, 1e-4f);
+  EXPECT_EQ(scaled->rect(), rect) << "the framing is put back";
+  EXPECT_EQ(scaled->projectionFrame(), frame);
 }
 
 }  // namespace

@@ -65,17 +65,30 @@ template class QvSceneSingle<Qv_MSAA_Manager>;
 template class QvSceneSingle<QvDynamicResolutionManager>;
 template class QvSceneSingle<Qv_SceneVisualRoot>;
 
+bool Qv_CharGraphicsManager::JoinAbstractDynamicRenderer(Qv_AbstractDynamicRendererGraphicsController* controller) {
+  if (!controller) return false;
+  // Controllers that went without leaving (their scene unloaded) make room first.
+  std::erase_if(AllAbstractDynamicRendererList, [](const auto& ref) { return !ref; });
+  for (const auto& ref : AllAbstractDynamicRendererList)
+    if (ref.Get() == controller) return true;
+  AllAbstractDynamicRendererList.emplace_back(controller);
+  return true;
+}
+
+void Qv_CharGraphicsManager::LeaveAbstractDynamicRenderer(Qv_AbstractDynamicRendererGraphicsController* controller) {
+  std::erase_if(AllAbstractDynamicRendererList, [controller](const auto& ref) { return !ref || ref.Get() == controller; });
+}
+
 std::vector<Qv_CharGraphicsController*> Qv_CharGraphicsManager::AllCharRenderer() const {
   std::vector<Qv_CharGraphicsController*> out;
-  for (int32_t i = 0; i < engine::SceneManager::sceneCount(); ++i)
-    for (engine::GameObject* root : engine::SceneManager::GetSceneAt(i).GetRootGameObjects())
-      for (auto* c : root->GetComponentsInChildren<Qv_CharGraphicsController>(true)) out.push_back(c);
+  for (const auto& ref : AllAbstractDynamicRendererList)
+    if (auto* c = dynamic_cast<Qv_CharGraphicsController*>(ref.Get())) out.push_back(c);
   return out;
 }
 
 void Qv_CharGraphicsManager::UpdateEnviShaderBaseColorLut() {
   surfaceLut_.Evaluate({"globalCharSurface3DLutColorCorrect_ON", "_GlobalCharSurface3DLutTex_Scale",
-                        "_GlobalCharSurface3DLutTex_Offset", true});
+                        "_GlobalCharSurface3DLutTex_Offset", true, "_GlobalCharSurface3DLutTex"});
 }
 
 void Qv_CharGraphicsManager::EnableSpringBones(bool value) {

@@ -42,7 +42,13 @@ CLIENT_ENUM(QvCharShadowType, None, CircularAlphaPlane, VertexPlanarStencil);
 class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
  public:
   using ShadowType = QvCharShadowType;
-  // The graphics controllers of every character of the scene, in creation order.
+  // Every enabled renderer graphics controller (characters' and weapons'), in the order they
+  // joined; each joins once.
+  std::vector<engine::Ref<Qv_AbstractDynamicRendererGraphicsController>> AllAbstractDynamicRendererList;
+  // True once listed (also when it already was).
+  bool JoinAbstractDynamicRenderer(Qv_AbstractDynamicRendererGraphicsController* controller);
+  void LeaveAbstractDynamicRenderer(Qv_AbstractDynamicRendererGraphicsController* controller);
+  // The characters' controllers of the list, in its order.
   std::vector<Qv_CharGraphicsController*> AllCharRenderer() const;
   float _GlobalCharShaderTex2DBiasValueDebugOffset = 0.0f;
   float SystemCharShaderTex2DBiasValue = 0.0f;
@@ -54,6 +60,9 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   bool shouldAllowRenderCharWeaponShadowMapping = false;
   float globalOutlineWidthOffsetExtraAdd = 0.0f;
   ShadowType CurrentShadowType = ShadowType::CircularAlphaPlane;
+  // The round shadows listen for a switch of their discs; nothing raises it.
+  engine::Event<bool> onSetCircularAlphaPlaneShadow;
+  void sendNoticeToAllCircularPlaneShadowSubscribe(bool) {}
   bool RenderOutline = true;
   // The depth pre-pass drawn before the transparent parts of characters: the quality level's
   // choice, forced for close-ups, asked by the scene's settings.
@@ -140,6 +149,14 @@ class QvDynamicResolutionManager : public QvSceneSingle<QvDynamicResolutionManag
   double frameRateFactor() const { return factor_; }
   // Stores the multiplier clamped to 0..1.
   void SetCustomResolution(float multiplier);
+  void ResetCustomResolution() { _customResolutionMultiplier = 1.0f; }
+  void FullDisableResetXYScaleToOne();
+  // Raises both scales a step towards full size (square root plus a hundredth, at most 1).
+  void Restore();
+  float restoreEventTickTime = 0.1f;
+  float reStoreEventTimeRemain = 0.1f;
+  // Raised after each computed update of the scales.
+  engine::Event<> afterUpdateScaleValue;
 
   // One frame: the scales from the inputs, then the shader vector.
   void KickUpdateValue(const FrameInputs& in);
@@ -203,6 +220,8 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   engine::Color globalEffectEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
   engine::Color globalEffectEnviTintColor2{1.0f, 1.0f, 1.0f, 1.0f};
   bool useTexturedShadow = true;
+  // The textured (pencil) shadow's picture.
+  std::shared_ptr<const engine::Texture2D> globalTexturedShadowTexture;
   float globalTexturedShadowTextureScaleX = 1.0f;
   float globalTexturedShadowTextureScaleY = 1.0f;
   float globalTextureShadowTilingMultipier = 10.0f;

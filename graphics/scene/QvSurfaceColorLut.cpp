@@ -32,6 +32,7 @@ void QvSurfaceColorLut::Evaluate(const Names& names) {
   if (!strip || usePercentage <= 0.0f) {
     strip.reset();
     converted.reset();
+    if (names.texture) engine::Shader::SetGlobalTexture(names.texture, std::shared_ptr<const engine::Texture3D>());
     SurfaceLutKeyword(names, false);
     return;
   }
@@ -43,5 +44,6 @@ void QvSurfaceColorLut::Evaluate(const Names& names) {
   converted = std::move(rebuilt);
   engine::Shader::SetGlobalFloat(names.scale, Qv_3DLUTUtil::Calculate3DLutScale(*converted));
   engine::Shader::SetGlobalFloat(names.offset, Qv_3DLUTUtil::Calculate3DLutOffset(*converted));
+  if (names.texture) engine::Shader::SetGlobalTexture(names.texture, std::shared_ptr<const engine::Texture3D>(converted));
   SurfaceLutKeyword(names, true);
 }

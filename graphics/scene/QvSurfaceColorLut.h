@@ -23,6 +23,8 @@ struct QvSurfaceColorLut {
     const char* scale;
     const char* offset;
     bool alwaysToggleKeyword;
+    // The volume's own name (none: not published).
+    const char* texture = nullptr;
   };
   void Evaluate(const Names& names);
 };

@@ -37,9 +37,12 @@ TEST_F(SurfaceLutTest, AStripBecomesACubeWithItsSamplingValuesAndAShareOfZeroRel
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalEnviSurface3DLutTex_Scale"), 15.0f / 16.0f);
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalEnviSurface3DLutTex_Offset"), 1.0f / 32.0f);
   EXPECT_TRUE(Shader::IsKeywordEnabled("globalEnviSurface3DLutColorCorrect_ON"));
+  EXPECT_EQ(Shader::GetGlobalTexture3D("_GlobalEnviSurface3DLutTex"), envi->convertedEnviSurfaceColor3DLutTex())
+      << "the shaders sample the cube itself";
 
   envi->EnviShaderBaseColorLutUsePercentage(0.0f);
   EXPECT_FALSE(envi->convertedEnviSurfaceColor3DLutTex());
+  EXPECT_FALSE(Shader::GetGlobalTexture3D("_GlobalEnviSurface3DLutTex")) << "a released cube is not published";
   EXPECT_FALSE(envi->EnviShaderBaseColorLut()) << "the strip is forgotten";
   EXPECT_FALSE(Shader::IsKeywordEnabled("globalEnviSurface3DLutColorCorrect_ON"));
 
@@ -48,6 +51,7 @@ TEST_F(SurfaceLutTest, AStripBecomesACubeWithItsSamplingValuesAndAShareOfZeroRel
   chars->CharShaderBaseColorLut(Qv_3DLUTUtil::MakeIdentityStrip(8));
   ASSERT_TRUE(chars->convertedCharSurfaceColor3DLutTex());
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalCharSurface3DLutTex_Scale"), 7.0f / 8.0f);
+  EXPECT_EQ(Shader::GetGlobalTexture3D("_GlobalCharSurface3DLutTex"), chars->convertedCharSurfaceColor3DLutTex());
   EXPECT_TRUE(Shader::IsKeywordEnabled("globalCharSurface3DLutColorCorrect_ON"));
   EXPECT_FALSE(Shader::IsKeywordEnabled("globalEnviSurface3DLutColorCorrect_ON"));
 }

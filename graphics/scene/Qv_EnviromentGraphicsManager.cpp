@@ -28,7 +28,7 @@ Color Qv_EnviromentGraphicsManager::FinalBackgroundColor() const {
 
 void Qv_EnviromentGraphicsManager::UpdateEnviShaderBaseColorLut() {
   surfaceLut_.Evaluate({"globalEnviSurface3DLutColorCorrect_ON", "_GlobalEnviSurface3DLutTex_Scale",
-                        "_GlobalEnviSurface3DLutTex_Offset", false});
+                        "_GlobalEnviSurface3DLutTex_Offset", false, "_GlobalEnviSurface3DLutTex"});
 }
 
 void Qv_EnviromentGraphicsManager::Start() { QvDirectionalDirGlobalShaderUniform::CleanUp(); }
@@ -95,6 +95,7 @@ void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
     Shader::SetGlobalFloat("_GlobalTexturedShadowTextureScaleX", globalTexturedShadowTextureScaleX * globalTextureShadowTilingMultipier);
     Shader::SetGlobalFloat("_GlobalTexturedShadowTextureScaleY", globalTexturedShadowTextureScaleY * globalTextureShadowTilingMultipier);
     Shader::SetGlobalFloat("_GlobalTexturedShadowLerpOffset", globalTexturedShadowLerpOffset);
+    Shader::SetGlobalTexture("_GloabalTexturedShadowTexture", globalTexturedShadowTexture);
     ToggleGlobalKeyword("globalUseTexturedShadow_ON", true);
   } else {
     ToggleGlobalKeyword("globalUseTexturedShadow_ON", false);
@@ -132,7 +133,7 @@ void Qv_EnviromentGraphicsManager::SetGlobalShaderUniformVariable() {
 
   if (_GlobalXZProjectDynamicShaderTex) {
     ToggleGlobalKeyword("globalXZProjectionTexture_ON", true);
-    // The texture itself stays with this manager: the software device draws no scenery shader.
+    Shader::SetGlobalTexture("_GlobalXZProjectDynamicShaderTex", _GlobalXZProjectDynamicShaderTex);
     const engine::Vector4 uv = _GlobalXZProjectDynamicShaderTex_MulAdd;
     const engine::Vector2 speed = _GlobalXZProjectionXZPanningSpeed, range = _GlobalXZProjectionXZSinLoopMoveRange;
     Shader::SetGlobalVector("_GlobalXZProjectDynamicShaderTex_MulAdd",

@@ -127,6 +127,7 @@ TEST_F(EnviromentGraphicsTest, AProjectedTexturePansAndSwaysItsUVsAndKeepsTheSig
   EXPECT_LT(uv.z, 0.0f);
   EXPECT_NEAR(uv.w, std::fmod(0.4f + 0.1f * std::cos(0.525f * t) + 0.25f * t, 1.0f), 1e-4f);
   EXPECT_EQ(Shader::GetGlobalVector("_GlobalXZProjectDynamicShaderTex_ApplyRGBRatio"), Vector4(0.1f, 0.2f, 0.3f, 0.7f));
+  EXPECT_EQ(Shader::GetGlobalTexture2D("_GlobalXZProjectDynamicShaderTex"), envi->_GlobalXZProjectDynamicShaderTex);
 
   envi->_GlobalXZProjectDynamicShaderTex.reset();
   envi->SetGlobalShaderUniformVariable();
@@ -135,6 +136,7 @@ TEST_F(EnviromentGraphicsTest, AProjectedTexturePansAndSwaysItsUVsAndKeepsTheSig
 
 TEST_F(EnviromentGraphicsTest, KeywordsShaderDetailSnowAndTheDitheredClipFollowTheirSwitches) {
   auto* envi = Make();
+  envi->globalTexturedShadowTexture = std::make_shared<engine::Texture2D>(4, 4);
   struct Case {
     QvEnviShaderOption option;
     bool outline;
@@ -150,6 +152,7 @@ TEST_F(EnviromentGraphicsTest, KeywordsShaderDetailSnowAndTheDitheredClipFollowT
   EXPECT_TRUE(Shader::IsKeywordEnabled("globalUseBakedLightMap_ON"));
   EXPECT_TRUE(Shader::IsKeywordEnabled("globalUseTexturedShadow_ON"));
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalTexturedShadowTextureScaleX"), 10.0f);
+  EXPECT_EQ(Shader::GetGlobalTexture2D("_GloabalTexturedShadowTexture"), envi->globalTexturedShadowTexture);
   EXPECT_FALSE(Shader::IsKeywordEnabled("globalEnviClipObstacleInfrontOfTargetPos_ON"));
   EXPECT_NEAR(Shader::GetGlobalFloat("_GlobalTopDownSnowTransitionSmoothStepStart"), 9999.5f, 1e-2f);
   EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_GlobalShouldDisableRenderEnviRelatedShader"), 0.0f);

@@ -14,21 +14,36 @@ int32_t g_screenOriginalWidthPixelCount = -1;
 int32_t g_screenOriginalHeightPixelCount = -1;
 const engine::ResetRegistry::Registration kReset_QvScreenResolution{"QvScreenResolution", &QvScreenResolution::ResetForTests};
 
-void ReadPhysicalSizeOnce() {
-  if (g_screenOriginalWidthPixelCount >= 0) return;
-  g_screenOriginalWidthPixelCount = engine::Screen::width();
-  g_screenOriginalHeightPixelCount = engine::Screen::height();
-}
+void ReadPhysicalSizeOnce() { QvScreenResolution::cacheScreenPhysicalInfoIfNotExist(); }
 }  // namespace
 
+void QvScreenResolution::cacheScreenOriginalWidthIfNotExist() {
+  if (g_screenOriginalWidthPixelCount < 0) g_screenOriginalWidthPixelCount = engine::Screen::width();
+}
+
+void QvScreenResolution::cacheScreenOriginalHeightIfNotExist() {
+  if (g_screenOriginalHeightPixelCount < 0) g_screenOriginalHeightPixelCount = engine::Screen::height();
+}
+
+void QvScreenResolution::cacheScreenPhysicalInfoIfNotExist() {
+  cacheScreenOriginalWidthIfNotExist();
+  cacheScreenOriginalHeightIfNotExist();
+}
+
 int32_t QvScreenResolution::screenPhysicalWidthPixelCount() {
-  ReadPhysicalSizeOnce();
+  cacheScreenOriginalWidthIfNotExist();
   return g_screenOriginalWidthPixelCount;
 }
 
 int32_t QvScreenResolution::screenPhysicalHeightPixelCount() {
-  ReadPhysicalSizeOnce();
+  cacheScreenOriginalHeightIfNotExist();
   return g_screenOriginalHeightPixelCount;
+}
+
+float QvScreenResolution::screenPhysicalAspectRatio() {
+  const int32_t h = screenPhysicalHeightPixelCount();
+  const int32_t w = screenPhysicalWidthPixelCount();
+  return h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
 }
 
 void QvScreenResolution::SetResolution(int32_t width, int32_t height, bool fullScreen) {

@@ -8,6 +8,12 @@ class QvScreenResolution {
   // The size read first (the first call reads it).
   static int32_t screenPhysicalWidthPixelCount();
   static int32_t screenPhysicalHeightPixelCount();
+  // Width over height of the kept size (1 for a size without height).
+  static float screenPhysicalAspectRatio();
+  // Keep the screen's size now, each side only when it is not kept yet.
+  static void cacheScreenPhysicalInfoIfNotExist();
+  static void cacheScreenOriginalWidthIfNotExist();
+  static void cacheScreenOriginalHeightIfNotExist();
   // Asks for a screen size: at least the screen's shape at 1080 lines (1920 wide, taller on a
   // screen narrower than 16:9, wider on a wider one) and at least the size asked, but never more
   // than the physical size; nothing on Metal or on an emulator.

@@ -18,6 +18,7 @@
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
+#include "graphics/scene/QvScreebSpaceSpriteMaskController.h"
 #include "graphics/settings/QvScreenResolution.h"
 #include "graphics/vfx/QvDepthBlockRenderCommandBufferCaller.h"
 #include "publish/kits/CPublishManager.h"
@@ -148,6 +149,8 @@ void Qv_GraphicsSettingForPlayer::Start() {
   // scene that loads gets the choice in force.
   if (sceneLoadedHandler_ == 0)
     sceneLoadedHandler_ = engine::SceneManager::sceneLoaded().Add([this](engine::Scene, engine::LoadSceneMode) {
+      // The fixed switches first: a scene's managers are made with it, after the start.
+      SetAllAlwaysLockedSetting_NoMatterPerformance();
       ApplyToSceneManagers();
     });
   LoadFromDiskToAllCurrentCacheAndApply();
@@ -327,7 +330,33 @@ void Qv_GraphicsSettingForPlayer::updateSkinngBlendWeight(const QvGraphicsSettin
   }
 }
 
-void Qv_GraphicsSettingForPlayer::SetAllAlwaysLockedSetting_NoMatterPerformance() { engine_.masterTextureLimit = 0; }
+void Qv_GraphicsSettingForPlayer::SetAllAlwaysLockedSetting_NoMatterPerformance() {
+  engine_.masterTextureLimit = 0;
+  if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
+    chars->CurrentShadowType = Qv_CharGraphicsManager::ShadowType::CircularAlphaPlane;
+    chars->EnableSpringBones(true);
+  }
+  if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current())
+    envi->_ShaderOption = Qv_EnviromentGraphicsManager::ShaderOption::Normal;
+  if (QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance()) {
+    bloom->allowRenderBloomObjectWithReplacementShaderCamera = true;
+    bloom->allowReRenderAllBloomOcculdersDepth = true;
+    bloom->allowRenderBloomFinalBlitApply = true;
+    bloom->allowRenderContributeToBloomBufferObjects = true;
+    bloom->rawBloomBufferScale = 1.0f;
+  }
+  if (Qv_PostProcessManager* post = Qv_PostProcessManager::Instance()) {
+    post->materialScript.allowColorCorrection = true;
+    post->materialScript.toggleVertexShockWave = true;
+  }
+  if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) {
+    planar->planarReflectionUseReplacementShader = true;
+    planar->planarReflectionAllowDirectAdditionalRender_PlanarOnly = true;
+    planar->planarReflectionAllowDirectAdditionalRender_PlanarReRender = true;
+  }
+  if (QvScreebSpaceSpriteMaskController* mask = QvScreebSpaceSpriteMaskController::Instance())
+    mask->SetScreenSpaceSpriteMaskOnOff(true);
+}
 
 void Qv_GraphicsSettingForPlayer::ShouldForceHighestBoneCountForSkinninfBlendWeight(bool on) {
   _shouldForceHighestBoneCount = on;

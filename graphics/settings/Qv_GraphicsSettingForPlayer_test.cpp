@@ -26,6 +26,10 @@
 #include "engine/object/Transform.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "graphics/settings/Qv_SetResolution.h"
+#include "engine/scene/SceneManager.h"
+#include "graphics/scene/QvScreebSpaceSpriteMaskController.h"
 #include "core/device/CPlayerSetting.h"
 
 namespace {
@@ -489,6 +493,76 @@ TEST_F(GraphicsSettingTest, EverySampleLevelAppliesItsMiscPresetToTheRenderers) 
     EXPECT_EQ(framework->useRGBA32RT, misc.useRGBA32RT);
   }
   engine::Object::DestroyImmediate(eye);
+  engine::Object::DestroyImmediate(made);
+  engine::Resources::ClearCache();
+  engine::Resources::SetRoot("");
+}
+
+// The test control scales the screen from its starting size by the control's index, through the
+// screen rule (so never below the 1080-line picture), and its companion holds the frame rate.
+TEST_F(GraphicsSettingTest, TheTestControlsScaleTheScreenAndHoldTheFrameRate) {
+  QvScreenResolution::ResetForTests();
+  engine::Screen::SetResolution(3840, 2160);
+  auto* control = engine::GameObject::Create("Controls")->AddComponent<Qv_SetResolution>();
+  Step();
+  EXPECT_FLOAT_EQ(QvScreenResolution::screenPhysicalAspectRatio(), 3840.0f / 2160.0f);
+  struct Case {
+    int32_t index, width, height;
+  };
+  for (const Case& c : {Case{1, 3198, 1799}, Case{2, 2557, 1438}, Case{3, 1920, 1080}, Case{4, 3840, 2160}}) {
+    control->SetResolution(c.index);
+    EXPECT_EQ(engine::Screen::width(), c.width) << c.index;
+    EXPECT_EQ(engine::Screen::height(), c.height) << c.index;
+  }
+  auto* fps = control->gameObject()->AddComponent<Qv_SetTargetFPS>();
+  fps->targetFrameRate = 45;
+  Step();
+  EXPECT_EQ(engine::Application::targetFrameRate(), 45);
+}
+
+// The fixed switches hold whatever the level: a scene whose managers come with other values gets
+// them when it loads.
+TEST_F(GraphicsSettingTest, ALoadedScenesManagersTakeTheFixedSwitches) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>(QvGraphicsSettingForPlayerPresets::kTemplateId);
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate();
+  Step();
+  engine::SceneManager::RegisterScene("LockedSwitchesScene", [](engine::Scene) {
+    engine::GameObject* go = engine::GameObject::Create("Managers");
+    auto* chars = go->AddComponent<Qv_CharGraphicsManager>();
+    chars->CurrentShadowType = QvCharShadowType::VertexPlanarStencil;
+    chars->EnableSpringBones(false);
+    go->AddComponent<Qv_EnviromentGraphicsManager>()->_ShaderOption = QvEnviShaderOption::ForcedOnlyUnlit;
+    auto* bloom = go->AddComponent<QvBloomDepthRTRenderer>();
+    bloom->allowRenderBloomFinalBlitApply = false;
+    bloom->allowReRenderAllBloomOcculdersDepth = false;
+    bloom->rawBloomBufferScale = 0.5f;
+    auto* planar = go->AddComponent<QvPlanarReflectionRender>();
+    planar->planarReflectionUseReplacementShader = false;
+    planar->planarReflectionAllowDirectAdditionalRender_PlanarReRender = false;
+    go->AddComponent<Qv_PostProcessManager>()->materialScript.toggleVertexShockWave = false;
+    engine::GameObject* mask = engine::GameObject::Create("Mask");
+    mask->AddComponent<engine::SpriteRenderer>()->enabled(false);
+    mask->AddComponent<QvScreebSpaceSpriteMaskController>();
+  });
+  engine::SceneManager::LoadScene("LockedSwitchesScene", engine::LoadSceneMode::Additive);
+  Step();
+  Step();
+  Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current();
+  ASSERT_NE(chars, nullptr);
+  EXPECT_EQ(chars->CurrentShadowType, QvCharShadowType::CircularAlphaPlane);
+  EXPECT_TRUE(chars->EnableSpringBones());
+  EXPECT_EQ(Qv_EnviromentGraphicsManager::Current()->_ShaderOption, QvEnviShaderOption::Normal);
+  QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance();
+  EXPECT_TRUE(bloom->allowRenderBloomFinalBlitApply);
+  EXPECT_TRUE(bloom->allowReRenderAllBloomOcculdersDepth);
+  EXPECT_FLOAT_EQ(bloom->rawBloomBufferScale, 1.0f);
+  EXPECT_TRUE(QvPlanarReflectionRender::Instance()->planarReflectionUseReplacementShader);
+  EXPECT_TRUE(QvPlanarReflectionRender::Instance()->planarReflectionAllowDirectAdditionalRender_PlanarReRender);
+  EXPECT_TRUE(Qv_PostProcessManager::Instance()->materialScript.toggleVertexShockWave);
+  EXPECT_TRUE(QvScreebSpaceSpriteMaskController::Instance()->GetSpriteRendererEnabled()) << "the screen's sprite mask is on";
   engine::Object::DestroyImmediate(made);
   engine::Resources::ClearCache();
   engine::Resources::SetRoot("");

@@ -8,6 +8,7 @@
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
+#include "graphics/reflection/QvPlanarReflectionRender.h"
 #include "graphics/scene/IQvBattleView.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
@@ -104,6 +105,8 @@ engine::IEnumerator QvMiscParticleTriggerEffectManager::goThoughOneEnviTintCorou
   while (elapsed <= duration) {
     const engine::Color c = colorOverTime.Evaluate(duration > 0.0f ? elapsed / duration : 1.0f);
     if (Qv_EnviromentGraphicsManager* envi = Qv_EnviromentGraphicsManager::Current()) envi->globalEffectEnviTintColor = c;
+    // The reflection keeps the last colour when the run ends.
+    if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) planar->planarReflectionCameraClearColorExtraTintForEnviTint = c;
     elapsed += engine::Time::deltaTime();
     co_yield nullptr;
   }

@@ -11,6 +11,7 @@
 #include "engine/testing/TempDir.h"
 #include "engine/ui/PointerEventData.h"
 #include "core/device/CPlayerSetting.h"
+#include "graphics/settings/Qv_SetGraphicsPresetByUI.h"
 
 namespace {
 
@@ -128,6 +129,27 @@ TEST(GraphicsPanelMSAATest, SliderIndicesMapToSampleCountsBothWays) {
     EXPECT_EQ(QvGraphicsSettingUIForPlayer::convertMSAA_1248Enum_To_0123SliderIndex(c.second), c.first);
   }
   EXPECT_THROW(QvGraphicsSettingUIForPlayer::convertMSAA_0123SliderIndex_To_1248Enum(4), std::logic_error);
+}
+
+// The older preset buttons the panel still carries: each warns and leaves the level in force.
+TEST_F(GraphicsPanelTest, TheLegacyPresetButtonsOnlyWarn) {
+  using Keys = CPlayerSetting::GraphicsSetting;
+  QvGraphicsSettingUIForPlayer* ui = Open();
+  ASSERT_NE(ui, nullptr);
+  auto* legacy = ui->GetComponent<Qv_SetGraphicsPresetByUI>();
+  ASSERT_NE(legacy, nullptr) << "the panel template carries the legacy buttons' component";
+  ui->fastPresetToggle->isOn(true);
+  auto& settings = Qv_GraphicsSettingForPlayer::Instance();
+  engine::LogCapture logs;
+  for (void (Qv_SetGraphicsPresetByUI::*press)() :
+       {&Qv_SetGraphicsPresetByUI::SetToFastest, &Qv_SetGraphicsPresetByUI::SetToFast, &Qv_SetGraphicsPresetByUI::SetToStandard,
+        &Qv_SetGraphicsPresetByUI::SetToHigh, &Qv_SetGraphicsPresetByUI::SetToVeryHigh, &Qv_SetGraphicsPresetByUI::SetToHighest}) {
+    logs.Clear();
+    (legacy->*press)();
+    EXPECT_EQ(logs.Count(engine::LogType::Warning, "legacy, do nothing now"), 1u);
+    EXPECT_EQ(settings.GetCurrent_MasterQualityPreset(), PanelMaster::Fast);
+    EXPECT_EQ(Keys::MasterQualityPreset(), 2);
+  }
 }
 
 }  // namespace

@@ -118,6 +118,21 @@ void CAnalyticsManager::SetPlayerSource(std::function<std::optional<Player>()> s
   AnalyticsPlayerSource() = std::move(source);
 }
 
+namespace {
+struct SamplerSources {
+  std::function<std::string()> qualityLevelName;
+  std::function<int32_t()> healthyUnitCount;
+};
+SamplerSources& TheSamplerSources() {
+  static SamplerSources sources;
+  return sources;
+}
+}  // namespace
+
+void CAnalyticsManager::SetSamplerSources(std::function<std::string()> qualityLevelName, std::function<int32_t()> healthyUnitCount) {
+  TheSamplerSources() = {std::move(qualityLevelName), std::move(healthyUnitCount)};
+}
+
 const CSON::CSONPtr& CAnalyticsManager::LogDataCache() { return LogData(); }
 
 int64_t CAnalyticsManager::NowUnixSeconds() {
@@ -470,10 +485,11 @@ void CAnalyticsManager::SampleFrame() {
     }
     record->SetString("eng_ver", engine::Application::engineVersion());
     record->SetInt("scene_id", engine::SceneManager::GetActiveScene().buildIndex());
-    record->SetString("quality_level", std::string());
+    const SamplerSources& sources = TheSamplerSources();
+    record->SetString("quality_level", sources.qualityLevelName ? sources.qualityLevelName() : std::string());
     const bool inBattle = CGlobalManager::IsInstanceExist() && CGlobalManager::Instance()->page == CGlobalManager::Page::Battle;
     record->SetInt("is_battle", inBattle ? 1 : 0);
-    record->SetInt("multi_players", 0);
+    record->SetInt("multi_players", sources.healthyUnitCount ? sources.healthyUnitCount() : 0);
     OnEvent(CAnalyticsEventType::SubmitFPS, record);
     _sampledFpsList.clear();
     _sampledPingList.clear();

@@ -37,6 +37,10 @@ class CAnalyticsManager : public engine::MonoBehaviour {
   };
   // The game installs who is signed in: none while no one is (and until it is installed).
   static void SetPlayerSource(std::function<std::optional<Player>()> source);
+  // What the frame-rate report names that lives above the services: the name of the player's
+  // master graphics level, and the number of healthy units of the running battle (0 outside one).
+  // Unset, the report sends "" and 0.
+  static void SetSamplerSources(std::function<std::string()> qualityLevelName, std::function<int32_t()> healthyUnitCount);
 
   // (scene name, kind: "Lobby", "Scene", "Story" or "Battle"), raised at the end of a scene load.
   engine::Event<const std::string&, const std::string&> OnGameLoadingFinished;

@@ -38,7 +38,19 @@ void QvCollectPlayDataFromUser::OnDestroy() {
   if (TheCollector() == this) TheCollector() = nullptr;
 }
 
-int32_t QvCollectPlayDataFromUser::currentFramePreferredFPS() const { return engine::Application::targetFrameRate(); }
+namespace {
+std::function<int32_t()>& PreferredFpsSource() {
+  static std::function<int32_t()> source;
+  return source;
+}
+}  // namespace
+
+void QvCollectPlayDataFromUser::SetPreferredFpsSource(std::function<int32_t()> source) { PreferredFpsSource() = std::move(source); }
+
+int32_t QvCollectPlayDataFromUser::currentFramePreferredFPS() const {
+  if (const auto& source = PreferredFpsSource()) return source();
+  return engine::Application::targetFrameRate();
+}
 
 void QvCollectPlayDataFromUser::SendDeviceHardwareInfoToEngineAnalytic() {
   const std::map<std::string, std::string> values{

@@ -4,6 +4,7 @@
 // stopped to save the player's network).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -24,9 +25,10 @@ class QvCollectPlayDataFromUser : public engine::MonoBehaviour {
   void SendAverageFpsAndUserGraphicsSettingToEngineAnalytic();
   void Send_StageID_WinLose_BattleRecord_ToEngineAnalytic(const std::string& stageID, bool isVictory, int32_t finalTickCount);
 
-  // The preferred frame rate of the frame being measured (the application's target until the
-  // graphics presets say otherwise).
+  // The preferred frame rate of the frame being measured: the graphics presets' latest frame-rate
+  // decision once the graphics floor installs it, else the application's target.
   int32_t currentFramePreferredFPS() const;
+  static void SetPreferredFpsSource(std::function<int32_t()> source);
 
   std::array<float, 30> TargetFpsReachingPercentageList_30fps{};
   std::array<float, 60> TargetFpsReachingPercentageList_60fps{};

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "data/CB_StoryData.h"
+#include "graphics/scene/QvTransformUtil.h"
 #include "story/player/QvStory_Util.h"
 
 CLIENT_REGISTER_COMPONENT(QvStory_DialogGOManager);
@@ -204,9 +205,7 @@ float QvStory_DialogGOManager::DialogRootLocalYPos() const {
 void QvStory_DialogGOManager::SafeClampedSetDialogRootLocalYPos(float newY) {
   if (!allSpawnedDialogHolder) return;
   const float low = std::min(540.0f - GetAllDialogBoxMaxWorldSpaceHeightSum(), 0.0f);
-  engine::Vector3 p = allSpawnedDialogHolder->transform()->localPosition();
-  p.y = std::clamp(newY, low, 0.0f);
-  allSpawnedDialogHolder->transform()->localPosition(p);
+  QvTransformUtil::EditLocalPos(allSpawnedDialogHolder->transform(), std::nullopt, std::clamp(newY, low, 0.0f));
 }
 
 void QvStory_DialogGOManager::Update() {

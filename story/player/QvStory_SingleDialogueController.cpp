@@ -17,6 +17,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "graphics/scene/QvTransformUtil.h"
 #include "story/player/QvStory_Util.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -34,9 +35,7 @@ float QvStory_DialogBoxAreaSetter::Set(const std::string& allContent, float fixe
   if (engine::Image* body = boxArea.Get())
     if (auto* rect = dynamic_cast<engine::RectTransform*>(body->transform())) rect->sizeDelta({rect->sizeDelta().x, h + boxSizeOffset});
   if (engine::GameObject* area = nextButtonClickAreaTransform.Get()) {
-    engine::Vector3 p = area->transform()->localPosition();
-    p.y = h / 2.0f;
-    area->transform()->localPosition(p);
+    QvTransformUtil::EditLocalPos(area->transform(), std::nullopt, h / 2.0f);
     if (auto* rect = dynamic_cast<engine::RectTransform*>(area->transform())) rect->sizeDelta({rect->sizeDelta().x, h});
   }
   if (engine::GameObject* arrow = nextButtonClickAreaArrowButton.Get()) {
@@ -45,9 +44,7 @@ float QvStory_DialogBoxAreaSetter::Set(const std::string& allContent, float fixe
     arrow->transform()->localPosition(p);
   }
   if (engine::GameObject* root = textRoot.Get()) {
-    engine::Vector3 p = root->transform()->localPosition();
-    p.y = h;
-    root->transform()->localPosition(p);
+    QvTransformUtil::EditLocalPos(root->transform(), std::nullopt, h);
   }
   return h;
 }

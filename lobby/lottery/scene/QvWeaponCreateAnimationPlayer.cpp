@@ -428,6 +428,17 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::runDarkenFadeInOutOnce(float 
     g->CarFinalTintColor = engine::Color(1.0f - to, 1.0f - to, 1.0f - to, 1.0f);
 }
 
+void QvWeaponCreateAnimationPlayer::FrameBufferMSAA(bool on) {
+  if (on == msaa_) return;
+  msaa_ = on;
+  Qv_MSAA_Manager* manager = Qv_MSAA_Manager::Current();
+  if (!manager) return;
+  if (on)
+    manager->TurnOnFrameBufferMSAA();
+  else
+    manager->TurnOffFrameBufferMSAA();
+}
+
 engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess(std::string actionId) {
   SetActive(containerRoot, true);
   {
@@ -853,7 +864,7 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
   // The turn has no hold here: it ends after its first frame.
   float speed = std::max(12.0f - 12.0f * engine::Time::deltaTime(), 1.0f);
   co_yield nullptr;
-  if (allowFrameBufferWrapperMSAA) msaa_ = true;
+  if (allowFrameBufferWrapperMSAA) FrameBufferMSAA(true);
   {
     auto card = extraWeaponViewAnimation(actionId, LobbyCardStep(quality, speed, lobbyTextLocalY),
                                          weaponViewGOLocalTransformParentForLobbyCraft.Get(),
@@ -863,7 +874,7 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess_forCraf
   DestroyObject(weaponRoot);
   SetActive(textBGRoot.Get(), false);
   HideParticles();
-  if (allowFrameBufferWrapperMSAA) msaa_ = false;
+  if (allowFrameBufferWrapperMSAA) FrameBufferMSAA(false);
   ForceTwoPassTransparency(false);
   if (engine::Image* bg = lobbyForgeWeaponBG.Get()) {
     engine::Color clear = bg->color();
@@ -914,7 +925,8 @@ void QvWeaponCreateAnimationPlayer::EarlyExitNow() {
     layer->enabled(false);
   }
   if (auto* g = QvWeaponLotteryGraphicsEffectController::Instance()) g->CarFinalTintColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
-  msaa_ = false;
+  // A reveal cut short in its card step gives the multisampling back.
+  FrameBufferMSAA(false);
   // A forge reveal cut short gives the pre-pass back too, not only one that ends by itself.
   if (lobbyCraftStarted_) ForceTwoPassTransparency(false);
   lobbyCraftStarted_ = false;

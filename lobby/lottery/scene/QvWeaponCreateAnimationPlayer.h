@@ -184,6 +184,8 @@ class QvWeaponCreateAnimationPlayer : public engine::MonoBehaviour {
   void StartFullShowWeaponProcess_forCraftWeaponInLobby(std::string actionId, EWeaponQuality quality);
   void EarlyExitNow();
   bool FrameBufferMSAA() const { return msaa_; }
+  // Frame-buffer multisampling forced on for the forge reveal's card step, and given back once.
+  void FrameBufferMSAA(bool on);
   void SpawnPopOutVFX(int32_t tension, bool spawnPosForLobbyForge, float cameraShakeReduction);
 
   // What the current or last reveal showed, for tests and logs.
