@@ -913,7 +913,7 @@ void StageRun::Frame() {
         // The lobby comes back to the ranking page, which shows the match among the attacks.
         CL_ArenaPvP_RankingPage* ranking = CL_ArenaPvP_RankingPage::Instance();
         if (!ranking || !ranking->Loaded() || !ranking->gameObject()->activeInHierarchy()) return;
-        Say("back on the ranking page: " + std::to_string(ranking->History().size()) + " match(es) in the history" +
+        Say("back on the ranking page: " + std::to_string(ranking->History().size()) + " attack(s) in the history" +
             (ranking->HistoryTexts().empty() ? std::string() : ", the newest: " + ranking->HistoryTexts().front()));
       }
       if (FollowTutorial()) {

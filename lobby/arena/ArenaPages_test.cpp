@@ -659,6 +659,7 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
   EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the panel waits for its button";
   page->currentMode = CL_ArenaPvE_RankingPage::ERankingMode::GuildMode;
   page->ApplyMode();
+  StepFrames(20);  // the guild part comes in by its transition
   engine::Transform* open = page->transform()->Find("Frame/Guild/HaveGuildWarp/MemberScore");
   ASSERT_TRUE(open && open->gameObject()->activeInHierarchy()) << "a player in a guild has the members' button";
   EXPECT_FALSE(page->transform()->Find("Frame/Guild/NoGuildWarp")->gameObject()->activeSelf());
@@ -2198,6 +2199,88 @@ TEST_F(ArenaPagesTest, ATemporaryDefenceOfTheFirstTeamIsSavedWithASkillCardAndTh
     EXPECT_TRUE(unit.XOffset >= -10 && unit.XOffset <= 9 && unit.YOffset >= -10 && unit.YOffset <= 9);
   }
   EXPECT_EQ(saved, team);
+}
+
+// The ranking panel stands on the players' side at every entry and turns to the guild's side by
+// its switch, captions following; the own line shows rank and score only once a defence is saved.
+TEST_F(ArenaPagesTest, TheRankingPanelTurnsBetweenThePlayersAndTheGuildsSide) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    const bool loaded = StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); });
+    StepFrames(20);
+    return loaded;
+  };
+  ASSERT_TRUE(open());
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  auto body = [&](const char* warp) { return page->transform()->Find(std::string("Frame/Ranking/") + warp)->gameObject()->activeSelf(); };
+  auto caption = [](const char* key) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + key); };
+  EXPECT_TRUE(body("PlayerWarp/Body") && body("PlayerResultWarp/Rows"));
+  EXPECT_FALSE(body("GuildWarp/Body") || body("GuildResultWarp/Rows"));
+  EXPECT_EQ(page->RankingPanelTitle->text(), caption("SoloRanking"));
+  EXPECT_EQ(page->SwitchBtnLabel->text(), caption("SwitchGuild"));
+  EXPECT_EQ(page->RankResultLabel->text(), caption("GuildResult"));
+  EXPECT_EQ(page->playerNameLabel->text(), CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName());
+  EXPECT_EQ(page->playerRankLabel->text(), "--") << "no defence saved yet";
+  EXPECT_EQ(page->playerScoreLabel->text(), "--");
+
+  page->SwitchBtn->SimulateClickOnce();
+  StepFrames(20);
+  EXPECT_FALSE(body("PlayerWarp/Body") || body("PlayerResultWarp/Rows"));
+  EXPECT_TRUE(body("GuildWarp/Body") && body("GuildResultWarp/Rows"));
+  EXPECT_EQ(page->RankingPanelTitle->text(), caption("GuildRanking"));
+  EXPECT_EQ(page->SwitchBtnLabel->text(), caption("SwitchSolo"));
+  EXPECT_TRUE(page->NoGuildWarp->activeSelf()) << "the new player is in no guild";
+  EXPECT_FALSE(page->HaveGuildWarp->activeSelf());
+
+  // With a defence saved: the place and the score as whole points, or "---" while it is settled.
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  PVP::PVPDefenseHouse house;
+  house.Units = {{"u1", {}, 0, 0}};
+  auto save = CGlobalManager::Instance()->StartCoroutine(pvp->UpdateDefense(house));
+  ASSERT_TRUE(StepUntil([&] { return save.IsDone(); }));
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(page->currentMode, CL_ArenaPvP_RankingPage::ERankingMode::SoloMode) << "every entry starts on the players' side";
+  EXPECT_TRUE(body("PlayerWarp/Body"));
+  ASSERT_TRUE(page->MyRecord());
+  const auto& record = *page->MyRecord();
+  EXPECT_EQ(page->playerRankLabel->text(), std::to_string(record.Rank));
+  EXPECT_EQ(page->playerScoreLabel->text(), record.Status == PVP::PvpLeaderboardStatus::Ranked
+                                                ? CompositeFormat::Format("{0:N0}", std::floor(record.Score))
+                                                : std::string("---"));
+}
+
+// The wanted boss's solo and guild parts come and go by their own transitions when the switch is
+// pressed, the solo reward table with the solo part.
+TEST_F(ArenaPagesTest, TheWantedBossPagesSwitchTurnsItsSoloAndGuildPartsByTheirTransitions) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(20);
+  ASSERT_TRUE(page->PlayerWarp && page->PlayerResultWarp && page->GuildWarp && page->GuildResultWarp);
+  auto shown = [&](const char* path) { return page->transform()->Find(path)->gameObject()->activeSelf(); };
+  const char* solo[] = {"Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/OwnTeam", "Frame/Rows",
+                        "Frame/Rewards"};
+  for (const char* path : solo) EXPECT_TRUE(shown(path)) << path;
+  EXPECT_FALSE(shown("Frame/Guild"));
+  auto* sw = page->transform()->Find("Frame/Switch")->gameObject()->GetComponent<CUI_UGUIButton>();
+  ASSERT_TRUE(sw);
+  sw->SimulateClickOnce();
+  StepFrames(20);
+  for (const char* path : solo) EXPECT_FALSE(shown(path)) << path;
+  EXPECT_TRUE(shown("Frame/Guild") && shown("Frame/Guild/Rows"));
+  sw->SimulateClickOnce();
+  StepFrames(20);
+  for (const char* path : solo) EXPECT_TRUE(shown(path)) << path;
+  EXPECT_FALSE(shown("Frame/Guild"));
 }
 
 }  // namespace

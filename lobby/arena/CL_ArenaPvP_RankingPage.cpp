@@ -23,6 +23,7 @@
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "publish/kits/CPublishManager.h"
 #include "ui/views/CUnitThumbView.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CB_Database_UnitData.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -173,6 +174,28 @@ void CL_ArenaPvP_RankingPage::Bind() {
   if (root->Find("RewardPanel/Frame/SwitchTable/Text")) TemplateViews::Bind(switchRewardTableText, root, "RewardPanel/Frame/SwitchTable/Text");
   if (root->Find("RewardPanel/Frame/RewardTitle")) TemplateViews::Bind(rewardTitleLabel, root, "RewardPanel/Frame/RewardTitle");
   TemplateViews::BindObject(NoMatchHistory, root, "MatchHistoryPanel/Frame/NoHistory");
+  BindButton(SwitchBtn, "Frame/Ranking/Switch", [](CL_ArenaPvP_RankingPage* p) {
+    p->currentMode = p->currentMode == ERankingMode::SoloMode ? ERankingMode::GuildMode : ERankingMode::SoloMode;
+    p->SwitchRanking();
+  });
+  const auto bind = [root](auto& ref, const char* path) {
+    if (!ref && root->Find(path)) TemplateViews::Bind(ref, root, path);
+  };
+  bind(RankingPanelTitle, "Frame/Ranking/Title");
+  bind(RankResultLabel, "Frame/Ranking/ResultLabel");
+  bind(SwitchBtnLabel, "Frame/Ranking/Switch/Text");
+  bind(playerNameLabel, "Frame/Ranking/PlayerWarp/Body/Name");
+  bind(playerRankLabel, "Frame/Ranking/PlayerWarp/Body/Rank");
+  bind(playerScoreLabel, "Frame/Ranking/PlayerWarp/Body/Score");
+  bind(guildNameLabel, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp/Name");
+  bind(guildRankLabel, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp/Rank");
+  bind(guildScoreLabel, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp/Score");
+  bind(PlayerWarp, "Frame/Ranking/PlayerWarp");
+  bind(PlayerResultWarp, "Frame/Ranking/PlayerResultWarp");
+  bind(GuildWarp, "Frame/Ranking/GuildWarp");
+  bind(GuildResultWarp, "Frame/Ranking/GuildResultWarp");
+  TemplateViews::BindObject(HaveGuildWarp, root, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp");
+  TemplateViews::BindObject(NoGuildWarp, root, "Frame/Ranking/GuildWarp/Body/NoGuildWarp");
   // Each view's title and the button that turns to the other view.
   for (const char* path : {"MatchHistoryPanel/Frame/DefenseTitle", "MatchHistoryPanel/Frame/ShowAttack"})
     if (engine::Transform* t = root->Find(path)) ActiveOnDefense.emplace_back(t->gameObject());
@@ -243,6 +266,23 @@ void CL_ArenaPvP_RankingPage::ShowRewards() {
     if (engine::GameObject* tag = row->currentTag.Get()) tag->SetActive(true);
     break;
   }
+}
+
+void CL_ArenaPvP_RankingPage::SwitchRanking() {
+  Bind();
+  const bool solo = currentMode == ERankingMode::SoloMode;
+  const auto caption = [](const char* key) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + key); };
+  if (engine::Text* t = RankingPanelTitle.Get()) t->text(caption(solo ? "SoloRanking" : "GuildRanking"));
+  if (engine::Text* t = SwitchBtnLabel.Get()) t->text(caption(solo ? "SwitchGuild" : "SwitchSolo"));
+  if (engine::Text* t = RankResultLabel.Get(); t && (solo ? _myRecord.has_value() : _myGuildRank.has_value()))
+    t->text(caption("GuildResult"));
+  if (CUI_Transition* t = PlayerWarp.Get()) t->Show(solo, true);
+  if (CUI_Transition* t = PlayerResultWarp.Get()) t->Show(solo, true);
+  if (CUI_Transition* t = GuildWarp.Get()) t->Show(!solo, true);
+  if (CUI_Transition* t = GuildResultWarp.Get()) t->Show(!solo, true);
+  const bool inGuild = RankingGuildId() != 0;
+  if (engine::GameObject* o = HaveGuildWarp.Get()) o->SetActive(inGuild);
+  if (engine::GameObject* o = NoGuildWarp.Get()) o->SetActive(!inGuild);
 }
 
 void CL_ArenaPvP_RankingPage::SwitchRewardTable() {
@@ -373,6 +413,8 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   engine::Ref<CL_ArenaPvP_RankingPage> self(this);
   loaded_ = false;
   ShowTutorialBox();
+  currentMode = ERankingMode::SoloMode;
+  SwitchRanking();
   CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
   CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
   if (!manager) co_return;
@@ -420,6 +462,7 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   if (!self || self->generation_ != generation) co_return;
   co_yield self->SetupBanList();
   if (!self || self->generation_ != generation) co_return;
+  self->SwitchRanking();
   self->SwitchRewardTable();
   self->ShowDefenseNotice();
   self->loaded_ = true;
@@ -673,6 +716,24 @@ void CL_ArenaPvP_RankingPage::Refresh() {
   }
   ArenaRows::SetText(root, "Frame/MedalRequire", requirement);
   ArenaRows::SetText(root, "Frame/Score", ScoreLine(_myRecord ? &*_myRecord : nullptr, _total));
+  // The ranking panel's own line: rank and score only with both a record and a saved defence.
+  {
+    const auto& held = manager ? manager->MyDefense() : nullptr;
+    std::string rank = "--", score = "--";
+    if (_myRecord && held) {
+      rank = std::to_string(_myRecord->Rank);
+      score = _myRecord->Status != PVP::PvpLeaderboardStatus::Ranked
+                  ? std::string("---")
+                  : CompositeFormat::Format("{0:N0}", std::isfinite(_myRecord->Score) ? std::floor(_myRecord->Score) : 0.0);
+    }
+    CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+    if (engine::Text* t = playerNameLabel.Get())
+      t->text(player && player->AccountInfo() ? player->AccountInfo()->PlayerName() : std::string());
+    if (engine::Text* t = playerRankLabel.Get()) t->text(rank);
+    if (engine::Text* t = playerScoreLabel.Get()) t->text(score);
+    for (auto* label : {guildNameLabel.Get(), guildRankLabel.Get(), guildScoreLabel.Get()})
+      if (label) label->text("--");
+  }
 
   // The defence's places: each unit's name, the rest empty.
   std::vector<std::string> slots;

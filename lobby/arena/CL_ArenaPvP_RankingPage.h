@@ -26,6 +26,7 @@ class CL_ArenaPvP_FieldFormation;
 class CL_ArenaPvP_NextOpponent;
 class CL_ArenaPvP_TopLeaderBoard;
 class IUI_Button;
+class CUI_Transition;
 namespace engine {
 class Text;
 }  // namespace engine
@@ -37,6 +38,10 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   static constexpr const char* kTutorialShownKey = "TutorialShown";
 
   enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
+  // The ranking panel's side; back to the players' at every entry.
+  ERankingMode currentMode = ERankingMode::SoloMode;
+  // The guild's rank item, which the switch reads; the page itself fills none.
+  std::optional<PVP::RankItem> _myGuildRank;
   // The reward table shown; kept while the page lives.
   ERankingMode currentRewardMode = ERankingMode::SoloMode;
   // The history panel shows the attacks, else the defences; kept while the page lives.
@@ -69,6 +74,13 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   engine::Ref<engine::Text> switchRewardTableText;
   engine::Ref<engine::Text> rewardTitleLabel;
   engine::Ref<engine::GameObject> NoMatchHistory;
+  // The ranking panel.
+  engine::Ref<IUI_Button> SwitchBtn;
+  engine::Ref<engine::Text> RankingPanelTitle, SwitchBtnLabel, RankResultLabel;
+  engine::Ref<engine::Text> playerNameLabel, playerRankLabel, playerScoreLabel;
+  engine::Ref<engine::Text> guildNameLabel, guildRankLabel, guildScoreLabel;
+  engine::Ref<CUI_Transition> PlayerWarp, PlayerResultWarp, GuildWarp, GuildResultWarp;
+  engine::Ref<engine::GameObject> HaveGuildWarp, NoGuildWarp;
   std::vector<engine::Ref<engine::GameObject>> ActiveOnDefense;
   std::vector<engine::Ref<engine::GameObject>> ActiveOnAttack;
 
@@ -99,6 +111,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   bool VersionCheck();
   // Reads the season's lowest client build and content patch; a refusal stays for the page's life.
   void CheckVersions(const PVP::PVPSeason& season);
+  // The ranking panel's side of currentMode, with its captions.
+  void SwitchRanking();
   // The reward table of currentRewardMode, with its title and the button naming the other one.
   void SwitchRewardTable();
   // The season's completed defences or attacks of the player, newest end first, once the other
