@@ -2283,4 +2283,50 @@ TEST_F(ArenaPagesTest, TheWantedBossPagesSwitchTurnsItsSoloAndGuildPartsByTheirT
   EXPECT_FALSE(shown("Frame/Guild"));
 }
 
+// The defence's places show the saved units' thumbnails in their order, the places left over
+// their empty marks; before any defence is saved every place is empty.
+TEST_F(ArenaPagesTest, TheDefencePlacesShowTheSavedUnitsThumbnailsAndTheRestEmpty) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    const bool loaded = StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); });
+    StepFrames(5);
+    return loaded;
+  };
+  auto places = [](CL_ArenaPvP_RankingPage* page) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < page->UnitThumbViews.size(); ++i) {
+      CUnitThumbView* thumb = page->UnitThumbViews[i].Get();
+      const bool shown = thumb && thumb->gameObject()->activeSelf() && thumb->UnitData();
+      EXPECT_NE(shown, page->emptyThumbViews[i]->activeSelf()) << "place " << i << ": a unit or the empty mark";
+      EXPECT_FALSE(page->supportIconThumbViews[i]->activeSelf());
+      out.push_back(shown ? thumb->UnitData()->m_id : std::string("-"));
+    }
+    return out;
+  };
+  ASSERT_TRUE(open());
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  ASSERT_EQ(page->UnitThumbViews.size(), CL_ArenaPvP_RankingPage::kDefenseSlots);
+  EXPECT_EQ(places(page), std::vector<std::string>(CL_ArenaPvP_RankingPage::kDefenseSlots, "-"));
+
+  const auto team = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(0);
+  ASSERT_TRUE(team);
+  std::vector<std::string> expected(CL_ArenaPvP_RankingPage::kDefenseSlots, "-");
+  PVP::PVPDefenseHouse house;
+  for (const auto& place : team->Units)
+    if (place && !place->UnitInvId.empty() && house.Units.size() < 2) {
+      expected[house.Units.size()] = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(place->UnitInvId)->UnitId;
+      house.Units.push_back({place->UnitInvId, {}, 0, 0});
+    }
+  ASSERT_EQ(house.Units.size(), 2u);
+  auto err = std::make_shared<std::string>();
+  auto save = CGlobalManager::Instance()->StartCoroutine(CGlobalManager::PVPManager()->UpdateDefense(house, err));
+  ASSERT_TRUE(StepUntil([&] { return save.IsDone(); }));
+  ASSERT_TRUE(err->empty()) << *err;
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(places(page), expected);
+}
+
 }  // namespace

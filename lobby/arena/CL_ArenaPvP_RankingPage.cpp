@@ -3,6 +3,7 @@
 #include "lobby/arena/CL_ArenaPvP_MatchHistoryObject.h"
 #include "lobby/arena/CL_ArenaPvE_SubPanel.h"
 #include "lobby/arena/CL_ArenaPvP_RewardObject.h"
+#include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
 
 #include <algorithm>
 #include <charconv>
@@ -174,6 +175,9 @@ void CL_ArenaPvP_RankingPage::Bind() {
   if (root->Find("RewardPanel/Frame/SwitchTable/Text")) TemplateViews::Bind(switchRewardTableText, root, "RewardPanel/Frame/SwitchTable/Text");
   if (root->Find("RewardPanel/Frame/RewardTitle")) TemplateViews::Bind(rewardTitleLabel, root, "RewardPanel/Frame/RewardTitle");
   TemplateViews::BindObject(NoMatchHistory, root, "MatchHistoryPanel/Frame/NoHistory");
+  if (UnitThumbViews.empty())
+    CL_ArenaPvE_PlayerRankingObject::BindTeam(root, "Frame/Defense/Team", UnitThumbViews, emptyThumbViews,
+                                              supportIconThumbViews);
   BindButton(SwitchBtn, "Frame/Ranking/Switch", [](CL_ArenaPvP_RankingPage* p) {
     p->currentMode = p->currentMode == ERankingMode::SoloMode ? ERankingMode::GuildMode : ERankingMode::SoloMode;
     p->SwitchRanking();
@@ -747,6 +751,35 @@ void CL_ArenaPvP_RankingPage::Refresh() {
     slots.push_back(std::move(text));
   }
   ArenaRows::Fill(root->Find("Frame/Defense/Slots"), slots);
+  // The defence's places as pictures: a unit the player holds in its thumbnail, a place without a
+  // unit empty; a unit the inventory or the unit table lacks leaves its place as it was.
+  for (size_t i = 0; i < UnitThumbViews.size(); ++i) {
+    CUnitThumbView* thumb = UnitThumbViews[i].Get();
+    engine::GameObject* empty = i < emptyThumbViews.size() ? emptyThumbViews[i].Get() : nullptr;
+    engine::GameObject* support = i < supportIconThumbViews.size() ? supportIconThumbViews[i].Get() : nullptr;
+    const PVP::PVPDefenseHouse_Unit* placed =
+        _myRecord && defense && i < defense->DefenseHouse.Units.size() ? &defense->DefenseHouse.Units[i] : nullptr;
+    if (!placed) {
+      if (empty) empty->SetActive(true);
+      if (thumb) thumb->gameObject()->SetActive(false);
+      if (support) support->SetActive(false);
+      continue;
+    }
+    if (support) support->SetActive(false);
+    auto unit = units.GetUnitByInvId(placed->InvId);
+    if (!unit || !thumb) continue;
+    const CUnitLevel level = unit->GetLevel();
+    auto data = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unit->UnitId, &unit->AccessoryIds, &level, true);
+    if (!data) continue;
+    if (empty) empty->SetActive(false);
+    thumb->ShowHappiness(false);
+    thumb->ShowBonus(false);
+    thumb->SetUnitData(std::move(data),
+                       CPlayerInfo::CUnitInventory::CreateFakeUnitRecord(unit->UnitId, level, CPlayerInfo::EOwnership::STRANGER,
+                                                                         &unit->AccessoryIds),
+                       CUnitThumbView::EFrameSize::SMALL);
+    thumb->gameObject()->SetActive(true);
+  }
 
   // The medal tiers and what each needs; those below the player's medal from its first safe line
   // down are dimmed, as nothing is lost below a safe line.

@@ -27,6 +27,7 @@ class CL_ArenaPvP_NextOpponent;
 class CL_ArenaPvP_TopLeaderBoard;
 class IUI_Button;
 class CUI_Transition;
+class CUnitThumbView;
 namespace engine {
 class Text;
 }  // namespace engine
@@ -74,6 +75,9 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   engine::Ref<engine::Text> switchRewardTableText;
   engine::Ref<engine::Text> rewardTitleLabel;
   engine::Ref<engine::GameObject> NoMatchHistory;
+  // The defence's places: a thumbnail, an empty mark and a support mark each.
+  std::vector<engine::Ref<CUnitThumbView>> UnitThumbViews;
+  std::vector<engine::Ref<engine::GameObject>> emptyThumbViews, supportIconThumbViews;
   // The ranking panel.
   engine::Ref<IUI_Button> SwitchBtn;
   engine::Ref<engine::Text> RankingPanelTitle, SwitchBtnLabel, RankResultLabel;
