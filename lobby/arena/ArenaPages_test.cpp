@@ -2329,4 +2329,22 @@ TEST_F(ArenaPagesTest, TheDefencePlacesShowTheSavedUnitsThumbnailsAndTheRestEmpt
   EXPECT_EQ(places(page), expected);
 }
 
+// The ranking page stays hidden while its entry loads what it shows, and comes up once it is in.
+TEST_F(ArenaPagesTest, TheRankingPageStaysHiddenUntilItsEntryHasLoaded) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  CGlobalManager::PVPManager()->SeasonCache.Clear();
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  size_t hiddenFrames = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+    if (!page || !page->gameObject()->activeInHierarchy()) return false;
+    engine::GameObject* frame = page->transform()->Find("Frame")->gameObject();
+    if (page->Loaded()) return frame->activeSelf();
+    EXPECT_FALSE(frame->activeSelf()) << "shown before its entry ended";
+    ++hiddenFrames;
+    return false;
+  }));
+  EXPECT_GT(hiddenFrames, 0u) << "the entry waits for the server";
+}
+
 }  // namespace

@@ -50,6 +50,7 @@
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CUserList.h"
 #include "data/CLocalizationManager.h"
+#include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/views/CUI_PvpMedal.h"
 #include "ui/widgets/CUI_UGUIButton.h"
@@ -78,6 +79,21 @@ std::string RankingMedalText(const std::string& name, int32_t level) {
   if (name.empty()) return "--";
   return CUI_PvpMedal::TierName(name, level);
 }
+
+// The entry's loading box (delayed, so a quick entry never flashes it), closed however the entry ends.
+struct RankingLoadingBox {
+  std::optional<int32_t> id;
+  RankingLoadingBox() {
+    if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+      id = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+  }
+  void Close() {
+    if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr; ui && id)
+      ui->DismissLoadingBox(id);
+    id.reset();
+  }
+  ~RankingLoadingBox() { Close(); }
+};
 
 // The player's guild, which the boards' keys carry also for the players' board.
 int64_t RankingGuildId() {
@@ -416,12 +432,15 @@ void CL_ArenaPvP_RankingPage::OpenTopLeaderBoard() {
 engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   engine::Ref<CL_ArenaPvP_RankingPage> self(this);
   loaded_ = false;
+  // The page stays hidden until what it shows is in.
+  ShowSelf(false);
   ShowTutorialBox();
   currentMode = ERankingMode::SoloMode;
   SwitchRanking();
   CGameServer* server = CGlobalManager::IsInstanceExist() ? CGlobalManager::GameServer() : nullptr;
   CPVPSeasonManager* manager = server ? CGlobalManager::PVPManager() : nullptr;
   if (!manager) co_return;
+  RankingLoadingBox box;
   co_yield manager->LoadAllSeasons();
   if (!self || self->generation_ != generation || !(manager = CGlobalManager::PVPManager())) co_return;
   self->_latestSeason = manager->LatestSeasonId() ? manager->SeasonCache.Get(*manager->LatestSeasonId(), true) : nullptr;
@@ -468,6 +487,12 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   if (!self || self->generation_ != generation) co_return;
   self->SwitchRanking();
   self->SwitchRewardTable();
+  box.Close();
+  // Shown unless a sub page was opened meanwhile.
+  const std::string first = CUI_URL::UrlSeparateFirst(self->Url()).first;
+  self->ShowSelf(first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
+                 first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL &&
+                 self->gameObject()->activeSelf());
   self->ShowDefenseNotice();
   self->loaded_ = true;
 }
