@@ -72,6 +72,13 @@
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_TutorialBox.h"
+#include "lobby/arena/CL_ArenaPvE_SubPanel.h"
+#include "core/text/CompositeFormat.h"
+#include "server/game/PvpStore.h"
+#include "lobby/arena/CL_ArenaPvP_RewardObject.h"
+#include "player/CPlayerInfo_CTeamFormation.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -652,6 +659,7 @@ TEST_F(ArenaPagesTest, TheGuildMemberPanelListsTheMembersBestFirstAndMarksTheMas
   EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the panel waits for its button";
   page->currentMode = CL_ArenaPvE_RankingPage::ERankingMode::GuildMode;
   page->ApplyMode();
+  StepFrames(20);  // the guild part comes in by its transition
   engine::Transform* open = page->transform()->Find("Frame/Guild/HaveGuildWarp/MemberScore");
   ASSERT_TRUE(open && open->gameObject()->activeInHierarchy()) << "a player in a guild has the members' button";
   EXPECT_FALSE(page->transform()->Find("Frame/Guild/NoGuildWarp")->gameObject()->activeSelf());
@@ -1644,8 +1652,12 @@ namespace {
 TEST_F(ArenaPagesTest, AHistoryRowShowsTheMatchFromThePlayersSide) {
   CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
   ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
-  engine::Transform* rows = CL_ArenaPvP_RankingPage::Instance()->transform()->Find("Frame/History/Rows");
+  // The rows stand in the history panel, which the history button opens.
+  CL_ArenaPvP_RankingPage::Instance()->DefenseHistoryButton->SimulateClickOnce();
+  StepFrames(20);
+  engine::Transform* rows = CL_ArenaPvP_RankingPage::Instance()->transform()->Find("MatchHistoryPanel/Frame/Rows");
   ASSERT_TRUE(rows && rows->childCount() > 0);
+  rows->GetChild(0)->gameObject()->SetActive(true);  // the new player has no match: the template row shown
   auto* row = rows->GetChild(0)->gameObject()->GetComponent<CL_ArenaPvP_MatchHistoryObject>();
   ASSERT_TRUE(row && row->resultLabel && row->scoreChangeLabel && row->winStreakCountLabel && row->Medal && row->Win &&
               row->Loss && row->nameLabel && row->TimeEnd);
@@ -1907,6 +1919,432 @@ TEST_F(ArenaPagesTest, TheWantedBossTopBoardLoadsTheTopGuildsMasters) {
   OnServer([&](server::GameDatabase::Transaction& t) {
     t.Prepare("DELETE FROM wanted_boss_fight WHERE guild_id = ?").Bind(1, kGuild).Run();
   });
+}
+
+// The history panel shows the player's completed defences or attacks, newest end first; its
+// buttons turn between the two without asking the server again, and the view chosen stays for the
+// next visit. Defences the player has not seen are told once, in a box.
+TEST_F(ArenaPagesTest, TheHistoryPanelTurnsBetweenDefencesAndAttacksAndTellsUnseenDefencesOnce) {
+  const std::string rival = LogIn(Name() + "_rival");
+  ASSERT_FALSE(rival.empty());
+  const std::string me = LogIn(Name());
+  ASSERT_FALSE(me.empty());
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    struct Row {
+      const std::string& attacker;
+      const std::string& defender;
+      const char* status;
+      const char* result;
+      int64_t endMinutesAgo;
+    };
+    // Two defences (the older lost, the newer won), a finished attack and one still being played.
+    const Row rows[] = {{rival, me, "completed", "win", 120},
+                        {rival, me, "completed", "loss", 60},
+                        {me, rival, "completed", "win", 30},
+                        {me, rival, "playing", "none", 0}};
+    for (const Row& r : rows)
+      t.Prepare("INSERT INTO pvp_match (season_id, attack_player, defense_player, status, result, time_start, time_end,"
+                " defense_house, score_change_milli) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '{}', 0)")
+          .Bind(1, server::PvpStore::kSeason)
+          .Bind(2, std::stoll(r.attacker))
+          .Bind(3, std::stoll(r.defender))
+          .Bind(4, r.status)
+          .Bind(5, r.result)
+          .Bind(6, now - r.endMinutesAgo * 60000 - 60000)
+          .Bind(7, r.endMinutesAgo ? now - r.endMinutesAgo * 60000 : 0)
+          .Run();
+  });
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  pvp->MatchHistoryCache.Clear();
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    return StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); });
+  };
+  ASSERT_TRUE(open());
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+
+  // The two defences the player has not seen: their count and whole score change.
+  CUI_MessageBox* notice = WaitBox<CUI_MessageBox>();
+  ASSERT_NE(notice, nullptr) << "the unseen defences are told";
+  const int64_t change = static_cast<int64_t>(server::PvpStore::kDefenseWinScore - server::PvpStore::kDefenseLossScore);
+  EXPECT_EQ(notice->MessageText(), CompositeFormat::Format(CLocalizationManager::GetString("Lobby.ArenaPvP.DefenseNotificationFormat"),
+                                                           2, change));
+  EXPECT_FALSE(pvp->UncheckedChange.has_value());
+  notice->Yes->SimulateClickOnce();
+  StepFrames(30, 1.0f / 60.0f);
+
+  page->DefenseHistoryButton->SimulateClickOnce();
+  StepFrames(20);
+  const std::string won = CLocalizationManager::GetString("Lobby.ArenaPvP.Win");
+  const std::string lost = CLocalizationManager::GetString("Lobby.ArenaPvP.Loss");
+  auto results = [&] {
+    std::vector<std::string> out;
+    engine::Transform* rows = page->transform()->Find("MatchHistoryPanel/Frame/Rows");
+    for (int32_t i = 0; i < rows->childCount(); ++i)
+      if (rows->GetChild(i)->gameObject()->activeSelf())
+        out.push_back(rows->GetChild(i)->gameObject()->GetComponent<CL_ArenaPvP_MatchHistoryObject>()->resultLabel->text());
+    return out;
+  };
+  auto shows = [&](const char* path) { return page->transform()->Find(path)->gameObject()->activeSelf(); };
+  EXPECT_EQ(results(), (std::vector<std::string>{won, lost})) << "the defences, the newest end first";
+  EXPECT_TRUE(shows("MatchHistoryPanel/Frame/DefenseTitle"));
+  EXPECT_FALSE(shows("MatchHistoryPanel/Frame/AttackTitle"));
+  EXPECT_FALSE(shows("MatchHistoryPanel/Frame/NoHistory"));
+
+  const size_t asked = Asked("UserPVPLeaderboard/API_fetchDefenseHistory") + Asked("UserPVPLeaderboard/API_fetchAttackHistory");
+  page->ToggleMatchTypeBtnAttack->SimulateClickOnce();
+  StepFrames(20);
+  EXPECT_EQ(results(), std::vector<std::string>{won}) << "the finished attack only";
+  EXPECT_TRUE(shows("MatchHistoryPanel/Frame/AttackTitle"));
+  EXPECT_TRUE(shows("MatchHistoryPanel/Frame/ShowDefense"));
+  EXPECT_FALSE(shows("MatchHistoryPanel/Frame/ShowAttack"));
+  EXPECT_EQ(Asked("UserPVPLeaderboard/API_fetchDefenseHistory") + Asked("UserPVPLeaderboard/API_fetchAttackHistory"), asked)
+      << "the cached matches are filtered again";
+
+  // The next visit keeps the attacks and has nothing new to tell.
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  pvp->MatchHistoryCache.Clear();
+  ASSERT_TRUE(open());
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(TopBox<CUI_MessageBox>(), nullptr) << "the notice shows once";
+  EXPECT_TRUE(page->_showAttackMatchHistory);
+  EXPECT_EQ(results(), std::vector<std::string>{won});
+}
+
+// The season's gates: before it starts, the leaderboard and the history are greyed twins that say
+// no season is open; a season asking for a newer client greys the defence and the challenge, whose
+// twins say the client must be updated.
+TEST_F(ArenaPagesTest, TheRankingPagesButtonsGiveWayToGreyTwinsBeforeTheSeasonAndForAnOldClient) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    const bool loaded = StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); });
+    StepFrames(5);
+    return loaded;
+  };
+  ASSERT_TRUE(open());
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  auto shown = [](const engine::Ref<IUI_Button>& b) { return b && b->gameObject()->activeSelf(); };
+  // The running season: every button itself.
+  EXPECT_TRUE(shown(page->ChallengeBtn) && shown(page->SetDefenseBtn) && shown(page->LeaderBoardBtn) &&
+              shown(page->DefenseHistoryButton));
+  EXPECT_FALSE(shown(page->ChallengeBtnDisabled) || shown(page->SetDefenseBtnDisabled) ||
+               shown(page->LeaderBoardBtnDisabled) || shown(page->DefenseHistoryButtonDisabled));
+
+  auto season = page->LatestSeason();
+  ASSERT_TRUE(season);
+  const PVP::Instant start = season->TimeStart;
+  season->TimeStart = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now() + std::chrono::hours(48));
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(shown(page->LeaderBoardBtnDisabled) && shown(page->DefenseHistoryButtonDisabled) &&
+              shown(page->ChallengeBtnDisabled));
+  EXPECT_FALSE(shown(page->LeaderBoardBtn) || shown(page->DefenseHistoryButton) || shown(page->ChallengeBtn));
+  EXPECT_TRUE(shown(page->SetDefenseBtn)) << "a defence can be set before the season";
+  const std::string noSeason = CLocalizationManager::GetString("Lobby.ArenaPvP.NoActivePvpSeason");
+  for (IUI_Button* twin : {page->LeaderBoardBtnDisabled.Get(), page->ChallengeBtnDisabled.Get()}) {
+    twin->SimulateClickOnce();
+    CUI_MessageBox* box = WaitBox<CUI_MessageBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->MessageText(), noSeason);
+    box->Yes->SimulateClickOnce();
+    StepFrames(30, 1.0f / 60.0f);
+  }
+  season->TimeStart = start;
+
+  // A client older than the season's lowest build: the refusal stays for the page's life.
+  if (!season->Param) season->Param = std::make_shared<CSON>();
+  season->Param->SetInt("minAppVersion", 1000000);
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(open());
+  EXPECT_FALSE(page->_clientVersionCanPlay);
+  EXPECT_TRUE(page->_bundleVersionCanPlay);
+  EXPECT_TRUE(shown(page->SetDefenseBtnDisabled) && shown(page->ChallengeBtnDisabled));
+  EXPECT_FALSE(shown(page->SetDefenseBtn) || shown(page->ChallengeBtn));
+  EXPECT_TRUE(shown(page->LeaderBoardBtn)) << "the running season's board stays open";
+  page->SetDefenseBtnDisabled->SimulateClickOnce();
+  CUI_MessageBox* box = WaitBox<CUI_MessageBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->MessageText(), CLocalizationManager::GetString("Server.VersionExpire"));
+  EXPECT_FALSE(page->VersionCheck());
+}
+
+// The reward panel's button turns between the players' and the guilds' tables, each with all the
+// season's tiers; the ban panel shows the units the season keeps out of attacks and defences.
+TEST_F(ArenaPagesTest, TheRewardPanelTurnsToTheGuildsTableAndTheBanPanelShowsTheBannedUnits) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  auto season = page->LatestSeason();
+  ASSERT_TRUE(season && !season->RewardTable.Guild.empty());
+  engine::Transform* root = page->transform();
+  auto shownRows = [&](const char* path) {
+    std::vector<std::string> tiers;
+    engine::Transform* rows = root->Find(path);
+    for (int32_t i = 0; i < rows->childCount(); ++i)
+      if (rows->GetChild(i)->gameObject()->activeSelf())
+        tiers.push_back(rows->GetChild(i)->gameObject()->GetComponent<CL_ArenaPvP_RewardObject>()->tierLabel->text());
+    return tiers;
+  };
+  root->Find("Frame/Rewards/Info")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+  StepFrames(20);
+  EXPECT_TRUE(page->soloRewardWarp->activeSelf());
+  EXPECT_FALSE(page->guildRewardWarp->activeSelf());
+  EXPECT_EQ(page->rewardTitleLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.SoloRewardTitle"));
+  EXPECT_EQ(page->switchRewardTableText->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.GuildReward"));
+
+  page->switchRewardTableBtn->SimulateClickOnce();
+  StepFrames(5);
+  EXPECT_FALSE(page->soloRewardWarp->activeSelf());
+  EXPECT_TRUE(page->guildRewardWarp->activeSelf());
+  EXPECT_EQ(page->rewardTitleLabel->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.GuildRewardTitle"));
+  EXPECT_EQ(page->switchRewardTableText->text(), CLocalizationManager::GetString("Lobby.ArenaPvP.IndividualReward"));
+  const std::string result = CLocalizationManager::GetString("Lobby.ArenaPvE.GuildResult");
+  // The local server's guild tiers: the first, the first three, the better half.
+  EXPECT_EQ(shownRows("RewardPanel/Frame/GuildRows"), (std::vector<std::string>{"1st " + result, "3rd " + result, "50%"}));
+  EXPECT_EQ(shownRows("RewardPanel/Frame/Rows").size(), season->RewardTable.Individual.size()) << "the players' rows kept";
+  page->RewardPanel()->ExitBtn->SimulateClickOnce();
+  StepFrames(20);
+
+  page->BanListBtn->SimulateClickOnce();
+  StepFrames(20);
+  ASSERT_TRUE(root->Find("BanListPanel")->gameObject()->activeSelf());
+  auto banned = [&](const char* path) {
+    std::vector<std::string> ids;
+    engine::Transform* list = root->Find(path);
+    for (int32_t i = 0; i < list->childCount(); ++i)
+      if (auto* thumb = list->GetChild(i)->gameObject()->GetComponent<CUnitThumbView>();
+          thumb && thumb->gameObject()->activeSelf() && thumb->UnitData())
+        ids.push_back(thumb->UnitData()->m_id);
+    return ids;
+  };
+  EXPECT_EQ(banned("BanListPanel/Frame/AttackBans"), season->GetAttackBanList());
+  EXPECT_EQ(banned("BanListPanel/Frame/DefenseBans"), season->GetDefenseBanList());
+  EXPECT_FALSE(root->Find("BanListPanel/Frame/NoAttackBan")->gameObject()->activeSelf());
+  EXPECT_FALSE(root->Find("BanListPanel/Frame/NoDefenseBan")->gameObject()->activeSelf());
+}
+
+// The first visit of the ranking page shows the arena's tutorial pages; once closed, never again.
+TEST_F(ArenaPagesTest, TheArenaTutorialIsShownOnTheFirstVisitOfTheRankingPageOnly) {
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    return StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); });
+  };
+  ASSERT_TRUE(open());
+  CUI_TutorialBox* box = WaitBox<CUI_TutorialBox>();
+  ASSERT_NE(box, nullptr) << "the first visit shows the tutorial";
+  ASSERT_EQ(box->pages().size(), 2u);
+  EXPECT_EQ(box->pages()[0].title, CLocalizationManager::GetString("Lobby.ArenaPvP.TutorialTitle1"));
+  EXPECT_EQ(box->pages()[1].message, CLocalizationManager::GetString("Lobby.ArenaPvP.TutorialContent2"));
+  EXPECT_EQ(box->pages()[0].displayImageId, "UI_ArenaPvPTutorial1");
+  EXPECT_FALSE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup,
+                                            CL_ArenaPvP_RankingPage::kTutorialShownKey, false));
+  engine::Ref<CUI_TutorialBox> shown(box);
+  CGlobalManager::UIUtility()->Back();
+  StepFrames(5, 1.0f / 60.0f);
+  CGlobalManager::UIUtility()->Back();
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_TRUE(!shown || shown->isDismissed());
+  EXPECT_TRUE(CPlayerPrefs::GetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup,
+                                           CL_ArenaPvP_RankingPage::kTutorialShownKey, false));
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(open());
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_EQ(TopBox<CUI_TutorialBox>(), nullptr) << "a closed tutorial is not shown again";
+}
+
+// A defence made of the first team: each unit with a skill card and then its weapons, placed a
+// little off its spot, saved on the server.
+TEST_F(ArenaPagesTest, ATemporaryDefenceOfTheFirstTeamIsSavedWithASkillCardAndTheUnitsWeapons) {
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  auto seasons = CGlobalManager::Instance()->StartCoroutine(pvp->LoadAllSeasons());
+  ASSERT_TRUE(StepUntil([&] { return seasons.IsDone(); }));
+  auto formation = CGlobalManager::PlayerInfo()->TeamFormation();
+  ASSERT_TRUE(formation && formation->GetTeamCount() > 0);
+  const auto first = formation->GetTeam(0);
+  ASSERT_TRUE(first);
+  std::vector<std::string> team;
+  for (const auto& place : first->Units)
+    if (place && !place->UnitInvId.empty()) team.push_back(place->UnitInvId);
+  ASSERT_FALSE(team.empty());
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  auto save = CL_ArenaPvP_RankingPage::Instance()->StartCoroutine(CL_ArenaPvP_RankingPage::Instance()->SetDefenseTemp());
+  ASSERT_TRUE(StepUntil([&] { return save.IsDone(); }));
+  ASSERT_TRUE(pvp->MyDefense());
+  const auto& units = pvp->MyDefense()->DefenseHouse.Units;
+  std::vector<std::string> saved;
+  const auto& inventory = CPlayerInfo::CurrentUnitInventory();
+  for (const auto& unit : units) {
+    saved.push_back(unit.InvId);
+    ASSERT_FALSE(unit.Cards.empty());
+    EXPECT_EQ(unit.Cards[0].Type, PVP::PVPDefenseHouse_UnitCardType::SKILL);
+    EXPECT_EQ(unit.Cards[0].InvId, "");
+    std::vector<std::string> weapons;
+    for (size_t i = 1; i < unit.Cards.size(); ++i) {
+      EXPECT_EQ(unit.Cards[i].Type, PVP::PVPDefenseHouse_UnitCardType::WEAPON);
+      weapons.push_back(unit.Cards[i].InvId);
+    }
+    auto held = inventory.GetUnitByInvId(unit.InvId);
+    ASSERT_TRUE(held) << unit.InvId;
+    EXPECT_EQ(weapons, held->WeaponInvIds);
+    EXPECT_TRUE(unit.XOffset >= -10 && unit.XOffset <= 9 && unit.YOffset >= -10 && unit.YOffset <= 9);
+  }
+  EXPECT_EQ(saved, team);
+}
+
+// The ranking panel stands on the players' side at every entry and turns to the guild's side by
+// its switch, captions following; the own line shows rank and score only once a defence is saved.
+TEST_F(ArenaPagesTest, TheRankingPanelTurnsBetweenThePlayersAndTheGuildsSide) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    const bool loaded = StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); });
+    StepFrames(20);
+    return loaded;
+  };
+  ASSERT_TRUE(open());
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  auto body = [&](const char* warp) { return page->transform()->Find(std::string("Frame/Ranking/") + warp)->gameObject()->activeSelf(); };
+  auto caption = [](const char* key) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + key); };
+  EXPECT_TRUE(body("PlayerWarp/Body") && body("PlayerResultWarp/Rows"));
+  EXPECT_FALSE(body("GuildWarp/Body") || body("GuildResultWarp/Rows"));
+  EXPECT_EQ(page->RankingPanelTitle->text(), caption("SoloRanking"));
+  EXPECT_EQ(page->SwitchBtnLabel->text(), caption("SwitchGuild"));
+  EXPECT_EQ(page->RankResultLabel->text(), caption("GuildResult"));
+  EXPECT_EQ(page->playerNameLabel->text(), CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName());
+  EXPECT_EQ(page->playerRankLabel->text(), "--") << "no defence saved yet";
+  EXPECT_EQ(page->playerScoreLabel->text(), "--");
+
+  page->SwitchBtn->SimulateClickOnce();
+  StepFrames(20);
+  EXPECT_FALSE(body("PlayerWarp/Body") || body("PlayerResultWarp/Rows"));
+  EXPECT_TRUE(body("GuildWarp/Body") && body("GuildResultWarp/Rows"));
+  EXPECT_EQ(page->RankingPanelTitle->text(), caption("GuildRanking"));
+  EXPECT_EQ(page->SwitchBtnLabel->text(), caption("SwitchSolo"));
+  EXPECT_TRUE(page->NoGuildWarp->activeSelf()) << "the new player is in no guild";
+  EXPECT_FALSE(page->HaveGuildWarp->activeSelf());
+
+  // With a defence saved: the place and the score as whole points, or "---" while it is settled.
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  PVP::PVPDefenseHouse house;
+  house.Units = {{"u1", {}, 0, 0}};
+  auto save = CGlobalManager::Instance()->StartCoroutine(pvp->UpdateDefense(house));
+  ASSERT_TRUE(StepUntil([&] { return save.IsDone(); }));
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(page->currentMode, CL_ArenaPvP_RankingPage::ERankingMode::SoloMode) << "every entry starts on the players' side";
+  EXPECT_TRUE(body("PlayerWarp/Body"));
+  ASSERT_TRUE(page->MyRecord());
+  const auto& record = *page->MyRecord();
+  EXPECT_EQ(page->playerRankLabel->text(), std::to_string(record.Rank));
+  EXPECT_EQ(page->playerScoreLabel->text(), record.Status == PVP::PvpLeaderboardStatus::Ranked
+                                                ? CompositeFormat::Format("{0:N0}", std::floor(record.Score))
+                                                : std::string("---"));
+}
+
+// The wanted boss's solo and guild parts come and go by their own transitions when the switch is
+// pressed, the solo reward table with the solo part.
+TEST_F(ArenaPagesTest, TheWantedBossPagesSwitchTurnsItsSoloAndGuildPartsByTheirTransitions) {
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("BossId", static_cast<int32_t>(server::StageDesign::kRunningWantedBoss));
+  CUI_URL::Go("Lobby/Arena/ArenaPvE/RankingPage", cson);
+  CL_ArenaPvE_RankingPage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* arena = manager->getPage("Arena") ? manager->getPage("Arena")->gameObject() : nullptr;
+    page = arena ? arena->GetComponentInChildren<CL_ArenaPvE_RankingPage>(true) : nullptr;
+    return page && page->Loaded();
+  }));
+  StepFrames(20);
+  ASSERT_TRUE(page->PlayerWarp && page->PlayerResultWarp && page->GuildWarp && page->GuildResultWarp);
+  auto shown = [&](const char* path) { return page->transform()->Find(path)->gameObject()->activeSelf(); };
+  const char* solo[] = {"Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/OwnTeam", "Frame/Rows",
+                        "Frame/Rewards"};
+  for (const char* path : solo) EXPECT_TRUE(shown(path)) << path;
+  EXPECT_FALSE(shown("Frame/Guild"));
+  auto* sw = page->transform()->Find("Frame/Switch")->gameObject()->GetComponent<CUI_UGUIButton>();
+  ASSERT_TRUE(sw);
+  sw->SimulateClickOnce();
+  StepFrames(20);
+  for (const char* path : solo) EXPECT_FALSE(shown(path)) << path;
+  EXPECT_TRUE(shown("Frame/Guild") && shown("Frame/Guild/Rows"));
+  sw->SimulateClickOnce();
+  StepFrames(20);
+  for (const char* path : solo) EXPECT_TRUE(shown(path)) << path;
+  EXPECT_FALSE(shown("Frame/Guild"));
+}
+
+// The defence's places show the saved units' thumbnails in their order, the places left over
+// their empty marks; before any defence is saved every place is empty.
+TEST_F(ArenaPagesTest, TheDefencePlacesShowTheSavedUnitsThumbnailsAndTheRestEmpty) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  auto open = [&] {
+    CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+    const bool loaded = StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); });
+    StepFrames(5);
+    return loaded;
+  };
+  auto places = [](CL_ArenaPvP_RankingPage* page) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < page->UnitThumbViews.size(); ++i) {
+      CUnitThumbView* thumb = page->UnitThumbViews[i].Get();
+      const bool shown = thumb && thumb->gameObject()->activeSelf() && thumb->UnitData();
+      EXPECT_NE(shown, page->emptyThumbViews[i]->activeSelf()) << "place " << i << ": a unit or the empty mark";
+      EXPECT_FALSE(page->supportIconThumbViews[i]->activeSelf());
+      out.push_back(shown ? thumb->UnitData()->m_id : std::string("-"));
+    }
+    return out;
+  };
+  ASSERT_TRUE(open());
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  ASSERT_EQ(page->UnitThumbViews.size(), CL_ArenaPvP_RankingPage::kDefenseSlots);
+  EXPECT_EQ(places(page), std::vector<std::string>(CL_ArenaPvP_RankingPage::kDefenseSlots, "-"));
+
+  const auto team = CGlobalManager::PlayerInfo()->TeamFormation()->GetTeam(0);
+  ASSERT_TRUE(team);
+  std::vector<std::string> expected(CL_ArenaPvP_RankingPage::kDefenseSlots, "-");
+  PVP::PVPDefenseHouse house;
+  for (const auto& place : team->Units)
+    if (place && !place->UnitInvId.empty() && house.Units.size() < 2) {
+      expected[house.Units.size()] = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(place->UnitInvId)->UnitId;
+      house.Units.push_back({place->UnitInvId, {}, 0, 0});
+    }
+  ASSERT_EQ(house.Units.size(), 2u);
+  auto err = std::make_shared<std::string>();
+  auto save = CGlobalManager::Instance()->StartCoroutine(CGlobalManager::PVPManager()->UpdateDefense(house, err));
+  ASSERT_TRUE(StepUntil([&] { return save.IsDone(); }));
+  ASSERT_TRUE(err->empty()) << *err;
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(places(page), expected);
+}
+
+// The ranking page stays hidden while its entry loads what it shows, and comes up once it is in.
+TEST_F(ArenaPagesTest, TheRankingPageStaysHiddenUntilItsEntryHasLoaded) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  CGlobalManager::PVPManager()->SeasonCache.Clear();
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  size_t hiddenFrames = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+    if (!page || !page->gameObject()->activeInHierarchy()) return false;
+    engine::GameObject* frame = page->transform()->Find("Frame")->gameObject();
+    if (page->Loaded()) return frame->activeSelf();
+    EXPECT_FALSE(frame->activeSelf()) << "shown before its entry ended";
+    ++hiddenFrames;
+    return false;
+  }));
+  EXPECT_GT(hiddenFrames, 0u) << "the entry waits for the server";
 }
 
 }  // namespace

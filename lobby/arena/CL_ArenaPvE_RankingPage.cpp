@@ -1,5 +1,7 @@
 #include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 
+#include "ui/widgets/CUI_Transition.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -120,11 +122,14 @@ size_t CL_ArenaPvE_RankingPage::GuildRowsStart(const std::vector<CWantedBossEven
 }
 
 void CL_ArenaPvE_RankingPage::ApplyMode() {
+  Bind();
   const bool solo = currentMode == ERankingMode::SoloMode;
-  for (const char* path : {"Frame/PlayerName", "Frame/PlayerRank", "Frame/PlayerScore", "Frame/OwnTeam", "Frame/Rows",
-                           "Frame/Rewards"})
-    PvERankingShown(transform(), path, solo);
-  PvERankingShown(transform(), "Frame/Guild", !solo);
+  if (CUI_Transition* t = PlayerWarp.Get()) t->Show(solo, true);
+  if (CUI_Transition* t = PlayerResultWarp.Get()) t->Show(solo, true);
+  if (CUI_Transition* t = GuildWarp.Get()) t->Show(!solo, true);
+  if (CUI_Transition* t = GuildResultWarp.Get()) t->Show(!solo, true);
+  // The players' reward table; the guilds' one stands in the guild part.
+  PvERankingShown(transform(), "Frame/Rewards", solo);
   // The captions follow the view; the result label names the kind of the view's own result.
   auto text = [](const char* key) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + key); };
   ArenaRows::SetText(transform(), "Frame/RankingTitle", text(solo ? "SoloRanking" : "GuildRanking"));
@@ -223,6 +228,10 @@ void CL_ArenaPvE_RankingPage::Bind() {
   bind(guildMemberPanelFlagRight, "GuildMemberPanel/Frame/FlagRight");
   bind(guildMemberPanelFlagLeft, "GuildMemberPanel/Frame/FlagLeft");
   bind(guildMemberPanelIcon, "GuildMemberPanel/Frame/FlagRight/Icon");
+  bind(PlayerWarp, "Frame/PlayerWarp");
+  bind(PlayerResultWarp, "Frame/PlayerResultWarp");
+  bind(GuildWarp, "Frame/GuildWarp");
+  bind(GuildResultWarp, "Frame/GuildResultWarp");
   if (UnitThumbViews.empty())
     CL_ArenaPvE_PlayerRankingObject::BindTeam(root, "Frame/OwnTeam", UnitThumbViews, emptyThumbViews, supportIconThumbViews);
   if (engine::Transform* t = transform()->Find(CL_ArenaPvE_TopLeaderBoard::URL))

@@ -19,6 +19,7 @@
 #include "ui/popups/CUI_TutorialBox.h"
 
 class CL_ArenaPvE_SubPanel;
+class CUI_Transition;
 class CL_ArenaPvE_TopLeaderBoard;
 class CUI_GuildIcon;
 class CUnitThumbView;
@@ -112,6 +113,8 @@ class CL_ArenaPvE_RankingPage : public CLobbyPageBase {
 
   enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
   ERankingMode currentMode = ERankingMode::SoloMode;
+  // The solo and the guild parts of the page, each shown and hidden by its own transition.
+  engine::Ref<CUI_Transition> PlayerWarp, PlayerResultWarp, GuildWarp, GuildResultWarp;
   // The player's own results, when the boards hold them.
   std::optional<CWantedBossEventManager::LeaderBoardRecord> selfIndividualRecord, selfGuildRecord;
   // Shows the solo or the guild part of the page.

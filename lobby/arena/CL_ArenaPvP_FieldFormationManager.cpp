@@ -501,33 +501,46 @@ CGridVector CL_ArenaPvP_FieldFormationManager::FieldPoint(CGridVector controlPoi
   return controlPoint + CGridVector(fieldOrigin.x, fieldOrigin.y);
 }
 
+namespace {
+
+void AddDefenceDependencies(IAssetDependencyList& list, std::unordered_set<std::string>& needed) {
+  for (EDependencyMode mode : {EDependencyMode::BATTLE, EDependencyMode::PREVIEW})
+    CAssetDependencyUtility::GetAllAssetIds(list, mode, needed);
+}
+
+}  // namespace
+
+void CL_ArenaPvP_FieldFormationManager::AddUnitAssetIds(const PVP::PVPDefenseHouse_Unit& entry,
+                                                         std::unordered_set<std::string>& needed) const {
+  auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(entry.InvId);
+  if (!unit) return;
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  const CUnitLevel level = unit->GetLevel();
+  if (auto data = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unit->UnitId, &unit->AccessoryIds, &level, false, true))
+    AddDefenceDependencies(*data, needed);
+  for (const auto& card : entry.Cards) {
+    if (card.Type != PVP::PVPDefenseHouse_UnitCardType::WEAPON) continue;
+    auto weapon = player && player->WeaponInventory() ? player->WeaponInventory()->GetWeaponByInvId(card.InvId, false) : nullptr;
+    if (!weapon) {
+      CLog::Error("WeaponInventory still does not contain weapon with invId " + card.InvId + "!!!", kArenaFieldLog);
+      continue;
+    }
+    if (auto action = CDatabase::Action().GetData(weapon->ActionId)) AddDefenceDependencies(*action, needed);
+  }
+}
+
+void CL_ArenaPvP_FieldFormationManager::AddStrongholdAssetIds(const std::string& unitId,
+                                                               std::unordered_set<std::string>& needed) {
+  if (auto keep = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unitId, nullptr, nullptr, false))
+    AddDefenceDependencies(*keep, needed);
+}
+
 std::vector<std::string> CL_ArenaPvP_FieldFormationManager::DefenceAssetIds() const {
-  std::unordered_set<std::string> needed;
-  auto add = [&needed](IAssetDependencyList& list) {
-    for (EDependencyMode mode : {EDependencyMode::BATTLE, EDependencyMode::PREVIEW})
-      CAssetDependencyUtility::GetAllAssetIds(list, mode, needed);
-  };
   const CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr;
   if (!control) return {};
-  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
-  for (const auto& entry : control->DefenseUnits) {
-    auto unit = CPlayerInfo::CurrentUnitInventory().GetUnitByInvId(entry.InvId);
-    if (!unit) continue;
-    const CUnitLevel level = unit->GetLevel();
-    if (auto data = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(unit->UnitId, &unit->AccessoryIds, &level, false, true))
-      add(*data);
-    for (const auto& card : entry.Cards) {
-      if (card.Type != PVP::PVPDefenseHouse_UnitCardType::WEAPON) continue;
-      auto weapon = player && player->WeaponInventory() ? player->WeaponInventory()->GetWeaponByInvId(card.InvId, false) : nullptr;
-      if (!weapon) {
-        CLog::Error("WeaponInventory still does not contain weapon with invId " + card.InvId + "!!!", kArenaFieldLog);
-        continue;
-      }
-      if (auto action = CDatabase::Action().GetData(weapon->ActionId)) add(*action);
-    }
-  }
-  if (auto keep = CDatabase::Unit().GetUnitDataWithLevelAndAccessories(control->StrongHoldId(), nullptr, nullptr, false))
-    add(*keep);
+  std::unordered_set<std::string> needed;
+  for (const auto& entry : control->DefenseUnits) AddUnitAssetIds(entry, needed);
+  AddStrongholdAssetIds(control->StrongHoldId(), needed);
   std::vector<std::string> ids(needed.begin(), needed.end());
   std::sort(ids.begin(), ids.end());
   return ids;
@@ -624,6 +637,77 @@ void CL_ArenaPvP_FieldFormationManager::KillUnitObject(int32_t unitId) {
 }
 
 void CL_ArenaPvP_FieldFormationManager::SyncUnits() {
+  CB_Manager* manager = CbManager.Get();
+  const CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr;
+  if (!_shown || !manager || !control || !manager->TrueWorldData()) return;
+  if (_preloading) {
+    _syncAfterPreload = true;
+    return;
+  }
+  // What is new: a swapped stronghold, units not standing yet, and whether one took a leaver's
+  // place. What left goes at once; what comes stands once its assets are in.
+  const bool keepSwapped = _strongHold.first != control->StrongHoldId();
+  if (keepSwapped && _strongHold.second >= 0) {
+    TakeOff(_strongHold.second);
+    _strongHold = {std::string(), -1};
+  }
+  bool leaving = false;
+  for (auto it = _units.begin(); it != _units.end();) {
+    if (!control->GetDefenseUnit(it->first)) {
+      TakeOff(it->second);
+      it = _units.erase(it);
+      leaving = true;
+    } else {
+      ++it;
+    }
+  }
+  std::unordered_set<std::string> needed;
+  bool arriving = false;
+  for (const auto& entry : control->DefenseUnits)
+    if (!_units.count(entry.InvId)) {
+      arriving = true;
+      AddUnitAssetIds(entry, needed);
+    }
+  if (!keepSwapped && !arriving) {
+    SyncUnitsNow();
+    return;
+  }
+  const bool swap = keepSwapped || (leaving && arriving);
+  std::vector<std::string> ids;
+  if (!swap) ids.assign(needed.begin(), needed.end());
+  std::sort(ids.begin(), ids.end());
+  StartCoroutine(PreloadThenSync(swap, std::move(ids)));
+}
+
+engine::IEnumerator CL_ArenaPvP_FieldFormationManager::PreloadThenSync(bool swap, std::vector<std::string> ids) {
+  engine::Ref<CL_ArenaPvP_FieldFormationManager> self(this);
+  _preloading = true;
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  const std::optional<int32_t> box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
+  if (swap) {
+    // A swap starts from an empty cache: what the old unit or keep needed goes unless the rest
+    // of the defence needs it too.
+    CAssetLoader::CleanCache();
+    engine::Resources::UnloadUnusedAssets();
+    ids = DefenceAssetIds();
+  }
+  if (!ids.empty()) co_yield CAssetLoader::LoadAssetsOnCache(std::move(ids), kPreloadAtOnce);
+  // A change made while loading: what the defence needs now and the cache lacks is loaded too.
+  while (self && _syncAfterPreload) {
+    _syncAfterPreload = false;
+    std::vector<std::string> missing;
+    for (std::string& id : DefenceAssetIds())
+      if (!CAssetLoader::IsObjectOnCache(id)) missing.push_back(std::move(id));
+    if (!missing.empty()) co_yield CAssetLoader::LoadAssetsOnCache(std::move(missing), kPreloadAtOnce);
+  }
+  if (CUI_Utility* after = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+    after->DismissLoadingBox(box);
+  if (!self) co_return;
+  _preloading = false;
+  SyncUnitsNow();
+}
+
+void CL_ArenaPvP_FieldFormationManager::SyncUnitsNow() {
   CB_Manager* manager = CbManager.Get();
   const CL_ArenaPvP_FieldFormationControl* control = _control ? _control() : nullptr;
   if (!_shown || !manager || !control || !manager->TrueWorldData()) return;
@@ -765,7 +849,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormationManager::SetUpAndShow(std::string 
       if (!self) co_return;
     }
     _shown = true;
-    SyncUnits();
+    SyncUnitsNow();
     // The battle camera looks at the defence's spawn area.
     if (CB_Camera* camera = CB_Camera::Instance())
       camera->FocusCenterPoint(CGridVector(fieldOrigin.x, fieldOrigin.y).ToVector3(), 6.0f, 0.1f);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "battle/core/CB_Camera.h"
@@ -35,6 +36,9 @@ class CL_ArenaPvP_FieldFormationControl_StrongholdPanel;
 class CL_ArenaPvP_FieldFormationControl_UnitPanel;
 class CUI_Transition;
 class IUI_Button;
+namespace PVP {
+struct PVPDefenseHouse_Unit;
+}  // namespace PVP
 namespace engine {
 class Animator;
 }
@@ -108,8 +112,12 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
 
   // Stands the control's defence on the field: units not yet there are spawned, those there are
   // moved to their places, and those no longer placed are taken off, as is a stronghold that was
-  // swapped for the other one.
+  // swapped for the other one. A newcomer stands once its assets are loaded: an added unit loads
+  // its own; a swap (a replaced unit, a changed stronghold) empties the asset cache, unloads what
+  // nothing uses and loads what the whole defence needs.
   void SyncUnits();
+  // A swap or an added unit is still loading its assets.
+  bool Preloading() const { return _preloading; }
   // The battle unit standing for the placed unit, or -1.
   int32_t BattleUnitOf(const std::string& unitInvId) const;
   int32_t StrongHoldUnit() const { return _strongHold.second; }
@@ -177,6 +185,12 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   // The assets of every placed unit (its unit data with the defence skill, its weapon cards'
   // actions) and of the stronghold, in their battle and preview modes.
   std::vector<std::string> DefenceAssetIds() const;
+  // The same for one placed unit, and for the stronghold.
+  void AddUnitAssetIds(const PVP::PVPDefenseHouse_Unit& entry, std::unordered_set<std::string>& needed) const;
+  static void AddStrongholdAssetIds(const std::string& unitId, std::unordered_set<std::string>& needed);
+  // Stands the control's defence as it is, its assets loaded already.
+  void SyncUnitsNow();
+  engine::IEnumerator PreloadThenSync(bool swap, std::vector<std::string> ids);
   void Restore();
   void PutLobbyViewsAside();
   void ReadFieldPlaces(CB_LevelData& level);
@@ -212,6 +226,8 @@ class CL_ArenaPvP_FieldFormationManager : public CSingleton<CL_ArenaPvP_FieldFor
   std::unordered_map<std::string, int32_t> _units;
   std::pair<std::string, int32_t> _strongHold{std::string(), -1};
   bool _viewControlOn = false;
+  bool _preloading = false;
+  bool _syncAfterPreload = false;
   CGridVector _keepPoint;
   engine::Ref<engine::GameObject> _ownHud;
   bool _pointerWasDown = false;

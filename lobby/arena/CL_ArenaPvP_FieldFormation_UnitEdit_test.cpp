@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetLoader.h"
+#include "engine/app/Resources.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CB_Database_UnitData.h"
@@ -737,6 +739,8 @@ TEST_F(DefenceDeckEditorTest, TheBattleFieldStandsTheDefenceAsBattleUnitsAndFoll
   EXPECT_EQ(battleField->BattleUnitOf(hale->InvId()), -1);
   EXPECT_TRUE(standing(aria->InvId()));
   field->SwitchStrongHold();
+  // The new keep stands once the swap has loaded what the defence needs.
+  ASSERT_TRUE(StepUntil([&] { return !battleField->Preloading(); }));
   EXPECT_NE(battleField->StrongHoldUnit(), keep);
   EXPECT_GE(battleField->StrongHoldUnit(), 0);
   // What left stands in no team, is dead, and its view goes once the battle's queued steps have
@@ -939,6 +943,7 @@ TEST_F(DefenceDeckEditorTest, ATapOnTheStrongholdOpensItsPanelWhoseActionChanges
   EXPECT_TRUE(after == CL_ArenaPvP_FieldFormationControl::kStrongHold1 ||
               after == CL_ArenaPvP_FieldFormationControl::kStrongHold2) << after;
   EXPECT_TRUE(field->Changed());
+  ASSERT_TRUE(StepUntil([&] { return !battleField->Preloading(); }));
   EXPECT_NE(battleField->StrongHoldUnit(), keep);
   EXPECT_GE(battleField->StrongHoldUnit(), 0);
 
@@ -1084,6 +1089,40 @@ TEST_F(DefenceDeckEditorTest, ALightLoadingScreenCoversTheFieldsTakeDownWhichSet
   ASSERT_TRUE(battleAway);
   EXPECT_GE(fieldGone - *battleAway, 1.0f);
   ASSERT_TRUE(StepUntil([&] { return !screen->IsShowing(); }));
+}
+
+// An added unit stands once its own assets are in the asset cache, which keeps what it held; a
+// swap (here the stronghold) empties the cache first and loads what the whole defence needs.
+TEST_F(DefenceDeckEditorTest, AnAddedUnitLoadsItsOwnAssetsFirstAndASwapStartsFromAnEmptyCache) {
+  CL_ArenaPvP_FieldFormationManager* battleField = BattleField();
+  ASSERT_TRUE(battleField);
+  ASSERT_TRUE(StepUntil([&] { return !battleField->Preloading(); }));
+  // A stray: a built-in note no unit of the defence needs, loaded on the cache by someone else.
+  const std::string stray = "StrayNote";
+  std::ofstream(resources_.path() + "/" + stray + ".asset", std::ios::binary)
+      << engine::Resources::Encode(CAssetPackage::ToDataAsset(stray, engine::AssetKind::Text, "kept until a swap"));
+  auto load = CGlobalManager::Instance()->StartCoroutine(CAssetLoader::LoadOnCache(stray));
+  ASSERT_TRUE(StepUntil([&] { return load.IsDone(); }));
+  ASSERT_TRUE(CAssetLoader::IsObjectOnCache(stray));
+
+  ASSERT_TRUE(field->RemoveUnit(hale->InvId()));
+  battleField->SyncUnits();
+  EXPECT_FALSE(battleField->Preloading()) << "a unit leaving loads nothing";
+  ASSERT_TRUE(field->PlaceUnit(hale->InvId()));
+  battleField->SyncUnits();
+  EXPECT_TRUE(battleField->Preloading());
+  EXPECT_EQ(battleField->BattleUnitOf(hale->InvId()), -1) << "not before its assets are in";
+  ASSERT_TRUE(StepUntil([&] { return !battleField->Preloading(); }));
+  EXPECT_GE(battleField->BattleUnitOf(hale->InvId()), 0);
+  EXPECT_TRUE(CAssetLoader::IsObjectOnCache(stray)) << "an added unit empties nothing";
+
+  const int32_t keep = battleField->StrongHoldUnit();
+  field->SwitchStrongHold();
+  EXPECT_TRUE(battleField->Preloading());
+  ASSERT_TRUE(StepUntil([&] { return !battleField->Preloading(); }));
+  EXPECT_FALSE(CAssetLoader::IsObjectOnCache(stray)) << "the swap started from an empty cache";
+  EXPECT_NE(battleField->StrongHoldUnit(), keep);
+  EXPECT_GE(battleField->StrongHoldUnit(), 0);
 }
 
 }  // namespace

@@ -74,10 +74,13 @@ Json SeasonJson(const std::string& id, int64_t start, int64_t end, const char* s
               {"levelId", StageDesign::kArenaLevel},
               {"status", status},
               {"reward", PvpStore::RewardTable()},
+              // The lowest client build and content patch the season is played with: any.
               {"param",
                {{"round", round},
                 {"attackBanList", PvpStore::AttackBanList()},
-                {"defenseBanList", PvpStore::DefenseBanList()}}},
+                {"defenseBanList", PvpStore::DefenseBanList()},
+                {"minAppVersion", 0},
+                {"minBundleVersion", 0}}},
               {"availability", true}};
 }
 

@@ -161,6 +161,8 @@ struct RewardTier {
 };
 constexpr RewardTier kRewardTiers[] = {{"1", 500, 20000},    {"10", 300, 10000},      {"10%", 200, 6000},
                                        {"gold_1", 120, 4000}, {"silver_1", 80, 2500}, {"bronze_1", 40, 1000}};
+// The guild board's tiers: a place, or a share of the guilds.
+constexpr RewardTier kGuildRewardTiers[] = {{"1", 300, 15000}, {"3", 200, 8000}, {"50%", 100, 3000}};
 
 Json RewardItems(const RewardTier& tier) {
   return Json::array({{{"itemId", "_Item_Crystal"}, {"type", "item"}, {"quantity", tier.crystals}},
@@ -177,16 +179,19 @@ Json PvpStore::MedalJson(double score) {
 }
 
 Json PvpStore::RewardTable() {
-  Json individual = Json::array();
-  for (const RewardTier& tier : kRewardTiers) {
-    Json items = Json::array();
-    for (Json item : RewardItems(tier)) {
-      item["invId"] = 0;
-      items.push_back(std::move(item));
+  const auto table = [](const auto& tiers) {
+    Json out = Json::array();
+    for (const RewardTier& tier : tiers) {
+      Json items = Json::array();
+      for (Json item : RewardItems(tier)) {
+        item["invId"] = 0;
+        items.push_back(std::move(item));
+      }
+      out.push_back({{"tier", tier.tier}, {"reward", {{"exp", 0}, {"items", std::move(items)}, {"units", Json::array()}}}});
     }
-    individual.push_back({{"tier", tier.tier}, {"reward", {{"exp", 0}, {"items", std::move(items)}, {"units", Json::array()}}}});
-  }
-  return Json{{"individual", std::move(individual)}, {"guild", Json::array()}};
+    return out;
+  };
+  return Json{{"individual", table(kRewardTiers)}, {"guild", table(kGuildRewardTiers)}};
 }
 
 std::string PvpStore::RewardTierOf(int64_t rank, int64_t players, double score) {
