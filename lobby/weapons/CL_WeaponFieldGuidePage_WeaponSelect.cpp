@@ -10,6 +10,7 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/weapons/WeaponListControls.h"
+#include "ui/views/CB_WeaponView.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -38,6 +39,15 @@ void CL_WeaponFieldGuidePage_WeaponItem::SetUp(CL_WeaponFieldGuidePage_WeaponSel
   card->SetActive(entry.has_value());
   if (!entry || !entry->ActionData || !entry->ActionData->m_desc) return;
   const WeaponData& e = *entry;
+  if (!WeaponView)
+    if (engine::Transform* view = card->transform()->Find("WeaponView"))
+      WeaponView = engine::Ref<CB_WeaponView>(view->gameObject()->GetComponent<CB_WeaponView>());
+  // The card of the weapon at its quality, its icon only once obtained, without the quality mark.
+  if (CB_WeaponView* view = WeaponView.Get()) {
+    view->GeneralSet(e.ActionData, e.Quality, e.Obtained);
+    view->ShowWeaponQuality(false);
+    view->SetActiveMode(e.Count > 0);
+  }
   const std::string name = e.ActionData->m_name();
   WeaponPageRows::SetText(card, "Name", e.Obtained ? (name.empty() ? e.ActionData->m_desc->m_id : name)
                                                    : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));

@@ -21,6 +21,7 @@
 #include "lobby/weapons/WeaponPageRows.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 
+class CB_WeaponView;
 class CUI_SpriteAtlasCache;
 class CL_WeaponFieldGuidePage_WeaponSelect;
 class IUI_Button;
@@ -40,6 +41,8 @@ class CL_WeaponFieldGuidePage_WeaponItem : public engine::MonoBehaviour {
   static constexpr const char* kUnknownSpritePrefix = "_wicon_unknown_R";
   std::string WeaponImageUnknownSpriteNamePrefix = kUnknownSpritePrefix;
   static std::string UnknownSpriteName(const std::string& prefix, int32_t rarity) { return prefix + std::to_string(rarity); }
+  // The card's weapon view ("WeaponView" below the card when not set).
+  engine::Ref<CB_WeaponView> WeaponView;
 
   // Draws the entry (or nothing) and remembers the list its press goes to.
   void SetUp(CL_WeaponFieldGuidePage_WeaponSelect* list, const std::optional<WeaponData>& entry);

@@ -364,7 +364,14 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     }
     EXPECT_EQ(lit, entries[i].ActionData->m_desc->m_rarity) << entries[i].ActionData->m_desc->m_id;
   }
-  // Each card is an item of the list; held, it grows to 1.2 in a tenth of a second, let go, back.
+  // Each card is an item of the list with its weapon's card view; held, it grows to 1.2 in a
+  // tenth of a second, let go, back.
+  for (size_t i = 0; i < entries.size() && i < guide->List()->WeaponList().Rows().Rows().size(); ++i) {
+    auto* item = guide->List()->WeaponList().Rows().Rows()[i]->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>();
+    ASSERT_TRUE(item && item->WeaponView) << i;
+    EXPECT_EQ(item->WeaponView->ActionId(), entries[i].ActionData->m_desc->m_id);
+    EXPECT_FALSE(item->WeaponView->IsWeaponQualityShown());
+  }
   ASSERT_NE(card(true)->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>(), nullptr);
   card(true)->CallOnDown();
   StepSeconds(0.2);
