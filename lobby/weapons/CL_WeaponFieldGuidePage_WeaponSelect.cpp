@@ -16,6 +16,36 @@
 
 CLIENT_REGISTER_COMPONENT(CL_WeaponFieldGuidePage_WeaponSelect);
 CLIENT_REGISTER_COMPONENT(CL_WeaponFieldGuidePage_WeaponItem);
+CLIENT_REGISTER_COMPONENT(CL_WeaponFieldGuidePage_WeaponFilter);
+
+// ---- the filter panel ----
+
+CL_WeaponFieldGuidePage_WeaponFilter* CL_WeaponFieldGuidePage_WeaponFilter::AttachTo(CL_WeaponFieldGuidePage_WeaponSelect* list) {
+  if (!list) return nullptr;
+  engine::Transform* holder = list->transform();
+  CL_WeaponFieldGuidePage_WeaponFilter* filter = nullptr;
+  if (engine::Transform* made = holder->Find("Filter")) filter = made->gameObject()->GetComponent<CL_WeaponFieldGuidePage_WeaponFilter>();
+  if (!filter) {
+    // The panel's template carries the shared class; the list's panel is this one, bound anew.
+    CWeaponSelectPage_WeaponFilter* shared = CWeaponSelectPage_WeaponFilter::AttachTo(holder);
+    if (!shared) return nullptr;
+    engine::GameObject* go = shared->gameObject();
+    engine::Object::DestroyImmediate(shared);
+    filter = go->AddComponent<CL_WeaponFieldGuidePage_WeaponFilter>();
+  }
+  filter->FGWeaponSelectPage = engine::Ref<CL_WeaponFieldGuidePage_WeaponSelect>(list);
+  engine::Ref<CL_WeaponFieldGuidePage_WeaponSelect> owner(list);
+  filter->OnFilterChanged = [owner] {
+    if (auto* l = owner.Get()) l->DoFilter();
+  };
+  filter->OnDefaultPressed = [owner] {
+    if (auto* l = owner.Get()) l->ApplyDefaultFilter();
+  };
+  filter->OnFinishPressed = [owner] {
+    if (auto* l = owner.Get()) l->FilterActive(false);
+  };
+  return filter;
+}
 
 // ---- the card ----
 
@@ -114,7 +144,7 @@ void CL_WeaponFieldGuidePage_WeaponSelect::Bind() {
   auto button = [this](const char* path, std::function<void()> action) {
     WeaponListControls::OnPress(transform(), path, std::move(action), subscriptions_);
   };
-  WeaponListControls::AttachFilter(*this, filter_);
+  filter_ = engine::Ref<CWeaponSelectPage_WeaponFilter>(CL_WeaponFieldGuidePage_WeaponFilter::AttachTo(this));
   button("FilterBtn", [this] { FilterActive(!isFilterOpen_); });
   button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
   button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });

@@ -29,6 +29,15 @@ namespace engine {
 class InputField;
 }  // namespace engine
 
+// The filter panel as the field guide's list holds it: its changes filter that list again, its
+// default button resets it and its finish button closes it.
+class CL_WeaponFieldGuidePage_WeaponFilter : public CWeaponSelectPage_WeaponFilter {
+ public:
+  engine::Ref<CL_WeaponFieldGuidePage_WeaponSelect> FGWeaponSelectPage;
+  // The panel put on the list's object (the shared panel's template, taken over by this class).
+  static CL_WeaponFieldGuidePage_WeaponFilter* AttachTo(CL_WeaponFieldGuidePage_WeaponSelect* list);
+};
+
 // One card of the list.
 class CL_WeaponFieldGuidePage_WeaponItem : public engine::MonoBehaviour {
  public:

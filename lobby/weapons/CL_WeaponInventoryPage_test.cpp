@@ -631,6 +631,9 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideFiltersByWeaponTypeButNotByQualit
   }));
   Filter* f = guide->List()->WeaponFilter();
   ASSERT_NE(f, nullptr);
+  auto* own = dynamic_cast<CL_WeaponFieldGuidePage_WeaponFilter*>(f);
+  ASSERT_NE(own, nullptr) << "the guide's list holds the guide's filter panel";
+  EXPECT_EQ(own->FGWeaponSelectPage.Get(), guide->List());
   guide->transform()->Find("FilterBtn")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(2);
   ASSERT_TRUE(f->Showing());
