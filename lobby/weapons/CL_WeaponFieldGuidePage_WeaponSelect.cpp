@@ -95,6 +95,8 @@ void CL_WeaponFieldGuidePage_WeaponItem::SetUp(CL_WeaponFieldGuidePage_WeaponSel
     assigner->AtlasCache = list->UnknownSprites();
     assigner->SetSpriteByName(UnknownSpriteName(WeaponImageUnknownSpriteNamePrefix, e.ActionData->m_desc->m_rarity));
   }
+  // A card settles at its own size a tenth of a second after it is dealt.
+  ScaleTo(1.0f);
   // An unobtained weapon's frame and base are greyed.
   WeaponPageRows::SetColor(card, ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.6f, 0.6f, 0.6f, 1.0f));
 }
@@ -214,7 +216,6 @@ void CL_WeaponFieldGuidePage_WeaponSelect::ClearSearchInput() {
 
 void CL_WeaponFieldGuidePage_WeaponSelect::DoFilter() {
   weapons_ = Search(GetFilteredWeaponData(origin_), searchKeyword_);
-  if (engine::Transform* none = transform()->Find("NoResult")) none->gameObject()->SetActive(weapons_.empty());
   SetPageNumber(pageNumber_);
 }
 
@@ -236,6 +237,8 @@ void CL_WeaponFieldGuidePage_WeaponSelect::SetPageNumber(int32_t n) {
   const auto items = list_.SetItemCount(std::clamp(count - first, 0, PAGE_ITEM_COUNT));
   for (size_t i = 0; i < items.size(); ++i) items[i]->SetUp(this, weapons_[static_cast<size_t>(first) + i]);
   WeaponListControls::ShowPageControls(transform(), pageNumber_, LastPage(count));
+  if (engine::Transform* none = transform()->Find("NoResult")) none->gameObject()->SetActive(weapons_.empty());
+  if (engine::GameObject* layer = TargetedHolderLayer.Get()) layer->SetActive(!weapons_.empty());
 }
 
 void CL_WeaponFieldGuidePage_WeaponSelect::WeaponItem_OnClick(CL_WeaponFieldGuidePage_WeaponItem* item) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/CB_ActionData.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/tween/Tween.h"
@@ -95,6 +96,10 @@ class CL_WeaponFieldGuidePage_WeaponSelect : public engine::MonoBehaviour {
   static constexpr int32_t kCardsPerLine = 7;
   // The atlas of the unknown weapons' sprites and of the rarity stars.
   static constexpr const char* kSpriteAtlas = "common";
+
+  // The layer that holds the page's cards: active exactly while the list has an entry.
+  engine::Ref<engine::GameObject> TargetedHolderLayer;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_WeaponFieldGuidePage_WeaponSelect, TargetedHolderLayer)}; }
 
   struct SetUpParam {
     std::vector<WeaponData> Weapons;

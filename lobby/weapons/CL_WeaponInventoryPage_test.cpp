@@ -439,7 +439,10 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   EXPECT_TRUE(guide->List()->GetCurrentDisplayingWeaponData().empty());
   EXPECT_TRUE(guide->transform()->Find("NoResult")->gameObject()->activeSelf());
   EXPECT_TRUE(guide->List()->WeaponList().Rows().Rows().empty());
+  ASSERT_TRUE(guide->List()->TargetedHolderLayer);
+  EXPECT_FALSE(guide->List()->TargetedHolderLayer->activeSelf()) << "no cards, no card layer";
   input->text("");
+  EXPECT_TRUE(guide->List()->TargetedHolderLayer->activeSelf());
   EXPECT_EQ(guide->List()->GetCurrentDisplayingWeaponData().size(), all);
   const std::string first = guide->List()->GetCurrentDisplayingWeaponData().front().ActionData->m_name();
   ASSERT_FALSE(first.empty());
