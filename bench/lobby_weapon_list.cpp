@@ -1,7 +1,7 @@
-// The weapon inventory's list work over 2,000 weapon copies, as the page does it when its list is
-// opened or its filter changes: the copies stacked by weapon and quality, the one-card-per-copy
-// list beside it, the filter's choices (two qualities, ordered by rarity) applied and sorted, and
-// the last page's 15 cards taken; once filtering the stacks, once the cards of every copy. One pass must stay under 2 ms; the mean and the longest pass
+// The weapon inventory's list work over 2,000 weapon copies, as the shared weapon list does it when
+// the inventory hands them over or its filter changes: the copies stacked by weapon (or not), the
+// filter's choices (two qualities, ordered by rarity) applied and sorted, and the last page's 15
+// cards taken; once filtering the stacks, once the cards of every copy. One pass must stay under 2 ms; the mean and the longest pass
 // are the counters, and a pass over the bound, or one that lists nothing, is reported as an error.
 // Beside it: the inventory page's build of the player's 2,000 copies, walked in 15 ms slices,
 // under 30 ms in all; and the field guide's catalogue of 1,000 weapon rows, under 30 ms.
@@ -22,12 +22,14 @@
 #include "engine/object/GameObject.h"
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
+#include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
 
 namespace {
 
 using InventoryPage = CL_WeaponInventoryPage;
+using WeaponList = CWeaponSelectPage;
 using Filter = CWeaponSelectPage_WeaponFilter;
 
 void BM_WeaponListOf2000Copies(benchmark::State& state) {
@@ -47,14 +49,14 @@ void BM_WeaponListOf2000Copies(benchmark::State& state) {
     return;
   }
   // 2,000 copies spread over the sample's weapons and the five qualities.
-  std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>> weapons;
+  std::vector<WeaponList::WeaponData> weapons;
   for (int i = 0; i < 2000; ++i) {
-    auto w = std::make_shared<CPlayerInfo::CWeaponInventory::WeaponConcrete>();
-    w->_InvId = "w" + std::to_string(i);
-    w->ActionId = weaponIds[static_cast<size_t>(i) % weaponIds.size()];
-    w->WeaponQuality = static_cast<EWeaponQuality>((i / static_cast<int>(weaponIds.size())) % 5);
-    weapons.push_back(std::move(w));
+    const std::string& id = weaponIds[static_cast<size_t>(i) % weaponIds.size()];
+    weapons.push_back(WeaponList::WeaponData{"w" + std::to_string(i), CDatabase::Action().GetData(id),
+                                             static_cast<EWeaponQuality>((i / static_cast<int>(weaponIds.size())) % 5), 1});
   }
+  WeaponList::FilterUse use;
+  use.WeaponType = true;
 
   engine::GameObject* holder = engine::GameObject::Create("WeaponListBench");
   Filter* filter = Filter::AttachTo(holder->transform());
@@ -75,13 +77,12 @@ void BM_WeaponListOf2000Copies(benchmark::State& state) {
   size_t shownCount = 0, pageCards = 0;
   for (auto _ : state) {
     const auto t0 = benchworld::Clock::now();
-    std::vector<InventoryPage::Stack> stacks = InventoryPage::StackWeapons(weapons);
-    std::vector<InventoryPage::Stack> copies = InventoryPage::Unstacked(stacks);
-    std::vector<InventoryPage::Stack> shown = InventoryPage::FilterStacks(filter, stacked ? stacks : copies);
-    const int32_t last = InventoryPage::LastPage(static_cast<int32_t>(shown.size()));
-    const size_t from = static_cast<size_t>(last) * InventoryPage::PAGE_ITEM_COUNT;
-    std::vector<InventoryPage::Stack> page(shown.begin() + static_cast<std::ptrdiff_t>(std::min(from, shown.size())),
-                                           shown.begin() + static_cast<std::ptrdiff_t>(std::min(from + InventoryPage::PAGE_ITEM_COUNT, shown.size())));
+    std::vector<WeaponList::WeaponData> copies = stacked ? WeaponList::StackWeaponData(weapons) : weapons;
+    std::vector<WeaponList::WeaponData> shown = WeaponList::FilterAndSort(*filter, copies, use);
+    const int32_t last = std::max(0, (static_cast<int32_t>(shown.size()) - 1) / WeaponList::PAGE_ITEM_COUNT);
+    const size_t from = static_cast<size_t>(last) * WeaponList::PAGE_ITEM_COUNT;
+    std::vector<WeaponList::WeaponData> page(shown.begin() + static_cast<std::ptrdiff_t>(std::min(from, shown.size())),
+                                             shown.begin() + static_cast<std::ptrdiff_t>(std::min(from + WeaponList::PAGE_ITEM_COUNT, shown.size())));
     const double ms = benchworld::Ms(benchworld::Clock::now() - t0);
     totalMs += ms;
     worstMs = std::max(worstMs, ms);
@@ -133,13 +134,12 @@ void BM_WeaponInventoryBuildOf2000Copies(benchmark::State& state) {
   double worst = 0, slowest = 0;
   size_t collected = 0, cards = 0;
   for (auto _ : state) {
-    auto weapons = std::make_shared<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>>();
+    auto weapons = std::make_shared<std::vector<WeaponList::WeaponData>>();
     const auto t0 = benchworld::Clock::now();
     double walkMs = 0;
     worst = std::max(worst, world.Run(InventoryPage::CollectWeapons(std::make_shared<engine::FrameBudget>(InventoryPage::kBuildSlice), weapons), &walkMs));
-    // The page's list from the walk: stacked, and one card per copy.
-    std::vector<InventoryPage::Stack> stacks = InventoryPage::StackWeapons(*weapons);
-    std::vector<InventoryPage::Stack> copies = InventoryPage::Unstacked(stacks);
+    // The shared list's stacking of what the walk hands it.
+    std::vector<WeaponList::WeaponData> copies = WeaponList::StackWeaponData(*weapons);
     slowest = std::max(slowest, benchworld::Ms(benchworld::Clock::now() - t0));
     collected = weapons->size();
     cards = copies.size();
@@ -181,7 +181,7 @@ void BM_WeaponFieldGuideCatalogueOf1000(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = benchworld::Clock::now();
     auto catalogue = CL_WeaponFieldGuidePage::Catalogue(rows, [&](const std::string& id) { return owned.count(id) > 0; });
-    auto shown = CL_WeaponFieldGuidePage::FilterEntries(nullptr, catalogue);
+    auto shown = CL_WeaponFieldGuidePage_WeaponSelect::FilterEntries(nullptr, catalogue);
     const double ms = benchworld::Ms(benchworld::Clock::now() - t0);
     totalMs += ms;
     worstMs = std::max(worstMs, ms);

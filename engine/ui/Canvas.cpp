@@ -29,6 +29,7 @@ Canvas::Canvas(const Canvas& other)
       worldCamera_(other.worldCamera_),
       scaleFactor_(other.scaleFactor_),
       sortingOrder_(other.sortingOrder_),
+      overrideSorting_(other.overrideSorting_),
       serial_(++g_serial) {
   All().push_back(this);
 }
@@ -40,6 +41,13 @@ bool Canvas::isRootCanvas() const {
   for (Transform* t = go->transform()->parent(); t; t = t->parent())
     if (t->gameObject()->GetComponent<Canvas>()) return false;
   return true;
+}
+
+float Canvas::scaleFactor() const {
+  GameObject* go = gameObject();
+  for (Transform* t = go ? go->transform()->parent() : nullptr; t; t = t->parent())
+    if (const Canvas* above = t->gameObject()->GetComponent<Canvas>(); above && above->isRootCanvas()) return above->scaleFactor_;
+  return scaleFactor_;
 }
 
 void Canvas::Relayout() {

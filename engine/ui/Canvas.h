@@ -28,11 +28,18 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   void renderMode(RenderMode mode) { renderMode_ = mode; }
   Camera* worldCamera() const { return worldCamera_.Get(); }
   void worldCamera(Camera* camera) { worldCamera_ = camera; }
-  float scaleFactor() const { return scaleFactor_; }
+  // A canvas inside another one takes its root's scale, as its elements are laid out in the root's
+  // units.
+  float scaleFactor() const;
   void scaleFactor(float value) { scaleFactor_ = value; }
   // Canvases of a higher order are drawn over and hit before those of a lower one.
   int32_t sortingOrder() const { return sortingOrder_; }
   void sortingOrder(int32_t value) { sortingOrder_ = value; }
+  // A canvas inside another one draws in its root's order unless it overrides the sorting: then
+  // its elements draw after those of its root canvas whose order is lower than its own, so a
+  // panel can be raised over a later sibling (a shared page laid over it) by its order alone.
+  bool overrideSorting() const { return overrideSorting_; }
+  void overrideSorting(bool value) { overrideSorting_ = value; }
   // True when no canvas is above this one in the hierarchy.
   bool isRootCanvas() const;
 
@@ -61,7 +68,8 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(Canvas, renderMode_).Key("renderMode"),
                       CLIENT_FIELD(Canvas, worldCamera_).Key("worldCamera"),
-                      CLIENT_FIELD(Canvas, sortingOrder_).Key("sortingOrder")};
+                      CLIENT_FIELD(Canvas, sortingOrder_).Key("sortingOrder"),
+                      CLIENT_FIELD(Canvas, overrideSorting_).Key("overrideSorting")};
   }
 
  private:
@@ -69,6 +77,7 @@ class Canvas : public Cloneable<Canvas, Behaviour> {
   Ref<Camera> worldCamera_;
   float scaleFactor_ = 1.0f;
   int32_t sortingOrder_ = 0;
+  bool overrideSorting_ = false;
   uint64_t serial_ = 0;
   std::vector<UIElement> elements_;
   bool layoutStale_ = false;

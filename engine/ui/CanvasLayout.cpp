@@ -212,25 +212,45 @@ void CanvasLayout::PrepareRoot(Canvas& canvas) {
 
 namespace {
 
-// Elements under an enabled sorting override move after the others, lower orders first; each
-// group keeps its own drawing order.
+// Elements under an enabled sorting override, or under a nested canvas that overrides its sorting
+// with an order above its root canvas's, move after the others, lower orders first; each group
+// keeps its own drawing order. The nearest such object above an element decides.
 void LiftOverriddenElements(GameObject* canvasObject, std::vector<UIElement>& out) {
-  if (SortingOverride::liveCount() == 0 || out.empty()) return;
-  std::vector<std::pair<const SortingOverride*, size_t>> lifted;
+  if (out.empty()) return;
+  const Canvas* rootCanvas = canvasObject ? canvasObject->GetComponent<Canvas>() : nullptr;
+  const int32_t rootOrder = rootCanvas ? rootCanvas->sortingOrder() : 0;
+  auto raisingCanvas = [&](GameObject* go) -> const Canvas* {
+    if (go == canvasObject) return nullptr;
+    const Canvas* c = go->GetComponent<Canvas>();
+    return c && c->isActiveAndEnabled() && c->overrideSorting() && c->sortingOrder() > rootOrder ? c : nullptr;
+  };
+  bool anyCanvas = false;
+  if (SortingOverride::liveCount() == 0) {
+    for (const UIElement& e : out)
+      if (e.gameObject && raisingCanvas(e.gameObject)) {
+        anyCanvas = true;
+        break;
+      }
+    if (!anyCanvas) return;
+  }
+  std::vector<std::pair<int32_t, size_t>> lifted;
   for (size_t i = 0; i < out.size(); ++i) {
-    const SortingOverride* found = nullptr;
+    std::optional<int32_t> found;
     for (Transform* t = out[i].gameObject ? out[i].gameObject->transform() : nullptr; t; t = t->parent()) {
       if (auto* o = t->gameObject()->GetComponent<SortingOverride>(); o && o->isActiveAndEnabled()) {
-        found = o;
+        found = o->sortingOrder();
+        break;
+      }
+      if (const Canvas* c = raisingCanvas(t->gameObject())) {
+        found = c->sortingOrder();
         break;
       }
       if (t->gameObject() == canvasObject) break;
     }
-    if (found) lifted.emplace_back(found, i);
+    if (found) lifted.emplace_back(*found, i);
   }
   if (lifted.empty()) return;
-  std::stable_sort(lifted.begin(), lifted.end(),
-                   [](const auto& a, const auto& b) { return a.first->sortingOrder() < b.first->sortingOrder(); });
+  std::stable_sort(lifted.begin(), lifted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<UIElement> reordered;
   reordered.reserve(out.size());
   std::vector<bool> moved(out.size(), false);

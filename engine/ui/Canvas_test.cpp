@@ -580,5 +580,63 @@ children:
   EXPECT_EQ(SortingOverride::liveCount(), 0);
 }
 
+// A panel raised over a later sibling by a canvas of its own: only with its sorting overridden
+// and an order above its root's; at the root's order it draws where it stands.
+TEST_F(SortingOverrideTest, ANestedCanvasOverridingItsSortingRaisesItsPanelByItsOrder) {
+  Screen::SetResolution(100, 100);
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("pages", R"(
+name: Pages
+rect: {sizeDelta: [100, 100]}
+components: [{type: Canvas}]
+children:
+  - name: Page
+    rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+    children:
+      - name: Detail
+        rect: {sizeDelta: [40, 40]}
+        components: [{type: Canvas, fields: {overrideSorting: true}}, {type: Image, fields: {color: [1, 0, 0, 1]}}]
+        children:
+          - {name: Card, rect: {sizeDelta: [10, 10]}, components: [{type: Image, fields: {color: [0, 1, 0, 1]}}]}
+  - name: Shared
+    rect: {sizeDelta: [60, 60]}
+    components: [{type: Image, fields: {color: [0, 0, 1, 1]}}]
+)",
+                                   "pages.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  ASSERT_TRUE(go);
+  Canvas* canvas = go->GetComponent<Canvas>();
+  Canvas* detail = go->transform()->Find("Page/Detail")->gameObject()->GetComponent<Canvas>();
+  ASSERT_TRUE(detail && detail->overrideSorting());
+  canvas->scaleFactor(0.5f);
+  EXPECT_FLOAT_EQ(detail->scaleFactor(), 0.5f) << "its texts are sized in the root's units";
+  auto order = [&] {
+    canvas->Relayout();
+    std::vector<std::string> names;
+    for (const UIElement& e : canvas->elements())
+      if (e.graphic) names.push_back(e.gameObject->name());
+    return names;
+  };
+  struct Case {
+    bool overrideSorting;
+    int32_t order;
+    std::vector<std::string> drawn;
+  };
+  const Case cases[] = {
+      {true, 0, {"Detail", "Card", "Shared"}},
+      {true, 1, {"Shared", "Detail", "Card"}},
+      {false, 1, {"Detail", "Card", "Shared"}},
+  };
+  for (const Case& c : cases) {
+    detail->overrideSorting(c.overrideSorting);
+    detail->sortingOrder(c.order);
+    EXPECT_EQ(order(), c.drawn) << "override " << c.overrideSorting << ", order " << c.order;
+  }
+  detail->overrideSorting(true);
+  detail->enabled(false);
+  EXPECT_EQ(order(), (std::vector<std::string>{"Detail", "Card", "Shared"})) << "a disabled canvas raises nothing";
+}
+
 }  // namespace
 }  // namespace engine

@@ -37,14 +37,9 @@ CLIENT_REGISTER_COMPONENT(CL_WeaponFieldGuidePage);
 void CL_WeaponFieldGuidePage::Bind() {
   if (bound_) return;
   bound_ = true;
-  cards_.Bind(transform(), "List/Card");
   auto button = [this](const char* path, std::function<void()> action) {
     WeaponListControls::OnPress(transform(), path, std::move(action), subscriptions_);
   };
-  WeaponListControls::AttachFilter(*this, filter_);
-  button("FilterBtn", [this] { FilterActive(!isFilterOpen_); });
-  button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
-  button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
   button("Detail/FullScreenBtn", [this] {
     CLobbyManager* manager = CLobbyManager::Instance();
     if (manager && DetailShown()) manager->UrlBack();
@@ -52,54 +47,15 @@ void CL_WeaponFieldGuidePage::Bind() {
   });
   if (engine::Transform* detail = transform()->Find("Detail")) detail->gameObject()->SetActive(false);
   if (CUI_Transition* list = Transition.Get()) list->Show(false, false);
-  WeaponListControls::BindSearchInput(*this, searchInput_, searchSub_);
+  if (CL_WeaponFieldGuidePage_WeaponSelect* list = List()) list->Bind();
 }
 
-std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Search(const std::vector<Entry>& entries,
-                                                                          const std::string& keyword) {
-  return WeaponListControls::Search(entries, keyword, [](const Entry& e) { return e.ActionData.get(); });
-}
-
-std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::FilterEntries(const CWeaponSelectPage_WeaponFilter* filter,
-                                                                                   const std::vector<Entry>& entries) {
-  if (!filter) return entries;
-  // The filter orders weapon entries; each names its catalogue entry by its place in the input.
-  std::vector<CWeaponSelectPage::WeaponData> weapons;
-  weapons.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i)
-    weapons.push_back(CWeaponSelectPage::WeaponData{std::to_string(i), entries[i].ActionData, EWeaponQuality::PREFECT, 1});
-  CWeaponSelectPage::FilterUse use;
-  use.WeaponType = true;
-  use.Quality = false;
-  std::vector<Entry> out;
-  for (const auto& w : CWeaponSelectPage::FilterAndSort(*filter, weapons, use)) out.push_back(entries[std::stoul(w.InvId)]);
-  return out;
-}
-
-void CL_WeaponFieldGuidePage::SearchKeyword(const std::string& keyword) {
-  searchKeyword_ = keyword;
-  DoFilter();
-}
-
-void CL_WeaponFieldGuidePage::DoFilter() {
-  entries_ = Search(FilterEntries(filter_.Get(), catalogue_), searchKeyword_);
-  if (engine::Transform* none = transform()->Find("NoResult")) none->gameObject()->SetActive(entries_.empty());
-  SetPageNumber(pageNumber_);
-}
-
-void CL_WeaponFieldGuidePage::FilterActive(bool active) {
-  isFilterOpen_ = active;
-  if (WeaponListControls::ShowFilter(filter_.Get(), active)) DoFilter();
-}
-
-void CL_WeaponFieldGuidePage::ApplyDefaultFilter() {
-  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->ResetToDefaultFilter();
-  DoFilter();
-}
-
-void CL_WeaponFieldGuidePage::ClearSearchInput() {
-  if (engine::InputField* input = searchInput_.Get()) input->text("");
-  SearchKeyword("");
+CL_WeaponFieldGuidePage_WeaponSelect* CL_WeaponFieldGuidePage::List() {
+  if (!WeaponSelect) {
+    auto* list = gameObject()->GetComponent<CL_WeaponFieldGuidePage_WeaponSelect>();
+    WeaponSelect = engine::Ref<CL_WeaponFieldGuidePage_WeaponSelect>(list ? list : gameObject()->AddComponent<CL_WeaponFieldGuidePage_WeaponSelect>());
+  }
+  return WeaponSelect.Get();
 }
 
 void CL_WeaponFieldGuidePage::LateUpdate() { CL_WeaponInventoryPage::TurnWeaponModel(*showcase_); }
@@ -121,7 +77,7 @@ void CL_WeaponFieldGuidePage::ShowWeaponDetail() {
   Bind();
   engine::Transform* detail = transform()->Find("Detail");
   if (!opened_ || !detail) return;
-  if (isFilterOpen_) FilterActive(false);
+  if (CL_WeaponFieldGuidePage_WeaponSelect* list = List(); list && list->IsFilterOpen()) list->FilterActive(false);
   CB_ActionData& action = *opened_->ActionData;
   engine::GameObject* root = detail->gameObject();
   engine::Transform* card = detail->Find("Description");
@@ -178,10 +134,7 @@ void CL_WeaponFieldGuidePage::Update() {
 
 void CL_WeaponFieldGuidePage::Awake() { Bind(); }
 
-void CL_WeaponFieldGuidePage::OnDestroy() {
-  WeaponListControls::ReleaseSearchInput(searchInput_, searchSub_);
-  WeaponListControls::ReleasePresses(subscriptions_);
-}
+void CL_WeaponFieldGuidePage::OnDestroy() { WeaponListControls::ReleasePresses(subscriptions_); }
 
 engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
   Bind();
@@ -189,10 +142,6 @@ engine::IEnumerator CL_WeaponFieldGuidePage::SetUp() {
   if (!ClickWeaponSound.empty())
     if (CLobbyManager* manager = CLobbyManager::Instance())
       manager->StartCoroutine(CAssetResolver::Preload({ClickWeaponSound.id}, "the weapon field guide's click"));
-  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
-    filter->Setup(true);
-    DoFilter();
-  }
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
 }
 
@@ -233,43 +182,16 @@ void CL_WeaponFieldGuidePage::ApplyCatalogue(std::vector<Entry> catalogue) {
   for (const auto& e : catalogue_) obtained += e.Obtained ? 1 : 0;
   if (engine::Transform* count = transform()->Find("Progress"))
     WeaponPageRows::SetText(count->gameObject(), ".", std::to_string(obtained) + " / " + std::to_string(catalogue_.size()));
-  SearchKeyword(searchKeyword_);
-}
-
-void CL_WeaponFieldGuidePage::SetPageNumber(int32_t n) {
-  const int32_t count = static_cast<int32_t>(entries_.size());
-  pageNumber_ = std::clamp(n, 0, LastPage(count));
-  const int32_t first = pageNumber_ * PAGE_ITEM_COUNT;
-  const int32_t shown = std::clamp(count - first, 0, PAGE_ITEM_COUNT);
-  const auto cards = cards_.Fill(shown, kCardsPerLine, engine::Vector2(240.0f, -300.0f));
-  for (size_t i = 0; i < cards.size(); ++i) {
-    const Entry& e = entries_[first + i];
-    const std::string name = e.ActionData->m_name();
-    WeaponPageRows::SetText(cards[i], "Name", e.Obtained ? (name.empty() ? e.ActionData->m_desc->m_id : name)
-                                                         : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
-    const int32_t rarity = std::clamp(e.ActionData->m_desc->m_rarity, 0, 6);
-    for (int32_t s = 0; s < 6; ++s) {
-      engine::Transform* star = cards[i]->transform()->Find("Rarity/Star" + std::to_string(s));
-      if (!star) continue;
-      star->gameObject()->SetActive(s < rarity);
-      if (s < rarity) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(star->gameObject(), starSprites_, "common");
-    }
-    WeaponPageRows::SetActive(cards[i], "Unknown", !e.Obtained);
-    WeaponPageRows::SetActive(cards[i], "UnknownImage", !e.Obtained);
-    if (engine::Transform* image = cards[i]->transform()->Find("UnknownImage"); image && !e.Obtained) {
-      auto* assigner = TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(image, ".");
-      if (!unknownAtlas_) unknownAtlas_ = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kUnknownSpriteAtlas));
-      assigner->AtlasCache = unknownAtlas_;
-      assigner->SetSpriteByName(UnknownSpriteName(e.ActionData->m_desc->m_rarity));
-    }
-    if (auto* b = cards[i]->GetComponent<CUI_UGUIButton>()) {
-      const Entry entry = e;
-      b->OnPressed.Add([this, entry](IUI_Button*) { OnWeaponClick(entry); });
-    }
-    // An unobtained weapon's frame and base are greyed.
-    WeaponPageRows::SetColor(cards[i], ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.6f, 0.6f, 0.6f, 1.0f));
-  }
-  WeaponListControls::ShowPageControls(transform(), pageNumber_, LastPage(count));
+  CL_WeaponFieldGuidePage_WeaponSelect* list = List();
+  if (!list) return;
+  CL_WeaponFieldGuidePage_WeaponSelect::SetUpParam param;
+  param.Weapons = catalogue_;
+  engine::Ref<CL_WeaponFieldGuidePage> self(this);
+  param.OnClickCallback = [self](const auto&, CL_WeaponFieldGuidePage_WeaponSelect*, const Entry& entry) {
+    if (CL_WeaponFieldGuidePage* page = self.Get()) page->OnWeaponClick(entry);
+  };
+  list->SetUp(std::move(param));
+  list->Show(true, true);
 }
 
 void CL_WeaponFieldGuidePage::StopBlurWait() { WeaponListControls::StopBlurWait(blurWait_, blurWaitOn_); }
@@ -310,21 +232,22 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
                                  blurWaitOn_);
   CloseWeaponDetail();
   SetCanvasToElevate(0);
-  isFilterOpen_ = false;
-  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->Show(false, false);
-  // The catalogue is built once per visit of the address; a return to it keeps its page. The
-  // first animated visit starts from the default filter.
+  CL_WeaponFieldGuidePage_WeaponSelect* list = List();
+  // The catalogue is built once per visit of the address; a return to it shows the list as it
+  // was. The first animated visit starts from the default filter, on the first page, unsearched.
   if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
-    if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get(); filter && animated) filter->ResetToDefaultFilter();
+    if (list) {
+      list->Show(false, false);
+      if (animated) list->ApplyDefaultFilter();
+      list->SetPageNumber(0);
+      list->ClearSearchInput();
+    }
     _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
-    pageNumber_ = 0;
-    if (engine::InputField* input = searchInput_.Get()) input->text("");
-    searchKeyword_.clear();
     // Built over frames on the lobby, so that leaving the page does not cut it short.
     if (manager) manager->StartCoroutine(BuildWeaponList());
     else BuildCatalogue();
     return;
   }
   if (catalogue_.empty()) BuildCatalogue();
-  else DoFilter();
+  else if (list) list->Show(true, animated);
 }

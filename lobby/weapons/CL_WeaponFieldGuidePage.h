@@ -1,9 +1,9 @@
 #pragma once
 // The weapon field guide ("Lobby/Warehouse/FieldGuide/WeaponFieldGuide"): every weapon of the
-// action table marked for the weapon pages ("InvWeapon"), as cards by rarity, twenty-one to a
-// page. A weapon the player owns, or knows through a flag item of its id, shows its name; any
-// other shows a grey card and can't be opened; an obtained one opens its detail (the sub page
-// "WeaponDetail": its description beside its turning model).
+// action table marked for the weapon pages ("InvWeapon"), in table order, handed to its list
+// (twenty-one cards to a page). A weapon the player owns, or knows through a flag item of its id,
+// counts as obtained; an obtained one opens its detail (the sub page "WeaponDetail": its
+// description beside its turning model).
 #include <algorithm>
 #include <functional>
 #include <chrono>
@@ -21,6 +21,7 @@
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/FrameBudget.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/weapons/CL_WeaponFieldGuidePage_WeaponSelect.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/WeaponPageRows.h"
 #include "ui/widgets/CUI_Transition.h"
@@ -35,11 +36,6 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
  public:
   static constexpr const char* URL = "WeaponFieldGuide";
   static constexpr const char* SUB_URL_WEAPON_DETAIL = "WeaponDetail";
-  static constexpr int32_t PAGE_ITEM_COUNT = 21;
-  static constexpr int32_t kCardsPerLine = 7;
-  static constexpr const char* kUnknownSpritePrefix = "_wicon_unknown_R";
-  // The atlas of the unknown weapons' sprites.
-  static constexpr const char* kUnknownSpriteAtlas = "common";
 
   // Heard when an obtained weapon is opened.
   engine::AssetRef<engine::AudioClip> ClickWeaponSound;
@@ -48,31 +44,21 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   std::vector<engine::Ref<engine::Canvas>> canvasToElevate;
   // The list's fade: out while the detail shows, in with the list.
   engine::Ref<CUI_Transition> Transition;
+  // The list of the catalogue.
+  engine::Ref<CL_WeaponFieldGuidePage_WeaponSelect> WeaponSelect;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_WeaponFieldGuidePage, ClickWeaponSound), CLIENT_FIELD(CL_WeaponFieldGuidePage, canvasToElevate),
-                             CLIENT_FIELD(CL_WeaponFieldGuidePage, Transition)};
+                             CLIENT_FIELD(CL_WeaponFieldGuidePage, Transition), CLIENT_FIELD(CL_WeaponFieldGuidePage, WeaponSelect)};
   }
   void SetCanvasToElevate(int32_t orderInLayer);
   // The detail's spot light's y scale: 1, stretched on screens narrower than 16:9.
   static float SpotLightStretch(float width, float height);
 
-  struct Entry {
-    std::shared_ptr<CB_ActionData> ActionData;
-    bool Obtained = false;
-  };
+  using Entry = CL_WeaponFieldGuidePage_WeaponSelect::WeaponData;
   // The catalogue: the rows whose "InvWeapon" is true, in table order (the filter's sort orders
   // what is shown); obtained(id) says whether the player owns the weapon or holds its flag.
   template <class Obtained>
   static std::vector<Entry> Catalogue(const std::vector<std::shared_ptr<CB_ActionData>>& rows, Obtained obtained);
-  // The entries whose name or description holds the keyword (ignoring the case of Latin letters);
-  // an empty keyword keeps all.
-  static std::vector<Entry> Search(const std::vector<Entry>& entries, const std::string& keyword);
-  // The entries the filter keeps, in its order: weapon types applied, qualities not, every entry
-  // taken at its perfect quality for the damage key. Without a filter all are kept.
-  static std::vector<Entry> FilterEntries(const CWeaponSelectPage_WeaponFilter* filter, const std::vector<Entry>& entries);
-  // The last page of a list of count entries (0 for an empty list).
-  static int32_t LastPage(int32_t count) { return std::max(0, (count - 1) / PAGE_ITEM_COUNT); }
-  static std::string UnknownSpriteName(int32_t rarity) { return kUnknownSpritePrefix + std::to_string(rarity); }
 
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
@@ -87,17 +73,8 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   template <class Obtained>
   static engine::IEnumerator CollectCatalogue(std::vector<std::shared_ptr<CB_ActionData>> rows, Obtained obtained,
                                               std::shared_ptr<engine::FrameBudget> budget, std::shared_ptr<std::vector<Entry>> out);
-  void SetPageNumber(int32_t n);
-  void SearchKeyword(const std::string& keyword);
-  const std::string& SearchKeyword() const { return searchKeyword_; }
-  void ClearSearchInput();
-  // The filter panel over the catalogue, as on the weapon inventory.
-  void FilterActive(bool active);
-  bool IsFilterOpen() const { return isFilterOpen_; }
-  void ApplyDefaultFilter();
-  void DoFilter();
-  CWeaponSelectPage_WeaponFilter* WeaponFilter() const { return filter_.Get(); }
-  int32_t PageNumber() const { return pageNumber_; }
+  // The list of the catalogue (the template's, or one put on the page).
+  CL_WeaponFieldGuidePage_WeaponSelect* List();
   // An entry pressed: only an obtained weapon opens its detail.
   void OnWeaponClick(const Entry& entry, bool animated = true);
   bool BlurWaiting() const { return blurWait_ && !blurWait_.IsDone(); }
@@ -106,8 +83,8 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   bool DetailShown() const;
   const std::optional<Entry>& OpenedWeapon() const { return opened_; }
 
-  const std::vector<Entry>& Entries() const { return entries_; }
-  const WeaponPageRows& Cards() const { return cards_; }
+  // The catalogue of the last finished build.
+  const std::vector<Entry>& Catalogue() const { return catalogue_; }
 
  protected:
   void Awake() override;
@@ -122,19 +99,9 @@ class CL_WeaponFieldGuidePage : public CLobbyPageBase {
   std::function<bool(const std::string&)> ObtainedTest() const;
   int32_t buildGeneration_ = 0;
   engine::Coroutine blurWait_;
-  std::shared_ptr<CUI_SpriteAtlasCache> unknownAtlas_;
-  // The rarity row's star picture, from the common atlas.
-  std::shared_ptr<CUI_SpriteAtlasCache> starSprites_;
   engine::Ref<engine::MonoBehaviour> blurWaitOn_;
   void StopBlurWait();
-  std::vector<Entry> catalogue_, entries_;
-  std::string searchKeyword_;
-  engine::Ref<CWeaponSelectPage_WeaponFilter> filter_;
-  bool isFilterOpen_ = false;
-  engine::Ref<engine::InputField> searchInput_;
-  int searchSub_ = -1;
-  WeaponPageRows cards_;
-  int32_t pageNumber_ = 0;
+  std::vector<Entry> catalogue_;
   std::optional<Entry> opened_;
   std::shared_ptr<CL_WeaponInventoryPage::Showcase> showcase_ = std::make_shared<CL_WeaponInventoryPage::Showcase>();
   bool bound_ = false;
@@ -149,7 +116,7 @@ std::vector<CL_WeaponFieldGuidePage::Entry> CL_WeaponFieldGuidePage::Catalogue(
     if (!row || !row->m_desc) continue;
     const auto& param = row->m_param();
     if (!param || !param->GetBoolean("InvWeapon", false)) continue;
-    out.push_back({row, obtained(row->m_desc->m_id)});
+    out.push_back(Entry{row, EWeaponQuality::PREFECT, 1, obtained(row->m_desc->m_id)});
   }
   return out;
 }
@@ -168,6 +135,6 @@ engine::IEnumerator CL_WeaponFieldGuidePage::CollectCatalogue(std::vector<std::s
       co_yield nullptr;
       budget->Restart();
     }
-    out->push_back({row, obtained(row->m_desc->m_id)});
+    out->push_back(Entry{row, EWeaponQuality::PREFECT, 1, obtained(row->m_desc->m_id)});
   }
 }

@@ -83,71 +83,6 @@ int32_t CL_WeaponInventoryPage::AddCount(int32_t a, int32_t b) {
   return static_cast<int32_t>(std::min<int64_t>(sum, kUnlimitedCount));
 }
 
-std::string CL_WeaponInventoryPage::CountText(int32_t count) {
-  return count >= kUnlimitedCount ? std::string("x\u221E") : "x" + std::to_string(count);
-}
-
-std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Unstacked(const std::vector<Stack>& stacks) {
-  std::vector<Stack> out;
-  for (const Stack& s : stacks)
-    for (size_t i = 0; i < s.InvIds.size(); ++i) {
-      const EWeaponQuality quality = i < s.CopyQualities.size() ? s.CopyQualities[i] : s.Quality;
-      out.push_back(Stack{s.ActionId, s.ActionData, quality, s.Count >= kUnlimitedCount ? kUnlimitedCount : 1, {s.InvIds[i]}, {quality}});
-    }
-  return out;
-}
-
-std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::FilterStacks(const CWeaponSelectPage_WeaponFilter* filter,
-                                                                                const std::vector<Stack>& stacks) {
-  if (!filter) return stacks;
-  // The filter orders weapon entries; each entry names its card by its place in the input.
-  std::vector<WeaponData> entries;
-  entries.reserve(stacks.size());
-  for (size_t i = 0; i < stacks.size(); ++i)
-    entries.push_back(WeaponData{std::to_string(i), stacks[i].ActionData, stacks[i].Quality, stacks[i].Count});
-  CWeaponSelectPage::FilterUse use;
-  use.WeaponType = true;
-  std::vector<Stack> out;
-  for (const WeaponData& w : CWeaponSelectPage::FilterAndSort(*filter, entries, use)) out.push_back(stacks[std::stoul(w.InvId)]);
-  return out;
-}
-
-std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::StackWeapons(
-    const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
-  // One entry per copy, in the order the copies come (the action table's, then the inventory's);
-  // the weapon list's own stacking then makes one entry per weapon with its best free copy and
-  // the summed count, in that same order.
-  std::vector<WeaponData> entries;
-  std::map<std::string, std::vector<std::pair<std::string, EWeaponQuality>>> copiesOf;
-  for (const auto& w : weapons) {
-    if (!w) continue;
-    auto row = CDatabase::Action().GetData(w->ActionId);
-    if (!row || !row->m_desc) {
-      CLog::Warn("The weapon " + w->InvId() + " names the action " + w->ActionId + " without a row; it is not listed");
-      continue;
-    }
-    const int32_t copies = CActionReader::ReadWeaponData(*row).UnlimitedStock ? kUnlimitedCount : 1;
-    entries.push_back(WeaponData{w->InvId(), row, w->WeaponQuality, copies});
-    copiesOf[w->ActionId].emplace_back(w->InvId(), w->WeaponQuality);
-  }
-  std::vector<Stack> out;
-  for (const WeaponData& merged : CWeaponSelectPage::StackWeaponData(entries)) {
-    if (!merged.ActionData || !merged.ActionData->m_desc) continue;
-    const std::string& actionId = merged.ActionData->m_desc->m_id;
-    Stack s{actionId, merged.ActionData, merged.Quality, merged.Count, {}, {}};
-    // The copy the entry shows comes first; the others follow in the inventory's order.
-    s.InvIds.push_back(merged.InvId);
-    s.CopyQualities.push_back(merged.Quality);
-    for (const auto& [id, quality] : copiesOf[actionId])
-      if (id != merged.InvId) {
-        s.InvIds.push_back(id);
-        s.CopyQualities.push_back(quality);
-      }
-    out.push_back(std::move(s));
-  }
-  return out;
-}
-
 int32_t CL_WeaponInventoryPage::KeptCopies(CB_ActionData& action) {
   const auto limits = CActionReader::ReadWeaponData(action);
   const bool character = action.m_desc && action.m_desc->m_type == CB_ActionDescriptor::EType::CHAR_WEAPON;
@@ -228,7 +163,11 @@ engine::IEnumerator CL_WeaponInventoryPage::OnDisintegrate(std::vector<std::stri
     if (ui) ui->DismissLoadingBox(box);
     co_return;
   }
-  self->BuildWeaponList();
+  co_yield self->BuildWeaponList();
+  if (!self) {
+    if (ui) ui->DismissLoadingBox(box);
+    co_return;
+  }
   const auto* history = CLobbyManager::History();
   const std::string current = history ? history->CurrentUrl().url : std::string();
   const std::string detail = SUB_URL_WEAPON_DETAIL;
@@ -300,7 +239,6 @@ void CL_WeaponInventoryPage::Button(const char* path, std::function<void()> acti
 void CL_WeaponInventoryPage::Bind() {
   if (bound_) return;
   bound_ = true;
-  cards_.Bind(transform(), "List/Card");
   altRows_.Bind(transform(), "Detail/Alternative/Entry");
   auto ok = [](const char* id) {
     return [id] {
@@ -311,12 +249,7 @@ void CL_WeaponInventoryPage::Bind() {
                        });
     };
   };
-  WeaponListControls::AttachFilter(*this, filter_);
-  Button("FilterBtn", [this] { FilterActive(!isFilterOpen_); });
   Button("DisintegrateAllExcessiveBtn", [this] { DisintegrateAllExcessive(); });
-  Button("LeftArrow", [this] { SetPageNumber(pageNumber_ - 1); });
-  Button("RightArrow", [this] { SetPageNumber(pageNumber_ + 1); });
-  WeaponListControls::BindSearchInput(*this, searchInput_, searchSub_);
   Button("Detail/FullScreenBtn", [this] { OnFullScreenBtn(); });
   Button("Detail/DisintegrateBtn", [this] { OnDisintegrateBtn(); });
   Button("Detail/DisintegrateExcessiveBtn", [this] { OnDisintegrateExcessiveBtn(); });
@@ -327,10 +260,7 @@ void CL_WeaponInventoryPage::Bind() {
 
 void CL_WeaponInventoryPage::Awake() { Bind(); }
 
-void CL_WeaponInventoryPage::OnDestroy() {
-  WeaponListControls::ReleaseSearchInput(searchInput_, searchSub_);
-  WeaponListControls::ReleasePresses(subscriptions_);
-}
+void CL_WeaponInventoryPage::OnDestroy() { WeaponListControls::ReleasePresses(subscriptions_); }
 
 std::pair<std::vector<std::string>, std::optional<CL_WeaponInventoryPage::CopyUse>> CL_WeaponInventoryPage::ChooseCopies(
     std::vector<CopyUse> sameQuality, int32_t n) {
@@ -419,11 +349,16 @@ void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
   std::vector<std::string> excess, unused;
   std::vector<std::pair<std::string, int32_t>> gains;
   std::vector<std::string> seen;
-  for (const Stack& s : shown_) {
-    if (std::find(seen.begin(), seen.end(), s.ActionId) != seen.end()) continue;
-    seen.push_back(s.ActionId);
+  // Every weapon the shared list shows now, after its filter and search, once.
+  CWeaponSelectPage* list = WeaponSelect();
+  const std::vector<WeaponData> none;
+  for (const WeaponData& s : list ? list->GetCurrentDisplayingWeaponData() : none) {
+    if (!s.ActionData || !s.ActionData->m_desc) continue;
+    const std::string& actionId = s.ActionData->m_desc->m_id;
+    if (std::find(seen.begin(), seen.end(), actionId) != seen.end()) continue;
+    seen.push_back(actionId);
     std::vector<CopyUse> copies;
-    for (const auto& w : player->WeaponInventory()->GetWeaponByActionId(s.ActionId))
+    for (const auto& w : player->WeaponInventory()->GetWeaponByActionId(actionId))
       if (w) copies.push_back(UsageOf(*w));
     auto [more, free] = FilterWeaponsForExcessiveAndExcessiveUnused(copies, KeptCopies(*s.ActionData));
     excess.insert(excess.end(), more.begin(), more.end());
@@ -459,10 +394,6 @@ void CL_WeaponInventoryPage::DisintegrateAllExcessive() {
 
 engine::IEnumerator CL_WeaponInventoryPage::SetUp() {
   Bind();
-  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
-    filter->Setup(true);
-    DoFilter();
-  }
   // The page may still be inactive here: the sound loads on the lobby manager.
   if (!ClickWeaponSound.empty())
     if (CLobbyManager* manager = CLobbyManager::Instance())
@@ -470,15 +401,13 @@ engine::IEnumerator CL_WeaponInventoryPage::SetUp() {
   if (CPlayerInfo* player = CGlobalManager::PlayerInfo()) co_yield player->WeaponInventory()->Load();
 }
 
-void CL_WeaponInventoryPage::BuildWeaponList() {
-  Bind();
-  ++buildGeneration_;
-  CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  ApplyWeapons(player ? player->WeaponInventory()->GetAllWeapons(true) : std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>{});
+CWeaponSelectPage* CL_WeaponInventoryPage::WeaponSelect() {
+  CWeaponSelectPage* page = CWeaponSelectPage::IsInstanceExist() ? CWeaponSelectPage::Instance() : nullptr;
+  return page && page->IsWeaponInventory() ? page : nullptr;
 }
 
-engine::IEnumerator CL_WeaponInventoryPage::CollectWeapons(
-    std::shared_ptr<engine::FrameBudget> budget, std::shared_ptr<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>> out) {
+engine::IEnumerator CL_WeaponInventoryPage::CollectWeapons(std::shared_ptr<engine::FrameBudget> budget,
+                                                           std::shared_ptr<std::vector<WeaponData>> out) {
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!player) co_return;
   const auto& rows = CDatabase::Action().GetAllData();
@@ -487,84 +416,60 @@ engine::IEnumerator CL_WeaponInventoryPage::CollectWeapons(
     if (!rows[i] || !rows[i]->m_desc) continue;
     auto copies = player->WeaponInventory()->GetWeaponByActionId(rows[i]->m_desc->m_id);
     if (copies.empty()) continue;
+    const int32_t count = CActionReader::ReadWeaponData(*rows[i]).UnlimitedStock ? kUnlimitedCount : 1;
     if (i % 5 == 0 && budget->Spent()) {
       co_yield nullptr;
       budget->Restart();
     }
-    for (auto& w : copies)
-      if (w && w->Valid()) out->push_back(std::move(w));
+    for (const auto& w : copies)
+      if (w && w->Valid()) out->push_back(WeaponData{w->InvId(), rows[i], w->WeaponQuality, count});
   }
 }
 
-engine::IEnumerator CL_WeaponInventoryPage::BuildWeaponListCor() {
+engine::IEnumerator CL_WeaponInventoryPage::BuildWeaponList() {
   Bind();
   const int32_t generation = ++buildGeneration_;
   engine::Ref<CL_WeaponInventoryPage> self(this);
   CUI_Utility* ui = CGlobalManager::UIUtility();
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
-  auto weapons = std::make_shared<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>>();
-  auto walk = CollectWeapons(std::make_shared<engine::FrameBudget>(kBuildSlice), weapons);
-  co_yield walk;
-  if (ui) ui->DismissLoadingBox(box);
+  auto dismiss = [&box] {
+    if (CUI_Utility* u = CGlobalManager::UIUtility()) u->DismissLoadingBox(box);
+  };
+  auto weapons = std::make_shared<std::vector<WeaponData>>();
+  co_yield CollectWeapons(std::make_shared<engine::FrameBudget>(kBuildSlice), weapons);
+  CWeaponSelectPage::SetUpParam param;
+  param.Weapons = *weapons;
+  param.OnClickCallback = [self](const WeaponData& weapon) {
+    if (CL_WeaponInventoryPage* page = self.Get()) page->OnWeaponClick(weapon);
+  };
+  param.ShowUnitData = false;
+  param.IsWeaponInventory = true;
+  if (!CWeaponSelectPage::IsInstanceExist()) {
+    co_yield engine::WaitForSeconds(0.15f);
+    co_yield CWeaponSelectPage::CreateInstance();
+    co_yield engine::WaitForSeconds(0.15f);
+  }
   CL_WeaponInventoryPage* page = self.Get();
-  if (!page || page->buildGeneration_ != generation) co_return;
-  page->ApplyWeapons(*weapons);
-}
-
-void CL_WeaponInventoryPage::ApplyWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons) {
-  stacks_ = StackWeapons(weapons);
-  copies_ = Unstacked(stacks_);
-  DoFilter();
+  CWeaponSelectPage* list = CWeaponSelectPage::IsInstanceExist() ? CWeaponSelectPage::Instance() : nullptr;
+  if (!page || page->buildGeneration_ != generation || !list) {
+    if (!list) CLog::Warn("The weapon list could not be made; the inventory shows no weapons");
+    dismiss();
+    co_return;
+  }
+  page->weapons_ = *weapons;
+  list->transform()->position(page->transform()->position());
+  co_yield list->SetUp(std::move(param));
+  co_yield nullptr;
+  page = self.Get();
+  list = CWeaponSelectPage::IsInstanceExist() ? CWeaponSelectPage::Instance() : nullptr;
+  // A player who left the page meanwhile does not get the list over the page now shown.
+  if (page && list && page->buildGeneration_ == generation && page->gameObject()->activeInHierarchy() && list->IsWeaponInventory())
+    list->Show(true, page->_PageCson && page->_PageCson->GetBoolean("Animated", false), page->_doNotResetFilterOnce);
+  dismiss();
   // The owned weapons against the inventory's slots are the resources bar's to show.
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get())
       if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) bar->UpdateResourcesBarCount();
-}
-
-std::vector<CL_WeaponInventoryPage::Stack> CL_WeaponInventoryPage::Search(const std::vector<Stack>& stacks, const std::string& keyword) {
-  return WeaponListControls::Search(stacks, keyword, [](const Stack& s) { return s.ActionData.get(); });
-}
-
-void CL_WeaponInventoryPage::SearchKeyword(const std::string& keyword) {
-  searchKeyword_ = keyword;
-  DoFilter();
-}
-
-void CL_WeaponInventoryPage::DoFilter() {
-  CWeaponSelectPage_WeaponFilter* filter = filter_.Get();
-  const bool stack = !filter || filter->NeedStack() == CWeaponSelectPage_WeaponFilter::OnOffStatus::On;
-  shown_ = Search(FilterStacks(filter, stack ? stacks_ : copies_), searchKeyword_);
-  if (engine::Transform* none = transform()->Find("NoWeapon")) none->gameObject()->SetActive(shown_.empty());
-  SetPageNumber(pageNumber_);
-}
-
-void CL_WeaponInventoryPage::FilterActive(bool active) {
-  isFilterOpen_ = active;
-  if (WeaponListControls::ShowFilter(filter_.Get(), active)) DoFilter();
-}
-
-void CL_WeaponInventoryPage::ApplyDefaultFilter() {
-  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->ResetToDefaultFilter();
-  DoFilter();
-}
-
-void CL_WeaponInventoryPage::SetPageNumber(int32_t n) {
-  const int32_t count = static_cast<int32_t>(shown_.size());
-  pageNumber_ = std::clamp(n, 0, LastPage(count));
-  const int32_t first = pageNumber_ * PAGE_ITEM_COUNT;
-  const auto cards = cards_.Fill(std::clamp(count - first, 0, PAGE_ITEM_COUNT), kCardsPerLine, engine::Vector2(400.0f, -300.0f));
-  for (size_t i = 0; i < cards.size(); ++i) {
-    const Stack& s = shown_[first + i];
-    WeaponPageRows::SetText(cards[i], "Name", s.ActionData->m_name().empty() ? s.ActionId : s.ActionData->m_name());
-    WeaponPageRows::SetText(cards[i], "Quality",
-                            CLocalizationManager::GetString(std::vector<std::string>{"WeaponInventory", "Quality", QualityKey(s.Quality)}));
-    WeaponPageRows::SetText(cards[i], "Count", CountText(s.Count));
-    if (auto* button = cards[i]->GetComponent<CUI_UGUIButton>()) {
-      const WeaponData weapon{s.InvIds.empty() ? std::string() : s.InvIds.front(), s.ActionData, s.Quality, s.Count};
-      button->OnPressed.Add([this, weapon](IUI_Button*) { OnWeaponClick(weapon); });
-    }
-  }
-  WeaponListControls::ShowPageControls(transform(), pageNumber_, LastPage(count));
 }
 
 void CL_WeaponInventoryPage::OnWeaponClick(const WeaponData& weapon, bool animated) {
@@ -602,7 +507,8 @@ void CL_WeaponInventoryPage::MoveBlock(float z) {
 void CL_WeaponInventoryPage::ShowWeaponDetail() {
   Bind();
   if (!_weaponData || !_weaponData->ActionData || !_weaponData->ActionData->m_desc) return;
-  if (isFilterOpen_) FilterActive(false);
+  // The list's filter panel closes behind the detail, its choices kept.
+  if (CWeaponSelectPage* list = WeaponSelect()) list->FilterActive(false);
   CB_ActionData& action = *_weaponData->ActionData;
   engine::Transform* detail = transform()->Find("Detail");
   if (!detail) return;
@@ -1038,12 +944,14 @@ engine::IEnumerator CL_WeaponInventoryPage::WaitForCameraBlur(float time) {
 
 void CL_WeaponInventoryPage::StopBlurWait() { WeaponListControls::StopBlurWait(WaitForCameraBlurCor, blurWaitOn_); }
 
-void CL_WeaponInventoryPage::Show(bool show, bool) {
+void CL_WeaponInventoryPage::Show(bool show, bool animated) {
   if (!show) StopBlurWait();
   gameObject()->SetActive(show);
   if (show)
     if (CLobbyManager* manager = CLobbyManager::Instance())
       if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Weapon", "Storge");
+  // The shared list comes and goes with the page, unless another page has taken it over.
+  if (CWeaponSelectPage* list = WeaponSelect()) list->Show(show, animated, _doNotResetFilterOnce);
 }
 
 void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -1073,7 +981,6 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
     if (_weaponData) {
       if (bottom) bottom->ShowMenuButton(false, true);
       if (top) top->Show(false, true);
-      if (stacks_.empty()) BuildWeaponList();
       ShowWeaponDetail();
       SetCanvasToElevate(1);
       return;
@@ -1088,30 +995,21 @@ void CL_WeaponInventoryPage::Go(const std::string& parent, const std::string& ur
   StopBlurWait();
   WeaponListControls::BlurBehind(!animated || _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false), manager,
                                  WaitForCameraBlurCor, blurWaitOn_);
-  // A new visit of the list starts on its first page without a search; a return from a detail
-  // keeps both.
-  const bool built = _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) && !stacks_.empty();
-  if (!_PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false)) {
+  // A return to the same visit shows the list built for it, with the filter it had when the
+  // player left it for a detail; a new visit starts without a search and builds the list, over
+  // frames on the lobby, so leaving the page does not cut it short.
+  // A list another page has taken over meanwhile is built again for this one.
+  const bool built = _PageCson->GetBoolean("CL_WeaponInventoryPage_Setuped", false) && WeaponSelect();
+  if (!built) {
     _PageCson->SetBoolean("CL_WeaponInventoryPage_Setuped", true);
-    pageNumber_ = 0;
-    searchKeyword_.clear();
-    if (engine::InputField* input = searchInput_.Get()) input->text("");
-  }
-  // The list shows with its panel closed; it keeps its filter only on the way back from a detail.
-  isFilterOpen_ = false;
-  if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) {
-    filter->Show(false, false);
-    if (!_doNotResetFilterOnce) filter->ResetToDefaultFilter();
+    if (CWeaponSelectPage::IsInstanceExist())
+      if (CWeaponSelectPage* list = CWeaponSelectPage::Instance()) list->ClearSearchInput();
+    if (manager) manager->StartCoroutine(BuildWeaponList());
+    else StartCoroutine(BuildWeaponList());
+  } else if (CWeaponSelectPage* list = WeaponSelect()) {
+    list->Show(true, animated, _doNotResetFilterOnce);
   }
   _doNotResetFilterOnce = false;
   CloseWeaponDetail();
   SetCanvasToElevate(0);
-  // A return to the same visit shows the list built for it; a new visit builds it, over frames on
-  // the lobby, so leaving the page does not cut it short.
-  if (built) {
-    DoFilter();
-    return;
-  }
-  if (manager) manager->StartCoroutine(BuildWeaponListCor());
-  else BuildWeaponList();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The weapon inventory ("Lobby/WeaponInventory", the warehouse's and the forge's sub page
-// "WeaponInventory"): the player's weapon copies stacked by weapon and quality, best rarity
-// first, as cards with their count ("x∞" for a weapon of unlimited stock), and the number of
-// copies held against the weapon slots. A card opens the detail (the sub page "WeaponDetail"):
+// "WeaponInventory"): every weapon copy the player owns, handed to the shared weapon list in its
+// inventory mode (which stacks, filters, searches and pages them), and the number of copies held
+// against the weapon slots on the resources bar. A card opens the detail (the sub page "WeaponDetail"):
 // the weapon's description, the strip of the player's copies of it by quality, and the buttons
 // that disintegrate one or several copies, or the excess ones, into materials.
 #include <chrono>
@@ -47,31 +47,8 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   void PlayClickWeaponSound() const;
   using WeaponData = CWeaponSelectPage_WeaponData;
   static constexpr int32_t kUnlimitedCount = 2147483647;
-  static constexpr int32_t kCardsPerLine = 4;
-  static constexpr int32_t PAGE_ITEM_COUNT = 15;
-
-  // One card: the copies of one weapon in one quality.
-  struct Stack {
-    std::string ActionId;
-    std::shared_ptr<CB_ActionData> ActionData;
-    EWeaponQuality Quality = EWeaponQuality::POOR;
-    int32_t Count = 0;
-    // Every copy of the weapon, the shown one first, with each copy's own quality beside it.
-    std::vector<std::string> InvIds;
-    std::vector<EWeaponQuality> CopyQualities;
-  };
   // Counts add up to the unlimited count at most, which stays unlimited.
   static int32_t AddCount(int32_t a, int32_t b);
-  // Stacks the copies whose action has a row (a copy without is left out with one log line): one
-  // entry per weapon, showing its best free copy with the counts summed, in the order the copies
-  // come (the action table's).
-  static std::vector<Stack> StackWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons);
-  static std::string CountText(int32_t count);
-  // One card per copy, in the stacks' order (for the filter's choice not to stack).
-  static std::vector<Stack> Unstacked(const std::vector<Stack>& stacks);
-  // The cards the filter keeps, in its order: weapon types and qualities applied, the damage key
-  // the effect's base stat at the card's quality. Without a filter all are kept.
-  static std::vector<Stack> FilterStacks(const CWeaponSelectPage_WeaponFilter* filter, const std::vector<Stack>& stacks);
 
   // ---- disintegration ----
   // One copy of a weapon with where it is used.
@@ -130,19 +107,20 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
-  // Rebuilds the cards from the player's weapons at once.
-  void BuildWeaponList();
-  // The same build spread over frames behind a delayed loading box (a newer build supersedes a
-  // running one).
-  engine::IEnumerator BuildWeaponListCor();
-  // The player's copies in the order of the action table's rows. At every fifth row that has
-  // copies, once more than the slice has passed since the walk began or last paused, the walk
+  // Builds the list over frames behind a delayed loading box and hands it to the shared weapon
+  // list in inventory mode (made first when it does not exist yet), then shows it while this page
+  // still does. A newer build supersedes a running one.
+  engine::IEnumerator BuildWeaponList();
+  // One entry per copy the player owns, in the order of the action table's rows and then the
+  // inventory's; a weapon of unlimited stock counts as the unlimited count. At every fifth row that
+  // has copies, once more than the slice has passed since the walk began or last paused, the walk
   // waits for the next frame.
   static constexpr std::chrono::milliseconds kBuildSlice{15};
-  static engine::IEnumerator CollectWeapons(std::shared_ptr<engine::FrameBudget> budget,
-                                            std::shared_ptr<std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>> out);
+  static engine::IEnumerator CollectWeapons(std::shared_ptr<engine::FrameBudget> budget, std::shared_ptr<std::vector<WeaponData>> out);
+  // The shared weapon list while it serves an inventory (none while another page uses it).
+  static CWeaponSelectPage* WeaponSelect();
 
-  // A card pressed: the detail of its best copy.
+  // A card of the shared list pressed: the detail of the copy it shows.
   void OnWeaponClick(const WeaponData& weapon, bool animated = true);
   void ShowWeaponDetail();
   void CloseWeaponDetail();
@@ -198,22 +176,8 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   const std::vector<AlternativeData>& Alternatives() const { return alternatives_; }
   const WeaponPageRows& AlternativeRows() const { return altRows_; }
 
-  const std::vector<Stack>& Stacks() const { return stacks_; }
-  // The cards the filter and the search keep, paged fifteen to a page.
-  const std::vector<Stack>& Shown() const { return shown_; }
-  static std::vector<Stack> Search(const std::vector<Stack>& stacks, const std::string& keyword);
-  void SearchKeyword(const std::string& keyword);
-  // The filter panel over the list: opened and closed by the filter button (closing stores the
-  // choices), its defaults, and the list rebuilt from the stacks by the choices and the search.
-  void FilterActive(bool active);
-  bool IsFilterOpen() const { return isFilterOpen_; }
-  void ApplyDefaultFilter();
-  void DoFilter();
-  CWeaponSelectPage_WeaponFilter* WeaponFilter() const { return filter_.Get(); }
-  void SetPageNumber(int32_t n);
-  int32_t PageNumber() const { return pageNumber_; }
-  static int32_t LastPage(int32_t count) { return std::max(0, (count - 1) / PAGE_ITEM_COUNT); }
-  const WeaponPageRows& Cards() const { return cards_; }
+  // The copies the last finished build handed to the shared list.
+  const std::vector<WeaponData>& Weapons() const { return weapons_; }
 
  protected:
   void Awake() override;
@@ -238,16 +202,9 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   void MoveBlock(float z);
   bool detailOpen_ = false;
   std::optional<engine::QualitySettings::AnisotropicFiltering> originalAnisotropicFiltering;
-  void ApplyWeapons(const std::vector<std::shared_ptr<CPlayerInfo::CWeaponInventory::Weapon>>& weapons);
-  std::vector<Stack> stacks_, copies_, shown_;
+  std::vector<WeaponData> weapons_;
   int32_t buildGeneration_ = 0;
-  engine::Ref<CWeaponSelectPage_WeaponFilter> filter_;
-  bool isFilterOpen_ = false;
-  std::string searchKeyword_;
-  int32_t pageNumber_ = 0;
-  engine::Ref<engine::InputField> searchInput_;
-  int searchSub_ = -1;
-  WeaponPageRows cards_, altRows_;
+  WeaponPageRows altRows_;
   std::vector<AlternativeData> alternatives_;
   std::optional<WeaponData> _weaponData;
   std::shared_ptr<Showcase> showcase_ = std::make_shared<Showcase>();

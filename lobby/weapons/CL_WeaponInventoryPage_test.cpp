@@ -5,6 +5,7 @@
 // disintegrating the last copy goes back to the list; the field guide opens an obtained weapon only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include <chrono>
@@ -41,6 +42,7 @@
 #include "lobby/weapons/CL_WeaponFieldGuidePage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage.h"
 #include "lobby/weapons/CL_WeaponInventoryPage_AlternativeItem.h"
+#include "lobby/weapons/CWeaponSelectPage.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CL_BottomMenu.h"
@@ -71,6 +73,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     for (const auto& [key, type] : lobby_testing::PageClasses()) WriteTemplate("Lobby_" + key + "Page", type);
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WeaponInventoryPage");
     lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
+    lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage::kTemplateId);
     lobby_testing::WriteContentTemplate(resources_.path(), CWeaponSelectPage_WeaponFilter::kTemplateId);
     LocalServerFixture::SetUp();
     CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
@@ -88,7 +91,9 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     CUI_URL::Go("Lobby/WeaponInventory", nullptr);
     ASSERT_TRUE(Until([&] {
       page = dynamic_cast<CL_WeaponInventoryPage*>(lobby->getPage("WeaponInventory"));
-      return page && !lobby->IsLoading("WeaponInventory") && page->gameObject()->activeInHierarchy() && !page->Stacks().empty();
+      list = CL_WeaponInventoryPage::WeaponSelect();
+      return page && !lobby->IsLoading("WeaponInventory") && page->gameObject()->activeInHierarchy() && list && list->IsShowing() &&
+             !page->Weapons().empty();
     }));
   }
   void TearDown() override {
@@ -120,18 +125,25 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
     (yes ? box->Yes : box->No)->SimulateClickOnce();
     StepFrames(3);
   }
-  void Press(const std::string& path) {
-    engine::Transform* t = page->transform()->Find(path);
+  void Press(const std::string& path, engine::Component* on = nullptr) {
+    engine::Transform* t = (on ? on->transform() : page->transform())->Find(path);
     ASSERT_NE(t, nullptr) << path;
     t->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
     StepFrames(2);
   }
-  // The card of the weapon in the quality.
+  static std::string IdOf(const CWeaponSelectPage::WeaponData& w) { return w.ActionData->m_desc->m_id; }
+  const std::vector<CWeaponSelectPage::WeaponData>& Listed() const { return list->GetCurrentDisplayingWeaponData(); }
+  // The shared list's card of the weapon in the quality, tapped on its page.
   void OpenCard(const std::string& actionId, EWeaponQuality quality) {
-    const auto& stacks = page->Shown();
-    for (size_t i = 0; i < stacks.size(); ++i)
-      if (stacks[i].ActionId == actionId && stacks[i].Quality == quality) {
-        page->Cards().Rows()[i]->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+    ASSERT_NE(list, nullptr);
+    const auto& shown = Listed();
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (IdOf(shown[i]) == actionId && shown[i].Quality == quality) {
+        list->SetPageNumber(static_cast<int32_t>(i) / CWeaponSelectPage::PAGE_ITEM_COUNT);
+        CWeaponSelectPage_WeaponItem* card = list->GetListItem(static_cast<int32_t>(i) % CWeaponSelectPage::PAGE_ITEM_COUNT);
+        ASSERT_NE(card, nullptr);
+        engine::PointerEventData e;
+        card->OnPointerClick(e);
         StepFrames(2);
         return;
       }
@@ -157,6 +169,7 @@ class WeaponInventoryDetailTest : public playertest::LocalServerFixture {
   engine::TempDir resources_;
   CLobbyManager* lobby = nullptr;
   CL_WeaponInventoryPage* page = nullptr;
+  CWeaponSelectPage* list = nullptr;
 };
 
 TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndACopyReplacesTheDetail) {
@@ -219,16 +232,16 @@ TEST_F(WeaponInventoryDetailTest, ACardOpensItsWeaponWithTheCopiesByQualityAndAC
   EXPECT_FALSE(page->DetailShown());
   EXPECT_EQ(CurrentUrl().find("WeaponDetail"), std::string::npos) << CurrentUrl();
 
-  // The search input narrows the cards; the detail's return kept the list's page and search.
-  auto* input = page->transform()->Find("SearchInput")->gameObject()->GetComponent<engine::InputField>();
+  // The shared list's search input narrows the cards; the return shows the list again.
+  EXPECT_TRUE(list->IsShowing());
+  auto* input = list->transform()->Find("SearchInput")->gameObject()->GetComponent<engine::InputField>();
   ASSERT_NE(input, nullptr);
-  const size_t all = page->Shown().size();
+  const size_t all = Listed().size();
   input->text("zzz-no-weapon");
-  EXPECT_TRUE(page->Cards().Rows().empty());
-  EXPECT_TRUE(page->transform()->Find("NoWeapon")->gameObject()->activeSelf());
+  EXPECT_TRUE(Listed().empty());
+  EXPECT_TRUE(list->transform()->Find("NoResult")->gameObject()->activeSelf());
   input->text("");
-  EXPECT_EQ(page->Shown().size(), all);
-  EXPECT_EQ(page->Cards().Rows().size(), all);
+  EXPECT_EQ(Listed().size(), all);
 }
 
 TEST_F(WeaponInventoryDetailTest, TheDetailFadesOverTheListWithItsCardAndPutsTheGraphicsSettingsBack) {
@@ -236,8 +249,13 @@ TEST_F(WeaponInventoryDetailTest, TheDetailFadesOverTheListWithItsCardAndPutsThe
   auto* graphics = engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
   engine::QualitySettings::anisotropicFiltering(AF::Disable);
   OpenInventory();
-  auto* canvas = engine::GameObject::Create("Elevated")->AddComponent<engine::Canvas>();
-  page->canvasToElevate.emplace_back(canvas);
+  // The template raises the detail's own canvas over the shared list.
+  ASSERT_EQ(page->canvasToElevate.size(), 1u);
+  engine::Canvas* canvas = page->canvasToElevate[0].Get();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->gameObject(), page->transform()->Find("Detail")->gameObject());
+  EXPECT_TRUE(canvas->overrideSorting());
+  EXPECT_EQ(canvas->sortingOrder(), 0);
   engine::Transform* block = page->transform()->Find("Block");
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(engine::QualitySettings::anisotropicFiltering(), AF::Disable) << "a list visit leaves the filtering as it was";
@@ -314,18 +332,18 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   ASSERT_TRUE(Until([&] {
     const auto found = engine::GameObject::FindObjectsOfType<CL_WeaponFieldGuidePage>();
     guide = found.empty() ? nullptr : found.front();
-    return guide && guide->gameObject()->activeInHierarchy() && !guide->Entries().empty();
+    return guide && guide->gameObject()->activeInHierarchy() && !guide->List()->GetCurrentDisplayingWeaponData().empty();
   }));
-  const auto& entries = guide->Entries();
+  const auto& entries = guide->List()->GetCurrentDisplayingWeaponData();
   auto card = [&](bool obtained) -> CUI_UGUIButton* {
-    for (size_t i = 0; i < entries.size() && i < guide->Cards().Rows().size(); ++i)
-      if (entries[i].Obtained == obtained) return guide->Cards().Rows()[i]->GetComponent<CUI_UGUIButton>();
+    for (size_t i = 0; i < entries.size() && i < guide->List()->WeaponList().Rows().Rows().size(); ++i)
+      if (entries[i].Obtained == obtained) return guide->List()->WeaponList().Rows().Rows()[i]->GetComponent<CUI_UGUIButton>();
     return nullptr;
   };
   ASSERT_NE(card(false), nullptr) << "the starting kit leaves weapons to find";
   // An unknown weapon shows the sprite of its rarity; a known one has none.
-  for (size_t i = 0; i < entries.size() && i < guide->Cards().Rows().size(); ++i) {
-    engine::Transform* image = guide->Cards().Rows()[i]->transform()->Find("UnknownImage");
+  for (size_t i = 0; i < entries.size() && i < guide->List()->WeaponList().Rows().Rows().size(); ++i) {
+    engine::Transform* image = guide->List()->WeaponList().Rows().Rows()[i]->transform()->Find("UnknownImage");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->gameObject()->activeSelf(), !entries[i].Obtained) << entries[i].ActionData->m_desc->m_id;
     if (entries[i].Obtained) continue;
@@ -334,10 +352,10 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     EXPECT_EQ(assigner->SelectedSpriteName, "_wicon_unknown_R" + std::to_string(entries[i].ActionData->m_desc->m_rarity));
   }
   // Every card's rarity is a row of star pictures, one lit for each grade.
-  for (size_t i = 0; i < entries.size() && i < guide->Cards().Rows().size(); ++i) {
+  for (size_t i = 0; i < entries.size() && i < guide->List()->WeaponList().Rows().Rows().size(); ++i) {
     int32_t lit = 0;
     for (int32_t s = 0; s < 6; ++s) {
-      engine::Transform* star = guide->Cards().Rows()[i]->transform()->Find("Rarity/Star" + std::to_string(s));
+      engine::Transform* star = guide->List()->WeaponList().Rows().Rows()[i]->transform()->Find("Rarity/Star" + std::to_string(s));
       ASSERT_NE(star, nullptr);
       if (!star->gameObject()->activeSelf()) continue;
       ++lit;
@@ -346,6 +364,21 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     }
     EXPECT_EQ(lit, entries[i].ActionData->m_desc->m_rarity) << entries[i].ActionData->m_desc->m_id;
   }
+  // Each card is an item of the list with its weapon's card view; held, it grows to 1.2 in a
+  // tenth of a second, let go, back.
+  for (size_t i = 0; i < entries.size() && i < guide->List()->WeaponList().Rows().Rows().size(); ++i) {
+    auto* item = guide->List()->WeaponList().Rows().Rows()[i]->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>();
+    ASSERT_TRUE(item && item->WeaponView) << i;
+    EXPECT_EQ(item->WeaponView->ActionId(), entries[i].ActionData->m_desc->m_id);
+    EXPECT_FALSE(item->WeaponView->IsWeaponQualityShown());
+  }
+  ASSERT_NE(card(true)->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>(), nullptr);
+  card(true)->CallOnDown();
+  StepSeconds(0.2);
+  EXPECT_FLOAT_EQ(card(true)->transform()->localScale().x, 1.2f);
+  card(true)->CallOnUp();
+  StepSeconds(0.2);
+  EXPECT_FLOAT_EQ(card(true)->transform()->localScale().x, 1.0f);
   card(false)->SimulateClickOnce();
   StepFrames(2);
   EXPECT_FALSE(guide->DetailShown());
@@ -353,8 +386,11 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   using AF = engine::QualitySettings::AnisotropicFiltering;
   auto* graphics = engine::GameObject::Create("CharGraphics")->AddComponent<Qv_CharGraphicsManager>();
   engine::QualitySettings::anisotropicFiltering(AF::Enable);
-  auto* canvas = engine::GameObject::Create("Elevated")->AddComponent<engine::Canvas>();
-  guide->canvasToElevate.emplace_back(canvas);
+  // The template names the detail's own canvas.
+  ASSERT_EQ(guide->canvasToElevate.size(), 1u);
+  engine::Canvas* canvas = guide->canvasToElevate[0].Get();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->gameObject(), guide->transform()->Find("Detail")->gameObject());
   card(true)->SimulateClickOnce();
   StepFrames(2);
   ASSERT_TRUE(guide->DetailShown());
@@ -394,18 +430,21 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   EXPECT_TRUE(lobby->BottomMenu->IsShowMenuButton());
 
   // The search input narrows the catalogue by name, whatever the case.
-  const size_t all = guide->Entries().size();
+  const size_t all = guide->List()->GetCurrentDisplayingWeaponData().size();
   engine::Transform* search = guide->transform()->Find("SearchInput");
   ASSERT_NE(search, nullptr);
   auto* input = search->gameObject()->GetComponent<engine::InputField>();
   ASSERT_NE(input, nullptr);
   input->text("zzz-no-weapon");
-  EXPECT_TRUE(guide->Entries().empty());
+  EXPECT_TRUE(guide->List()->GetCurrentDisplayingWeaponData().empty());
   EXPECT_TRUE(guide->transform()->Find("NoResult")->gameObject()->activeSelf());
-  EXPECT_TRUE(guide->Cards().Rows().empty());
+  EXPECT_TRUE(guide->List()->WeaponList().Rows().Rows().empty());
+  ASSERT_TRUE(guide->List()->TargetedHolderLayer);
+  EXPECT_FALSE(guide->List()->TargetedHolderLayer->activeSelf()) << "no cards, no card layer";
   input->text("");
-  EXPECT_EQ(guide->Entries().size(), all);
-  const std::string first = guide->Entries().front().ActionData->m_name();
+  EXPECT_TRUE(guide->List()->TargetedHolderLayer->activeSelf());
+  EXPECT_EQ(guide->List()->GetCurrentDisplayingWeaponData().size(), all);
+  const std::string first = guide->List()->GetCurrentDisplayingWeaponData().front().ActionData->m_name();
   ASSERT_FALSE(first.empty());
   auto upper = [](std::string t) {
     for (char& c : t)
@@ -413,8 +452,8 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     return t;
   };
   input->text(upper(first));
-  ASSERT_FALSE(guide->Entries().empty()) << upper(first);
-  for (const auto& e : guide->Entries())
+  ASSERT_FALSE(guide->List()->GetCurrentDisplayingWeaponData().empty()) << upper(first);
+  for (const auto& e : guide->List()->GetCurrentDisplayingWeaponData())
     EXPECT_NE(upper(e.ActionData->m_name() + " " + e.ActionData->m_description()).find(upper(first)), std::string::npos)
         << e.ActionData->m_name();
 }
@@ -426,12 +465,8 @@ TEST_F(WeaponInventoryDetailTest, TheBarCountsTheWeaponsAndTheListIsBuiltOncePer
   ASSERT_TRUE(lobby->TopMenu && lobby->TopMenu->ResourcesBar);
   EXPECT_EQ(lobby->TopMenu->ResourcesBar->resourcesIds, (std::vector<std::string>{"_RB_WEAPON_COUNT"}));
   EXPECT_EQ(page->transform()->Find("Capacity"), nullptr) << "the bar counts them, not a text of the page";
-  // The copies the page lists, every copy of every entry.
-  auto copies = [&] {
-    size_t n = 0;
-    for (const auto& stack : page->Stacks()) n += stack.InvIds.size();
-    return n;
-  };
+  // The copies the page handed to the shared list, one entry each.
+  auto copies = [&] { return list->Param().Weapons.size(); };
   const size_t before = copies();
   OpenCard("_Action_Slash", EWeaponQuality::GOOD);
   ASSERT_TRUE(page->DetailShown());
@@ -471,20 +506,26 @@ TEST_F(WeaponInventoryDetailTest, EachWeaponIsOneEntryWithItsBestCopyAndEveryCop
   size_t last = 0;
   std::set<std::string> seen;
   bool slashSeen = false;
-  for (const auto& s : page->Stacks()) {
-    SCOPED_TRACE(s.ActionId);
-    EXPECT_TRUE(seen.insert(s.ActionId).second) << "one entry per weapon";
-    EXPECT_GE(tableIndex(s.ActionId), last) << "in the action table's order";
-    last = tableIndex(s.ActionId);
-    const auto copies = inventory->GetWeaponByActionId(s.ActionId);
-    EXPECT_EQ(s.InvIds.size(), copies.size());
+  // The page hands every copy over, one entry each; the shared list stacks them.
+  EXPECT_EQ(list->Param().Weapons.size(), page->Weapons().size());
+  EXPECT_TRUE(list->IsWeaponInventory());
+  EXPECT_FALSE(list->Param().ShowUnitData);
+  std::set<std::string> handed;
+  for (const auto& w : page->Weapons()) EXPECT_TRUE(handed.insert(w.InvId).second) << "one entry per copy: " << w.InvId;
+  ASSERT_FALSE(Listed().empty());
+  for (const auto& s : Listed()) {
+    const std::string id = IdOf(s);
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(seen.insert(id).second) << "one entry per weapon";
+    EXPECT_GE(tableIndex(id), last) << "in the action table's order";
+    last = tableIndex(id);
+    const auto copies = inventory->GetWeaponByActionId(id);
     EWeaponQuality best = EWeaponQuality::POOR;
     for (const auto& c : copies) best = std::max(best, c->WeaponQuality);
     EXPECT_EQ(s.Quality, best) << "the best copy shows";
-    ASSERT_FALSE(s.InvIds.empty());
-    EXPECT_EQ(inventory->GetWeaponByInvId(s.InvIds.front(), false)->WeaponQuality, best);
+    EXPECT_EQ(inventory->GetWeaponByInvId(s.InvId, false)->WeaponQuality, best);
     if (s.Count < CL_WeaponInventoryPage::kUnlimitedCount) EXPECT_EQ(s.Count, static_cast<int32_t>(copies.size()));
-    if (s.ActionId == "_Action_Slash") {
+    if (id == "_Action_Slash") {
       slashSeen = true;
       EXPECT_EQ(s.Quality, EWeaponQuality::PREFECT);
       EXPECT_GE(s.Count, 4);
@@ -493,40 +534,73 @@ TEST_F(WeaponInventoryDetailTest, EachWeaponIsOneEntryWithItsBestCopyAndEveryCop
   EXPECT_TRUE(slashSeen);
 }
 
+// Each copy goes to the shared list on its own, a weapon of unlimited stock with the unlimited
+// count; the list's card shows it as endless and a tap on it opens the copy's detail.
+TEST_F(WeaponInventoryDetailTest, EachCopyIsHandedOverWithItsCountAndTheListsTapOpensItsDetail) {
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (int32_t q : {1, 3}) server::UnitStore::AddWeapon(t, pid_, "_Action_Bolt", q);
+  });
+  auto fetch = CGlobalManager::GameServer()->WeaponInventory()->API_Fetch();
+  Run(fetch->Request());
+  ASSERT_FALSE(fetch->isError());
+  OpenInventory();
+  size_t bolts = 0;
+  for (const auto& w : page->Weapons()) {
+    const bool bolt = IdOf(w) == "_Action_Bolt";
+    bolts += bolt;
+    EXPECT_EQ(w.Count, bolt ? CL_WeaponInventoryPage::kUnlimitedCount : 1) << w.InvId;
+  }
+  EXPECT_EQ(bolts, 2u);
+  const auto& shown = Listed();
+  auto at = std::find_if(shown.begin(), shown.end(), [](const auto& w) { return IdOf(w) == "_Action_Bolt"; });
+  ASSERT_NE(at, shown.end());
+  EXPECT_EQ(at->Quality, EWeaponQuality::GREAT) << "the best copy shows";
+  const int32_t index = static_cast<int32_t>(at - shown.begin());
+  list->SetPageNumber(index / CWeaponSelectPage::PAGE_ITEM_COUNT);
+  CWeaponSelectPage_WeaponItem* card = list->GetListItem(index % CWeaponSelectPage::PAGE_ITEM_COUNT);
+  ASSERT_TRUE(card && card->WeaponCount);
+  EXPECT_EQ(card->WeaponCount->text(), "x\u221E");
+  const std::string shownId = at->InvId;
+  OpenCard("_Action_Bolt", EWeaponQuality::GREAT);
+  ASSERT_TRUE(page->DetailShown());
+  ASSERT_TRUE(page->ShownWeapon());
+  EXPECT_EQ(page->ShownWeapon()->InvId, shownId);
+  EXPECT_EQ(page->canvasToElevate[0]->sortingOrder(), 1) << "the detail stands over the shared list";
+  EXPECT_TRUE(list->IsShowing()) << "the list stays under the detail";
+}
+
 TEST_F(WeaponInventoryDetailTest, TheFilterPanelNarrowsTheCardsAndIsKeptOnlyOnTheWayBackFromADetail) {
   using Filter = CWeaponSelectPage_WeaponFilter;
   using Status = Filter::OnOffStatus;
   OpenInventory();
-  Filter* f = page->WeaponFilter();
-  ASSERT_NE(f, nullptr) << "the page puts the filter panel over its list";
+  Filter* f = list->WeaponFilter();
+  ASSERT_NE(f, nullptr) << "the shared list puts the filter panel over itself";
   EXPECT_FALSE(f->Showing());
-  Press("FilterBtn");
+  Press("FilterBtn", list);
   ASSERT_TRUE(f->Showing());
-  EXPECT_TRUE(page->transform()->Find("Filter/Panel/WeaponType")->gameObject()->activeInHierarchy())
-      << "the inventory filters by weapon type";
-  const size_t all = page->Shown().size();
+  EXPECT_TRUE(f->transform()->Find("Panel/WeaponType")->gameObject()->activeInHierarchy()) << "the inventory filters by weapon type";
+  const size_t all = Listed().size();
 
   const int32_t good = static_cast<int32_t>(EWeaponQuality::GOOD);
   Toggle(f->QualityBtnList[static_cast<size_t>(good)]);
   size_t goodCopies = 0;
-  for (const auto& s : page->Stacks())
-    for (EWeaponQuality q : s.CopyQualities) goodCopies += q == EWeaponQuality::GOOD;
-  ASSERT_FALSE(page->Shown().empty());
-  EXPECT_LT(page->Shown().size(), all);
-  for (const auto& s : page->Shown()) EXPECT_EQ(s.Quality, EWeaponQuality::GOOD) << s.ActionId;
+  for (const auto& w : page->Weapons()) goodCopies += w.Quality == EWeaponQuality::GOOD;
+  ASSERT_FALSE(Listed().empty());
+  EXPECT_LT(Listed().size(), all);
+  for (const auto& s : Listed()) EXPECT_EQ(s.Quality, EWeaponQuality::GOOD) << IdOf(s);
   // Without stacking every copy has its own card.
   Toggle(f->NoStackBtn);
   EXPECT_EQ(f->NeedStack(), Status::Off);
-  EXPECT_EQ(page->Shown().size(), goodCopies);
-  for (const auto& s : page->Shown()) EXPECT_EQ(s.InvIds.size(), 1u) << s.ActionId;
+  EXPECT_EQ(Listed().size(), goodCopies);
+  for (const auto& s : Listed()) EXPECT_EQ(s.Count, 1) << IdOf(s);
   Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Wand)]);
-  EXPECT_TRUE(page->Shown().empty()) << "no wand in the starting kit";
-  EXPECT_TRUE(page->transform()->Find("NoWeapon")->gameObject()->activeSelf());
+  EXPECT_TRUE(Listed().empty()) << "no wand in the starting kit";
+  EXPECT_TRUE(list->transform()->Find("NoResult")->gameObject()->activeSelf());
   Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Wand)]);
-  EXPECT_EQ(page->Shown().size(), goodCopies);
+  EXPECT_EQ(Listed().size(), goodCopies);
 
   // Finishing closes the panel and stores the choices.
-  Press("Filter/Panel/Finish");
+  Press("Panel/Finish", f);
   EXPECT_FALSE(f->Showing());
   EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Quality" + std::to_string(good)), -1), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Stack"), -1), 0);
@@ -536,14 +610,14 @@ TEST_F(WeaponInventoryDetailTest, TheFilterPanelNarrowsTheCardsAndIsKeptOnlyOnTh
   ASSERT_TRUE(page->DetailShown());
   lobby->UrlBack();
   StepFrames(2);
-  EXPECT_EQ(page->Shown().size(), goodCopies);
+  EXPECT_EQ(Listed().size(), goodCopies);
   EXPECT_EQ(f->NeedStack(), Status::Off);
 
   // A new visit of the list starts from the default filter.
   CUI_URL::Go("Lobby/Warehouse", nullptr);
   StepFrames(3);
   OpenInventory();
-  EXPECT_EQ(page->Shown().size(), all);
+  EXPECT_EQ(Listed().size(), all);
   EXPECT_EQ(f->NeedStack(), Status::On);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Quality" + std::to_string(good)), -1), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetInt(Filter::Key("Stack"), -1), 1);
@@ -556,28 +630,31 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideFiltersByWeaponTypeButNotByQualit
   ASSERT_TRUE(Until([&] {
     const auto found = engine::GameObject::FindObjectsOfType<CL_WeaponFieldGuidePage>();
     guide = found.empty() ? nullptr : found.front();
-    return guide && guide->gameObject()->activeInHierarchy() && !guide->Entries().empty();
+    return guide && guide->gameObject()->activeInHierarchy() && !guide->List()->GetCurrentDisplayingWeaponData().empty();
   }));
-  Filter* f = guide->WeaponFilter();
+  Filter* f = guide->List()->WeaponFilter();
   ASSERT_NE(f, nullptr);
+  auto* own = dynamic_cast<CL_WeaponFieldGuidePage_WeaponFilter*>(f);
+  ASSERT_NE(own, nullptr) << "the guide's list holds the guide's filter panel";
+  EXPECT_EQ(own->FGWeaponSelectPage.Get(), guide->List());
   guide->transform()->Find("FilterBtn")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(2);
   ASSERT_TRUE(f->Showing());
-  const size_t all = guide->Entries().size();
+  const size_t all = guide->List()->GetCurrentDisplayingWeaponData().size();
   Toggle(f->QualityBtnList[static_cast<size_t>(EWeaponQuality::POOR)]);
-  EXPECT_EQ(guide->Entries().size(), all) << "every guide entry stands at its perfect quality, and quality is not applied";
+  EXPECT_EQ(guide->List()->GetCurrentDisplayingWeaponData().size(), all) << "every guide entry stands at its perfect quality, and quality is not applied";
   Toggle(f->WeaponTypeBtnList[static_cast<size_t>(Filter::WeaponType::Bow)]);
-  ASSERT_FALSE(guide->Entries().empty());
-  EXPECT_LT(guide->Entries().size(), all);
-  for (const auto& e : guide->Entries()) EXPECT_EQ(std::string(*e.ActionData->m_desc->m_unitClass.begin()), "Bow") << e.ActionData->m_name();
+  ASSERT_FALSE(guide->List()->GetCurrentDisplayingWeaponData().empty());
+  EXPECT_LT(guide->List()->GetCurrentDisplayingWeaponData().size(), all);
+  for (const auto& e : guide->List()->GetCurrentDisplayingWeaponData()) EXPECT_EQ(std::string(*e.ActionData->m_desc->m_unitClass.begin()), "Bow") << e.ActionData->m_name();
   // Rarity ascending puts the rarest last.
   f->RarityOrderingState(Filter::OnOffStatus::On);
   f->OnOrderingBtnPressed();
-  for (size_t i = 1; i < guide->Entries().size(); ++i)
-    EXPECT_LE(guide->Entries()[i - 1].ActionData->m_desc->m_rarity, guide->Entries()[i].ActionData->m_desc->m_rarity);
+  for (size_t i = 1; i < guide->List()->GetCurrentDisplayingWeaponData().size(); ++i)
+    EXPECT_LE(guide->List()->GetCurrentDisplayingWeaponData()[i - 1].ActionData->m_desc->m_rarity, guide->List()->GetCurrentDisplayingWeaponData()[i].ActionData->m_desc->m_rarity);
   guide->transform()->Find("Filter/Panel/Default")->gameObject()->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
   StepFrames(2);
-  EXPECT_EQ(guide->Entries().size(), all);
+  EXPECT_EQ(guide->List()->GetCurrentDisplayingWeaponData().size(), all);
 }
 
 TEST_F(WeaponInventoryDetailTest, AWindowShowsADrawnWeaponReadOnlyAndClosesInPlace) {
@@ -598,7 +675,7 @@ TEST_F(WeaponInventoryDetailTest, AWindowShowsADrawnWeaponReadOnlyAndClosesInPla
                              "Detail/DisintegrateBtnDisabled", "Detail/DisintegrateExcessiveBtnDisabled", "DisintegrateAllExcessiveBtn"})
     EXPECT_FALSE(active(hidden)) << hidden;
   EXPECT_EQ(at("Detail/Description")->anchoredPosition().y, at("Detail/DescHideRect")->anchoredPosition().y);
-  EXPECT_FALSE(page->WeaponFilter()->Showing());
+  EXPECT_FALSE(list->WeaponFilter()->Showing());
   EXPECT_EQ(CurrentUrl(), url) << "a window is no address";
   Press("Detail/FullScreenBtn");
   EXPECT_FALSE(page->DetailShown());

@@ -649,6 +649,32 @@ TEST_F(WeaponSelectPageTest, TheDeckAreaDressesByRarityAndPicksTheArenaLayoutByA
   EXPECT_FALSE(area->SilverColor.r == area->BrozenColor.r && area->SilverColor.b == area->BrozenColor.b);
 }
 
+// The arena edits a unit's whole defence deck (six cards), whatever it plays a turn: every layout
+// has a slot for each card.
+TEST_F(WeaponSelectPageTest, EveryArenaLayoutShowsEachOfTheSixCardsOfTheDefenceDeck) {
+  const auto slashes = WeaponsOf("_Action_Slash");
+  ASSERT_GE(slashes.size(), 1u);
+  Reports r;
+  for (int32_t actions : {1, 2, 3}) {
+    SCOPED_TRACE(actions);
+    CWeaponSelectPage::SetUpParam p = DeckEdit(r, std::vector<std::string>(6, slashes[0]));
+    auto unit = std::make_shared<CB_UnitData>(*p.StatUnitData);
+    unit->m_param = std::make_shared<CSON>();
+    unit->m_param->SetInt("MaxActionCount", actions);
+    p.StatUnitData = unit;
+    p.IsArenaPVPMode = true;
+    Open(p, false);
+    ASSERT_EQ(page->WeaponDeck()->gameObject()->name(), "WeaponDeckPvp" + std::to_string(actions));
+    for (int32_t i = 0; i < 6; ++i) {
+      CWeaponSelectPage_WeaponDeckItem* slot = page->GetDeckItem(i);
+      ASSERT_NE(slot, nullptr) << "slot " << i;
+      EXPECT_TRUE(slot->gameObject()->activeInHierarchy()) << "slot " << i;
+      ASSERT_TRUE(slot->Data()) << "slot " << i;
+      EXPECT_EQ(slot->Data()->InvId, slashes[0]);
+    }
+  }
+}
+
 TEST_F(WeaponSelectPageTest, EveryDropReportsItsChangeToTheOpener) {
   const auto slashes = WeaponsOf("_Action_Slash");
   ASSERT_GE(slashes.size(), 2u);

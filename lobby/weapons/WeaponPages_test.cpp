@@ -30,8 +30,8 @@ TEST(WeaponStackCounts, CountsSaturateAndTheUnlimitedCountStaysUnlimited) {
       {2000000000, 2000000000, kUnlimited}, {-3, 2, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(CL_WeaponInventoryPage::AddCount(c.a, c.b), c.sum) << c.a << " + " << c.b;
-  EXPECT_EQ(CL_WeaponInventoryPage::CountText(3), "x3");
-  EXPECT_EQ(CL_WeaponInventoryPage::CountText(kUnlimited), "x\u221E");
+  EXPECT_EQ(CWeaponSelectPage::CountText(3), "x3");
+  EXPECT_EQ(CWeaponSelectPage::CountText(kUnlimited), "x\u221E");
 }
 
 CRecipeData Recipe(const char* category, const char* type, bool showLocked) {
@@ -216,11 +216,11 @@ TEST(WeaponFieldGuide, ListsTheWeaponsMarkedForTheWeaponPagesTwentyOneToAPage) {
   EXPECT_TRUE(entries[0].Obtained);
   EXPECT_EQ(entries[1].ActionData->m_desc->m_id, "rare");
   EXPECT_FALSE(entries[1].Obtained);
+  // The inventory's pages are the shared weapon list's, fifteen to a page (its own tests).
   for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {21, 0}, {22, 1}, {43, 2}})
-    EXPECT_EQ(CL_WeaponFieldGuidePage::LastPage(count), last) << count;
-  for (const auto& [count, last] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {15, 0}, {16, 1}, {31, 2}})
-    EXPECT_EQ(CL_WeaponInventoryPage::LastPage(count), last) << "inventory " << count;
-  EXPECT_EQ(CL_WeaponFieldGuidePage::UnknownSpriteName(3), "_wicon_unknown_R3");
+    EXPECT_EQ(CL_WeaponFieldGuidePage_WeaponSelect::LastPage(count), last) << count;
+  using Item = CL_WeaponFieldGuidePage_WeaponItem;
+  EXPECT_EQ(Item::UnknownSpriteName(Item::kUnknownSpritePrefix, 3), "_wicon_unknown_R3");
 }
 
 // The showcase fits a mesh model by its box in the world: the box's centre and height along y,

@@ -1163,9 +1163,12 @@ TEST_F(LotterySceneTest, APressedWeaponCardOpensItsReadOnlyDetailOverTheResults)
   CL_WeaponInventoryPage* page = scene->Weapon.WeaponInventoryPage.Get();
   ASSERT_TRUE(page);
   EXPECT_TRUE(page->gameObject()->activeSelf());
-  // Only the detail window of the page is used in the scene: its list never shows.
-  for (const char* hidden : {"List", "Backdrop", "FilterBtn", "DisintegrateAllExcessiveBtn"})
+  // Only the detail window of the page is used in the scene: its list is never built.
+  for (const char* hidden : {"Backdrop", "Frame", "DisintegrateAllExcessiveBtn"}) {
+    ASSERT_NE(page->transform()->Find(hidden), nullptr) << hidden;
     EXPECT_FALSE(page->transform()->Find(hidden)->gameObject()->activeSelf()) << hidden;
+  }
+  EXPECT_EQ(CL_WeaponInventoryPage::WeaponSelect(), nullptr);
   EXPECT_FALSE(page->DetailShown());
   engine::PointerEventData press;
   // A weapon the tables lack has no detail to show.
