@@ -40,8 +40,8 @@ class Mesh {
   // 2, radius 0.5, along y) and "Sphere" (radius 0.5), all centred on the origin. Null for
   // another name. Each call makes a new mesh, so a caller may change its own. Each has texture
   // coordinates: every face of a cube, quad or plane spans the whole texture; the round shapes
-  // wrap it once around y (u = 0 on the +x side, 0.25 on the +z side, which a model faces) and up
-  // their height (v = 0 at the bottom, 1 at the top).
+  // wrap it once around y (u = 0 on the +x side, 0.25 on the +z side, 0.75 on the -z side) and
+  // up their height (v = 0 at the bottom, 1 at the top).
   static std::shared_ptr<Mesh> CreatePrimitive(const std::string& name);
   // The box around the vertices (zero at the origin without vertices).
   Bounds bounds() const;
