@@ -64,14 +64,27 @@ struct RasterFace {
 struct RasterTexture {
   const PixelBuffer* pixels = nullptr;
   Vector4 st{1.0f, 1.0f, 0.0f, 0.0f};
+  // A second texture faded in over the main one (read the same way) and the two textures' shares.
+  const PixelBuffer* second = nullptr;
+  Vector4 secondST{1.0f, 1.0f, 0.0f, 0.0f};
+  float mainIntensity = 1.0f, secondIntensity = 0.0f;
   const std::vector<Vector2>* uv = nullptr;
   const RasterFace* face = nullptr;
 };
 
+Color RasterRepeated(const PixelBuffer& pixels, const Vector4& st, Vector2 uv) {
+  const float u = uv.x * st.x + st.z, v = uv.y * st.y + st.w;
+  return Graphics::Sample(pixels, u - std::floor(u), v - std::floor(v));
+}
+
 Color RasterTexel(const RasterTexture& tex, Vector2 uv) {
   if (!tex.pixels) return Color::white();
-  const float u = uv.x * tex.st.x + tex.st.z, v = uv.y * tex.st.y + tex.st.w;
-  return Graphics::Sample(*tex.pixels, u - std::floor(u), v - std::floor(v));
+  const Color a = RasterRepeated(*tex.pixels, tex.st, uv);
+  if (!tex.second) return a;
+  const Color b = RasterRepeated(*tex.second, tex.secondST, uv);
+  const float m = tex.mainIntensity, n = tex.secondIntensity;
+  return Color(std::min(1.0f, a.r * m + b.r * n), std::min(1.0f, a.g * m + b.g * n), std::min(1.0f, a.b * m + b.b * n),
+               std::min(1.0f, a.a * m + b.a * n));
 }
 
 bool RasterInside(Vector2 p, Vector2 centre, Vector2 half) {
@@ -486,7 +499,17 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
       held.reserve(8);
       const int32_t slot = std::min(s, renderer.materialCount() - 1);
       if (const auto m = renderer.sharedMaterialAt(slot); m && mapped) {
-        if ((texture.pixels = RasterListed(*m, "_MainTex", held))) texture.st = m->GetTextureScaleOffset(Material::kMainTex);
+        if ((texture.pixels = RasterListed(*m, "_MainTex", held))) {
+          texture.st = m->GetTextureScaleOffset(Material::kMainTex);
+          // A cross-fading material adds its second texture by its share.
+          if ((texture.second = RasterListed(*m, "_SecondAlphaAddTex", held))) {
+            static const int32_t kMainShare = Material::PropertyToID("_MainTexIntensity");
+            static const int32_t kSecondShare = Material::PropertyToID("_SecondAlphaAddIntensity");
+            texture.secondST = m->GetTextureScaleOffset("_SecondAlphaAddTex");
+            texture.mainIntensity = m->HasProperty(kMainShare) ? m->GetFloat(kMainShare) : 1.0f;
+            texture.secondIntensity = m->HasProperty(kSecondShare) ? m->GetFloat(kSecondShare) : 0.0f;
+          }
+        }
         if (RasterFaceOf(*m, face, held)) texture.face = &face;
         texture.uv = &mesh->uv();
       }

@@ -82,7 +82,9 @@ class MeshRasterizer {
   // use the last slot, so a one-material renderer tints its whole mesh. A slot whose "_MainTex"
   // names a listed texture (TextureLookup) draws it over the mesh's coordinates, moved by its
   // scale and offset and repeated, when the mesh has one per vertex; a texel with alpha below 1
-  // blends over what is there. A slot whose material has the keyword "useFaceTex_ON" and a listed
+  // blends over what is there; a listed "_SecondAlphaAddTex" (read the same way) is added to it,
+  // the two weighted by "_MainTexIntensity" [1] and "_SecondAlphaAddIntensity" [0], so a
+  // material cross-fades between two pictures. A slot whose material has the keyword "useFaceTex_ON" and a listed
   // "_FaceTex" draws the face shader over the surface: the face texture on the part of the mesh's
   // coordinates its scale and offset map into 0..1, lit as the surface; in each eye region
   // (kFace…EyeCentre ± kFaceEyeHalf) "_LeftEyeTex"/"_RightEyeTex" at their scale and offset while

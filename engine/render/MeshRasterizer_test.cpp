@@ -304,6 +304,23 @@ TEST_F(MeshRasterizerTest, AMaterialsMainTextureShowsOverTheMeshsCoordinates) {
   EXPECT_EQ(Draw().Get(15, 85), (Color32{0, 255, 0, 255})) << "moved by half a repeat";
   r->color(Color(0.5f, 0.5f, 0.5f, 1));
   EXPECT_NEAR(Draw().Get(15, 85).g, 128, 1) << "tinted by the mesh's colour";
+  // A second texture fades in by the two shares (the offset moved back first).
+  r->color(Color(1, 1, 1, 1));
+  material->SetTextureOffset(Material::kMainTex, {0.0f, 0.0f});
+  auto blue = std::make_shared<Texture2D>(2, 2);
+  blue->name("blue");
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 2; ++x) blue->SetPixel(x, y, Color(0, 0, 1, 1));
+  blue->Apply();
+  TextureLookup::Register(blue);
+  material->SetTexture("_SecondAlphaAddTex", "blue");
+  EXPECT_EQ(Draw().Get(15, 85), (Color32{255, 0, 0, 255})) << "no share set: the main texture alone";
+  material->SetFloat("_MainTexIntensity", 0.25f);
+  material->SetFloat("_SecondAlphaAddIntensity", 0.75f);
+  const Color32 mixed = Draw().Get(15, 85);
+  EXPECT_NEAR(mixed.r, 64, 1);
+  EXPECT_NEAR(mixed.b, 191, 1);
+  material->SetTexture("_SecondAlphaAddTex", "");
   material->SetTexture(Material::kMainTex, "nobody");
   EXPECT_EQ(Draw().Get(15, 15), Draw().Get(85, 85)) << "an unlisted texture leaves the flat colour";
 }
