@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
 #include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
@@ -196,7 +197,20 @@ void QvGeneralPostProcessFramework::AfterRender() {
         composition->SetTexture("_BlurryGlowTex", QvBloomDepthRTRenderer::kGlowTextureKey);
       }
     }
+    // The copy of the picture so far, for the objects that draw what lies behind them.
+    const bool copyPass = isRelyMainRTRenderingNeeded();
+    if (copyPass) {
+      mainRTCopy = GetTempRT(static_cast<int32_t>(static_cast<float>(mainRT->width()) * mainRTCopyScale),
+                             static_cast<int32_t>(static_cast<float>(mainRT->height()) * mainRTCopyScale));
+      QvGraphicsUtil::Blit(mainRT, mainRTCopy, false);
+      engine::Shader::SetGlobalTexture(mainRTCopyGlobalTexName, mainRTCopy);
+      engine::Shader::EnableKeyword("MainRTCopyExist");
+      if (!fastIgnoreDepthRenderLast) RenderRelyCameraAndReleaseCopy(mainRT);
+    } else {
+      engine::Shader::DisableKeyword("MainRTCopyExist");
+    }
     Compose(target);
+    if (copyPass && mainRTCopy) RenderRelyCameraAndReleaseCopy(frameBuffer);
     if (composition) composition->DisableKeyword("_ScreenBlendBloom");
     if (bloom) bloom->ReleaseAllBloomRelatedRT();
     cam->targetTexture(nullptr);
@@ -214,11 +228,31 @@ void QvGeneralPostProcessFramework::AfterRender() {
     }
     ReleaseAllGetTempRT();
   } else {
+    engine::Shader::DisableKeyword("MainRTCopyExist");
     cam->targetTexture(nullptr);
   }
   mainRT = nullptr;
+  mainRTCopy = nullptr;
   engine::RenderTexture::active(nullptr);
   forceThisFramePostProcess = false;
+}
+
+bool QvGeneralPostProcessFramework::isRelyMainRTRenderingNeeded() const {
+  if (!allowRelyMainRTRendering) return false;
+  const QvBloomDepthMainRTCopy_CullingManager* culling = QvBloomDepthMainRTCopy_CullingManager::Instance();
+  return culling && culling->ReallyNeed_RelyMainRTRendering();
+}
+
+void QvGeneralPostProcessFramework::RenderRelyCameraAndReleaseCopy(engine::RenderTexture* target) {
+  if (engine::Camera* reader = relyMainRTCopyCamera.Get()) {
+    engine::RenderTexture* before = reader->targetTexture();
+    reader->targetTexture(target);
+    engine::RenderPipeline::RenderSwitchedOffCamera(*reader);
+    reader->targetTexture(before);
+  }
+  engine::Shader::SetGlobalTexture(mainRTCopyGlobalTexName, nullptr);
+  ReleaseSingleGetTempRT(mainRTCopy);
+  mainRTCopy = nullptr;
 }
 
 void QvGeneralPostProcessFramework::EndPauseAndUnBlurImmdiately_fromCameraPauseBlurRendererOnly() {

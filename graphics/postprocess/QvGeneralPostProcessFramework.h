@@ -5,10 +5,12 @@
 // camera draws straight to the screen. It also hands the frozen frame to the pause blur.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -28,8 +30,8 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   float mainRTScale = 1.0f;
   int32_t mainRTHeight = 0;
   bool allowFinalBlitUseMxNPlane = true;
-  // Switches the graphics settings and the graphics debugger set; the passes they govern (the
-  // copy of the main texture, the distortion pass, depth discards, the custom blit) are not
+  // Switches the graphics settings and the graphics debugger set: the copy of the main texture
+  // (below) and when its reading pass draws; the depth discards and the custom blit are not
   // drawn yet.
   bool allowRelyMainRTRendering = true;
   bool fastIgnoreDepthRenderLast = true;
@@ -37,7 +39,14 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   bool useCustomBlitMethod = false;
   bool drawPostProcessInHalfResBufferFirst = false;
   // The main texture's copy, relative to its size, and whether the copy keeps 32-bit colour.
+  // While a visible object reads the picture behind it (a heat haze), the copy is made after the
+  // camera drew, published as the global texture `mainRTCopyGlobalTexName` with the keyword
+  // "MainRTCopyExist", and `relyMainRTCopyCamera` (kept off: drawn only here) draws those objects
+  // over the main texture, or over the screen after the composition when
+  // `fastIgnoreDepthRenderLast` is set.
   float mainRTCopyScale = 0.5f;
+  engine::Ref<engine::Camera> relyMainRTCopyCamera;
+  std::string mainRTCopyGlobalTexName = "_QvScreenTexture";
   bool useRGBA32RT = false;
   // The material the composition draws with (none: a plain copy).
   std::shared_ptr<engine::Material> compositionMaterial;
@@ -55,6 +64,10 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   void ReleaseSingleGetTempRT(engine::RenderTexture* rt);
   size_t tempRTCount() const { return getTempRTListForReleaseAllAtOnce.size(); }
   engine::RenderTexture* MainRT() const { return mainRT; }
+  // This frame's copy of the main texture, between the camera's drawing and the end of the frame.
+  engine::RenderTexture* MainRTCopy() const { return mainRTCopy; }
+  // True when the copy is allowed and some visible object reads it.
+  bool isRelyMainRTRenderingNeeded() const;
   engine::Camera* Cam();
   void SetDisable(bool input) { enabled(!input); }
 
@@ -70,7 +83,9 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
     return record::FieldList{CLIENT_FIELD(QvGeneralPostProcessFramework, togglePostProcess),
                                      CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTHeight),
                                      CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTScale),
-                                     CLIENT_FIELD(QvGeneralPostProcessFramework, drawPostProcessInHalfResBufferFirst)};
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, drawPostProcessInHalfResBufferFirst),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, relyMainRTCopyCamera),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTCopyScale)};
   }
 
  protected:
@@ -81,8 +96,11 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   void BeforeCull();
   void AfterRender();
   void Compose(engine::RenderTexture* target);
+  // The copy-reading camera draws into the target (null: the screen); the copy is released.
+  void RenderRelyCameraAndReleaseCopy(engine::RenderTexture* target);
 
   engine::RenderTexture* mainRT = nullptr;
+  engine::RenderTexture* mainRTCopy = nullptr;
   bool postProcessThisFrame_ = false;
   std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
   int preCullHandler_ = 0;

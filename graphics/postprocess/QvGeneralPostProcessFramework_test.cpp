@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/CGameLayers.h"
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
+#include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
+#include "graphics/postprocess/QvEnsureRelyMainRTCopyCameraCorrectness.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
@@ -151,6 +158,103 @@ TEST_F(PostProcessFrameTest, ARunningRadialBlurLowersTheDynamicResolution) {
   }
   EXPECT_FALSE(m->materialScript.RadialBlurRunning().has_value());
   EXPECT_FLOAT_EQ(dynamic->XScale(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A heat haze in front of the camera on the layer of objects that read the picture behind them:
+// the main camera leaves that layer to the reading camera, which the framework draws by hand once
+// the copy of the picture exists.
+class PostProcessCopyTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Screen::SetResolution(320, 180);
+    engine::GameObject* eye = engine::GameObject::Create("Eye");
+    auto* cam = eye->AddComponent<engine::Camera>();
+    cam->clearFlags(engine::CameraClearFlags::SolidColor);
+    cam->backgroundColor(engine::Color(1, 0, 0, 1));
+    cam->cullingMask(~(1 << CGameLayers::NeedScreenRenderTexture));
+    framework = eye->AddComponent<QvGeneralPostProcessFramework>();
+    eye->AddComponent<Qv_PostProcessManager>();
+    eye->AddComponent<QvBloomDepthMainRTCopy_CullingManager>();
+    framework->mainRTHeight = 180;
+    engine::GameObject* reader = engine::GameObject::Create("Reader");
+    readerCam = reader->AddComponent<engine::Camera>();
+    readerCam->clearFlags(engine::CameraClearFlags::Nothing);
+    auto* ensure = reader->AddComponent<QvEnsureRelyMainRTCopyCameraCorrectness>();
+    ensure->forceCullingMask = 1 << CGameLayers::NeedScreenRenderTexture;
+    ensure->Apply();
+    framework->relyMainRTCopyCamera = engine::Ref<engine::Camera>(readerCam);
+    engine::GameObject* heat = engine::GameObject::Create("Heat");
+    heat->layer(CGameLayers::NeedScreenRenderTexture);
+    heat->transform()->position({0, 0, 5});
+    heat->transform()->localScale({4, 4, 1});
+    heat->AddComponent<engine::MeshFilter>()->primitive = "Quad";
+    heatRenderer = heat->AddComponent<engine::MeshRenderer>();
+    heatRenderer->color(engine::Color(0, 0, 1, 1));
+    auto material = std::make_shared<engine::Material>("heat");
+    material->shaderName("Velmora/NeedScreenRTEffect/Heat");
+    heatRenderer->sharedMaterial(material);
+    heat->AddComponent<QvRelyPreDataRenderer>();
+    copyId = engine::RenderPipeline::onPostRender().Add([this](engine::Camera* c) {
+      if (c != readerCam) return;
+      ++readerDraws;
+      copySeen = framework->MainRTCopy() != nullptr && engine::Shader::IsKeywordEnabled("MainRTCopyExist");
+    });
+  }
+  void TearDown() override {
+    engine::RenderPipeline::onPostRender().Remove(copyId);
+    EngineFixture::TearDown();
+  }
+  engine::Color32 DrawCentre() {
+    framework->forceThisFramePostProcess = true;
+    engine::RenderPipeline::RequestPixels();
+    Step(0.016f);
+    return engine::ScreenBuffer::Get().Get(160, 90);
+  }
+  QvGeneralPostProcessFramework* framework = nullptr;
+  engine::Camera* readerCam = nullptr;
+  engine::MeshRenderer* heatRenderer = nullptr;
+  int copyId = 0;
+  int readerDraws = 0;
+  bool copySeen = false;
+};
+
+TEST_F(PostProcessCopyTest, AnObjectReadingThePictureIsDrawnByTheReadingCameraOverTheCopy) {
+  Step(0.016f);  // the heat joins the visible readers
+  struct Case {
+    const char* what;
+    bool fastIgnoreDepthRenderLast;
+  };
+  for (const Case& c : {Case{"over the screen after the composition", true}, Case{"into the main texture before it", false}}) {
+    framework->fastIgnoreDepthRenderLast = c.fastIgnoreDepthRenderLast;
+    readerDraws = 0;
+    copySeen = false;
+    const engine::Color32 centre = DrawCentre();
+    EXPECT_EQ(readerDraws, 1) << c.what;
+    EXPECT_TRUE(copySeen) << c.what << ": the copy and its keyword exist while the reader draws";
+    EXPECT_EQ(centre.b, 255) << c.what;
+    EXPECT_EQ(centre.r, 0) << c.what;
+    EXPECT_FALSE(framework->MainRTCopy()) << c.what;
+    EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0) << c.what << ": the copy goes back within the frame";
+    EXPECT_FALSE(readerCam->enabled()) << "the reading camera stays off";
+  }
+  // Once nothing reads the picture, no copy is made and the reading camera is not drawn.
+  heatRenderer->enabled(false);
+  Step(0.016f);
+  readerDraws = 0;
+  EXPECT_EQ(DrawCentre().r, 255);
+  EXPECT_EQ(readerDraws, 0);
+  EXPECT_FALSE(engine::Shader::IsKeywordEnabled("MainRTCopyExist"));
+  // The settings may forbid the copy while a reader shows.
+  heatRenderer->enabled(true);
+  framework->allowRelyMainRTRendering = false;
+  Step(0.016f);
+  EXPECT_EQ(DrawCentre().r, 255);
+  EXPECT_EQ(readerDraws, 0);
 }
 
 }  // namespace
