@@ -65,6 +65,8 @@ void QvGeneralPostProcessFramework::OnDestroy() {
 engine::Camera* QvGeneralPostProcessFramework::Cam() { return gameObject() ? gameObject()->GetComponent<engine::Camera>() : nullptr; }
 
 bool QvGeneralPostProcessFramework::shouldTogglePostProcess() const {
+  if (const Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current(); msaa && msaa->MSAAQualitySetting() != QvMSAAQuality::Off)
+    return true;
   if (forceThisFramePostProcess) return true;
   if (!togglePostProcess) return false;
   Qv_PostProcessManager* m = Qv_PostProcessManager::Instance();

@@ -22,6 +22,10 @@ class RenderTexture;
 
 class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
  public:
+  // The samples wanted for the main texture (the engine's quality setting's, or a fixed count).
+  enum class RTAA : int32_t { useQualitySetting = -1, x1 = 1, x2 = 2, x4 = 4, x8 = 8 };
+  // Set by the multisampling manager.
+  RTAA RenderTextureAntiAliasing = RTAA::useQualitySetting;
   bool is3DRenderingPausing = false;
   bool shouldPauseSelfCameraAfterOnPostRender = false;
   bool forceThisFramePostProcess = false;
@@ -56,7 +60,9 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   // screen height; w = integer part of aspect × h.
   static std::pair<int32_t, int32_t> MainRTSize(int32_t screenWidth, int32_t screenHeight, int32_t mainRTHeight);
 
-  // True when the scene goes through post-processing this frame.
+  // True when the scene goes through post-processing this frame: always while multisampling is
+  // on (its samples live in the main texture), else when allowed and an effect or the glow needs
+  // it, or when forced for this frame.
   bool shouldTogglePostProcess() const;
   // A temporary of this frame, each side below 5 made 4, released with ReleaseAllGetTempRT.
   engine::RenderTexture* GetTempRT(int32_t width, int32_t height);

@@ -88,6 +88,25 @@ TEST_F(PostProcessFrameTest, TemporariesLiveOneFrameAndSmallSidesBecomeFour) {
   EXPECT_TRUE(f->shouldTogglePostProcess());
 }
 
+// Multisampling keeps its samples in the main texture: while it is on, the post-process path is
+// taken every frame, even with post-processing switched off and no effect running, and the main
+// texture asks for the chosen samples.
+TEST_F(PostProcessFrameTest, MultisamplingTakesThePostProcessPathEveryFrame) {
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  go->AddComponent<engine::Camera>();
+  auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<Qv_PostProcessManager>();
+  auto* msaa = engine::GameObject::Create("Graphics")->AddComponent<Qv_MSAA_Manager>();
+  f->togglePostProcess = false;
+  EXPECT_FALSE(f->shouldTogglePostProcess()) << "off by default";
+  msaa->MSAAQualitySetting(QvMSAAQuality::X4);
+  EXPECT_TRUE(f->shouldTogglePostProcess());
+  EXPECT_EQ(f->RenderTextureAntiAliasing, QvGeneralPostProcessFramework::RTAA::x4);
+  msaa->MSAAQualitySetting(QvMSAAQuality::Off);
+  EXPECT_FALSE(f->shouldTogglePostProcess());
+  EXPECT_EQ(f->RenderTextureAntiAliasing, QvGeneralPostProcessFramework::RTAA::x1);
+}
+
 // A frame drawn while 60 frames are forced: the camera draws into the bottom-left 0.7 of the
 // main texture and that part is stretched over the screen, so the picture still fills it.
 TEST_F(PostProcessFrameTest, UnderDynamicResolutionTheCameraDrawsASmallerPartThatIsScaledUp) {
