@@ -2,9 +2,12 @@
 // twelve units with their weapons, shaded by a sun) into a 1920 × 1080 picture (target under
 // 20 ms), a crowd of 500 lit cubes into the same picture (target under 40 ms), and the
 // see-through effects over a battle: 40 line renderers and 2000 particles (target under 10 ms),
-// and a ground of 800 textured triangles read through its material's main texture (target under
-// 20 ms).
+// a ground of 800 textured triangles read through its material's main texture (target under
+// 20 ms), and twelve skinned unit bodies seen close up, each wearing a face with a shut eye, an
+// eye looking aside and a mouth shape over it (target under 20 ms).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "engine/app/Screen.h"
 #include "engine/base/ResetRegistry.h"
@@ -147,3 +150,71 @@ static void BM_DrawTexturedGround(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();
 }
 BENCHMARK(BM_DrawTexturedGround)->Unit(benchmark::kMillisecond);
+
+static void BM_DrawSkinnedFaces(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  engine::Camera* cam = BenchMeshCamera();
+  cam->transform()->position({0, 1.5f, -4});
+  cam->transform()->eulerAngles({10, 0, 0});
+  auto filled = [](const char* name, int side, engine::Color c) {
+    auto t = std::make_shared<engine::Texture2D>(side, side);
+    t->name(name);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) t->SetPixel(x, y, (x / 8 + y / 8) % 2 ? c : engine::Color(c.r * 0.5f, c.g, c.b, c.a));
+    t->Apply();
+    return std::shared_ptr<const engine::Texture2D>(t);
+  };
+  const std::shared_ptr<const engine::Texture2D> textures[] = {
+      filled("bench_face", 128, engine::Color(0.98f, 0.84f, 0.72f, 1)), filled("bench_skin", 128, engine::Color(0.98f, 0.84f, 0.72f, 1)),
+      filled("bench_shut", 128, engine::Color(0.2f, 0.2f, 0.3f, 1)), filled("bench_mouth", 64, engine::Color(0.7f, 0.3f, 0.3f, 1))};
+  for (const auto& t : textures) engine::TextureLookup::Register(t);
+  // A capsule bound to two bones, its upper half following the second.
+  auto mesh = engine::Mesh::CreatePrimitive("Capsule");
+  std::vector<engine::BoneWeight> weights;
+  for (const engine::Vector3& v : mesh->vertices()) {
+    engine::BoneWeight w;
+    w.boneIndex = {0, 1, 0, 0};
+    const float up = std::clamp(v.y * 0.5f + 0.5f, 0.0f, 1.0f);
+    w.weight = {1.0f - up, up, 0.0f, 0.0f};
+    weights.push_back(w);
+  }
+  mesh->SetBoneWeights(weights);
+  mesh->SetBindposes({engine::Matrix4x4::identity(), engine::Matrix4x4::identity()});
+  for (int i = 0; i < 12; ++i) {
+    engine::GameObject* go = engine::GameObject::Create("Unit");
+    auto* r = go->AddComponent<engine::SkinnedMeshRenderer>();
+    r->sharedMesh = mesh;
+    r->color(engine::Color(0.8f, 0.3f, 0.25f, 1));
+    engine::Transform* root = engine::GameObject::Create("Root")->transform();
+    engine::Transform* head = engine::GameObject::Create("Head")->transform();
+    root->position({static_cast<float>(i % 6) * 1.1f - 2.75f, static_cast<float>(i / 6) * 2.2f, 0.0f});
+    root->localScale({0.8f, 0.9f, 0.8f});
+    head->position(root->position() + engine::Vector3{0.05f, 0.0f, 0.0f});
+    head->localScale({0.8f, 0.9f, 0.8f});
+    r->bones = {engine::Ref<engine::Transform>(root), engine::Ref<engine::Transform>(head)};
+    auto m = std::make_shared<engine::Material>();
+    m->EnableKeyword("useFaceTex_ON");
+    m->SetTexture("_FaceTex", "bench_face");
+    m->SetTextureScale("_FaceTex", {4.545f, 2.941f});
+    m->SetTextureOffset("_FaceTex", {-2.909f, -1.706f});
+    m->SetTexture("_RemoveFaceTex", "bench_skin");
+    m->EnableKeyword("LeftEyeOverride");
+    m->SetTexture("_LeftEyeTex", "bench_shut");
+    m->EnableKeyword("faceEyeDynamic_ON");
+    m->SetVector("_RightEyePosScale", engine::Vector4(0.03f, 0.01f, 0, 0));
+    m->SetVector("_CloseEyeUVScaleTransform", engine::Vector4(1, 1.4f, 0, 0));
+    m->EnableKeyword("MouthOverride");
+    m->SetTexture("_MouthTex", "bench_mouth");
+    m->SetTextureScale("_MouthTex", {8.3f, 20});
+    m->SetTextureOffset("_MouthTex", {-3.65f, -4.9f});
+    m->SetFloat("_MouthUV_X_Offset", 0.02f);
+    r->sharedMaterial(m);
+  }
+  engine::RenderPipeline::PixelScope pixels;
+  for (auto _ : state) {
+    engine::RenderPipeline::RenderCamera(*cam);
+    benchmark::DoNotOptimize(engine::ScreenBuffer::Get().pixels().data());
+  }
+  engine::ResetRegistry::ResetAll();
+}
+BENCHMARK(BM_DrawSkinnedFaces)->Unit(benchmark::kMillisecond);

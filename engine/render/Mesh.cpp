@@ -14,45 +14,60 @@ namespace {
 constexpr float kMeshPi = 3.14159265358979f;
 
 // Adds a quad a b c d (counter-clockwise seen from its front) with its own four vertices, so
-// each face keeps its own edges.
-void MeshAddQuad(std::vector<Vector3>& v, std::vector<int32_t>& t, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+// each face keeps its own edges; its texture coordinates run over the whole texture, a at (0, 0)
+// and c at (1, 1).
+void MeshAddQuad(std::vector<Vector3>& v, std::vector<Vector2>& uv, std::vector<int32_t>& t, Vector3 a, Vector3 b, Vector3 c,
+                 Vector3 d) {
   const int32_t i = static_cast<int32_t>(v.size());
   v.insert(v.end(), {a, b, c, d});
+  uv.insert(uv.end(), {Vector2{0.0f, 0.0f}, Vector2{0.0f, 1.0f}, Vector2{1.0f, 1.0f}, Vector2{1.0f, 0.0f}});
   t.insert(t.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
 std::shared_ptr<Mesh> MeshCube() {
   std::vector<Vector3> v;
+  std::vector<Vector2> uv;
   std::vector<int32_t> t;
   const float h = 0.5f;
-  MeshAddQuad(v, t, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h});
-  MeshAddQuad(v, t, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h});
-  MeshAddQuad(v, t, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h});
-  MeshAddQuad(v, t, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
-  MeshAddQuad(v, t, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h});
-  MeshAddQuad(v, t, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h});
+  MeshAddQuad(v, uv, t, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h});
+  MeshAddQuad(v, uv, t, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h});
+  MeshAddQuad(v, uv, t, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h});
+  MeshAddQuad(v, uv, t, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h});
+  MeshAddQuad(v, uv, t, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h});
+  MeshAddQuad(v, uv, t, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h});
   auto m = std::make_shared<Mesh>();
   m->SetVertices(v);
+  m->SetUVs(uv);
   m->SetTriangles(t);
   return m;
 }
 
 // A surface of revolution around y through the profile's (radius, height) points, with the
-// given number of sides; a profile point of radius 0 is a pole.
+// given number of sides; a profile point of radius 0 is a pole. Its texture coordinates wrap
+// once around (u from the +x side, a quarter turn at +z) and run up the height (v from the
+// lowest profile point to the highest), so each ring has a seam vertex that closes it at u = 1.
 std::shared_ptr<Mesh> MeshLathe(const std::vector<Vector2>& profile, int32_t sides) {
   std::vector<Vector3> v;
+  std::vector<Vector2> uv;
   std::vector<int32_t> t;
+  float low = profile.front().y, high = profile.front().y;
   for (const Vector2& p : profile) {
-    for (int32_t s = 0; s < sides; ++s) {
-      const float a = 2.0f * kMeshPi * static_cast<float>(s) / static_cast<float>(sides);
+    low = std::min(low, p.y);
+    high = std::max(high, p.y);
+  }
+  const float span = high > low ? high - low : 1.0f;
+  const int32_t ring = sides + 1;
+  for (const Vector2& p : profile) {
+    for (int32_t s = 0; s <= sides; ++s) {
+      const float a = 2.0f * kMeshPi * static_cast<float>(s % sides) / static_cast<float>(sides);
       v.push_back({p.x * std::cos(a), p.y, p.x * std::sin(a)});
+      uv.push_back({static_cast<float>(s) / static_cast<float>(sides), (p.y - low) / span});
     }
   }
   for (size_t r = 0; r + 1 < profile.size(); ++r) {
     for (int32_t s = 0; s < sides; ++s) {
-      const int32_t n = (s + 1) % sides;
-      const int32_t a = static_cast<int32_t>(r) * sides + s, b = static_cast<int32_t>(r) * sides + n;
-      const int32_t c = a + sides, d = b + sides;
+      const int32_t a = static_cast<int32_t>(r) * ring + s, b = a + 1;
+      const int32_t c = a + ring, d = b + ring;
       t.insert(t.end(), {a, c, d, a, d, b});
     }
   }
@@ -61,8 +76,9 @@ std::shared_ptr<Mesh> MeshLathe(const std::vector<Vector2>& profile, int32_t sid
     if (profile[r].x <= 0.0f) return;
     const int32_t centre = static_cast<int32_t>(v.size());
     v.push_back({0.0f, profile[r].y, 0.0f});
+    uv.push_back({0.5f, (profile[r].y - low) / span});
     for (int32_t s = 0; s < sides; ++s) {
-      const int32_t a = static_cast<int32_t>(r) * sides + s, b = static_cast<int32_t>(r) * sides + (s + 1) % sides;
+      const int32_t a = static_cast<int32_t>(r) * ring + s, b = a + 1;
       if (top)
         t.insert(t.end(), {centre, b, a});
       else
@@ -73,6 +89,7 @@ std::shared_ptr<Mesh> MeshLathe(const std::vector<Vector2>& profile, int32_t sid
   cap(profile.size() - 1, true);
   auto m = std::make_shared<Mesh>();
   m->SetVertices(v);
+  m->SetUVs(uv);
   m->SetTriangles(t);
   return m;
 }
@@ -93,13 +110,15 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(const std::string& name) {
   if (name == "Quad" || name == "Plane") {
     const float h = name == "Quad" ? 0.5f : 5.0f;
     std::vector<Vector3> v;
+    std::vector<Vector2> uv;
     std::vector<int32_t> t;
     if (name == "Quad")
-      MeshAddQuad(v, t, {-h, -h, 0.0f}, {-h, h, 0.0f}, {h, h, 0.0f}, {h, -h, 0.0f});
+      MeshAddQuad(v, uv, t, {-h, -h, 0.0f}, {-h, h, 0.0f}, {h, h, 0.0f}, {h, -h, 0.0f});
     else
-      MeshAddQuad(v, t, {-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, h}, {h, 0.0f, -h});
+      MeshAddQuad(v, uv, t, {-h, 0.0f, -h}, {-h, 0.0f, h}, {h, 0.0f, h}, {h, 0.0f, -h});
     auto m = std::make_shared<Mesh>();
     m->SetVertices(v);
+    m->SetUVs(uv);
     m->SetTriangles(t);
     return m;
   }

@@ -1,7 +1,9 @@
 #pragma once
-// A mesh: its name, vertex positions, normals, colours, two sets of texture coordinates and the
-// triangle indices of each submesh, and the component that gives a mesh to its object's renderer. The cameras draw a
-// renderer's mesh as its triangles with a depth test (see MeshRasterizer).
+// A mesh: its name, vertex positions, normals, colours, two sets of texture coordinates, the
+// triangle indices of each submesh and, for a skinned mesh, each vertex's bones with their weights
+// and each bone's bind pose; and the component that gives a mesh to its object's renderer. The
+// cameras draw a renderer's mesh as its triangles with a depth test (see MeshRasterizer).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,8 +13,16 @@
 #include "engine/object/Behaviour.h"
 #include "engine/base/RecordFields.h"
 #include "engine/object/Component.h"
+#include "engine/render/Matrix4x4.h"
 
 namespace engine {
+
+// The bones that move one vertex of a skinned mesh (indices into its renderer's bones) and how
+// much each counts; a weight of 0 leaves its bone out.
+struct BoneWeight {
+  std::array<int32_t, 4> boneIndex{0, 0, 0, 0};
+  std::array<float, 4> weight{0.0f, 0.0f, 0.0f, 0.0f};
+};
 
 // An axis-aligned box by its centre and full size.
 struct Bounds {
@@ -28,7 +38,10 @@ class Mesh {
   // The built-in shapes templates name, in the engines' usual sizes: "Cube" (1 × 1 × 1), "Plane"
   // (10 × 10 on x and z, facing up), "Quad" (1 × 1 on x and y), "Cylinder" and "Capsule" (height
   // 2, radius 0.5, along y) and "Sphere" (radius 0.5), all centred on the origin. Null for
-  // another name. Each call makes a new mesh, so a caller may change its own.
+  // another name. Each call makes a new mesh, so a caller may change its own. Each has texture
+  // coordinates: every face of a cube, quad or plane spans the whole texture; the round shapes
+  // wrap it once around y (u = 0 on the +x side, 0.25 on the +z side, 0.75 on the -z side) and
+  // up their height (v = 0 at the bottom, 1 at the top).
   static std::shared_ptr<Mesh> CreatePrimitive(const std::string& name);
   // The box around the vertices (zero at the origin without vertices).
   Bounds bounds() const;
@@ -44,6 +57,8 @@ class Mesh {
     colors_.clear();
     uv_.clear();
     uv2_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     submeshes_.assign(1, {});
   }
   void SetVertices(const std::vector<Vector3>& vertices) { vertices_ = vertices; }
@@ -69,6 +84,13 @@ class Mesh {
     if (channel == 0) uv_ = uv;
     if (channel == 1) uv2_ = uv;
   }
+  // One per vertex for a skinned mesh; a list of another length leaves the mesh unskinned.
+  void SetBoneWeights(const std::vector<BoneWeight>& weights) { boneWeights_ = weights; }
+  const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+  // Per bone: the matrix from the mesh's space into the bone's own space as it stood when the
+  // mesh was bound to it.
+  void SetBindposes(const std::vector<Matrix4x4>& bindposes) { bindposes_ = bindposes; }
+  const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
   int32_t subMeshCount() const { return static_cast<int32_t>(submeshes_.size()); }
   // Keeps the first count submeshes (at least one), adding empty ones.
   void subMeshCount(int32_t count) { submeshes_.resize(static_cast<size_t>(count < 1 ? 1 : count)); }
@@ -96,6 +118,8 @@ class Mesh {
   std::vector<Color> colors_;
   std::vector<Vector2> uv_;
   std::vector<Vector2> uv2_;
+  std::vector<BoneWeight> boneWeights_;
+  std::vector<Matrix4x4> bindposes_;
   std::vector<std::vector<int32_t>> submeshes_ = std::vector<std::vector<int32_t>>(1);
   bool dynamic_ = false;
 };

@@ -35,17 +35,96 @@ RasterVertex RasterLerp(const RasterVertex& a, const RasterVertex& b, float t) {
           Vector2{a.uv.x + (b.uv.x - a.uv.x) * t, a.uv.y + (b.uv.y - a.uv.y) * t}};
 }
 
+// A face drawn over a mesh by the face shader of its material: the face texture laid on the part
+// of the mesh its scale and offset select (face coordinates 0..1; none outside), with two eye
+// regions and a mouth region that the material can replace, shift and squash. See FaceTexel.
+struct RasterFace {
+  struct Eye {
+    Vector2 centre, half;
+    // The texture drawn in place of the eye (a closed eye or an override) and where it is read.
+    const PixelBuffer* replaced = nullptr;
+    Vector4 replacedST{1.0f, 1.0f, 0.0f, 0.0f};
+    // How far the eye looks aside, in face coordinates, and how much its height is stretched
+    // (above 1 squashes the drawn eye toward its middle line).
+    Vector2 shift;
+    float heightScale = 1.0f;
+  };
+  const PixelBuffer* face = nullptr;
+  Vector4 faceST{1.0f, 1.0f, 0.0f, 0.0f};
+  // The face without eyes and mouth: what shows where an eye looks away or a mouth is replaced.
+  const PixelBuffer* skin = nullptr;
+  Eye eyes[2];
+  const PixelBuffer* mouth = nullptr;
+  Vector4 mouthST{1.0f, 1.0f, 0.0f, 0.0f};
+  float mouthShift = 0.0f;
+};
+
 // A material's main texture over a mesh: its pixels, read at the vertices' coordinates moved by
-// the texture's scale and offset and repeated past its edges.
+// the texture's scale and offset and repeated past its edges; and the material's face, if any.
 struct RasterTexture {
   const PixelBuffer* pixels = nullptr;
   Vector4 st{1.0f, 1.0f, 0.0f, 0.0f};
+  // A second texture faded in over the main one (read the same way) and the two textures' shares.
+  const PixelBuffer* second = nullptr;
+  Vector4 secondST{1.0f, 1.0f, 0.0f, 0.0f};
+  float mainIntensity = 1.0f, secondIntensity = 0.0f;
   const std::vector<Vector2>* uv = nullptr;
+  const RasterFace* face = nullptr;
 };
 
+Color RasterRepeated(const PixelBuffer& pixels, const Vector4& st, Vector2 uv) {
+  const float u = uv.x * st.x + st.z, v = uv.y * st.y + st.w;
+  return Graphics::Sample(pixels, u - std::floor(u), v - std::floor(v));
+}
+
 Color RasterTexel(const RasterTexture& tex, Vector2 uv) {
-  const float u = uv.x * tex.st.x + tex.st.z, v = uv.y * tex.st.y + tex.st.w;
-  return Graphics::Sample(*tex.pixels, u - std::floor(u), v - std::floor(v));
+  if (!tex.pixels) return Color::white();
+  const Color a = RasterRepeated(*tex.pixels, tex.st, uv);
+  if (!tex.second) return a;
+  const Color b = RasterRepeated(*tex.second, tex.secondST, uv);
+  const float m = tex.mainIntensity, n = tex.secondIntensity;
+  return Color(std::min(1.0f, a.r * m + b.r * n), std::min(1.0f, a.g * m + b.g * n), std::min(1.0f, a.b * m + b.b * n),
+               std::min(1.0f, a.a * m + b.a * n));
+}
+
+bool RasterInside(Vector2 p, Vector2 centre, Vector2 half) {
+  return std::abs(p.x - centre.x) <= half.x && std::abs(p.y - centre.y) <= half.y;
+}
+
+Color RasterOver(const Color& under, const Color& over) {
+  const float a = over.a, keep = 1.0f - a;
+  return Color(under.r * keep + over.r * a, under.g * keep + over.g * a, under.b * keep + over.b * a,
+               std::min(1.0f, under.a + a * (1.0f - under.a)));
+}
+
+// The face's colour at a mesh coordinate (transparent off the face): the face texture; in an eye
+// region the eye's replacement, or the face's own eye read shifted and stretched (the skin where
+// that read leaves the region); in the mouth region, while a mouth is set, the skin under the
+// mouth texture read at its scale and offset (shifted sideways), transparent outside it.
+Color FaceTexel(const RasterFace& f, Vector2 uv) {
+  const Vector2 p{uv.x * f.faceST.x + f.faceST.z, uv.y * f.faceST.y + f.faceST.w};
+  if (!(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f)) return Color::clear();
+  Color c = Graphics::Sample(*f.face, p.x, p.y);
+  for (const RasterFace::Eye& eye : f.eyes) {
+    if (!RasterInside(p, eye.centre, eye.half)) continue;
+    if (eye.replaced) {
+      c = Graphics::Sample(*eye.replaced, p.x * eye.replacedST.x + eye.replacedST.z, p.y * eye.replacedST.y + eye.replacedST.w);
+    } else if (eye.heightScale != 1.0f || !(eye.shift == Vector2{})) {
+      const Vector2 q{p.x - eye.shift.x, eye.centre.y + (p.y - eye.shift.y - eye.centre.y) * eye.heightScale};
+      if (RasterInside(q, eye.centre, eye.half))
+        c = Graphics::Sample(*f.face, q.x, q.y);
+      else if (f.skin)
+        c = Graphics::Sample(*f.skin, p.x, p.y);
+    }
+    break;
+  }
+  if (f.mouth) {
+    if (f.skin && RasterInside(p, MeshRasterizer::kFaceMouthCentre, MeshRasterizer::kFaceMouthHalf))
+      c = Graphics::Sample(*f.skin, p.x, p.y);
+    const float mu = (p.x + f.mouthShift) * f.mouthST.x + f.mouthST.z, mv = p.y * f.mouthST.y + f.mouthST.w;
+    if (mu >= 0.0f && mu <= 1.0f && mv >= 0.0f && mv <= 1.0f) c = RasterOver(c, Graphics::Sample(*f.mouth, mu, mv));
+  }
+  return c;
 }
 
 Vector3 RasterNormalized(Vector3 v) {
@@ -130,7 +209,16 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
                                         shade.g * (w0 * tri[0].color.g + w1 * tri[1].color.g + w2 * tri[2].color.g),
                                         shade.b * (w0 * tri[0].color.b + w1 * tri[1].color.b + w2 * tri[2].color.b),
                                         w0 * tri[0].color.a + w1 * tri[1].color.a + w2 * tri[2].color.a);
-        const Color c(base.r * t.r, base.g * t.g, base.b * t.b, base.a * t.a);
+        Color c(base.r * t.r, base.g * t.g, base.b * t.b, base.a * t.a);
+        if (texture->face) {
+          // The face covers the surface's own colour, lit as the surface is; it keeps the
+          // surface's coverage.
+          const Color fc = FaceTexel(*texture->face, uv);
+          if (fc.a > 0.0f) {
+            const Color lit(shade.r * fc.r, shade.g * fc.g, shade.b * fc.b, fc.a);
+            c = Color(c.r + (lit.r - c.r) * fc.a, c.g + (lit.g - c.g) * fc.a, c.b + (lit.b - c.b) * fc.a, c.a);
+          }
+        }
         // A texel that covers fully hides what is behind it; a see-through one blends over it.
         if (c.a >= 1.0f) {
           row[x] = Color32::From(Color(c.r, c.g, c.b, 1.0f));
@@ -302,12 +390,88 @@ void MeshRasterizer::BoxTriangles(const Bounds& box, std::vector<Vector3>& verti
   }
 }
 
+namespace {
+
+// The listed texture a material property names, kept alive in `held` while it is drawn.
+const PixelBuffer* RasterListed(const Material& m, const char* property, std::vector<std::shared_ptr<const Texture2D>>& held) {
+  const std::string id = m.GetTexture(property);
+  if (id.empty()) return nullptr;
+  std::shared_ptr<const Texture2D> t = TextureLookup::Find(id);
+  if (!t || t->buffer().width() <= 0 || t->buffer().height() <= 0) return nullptr;
+  held.push_back(t);
+  return &held.back()->buffer();
+}
+
+// The face a material draws: only a material with "useFaceTex_ON" and a listed "_FaceTex" has one.
+bool RasterFaceOf(const Material& m, RasterFace& face, std::vector<std::shared_ptr<const Texture2D>>& held) {
+  if (!m.IsKeywordEnabled("useFaceTex_ON")) return false;
+  face.face = RasterListed(m, "_FaceTex", held);
+  if (!face.face) return false;
+  face.faceST = m.GetTextureScaleOffset("_FaceTex");
+  face.skin = RasterListed(m, "_RemoveFaceTex", held);
+  // The eyes' openness stretches, unset or non-positive reads as open.
+  static const int32_t kClose = Material::PropertyToID("_CloseEyeUVScaleTransform");
+  const Vector4 close = m.HasProperty(kClose) ? m.GetVector(kClose) : Vector4(1.0f, 1.0f, 0.0f, 0.0f);
+  const bool looking = m.IsKeywordEnabled("faceEyeDynamic_ON");
+  struct EyeNames {
+    const char *texture, *keyword, *look;
+    Vector2 centre;
+    float scale;
+  };
+  const EyeNames names[2] = {{"_LeftEyeTex", "LeftEyeOverride", "_LeftEyePosScale", MeshRasterizer::kFaceLeftEyeCentre, close.x},
+                             {"_RightEyeTex", "RightEyeOverride", "_RightEyePosScale", MeshRasterizer::kFaceRightEyeCentre, close.y}};
+  for (int32_t i = 0; i < 2; ++i) {
+    RasterFace::Eye& eye = face.eyes[i];
+    eye.centre = names[i].centre;
+    eye.half = MeshRasterizer::kFaceEyeHalf;
+    if (m.IsKeywordEnabled(names[i].keyword)) {
+      eye.replaced = RasterListed(m, names[i].texture, held);
+      eye.replacedST = m.GetTextureScaleOffset(names[i].texture);
+    }
+    if (looking) {
+      const Vector4 look = m.GetVector(names[i].look);
+      eye.shift = {look.x, look.y};
+    }
+    eye.heightScale = names[i].scale > 0.0f ? names[i].scale : 1.0f;
+  }
+  if (m.IsKeywordEnabled("MouthOverride")) {
+    face.mouth = RasterListed(m, "_MouthTex", held);
+    face.mouthST = m.GetTextureScaleOffset("_MouthTex");
+    face.mouthShift = m.GetFloat("_MouthUV_X_Offset");
+  }
+  return true;
+}
+
+// A vertex of a skinned mesh where its bones put it now: each bone's share of the point carried
+// from the mesh's bind space into the bone's space and out through the bone as it stands. Bones
+// that are gone or out of range leave their share out; a vertex with no share left follows the
+// renderer's own transform.
+Vector3 RasterSkinned(const Vector3& p, const BoneWeight& w, const std::vector<Ref<Transform>>& bones,
+                      const std::vector<Matrix4x4>& bindposes, const Transform& fallback) {
+  Vector3 sum;
+  float total = 0.0f;
+  for (int32_t k = 0; k < 4; ++k) {
+    const float weight = w.weight[static_cast<size_t>(k)];
+    const int32_t b = w.boneIndex[static_cast<size_t>(k)];
+    if (!(weight > 0.0f) || b < 0 || static_cast<size_t>(b) >= bones.size() || static_cast<size_t>(b) >= bindposes.size()) continue;
+    const Transform* bone = bones[static_cast<size_t>(b)].Get();
+    if (!bone) continue;
+    const Vector4 local = bindposes[static_cast<size_t>(b)] * Vector4(p.x, p.y, p.z, 1.0f);
+    sum = sum + bone->TransformPoint({local.x, local.y, local.z}) * weight;
+    total += weight;
+  }
+  return total > 0.0f ? sum / total : fallback.TransformPoint(p);
+}
+
+}  // namespace
+
 int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, Renderer& renderer,
                                      const Light* light) {
   Transform* t = renderer.transform();
   if (!t) return 0;
   std::shared_ptr<Mesh> mesh;
-  if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
+  const SkinnedMeshRenderer* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer);
+  if (skinned) {
     mesh = skinned->sharedMesh;
   } else if (GameObject* go = renderer.gameObject()) {
     if (auto* filter = go->GetComponent<MeshFilter>()) mesh = filter->sharedMesh();
@@ -316,27 +480,42 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
   int32_t drawn = 0;
   bool any = false;
   if (mesh) {
-    world.reserve(mesh->vertices().size());
-    for (const Vector3& p : mesh->vertices()) world.push_back(t->TransformPoint(p));
+    const std::vector<Vector3>& vertices = mesh->vertices();
+    world.reserve(vertices.size());
+    const bool skin = skinned && !skinned->bones.empty() && mesh->boneWeights().size() == vertices.size();
+    for (size_t i = 0; i < vertices.size(); ++i)
+      world.push_back(skin ? RasterSkinned(vertices[i], mesh->boneWeights()[i], skinned->bones, mesh->bindposes(), *t)
+                           : t->TransformPoint(vertices[i]));
+    const bool mapped = mesh->uv().size() == vertices.size();
     for (int32_t s = 0; s < mesh->subMeshCount(); ++s) {
       const std::vector<int32_t>& tris = mesh->GetTriangles(s);
       if (tris.size() < 3) continue;
       any = true;
-      // A material whose main texture is listed draws it over the mesh's coordinates.
+      // A material whose main texture is listed draws it over the mesh's coordinates, and a face
+      // material its face.
       RasterTexture texture;
+      RasterFace face;
+      std::vector<std::shared_ptr<const Texture2D>> held;
+      held.reserve(8);
       const int32_t slot = std::min(s, renderer.materialCount() - 1);
-      std::shared_ptr<const Texture2D> picture;
-      if (const auto m = renderer.sharedMaterialAt(slot); m && mesh->uv().size() == mesh->vertices().size()) {
-        const std::string id = m->GetTexture(Material::kMainTex);
-        if (!id.empty()) picture = TextureLookup::Find(id);
-        if (picture && picture->buffer().width() > 0 && picture->buffer().height() > 0) {
-          texture.pixels = &picture->buffer();
+      if (const auto m = renderer.sharedMaterialAt(slot); m && mapped) {
+        if ((texture.pixels = RasterListed(*m, "_MainTex", held))) {
           texture.st = m->GetTextureScaleOffset(Material::kMainTex);
-          texture.uv = &mesh->uv();
+          // A cross-fading material adds its second texture by its share.
+          if ((texture.second = RasterListed(*m, "_SecondAlphaAddTex", held))) {
+            static const int32_t kMainShare = Material::PropertyToID("_MainTexIntensity");
+            static const int32_t kSecondShare = Material::PropertyToID("_SecondAlphaAddIntensity");
+            texture.secondST = m->GetTextureScaleOffset("_SecondAlphaAddTex");
+            texture.mainIntensity = m->HasProperty(kMainShare) ? m->GetFloat(kMainShare) : 1.0f;
+            texture.secondIntensity = m->HasProperty(kSecondShare) ? m->GetFloat(kSecondShare) : 0.0f;
+          }
         }
+        if (RasterFaceOf(*m, face, held)) texture.face = &face;
+        texture.uv = &mesh->uv();
       }
+      const bool textured = texture.pixels || texture.face;
       drawn += RasterTriangles(view, px, depth, world, mesh->colors(), tris, TintOf(renderer, s), light, false,
-                               texture.pixels ? &texture : nullptr);
+                               textured ? &texture : nullptr);
     }
   }
   if (any) return drawn;

@@ -61,6 +61,14 @@ struct CameraView {
 
 class MeshRasterizer {
  public:
+  // The face shader's regions in face coordinates (0..1, v up): the left eye on the texture's
+  // left half, the right eye on its right half, and the mouth a model's own face texture draws.
+  static constexpr Vector2 kFaceLeftEyeCentre{0.32f, 0.56f};
+  static constexpr Vector2 kFaceRightEyeCentre{0.68f, 0.56f};
+  static constexpr Vector2 kFaceEyeHalf{0.12f, 0.12f};
+  static constexpr Vector2 kFaceMouthCentre{0.5f, 0.28f};
+  static constexpr Vector2 kFaceMouthHalf{0.16f, 0.1f};
+
   // Draws triangles (three indices into `world` each; a bad index skips its triangle) in `tint`,
   // times the vertex colours when there is one per vertex, shaded by the light (the camera's own
   // direction without one), or not shaded at all when unlit. Returns the triangles that reached
@@ -74,7 +82,20 @@ class MeshRasterizer {
   // use the last slot, so a one-material renderer tints its whole mesh. A slot whose "_MainTex"
   // names a listed texture (TextureLookup) draws it over the mesh's coordinates, moved by its
   // scale and offset and repeated, when the mesh has one per vertex; a texel with alpha below 1
-  // blends over what is there. Returns the triangles drawn.
+  // blends over what is there; a listed "_SecondAlphaAddTex" (read the same way) is added to it,
+  // the two weighted by "_MainTexIntensity" [1] and "_SecondAlphaAddIntensity" [0], so a
+  // material cross-fades between two pictures. A slot whose material has the keyword "useFaceTex_ON" and a listed
+  // "_FaceTex" draws the face shader over the surface: the face texture on the part of the mesh's
+  // coordinates its scale and offset map into 0..1, lit as the surface; in each eye region
+  // (kFace…EyeCentre ± kFaceEyeHalf) "_LeftEyeTex"/"_RightEyeTex" at their scale and offset while
+  // "LeftEyeOverride"/"RightEyeOverride" is on, else the face's own eye stretched in height by
+  // "_CloseEyeUVScaleTransform" x/y and, while "faceEyeDynamic_ON" is on, read shifted by
+  // "_LeftEyePosScale"/"_RightEyePosScale" xy, with "_RemoveFaceTex" (the bare skin) where the
+  // read leaves the region; while "MouthOverride" is on, the skin over the mouth region and
+  // "_MouthTex" over it, read at its scale and offset after the face x moves by
+  // "_MouthUV_X_Offset". A skinned renderer whose mesh has one bone weight per vertex draws each
+  // vertex where its bones (the renderer's, through the mesh's bind poses) put it. Returns the
+  // triangles drawn.
   static int32_t DrawRenderer(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, Renderer& renderer,
                               const Light* light);
   // The colour a renderer draws in: its own times its first material's "_Color" when it has one.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -302,8 +304,193 @@ TEST_F(MeshRasterizerTest, AMaterialsMainTextureShowsOverTheMeshsCoordinates) {
   EXPECT_EQ(Draw().Get(15, 85), (Color32{0, 255, 0, 255})) << "moved by half a repeat";
   r->color(Color(0.5f, 0.5f, 0.5f, 1));
   EXPECT_NEAR(Draw().Get(15, 85).g, 128, 1) << "tinted by the mesh's colour";
+  // A second texture fades in by the two shares (the offset moved back first).
+  r->color(Color(1, 1, 1, 1));
+  material->SetTextureOffset(Material::kMainTex, {0.0f, 0.0f});
+  auto blue = std::make_shared<Texture2D>(2, 2);
+  blue->name("blue");
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 2; ++x) blue->SetPixel(x, y, Color(0, 0, 1, 1));
+  blue->Apply();
+  TextureLookup::Register(blue);
+  material->SetTexture("_SecondAlphaAddTex", "blue");
+  EXPECT_EQ(Draw().Get(15, 85), (Color32{255, 0, 0, 255})) << "no share set: the main texture alone";
+  material->SetFloat("_MainTexIntensity", 0.25f);
+  material->SetFloat("_SecondAlphaAddIntensity", 0.75f);
+  const Color32 mixed = Draw().Get(15, 85);
+  EXPECT_NEAR(mixed.r, 64, 1);
+  EXPECT_NEAR(mixed.b, 191, 1);
+  material->SetTexture("_SecondAlphaAddTex", "");
   material->SetTexture(Material::kMainTex, "nobody");
   EXPECT_EQ(Draw().Get(15, 15), Draw().Get(85, 85)) << "an unlisted texture leaves the flat colour";
+}
+
+// A face material over an 8 × 8 quad seen by an orthographic camera, one screen pixel per face
+// texel: the quad covers pixels 10..89, face coordinate (x + 0.5 - 10) / 80.
+class MeshFaceTest : public MeshRasterizerTest {
+ protected:
+  static std::shared_ptr<Texture2D> Filled(const char* name, int32_t side, Color c) {
+    auto t = std::make_shared<Texture2D>(side, side);
+    t->name(name);
+    for (int32_t y = 0; y < side; ++y)
+      for (int32_t x = 0; x < side; ++x) t->SetPixel(x, y, c);
+    t->Apply();
+    return t;
+  }
+  void SetUp() override {
+    MeshRasterizerTest::SetUp();
+    Camera* cam = MakeCamera();
+    cam->orthographic(true);
+    cam->orthographicSize(5.0f);
+    // White skin with a blue left eye and a black mouth; see-through on its left tenth.
+    face_ = Filled("face", 80, Color(1, 1, 1, 1));
+    for (int32_t y = 0; y < 80; ++y)
+      for (int32_t x = 0; x < 80; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / 80.0f, v = (static_cast<float>(y) + 0.5f) / 80.0f;
+        if (std::abs(u - 0.32f) < 0.04f && std::abs(v - 0.56f) < 0.04f) face_->SetPixel(x, y, Color(0, 0, 1, 1));
+        if (std::abs(u - 0.5f) < 0.1f && std::abs(v - 0.28f) < 0.05f) face_->SetPixel(x, y, Color(0, 0, 0, 1));
+        if (u < 0.1f) face_->SetPixel(x, y, Color(0, 0, 0, 0));
+      }
+    face_->Apply();
+    skin_ = Filled("skin", 80, Color(1, 1, 1, 1));
+    closed_ = Filled("closed", 4, Color(0, 1, 0, 1));
+    mouth_ = Filled("mouth", 4, Color(1, 0, 0, 1));
+    for (const auto& t : {face_, skin_, closed_, mouth_}) TextureLookup::Register(t);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}});
+    mesh->SetUVs(std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    GameObject* go = GameObject::Create("Head");
+    go->AddComponent<MeshFilter>()->mesh = mesh;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->color(Color(1, 0, 0, 1));
+    material_ = std::make_shared<Material>();
+    material_->EnableKeyword("useFaceTex_ON");
+    material_->SetTexture("_FaceTex", "face");
+    material_->SetTexture("_RemoveFaceTex", "skin");
+    r->sharedMaterial(material_);
+  }
+  std::shared_ptr<Texture2D> face_, skin_, closed_, mouth_;
+  std::shared_ptr<Material> material_;
+};
+
+TEST_F(MeshFaceTest, TheFaceShowsItsEyesAndMouthAsTheMaterialSays) {
+  const Color32 blue{0, 0, 255, 255}, white{255, 255, 255, 255}, red{255, 0, 0, 255}, black{0, 0, 0, 255},
+      green{0, 255, 0, 255};
+  // Pixels: the left eye's middle (35, 54) and a little above it (35, 56), right of it (41, 54),
+  // the right eye (62, 54), the mouth's middle (49, 32) and its side (56, 32), the see-through edge (12, 50).
+  struct Case {
+    const char* what;
+    std::function<void(Material&)> set;
+    int32_t x, y;
+    Color32 expected;
+  };
+  const Case cases[] = {
+      {"the face's own eye", [](Material&) {}, 35, 54, blue},
+      {"the face's own mouth", [](Material&) {}, 56, 32, black},
+      {"the body through the face's see-through texels", [](Material&) {}, 12, 50, red},
+      {"no face without the keyword", [](Material& m) { m.DisableKeyword("useFaceTex_ON"); }, 35, 54, red},
+      {"the face only where its scale and offset put it",
+       [](Material& m) { m.SetTextureScale("_FaceTex", {2, 2}); m.SetTextureOffset("_FaceTex", {-0.5f, -0.5f}); }, 20, 50, red},
+      {"an override replaces the left eye",
+       [](Material& m) { m.EnableKeyword("LeftEyeOverride"); m.SetTexture("_LeftEyeTex", "closed"); }, 35, 54, green},
+      {"the override's texture is unused without its keyword", [](Material& m) { m.SetTexture("_LeftEyeTex", "closed"); }, 35,
+       54, blue},
+      {"the left override leaves the right eye", [](Material& m) { m.EnableKeyword("LeftEyeOverride"); m.SetTexture("_LeftEyeTex", "closed"); }, 62, 54, white},
+      {"an open eye reaches above its middle", [](Material&) {}, 35, 56, blue},
+      {"a half-shut eye is squashed toward its middle",
+       [](Material& m) { m.SetVector("_CloseEyeUVScaleTransform", Vector4(3, 1, 0, 0)); }, 35, 56, white},
+      {"the right eye's squash leaves the left",
+       [](Material& m) { m.SetVector("_CloseEyeUVScaleTransform", Vector4(1, 3, 0, 0)); }, 35, 56, blue},
+      {"an eye looking aside moves",
+       [](Material& m) { m.EnableKeyword("faceEyeDynamic_ON"); m.SetVector("_LeftEyePosScale", Vector4(0.08f, 0, 0, 0)); }, 41,
+       54, blue},
+      {"and leaves skin where it was",
+       [](Material& m) { m.EnableKeyword("faceEyeDynamic_ON"); m.SetVector("_LeftEyePosScale", Vector4(0.08f, 0, 0, 0)); }, 35,
+       54, white},
+      {"the look is kept off without its keyword", [](Material& m) { m.SetVector("_LeftEyePosScale", Vector4(0.08f, 0, 0, 0)); },
+       35, 54, blue},
+      {"a set mouth shows its texture",
+       [](Material& m) {
+         m.EnableKeyword("MouthOverride");
+         m.SetTexture("_MouthTex", "mouth");
+         m.SetTextureScale("_MouthTex", {10, 10});
+         m.SetTextureOffset("_MouthTex", {-4.5f, -2.3f});
+       },
+       49, 32, red},
+      {"over the skin where the face's own mouth was",
+       [](Material& m) {
+         m.EnableKeyword("MouthOverride");
+         m.SetTexture("_MouthTex", "mouth");
+         m.SetTextureScale("_MouthTex", {10, 10});
+         m.SetTextureOffset("_MouthTex", {-4.5f, -2.3f});
+       },
+       56, 32, white},
+      {"moved sideways by the mouth shift",
+       [](Material& m) {
+         m.EnableKeyword("MouthOverride");
+         m.SetTexture("_MouthTex", "mouth");
+         m.SetTextureScale("_MouthTex", {10, 10});
+         m.SetTextureOffset("_MouthTex", {-4.5f, -2.3f});
+         m.SetFloat("_MouthUV_X_Offset", 0.1f);
+       },
+       49, 32, white},
+  };
+  for (const Case& c : cases) {
+    Material fresh;
+    fresh.EnableKeyword("useFaceTex_ON");
+    fresh.SetTexture("_FaceTex", "face");
+    fresh.SetTexture("_RemoveFaceTex", "skin");
+    *material_ = fresh;
+    c.set(*material_);
+    EXPECT_EQ(Draw().Get(c.x, c.y), c.expected) << c.what;
+  }
+}
+
+TEST_F(MeshRasterizerTest, ASkinnedMeshIsDrawnWhereItsBonesPutIt) {
+  Camera* cam = MakeCamera();
+  cam->orthographic(true);
+  cam->orthographicSize(5.0f);
+  // A 2 × 2 square whose left edge follows the first bone and right edge the second.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  BoneWeight left, right;
+  left.weight = {1, 0, 0, 0};
+  right.boneIndex = {1, 0, 0, 0};
+  right.weight = {1, 0, 0, 0};
+  mesh->SetBoneWeights({left, right, right, left});
+  mesh->SetBindposes({Matrix4x4::identity(), Matrix4x4::identity()});
+  GameObject* go = GameObject::Create("Body");
+  auto* r = go->AddComponent<SkinnedMeshRenderer>();
+  r->sharedMesh = mesh;
+  r->color(Color(1, 0, 0, 1));
+  Transform* a = GameObject::Create("BoneA")->transform();
+  Transform* b = GameObject::Create("BoneB")->transform();
+  r->bones = {Ref<Transform>(a), Ref<Transform>(b)};
+  // Pixel x of world x: 10 px a unit, 0 at pixel 50.
+  EXPECT_GT(Draw().Get(58, 50).r, 0) << "bones at rest draw the square as made";
+  EXPECT_EQ(Draw().Get(75, 50).r, 0);
+  b->position({2, 0, 0});
+  EXPECT_GT(Draw().Get(75, 50).r, 0) << "the second bone stretches the right edge";
+  EXPECT_GT(Draw().Get(45, 50).r, 0) << "the left edge stays";
+  a->position({4, 0, 0});
+  EXPECT_EQ(Draw().Get(45, 50).r, 0) << "the first bone moves the left edge past the right";
+  a->position({0, 0, 0});
+  b->position({0, 0, 0});
+  // The bind pose says where the mesh sat in the bone's space: a bone bound one unit to the left
+  // of the mesh, now at the origin, carries its edge one unit right.
+  Matrix4x4 shifted = Matrix4x4::identity();
+  shifted(0, 3) = 1.0f;
+  mesh->SetBindposes({shifted, Matrix4x4::identity()});
+  EXPECT_GT(Draw().Get(55, 50).r, 0);
+  EXPECT_EQ(Draw().Get(45, 50).r, 0) << "the left edge now at x = 0";
+  // A bone that is gone leaves the vertex to the renderer's own transform.
+  mesh->SetBindposes({Matrix4x4::identity(), Matrix4x4::identity()});
+  b->position({2, 0, 0});
+  Object::DestroyImmediate(b->gameObject());
+  EXPECT_EQ(Draw().Get(75, 50).r, 0);
+  EXPECT_GT(Draw().Get(58, 50).r, 0);
 }
 
 TEST_F(MeshRasterizerTest, MeshesFillPixelsOnlyInFramesWhosePictureIsRead) {
@@ -333,6 +520,11 @@ TEST_F(MeshRasterizerTest, BuiltInShapesHaveTheirUsualSizesAndTemplatesNameThem)
     EXPECT_GE(mesh->triangles().size(), 6u) << c.name;
     EXPECT_EQ(mesh->triangles().size() % 3, 0u) << c.name;
     for (int32_t i : mesh->triangles()) ASSERT_LT(static_cast<size_t>(i), mesh->vertices().size()) << c.name;
+    // Textures and faces need coordinates on every vertex, inside the texture.
+    ASSERT_EQ(mesh->uv().size(), mesh->vertices().size()) << c.name;
+    for (const Vector2& uv : mesh->uv()) {
+      EXPECT_TRUE(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f) << c.name;
+    }
   }
   EXPECT_FALSE(Mesh::CreatePrimitive("Teapot"));
 

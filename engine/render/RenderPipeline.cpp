@@ -251,9 +251,15 @@ Rect RenderPipeline::ViewportPixels(const Camera& camera, const PixelBuffer& tar
 
 void RenderPipeline::RenderCamera(Camera& camera) {
   if (!camera.isActiveAndEnabled()) return;
+  RenderSwitchedOffCamera(camera);
+}
+
+void RenderPipeline::RenderSwitchedOffCamera(Camera& camera) {
+  const auto drawable = [](Camera& c) { return c.gameObject() && c.gameObject()->activeInHierarchy(); };
+  if (!drawable(camera)) return;
   Ref<Camera> alive(&camera);
   PipelinePreCull().Invoke(&camera);
-  if (!alive.Get() || !camera.isActiveAndEnabled()) return;
+  if (!alive.Get() || !drawable(camera)) return;
   if (g_pipelineDrawing) {
     PixelBuffer& px = TargetOf(camera);
     const Rect viewport = ViewportPixels(camera, px);

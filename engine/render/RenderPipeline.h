@@ -26,6 +26,9 @@ class RenderPipeline {
   // Draws one camera into its target now (its clear, sprites and canvases) and raises its
   // callbacks; a camera that is not active and enabled draws nothing.
   static void RenderCamera(Camera& camera);
+  // The same for a camera kept switched off so that only its owner draws it (its object must be
+  // active): a pass drawn by hand at a chosen moment of another camera's frame.
+  static void RenderSwitchedOffCamera(Camera& camera);
   // The cameras that draw, in ascending depth (ties in the order they were found).
   static std::vector<Camera*> ActiveCameras();
   // The camera's viewport in pixels of the picture it draws into.

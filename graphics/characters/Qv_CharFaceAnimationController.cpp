@@ -5,6 +5,8 @@
 
 #include "graphics/characters/CB_HierarchyHelper.h"
 #include "graphics/characters/CB_UnitViewRef.h"
+#include "assets/CAssetLoader.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Random.h"
@@ -15,6 +17,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureLookup.h"
 
 CLIENT_REGISTER_COMPONENT(Qv_CharFaceAnimationController);
 CLIENT_REGISTER_COMPONENT(Qv_CharFaceAnimationController_DynamicEyeDataRuntimeSetter);
@@ -303,6 +306,20 @@ void Qv_CharFaceAnimationController::FaceUpdate() {
     }
     if (!eye.overrideTex.empty()) material->SetTexture(eye.texture, eye.overrideTex);
     material->EnableKeyword(eye.keyword);
+  }
+  KeepFaceTexturesShown(*material);
+}
+
+void Qv_CharFaceAnimationController::KeepFaceTexturesShown(const engine::Material& material) {
+  static const char* const kFaceTextures[] = {"_FaceTex",    "_RemoveFaceTex", "_EyeMaskTex", "_EyeHiddenColor",
+                                              "_LeftEyeTex", "_RightEyeTex",   "_MouthTex"};
+  for (const char* property : kFaceTextures) {
+    const std::string id = material.GetTexture(property);
+    if (id.empty() || shownTextures_.count(id) != 0) continue;
+    auto asset = CAssetLoader::GetAsset<engine::TextureAsset>(id);
+    std::shared_ptr<const engine::Texture2D> texture = asset ? asset->texture() : nullptr;
+    if (texture) engine::TextureLookup::Register(texture);
+    shownTextures_.emplace(id, std::move(texture));
   }
 }
 

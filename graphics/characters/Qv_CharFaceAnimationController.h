@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/EnumNames.h"
@@ -27,6 +28,7 @@ namespace engine {
 class Camera;
 class Material;
 class Renderer;
+class Texture2D;
 }  // namespace engine
 
 class Qv_CharFaceAnimationController : public engine::MonoBehaviour {
@@ -136,6 +138,9 @@ class Qv_CharFaceAnimationController : public engine::MonoBehaviour {
   engine::IEnumerator SwitchToMouth(std::shared_ptr<const Qv_FaceAnimation_MouthData> to, float duration);
   // Logs an error once until the text changes (a frame-by-frame repeat would flood the log).
   void LogOnce(const std::string& text);
+  // Loads each texture the face material names (once per id) and keeps it listed for the
+  // renderer's face pass while this component lives.
+  void KeepFaceTexturesShown(const engine::Material& material);
 
   engine::Ref<engine::Renderer> charRenderer;
   std::shared_ptr<engine::Material> _targetMaterial;
@@ -144,6 +149,8 @@ class Qv_CharFaceAnimationController : public engine::MonoBehaviour {
   engine::Coroutine lastestTargetMouthAnimationCoro;
   int32_t preCullHandler_ = 0;
   std::string lastLogged_;
+  // The face textures loaded so far by id (null for an id the content lacks, so it is asked once).
+  std::unordered_map<std::string, std::shared_ptr<const engine::Texture2D>> shownTextures_;
 };
 
 // Pushes a chosen face record and eye settings to a face controller every frame.

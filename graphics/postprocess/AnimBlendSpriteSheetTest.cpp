@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/CAssetLoader.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureLookup.h"
 
 CLIENT_REGISTER_COMPONENT(AnimBlendSpriteSheetTest);
 
@@ -17,6 +20,14 @@ void AnimBlendSpriteSheetTest::Update() {
     if (renderer) target = renderer->material();
   }
   if (!target) return;
+  if (!loaded_) {
+    loaded_ = true;
+    for (const std::string& id : allSpriteSequences)
+      if (auto asset = CAssetLoader::GetAsset<engine::TextureAsset>(id)) {
+        engine::TextureLookup::Register(asset->texture());
+        shown_.push_back(asset->texture());
+      }
+  }
   blendFactor += engine::Time::deltaTime() / std::max(secondsToSwitchOneTexture, 0.01f);
   if (blendFactor > 1.0f) {
     blendFactor = std::fmod(blendFactor, 1.0f);

@@ -1,7 +1,8 @@
 #pragma once
 // Cross-fades a sequence of textures on the material of the renderer beside it: the main texture
 // fades out while the next one fades in over `secondsToSwitchOneTexture`, then the next becomes the
-// main one and the sequence moves on, round and round.
+// main one and the sequence moves on, round and round. The sequence's textures are loaded once and
+// kept listed for the renderer while the component lives.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 namespace engine {
 class Material;
+class Texture2D;
 }
 
 class AnimBlendSpriteSheetTest : public engine::MonoBehaviour {
@@ -37,4 +39,8 @@ class AnimBlendSpriteSheetTest : public engine::MonoBehaviour {
 
  protected:
   void Update() override;
+
+ private:
+  std::vector<std::shared_ptr<const engine::Texture2D>> shown_;
+  bool loaded_ = false;
 };

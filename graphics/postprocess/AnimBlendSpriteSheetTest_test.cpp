@@ -5,10 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/Resources.h"
+#include "engine/app/Screen.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureLookup.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {
@@ -60,3 +66,47 @@ components:
 }
 
 }  // namespace
+
+// The shipped pond frames, named as the plains field names them, are loaded on the first frame and
+// listed, so the renderer draws the cross-fade between two of them.
+TEST_F(BlendSheetTest, TheShippedFramesAreListedForTheRendererAndDrawnFadingIntoEachOther) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  engine::Screen::SetResolution(64, 64);
+  auto* cam = engine::GameObject::Create("Eye")->AddComponent<engine::Camera>();
+  cam->transform()->position({0, 0, -10});
+  cam->orthographic(true);
+  cam->orthographicSize(1.0f);
+  cam->clearFlags(engine::CameraClearFlags::SolidColor);
+  cam->backgroundColor(engine::Color(0, 0, 0, 1));
+  const std::string yaml = R"(
+name: Pond
+components:
+  - {type: MeshFilter, fields: {mesh: Quad}}
+  - type: MeshRenderer
+  - type: RendererMaterial
+    fields: {name: pond, textures: [{property: _MainTex, texture: field_pond_0}]}
+  - type: AnimBlendSpriteSheetTest
+    fields: {secondsToSwitchOneTexture: 0.6, allSpriteSequences: [field_pond_0, field_pond_1, field_pond_2]}
+)";
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("pond", yaml, "pond.template.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  engine::GameObject* pond = tpl->Instantiate();
+  pond->transform()->localScale({2, 2, 1});
+  Step(0.1f);
+  for (const char* id : {"field_pond_0", "field_pond_1", "field_pond_2"})
+    EXPECT_TRUE(engine::TextureLookup::Find(id)) << id;
+  // Past the first switch: frame 1 fades into frame 2; the pictures differ, so the middle of the
+  // pond changes colour while it fades.
+  Step(0.6f);
+  engine::RenderPipeline::RequestPixels();
+  Step(0.05f);
+  const engine::Color32 early = engine::ScreenBuffer::Get().Get(32, 40);
+  engine::RenderPipeline::RequestPixels();
+  Step(0.4f);
+  const engine::Color32 late = engine::ScreenBuffer::Get().Get(32, 40);
+  EXPECT_GT(early.b, 0) << "the water is drawn";
+  EXPECT_NE(early, late);
+  engine::Resources::SetRoot("");
+}

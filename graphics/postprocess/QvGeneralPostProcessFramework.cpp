@@ -71,6 +71,8 @@ bool QvGeneralPostProcessFramework::isRelyMainRTRenderingNeeded() const {
 engine::Camera* QvGeneralPostProcessFramework::Cam() { return gameObject() ? gameObject()->GetComponent<engine::Camera>() : nullptr; }
 
 bool QvGeneralPostProcessFramework::shouldTogglePostProcess() const {
+  if (const Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current(); msaa && msaa->MSAAQualitySetting() != QvMSAAQuality::Off)
+    return true;
   if (forceThisFramePostProcess) return true;
   if (!togglePostProcess) return false;
   Qv_PostProcessManager* m = Qv_PostProcessManager::Instance();
@@ -203,19 +205,20 @@ void QvGeneralPostProcessFramework::AfterRender() {
         composition->SetTexture("_BlurryGlowTex", QvBloomDepthRTRenderer::kGlowTextureKey);
       }
     }
-    // A copy of the picture for the effects that sample the screen behind them; without one they
-    // fall back to a look of their own.
-    if (isRelyMainRTRenderingNeeded()) {
-      const int32_t w = std::max(1, static_cast<int32_t>(static_cast<float>(mainRT->width()) * mainRTCopyScale));
-      const int32_t h = std::max(1, static_cast<int32_t>(static_cast<float>(mainRT->height()) * mainRTCopyScale));
-      engine::RenderTexture* copy = GetTempRT(w, h);
-      QvGraphicsUtil::Blit(mainRT, copy, false);
-      engine::Shader::SetGlobalTexture(kMainRTCopyTextureName, copy);
+    // The copy of the picture so far, for the objects that draw what lies behind them.
+    const bool copyPass = isRelyMainRTRenderingNeeded();
+    if (copyPass) {
+      mainRTCopy = GetTempRT(static_cast<int32_t>(static_cast<float>(mainRT->width()) * mainRTCopyScale),
+                             static_cast<int32_t>(static_cast<float>(mainRT->height()) * mainRTCopyScale));
+      QvGraphicsUtil::Blit(mainRT, mainRTCopy, false);
+      engine::Shader::SetGlobalTexture(mainRTCopyGlobalTexName, mainRTCopy);
       engine::Shader::EnableKeyword(kMainRTCopyExistKeyword);
+      if (!fastIgnoreDepthRenderLast) RenderRelyCameraAndReleaseCopy(mainRT);
     } else {
       engine::Shader::DisableKeyword(kMainRTCopyExistKeyword);
     }
     Compose(target);
+    if (copyPass && mainRTCopy) RenderRelyCameraAndReleaseCopy(frameBuffer);
     if (composition) composition->DisableKeyword("_ScreenBlendBloom");
     if (bloom) bloom->ReleaseAllBloomRelatedRT();
     cam->targetTexture(nullptr);
@@ -231,16 +234,33 @@ void QvGeneralPostProcessFramework::AfterRender() {
       engine::RenderTexture::active(frameBuffer);
       QvGraphicsUtil::Blit(target, frameBuffer, false);
     }
-    // The copy goes back to the pool with this frame's other temporaries: unpublish it first.
-    if (engine::Shader::GetGlobalTexture(kMainRTCopyTextureName)) engine::Shader::SetGlobalTexture(kMainRTCopyTextureName, nullptr);
     ReleaseAllGetTempRT();
   } else {
     engine::Shader::DisableKeyword(kMainRTCopyExistKeyword);
     cam->targetTexture(nullptr);
   }
   mainRT = nullptr;
+  mainRTCopy = nullptr;
   engine::RenderTexture::active(nullptr);
   forceThisFramePostProcess = false;
+}
+
+bool QvGeneralPostProcessFramework::isRelyMainRTRenderingNeeded() const {
+  if (!allowRelyMainRTRendering) return false;
+  const QvBloomDepthMainRTCopy_CullingManager* culling = QvBloomDepthMainRTCopy_CullingManager::Instance();
+  return culling && culling->ReallyNeed_RelyMainRTRendering();
+}
+
+void QvGeneralPostProcessFramework::RenderRelyCameraAndReleaseCopy(engine::RenderTexture* target) {
+  if (engine::Camera* reader = relyMainRTCopyCamera.Get()) {
+    engine::RenderTexture* before = reader->targetTexture();
+    reader->targetTexture(target);
+    engine::RenderPipeline::RenderSwitchedOffCamera(*reader);
+    reader->targetTexture(before);
+  }
+  engine::Shader::SetGlobalTexture(mainRTCopyGlobalTexName, nullptr);
+  ReleaseSingleGetTempRT(mainRTCopy);
+  mainRTCopy = nullptr;
 }
 
 void QvGeneralPostProcessFramework::EndPauseAndUnBlurImmdiately_fromCameraPauseBlurRendererOnly() {

@@ -5,10 +5,12 @@
 // camera draws straight to the screen. It also hands the frozen frame to the pause blur.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/base/RecordFields.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -20,6 +22,10 @@ class RenderTexture;
 
 class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
  public:
+  // The samples wanted for the main texture (the engine's quality setting's, or a fixed count).
+  enum class RTAA : int32_t { useQualitySetting = -1, x1 = 1, x2 = 2, x4 = 4, x8 = 8 };
+  // Set by the multisampling manager.
+  RTAA RenderTextureAntiAliasing = RTAA::useQualitySetting;
   bool is3DRenderingPausing = false;
   bool shouldPauseSelfCameraAfterOnPostRender = false;
   bool forceThisFramePostProcess = false;
@@ -28,8 +34,8 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   float mainRTScale = 1.0f;
   int32_t mainRTHeight = 0;
   bool allowFinalBlitUseMxNPlane = true;
-  // Switches the graphics settings and the graphics debugger set; the passes they govern (the
-  // copy of the main texture, the distortion pass, depth discards, the custom blit) are not
+  // Switches the graphics settings and the graphics debugger set: the copy of the main texture
+  // (below) and when its reading pass draws; the depth discards and the custom blit are not
   // drawn yet.
   bool allowRelyMainRTRendering = true;
   bool fastIgnoreDepthRenderLast = true;
@@ -37,7 +43,14 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   bool useCustomBlitMethod = false;
   bool drawPostProcessInHalfResBufferFirst = false;
   // The main texture's copy, relative to its size, and whether the copy keeps 32-bit colour.
+  // While a visible object reads the picture behind it (a heat haze), the copy is made after the
+  // camera drew, published as the global texture `mainRTCopyGlobalTexName` with the keyword
+  // "MainRTCopyExist", and `relyMainRTCopyCamera` (kept off: drawn only here) draws those objects
+  // over the main texture, or over the screen after the composition when
+  // `fastIgnoreDepthRenderLast` is set.
   float mainRTCopyScale = 0.5f;
+  engine::Ref<engine::Camera> relyMainRTCopyCamera;
+  std::string mainRTCopyGlobalTexName = "_QvScreenTexture";
   bool useRGBA32RT = false;
   // The material the composition draws with (none: a plain copy).
   std::shared_ptr<engine::Material> compositionMaterial;
@@ -47,13 +60,14 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   // screen height; w = integer part of aspect × h.
   static std::pair<int32_t, int32_t> MainRTSize(int32_t screenWidth, int32_t screenHeight, int32_t mainRTHeight);
 
-  // True when the scene goes through post-processing this frame.
+  // True when the scene goes through post-processing this frame: always while multisampling is
+  // on (its samples live in the main texture), else when allowed and an effect or the glow needs
+  // it, or when forced for this frame.
   bool shouldTogglePostProcess() const;
   // Whether this frame's picture is copied for the effects that sample the screen: allowed, and a
   // visible renderer relies on the copy.
   bool isRelyMainRTRenderingNeeded() const;
-  // The copy's global texture and the keyword that says it exists this frame.
-  static constexpr const char* kMainRTCopyTextureName = "_GlobalMainRTCopyTex";
+  // The keyword that says the copy of this frame's picture exists.
   static constexpr const char* kMainRTCopyExistKeyword = "MainRTCopyExist";
   // A temporary of this frame, each side below 5 made 4, released with ReleaseAllGetTempRT.
   engine::RenderTexture* GetTempRT(int32_t width, int32_t height);
@@ -61,6 +75,10 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   void ReleaseSingleGetTempRT(engine::RenderTexture* rt);
   size_t tempRTCount() const { return getTempRTListForReleaseAllAtOnce.size(); }
   engine::RenderTexture* MainRT() const { return mainRT; }
+  // This frame's copy of the main texture, between the camera's drawing and the end of the frame.
+  engine::RenderTexture* MainRTCopy() const { return mainRTCopy; }
+  // True when the copy is allowed and some visible object reads it.
+  bool isRelyMainRTRenderingNeeded() const;
   engine::Camera* Cam();
   void SetDisable(bool input) { enabled(!input); }
 
@@ -76,7 +94,9 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
     return record::FieldList{CLIENT_FIELD(QvGeneralPostProcessFramework, togglePostProcess),
                                      CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTHeight),
                                      CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTScale),
-                                     CLIENT_FIELD(QvGeneralPostProcessFramework, drawPostProcessInHalfResBufferFirst)};
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, drawPostProcessInHalfResBufferFirst),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, relyMainRTCopyCamera),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTCopyScale)};
   }
 
  protected:
@@ -87,8 +107,11 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   void BeforeCull();
   void AfterRender();
   void Compose(engine::RenderTexture* target);
+  // The copy-reading camera draws into the target (null: the screen); the copy is released.
+  void RenderRelyCameraAndReleaseCopy(engine::RenderTexture* target);
 
   engine::RenderTexture* mainRT = nullptr;
+  engine::RenderTexture* mainRTCopy = nullptr;
   bool postProcessThisFrame_ = false;
   std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
   int preCullHandler_ = 0;

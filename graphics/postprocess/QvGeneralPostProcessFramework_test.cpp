@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/CGameLayers.h"
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/Qv_BloomMatFallback.h"
 #include "graphics/postprocess/Qv_EffectEnableDisableNeedRTCopy.h"
+#include "graphics/postprocess/QvEnsureRelyMainRTCopyCameraCorrectness.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "core/base/CGameLayers.h"
 #include "engine/render/Shader.h"
@@ -85,6 +91,25 @@ TEST_F(PostProcessFrameTest, TemporariesLiveOneFrameAndSmallSidesBecomeFour) {
   EXPECT_FALSE(f->shouldTogglePostProcess());
   f->forceThisFramePostProcess = true;
   EXPECT_TRUE(f->shouldTogglePostProcess());
+}
+
+// Multisampling keeps its samples in the main texture: while it is on, the post-process path is
+// taken every frame, even with post-processing switched off and no effect running, and the main
+// texture asks for the chosen samples.
+TEST_F(PostProcessFrameTest, MultisamplingTakesThePostProcessPathEveryFrame) {
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  go->AddComponent<engine::Camera>();
+  auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<Qv_PostProcessManager>();
+  auto* msaa = engine::GameObject::Create("Graphics")->AddComponent<Qv_MSAA_Manager>();
+  f->togglePostProcess = false;
+  EXPECT_FALSE(f->shouldTogglePostProcess()) << "off by default";
+  msaa->MSAAQualitySetting(QvMSAAQuality::X4);
+  EXPECT_TRUE(f->shouldTogglePostProcess());
+  EXPECT_EQ(f->RenderTextureAntiAliasing, QvGeneralPostProcessFramework::RTAA::x4);
+  msaa->MSAAQualitySetting(QvMSAAQuality::Off);
+  EXPECT_FALSE(f->shouldTogglePostProcess());
+  EXPECT_EQ(f->RenderTextureAntiAliasing, QvGeneralPostProcessFramework::RTAA::x1);
 }
 
 // A frame drawn while 60 frames are forced: the camera draws into the bottom-left 0.7 of the
@@ -205,7 +230,7 @@ TEST_F(PostProcessFrameTest, ACopyOfThePictureIsMadeForTheEffectsThatSampleItAnd
   Step();
   EXPECT_EQ(shader(effect), "Velmora/NeedScreenRTEffect/Heat");
   EXPECT_EQ(effectRely->CurrentRelyDataType, Type::NeedMainScreenRenderTexture);
-  EXPECT_FALSE(engine::Shader::GetGlobalTexture(QvGeneralPostProcessFramework::kMainRTCopyTextureName))
+  EXPECT_FALSE(engine::Shader::GetGlobalTexture(f->mainRTCopyGlobalTexName))
       << "the copy is unpublished before it goes back to the pool";
   EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
 
@@ -262,6 +287,103 @@ TEST_F(PostProcessFrameTest, AGlowingEffectFallsBackWhileNoGlowIsDrawn) {
   Step();
   EXPECT_TRUE(effect->isCurrentlyUsingFallback);
   EXPECT_EQ(effect->targetRenderer->material()->shaderName(), "Velmora/Plain");
+}
+
+}  // namespace
+
+namespace {
+
+// A heat haze in front of the camera on the layer of objects that read the picture behind them:
+// the main camera leaves that layer to the reading camera, which the framework draws by hand once
+// the copy of the picture exists.
+class PostProcessCopyTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Screen::SetResolution(320, 180);
+    engine::GameObject* eye = engine::GameObject::Create("Eye");
+    auto* cam = eye->AddComponent<engine::Camera>();
+    cam->clearFlags(engine::CameraClearFlags::SolidColor);
+    cam->backgroundColor(engine::Color(1, 0, 0, 1));
+    cam->cullingMask(~(1 << CGameLayers::NeedScreenRenderTexture));
+    framework = eye->AddComponent<QvGeneralPostProcessFramework>();
+    eye->AddComponent<Qv_PostProcessManager>();
+    eye->AddComponent<QvBloomDepthMainRTCopy_CullingManager>();
+    framework->mainRTHeight = 180;
+    engine::GameObject* reader = engine::GameObject::Create("Reader");
+    readerCam = reader->AddComponent<engine::Camera>();
+    readerCam->clearFlags(engine::CameraClearFlags::Nothing);
+    auto* ensure = reader->AddComponent<QvEnsureRelyMainRTCopyCameraCorrectness>();
+    ensure->forceCullingMask = 1 << CGameLayers::NeedScreenRenderTexture;
+    ensure->Apply();
+    framework->relyMainRTCopyCamera = engine::Ref<engine::Camera>(readerCam);
+    engine::GameObject* heat = engine::GameObject::Create("Heat");
+    heat->layer(CGameLayers::NeedScreenRenderTexture);
+    heat->transform()->position({0, 0, 5});
+    heat->transform()->localScale({4, 4, 1});
+    heat->AddComponent<engine::MeshFilter>()->primitive = "Quad";
+    heatRenderer = heat->AddComponent<engine::MeshRenderer>();
+    heatRenderer->color(engine::Color(0, 0, 1, 1));
+    auto material = std::make_shared<engine::Material>("heat");
+    material->shaderName("Velmora/NeedScreenRTEffect/Heat");
+    heatRenderer->sharedMaterial(material);
+    heat->AddComponent<QvRelyPreDataRenderer>();
+    copyId = engine::RenderPipeline::onPostRender().Add([this](engine::Camera* c) {
+      if (c != readerCam) return;
+      ++readerDraws;
+      copySeen = framework->MainRTCopy() != nullptr && engine::Shader::IsKeywordEnabled("MainRTCopyExist");
+    });
+  }
+  void TearDown() override {
+    engine::RenderPipeline::onPostRender().Remove(copyId);
+    EngineFixture::TearDown();
+  }
+  engine::Color32 DrawCentre() {
+    framework->forceThisFramePostProcess = true;
+    engine::RenderPipeline::RequestPixels();
+    Step(0.016f);
+    return engine::ScreenBuffer::Get().Get(160, 90);
+  }
+  QvGeneralPostProcessFramework* framework = nullptr;
+  engine::Camera* readerCam = nullptr;
+  engine::MeshRenderer* heatRenderer = nullptr;
+  int copyId = 0;
+  int readerDraws = 0;
+  bool copySeen = false;
+};
+
+TEST_F(PostProcessCopyTest, AnObjectReadingThePictureIsDrawnByTheReadingCameraOverTheCopy) {
+  Step(0.016f);  // the heat joins the visible readers
+  struct Case {
+    const char* what;
+    bool fastIgnoreDepthRenderLast;
+  };
+  for (const Case& c : {Case{"over the screen after the composition", true}, Case{"into the main texture before it", false}}) {
+    framework->fastIgnoreDepthRenderLast = c.fastIgnoreDepthRenderLast;
+    readerDraws = 0;
+    copySeen = false;
+    const engine::Color32 centre = DrawCentre();
+    EXPECT_EQ(readerDraws, 1) << c.what;
+    EXPECT_TRUE(copySeen) << c.what << ": the copy and its keyword exist while the reader draws";
+    EXPECT_EQ(centre.b, 255) << c.what;
+    EXPECT_EQ(centre.r, 0) << c.what;
+    EXPECT_FALSE(framework->MainRTCopy()) << c.what;
+    EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0) << c.what << ": the copy goes back within the frame";
+    EXPECT_FALSE(readerCam->enabled()) << "the reading camera stays off";
+  }
+  // Once nothing reads the picture, no copy is made and the reading camera is not drawn.
+  heatRenderer->enabled(false);
+  Step(0.016f);
+  readerDraws = 0;
+  EXPECT_EQ(DrawCentre().r, 255);
+  EXPECT_EQ(readerDraws, 0);
+  EXPECT_FALSE(engine::Shader::IsKeywordEnabled("MainRTCopyExist"));
+  // The settings may forbid the copy while a reader shows.
+  heatRenderer->enabled(true);
+  framework->allowRelyMainRTRendering = false;
+  Step(0.016f);
+  EXPECT_EQ(DrawCentre().r, 255);
+  EXPECT_EQ(readerDraws, 0);
 }
 
 }  // namespace

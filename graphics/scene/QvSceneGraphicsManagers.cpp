@@ -144,6 +144,10 @@ void Qv_MSAA_Manager::updateMSAA() {
     renderTextureAntiAliasing = samples;
     frameBufferSamples = fb ? samples : 0;
   }
+  // The main texture's samples follow the choice.
+  if (Qv_PostProcessManager* post = Qv_PostProcessManager::Instance())
+    if (QvGeneralPostProcessFramework* framework = post->postprocesFrameworkScript())
+      framework->RenderTextureAntiAliasing = static_cast<QvGeneralPostProcessFramework::RTAA>(renderTextureAntiAliasing);
   // The screen keeps its samples under post-processing through the frame-buffer wrapper.
   if (QvFrameBufferWrapperRTManager* wrapper = QvFrameBufferWrapperRTManager::Instance()) {
     if (fb)
