@@ -23,6 +23,7 @@
 #include "lobby/lottery/CL_Lottery_History.h"
 #include "lobby/lottery/CL_Lottery_Milestone.h"
 #include "lobby/lottery/CL_Lottery_GachaList.h"
+#include "lobby/lottery/CL_Lottery_StepEvent.h"
 #include "core/app/LotteryButtonData.h"
 #include "lobby/shell/CLobbyPage_General.h"
 #include "net/CGameServer_Gacha.h"
@@ -170,16 +171,14 @@ class CL_LotteryPage : public CLobbyPage_General {
   engine::Ref<CL_Lottery_Milestone> LotteryMilestone;
   // Fills the odds list from the current tab's tables and opens it; a tab without tables opens nothing.
   void OpenGachaList();
-  engine::Ref<IUI_Button> EventBtn, MilestoneBtn, StepEventClose;
+  engine::Ref<IUI_Button> EventBtn, MilestoneBtn;
   // The event button's picture: in white while the button is on, in grey while it is off.
   engine::Ref<CUI_UGUIAtlasSpriteAssigner> EventBtnImageOn, EventBtnImageOff;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> EventBtnImageOnLoader;
   engine::Ref<engine::Text> MilestoneCounter;
-  engine::Ref<engine::GameObject> StepEventPage;
-  // Fills the step-up panel from the current tab's event data and the player's draws, and opens it.
+  engine::Ref<CL_Lottery_StepEvent> StepEventPage;
+  // Starts the step-up panel's set-up with the current tab's event data; it opens once filled.
   void OpenStepEvent();
-  // The step rows' texts of the step-up panel as last filled.
-  std::vector<std::string> StepRowTexts() const;
   engine::Ref<engine::Text> Name, Title, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
   // The current unit's class, its rarity badge and the badge's shadow.
   engine::Ref<CClassIcon> Class;
