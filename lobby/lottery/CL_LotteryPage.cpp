@@ -337,6 +337,8 @@ void CL_LotteryPage::Awake() {
   if (!CatalogBtn) CatalogBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "CatalogBtn"));
   TemplateViews::Bind(GachaList, root, "GachaList");
   TemplateViews::Bind(LotteryMilestone, root, "Milestone");
+  if (!Animator)
+    if (auto* a = root->gameObject()->GetComponent<engine::Animator>()) Animator = engine::Ref<engine::Animator>(a);
   if (!EventBtn) EventBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventBtn"));
   TemplateViews::Bind(EventBtnImageOn, root, "EventBtn/ImageOn");
   TemplateViews::Bind(EventBtnImageOff, root, "EventBtn/ImageOff");
@@ -917,8 +919,22 @@ void CL_LotteryPage::OpenStepEvent() {
   panel->StartCoroutine(panel->Setup(lotteryEventList[currentTab_].Param));
 }
 
-void CL_LotteryPage::Show(bool show, bool) {
+CUI_AnimatorController* CL_LotteryPage::Anim() {
+  if (!anim && Animator) anim.emplace(Animator.Get(), 0, "Speed", "Play");
+  return anim ? &*anim : nullptr;
+}
+
+void CL_LotteryPage::Show(bool show, bool animated) {
+  // The page leaves at once, so its clip is set to hidden on the way out; the next animated
+  // showing plays it back from there.
+  if (!show)
+    if (CUI_AnimatorController* controller = Anim()) controller->SetLocation(1.0f);
   if (engine::GameObject* go = gameObject()) go->SetActive(show);
+  if (show)
+    if (CUI_AnimatorController* controller = Anim()) {
+      if (animated) controller->Play(-1.0f);
+      else controller->SetLocation(0.0f);
+    }
   autoTurnPage = show;
   show_ = show;
   autoTurnPageTimer = 0.0f;

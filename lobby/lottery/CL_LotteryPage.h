@@ -28,6 +28,7 @@
 #include "lobby/shell/CLobbyPage_General.h"
 #include "net/CGameServer_Gacha.h"
 #include "net/GachaData.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CClassIcon;
@@ -116,6 +117,9 @@ class CL_LotteryPage : public CLobbyPage_General {
   static engine::IEnumerator PreSetUp();
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
+  // The page's show and hide clip, run from shown (0) to hidden (1) by the "Speed" parameter.
+  engine::Ref<engine::Animator> Animator;
+  CUI_AnimatorController* Anim();
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
   engine::IEnumerator ReloadGachaInfo(int32_t tabIndex, int32_t listIndex, std::optional<std::string> poolId);
@@ -231,4 +235,6 @@ class CL_LotteryPage : public CLobbyPage_General {
   bool show_ = false;
   bool lotteryLock_ = false;
   int32_t reloads_ = 0;
+ private:
+  std::optional<CUI_AnimatorController> anim;
 };

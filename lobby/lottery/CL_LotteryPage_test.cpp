@@ -51,6 +51,7 @@
 #include "publish/kits/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "engine/ui/CanvasGroup.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/popups/CUI_MessageBox.h"
@@ -882,6 +883,30 @@ TEST_F(LotteryPageTest, AHistoryRowShowsItsUnitsThumbnailAndRarityBadgeAndEachOp
   EXPECT_TRUE(history->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0.0f);
   EXPECT_EQ(history->FetchCount(), 1) << "the kept list is shown within its minute";
+}
+
+// The page's clip runs from shown to hidden: an animated opening plays it back from hidden, the
+// page fading in and rising to its place; leaving sets it to hidden for the next opening.
+TEST_F(LotteryPageTest, AnAnimatedOpeningFadesThePageInAndLeavingSetsItsClipToHidden) {
+  Open(R"({"Animated":true})");
+  ASSERT_TRUE(page && page->Animator);
+  auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
+  auto* rect = dynamic_cast<engine::RectTransform*>(page->transform());
+  ASSERT_TRUE(group && rect);
+  ASSERT_TRUE(StepUntil([&] { return group->alpha() >= 1.0f; }));
+  EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 0.0f);
+  manager->UrlBack();
+  StepFrames(3);
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(page->Animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+  // Shown again with animation, it starts from hidden and comes in over the clip.
+  CUI_URL::Go("Lobby/Lottery", CSON::FromJSON(R"({"Animated":true})"));
+  StepFrames(2);
+  ASSERT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_LT(group->alpha(), 1.0f);
+  EXPECT_LT(rect->anchoredPosition().y, 0.0f);
+  EXPECT_TRUE(StepUntil([&] { return group->alpha() >= 1.0f && rect->anchoredPosition().y == 0.0f; }));
 }
 
 TEST_F(LotteryPageTest, TheStepUpTabOpensItsTrackFilledByTheDrawsMadeAndSellsTheReachedStep) {
