@@ -9,7 +9,9 @@
 #include "engine/loop/Time.h"
 #include "engine/object/ComponentMessages.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 
 CLIENT_REGISTER_COMPONENT_AS(engine::Animator, "Animator");
 
@@ -45,7 +47,18 @@ Animator::ControllerSource& Animator::ControllerLoader() {
 
 void Animator::Awake() {
   if (!states.empty() && controller.empty() && layers_.empty())
-    for (const TemplateState& s : states) AddState(s.name, s.length);
+    for (const TemplateState& s : states) {
+      AddState(s.name, s.length);
+      if (!s.curves.empty()) {
+        auto clip = std::make_shared<AnimationClip>(*HandLayer().states.back().clip);
+        clip->curves = s.curves;
+        HandLayer().states.back().clip = std::move(clip);
+      }
+      if (!s.speedParameter.empty()) {
+        if (!HasParameter(s.speedParameter)) AddParameter(s.speedParameter, AnimatorControllerParameterType::Float);
+        SetStateSpeedParameter(s.name, s.speedParameter);
+      }
+    }
   if (controller.empty() || controller_) return;
   const ControllerSource& source = ControllerLoader();
   std::shared_ptr<const RuntimeAnimatorController> found = source ? source(controller.id) : nullptr;
@@ -163,6 +176,7 @@ void Animator::Play(int32_t stateNameHash, int32_t layerIndex, float normalizedT
     Enter(layerIndex, static_cast<int32_t>(i));
     const float length = layer.states[i].clip ? layer.states[i].clip->length : 0.0f;
     layer.time = normalizedTime * length;
+    SampleCurves(layerIndex);
     return;
   }
   Debug::LogWarning("Animator.Play: state " + std::to_string(stateNameHash) + " could not be found.");
@@ -302,6 +316,37 @@ void Animator::Enter(int32_t layerIndex, int32_t index) {
   auto behaviours = layer.states[static_cast<size_t>(index)].behaviours;
   for (auto& b : behaviours) b->OnStateEnter(*this, info, layerIndex);
   if (layerIndex == 0 && !states.empty() && controller.empty()) ShowTemplateObjects(info.name);
+  SampleCurves(layerIndex);
+}
+
+void Animator::SampleCurves(int32_t layerIndex) {
+  if (layerIndex < 0 || static_cast<size_t>(layerIndex) >= layers_.size()) return;
+  const Layer& layer = layers_[static_cast<size_t>(layerIndex)];
+  if (layer.current < 0) return;
+  const std::shared_ptr<const AnimationClip>& clip = layer.states[static_cast<size_t>(layer.current)].clip;
+  Transform* root = gameObject() ? transform() : nullptr;
+  if (!clip || clip->curves.empty() || !root) return;
+  float t = layer.time;
+  if (clip->loop && clip->length > 0.0f) {
+    t = std::fmod(t, clip->length);
+    if (t < 0.0f) t += clip->length;
+  } else {
+    t = std::clamp(t, 0.0f, std::max(clip->length, 0.0f));
+  }
+  for (const AnimationClipCurve& c : clip->curves) {
+    Transform* at = c.path.empty() || c.path == "." ? root : root->Find(c.path);
+    if (!at) continue;
+    const float v = c.curve.Evaluate(t);
+    if (c.property == "alpha") {
+      if (auto* group = at->gameObject()->GetComponent<CanvasGroup>()) group->alpha(v);
+    } else if (c.property == "anchoredPosition.x" || c.property == "anchoredPosition.y") {
+      auto* rect = dynamic_cast<RectTransform*>(at);
+      if (!rect) continue;
+      Vector2 p = rect->anchoredPosition();
+      (c.property.back() == 'x' ? p.x : p.y) = v;
+      rect->anchoredPosition(p);
+    }
+  }
 }
 
 void Animator::ShowTemplateObjects(const std::string& stateName) {
@@ -404,6 +449,7 @@ void Animator::AdvanceLayer(int32_t layerIndex, float deltaTime) {
   if (static_cast<size_t>(layerIndex) >= layers_.size()) return;
   layer = &layers_[static_cast<size_t>(layerIndex)];
   if (layer->current < 0) return;
+  SampleCurves(layerIndex);
   const AnimatorStateInfo info = InfoOf(*layer);
   for (auto& b : behaviours) b->OnStateUpdate(*this, info, layerIndex);
 }

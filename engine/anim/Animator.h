@@ -79,13 +79,18 @@ class Animator : public MonoBehaviour {
   // own controller when the template names none. No pose is computed, so what a state's clip
   // would show stands in `shows`: objects under the animator (paths from its object) that are
   // active exactly while that state plays; an object that some state names is hidden in the others.
+  // A state's clip may set values along curves as it plays (see AnimationClipCurve), and its speed
+  // may follow a float parameter of that name, made with the state (0 until it is set).
   struct TemplateState {
     std::string name;
     float length = 0.0f;
     std::vector<std::string> shows;
+    std::vector<AnimationClipCurve> curves;
+    std::string speedParameter;
     static constexpr auto Fields() {
-      return record::FieldList{CLIENT_FIELD(TemplateState, name), CLIENT_FIELD(TemplateState, length),
-                               CLIENT_FIELD(TemplateState, shows)};
+      return record::FieldList{CLIENT_FIELD(TemplateState, name),   CLIENT_FIELD(TemplateState, length),
+                               CLIENT_FIELD(TemplateState, shows),  CLIENT_FIELD(TemplateState, curves),
+                               CLIENT_FIELD(TemplateState, speedParameter)};
     }
   };
   std::vector<TemplateState> states;
@@ -187,6 +192,9 @@ class Animator : public MonoBehaviour {
   void Enter(int32_t layer, int32_t index);
   // The template states' shown objects for the state entered on the hand-built layer.
   void ShowTemplateObjects(const std::string& stateName);
+  // Sets what the layer's current clip's curves give at the layer's time (held at the clip's ends
+  // unless it loops).
+  void SampleCurves(int32_t layer);
   void Exit(int32_t layer);
   void AdvanceLayer(int32_t layer, float deltaTime);
   AnimatorStateInfo InfoOf(const Layer& layer) const;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/anim/AnimationCurve.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
 #include "engine/base/RecordFields.h"
@@ -33,6 +34,20 @@ struct AnimationEvent {
   }
 };
 
+// A value of an object under the animator that a clip sets as it plays, along a curve over the
+// clip's time: the object at path (from the animator's object; empty for that object itself) and
+// the property: "alpha" of its canvas group, "anchoredPosition.x" or "anchoredPosition.y" of its
+// rectangle. The UI's show and hide clips need no more.
+struct AnimationClipCurve {
+  std::string path;
+  std::string property;
+  AnimationCurve curve;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(AnimationClipCurve, path), CLIENT_FIELD(AnimationClipCurve, property),
+                             CLIENT_FIELD(AnimationClipCurve, curve)};
+  }
+};
+
 class AnimationClip {
  public:
   std::string name;
@@ -41,10 +56,11 @@ class AnimationClip {
   // The root's velocity in the model's own space while the clip plays (units per second).
   Vector3 averageSpeed;
   std::vector<AnimationEvent> events;
+  std::vector<AnimationClipCurve> curves;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(AnimationClip, name), CLIENT_FIELD(AnimationClip, length),
                       CLIENT_FIELD(AnimationClip, loop), CLIENT_FIELD(AnimationClip, averageSpeed),
-                      CLIENT_FIELD(AnimationClip, events)};
+                      CLIENT_FIELD(AnimationClip, events), CLIENT_FIELD(AnimationClip, curves)};
   }
   // A clip stored on its own: the data asset's part "clip"; null (logged) when it does not read.
   static std::shared_ptr<AnimationClip> FromDataAsset(const DataAsset& data);

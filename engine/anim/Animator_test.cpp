@@ -6,6 +6,8 @@
 #include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 namespace {
@@ -132,6 +134,51 @@ TEST_F(AnimatorTest, ATemplateStateShowsItsObjectsOnlyWhileItPlays) {
     EXPECT_EQ(active("Both"), c.both) << c.state;
     EXPECT_TRUE(active("Other")) << "an object no state names is left alone";
     EXPECT_TRUE(active("Pane"));
+  }
+}
+
+
+// A template state's clip sets its curves' values as it plays, held at its ends, and its speed
+// follows its float parameter: played backwards it runs from the end to the start.
+TEST_F(AnimatorTest, ATemplateClipSetsItsCurvesAlongItsTimeAtItsParametersSpeed) {
+  std::string error;
+  auto tpl = ObjectTemplate::Parse("t",
+                                   "name: A\n"
+                                   "rect: {sizeDelta: [100, 100]}\n"
+                                   "components:\n"
+                                   "  - {type: CanvasGroup}\n"
+                                   "  - type: Animator\n"
+                                   "    fields:\n"
+                                   "      states:\n"
+                                   "        - name: Play\n"
+                                   "          length: 1\n"
+                                   "          speedParameter: Speed\n"
+                                   "          curves:\n"
+                                   "            - {path: '', property: alpha, curve: {keys: [{time: 0, value: 1}, {time: 1, value: 0}]}}\n"
+                                   "            - {path: Body, property: anchoredPosition.y, curve: {keys: [{time: 0, value: 0}, {time: 1, value: -80}]}}\n"
+                                   "children:\n"
+                                   "  - {name: Body, rect: {sizeDelta: [10, 10], anchoredPosition: [7, 0]}}\n",
+                                   "t.yaml", error);
+  ASSERT_TRUE(tpl) << error;
+  GameObject* go = tpl->Instantiate();
+  auto* a = go->GetComponent<Animator>();
+  auto* group = go->GetComponent<CanvasGroup>();
+  auto* body = dynamic_cast<RectTransform*>(go->transform()->Find("Body"));
+  ASSERT_TRUE(a && group && body);
+  ASSERT_TRUE(a->HasParameter("Speed"));
+  a->Play(Animator::StringToHash("Play"), 0, 1.0f);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f) << "a jump sets the values at once";
+  EXPECT_FLOAT_EQ(body->anchoredPosition().y, -80.0f);
+  EXPECT_FLOAT_EQ(body->anchoredPosition().x, 7.0f) << "only the curve's axis moves";
+  a->Advance(0.5f);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f) << "speed 0 until the parameter is set";
+  a->SetFloat("Speed", -1.0f);
+  struct Step {
+    float dt, alpha;
+  } steps[] = {{0.25f, 0.156f}, {0.5f, 0.844f}, {0.5f, 1.0f}};  // eased keys; held at the start once past it
+  for (const Step& s : steps) {
+    a->Advance(s.dt);
+    EXPECT_NEAR(group->alpha(), s.alpha, 0.02f) << s.dt;
   }
 }
 

@@ -383,6 +383,17 @@ children:
   std::tie(low, high, outside) = paint();
   EXPECT_EQ(low, (Color32{128, 0, 0, 255})) << "tinted by the image's colour";
 
+  // A bar drawn with a picture shows the share its fill gives, from the left.
+  image->color(Color(1, 1, 1, 1));
+  image->fillAmount(0.5f);
+  {
+    PixelBuffer px(100, 100);
+    UIPainter::PaintCanvases(px);
+    EXPECT_EQ(px.Get(40, 35), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(px.Get(60, 35).a, 0) << "nothing past the fill";
+  }
+  image->fillAmount(1.0f);
+
   image->sprite(std::make_shared<Sprite>());
   image->color(Color(0, 0, 1, 1));
   std::tie(low, high, outside) = paint();

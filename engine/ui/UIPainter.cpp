@@ -400,6 +400,11 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
           const Vector2 pivot = e.rectTransform->pivot();
           PainterPaintTurnedTexture(px, shown, uv, pixels, Vector2{pixels.x + pixels.width * pivot.x, pixels.y + pixels.height * pivot.y},
                                     turn, clip, tint);
+        } else if (fill < 1.0f && !corners) {
+          // A filled picture shows its left share, the picture cut rather than squeezed.
+          if (fill > 0.0f)
+            PainterPaintTexture(px, shown, Rect(uv.x, uv.y, uv.width * fill, uv.height),
+                                Rect(pixels.x, pixels.y, pixels.width * fill, pixels.height), clip, tint, nullptr);
         } else {
           PainterPaintTexture(px, shown, uv, pixels, clip, tint, corners ? &*corners : nullptr);
         }

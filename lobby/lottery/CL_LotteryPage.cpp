@@ -337,14 +337,14 @@ void CL_LotteryPage::Awake() {
   if (!CatalogBtn) CatalogBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "CatalogBtn"));
   TemplateViews::Bind(GachaList, root, "GachaList");
   TemplateViews::Bind(LotteryMilestone, root, "Milestone");
+  if (!Animator)
+    if (auto* a = root->gameObject()->GetComponent<engine::Animator>()) Animator = engine::Ref<engine::Animator>(a);
   if (!EventBtn) EventBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "EventBtn"));
   TemplateViews::Bind(EventBtnImageOn, root, "EventBtn/ImageOn");
   TemplateViews::Bind(EventBtnImageOff, root, "EventBtn/ImageOff");
   if (!MilestoneBtn) MilestoneBtn = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "MilestoneBtn"));
   TemplateViews::Bind(MilestoneCounter, root, "MilestoneBtn/Counter");
-  TemplateViews::BindObject(StepEventPage, root, "StepEvent");
-  if (!StepEventClose) StepEventClose = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "StepEvent/Close"));
-  if (engine::GameObject* panel = StepEventPage.Get()) panel->SetActive(false);
+  TemplateViews::Bind(StepEventPage, root, "StepEvent");
   for (auto* prefab : {MenuItemPrefab.Get(), ListPrefab.Get(), ButtonPrefab.Get()})
     if (prefab) prefab->SetActive(false);
   auto page = engine::Ref<CL_LotteryPage>(this);
@@ -417,13 +417,12 @@ void CL_LotteryPage::Awake() {
       if (CL_LotteryPage* p = page.Get()) p->OpenStepEvent();
     });
   }
-  if (IUI_Button* b = StepEventClose.Get())
-    b->OnPressed.Add([page](IUI_Button*) {
-      CL_LotteryPage* p = page.Get();
-      if (!p) return;
-      if (engine::GameObject* panel = p->StepEventPage.Get()) panel->SetActive(false);
-      p->PanelShown(false, true);
-    });
+  if (CL_Lottery_StepEvent* steps = StepEventPage.Get()) {
+    steps->Show(false, false);
+    steps->onExit = [page] {
+      if (CL_LotteryPage* p = page.Get()) p->PanelShown(false, true);
+    };
+  }
   if (IUI_Button* b = HistoryBtn.Get()) {
     if (auto* t = TemplateViews::On<engine::Text>(b->transform(), "Label")) t->text(LotteryText("Lobby.Lottery.HistoryButton"));
   }
@@ -912,57 +911,37 @@ void CL_LotteryPage::SwitchInfo(EInfoType type) {
 
 void CL_LotteryPage::OpenStepEvent() {
   if (!InRange(currentTab_, lotteryEventList.size()) || lotteryEventList[currentTab_].EventType != EventType::STEP) return;
-  const CSON& data = *lotteryEventList[currentTab_].Param;
-  const auto steps = CL_Lottery_StepEvent::ReadSteps(data);
-  if (steps.empty()) return;
-  CPlayerInfo* info = CGlobalManager::PlayerInfo();
-  const std::string flag = data.GetString("StepFlagId", "");
-  auto flagCount = [info](const std::string& id) {
-    return info && info->Inventory()
-               ? info->Inventory()->ItemCount(id, Inventory::EItemType::flag, Inventory::EInventoryType::REGULAR)
-               : 0;
-  };
-  const int32_t draws = flag.empty() ? 0 : flagCount(flag);
-  const auto fills = CL_Lottery_StepEvent::Fills(steps, draws);
-  const auto locks = CL_Lottery_StepEvent::Locks(steps, draws, [&](const std::string& id) { return flagCount(id) > 0; });
-  engine::GameObject* panel = StepEventPage.Get();
-  if (!panel) return;
-  if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Title"))
-    t->text(LotteryText("Lobby.Lottery.GachaEventStep." + data.GetString("TitleLzId", "")));
-  if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Total"))
-    t->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaEventStep.TotalStep", {draws}));
-  for (size_t i = 0; i < 4; ++i) {
-    auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Step" + std::to_string(i));
-    if (!t) continue;
-    if (i >= steps.size()) {
-      t->text("");
-      continue;
-    }
-    const int32_t percent = static_cast<int32_t>(std::lround(std::min(1.0f, fills[i]) * 100.0f));
-    const std::string state = locks[i].text.empty() ? LotteryText("Lobby.Lottery.GachaEventStep.Open") : LotteryText(locks[i].text);
-    t->text(CLocalizationManager::GetFormattedString("Lobby.Lottery.GachaEventStep.Row", {steps[i].GachaRequire, percent}) +
-            "  " + state);
-  }
+  CL_Lottery_StepEvent* panel = StepEventPage.Get();
+  if (!panel || !lotteryEventList[currentTab_].Param) return;
   PanelShown(true, true);
-  panel->SetActive(true);
+  // The set-up runs on the panel, which stays see-through until it is filled and shown.
+  panel->gameObject()->SetActive(true);
+  panel->StartCoroutine(panel->Setup(lotteryEventList[currentTab_].Param));
 }
 
-std::vector<std::string> CL_LotteryPage::StepRowTexts() const {
-  std::vector<std::string> out;
-  if (engine::GameObject* panel = StepEventPage.Get())
-    for (int32_t i = 0; i < 4; ++i)
-      if (auto* t = TemplateViews::On<engine::Text>(panel->transform(), "Step" + std::to_string(i))) out.push_back(t->text());
-  return out;
+CUI_AnimatorController* CL_LotteryPage::Anim() {
+  if (!anim && Animator) anim.emplace(Animator.Get(), 0, "Speed", "Play");
+  return anim ? &*anim : nullptr;
 }
 
-void CL_LotteryPage::Show(bool show, bool) {
+void CL_LotteryPage::Show(bool show, bool animated) {
+  // The page leaves at once, so its clip is set to hidden on the way out; the next animated
+  // showing plays it back from there.
+  if (!show)
+    if (CUI_AnimatorController* controller = Anim()) controller->SetLocation(1.0f);
   if (engine::GameObject* go = gameObject()) go->SetActive(show);
+  if (show)
+    if (CUI_AnimatorController* controller = Anim()) {
+      if (animated) controller->Play(-1.0f);
+      else controller->SetLocation(0.0f);
+    }
   autoTurnPage = show;
   show_ = show;
   autoTurnPageTimer = 0.0f;
   if (CL_Lottery_History* history = LotteryHistory.Get(); history && history->Showing()) history->Show(false, false);
   if (CL_Lottery_GachaList* odds = GachaList.Get(); odds && odds->Showing()) odds->Show(false, false);
   if (CL_Lottery_Milestone* milestone = LotteryMilestone.Get(); milestone && milestone->Showing()) milestone->Show(false, false);
+  if (CL_Lottery_StepEvent* steps = StepEventPage.Get(); steps && steps->gameObject()->activeSelf()) steps->Show(false, false);
   if (CLobbyManager* manager = CLobbyManager::Instance())
     if (CL_TopMenu* top = manager->TopMenu.Get()) {
       if (show) top->SetTitle(std::vector<std::string>{"Lobby.Lottery.Lottery"});

@@ -23,10 +23,12 @@
 #include "lobby/lottery/CL_Lottery_History.h"
 #include "lobby/lottery/CL_Lottery_Milestone.h"
 #include "lobby/lottery/CL_Lottery_GachaList.h"
+#include "lobby/lottery/CL_Lottery_StepEvent.h"
 #include "core/app/LotteryButtonData.h"
 #include "lobby/shell/CLobbyPage_General.h"
 #include "net/CGameServer_Gacha.h"
 #include "net/GachaData.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 #include "ui/widgets/IUI_Button.h"
 
 class CClassIcon;
@@ -115,6 +117,9 @@ class CL_LotteryPage : public CLobbyPage_General {
   static engine::IEnumerator PreSetUp();
   engine::IEnumerator SetUp() override;
   void Show(bool show, bool animated) override;
+  // The page's show and hide clip, run from shown (0) to hidden (1) by the "Speed" parameter.
+  engine::Ref<engine::Animator> Animator;
+  CUI_AnimatorController* Anim();
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
 
   engine::IEnumerator ReloadGachaInfo(int32_t tabIndex, int32_t listIndex, std::optional<std::string> poolId);
@@ -170,16 +175,14 @@ class CL_LotteryPage : public CLobbyPage_General {
   engine::Ref<CL_Lottery_Milestone> LotteryMilestone;
   // Fills the odds list from the current tab's tables and opens it; a tab without tables opens nothing.
   void OpenGachaList();
-  engine::Ref<IUI_Button> EventBtn, MilestoneBtn, StepEventClose;
+  engine::Ref<IUI_Button> EventBtn, MilestoneBtn;
   // The event button's picture: in white while the button is on, in grey while it is off.
   engine::Ref<CUI_UGUIAtlasSpriteAssigner> EventBtnImageOn, EventBtnImageOff;
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> EventBtnImageOnLoader;
   engine::Ref<engine::Text> MilestoneCounter;
-  engine::Ref<engine::GameObject> StepEventPage;
-  // Fills the step-up panel from the current tab's event data and the player's draws, and opens it.
+  engine::Ref<CL_Lottery_StepEvent> StepEventPage;
+  // Starts the step-up panel's set-up with the current tab's event data; it opens once filled.
   void OpenStepEvent();
-  // The step rows' texts of the step-up panel as last filled.
-  std::vector<std::string> StepRowTexts() const;
   engine::Ref<engine::Text> Name, Title, DailyUnitGachaChancesLeft, DailyWeaponGachaChancesLeft;
   // The current unit's class, its rarity badge and the badge's shadow.
   engine::Ref<CClassIcon> Class;
@@ -232,4 +235,6 @@ class CL_LotteryPage : public CLobbyPage_General {
   bool show_ = false;
   bool lotteryLock_ = false;
   int32_t reloads_ = 0;
+ private:
+  std::optional<CUI_AnimatorController> anim;
 };

@@ -51,6 +51,9 @@
 #include "publish/kits/CAnalyticsEventType.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "engine/ui/CanvasGroup.h"
+#include "lobby/store/CPurchaseManager.h"
+#include "ui/presentations/CL_GetNewItemPage.h"
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -882,14 +885,40 @@ TEST_F(LotteryPageTest, AHistoryRowShowsItsUnitsThumbnailAndRarityBadgeAndEachOp
   EXPECT_EQ(history->FetchCount(), 1) << "the kept list is shown within its minute";
 }
 
-TEST_F(LotteryPageTest, TheStepUpTabOpensItsStepsFilledByTheDrawsMade) {
+// The page's clip runs from shown to hidden: an animated opening plays it back from hidden, the
+// page fading in and rising to its place; leaving sets it to hidden for the next opening.
+TEST_F(LotteryPageTest, AnAnimatedOpeningFadesThePageInAndLeavingSetsItsClipToHidden) {
+  Open(R"({"Animated":true})");
+  ASSERT_TRUE(page && page->Animator);
+  auto* group = page->gameObject()->GetComponent<engine::CanvasGroup>();
+  auto* rect = dynamic_cast<engine::RectTransform*>(page->transform());
+  ASSERT_TRUE(group && rect);
+  ASSERT_TRUE(StepUntil([&] { return group->alpha() >= 1.0f; }));
+  EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 0.0f);
+  manager->UrlBack();
+  StepFrames(3);
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(page->Animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+  // Shown again with animation, it starts from hidden and comes in over the clip.
+  CUI_URL::Go("Lobby/Lottery", CSON::FromJSON(R"({"Animated":true})"));
+  StepFrames(2);
+  ASSERT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_LT(group->alpha(), 1.0f);
+  EXPECT_LT(rect->anchoredPosition().y, 0.0f);
+  EXPECT_TRUE(StepUntil([&] { return group->alpha() >= 1.0f && rect->anchoredPosition().y == 0.0f; }));
+}
+
+TEST_F(LotteryPageTest, TheStepUpTabOpensItsTrackFilledByTheDrawsMadeAndSellsTheReachedStep) {
+  const int64_t pid = std::stoll(playerId_);
   OnServer([&](server::GameDatabase::Transaction& t) {
-    server::PlayerStore::AddItem(t, std::stoll(playerId_), "_Flag_StepUp_Draws", "flag", 25);
+    server::PlayerStore::AddItem(t, pid, "_Flag_StepUp_Draws", "flag", 25);
+    server::PlayerStore::AddMagicBars(t, pid, 500, 0);
   });
   auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
   Run(fetch->Request());
   Open(R"({"LotteryPoolId":"gpStepUp"})");
-  ASSERT_TRUE(page && page->EventBtn && page->MilestoneBtn);
+  ASSERT_TRUE(page && page->EventBtn && page->MilestoneBtn && page->StepEventPage);
   EXPECT_TRUE(page->EventBtn->gameObject()->activeSelf());
   EXPECT_FALSE(page->MilestoneBtn->gameObject()->activeSelf());
   // The button's picture is the pool's own, loaded as an asset for both of its looks; until it
@@ -898,19 +927,186 @@ TEST_F(LotteryPageTest, TheStepUpTabOpensItsStepsFilledByTheDrawsMade) {
   EXPECT_EQ(page->EventBtnImageOnLoader->assetId(), page->lotteryEventList[page->CurrentTab()].EventButtonImage);
   EXPECT_FALSE(page->lotteryEventList[page->CurrentTab()].EventButtonImage.empty());
   EXPECT_EQ(page->EventBtnImageOn->Target()->color().a, 0.0f);
+  CL_Lottery_StepEvent* panel = page->StepEventPage.Get();
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
   page->EventBtn->CallOnPressed();
-  ASSERT_TRUE(page->StepEventPage->activeSelf());
   EXPECT_FALSE(page->autoTurnPage);
-  // 25 of the steps at 10, 30, 60, 100: the first is full and open, the second 11% on its way.
-  EXPECT_EQ(page->StepRowTexts(), (std::vector<std::string>{"10 draws  100%  Open", "30 draws  11%  Not reached",
-                                                            "60 draws  0%  Not reached", "100 draws  0%  Not reached"}));
-  page->StepEventClose->CallOnPressed();
-  EXPECT_FALSE(page->StepEventPage->activeSelf());
-  EXPECT_TRUE(page->autoTurnPage);
+  // The panel has the "Event" catalogue loaded before it fills and opens.
+  ASSERT_TRUE(StepUntil([&] { return panel->Showing() && !Loading(); }));
+  ASSERT_TRUE(CGlobalManager::IAPManager()->GetProductInfo("_Product_StepUp_1")) << "the step products are in the catalogue";
+  EXPECT_EQ(panel->EnergyCountText->text(), "Draws in this pool: 25");
+  EXPECT_EQ(panel->TitleText->text(), "Step-up rewards");
+  EXPECT_NE(panel->DescText->text().find('\n'), std::string::npos) << "the description's \\n breaks its line";
+  EXPECT_EQ(panel->DescText->text().find("\\n"), std::string::npos);
 
+  // The sample's track: a start, steps at 10 and 30, a highlighted one at 60 and the end at 100.
+  using Type = CL_Lottery_StepEvent::StepType;
+  struct Expect {
+    Type type;
+    float fill;
+    bool locked;
+    std::string lockText;
+    std::string reward;
+    std::string sprite;
+  };
+  // 25 draws: the bar is full to the first step's halfway point (20) and a half of the way from
+  // there to 30 (a normal step's last 15%).
+  const std::vector<Expect> rows = {
+      {Type::Begin, 1.0f, false, "", "", "LotteryStepBase_Begin"},
+      {Type::Normal, 1.0f, false, "", "item", "LotteryStepBase_Normal"},
+      {Type::Normal, 0.075f, true, "Not reached", "item", "LotteryStepBase_Normal"},
+      {Type::Highlight, 0.0f, true, "Not reached", "item", "LotteryStepBase_Highlight"},
+      {Type::End, 0.0f, true, "Not reached", "unit", "LotteryStepBase_End"},
+  };
+  ASSERT_EQ(panel->ActiveStepCount(), 5);
+  ASSERT_GE(panel->StepObjectList.size(), rows.size());
+  float lastX = -1.0f;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CL_Lottery_StepEventObject* step = panel->StepObjectList[i].Get();
+    ASSERT_TRUE(step) << i;
+    const Expect& e = rows[i];
+    EXPECT_TRUE(step->gameObject()->activeSelf()) << i;
+    EXPECT_EQ(step->transform()->parent(), panel->content->transform()) << i;
+    const float x = dynamic_cast<engine::RectTransform*>(step->transform())->anchoredPosition().x;
+    EXPECT_GT(x, lastX) << "step " << i << " lies right of the one before";
+    lastX = x;
+    EXPECT_EQ(step->CurrentType(), e.type) << i;
+    EXPECT_NEAR(step->Fill(), e.fill, 1e-5) << i;
+    EXPECT_EQ(step->BackgroundSpriteAssigner->SpriteName(), e.sprite) << i;
+    EXPECT_EQ(step->FrameSpriteAssigner->SpriteName(), "LotteryStepFrame_" + std::string(CL_Lottery_StepEventObject::TypeName(e.type)));
+    EXPECT_EQ(step->FillBarSpriteAssigner->SpriteName(), "LotteryStepFill_" + std::string(CL_Lottery_StepEventObject::TypeName(e.type)));
+    EXPECT_EQ(step->ItemView->gameObject()->activeSelf(), e.reward == "item") << i;
+    EXPECT_EQ(step->UnitView->gameObject()->activeSelf(), e.reward == "unit") << i;
+    EXPECT_EQ(step->GachaCountDeco->activeSelf(), e.type == Type::Normal) << i;
+    if (e.type == Type::Begin) {
+      EXPECT_FALSE(step->GachaCountText->gameObject()->activeSelf());
+      EXPECT_FALSE(step->NormalTypeRect->gameObject()->activeSelf());
+      continue;
+    }
+    EXPECT_EQ(step->Locked(), e.locked) << i;
+    EXPECT_EQ(step->LockText->text(), e.lockText) << i;
+    EXPECT_EQ(step->TradeCostText->text(), "50") << i;
+    // The reward and the buttons sit in the rectangle of the step's type, the buttons as wide.
+    engine::RectTransform* place = e.type == Type::Normal      ? step->NormalTypeRect.Get()
+                                   : e.type == Type::Highlight ? step->HighlightTypeRect.Get()
+                                                               : step->EndTypeRect.Get();
+    engine::Component* reward = e.reward == "unit" ? static_cast<engine::Component*>(step->UnitView.Get()) : step->ItemView.Get();
+    EXPECT_EQ(reward->transform()->parent(), place) << i;
+    EXPECT_EQ(step->TradeButton->transform()->parent(), place) << i;
+    EXPECT_FLOAT_EQ(dynamic_cast<engine::RectTransform*>(step->TradeButton->transform())->sizeDelta().x, place->rect().width) << i;
+  }
+  // The five steps are wider than the visible part: the sides' marks wait for a scroll, then show
+  // while more of the track lies that way; a narrow track never shows them.
+  ASSERT_TRUE(panel->leftIndicator && panel->rightIndicator && panel->scrollRect);
+  EXPECT_GT(panel->content->rect().width, panel->stepRewardPanel->rect().width);
+  EXPECT_FALSE(panel->leftIndicator->activeSelf());
+  EXPECT_FALSE(panel->rightIndicator->activeSelf());
+  struct Scroll {
+    float x;
+    bool left, right;
+  } scrolls[] = {{0.0f, false, true}, {0.5f, true, true}, {0.95f, true, false}};
+  for (const Scroll& c : scrolls) {
+    panel->OnScrollViewValueChange(engine::Vector2(c.x, 0.0f));
+    EXPECT_EQ(panel->leftIndicator->activeSelf(), c.left) << c.x;
+    EXPECT_EQ(panel->rightIndicator->activeSelf(), c.right) << c.x;
+  }
+  const engine::Vector2 wide = panel->content->sizeDelta();
+  panel->content->sizeDelta(engine::Vector2(panel->stepRewardPanel->rect().width - 10.0f, wide.y));
+  panel->OnScrollViewValueChange(engine::Vector2(0.5f, 0.0f));
+  EXPECT_FALSE(panel->leftIndicator->activeSelf());
+  EXPECT_FALSE(panel->rightIndicator->activeSelf());
+  panel->content->sizeDelta(wide);
+
+  EXPECT_EQ(panel->StepObjectList[1]->ItemView->Text(), "5");
+  EXPECT_EQ(panel->StepObjectList[3]->ItemView->Text(), "10");
+  // The end's unit shows in its thumbnail, in the small frame, and in the end step's own parts.
+  CUnitThumbView* thumb = panel->StepObjectList[4]->UnitView.Get();
+  EXPECT_NE(thumb, panel->StepObjectList[0]->UnitView.Get());
+  ASSERT_TRUE(thumb->UnitIcon);
+  EXPECT_TRUE(thumb->UnitIcon->transform()->IsChildOf(thumb->transform()));
+
+  // A locked step sells nothing; the reached one goes through the store to the server.
+  auto purchases = [&] {
+    int32_t n = 0;
+    for (auto& r : srv_.Requests()) n += r.path == "UserPurchase/API_item" ? 1 : 0;
+    return n;
+  };
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    auto* box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return box && !box->isDismissed() ? box : nullptr;
+  };
+  panel->StepObjectList[2]->TradeDisabledButton->CallOnPressed();
+  StepFrames(5);
+  EXPECT_EQ(costBox(), nullptr);
+  panel->StepObjectList[1]->TradeButton->CallOnPressed();
+  // Confirmed in the cost box, and the items got tapped away as a player does.
+  ASSERT_TRUE(StepUntil([&] {
+    if (CUI_CostBox* open = costBox())
+      if (IUI_Button* yes = open->Yes.Get()) yes->SimulateClickOnce();
+    CL_GetNewItemPage* items = CL_GetNewItemPage::Instance();
+    if (items && items->GetNewItem && items->GetNewItem->isRunning && items->GetNewItem->clickableBGDarkenAsButton)
+      items->GetNewItem->clickableBGDarkenAsButton->SimulateClickOnce();
+    return purchases() > 0 && !Loading() && panel->StepObjectList[1]->LockText->text() == "Bought";
+  }));
+  for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
+  // Bought: the step shows so, the next waits for its 30 draws; the fills stay as they were.
+  EXPECT_TRUE(panel->StepObjectList[1]->Locked());
+  EXPECT_EQ(panel->StepObjectList[2]->LockText->text(), "Not reached");
+  EXPECT_NEAR(panel->StepObjectList[2]->Fill(), 0.075f, 1e-5);
+  EXPECT_GE(Held("_Item_GachaTicketChar_001"), 5);
+
+  panel->CloseBtn->CallOnPressed();
+  StepFrames(30);
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+  EXPECT_TRUE(page->autoTurnPage);
   page->SelectTab(TabOf("gpUnit"));
   EXPECT_FALSE(page->EventBtn->gameObject()->activeSelf());
   EXPECT_TRUE(page->MilestoneBtn->gameObject()->activeSelf());
+}
+
+// The server sells a step once, in order, after the draws: asked for the next step too early it
+// refuses, and the panel shows its locks as before.
+TEST_F(LotteryPageTest, TheServerRefusesAStepBeforeItsDrawsAndThePanelKeepsItsLocks) {
+  const int64_t pid = std::stoll(playerId_);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    server::PlayerStore::AddItem(t, pid, "_Flag_StepUp_Draws", "flag", 12);
+    server::PlayerStore::AddItem(t, pid, "_Product_StepUp_1", "flag", 1);
+    server::PlayerStore::AddMagicBars(t, pid, 500, 0);
+  });
+  auto fetch = CGlobalManager::GameServer()->User()->API_Fetch();
+  Run(fetch->Request());
+  Open(R"({"LotteryPoolId":"gpStepUp"})");
+  ASSERT_TRUE(page && page->StepEventPage);
+  CL_Lottery_StepEvent* panel = page->StepEventPage.Get();
+  page->EventBtn->CallOnPressed();
+  ASSERT_TRUE(StepUntil([&] { return panel->Showing() && !Loading(); }));
+  ASSERT_EQ(panel->ActiveStepCount(), 5);
+  EXPECT_EQ(panel->StepObjectList[1]->LockText->text(), "Bought");
+  EXPECT_EQ(panel->StepObjectList[2]->LockText->text(), "Not reached");
+  // A press that gets past the cover (it is only a picture over the button) reaches the server,
+  // which doubts it.
+  panel->StepObjectList[2]->TradeButton->CallOnPressed();
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    auto* box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return box && !box->isDismissed() ? box : nullptr;
+  };
+  int32_t refused = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    if (CUI_CostBox* open = costBox())
+      if (IUI_Button* yes = open->Yes.Get()) yes->SimulateClickOnce();
+    refused = 0;
+    for (auto& r : srv_.Requests()) refused += r.path == "UserPurchase/API_item" ? 1 : 0;
+    return refused > 0 && !Loading() && !CGlobalManager::UIUtility()->OpenBoxes().empty();
+  }));
+  for (CUI_MessageBox* box : CGlobalManager::UIUtility()->OpenBoxes()) box->Dismiss();
+  StepFrames(3);
+  EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->ItemCount("_Product_StepUp_2", CPlayerInfo::CInventory::EItemType::flag,
+                                                                 CPlayerInfo::CInventory::EInventoryType::REGULAR),
+            0);
+  EXPECT_EQ(panel->StepObjectList[2]->LockText->text(), "Not reached");
+  EXPECT_TRUE(panel->StepObjectList[2]->Locked());
 }
 
 TEST_F(LotteryPageTest, APoolListBeyondTheCalendarIsRefusedAndThePageOpensAgainOnceTheListIsMended) {

@@ -43,11 +43,16 @@ std::vector<LotteryPools::Pool> LotteryPools::All(int64_t nowMs) {
                        {{1, "_Item_GachaTicketChar_001", 1}, {10, "_Item_GachaTicketChar_001", 10}},
                        R"({"ordering":3,"textSet":"StepUp","promoUnit":["_Unit_Dara"],"GachaEventType":"STEP",)"
                        R"("GachaEventData":{"TitleLzId":"Title","StepFlagId":"_Flag_StepUp_Draws",)"
-                       R"("ButtonImageId":"LotteryStepUpButton","StepParam":[)"
-                       R"({"GachaRequire":10,"ZCoinPrice":50,"productId":"_Product_StepUp_1"},)"
-                       R"({"GachaRequire":30,"ZCoinPrice":50,"productId":"_Product_StepUp_2","RequireProductId":"_Product_StepUp_1"},)"
-                       R"({"GachaRequire":60,"ZCoinPrice":50,"productId":"_Product_StepUp_3","RequireProductId":"_Product_StepUp_2"},)"
-                       R"({"GachaRequire":100,"ZCoinPrice":50,"productId":"_Product_StepUp_4","RequireProductId":"_Product_StepUp_3"}]}})"});
+                       R"("ButtonImageId":"LotteryStepUpButton","StepParam":[{"GachaRequire":0},)"
+                       R"({"GachaRequire":10,"ZCoinPrice":50,"productId":"_Product_StepUp_1",)"
+                       R"("Item":{"ItemId":"_Item_GachaTicketChar_001","ItemType":"item","ItemQuantity":5}},)"
+                       R"({"GachaRequire":30,"ZCoinPrice":50,"productId":"_Product_StepUp_2","RequireProductId":"_Product_StepUp_1",)"
+                       R"("Item":{"ItemId":"_Item_GachaTicketChar_001","ItemType":"item","ItemQuantity":5}},)"
+                       R"({"GachaRequire":60,"ZCoinPrice":50,"StepType":"Highlight","productId":"_Product_StepUp_3",)"
+                       R"("RequireProductId":"_Product_StepUp_2",)"
+                       R"("Item":{"ItemId":"_Item_GachaTicketChar_001","ItemType":"item","ItemQuantity":10}},)"
+                       R"({"GachaRequire":100,"ZCoinPrice":50,"productId":"_Product_StepUp_4","RequireProductId":"_Product_StepUp_3",)"
+                       R"("Item":{"ItemId":"_Unit_Kira","ItemType":"unit","ItemQuantity":1}}]}})"});
   // A limited pool that closed a week ago: listed for nobody, drawn by nobody.
   pools.push_back(Pool{"gpKiraPickup", "Pickup", "unit", nowMs - 14 * kDayMs, nowMs - 7 * kDayMs,
                        {{1000, {{1, "_Unit_Kira"}}}},
