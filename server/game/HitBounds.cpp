@@ -304,6 +304,7 @@ int64_t HitBounds::BuffHitHigh(const Fighter& attacker, const Stats& targetHi) c
 
 std::optional<HitBounds::Range> HitBounds::Hit(const Fighter& attacker, const std::string& actionId,
                                                const std::string& damageType, const Fighter& target) const {
+  std::lock_guard lock(mutex_);
   const auto hi = StatsOf(attacker, true), lo = StatsOf(attacker, false);
   const auto targetHi = StatsOf(target, true), targetLo = StatsOf(target, false);
   if (!hi || !lo || !targetHi || !targetLo) return std::nullopt;
@@ -329,6 +330,7 @@ bool HitBounds::Usable(const Fighter& unit, CB_ActionData& action) const {
 }
 
 int64_t HitBounds::Reachable(const std::vector<Attacker>& team, const std::vector<Fighter>& targets, int64_t ticks) const {
+  std::lock_guard lock(mutex_);
   if (highUnbounded_ || buffAmount_ == kUnbounded || !actions_ || !units_ || ticks < 0) return kUnbounded;
   // An erosion bursts only on a card hit of its own kind.
   bool erodes = false;

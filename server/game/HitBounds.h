@@ -11,6 +11,7 @@
 // not refused for being too large (or too small), rather than refusing a battle the design allows.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -82,6 +83,9 @@ class HitBounds {
   double FlatUp(const std::string& stat) const;
   double FlatDown(const std::string& stat) const;
 
+  // The tables' rows read their parameters on first use: one query at a time, as the server's
+  // requests run on threads of their own.
+  mutable std::mutex mutex_;
   std::shared_ptr<CB_Database_Unit> units_;
   std::shared_ptr<CB_Database_Action> actions_;
   // By stat: the sums of the table's positive and negative percent changes, and of its flat ones.
