@@ -308,8 +308,8 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   return {};
 }
 
-// The attempt's own team units with every level the server keeps for them (none for an attempt
-// with a friend's support, whose units the server does not keep).
+// The attempt's own team units with every level the server keeps for them (a friend's support
+// unit is not among them: the server keeps no levels of it for this player).
 std::map<std::string, CUnitLevel> TeamLevelsOf(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass) {
   std::map<std::string, CUnitLevel> out;
   const auto raising = RaisingDesign::Get();
