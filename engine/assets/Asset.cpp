@@ -225,8 +225,7 @@ std::shared_ptr<Asset> Asset::Decode(AssetKind kind, std::string name, std::stri
         auto asset = std::make_shared<TextureAsset>(name, image->width(), image->height(), Color::clear());
         // The asset's texture is its own and seen by nobody yet: its pixels are the image's.
         auto& pixels = const_cast<Texture2D&>(*asset->texture());
-        for (int32_t y = 0; y < image->height(); ++y)
-          for (int32_t x = 0; x < image->width(); ++x) pixels.SetPixel(x, y, image->GetPixel(x, y));
+        pixels.SetPixels32(image->buffer().pixels().data(), image->buffer().pixels().size());
         return asset;
       }
       TextureRecord r;

@@ -80,18 +80,18 @@ std::shared_ptr<Texture2D> ImageConversion::DecodePNG(std::string_view bytes, in
   }
   image.format = PNG_FORMAT_RGBA;
   const size_t stride = static_cast<size_t>(image.width) * 4;
-  std::vector<uint8_t> raw(stride * image.height);
-  // A negative stride: libpng writes the bottom row first, as textures keep them.
-  if (!png_image_finish_read(&image, nullptr, raw.data(), -static_cast<png_int_32>(stride), nullptr)) {
+  // Written as the texture's pixels, byte for byte. A negative stride: libpng writes the bottom
+  // row first, as textures keep them.
+  static_assert(sizeof(Color32) == 4);
+  std::vector<Color32> raw(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, reinterpret_cast<uint8_t*>(raw.data()), -static_cast<png_int_32>(stride), nullptr)) {
     error = std::string("unreadable PNG image: ") + image.message;
     png_image_free(&image);
     return nullptr;
   }
   const int32_t w = static_cast<int32_t>(image.width), h = static_cast<int32_t>(image.height);
   auto texture = std::make_shared<Texture2D>(w, h, TextureFormat::RGBA32, false);
-  size_t i = 0;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x, i += 4) texture->SetPixel(x, y, Color32{raw[i], raw[i + 1], raw[i + 2], raw[i + 3]}.ToColor());
+  texture->SetPixels32(raw.data(), raw.size());
   return texture;
 }
 

@@ -151,6 +151,14 @@ void Texture2D::SetPixel(int32_t x, int32_t y, const Color& c) {
   pixels_.Set(x, y, p);
 }
 
+void Texture2D::SetPixels32(const Color32* pixels, size_t count) {
+  if (!pixels || count != pixels_.pixels().size()) return;
+  Color32* out = pixels_.data();
+  std::copy(pixels, pixels + count, out);
+  if (format_ == TextureFormat::RGB24)
+    for (size_t i = 0; i < count; ++i) out[i].a = 255;
+}
+
 std::vector<Color> Texture2D::GetPixels() const {
   std::vector<Color> out;
   out.reserve(pixels_.pixels().size());

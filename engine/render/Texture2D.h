@@ -94,6 +94,10 @@ class Texture2D {
 
   Color GetPixel(int32_t x, int32_t y) const;
   void SetPixel(int32_t x, int32_t y, const Color& c);
+  // Every pixel at once as bytes, row by row from the bottom (an RGB24 texture keeps its alpha
+  // opaque), as SetPixel of each pixel's colour would leave them; a count other than the
+  // texture's pixels is ignored.
+  void SetPixels32(const Color32* pixels, size_t count);
   // Every pixel, row by row from the bottom.
   std::vector<Color> GetPixels() const;
   // Copies the source rectangle of the active render target (the screen when none is active) to

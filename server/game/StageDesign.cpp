@@ -234,6 +234,8 @@ std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param, CB_Data
       if (auto drops = unit.find("Drops"); drops != unit.end() && drops->is_array()) entry.drops = drops->dump();
       entry.hitPoints = StageDesignHitPointsOf(unitTable, unit, entry.unitId);
       if (auto level = unit.find("Level"); level != unit.end() && level->is_number_integer()) entry.level = level->get<int32_t>();
+      if (auto v = unit.find("LevelBreak"); v != unit.end() && v->is_number_integer()) entry.breakLevel = v->get<int32_t>();
+      if (auto v = unit.find("ExtraStarLevel"); v != unit.end() && v->is_number_integer()) entry.extraStar = v->get<int32_t>();
       out.push_back(std::move(entry));
     }
   };
@@ -434,8 +436,6 @@ int64_t StageDesign::Stage::HitPoints() const {
   for (const auto& unit : waveUnits) total += unit.hitPoints;
   return total;
 }
-
-int64_t StageDesign::Stage::WoundsAllowed() const { return 2 * HitPoints(); }
 
 bool StageDesign::Stage::Fields(const std::string& unitId, int32_t unitLevel) const {
   return std::any_of(waveUnits.begin(), waveUnits.end(), [&](const WaveUnit& u) {

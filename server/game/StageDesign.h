@@ -28,8 +28,8 @@ class StageDesign {
   static constexpr const char* kWantedBossStage = "_Stage_WantedBoss_01";
   static constexpr const char* kWantedBossLevel = "_Level_WantedBoss_01";
   // The running wanted boss, and the most any fight can score: every point comes from damage to the
-  // boss, which the battle adds up in a 32-bit whole number. A fight's own bound is its level's
-  // (`WoundsAllowed`).
+  // boss, which the battle adds up in a 32-bit whole number. A fight's own bound is what its team
+  // can reach over its ticks (`HitBounds::Reachable`).
   static constexpr int64_t kRunningWantedBoss = 2;
   static constexpr int64_t kWantedBossMaxScore = 2147483647;
 
@@ -62,6 +62,8 @@ class StageDesign {
       int64_t hitPoints = 0;
       // The level the wave fields it with (a dungeon's rooms field their waves at levels of their own).
       int32_t level = 1;
+      // Its break and extra-star levels there, which its defences grow with.
+      int32_t breakLevel = 0, extraStar = 0;
     };
     std::vector<WaveUnit> waveUnits;
     // The enemies every won battle of the stage has fought: each unit of its waves, or, in a
@@ -74,11 +76,6 @@ class StageDesign {
     std::vector<std::string> levelTeamUnits;
     // The hit points of everything the level's waves field.
     int64_t HitPoints() const;
-    // The most damage a fight of this level can count, and so the most a wanted boss's fight can
-    // score: every unit's hit points, and the excess of the blow that fells the last, counted up
-    // to those hit points once more (a blow is counted whole, past what is left of its target).
-    // 0 for a level that fields nothing.
-    int64_t WoundsAllowed() const;
   };
   struct Drop {
     std::string itemId;

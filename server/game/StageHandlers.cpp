@@ -32,6 +32,7 @@
 #include "server/game/BattlePassCalendar.h"
 #include "server/game/FriendStore.h"
 #include "server/game/GuildStore.h"
+#include "server/game/HitBounds.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/PvpStore.h"
 #include "server/game/RaisingDesign.h"
@@ -178,6 +179,13 @@ struct BattleReport {
   // another pass.
   bool startsInPass = false;
   bool followsOn = true;
+  // Every hit of the player's side on the other, as the recorder named it (a damage it left out
+  // or gave as no whole number reads as -1).
+  struct Hit {
+    std::string damagerId, actionId, damageType, unitId;
+    int64_t damagerLevel = 1, unitLevel = 1, damage = -1;
+  };
+  std::vector<Hit> playerHits;
 };
 BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
   BattleReport out;
@@ -243,6 +251,10 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
         out.playerUnits.insert(text(*hit, "damagerId"));
         out.playerLevels.insert({text(*hit, "damagerId"), *damagerLevel});
       }
+      if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2"))
+        out.playerHits.push_back({text(*hit, "damagerId"), text(*hit, "actionId"), text(*hit, "damageType"),
+                                  text(*hit, "unitId"), *damagerLevel, *unitLevel,
+                                  whole(*hit, "damage", 0, std::numeric_limits<int32_t>::max()).value_or(-1)});
       if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2") &&
           whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max())) {
         out.enemiesHurt.insert(text(*hit, "unitId"));
@@ -296,13 +308,70 @@ std::string ReportRefusal(GameDatabase::Transaction& t, int64_t playerId, const 
   return {};
 }
 
+// The attempt's own team units with every level the server keeps for them (a friend's support
+// unit is not among them: the server keeps no levels of it for this player).
+std::map<std::string, CUnitLevel> TeamLevelsOf(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass) {
+  std::map<std::string, CUnitLevel> out;
+  const auto raising = RaisingDesign::Get();
+  auto q = t.Prepare("SELECT unit_inv_id FROM user_stage_team_units WHERE player_id = ? AND pass = ?");
+  q.Bind(1, playerId).Bind(2, pass);
+  while (q.Step())
+    if (auto unit = UnitStore::FindUnit(t, playerId, q.Text(0)))
+      if (const RaisingDesign::UnitRow* row = raising->Unit(unit->unitId)) {
+        const int32_t level = RaisingDesign::UnitLevel(
+            *row, {unit->totalExp, unit->skillLevel, unit->passive1Level, unit->passive2Level, unit->defenseLevel,
+                   unit->breakLevel, unit->extraStarLevel});
+        out[unit->unitId] = CUnitLevel(level, unit->skillLevel, unit->passive1Level, unit->passive2Level, unit->breakLevel,
+                                       unit->extraStarLevel, 1, unit->defenseLevel);
+      }
+  return out;
+}
+
+// The stage's wave unit a hit landed on, as a fighter at the level the hit names (a dungeon's
+// rooms field theirs at levels and breaks of their own).
+std::optional<HitBounds::Fighter> TargetOf(const StageDesign::Stage& stage, const std::string& unitId, int64_t level) {
+  for (const auto& u : stage.waveUnits)
+    if (u.unitId == unitId && (stage.dungeonRooms > 0 || u.level == level))
+      return HitBounds::Fighter{unitId,
+                                CUnitLevel(static_cast<int32_t>(level), 1, 1, 1, u.breakLevel, u.extraStar, 1, 1),
+                                stage.dungeonRooms == 0};
+  return std::nullopt;
+}
+
+// The player's side's unit that dealt a hit: a unit of the team at the levels the server keeps,
+// or another (a friend's, a level's own team) at the unit level the hit names.
+HitBounds::Fighter AttackerOf(const std::map<std::string, CUnitLevel>& team, const std::string& unitId, int64_t level) {
+  if (auto kept = team.find(unitId); kept != team.end()) return {unitId, kept->second, true};
+  return {unitId, CUnitLevel(static_cast<int32_t>(level)), false};
+}
+
+// Why a hit of the report deals what no battle of the design deals, or empty when none does:
+// each hit's damage lies within what its unit, at its levels, can deal with the action it names
+// on the target at the level the stage fields it with.
+std::string DamageRefusal(const BattleReport& report, const StageDesign::Stage& stage,
+                          const std::map<std::string, CUnitLevel>& team) {
+  if (stage.waveUnits.empty()) return {};
+  const auto bounds = HitBounds::Get();
+  for (const auto& hit : report.playerHits) {
+    const auto target = TargetOf(stage, hit.unitId, hit.unitLevel);
+    if (!target) return "a hit on a unit the stage does not field";
+    const auto range = bounds->Hit(AttackerOf(team, hit.damagerId, hit.damagerLevel), hit.actionId, hit.damageType, *target);
+    if (!range) return "a hit by a unit or an action the design data does not have";
+    if (!range->Holds(hit.damage)) return "a hit of more or less damage than its unit and action deal";
+  }
+  return {};
+}
+
 // Why the enemies a report shows hurt do not make a won battle of the stage, or empty when they
-// do: every hit lands on a unit the stage's waves field, at the level they field it with, and
-// every enemy the waves must lose was hurt (a battle cannot be won past an enemy never fought).
-std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage& stage) {
+// do: every hit lands on a unit the stage's waves field, at the level they field it with, deals
+// what its unit and action can deal there, and every enemy the waves must lose was hurt (a battle
+// cannot be won past an enemy never fought).
+std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage& stage,
+                           const std::map<std::string, CUnitLevel>& team) {
   if (!stage.waveUnits.empty())
     for (const auto& [unit, level] : report.enemyLevelsHurt)
       if (!stage.Fields(unit, static_cast<int32_t>(level))) return "a hit on a unit the stage does not field";
+  if (std::string why = DamageRefusal(report, stage, team); !why.empty()) return why;
   for (const auto& unit : stage.mustLose)
     if (!report.enemiesHurt.count(unit)) return "an enemy of the stage's waves never fought";
   return {};
@@ -333,14 +402,34 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
          arena->at("EndTick").get<int64_t>() >= report.lastTick;
 }
 
+// The most a wanted boss's fight can score by its report: the damage the units the report shows
+// dealing blows (the entered team's at the levels the server keeps, any other at the level it
+// names) can reach on the boss's level over the ticks the battle reported, none harder than its
+// largest reported blow.
+int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
+                       const StageDesign::Stage& stage) {
+  const auto teamLevels = TeamLevelsOf(t, playerId, pass);
+  std::map<std::string, HitBounds::Attacker> attackers;
+  for (const auto& hit : report.playerHits) {
+    auto [it, added] = attackers.try_emplace(hit.damagerId, HitBounds::Attacker{AttackerOf(teamLevels, hit.damagerId, hit.damagerLevel), 0});
+    it->second.largestHit = std::max(it->second.largestHit, hit.damage);
+  }
+  std::vector<HitBounds::Attacker> team;
+  for (const auto& [unit, attacker] : attackers) team.push_back(attacker);
+  std::vector<HitBounds::Fighter> targets;
+  for (const auto& u : stage.waveUnits)
+    targets.push_back({u.unitId, CUnitLevel(u.level, 1, 1, 1, u.breakLevel, u.extraStar, 1, 1), true});
+  return HitBounds::Get()->Reachable(team, targets, report.lastTick);
+}
+
 // A wanted-boss attempt's fight, from the result's section "WantedBoss": kept valid (it counts on
 // the boards) only when its score is a whole number that the boss's level allows and the battle's
 // recorder reported hits for the attempt; else kept as invalid. A result without the section
 // records no fight.
 //
-// A score is the damage the boss's level took: no more than the hit points of what it fields,
-// with the excess of the felling blow (`StageDesign::Stage::WoundsAllowed`), and only when the
-// recorder reported a blow of the player's side on one of those units.
+// A score is the damage the boss's level took: no more than the team can reach over the ticks
+// the battle reported (`ReachableScore`), and only when the recorder reported a blow of the
+// player's side on one of those units, each of its blows one the design allows.
 void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                      const std::string& battleStatus, int64_t now, const StageDesign::Stage* stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return;
@@ -368,7 +457,9 @@ void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::
     bool hurt = false;
     for (const auto& unit : stage ? stage->waveUnits : std::vector<StageDesign::Stage::WaveUnit>{})
       hurt = hurt || report.enemiesHurt.count(unit.unitId) > 0;
-    valid = ReportRefusal(t, playerId, pass, report).empty() && (value == 0 || (hurt && value <= stage->WoundsAllowed()));
+    valid = ReportRefusal(t, playerId, pass, report).empty() &&
+            (value == 0 || (hurt && DamageRefusal(report, *stage, TeamLevelsOf(t, playerId, pass)).empty() &&
+                            value <= ReachableScore(t, playerId, pass, report, *stage)));
   }
   t.Prepare("INSERT INTO wanted_boss_fight (boss_id, player_id, guild_id, score, time, valid) VALUES (?, ?, ?, ?, ?, ?)")
       .Bind(1, StageDesign::kRunningWantedBoss)
@@ -401,7 +492,7 @@ bool DungeonClearShown(GameDatabase::Transaction& t, int64_t playerId, const std
   // report is checked the same way.
   const BattleReport report = ReadReport(t, playerId, pass, "Wave");
   return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
-         EnemiesRefusal(report, stage).empty();
+         EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)).empty();
 }
 
 // The stage an entry or a skip names, and whether the player may play it now.
@@ -508,7 +599,7 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
                                                   [&](const StageDesign::Stage::WaveUnit& u) { return u.unitId == id; });
   });
   if (!fought) return "no hit on the stage's enemies reported";
-  if (std::string why = EnemiesRefusal(report, stage); !why.empty()) return why;
+  if (std::string why = EnemiesRefusal(report, stage, TeamLevelsOf(t, playerId, pass)); !why.empty()) return why;
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
     if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -569,6 +570,20 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
   // The second half of a genuine report, its first upload following the last of the first half
   // (sent for a pass before).
   const size_t half = first.size() / 2;
+  // The genuine battle with every blow of the team changed.
+  const auto altered = [&first](const std::function<void(CSON&)>& change) {
+    auto out = first;
+    for (auto& upload : out)
+      for (auto& hit : upload.hits)
+        if (hit->GetString("damagerTeam", "") == "Player1") {
+          hit = CSON::FromJSON(hit->ToJsonString());
+          change(*hit);
+        }
+    return out;
+  };
+  const auto tenfold = altered([](CSON& hit) { hit.SetInt("damage", 10 * hit.GetInt("damage", 0)); });
+  const auto grazes = altered([](CSON& hit) { hit.SetInt("damage", 1); });
+  const auto unknownAction = altered([](CSON& hit) { hit.SetString("actionId", std::string("_Action_Forged")); });
   struct Claim {
     const char* what;
     const char* stage;
@@ -583,6 +598,10 @@ TEST_F(StageHandlersTest, AGenuineBattleIsBelievedOnlyForTheStageAndThePassItWas
   const Claim claims[] = {
       {"a report made up by hand", "_Stage_C1S1", "_Level_C1S1", madeUp, false},
       {"the second half of a genuine report", "_Stage_C1S1", "_Level_C1S1", first, false, nullptr, half},
+      {"the first stage's battle with every blow ten times as hard", "_Stage_C1S1", "_Level_C1S1", tenfold, false},
+      {"the first stage's battle with every blow a graze", "_Stage_C1S1", "_Level_C1S1", grazes, false},
+      {"the first stage's battle with its blows by an action the design lacks", "_Stage_C1S1", "_Level_C1S1",
+       unknownAction, false},
       {"the first stage's own battle", "_Stage_C1S1", "_Level_C1S1", first, true},
       {"the first stage's battle sent again once its win had raised the team", "_Stage_C1S1", "_Level_C1S1", first, false,
        nullptr, 0, true},
@@ -749,25 +768,40 @@ TEST_F(StageHandlersTest, TheWantedBossIsEnteredOnlyWhileItsEventRuns) {
   EXPECT_EQ(status(), "running");
 }
 
-TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRecorderReported) {
-  // The recorder's summary of the fight: the boss hurt by the team with a largest blow, or no hit.
-  const auto blow = [](const char* unit, int64_t damage) {
-    return std::string(R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":")") + unit +
-           R"(","team":"Enemy","damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":)" + std::to_string(damage) +
-           R"(,"tick":6}]}})";
-  };
-  const std::string fought = blow("_Enemy_WantedBoss", 400);
+TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheRecorderReported) {
+  // The boss's own captured fight, and the score the client added up of it: every blow of the
+  // team on the level's units.
+  const auto captured = CapturedBattle(server::StageDesign::kWantedBossLevel);
+  ASSERT_FALSE(captured.empty());
+  int64_t genuine = 0;
+  for (const auto& upload : captured)
+    for (const auto& hit : upload.hits)
+      if (hit->GetString("damagerTeam", "") == "Player1" && hit->GetString("team", "") == "Enemy") genuine += hit->GetInt("damage", 0);
+  ASSERT_GT(genuine, 0);
+  // The same fight with every blow of the team raised to the most a 32-bit battle adds up.
+  auto forged = captured;
+  for (auto& upload : forged)
+    for (auto& hit : upload.hits)
+      if (hit->GetString("damagerTeam", "") == "Player1") {
+        hit = CSON::FromJSON(hit->ToJsonString());
+        hit->SetInt("damage", 2000000000);
+      }
+  // Its first uploads alone: a fight that ended after its first blows.
+  std::vector<CapturedUpload> early;
+  for (const auto& upload : captured) {
+    early.push_back(upload);
+    if (!upload.hits.empty()) break;
+  }
+  // A summary of a blow by the team on a unit the level does not field, and one of no blow.
+  const std::string elsewhere =
+      R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy",)"
+      R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":40,"tick":6}]}})";
   const std::string quiet = R"({"tick":10,"lastTick":0})";
-  // The boss's hit points at the level its stage fields it with, as the battle gives them.
-  const auto design = server::StageDesign::Get();
-  const auto* stage = design->Find(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
-  ASSERT_NE(stage, nullptr);
-  const int64_t hp = stage->HitPoints();
-  ASSERT_GT(hp, 0);
   const auto n = [](int64_t v) { return std::to_string(v); };
   struct Case {
     const char* name;
-    std::string summary;
+    std::vector<CapturedUpload> fight;  // uploaded through the recorder, when not empty
+    std::string summary;                // sent as it stands, when not empty
     std::string score;
     std::string valid;
     int64_t kept;
@@ -777,26 +811,27 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsLevelAllowsAndTheRe
     server::PlayerStore::AddItem(t, PlayerId(), "_Item_WantedBossTicketPaid", "item", 20, nullptr);
   });
   const std::string tooMuch = std::to_string(server::StageDesign::kWantedBossMaxScore + 1);
-  for (const Case& c : {Case{"a fight the recorder reported", fought, n(hp), "valid", hp},
-                        Case{"a felling blow past the boss's last points", fought, n(2 * hp), "valid", 2 * hp},
-                        Case{"a long score as the client writes it", fought, "\"" + n(hp + 1) + "\"", "valid", hp + 1},
-                        Case{"past the hit points and a felling blow of them all", fought, n(2 * hp + 1), "invalid", 0},
-                        Case{"a forged blow does not raise the bound", blow("_Enemy_WantedBoss", 2000000000),
-                             n(2 * hp + 1), "invalid", 0},
-                        Case{"a score from blows on a unit the level does not field", blow("_Enemy_Wolf", 400), "100",
+  for (const Case& c : {Case{"the fight's own score", captured, "", n(genuine), "valid", genuine},
+                        Case{"a long score as the client writes it", captured, "", "\"" + n(genuine) + "\"", "valid", genuine},
+                        Case{"ten times the fight's own score", captured, "", n(10 * genuine), "invalid", 0},
+                        Case{"twice the fight's score from the report of its first blows alone", early, "",
+                             n(2 * genuine), "invalid", 0},
+                        Case{"blows no unit of the team deals", forged, "", n(genuine), "invalid", 0},
+                        Case{"the most a battle adds up", captured, "", n(server::StageDesign::kWantedBossMaxScore),
                              "invalid", 0},
-                        Case{"a score no battle can add up", fought, "9999999999", "invalid", 0},
-                        Case{"an empty upload with the largest score", quiet, "9999999999", "invalid", 0},
-                        Case{"a score text that is no number", fought, "\"12x\"", "invalid", 0},
-                        Case{"no recorder report", "", "12345", "invalid", 0},
-                        Case{"a score from a fight that hurt no enemy", quiet, "12345", "invalid", 0},
-                        Case{"no score from a fight that hurt no enemy", quiet, "0", "valid", 0},
-                        Case{"more than the level allows", fought, tooMuch, "invalid", 0},
-                        Case{"a negative score", fought, "-1", "invalid", 0},
-                        Case{"no whole number", fought, "12.5", "invalid", 0}}) {
+                        Case{"a score from blows on a unit the level does not field", {}, elsewhere, "40", "invalid", 0},
+                        Case{"an empty upload with the largest score", {}, quiet, "9999999999", "invalid", 0},
+                        Case{"a score text that is no number", captured, "", "\"12x\"", "invalid", 0},
+                        Case{"no recorder report", {}, "", "12345", "invalid", 0},
+                        Case{"a score from a fight that hurt no enemy", {}, quiet, "12345", "invalid", 0},
+                        Case{"no score from a fight that hurt no enemy", {}, quiet, "0", "valid", 0},
+                        Case{"more than any battle adds up", captured, "", tooMuch, "invalid", 0},
+                        Case{"a negative score", captured, "", "-1", "invalid", 0},
+                        Case{"no whole number", captured, "", "12.5", "invalid", 0}}) {
     SCOPED_TRACE(c.name);
     auto enter = Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
     ASSERT_FALSE(enter->isError()) << enter->ToString();
+    if (!c.fight.empty()) EXPECT_TRUE(UploadBattle(c.fight, "WantedBoss"));
     if (!c.summary.empty()) {
       EXPECT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", c.summary}})->isError());
     }
@@ -1046,10 +1081,7 @@ TEST_F(StageHandlersTest, AWantedBossBoardShowsEachFightWithTheTeamThatMadeIt) {
   ASSERT_FALSE(unitIds.empty());
   auto enter = Enter(server::StageDesign::kWantedBossStage, server::StageDesign::kWantedBossLevel);
   ASSERT_FALSE(enter->isError()) << enter->ToString();
-  const std::string fought =
-      R"({"tick":10,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_Enemy_WantedBoss","team":"Enemy",)"
-      R"("damagerId":"_Unit_Aria","damagerTeam":"Player1","damage":400,"tick":6}]}})";
-  ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "WantedBoss"}, {"param", fought}})->isError());
+  ASSERT_TRUE(ReportBattle());
   auto result = Send("UserStage/API_result", {{"chapterStageId", server::StageDesign::kWantedBossStage},
                                               {"levelId", server::StageDesign::kWantedBossLevel},
                                               {"stagePass", PassOf(enter)},

@@ -1,0 +1,385 @@
+#include "server/game/HitBounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "core/base/CLog.h"
+#include "core/cson/CSON.h"
+#include "core/math/CB_Setting.h"
+#include "data/CActionReader.h"
+#include "data/CB_ActionData.h"
+#include "data/CB_Database_Action.h"
+#include "data/CB_Database_Buff.h"
+#include "data/CB_Database_BuffData.h"
+#include "data/CB_Database_Unit.h"
+#include "data/CB_UnitData.h"
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+
+namespace server {
+namespace {
+
+using Json = nlohmann::json;
+
+struct State {
+  std::mutex mutex;
+  std::shared_ptr<const HitBounds> bounds;
+};
+State& S() {
+  static State s;
+  return s;
+}
+const engine::ResetRegistry::Registration kReset_HitBounds{"server.HitBounds", [] {
+  std::lock_guard lock(S().mutex);
+  S().bounds.reset();
+}};
+
+// The largest break and extra-star levels a unit's stats can be read at.
+constexpr int32_t kMaxBreakLevel = 10;
+constexpr int32_t kMaxExtraStar = 4;
+
+// Buff kinds that change damage in ways the bounds do not follow: the first raise it past them,
+// the second lower it below them. A table holding one leaves that side unbounded.
+const std::unordered_set<std::string> kRaisesUnfollowed = {
+    "StatSet", "StatSwitch", "StatChangeBonus", "DamageBonus", "OnBeingDamageBonus", "LevelChange", "SetLevel",
+    "SkillChargePercent", "TimeSet"};
+const std::unordered_set<std::string> kLowersUnfollowed = {
+    "StatSet", "StatSwitch", "StatChangeBonus", "Protect", "DamageLimit", "OnBeingDamageFraction", "LevelChange",
+    "SetLevel"};
+// Buff kinds that deal damage of their own (as a buff, not through a card), up to the health of
+// the unit they are on, at most once for each card hit it takes; and a shock, which deals its
+// fixed amount when it lands and on each card hit its unit takes.
+const std::unordered_set<std::string> kDealsHealth = {"DamageOverTime", "Damage", "DamagePercent", "DamageToPercent",
+                                                      "Flame",          "Toxin",  "FlameTrigger"};
+// Buff kinds whose damage is the target's whole health or more.
+const std::unordered_set<std::string> kDealsAnyDamage = {"Kill", "SetHp"};
+
+// The hit record's damage type names, in the type's order.
+int32_t DamageTypeOf(const std::string& name) {
+  static const char* const names[] = {"REAL_DAMAGE",  "PHYISCAL_DAMAGE",   "MAGICAL_DAMAGE",  "FIRE_DAMAGE", "WATER_DAMAGE",
+                                      "TOXIC_DAMAGE", "ELECTRICAL_DAMAGE", "EROSION_DAMAGE", "HEAL",        "NONE"};
+  for (int32_t i = 0; i < 10; ++i)
+    if (name == names[i]) return i;
+  return -1;
+}
+
+const char* ResistKey(int32_t type) {
+  switch (static_cast<EB_DamageType>(type)) {
+    case EB_DamageType::PHYISCAL_DAMAGE: return "Def";
+    case EB_DamageType::MAGICAL_DAMAGE: return "Res";
+    case EB_DamageType::FIRE_DAMAGE: return "FirRes";
+    case EB_DamageType::WATER_DAMAGE: return "WatRes";
+    case EB_DamageType::TOXIC_DAMAGE: return "ToxRes";
+    case EB_DamageType::ELECTRICAL_DAMAGE: return "EleRes";
+    case EB_DamageType::EROSION_DAMAGE: return "EroRes";
+    default: return nullptr;
+  }
+}
+
+// An action's effect parameters as the hit action reads them: "Effect", or its first object.
+std::shared_ptr<CSON> EffectOf(CB_ActionData& action) {
+  const std::shared_ptr<CSON>& param = action.m_param();
+  if (!param || !param->ContainsKey("Effect")) return nullptr;
+  CSON::ElementPtr e = param->Item("Effect");
+  if (e && e->ElementType() == CSON::Element::EElementType::OBJECT) return e->Object();
+  if (e && e->ElementType() == CSON::Element::EElementType::ARRAY)
+    for (const CSON::ElementPtr& item : e->Array()->Elements())
+      if (item && item->ElementType() == CSON::Element::EElementType::OBJECT) return item->Object();
+  return nullptr;
+}
+
+bool Damaging(int32_t type) { return type >= 0 && type <= static_cast<int32_t>(EB_DamageType::EROSION_DAMAGE); }
+
+int64_t Saturate(double v) {
+  if (std::isnan(v) || v <= 0.0) return 0;
+  if (v >= 9.0e18) return HitBounds::kUnbounded;
+  return static_cast<int64_t>(v);
+}
+
+template <class Table>
+std::shared_ptr<Table> ReadTable() {
+  auto data = engine::Resources::LoadData(Table::kAssetId, Table::kMaxResourceSize);
+  std::shared_ptr<Table> table = data ? Table::FromDataAsset(*data) : nullptr;
+  if (table) table->Load();
+  if (!table || table->LoadFailed()) {
+    CLog::Error(std::string("The game server found no table ") + Table::kAssetId + ": battle reports are not bounded by it");
+    return nullptr;
+  }
+  return table;
+}
+
+}  // namespace
+
+// A unit's stats as a hit reads them, by name.
+struct HitBounds::Stats {
+  std::unordered_map<std::string, double> values;
+  int32_t maxActions = 1;
+  double Of(const std::string& name) const {
+    auto it = values.find(name);
+    return it == values.end() ? 0.0 : it->second;
+  }
+  bool Has(const std::string& name) const { return values.count(name) > 0; }
+};
+
+HitBounds::HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB_Database_Action> actions,
+                     const std::vector<std::string>& buffParamJson)
+    : units_(std::move(units)), actions_(std::move(actions)) {
+  for (const std::string& text : buffParamJson) {
+    const Json row = Json::parse(text, nullptr, false);
+    if (!row.is_object()) continue;
+    const std::string type = row.value("Type", Json()).is_string() ? row["Type"].get<std::string>() : "";
+    // A buff row names its kind and holds its parameters beside it or under "Param".
+    const Json& p = row.contains("Param") && row["Param"].is_object() ? row["Param"] : row;
+    auto number = [&p](const char* key) {
+      auto v = p.find(key);
+      return v != p.end() && v->is_number() ? v->get<double>() : 0.0;
+    };
+    auto text_ = [&p](const char* key) {
+      auto v = p.find(key);
+      return v != p.end() && v->is_string() ? v->get<std::string>() : std::string();
+    };
+    if (kRaisesUnfollowed.count(type)) highUnbounded_ = true;
+    if (kLowersUnfollowed.count(type)) lowUnbounded_ = true;
+    if (type == "StatChangePercent") {
+      const double percent = number("Percent");
+      (percent > 0 ? percentUp_ : percentDown_)[text_("StatType")] += percent;
+    } else if (type == "StatChange") {
+      const double amount = number("BaseStat") + number("BaseStatFloat");
+      (amount > 0 ? flatUp_ : flatDown_)[text_("StatType")] += amount;
+    } else if (type == "AttackChange") {
+      const double percent = number("Percent");
+      if (percent > 0) attackUp_ *= 1.0 + percent / 100.0;
+      else attackDown_ *= std::max(0.0, 1.0 + percent / 100.0);
+    } else if (type == "DamageReduction") {
+      const double percent = number("Percent");
+      if (percent > 0) takenUp_ *= 1.0 + percent / 100.0;
+      else takenDown_ *= std::max(0.0, 1.0 + percent / 100.0);
+    } else if (type == "TimeChange") {
+      haste_ += std::max<int64_t>(0, static_cast<int64_t>(std::ceil(number("BaseStat"))));
+    }
+    if (type == "EleShock") {
+      const int64_t amount = Saturate(std::ceil(number("BaseStat")));
+      buffAmount_ = std::max(buffAmount_, amount);
+      shockPerHit_ += 2 * amount;
+    }
+    if (type == "Erosion") ++erosions_;
+    if (kDealsHealth.count(type)) {
+      ++healthPerHit_;
+      buffAmount_ = std::max(buffAmount_, Saturate(std::ceil(number("Damage"))));
+    }
+    if (kDealsAnyDamage.count(type)) buffAmount_ = kUnbounded;
+  }
+  if (takenDown_ <= 0.0 || attackDown_ <= 0.0) lowUnbounded_ = true;
+}
+
+std::shared_ptr<const HitBounds> HitBounds::Get() {
+  std::lock_guard lock(S().mutex);
+  if (S().bounds) return S().bounds;
+  std::vector<std::string> buffs;
+  if (auto table = ReadTable<CB_Database_Buff>())
+    for (const auto& row : table->AllRows)
+      if (row && row->m_buffData.Object()) buffs.push_back(row->m_buffData.Object()->ToJsonString());
+  S().bounds = std::make_shared<HitBounds>(ReadTable<CB_Database_Unit>(), ReadTable<CB_Database_Action>(), buffs);
+  return S().bounds;
+}
+
+double HitBounds::Up(const std::string& stat) const {
+  auto it = percentUp_.find(stat);
+  return 1.0 + (it == percentUp_.end() ? 0.0 : it->second / 100.0);
+}
+double HitBounds::Down(const std::string& stat) const {
+  auto it = percentDown_.find(stat);
+  return std::max(0.0, 1.0 + (it == percentDown_.end() ? 0.0 : it->second / 100.0));
+}
+double HitBounds::FlatUp(const std::string& stat) const {
+  auto it = flatUp_.find(stat);
+  return it == flatUp_.end() ? 0.0 : it->second;
+}
+double HitBounds::FlatDown(const std::string& stat) const {
+  auto it = flatDown_.find(stat);
+  return it == flatDown_.end() ? 0.0 : it->second;
+}
+
+std::optional<HitBounds::Stats> HitBounds::StatsOf(const Fighter& f, bool largest) const {
+  if (!units_ || f.unitId.empty()) return std::nullopt;
+  auto row = units_->Item(f.unitId);
+  if (!row) return std::nullopt;
+  CUnitLevel levels = f.levels;
+  if (!f.levelsKnown) {
+    levels.LevelBreak = largest ? kMaxBreakLevel : 0;
+    levels.m_ExtraStarLevel = largest ? kMaxExtraStar : 0;
+  }
+  auto data = row->GetUnitDataByLevel(&levels, nullptr, false, false, true);
+  if (!data) return std::nullopt;
+  Stats s;
+  const std::pair<const char*, int32_t> base[] = {
+      {"Str", data->m_physicalAttackPower}, {"Int", data->m_magicalAttackPower}, {"Def", data->m_physicalDefence},
+      {"Res", data->m_magicalDefence},      {"HpMax", data->m_hpMax},            {"FirRes", data->m_fireResistance},
+      {"WatRes", data->m_waterResistance},  {"ToxRes", data->m_toxicResistance}, {"EleRes", data->m_electricResistance},
+      {"EroRes", data->m_erosionResistance}};
+  for (const auto& [name, value] : base) {
+    const double v = static_cast<double>(value);
+    // A negative stat grows more negative by the same percent that shrinks a positive one.
+    const double scaled = largest ? (v >= 0 ? v * Up(name) : v * Down(name)) : (v >= 0 ? v * Down(name) : v * Up(name));
+    s.values[name] = scaled + (largest ? FlatUp(name) : FlatDown(name));
+  }
+  const int32_t actions = data->m_param ? data->m_param->GetInt("MaxActionCount", 1) : 1;
+  s.maxActions = std::max<int32_t>(1, actions + static_cast<int32_t>(std::ceil(FlatUp("MaxActionCount"))));
+  return s;
+}
+
+// The hit of a card's effect: the attacker's stats by the effect's multiples plus its base, less
+// the target's defence (at least 1) or by its resistance, then the attack and incoming factors.
+std::optional<HitBounds::Range> HitBounds::CardHit(const Stats& hi, const Stats& lo, const std::string& actionId,
+                                                   int32_t reportedType, const Stats& targetHi,
+                                                   const Stats& targetLo) const {
+  if (!actions_) return std::nullopt;
+  auto action = actions_->Item(actionId);
+  if (!action) return std::nullopt;
+  std::shared_ptr<CSON> effectParam = EffectOf(*action);
+  if (!effectParam) return std::nullopt;
+  auto best = CActionReader::ReadActionEffectInfo(*effectParam, EWeaponQuality::PREFECT);
+  auto worst = CActionReader::ReadActionEffectInfo(*effectParam, EWeaponQuality::POOR);
+  if (!best || !worst) return std::nullopt;
+  const int32_t ownType = static_cast<int32_t>(best->GetDamageType());
+  if (!Damaging(ownType)) return std::nullopt;
+  bool highOpen = highUnbounded_;
+  auto raw = [&highOpen](const CActionEffectInfo& e, const Stats& s) {
+    double custom = 0.0;
+    if (!e.__CUS_MultipleStat.empty()) {
+      if (!s.Has(e.__CUS_MultipleStat)) highOpen = true;
+      custom = static_cast<double>(e.GetMultiple(e.__CUS_MultipleStat)) * s.Of(e.__CUS_MultipleStat);
+    }
+    return static_cast<double>(e.GetMultiple("Str")) * s.Of("Str") + static_cast<double>(e.BaseStat()) +
+           static_cast<double>(e.GetMultiple("Int")) * s.Of("Int") + custom;
+  };
+  const double rawHigh = std::trunc(raw(*best, hi)), rawLow = std::trunc(raw(*worst, lo));
+  // What the target's defence leaves of an amount of a damage type.
+  auto mitigated = [](double amount, int32_t type, const Stats& target) {
+    const char* key = ResistKey(type);
+    if (type == static_cast<int32_t>(EB_DamageType::PHYISCAL_DAMAGE) ||
+        type == static_cast<int32_t>(EB_DamageType::MAGICAL_DAMAGE)) {
+      return amount == 0.0 ? 0.0 : std::max(1.0, amount - target.Of(key));
+    }
+    if (!key) return std::max(0.0, amount);
+    const double r = target.Of(key);
+    if (r >= 10001.0) return 0.0;  // healed, not hurt
+    return std::max(0.0, std::ceil(amount + r * amount / -10000.0));
+  };
+  // A buff may turn the hit's type: both its own and the reported type bound it.
+  std::vector<int32_t> types{ownType};
+  if (Damaging(reportedType) && reportedType != ownType) types.push_back(reportedType);
+  double high = 0.0, low = 1e300;
+  for (int32_t type : types) {
+    high = std::max(high, mitigated(rawHigh, type, targetLo));
+    low = std::min(low, mitigated(rawLow, type, targetHi));
+  }
+  Range r;
+  // One more for the rounding of the factors in single precision.
+  r.high = highOpen ? kUnbounded : Saturate(std::ceil(high * attackUp_ * takenUp_)) + 1;
+  r.low = lowUnbounded_ ? 1 : std::max<int64_t>(1, Saturate(std::floor(low * attackDown_ * takenDown_)) - 1);
+  return r;
+}
+
+// A buff's hit: no more than the target's whole health, the largest amount a damage buff of the
+// table names, or the most the attacker's own cards deal, whichever is larger, by the factors.
+int64_t HitBounds::BuffHitHigh(const Fighter& attacker, const Stats& targetHi) const {
+  if (highUnbounded_ || buffAmount_ == kUnbounded) return kUnbounded;
+  double high = std::max(targetHi.Of("HpMax"), static_cast<double>(buffAmount_));
+  const auto hi = StatsOf(attacker, true);
+  const auto lo = StatsOf(attacker, false);
+  if (hi && lo && actions_)
+    for (const auto& action : actions_->AllRows)
+      if (action)
+        if (auto r = CardHit(*hi, *lo, action->RowId(), -1, targetHi, targetHi)) {
+          if (r->high == kUnbounded) return kUnbounded;
+          high = std::max(high, static_cast<double>(r->high));
+        }
+  return Saturate(std::ceil(high * attackUp_ * takenUp_)) + 1;
+}
+
+std::optional<HitBounds::Range> HitBounds::Hit(const Fighter& attacker, const std::string& actionId,
+                                               const std::string& damageType, const Fighter& target) const {
+  std::lock_guard lock(mutex_);
+  const auto hi = StatsOf(attacker, true), lo = StatsOf(attacker, false);
+  const auto targetHi = StatsOf(target, true), targetLo = StatsOf(target, false);
+  if (!hi || !lo || !targetHi || !targetLo) return std::nullopt;
+  if (!actionId.empty()) return CardHit(*hi, *lo, actionId, DamageTypeOf(damageType), *targetHi, *targetLo);
+  Range r;
+  r.high = BuffHitHigh(attacker, *targetHi);
+  return r;
+}
+
+bool HitBounds::Usable(const Fighter& unit, CB_ActionData& action) const {
+  if (!units_) return false;
+  auto row = units_->Item(unit.unitId);
+  if (!row) return false;
+  const std::shared_ptr<CSON>& param = action.m_param();
+  if (param && param->ContainsKey("OwnerUnitId") && param->GetString("OwnerUnitId", "") != unit.unitId) return false;
+  if (action.m_desc)
+    for (const auto& c : action.m_desc->m_unitClass)
+      if (std::find(row->m_class.begin(), row->m_class.end(), c) != row->m_class.end()) return true;
+  // A unit's own skills and weapon are its whatever their classes, and an action of no class
+  // (an enemy's token) is only for the units that name it.
+  const std::string text = row->m_param() ? row->m_param()->ToJsonString() : std::string();
+  return text.find("\"" + action.RowId() + "\"") != std::string::npos;
+}
+
+int64_t HitBounds::Reachable(const std::vector<Attacker>& team, const std::vector<Fighter>& targets, int64_t ticks) const {
+  std::lock_guard lock(mutex_);
+  if (highUnbounded_ || buffAmount_ == kUnbounded || !actions_ || !units_ || ticks < 0) return kUnbounded;
+  // An erosion bursts only on a card hit of its own kind.
+  bool erodes = false;
+  for (const auto& action : actions_->AllRows) {
+    auto effect = action ? EffectOf(*action) : nullptr;
+    auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
+    erodes = erodes || (info && info->GetDamageType() == EB_DamageType::EROSION_DAMAGE);
+  }
+  double total = 0.0;
+  for (const Attacker& attacker : team) {
+    const Fighter& unit = attacker.unit;
+    const auto row = units_->Item(unit.unitId);
+    const auto lo = StatsOf(unit, false);
+    if (!row || !lo) continue;
+    // The unit's damaging actions: the shortest delay and the least SP any of them takes.
+    int64_t shortest = kUnbounded, cheapest = kUnbounded;
+    for (const auto& action : actions_->AllRows) {
+      if (!action) continue;
+      auto effect = EffectOf(*action);
+      auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
+      if (!info || !Damaging(static_cast<int32_t>(info->GetDamageType())) || !Usable(unit, *action)) continue;
+      const double delay = std::floor(static_cast<double>(action->m_Delay) * Down("Delay")) - static_cast<double>(haste_);
+      shortest = std::min<int64_t>(shortest, static_cast<int64_t>(delay));
+      cheapest = std::min<int64_t>(cheapest, action->m_SP);
+    }
+    if (shortest == kUnbounded) continue;  // it deals no card's damage
+    if (shortest < 1 || cheapest < 1) return kUnbounded;
+    // Each action sets its unit back by its delay, so the actions before its last turn are no
+    // more than the ticks after its first turn allow; its last turn holds what its SP pays for.
+    auto levels = unit.levels;
+    auto data = row->GetUnitDataByLevel(&levels, nullptr, false, false, true);
+    const double first =
+        std::max(0.0, std::floor(static_cast<double>(data ? data->m_baseDelay : 0) * Down("Delay")) - static_cast<double>(haste_));
+    if (static_cast<double>(ticks) < first) continue;
+    const double maxSp = static_cast<double>(CB_Setting::MAX_SP()) + FlatUp("MaxSP");
+    const double lastTurn = std::floor(maxSp * Up("MaxSP") / static_cast<double>(cheapest));
+    const double actions = std::floor((static_cast<double>(ticks) - first) / static_cast<double>(shortest)) + lastTurn;
+    // Each action hits every target once, no harder than the unit's largest blow the battle
+    // reported, and each such hit may set off the buffs of its target besides.
+    double perAction = 0.0;
+    for (const Fighter& target : targets) {
+      const auto targetHi = StatsOf(target, true);
+      if (!targetHi) continue;
+      perAction += static_cast<double>(attacker.largestHit) + static_cast<double>(shockPerHit_) * attackUp_ * takenUp_ +
+                   static_cast<double>(healthPerHit_ + (erodes ? erosions_ : 0)) * targetHi->Of("HpMax");
+    }
+    total += actions * perAction;
+  }
+  return std::min<int64_t>(Saturate(total), kUnbounded);
+}
+
+}  // namespace server

@@ -1,0 +1,105 @@
+#pragma once
+// What one hit of a battle can deal by the design data, and so what a report of hits can show:
+// the attacker's stats at its levels, the action's effect at the best and the worst weapon
+// quality, the target's defence or resistance at the levels it is fielded with, and the largest
+// and the smallest factors the buff table can put on either side (every stat, attack and
+// incoming-damage change of the table on the unit at once, each once). A hit outside its range
+// is one no battle of this design deals.
+//
+// Buff kinds whose effect on damage these bounds do not follow (a stat set outright, a bonus of
+// another unit's stat, a level change ...) leave the side they act on unbounded: a hit is then
+// not refused for being too large (or too small), rather than refusing a battle the design allows.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/CUnitLevel.h"
+
+class CB_Database_Unit;
+class CB_Database_Action;
+class CB_ActionData;
+
+namespace server {
+
+class HitBounds {
+ public:
+  static constexpr int64_t kUnbounded = INT64_MAX;
+  struct Range {
+    int64_t low = 1, high = kUnbounded;
+    bool Holds(int64_t damage) const { return damage >= low && damage <= high; }
+  };
+  // A unit of a battle: its row and its levels. Without known levels (a friend's unit, a level's
+  // own team), its unit level alone is known: its break and extra stars may be any.
+  struct Fighter {
+    std::string unitId;
+    CUnitLevel levels;
+    bool levelsKnown = true;
+  };
+
+  // Read from the built-in resources once.
+  static std::shared_ptr<const HitBounds> Get();
+
+  // The damage one hit of the attacker on the target can deal: by the named action's effect (a
+  // card's hit), or, with no action named, by what a buff of the table can deal. None when the
+  // design data lacks the attacker, the target or the action, or the action deals no damage.
+  // damageType is the type the hit reports (empty or unknown: the action's own).
+  std::optional<Range> Hit(const Fighter& attacker, const std::string& actionId, const std::string& damageType,
+                           const Fighter& target) const;
+
+  // A unit of the player's side in a reported battle, and the largest blow the battle reported
+  // of it (every hit it dealt is no larger: the recorder reports each damager's largest of every
+  // upload).
+  struct Attacker {
+    Fighter unit;
+    int64_t largestHit = 0;
+  };
+  // The most damage the attackers can deal on the targets in a battle of that many world ticks:
+  // a unit's first turn comes no sooner than its base delay, each of its actions sets it back by
+  // at least the shortest delay of the damaging actions its classes use, its last turn holds as
+  // many as the SP of a turn pays for at their cheapest, every delay less what the buff table can
+  // take off; each action hits every target once, at most with the unit's largest blow, and each
+  // such hit may set off the damage buffs of the table on its target besides. kUnbounded when the
+  // design lets a unit act without delay or SP.
+  int64_t Reachable(const std::vector<Attacker>& team, const std::vector<Fighter>& targets, int64_t ticks) const;
+
+  // For tests: a design read from given tables.
+  HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB_Database_Action> actions,
+            const std::vector<std::string>& buffParamJson);
+  HitBounds() = default;
+
+ private:
+  struct Stats;
+  std::optional<Stats> StatsOf(const Fighter& f, bool largest) const;
+  std::optional<Range> CardHit(const Stats& hi, const Stats& lo, const std::string& actionId, int32_t reportedType,
+                               const Stats& targetHi, const Stats& targetLo) const;
+  int64_t BuffHitHigh(const Fighter& attacker, const Stats& targetHi) const;
+  bool Usable(const Fighter& unit, CB_ActionData& action) const;
+  double Up(const std::string& stat) const;
+  double Down(const std::string& stat) const;
+  double FlatUp(const std::string& stat) const;
+  double FlatDown(const std::string& stat) const;
+
+  // The tables' rows read their parameters on first use: one query at a time, as the server's
+  // requests run on threads of their own.
+  mutable std::mutex mutex_;
+  std::shared_ptr<CB_Database_Unit> units_;
+  std::shared_ptr<CB_Database_Action> actions_;
+  // By stat: the sums of the table's positive and negative percent changes, and of its flat ones.
+  std::unordered_map<std::string, double> percentUp_, percentDown_, flatUp_, flatDown_;
+  double attackUp_ = 1.0, attackDown_ = 1.0, takenUp_ = 1.0, takenDown_ = 1.0;
+  bool highUnbounded_ = false, lowUnbounded_ = false;
+  // The largest fixed amount a damage buff of the table names; what its shocks can add to one
+  // card hit; how many of its buffs can each deal up to a unit's health on a card hit; its erosions.
+  int64_t buffAmount_ = 0;
+  int64_t shockPerHit_ = 0;
+  int64_t healthPerHit_ = 0;
+  int64_t erosions_ = 0;
+  // The table's hastening of a turn, in ticks, summed.
+  int64_t haste_ = 0;
+};
+
+}  // namespace server

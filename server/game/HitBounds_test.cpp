@@ -1,0 +1,124 @@
+// The range of damage the design data allows a hit, read from the sample's unit and action tables
+// through the client's own readers, against buff tables of the cases' own.
+#include "server/game/HitBounds.h"
+
+#include <gtest/gtest.h>
+
+#include "data/CB_Database_Action.h"
+#include "data/CB_Database_Unit.h"
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+
+namespace {
+
+template <class Table>
+std::shared_ptr<Table> Read() {
+  auto data = engine::Resources::LoadData(Table::kAssetId, Table::kMaxResourceSize);
+  auto table = data ? Table::FromDataAsset(*data) : nullptr;
+  if (table) table->Load();
+  return table;
+}
+
+class HitBoundsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ResetRegistry::ResetAll();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    units_ = Read<CB_Database_Unit>();
+    actions_ = Read<CB_Database_Action>();
+    ASSERT_TRUE(units_ && actions_);
+  }
+  void TearDown() override {
+    engine::Resources::SetRoot("");
+    engine::Resources::ClearCache();
+    engine::ResetRegistry::ResetAll();
+  }
+  server::HitBounds With(const std::vector<std::string>& buffs) const { return server::HitBounds(units_, actions_, buffs); }
+  std::shared_ptr<CB_Database_Unit> units_;
+  std::shared_ptr<CB_Database_Action> actions_;
+};
+
+const server::HitBounds::Fighter kArcher{"_Unit_Cael", CUnitLevel(1), true};
+const server::HitBounds::Fighter kGolem{"_Enemy_Golem", CUnitLevel(11), true};
+
+TEST_F(HitBoundsTest, BuffsOfTheTableWidenTheRangeOnTheSideTheyAct) {
+  const auto plain = With({}).Hit(kArcher, "_Action_Shot", "PHYISCAL_DAMAGE", kGolem);
+  ASSERT_TRUE(plain);
+  ASSERT_GT(plain->low, 1);
+  ASSERT_LT(plain->high, server::HitBounds::kUnbounded);
+  ASSERT_LE(plain->low, plain->high);
+  struct Case {
+    const char* what;
+    std::vector<std::string> buffs;
+    bool higher, lower, open;
+  } cases[] = {
+      {"an attack that doubles", {R"({"Type":"AttackChange","Param":{"Percent":100}})"}, true, false, false},
+      {"a strength buff", {R"({"Type":"StatChangePercent","Param":{"StatType":"Str","Percent":50}})"}, true, false, false},
+      {"a strength loss", {R"({"Type":"StatChangePercent","Param":{"StatType":"Str","Percent":-50}})"}, false, true, false},
+      {"the target's defence lowered", {R"({"Type":"StatChangePercent","Param":{"StatType":"Def","Percent":-50}})"}, true,
+       false, false},
+      {"incoming damage halved", {R"({"Type":"DamageReduction","Param":{"Percent":-50}})"}, false, true, false},
+      {"a buff of the hit points alone", {R"({"Type":"StatChangePercent","Param":{"StatType":"HpMax","Percent":50}})"},
+       false, false, false},
+      {"a stat set outright", {R"({"Type":"StatSet","Param":{"StatType":"Str"}})"}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const auto range = With(c.buffs).Hit(kArcher, "_Action_Shot", "PHYISCAL_DAMAGE", kGolem);
+    ASSERT_TRUE(range) << c.what;
+    if (c.open) {
+      EXPECT_EQ(range->high, server::HitBounds::kUnbounded) << c.what;
+      EXPECT_EQ(range->low, 1) << c.what;
+      continue;
+    }
+    EXPECT_EQ(range->high > plain->high, c.higher) << c.what;
+    EXPECT_EQ(range->low < plain->low, c.lower) << c.what;
+    EXPECT_GE(range->high, plain->high) << c.what;
+    EXPECT_LE(range->low, plain->low) << c.what;
+  }
+}
+
+TEST_F(HitBoundsTest, AHitIsBoundedByItsUnitsLevelsTheTargetAndTheAction) {
+  const server::HitBounds bounds = With({});
+  const auto base = bounds.Hit(kArcher, "_Action_Shot", "PHYISCAL_DAMAGE", kGolem);
+  ASSERT_TRUE(base);
+  const auto risen = bounds.Hit({"_Unit_Cael", CUnitLevel(60), true}, "_Action_Shot", "PHYISCAL_DAMAGE", kGolem);
+  ASSERT_TRUE(risen);
+  EXPECT_GT(risen->low, base->high) << "a unit sixty levels up hits harder than its first level can";
+  // A unit whose breaks and stars the server does not know may have any of them.
+  const auto unknown = bounds.Hit({"_Unit_Cael", CUnitLevel(1), false}, "_Action_Shot", "PHYISCAL_DAMAGE", kGolem);
+  ASSERT_TRUE(unknown);
+  EXPECT_GE(unknown->high, base->high);
+  EXPECT_LE(unknown->low, base->low);
+  const auto stronger = bounds.Hit(kArcher, "_Action_ShotPlus", "PHYISCAL_DAMAGE", kGolem);
+  ASSERT_TRUE(stronger);
+  EXPECT_GT(stronger->high, base->high) << "the skill's larger multiple";
+  const auto tougher = bounds.Hit(kArcher, "_Action_Shot", "PHYISCAL_DAMAGE", {"_Enemy_Golem", CUnitLevel(60), true});
+  ASSERT_TRUE(tougher);
+  EXPECT_LT(tougher->high, base->high) << "a target of more defence";
+  // A buff's hit names no action: it may reach the target's health.
+  const auto buffHit = bounds.Hit(kArcher, "", "FIRE_DAMAGE", kGolem);
+  ASSERT_TRUE(buffHit);
+  EXPECT_GE(buffHit->high, base->high);
+  EXPECT_EQ(buffHit->low, 1);
+  for (const char* none : {"_Action_Forged", "_Action_Channel_Heal"})
+    EXPECT_FALSE(bounds.Hit(kArcher, none, "PHYISCAL_DAMAGE", kGolem)) << none;
+  EXPECT_FALSE(bounds.Hit({"_Unit_Nobody", CUnitLevel(1), true}, "_Action_Shot", "", kGolem));
+  EXPECT_FALSE(bounds.Hit(kArcher, "_Action_Shot", "", {"_Enemy_Nobody", CUnitLevel(1), true}));
+}
+
+TEST_F(HitBoundsTest, ATeamReachesMoreTheLongerItFightsAndNothingBeforeItsFirstTurn) {
+  const server::HitBounds bounds = With({});
+  const std::vector<server::HitBounds::Attacker> team = {{kArcher, 200}};
+  const std::vector<server::HitBounds::Fighter> boss = {kGolem};
+  EXPECT_EQ(bounds.Reachable(team, boss, 0), 0) << "no unit acts before its base delay has passed";
+  const int64_t short_ = bounds.Reachable(team, boss, 300), long_ = bounds.Reachable(team, boss, 3000);
+  EXPECT_GT(short_, 0);
+  EXPECT_GT(long_, short_);
+  EXPECT_GT(bounds.Reachable({{kArcher, 400}}, boss, 300), short_) << "harder reported blows";
+  EXPECT_GT(bounds.Reachable(team, {kGolem, kGolem}, 300), short_) << "every target hit by each action";
+  EXPECT_EQ(bounds.Reachable({}, boss, 3000), 0);
+  EXPECT_EQ(With({R"({"Type":"StatSet","Param":{"StatType":"Str"}})"}).Reachable(team, boss, 300),
+            server::HitBounds::kUnbounded);
+}
+
+}  // namespace
