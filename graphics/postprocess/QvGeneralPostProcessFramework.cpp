@@ -245,12 +245,6 @@ void QvGeneralPostProcessFramework::AfterRender() {
   forceThisFramePostProcess = false;
 }
 
-bool QvGeneralPostProcessFramework::isRelyMainRTRenderingNeeded() const {
-  if (!allowRelyMainRTRendering) return false;
-  const QvBloomDepthMainRTCopy_CullingManager* culling = QvBloomDepthMainRTCopy_CullingManager::Instance();
-  return culling && culling->ReallyNeed_RelyMainRTRendering();
-}
-
 void QvGeneralPostProcessFramework::RenderRelyCameraAndReleaseCopy(engine::RenderTexture* target) {
   if (engine::Camera* reader = relyMainRTCopyCamera.Get()) {
     engine::RenderTexture* before = reader->targetTexture();

@@ -77,8 +77,6 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   engine::RenderTexture* MainRT() const { return mainRT; }
   // This frame's copy of the main texture, between the camera's drawing and the end of the frame.
   engine::RenderTexture* MainRTCopy() const { return mainRTCopy; }
-  // True when the copy is allowed and some visible object reads it.
-  bool isRelyMainRTRenderingNeeded() const;
   engine::Camera* Cam();
   void SetDisable(bool input) { enabled(!input); }
 
