@@ -1368,7 +1368,7 @@ bool StageRun::AnswerDungeon() {
           (member ? " for the first member" : " for the team"));
       press = panel->SelectButton.Get();
     } else if (member && dungeonStep_ == 1 && !select->unitSelectButtons.empty()) {
-      press = select->unitSelectButtons.front().Get();
+      press = select->unitSelectButtons.front().button.Get();
     } else if (member) {
       press = panel->ConfirmButton.Get();
     }
