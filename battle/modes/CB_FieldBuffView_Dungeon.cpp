@@ -376,6 +376,11 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect::SetupArtifactSelection(const CArti
       panel->transform()->SetParent(place, false);
       panel->transform()->localPosition(engine::Vector3::zero());
     }
+    // The other offers wait behind the member choice; their models would stand in the moved
+    // panel's view, so they go away with them.
+    for (auto& other : Panel)
+      if (auto* p = other.Get(); p && p != panel)
+        if (engine::Transform* root = p->Artifact3DRoot.Get()) root->gameObject()->SetActive(false);
     if (CUI_Transition* t = selectUnitTransition.Get()) t->Show(true, true);
   };
   for (size_t i = 0; i < count && i < Panel.size(); ++i) {

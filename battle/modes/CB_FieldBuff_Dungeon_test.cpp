@@ -872,6 +872,9 @@ TEST_F(DungeonScreensTest, AMemberArtifactMovesItsPanelAndTheChosenMemberIsLitAn
   EXPECT_EQ(charm->transform()->localPosition(), engine::Vector3::zero());
   EXPECT_TRUE(select->selectUnitTransition.Get()->gameObject()->activeSelf());
   EXPECT_EQ(select->_selectedArtifact, charm);
+  EXPECT_TRUE(charm->Artifact3DRoot.Get()->gameObject()->activeSelf());
+  EXPECT_FALSE(select->Panel[0].Get()->Artifact3DRoot.Get()->gameObject()->activeSelf())
+      << "a model left in the row would stand in the moved panel's view";
   // Confirming before a member is chosen does nothing: the cover is up.
   charm->ConfirmButton.Get()->SimulateClickOnce();
   EXPECT_TRUE(chosen.empty());
