@@ -1,4 +1,5 @@
 #include "app/StageRun.h"
+#include "engine/loop/Time.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "ui/popups/CDownloadOverlay.h"
 
@@ -1383,10 +1384,10 @@ bool StageRun::AnswerDungeon() {
     IUI_Button* press = nullptr;
     if (dungeonStep_ == 0) {
       Say("artifact offer shown: " + offer + "; " + panel->Artifact().ArtifactData->Id + " taken" +
-          (member ? " for the first member" : " for the team"));
+          (member ? " for the first member" : " for the team") + " at frame " + std::to_string(engine::Time::frameCount()));
       press = panel->SelectButton.Get();
     } else if (member && dungeonStep_ == 1 && !select->unitSelectButtons.empty()) {
-      press = select->unitSelectButtons.front().Get();
+      press = select->unitSelectButtons.front().button.Get();
     } else if (member) {
       press = panel->ConfirmButton.Get();
     }

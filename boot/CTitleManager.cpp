@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/CAssetLoader.h"
+#include "engine/assets/Asset.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "assets/bundles/AssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -323,16 +326,35 @@ engine::IEnumerator CTitleManager::EnterServerList() {
 void CTitleManager::OnServerChosen(const ServerData& serverData, const std::string& light) {
   if (serverData.Status == kMaintain) return;
   MainServerStatus = CurrentServerStatus = light;
+  RefreshServerButton();
   StartCoroutine(SetupMainServerData(serverData));
   CPlayerPrefs::SetDevicePrefs("Title", "LastServerId", serverData.Id);
   animState = "ServerList_off";
 }
 
-void CTitleManager::SetLights(const std::string& light) { MainServerStatus = CurrentServerStatus = light; }
+void CTitleManager::SetLights(const std::string& light) {
+  MainServerStatus = CurrentServerStatus = light;
+  RefreshServerButton();
+}
+
+void CTitleManager::RefreshServerButton() {
+  if (engine::Text* name = mainServerName.Get()) name->text(MainServerText);
+  engine::Image* lamp = mainServerLight.Get();
+  if (!lamp) return;
+  // The lights are built-in pictures: the title shows before any bundle.
+  auto sprite = MainServerStatus.empty() ? nullptr : CAssetLoader::GetAsset<engine::SpriteAsset>(MainServerStatus);
+  if (sprite && sprite->sprite()) {
+    lamp->sprite(sprite->sprite());
+    lamp->color(engine::Color::white());
+  } else {
+    lamp->color(engine::Color(1, 1, 1, 0));
+  }
+}
 
 engine::IEnumerator CTitleManager::SetupMainServerData(ServerData serverData) {
   engine::Ref<CTitleManager> self(this);
   MainServerText = currentServerText = serverData.Name;
+  RefreshServerButton();
   if (std::shared_ptr<IPublishKit> kit = Kit()) {
     kit->HostName(serverData.Name);
     kit->ServerData = serverData;

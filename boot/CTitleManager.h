@@ -24,6 +24,10 @@
 class CNewsPage;
 class CT_ServerList;
 class CUI_GameSetting;
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
 
 class CTitleManager : public engine::MonoBehaviour {
  public:
@@ -106,6 +110,11 @@ class CTitleManager : public engine::MonoBehaviour {
   engine::Ref<CUI_GameSetting> GameSettingPage;
   // The logo in the current language, refreshed once the title is set up.
   engine::Ref<CLocalization_AtlasSpriteAssigner> logo;
+  // The current server's button on the title: its name and its status light.
+  engine::Ref<engine::Text> mainServerName;
+  engine::Ref<engine::Image> mainServerLight;
+  // Puts the current server's name and light on the title's server button.
+  void RefreshServerButton();
 
   // ---- state ----
   const std::optional<ServerData>& serverData() const { return _serverData; }

@@ -2,6 +2,10 @@
 // outcomes of a failed login, the saved-battle questions, the back key, and the road to the lobby.
 #include <gtest/gtest.h>
 
+#include "boot/CT_ServerList_Btn.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
 #include <chrono>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -177,6 +181,29 @@ class TitleTest : public client_testing::GlobalManagerFixture {
   GameApiServer game_{serverDir_.path()};
   CGlobalManager* gm_ = nullptr;
 };
+
+TEST_F(TitleTest, TheServerButtonShowsTheChosenServerAndItsLightsPicture) {
+  CTitleManager* title = engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
+  auto* name = engine::GameObject::CreateUI("Name")->AddComponent<engine::Text>();
+  auto* light = engine::GameObject::CreateUI("Light")->AddComponent<engine::Image>();
+  title->mainServerName = engine::Ref<engine::Text>(name);
+  title->mainServerLight = engine::Ref<engine::Image>(light);
+  Pump([&] { return title->MainServerStatus == "UI_TitlePage_GreenLight"; });
+  EXPECT_EQ(name->text(), "Local");
+  ASSERT_NE(light->sprite(), nullptr);
+  EXPECT_EQ(light->color(), engine::Color::white());
+  // Each light has its own picture; a status without one hides the lamp.
+  auto green = light->sprite();
+  for (const char* other : {CT_ServerList_Btn::kRedLight, CT_ServerList_Btn::kGreyLight}) {
+    title->MainServerStatus = other;
+    title->RefreshServerButton();
+    ASSERT_NE(light->sprite(), nullptr) << other;
+    EXPECT_NE(light->sprite(), green) << other;
+  }
+  title->MainServerStatus = "";
+  title->RefreshServerButton();
+  EXPECT_EQ(light->color().a, 0.0f);
+}
 
 TEST_F(TitleTest, EnterLogsInLoadsThePlayerAndEntersTheLobbyOnce) {
   CTitleManager* title = MakeTitle();

@@ -11,6 +11,9 @@
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "boot/COpeningManager.h"
 #include "boot/CPrepareManager.h"
@@ -32,9 +35,23 @@ void Register() {
     if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kTitleCanvasId)) canvas = tpl->Instantiate();
     else engine::Debug::LogError(std::string("The title's canvas ") + kTitleCanvasId + " could not be loaded");
     CTitleManager* title = engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
-    if (canvas)
+    if (canvas) {
       if (engine::Transform* logo = canvas->transform()->Find("Logo"))
         title->logo = engine::Ref<CLocalization_AtlasSpriteAssigner>(logo->gameObject()->GetComponent<CLocalization_AtlasSpriteAssigner>());
+      // The current server's button: its name and light show the title's choice; a press opens the list.
+      if (engine::Transform* name = canvas->transform()->Find("ServerButton/Name"))
+        title->mainServerName = engine::Ref<engine::Text>(name->gameObject()->GetComponent<engine::Text>());
+      if (engine::Transform* light = canvas->transform()->Find("ServerButton/Light"))
+        title->mainServerLight = engine::Ref<engine::Image>(light->gameObject()->GetComponent<engine::Image>());
+      if (engine::Transform* button = canvas->transform()->Find("ServerButton"))
+        if (IUI_Button* press = button->gameObject()->GetComponent<IUI_Button>()) {
+          engine::Ref<CTitleManager> ref(title);
+          press->OnPressed.Add([ref](IUI_Button*) {
+            if (CTitleManager* t = ref.Get()) t->PressServerList();
+          });
+        }
+      title->RefreshServerButton();
+    }
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
     music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f}));
     music->BGMAudioSource.loop = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assets/CAssetLoader.h"
 #include "assets/CAssetResolver.h"
 #include "battle/core/CB_Manager.h"
 #include "core/app/CGlobalManager.h"
@@ -10,6 +11,8 @@
 #include "battle/core/CB_TeamStatus.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/units/CB_UnitAssetResources.h"
+#include "data/CB_UnitAsset.h"
 #include "core/base/CLog.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CDatabase.h"
@@ -29,7 +32,15 @@
 #include "battle/islandmap/CL_StageSelect_3DMap_Connector.h"
 #include "battle/islandmap/CL_StageSelect_3DMap_Island.h"
 #include "data/CLocalizationManager.h"
+#include "assets/loading/CPerSceneCacheQueueHelper.h"
+#include "core/math/CTransformExtension.h"
+#include "core/text/CompositeFormat.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/Asset.h"
+#include "engine/render/Texture2D.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "ui/widgets/CUI_Transition.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -54,6 +65,22 @@ void LayOut(std::vector<engine::Ref<T>>& list, size_t count, engine::Vector2 ste
         const float at = static_cast<float>(i) - (static_cast<float>(count) - 1.0f) / 2.0f;
         rect->anchoredPosition(engine::Vector2(step.x * at, step.y * at));
       }
+}
+// Shows a sprite of the common atlas by name; an assigner its template gave no cache gets the
+// caller's (made on first use).
+void ShowSprite(const engine::Ref<CUI_UGUIAtlasSpriteAssigner>& ref, std::shared_ptr<CUI_SpriteAtlasCache>& cache,
+                const std::string& name) {
+  CUI_UGUIAtlasSpriteAssigner* assigner = ref.Get();
+  if (!assigner) return;
+  if (!assigner->AtlasCache) {
+    if (!cache) cache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>("common"));
+    assigner->AtlasCache = cache;
+  }
+  assigner->SetSpriteByName(name);
+}
+std::string FormatRarity(const std::string& format, int32_t rarity) {
+  const CompositeFormat::Value args[] = {CompositeFormat::Value(rarity)};
+  return CompositeFormat::TryFormat(format, args).value_or(std::string());
 }
 // Fills a list of clones of its first entry until it has count entries.
 template <class T>
@@ -89,6 +116,22 @@ void CB_FieldBuffView_Dungeon::PlaySound(const engine::AssetRef<engine::AudioCli
 
 // ---- Obtained-artifact list ----
 
+void CB_FieldBuffView_Dungeon_ArtifactList_Item::LoadAndFade(std::shared_ptr<CLoadHelper<engine::SpriteAsset>>& loader,
+                                                            const engine::Ref<engine::Image>& image, const std::string& id) {
+  if (engine::Image* i = image.Get()) i->color(engine::Color(1, 1, 1, 0));
+  if (loader) loader->Unload();
+  loader.reset();
+  if (id.empty()) return;
+  engine::Ref<engine::Image> target = image;
+  loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(id, [target](std::shared_ptr<engine::SpriteAsset> asset) {
+    engine::Image* i = target.Get();
+    if (!i || !asset || !asset->sprite()) return;
+    i->sprite(asset->sprite());
+    engine::DOColor(i, engine::Color(1, 1, 1, 1), kFadeSeconds);
+  });
+  loader->Load();
+}
+
 void CB_FieldBuffView_Dungeon_ArtifactList_Item::Set(const CB_FieldBuff_Dungeon::CObtainedArtifact& obtained) {
   auto artifact = CB_DungeonArtifactManager::Instance().GetArtifact(obtained.ArtifactId);
   if (!artifact) {
@@ -97,9 +140,43 @@ void CB_FieldBuffView_Dungeon_ArtifactList_Item::Set(const CB_FieldBuff_Dungeon:
   }
   SetText(Title, artifact->GetName());
   SetText(Desc, artifact->GetDesc());
+  if (!LeftSpAssignerFormat.empty()) ShowSprite(LeftSpAssigner, atlas_, FormatRarity(LeftSpAssignerFormat, artifact->Rarity));
+  if (!RightSpAssignerFormat.empty())
+    ShowSprite(RightSpAssigner, atlas_, FormatRarity(RightSpAssignerFormat, artifact->Rarity));
+  LoadAndFade(artifactSpLoader, ArtifactIcon, artifact->Icon);
+
   const bool team = obtained.OwnerUnitId.empty();
   SetActive(WholeTeamDisplay, team);
-  if (engine::Image* icon = UnitIcon.Get()) icon->color(team ? engine::Color(0, 0, 0, 1) : engine::Color(1, 1, 1, 1));
+  engine::Image* icon = UnitIcon.Get();
+  if (team) {
+    if (icon) icon->color(engine::Color(0, 0, 0, 1));
+    return;
+  }
+  // The owner as it stands in the battle, or by its table row once it has left the field.
+  std::shared_ptr<CB_UnitAsset> asset;
+  if (CB_Manager* manager = CB_Manager::Instance())
+    if (auto unit = manager->TrueWorldData()->GetUnitObject(obtained.OwnerUnitObjectId); unit && unit->unitData)
+      asset = unit->unitData->UnitAsset();
+  if (!asset)
+    if (auto row = CDatabase::Unit().GetUnitDataWithLevel(obtained.OwnerUnitId, nullptr)) asset = row->UnitAsset();
+  // A circle picture already in memory shows at once; otherwise the picture is loaded and fades in.
+  const std::string circleId = asset ? asset->CircleThumbId : std::string();
+  if (!circleId.empty() && CAssetLoader::IsObjectOnCache(circleId))
+    if (auto circle = unitasset::CircleThumb(*asset); circle && circle->sprite()) {
+      if (icon) {
+        icon->sprite(circle->sprite());
+        icon->color(engine::Color(1, 1, 1, 1));
+      }
+      return;
+    }
+  LoadAndFade(unitSpLoader, UnitIcon, !circleId.empty() ? circleId : asset ? asset->QuadThumbId : std::string());
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactList_Item::OnDestroy() {
+  for (auto* loader : {&artifactSpLoader, &unitSpLoader}) {
+    if (*loader) (*loader)->Unload();
+    loader->reset();
+  }
 }
 
 void CB_FieldBuffView_Dungeon_ArtifactList::Awake() {
@@ -147,6 +224,13 @@ std::string CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::BackgroundSprite() co
   return backgroundSpritePrefix + std::to_string(rarity);
 }
 
+int32_t CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::LayerOfMask(int32_t mask) {
+  const uint32_t bits = static_cast<uint32_t>(mask);
+  int32_t layer = 0;
+  while (layer < 31 && (bits >> (layer + 1)) != 0) ++layer;
+  return layer;
+}
+
 void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::SetUp(
     const CB_FieldBuff_Dungeon::CArtifactDataView& artifact, Choice choice,
     std::function<void(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel*)> selectUnit) {
@@ -156,11 +240,29 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::SetUp(
   _teamIndex = 0;
   const auto& data = artifact.ArtifactData;
   const int32_t rarity = data ? std::max(data->Rarity, 1) : 1;
-  if (engine::Image* image = buttonImage.Get())
-    image->color(rarity == 2 ? rarity2Color : rarity == 3 ? rarity3Color : rarity1Color);
-  SetActive(RareAnimation, rarity == 3);
+  ShowSprite(background, atlas_, BackgroundSprite());
+  const bool rare = rarity == 3;
+  const engine::Color normal = rarity == 2 ? rarity2Color : rare ? rarity3Color : rarity1Color;
+  const engine::Color pressed = rarity == 2 ? rarity2PressedColor : rare ? rarity3PressedColor : rarity1PressedColor;
+  if (engine::Image* image = buttonImage.Get()) image->color(normal);
+  if (engine::Image* image = pressedImage.Get()) image->color(pressed);
+  if (engine::GameObject* shine = RareAnimation.Get()) {
+    IUI_AnimatedElement* animation = shine->GetComponent<IUI_AnimatedElement>();
+    if (rare) {
+      // Shown anew on every set-up: reset at once, then played in.
+      shine->SetActive(true);
+      if (animation) {
+        animation->Show(false, false);
+        animation->Show(true, true);
+      }
+    } else {
+      if (animation) animation->Show(false, false);
+      shine->SetActive(false);
+    }
+  }
   SetText(NameLabel, data ? data->GetName() : std::string());
   SetText(DescLabel, data ? data->GetDesc() : std::string());
+  LoadModel(data ? data->Prefab : std::string());
   if (IUI_Button* b = SelectButton.Get()) b->gameObject()->SetActive(true);
   if (IUI_Button* b = ConfirmButton.Get()) b->gameObject()->SetActive(false);
   SetActive(ConfirmButtonDisabled, false);
@@ -174,6 +276,44 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::SetUp(
     if (IUI_Button* b = SelectButton.Get()) b->OnPressed.Add([this](IUI_Button*) { OnSelect(); });
     if (IUI_Button* b = ConfirmButton.Get()) b->OnPressed.Add([this](IUI_Button*) { OnConfirm(); });
   }
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::LoadModel(const std::string& prefab) {
+  const int32_t serial = ++modelSerial_;
+  if (engine::GameObject* old = model_.Get()) engine::Object::Destroy(old);
+  model_ = nullptr;
+  // The panel's camera draws the model into a picture of its own, which the panel's image shows.
+  if (engine::Camera* camera = ArtifactCamera.Get()) {
+    if (!modelTexture_) modelTexture_ = engine::RenderTexture::GetTemporary(256, 256);
+    camera->targetTexture(modelTexture_);
+    camera->cullingMask(Artifact3DLayer);
+    if (engine::RawImage* view = ArtifactView.Get()) view->renderTexture(modelTexture_);
+  }
+  if (prefab.empty()) return;
+  engine::Ref<CB_FieldBuffView_Dungeon_ArtifactSelect_Panel> self(this);
+  CPerSceneCacheQueueHelper<engine::ObjectTemplate> request(prefab, [self, serial, prefab](std::shared_ptr<engine::ObjectTemplate> t) {
+    CB_FieldBuffView_Dungeon_ArtifactSelect_Panel* panel = self.Get();
+    if (!panel || panel->modelSerial_ != serial) return;
+    engine::Transform* root = panel->Artifact3DRoot.Get();
+    if (!t || !root) {
+      CLog::Warn("The artifact's model is missing: " + prefab);
+      return;
+    }
+    engine::GameObject* made = t->Instantiate(root);
+    if (!made) return;
+    CTransformExtension::Reset(made->transform());
+    CTransformExtension::SetLayer(root, LayerOfMask(panel->Artifact3DLayer));
+    panel->model_ = engine::Ref<engine::GameObject>(made);
+  });
+  request.Load();
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::OnDestroy() {
+  if (engine::Camera* camera = ArtifactCamera.Get(); camera && camera->targetTexture() == modelTexture_)
+    camera->targetTexture(nullptr);
+  if (engine::RawImage* view = ArtifactView.Get()) view->renderTexture(nullptr);
+  if (modelTexture_) engine::RenderTexture::ReleaseTemporary(modelTexture_);
+  modelTexture_ = nullptr;
 }
 
 void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::OnSelect() {
@@ -202,6 +342,8 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::SetSelectedUnit(int32_t team
 
 void CB_FieldBuffView_Dungeon_ArtifactSelect::Awake() {
   if (CUI_Transition* t = Transition.Get()) t->Show(false, false);
+  if (CUI_Transition* t = selectUnitTransition.Get()) t->Show(false, false);
+  SetActive(selector, false);
   gameObject()->SetActive(false);
 }
 
@@ -215,7 +357,6 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect::SetupArtifactSelection(const CArti
   LayOut(Panel, count, engine::Vector2(500.0f, 0.0f));
   chosen_ = false;
   _selectedArtifact = nullptr;
-  SetActive(selectUnitArea, false);
   const auto choose = [this](const CB_FieldBuff_Dungeon::CArtifactDataView& artifact, int32_t teamIndex) {
     // Only the first choice counts.
     if (chosen_) return;
@@ -225,7 +366,22 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect::SetupArtifactSelection(const CArti
   const auto selectUnit = [this](CB_FieldBuffView_Dungeon_ArtifactSelect_Panel* panel) {
     _selectedArtifact = panel;
     SetText(titleLabel, CLocalizationManager::GetString(std::string_view("Artifact.SelectUnit.Title")));
-    SetActive(selectUnitArea, true);
+    // The panel leaves the row for the fixed place beside the member choice.
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(panel->transform())) {
+      rect->anchorMin(engine::Vector2(0.5f, 0.5f));
+      rect->anchorMax(engine::Vector2(0.5f, 0.5f));
+      rect->pivot(engine::Vector2(0.5f, 0.5f));
+    }
+    if (engine::Transform* place = selectedArtifactPos.Get()) {
+      panel->transform()->SetParent(place, false);
+      panel->transform()->localPosition(engine::Vector3::zero());
+    }
+    // The other offers wait behind the member choice; their models would stand in the moved
+    // panel's view, so they go away with them.
+    for (auto& other : Panel)
+      if (auto* p = other.Get(); p && p != panel)
+        if (engine::Transform* root = p->Artifact3DRoot.Get()) root->gameObject()->SetActive(false);
+    if (CUI_Transition* t = selectUnitTransition.Get()) t->Show(true, true);
   };
   for (size_t i = 0; i < count && i < Panel.size(); ++i) {
     const auto& artifact = offer.Artifacts[i];
@@ -236,9 +392,20 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect::SetupArtifactSelection(const CArti
 }
 
 void CB_FieldBuffView_Dungeon_ArtifactSelect::SetupUnitSelection() {
+  for (auto& entry : unitSelectButtons) {
+    CUnitThumbView* thumb = entry.unitThumbView.Get();
+    if (!thumb) continue;
+    thumb->gameObject()->SetActive(true);
+    thumb->ShowBonus(false);
+    thumb->ShowHappiness(false);
+    thumb->ShowLevel(false);
+    thumb->ShowStars(false);
+    thumb->SetUnitData(nullptr, nullptr, CUnitThumbView::EFrameSize::LARGE);
+    SetActive(entry.blackGO, true);
+  }
   memberTeamIndex.clear();
-  CB_Manager* manager = CB_Manager::Instance();
-  if (manager) {
+  std::vector<std::shared_ptr<CB_UnitData>> memberData;
+  if (CB_Manager* manager = CB_Manager::Instance()) {
     auto* world = manager->TrueWorldData();
     auto team = world->GetTeamStatus(EB_Team::Player1);
     const auto& members = team->teamData ? team->teamData->m_unit : std::vector<CB_TeamUnitData>();
@@ -249,28 +416,39 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect::SetupUnitSelection() {
           members[unit->m_teamIndex].m_unitId != unit->unitData->m_id)
         continue;
       memberTeamIndex.push_back(unit->m_teamIndex);
+      memberData.push_back(unit->unitData);
     }
   }
-  for (size_t i = 0; i < unitSelectButtons.size(); ++i) {
-    IUI_Button* button = unitSelectButtons[i].Get();
+  for (size_t i = 0; i < unitSelectButtons.size() && i < memberTeamIndex.size(); ++i) {
+    auto& entry = unitSelectButtons[i];
+    if (CUnitThumbView* thumb = entry.unitThumbView.Get())
+      thumb->SetUnitData(memberData[i], nullptr, CUnitThumbView::EFrameSize::LARGE);
+    IUI_Button* button = entry.button.Get();
     if (!button) continue;
-    const bool used = i < memberTeamIndex.size();
-    button->gameObject()->SetActive(used);
-    if (i < unitSelectNames.size())
-      if (engine::Text* name = unitSelectNames[i].Get()) {
-        auto unit = used && manager ? manager->TrueWorldData()->GetTeamStatus(EB_Team::Player1) : nullptr;
-        name->text(used && unit && unit->teamData ? unit->teamData->m_unit[memberTeamIndex[i]].m_unitId : std::string());
-      }
-    if (!button->IsPressedEvtReg()) {
-      const int32_t index = static_cast<int32_t>(i);
-      button->OnPressed.Add([this, index](IUI_Button*) { SelectUnit(index); });
-    }
+    const int32_t index = static_cast<int32_t>(i);
+    const int32_t teamIndex = memberTeamIndex[i];
+    button->OnPressed.Add([this, index, teamIndex](IUI_Button*) {
+      if (_selectedArtifact) _selectedArtifact->SetSelectedUnit(teamIndex);
+      SelectUnit(index);
+    });
   }
 }
 
 void CB_FieldBuffView_Dungeon_ArtifactSelect::SelectUnit(int32_t buttonIndex) {
-  if (buttonIndex < 0 || buttonIndex >= static_cast<int32_t>(memberTeamIndex.size())) return;
-  if (_selectedArtifact) _selectedArtifact->SetSelectedUnit(memberTeamIndex[buttonIndex]);
+  SetActive(selector, true);
+  for (size_t i = 0; i < unitSelectButtons.size(); ++i) {
+    auto& entry = unitSelectButtons[i];
+    const bool chosen = static_cast<int32_t>(i) == buttonIndex;
+    SetActive(entry.blackGO, !chosen);
+    if (CUI_Transition* t = entry.transition.Get()) t->Show(chosen, false);
+    if (!chosen) continue;
+    engine::GameObject* mark = selector.Get();
+    engine::Transform* at = entry.transform.Get();
+    if (mark && at) {
+      const engine::Vector3 own = mark->transform()->localPosition();
+      mark->transform()->localPosition(engine::Vector3(at->localPosition().x, own.y, 0.0f));
+    }
+  }
 }
 
 void CB_FieldBuffView_Dungeon_ArtifactSelect::Show(bool show) {
@@ -287,7 +465,14 @@ void CB_FieldBuffView_Dungeon_ArtifactSelect::Show(bool show) {
       p->UnregisterOverlayScreen(this);
     }
   }
-  if (show) CLog::Log(std::string("The artifact selection opens") + (rareSFX ? " with a rare artifact" : ""));
+  if (show) PlayOpenSound();
+}
+
+void CB_FieldBuffView_Dungeon_ArtifactSelect::PlayOpenSound() const {
+  const auto& clip = rareSFX ? SFX_RareOpen : SFX_NormalOpen;
+  if (clip.empty() || !CGlobalManager::IsInstanceExist()) return;
+  if (CAudioManager* audio = CGlobalManager::AudioManager())
+    if (auto sound = CAssetResolver::Get(clip)) audio->PlaySFX(sound);
 }
 
 // ---- Room map ----

@@ -24,11 +24,22 @@
 #include "engine/base/Ref.h"
 #include "engine/tween/Tween.h"
 #include "battle/islandmap/IL_StageSelect_3DMap_IslandRoot.h"
+#include "assets/loading/CLoadHelper.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RawImage.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_RectTrsActiveController.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 class IUI_Button;
 class CUI_Transition;
+class CUI_UGUIAtlasSpriteAssigner;
+class CUI_SpriteAtlasCache;
+class CUnitThumbView;
 namespace engine {
+class Camera;
+class RawImage;
+class RenderTexture;
 class Text;
 class Image;
 class GameObject;
@@ -54,17 +65,39 @@ class CB_FieldBuffView_Dungeon_ToolBar : public engine::MonoBehaviour {
 
 class CB_FieldBuffView_Dungeon_ArtifactList_Item : public engine::MonoBehaviour {
  public:
+  static constexpr float kFadeSeconds = 0.25f;
   engine::Ref<engine::Text> Title;
   engine::Ref<engine::Text> Desc;
   engine::Ref<engine::GameObject> WholeTeamDisplay;
   engine::Ref<engine::Image> UnitIcon;
+  engine::Ref<engine::Image> ArtifactIcon;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> LeftSpAssigner;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> RightSpAssigner;
+  // {0} is the artifact's rarity.
+  std::string LeftSpAssignerFormat;
+  std::string RightSpAssignerFormat;
   static constexpr auto Fields() {
     using I = CB_FieldBuffView_Dungeon_ArtifactList_Item;
-    return record::FieldList{CLIENT_FIELD(I, Title), CLIENT_FIELD(I, Desc), CLIENT_FIELD(I, WholeTeamDisplay),
-                      CLIENT_FIELD(I, UnitIcon)};
+    return record::FieldList{CLIENT_FIELD(I, Title),          CLIENT_FIELD(I, Desc),
+                             CLIENT_FIELD(I, WholeTeamDisplay), CLIENT_FIELD(I, UnitIcon),
+                             CLIENT_FIELD(I, ArtifactIcon),   CLIENT_FIELD(I, LeftSpAssigner),
+                             CLIENT_FIELD(I, RightSpAssigner), CLIENT_FIELD(I, LeftSpAssignerFormat),
+                             CLIENT_FIELD(I, RightSpAssignerFormat)};
   }
   // Fills the item from the artifact table; an artifact the table does not know hides the item.
   void Set(const CB_FieldBuff_Dungeon::CObtainedArtifact& artifact);
+
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> artifactSpLoader;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> unitSpLoader;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  // Loads a sprite by id with a new loader (the previous one unloaded) and fades it in on arrival.
+  void LoadAndFade(std::shared_ptr<CLoadHelper<engine::SpriteAsset>>& loader, const engine::Ref<engine::Image>& image,
+                   const std::string& id);
+  std::shared_ptr<CUI_SpriteAtlasCache> atlas_;
 };
 
 class CB_FieldBuffView_Dungeon_ArtifactList : public engine::MonoBehaviour, public IB_ModePresentation::IOverlayScreen {
@@ -105,20 +138,37 @@ class CB_FieldBuffView_Dungeon_ArtifactSelect_Panel : public engine::MonoBehavio
   engine::Ref<IUI_Button> SelectButton;
   engine::Ref<IUI_Button> ConfirmButton;
   engine::Ref<engine::GameObject> ConfirmButtonDisabled;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> background;
   engine::Ref<engine::Image> buttonImage;
+  engine::Ref<engine::Image> pressedImage;
+  // The shining highlight of the rarest artifacts: an animated element that shows and hides itself.
   engine::Ref<engine::GameObject> RareAnimation;
   std::string backgroundSpritePrefix = "ArtifactBase_Rarity_";
   engine::Color rarity1Color{1, 1, 1, 1};
+  engine::Color rarity1PressedColor{0.7f, 0.7f, 0.7f, 1};
   engine::Color rarity2Color{0.4f, 0.6f, 1, 1};
+  engine::Color rarity2PressedColor{0.25f, 0.4f, 0.7f, 1};
   engine::Color rarity3Color{1, 0.8f, 0.2f, 1};
+  engine::Color rarity3PressedColor{0.7f, 0.55f, 0.1f, 1};
+  // The artifact's model stands under this root, on the layer of the mask's single bit.
+  engine::Ref<engine::Transform> Artifact3DRoot;
+  int32_t Artifact3DLayer = 0;
+  // The camera that sees the model and the image on the panel that shows what it sees.
+  engine::Ref<engine::Camera> ArtifactCamera;
+  engine::Ref<engine::RawImage> ArtifactView;
   static constexpr auto Fields() {
     using P = CB_FieldBuffView_Dungeon_ArtifactSelect_Panel;
     return record::FieldList{CLIENT_FIELD(P, NameLabel),     CLIENT_FIELD(P, DescLabel),
                       CLIENT_FIELD(P, SelectBtnLabel), CLIENT_FIELD(P, SelectButton),
                       CLIENT_FIELD(P, ConfirmButton), CLIENT_FIELD(P, ConfirmButtonDisabled),
-                      CLIENT_FIELD(P, buttonImage),   CLIENT_FIELD(P, RareAnimation),
+                      CLIENT_FIELD(P, background),    CLIENT_FIELD(P, buttonImage),
+                      CLIENT_FIELD(P, pressedImage),  CLIENT_FIELD(P, RareAnimation),
                       CLIENT_FIELD(P, backgroundSpritePrefix), CLIENT_FIELD(P, rarity1Color),
-                      CLIENT_FIELD(P, rarity2Color),  CLIENT_FIELD(P, rarity3Color)};
+                      CLIENT_FIELD(P, rarity1PressedColor), CLIENT_FIELD(P, rarity2Color),
+                      CLIENT_FIELD(P, rarity2PressedColor), CLIENT_FIELD(P, rarity3Color),
+                      CLIENT_FIELD(P, rarity3PressedColor), CLIENT_FIELD(P, Artifact3DRoot),
+                      CLIENT_FIELD(P, Artifact3DLayer), CLIENT_FIELD(P, ArtifactCamera),
+                      CLIENT_FIELD(P, ArtifactView)};
   }
   void SetUp(const CB_FieldBuff_Dungeon::CArtifactDataView& artifact, Choice choice,
              std::function<void(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel*)> selectUnit);
@@ -126,15 +176,28 @@ class CB_FieldBuffView_Dungeon_ArtifactSelect_Panel : public engine::MonoBehavio
   // The background sprite of the rarity: values below 2 look like 1.
   std::string BackgroundSprite() const;
   const CB_FieldBuff_Dungeon::CArtifactDataView& Artifact() const { return _artifactView; }
+  // The model made under the root for the current artifact; none until it has loaded.
+  engine::GameObject* ArtifactModel() const { return model_.Get(); }
+  // The layer the model stands on: the base-2 logarithm of the layer mask (0 without a bit).
+  static int32_t LayerOfMask(int32_t mask);
+
+ protected:
+  void OnDestroy() override;
 
  private:
   void OnSelect();
   void OnConfirm();
+  void LoadModel(const std::string& prefab);
   CB_FieldBuff_Dungeon::CArtifactDataView _artifactView;
   Choice _callback;
   std::function<void(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel*)> _selectUnitCallback;
   int32_t _teamIndex = 0;
   bool wired_ = false;
+  engine::Ref<engine::GameObject> model_;
+  // Grows with every set-up, so a model that arrives for an earlier artifact is dropped.
+  int32_t modelSerial_ = 0;
+  engine::RenderTexture* modelTexture_ = nullptr;
+  std::shared_ptr<CUI_SpriteAtlasCache> atlas_;
 };
 
 class CB_FieldBuffView_Dungeon_ArtifactSelect : public engine::MonoBehaviour,
@@ -145,17 +208,36 @@ class CB_FieldBuffView_Dungeon_ArtifactSelect : public engine::MonoBehaviour,
   };
   using Callback = std::function<void(const CB_FieldBuff_Dungeon::CArtifactDataView&, int32_t)>;
 
+  // One member button: the member's thumbnail, the button, the darkening over a member not chosen,
+  // and the highlight of the chosen one.
+  struct CArtifactUnitSelect {
+    engine::Ref<CUnitThumbView> unitThumbView;
+    engine::Ref<IUI_Button> button;
+    engine::Ref<engine::GameObject> blackGO;
+    engine::Ref<engine::Transform> transform;
+    engine::Ref<CUI_Transition> transition;
+    static constexpr auto Fields() {
+      using U = CArtifactUnitSelect;
+      return record::FieldList{CLIENT_FIELD(U, unitThumbView), CLIENT_FIELD(U, button), CLIENT_FIELD(U, blackGO),
+                               CLIENT_FIELD(U, transform), CLIENT_FIELD(U, transition)};
+    }
+  };
+
   engine::Ref<engine::Text> titleLabel;
   std::vector<engine::Ref<CB_FieldBuffView_Dungeon_ArtifactSelect_Panel>> Panel;
   engine::Ref<CUI_Transition> Transition;
-  std::vector<engine::Ref<IUI_Button>> unitSelectButtons;
-  std::vector<engine::Ref<engine::Text>> unitSelectNames;
-  engine::Ref<engine::GameObject> selectUnitArea;
+  std::vector<CArtifactUnitSelect> unitSelectButtons;
+  engine::Ref<engine::Transform> selectedArtifactPos;
+  engine::Ref<engine::GameObject> selector;
+  engine::Ref<CUI_Transition> selectUnitTransition;
+  engine::AssetRef<engine::AudioClip> SFX_NormalOpen;
+  engine::AssetRef<engine::AudioClip> SFX_RareOpen;
   static constexpr auto Fields() {
     using S = CB_FieldBuffView_Dungeon_ArtifactSelect;
     return record::FieldList{CLIENT_FIELD(S, titleLabel), CLIENT_FIELD(S, Panel), CLIENT_FIELD(S, Transition),
-                      CLIENT_FIELD(S, unitSelectButtons), CLIENT_FIELD(S, unitSelectNames),
-                      CLIENT_FIELD(S, selectUnitArea)};
+                      CLIENT_FIELD(S, unitSelectButtons), CLIENT_FIELD(S, selectedArtifactPos),
+                      CLIENT_FIELD(S, selector), CLIENT_FIELD(S, selectUnitTransition),
+                      CLIENT_FIELD(S, SFX_NormalOpen), CLIENT_FIELD(S, SFX_RareOpen)};
   }
 
   void SetupArtifactSelection(const CArtifactSelectData& offer, Callback callback);
@@ -164,6 +246,8 @@ class CB_FieldBuffView_Dungeon_ArtifactSelect : public engine::MonoBehaviour,
   void Show(bool show);
   bool Dismiss() override { return false; }
   bool StopAutoMode() override { return true; }
+  // The opening sound: the rare one once any offered artifact was rare.
+  void PlayOpenSound() const;
 
   bool rareSFX = false;
   // The members the buttons stand for, by button: their team index in the player's team.

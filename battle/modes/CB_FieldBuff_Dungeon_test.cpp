@@ -43,6 +43,12 @@
 #include "graphics/blur/PauseBlurTestSupport.h"
 #include "graphics/blur/QvCameraPauseBlurManager.h"
 #include "ui/widgets/IUI_Button.h"
+#include "ui/widgets/IUI_AnimatedElement.h"
+#include "battle/units/CB_UnitAssetResources.h"
+#include "data/CB_UnitAsset.h"
+#include "data/CDatabase.h"
+#include "engine/object/RectTransform.h"
+#include "ui/widgets/CUI_Transition.h"
 
 namespace {
 
@@ -154,10 +160,12 @@ class DungeonRunTest : public modestest::WaveBattleFixture {
     WaveBattleFixture::SetUp();
     CGameState::Clear();
     CB_Manager::saveCounter = 0;
-    // The room map's island models of the sample content, served as built-in assets beside the
+    // The room map's island models and the artifacts' models of the sample content, served as built-in assets beside the
     // client's (the bundles stand ready with no content network, so loads fall back to them).
     std::filesystem::copy(CLIENT_RESOURCES_DIR, resources_.path(), std::filesystem::copy_options::recursive);
-    for (const char* id : {"Dungeon_Island_Normal", "Dungeon_Island_Elite", "Dungeon_Island_Boss"}) {
+    for (const char* id : {"Dungeon_Island_Normal", "Dungeon_Island_Elite", "Dungeon_Island_Boss", "Dungeon_Artifact_Banner",
+                           "Dungeon_Artifact_Blade", "Dungeon_Artifact_Shield", "Dungeon_Artifact_Charm",
+                           "Dungeon_Artifact_Crown", "Dungeon_Artifact_Herb", "Dungeon_Artifact_Stone"}) {
       std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/ui_battle" /
                        (std::string(id) + ".template.yaml"));
       std::stringstream text;
@@ -224,7 +232,7 @@ class DungeonRunTest : public modestest::WaveBattleFixture {
     if (panel->Artifact().ArtifactData->Target == CB_DungeonArtifactManager::EArtifactTartget::TEAMMATE) {
       // The confirm button stays covered until a member is chosen.
       panel->ConfirmButton.Get()->SimulateClickOnce();
-      s->unitSelectButtons.front().Get()->SimulateClickOnce();
+      s->unitSelectButtons.front().button.Get()->SimulateClickOnce();
       panel->ConfirmButton.Get()->SimulateClickOnce();
     }
   }
@@ -757,6 +765,168 @@ TEST_F(DungeonRunTest, TheRoomMapSoundsARefusedRoomAndAConfirmedOne) {
   dungeon->OnRoomChosen(map.Rooms[1]);
   EXPECT_EQ(played("sfx_dungeon_room_enter"), 1u);
   EXPECT_EQ(played("sfx_dungeon_room_refused"), 1u);
+}
+
+
+// The battle of the sample dungeon stood up to its first turn, with the view's sounds served.
+class DungeonScreensTest : public DungeonRunTest {
+ public:
+  void SetUp() override {
+    DungeonRunTest::SetUp();
+    for (const char* id : {"sfx_dungeon_artifact_open", "sfx_dungeon_artifact_open_rare"}) {
+      std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/audio_sfx" / (std::string(id) + ".audio.yaml"));
+      std::stringstream text;
+      text << in.rdbuf();
+      std::ofstream(std::filesystem::path(resources_.path()) / (std::string(id) + ".asset"), std::ios::binary)
+          << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, engine::AssetKind::AudioClip, text.str()));
+    }
+    engine::Resources::ClearCache();
+    BuildScene("field_ruins");
+    Script(EB_Team::NotSet, 1);
+    manager->StartCoroutine(manager->Setup(DungeonParam()));
+    for (int frame = 0; frame < 300 && !manager->setupEnded(); ++frame) Step();
+  }
+  CB_FieldBuffView_Dungeon_ArtifactSelect::CArtifactSelectData OfferOf(std::vector<std::string> ids) {
+    CB_FieldBuffView_Dungeon_ArtifactSelect::CArtifactSelectData offer;
+    for (const auto& id : ids) offer.Artifacts.push_back({CB_DungeonArtifactManager::Instance().GetArtifact(id)});
+    return offer;
+  }
+  size_t Played(const std::string& name) {
+    size_t n = 0;
+    for (const auto& shot : CGlobalManager::AudioManager()->PlayedEffects()) n += shot.clip && shot.clip->name == name;
+    return n;
+  }
+};
+
+TEST_F(DungeonScreensTest, EachPanelTakesItsRaritysLookAndItsArtifactsModel) {
+  auto* select = View() ? View()->ArtifactSelect.Get() : nullptr;
+  ASSERT_NE(select, nullptr);
+  // Herb has rarity 0, Shield 2, Blade 3.
+  select->SetupArtifactSelection(OfferOf({"_Artifact_Herb", "_Artifact_Shield", "_Artifact_Blade"}), nullptr);
+  ASSERT_EQ(select->Panel.size(), 3u);
+  for (int i = 0; i < 10; ++i) Step();
+  const struct {
+    const char* prefab;
+    const char* background;
+    engine::Color button, pressed;
+    bool shines;
+  } looks[] = {{"Dungeon_Artifact_Herb", "ArtifactBase_Rarity_1", engine::Color(1, 1, 1, 1), engine::Color(0.7f, 0.7f, 0.7f, 1), false},
+               {"Dungeon_Artifact_Shield", "ArtifactBase_Rarity_2", engine::Color(0.4f, 0.6f, 1, 1), engine::Color(0.25f, 0.4f, 0.7f, 1), false},
+               {"Dungeon_Artifact_Blade", "ArtifactBase_Rarity_3", engine::Color(1, 0.8f, 0.2f, 1), engine::Color(0.7f, 0.55f, 0.1f, 1), true}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(looks[i].prefab);
+    auto* panel = select->Panel[i].Get();
+    EXPECT_EQ(panel->background.Get()->GetSpriteName(), looks[i].background);
+    EXPECT_EQ(panel->buttonImage.Get()->color(), looks[i].button);
+    EXPECT_EQ(panel->pressedImage.Get()->color(), looks[i].pressed);
+    engine::GameObject* shine = panel->RareAnimation.Get();
+    EXPECT_EQ(shine->activeSelf(), looks[i].shines);
+    if (looks[i].shines) EXPECT_TRUE(shine->GetComponent<IUI_AnimatedElement>()->IsShow());
+    // The model stands at the root's origin on the layer of the mask's bit, seen by the panel's camera.
+    engine::GameObject* model = panel->ArtifactModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->transform()->parent(), panel->Artifact3DRoot.Get());
+    EXPECT_EQ(model->transform()->localPosition(), engine::Vector3::zero());
+    EXPECT_EQ(model->layer(), CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::LayerOfMask(panel->Artifact3DLayer));
+    EXPECT_EQ(panel->Artifact3DRoot.Get()->gameObject()->layer(), model->layer());
+    ASSERT_NE(panel->ArtifactCamera.Get()->targetTexture(), nullptr);
+    EXPECT_EQ(panel->ArtifactView.Get()->renderTexture(), panel->ArtifactCamera.Get()->targetTexture());
+  }
+  EXPECT_EQ(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::LayerOfMask(32768), 15);
+  EXPECT_EQ(CB_FieldBuffView_Dungeon_ArtifactSelect_Panel::LayerOfMask(0), 0);
+  // Opening with a rare artifact in the offer plays the rare sound; a later offer of common ones
+  // keeps it, as the flag is never cleared.
+  select->Show(true);
+  EXPECT_EQ(Played("sfx_dungeon_artifact_open_rare"), 1u);
+  EXPECT_EQ(Played("sfx_dungeon_artifact_open"), 0u);
+  // A second set-up of the same panel with another artifact drops the earlier model.
+  select->SetupArtifactSelection(OfferOf({"_Artifact_Stone"}), nullptr);
+  for (int i = 0; i < 10; ++i) Step();
+  ASSERT_NE(select->Panel[0].Get()->ArtifactModel(), nullptr);
+  EXPECT_EQ(select->Panel[0].Get()->Artifact3DRoot.Get()->childCount(), 1);
+  EXPECT_FALSE(select->Panel[2].Get()->gameObject()->activeSelf());
+}
+
+TEST_F(DungeonScreensTest, AMemberArtifactMovesItsPanelAndTheChosenMemberIsLitAndMarked) {
+  auto* select = View()->ArtifactSelect.Get();
+  std::vector<std::pair<std::string, int32_t>> chosen;
+  select->SetupArtifactSelection(OfferOf({"_Artifact_Banner", "_Artifact_Charm"}),
+                                 [&](const CB_FieldBuff_Dungeon::CArtifactDataView& a, int32_t team) {
+                                   chosen.emplace_back(a.ArtifactData->Id, team);
+                                 });
+  select->Show(true);
+  EXPECT_EQ(Played("sfx_dungeon_artifact_open"), 1u);
+  // The thumbnails show the members in their own slots; buttons beyond them stay cleared and dark.
+  const size_t members = select->memberTeamIndex.size();
+  ASSERT_GE(members, 2u);
+  ASSERT_LT(members, select->unitSelectButtons.size()) << "the sample's team leaves a button empty";
+  for (size_t i = 0; i < select->unitSelectButtons.size(); ++i) {
+    const auto& entry = select->unitSelectButtons[i];
+    EXPECT_EQ(entry.unitThumbView.Get()->UnitData() != nullptr, i < members) << i;
+    EXPECT_TRUE(entry.blackGO.Get()->activeSelf()) << i;
+  }
+  auto* charm = select->Panel[1].Get();
+  charm->SelectButton.Get()->SimulateClickOnce();
+  Step();
+  auto* rect = dynamic_cast<engine::RectTransform*>(charm->transform());
+  EXPECT_EQ(charm->transform()->parent(), select->selectedArtifactPos.Get());
+  EXPECT_EQ(rect->pivot(), engine::Vector2(0.5f, 0.5f));
+  EXPECT_EQ(charm->transform()->localPosition(), engine::Vector3::zero());
+  EXPECT_TRUE(select->selectUnitTransition.Get()->gameObject()->activeSelf());
+  EXPECT_EQ(select->_selectedArtifact, charm);
+  EXPECT_TRUE(charm->Artifact3DRoot.Get()->gameObject()->activeSelf());
+  EXPECT_FALSE(select->Panel[0].Get()->Artifact3DRoot.Get()->gameObject()->activeSelf())
+      << "a model left in the row would stand in the moved panel's view";
+  // Confirming before a member is chosen does nothing: the cover is up.
+  charm->ConfirmButton.Get()->SimulateClickOnce();
+  EXPECT_TRUE(chosen.empty());
+  select->unitSelectButtons[1].button.Get()->SimulateClickOnce();
+  for (size_t i = 0; i < select->unitSelectButtons.size(); ++i) {
+    const auto& entry = select->unitSelectButtons[i];
+    EXPECT_EQ(entry.blackGO.Get()->activeSelf(), i != 1) << i;
+    EXPECT_EQ(entry.transform.Get()->Find("Highlight")->gameObject()->activeSelf(), i == 1) << i;
+  }
+  engine::GameObject* selector = select->selector.Get();
+  EXPECT_TRUE(selector->activeSelf());
+  EXPECT_FLOAT_EQ(selector->transform()->localPosition().x, select->unitSelectButtons[1].transform.Get()->localPosition().x);
+  charm->ConfirmButton.Get()->SimulateClickOnce();
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0], std::make_pair(std::string("_Artifact_Charm"), select->memberTeamIndex[1]));
+  // Only the first choice counts.
+  select->Panel[0].Get()->SelectButton.Get()->SimulateClickOnce();
+  EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST_F(DungeonScreensTest, AListItemShowsTheRaritysOrnamentsTheIconAndTheOwnersPicture) {
+  auto* list = View()->ArtifactList.Get();
+  ASSERT_NE(list, nullptr);
+  CB_FieldBuffView_Dungeon_ArtifactList::ViewData data;
+  data.ObtainedArtifact.push_back({"_Artifact_Banner", "", -1});
+  // A member artifact whose owner has left the field: its picture comes from the unit table.
+  data.ObtainedArtifact.push_back({"_Artifact_Blade", "_Unit_Aria", 9999});
+  list->SetUp(data, [] {});
+  list->Show(true, false);
+  auto* team = list->Items[0].Get();
+  auto* member = list->Items[1].Get();
+  EXPECT_EQ(team->LeftSpAssigner.Get()->GetSpriteName(), "ArtifactDeco_Left_1");
+  EXPECT_EQ(team->RightSpAssigner.Get()->GetSpriteName(), "ArtifactDeco_Right_1");
+  EXPECT_EQ(member->LeftSpAssigner.Get()->GetSpriteName(), "ArtifactDeco_Left_3");
+  EXPECT_EQ(member->RightSpAssigner.Get()->GetSpriteName(), "ArtifactDeco_Right_3");
+  EXPECT_TRUE(team->WholeTeamDisplay.Get()->activeSelf());
+  EXPECT_EQ(team->UnitIcon.Get()->color(), engine::Color(0, 0, 0, 1));
+  EXPECT_FALSE(member->WholeTeamDisplay.Get()->activeSelf());
+  ASSERT_TRUE(member->artifactSpLoader);
+  EXPECT_EQ(member->artifactSpLoader->assetId(), "_aicon_Blade");
+  // The icons start clear and fade in when their sprites arrive.
+  EXPECT_LT(member->ArtifactIcon.Get()->color().a, 1.0f);
+  auto aria = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr);
+  ASSERT_TRUE(aria && aria->UnitAsset());
+  // Its circle picture is not in memory yet: it is loaded and fades in.
+  ASSERT_TRUE(member->unitSpLoader);
+  EXPECT_EQ(member->unitSpLoader->assetId(), aria->UnitAsset()->CircleThumbId);
+  EXPECT_EQ(member->UnitIcon.Get()->color(), engine::Color(1, 1, 1, 0));
+  // Destroyed, an item gives its loaders back.
+  engine::Object::DestroyImmediate(member->gameObject());
 }
 
 }  // namespace

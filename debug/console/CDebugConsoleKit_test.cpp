@@ -52,7 +52,7 @@ TEST_F(DebugConsoleTest, ATypedCommandIsKeptRunAndAnsweredInTheLogTab) {
   ASSERT_NE(kit, nullptr);
   EXPECT_EQ(kit->TabNames(), (std::vector<std::string>{"Log", "Options", "Commands", "Localization", "Hierarchy", "Flags",
                                                        "Items", "Graphics", "Scroll test", "Chat test", "Viewer", "Effects",
-                                                       "Team code", "Blur test", "Ragdoll", "Accessories"}));
+                                                       "Team code", "Blur test", "Load/store", "Ragdoll", "Accessories"}));
   StepFrames(2);
   kit->ShowTab("Commands");
   StepFrames(2);

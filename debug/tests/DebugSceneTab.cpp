@@ -129,6 +129,8 @@ void AddDebugSceneTabs(CDebugConsoleKit& kit) {
   AddTeamClipboardTab(kit);
   AddDebugSceneTab(kit, "Blur test", "_DebugScene_PauseBlurTest",
                    "Arrows start and fade the pause blur; A, B and C run the hand-over cases");
+  AddDebugSceneTab(kit, "Load/store", "_DebugScene_LoadStoreActionTest",
+                   "The camera draws into a 16-bit tiled texture; the buttons switch the logic, the hand-back and the clear");
   AddDebugSceneTab(kit, "Ragdoll", "_DebugScene_RagdollTest",
                    "Kill switches the character's animator off and throws the balls near it; unkill switches it on");
   DebugSceneTab* accessories = AddDebugSceneTab(kit, "Accessories", "_DebugScene_AccessoryTest",

@@ -135,7 +135,7 @@ TEST_F(DebugSceneTabTest, TheEffectsTeamCodeBlurRagdollAndAccessoryTabsStandThei
     auto* sceneTab = content ? content->GetComponent<DebugSceneTab>() : nullptr;
     return sceneTab ? sceneTab->world.Get() : nullptr;
   };
-  for (const char* tab : {"Viewer", "Effects", "Team code", "Blur test", "Ragdoll", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
+  for (const char* tab : {"Viewer", "Effects", "Team code", "Blur test", "Load/store", "Ragdoll", "Accessories"}) ASSERT_NE(sceneOf(tab), nullptr) << tab;
 
   // Effects: releasing space launches a copy of the projectile at the target. Passing the gate (a
   // trigger) bursts once; striking the target (a collider) bursts again and ends the projectile.

@@ -195,7 +195,10 @@ void BestTempRTPostProcessSolutionTest::BeforeCull(engine::Camera* camera) {
   if (!camera || camera != cam.Get() || !isActiveAndEnabled()) return;
   // A texture left over from a frame the camera did not finish goes back before a new one is taken.
   engine::RenderTexture::ReleaseTemporary(mainRT);
-  mainRT = engine::RenderTexture::GetTemporary(engine::Screen::width(), engine::Screen::height());
+  mainRT = engine::RenderTexture::GetTemporary(engine::Screen::width(), engine::Screen::height(), 16,
+                                               engine::RenderTextureFormat::Default,
+                                               engine::RenderTextureReadWrite::Default, 4);
+  mainRT->name("mainRT");
   camera->targetTexture(mainRT);
 }
 
@@ -206,9 +209,11 @@ void BestTempRTPostProcessSolutionTest::AfterRender(engine::Camera* camera) {
   mainRT = nullptr;
   for (int32_t i = 0; i < loopIteration; ++i) {
     engine::RenderTexture* tempA = engine::RenderTexture::GetTemporary(source->width(), source->height());
+    tempA->name("tempA");
     Blit(source, tempA);
     engine::RenderTexture::ReleaseTemporary(source);
     engine::RenderTexture* tempB = engine::RenderTexture::GetTemporary(tempA->width(), tempA->height());
+    tempB->name("tempB");
     Blit(tempA, tempB);
     engine::RenderTexture::ReleaseTemporary(tempA);
     source = tempB;
@@ -237,6 +242,104 @@ void BestTempRTPostProcessSolutionTest::Blit(engine::RenderTexture* source, engi
     out.Fill(engine::Color32::From(engine::Color(0.0f, 1.0f, 0.0f, 1.0f)));
   engine::Graphics::Blit(source ? &source->buffer() : nullptr, out, blitMaterial_.get(), 0);
   engine::RenderTexture::active(nullptr);
+}
+
+// ---- minimal load and store actions ----
+
+engine::RenderTextureFormat RenderLogicMinimumLoadStoreActionTest::getSafeRGB565() {
+  return engine::GraphicsDevice::SupportsRenderTextureFormat(engine::RenderTextureFormat::RGB565)
+             ? engine::RenderTextureFormat::RGB565
+             : engine::RenderTextureFormat::Default;
+}
+
+void RenderLogicMinimumLoadStoreActionTest::OnEnable() {
+  if (!guiHandler_) guiHandler_ = engine::GUI::AddHandler([this] { OnGUI(); });
+}
+
+void RenderLogicMinimumLoadStoreActionTest::OnDisable() {
+  if (guiHandler_) engine::GUI::RemoveHandler(guiHandler_);
+  guiHandler_ = 0;
+}
+
+void RenderLogicMinimumLoadStoreActionTest::Start() {
+  cam_ = engine::Ref<engine::Camera>(gameObject()->GetComponent<engine::Camera>());
+  engine::Ref<RenderLogicMinimumLoadStoreActionTest> self(this);
+  preCullHandle_ = engine::RenderPipeline::onPreCull().Add([self](engine::Camera* camera) {
+    if (RenderLogicMinimumLoadStoreActionTest* me = self.Get()) me->BeforeRender(camera);
+  });
+  postRenderHandle_ = engine::RenderPipeline::onPostRender().Add([self](engine::Camera* camera) {
+    if (RenderLogicMinimumLoadStoreActionTest* me = self.Get()) me->AfterRender(camera);
+  });
+}
+
+void RenderLogicMinimumLoadStoreActionTest::OnDestroy() {
+  engine::RenderPipeline::onPreCull().Remove(preCullHandle_);
+  engine::RenderPipeline::onPostRender().Remove(postRenderHandle_);
+  if (engine::Camera* c = cam_.Get(); c && c->targetTexture() == myRenderTexture) c->targetTexture(nullptr);
+  engine::RenderTexture::ReleaseTemporary(myRenderTexture);
+  myRenderTexture = nullptr;
+}
+
+engine::RenderTargetSetup RenderLogicMinimumLoadStoreActionTest::Setup(engine::RenderBuffer color,
+                                                                       engine::RenderBuffer depth) const {
+  engine::RenderTargetSetup setup;
+  setup.color = color;
+  setup.depth = depth;
+  setup.colorLoad = engine::RenderBufferLoadAction::DontCare;
+  setup.colorStore = engine::RenderBufferStoreAction::Store;
+  setup.depthLoad = engine::RenderBufferLoadAction::DontCare;
+  setup.depthStore = engine::RenderBufferStoreAction::DontCare;
+  setup.mipLevel = 0;
+  setup.face = engine::CubemapFace::Unknown;
+  return setup;
+}
+
+void RenderLogicMinimumLoadStoreActionTest::BeforeRender(engine::Camera* camera) {
+  if (!camera || camera != cam_.Get() || !enableRenderLogic || !isActiveAndEnabled()) return;
+  // The buffers the camera would have drawn into: a texture it was given (a console tab's picture),
+  // else the active ones, the screen's.
+  engine::RenderTexture* own = camera->targetTexture();
+  screenColor_ = own ? engine::RenderBuffer::ColorOf(own) : engine::RenderTarget::activeColorBuffer();
+  screenDepth_ = own ? engine::RenderBuffer::DepthOf(own) : engine::RenderTarget::activeDepthBuffer();
+  // A texture left over from a frame the camera did not finish goes back before a new one is taken.
+  engine::RenderTexture::ReleaseTemporary(myRenderTexture);
+  myRenderTexture = engine::RenderTexture::GetTemporary(kWidth, kHeight, 24, getSafeRGB565(),
+                                                        engine::RenderTextureReadWrite::Default, 4,
+                                                        engine::RenderTextureMemoryless::MSAA);
+  const auto color = engine::RenderBuffer::ColorOf(myRenderTexture);
+  const auto depth = engine::RenderBuffer::DepthOf(myRenderTexture);
+  engine::RenderTarget::SetCameraTargetBuffers(*camera, color, depth);
+  engine::RenderTarget::Set(Setup(color, depth));
+  camera->clearFlags(engine::CameraClearFlags::SolidColor);
+}
+
+void RenderLogicMinimumLoadStoreActionTest::AfterRender(engine::Camera* camera) {
+  // A texture taken before the draw is always given back, even when the logic was switched off
+  // in between: the camera must not keep drawing into a released texture.
+  if (!camera || camera != cam_.Get() || !myRenderTexture) return;
+  myRenderTexture->DiscardContents(false, true);
+  engine::RenderTarget::SetCameraTargetBuffers(*camera, screenColor_, screenDepth_);
+  if (useSetRenderTargetMethod)
+    engine::RenderTarget::Set(Setup(screenColor_, screenDepth_));
+  else
+    engine::RenderTexture::active(nullptr);
+  if (shouldClearEngineScreenbackBufferBeforeDraw) engine::GL::Clear(true, true, engine::Color(0, 0, 0, 0));
+  engine::Graphics::Blit(myRenderTexture, engine::RenderTexture::active());
+  engine::RenderTexture::ReleaseTemporary(myRenderTexture);
+  myRenderTexture = nullptr;
+}
+
+void RenderLogicMinimumLoadStoreActionTest::OnGUI() {
+  if (engine::GUI::Button(engine::Rect(100, 100, 600, 50),
+                          enableRenderLogic ? "now running renderlogic" : "now running nothing"))
+    enableRenderLogic = !enableRenderLogic;
+  if (!enableRenderLogic) return;
+  if (engine::GUI::Button(engine::Rect(200, 200, 550, 30),
+                          useSetRenderTargetMethod ? "now running Graphics.setRT()" : "now running RT.active=null"))
+    useSetRenderTargetMethod = !useSetRenderTargetMethod;
+  if (engine::GUI::Button(engine::Rect(200, 300, 550, 30),
+                          shouldClearEngineScreenbackBufferBeforeDraw ? "now calling GL.clear" : "now NOT calling GL.clear"))
+    shouldClearEngineScreenbackBufferBeforeDraw = !shouldClearEngineScreenbackBufferBeforeDraw;
 }
 
 // ---- ping-pong textures behind the effect layers ----
@@ -365,6 +468,7 @@ void UVRotationLearn::Update() {
 }
 
 CLIENT_REGISTER_COMPONENT(BestTempRTPostProcessSolutionTest);
+CLIENT_REGISTER_COMPONENT(RenderLogicMinimumLoadStoreActionTest);
 CLIENT_REGISTER_COMPONENT(UVRotationLearn);
 CLIENT_REGISTER_COMPONENT(PingPongObjectPostProcess);
 CLIENT_REGISTER_COMPONENT(examplescene);

@@ -14,6 +14,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/render/Matrix4x4.h"
+#include "engine/render/RenderTarget.h"
 
 namespace engine {
 class Camera;
@@ -147,6 +148,50 @@ class BestTempRTPostProcessSolutionTest : public engine::MonoBehaviour {
   void Blit(engine::RenderTexture* source, engine::RenderTexture* target);
   std::shared_ptr<engine::Material> blitMaterial_;
   int32_t blitsLastFrame_ = 0;
+  int32_t preCullHandle_ = 0;
+  int32_t postRenderHandle_ = 0;
+};
+
+// On a camera: the smallest render logic for tiled devices. Each frame the camera draws into a
+// 1280 x 720 texture in 16-bit colour where the device has it (24-bit depth, 4 samples kept on the
+// tile) with its old contents not loaded and only its colour stored; the texture's depth is then
+// discarded and the picture copied to the screen, either by setting the screen's buffers with the
+// same actions or by making no texture active, after an optional clear. Three buttons switch the
+// logic and its two choices.
+class RenderLogicMinimumLoadStoreActionTest : public engine::MonoBehaviour {
+ public:
+  static constexpr int32_t kWidth = 1280;
+  static constexpr int32_t kHeight = 720;
+  bool enableRenderLogic = true;
+  bool useSetRenderTargetMethod = false;
+  bool shouldClearEngineScreenbackBufferBeforeDraw = true;
+  engine::RenderTexture* myRenderTexture = nullptr;
+  static constexpr auto Fields() {
+    using C = RenderLogicMinimumLoadStoreActionTest;
+    return record::FieldList{CLIENT_FIELD(C, enableRenderLogic), CLIENT_FIELD(C, useSetRenderTargetMethod),
+                             CLIENT_FIELD(C, shouldClearEngineScreenbackBufferBeforeDraw)};
+  }
+  // 16-bit RGB565 where the device renders to it, else the default format.
+  static engine::RenderTextureFormat getSafeRGB565();
+  // The screen's buffers as remembered before the camera drew.
+  const engine::RenderBuffer& rememberedColorBuffer() const { return screenColor_; }
+  const engine::RenderBuffer& rememberedDepthBuffer() const { return screenDepth_; }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void BeforeRender(engine::Camera* camera);
+  void AfterRender(engine::Camera* camera);
+  void OnGUI();
+  engine::RenderTargetSetup Setup(engine::RenderBuffer color, engine::RenderBuffer depth) const;
+  engine::Ref<engine::Camera> cam_;
+  engine::RenderBuffer screenColor_;
+  engine::RenderBuffer screenDepth_{nullptr, true};
+  int32_t guiHandler_ = 0;
   int32_t preCullHandle_ = 0;
   int32_t postRenderHandle_ = 0;
 };

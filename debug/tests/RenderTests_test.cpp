@@ -18,6 +18,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
@@ -234,6 +235,120 @@ TEST_F(TempTextureChainTest, TheCorrectedCopysClearShowsACopyThatCoversNothing) 
   chain->SetInsertClearInCustomBlitMethod(false);
   DrawFrame();
   EXPECT_EQ(ScreenPixel(), engine::Color32::From(engine::Color(0, 0, 1, 1)));
+  EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+}
+
+class LoadStoreActionTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    engine::Screen::SetResolution(64, 32);
+    engine::RenderTexture::ResetPoolForTests();
+    camObject = GameObject::Create("Camera");
+    camera = camObject->AddComponent<engine::Camera>();
+    camera->clearFlags(engine::CameraClearFlags::Depth);
+    camera->backgroundColor(engine::Color(1, 0, 0, 1));
+    // What the camera draws into, seen between its draw and the test's own hand-over.
+    seen = engine::RenderPipeline::onPostRender().Add([this](engine::Camera* c) {
+      if (c != camera) return;
+      drawnInto = c->targetTexture();
+      if (drawnInto) drawn = drawnInto->descriptor();
+      setupWhileDrawing = engine::RenderTarget::last();
+    });
+    logic = camObject->AddComponent<RenderLogicMinimumLoadStoreActionTest>();
+  }
+  void TearDown() override {
+    engine::RenderPipeline::onPostRender().Remove(seen);
+    GameObject::DestroyImmediate(camObject);
+    engine::RenderTexture::ResetPoolForTests();
+    EngineFixture::TearDown();
+  }
+  void DrawFrame() {
+    drawnInto = nullptr;
+    engine::ScreenBuffer::Clear(engine::Color(0, 0, 1, 1));
+    engine::RenderPipeline::RequestPixels();
+    Step();
+  }
+  GameObject* camObject = nullptr;
+  engine::Camera* camera = nullptr;
+  RenderLogicMinimumLoadStoreActionTest* logic = nullptr;
+  int32_t seen = 0;
+  engine::RenderTexture* drawnInto = nullptr;
+  engine::RenderTextureDescriptor drawn;
+  engine::RenderTargetSetup setupWhileDrawing;
+};
+
+TEST_F(LoadStoreActionTest, TheCameraDrawsIntoASmallTiledTextureWhosePictureReachesTheScreen) {
+  using engine::RenderBufferLoadAction;
+  using engine::RenderBufferStoreAction;
+  using engine::RenderTextureFormat;
+  const engine::Color32 red = engine::Color32::From(engine::Color(1, 0, 0, 1));
+  const struct {
+    bool has565, setRT, clear;
+    RenderTextureFormat format;
+  } cases[] = {{true, false, true, RenderTextureFormat::RGB565},
+               {false, false, true, RenderTextureFormat::ARGB32},
+               {true, true, false, RenderTextureFormat::RGB565}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.has565 ? "565" : "no 565") + (c.setRT ? " setRT" : " active=null"));
+    engine::GraphicsDevice::SetRenderTextureFormatSupport(RenderTextureFormat::RGB565, c.has565);
+    EXPECT_EQ(RenderLogicMinimumLoadStoreActionTest::getSafeRGB565(),
+              c.has565 ? RenderTextureFormat::RGB565 : RenderTextureFormat::Default);
+    logic->useSetRenderTargetMethod = c.setRT;
+    logic->shouldClearEngineScreenbackBufferBeforeDraw = c.clear;
+    DrawFrame();
+    ASSERT_NE(drawnInto, nullptr);
+    EXPECT_EQ(drawn.width, 1280);
+    EXPECT_EQ(drawn.height, 720);
+    EXPECT_EQ(drawn.depthBufferBits, 24);
+    EXPECT_EQ(drawn.colorFormat, c.format);
+    EXPECT_EQ(drawn.msaaSamples, 4);
+    EXPECT_EQ(drawn.memoryless, engine::RenderTextureMemoryless::MSAA);
+    EXPECT_EQ(setupWhileDrawing.color, engine::RenderBuffer::ColorOf(drawnInto));
+    EXPECT_EQ(setupWhileDrawing.colorLoad, RenderBufferLoadAction::DontCare);
+    EXPECT_EQ(setupWhileDrawing.colorStore, RenderBufferStoreAction::Store);
+    EXPECT_EQ(setupWhileDrawing.depthLoad, RenderBufferLoadAction::DontCare);
+    EXPECT_EQ(setupWhileDrawing.depthStore, RenderBufferStoreAction::DontCare);
+    EXPECT_EQ(camera->clearFlags(), engine::CameraClearFlags::SolidColor);
+    // Afterwards: depth thrown away, the screen's buffers back, the picture on the screen.
+    EXPECT_GE(drawnInto->depthDiscards(), 1);
+    EXPECT_EQ(camera->targetTexture(), nullptr);
+    EXPECT_EQ(engine::RenderTexture::active(), nullptr);
+    EXPECT_EQ(engine::RenderTarget::last().color, engine::RenderBuffer{}) << "the screen's colour buffer is the target again";
+    EXPECT_EQ(engine::ScreenBuffer::Get().Get(10, 10), red);
+    EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
+    EXPECT_EQ(logic->myRenderTexture, nullptr);
+  }
+}
+
+TEST_F(LoadStoreActionTest, ItsButtonsSwitchTheLogicAndItsTwoChoices) {
+  engine::Screen::SetResolution(1280, 720);
+  Step();
+  auto labels = [] {
+    std::vector<std::string> out;
+    for (const auto& box : engine::GUI::drawnBoxes()) out.push_back(box.content);
+    return out;
+  };
+  EXPECT_EQ(labels(), (std::vector<std::string>{"now running renderlogic", "now running RT.active=null", "now calling GL.clear"}));
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  auto press = [&](float x, float y) {
+    mouse.MoveTo({x, 720.0f - y});
+    mouse.Press("leftButton");
+    Step();
+    mouse.Release("leftButton");
+    Step();
+  };
+  press(300, 215);
+  press(300, 315);
+  EXPECT_TRUE(logic->useSetRenderTargetMethod);
+  EXPECT_FALSE(logic->shouldClearEngineScreenbackBufferBeforeDraw);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"now running renderlogic", "now running Graphics.setRT()", "now NOT calling GL.clear"}));
+  press(300, 125);
+  EXPECT_FALSE(logic->enableRenderLogic);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"now running nothing"}));
+  // Switched off, the camera draws straight to the screen.
+  DrawFrame();
+  EXPECT_EQ(drawnInto, nullptr);
   EXPECT_EQ(engine::RenderTexture::temporaryCount(), 0);
 }
 

@@ -82,15 +82,65 @@ std::vector<PoolEntry>& Pool() {
 constexpr size_t kMaxFreeTemporaries = 16;
 }  // namespace
 
+namespace {
+RenderTextureDescriptor Normalised(RenderTextureDescriptor d) {
+  d.width = std::max(d.width, 1);
+  d.height = std::max(d.height, 1);
+  if (d.depthBufferBits <= 0) d.depthBufferBits = 0;
+  else if (d.depthBufferBits <= 16) d.depthBufferBits = 16;
+  else if (d.depthBufferBits <= 24) d.depthBufferBits = 24;
+  else d.depthBufferBits = 32;
+  if (d.msaaSamples != 2 && d.msaaSamples != 4 && d.msaaSamples != 8) d.msaaSamples = 1;
+  if (d.colorFormat == RenderTextureFormat::Default) d.colorFormat = RenderTextureFormat::ARGB32;
+  return d;
+}
+}  // namespace
+
+RenderTexture::RenderTexture(int32_t width, int32_t height) : buffer_(width, height) {
+  RenderTextureDescriptor d;
+  d.width = width;
+  d.height = height;
+  descriptor_ = Normalised(d);
+}
+
+RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor)
+    : buffer_(std::max(descriptor.width, 1), std::max(descriptor.height, 1)), descriptor_(Normalised(descriptor)) {}
+
+void RenderTexture::DiscardContents(bool discardColor, bool discardDepth) {
+  if (discardColor) buffer_.Fill(Color32{});
+  if (discardDepth) ++depthDiscards_;
+}
+
 RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
+  RenderTextureDescriptor d;
+  d.width = width;
+  d.height = height;
+  return GetTemporary(d);
+}
+
+RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,
+                                           RenderTextureReadWrite readWrite, int32_t antiAliasing,
+                                           RenderTextureMemoryless memorylessMode) {
+  RenderTextureDescriptor d;
+  d.width = width;
+  d.height = height;
+  d.depthBufferBits = depthBuffer;
+  d.colorFormat = format;
+  d.readWrite = readWrite;
+  d.msaaSamples = antiAliasing;
+  d.memoryless = memorylessMode;
+  return GetTemporary(d);
+}
+
+RenderTexture* RenderTexture::GetTemporary(const RenderTextureDescriptor& descriptor) {
+  const RenderTextureDescriptor wanted = Normalised(descriptor);
   for (PoolEntry& e : Pool()) {
-    if (e.inUse || e.texture->width() != width || e.texture->height() != height) continue;
+    if (e.inUse || !(e.texture->descriptor() == wanted)) continue;
     e.inUse = true;
+    e.texture->name(std::string());
     return e.texture.get();
   }
-  Pool().push_back({std::make_unique<RenderTexture>(width, height), true});
+  Pool().push_back({std::make_unique<RenderTexture>(wanted), true});
   return Pool().back().texture.get();
 }
 

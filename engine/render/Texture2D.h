@@ -46,9 +46,33 @@ class PixelBuffer {
   std::vector<Color32> pixels_;
 };
 
+// The colour formats a render texture may be asked for. Default is the device's usual 32-bit
+// colour; RGB565 is 16-bit colour without alpha.
+enum class RenderTextureFormat : int32_t { ARGB32 = 0, Depth = 1, RGB565 = 4, Default = 7 };
+enum class RenderTextureReadWrite : int32_t { Default = 0, Linear = 1, sRGB = 2 };
+// Buffers of a render texture that live only on the tile of a tiled device, never in memory.
+enum class RenderTextureMemoryless : int32_t { None = 0, Color = 1, Depth = 2, MSAA = 4 };
+
+// How a render texture is asked for. The software device draws every picture in 32-bit colour,
+// with a depth buffer of its own and one sample a pixel; depth bits, format, samples and memoryless
+// storage are kept as the texture's state, so that the code that asked can be checked.
+struct RenderTextureDescriptor {
+  int32_t width = 1;
+  int32_t height = 1;
+  int32_t depthBufferBits = 0;
+  RenderTextureFormat colorFormat = RenderTextureFormat::Default;
+  RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default;
+  int32_t msaaSamples = 1;
+  RenderTextureMemoryless memoryless = RenderTextureMemoryless::None;
+  friend bool operator==(const RenderTextureDescriptor&, const RenderTextureDescriptor&) = default;
+};
+
 class RenderTexture {
  public:
-  RenderTexture(int32_t width, int32_t height) : buffer_(width, height) {}
+  RenderTexture(int32_t width, int32_t height);
+  // Depth bits other than 0, 16, 24 and 32 are taken as the next of these; samples other than 1,
+  // 2, 4 and 8 as 1; the default format as ARGB32.
+  explicit RenderTexture(const RenderTextureDescriptor& descriptor);
   ~RenderTexture();
   RenderTexture(const RenderTexture&) = delete;
   RenderTexture& operator=(const RenderTexture&) = delete;
@@ -65,6 +89,26 @@ class RenderTexture {
   // Textures of one frame from the engine's pool: a released one serves the next ask of its size.
   // Sides below one pixel are taken as one.
   static RenderTexture* GetTemporary(int32_t width, int32_t height);
+  // A temporary as described; a released one serves an ask of the same description.
+  static RenderTexture* GetTemporary(const RenderTextureDescriptor& descriptor);
+  static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer,
+                                     RenderTextureFormat format = RenderTextureFormat::Default,
+                                     RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default,
+                                     int32_t antiAliasing = 1,
+                                     RenderTextureMemoryless memorylessMode = RenderTextureMemoryless::None);
+  // The texture as it was made (its values normalised, see the constructor).
+  const RenderTextureDescriptor& descriptor() const { return descriptor_; }
+  int32_t depth() const { return descriptor_.depthBufferBits; }
+  RenderTextureFormat format() const { return descriptor_.colorFormat; }
+  int32_t antiAliasing() const { return descriptor_.msaaSamples; }
+  RenderTextureMemoryless memorylessMode() const { return descriptor_.memoryless; }
+  const std::string& name() const { return name_; }
+  void name(std::string value) { name_ = std::move(value); }
+  // Tells the device the contents are no longer needed: a discarded colour buffer reads as
+  // transparent black; the software device's depth lives only while a picture is drawn, so a
+  // discarded depth buffer only counts.
+  void DiscardContents(bool discardColor, bool discardDepth);
+  int32_t depthDiscards() const { return depthDiscards_; }
   // Gives a temporary back to the pool; null, or a texture that is not a live temporary, is ignored.
   static void ReleaseTemporary(RenderTexture* texture);
   // Temporaries handed out and not released yet.
@@ -74,6 +118,9 @@ class RenderTexture {
 
  private:
   PixelBuffer buffer_;
+  RenderTextureDescriptor descriptor_;
+  std::string name_;
+  int32_t depthDiscards_ = 0;
 };
 
 // The screen's back buffer, always of the screen's current size (a size change clears it).

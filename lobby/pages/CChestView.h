@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "assets/loading/CLoadHelper.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Image.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
 #include "ui/widgets/IUI_Button.h"
 
@@ -17,6 +19,8 @@ class CChestView : public engine::MonoBehaviour {
   engine::Ref<IUI_Button> _button;
   std::string Title;
   std::string Description;
+  // The chest's picture: the image on the view's own object unless the template names one.
+  engine::Ref<engine::Image> Icon;
 
   // The icon asked for (its sprite comes through the sprite loader).
   const std::string& IconId() const { return iconId_; }
@@ -29,6 +33,7 @@ class CChestView : public engine::MonoBehaviour {
 
  private:
   std::string iconId_;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> iconLoader_;
   bool tooltipShown_ = false;
   int pressSubscription_ = 0;
 };

@@ -12,11 +12,14 @@
 #include "data/CGameSetting.h"
 #include "data/AccessoryDataCache.h"
 #include "ui/views/UnitFrameData.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Canvas.h"
 #include "data/CLocalizationManager.h"
+
+CLIENT_REGISTER_COMPONENT(CUnitThumbView);
 
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {

@@ -75,6 +75,17 @@ class CUnitThumbView : public engine::Cloneable<CUnitThumbView, engine::MonoBeha
   // The first is the badge.
   std::vector<engine::Ref<CUI_UGUIAtlasSpriteAssigner>> Bonus;
   std::string UnitBgSpriteNameFormatSquare = "chara_bg_square_R";
+  // What a template sets of a thumbnail: its parts.
+  static constexpr auto Fields() {
+    using V = CUnitThumbView;
+    return record::FieldList{CLIENT_FIELD(V, EmptyGroup),   CLIENT_FIELD(V, NonEmptyGroup), CLIENT_FIELD(V, UnitIcon),
+                             CLIENT_FIELD(V, BaseIcon),     CLIENT_FIELD(V, EmptyBaseIcon), CLIENT_FIELD(V, BaseIconASA),
+                             CLIENT_FIELD(V, Rarity3),      CLIENT_FIELD(V, Rarity4),       CLIENT_FIELD(V, Rarity5),
+                             CLIENT_FIELD(V, ClassIcon),    CLIENT_FIELD(V, ClassHolder),   CLIENT_FIELD(V, StarHolder),
+                             CLIENT_FIELD(V, RarityStars),  CLIENT_FIELD(V, LevelHolder),   CLIENT_FIELD(V, Level),
+                             CLIENT_FIELD(V, Text),         CLIENT_FIELD(V, SmallFrame),    CLIENT_FIELD(V, LargeFrame),
+                             CLIENT_FIELD(V, HappinessHolder), CLIENT_FIELD(V, BonusHolder)};
+  }
   static constexpr Unit::EHappiness HappinessOrder[] = {Unit::EHappiness::SHINING, Unit::EHappiness::HAPPY,
                                                         Unit::EHappiness::DULL, Unit::EHappiness::ANGRY};
 

@@ -1,0 +1,125 @@
+#include "engine/render/RenderTarget.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/app/Screen.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
+#include "engine/testing/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderTargetTest : public engine::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Screen::SetResolution(8, 4);
+    RenderTexture::ResetPoolForTests();
+  }
+  void TearDown() override {
+    RenderTexture::active(nullptr);
+    RenderTexture::ResetPoolForTests();
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(RenderTargetTest, ATemporaryIsMadeAsAskedAndServesOnlyAnAskOfTheSameKind) {
+  const struct {
+    int32_t depth, samples;
+    RenderTextureFormat format;
+    int32_t depthMade, samplesMade;
+    RenderTextureFormat formatMade;
+  } cases[] = {{0, 1, RenderTextureFormat::Default, 0, 1, RenderTextureFormat::ARGB32},
+               {16, 4, RenderTextureFormat::Default, 16, 4, RenderTextureFormat::ARGB32},
+               {24, 4, RenderTextureFormat::RGB565, 24, 4, RenderTextureFormat::RGB565},
+               {8, 3, RenderTextureFormat::ARGB32, 16, 1, RenderTextureFormat::ARGB32},
+               {40, 8, RenderTextureFormat::ARGB32, 32, 8, RenderTextureFormat::ARGB32}};
+  for (const auto& c : cases) {
+    RenderTexture* t = RenderTexture::GetTemporary(32, 16, c.depth, c.format, RenderTextureReadWrite::Default, c.samples,
+                                                   RenderTextureMemoryless::MSAA);
+    EXPECT_EQ(t->width(), 32);
+    EXPECT_EQ(t->depth(), c.depthMade) << c.depth;
+    EXPECT_EQ(t->antiAliasing(), c.samplesMade) << c.samples;
+    EXPECT_EQ(t->format(), c.formatMade);
+    EXPECT_EQ(t->memorylessMode(), RenderTextureMemoryless::MSAA);
+    RenderTexture::ReleaseTemporary(t);
+  }
+  // A released texture comes back only for the same description; a plain ask of the size gets
+  // its own texture.
+  RenderTexture* deep = RenderTexture::GetTemporary(32, 16, 24);
+  deep->name("deep");
+  RenderTexture::ReleaseTemporary(deep);
+  RenderTexture* plain = RenderTexture::GetTemporary(32, 16);
+  EXPECT_NE(plain, deep);
+  EXPECT_EQ(plain->depth(), 0);
+  RenderTexture* again = RenderTexture::GetTemporary(32, 16, 24);
+  EXPECT_EQ(again, deep);
+  EXPECT_EQ(again->name(), "") << "a texture handed out anew keeps no earlier name";
+  RenderTexture::ReleaseTemporary(plain);
+  RenderTexture::ReleaseTemporary(again);
+  EXPECT_EQ(RenderTexture::temporaryCount(), 0);
+}
+
+TEST_F(RenderTargetTest, LoadActionsAndClearsActOnTheActiveTargetAndDiscardedColourReadsBlack) {
+  const Color32 green = Color32::From(Color(0, 1, 0, 1));
+  RenderTexture* t = RenderTexture::GetTemporary(4, 4);
+  t->buffer().Fill(green);
+  RenderPipeline::RequestPixels();
+  RenderTargetSetup keep;
+  keep.color = RenderBuffer::ColorOf(t);
+  keep.depth = RenderBuffer::DepthOf(t);
+  keep.colorLoad = RenderBufferLoadAction::DontCare;
+  RenderTarget::Set(keep);
+  EXPECT_EQ(RenderTexture::active(), t);
+  EXPECT_EQ(RenderTarget::activeColorBuffer(), RenderBuffer::ColorOf(t));
+  EXPECT_EQ(RenderTarget::activeDepthBuffer(), RenderBuffer::DepthOf(t));
+  EXPECT_EQ(RenderTarget::last().colorLoad, RenderBufferLoadAction::DontCare);
+  EXPECT_FALSE(RenderPipeline::drawingPixels()) << "outside a frame nothing is filled";
+  // Clears and loads fill pixels only while a frame with pixels renders: check through a camera's
+  // callback.
+  GameObject* camObject = GameObject::Create("Camera");
+  Camera* camera = camObject->AddComponent<Camera>();
+  camera->clearFlags(CameraClearFlags::Nothing);
+  Color32 afterClearLoad, afterGLClear;
+  const int32_t hook = RenderPipeline::onPostRender().Add([&](Camera* c) {
+    if (c != camera) return;
+    RenderTargetSetup clear = keep;
+    clear.colorLoad = RenderBufferLoadAction::Clear;
+    RenderTarget::Set(clear);
+    afterClearLoad = t->buffer().Get(1, 1);
+    GL::Clear(true, true, Color(1, 0, 0, 1));
+    afterGLClear = t->buffer().Get(1, 1);
+    RenderTexture::active(nullptr);
+  });
+  RenderPipeline::RequestPixels();
+  Step();
+  RenderPipeline::onPostRender().Remove(hook);
+  EXPECT_EQ(afterClearLoad, Color32{});
+  EXPECT_EQ(afterGLClear, Color32::From(Color(1, 0, 0, 1)));
+  t->DiscardContents(true, true);
+  EXPECT_EQ(t->buffer().Get(1, 1), Color32{});
+  EXPECT_EQ(t->depthDiscards(), 1);
+  // A camera given a texture's buffers draws into that texture; the screen's buffers mean no texture.
+  RenderTarget::SetCameraTargetBuffers(*camera, RenderBuffer::ColorOf(t), RenderBuffer::DepthOf(t));
+  EXPECT_EQ(camera->targetTexture(), t);
+  RenderTarget::SetCameraTargetBuffers(*camera, RenderBuffer{}, RenderBuffer{nullptr, true});
+  EXPECT_EQ(camera->targetTexture(), nullptr);
+  GameObject::DestroyImmediate(camObject);
+  RenderTexture::ReleaseTemporary(t);
+}
+
+TEST_F(RenderTargetTest, TheDeviceRendersToEveryColourFormatUnlessATestTakesOneAway) {
+  EXPECT_TRUE(GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat::RGB565));
+  EXPECT_TRUE(GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat::ARGB32));
+  GraphicsDevice::SetRenderTextureFormatSupport(RenderTextureFormat::RGB565, false);
+  EXPECT_FALSE(GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat::RGB565));
+  ResetRegistry::ResetAll();
+  EXPECT_TRUE(GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat::RGB565));
+}
+
+}  // namespace
