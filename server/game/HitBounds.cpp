@@ -25,17 +25,17 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct State {
+struct BoundsState {
   std::mutex mutex;
   std::shared_ptr<const HitBounds> bounds;
 };
-State& S() {
-  static State s;
+BoundsState& SharedBounds() {
+  static BoundsState s;
   return s;
 }
 const engine::ResetRegistry::Registration kReset_HitBounds{"server.HitBounds", [] {
-  std::lock_guard lock(S().mutex);
-  S().bounds.reset();
+  std::lock_guard lock(SharedBounds().mutex);
+  SharedBounds().bounds.reset();
 }};
 
 // The largest break and extra-star levels a unit's stats can be read at.
@@ -177,14 +177,14 @@ HitBounds::HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB
 }
 
 std::shared_ptr<const HitBounds> HitBounds::Get() {
-  std::lock_guard lock(S().mutex);
-  if (S().bounds) return S().bounds;
+  std::lock_guard lock(SharedBounds().mutex);
+  if (SharedBounds().bounds) return SharedBounds().bounds;
   std::vector<std::string> buffs;
   if (auto table = ReadTable<CB_Database_Buff>())
     for (const auto& row : table->AllRows)
       if (row && row->m_buffData.Object()) buffs.push_back(row->m_buffData.Object()->ToJsonString());
-  S().bounds = std::make_shared<HitBounds>(ReadTable<CB_Database_Unit>(), ReadTable<CB_Database_Action>(), buffs);
-  return S().bounds;
+  SharedBounds().bounds = std::make_shared<HitBounds>(ReadTable<CB_Database_Unit>(), ReadTable<CB_Database_Action>(), buffs);
+  return SharedBounds().bounds;
 }
 
 double HitBounds::Up(const std::string& stat) const {
