@@ -273,15 +273,20 @@ std::optional<HitBounds::Range> HitBounds::CardHit(const Stats& hi, const Stats&
   // A buff may turn the hit's type: both its own and the reported type bound it.
   std::vector<int32_t> types{ownType};
   if (Damaging(reportedType) && reportedType != ownType) types.push_back(reportedType);
+  // The buffs' factors may scale the amount before the defence takes its share or after it: the
+  // bounds hold for either order (a raise is worth more before the defence takes its share, a cut
+  // less).
+  const double up = attackUp_ * takenUp_, down = attackDown_ * takenDown_;
   double high = 0.0, low = 1e300;
   for (int32_t type : types) {
-    high = std::max(high, mitigated(rawHigh, type, targetLo));
-    low = std::min(low, mitigated(rawLow, type, targetHi));
+    high = std::max({high, mitigated(rawHigh, type, targetLo) * up, mitigated(std::trunc(rawHigh * up), type, targetLo)});
+    low = std::min({low, mitigated(rawLow, type, targetHi) * down, mitigated(std::trunc(rawLow * down), type, targetHi)});
   }
   Range r;
-  // One more for the rounding of the factors in single precision.
-  r.high = highOpen ? kUnbounded : Saturate(std::ceil(high * attackUp_ * takenUp_)) + 1;
-  r.low = lowUnbounded_ ? 1 : std::max<int64_t>(1, Saturate(std::floor(low * attackDown_ * takenDown_)) - 1);
+  // The battle works in single precision and truncates at each of its three steps (the raw
+  // amount, the defence's share, the factors): one point of slack for each.
+  r.high = highOpen ? kUnbounded : Saturate(std::ceil(high)) + 3;
+  r.low = lowUnbounded_ ? 1 : std::max<int64_t>(1, Saturate(std::floor(low)) - 3);
   return r;
 }
 
