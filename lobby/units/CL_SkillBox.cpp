@@ -108,6 +108,12 @@ void CL_SkillBox::FillSlot(Slot slot, const std::string& buffDescId) {
 void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32_t coolDown) {
   engine::Transform* root = transform();
   const bool enemy = unitData_ && unitData_->DefaultClass() == "Enemy";
+  // The tags take the unit's look with or without a skill, so a box without one shows no blank
+  // tag images.
+  if (CUI_UGUIAtlasSpriteAssigner* charge = ChargeDetailSprite.Get())
+    charge->SetSpriteByName(enemy ? ChargeDetailSprite_Enemy : ChargeDetailSprite_NonEnemy);
+  if (CUI_UGUIAtlasSpriteAssigner* action = ActionDetailSprite.Get())
+    action->SetSpriteByName(enemy ? ActionDetailSprite_Enemy : ActionDetailSprite_NonEnemy);
   if (!active) {
     SkillBoxActive(root, "Active/Cost", false);
     if (CB_CostView* dial = ActiveSkillCostView.Get()) dial->gameObject()->SetActive(false);
@@ -122,10 +128,6 @@ void CL_SkillBox::FillActive(const std::shared_ptr<CB_ActionData>& active, int32
   if (engine::RectTransform* desc = ActiveSkillDescRect.Get())
     if (engine::RectTransform* width = (enemy ? LongDescRect : ShortDescRect).Get())
       desc->sizeDelta({width->sizeDelta().x, desc->sizeDelta().y});
-  if (CUI_UGUIAtlasSpriteAssigner* charge = ChargeDetailSprite.Get())
-    charge->SetSpriteByName(enemy ? ChargeDetailSprite_Enemy : ChargeDetailSprite_NonEnemy);
-  if (CUI_UGUIAtlasSpriteAssigner* action = ActionDetailSprite.Get())
-    action->SetSpriteByName(enemy ? ActionDetailSprite_Enemy : ActionDetailSprite_NonEnemy);
   SkillBoxActive(root, "Active/Base", !enemy);
   for (const char* cls : {"Book", "Bow", "Sword", "Wand"})
     SkillBoxActive(root, std::string("Active/Base/") + cls, !enemy && unitData_ && unitData_->DefaultClass() == cls);

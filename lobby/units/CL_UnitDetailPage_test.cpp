@@ -1090,6 +1090,9 @@ TEST_F(UnitDetailPageTest, TheActiveSkillsFactsGridShowsItsDamageTargetsAreaAndR
   box->SetUnit(bare);
   EXPECT_FALSE(box->activeSet);
   EXPECT_FALSE(grid->gameObject()->activeSelf());
+  ASSERT_TRUE(box->ChargeDetailSprite && box->ActionDetailSprite);
+  EXPECT_EQ(box->ChargeDetailSprite->GetSpriteName(), "UI_SkillBox_ChargeDetail_NonEnemy") << "no blank tag without a skill";
+  EXPECT_EQ(box->ActionDetailSprite->GetSpriteName(), "UI_SkillBox_ActionDetail_NonEnemy");
 }
 
 TEST_F(UnitDetailPageTest, LeavingTheDetailCutsTheUnitsLine) {
