@@ -4,6 +4,7 @@
 
 #include "core/base/CLog.h"
 #include "engine/app/Application.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "services/analytics/AnalyticsSink.h"
 
@@ -12,6 +13,9 @@ QvCollectPlayDataFromUser*& TheCollector() {
   static QvCollectPlayDataFromUser* instance = nullptr;
   return instance;
 }
+// A world torn down as a whole (between tests) leaves no collector behind for the next one.
+const engine::ResetRegistry::Registration kReset_QvCollectPlayDataFromUser{"QvCollectPlayDataFromUser",
+                                                                           [] { TheCollector() = nullptr; }};
 
 template <size_t N>
 void Measure(std::array<float, N>& ratios, int32_t& index, float& average, int32_t& count, float delta) {
