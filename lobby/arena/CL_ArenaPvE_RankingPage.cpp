@@ -13,6 +13,7 @@
 #include "core/app/CGlobalManager.h"
 #include "player/CPlayerInfo_CGuildCache.h"
 #include "core/base/CLog.h"
+#include "lobby/arena/ArenaTutorial.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/CompositeFormat.h"
 #include "data/CB_ChapterData.h"
@@ -181,36 +182,10 @@ void CL_ArenaPvE_RankingPage::ShowExtraTargetsIn(engine::Transform* list, CWante
   }
 }
 
-std::vector<CUI_TutorialBox::TutorialPageData> CL_ArenaPvE_RankingPage::TutorialPages() {
-  std::vector<CUI_TutorialBox::TutorialPageData> pages;
-  auto setting = CGameSetting::Get();
-  auto tutorial = setting && setting->GameConstant ? setting->GameConstant->GetObject("WantedBossTutorial") : nullptr;
-  auto list = tutorial ? tutorial->GetArray("WantedBossTutorial") : nullptr;
-  if (!list) return pages;
-  for (const auto& e : list->Elements()) {
-    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
-    auto o = e->Object();
-    CUI_TutorialBox::TutorialPageData page;
-    page.title = CLocalizationManager::GetString(o->GetString("TitleLzId", ""));
-    page.message = CLocalizationManager::GetString(o->GetString("ContentLzId", ""));
-    // The picture's id names the language in {0}; the box fills it in.
-    page.displayImageId = o->GetString("SpriteId", "");
-    page.fullPage = o->GetBoolean("FullPage", true);
-    pages.push_back(std::move(page));
-  }
-  return pages;
-}
+std::vector<CUI_TutorialBox::TutorialPageData> CL_ArenaPvE_RankingPage::TutorialPages() { return arenatutorial::Pages("WantedBossTutorial"); }
 
 void CL_ArenaPvE_RankingPage::ShowTutorialBox() {
-  if (CPlayerPrefs::GetPlayerPrefs(kTutorialGroup, kTutorialShownKey, false)) return;
-  auto pages = TutorialPages();
-  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
-  if (pages.empty() || !ui) return;
-  // However it is closed, it counts as seen.
-  if (!ui->TutorialBox(std::move(pages), [](CUI_TutorialBox*) {
-        CPlayerPrefs::SetPlayerPrefs(kTutorialGroup, kTutorialShownKey, true);
-      }))
-    CLog::Warn("The wanted-boss tutorial could not be shown", "Arena");
+  arenatutorial::ShowOnce(TutorialPages(), kTutorialGroup, kTutorialShownKey, "The wanted-boss tutorial could not be shown");
 }
 
 void CL_ArenaPvE_RankingPage::Bind() {

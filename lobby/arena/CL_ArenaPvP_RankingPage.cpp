@@ -13,6 +13,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
+#include "lobby/arena/ArenaTutorial.h"
 #include "core/cson/CSON.h"
 #include "core/app/IMessageBoxes.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -644,36 +645,10 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::SetupBanList() {
   co_return;
 }
 
-std::vector<CUI_TutorialBox::TutorialPageData> CL_ArenaPvP_RankingPage::TutorialPages() {
-  std::vector<CUI_TutorialBox::TutorialPageData> pages;
-  auto setting = CGameSetting::Get();
-  auto tutorial = setting && setting->GameConstant ? setting->GameConstant->GetObject("ArenaPvPTutorial") : nullptr;
-  auto list = tutorial ? tutorial->GetArray("ArenaPvPTutorial") : nullptr;
-  if (!list) return pages;
-  for (const auto& e : list->Elements()) {
-    if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
-    auto o = e->Object();
-    CUI_TutorialBox::TutorialPageData page;
-    page.title = CLocalizationManager::GetString(o->GetString("TitleLzId", ""));
-    page.message = CLocalizationManager::GetString(o->GetString("ContentLzId", ""));
-    // The picture's id names the language in {0}; the box fills it in.
-    page.displayImageId = o->GetString("SpriteId", "");
-    page.fullPage = o->GetBoolean("FullPage", true);
-    pages.push_back(std::move(page));
-  }
-  return pages;
-}
+std::vector<CUI_TutorialBox::TutorialPageData> CL_ArenaPvP_RankingPage::TutorialPages() { return arenatutorial::Pages("ArenaPvPTutorial"); }
 
 void CL_ArenaPvP_RankingPage::ShowTutorialBox() {
-  if (CPlayerPrefs::GetPlayerPrefs(kTutorialGroup, kTutorialShownKey, false)) return;
-  auto pages = TutorialPages();
-  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
-  if (pages.empty() || !ui) return;
-  // However it is closed, it counts as seen.
-  if (!ui->TutorialBox(std::move(pages), [](CUI_TutorialBox*) {
-        CPlayerPrefs::SetPlayerPrefs(kTutorialGroup, kTutorialShownKey, true);
-      }))
-    CLog::Warn("The arena tutorial could not be shown", "Arena");
+  arenatutorial::ShowOnce(TutorialPages(), kTutorialGroup, kTutorialShownKey, "The arena tutorial could not be shown");
 }
 
 void CL_ArenaPvP_RankingPage::ShowDefenseNotice() {
