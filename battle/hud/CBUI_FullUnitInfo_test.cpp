@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/CPlayerSetting_GameSetting.h"
+#include "ui/views/ActionDescriptionTestSupport.h"
 #include "ui/views/CB_CostView.h"
 #include "ui/views/CClassIcon.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
@@ -214,6 +215,22 @@ TEST_F(FullUnitInfoTest, SkillSectionsGrowWithTheirDescriptionsAndStackWithoutGa
   }
   EXPECT_GE(shown, 2);
   EXPECT_NEAR(dynamic_cast<engine::RectTransform*>(box)->rect().height, y, 0.5f);
+}
+
+// The active skill's row shows its facts grid, filled as on the unit detail, in room of its own:
+// under the description, clear of the name, the text and the charge, inside the row.
+TEST_F(FullUnitInfoTest, TheActiveSkillsRowShowsItsFactsGridClearOfItsTexts) {
+  auto ally = SpawnRow("_Unit_Aria", EB_Team::Player1, 0);
+  ASSERT_TRUE(ally);
+  ui->ShowUnitInfo(true, ally);
+  Step();
+  engine::GameObject* active = Part(hud, "FullUnitInfo/Wrap/Content/SkillBox/Active");
+  ASSERT_TRUE(active && active->activeSelf());
+  actiondesctest::ExpectShownInsideAndClear(Part<CActionDescription>(active, "ActionDescription"), active->transform(),
+                                            {"Title", "Desc", "CD"});
+  // The text and the charge share the row's first line without covering each other.
+  EXPECT_FALSE(actiondesctest::Overlap(actiondesctest::CanvasBox(active->transform()->Find("Desc")),
+                                       actiondesctest::CanvasBox(active->transform()->Find("CD"))));
 }
 
 // A skill row: the base by kind and side, the action's texts, its cost on a dial made once, its

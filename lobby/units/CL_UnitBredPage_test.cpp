@@ -54,6 +54,7 @@
 #include "server/game/PlayerStore.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_CostBox.h"
+#include "ui/views/ActionDescriptionTestSupport.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/tutorial/QvTutorialRefCollector.h"
 #include "ui/popups/CUI_OverlayManager.h"
@@ -880,6 +881,29 @@ TEST_F(UnitBredPageTest, TheUpgradePagesSkillBoxColoursTheLevelsTheUpgradeChange
   CL_UnitUpgrade_ItemListItem* row = page->ItemList->GetElement(0);
   EXPECT_EQ(row->cost->text(), std::to_string(material->Items[0].Quantity));
   EXPECT_EQ(row->ItemView->Text(), std::to_string(CL_UnitRaisingViews::Held(material->Items[0].ItemId)));
+}
+
+// The upgrade's skill box shows the active skill's facts grid under its text, as the unit detail
+// does, in room of its own: clear of the title, level, description and charge.
+TEST_F(UnitBredPageTest, TheUpgradePagesActiveSkillShowsItsFactsGridClearOfItsTexts) {
+  CUI_URL::Go("Lobby/Team/Upgrade", Params({{"UnitInvId", "u1"}}));
+  CL_UnitUpgradePage* page = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    page = FindPage<CL_UnitUpgradePage>();
+    return page && page->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  StepFrames(3);
+  CL_SkillBox* box = page->SkillBox.Get();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->activeSet);
+  actiondesctest::ExpectShownInsideAndClear(box->ActionDescription.Get(), box->transform()->Find("Active"),
+                                            {"Title", "Level", "Desc", "CD"});
+  // The slash skill hits with the body: its physical number stands.
+  ASSERT_TRUE(box->ActionDescription->PhysicalDamage);
+  EXPECT_TRUE(box->ActionDescription->PhysicalDamage->gameObject()->activeSelf());
+  // The boxes below keep clear of the taller active box.
+  EXPECT_FALSE(actiondesctest::Overlap(actiondesctest::CanvasBox(box->transform()->Find("Active")),
+                                       actiondesctest::CanvasBox(box->transform()->Find("Passive"))));
 }
 
 TEST_F(UnitBredPageTest, EachUpgradeTabShowsItsLevelsInItsOwnWordsUnderItsRibbonAndIcon) {
