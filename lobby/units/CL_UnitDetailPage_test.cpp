@@ -22,6 +22,9 @@
 #include "assets/loading/CPerSceneCache.h"
 #include "assets/loading/CSpriteAsset.h"
 #include "graphics/scene/QvGenericRTRenderer.h"
+#include "graphics/characters/QvLivePictureRig.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/Texture2D.h"
 #include "assets/CAssetLoader.h"
 #include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
@@ -895,6 +898,67 @@ TEST_F(UnitDetailPageTest, TheArtMayBeItsLiveRigDrawnIntoATexture) {
   ASSERT_TRUE(StepUntil([&] { return panel->FullImageRenderer->enabled() && panel->FullImageRenderer->sprite(); }));
   EXPECT_FALSE(renderer->enabled());
   EXPECT_FALSE(display->enabled());
+}
+
+// The sample's live picture, on the road the client takes: Cael's picture asks for its rig, which
+// the detail's renderer draws into the texture its display shows, from the rig's own layers; the
+// figure breathes from its feet and its head nods.
+TEST_F(UnitDetailPageTest, TheSamplesLivePictureIsDrawnFromItsLayersAndMoves) {
+  if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  const std::string unit = "_Unit_Cael";
+  ASSERT_NE(std::find(owned.begin(), owned.end(), unit), owned.end()) << "a new player owns the unit";
+  CL_UnitDetailPage::GotToUnitDetail(unit, "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  QvGenericRTRenderer* renderer = panel->live2DRenderer.Get();
+  engine::RawImage* display = panel->live2DDisplayUI.Get();
+  ASSERT_TRUE(renderer && display);
+  QvLivePictureRig* rig = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    engine::GameObject* spawned = renderer->spawnedGO.Get();
+    rig = spawned ? spawned->GetComponent<QvLivePictureRig>() : nullptr;
+    if (!rig || rig->layers.empty()) return false;
+    for (const auto& layer : rig->layers)
+      if (!layer.renderer || !layer.renderer->sprite() || !layer.renderer->sprite()->texture) return false;
+    return true;
+  })) << "the rig comes with its picture, each layer with its own pixels";
+  EXPECT_FALSE(panel->FullImageRenderer->enabled()) << "the still art gives way";
+  EXPECT_TRUE(display->enabled());
+  EXPECT_EQ(display->transform()->localPosition(), engine::Vector3(0.0f, -60.0f, 0.0f)) << "where the still picture stands";
+
+  // Drawn: the figure's robe in the middle of the texture, the clear around it letting the page show.
+  engine::RenderPipeline::RequestPixels();
+  Step();
+  engine::RenderTexture* texture = renderer->renderTexture;
+  ASSERT_NE(texture, nullptr);
+  const engine::PixelBuffer& px = texture->buffer();
+  const engine::Color32 robe = px.Get(px.width() / 2, px.height() / 2);
+  EXPECT_EQ(robe.a, 255);
+  EXPECT_GT(robe.g, robe.r) << "his green robe, not the lobby's scene behind the rig";
+  EXPECT_GT(robe.g, robe.b);
+  EXPECT_EQ(px.Get(4, 4).a, 0);
+  EXPECT_EQ(px.Get(px.width() - 4, px.height() - 4).a, 0);
+
+  // Moving: the node at the feet keeps its place while its height breathes; the head's node moves.
+  ASSERT_EQ(rig->motions.size(), 2u);
+  engine::Transform* feet = rig->motions[0].target.Get();
+  engine::Transform* head = rig->motions[1].target.Get();
+  ASSERT_TRUE(feet && head);
+  const engine::Vector3 standing = feet->localPosition();
+  float lowest = 1e9f, highest = -1e9f, shortest = 1e9f, tallest = -1e9f;
+  for (int i = 0; i < 240; ++i) {
+    Step();
+    EXPECT_EQ(feet->localPosition(), standing);
+    lowest = std::min(lowest, head->localPosition().y);
+    highest = std::max(highest, head->localPosition().y);
+    shortest = std::min(shortest, feet->localScale().y);
+    tallest = std::max(tallest, feet->localScale().y);
+  }
+  EXPECT_GT(highest - lowest, 0.03f) << "the head nods";
+  EXPECT_GT(tallest - shortest, 0.01f) << "the body breathes";
+  EXPECT_LT(tallest, 1.05f) << "gently";
 }
 
 TEST_F(UnitDetailPageTest, TheArtIsTheUnitsPictureAndTheImageButtonOpensTheViewerOnIt) {
