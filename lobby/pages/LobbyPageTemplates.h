@@ -27,6 +27,20 @@ inline void WriteContentTemplate(const std::string& resourcesDir, const std::str
   engine::Resources::ClearCache();
 }
 
+// A template the client takes from a bundle of the sample content (a unit's model, a weapon's:
+// "units_models", "_wp_Sword"), put among the built-in templates, where the asset loader finds an
+// id that no loaded bundle holds, so a page test loads it by its id through the game's reader.
+inline void WriteBundleTemplate(const std::string& resourcesDir, const std::string& bundle, const std::string& id) {
+  std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles" / bundle / (id + ".template.yaml"));
+  std::stringstream text;
+  text << in.rdbuf();
+  engine::DataAsset asset;
+  asset.name = id;
+  asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"template", text.str()}));
+  std::ofstream(std::filesystem::path(resourcesDir) / (id + ".asset"), std::ios::binary) << engine::Resources::Encode(asset);
+  engine::Resources::ClearCache();
+}
+
 // The sample game's compiled tables in the built-in resources folder; the texts are read by the
 // localisation table's load (LoadSampleTexts).
 inline void UseSampleTables(const std::string& resourcesDir) {

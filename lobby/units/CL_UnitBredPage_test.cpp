@@ -60,6 +60,11 @@
 #include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "battle/units/CB_Weapon.h"
+#include "engine/app/Screen.h"
+#include "engine/object/LayerMask.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererBounds.h"
 #include "lobby/presentations/QvCharSkillLevelUpPrefab.h"
 #include "ui/presentations/Qv_GetNewCharPrefabMasterController.h"
 
@@ -494,6 +499,76 @@ TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesT
   StepFrames(30);
   EXPECT_FALSE(tab->Weapon3D->gameObject()->activeInHierarchy());
   EXPECT_TRUE(page->Unit3DWarp->activeSelf());
+}
+
+// The break tab's weapon view fits the unit's own weapon model as the content ships it. A plain
+// mesh fills the view's height: the same size at every spawn, shrunk on screens narrower than 16:9
+// (0.75 of it at 4:3) and never grown past 16:9; it draws over the view, its first material gives
+// up the fixed outline and its further material draws last; a model's lines widen with it.
+TEST_F(UnitBredPageTest, TheBreakViewFitsTheUnitsOwnWeaponModelAsTheContentShipsIt) {
+  for (const char* id : {"_wp_Sword", "_wp_Bow"}) lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
+  // Templates come through the scene's cache, as in the lobby's scene.
+  if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
+    engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u1"}, {"TabIndex", "2"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  auto* tab = dynamic_cast<CL_UnitBredPage_UnitBreak*>(page->subBredPages[2].Get());
+  ASSERT_NE(tab, nullptr);
+  tab->WeaponDetailBtn->SimulateClickOnce();
+  // Spawns the unit's weapon anew and answers its weapon component once it stands fitted.
+  auto spawn = [&](const char* invId) -> CB_Weapon* {
+    tab->weaponRoot = {};
+    tab->SetUnit(invId);
+    CB_Weapon* weapon = nullptr;
+    EXPECT_TRUE(StepUntil([&] {
+      weapon = tab->weaponRoot ? tab->weaponRoot->gameObject()->GetComponentInChildren<CB_Weapon>(true) : nullptr;
+      return weapon != nullptr;
+    })) << invId;
+    StepFrames(2);
+    return weapon;
+  };
+  auto height = [](CB_Weapon* weapon) {
+    engine::MeshRenderer* mesh = weapon ? weapon->MeshRenderer.Get() : nullptr;
+    const auto box = mesh ? engine::RendererWorldBounds(*mesh) : std::nullopt;
+    return box ? box->size.y : 0.0f;
+  };
+  struct Screen {
+    int32_t width, height;
+    float share;  // of the size at 16:9
+  };
+  const Screen screens[] = {{1920, 1080, 1.0f}, {1440, 1080, 0.75f}, {2560, 1080, 1.0f}, {1920, 1080, 1.0f}};
+  float wide = 0.0f;
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    engine::Screen::SetResolution(screen.width, screen.height);
+    CB_Weapon* sword = spawn("u1");
+    ASSERT_NE(sword, nullptr);
+    if (wide == 0.0f) wide = height(sword);
+    ASSERT_GT(wide, 0.0f);
+    EXPECT_NEAR(height(sword), wide * screen.share, wide * 0.01f);
+  }
+  CB_Weapon* sword = spawn("u1");
+  ASSERT_NE(sword, nullptr);
+  engine::MeshRenderer* blade = sword->MeshRenderer.Get();
+  ASSERT_NE(blade, nullptr);
+  EXPECT_EQ(blade->sortingOrder(), 30000);
+  const auto materials = blade->materials();
+  ASSERT_EQ(materials.size(), 2u) << "the shipped sword carries its blade's and its edge's materials";
+  EXPECT_FALSE(materials[0]->IsKeywordEnabled("uniformEdgeThickness_ON"));
+  EXPECT_NE(materials[0]->renderQueue(), 5000);
+  EXPECT_EQ(materials[1]->renderQueue(), 5000);
+  EXPECT_EQ(sword->gameObject()->layer(), engine::LayerMask::NameToLayer("UI"));
+
+  // The bow's string: its width grows by the factor that fits the bow (at 16:9, its scale).
+  CB_Weapon* bow = spawn("u3");
+  ASSERT_NE(bow, nullptr);
+  auto* string = bow->gameObject()->GetComponentInChildren<engine::LineRenderer>(true);
+  ASSERT_NE(string, nullptr);
+  const float fit = bow->transform()->localScale().y;
+  EXPECT_GT(fit, 1.0f);
+  EXPECT_NEAR(string->widthMultiplier, 0.004f * fit, 0.004f * fit * 1e-4f);
+  engine::Screen::ResetForTests();
 }
 
 // The tutorial reaches the experience tab's chosen list, the panel's first item row and the submit
