@@ -31,6 +31,8 @@
 #include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 #include "lobby/CUI_URL.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
@@ -485,6 +487,51 @@ TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesIt
   manager->UrlBack();
   EXPECT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf() && !manager->IsAnyPageLoading(); }));
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/UnitList");
+}
+
+// The skill levels overlay's boxes scroll in its viewport, clipped by it: the content holds exactly
+// the shown boxes and arrows, the boxes move with it, and every opening starts at the first box.
+TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayScrollsItsBoxesAndOpensAtTheFirst) {
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", nullptr, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  CL_UnitDetail_SkillDetailPanel* overlay = panel->SkillDetailPanel.Get();
+  ASSERT_NE(overlay, nullptr);
+  auto open = [&](size_t kind) {
+    panel->SkillKindButtons[kind].Get()->SimulateClickOnce();
+    StepFrames(2);
+  };
+  open(3);
+  engine::ScrollRect* scroll = overlay->scrollRect.Get();
+  ASSERT_NE(scroll, nullptr) << "the overlay's template gives the boxes a viewport";
+  ASSERT_NE(scroll->viewport(), nullptr);
+  EXPECT_NE(scroll->viewport()->gameObject()->GetComponent<engine::Mask>(), nullptr) << "boxes outside it are not drawn";
+  EXPECT_TRUE(scroll->vertical());
+  EXPECT_FALSE(scroll->horizontal());
+  engine::RectTransform* content = scroll->content();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content, overlay->parentTrs.Get()) << "the boxes' parent is what scrolls";
+  auto* firstBox = dynamic_cast<engine::RectTransform*>(overlay->skillBoxList.front()->transform());
+  ASSERT_NE(firstBox, nullptr);
+  const float box = firstBox->rect().height;
+  auto* firstArrow = dynamic_cast<engine::RectTransform*>(overlay->arrowDecoList.front()->transform());
+  ASSERT_NE(firstArrow, nullptr);
+  const float arrow = firstArrow->rect().height;
+  EXPECT_NEAR(content->rect().height, 10 * box + 9 * arrow, 0.5f) << "ten break levels";
+  // Scrolled down, the boxes go up with the content.
+  const float top = engine::CanvasLayout::CanvasRectOf(firstBox).yMax();
+  content->anchoredPosition({content->anchoredPosition().x, 400.0f});
+  EXPECT_GT(engine::CanvasLayout::CanvasRectOf(firstBox).yMax(), top + 399.0f);
+  overlay->closeButton.Get()->SimulateClickOnce();
+  EXPECT_TRUE(StepUntil([&] { return !overlay->gameObject()->activeSelf(); }));
+  // The next opening, of a skill's five levels, starts at its first box, its content as tall as they.
+  open(0);
+  EXPECT_EQ(content->anchoredPosition().y, 0.0f);
+  EXPECT_NEAR(engine::CanvasLayout::CanvasRectOf(firstBox).yMax(), top, 0.5f);
+  EXPECT_NEAR(content->rect().height, 5 * box + 4 * arrow, 0.5f);
+  const engine::Rect view = engine::CanvasLayout::CanvasRectOf(scroll->viewport());
+  EXPECT_NEAR(engine::CanvasLayout::CanvasRectOf(content).yMax(), view.yMax(), 0.5f) << "the content hangs from the viewport's top";
 }
 
 TEST_F(UnitDetailPageTest, FavorabilityDescriptionsShowOnceTheirLevelIsReachedAndLockedBefore) {

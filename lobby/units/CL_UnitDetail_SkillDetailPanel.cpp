@@ -5,6 +5,7 @@
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/RectTransform.h"
+#include "engine/ui/Mask.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_BottomMenu.h"
@@ -38,15 +39,31 @@ void CL_UnitDetail_SkillDetailPanel::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
+  // The boxes stand in "Boxes", the content of the viewport "Scroll" when there is one.
+  engine::Transform* viewport = root->Find("Scroll");
+  const std::string boxes = viewport ? "Scroll/Boxes" : "Boxes";
   if (!parentTrs)
-    if (engine::Transform* t = root->Find("Boxes")) parentTrs = engine::Ref<engine::Transform>(t);
+    if (engine::Transform* t = root->Find(boxes)) parentTrs = engine::Ref<engine::Transform>(t);
   TemplateViews::Bind(titleText, root, "Title");
   if (!closeButton) closeButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Close"));
   if (!blackButton) blackButton = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "Backdrop"));
   if (skillBoxList.empty())
-    if (auto* box = TemplateViews::On<CL_SkillBox>(root, "Boxes/Box")) skillBoxList.emplace_back(box);
+    if (auto* box = TemplateViews::On<CL_SkillBox>(root, boxes + "/Box")) skillBoxList.emplace_back(box);
   if (arrowDecoList.empty())
-    if (engine::Transform* t = root->Find("Boxes/Arrow")) arrowDecoList.emplace_back(t->gameObject());
+    if (engine::Transform* t = root->Find(boxes + "/Arrow")) arrowDecoList.emplace_back(t->gameObject());
+  auto* view = dynamic_cast<engine::RectTransform*>(viewport);
+  auto* content = dynamic_cast<engine::RectTransform*>(parentTrs.Get());
+  if (!scrollRect && view && content) {
+    // Up and down only, and nothing of the boxes outside the viewport.
+    if (!view->gameObject()->GetComponent<engine::Mask>()) view->gameObject()->AddComponent<engine::Mask>();
+    engine::ScrollRect* scroll = view->gameObject()->GetComponent<engine::ScrollRect>();
+    if (!scroll) scroll = view->gameObject()->AddComponent<engine::ScrollRect>();
+    scroll->horizontal(false);
+    scroll->vertical(true);
+    scroll->viewport(view);
+    scroll->content(content);
+    scrollRect = engine::Ref<engine::ScrollRect>(scroll);
+  }
 }
 
 void CL_UnitDetail_SkillDetailPanel::Start() {
@@ -131,6 +148,14 @@ void CL_UnitDetail_SkillDetailPanel::ShowSkillDetail(CL_SkillBox::ESkillType typ
   if (engine::Text* title = titleText.Get())
     title->text(CLocalizationManager::GetString(std::vector<std::string>{"UnitDetail", std::string(SkillTypeName(type)) + "Detail"}));
   Layout();
+  // The content holds the shown boxes and the arrows between them, and opens at the first box.
+  const int32_t shown = ShownBoxes();
+  if (auto* content = dynamic_cast<engine::RectTransform*>(parentTrs.Get())) {
+    const float height = shown > 0 ? static_cast<float>(shown) * kBoxHeight + static_cast<float>(shown - 1) * kArrowHeight : 0.0f;
+    content->sizeDelta({content->sizeDelta().x, height});
+    content->anchoredPosition({content->anchoredPosition().x, 0.0f});
+  }
+  if (engine::ScrollRect* scroll = scrollRect.Get()) scroll->StopMovement();
   ShowLobbyMenus(false, true);
   Show(true, true);
 }

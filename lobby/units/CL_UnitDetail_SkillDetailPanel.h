@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "lobby/units/CL_SkillBox.h"
 #include "ui/widgets/IUI_Button.h"
@@ -32,6 +33,8 @@ class CL_UnitDetail_SkillDetailPanel : public engine::MonoBehaviour {
   std::vector<engine::Ref<CL_SkillBox>> skillBoxList;
   std::vector<engine::Ref<engine::GameObject>> arrowDecoList;
   engine::Ref<engine::Transform> parentTrs;
+  // The boxes scroll inside the overlay; every opening starts at the first.
+  engine::Ref<engine::ScrollRect> scrollRect;
   engine::Ref<engine::Text> titleText;
   engine::Ref<IUI_Button> closeButton, blackButton;
   // The top menu the overlay covers where there is no lobby.
