@@ -2,6 +2,8 @@
 #include "lobby/stages/CL_StageSelect_StagePanel_StageListItem_Main.h"
 #include "lobby/stages/CL_StageSelect_StageListLegacy.h"
 #include "lobby/stages/CL_StageSelect_ChapterList.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_ChapterSelectPage.h"
+#include "lobby/stages/CL_StageSelect_StagePanel_StageSelectPage.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Event.h"
 #include "lobby/stages/CL_StageSelect_StagePanel_ChapterBanner_Main.h"
@@ -365,6 +367,36 @@ TEST_F(OlderStageEntryTest, TheOlderChapterListPressesTheModelShownLast) {
   item->GroupItemButton->SimulateClickOnce();
   item->ChapterItemButton->SimulateClickOnce();
   EXPECT_EQ(pressed, (std::vector<std::string>{"_Chapter_1", "GroupA"}));
+}
+
+// The older layout's template: its chapter page lists the open regular chapters in its chapter
+// list, and its "Stage" sub page lists a chapter's stages in the legacy list under the chapter's
+// banner, the chapter page hidden meanwhile.
+TEST_F(OlderStageEntryTest, TheOlderPagesTemplateListsTheChaptersAndThenAChaptersStages) {
+  lobby_testing::WriteContentTemplate(resources_.path(), "_StageSelect_OlderStagePages");
+  auto prefab = CAssetLoader::GetAsset<engine::ObjectTemplate>("_StageSelect_OlderStagePages");
+  ASSERT_NE(prefab, nullptr);
+  auto* page = prefab->Instantiate(nullptr)->GetComponent<CL_StageSelect_StagePanel_ChapterSelectPage>();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->chapterList && page->stagePage);
+  CL_StageSelect_StagePanel_StageSelectPage* stages = page->stagePage.Get();
+  ASSERT_TRUE(stages->stageList && stages->listTransition);
+  engine::Coroutine setUp = page->StartCoroutine(page->SetUp());
+  ASSERT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
+  page->Go("Lobby/Older", "", Param({{"ChapterType", "Regular"}}));
+  StepFrames(3);
+  ASSERT_FALSE(page->ShownChapters().empty());
+  EXPECT_EQ(page->chapterList->Models().size(), page->ShownChapters().size());
+
+  page->Go("Lobby/Older", "Stage", Param({{"Chapter", "_Chapter_1"}, {"StageLevel", "NORMAL"}}));
+  StepFrames(3);
+  EXPECT_EQ(stages->chapterId(), "_Chapter_1");
+  ASSERT_FALSE(stages->ShownStages().empty());
+  ASSERT_NE(stages->stageList->List(), nullptr);
+  EXPECT_NE(stages->stageList->List()->TryGetViewItem(0), nullptr) << "the stages are drawn as entries";
+  auto* banner = dynamic_cast<CL_StageSelect_StagePanel_ChapterBanner_Main*>(stages->stageList->Banner.Get());
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->ChapterName->text().empty());
 }
 
 }  // namespace

@@ -196,9 +196,11 @@ void CL_WeaponFieldGuidePage::ApplyCatalogue(std::vector<Entry> catalogue) {
 
 void CL_WeaponFieldGuidePage::StopBlurWait() { WeaponListControls::StopBlurWait(blurWait_, blurWaitOn_); }
 
-void CL_WeaponFieldGuidePage::Show(bool show, bool) {
+void CL_WeaponFieldGuidePage::Show(bool show, bool anim) {
   if (!show) StopBlurWait();
   gameObject()->SetActive(show);
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(show, anim);
+  if (CL_WeaponFieldGuidePage_WeaponSelect* list = List()) list->Show(show, anim);
   if (show)
     if (CLobbyManager* manager = CLobbyManager::Instance())
       if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Menu", "WeaponAll");
@@ -213,6 +215,7 @@ void CL_WeaponFieldGuidePage::Go(const std::string& parent, const std::string& u
   CL_BottomMenu* bottom = manager ? manager->BottomMenu.Get() : nullptr;
   if (CUI_URL::UrlSeparateFirst(url).first == SUB_URL_WEAPON_DETAIL) {
     if (opened_) {
+      if (CL_WeaponFieldGuidePage_WeaponSelect* list = List()) list->Show(false, animated);
       if (bottom) bottom->ShowMenuButton(false, true);
       if (top) top->Show(false, true);
       ShowWeaponDetail();

@@ -6,6 +6,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/EventSystem.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/weapons/CWeaponSelectPage.h"
@@ -49,9 +52,63 @@ CL_WeaponFieldGuidePage_WeaponFilter* CL_WeaponFieldGuidePage_WeaponFilter::Atta
 
 // ---- the card ----
 
+void CL_WeaponFieldGuidePage_WeaponItem::BindParts() {
+  if (partsBound_) return;
+  partsBound_ = true;
+  engine::Transform* card = transform();
+  if (!HolderLayer) HolderLayer = engine::Ref<engine::Transform>(card->Find("Holder") ? card->Find("Holder") : card);
+  engine::Transform* holder = HolderLayer.Get();
+  auto part = [holder](const char* path) -> engine::GameObject* {
+    engine::Transform* t = holder ? holder->Find(path) : nullptr;
+    return t ? t->gameObject() : nullptr;
+  };
+  auto bind = [&part]<typename T>(engine::Ref<T>& ref, const char* path) {
+    if (!ref)
+      if (engine::GameObject* go = part(path)) ref = engine::Ref<T>(go->GetComponent<T>());
+  };
+  if (!WeaponWrap)
+    if (engine::GameObject* go = part("WeaponWrap")) WeaponWrap = engine::Ref<engine::Transform>(go->transform());
+  bind(WeaponView, "WeaponWrap/WeaponView");
+  bind(WeaponImage, "WeaponWrap/WeaponView/Icon");
+  bind(WeaponImageUnknown, "WeaponWrap/UnknownImage");
+  bind(WeaponName, "Name");
+  bind(WeaponBase, "Base");
+  bind(WeaponFrame, "Frame");
+}
+
+void CL_WeaponFieldGuidePage_WeaponItem::LiftHolder() {
+  engine::Transform* holder = HolderLayer.Get();
+  engine::Transform* layer = TargetedHolderLayer.Get();
+  if (!holder || !layer || holder == transform()) return;
+  if (holder->parent() != layer) holder->SetParent(layer, false);
+  auto* itemRect = dynamic_cast<engine::RectTransform*>(transform());
+  auto* holderRect = dynamic_cast<engine::RectTransform*>(holder);
+  auto* layerRect = dynamic_cast<engine::RectTransform*>(layer);
+  if (itemRect && holderRect && layerRect) {
+    // Placed by the drawn rectangles, which count the anchors: the holder's pivot goes over the
+    // card's, lifted, at the card's size.
+    const engine::Rect item = engine::CanvasLayout::CanvasRectOf(itemRect);
+    const engine::Rect into = engine::CanvasLayout::CanvasRectOf(layerRect);
+    const float own = layerRect->rect().width;
+    const float unit = own > 0.0f && into.width > 0.0f ? into.width / own : 1.0f;
+    const engine::Vector2 pivot = itemRect->pivot();
+    const engine::Vector2 at{item.x + item.width * pivot.x, item.y + item.height * pivot.y};
+    holderRect->anchorMin(engine::Vector2(0.0f, 0.0f));
+    holderRect->anchorMax(engine::Vector2(0.0f, 0.0f));
+    holderRect->pivot(pivot);
+    holderRect->sizeDelta(engine::Vector2(item.width / unit, item.height / unit));
+    holderRect->anchoredPosition(engine::Vector2((at.x - into.x) / unit, (at.y - into.y) / unit + kHolderLift));
+  }
+  const engine::Vector3 local = holder->localPosition();
+  holder->localPosition(engine::Vector3(local.x, local.y, 0.0f));
+  holder->localRotation(engine::Quaternion::identity());
+  holder->localScale(engine::Vector3::one());
+}
+
 void CL_WeaponFieldGuidePage_WeaponItem::SetUp(CL_WeaponFieldGuidePage_WeaponSelect* list, const std::optional<WeaponData>& entry) {
   list_ = engine::Ref<CL_WeaponFieldGuidePage_WeaponSelect>(list);
   data_ = entry;
+  BindParts();
   engine::GameObject* card = gameObject();
   if (subscriptions_.empty())
     if (auto* button = card->GetComponent<CUI_UGUIButton>()) {
@@ -67,44 +124,65 @@ void CL_WeaponFieldGuidePage_WeaponItem::SetUp(CL_WeaponFieldGuidePage_WeaponSel
       }));
     }
   card->SetActive(entry.has_value());
-  if (!entry || !entry->ActionData || !entry->ActionData->m_desc) return;
+  const bool shown = entry && entry->ActionData && entry->ActionData->m_desc;
+  // The wrap starts from its own place, as a press may have left it elsewhere.
+  if (wrapReturn_) wrapReturn_->Kill(false);
+  if (engine::Transform* wrap = WeaponWrap.Get()) {
+    wrap->localPosition(engine::Vector3::zero());
+    wrap->localRotation(engine::Quaternion::identity());
+    wrap->localScale(engine::Vector3::one());
+    wrap->gameObject()->SetActive(shown);
+  }
+  if (engine::Text* name = WeaponName.Get()) name->gameObject()->SetActive(shown);
+  if (!TargetedHolderLayer && list)
+    if (engine::GameObject* layer = list->TargetedHolderLayer.Get()) TargetedHolderLayer = engine::Ref<engine::Transform>(layer->transform());
+  LiftHolder();
+  if (engine::Transform* holder = HolderLayer.Get()) holder->gameObject()->SetActive(shown && card->activeInHierarchy());
+  if (!shown) return;
   const WeaponData& e = *entry;
-  if (!WeaponView)
-    if (engine::Transform* view = card->transform()->Find("WeaponView"))
-      WeaponView = engine::Ref<CB_WeaponView>(view->gameObject()->GetComponent<CB_WeaponView>());
   // The card of the weapon at its quality, its icon only once obtained, without the quality mark.
   if (CB_WeaponView* view = WeaponView.Get()) {
     view->GeneralSet(e.ActionData, e.Quality, e.Obtained);
     view->ShowWeaponQuality(false);
     view->SetActiveMode(e.Count > 0);
   }
+  engine::GameObject* holder = HolderLayer ? HolderLayer->gameObject() : card;
   const std::string name = e.ActionData->m_name();
-  WeaponPageRows::SetText(card, "Name", e.Obtained ? (name.empty() ? e.ActionData->m_desc->m_id : name)
-                                                   : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
+  if (engine::Text* label = WeaponName.Get())
+    label->text(e.Obtained ? (name.empty() ? e.ActionData->m_desc->m_id : name) : CLocalizationManager::GetString("WeaponFieldGuide.NotObtained"));
   const int32_t rarity = std::clamp(e.ActionData->m_desc->m_rarity, 0, 6);
   for (int32_t s = 0; s < 6; ++s) {
-    engine::Transform* star = card->transform()->Find("Rarity/Star" + std::to_string(s));
+    engine::Transform* star = holder->transform()->Find("Rarity/Star" + std::to_string(s));
     if (!star) continue;
     star->gameObject()->SetActive(s < rarity);
     if (s < rarity && list) CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(star->gameObject(), list->StarSprites(), CL_WeaponFieldGuidePage_WeaponSelect::kSpriteAtlas);
   }
-  WeaponPageRows::SetActive(card, "Unknown", !e.Obtained);
-  WeaponPageRows::SetActive(card, "UnknownImage", !e.Obtained);
-  if (engine::Transform* image = card->transform()->Find("UnknownImage"); image && !e.Obtained && list) {
-    auto* assigner = TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(image, ".");
-    assigner->AtlasCache = list->UnknownSprites();
-    assigner->SetSpriteByName(UnknownSpriteName(WeaponImageUnknownSpriteNamePrefix, e.ActionData->m_desc->m_rarity));
+  // Obtained, the weapon's own picture; otherwise a grey frame and base round the placeholder of
+  // the weapon's rarity.
+  const engine::Color grey(0.6f, 0.6f, 0.6f, 1.0f);
+  if (engine::Image* image = WeaponImage.Get()) image->enabled(e.Obtained);
+  for (engine::Image* plate : {WeaponFrame.Get(), WeaponBase.Get()}) {
+    if (!plate) continue;
+    plate->enabled(!e.Obtained);
+    if (!e.Obtained) plate->color(grey);
   }
-  // A card settles at its own size a tenth of a second after it is dealt.
+  WeaponPageRows::SetActive(holder, "WeaponWrap/Unknown", !e.Obtained);
+  if (CUI_UGUIAtlasSpriteAssigner* unknown = WeaponImageUnknown.Get()) {
+    unknown->gameObject()->SetActive(!e.Obtained);
+    if (!e.Obtained && list) {
+      unknown->AtlasCache = list->UnknownSprites();
+      unknown->SetSpriteByName(UnknownSpriteName(WeaponImageUnknownSpriteNamePrefix, e.ActionData->m_desc->m_rarity));
+    }
+  }
+  // The weapon's card settles at its own size a tenth of a second after it is dealt.
   ScaleTo(1.0f);
-  // An unobtained weapon's frame and base are greyed.
-  WeaponPageRows::SetColor(card, ".", e.Obtained ? engine::Color(0.45f, 0.4f, 0.6f, 1.0f) : engine::Color(0.6f, 0.6f, 0.6f, 1.0f));
 }
 
 void CL_WeaponFieldGuidePage_WeaponItem::ScaleTo(float to) {
   if (scale_) scale_->Kill(false);
-  scale_ = engine::DOScale(transform(), to, 0.1f);
-  scale_->SetTarget(gameObject());
+  engine::Transform* view = WeaponView ? WeaponView->transform() : transform();
+  scale_ = engine::DOScale(view, to, 0.1f);
+  scale_->SetTarget(view->gameObject());
 }
 
 void CL_WeaponFieldGuidePage_WeaponItem::OnMouseDown() {
@@ -115,7 +193,13 @@ void CL_WeaponFieldGuidePage_WeaponItem::OnMouseDown() {
 
 void CL_WeaponFieldGuidePage_WeaponItem::OnMouseUp() {
   isDown_ = false;
-  if (data_ && data_->Count > 0) ScaleTo(1.0f);
+  if (!data_ || data_->Count <= 0) return;
+  ScaleTo(1.0f);
+  if (engine::Transform* wrap = WeaponWrap.Get()) {
+    if (wrapReturn_) wrapReturn_->Kill(false);
+    wrapReturn_ = engine::DOLocalMove(wrap, engine::Vector3::zero(), 0.15f);
+    wrapReturn_->SetTarget(wrap->gameObject());
+  }
 }
 
 void CL_WeaponFieldGuidePage_WeaponItem::OnClick() {
@@ -123,8 +207,21 @@ void CL_WeaponFieldGuidePage_WeaponItem::OnClick() {
   if (CL_WeaponFieldGuidePage_WeaponSelect* list = list_.Get()) list->WeaponItem_OnClick(this);
 }
 
+void CL_WeaponFieldGuidePage_WeaponItem::OnEnable() {
+  engine::Transform* holder = HolderLayer.Get();
+  if (holder && holder != transform() && !holder->IsChildOf(transform())) holder->gameObject()->SetActive(data_.has_value());
+}
+
+void CL_WeaponFieldGuidePage_WeaponItem::OnDisable() {
+  engine::Transform* holder = HolderLayer.Get();
+  if (holder && holder != transform() && !holder->IsChildOf(transform())) holder->gameObject()->SetActive(false);
+}
+
 void CL_WeaponFieldGuidePage_WeaponItem::OnDestroy() {
   if (scale_) scale_->Kill(false);
+  if (wrapReturn_) wrapReturn_->Kill(false);
+  if (engine::Transform* holder = HolderLayer.Get(); holder && holder != transform() && !holder->IsChildOf(transform()))
+    engine::Object::Destroy(holder->gameObject());
   WeaponListControls::ReleasePresses(subscriptions_);
 }
 
@@ -194,13 +291,16 @@ void CL_WeaponFieldGuidePage_WeaponSelect::SetUp(SetUpParam param) {
   origin_ = param_.Weapons;
   if (param_.ResetPageNumber) pageNumber_ = 0;
   DoFilter();
+  if (engine::GameObject* background = Background.Get()) background->SetActive(false);
 }
 
-void CL_WeaponFieldGuidePage_WeaponSelect::Show(bool show, bool) {
+void CL_WeaponFieldGuidePage_WeaponSelect::Show(bool show, bool anim) {
   Bind();
   show_ = show;
   isFilterOpen_ = false;
   if (CWeaponSelectPage_WeaponFilter* filter = filter_.Get()) filter->Show(false, false);
+  if (CUI_Transition* transition = Transition.Get()) transition->Show(show, anim);
+  if (engine::GameObject* wrap = Wrap.Get()) wrap->SetActive(show);
   if (show) DoFilter();
 }
 

@@ -21,13 +21,18 @@
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "lobby/weapons/WeaponPageRows.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
+#include "ui/widgets/CUI_Transition.h"
 
 class CB_WeaponView;
 class CUI_SpriteAtlasCache;
+class CUI_UGUIAtlasSpriteAssigner;
 class CL_WeaponFieldGuidePage_WeaponSelect;
 class IUI_Button;
 namespace engine {
+class CanvasGroup;
+class Image;
 class InputField;
+class Text;
 }  // namespace engine
 
 // The filter panel as the field guide's list holds it: its changes filter that list again, its
@@ -51,8 +56,18 @@ class CL_WeaponFieldGuidePage_WeaponItem : public engine::MonoBehaviour {
   static constexpr const char* kUnknownSpritePrefix = "_wicon_unknown_R";
   std::string WeaponImageUnknownSpriteNamePrefix = kUnknownSpritePrefix;
   static std::string UnknownSpriteName(const std::string& prefix, int32_t rarity) { return prefix + std::to_string(rarity); }
-  // The card's weapon view ("WeaponView" below the card when not set).
+  // The card's parts, found below the card by their template names when not set: the holder of
+  // everything drawn ("Holder"), which the card lifts into its list's holder layer so that a
+  // grown card stands over its neighbours; in it the weapon's wrap ("Holder/WeaponWrap") with
+  // the weapon view, its icon and the unknown picture, the name, and the grey base and frame of a
+  // weapon not yet obtained.
+  engine::Ref<engine::Transform> HolderLayer, TargetedHolderLayer, WeaponWrap;
+  engine::Ref<engine::Text> WeaponName;
+  engine::Ref<engine::Image> WeaponImage, WeaponFrame, WeaponBase;
+  engine::Ref<CUI_UGUIAtlasSpriteAssigner> WeaponImageUnknown;
   engine::Ref<CB_WeaponView> WeaponView;
+  // The lifted holder stands this far above the card's own place.
+  static constexpr float kHolderLift = 20.0f;
 
   // Draws the entry (or nothing) and remembers the list its press goes to.
   void SetUp(CL_WeaponFieldGuidePage_WeaponSelect* list, const std::optional<WeaponData>& entry);
@@ -66,14 +81,20 @@ class CL_WeaponFieldGuidePage_WeaponItem : public engine::MonoBehaviour {
   void OnClick();
 
  protected:
+  // The lifted holder is no child of the card any more: it comes, goes and dies with the card.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  void BindParts();
+  void LiftHolder();
   void ScaleTo(float to);
   engine::Ref<CL_WeaponFieldGuidePage_WeaponSelect> list_;
   std::optional<WeaponData> data_;
   bool isDown_ = false;
-  std::shared_ptr<engine::Tween> scale_;
+  bool partsBound_ = false;
+  std::shared_ptr<engine::Tween> scale_, wrapReturn_;
   std::vector<std::pair<engine::Ref<IUI_Button>, int>> subscriptions_;
 };
 
@@ -97,9 +118,18 @@ class CL_WeaponFieldGuidePage_WeaponSelect : public engine::MonoBehaviour {
   // The atlas of the unknown weapons' sprites and of the rarity stars.
   static constexpr const char* kSpriteAtlas = "common";
 
-  // The layer that holds the page's cards: active exactly while the list has an entry.
+  // The layer the cards lift their drawings into: active exactly while the list has an entry.
   engine::Ref<engine::GameObject> TargetedHolderLayer;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_WeaponFieldGuidePage_WeaponSelect, TargetedHolderLayer)}; }
+  // The plain backdrop that stands until a catalogue is set up, the cards' wrap (active while the
+  // list shows) and the list's own transition.
+  engine::Ref<engine::GameObject> Background, Wrap;
+  engine::Ref<CUI_Transition> Transition;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CL_WeaponFieldGuidePage_WeaponSelect, TargetedHolderLayer),
+                             CLIENT_FIELD(CL_WeaponFieldGuidePage_WeaponSelect, Background),
+                             CLIENT_FIELD(CL_WeaponFieldGuidePage_WeaponSelect, Wrap),
+                             CLIENT_FIELD(CL_WeaponFieldGuidePage_WeaponSelect, Transition)};
+  }
 
   struct SetUpParam {
     std::vector<WeaponData> Weapons;

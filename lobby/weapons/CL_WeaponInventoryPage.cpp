@@ -734,6 +734,7 @@ void CL_WeaponInventoryPage::ShowWeaponAsWindow(engine::MonoBehaviour* caller, c
   else StartCoroutine(std::move(spawn));
   engine::GameObject* root = detail->gameObject();
   FillDescription(root);
+  if (engine::Canvas* background = Background.Get()) background->sortingOrder(1);
   ShowInventoryOptions(showInventoryOptions);
   if (engine::Transform* all = transform()->Find("DisintegrateAllExcessiveBtn")) all->gameObject()->SetActive(showInventoryOptions);
   if (showInventoryOptions) {

@@ -42,7 +42,8 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // Played when a weapon or one of its copies is clicked; loaded ahead at set-up.
   engine::AssetRef<engine::AudioClip> ClickWeaponSound;
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CL_WeaponInventoryPage, ClickWeaponSound), CLIENT_FIELD(CL_WeaponInventoryPage, canvasToElevate)};
+    return record::FieldList{CLIENT_FIELD(CL_WeaponInventoryPage, ClickWeaponSound), CLIENT_FIELD(CL_WeaponInventoryPage, canvasToElevate),
+                             CLIENT_FIELD(CL_WeaponInventoryPage, Background)};
   }
   void PlayClickWeaponSound() const;
   using WeaponData = CWeaponSelectPage_WeaponData;
@@ -146,6 +147,9 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   // back among them in the list (order 0).
   std::vector<engine::Ref<engine::Canvas>> canvasToElevate;
   void SetCanvasToElevate(int32_t orderInLayer);
+  // The page's backdrop, on a canvas of its own: a window raises it to order 1, over the scene
+  // the window opens in, under the window itself.
+  engine::Ref<engine::Canvas> Background;
 
   // ---- the turning model of the detail ----
   // The keys of the action's parameters that may name the model, in the order they are tried.

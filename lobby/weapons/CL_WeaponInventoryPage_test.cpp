@@ -27,6 +27,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasLayout.h"
 #include "ui/views/CWeaponDescription.h"
 #include "engine/render/Renderer.h"
 #include "engine/app/Screen.h"
@@ -341,9 +342,14 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     return nullptr;
   };
   ASSERT_NE(card(false), nullptr) << "the starting kit leaves weapons to find";
+  // What a card draws stands in its holder, lifted into the list's holder layer.
+  auto holderOf = [&](size_t i) -> engine::Transform* {
+    auto* item = guide->List()->WeaponList().Rows().Rows()[i]->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>();
+    return item && item->HolderLayer ? item->HolderLayer.Get() : guide->List()->WeaponList().Rows().Rows()[i]->transform();
+  };
   // An unknown weapon shows the sprite of its rarity; a known one has none.
   for (size_t i = 0; i < entries.size() && i < guide->List()->WeaponList().Rows().Rows().size(); ++i) {
-    engine::Transform* image = guide->List()->WeaponList().Rows().Rows()[i]->transform()->Find("UnknownImage");
+    engine::Transform* image = holderOf(i)->Find("WeaponWrap/UnknownImage");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->gameObject()->activeSelf(), !entries[i].Obtained) << entries[i].ActionData->m_desc->m_id;
     if (entries[i].Obtained) continue;
@@ -355,7 +361,7 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
   for (size_t i = 0; i < entries.size() && i < guide->List()->WeaponList().Rows().Rows().size(); ++i) {
     int32_t lit = 0;
     for (int32_t s = 0; s < 6; ++s) {
-      engine::Transform* star = guide->List()->WeaponList().Rows().Rows()[i]->transform()->Find("Rarity/Star" + std::to_string(s));
+      engine::Transform* star = holderOf(i)->Find("Rarity/Star" + std::to_string(s));
       ASSERT_NE(star, nullptr);
       if (!star->gameObject()->activeSelf()) continue;
       ++lit;
@@ -373,12 +379,17 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideOpensAnObtainedWeaponOnlyAndBackS
     EXPECT_FALSE(item->WeaponView->IsWeaponQualityShown());
   }
   ASSERT_NE(card(true)->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>(), nullptr);
+  auto* held = card(true)->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>();
+  ASSERT_TRUE(held->WeaponView && held->WeaponWrap);
   card(true)->CallOnDown();
   StepSeconds(0.2);
-  EXPECT_FLOAT_EQ(card(true)->transform()->localScale().x, 1.2f);
+  EXPECT_FLOAT_EQ(held->WeaponView->transform()->localScale().x, 1.2f);
+  held->WeaponWrap->localPosition(engine::Vector3(30.0f, -12.0f, 0.0f));
   card(true)->CallOnUp();
   StepSeconds(0.2);
-  EXPECT_FLOAT_EQ(card(true)->transform()->localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(held->WeaponView->transform()->localScale().x, 1.0f);
+  EXPECT_NEAR(held->WeaponWrap->localPosition().x, 0.0f, 1e-4f) << "the wrap is back in its place";
+  EXPECT_NEAR(held->WeaponWrap->localPosition().y, 0.0f, 1e-4f);
   card(false)->SimulateClickOnce();
   StepFrames(2);
   EXPECT_FALSE(guide->DetailShown());
@@ -657,6 +668,59 @@ TEST_F(WeaponInventoryDetailTest, TheFieldGuideFiltersByWeaponTypeButNotByQualit
   EXPECT_EQ(guide->List()->GetCurrentDisplayingWeaponData().size(), all);
 }
 
+// A guide card draws in a holder lifted into the list's holder layer, over the card's own place
+// and a little above it; a card that goes takes its holder with it, so paging never leaves stale
+// drawings behind. The list's backdrop stands only until the catalogue arrives, and its wrap of
+// cards only while the list shows.
+TEST_F(WeaponInventoryDetailTest, AGuideCardDrawsOverItsPlaceInTheHolderLayerAndTakesItsDrawingAlong) {
+  CUI_URL::Go("Lobby/Warehouse/FieldGuide/WeaponFieldGuide", nullptr);
+  CL_WeaponFieldGuidePage* guide = nullptr;
+  ASSERT_TRUE(Until([&] {
+    const auto found = engine::GameObject::FindObjectsOfType<CL_WeaponFieldGuidePage>();
+    guide = found.empty() ? nullptr : found.front();
+    return guide && guide->gameObject()->activeInHierarchy() && !guide->List()->GetCurrentDisplayingWeaponData().empty();
+  }));
+  CL_WeaponFieldGuidePage_WeaponSelect* list = guide->List();
+  ASSERT_TRUE(list->Background && list->Wrap && list->Transition && list->TargetedHolderLayer);
+  EXPECT_FALSE(list->Background->activeSelf()) << "set up, the catalogue replaces the plain backdrop";
+  EXPECT_TRUE(list->Wrap->activeSelf());
+  engine::Transform* layer = list->TargetedHolderLayer->transform();
+  const auto& rows = list->WeaponList().Rows().Rows();
+  ASSERT_GT(rows.size(), 8u) << "two lines of cards at least";
+  for (size_t i : {size_t{0}, size_t{8}}) {
+    auto* item = rows[i]->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>();
+    ASSERT_TRUE(item && item->HolderLayer);
+    engine::Transform* holder = item->HolderLayer.Get();
+    EXPECT_EQ(holder->parent(), layer) << i;
+    EXPECT_EQ(holder->localScale().x, 1.0f);
+    const engine::Rect card = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(rows[i]->transform()));
+    const engine::Rect drawn = engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(holder));
+    EXPECT_NEAR(drawn.x, card.x, 0.01f) << i;
+    EXPECT_NEAR(drawn.y, card.y + CL_WeaponFieldGuidePage_WeaponItem::kHolderLift, 0.01f) << i;
+    EXPECT_NEAR(drawn.width, card.width, 0.01f);
+    EXPECT_NEAR(drawn.height, card.height, 0.01f);
+    EXPECT_TRUE(holder->gameObject()->activeInHierarchy());
+  }
+  // A search that keeps no card: the layer goes dark and, a frame on, holds no drawing of a gone card.
+  auto* input = guide->transform()->Find("SearchInput")->gameObject()->GetComponent<engine::InputField>();
+  ASSERT_NE(input, nullptr);
+  input->text("zzz-no-weapon");
+  StepFrames(2);
+  EXPECT_EQ(layer->childCount(), 0);
+  input->text("");
+  StepFrames(2);
+  EXPECT_EQ(static_cast<size_t>(layer->childCount()), list->WeaponList().Rows().Rows().size()) << "one drawing for each card";
+  // While a weapon's detail shows, the list is hidden with its wrap.
+  for (const auto& row : list->WeaponList().Rows().Rows())
+    if (auto* item = row->GetComponent<CL_WeaponFieldGuidePage_WeaponItem>(); item->Data() && item->Data()->Obtained) {
+      row->GetComponent<CUI_UGUIButton>()->SimulateClickOnce();
+      break;
+    }
+  ASSERT_TRUE(Until([&] { return guide->DetailShown(); }));
+  EXPECT_FALSE(list->IsShowing());
+  EXPECT_FALSE(list->Wrap->activeSelf());
+}
+
 TEST_F(WeaponInventoryDetailTest, AWindowShowsADrawnWeaponReadOnlyAndClosesInPlace) {
   OpenInventory();
   const std::string url = CurrentUrl();
@@ -665,10 +729,16 @@ TEST_F(WeaponInventoryDetailTest, AWindowShowsADrawnWeaponReadOnlyAndClosesInPla
   auto at = [&](const char* path) { return dynamic_cast<engine::RectTransform*>(page->transform()->Find(path)); };
   auto active = [&](const char* path) { return page->transform()->Find(path)->gameObject()->activeSelf(); };
 
+  // The window's backdrop stands on a canvas of its own, in its place until a window raises it.
+  ASSERT_TRUE(page->Background);
+  EXPECT_EQ(page->Background->gameObject(), page->transform()->Find("Detail/Background")->gameObject());
+  EXPECT_TRUE(page->Background->overrideSorting());
+  EXPECT_EQ(page->Background->sortingOrder(), 0);
   // A drawn weapon: no inventory id, no options.
   page->ShowWeaponAsWindow(page, CL_WeaponInventoryPage::WeaponData{"", row, EWeaponQuality::PREFECT, 1}, false);
   StepFrames(1);
   ASSERT_TRUE(page->DetailShown());
+  EXPECT_EQ(page->Background->sortingOrder(), 1);
   EXPECT_TRUE(page->ShownAsWindow());
   EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/Description/Name"), row->m_name());
   for (const char* hidden : {"Detail/Alternative", "Detail/TotalAltAmount", "Detail/DisintegrateBtn", "Detail/DisintegrateExcessiveBtn",

@@ -16,6 +16,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/app/Resources.h"
 #include "engine/render/Camera.h"
+#include "assets/bundles/CAssetBundleManager.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
@@ -136,6 +137,9 @@ class LotterySceneTest : public playertest::LocalServerFixture {
   void SetUp() override {
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
     LocalServerFixture::SetUp();
+    // The scenes run without bundles: a model asked of a bundle is missing at once rather than
+    // waited for until the bundles' own bound gives up.
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
     static int runs = 0;
     playerId_ = LogIn("LotterySceneTest_" + std::to_string(++runs));
     ASSERT_FALSE(playerId_.empty());
@@ -1472,6 +1476,22 @@ float TurnedZ(const engine::Transform* t) {
   float z = t->localEulerAngles().z;
   if (z > 180.0f) z -= 360.0f;
   return z;
+}
+
+// The lottery reveal builds the weapon's model before its card step: while the model's bundle is
+// still being waited for, the card does not come; once the load ends (here without a model, as
+// the scene's bundles are missing), the reveal goes on.
+TEST_F(LotterySceneTest, TheLotteryRevealWaitsForTheWeaponModelBeforeItsCard) {
+  CGlobalManager::AssetBundleManager()->SetInitializedForTests(false);
+  WeaponDraw({"_Action_Slash"}, 3);
+  CLotterySceneManager* scene = BuildScene("LotteryWeaponPage");
+  ASSERT_TRUE(scene && scene->Weapon.Reveal);
+  QvWeaponCreateAnimationPlayer* player = scene->Weapon.Reveal->weaponCreateAnimationPlayer.Get();
+  ASSERT_TRUE(player);
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(player->weaponRoot); }, 1500)) << "the model's stand is put up";
+  EXPECT_FALSE(StepUntil([&] { return player->InCardStep(); }, 300)) << "no card while the model loads";
+  CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+  EXPECT_TRUE(StepUntil([&] { return player->InCardStep(); }, 600));
 }
 
 TEST_F(LotterySceneTest, AWeaponShowThatRunsToItsEndClearsItsRevealAndTurnsTheRevealCameraOff) {

@@ -463,10 +463,11 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess(std::st
   for (engine::Image* deco : {textDecoL.Get(), textDecoR.Get()})
     if (deco) deco->enabled(false);
 
-  // The model comes in beside the reveal as soon as it has loaded: the lottery scene's cache
-  // queue can hold a load back for as long as the scene's own preloads run, and the reveal must
-  // not wait on it.
-  StartCoroutine(spawnWeaponGO(actionId, 1.0f, false));
+  // The model is built before the reveal goes on.
+  {
+    auto spawn = spawnWeaponGO(actionId, 1.0f, false);
+    co_yield spawn;
+  }
 
   // The turn slows over a short hold that grows with the level; a press cuts it short.
   float speed = 12.0f;

@@ -76,6 +76,7 @@
 #include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/weapons/WeaponPageRows.h"
 #include "ui/popups/CUI_Utility.h"
 
 namespace {
