@@ -330,6 +330,44 @@ TEST_F(ArenaPagesTest, ABoostShowsItsMagicBarsAndSpendsThemOnlyOnYes) {
   EXPECT_EQ(page->ShownPass()->GetPlayerOwnedPoint(), 40);
 }
 
+// The pass is bought through the store's boxes: the price is asked first, a NO buys nothing, a YES
+// pays it and the page then shows the paid track unlocked and the purchase done.
+TEST_F(ArenaPagesTest, ThePassIsBoughtOnlyOnceItsPriceIsConfirmed) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) { ASSERT_TRUE(server::PlayerStore::AddItem(t, id, "_Item_GCoin_001", "item", 1000)); });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CL_ArenaPvP_BattlePass* page = OpenPass();
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->ShownPass()->IsPurchasedByPlayer());
+  const std::string buy = "UserPurchase/API_item";
+  const int32_t coins = Held("_Item_GCoin_001");
+  auto* button = page->transform()->Find("Frame/Buy")->gameObject()->GetComponent<CUI_UGUIButton>();
+  ASSERT_TRUE(button && button->gameObject()->activeInHierarchy());
+
+  button->SimulateClickOnce();
+  CUI_CostBox* box = WaitBox<CUI_CostBox>();
+  ASSERT_NE(box, nullptr) << "the price is asked first";
+  box->No->SimulateClickOnce();
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(Asked(buy), 0u);
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins);
+
+  button->SimulateClickOnce();
+  ASSERT_NE(box = WaitBox<CUI_CostBox>(), nullptr);
+  box->Yes->SimulateClickOnce();
+  // The purchase's result box, closed as the player does; the page is rewritten after it.
+  ASSERT_TRUE(StepUntil([&] {
+    if (auto* shown = TopBox<CUI_MessageBox>(); shown && shown->canPress() && shown->Ok) shown->Ok->SimulateClickOnce();
+    return page->transform()->Find("Frame/BuyDisabled")->gameObject()->activeSelf();
+  }));
+  EXPECT_TRUE(page->ShownPass()->IsPurchasedByPlayer());
+  EXPECT_EQ(Asked(buy), 1u);
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins - 1000);
+  EXPECT_TRUE(page->transform()->Find("Frame/BuyDisabled")->gameObject()->activeSelf());
+  for (const auto& row : page->rewardObjectList)
+    if (row && row->gameObject()->activeSelf()) EXPECT_FALSE(row->premiumLock->activeSelf()) << "the paid track is the player's";
+}
+
 TEST_F(ArenaPagesTest, AnEndedPassKeepsItsRewardsButSellsNoBoostNorItsPaidTrack) {
   // The server's window: collecting ended a day ago, rewards may be taken for six more days.
   constexpr int64_t kDayMs = 24LL * 3600 * 1000;

@@ -512,6 +512,9 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   }
   self->CheckVersions(*self->_latestSeason);
   self->ApplyButtonStates();
+  // The ranking panel keeps three result rows on each side, reused by every entry.
+  for (const char* rows : {"Frame/Ranking/PlayerResultWarp/Rows", "Frame/Ranking/GuildResultWarp/Rows"})
+    ArenaRows::Rows(self->transform()->Find(rows), 3);
   // The own defence: the defence cache's one request, reused while it is fresh.
   co_yield manager->LoadDefense();
   if (!self || self->generation_ != generation) co_return;
