@@ -73,14 +73,6 @@ std::string RankingText(const char* key) {
   return CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "ArenaPvP", key});
 }
 
-std::string RankingDay(PVP::Instant at) {
-  const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(at)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                static_cast<unsigned>(day.day()));
-  return text;
-}
-
 // A medal tier as the page names it: the tier's name and level.
 std::string RankingMedalText(const std::string& name, int32_t level) {
   if (name.empty()) return "--";
@@ -471,25 +463,25 @@ void CL_ArenaPvP_RankingPage::ShowBlock(bool show) {
   if (engine::GameObject* block = Block.Get()) block->SetActive(show);
 }
 
-void CL_ArenaPvP_RankingPage::OpenNextOpponent() {
-  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+
+namespace {
+
+// A sub page's parameters: animated, for the latest season.
+std::shared_ptr<CSON> RankingSubPageParam() {
+  CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
   cson->SetString("SeasonId", manager && manager->LatestSeasonId() ? *manager->LatestSeasonId() : std::string());
-  GoToSubPage(CL_ArenaPvP_NextOpponent::URL, cson);
+  return cson;
 }
 
-void CL_ArenaPvP_RankingPage::OpenFieldFormation() {
-  auto cson = std::make_shared<CSON>();
-  cson->SetBoolean("Animated", true);
-  GoToSubPage(CL_ArenaPvP_FieldFormation::URL, cson);
-}
+}  // namespace
 
-void CL_ArenaPvP_RankingPage::OpenTopLeaderBoard() {
-  auto cson = std::make_shared<CSON>();
-  cson->SetBoolean("Animated", true);
-  GoToSubPage(CL_ArenaPvP_TopLeaderBoard::URL, cson);
-}
+void CL_ArenaPvP_RankingPage::OpenNextOpponent() { GoToSubPage(CL_ArenaPvP_NextOpponent::URL, RankingSubPageParam()); }
+
+void CL_ArenaPvP_RankingPage::OpenFieldFormation() { GoToSubPage(CL_ArenaPvP_FieldFormation::URL, RankingSubPageParam()); }
+
+void CL_ArenaPvP_RankingPage::OpenTopLeaderBoard() { GoToSubPage(CL_ArenaPvP_TopLeaderBoard::URL, RankingSubPageParam()); }
 
 engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   engine::Ref<CL_ArenaPvP_RankingPage> self(this);
@@ -795,9 +787,10 @@ void CL_ArenaPvP_RankingPage::Refresh() {
   if (_latestSeason) {
     ArenaRows::SetText(root, "Frame/Season", _latestSeason->Title().empty() ? _latestSeason->SeasonId.value_or("")
                                                                            : _latestSeason->Title());
+    // The season's start and end in the device's local date and time.
     ArenaRows::SetText(root, "Frame/Dates",
-                       CompositeFormat::Format(RankingText("SeasonDates"), RankingDay(_latestSeason->TimeStart),
-                                               RankingDay(_latestSeason->TimeEnd)));
+                       CompositeFormat::Format("{0}~{1}", CL_ArenaPvP_BattlePass::PassTimeText(_latestSeason->TimeStart),
+                                               CL_ArenaPvP_BattlePass::PassTimeText(_latestSeason->TimeEnd)));
   }
   if (engine::Transform* view = root->Find("Frame/MedalView"))
     if (CUI_PvpMedal* medal = view->gameObject()->GetComponent<CUI_PvpMedal>())
