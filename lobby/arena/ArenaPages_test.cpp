@@ -330,6 +330,44 @@ TEST_F(ArenaPagesTest, ABoostShowsItsMagicBarsAndSpendsThemOnlyOnYes) {
   EXPECT_EQ(page->ShownPass()->GetPlayerOwnedPoint(), 40);
 }
 
+// The pass is bought through the store's boxes: the price is asked first, a NO buys nothing, a YES
+// pays it and the page then shows the paid track unlocked and the purchase done.
+TEST_F(ArenaPagesTest, ThePassIsBoughtOnlyOnceItsPriceIsConfirmed) {
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  OnServer([&](server::GameDatabase::Transaction& t) { ASSERT_TRUE(server::PlayerStore::AddItem(t, id, "_Item_GCoin_001", "item", 1000)); });
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CL_ArenaPvP_BattlePass* page = OpenPass();
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->ShownPass()->IsPurchasedByPlayer());
+  const std::string buy = "UserPurchase/API_item";
+  const int32_t coins = Held("_Item_GCoin_001");
+  auto* button = page->transform()->Find("Frame/Buy")->gameObject()->GetComponent<CUI_UGUIButton>();
+  ASSERT_TRUE(button && button->gameObject()->activeInHierarchy());
+
+  button->SimulateClickOnce();
+  CUI_CostBox* box = WaitBox<CUI_CostBox>();
+  ASSERT_NE(box, nullptr) << "the price is asked first";
+  box->No->SimulateClickOnce();
+  StepFrames(60, 1.0f / 60.0f);
+  EXPECT_EQ(Asked(buy), 0u);
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins);
+
+  button->SimulateClickOnce();
+  ASSERT_NE(box = WaitBox<CUI_CostBox>(), nullptr);
+  box->Yes->SimulateClickOnce();
+  // The purchase's result box, closed as the player does; the page is rewritten after it.
+  ASSERT_TRUE(StepUntil([&] {
+    if (auto* shown = TopBox<CUI_MessageBox>(); shown && shown->canPress() && shown->Ok) shown->Ok->SimulateClickOnce();
+    return page->transform()->Find("Frame/BuyDisabled")->gameObject()->activeSelf();
+  }));
+  EXPECT_TRUE(page->ShownPass()->IsPurchasedByPlayer());
+  EXPECT_EQ(Asked(buy), 1u);
+  EXPECT_EQ(Held("_Item_GCoin_001"), coins - 1000);
+  EXPECT_TRUE(page->transform()->Find("Frame/BuyDisabled")->gameObject()->activeSelf());
+  for (const auto& row : page->rewardObjectList)
+    if (row && row->gameObject()->activeSelf()) EXPECT_FALSE(row->premiumLock->activeSelf()) << "the paid track is the player's";
+}
+
 TEST_F(ArenaPagesTest, AnEndedPassKeepsItsRewardsButSellsNoBoostNorItsPaidTrack) {
   // The server's window: collecting ended a day ago, rewards may be taken for six more days.
   constexpr int64_t kDayMs = 24LL * 3600 * 1000;
@@ -2250,6 +2288,79 @@ TEST_F(ArenaPagesTest, TheRankingPanelTurnsBetweenThePlayersAndTheGuildsSide) {
   EXPECT_EQ(page->playerScoreLabel->text(), record.Status == PVP::PvpLeaderboardStatus::Ranked
                                                 ? CompositeFormat::Format("{0:N0}", std::floor(record.Score))
                                                 : std::string("---"));
+}
+
+// In a guild, the ranking panel's guild side shows the guild's name, flags, place and summed score,
+// and its button opens the panel of the members who hold a season record, best first, with the
+// guild master marked.
+TEST_F(ArenaPagesTest, TheRankingPagesGuildSideOpensThePanelOfTheGuildsMembersBestFirst) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  const int64_t id = std::stoll(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId);
+  int64_t kGuild = 0, rival = 0;
+  double rivalScore = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("INSERT OR IGNORE INTO guilds (name, message, notice, auto_accept, public, type, icon, member_limit,"
+              " created_ms, updated_ms) VALUES ('Egrets', '', '', 1, 1, 'pvp', '{}', 30, 0, 0)")
+        .Run();
+    auto q = t.Prepare("SELECT id FROM guilds WHERE name = 'Egrets'");
+    ASSERT_TRUE(q.Step());
+    kGuild = q.Int(0);
+    rival = server::PvpStore::EnsureSampleRival(t, 0);
+    t.Prepare("INSERT OR REPLACE INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, ?, 0)")
+        .Bind(1, id).Bind(2, kGuild).Bind(3, std::string("guildMaster")).Run();
+    t.Prepare("INSERT OR REPLACE INTO guild_members (player_id, guild_id, role, joined_ms) VALUES (?, ?, ?, 0)")
+        .Bind(1, rival).Bind(2, kGuild).Bind(3, std::string("member")).Run();
+    server::PvpStore::Record mine{id, server::PvpStore::kSeason};
+    mine.score = 91000;
+    server::PvpStore::StoreRecord(t, mine);
+    rivalScore = server::PvpStore::LoadRecord(t, rival, server::PvpStore::kSeason).score;
+  });
+  ASSERT_LT(rivalScore, 91000);
+  const auto points = [](double score) { return CompositeFormat::Format("{0:N0} pt", std::floor(score)); };
+  ASSERT_FALSE(LogIn(Name()).empty());
+  CGlobalManager::PVPManager()->LeaderboardCache.Clear();
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  page->SwitchBtn->SimulateClickOnce();
+  StepFrames(20);
+  ASSERT_TRUE(page->HaveGuildWarp->activeInHierarchy());
+  ASSERT_TRUE(page->_myGuildRank);
+  EXPECT_EQ(page->guildNameLabel->text(), "Egrets");
+  EXPECT_EQ(page->guildRankLabel->text(), std::to_string(page->_myGuildRank->Rank));
+  EXPECT_EQ(page->guildScoreLabel->text(), points(91000 + rivalScore)) << "the members' season scores summed";
+  EXPECT_TRUE(page->GuildFlagRight->gameObject()->activeSelf() && page->GuildFlagLeft->gameObject()->activeSelf());
+  EXPECT_EQ(page->GuildFlagLeft->color(), page->GuildFlagRight->color());
+
+  ASSERT_TRUE(page->MemberScoreBtn && page->MemberScoreBtn->gameObject()->activeInHierarchy());
+  page->MemberScoreBtn->SimulateClickOnce();
+  StepFrames(20);
+  engine::Transform* panel = page->transform()->Find("GuildMemberPanel");
+  ASSERT_TRUE(panel->gameObject()->activeSelf());
+  EXPECT_TRUE(page->guildMemberPanelFlagRight->gameObject()->activeSelf());
+  EXPECT_FALSE(page->NoGuildMemberRanked->activeSelf());
+  ASSERT_EQ(page->GuildMembers().size(), 2u);
+  struct Row {
+    std::string name, score;
+    bool master;
+  };
+  const Row want[] = {{CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName(), "91,000 pt", true},
+                      {server::PvpStore::kSampleRivalName, points(rivalScore), false}};
+  engine::Transform* rows = panel->Find("Frame/Rows");
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    auto* row = rows->GetChild(static_cast<int32_t>(i))->gameObject()->GetComponent<CL_ArenaPvP_GuildMemberObject>();
+    ASSERT_TRUE(row && row->gameObject()->activeSelf());
+    EXPECT_EQ(row->nameLabel->text(), want[i].name);
+    EXPECT_EQ(row->scoreLabel->text(), want[i].score);
+    EXPECT_EQ(row->guildMasterIcon->activeSelf(), want[i].master);
+  }
+  for (int32_t i = static_cast<int32_t>(std::size(want)); i < rows->childCount(); ++i)
+    EXPECT_FALSE(rows->GetChild(i)->gameObject()->activeSelf());
+
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    t.Prepare("DELETE FROM guild_members WHERE guild_id = ?").Bind(1, kGuild).Run();
+  });
 }
 
 // The wanted boss's solo and guild parts come and go by their own transitions when the switch is

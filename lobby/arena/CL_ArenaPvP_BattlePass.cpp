@@ -28,6 +28,8 @@
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CPurchaseManager.h"
+#include "lobby/store/ProductData.h"
+#include "ui/widgets/CUI_Transition.h"
 #include "lobby/store/IIAPPlatform.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -153,6 +155,7 @@ void CL_ArenaPvP_BattlePass::Bind() {
   if (!charImage && transform()->Find("Scenery/HostPicture")) TemplateViews::Bind(charImage, transform(), "Scenery/HostPicture");
   if (!backgroundImage && transform()->Find("Scenery/Backdrop"))
     TemplateViews::Bind(backgroundImage, transform(), "Scenery/Backdrop");
+  if (!transition) transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
   engine::Ref<CL_ArenaPvP_BattlePass> self(this);
   auto bind = [&](const char* path, std::function<void(CL_ArenaPvP_BattlePass&)> action) {
     if (!transform()->Find(path)) return;
@@ -174,19 +177,12 @@ void CL_ArenaPvP_BattlePass::Bind() {
     SetShownAt(page.transform(), "Frame/Previous", true);
   });
   bind("Frame/Buy", [](CL_ArenaPvP_BattlePass& page) {
-    CPurchaseManager* store = CGlobalManager::IAPManager();
-    if (!page._battlePass || !store) return;
-    auto product = store->GetProductInfo(page._battlePass->ProductId);
+    // The store's purchase with its boxes: the price asked first, the items received after.
+    if (!page._productData) return;
     engine::Ref<CL_ArenaPvP_BattlePass> ref(&page);
-    CGlobalManager::Instance()->StartCoroutine(store->Purchase(
-        product, 1,
-        [ref](std::vector<CPurchaseManager::CPurchasedItem> items) {
-          if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->ShowItemGetDisplay(items, true);
-          if (CL_ArenaPvP_BattlePass* p = ref.Get()) p->RefreshData();
-        },
-        [](const std::string& code) {
-          if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode(code);
-        }));
+    CPurchaseManager::PurchaseWithUI(page._productData, [ref](bool success, const std::vector<CPurchaseManager::CPurchasedItem>*) {
+      if (CL_ArenaPvP_BattlePass* p = ref.Get(); p && success) p->RefreshData();
+    });
   });
   bind("Frame/RedeemAll", [](CL_ArenaPvP_BattlePass& page) {
     CUI_Utility* ui = CGlobalManager::UIUtility();
@@ -255,25 +251,61 @@ engine::IEnumerator CL_ArenaPvP_BattlePass::LoadBattlePass(std::string battlePas
     if (pass->BattlePassId == battlePassId) found = pass;
   if (!found) co_return;
   _battlePass = found;
-  std::vector<std::string> blank(found->Rewards.size());
-  ArenaRows::Fill(transform()->Find(kPassRows), blank);
+  CPurchaseManager* store = CGlobalManager::IsInstanceExist() ? CGlobalManager::IAPManager() : nullptr;
+  auto product = store ? store->GetProductInfo(found->ProductId) : nullptr;
+  _productData = product ? std::make_shared<ProductData>(product) : nullptr;
+  // One row per level, copied from the first; rows beyond the levels are hidden.
+  engine::Transform* rows = transform()->Find(kPassRows);
+  ArenaRows::Rows(rows, found->Rewards.size());
+  rewardObjectList.clear();
+  const std::vector<int32_t> ends = BarEndPoints(found->Rewards);
+  for (int32_t i = 0; rows && i < rows->childCount(); ++i)
+    if (auto* row = TemplateViews::On<CL_ArenaPvP_BattlePass_RewardObject>(rows->GetChild(i), ".")) {
+      rewardObjectList.emplace_back(row);
+      if (static_cast<size_t>(i) >= found->Rewards.size()) continue;
+      row->BattlePassPage = engine::Ref<CL_ArenaPvP_BattlePass>(this);
+      row->Setup(found->Rewards[static_cast<size_t>(i)], found, ends[static_cast<size_t>(i)]);
+    }
   SetShownAt(transform(), "Frame/Buy", found->IsActive());
   RefreshData();
 }
 
-void CL_ArenaPvP_BattlePass::Show(bool show, bool) { gameObject()->SetActive(show); }
+void CL_ArenaPvP_BattlePass::Show(bool show, bool animated) {
+  Bind();
+  const int64_t generation = ++showGeneration_;
+  CUI_Transition* fade = transition.Get();
+  if (show) gameObject()->SetActive(true);
+  if (!fade || (!show && (!animated || !gameObject()->activeSelf()))) {
+    if (fade) fade->Show(show, false);
+    gameObject()->SetActive(show);
+    return;
+  }
+  // A hidden page goes once its fade has ended, unless it was shown again meanwhile.
+  engine::Ref<CL_ArenaPvP_BattlePass> self(this);
+  std::function<void()> gone;
+  if (!show)
+    gone = [self, generation] {
+      if (CL_ArenaPvP_BattlePass* page = self.Get(); page && page->showGeneration_ == generation)
+        page->gameObject()->SetActive(false);
+    };
+  fade->Show(show, animated, std::move(gone));
+}
 
 void CL_ArenaPvP_BattlePass::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
   CLobbyPageBase::Go(parent, url, cson);
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby.ArenaPvP.BattlePassTitle"});
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
-  Show(true, false);
   if (_battlePass) RefreshData();
+  Show(true, PageCson() && PageCson()->GetBoolean("Animated", false));
 }
 
 void CL_ArenaPvP_BattlePass::RefreshData() {
   engine::Transform* root = transform();
+  if (!root->Find("Frame/BuyDisabled")) {
+    CLog::Error("buyPassButtonDisabled == null || gameObject == null, RefreshData()", kPassLog);
+    return;
+  }
   std::shared_ptr<Pass> pass;
   for (const auto& p : _battlePasses)
     if (_battlePass && p->BattlePassId == _battlePass->BattlePassId) pass = p;
@@ -284,43 +316,66 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
   const bool bought = pass->IsPurchasedByPlayer();
   const bool active = pass->IsActive();
   SetShownAt(root, "Frame/BuyDisabled", bought && active);
-  const std::string productName =
-      CLocalizationManager::GetString(std::vector<std::string>{"_Product", pass->ProductId, "Name"});
-  CPurchaseManager* store = CGlobalManager::IsInstanceExist() ? CGlobalManager::IAPManager() : nullptr;
-  auto product = store ? store->GetProductInfo(pass->ProductId) : nullptr;
+  if (!_productData || !_productData->item) {
+    CLog::Error("_productData == null, RefreshData()", kPassLog);
+    return;
+  }
+  const auto& product = _productData->item;
   // The paid-token mark: what buying the pass brings besides its track.
-  const int32_t tokens = product ? product->PaidTokenCount() : -1;
+  const int32_t tokens = product->PaidTokenCount();
   SetShownAt(root, "Frame/Buy/PaidToken", !bought && tokens > 0);
   if (tokens > 0) ArenaRows::SetText(root, "Frame/Buy/PaidToken/Amount", std::to_string(tokens));
+  const std::string productName =
+      CLocalizationManager::GetString(std::vector<std::string>{"_Product", pass->ProductId, "Name"});
   if (!bought && active) {
-    auto info = product;
-    if (!info) {
-      // Without the store's item the pass cannot be bought now: the purchase shows its disabled
-      // look, and the rest of the page is still written from the pass.
-      CLog::Error("iapInfo == null, RefreshData()", kPassLog);
-      SetShownAt(root, "Frame/BuyDisabled", true);
-    } else {
-      ArenaRows::SetText(root, "Frame/Buy/Text", productName);
-      // The store's price text of the pass's first price, on both looks of the purchase.
-      const auto price = info->Price();
-      const IIAPPlatform::IAPItem* iap = !price.empty() && price.front().isIAP() ? store->GetIAPInfo(price.front().IAP) : nullptr;
-      // A price in an item reads as its quantity and the item's name.
-      std::string priceText = iap ? iap->Price : std::string();
-      if (!iap && !price.empty() && !price.front().isIAP())
-        priceText = std::to_string(price.front().Quantity) + " " +
-                    CLocalizationManager::GetString(std::vector<std::string>{"Item", price.front().ItemId, "Name"});
-      ArenaRows::SetText(root, "Frame/Buy/Price", priceText);
-      ArenaRows::SetText(root, "Frame/BuyDisabled/Price", priceText);
+    // The store's price text of the pass's first price, on both looks of the purchase; a price in
+    // an item reads as its quantity and the item's name.
+    CPurchaseManager* store = CGlobalManager::IsInstanceExist() ? CGlobalManager::IAPManager() : nullptr;
+    const auto price = product->Price();
+    std::string priceText;
+    if (!price.empty() && price.front().isIAP()) {
+      const IIAPPlatform::IAPItem* iap = store ? store->GetIAPInfo(price.front().IAP) : nullptr;
+      if (!iap) {
+        CLog::Error("iapInfo == null, RefreshData()", kPassLog);
+        return;
+      }
+      priceText = iap->Price;
+    } else if (!price.empty()) {
+      priceText = std::to_string(price.front().Quantity) + " " +
+                  CLocalizationManager::GetString(std::vector<std::string>{"Item", price.front().ItemId, "Name"});
     }
+    ArenaRows::SetText(root, "Frame/Buy/Price", priceText);
+    ArenaRows::SetText(root, "Frame/BuyDisabled/Price", priceText);
+    ArenaRows::SetText(root, "Frame/Buy/Text", productName);
   }
   ArenaRows::SetText(root, "Frame/BuyDisabled/Text", productName);
   // The points stand beside the pass-point icon, which names them.
   ArenaRows::SetText(root, "Frame/Points", std::to_string(static_cast<int64_t>(pass->GetPlayerOwnedPoint())));
   ArenaRows::SetText(root, "Frame/Dates",
                      CompositeFormat::Format("{0}~{1}", PassTimeText(pass->TimeStart), PassTimeText(pass->TimeEnd)));
+  SetNextRewardPreview();
 
-  // The next reward of the player's own track.
-  const Track owned = bought ? Track::Paid : Track::Free;
+  // The level rows, then their bar.
+  bool anything = false;
+  for (size_t i = 0; i < rewardObjectList.size() && i < pass->Rewards.size(); ++i)
+    if (CL_ArenaPvP_BattlePass_RewardObject* row = rewardObjectList[i].Get()) {
+      row->SetupInner();
+      anything = anything || row->GetRedeemStatus();
+    }
+  SetShownAt(root, "Frame/RedeemAllDisabled", !anything);
+  const int32_t points = pass->GetPlayerOwnedPoint();
+  FillBar(points);
+  CLog::Info("Arena: battle pass " + pass->BattlePassId + ": " + std::to_string(points) + " point(s), level " +
+                 std::to_string(pass->GetPlayerBattlePassLevel()) + " of " + std::to_string(pass->LevelCount()) +
+                 (bought ? ", bought" : ", not bought"),
+             kPassLog);
+}
+
+void CL_ArenaPvP_BattlePass::SetNextRewardPreview() {
+  engine::Transform* root = transform();
+  if (!_battlePass) return;
+  const std::shared_ptr<Pass>& pass = _battlePass;
+  const Track owned = pass->IsPurchasedByPlayer() ? Track::Paid : Track::Free;
   auto itemsOf = [owned](const ::BattlePass::Reward& r) -> const std::vector<::BattlePass::RewardItem>& {
     return owned == Track::Paid ? r.PaidItems : r.FreeItems;
   };
@@ -339,45 +394,31 @@ void CL_ArenaPvP_BattlePass::RefreshData() {
                        CLocalizationManager::GetFormattedString("ArenaPvP.Battlepass.RequirePoint", {static_cast<int64_t>(missing)}));
     SetShownAt(root, "Frame/NextProgress", true);
     SetShownAt(root, "Frame/NextDone", false);
-  } else {
-    // Everything of the player's track is taken: the last reward it holds, dimmed.
-    const ::BattlePass::RewardItem* last = nullptr;
-    for (auto it = pass->Rewards.rbegin(); it != pass->Rewards.rend() && !last; ++it)
-      if (!CL_ArenaPvP_BattlePass_RewardObject::TrackEmpty(itemsOf(*it))) last = &itemsOf(*it).front();
-    if (preview) {
-      preview->Set(last ? last->ItemId : std::string());
-      preview->SetText(last ? std::to_string(last->Quantity) : std::string());
-      preview->SetImageColor(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
-    }
-    SetShownAt(root, "Frame/NextProgress", false);
-    SetShownAt(root, "Frame/NextDone", true);
+    return;
   }
+  // Everything of the player's track is taken: the last reward it holds, greyed.
+  const ::BattlePass::RewardItem* last = nullptr;
+  for (auto it = pass->Rewards.rbegin(); it != pass->Rewards.rend() && !last; ++it)
+    if (!CL_ArenaPvP_BattlePass_RewardObject::TrackEmpty(itemsOf(*it))) last = &itemsOf(*it).front();
+  if (preview) {
+    preview->Set(last ? last->ItemId : std::string());
+    preview->SetText(last ? std::to_string(last->Quantity) : std::string());
+    preview->SetImageColor(engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  }
+  SetShownAt(root, "Frame/NextProgress", false);
+  SetShownAt(root, "Frame/NextDone", true);
+}
 
-  // The level rows and their bar.
-  const int32_t points = pass->GetPlayerOwnedPoint();
-  const int32_t playerLevel = pass->GetPlayerBattlePassLevel();
-  const std::vector<float> fills = BarFills(points, pass->Rewards);
-  engine::Transform* rows = root->Find(kPassRows);
-  bool anything = false;
-  for (size_t i = 0; rows && i < pass->Rewards.size() && static_cast<int32_t>(i) < rows->childCount(); ++i) {
-    const auto& reward = pass->Rewards[i];
-    engine::Transform* row = rows->GetChild(static_cast<int32_t>(i));
-    if (auto* level = TemplateViews::On<CL_ArenaPvP_BattlePass_RewardObject>(row, ".")) {
-      level->BattlePassPage = engine::Ref<CL_ArenaPvP_BattlePass>(this);
-      // The bar's stretch of a level ends halfway to the next level; the last level's at its own points.
-      level->requirePointBuffer = i + 1 < pass->Rewards.size()
-                                      ? reward.PointNeeded + (pass->Rewards[i + 1].PointNeeded - reward.PointNeeded) / 2
-                                      : reward.PointNeeded;
-      level->Setup(pass, reward, bought, active && reward.Index == playerLevel + 1, fills[i]);
+void CL_ArenaPvP_BattlePass::FillBar(int32_t points) {
+  if (!_battlePass) return;
+  const std::vector<float> fills = BarFills(points, _battlePass->Rewards);
+  for (size_t i = 0; i < rewardObjectList.size() && i < fills.size(); ++i)
+    if (CL_ArenaPvP_BattlePass_RewardObject* row = rewardObjectList[i].Get()) {
+      if (fills[i] >= 1.0f || fills[i] <= 0.0f)
+        row->SetFillBar(fills[i] >= 1.0f);
+      else
+        row->SetFillBar(fills[i]);
     }
-    anything = anything || (!CL_ArenaPvP_BattlePass_RewardObject::TrackEmpty(reward.FreeItems) && pass->IsRedeemable(reward, Track::Free)) ||
-               (!CL_ArenaPvP_BattlePass_RewardObject::TrackEmpty(reward.PaidItems) && pass->IsRedeemable(reward, Track::Paid));
-  }
-  SetShownAt(root, "Frame/RedeemAllDisabled", !anything);
-  CLog::Info("Arena: battle pass " + pass->BattlePassId + ": " + std::to_string(points) + " point(s), level " +
-                 std::to_string(playerLevel) + " of " + std::to_string(pass->LevelCount()) +
-                 (bought ? ", bought" : ", not bought"),
-             kPassLog);
 }
 
 void CL_ArenaPvP_BattlePass::RedeemBattlePassItem(Track track, int32_t level) {

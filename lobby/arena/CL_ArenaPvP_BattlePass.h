@@ -18,6 +18,9 @@
 #include "net/BattlePass.h"
 
 class CSpriteAsset;
+class CL_ArenaPvP_BattlePass_RewardObject;
+class CUI_Transition;
+class ProductData;
 class CUI_UGUIAtlasSpriteAssigner;
 template <class T>
 class CPerSceneCacheQueueHelper;
@@ -41,6 +44,11 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
   engine::IEnumerator LoadBattlePass(std::string battlePassId);
   void RefreshData();
+  // The next reward of the player's own track (the paid one once bought) and the points it still
+  // takes; with everything of that track taken, its last reward greyed and the done mark.
+  void SetNextRewardPreview();
+  // Each level's stretch of the bar for the points, as BarFills gives it.
+  void FillBar(int32_t points);
   // Both ask first: redeem in a box of what the reward brings, boost in a box of its magic bars.
   void RedeemBattlePassItem(Track track, int32_t level);
   void BoostBattlePassLevel(int32_t level);
@@ -63,6 +71,12 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
   std::string ArenaNpcAssetId = "full_ArenaHost";
   std::string ArenaBackgroundAssetId = "UI_ArenaBackground";
   engine::Ref<CUI_UGUIAtlasSpriteAssigner> charImage, backgroundImage;
+  // The page's show and hide.
+  engine::Ref<CUI_Transition> transition;
+  // One row per level of the shown pass; the first is the template the others are copied from.
+  std::vector<engine::Ref<CL_ArenaPvP_BattlePass_RewardObject>> rewardObjectList;
+  // The store's view of the pass's product, which the purchase buys.
+  std::shared_ptr<ProductData> _productData;
   static constexpr auto Fields() {
     using F = CL_ArenaPvP_BattlePass;
     return record::FieldList{CLIENT_FIELD(F, ArenaNpcAssetId), CLIENT_FIELD(F, ArenaBackgroundAssetId)};
@@ -89,4 +103,5 @@ class CL_ArenaPvP_BattlePass : public CLobbyPageBase {
   std::vector<std::pair<engine::Ref<IUI_Button>, int64_t>> subscriptions_;
   IconLoader backgroundLoader;
   std::shared_ptr<CPerSceneCacheQueueHelper<CSpriteAsset>> charLoader_;
+  int64_t showGeneration_ = 0;
 };

@@ -72,36 +72,56 @@ void CL_ArenaPvP_BattlePass_RewardObject::Bind() {
     TemplateViews::BindObject(*ref, root, path);
 }
 
-void CL_ArenaPvP_BattlePass_RewardObject::Setup(std::shared_ptr<::BattlePass::BattlePass> pass,
-                                                const ::BattlePass::Reward& reward, bool bought, bool boostable, float fill) {
+void CL_ArenaPvP_BattlePass_RewardObject::Setup(const ::BattlePass::Reward& reward,
+                                                std::shared_ptr<::BattlePass::BattlePass> pass, int32_t endPoint) {
   Bind();
   _battlePass = std::move(pass);
   _reward = reward;
   requirePoint = reward.PointNeeded;
+  requirePointBuffer = endPoint;
+  _isFreeItemEmpty = TrackEmpty(reward.FreeItems);
+  _isPaidItemEmpty = TrackEmpty(reward.PaidItems);
   if (engine::Text* label = requirePointLabel.Get()) label->text(std::to_string(reward.PointNeeded));
-  if (engine::Image* bar = pointBar.Get()) bar->fillAmount(fill);
-  const bool freeEmpty = TrackEmpty(reward.FreeItems), paidEmpty = TrackEmpty(reward.PaidItems);
-  const bool freeOk = !freeEmpty && _battlePass && _battlePass->IsRedeemable(reward, Track::Free);
-  const bool paidOk = !paidEmpty && _battlePass && _battlePass->IsRedeemable(reward, Track::Paid);
-  const bool freeGot = !freeEmpty && _battlePass && _battlePass->IsRedeemed(reward, Track::Free);
-  const bool paidGot = !paidEmpty && _battlePass && _battlePass->IsRedeemed(reward, Track::Paid);
-  // Each track's first item, greyed once taken.
-  auto item = [](CItemView* view, const std::vector<::BattlePass::RewardItem>& items, bool empty, bool got) {
+  // Each track's first item with its count; no count for an empty track.
+  auto item = [](CItemView* view, const std::vector<::BattlePass::RewardItem>& items, bool empty) {
     if (!view) return;
     view->gameObject()->SetActive(!empty);
-    if (empty) return;
-    view->Set(items.front().ItemId);
-    view->SetText(std::to_string(items.front().Quantity));
-    view->SetImageColor(got ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color::white());
+    if (!empty) view->Set(items.front().ItemId);
+    view->SetText(empty ? std::string() : std::to_string(items.front().Quantity));
   };
-  item(freeItem.Get(), reward.FreeItems, freeEmpty, freeGot);
-  item(premiumItem.Get(), reward.PaidItems, paidEmpty, paidGot);
-  Shown(premiumLock, !bought && !paidEmpty);
-  Shown(freeRewardLight, freeOk);
-  Shown(premiumRewardLight, paidOk);
-  Shown(_freeRedeemButton, freeOk);
-  Shown(_premiumRedeemButton, paidOk);
-  Shown(freeGotLabel, freeGot);
-  Shown(premiumGotLabel, paidGot);
-  Shown(_boostLevelButton, boostable);
+  item(freeItem.Get(), reward.FreeItems, _isFreeItemEmpty);
+  item(premiumItem.Get(), reward.PaidItems, _isPaidItemEmpty);
+  Shown(_freeRedeemButton, !_isFreeItemEmpty);
+  Shown(_premiumRedeemButton, !_isPaidItemEmpty);
+  Shown(_boostLevelButton, false);
+}
+
+void CL_ArenaPvP_BattlePass_RewardObject::SetupInner() {
+  Bind();
+  if (!_battlePass) return;
+  const bool bought = _battlePass->IsPurchasedByPlayer();
+  const bool freeOk = _battlePass->IsRedeemable(_reward, Track::Free);
+  const bool paidOk = _battlePass->IsRedeemable(_reward, Track::Paid);
+  const bool freeGot = _battlePass->IsRedeemed(_reward, Track::Free);
+  const bool paidGot = _battlePass->IsRedeemed(_reward, Track::Paid);
+  Shown(premiumLock, !bought && !_isPaidItemEmpty);
+  Shown(freeRewardLight, freeOk && !_isFreeItemEmpty);
+  Shown(_freeRedeemButton, freeOk && !_isFreeItemEmpty);
+  Shown(premiumRewardLight, paidOk && !_isPaidItemEmpty);
+  Shown(_premiumRedeemButton, paidOk && !_isPaidItemEmpty);
+  // A reward taken is greyed and marked.
+  const engine::Color grey(0.5f, 0.5f, 0.5f, 1.0f);
+  if (CItemView* view = freeItem.Get()) view->SetImageColor(freeGot ? grey : engine::Color::white());
+  if (CItemView* view = premiumItem.Get()) view->SetImageColor(paidGot ? grey : engine::Color::white());
+  Shown(freeGotLabel, freeGot && !_isFreeItemEmpty);
+  Shown(premiumGotLabel, paidGot && !_isPaidItemEmpty);
+  Shown(_boostLevelButton, _battlePass->IsActive() && _reward.Index == _battlePass->GetPlayerBattlePassLevel() + 1);
+  _isNotRedeemed = (freeOk && !_isFreeItemEmpty) || (paidOk && !_isPaidItemEmpty);
+}
+
+void CL_ArenaPvP_BattlePass_RewardObject::SetFillBar(bool full) { SetFillBar(full ? 1.0f : 0.0f); }
+
+void CL_ArenaPvP_BattlePass_RewardObject::SetFillBar(float fraction) {
+  Bind();
+  if (engine::Image* bar = pointBar.Get()) bar->fillAmount(fraction);
 }

@@ -55,10 +55,22 @@ class CL_ArenaPvP_BattlePass_RewardObject : public engine::MonoBehaviour {
                              CLIENT_FIELD(F, _premiumRedeemButton)};
   }
 
-  // Fills the row for the level of the pass: bought tells whether the paid track is the player's,
-  // boostable whether the level is the one a boost reaches, fill the bar stretch from 0 to 1.
-  void Setup(std::shared_ptr<::BattlePass::BattlePass> pass, const ::BattlePass::Reward& reward, bool bought, bool boostable,
-             float fill);
+  // The track has no item, or its first item's id is empty.
+  bool _isFreeItemEmpty = true, _isPaidItemEmpty = true;
+  // Something on this level can be redeemed now.
+  bool _isNotRedeemed = false;
+
+  // The row of a level of the pass: its points, each track's first item (a track without one
+  // shows neither item nor redeem button), no boost; endPoint is where its bar stretch ends.
+  void Setup(const ::BattlePass::Reward& reward, std::shared_ptr<::BattlePass::BattlePass> pass, int32_t endPoint);
+  // Rewrites the row from the pass as it now stands: the lock over a paid track not bought, the
+  // lights and redeem buttons of what can be taken now, the taken marks (items greyed), and the
+  // boost on the one level after the player's while the pass runs.
+  void SetupInner();
+  // The level's stretch of the bar, full or empty, or filled to a fraction from 0 to 1.
+  void SetFillBar(bool full);
+  void SetFillBar(float fraction);
+  bool GetRedeemStatus() const { return _isNotRedeemed; }
 
  protected:
   void Awake() override;

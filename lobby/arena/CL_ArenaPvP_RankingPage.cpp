@@ -4,6 +4,12 @@
 #include "lobby/arena/CL_ArenaPvE_SubPanel.h"
 #include "lobby/arena/CL_ArenaPvP_RewardObject.h"
 #include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
+#include "lobby/arena/CL_ArenaPvP_GuildMemberObject.h"
+#include "lobby/arena/ArenaRankingViews.h"
+#include "lobby/social/guild/CUI_GuildIcon.h"
+#include "net/Guild.h"
+#include "player/CPlayerInfo_CGuildCache.h"
+#include "engine/ui/Image.h"
 
 #include <algorithm>
 #include <charconv>
@@ -65,14 +71,6 @@ namespace {
 
 std::string RankingText(const char* key) {
   return CLocalizationManager::GetString(std::vector<std::string>{"Lobby", "ArenaPvP", key});
-}
-
-std::string RankingDay(PVP::Instant at) {
-  const auto day = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(at)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
-                static_cast<unsigned>(day.day()));
-  return text;
 }
 
 // A medal tier as the page names it: the tier's name and level.
@@ -216,6 +214,16 @@ void CL_ArenaPvP_RankingPage::Bind() {
   bind(GuildWarp, "Frame/Ranking/GuildWarp");
   bind(GuildResultWarp, "Frame/Ranking/GuildResultWarp");
   TemplateViews::BindObject(HaveGuildWarp, root, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp");
+  bind(GuildFlagLeft, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp/FlagLeft");
+  bind(GuildFlagRight, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp/FlagRight");
+  bind(guildIcon, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp/FlagRight/Icon");
+  bind(guildMemberPanelFlagLeft, "GuildMemberPanel/Frame/FlagLeft");
+  bind(guildMemberPanelFlagRight, "GuildMemberPanel/Frame/FlagRight");
+  bind(guildMemberPanelIcon, "GuildMemberPanel/Frame/FlagRight/Icon");
+  TemplateViews::BindObject(NoGuildMemberRanked, root, "GuildMemberPanel/Frame/NoGuildMemberRanked");
+  BindButton(MemberScoreBtn, "Frame/Ranking/GuildWarp/Body/HaveGuildWarp/MemberScore", [](CL_ArenaPvP_RankingPage* p) {
+    if (CL_ArenaPvE_SubPanel* panel = p->GuildMemberPanel()) panel->Show(true, true);
+  });
   TemplateViews::BindObject(NoGuildWarp, root, "Frame/Ranking/GuildWarp/Body/NoGuildWarp");
   // Each view's title and the button that turns to the other view.
   for (const char* path : {"MatchHistoryPanel/Frame/DefenseTitle", "MatchHistoryPanel/Frame/ShowAttack"})
@@ -238,6 +246,51 @@ CL_ArenaPvE_SubPanel* CL_ArenaPvP_RankingPage::Panel(const char* name) {
 CL_ArenaPvE_SubPanel* CL_ArenaPvP_RankingPage::RewardPanel() { return Panel("RewardPanel"); }
 CL_ArenaPvE_SubPanel* CL_ArenaPvP_RankingPage::MatchHistoryPanel() { return Panel("MatchHistoryPanel"); }
 CL_ArenaPvE_SubPanel* CL_ArenaPvP_RankingPage::BanListPanel() { return Panel("BanListPanel"); }
+CL_ArenaPvE_SubPanel* CL_ArenaPvP_RankingPage::GuildMemberPanel() { return Panel("GuildMemberPanel"); }
+
+void CL_ArenaPvP_RankingPage::ShowGuild(int64_t guildId, const std::shared_ptr<PVP::PvpRankResult>& own) {
+  Bind();
+  _myGuildRank.reset();
+  _guildMembers.clear();
+  if (own && !own->Ranks.empty()) _myGuildRank = own->Ranks.front();
+  if (own) _guildMembers = own->GuildData;
+  std::stable_sort(_guildMembers.begin(), _guildMembers.end(),
+                   [](const PVP::PvpPlayerData& a, const PVP::PvpPlayerData& b) { return a.Score > b.Score; });
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  auto guild = guildId != 0 && player && player->GuildCache() ? player->GuildCache()->Get(guildId, true) : nullptr;
+
+  // The ranking panel's guild side: name, place and score; a guild with no entry yet reads "--".
+  if (engine::Text* t = guildNameLabel.Get()) t->text(guild && !guild->Name.empty() ? guild->Name : std::string("--"));
+  if (engine::Text* t = guildRankLabel.Get()) t->text(_myGuildRank && _myGuildRank->Rank > 0 ? std::to_string(_myGuildRank->Rank) : std::string("--"));
+  if (engine::Text* t = guildScoreLabel.Get())
+    t->text(_myGuildRank ? ArenaRankingViews::PointsText(std::isfinite(_myGuildRank->Score) ? std::floor(_myGuildRank->Score) : 0.0)
+                         : std::string("--"));
+  // The icon stands on the right flag; the left flag wears the right one's colour. Without the
+  // guild's record neither flag shows.
+  const auto flags = [&guild](CUI_GuildIcon* icon, engine::Image* right, engine::Image* left) {
+    for (engine::Image* flag : {right, left})
+      if (flag) flag->gameObject()->SetActive(guild != nullptr);
+    if (!guild) return;
+    if (icon) icon->SetIcon(guild->Icon, right);
+    if (right && left) left->color(right->color());
+  };
+  flags(guildIcon.Get(), GuildFlagRight.Get(), GuildFlagLeft.Get());
+  flags(guildMemberPanelIcon.Get(), guildMemberPanelFlagRight.Get(), guildMemberPanelFlagLeft.Get());
+
+  // The member panel: one row per member with a season record, best first, the master marked.
+  engine::Transform* panel = transform()->Find("GuildMemberPanel/Frame");
+  if (!panel) return;
+  ArenaRows::SetText(panel, "GuildName", guild ? guild->Name : std::string("--"));
+  int64_t masterId = 0;
+  if (guild)
+    if (const GuildMember* master = guild->GuildMaster()) masterId = master->Id;
+  engine::Transform* rows = panel->Find("Rows");
+  ArenaRows::Rows(rows, _guildMembers.size());
+  for (size_t i = 0; rows && i < _guildMembers.size() && i < static_cast<size_t>(rows->childCount()); ++i)
+    if (auto* row = TemplateViews::On<CL_ArenaPvP_GuildMemberObject>(rows->GetChild(static_cast<int32_t>(i)), "."))
+      row->Setup(_guildMembers[i], masterId);
+  if (engine::GameObject* none = NoGuildMemberRanked.Get()) none->SetActive(_guildMembers.empty());
+}
 
 namespace {
 
@@ -410,25 +463,25 @@ void CL_ArenaPvP_RankingPage::ShowBlock(bool show) {
   if (engine::GameObject* block = Block.Get()) block->SetActive(show);
 }
 
-void CL_ArenaPvP_RankingPage::OpenNextOpponent() {
-  CPVPSeasonManager* manager = CGlobalManager::PVPManager();
+
+namespace {
+
+// A sub page's parameters: animated, for the latest season.
+std::shared_ptr<CSON> RankingSubPageParam() {
+  CPVPSeasonManager* manager = CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
   cson->SetString("SeasonId", manager && manager->LatestSeasonId() ? *manager->LatestSeasonId() : std::string());
-  GoToSubPage(CL_ArenaPvP_NextOpponent::URL, cson);
+  return cson;
 }
 
-void CL_ArenaPvP_RankingPage::OpenFieldFormation() {
-  auto cson = std::make_shared<CSON>();
-  cson->SetBoolean("Animated", true);
-  GoToSubPage(CL_ArenaPvP_FieldFormation::URL, cson);
-}
+}  // namespace
 
-void CL_ArenaPvP_RankingPage::OpenTopLeaderBoard() {
-  auto cson = std::make_shared<CSON>();
-  cson->SetBoolean("Animated", true);
-  GoToSubPage(CL_ArenaPvP_TopLeaderBoard::URL, cson);
-}
+void CL_ArenaPvP_RankingPage::OpenNextOpponent() { GoToSubPage(CL_ArenaPvP_NextOpponent::URL, RankingSubPageParam()); }
+
+void CL_ArenaPvP_RankingPage::OpenFieldFormation() { GoToSubPage(CL_ArenaPvP_FieldFormation::URL, RankingSubPageParam()); }
+
+void CL_ArenaPvP_RankingPage::OpenTopLeaderBoard() { GoToSubPage(CL_ArenaPvP_TopLeaderBoard::URL, RankingSubPageParam()); }
 
 engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   engine::Ref<CL_ArenaPvP_RankingPage> self(this);
@@ -451,6 +504,9 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   }
   self->CheckVersions(*self->_latestSeason);
   self->ApplyButtonStates();
+  // The ranking panel keeps three result rows on each side, reused by every entry.
+  for (const char* rows : {"Frame/Ranking/PlayerResultWarp/Rows", "Frame/Ranking/GuildResultWarp/Rows"})
+    ArenaRows::Rows(self->transform()->Find(rows), 3);
   // The own defence: the defence cache's one request, reused while it is fresh.
   co_yield manager->LoadDefense();
   if (!self || self->generation_ != generation) co_return;
@@ -482,6 +538,37 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
     return a->TimeStart.value_or(PVP::Instant{}) > b->TimeStart.value_or(PVP::Instant{});
   });
   self->Refresh();
+
+  // The own guild's entry with its members' records, the guild's name and icon, and the members'
+  // names and faces: each cache's requests, reused while fresh.
+  const int64_t guildId = RankingGuildId();
+  std::shared_ptr<PVP::PvpRankResult> ownGuild;
+  if (guildId != 0) {
+    const CPVPSeasonManager::LeaderboardKey guildKey{seasonId, PVP::QueryType::Self, PVP::QueryRankType::Guild, guildId};
+    auto guildBoard = manager->LeaderboardCache.Load(std::vector<CPVPSeasonManager::LeaderboardKey>{guildKey}, false);
+    co_yield guildBoard;
+    if (!self || self->generation_ != generation || !(manager = CGlobalManager::PVPManager())) co_return;
+    ownGuild = manager->LeaderboardCache.Get(guildKey, true);
+    CPlayerInfo* player = CGlobalManager::PlayerInfo();
+    if (auto guilds = player ? player->GuildCache() : nullptr; guilds && !guilds->Get(guildId, false)) {
+      auto guildLoad = guilds->Load(std::vector<int64_t>(1, guildId), false);
+      co_yield guildLoad;
+      if (!self || self->generation_ != generation || !(manager = CGlobalManager::PVPManager())) co_return;
+    }
+    std::vector<std::string> memberIds;
+    if (ownGuild)
+      for (const auto& member : ownGuild->GuildData)
+        if (member.UserId && !member.UserId->empty()) memberIds.push_back(*member.UserId);
+    player = CGlobalManager::PlayerInfo();
+    if (auto users = player ? player->UserList() : nullptr; users && !memberIds.empty()) {
+      std::function<void(const std::string&)> onError = [](const std::string& err) {
+        CLog::Warn("The guild's members did not come: " + err, "Arena");
+      };
+      co_yield users->LoadUsers(std::move(memberIds), std::move(onError));
+      if (!self || self->generation_ != generation || !(manager = CGlobalManager::PVPManager())) co_return;
+    }
+  }
+  self->ShowGuild(guildId, ownGuild);
   co_yield self->SetupMatchHistoryPanel(self->_showAttackMatchHistory);
   if (!self || self->generation_ != generation) co_return;
   co_yield self->SetupBanList();
@@ -700,9 +787,10 @@ void CL_ArenaPvP_RankingPage::Refresh() {
   if (_latestSeason) {
     ArenaRows::SetText(root, "Frame/Season", _latestSeason->Title().empty() ? _latestSeason->SeasonId.value_or("")
                                                                            : _latestSeason->Title());
+    // The season's start and end in the device's local date and time.
     ArenaRows::SetText(root, "Frame/Dates",
-                       CompositeFormat::Format(RankingText("SeasonDates"), RankingDay(_latestSeason->TimeStart),
-                                               RankingDay(_latestSeason->TimeEnd)));
+                       CompositeFormat::Format("{0}~{1}", CL_ArenaPvP_BattlePass::PassTimeText(_latestSeason->TimeStart),
+                                               CL_ArenaPvP_BattlePass::PassTimeText(_latestSeason->TimeEnd)));
   }
   if (engine::Transform* view = root->Find("Frame/MedalView"))
     if (CUI_PvpMedal* medal = view->gameObject()->GetComponent<CUI_PvpMedal>())
@@ -735,8 +823,6 @@ void CL_ArenaPvP_RankingPage::Refresh() {
       t->text(player && player->AccountInfo() ? player->AccountInfo()->PlayerName() : std::string());
     if (engine::Text* t = playerRankLabel.Get()) t->text(rank);
     if (engine::Text* t = playerScoreLabel.Get()) t->text(score);
-    for (auto* label : {guildNameLabel.Get(), guildRankLabel.Get(), guildScoreLabel.Get()})
-      if (label) label->text("--");
   }
 
   // The defence's places: each unit's name, the rest empty.

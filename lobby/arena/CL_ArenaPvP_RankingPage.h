@@ -21,6 +21,7 @@
 #include "ui/popups/CUI_TutorialBox.h"
 
 class CL_ArenaPvE_SubPanel;
+class CUI_GuildIcon;
 class CL_ArenaPvP_BattlePass;
 class CL_ArenaPvP_FieldFormation;
 class CL_ArenaPvP_NextOpponent;
@@ -29,6 +30,7 @@ class IUI_Button;
 class CUI_Transition;
 class CUnitThumbView;
 namespace engine {
+class Image;
 class Text;
 }  // namespace engine
 
@@ -85,6 +87,14 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   engine::Ref<engine::Text> guildNameLabel, guildRankLabel, guildScoreLabel;
   engine::Ref<CUI_Transition> PlayerWarp, PlayerResultWarp, GuildWarp, GuildResultWarp;
   engine::Ref<engine::GameObject> HaveGuildWarp, NoGuildWarp;
+  // The own guild: its icon on the right flag, the left flag in the same colour.
+  engine::Ref<CUI_GuildIcon> guildIcon;
+  engine::Ref<engine::Image> GuildFlagRight, GuildFlagLeft;
+  // The guild member panel, opened from the guild's side of the ranking panel.
+  engine::Ref<IUI_Button> MemberScoreBtn;
+  engine::Ref<CUI_GuildIcon> guildMemberPanelIcon;
+  engine::Ref<engine::Image> guildMemberPanelFlagRight, guildMemberPanelFlagLeft;
+  engine::Ref<engine::GameObject> NoGuildMemberRanked;
   std::vector<engine::Ref<engine::GameObject>> ActiveOnDefense;
   std::vector<engine::Ref<engine::GameObject>> ActiveOnAttack;
 
@@ -109,6 +119,7 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   CL_ArenaPvE_SubPanel* RewardPanel();
   CL_ArenaPvE_SubPanel* MatchHistoryPanel();
   CL_ArenaPvE_SubPanel* BanListPanel();
+  CL_ArenaPvE_SubPanel* GuildMemberPanel();
 
   // True when the client and its content are new enough for the season; otherwise the box that
   // says so (its close leads to the update), and false.
@@ -140,6 +151,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   // score is being settled, "--" without a record).
   static std::string ScoreLine(const PVP::PvpPlayerData* record, int64_t players);
   const std::vector<std::shared_ptr<PVP::Match>>& History() const { return _history; }
+  // The own guild's members' season records as the member panel lists them, best first.
+  const std::vector<PVP::PvpPlayerData>& GuildMembers() const { return _guildMembers; }
   // The texts of the shown rows, as the page wrote them.
   std::vector<std::string> DefenseSlotTexts() const;
   std::vector<std::string> HistoryTexts() const;
@@ -166,6 +179,9 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   engine::IEnumerator LoadRanking(int64_t generation);
   void Refresh();
   void ShowRewards();
+  // The guild's side of the ranking panel and the member panel, from the own guild's board entry
+  // (none outside a guild or while it did not come).
+  void ShowGuild(int64_t guildId, const std::shared_ptr<PVP::PvpRankResult>& own);
 
   static engine::Ref<CL_ArenaPvP_RankingPage> _instance;
   bool bound_ = false;
@@ -175,6 +191,7 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   std::optional<PVP::PvpPlayerData> _myRecord;
   int64_t _total = 0;
   std::vector<std::shared_ptr<PVP::Match>> _history;
+  std::vector<PVP::PvpPlayerData> _guildMembers;
   int64_t historyGeneration_ = 0;
   std::optional<engine::Color> tierTextColour_;
   size_t dimmedTiers_ = 0;

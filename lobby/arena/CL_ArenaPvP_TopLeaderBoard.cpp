@@ -168,7 +168,9 @@ engine::IEnumerator CL_ArenaPvP_TopLeaderBoard::LoadBoard(int64_t generation) {
   auto alive = [&] { return self && self->generation_ == generation && (manager = CGlobalManager::PVPManager()); };
   co_yield manager->LoadAllSeasons();
   if (!alive()) co_return;
-  const std::string seasonId = manager->LatestSeasonId().value_or("");
+  // The season the ranking page named; the latest when it named none.
+  std::string seasonId = self->PageCson() ? self->PageCson()->GetString("SeasonId", "") : std::string();
+  if (seasonId.empty()) seasonId = manager->LatestSeasonId().value_or("");
   if (seasonId.empty() || !manager->SeasonCache.Get(seasonId, false)) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxErrorCode("ERROR_PVP_SEASON_NOT_FOUND");
     Show(false, false);

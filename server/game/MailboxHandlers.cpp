@@ -97,7 +97,7 @@ Reply Fetch(const Request& request) {
     PlayerStore::Load(t, request.PlayerId(), NowMs());
     EnsureWelcome(t, request.PlayerId());
     // A settled arena season's reward comes as a mail.
-    PvpStore::GrantSeasonRewards(t, request.PlayerId());
+    PvpStore::GrantSeasonRewards(t, request.PlayerId(), NowMs());
     // So are an ended wanted-boss event's tiers.
     WantedBossBoards::GrantSettledRewards(t, request.PlayerId(), NowMs());
     Json current = Json::array(), history = Json::array();

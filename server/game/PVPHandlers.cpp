@@ -60,9 +60,6 @@ int64_t NowMs() {
       .count();
 }
 
-// The season starts a week before the server's start of day and runs three more weeks.
-int64_t SeasonStart(int64_t now) { return now - now % kDayMs - 7 * kDayMs; }
-
 Json SeasonJson(const std::string& id, int64_t start, int64_t end, const char* status, int32_t round) {
   return Json{{"id", round},
               {"timeStart", start},
@@ -85,31 +82,6 @@ Json SeasonJson(const std::string& id, int64_t start, int64_t end, const char* s
 }
 
 bool KnownSeason(const std::string& id) { return PvpStore::KnownSeason(id); }
-
-// The season's guilds, best first: a guild's score is the sum of its members' season scores
-// (members without a record add nothing); ties go to the lower guild id. Each entry's player id
-// is the guild's id.
-std::vector<Record> GuildBoard(GameDatabase::Transaction& t, const std::string& season) {
-  std::vector<Record> guilds;
-  for (const Record& r : PvpStore::Board(t, season)) {
-    const int64_t guild = GuildStore::GuildOf(t, r.playerId);
-    if (guild == 0) continue;
-    auto it = std::find_if(guilds.begin(), guilds.end(), [&](const Record& g) { return g.playerId == guild; });
-    if (it == guilds.end()) {
-      Record g;
-      g.playerId = guild;
-      g.seasonId = season;
-      g.score = r.score;
-      guilds.push_back(g);
-    } else {
-      it->score += r.score;
-    }
-  }
-  std::stable_sort(guilds.begin(), guilds.end(), [](const Record& a, const Record& b) {
-    return a.score != b.score ? a.score > b.score : a.playerId < b.playerId;
-  });
-  return guilds;
-}
 
 // The player a form names as a decimal user id; none when it is no id.
 std::optional<int64_t> PlayerIdOf(const std::string& text) {
@@ -197,7 +169,7 @@ Json OpponentJson(GameDatabase::Transaction& t, const MatchRow& m) {
 // ---- handlers ----
 
 Reply FetchSeasons(const Request&) {
-  const int64_t start = SeasonStart(NowMs());
+  const int64_t start = PvpStore::SeasonStartMs(NowMs());
   Json mess{{"seasonData",
              {SeasonJson(kPreviousSeason, start - 28 * kDayMs, start, "ended", 0),
               SeasonJson(kSeason, start, start + 28 * kDayMs, "running", 1)}},
@@ -224,7 +196,7 @@ Reply FetchScore(const Request& request) {
     // the client asked from); a guilds' board ranks the guilds, and its own entry is the guild
     // named.
     const bool guildBoard = *board == PVP::QueryRankType::Guild;
-    const std::vector<Record> all = guildBoard ? GuildBoard(t, season) : PvpStore::Board(t, season);
+    const std::vector<Record> all = guildBoard ? PvpStore::GuildBoard(t, season) : PvpStore::Board(t, season);
     const int64_t centre = guildBoard ? guild : *user;
     const int64_t mine = PvpStore::RankOf(all, guildBoard ? guild : request.PlayerId());
     const int64_t n = static_cast<int64_t>(all.size());
@@ -243,12 +215,22 @@ Reply FetchScore(const Request& request) {
       ranks.push_back({{"id", std::to_string(all[i].playerId)}, {"score", all[i].score}, {"rank", i + 1}});
       if (fetchData && !guildBoard) data.push_back(PvpStore::RecordJson(all[i], i + 1));
     }
+    // The own guild's entry carries its members' season records, best first, for the player's
+    // guild only: a guild the asker is not in shows its place and score but not its members.
+    Json members = Json::array();
+    if (guildBoard && fetchData && *query == PVP::QueryType::Self && guild != 0 &&
+        GuildStore::GuildOf(t, request.PlayerId()) == guild) {
+      const std::vector<Record> players = PvpStore::Board(t, season);
+      for (size_t i = 0; i < players.size() && static_cast<int64_t>(members.size()) < kMaxBoardCount; ++i)
+        if (GuildStore::GuildOf(t, players[i].playerId) == guild)
+          members.push_back(PvpStore::RecordJson(players[i], static_cast<int64_t>(i) + 1));
+    }
     Json mess{{"total", n},
               {"myRank", mine},
               {"myPercentile", n && mine ? static_cast<double>(mine) * 100 / static_cast<double>(n) : 0.0},
               {"ranks", std::move(ranks)},
               {"data", std::move(data)},
-              {"guildData", Json::array()}};
+              {"guildData", std::move(members)}};
     reply = Reply::Ok(Json{{"mess", std::move(mess)}}.dump());
   });
   return reply;

@@ -639,6 +639,24 @@ TEST_F(PvpHandlersTest, GuildBoardsRankGuildsByTheirMembersSeasonScores) {
     ASSERT_EQ(self["ranks"].size(), 1u) << named;
     EXPECT_EQ(self["ranks"][0].value("id", ""), attacker);
   }
+  // The guild's own entry carries its members' records, best first, to a member only: the loner
+  // who names the guild sees its place but not its members.
+  const Json own = board("self", "guild", guild);
+  ASSERT_EQ(own["guildData"].size(), 2u);
+  std::set<std::string> members;
+  double previous = 1e300;
+  for (const auto& r : own["guildData"]) {
+    members.insert(r.value("userId", ""));
+    EXPECT_LE(r.value("score", 0.0), previous);
+    previous = r.value("score", 0.0);
+    EXPECT_GT(r.value("rank", int64_t{0}), 0);
+  }
+  EXPECT_EQ(members, (std::set<std::string>{attacker, defender}));
+  EXPECT_TRUE(board("top", "guild", guild)["guildData"].empty()) << "only the own entry carries members";
+  player_ = LogIn(account_ + "_loner");
+  const Json foreign = board("self", "guild", guild);
+  EXPECT_EQ(foreign["ranks"].size(), 1u);
+  EXPECT_TRUE(foreign["guildData"].empty());
 }
 
 TEST(PvpSeasonRewards, AStandingFallsInTheFirstTierItReaches) {
@@ -703,6 +721,75 @@ TEST_F(PvpHandlersTest, ASettledSeasonsRewardIsMailedOnceToThePlayersWhoPlayedIt
   EXPECT_EQ(mails(), 1);
   EXPECT_EQ(Send("UserMailbox/API_collect", {{"mailId", Json::array({mailId}).dump()}})->err, "ERROR_MAIL_COLLECTED");
   EXPECT_EQ(crystals(), after);
+}
+
+TEST(PvpSeasonRewards, AGuildsPlaceFallsInTheFirstGuildTierItReaches) {
+  struct Case {
+    int64_t rank, guilds;
+    const char* tier;
+  };
+  const Case cases[] = {{1, 1, "1"}, {2, 10, "3"}, {3, 10, "3"}, {4, 10, "50%"}, {5, 10, "50%"},
+                        {6, 10, ""}, {0, 10, ""},  {4, 3, ""}};
+  std::set<std::string> listed;
+  const auto table = PvpStore::RewardTable();
+  for (const auto& tier : table["guild"]) listed.insert(tier.value("tier", ""));
+  for (const Case& c : cases) {
+    EXPECT_EQ(PvpStore::GuildRewardTierOf(c.rank, c.guilds), c.tier) << c.rank << "/" << c.guilds;
+    if (*c.tier) EXPECT_TRUE(listed.count(c.tier)) << "granted but not listed: " << c.tier;
+  }
+}
+
+TEST_F(PvpHandlersTest, ASettledSeasonsGuildRewardGoesOnceToMembersWhoJoinedBeforeItsEnd) {
+  // The fixture's defender founds a guild; the attacker joins it.
+  const int64_t attacker = std::stoll(attackerId_);
+  player_ = LogIn(account_);
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    ASSERT_TRUE(server::PlayerStore::AddItem(t, defender_, "_Item_GCoin_001", "item", 100000));  // the guild's cost
+  });
+  auto made = Send("Guild/API_create", {{"name", "PvpReward" + std::to_string(defender_ % 100000)}, {"message", "hello"},
+                                        {"notice", "welcome"}, {"autoAccept", "true"}, {"public", "true"},
+                                        {"icon", "{}"}, {"type", "pve"}});
+  ASSERT_FALSE(made->isError()) << made->ToString();
+  int64_t guild = 0;
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT guild_id FROM guild_members WHERE player_id = ?");
+    q.Bind(1, defender_);
+    if (q.Step()) guild = q.Int(0);
+  });
+  ASSERT_NE(guild, 0);
+  player_ = LogIn(account_ + "_attacker");
+  ASSERT_FALSE(Send("Guild/API_join", {{"guildId", std::to_string(guild)}})->isError());
+  const std::string mailId = std::string("pvp_season_guild_reward_") + PvpStore::kPreviousSeason;
+  auto mails = [&](int64_t pid) {
+    int64_t n = 0;
+    OnServer([&](server::GameDatabase::Transaction& t) {
+      auto q = t.Prepare("SELECT COUNT(*) FROM user_mails WHERE player_id = ? AND mail_id = ?");
+      q.Bind(1, pid).Bind(2, mailId);
+      if (q.Step()) n = q.Int(0);
+    });
+    return n;
+  };
+  const int64_t seasonEnd = PvpStore::SeasonStartMs(NowMs());
+  // Both played the settled season; the defender founded the guild before it ended, the attacker
+  // joined only now.
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    for (int64_t pid : {defender_, attacker}) {
+      PvpStore::Record r{pid, PvpStore::kPreviousSeason};
+      r.score = 1100;
+      PvpStore::StoreRecord(t, r);
+    }
+    t.Prepare("UPDATE guild_members SET joined_ms = ? WHERE player_id = ?").Bind(1, seasonEnd - 1000).Bind(2, defender_).Run();
+  });
+  ASSERT_EQ(PlayerId(), attacker);
+  ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(attacker), 0) << "a member who joined after the season's end";
+  player_ = LogIn(account_);
+  for (int i = 0; i < 2; ++i) ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(defender_), 1);
+  auto collect = Send("UserMailbox/API_collect", {{"mailId", Json::array({mailId}).dump()}});
+  ASSERT_FALSE(collect->isError()) << collect->ToString();
+  ASSERT_FALSE(Send("UserMailbox/API_fetch", {})->isError());
+  EXPECT_EQ(mails(defender_), 1) << "collected, it is not sent again";
 }
 
 }  // namespace

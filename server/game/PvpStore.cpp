@@ -11,6 +11,7 @@
 
 #include "net/PVP.h"
 #include "server/GameHandlers.h"
+#include "server/game/GuildStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/UnitStore.h"
 
@@ -214,7 +215,45 @@ std::string PvpStore::RewardTierOf(int64_t rank, int64_t players, double score) 
   return {};
 }
 
-void PvpStore::GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId) {
+std::string PvpStore::GuildRewardTierOf(int64_t rank, int64_t guilds) {
+  if (rank < 1 || guilds < 1 || rank > guilds) return {};
+  for (const RewardTier& tier : kGuildRewardTiers) {
+    const std::string name = tier.tier;
+    if (name.back() == '%') {
+      if (rank * 100 <= std::atoll(name.c_str()) * guilds) return name;
+    } else if (rank <= std::atoll(name.c_str())) {
+      return name;
+    }
+  }
+  return {};
+}
+
+namespace {
+
+// The mail's id is the season's and the table's: the second ask finds it and sends nothing, also
+// once it has been collected.
+void MailTier(GameDatabase::Transaction& t, int64_t playerId, const std::string& mailId, const std::string& title,
+              const std::string& content, const RewardTier& tier) {
+  t.Prepare("INSERT OR IGNORE INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, "
+            "collected) VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5, 0)")
+      .Bind(1, playerId)
+      .Bind(2, mailId)
+      .Bind(3, title)
+      .Bind(4, content)
+      .Bind(5, RewardItems(tier).dump())
+      .Run();
+}
+
+template <size_t N>
+const RewardTier* FindTier(const RewardTier (&tiers)[N], const std::string& name) {
+  for (const RewardTier& r : tiers)
+    if (name == r.tier) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+void PvpStore::GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId, int64_t nowMs) {
   // The sample server settles one season: the one before the running one.
   const std::string season = kPreviousSeason;
   auto held = t.Prepare("SELECT 1 FROM pvp_record WHERE player_id = ?1 AND season_id = ?2");
@@ -224,22 +263,55 @@ void PvpStore::GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId
   const int64_t rank = RankOf(board, playerId);
   const Record record = LoadRecord(t, playerId, season);
   const std::string tier = RewardTierOf(rank, static_cast<int64_t>(board.size()), record.score);
-  if (tier.empty()) return;
-  const RewardTier* found = nullptr;
-  for (const RewardTier& r : kRewardTiers)
-    if (tier == r.tier) found = &r;
-  if (!found) return;
-  // The mail's id is the season's: the second ask finds it and sends nothing, also once it has
-  // been collected.
-  t.Prepare("INSERT OR IGNORE INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, "
-            "collected) VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5, 0)")
-      .Bind(1, playerId)
-      .Bind(2, "pvp_season_reward_" + season)
-      .Bind(3, std::string("Arena season rewards"))
-      .Bind(4, "Your standing in the arena season " + season + ": place " + std::to_string(rank) + " of " +
-                   std::to_string(board.size()) + ", reward tier " + tier + ".")
-      .Bind(5, RewardItems(*found).dump())
-      .Run();
+  if (const RewardTier* found = tier.empty() ? nullptr : FindTier(kRewardTiers, tier))
+    MailTier(t, playerId, "pvp_season_reward_" + season, "Arena season rewards",
+             "Your standing in the arena season " + season + ": place " + std::to_string(rank) + " of " +
+                 std::to_string(board.size()) + ", reward tier " + tier + ".",
+             *found);
+
+  // The guild's table: the guild board ranks guilds by their present members, so only a member
+  // who had joined before the season ended shares its guild's place; one who joined later (or
+  // moved to a better guild since) gets nothing from that guild.
+  const int64_t guild = GuildStore::GuildOf(t, playerId);
+  if (guild == 0) return;
+  auto joined = t.Prepare("SELECT joined_ms FROM guild_members WHERE player_id = ?1 AND guild_id = ?2");
+  joined.Bind(1, playerId).Bind(2, guild);
+  if (!joined.Step() || joined.Int(0) >= SeasonStartMs(nowMs)) return;
+  const std::vector<Record> guilds = GuildBoard(t, season);
+  const int64_t guildRank = RankOf(guilds, guild);
+  const std::string guildTier = GuildRewardTierOf(guildRank, static_cast<int64_t>(guilds.size()));
+  if (const RewardTier* found = guildTier.empty() ? nullptr : FindTier(kGuildRewardTiers, guildTier))
+    MailTier(t, playerId, "pvp_season_guild_reward_" + season, "Arena season guild rewards",
+             "Your guild's standing in the arena season " + season + ": place " + std::to_string(guildRank) + " of " +
+                 std::to_string(guilds.size()) + ", reward tier " + guildTier + ".",
+             *found);
+}
+
+int64_t PvpStore::SeasonStartMs(int64_t nowMs) {
+  constexpr int64_t day = 24LL * 3600 * 1000;
+  return nowMs - nowMs % day - 7 * day;
+}
+
+std::vector<Record> PvpStore::GuildBoard(GameDatabase::Transaction& t, const std::string& season) {
+  std::vector<Record> guilds;
+  for (const Record& r : Board(t, season)) {
+    const int64_t guild = GuildStore::GuildOf(t, r.playerId);
+    if (guild == 0) continue;
+    auto it = std::find_if(guilds.begin(), guilds.end(), [&](const Record& g) { return g.playerId == guild; });
+    if (it == guilds.end()) {
+      Record g;
+      g.playerId = guild;
+      g.seasonId = season;
+      g.score = r.score;
+      guilds.push_back(g);
+    } else {
+      it->score += r.score;
+    }
+  }
+  std::stable_sort(guilds.begin(), guilds.end(), [](const Record& a, const Record& b) {
+    return a.score != b.score ? a.score > b.score : a.playerId < b.playerId;
+  });
+  return guilds;
 }
 
 std::vector<Record> PvpStore::Board(GameDatabase::Transaction& t, const std::string& season) {

@@ -43,19 +43,30 @@ class PvpStore {
   // Every record of the season, best first (ties by player id), ranked from 1.
   static std::vector<Record> Board(GameDatabase::Transaction& t, const std::string& season);
   static int64_t RankOf(const std::vector<Record>& board, int64_t playerId);
+  // The season's guilds, best first: a guild's score is the sum of its members' season scores
+  // (members without a record add nothing); ties go to the lower guild id. Each entry's player id
+  // is the guild's id.
+  static std::vector<Record> GuildBoard(GameDatabase::Transaction& t, const std::string& season);
+  // The running season starts a week before the server's start of day and runs four weeks; the
+  // season before it ends where it starts.
+  static int64_t SeasonStartMs(int64_t nowMs);
   static Json MedalJson(double score);
 
-  // The reward tiers of a season as its record carries them ("individual"; no guild tiers), in
-  // the order a player's standing is matched against them: a place ("1", "10": that place or
-  // better), a share of the board ("10%": within that top share of it), then a medal
-  // ("gold_1": that medal or a better one).
+  // The reward tiers of a season as its record carries them ("individual" and "guild"), in the
+  // order a standing is matched against them: a place ("1", "10": that place or better), a share
+  // of the board ("10%": within that top share of it), then, for players, a medal ("gold_1":
+  // that medal or a better one).
   static Json RewardTable();
   // The tier of that table a season's player stands in (its place of the board's players, its
   // score); empty for none.
   static std::string RewardTierOf(int64_t rank, int64_t players, double score);
-  // Sends the player the reward of every settled season it holds a record of, by mail, once for
-  // each season, however often it is asked. Called when the player's mailbox is read.
-  static void GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId);
+  // The tier of the guilds' table a guild stands in (its place of the board's guilds); empty for
+  // none.
+  static std::string GuildRewardTierOf(int64_t rank, int64_t guilds);
+  // Sends the player the rewards of every settled season it holds a record of, by mail, once for
+  // each season, however often it is asked: its own tier's, and its guild's tier's when it was in
+  // that guild before the season ended. Called when the player's mailbox is read.
+  static void GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId, int64_t nowMs);
 
   // The sample game's stored opponent: a player of its own (not one that logs in) with the
   // starting units, a saved defence of two of them with their weapons, and a season record a
