@@ -57,9 +57,9 @@ class CL_WeaponFieldGuidePage_WeaponItem : public engine::MonoBehaviour {
   std::string WeaponImageUnknownSpriteNamePrefix = kUnknownSpritePrefix;
   static std::string UnknownSpriteName(const std::string& prefix, int32_t rarity) { return prefix + std::to_string(rarity); }
   // The card's parts, found below the card by their template names when not set: the holder of
-  // everything drawn ("Holder"), which the card lifts into its list's holder layer so that a
-  // grown card stands over its neighbours; in it the weapon's wrap ("Holder/WeaponWrap") with
-  // the weapon view, its icon and the unknown picture, the name, and the grey base and frame of a
+  // everything drawn ("Holder"), which the card lifts into its list's holder layer, one layer of
+  // drawings over the cards' press areas; in it the weapon's wrap ("Holder/WeaponWrap") with the
+  // weapon view, its icon and the unknown picture, the name, and the grey base and frame of a
   // weapon not yet obtained.
   engine::Ref<engine::Transform> HolderLayer, TargetedHolderLayer, WeaponWrap;
   engine::Ref<engine::Text> WeaponName;
