@@ -55,7 +55,9 @@ TEST(DataNode, JsonTextReadsAsTheYamlParserReadsIt) {
     const bool directOk = DataNode::ParseYaml(text, direct, directError);
     const bool yamlOk = DataNode::ParseYaml(std::string("---\n") + text, viaYaml, yamlError);
     EXPECT_EQ(directOk, yamlOk) << directError << " / " << yamlError;
-    if (directOk && yamlOk) EXPECT_EQ(Shape(direct), Shape(viaYaml));
+    if (directOk && yamlOk) {
+      EXPECT_EQ(Shape(direct), Shape(viaYaml));
+    }
   }
 }
 
