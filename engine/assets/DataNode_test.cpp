@@ -47,6 +47,9 @@ TEST(DataNode, JsonTextReadsAsTheYamlParserReadsIt) {
       R"({"a": 1} {"b": 2})",
       R"([1 2])",
       R"({"word": truth})",
+      // Characters YAML treats apart: delete, a next-line and the line and paragraph separators,
+      // and bytes that are no UTF-8.
+      "{\"odd\": \"a\x7f b\xc2\x85 c\xe2\x80\xa8 d\xe2\x80\xa9 e\xff f\xc2\x9f\"}",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
