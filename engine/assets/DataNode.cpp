@@ -111,6 +111,186 @@ bool Convert(const YAML::Node& node, DataNode& out, int depth, size_t& budget, s
   return true;
 }
 
+// Most record texts the content tools write are JSON. A strict JSON reader gives the tree the
+// YAML parser would (scalars keep their written text, `null` is the empty node, keys keep their
+// order) many times faster. Anything it is not sure of the same reading for (a duplicate key, a
+// surrogate escape, a tab, a long key, a text past the caps, any error) is left to the YAML
+// parser, so that its tree and its messages stay the only ones.
+class StrictJson {
+ public:
+  explicit StrictJson(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool Document(DataNode& out) {
+    Space();
+    if (p_ == end_ || (*p_ != '{' && *p_ != '[')) return false;
+    if (!Value(out, 0)) return false;
+    Space();
+    return p_ == end_;
+  }
+
+ private:
+  void Space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r')) ++p_;
+  }
+  bool Eat(char c) {
+    Space();
+    if (p_ == end_ || *p_ != c) return false;
+    ++p_;
+    return true;
+  }
+  bool Word(std::string_view w) {
+    if (static_cast<size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+    p_ += w.size();
+    return true;
+  }
+
+  bool Value(DataNode& out, int depth) {
+    if (budget_ == 0 || depth > DataNode::kMaxDepth) return false;
+    --budget_;
+    Space();
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': return Object(out, depth);
+      case '[': return Array(out, depth);
+      case '"': {
+        std::string text;
+        if (!String(text)) return false;
+        out = DataNode::MakeScalar(std::move(text));
+        return true;
+      }
+      case 't':
+        out = DataNode::MakeScalar("true");
+        return Word("true") && Ends();
+      case 'f':
+        out = DataNode::MakeScalar("false");
+        return Word("false") && Ends();
+      case 'n':
+        out = DataNode();
+        return Word("null") && Ends();
+      default: return Number(out);
+    }
+  }
+  // A word or number stands alone: what follows it is space or punctuation.
+  bool Ends() const { return p_ == end_ || *p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == ',' || *p_ == ']' || *p_ == '}'; }
+
+  bool Number(DataNode& out) {
+    const char* start = p_;
+    const auto digits = [this] {
+      const char* from = p_;
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+      return p_ != from;
+    };
+    if (p_ != end_ && *p_ == '-') ++p_;
+    if (p_ == end_) return false;
+    if (*p_ == '0') ++p_;
+    else if (!digits()) return false;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      if (!digits()) return false;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!digits()) return false;
+    }
+    if (!Ends()) return false;
+    out = DataNode::MakeScalar(std::string(start, p_));
+    return true;
+  }
+
+  bool String(std::string& out) {
+    ++p_;  // the opening quote
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+      out.append(run, p_);
+      if (p_ == end_ || static_cast<unsigned char>(*p_) < 0x20) return false;
+      if (*p_ == '"') {
+        ++p_;
+        return true;
+      }
+      if (++p_ == end_) return false;
+      switch (*p_++) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          if (end_ - p_ < 4) return false;
+          uint32_t cp = 0;
+          for (int i = 0; i < 4; ++i) {
+            const char c = *p_++;
+            cp <<= 4;
+            if (c >= '0' && c <= '9') cp |= static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') cp |= static_cast<uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') cp |= static_cast<uint32_t>(c - 'A' + 10);
+            else return false;
+          }
+          if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+          if (cp < 0x80) {
+            out += static_cast<char>(cp);
+          } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+          } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+          }
+          break;
+        }
+        default: return false;
+      }
+    }
+  }
+
+  bool Object(DataNode& out, int depth) {
+    ++p_;
+    out = DataNode::MakeMap();
+    if (Eat('}')) return true;
+    for (;;) {
+      Space();
+      if (p_ == end_ || *p_ != '"') return false;
+      std::string key;
+      if (!String(key) || key.size() > kLongestKey) return false;
+      for (const auto& [k, v] : out.entries())
+        if (k == key) return false;
+      if (out.entries().size() >= kWidestObject) return false;
+      if (!Eat(':')) return false;
+      DataNode value;
+      if (!Value(value, depth + 1)) return false;
+      out.Set(std::move(key), std::move(value));
+      if (Eat(',')) continue;
+      return Eat('}');
+    }
+  }
+
+  bool Array(DataNode& out, int depth) {
+    ++p_;
+    out = DataNode::MakeList();
+    if (Eat(']')) return true;
+    for (;;) {
+      DataNode item;
+      if (!Value(item, depth + 1)) return false;
+      out.Add(std::move(item));
+      if (Eat(',')) continue;
+      return Eat(']');
+    }
+  }
+
+  // A key is found among the object's keys by a walk: wide objects go to the YAML parser. Keys
+  // longer than YAML's limit for one on a single line likewise.
+  static constexpr size_t kWidestObject = 64;
+  static constexpr size_t kLongestKey = 1000;
+  const char* p_;
+  const char* end_;
+  size_t budget_ = DataNode::kMaxNodes;
+};
+
 }  // namespace
 
 bool DataNode::ParseYaml(std::string_view text, DataNode& out, std::string& error) {
@@ -129,6 +309,13 @@ bool DataNode::ParseYaml(std::string_view text, DataNode& out, std::string& erro
       }
     } else if (c == ']' || c == '}') {
       if (open > 0) --open;
+    }
+  }
+  {
+    DataNode fast;
+    if (StrictJson(text).Document(fast)) {
+      out = std::move(fast);
+      return true;
     }
   }
   try {

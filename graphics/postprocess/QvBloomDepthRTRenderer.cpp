@@ -72,6 +72,11 @@ void QvBloomDepthRTRenderer::RegisterBloomShaders() {
         for (int32_t x = 0; x < tw; ++x) {
           const lanes::F4 c = Graphics::SampleTexels(r0, r1, columns[x], row.t);
           const float bright = std::max({c[0], c[1], c[2]});
+          if (!add && !(bright > threshold)) {
+            // Nothing above the threshold: the extracted colour is black, opaque.
+            out[x] = engine::Color32{0, 0, 0, 255};
+            continue;
+          }
           const float k = std::max(0.0f, bright - threshold) / knee * intensity;
           lanes::F4 e = lanes::WithAlphaOf(c * lanes::Splat(k), lanes::Splat(1.0f));
           if (add) e = lanes::WithAlphaOf(lanes::Unit(out[x]) + e, lanes::Splat(1.0f));

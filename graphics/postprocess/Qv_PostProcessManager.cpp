@@ -441,6 +441,22 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
       const lanes::F4 blurX = lanes::Splat(blur.x), blurY = lanes::Splat(blur.y);
       const lanes::F4 sourceW = lanes::Splat(static_cast<float>(sw)), sourceH = lanes::Splat(static_cast<float>(sh));
       const lanes::I4 zero4{0, 0, 0, 0}, lastX{sw - 1, sw - 1, sw - 1, sw - 1}, lastY{sh - 1, sh - 1, sh - 1, sh - 1};
+      // A tap's column follows from the pixel's column alone and its row from the pixel's row
+      // alone, so the nearest texel of each tap is found once a column and once a row, not once a
+      // pixel.
+      const int32_t extraTaps = blurOn ? taps - 1 : 0;
+      const auto tapTexels = [&](float coord, lanes::F4 centre, lanes::F4 size, lanes::I4 last, int32_t* into) {
+        const lanes::F4 at = lanes::Splat(coord);
+        for (int32_t group = 0, i = 0; group < tapGroups; ++group) {
+          lanes::I4 index = __builtin_convertvector((at + (centre - at) * tapShares[group]) * size, lanes::I4);
+          index = lanes::ClampInt(index, zero4, last);
+          for (int32_t lane = 0; lane < 4 && i < extraTaps; ++lane, ++i) into[i] = index[lane];
+        }
+      };
+      std::vector<int32_t> tapColumns(static_cast<size_t>(extraTaps) * static_cast<size_t>(tw));
+      for (int32_t x = 0; x < tw && extraTaps > 0; ++x)
+        tapTexels(us[x] * crop.x, blurX, sourceW, lastX, tapColumns.data() + static_cast<size_t>(x) * extraTaps);
+      const lanes::F4 tapCount = lanes::Splat(static_cast<float>(taps));
       // A row is worked in two sweeps: everything before the lookup, then the lookup, whose reads
       // of its volume overlap better in a loop of their own.
       std::vector<lanes::F4> rowColours(static_cast<size_t>(tw));
@@ -456,13 +472,16 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
         const engine::Color32* g0 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i0) * glow->width() : nullptr;
         const engine::Color32* g1 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i1) * glow->width() : nullptr;
         const float dy = v - vignette.y;
-        const lanes::F4 svs = lanes::Splat(sv);
+        int32_t tapRowIndex[7] = {};
+        const engine::Color32* tapRows[7] = {};
+        if (extraTaps > 0) tapTexels(sv, blurY, sourceH, lastY, tapRowIndex);
+        for (int32_t i = 0; i < extraTaps; ++i) tapRows[i] = texels + static_cast<size_t>(tapRowIndex[i]) * sw;
         // This row's place between two rows of the plane.
         const float planeY = displaced ? std::clamp(v * static_cast<float>(ph - 1), 0.0f, static_cast<float>(ph - 1)) : 0.0f;
         const int32_t planeRow = displaced ? std::min(static_cast<int32_t>(planeY), ph - 2) : 0;
         const float planeRowT = planeY - static_cast<float>(planeRow);
         for (int32_t x = 0; x < tw; ++x) {
-          const float u = us[x], su = u * crop.x;
+          const float u = us[x];
           lanes::F4 c;
           engine::Vector2 shift(0.0f, 0.0f);
           if (displaced) {
@@ -485,18 +504,12 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
           }
           if (blurOn) {
             // Taps along the line to the blur's centre, each nearer by the intensity's share; the
-            // nearest texel each, as the taps average anyway.
-            lanes::F4 sum = c;
-            const lanes::F4 sus = lanes::Splat(su);
-            for (int32_t group = 0, i = 1; group < tapGroups; ++group) {
-              const lanes::F4 tu = sus + (blurX - sus) * tapShares[group], tv = svs + (blurY - svs) * tapShares[group];
-              lanes::I4 ix = __builtin_convertvector(tu * sourceW, lanes::I4), iy = __builtin_convertvector(tv * sourceH, lanes::I4);
-              ix = lanes::ClampInt(ix, zero4, lastX);
-              iy = lanes::ClampInt(iy, zero4, lastY);
-              for (int32_t lane = 0; lane < 4 && i < taps; ++lane, ++i)
-                sum = sum + lanes::Unit(texels[static_cast<size_t>(iy[lane]) * sw + ix[lane]]);
-            }
-            c = lanes::WithAlphaOf(sum / lanes::Splat(static_cast<float>(taps)), c);
+            // nearest texel each, as the taps average anyway. Their bytes add up exactly as whole
+            // numbers and are scaled once.
+            const int32_t* tapColumn = tapColumns.data() + static_cast<size_t>(x) * extraTaps;
+            lanes::I4 taken = zero4;
+            for (int32_t i = 0; i < extraTaps; ++i) taken = taken + lanes::Bytes(tapRows[i][tapColumn[i]]);
+            c = lanes::WithAlphaOf((c + lanes::Float(taken) / lanes::Splat(255.0f)) / tapCount, c);
           }
           if (tint) {
             // Darker away from the centre: the darkness scales the squared distance, the sharpness

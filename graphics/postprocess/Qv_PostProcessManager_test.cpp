@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -259,6 +260,59 @@ TEST(PostProcessMaterial, TheCompositionPassLeavesPixelsUnderIdentityLookupsAndW
   EXPECT_GT(after.r, before.r);
   EXPECT_LT(after.b, before.b);
   EXPECT_NEAR(after.g, before.g, 1);
+}
+
+TEST(PostProcessMaterial, TheRadialBlurAveragesEachPixelWithTheNearestTexelsOnItsLineToTheCentre) {
+  QvTKPostProcessMaterialControl::RegisterCompositionShader();
+  constexpr int32_t kW = 64, kH = 32;
+  engine::PixelBuffer source(kW, kH);
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x)
+      source.Set(x, y, engine::Color32{static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 8), static_cast<uint8_t>((x * 7 + y * 13) % 256), 255});
+  engine::RenderPipeline::PixelScope pixels;
+  // Each quality's tap count; centres on and off the screen, and strengths that carry the last
+  // taps past the picture's edge, where they read the edge's texels.
+  struct Case {
+    const char* keyword;
+    int32_t taps;
+    engine::Vector4 param;  // centre u, v, strength, aspect
+  };
+  const Case cases[] = {
+      {"_RadialBlur2", 2, {0.5f, 0.5f, 1.0f, 2.0f}},  {"_RadialBlur3", 3, {0.25f, 0.75f, 2.0f, 2.0f}},
+      {"_RadialBlur4", 4, {0.9f, 0.1f, 3.0f, 2.0f}},  {"_RadialBlur", 7, {0.5f, 0.5f, 1.0f, 2.0f}},
+      {"_RadialBlur", 7, {1.6f, -0.4f, 9.0f, 2.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keyword) + " centre " + std::to_string(c.param.x) + "," + std::to_string(c.param.y));
+    Control control;
+    engine::Material& m = control.CompositionMaterial();
+    m.EnableKeyword(c.keyword);
+    m.SetVector("_RadialBlurParam", c.param);
+    engine::PixelBuffer out(kW, kH);
+    engine::Graphics::Blit(&source, out, &m);
+    int worst = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / kW, v = (static_cast<float>(y) + 0.5f) / kH;
+        const engine::Color32 own = source.Get(x, y);
+        double sum[3] = {static_cast<double>(own.r), static_cast<double>(own.g), static_cast<double>(own.b)};
+        for (int32_t i = 1; i < c.taps; ++i) {
+          const float share = c.param.z * 0.1f / static_cast<float>(c.taps - 1) * static_cast<float>(i);
+          const int32_t tx = std::clamp(static_cast<int32_t>((u + (c.param.x - u) * share) * kW), 0, kW - 1);
+          const int32_t ty = std::clamp(static_cast<int32_t>((v + (c.param.y - v) * share) * kH), 0, kH - 1);
+          const engine::Color32 t = source.Get(tx, ty);
+          sum[0] += t.r;
+          sum[1] += t.g;
+          sum[2] += t.b;
+        }
+        const engine::Color32 got = out.Get(x, y);
+        const int expected[3] = {static_cast<int>(std::lround(sum[0] / c.taps)), static_cast<int>(std::lround(sum[1] / c.taps)),
+                                 static_cast<int>(std::lround(sum[2] / c.taps))};
+        worst = std::max({worst, std::abs(got.r - expected[0]), std::abs(got.g - expected[1]), std::abs(got.b - expected[2])});
+        ASSERT_EQ(got.a, 255) << x << "," << y << ": the alpha is the pixel's own";
+      }
+    EXPECT_LE(worst, 1);
+  }
 }
 
 TEST(PostProcessMaterial, AShockWaveDisplacesThePlaneOnlyOnItsRingAndTheQuadNeverMoves) {
