@@ -2290,6 +2290,30 @@ TEST_F(ArenaPagesTest, TheRankingPanelTurnsBetweenThePlayersAndTheGuildsSide) {
                                                 : std::string("---"));
 }
 
+// The ranking page routes its own "TeamFormation": the team formation stands in front of the
+// page, whose frame is hidden behind it, and goes when the page itself is opened again.
+TEST_F(ArenaPagesTest, TheRankingPageRoutesItsTeamFormationAndHidesItOnItsOwnEntry) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  ASSERT_TRUE(page->TeamFormationPage);
+  auto standing = [&] {
+    engine::Transform* blocker = page->TeamFormationPage->transform()->Find("Blocker");
+    return page->TeamFormationPage->gameObject()->activeInHierarchy() && blocker && blocker->gameObject()->activeSelf();
+  };
+  EXPECT_FALSE(standing());
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/TeamFormation", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_TRUE(standing());
+  EXPECT_FALSE(page->transform()->Find("Frame")->gameObject()->activeSelf()) << "the team formation stands in front";
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return page->Loaded(); }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FALSE(standing());
+  EXPECT_TRUE(page->transform()->Find("Frame")->gameObject()->activeSelf());
+}
+
 // In a guild, the ranking panel's guild side shows the guild's name, flags, place and summed score,
 // and its button opens the panel of the members who hold a season record, best first, with the
 // guild master marked.

@@ -5,6 +5,7 @@
 #include "lobby/arena/CL_ArenaPvP_RewardObject.h"
 #include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
 #include "lobby/arena/CL_ArenaPvP_GuildMemberObject.h"
+#include "lobby/team/CL_TeamFormationPage.h"
 #include "lobby/arena/ArenaRankingViews.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "net/Guild.h"
@@ -141,6 +142,8 @@ void CL_ArenaPvP_RankingPage::Bind() {
         engine::Ref<CL_ArenaPvP_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvP_TopLeaderBoard>());
   if (engine::Transform* t = root->Find(CL_ArenaPvP_BattlePass::URL))
     BattlePassPage = engine::Ref<CL_ArenaPvP_BattlePass>(t->gameObject()->GetComponent<CL_ArenaPvP_BattlePass>());
+  if (engine::Transform* t = root->Find(CL_TeamFormationPage::URL))
+    TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
 
   const auto noSeason = [](CL_ArenaPvP_RankingPage*) {
     if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->TellLocalizationKey("Lobby.ArenaPvP.NoActivePvpSeason");
@@ -383,6 +386,7 @@ std::string CL_ArenaPvP_RankingPage::ScoreLine(const PVP::PvpPlayerData* record,
 
 engine::IEnumerator CL_ArenaPvP_RankingPage::SetUp() {
   Bind();
+  if (CLobbyPageBase* teams = TeamFormationPage.Get()) co_yield teams->SetUp();
   if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) co_yield next->SetUp();
   if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get()) co_yield field->SetUp();
   if (CL_ArenaPvP_BattlePass* pass = BattlePassPage.Get()) co_yield pass->SetUp();
@@ -397,7 +401,10 @@ void CL_ArenaPvP_RankingPage::Show(bool show, bool animated) {
   gameObject()->SetActive(show);
   const std::string first = CUI_URL::UrlSeparateFirst(Url()).first;
   ShowSelf(show && first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
-           first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL);
+           first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL &&
+           first != CL_TeamFormationPage::URL);
+  if (CLobbyPageBase* teams = TeamFormationPage.Get(); teams && (!show || first != CL_TeamFormationPage::URL))
+    teams->Show(false, animated);
   if (CL_ArenaPvP_BattlePass* pass = BattlePassPage.Get(); pass && (!show || first != CL_ArenaPvP_BattlePass::URL))
     pass->Show(false, animated);
   if (CL_ArenaPvP_TopLeaderBoard* board = LeaderBoardPage.Get();
@@ -417,18 +424,22 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
   const std::string rest = restPart;
   Show(true, PageCson()->GetBoolean("Animated", false));
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
-  // The resources bar: the sub pages set their own; the page itself shows the PvP tickets.
+  // The resources bar: the page itself shows the PvP tickets; the next opponent and the top board
+  // start from an empty bar; the battle pass and the defence field keep the page's.
   CL_ResourcesBar* bar = nullptr;
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) bar = top->ResourcesBar.Get();
-  if (bar) bar->ClearAllResources();
-  const bool subPage = first == CL_ArenaPvP_NextOpponent::URL || first == CL_ArenaPvP_FieldFormation::URL ||
-                       first == CL_ArenaPvP_BattlePass::URL || first == CL_ArenaPvP_TopLeaderBoard::URL;
-  if (bar && !subPage) {
-    bar->AddResources("_RB_PAID_PVP_TICKET");
-    bar->AddResources("_RB_FREE_PVP_TICKET");
+  const bool keepsBar = first == CL_ArenaPvP_FieldFormation::URL || first == CL_ArenaPvP_BattlePass::URL ||
+                        first == CL_TeamFormationPage::URL;
+  const bool subPage = keepsBar || first == CL_ArenaPvP_NextOpponent::URL || first == CL_ArenaPvP_TopLeaderBoard::URL;
+  if (bar && !keepsBar) {
+    bar->ClearAllResources();
+    if (!subPage) {
+      bar->AddResources("_RB_PAID_PVP_TICKET");
+      bar->AddResources("_RB_FREE_PVP_TICKET");
+    }
+    bar->UpdateResourcesBarCount();
   }
-  if (bar) bar->UpdateResourcesBarCount();
   ShowBlock(first != CL_ArenaPvP_FieldFormation::URL);
   if (first == CL_ArenaPvP_NextOpponent::URL) {
     if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) next->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
@@ -437,6 +448,10 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
   if (first == CL_ArenaPvP_FieldFormation::URL) {
     if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get())
       field->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
+    return;
+  }
+  if (first == CL_TeamFormationPage::URL) {
+    if (CLobbyPageBase* teams = TeamFormationPage.Get()) teams->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
     return;
   }
   if (first == CL_ArenaPvP_BattlePass::URL) {
@@ -580,6 +595,7 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   const std::string first = CUI_URL::UrlSeparateFirst(self->Url()).first;
   self->ShowSelf(first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
                  first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL &&
+                 first != CL_TeamFormationPage::URL &&
                  self->gameObject()->activeSelf());
   self->ShowDefenseNotice();
   self->loaded_ = true;

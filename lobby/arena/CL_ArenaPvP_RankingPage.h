@@ -57,6 +57,7 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   engine::Ref<CL_ArenaPvP_FieldFormation> FieldFormationPage;
   engine::Ref<CL_ArenaPvP_TopLeaderBoard> LeaderBoardPage;
   engine::Ref<CL_ArenaPvP_BattlePass> BattlePassPage;
+  engine::Ref<CLobbyPageBase> TeamFormationPage;
   engine::Ref<IUI_Button> BattlePassBtn;
   engine::Ref<IUI_Button> LeaderBoardBtn;
   engine::Ref<IUI_Button> ChallengeBtn;
