@@ -132,6 +132,7 @@ void CL_ArenaPvP_RankingPage::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::BindObject(Block, root, "Block");
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
   if (engine::Transform* t = root->Find(CL_ArenaPvP_NextOpponent::URL))
     NextOpponentPage = engine::Ref<CL_ArenaPvP_NextOpponent>(t->gameObject()->GetComponent<CL_ArenaPvP_NextOpponent>());
   if (engine::Transform* t = root->Find(CL_ArenaPvP_FieldFormation::URL))
@@ -392,8 +393,10 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::SetUp() {
   if (CL_ArenaPvP_BattlePass* pass = BattlePassPage.Get()) co_yield pass->SetUp();
 }
 
-void CL_ArenaPvP_RankingPage::ShowSelf(bool show) {
+void CL_ArenaPvP_RankingPage::ShowSelf(bool show, bool animated) {
+  Bind();
   if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, show && animated);
 }
 
 void CL_ArenaPvP_RankingPage::Show(bool show, bool animated) {
@@ -596,7 +599,8 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   self->ShowSelf(first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
                  first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL &&
                  first != CL_TeamFormationPage::URL &&
-                 self->gameObject()->activeSelf());
+                 self->gameObject()->activeSelf(),
+                 self->PageCson() && self->PageCson()->GetBoolean("Animated", false));
   self->ShowDefenseNotice();
   self->loaded_ = true;
 }

@@ -106,6 +106,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   // the page itself, hidden under the defence field.
   engine::Ref<engine::GameObject> Block;
   void ShowBlock(bool show);
+  // The page's show and hide.
+  engine::Ref<CUI_Transition> Transition;
 
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
@@ -176,7 +178,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   void ShowTutorialBox();
   void ApplyButtonStates();
   void ShowDefenseNotice();
-  void ShowSelf(bool show);
+  // The page's own frame; it fades in by the page's transition when animated.
+  void ShowSelf(bool show, bool animated = false);
   engine::IEnumerator LoadRanking(int64_t generation);
   void Refresh();
   void ShowRewards();
