@@ -335,11 +335,11 @@ void CL_ArenaPvP_RankingPage::ShowRewards() {
   const auto rows = RankingRewardRows(panel->Find("Rows"), RankingRewardTiers(_latestSeason ? _latestSeason->RewardTable.Individual : none));
   RankingRewardRows(panel->Find("GuildRows"), RankingRewardTiers(_latestSeason ? _latestSeason->RewardTable.Guild : none));
   // The player stands in the first players' tier, from the top, that reaches the player's medal or
-  // rank; the guilds' table marks none, as the page holds no rank of the guild's.
-  if (!_myRecord) return;
+  // rank, once the player has a rank and a defence; the guilds' table marks none.
+  if (!_myRank) return;
   for (CL_ArenaPvP_RewardObject* row : rows) {
-    const bool here = row->_isMedalType ? row->CheckRankPosition(_myRecord->Medal)
-                                        : _myRecord->Rank > 0 && row->CheckRankPosition(_myRecord->Rank);
+    const bool here = row->_isMedalType ? row->CheckRankPosition(_myRank->Medal)
+                                        : _myRank->Rank > 0 && row->CheckRankPosition(_myRank->Rank);
     if (!here) continue;
     if (engine::GameObject* tag = row->currentTag.Get()) tag->SetActive(true);
     break;
@@ -352,7 +352,7 @@ void CL_ArenaPvP_RankingPage::SwitchRanking() {
   const auto caption = [](const char* key) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + key); };
   if (engine::Text* t = RankingPanelTitle.Get()) t->text(caption(solo ? "SoloRanking" : "GuildRanking"));
   if (engine::Text* t = SwitchBtnLabel.Get()) t->text(caption(solo ? "SwitchGuild" : "SwitchSolo"));
-  if (engine::Text* t = RankResultLabel.Get(); t && (solo ? _myRecord.has_value() : _myGuildRank.has_value()))
+  if (engine::Text* t = RankResultLabel.Get(); t && (solo ? _myRank.has_value() : _myGuildRank.has_value()))
     t->text(caption("GuildResult"));
   if (CUI_Transition* t = PlayerWarp.Get()) t->Show(solo, true);
   if (CUI_Transition* t = PlayerResultWarp.Get()) t->Show(solo, true);
@@ -832,7 +832,9 @@ void CL_ArenaPvP_RankingPage::Refresh() {
   {
     const auto& held = manager ? manager->MyDefense() : nullptr;
     std::string rank = "--", score = "--";
+    _myRank.reset();
     if (_myRecord && held) {
+      _myRank = _myRecord;
       rank = std::to_string(_myRecord->Rank);
       score = _myRecord->Status != PVP::PvpLeaderboardStatus::Ranked
                   ? std::string("---")

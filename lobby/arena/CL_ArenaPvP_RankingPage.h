@@ -43,7 +43,9 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
   // The ranking panel's side; back to the players' at every entry.
   ERankingMode currentMode = ERankingMode::SoloMode;
-  // The guild's rank item, which the switch reads; the page itself fills none.
+  // The own rank record, held only while the player also has a saved defence.
+  std::optional<PVP::PvpPlayerData> _myRank;
+  // The guild's rank item, which the switch reads.
   std::optional<PVP::RankItem> _myGuildRank;
   // The reward table shown; kept while the page lives.
   ERankingMode currentRewardMode = ERankingMode::SoloMode;
