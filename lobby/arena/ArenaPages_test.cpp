@@ -1256,6 +1256,11 @@ TEST_F(ArenaPagesTest, TheRewardPanelShowsTheTiersAroundThePlayersMedalAndMarksI
     server::PvpStore::StoreRecord(t, mine);
   });
   CGlobalManager::PVPManager()->LeaderboardCache.Clear();
+  // The player's tier is marked once the player has a rank and a saved defence.
+  PVP::PVPDefenseHouse house;
+  house.Units = {{"u1", {}, 0, 0}};
+  auto save = CGlobalManager::Instance()->StartCoroutine(CGlobalManager::PVPManager()->UpdateDefense(house));
+  ASSERT_TRUE(StepUntil([&] { return save.IsDone(); }));
   CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
   CL_ArenaPvP_RankingPage* page = nullptr;
   ASSERT_TRUE(StepUntil([&] {
@@ -2257,7 +2262,7 @@ TEST_F(ArenaPagesTest, TheRankingPanelTurnsBetweenThePlayersAndTheGuildsSide) {
   EXPECT_FALSE(body("GuildWarp/Body") || body("GuildResultWarp/Rows"));
   EXPECT_EQ(page->RankingPanelTitle->text(), caption("SoloRanking"));
   EXPECT_EQ(page->SwitchBtnLabel->text(), caption("SwitchGuild"));
-  EXPECT_EQ(page->RankResultLabel->text(), caption("GuildResult"));
+  EXPECT_EQ(page->RankResultLabel->text(), "") << "no own rank before a defence is saved";
   EXPECT_EQ(page->playerNameLabel->text(), CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName());
   EXPECT_EQ(page->playerRankLabel->text(), "--") << "no defence saved yet";
   EXPECT_EQ(page->playerScoreLabel->text(), "--");
@@ -2282,12 +2287,37 @@ TEST_F(ArenaPagesTest, TheRankingPanelTurnsBetweenThePlayersAndTheGuildsSide) {
   ASSERT_TRUE(open());
   EXPECT_EQ(page->currentMode, CL_ArenaPvP_RankingPage::ERankingMode::SoloMode) << "every entry starts on the players' side";
   EXPECT_TRUE(body("PlayerWarp/Body"));
+  EXPECT_EQ(page->RankResultLabel->text(), caption("GuildResult"));
   ASSERT_TRUE(page->MyRecord());
   const auto& record = *page->MyRecord();
   EXPECT_EQ(page->playerRankLabel->text(), std::to_string(record.Rank));
   EXPECT_EQ(page->playerScoreLabel->text(), record.Status == PVP::PvpLeaderboardStatus::Ranked
                                                 ? CompositeFormat::Format("{0:N0}", std::floor(record.Score))
                                                 : std::string("---"));
+}
+
+// The ranking page routes its own "TeamFormation": the team formation stands in front of the
+// page, whose frame is hidden behind it, and goes when the page itself is opened again.
+TEST_F(ArenaPagesTest, TheRankingPageRoutesItsTeamFormationAndHidesItOnItsOwnEntry) {
+  CPlayerPrefs::SetPlayerPrefs(CL_ArenaPvP_RankingPage::kTutorialGroup, CL_ArenaPvP_RankingPage::kTutorialShownKey, true);
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return CL_ArenaPvP_RankingPage::Instance() && CL_ArenaPvP_RankingPage::Instance()->Loaded(); }));
+  CL_ArenaPvP_RankingPage* page = CL_ArenaPvP_RankingPage::Instance();
+  ASSERT_TRUE(page->TeamFormationPage);
+  auto standing = [&] {
+    engine::Transform* blocker = page->TeamFormationPage->transform()->Find("Blocker");
+    return page->TeamFormationPage->gameObject()->activeInHierarchy() && blocker && blocker->gameObject()->activeSelf();
+  };
+  EXPECT_FALSE(standing());
+  CUI_URL::Go("Lobby/Arena/ArenaPvP/TeamFormation", std::make_shared<CSON>());
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_TRUE(standing());
+  EXPECT_FALSE(page->transform()->Find("Frame")->gameObject()->activeSelf()) << "the team formation stands in front";
+  CUI_URL::Go("Lobby/Arena/ArenaPvP", std::make_shared<CSON>());
+  ASSERT_TRUE(StepUntil([&] { return page->Loaded(); }));
+  StepFrames(30, 1.0f / 60.0f);
+  EXPECT_FALSE(standing());
+  EXPECT_TRUE(page->transform()->Find("Frame")->gameObject()->activeSelf());
 }
 
 // In a guild, the ranking panel's guild side shows the guild's name, flags, place and summed score,

@@ -5,6 +5,7 @@
 #include "lobby/arena/CL_ArenaPvP_RewardObject.h"
 #include "lobby/arena/CL_ArenaPvE_PlayerRankingObject.h"
 #include "lobby/arena/CL_ArenaPvP_GuildMemberObject.h"
+#include "lobby/team/CL_TeamFormationPage.h"
 #include "lobby/arena/ArenaRankingViews.h"
 #include "lobby/social/guild/CUI_GuildIcon.h"
 #include "net/Guild.h"
@@ -131,6 +132,7 @@ void CL_ArenaPvP_RankingPage::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::BindObject(Block, root, "Block");
+  if (!Transition) Transition = engine::Ref<CUI_Transition>(gameObject()->GetComponent<CUI_Transition>());
   if (engine::Transform* t = root->Find(CL_ArenaPvP_NextOpponent::URL))
     NextOpponentPage = engine::Ref<CL_ArenaPvP_NextOpponent>(t->gameObject()->GetComponent<CL_ArenaPvP_NextOpponent>());
   if (engine::Transform* t = root->Find(CL_ArenaPvP_FieldFormation::URL))
@@ -141,6 +143,8 @@ void CL_ArenaPvP_RankingPage::Bind() {
         engine::Ref<CL_ArenaPvP_TopLeaderBoard>(t->gameObject()->GetComponent<CL_ArenaPvP_TopLeaderBoard>());
   if (engine::Transform* t = root->Find(CL_ArenaPvP_BattlePass::URL))
     BattlePassPage = engine::Ref<CL_ArenaPvP_BattlePass>(t->gameObject()->GetComponent<CL_ArenaPvP_BattlePass>());
+  if (engine::Transform* t = root->Find(CL_TeamFormationPage::URL))
+    TeamFormationPage = engine::Ref<CLobbyPageBase>(t->gameObject()->GetComponent<CL_TeamFormationPage>());
 
   const auto noSeason = [](CL_ArenaPvP_RankingPage*) {
     if (IMessageBoxes* boxes = CGlobalManager::MessageBoxes()) boxes->TellLocalizationKey("Lobby.ArenaPvP.NoActivePvpSeason");
@@ -331,11 +335,11 @@ void CL_ArenaPvP_RankingPage::ShowRewards() {
   const auto rows = RankingRewardRows(panel->Find("Rows"), RankingRewardTiers(_latestSeason ? _latestSeason->RewardTable.Individual : none));
   RankingRewardRows(panel->Find("GuildRows"), RankingRewardTiers(_latestSeason ? _latestSeason->RewardTable.Guild : none));
   // The player stands in the first players' tier, from the top, that reaches the player's medal or
-  // rank; the guilds' table marks none, as the page holds no rank of the guild's.
-  if (!_myRecord) return;
+  // rank, once the player has a rank and a defence; the guilds' table marks none.
+  if (!_myRank) return;
   for (CL_ArenaPvP_RewardObject* row : rows) {
-    const bool here = row->_isMedalType ? row->CheckRankPosition(_myRecord->Medal)
-                                        : _myRecord->Rank > 0 && row->CheckRankPosition(_myRecord->Rank);
+    const bool here = row->_isMedalType ? row->CheckRankPosition(_myRank->Medal)
+                                        : _myRank->Rank > 0 && row->CheckRankPosition(_myRank->Rank);
     if (!here) continue;
     if (engine::GameObject* tag = row->currentTag.Get()) tag->SetActive(true);
     break;
@@ -348,7 +352,7 @@ void CL_ArenaPvP_RankingPage::SwitchRanking() {
   const auto caption = [](const char* key) { return CLocalizationManager::GetString(std::string("Lobby.ArenaPvE.") + key); };
   if (engine::Text* t = RankingPanelTitle.Get()) t->text(caption(solo ? "SoloRanking" : "GuildRanking"));
   if (engine::Text* t = SwitchBtnLabel.Get()) t->text(caption(solo ? "SwitchGuild" : "SwitchSolo"));
-  if (engine::Text* t = RankResultLabel.Get(); t && (solo ? _myRecord.has_value() : _myGuildRank.has_value()))
+  if (engine::Text* t = RankResultLabel.Get(); t && (solo ? _myRank.has_value() : _myGuildRank.has_value()))
     t->text(caption("GuildResult"));
   if (CUI_Transition* t = PlayerWarp.Get()) t->Show(solo, true);
   if (CUI_Transition* t = PlayerResultWarp.Get()) t->Show(solo, true);
@@ -383,13 +387,16 @@ std::string CL_ArenaPvP_RankingPage::ScoreLine(const PVP::PvpPlayerData* record,
 
 engine::IEnumerator CL_ArenaPvP_RankingPage::SetUp() {
   Bind();
+  if (CLobbyPageBase* teams = TeamFormationPage.Get()) co_yield teams->SetUp();
   if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) co_yield next->SetUp();
   if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get()) co_yield field->SetUp();
   if (CL_ArenaPvP_BattlePass* pass = BattlePassPage.Get()) co_yield pass->SetUp();
 }
 
-void CL_ArenaPvP_RankingPage::ShowSelf(bool show) {
+void CL_ArenaPvP_RankingPage::ShowSelf(bool show, bool animated) {
+  Bind();
   if (engine::Transform* frame = transform()->Find("Frame")) frame->gameObject()->SetActive(show);
+  if (CUI_Transition* t = Transition.Get()) t->Show(show, show && animated);
 }
 
 void CL_ArenaPvP_RankingPage::Show(bool show, bool animated) {
@@ -397,7 +404,10 @@ void CL_ArenaPvP_RankingPage::Show(bool show, bool animated) {
   gameObject()->SetActive(show);
   const std::string first = CUI_URL::UrlSeparateFirst(Url()).first;
   ShowSelf(show && first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
-           first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL);
+           first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL &&
+           first != CL_TeamFormationPage::URL);
+  if (CLobbyPageBase* teams = TeamFormationPage.Get(); teams && (!show || first != CL_TeamFormationPage::URL))
+    teams->Show(false, animated);
   if (CL_ArenaPvP_BattlePass* pass = BattlePassPage.Get(); pass && (!show || first != CL_ArenaPvP_BattlePass::URL))
     pass->Show(false, animated);
   if (CL_ArenaPvP_TopLeaderBoard* board = LeaderBoardPage.Get();
@@ -417,18 +427,22 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
   const std::string rest = restPart;
   Show(true, PageCson()->GetBoolean("Animated", false));
   if (CL_ArenaPage* hub = CL_ArenaPage::Instance()) hub->SetBlock(false);
-  // The resources bar: the sub pages set their own; the page itself shows the PvP tickets.
+  // The resources bar: the page itself shows the PvP tickets; the next opponent and the top board
+  // start from an empty bar; the battle pass and the defence field keep the page's.
   CL_ResourcesBar* bar = nullptr;
   if (CLobbyManager* lobby = CLobbyManager::Instance())
     if (CL_TopMenu* top = lobby->TopMenu.Get()) bar = top->ResourcesBar.Get();
-  if (bar) bar->ClearAllResources();
-  const bool subPage = first == CL_ArenaPvP_NextOpponent::URL || first == CL_ArenaPvP_FieldFormation::URL ||
-                       first == CL_ArenaPvP_BattlePass::URL || first == CL_ArenaPvP_TopLeaderBoard::URL;
-  if (bar && !subPage) {
-    bar->AddResources("_RB_PAID_PVP_TICKET");
-    bar->AddResources("_RB_FREE_PVP_TICKET");
+  const bool keepsBar = first == CL_ArenaPvP_FieldFormation::URL || first == CL_ArenaPvP_BattlePass::URL ||
+                        first == CL_TeamFormationPage::URL;
+  const bool subPage = keepsBar || first == CL_ArenaPvP_NextOpponent::URL || first == CL_ArenaPvP_TopLeaderBoard::URL;
+  if (bar && !keepsBar) {
+    bar->ClearAllResources();
+    if (!subPage) {
+      bar->AddResources("_RB_PAID_PVP_TICKET");
+      bar->AddResources("_RB_FREE_PVP_TICKET");
+    }
+    bar->UpdateResourcesBarCount();
   }
-  if (bar) bar->UpdateResourcesBarCount();
   ShowBlock(first != CL_ArenaPvP_FieldFormation::URL);
   if (first == CL_ArenaPvP_NextOpponent::URL) {
     if (CL_ArenaPvP_NextOpponent* next = NextOpponentPage.Get()) next->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
@@ -437,6 +451,10 @@ void CL_ArenaPvP_RankingPage::Go(const std::string& parent, const std::string& u
   if (first == CL_ArenaPvP_FieldFormation::URL) {
     if (CL_ArenaPvP_FieldFormation* field = FieldFormationPage.Get())
       field->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
+    return;
+  }
+  if (first == CL_TeamFormationPage::URL) {
+    if (CLobbyPageBase* teams = TeamFormationPage.Get()) teams->Go(CUI_URL::CombineUrl(parent, first), rest, PageCson());
     return;
   }
   if (first == CL_ArenaPvP_BattlePass::URL) {
@@ -580,7 +598,9 @@ engine::IEnumerator CL_ArenaPvP_RankingPage::LoadRanking(int64_t generation) {
   const std::string first = CUI_URL::UrlSeparateFirst(self->Url()).first;
   self->ShowSelf(first != CL_ArenaPvP_NextOpponent::URL && first != CL_ArenaPvP_FieldFormation::URL &&
                  first != CL_ArenaPvP_TopLeaderBoard::URL && first != CL_ArenaPvP_BattlePass::URL &&
-                 self->gameObject()->activeSelf());
+                 first != CL_TeamFormationPage::URL &&
+                 self->gameObject()->activeSelf(),
+                 self->PageCson() && self->PageCson()->GetBoolean("Animated", false));
   self->ShowDefenseNotice();
   self->loaded_ = true;
 }
@@ -812,7 +832,9 @@ void CL_ArenaPvP_RankingPage::Refresh() {
   {
     const auto& held = manager ? manager->MyDefense() : nullptr;
     std::string rank = "--", score = "--";
+    _myRank.reset();
     if (_myRecord && held) {
+      _myRank = _myRecord;
       rank = std::to_string(_myRecord->Rank);
       score = _myRecord->Status != PVP::PvpLeaderboardStatus::Ranked
                   ? std::string("---")

@@ -43,7 +43,9 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   enum class ERankingMode : int32_t { SoloMode = 0, GuildMode = 1 };
   // The ranking panel's side; back to the players' at every entry.
   ERankingMode currentMode = ERankingMode::SoloMode;
-  // The guild's rank item, which the switch reads; the page itself fills none.
+  // The own rank record, held only while the player also has a saved defence.
+  std::optional<PVP::PvpPlayerData> _myRank;
+  // The guild's rank item, which the switch reads.
   std::optional<PVP::RankItem> _myGuildRank;
   // The reward table shown; kept while the page lives.
   ERankingMode currentRewardMode = ERankingMode::SoloMode;
@@ -57,6 +59,7 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   engine::Ref<CL_ArenaPvP_FieldFormation> FieldFormationPage;
   engine::Ref<CL_ArenaPvP_TopLeaderBoard> LeaderBoardPage;
   engine::Ref<CL_ArenaPvP_BattlePass> BattlePassPage;
+  engine::Ref<CLobbyPageBase> TeamFormationPage;
   engine::Ref<IUI_Button> BattlePassBtn;
   engine::Ref<IUI_Button> LeaderBoardBtn;
   engine::Ref<IUI_Button> ChallengeBtn;
@@ -105,6 +108,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   // the page itself, hidden under the defence field.
   engine::Ref<engine::GameObject> Block;
   void ShowBlock(bool show);
+  // The page's show and hide.
+  engine::Ref<CUI_Transition> Transition;
 
   void Show(bool show, bool animated) override;
   void Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) override;
@@ -175,7 +180,8 @@ class CL_ArenaPvP_RankingPage : public CLobbyPageBase {
   void ShowTutorialBox();
   void ApplyButtonStates();
   void ShowDefenseNotice();
-  void ShowSelf(bool show);
+  // The page's own frame; it fades in by the page's transition when animated.
+  void ShowSelf(bool show, bool animated = false);
   engine::IEnumerator LoadRanking(int64_t generation);
   void Refresh();
   void ShowRewards();
