@@ -259,9 +259,8 @@ void QvCameraCutinAnimContentPrefabRoot::SetUp(const CB_DriverPtr& driver) {
   }
   // 13-16. Scene-wide quality.
   if (engine::SystemInfo::systemMemorySize() > kBigDeviceMemory)
-    if (auto* msaa = Qv_MSAA_Manager::Current(); msaa && !msaa->ShouldSystemForceAtLeast4XMSAA) {
-      msaa->ShouldSystemForceAtLeast4XMSAA = true;
-      msaa->updateMSAA();
+    if (auto* msaa = Qv_MSAA_Manager::Current(); msaa && !msaa->ShouldSystemForceAtLeast4XMSAA()) {
+      msaa->ShouldSystemForceAtLeast4XMSAA(true);
       state_.forcedMsaa = true;
     }
   if (auto* chars = Qv_CharGraphicsManager::Current()) {
@@ -346,9 +345,8 @@ void QvCameraCutinAnimContentPrefabRoot::Finish() {
   QvCameraCullingMaskManager::shouldMainCameraRender3DUI(true);
   OnOffSingleChar(state_.otherRenderers, true);
   if (engine::SystemInfo::systemMemorySize() > kBigDeviceMemory)
-    if (auto* msaa = Qv_MSAA_Manager::Current(); msaa && msaa->ShouldSystemForceAtLeast4XMSAA) {
-      msaa->ShouldSystemForceAtLeast4XMSAA = false;
-      msaa->updateMSAA();
+    if (auto* msaa = Qv_MSAA_Manager::Current(); msaa && msaa->ShouldSystemForceAtLeast4XMSAA()) {
+      msaa->ShouldSystemForceAtLeast4XMSAA(false);
     }
   if (auto* chars = Qv_CharGraphicsManager::Current()) {
     chars->SystemCharShaderTex2DBiasValue = 0.0f;

@@ -84,7 +84,7 @@ class CameraCutinTest : public UnitPresentationFixture {
          std::to_string(look->shouldReduceCharFaceAreaEdgeOutlineArtifact) + " " + std::to_string(look->edgeZOffset);
     s += " env" + std::to_string(env->globalShouldDoVelmoraScreenSpaceCircleBayerDitherClipValueGlobal) +
          std::to_string(env->globalShouldAllowRenderEnviRelatedShader);
-    s += " msaa" + std::to_string(msaa->ShouldSystemForceAtLeast4XMSAA);
+    s += " msaa" + std::to_string(msaa->ShouldSystemForceAtLeast4XMSAA());
     s += " bias" + std::to_string(chars->SystemCharShaderTex2DBiasValue) + "/" +
          std::to_string(chars->globalOutlineWidthOffsetExtraAdd);
     s += " skin" + std::to_string(static_cast<int>(engine::QualitySettings::skinWeights()));
@@ -127,7 +127,7 @@ TEST_F(CameraCutinTest, AShortTimelineStillRunsElevenFrameBodiesAndEveryChangeIs
   const std::string during = Ledger();
   EXPECT_NE(during, before);
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, -2.0f);
-  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA) << "a device of more than 2500 MB";
+  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA()) << "a device of more than 2500 MB";
   EXPECT_FALSE(extra->AllowRender);
   EXPECT_EQ(uiCamera->cullingMask(), engine::LayerMask::GetMask({"UIDamageNumber"}))
       << "only the floating numbers are drawn over the cinematic";

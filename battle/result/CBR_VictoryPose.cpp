@@ -270,9 +270,8 @@ engine::IEnumerator CBR_VictoryPoseController::SetVictoryPoseAndPlay(CGlobalMana
     chars->forceUse2PassZPrePassTransparent = true;
   }
   if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) {
-    m_msaaBefore = msaa->ShouldSystemForceAtLeast4XMSAA;
-    msaa->ShouldSystemForceAtLeast4XMSAA = true;
-    msaa->updateMSAA();
+    m_msaaBefore = msaa->ShouldSystemForceAtLeast4XMSAA();
+    msaa->ShouldSystemForceAtLeast4XMSAA(true);
   }
   // Every bone of the model's skin counts while it fills the screen.
   engine::QualitySettings::skinWeights(engine::QualitySettings::SkinWeights::Unlimited);
@@ -428,8 +427,7 @@ void CBR_VictoryPoseController::RestoreGraphicSetting() {
       resolution->shouldApplyAutoDynamicResolution = *m_autoDynamicResolutionBefore;
   if (m_msaaBefore)
     if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) {
-      msaa->ShouldSystemForceAtLeast4XMSAA = *m_msaaBefore;
-      msaa->updateMSAA();
+      msaa->ShouldSystemForceAtLeast4XMSAA(*m_msaaBefore);
     }
   // A pose left before its settings were put back in the presentation's order still gives them back.
   if (_originalSkinWeights) engine::QualitySettings::skinWeights(*_originalSkinWeights);

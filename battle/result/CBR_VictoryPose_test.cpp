@@ -70,7 +70,7 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   // Restoring before any staging changes nothing.
   controller->RestoreGraphicSetting();
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, 0.25f);
-  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA());
   EXPECT_EQ(raised(), none5);
 
   CGlobalManager::CBattleResultScene::Param none;
@@ -79,14 +79,14 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   EXPECT_FALSE(controller->Staged()) << "no unit of the match: no model and no pose";
   EXPECT_TRUE(controller->GraphicsChanged());
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, -2.0f);
-  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA());
   EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::Unlimited);
   EXPECT_EQ(raised(), all5);
 
   controller->RestoreGraphicSetting();
   EXPECT_EQ(raised(), none5);
   EXPECT_FLOAT_EQ(chars->SystemCharShaderTex2DBiasValue, 0.25f);
-  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA());
   EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::TwoBones)
       << "a pose that ends before its own put-back still gives the bones back";
 
@@ -95,7 +95,7 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   StepFrames(10);
   controller->SetPostVictoryPoseSetting();
   EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::TwoBones);
-  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA) << "the rest waits for the way back to the lobby";
+  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA()) << "the rest waits for the way back to the lobby";
   EXPECT_EQ(raised(), all5);
   // A player who chose 60 fps keeps it after the result.
   controller->RestoreGraphicSetting();
@@ -103,7 +103,7 @@ TEST_F(VictoryPoseTest, AStagingWithoutAUnitChangesTheCloseUpsGraphicsAndTheRest
   controller->StartCoroutine(controller->SetVictoryPoseAndPlay(none));
   StepFrames(10);
   controller->RestoreGraphicSetting();
-  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA());
   EXPECT_TRUE(player.ShouldForce60Fps());
   EXPECT_FALSE(player.ShouldForceHighestBoneCountForSkinninfBlendWeight());
 }

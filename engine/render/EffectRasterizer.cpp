@@ -59,6 +59,7 @@ struct CameraProjection final : EffectRasterizer::Projection {
   bool Project(Vector3 world, Vector2& pixel, float& pixelsPerUnit, float& nearness) const override {
     const Vector3 v = view.ToView(world);
     if (!view.orthographic && v.z < view.nearClip) return false;
+    if (!view.InFrontOfObliquePlane(v)) return false;
     pixel = view.ToPixel(v);
     const float span = view.orthographic ? 2.0f * view.orthographicSize : 2.0f * v.z * view.tanHalf;
     pixelsPerUnit = span > 0.0f ? view.viewport.height / span : 0.0f;

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRasterizer.h"
 
+#include "engine/render/CameraProjectionMatrix.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -288,6 +290,7 @@ CameraView CameraView::Of(const Camera& camera, const Rect& viewport) {
   v.viewport = Rect(viewport.x + f.x * viewport.width, viewport.y + f.y * viewport.height, f.width * viewport.width,
                     f.height * viewport.height);
   v.clip = viewport;
+  v.obliquePlane = CameraProjectionMatrix::CustomNearPlane(camera);
   return v;
 }
 
@@ -340,23 +343,41 @@ int32_t RasterTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& de
       const Vector2 uv = texture ? (*texture->uv)[static_cast<size_t>(idx[k])] : Vector2{};
       v[k] = {view.ToView(world[static_cast<size_t>(idx[k])]), Color(vc.r * tint.r, vc.g * tint.g, vc.b * tint.b, vc.a * tint.a), uv};
     }
-    // Clipped at the near plane: the part in front is a triangle or a quad (two triangles).
-    RasterVertex poly[4];
-    int32_t n4 = 0;
+    // Clipped at the near plane, then at a replaced projection's plane: the part in front is a
+    // polygon of up to five corners, drawn as a fan of triangles.
+    RasterVertex poly[5];
+    int32_t corners = 0;
     for (int32_t k = 0; k < 3; ++k) {
       const RasterVertex& s = v[k];
       const RasterVertex& e = v[(k + 1) % 3];
       const bool sIn = s.view.z >= view.nearClip, eIn = e.view.z >= view.nearClip;
-      if (sIn) poly[n4++] = s;
-      if (sIn != eIn && n4 < 4) poly[n4++] = RasterLerp(s, e, (view.nearClip - s.view.z) / (e.view.z - s.view.z));
+      if (sIn) poly[corners++] = s;
+      if (sIn != eIn) poly[corners++] = RasterLerp(s, e, (view.nearClip - s.view.z) / (e.view.z - s.view.z));
     }
-    if (n4 < 3) continue;
-    if (std::min({poly[0].view.z, poly[1].view.z, poly[2].view.z, n4 == 4 ? poly[3].view.z : poly[0].view.z}) > view.farClip) continue;
-    const RasterVertex first[3] = {poly[0], poly[1], poly[2]};
-    RasterFill(view, px, depth, first, shade, texture);
-    if (n4 == 4) {
-      const RasterVertex second[3] = {poly[0], poly[2], poly[3]};
-      RasterFill(view, px, depth, second, shade, texture);
+    if (view.obliquePlane && corners >= 3) {
+      const Vector4 plane = *view.obliquePlane;
+      const auto side = [&plane](const RasterVertex& r) {
+        return plane.x * r.view.x + plane.y * r.view.y + plane.z * r.view.z + plane.w;
+      };
+      RasterVertex in[4];
+      const int32_t count = corners;
+      for (int32_t k = 0; k < count; ++k) in[k] = poly[k];
+      corners = 0;
+      for (int32_t k = 0; k < count; ++k) {
+        const RasterVertex& s = in[k];
+        const RasterVertex& e = in[(k + 1) % count];
+        const float ds = side(s), de = side(e);
+        if (ds >= 0.0f) poly[corners++] = s;
+        if ((ds >= 0.0f) != (de >= 0.0f)) poly[corners++] = RasterLerp(s, e, ds / (ds - de));
+      }
+    }
+    if (corners < 3) continue;
+    float nearest = poly[0].view.z;
+    for (int32_t k = 1; k < corners; ++k) nearest = std::min(nearest, poly[k].view.z);
+    if (nearest > view.farClip) continue;
+    for (int32_t k = 1; k + 1 < corners; ++k) {
+      const RasterVertex tri[3] = {poly[0], poly[k], poly[k + 1]};
+      RasterFill(view, px, depth, tri, shade, texture);
     }
     ++drawn;
   }

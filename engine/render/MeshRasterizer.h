@@ -4,6 +4,7 @@
 // by the main light, textured by a material's main texture. Triangles are drawn from both sides;
 // a colour with alpha below 1 is blended over what is there and leaves the depth as it was.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -49,6 +50,12 @@ struct CameraView {
   float tanHalf = 0.577f, aspect = 1.0f, orthographicSize = 5.0f, nearClip = 0.3f, farClip = 1000.0f;
   Rect viewport;
   Rect clip;
+  // A plane of camera space that a replaced projection matrix cuts at (kept where
+  // dot(xyz, p) + w >= 0), besides the near clip distance; none for the lens's own.
+  std::optional<Vector4> obliquePlane;
+  bool InFrontOfObliquePlane(Vector3 p) const {
+    return !obliquePlane || obliquePlane->x * p.x + obliquePlane->y * p.y + obliquePlane->z * p.z + obliquePlane->w >= 0.0f;
+  }
 
   static CameraView Of(const Camera& camera, const Rect& viewport);
   // Camera space: x right, y up, z the distance ahead.

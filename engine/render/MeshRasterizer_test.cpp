@@ -14,6 +14,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/CameraProjectionMatrix.h"
+#include "engine/render/Matrix4x4.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -131,6 +133,38 @@ TEST_F(MeshRasterizerTest, AGroundReachingBehindTheCameraIsCutAtTheNearPlane) {
   EXPECT_EQ(px.Get(50, 95), (Color32{0, 0, 0, 255})) << "the sky above the horizon stays clear";
   EXPECT_EQ(px.Get(50, 50).g, 0) << "the horizon is at the picture's middle row";
   EXPECT_GT(px.Get(50, 40).g, 0);
+}
+
+// An oblique projection cuts the picture at its plane (a mirror's floor) and keeps the lens's
+// framing; the lens's own projection cuts nothing but the near distance. Its near plane is the
+// plane given (up to scale), the lens's lies at the near clip distance.
+TEST_F(MeshRasterizerTest, AnObliqueProjectionCutsAtItsPlaneAndKeepsTheFraming) {
+  Camera* cam = MakeCamera();
+  MakeShape("Block", "Cube", {0, 0, 0}, {4, 4, 4}, Color(0, 1, 0, 1));
+  const Vector4 lensNear = CameraProjectionMatrix::NearPlane(CameraProjectionMatrix::Get(*cam));
+  EXPECT_NEAR(lensNear.w / lensNear.z, -cam->nearClipPlane(), 1e-4f);
+  EXPECT_FLOAT_EQ(lensNear.x, 0.0f);
+  EXPECT_FLOAT_EQ(lensNear.y, 0.0f);
+
+  const Vector4 above{0.0f, 1.0f, 0.0f, -0.5f};  // kept where camera-space y >= 0.5
+  const Matrix4x4 oblique = CameraProjectionMatrix::CalculateObliqueMatrix(*cam, above);
+  const Matrix4x4 lens = CameraProjectionMatrix::Get(*cam);
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 4; ++col) EXPECT_FLOAT_EQ(oblique(row, col), lens(row, col)) << "the framing stays";
+  CameraProjectionMatrix::Set(*cam, oblique);
+  const Vector4 cut = *CameraProjectionMatrix::CustomNearPlane(*cam);
+  ASSERT_GT(cut.y, 0.0f);
+  EXPECT_NEAR(cut.x / cut.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(cut.z / cut.y, 0.0f, 1e-5f);
+  EXPECT_NEAR(cut.w / cut.y, -0.5f, 1e-5f);
+
+  const PixelBuffer& px = Draw();
+  EXPECT_GT(px.Get(50, 60).g, 0) << "above the plane the block shows";
+  EXPECT_EQ(px.Get(50, 40), (Color32{0, 0, 0, 255})) << "below it nothing is drawn";
+
+  CameraProjectionMatrix::Reset(*cam);
+  EXPECT_FALSE(CameraProjectionMatrix::HasCustom(*cam));
+  EXPECT_GT(Draw().Get(50, 40).g, 0) << "the lens's projection cuts nothing there";
 }
 
 TEST_F(MeshRasterizerTest, APlaceholderWithoutTrianglesIsDrawnAsItsBoxAndBadIndicesAreSkipped) {

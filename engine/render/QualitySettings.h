@@ -1,7 +1,8 @@
 #pragma once
 // The quality settings that presentation code changes for a moment and puts back: how many bones
 // may weigh on a skinned vertex, whether textures are filtered anisotropically, and the bias of
-// the level-of-detail choice (above 1 keeps detailed models farther away).
+// the level-of-detail choice (above 1 keeps detailed models farther away), and how many samples
+// the screen itself is multisampled with.
 #include <cstdint>
 
 namespace engine {
@@ -19,6 +20,9 @@ class QualitySettings {
   // How many mip levels are dropped from every texture (0: full resolution).
   static int32_t masterTextureLimit();
   static void masterTextureLimit(int32_t value);
+  // The frame buffer's multisampling samples: 0 (off), 2, 4 or 8.
+  static int32_t antiAliasing();
+  static void antiAliasing(int32_t samples);
 };
 
 }  // namespace engine

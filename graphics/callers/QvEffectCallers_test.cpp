@@ -31,7 +31,12 @@
 #include "graphics/callers/QvRadialBlurCaller.h"
 #include "graphics/callers/QvRadialBlurRemoteController.h"
 #include "graphics/callers/QvTimeScaleCaller.h"
+#include "graphics/postprocess/QvBloomDepthMainRTCopy_CullingManager.h"
 #include "graphics/postprocess/QvBloomDepthRTRenderer.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "engine/object/LayerMask.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/reflection/QvPlanarReflectionRender.h"
@@ -420,6 +425,47 @@ TEST_F(EffectCallersTest, TheShippedAuraStartsItsRingBlurAndColdFlashAsItShows) 
   EXPECT_FALSE(runner->isBloomSettingCoroutineRunning);
   EXPECT_FLOAT_EQ(bloom->bloomIntensityMultiplierForVFX, 1.0f);
   EXPECT_EQ(envi->globalEffectEnviTintColor, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+// The aura's shimmer reads the picture behind it and its core glows through the bloom pass, each
+// classified by its shader; in frames without the picture's copy, or without a glow pass to draw
+// it, each takes the shader that needs none, and the own one again once it is there.
+TEST_F(EffectCallersTest, TheShippedAurasShimmerAndGlowTakeTheirFallbacksWhileTheirPassIsMissing) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("seq_Anim_Aura_start");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* aura = tpl->Instantiate();
+  engine::Transform* haze = aura->transform()->Find("Visual/HeatHaze");
+  engine::Transform* glow = aura->transform()->Find("Visual/Glow");
+  ASSERT_TRUE(haze && glow);
+  auto shaderOf = [](engine::Transform* t) { return t->gameObject()->GetComponent<engine::Renderer>()->material()->shaderName(); };
+  aura->transform()->Find("Visual")->gameObject()->SetActive(true);
+  using Rely = QvRelyPreDataRenderer::RelyDataType;
+  EXPECT_EQ(haze->gameObject()->GetComponent<QvRelyPreDataRenderer>()->CurrentRelyDataType, Rely::NeedMainScreenRenderTexture);
+  EXPECT_EQ(glow->gameObject()->GetComponent<QvRelyPreDataRenderer>()->CurrentRelyDataType, Rely::NeedBloom);
+
+  engine::Shader::DisableKeyword(QvGeneralPostProcessFramework::kMainRTCopyExistKeyword);
+  StepFrames(1);
+  EXPECT_EQ(shaderOf(haze), "Velmora/Effect/AuraHeatHazeFallback");
+  EXPECT_EQ(shaderOf(glow), "Velmora/QvBloom/AuraGlow") << "no glow renderer: nothing to fall back from";
+  engine::Shader::EnableKeyword(QvGeneralPostProcessFramework::kMainRTCopyExistKeyword);
+  StepFrames(1);
+  EXPECT_EQ(shaderOf(haze), "Velmora/NeedScreenRTEffect/AuraHeatHaze");
+  EXPECT_EQ(haze->gameObject()->layer(), engine::LayerMask::NameToLayer("NeedScreenRenderTexture"));
+  engine::Object::Destroy(aura);
+  StepFrames(1);
+
+  // A glow renderer that draws no glow objects: the core glows by itself.
+  auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
+  bloom->allowBloomRender = false;
+  aura = tpl->Instantiate();
+  glow = aura->transform()->Find("Visual/Glow");
+  aura->transform()->Find("Visual")->gameObject()->SetActive(true);
+  StepFrames(1);
+  EXPECT_EQ(shaderOf(glow), "Velmora/Effect/AuraGlowFallback");
+  bloom->allowBloomRender = true;
+  engine::Object::Destroy(aura);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ void QvCharWeaponShadowMapRootController::Apply() {
     if (QvGeneralPostProcessFramework* framework = manager->postprocesFrameworkScript())
       postProcessing = framework->shouldTogglePostProcess();
   bool msaa = false;
-  if (const Qv_MSAA_Manager* msaaManager = Qv_MSAA_Manager::Current()) msaa = msaaManager->allowFrameBufferMSAA;
+  if (const Qv_MSAA_Manager* msaaManager = Qv_MSAA_Manager::Current()) msaa = msaaManager->FinalAllowFrameBufferMSAA();
   if (QvCharWeaponShadowMapRenderer* renderer = shadowMapRenderer.Get()) {
     if (mode == Mode::UnitDetail) {
       renderer->isShadowMapSamplingDrawCallRenderingToRT = msaa;

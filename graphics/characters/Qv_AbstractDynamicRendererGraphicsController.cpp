@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Debug.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Material.h"
 #include "graphics/lights/QvVertexPointLightManager.h"
@@ -36,10 +37,41 @@ float Qv_AbstractDynamicRendererGraphicsController::IgnoreLightProbePercentage()
 const std::shared_ptr<engine::Material>& Qv_AbstractDynamicRendererGraphicsController::SelectionOutlineMaterial() {
   if (!selectionOutline_.material) {
     selectionOutline_.material = std::make_shared<engine::Material>("SelectionEdge");
-    selectionOutline_.material->shaderName("Hidden/Velmora/ScriptingUse/SelectionEdge");
+    selectionOutline_.material->shaderName(selectionOutlineShader.empty() ? std::string(kSelectionEdgeShader) : selectionOutlineShader);
     selectionOutline_.material->EnableKeyword("uniformEdgeThickness_ON");
   }
   return selectionOutline_.material;
+}
+
+void Qv_AbstractDynamicRendererGraphicsController::Awake() {
+  if (!rendererComponent || selectionOutlineShader.empty()) Reset();
+}
+
+void Qv_AbstractDynamicRendererGraphicsController::Reset() {
+  engine::Renderer* renderer = Renderer();
+  if (!renderer) {
+    engine::Debug::LogError("Can't find any renderer from this game object");
+    return;
+  }
+  if (selectionOutlineShader.empty()) {
+    // Shaders are known by name, so the lookup by name always finds the selection edge.
+    engine::Debug::LogWarning("selectionOutlineShader not set, reset using Shader.Find()");
+    selectionOutlineShader = kSelectionEdgeShader;
+  }
+  MaterialsOf(*renderer);
+  selectionOutline_.material.reset();
+  SelectionOutlineMaterial();
+}
+
+const std::vector<std::shared_ptr<engine::Material>>& Qv_AbstractDynamicRendererGraphicsController::MaterialsOf(engine::Renderer& renderer) {
+  bool current = materialListOf_ == &renderer && static_cast<int32_t>(rendererMaterialList.size()) == renderer.materialCount();
+  for (int32_t i = 0; current && i < renderer.materialCount(); ++i)
+    current = renderer.sharedMaterialAt(i) == rendererMaterialList[static_cast<size_t>(i)];
+  if (!current) {
+    rendererMaterialList = renderer.materials();
+    materialListOf_ = &renderer;
+  }
+  return rendererMaterialList;
 }
 
 void Qv_AbstractDynamicRendererGraphicsController::RemoveSelectionOutline() {
@@ -149,10 +181,12 @@ void Qv_AbstractDynamicRendererGraphicsController::Update() {
     m.SetFloat(id.edgeZOffset, edgeZOffset);
     m.SetVector(id.positionOffset, hidden ? engine::Vector4(25.0f, 25.0f, 25.0f, 0.0f) : engine::Vector4());
   };
-  if (const auto& material = renderer->material()) write(*material);
+  for (const auto& material : MaterialsOf(*renderer))
+    if (material) write(*material);
   if (accessoryRenderers)
     for (const auto& ref : *accessoryRenderers)
       if (engine::Renderer* accessory = ref.Get())
-        if (const auto& material = accessory->material()) write(*material);
+        for (const auto& material : accessory->materials())
+          if (material) write(*material);
   UpdateSelectionOutline();
 }

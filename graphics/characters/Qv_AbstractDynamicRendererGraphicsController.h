@@ -6,6 +6,7 @@
 // every frame; off the device they are the state a test or a later renderer observes.
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -68,6 +69,15 @@ class Qv_AbstractDynamicRendererGraphicsController : public engine::MonoBehaviou
     }
     return rendererComponent.Get();
   }
+  // The outline's shader by name; a controller made without one takes the selection-edge shader.
+  std::string selectionOutlineShader;
+  static constexpr const char* kSelectionEdgeShader = "Hidden/Velmora/ScriptingUse/SelectionEdge";
+  // The model renderer's own materials, which the look is written into: taken at creation, and
+  // again when the renderer or one of its slots was replaced since.
+  std::vector<std::shared_ptr<engine::Material>> rendererMaterialList;
+  // Finds the model's renderer and the outline shader when they are missing (saying what it could
+  // not find), then takes the renderer's materials and makes the outline material.
+  virtual void Reset();
   // The renderers of the accessories worn by the model, drawn with its look; unset until the
   // model's accessories are known, then kept.
   std::optional<std::vector<engine::Ref<engine::Renderer>>> accessoryRenderers;
@@ -106,10 +116,15 @@ class Qv_AbstractDynamicRendererGraphicsController : public engine::MonoBehaviou
                       CLIENT_FIELD(C, rendererComponent),
                       CLIENT_FIELD(C, edgeZOffset),
                       CLIENT_FIELD(C, grayScaleRatio),
-                      CLIENT_FIELD(C, grayScaleBrightness)};
+                      CLIENT_FIELD(C, grayScaleBrightness),
+                      CLIENT_FIELD(C, selectionOutlineShader)};
   }
 
  protected:
+  // At creation a controller without its renderer or outline shader looks them up.
+  void Awake() override;
+  // The material list of the renderer as it is now.
+  const std::vector<std::shared_ptr<engine::Material>>& MaterialsOf(engine::Renderer& renderer);
   // An enabled controller is listed by the character graphics manager of its scene.
   void OnEnable() override;
   void OnDisable() override;
@@ -122,6 +137,7 @@ class Qv_AbstractDynamicRendererGraphicsController : public engine::MonoBehaviou
   void RemoveSelectionOutline();
   // A copy of the model (an after-image, a generated visual) starts without the original's
   // outline: sharing the record would let the copy remove the original's outline.
+  engine::Renderer* materialListOf_ = nullptr;
   struct SelectionOutlineState {
     QvCommandBufferAdditionalRender::RecordPtr record;
     std::shared_ptr<engine::Material> material;

@@ -19,7 +19,8 @@ void CharLookKeyword(engine::Material& m, const std::string& keyword, bool on) {
 void Qv_CharGraphicsController::Update() {
   Qv_AbstractDynamicRendererGraphicsController::Update();
   if (!rendererVisible_) return;
-  if (const auto& material = Renderer()->material()) {
+  for (const auto& material : MaterialsOf(*Renderer())) {
+    if (!material) continue;
     CharLookKeyword(*material, "reduceFaceEdgeLine_ON", shouldReduceCharFaceAreaEdgeOutlineArtifact);
     CharLookKeyword(*material, "outlineFixByPackedTexture_ON", shouldFixCharOutlineByVertexTextureRead);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/CommandBuffer.h"
@@ -186,6 +187,87 @@ TEST_F(CharLookTest, TheBodyTakesItsOutlineFixKeywordsAndIsFoundBeforeAnEffectsR
   auto* mesh = body->AddComponent<engine::MeshRenderer>();
   auto* golem = model->AddComponent<Qv_CharGraphicsController>();
   EXPECT_EQ(golem->Renderer(), mesh);
+}
+
+// The look goes into every slot of the model, and a slot replaced after the controller was made
+// (a swapped material) takes the look from then on.
+TEST_F(CharLookTest, EverySlotOfTheModelTakesTheLookAndAReplacedSlotIsTakenAgain) {
+  renderer->sharedMaterialAt(1, std::make_shared<engine::Material>());
+  look->grayScaleRatio = 0.5f;
+  look->shouldReduceCharFaceAreaEdgeOutlineArtifact = true;
+  look->UpdateNow();
+  ASSERT_EQ(look->rendererMaterialList.size(), 2u);
+  for (const auto& m : renderer->materials()) {
+    EXPECT_FLOAT_EQ(m->GetFloat(engine::Material::PropertyToID("_GrayScaleRatio")), 0.5f);
+    EXPECT_TRUE(m->IsKeywordEnabled("reduceFaceEdgeLine_ON"));
+  }
+  auto swapped = std::make_shared<engine::Material>();
+  renderer->sharedMaterial(swapped);
+  look->UpdateNow();
+  EXPECT_FLOAT_EQ(renderer->material()->GetFloat(engine::Material::PropertyToID("_GrayScaleRatio")), 0.5f);
+  EXPECT_FALSE(swapped->IsKeywordEnabled("reduceFaceEdgeLine_ON")) << "the renderer's own copy takes the look, not the shared one";
+}
+
+// A controller made without its renderer or its outline shader looks for them and says what it
+// could not find; a shader its template names is kept.
+TEST_F(CharLookTest, AControllerMadeWithoutItsRendererOrOutlineShaderSaysWhatItLooksFor) {
+  engine::LogCapture log;
+  engine::GameObject::Create("Empty")->AddComponent<Qv_CharGraphicsController>();
+  EXPECT_EQ(log.Count(engine::LogType::Error, "Can't find any renderer from this game object"), 1u);
+
+  log.Clear();
+  engine::GameObject* model = engine::GameObject::Create("Model");
+  model->AddComponent<engine::MeshRenderer>()->sharedMaterial(std::make_shared<engine::Material>());
+  auto* found = model->AddComponent<Qv_CharGraphicsController>();
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "selectionOutlineShader not set, reset using Shader.Find()"), 1u);
+  EXPECT_EQ(found->selectionOutlineShader, Qv_CharGraphicsController::kSelectionEdgeShader);
+  EXPECT_EQ(found->SelectionOutlineMaterial()->shaderName(), Qv_CharGraphicsController::kSelectionEdgeShader);
+  EXPECT_TRUE(found->SelectionOutlineMaterial()->IsKeywordEnabled("uniformEdgeThickness_ON"));
+  EXPECT_EQ(found->rendererMaterialList.size(), 1u);
+
+  log.Clear();
+  engine::GameObject* named = engine::GameObject::Create("Named");
+  named->SetActive(false);
+  named->AddComponent<engine::MeshRenderer>();
+  auto* kept = named->AddComponent<Qv_CharGraphicsController>();
+  kept->selectionOutlineShader = "Hidden/Test/Edge";
+  named->SetActive(true);
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 0u);
+  EXPECT_EQ(kept->SelectionOutlineMaterial()->shaderName(), "Hidden/Test/Edge");
+}
+
+// A scene's manager says at start which character shader it lacks, the body's first, and again
+// on every frame it pushes the levels of detail without it.
+TEST_F(CharLookTest, TheManagerSaysWhichCharacterShaderItsSceneLacks) {
+  struct Case {
+    const char* standard;
+    const char* transparent;
+    const char* startError;
+    size_t frameErrors;
+  };
+  const Case cases[] = {
+      {"", "", "CharacterStandard shader is missing!", 2},
+      {"Body", "", "CharacterTransparent shader is missing!", 1},
+      {"Body", "Glass", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.standard) + "/" + c.transparent);
+    engine::GameObject* go = engine::GameObject::Create("Chars");
+    go->SetActive(false);
+    auto* chars = go->AddComponent<Qv_CharGraphicsManager>();
+    chars->CharacterStandard = c.standard;
+    chars->CharacterTransparent = c.transparent;
+    go->SetActive(true);
+    engine::LogCapture log;
+    Step();
+    if (c.startError) {
+      EXPECT_EQ(log.Count(engine::LogType::Error, c.startError), 1u);
+    }
+    log.Clear();
+    Step();
+    EXPECT_EQ(log.Count(engine::LogType::Error, "shader is null, Should not happen"), c.frameErrors);
+    engine::Object::DestroyImmediate(go);
+  }
 }
 
 // The character manager lists every enabled controller, characters' and weapons' alike, once and

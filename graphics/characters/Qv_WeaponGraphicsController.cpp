@@ -7,8 +7,9 @@
 CLIENT_REGISTER_COMPONENT(Qv_WeaponGraphicsController);
 
 void Qv_WeaponGraphicsController::Reset() {
-  if (engine::GameObject* go = gameObject())
+  if (engine::GameObject* go = gameObject(); go && !rendererComponent)
     rendererComponent = engine::Ref<engine::Renderer>(go->GetComponentInChildren<engine::Renderer>(true));
+  Qv_AbstractDynamicRendererGraphicsController::Reset();
 }
 
 void Qv_WeaponGraphicsController::PlaySwitchWeaponVfxOnce() {

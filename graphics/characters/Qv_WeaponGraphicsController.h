@@ -31,8 +31,8 @@ class Qv_WeaponGraphicsController : public Qv_AbstractDynamicRendererGraphicsCon
   void spawnParticle();
   // Removes the burst placed last, if any.
   void StopAllSwitchWeaponVfxNow();
-  // Finds the weapon's renderer: the first renderer of the model.
-  void Reset();
+  // Finds the weapon's renderer (the first renderer of the model), then the rest of the look.
+  void Reset() override;
 
   void OnDisable() override;
 

@@ -104,6 +104,28 @@ bool QvTKPostProcessMaterialControl::isShockWaveAffectingRenderingNow() const {
   return false;
 }
 
+void QvTKPostProcessMaterialControl::Start() {
+  QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current();
+  if (!dynamic || resolutionSubscription_.remove) return;
+  const int id = dynamic->afterUpdateScaleValue.Add([this] { UpdateRadialBlurParam(); });
+  resolutionSubscription_.remove = [manager = engine::Ref<QvDynamicResolutionManager>(dynamic), id] {
+    if (QvDynamicResolutionManager* m = manager.Get()) m->afterUpdateScaleValue.Remove(id);
+  };
+}
+
+void QvTKPostProcessMaterialControl::UpdateRadialBlurParam() {
+  if (!radialBlur_) return;
+  const engine::Vector2 ndc = QvConvertWorldPosToNdcPos(radialBlur_->at);
+  float xScale = 1.0f, yScale = 1.0f;
+  if (const QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current()) {
+    xScale = dynamic->XScale();
+    yScale = dynamic->YScale();
+  }
+  const float aspect = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) : 1.0f;
+  material_.SetVector("_RadialBlurParam", {(ndc.x + 1.0f) * 0.5f * xScale, (ndc.y + 1.0f) * 0.5f * yScale,
+                                           std::max(0.0f, Strength(*radialBlur_)), aspect});
+}
+
 void QvTKPostProcessMaterialControl::WriteMaterial() {
   engine::Material& m = material_;
   // The plane's variant by the number of busy slots; three use the four-wave variant (the shader
@@ -157,15 +179,7 @@ void QvTKPostProcessMaterialControl::WriteMaterial() {
     if (!keyword) {
       engine::Debug::LogError("Should never reach here");
     } else {
-      const engine::Vector2 ndc = QvConvertWorldPosToNdcPos(radialBlur_->at);
-      float xScale = 1.0f, yScale = 1.0f;
-      if (const QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current()) {
-        xScale = dynamic->XScale();
-        yScale = dynamic->YScale();
-      }
-      const float aspect = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) : 1.0f;
-      m.SetVector("_RadialBlurParam", {(ndc.x + 1.0f) * 0.5f * xScale, (ndc.y + 1.0f) * 0.5f * yScale,
-                                       std::max(0.0f, Strength(*radialBlur_)), aspect});
+      UpdateRadialBlurParam();
       m.EnableKeyword(keyword);
     }
   }

@@ -171,6 +171,13 @@ class QvTKPostProcessMaterialControl {
 
   QvTKPostProcessMaterialControl();
 
+  // From its start on, each update of the dynamic resolution's scales re-places the radial blur
+  // in the part of the main target the cameras now draw into (the scales change in the camera's
+  // frame, after the material was written). A copy of the control starts unsubscribed.
+  void Start();
+  bool isSubscribedToDynamicResolution() const { return resolutionSubscription_.remove != nullptr; }
+  // "_RadialBlurParam" of the running blur from the current scales; nothing without a blur.
+  void UpdateRadialBlurParam();
 
   // Ages every effect by the frame's time; an effect whose duration has passed leaves.
   void Advance(float deltaTime);
@@ -211,6 +218,17 @@ class QvTKPostProcessMaterialControl {
     std::string specialVolumeKey;
   };
   Identity identity_;
+  // Removes the scale handler again, from a manager that may have gone first.
+  struct Subscription {
+    std::function<void()> remove;
+    Subscription() = default;
+    Subscription(const Subscription&) {}
+    Subscription& operator=(const Subscription&) { return *this; }
+    ~Subscription() {
+      if (remove) remove();
+    }
+  };
+  Subscription resolutionSubscription_;
   engine::Material material_;
   std::shared_ptr<engine::Texture3D> convertedConstScene3DLut_;
   std::optional<std::string> previousConstScene3DLutName_;
@@ -264,6 +282,7 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
 
  protected:
   void Awake() override;
+  void Start() override { materialScript.Start(); }
   void OnDestroy() override;
   void Update() override;
   // The material writer, after every update of the frame.

@@ -27,6 +27,7 @@
 #include "engine/testing/EngineFixture.h"
 #include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "engine/render/Camera.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 
 namespace {
 
@@ -458,6 +459,37 @@ TEST_F(PostProcessTest, TheManagersEffectCallsReachItsMaterialControl) {
   manager->SetMainRTResolutionIfPostProcess(0.75f);
   EXPECT_FLOAT_EQ(framework->mainRTScale, 0.75f);
   EXPECT_FALSE(Qv_PostProcessManager::banListToStopFramebufferWrapMSAA_iOS());
+}
+
+// The blur's place in the main target follows the dynamic resolution's update of the camera's
+// frame at once, not the material's next write: the control listens from its start, and a
+// control that went stops listening.
+TEST_F(PostProcessTest, TheRadialBlurFollowsEachUpdateOfTheDynamicResolution) {
+  auto* dynamic = engine::GameObject::Create("Resolution")->AddComponent<QvDynamicResolutionManager>();
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  go->AddComponent<engine::Camera>();
+  go->AddComponent<QvGeneralPostProcessFramework>();
+  auto* manager = go->AddComponent<Qv_PostProcessManager>();
+  Step();
+  ASSERT_TRUE(manager->materialScript.isSubscribedToDynamicResolution());
+  Control::RadialBlurDataSet blur;
+  blur.duration = 100.0f;
+  blur.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  manager->CreateRadialBlur({0, 0, 5}, blur);
+
+  QvDynamicResolutionManager::FrameInputs in;
+  in.deltaTime = 0.1f;
+  in.force60Fps = true;
+  in.mainRTHeight = 1440;
+  for (int i = 0; i < 10; ++i) dynamic->KickUpdateValue(in);
+  ASSERT_LT(dynamic->XScale(), 1.0f);
+  const engine::Vector4 param = manager->materialScript.CompositionMaterial().GetVector("_RadialBlurParam");
+  EXPECT_FLOAT_EQ(param.x, 0.5f * dynamic->XScale()) << "the screen's centre in the part drawn into";
+  EXPECT_FLOAT_EQ(param.y, 0.5f * dynamic->YScale());
+
+  engine::Object::DestroyImmediate(go);
+  EXPECT_FALSE(dynamic->afterUpdateScaleValue.HasSubscribers());
+  dynamic->KickUpdateValue(in);
 }
 
 // The result scene's post-process manager reaches the runner of the effect callers' scene-wide

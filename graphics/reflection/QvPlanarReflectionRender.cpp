@@ -1,5 +1,8 @@
 #include "graphics/reflection/QvPlanarReflectionRender.h"
 
+#include "engine/render/CameraProjectionMatrix.h"
+#include "graphics/scene/IQvBattleView.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -108,8 +111,17 @@ void QvPlanarReflectionRender::RenderNow(int32_t width, int32_t height, bool dis
     Shader::SetGlobalFloat("_GlobalPlanarReflectionStaticEnviWorldYStretchPowerCoeff", planarReflectionStaticEnviWorldYStretchPowerCoeff);
   }
   if (main) {
-    // The software device has no oblique projection: the plane is kept for the cameras' clip.
+    // Nothing below the floor is mirrored: the three cameras cut at the plane through an oblique
+    // projection, made by the battle camera's lens (the reflection copies it), else by the
+    // reflection camera's own. The plane's space looks down its negative z; the cameras' looks
+    // ahead along positive z.
     reflectionClipPlane = CameraSpacePlane(*main, {0.0f, cameraObliqueMatrixClipWorldY, 0.0f}, {0.0f, 1.0f, 0.0f}, 1.0f);
+    const engine::Vector4 ahead{reflectionClipPlane.x, reflectionClipPlane.y, -reflectionClipPlane.z, reflectionClipPlane.w};
+    const auto battle = IQvBattleView::CurrentCamera();
+    const engine::Camera* lens = battle && battle->mainCamera ? battle->mainCamera : main;
+    const engine::Matrix4x4 oblique = engine::CameraProjectionMatrix::CalculateObliqueMatrix(*lens, ahead);
+    for (engine::Camera* camera : {main, planarOnly, reRender})
+      if (camera) engine::CameraProjectionMatrix::Set(*camera, oblique);
     main->cullingMask(onlyRenderObjectWith_ContributeToPlanarReflectionBufferAlso ? limitedBySceneSelection : standardFullReflection);
     main->clearFlags(engine::CameraClearFlags::SolidColor);
     // The canvases are laid out for the main camera's frame, not rebuilt for the mirrored one.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/CameraProjectionMatrix.h"
+
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
@@ -145,6 +147,14 @@ TEST_F(PlanarReflectionTest, TheMirroredCamerasDrawIntoThePublishedBuffer) {
   planar->RenderNow(1280, 720, true, true);
   engine::RenderPipeline::onPostRender().Remove(id);
   EXPECT_EQ(drawn, (std::vector<engine::Camera*>{main, planarOnly})) << "the re-render camera is not allowed";
+  // The cameras cut at the clip plane (0.01 above the point the mirror's height below the origin):
+  // what lies below it is not mirrored. The camera stands at the origin looking along +z.
+  for (engine::Camera* c : {main, planarOnly, reRender}) EXPECT_TRUE(engine::CameraProjectionMatrix::HasCustom(*c));
+  const engine::Vector4 cut = *engine::CameraProjectionMatrix::CustomNearPlane(*main);
+  const auto side = [&cut](engine::Vector3 p) { return cut.x * p.x + cut.y * p.y + cut.z * p.z + cut.w; };
+  EXPECT_GT(side({0.0f, -0.4f, 5.0f}), 0.0f);
+  EXPECT_LT(side({0.0f, -0.6f, 5.0f}), 0.0f);
+  EXPECT_NEAR(side({0.0f, -0.49f, 5.0f}), 0.0f, 1e-4f);
   for (engine::RenderTexture* t : targets) EXPECT_EQ(t, planar->planarReflectionBufferRT);
   EXPECT_FALSE(main->enabled()) << "switched on only for its render";
   EXPECT_FLOAT_EQ(sync->flipAlongTargetWorldYHeight, 0.5f);

@@ -4,6 +4,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/base/Debug.h"
@@ -93,11 +94,11 @@ TEST_F(FrameBufferWrapperTest, TheMultisamplingManagerWrapsTheScreenWhileAPageAs
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   msaa->MSAAQualitySetting(Qv_MSAA_Manager::MSAAQuality::X4);
   EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
-  msaa->TurnOnFrameBufferMSAA();
+  Qv_MSAA_Manager::TurnOnFrameBufferMSAA();
   EXPECT_TRUE(manager->ShouldWrapFrameBuffer);
   EXPECT_EQ(manager->WrapperRtMSAA, 4);
   EXPECT_TRUE(manager->lastCamera->enabled());
-  msaa->TurnOffFrameBufferMSAA();
+  Qv_MSAA_Manager::TurnOffFrameBufferMSAA();
   EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
   EXPECT_FALSE(manager->lastCamera->enabled());
 }
@@ -113,25 +114,81 @@ TEST_F(FrameBufferWrapperTest, FrameBufferMultisamplingKeepsToItsPermissionAndRe
 
   msaa->allowFrameBufferMSAA = false;
   engine::LogCapture log;
-  msaa->TurnOnFrameBufferMSAA();
+  Qv_MSAA_Manager::TurnOnFrameBufferMSAA();
   EXPECT_FALSE(manager->ShouldWrapFrameBuffer) << "a level that forbids it keeps the screen unwrapped";
-  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA());
   EXPECT_EQ(log.Count(engine::LogType::Log, "(3D MSAA in UI disabled!)"), 1u);
-  msaa->TurnOffFrameBufferMSAA();
+  Qv_MSAA_Manager::TurnOffFrameBufferMSAA();
 
   msaa->allowFrameBufferMSAA = true;
   framework->useRGBA32RT = true;
-  msaa->TurnOnFrameBufferMSAA();
+  Qv_MSAA_Manager::TurnOnFrameBufferMSAA();
   EXPECT_TRUE(manager->ShouldWrapFrameBuffer);
-  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_TRUE(msaa->ShouldSystemForceAtLeast4XMSAA());
   EXPECT_EQ(msaa->MSAAQualitySetting(), Qv_MSAA_Manager::MSAAQuality::X4);
   EXPECT_EQ(manager->WrapperRtMSAA, 4);
   framework->useRGBA32RT = false;  // a preset applied meanwhile
-  msaa->TurnOffFrameBufferMSAA();
+  Qv_MSAA_Manager::TurnOffFrameBufferMSAA();
   EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
-  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA);
+  EXPECT_FALSE(msaa->ShouldSystemForceAtLeast4XMSAA());
   EXPECT_EQ(msaa->MSAAQualitySetting(), Qv_MSAA_Manager::MSAAQuality::X2);
   EXPECT_TRUE(framework->useRGBA32RT) << "the switch as it was at the request";
+}
+
+// The choice goes into the main target's samples; the frame buffer gets the same count only when
+// asked to keep its samples under post-processing; the engine's own multisampling always ends off.
+TEST_F(FrameBufferWrapperTest, TheChoiceSetsTheMainTargetsSamplesAndTheWrappersOnlyWhenAsked) {
+  using Q = Qv_MSAA_Manager::MSAAQuality;
+  using RTAA = QvGeneralPostProcessFramework::RTAA;
+  engine::GameObject* post = engine::GameObject::Create("Post");
+  auto* framework = post->AddComponent<QvGeneralPostProcessFramework>();
+  framework->togglePostProcess = false;
+  post->AddComponent<Qv_PostProcessManager>();
+  auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
+  struct Case {
+    Q quality;
+    bool frameBuffer;
+    RTAA rt;
+    bool wraps;
+    int32_t wrapperSamples;
+  };
+  const Case cases[] = {
+      {Q::Off, false, RTAA::x1, false, 0}, {Q::Off, true, RTAA::x1, true, 0}, {Q::X2, false, RTAA::x2, false, 0},
+      {Q::X2, true, RTAA::x2, true, 2},    {Q::X4, true, RTAA::x4, true, 4},  {Q::X8, false, RTAA::x8, false, 0},
+      {Q::X8, true, RTAA::x8, true, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(enumnames::Text(c.quality) + (c.frameBuffer ? " with the frame buffer" : ""));
+    engine::QualitySettings::antiAliasing(2);
+    msaa->MSAAQualitySetting(c.quality);
+    msaa->ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess(c.frameBuffer);
+    msaa->updateMSAA();
+    EXPECT_EQ(framework->RenderTextureAntiAliasing, c.rt);
+    EXPECT_EQ(manager->ShouldWrapFrameBuffer, c.wraps);
+    if (c.wraps) {
+      EXPECT_EQ(manager->WrapperRtMSAA, c.wrapperSamples);
+    }
+    EXPECT_EQ(engine::QualitySettings::antiAliasing(), 0);
+  }
+
+  // A value no choice has (a debug page's raw number) applies one sample and stops.
+  msaa->ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess(false);
+  engine::QualitySettings::antiAliasing(4);
+  engine::LogCapture log;
+  msaa->MSAAQualitySetting(static_cast<Q>(3));
+  EXPECT_EQ(log.Count(engine::LogType::Log, "Not valid MSAA, MSAA is 3-3-> abort Set MSAA call"), 1u);
+  EXPECT_EQ(framework->RenderTextureAntiAliasing, RTAA::x1);
+  EXPECT_EQ(engine::QualitySettings::antiAliasing(), 0);
+}
+
+// Without a post-process manager nothing is applied, and a flag's change is still kept.
+TEST_F(FrameBufferWrapperTest, WithoutAPostProcessManagerTheChoiceIsKeptButNotApplied) {
+  auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
+  msaa->ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess(true);
+  msaa->ShouldSceneForceAtLeast4XMSAA(true);
+  EXPECT_EQ(msaa->updates, 0);
+  EXPECT_FALSE(manager->ShouldWrapFrameBuffer);
+  EXPECT_EQ(msaa->MSAAQualitySetting(), Qv_MSAA_Manager::MSAAQuality::X4);
 }
 
 }  // namespace

@@ -181,10 +181,7 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
     envi->_GlobalTopDownSnowTransitionSoftness = s._GlobalTopDownSnowTransitionSoftness;
   }
 
-  if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current(); msaa && msaa->ShouldSceneForceAtLeast4XMSAA != s.forceThisSceneUse4XMSAA) {
-    msaa->ShouldSceneForceAtLeast4XMSAA = s.forceThisSceneUse4XMSAA;
-    msaa->updateMSAA();
-  }
+  if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) msaa->ShouldSceneForceAtLeast4XMSAA(s.forceThisSceneUse4XMSAA);
 }
 
 void QvPerSceneSettingManager::UpdateSceneFadeoutToGPU() {

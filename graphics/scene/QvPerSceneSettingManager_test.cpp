@@ -70,7 +70,7 @@ TEST_F(PerSceneSettingTest, TheSceneSettingsReachEveryManagerAndAnOverrideWinsUn
   EXPECT_FLOAT_EQ(dynamic->dynamicResolutionSceneXPower, 0.5f);
   EXPECT_FALSE(dynamic->shouldReduceResolutionWhenBloomEnable);
   EXPECT_TRUE(envi->_GlobalTopDownSnow);
-  EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA);
+  EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA());
   EXPECT_EQ(msaa->MSAAQualitySetting(), QvMSAAQuality::X4) << "the scene's demand raises Off";
   EXPECT_FLOAT_EQ(scene->sceneFarPlaneSetting(), 16.0f);
 
@@ -80,7 +80,7 @@ TEST_F(PerSceneSettingTest, TheSceneSettingsReachEveryManagerAndAnOverrideWinsUn
   EXPECT_FLOAT_EQ(envi->globalFogStart, 3.0f);
   EXPECT_FLOAT_EQ(scene->sceneFarPlaneSetting(), 40.0f);
   EXPECT_TRUE(chars->enableCharLOD);
-  EXPECT_FALSE(msaa->ShouldSceneForceAtLeast4XMSAA);
+  EXPECT_FALSE(msaa->ShouldSceneForceAtLeast4XMSAA());
   EXPECT_EQ(Qv_MSAA_Manager::MSAAQuality::Off, msaa->MSAAQualitySetting());
   scene->overrideSceneSetting.reset();
   Step();
@@ -177,7 +177,7 @@ TEST_F(PerSceneSettingTest, TheGlowAndReflectionTakeTheSceneValuesAndASceneWitho
   EXPECT_EQ(capture.Count(engine::LogType::Warning, "QvBloomDepthRTRenderer not found in scene, abort"), 1u);
   EXPECT_TRUE(planar->sceneNeedPlanarReflection);
   EXPECT_EQ(lights->globalPointLightMultiplier, Color(2, 2, 2, 2));
-  EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA);
+  EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA());
 }
 
 // A scene's settings as its template writes them, read through the template reader.
@@ -197,7 +197,7 @@ TEST_F(PerSceneSettingTest, ATemplateCarriesTheSettingsInline) {
   EXPECT_EQ(QvPerSceneSettingManager::Instance(), scene);
   EXPECT_FLOAT_EQ(scene->sceneFarPlaneSetting(), 30.0f);
   EXPECT_EQ(envi->globalFogColor, Color(0.1f, 0.2f, 0.3f, 1)) << "applied when enabled";
-  EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA);
+  EXPECT_TRUE(msaa->ShouldSceneForceAtLeast4XMSAA());
   EXPECT_EQ(scene->sceneSetting->finalFullScreenLutTexture.id, "lut_Grade");
   EXPECT_EQ(scene->sceneSetting->surfaceLutTexture.id, "lut_Surface");
   const std::vector<std::string>& named = tpl->assetIds();

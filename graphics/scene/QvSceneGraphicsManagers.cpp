@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Shader.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/object/GameObject.h"
@@ -35,6 +37,7 @@ void ResetAll() {
   CurrentOf<Qv_MSAA_Manager>().clear();
   CurrentOf<QvDynamicResolutionManager>().clear();
   CurrentOf<Qv_SceneVisualRoot>().clear();
+  CurrentOf<QvCameraCullingMaskManager>().clear();
   g_render3DUI = true;
   g_render3DChar = true;
 }
@@ -64,6 +67,7 @@ template class QvSceneSingle<Qv_EnviromentGraphicsManager>;
 template class QvSceneSingle<Qv_MSAA_Manager>;
 template class QvSceneSingle<QvDynamicResolutionManager>;
 template class QvSceneSingle<Qv_SceneVisualRoot>;
+template class QvSceneSingle<QvCameraCullingMaskManager>;
 
 bool Qv_CharGraphicsManager::JoinAbstractDynamicRenderer(Qv_AbstractDynamicRendererGraphicsController* controller) {
   if (!controller) return false;
@@ -97,6 +101,19 @@ void Qv_CharGraphicsManager::EnableSpringBones(bool value) {
   enableSpringBones_ = value;
 }
 
+void Qv_CharGraphicsManager::Start() {
+  // The start-up ends at the first missing shader, as an error of the scene's set-up.
+  if (CharacterStandard.empty()) {
+    engine::Debug::Log("CharacterStandard shader is missing!");
+    engine::Debug::LogError("CharacterStandard shader is missing!");
+    return;
+  }
+  if (CharacterTransparent.empty()) {
+    engine::Debug::Log("CharacterTransparent shader is missing");
+    engine::Debug::LogError("CharacterTransparent shader is missing!");
+  }
+}
+
 void Qv_CharGraphicsManager::UpdateGlobalValues() {
   switch (CurrentShadowType) {
     case ShadowType::VertexPlanarStencil: characterStandardMaximumLOD = RenderOutline ? 500 : 400; break;
@@ -112,6 +129,8 @@ void Qv_CharGraphicsManager::UpdateGlobalValues() {
   const bool twoPass = (battleCamera && battleCamera->zoomLevel < 0.0f) || shouldUse2PassZPrePassTransparent ||
                        forceUse2PassZPrePassTransparent || sceneNeed2PassZPrePassTransparent;
   characterTransparentMaximumLOD = twoPass ? 200 : 100;
+  if (CharacterStandard.empty()) CLog::Error("CharacterStandard shader is null, Should not happen");
+  if (CharacterTransparent.empty()) CLog::Error("CharacterTransparent shader is null, Should not happen");
   engine::Shader::SetGlobalFloat("_GlobalCharShaderTex2DBiasValue",
                                  _GlobalCharShaderTex2DBiasValueDebugOffset +
                                      std::min(SystemCharShaderTex2DBiasValue, SceneCharShaderTex2DBiasValue));
@@ -131,58 +150,94 @@ void Qv_MSAA_Manager::MSAAQualitySetting(MSAAQuality value) {
   updateMSAA();
 }
 
+bool Qv_MSAA_Manager::SetFlag(bool& flag, bool value) {
+  if (flag == value) return false;
+  flag = value;
+  updateMSAA();
+  return true;
+}
+
+void Qv_MSAA_Manager::ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess(bool value) {
+  SetFlag(_shouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess, value);
+}
+void Qv_MSAA_Manager::ShouldSystemForceAtLeast4XMSAA(bool value) { SetFlag(_ShouldSystemForceAtLeast4XMSAA, value); }
+void Qv_MSAA_Manager::ShouldSceneForceAtLeast4XMSAA(bool value) { SetFlag(_ShouldSceneForceAtLeast4XMSAA, value); }
+
 void Qv_MSAA_Manager::updateMSAA() {
+  Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
+  QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr;
+  if (!framework) return;
   ++updates;
-  // Any choice but Off goes through the main render target.
+  // Any choice but Off post-processes, so multisampling goes through the main render target; the
+  // frame buffer gets the samples only when asked to, or when nothing is post-processed.
+  const bool pp = framework->shouldTogglePostProcess();
   const MSAAQuality q = MSAAQualitySetting();
-  const int32_t samples = static_cast<int32_t>(q);
-  const bool fb = ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess || frameBufferMSAARequests > 0;
-  if (q == MSAAQuality::Off) {
-    renderTextureAntiAliasing = 1;
-    frameBufferSamples = 0;
-  } else {
-    renderTextureAntiAliasing = samples;
-    frameBufferSamples = fb ? samples : 0;
+  const bool fb = _shouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess;
+  using RTAA = QvGeneralPostProcessFramework::RTAA;
+  RTAA rt = RTAA::x1;
+  int32_t n = 0;
+  switch (q) {
+    case MSAAQuality::Off: break;
+    case MSAAQuality::X2:
+    case MSAAQuality::X4:
+    case MSAAQuality::X8: {
+      const int32_t samples = static_cast<int32_t>(q);
+      rt = pp ? static_cast<RTAA>(samples) : RTAA::x1;
+      n = pp ? (fb ? samples : 0) : samples;
+      break;
+    }
+    default: {
+      const std::string name = enumnames::Text(q);
+      const std::string line = "Not valid MSAA, MSAA is " + name + "-" + name + "-> abort Set MSAA call";
+      if (pp)
+        engine::Debug::Log(line);
+      else
+        engine::Debug::LogError(line);
+      engine::QualitySettings::antiAliasing(0);
+      framework->RenderTextureAntiAliasing = RTAA::x1;
+      return;
+    }
   }
-  // The main texture's samples follow the choice.
-  if (Qv_PostProcessManager* post = Qv_PostProcessManager::Instance())
-    if (QvGeneralPostProcessFramework* framework = post->postprocesFrameworkScript())
-      framework->RenderTextureAntiAliasing = static_cast<QvGeneralPostProcessFramework::RTAA>(renderTextureAntiAliasing);
+  framework->RenderTextureAntiAliasing = rt;
   // The screen keeps its samples under post-processing through the frame-buffer wrapper.
   if (QvFrameBufferWrapperRTManager* wrapper = QvFrameBufferWrapperRTManager::Instance()) {
     if (fb)
-      wrapper->TurnOn(frameBufferSamples);
+      wrapper->TurnOn(n);
     else
       wrapper->TurnOff();
   }
+  if (engine::QualitySettings::antiAliasing() != 0) engine::QualitySettings::antiAliasing(0);
 }
 
 void Qv_MSAA_Manager::TurnOnFrameBufferMSAA() {
   Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
   QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr;
   if (!framework) return;
+  Qv_MSAA_Manager* self = Current();
   // The first request remembers the colour format the presets chose, so the last one can give
   // it back even when a preset changed it meanwhile.
-  if (frameBufferMSAARequests == 0) g_originalForceRGBA32Setting = framework->useRGBA32RT;
-  if (!allowFrameBufferMSAA) {
+  if (!self || self->frameBufferMSAARequests == 0) g_originalForceRGBA32Setting = framework->useRGBA32RT;
+  if (!self) return;
+  if (!self->allowFrameBufferMSAA) {
     engine::Debug::Log(
         "(3D MSAA in UI disabled!)Not allow  msaaManager.ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess = "
         "true...because it crash/error in metal / performance bad in ES2.0/3.0, or it makes battle loading 1 frame "
         "render wrong content in all platform(include editor)");
     return;
   }
-  ++frameBufferMSAARequests;
-  ShouldSystemForceAtLeast4XMSAA = true;
-  updateMSAA();
+  ++self->frameBufferMSAARequests;
+  self->ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess(true);
+  self->ShouldSystemForceAtLeast4XMSAA(true);
 }
 
 void Qv_MSAA_Manager::TurnOffFrameBufferMSAA() {
-  if (frameBufferMSAARequests > 0) {
-    --frameBufferMSAARequests;
-    if (frameBufferMSAARequests == 0) ShouldSystemForceAtLeast4XMSAA = false;
-    updateMSAA();
+  // Only the last request held gives the flags back; a page that was refused (or never asked)
+  // leaves flags that others set alone.
+  if (Qv_MSAA_Manager* self = Current(); self && self->frameBufferMSAARequests > 0) {
+    if (--self->frameBufferMSAARequests > 0) return;
+    self->ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess(false);
+    self->ShouldSystemForceAtLeast4XMSAA(false);
   }
-  if (frameBufferMSAARequests > 0) return;
   Qv_PostProcessManager* post = Qv_PostProcessManager::Instance();
   if (QvGeneralPostProcessFramework* framework = post ? post->postprocesFrameworkScript() : nullptr)
     framework->useRGBA32RT = g_originalForceRGBA32Setting;
@@ -193,8 +248,17 @@ void QvCameraCullingMaskManager::shouldMainCameraRender3DUI(bool on) { g_render3
 bool QvCameraCullingMaskManager::shouldMainCameraRender3DChar() { return g_render3DChar; }
 void QvCameraCullingMaskManager::shouldMainCameraRender3DChar(bool on) { g_render3DChar = on; }
 
+int32_t QvCameraCullingMaskManager::ComposedMask() const {
+  return layerRemainOnly | (g_render3DUI ? layer3DUIOnly : 0) | (g_render3DChar ? layer3DCharOnly : 0);
+}
+
+void QvCameraCullingMaskManager::LateUpdate() {
+  if (engine::Camera* camera = mainCamera.Get()) camera->cullingMask(ComposedMask());
+}
+
 CLIENT_REGISTER_COMPONENT(Qv_CharGraphicsManager);
 CLIENT_REGISTER_COMPONENT(Qv_EnviromentGraphicsManager);
 CLIENT_REGISTER_COMPONENT(Qv_MSAA_Manager);
 CLIENT_REGISTER_COMPONENT(QvDynamicResolutionManager);
 CLIENT_REGISTER_COMPONENT(Qv_SceneVisualRoot);
+CLIENT_REGISTER_COMPONENT(QvCameraCullingMaskManager);

@@ -69,6 +69,12 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   bool shouldUse2PassZPrePassTransparent = true;
   bool forceUse2PassZPrePassTransparent = false;
   bool sceneNeed2PassZPrePassTransparent = false;
+  // The character shaders by name: the body, the selection outline a controller falls back to, and
+  // the transparent parts. A scene without the body's or the transparent shader says so at start
+  // and every frame.
+  std::string CharacterStandard;
+  std::string ChacterSelectionOutline;
+  std::string CharacterTransparent;
 
   bool EnableSpringBones() const { return enableSpringBones_; }
   // A change raises OnEnableSpringBoneChanges first, then is stored; the same value does nothing.
@@ -99,10 +105,13 @@ class Qv_CharGraphicsManager : public QvSceneSingle<Qv_CharGraphicsManager> {
   static constexpr auto Fields() {
     using C = Qv_CharGraphicsManager;
     return record::FieldList{CLIENT_FIELD(C, CurrentShadowType), CLIENT_FIELD(C, RenderOutline),
-                             CLIENT_FIELD(C, globalOutlineWidthOffsetExtraAdd)};
+                             CLIENT_FIELD(C, globalOutlineWidthOffsetExtraAdd), CLIENT_FIELD(C, CharacterStandard),
+                             CLIENT_FIELD(C, ChacterSelectionOutline), CLIENT_FIELD(C, CharacterTransparent)};
   }
 
  protected:
+  // Says which character shader the scene lacks.
+  void Start() override;
   void Update() override { UpdateGlobalValues(); }
 
  private:
@@ -220,8 +229,10 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
   engine::Color globalEffectEnviTintColor{1.0f, 1.0f, 1.0f, 1.0f};
   engine::Color globalEffectEnviTintColor2{1.0f, 1.0f, 1.0f, 1.0f};
   bool useTexturedShadow = true;
-  // The textured (pencil) shadow's picture.
+  // The textured (pencil) shadow's picture; a scene names it, and it is loaded on the first frame
+  // that publishes it.
   std::shared_ptr<const engine::Texture2D> globalTexturedShadowTexture;
+  std::string globalTexturedShadowTextureId;
   float globalTexturedShadowTextureScaleX = 1.0f;
   float globalTexturedShadowTextureScaleY = 1.0f;
   float globalTextureShadowTilingMultipier = 10.0f;
@@ -295,6 +306,7 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
                              CLIENT_FIELD(E, RenderEnviromentOutline),
                              CLIENT_FIELD(E, globalDynamicShadowColor),
                              CLIENT_FIELD(E, useTexturedShadow),
+                             CLIENT_FIELD(E, globalTexturedShadowTextureId).Key("globalTexturedShadowTexture"),
                              CLIENT_FIELD(E, globalTexturedShadowTextureScaleX),
                              CLIENT_FIELD(E, globalTexturedShadowTextureScaleY),
                              CLIENT_FIELD(E, globalTextureShadowTilingMultipier),
@@ -331,41 +343,55 @@ class Qv_EnviromentGraphicsManager : public QvSceneSingle<Qv_EnviromentGraphicsM
 
  private:
   QvSurfaceColorLut surfaceLut_;
+  bool texturedShadowLookedFor_ = false;
   bool lightMapLookedFor_ = false;
   bool lightMapFound_ = false;
 };
 
-// How many multisampling samples the 3D image gets: always in the main render target, and in a
-// frame-buffer stand-in when a UI page with 3D models asks for it. A scene or the system may force
-// at least four samples.
+// How many multisampling samples the 3D image gets: in the post-process framework's main render
+// target while the scene is post-processed, else in the frame buffer; and in a frame-buffer
+// stand-in when a UI page with 3D models asks for it. A scene or the system may force at least
+// four samples. Every change of the choice or of a flag re-applies the whole choice.
 class Qv_MSAA_Manager : public QvSceneSingle<Qv_MSAA_Manager> {
  public:
   using MSAAQuality = QvMSAAQuality;
   bool allowFrameBufferMSAA = true;
-  bool ShouldSystemForceAtLeast4XMSAA = false;
-  bool ShouldSceneForceAtLeast4XMSAA = false;
-  bool ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess = false;
+  bool FinalAllowFrameBufferMSAA() const { return allowFrameBufferMSAA; }
 
   // The choice as read: with either force flag X8 stays X8 and anything else reads X4.
   MSAAQuality MSAAQualitySetting() const;
   // A changed value is stored and applied.
   void MSAAQualitySetting(MSAAQuality value);
-  bool ShouldForceAtLeast4XMSAA() const { return ShouldSystemForceAtLeast4XMSAA || ShouldSceneForceAtLeast4XMSAA; }
+  bool ShouldForceAtLeast4XMSAA() const { return _ShouldSystemForceAtLeast4XMSAA || _ShouldSceneForceAtLeast4XMSAA; }
+  // The three flags: a changed value is stored and applied, an unchanged one does nothing.
+  bool ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess() const {
+    return _shouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess;
+  }
+  void ShouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess(bool value);
+  bool ShouldSystemForceAtLeast4XMSAA() const { return _ShouldSystemForceAtLeast4XMSAA; }
+  void ShouldSystemForceAtLeast4XMSAA(bool value);
+  bool ShouldSceneForceAtLeast4XMSAA() const { return _ShouldSceneForceAtLeast4XMSAA; }
+  void ShouldSceneForceAtLeast4XMSAA(bool value);
 
-  // Applies the choice: the main target's samples (with post-processing) or the frame buffer's.
+  // Applies the choice to the framework's main target, the frame-buffer wrapper and the engine's
+  // own anti-aliasing (always off: the samples live in render targets). Nothing without a
+  // post-process manager.
   void updateMSAA();
-  // A page with 3D models asks for multisampling in the frame buffer while it shows, and gives
-  // the request back; the requests of several pages add up.
-  void TurnOnFrameBufferMSAA();
-  void TurnOffFrameBufferMSAA();
+  // A page with 3D models asks the current manager for multisampling in the frame buffer while
+  // it shows, and gives the request back; the requests of several pages add up, and the flags
+  // fall back with the last one.
+  static void TurnOnFrameBufferMSAA();
+  static void TurnOffFrameBufferMSAA();
   int32_t frameBufferMSAARequests = 0;
   int32_t updates = 0;
-  int32_t renderTextureAntiAliasing = 1;
-  int32_t frameBufferSamples = 0;
   static constexpr auto Fields() { return record::FieldList{}; }
 
  private:
+  bool SetFlag(bool& flag, bool value);
   MSAAQuality _msaaQuality = MSAAQuality::Off;
+  bool _shouldForceDefaultFrameBufferUseMsaaAlsoEvenUsingPostProcess = false;
+  bool _ShouldSystemForceAtLeast4XMSAA = false;
+  bool _ShouldSceneForceAtLeast4XMSAA = false;
 };
 
 class Qv_SceneVisualRoot : public QvSceneSingle<Qv_SceneVisualRoot> {
@@ -373,10 +399,28 @@ class Qv_SceneVisualRoot : public QvSceneSingle<Qv_SceneVisualRoot> {
   static constexpr auto Fields() { return record::FieldList{}; }
 };
 
-class QvCameraCullingMaskManager {
+// The main camera's culling mask, composed every frame: the layers it always draws, and the 3D UI
+// and the 3D characters while the two switches (cut-ins, the graphics debugger) let it. The
+// switches are the game's, whichever scene's manager composes the mask.
+class QvCameraCullingMaskManager : public QvSceneSingle<QvCameraCullingMaskManager> {
  public:
   static bool shouldMainCameraRender3DUI();
   static void shouldMainCameraRender3DUI(bool on);
   static bool shouldMainCameraRender3DChar();
   static void shouldMainCameraRender3DChar(bool on);
+  engine::Ref<engine::Camera> mainCamera;
+  int32_t layerRemainOnly = 0;
+  int32_t layer3DUIOnly = 0;
+  int32_t layer3DCharOnly = 0;
+  // The mask the switches give now.
+  int32_t ComposedMask() const;
+  static constexpr auto Fields() {
+    using C = QvCameraCullingMaskManager;
+    return record::FieldList{CLIENT_FIELD(C, mainCamera), CLIENT_FIELD(C, layerRemainOnly), CLIENT_FIELD(C, layer3DUIOnly),
+                             CLIENT_FIELD(C, layer3DCharOnly)};
+  }
+
+ protected:
+  // After the frame's switches, before the camera draws.
+  void LateUpdate() override;
 };

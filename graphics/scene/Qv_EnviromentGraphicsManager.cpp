@@ -11,6 +11,10 @@
 #include "graphics/scene/IQvBattleView.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 
+#include "assets/CAssetLoader.h"
+#include "engine/assets/Asset.h"
+#include "engine/base/Debug.h"
+
 namespace {
 using engine::Color;
 using engine::Shader;
@@ -33,7 +37,16 @@ void Qv_EnviromentGraphicsManager::UpdateEnviShaderBaseColorLut() {
 
 void Qv_EnviromentGraphicsManager::Start() { QvDirectionalDirGlobalShaderUniform::CleanUp(); }
 
-void Qv_EnviromentGraphicsManager::LateUpdate() { SetGlobalShaderUniformVariable(); }
+void Qv_EnviromentGraphicsManager::LateUpdate() {
+  if (!globalTexturedShadowTexture && !globalTexturedShadowTextureId.empty() && !texturedShadowLookedFor_) {
+    texturedShadowLookedFor_ = true;
+    if (auto asset = CAssetLoader::GetAsset<engine::TextureAsset>(globalTexturedShadowTextureId))
+      globalTexturedShadowTexture = asset->texture();
+    else
+      engine::Debug::LogWarning("The textured shadow's picture " + globalTexturedShadowTextureId + " is not there");
+  }
+  SetGlobalShaderUniformVariable();
+}
 
 bool Qv_EnviromentGraphicsManager::IsLightMapBaked() {
   if (!lightMapLookedFor_) {

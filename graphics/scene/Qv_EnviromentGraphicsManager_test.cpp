@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/core/CB_Camera.h"
+#include "engine/app/Resources.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Texture2D.h"
@@ -132,6 +134,30 @@ TEST_F(EnviromentGraphicsTest, AProjectedTexturePansAndSwaysItsUVsAndKeepsTheSig
   envi->_GlobalXZProjectDynamicShaderTex.reset();
   envi->SetGlobalShaderUniformVariable();
   EXPECT_FALSE(Shader::IsKeywordEnabled("globalXZProjectionTexture_ON"));
+}
+
+// A scene names its pencil-shadow picture; the shipped one is a small tile the shaders repeat,
+// loaded once on the first frame. A name that is not there is said once and publishes nothing.
+TEST_F(EnviromentGraphicsTest, TheScenesPencilShadowPictureIsLoadedByItsName) {
+  engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+  engine::Resources::ClearCache();
+  auto* envi = Make();
+  envi->globalTexturedShadowTextureId = "field_pencil_shadow";
+  Step();
+  const auto picture = Shader::GetGlobalTexture2D("_GloabalTexturedShadowTexture");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture, envi->globalTexturedShadowTexture);
+  EXPECT_EQ(picture->width(), 32);
+  EXPECT_EQ(picture->height(), 32);
+
+  engine::Object::DestroyImmediate(envi->gameObject());
+  engine::LogCapture log;
+  envi = Make();
+  envi->globalTexturedShadowTextureId = "no_such_picture";
+  Step();
+  Step();
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "The textured shadow's picture no_such_picture is not there"), 1u);
+  EXPECT_FALSE(envi->globalTexturedShadowTexture);
 }
 
 TEST_F(EnviromentGraphicsTest, KeywordsShaderDetailSnowAndTheDitheredClipFollowTheirSwitches) {

@@ -19,6 +19,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/render/Camera.h"
+#include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/scene/CamRotate.h"
 #include "graphics/scene/EnableRagdollAndGiveForce.h"
 #include "graphics/scene/VostrelOptimizeSetting.h"
@@ -130,6 +132,34 @@ TEST_F(SmallSceneComponentsTest, TheRagdollSceneButtonsStopTheCharacterAndThrowT
   EXPECT_TRUE(animator->enabled());
   engine::Object::Destroy(scene);
   Step();
+}
+
+}  // namespace
+
+namespace {
+
+using SmallSceneComponentsMaskTest = engine::testing::EngineFixture;
+
+// The main camera draws its standing layers always, and the 3D UI and the characters only while
+// their switches let it; the mask follows a switch in the same frame.
+TEST_F(SmallSceneComponentsMaskTest, TheMainCamerasMaskIsComposedFromItsSwitchesEveryFrame) {
+  auto* camera = engine::GameObject::Create("Main")->AddComponent<engine::Camera>();
+  auto* masks = camera->gameObject()->AddComponent<QvCameraCullingMaskManager>();
+  masks->mainCamera = engine::Ref<engine::Camera>(camera);
+  masks->layerRemainOnly = 0b0001;
+  masks->layer3DUIOnly = 0b0010;
+  masks->layer3DCharOnly = 0b0100;
+  struct Case {
+    bool ui, chars;
+    int32_t mask;
+  };
+  const Case cases[] = {{true, true, 0b0111}, {false, true, 0b0101}, {true, false, 0b0011}, {false, false, 0b0001}};
+  for (const Case& c : cases) {
+    QvCameraCullingMaskManager::shouldMainCameraRender3DUI(c.ui);
+    QvCameraCullingMaskManager::shouldMainCameraRender3DChar(c.chars);
+    Step();
+    EXPECT_EQ(camera->cullingMask(), c.mask) << c.ui << c.chars;
+  }
 }
 
 }  // namespace

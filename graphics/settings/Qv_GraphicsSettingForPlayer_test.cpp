@@ -167,20 +167,24 @@ TEST_F(GraphicsSettingTest, MultisamplingAppliesTwoOrFourSamplesAndTheForceFlags
     EXPECT_EQ(GfxGS::AppliedMSAA(c.chosen, c.gpu), c.applied);
   }
 
+  engine::GameObject* post = engine::GameObject::Create("Post");
+  auto* framework = post->AddComponent<QvGeneralPostProcessFramework>();
+  post->AddComponent<Qv_PostProcessManager>();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   msaa->MSAAQualitySetting(QvMSAAQuality::X2);
-  EXPECT_EQ(msaa->renderTextureAntiAliasing, 2);
-  EXPECT_EQ(msaa->frameBufferSamples, 0) << "the frame buffer gets samples only when asked";
-  msaa->ShouldSceneForceAtLeast4XMSAA = true;
+  EXPECT_EQ(framework->RenderTextureAntiAliasing, QvGeneralPostProcessFramework::RTAA::x2);
+  msaa->ShouldSceneForceAtLeast4XMSAA(true);
+  EXPECT_EQ(framework->RenderTextureAntiAliasing, QvGeneralPostProcessFramework::RTAA::x4) << "the flag's change applies at once";
   EXPECT_EQ(msaa->MSAAQualitySetting(), QvMSAAQuality::X4);
   msaa->MSAAQualitySetting(QvMSAAQuality::X8);
   EXPECT_EQ(msaa->MSAAQualitySetting(), QvMSAAQuality::X8) << "X8 stays X8 under the force";
-  msaa->ShouldSceneForceAtLeast4XMSAA = false;
-  msaa->ShouldSystemForceAtLeast4XMSAA = true;
+  msaa->ShouldSceneForceAtLeast4XMSAA(false);
+  msaa->ShouldSystemForceAtLeast4XMSAA(true);
   msaa->MSAAQualitySetting(QvMSAAQuality::Off);
   EXPECT_EQ(msaa->MSAAQualitySetting(), QvMSAAQuality::X4);
   const int32_t before = msaa->updates;
   msaa->MSAAQualitySetting(QvMSAAQuality::Off);
+  msaa->ShouldSystemForceAtLeast4XMSAA(true);
   EXPECT_EQ(msaa->updates, before) << "an unchanged value applies nothing";
 }
 

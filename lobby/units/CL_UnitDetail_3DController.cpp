@@ -444,8 +444,7 @@ CB_UnitViewRef* CL_UnitDetail_3DController::UnitView() const { return unitView_.
 void CL_UnitDetail_3DController::ForceQuality() {
   if (qualityForced_) return;
   qualityForced_ = true;
-  if (allowFrameBufferMSAA)
-    if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) msaa->TurnOnFrameBufferMSAA();
+  if (allowFrameBufferMSAA) Qv_MSAA_Manager::TurnOnFrameBufferMSAA();
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
     chars->forceUse2PassZPrePassTransparent = true;
     chars->SceneCharShaderTex2DBiasValue = tex2DBiasValue;
@@ -459,8 +458,7 @@ void CL_UnitDetail_3DController::ForceQuality() {
 void CL_UnitDetail_3DController::RestoreQuality() {
   if (!qualityForced_) return;
   qualityForced_ = false;
-  if (allowFrameBufferMSAA)
-    if (Qv_MSAA_Manager* msaa = Qv_MSAA_Manager::Current()) msaa->TurnOffFrameBufferMSAA();
+  if (allowFrameBufferMSAA) Qv_MSAA_Manager::TurnOffFrameBufferMSAA();
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
     chars->forceUse2PassZPrePassTransparent = false;
     chars->SceneCharShaderTex2DBiasValue = 0.0f;

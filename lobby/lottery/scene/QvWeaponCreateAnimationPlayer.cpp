@@ -431,12 +431,10 @@ engine::IEnumerator QvWeaponCreateAnimationPlayer::runDarkenFadeInOutOnce(float 
 void QvWeaponCreateAnimationPlayer::FrameBufferMSAA(bool on) {
   if (on == msaa_) return;
   msaa_ = on;
-  Qv_MSAA_Manager* manager = Qv_MSAA_Manager::Current();
-  if (!manager) return;
   if (on)
-    manager->TurnOnFrameBufferMSAA();
+    Qv_MSAA_Manager::TurnOnFrameBufferMSAA();
   else
-    manager->TurnOffFrameBufferMSAA();
+    Qv_MSAA_Manager::TurnOffFrameBufferMSAA();
 }
 
 engine::IEnumerator QvWeaponCreateAnimationPlayer::FullShowWeaponProcess(std::string actionId) {

@@ -128,8 +128,14 @@ TEST_F(AccessoriesTest, TheSampleSocketsAreFoundByNameAndByPartAndAMissingConfig
 
 TEST_F(AccessoriesTest, SampleUnitsWearTheirAccessoriesOnSocketsPlacedForEachUnit) {
   LoadCaches();
-  // The character graphics manager every scene that shows units carries.
-  engine::GameObject::Create("GraphicsManagers")->AddComponent<Qv_CharGraphicsManager>();
+  // The character graphics manager every scene that shows units carries, with the character
+  // shaders named as the scenes name them.
+  engine::GameObject* managers = engine::GameObject::Create("GraphicsManagers");
+  managers->SetActive(false);
+  auto* chars = managers->AddComponent<Qv_CharGraphicsManager>();
+  chars->CharacterStandard = "Velmora/_TarnwickCore/Character/Standard";
+  chars->CharacterTransparent = "Velmora/_TarnwickCore/Character/Transparent";
+  managers->SetActive(true);
   engine::LogCapture log;
   engine::GameObject* aria = Dress("_Unit_Aria", {"_Item_Acc_Cape", "_Item_Ring_Ruby", "_Item_Acc_Feather"});
   engine::GameObject* bram = Dress("_Unit_Bram", {"_Item_Acc_Cape"});
