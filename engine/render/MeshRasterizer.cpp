@@ -48,11 +48,17 @@ struct RasterFace {
     // (above 1 squashes the drawn eye toward its middle line).
     Vector2 shift;
     float heightScale = 1.0f;
+    // With an eye mask the eye is the mask's texels whose channel (0 red: left, 1 green: right)
+    // is over half; centre and half are then the box around them. Without one it is the box.
+    const PixelBuffer* mask = nullptr;
+    int32_t channel = 0;
   };
   const PixelBuffer* face = nullptr;
   Vector4 faceST{1.0f, 1.0f, 0.0f, 0.0f};
   // The face without eyes and mouth: what shows where an eye looks away or a mouth is replaced.
   const PixelBuffer* skin = nullptr;
+  // What shows in an eye's place where the eye has moved or shut away from it; the skin without it.
+  const PixelBuffer* hidden = nullptr;
   Eye eyes[2];
   const PixelBuffer* mouth = nullptr;
   Vector4 mouthST{1.0f, 1.0f, 0.0f, 0.0f};
@@ -97,6 +103,13 @@ Color RasterOver(const Color& under, const Color& over) {
                std::min(1.0f, under.a + a * (1.0f - under.a)));
 }
 
+bool RasterInEye(const RasterFace::Eye& eye, Vector2 p) {
+  if (!eye.mask) return RasterInside(p, eye.centre, eye.half);
+  if (!(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f)) return false;
+  const Color c = Graphics::Sample(*eye.mask, p.x, p.y);
+  return (eye.channel == 0 ? c.r : c.g) > 0.5f;
+}
+
 // The face's colour at a mesh coordinate (transparent off the face): the face texture; in an eye
 // region the eye's replacement, or the face's own eye read shifted and stretched (the skin where
 // that read leaves the region); in the mouth region, while a mouth is set, the skin under the
@@ -106,13 +119,15 @@ Color FaceTexel(const RasterFace& f, Vector2 uv) {
   if (!(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f)) return Color::clear();
   Color c = Graphics::Sample(*f.face, p.x, p.y);
   for (const RasterFace::Eye& eye : f.eyes) {
-    if (!RasterInside(p, eye.centre, eye.half)) continue;
+    if (!RasterInEye(eye, p)) continue;
     if (eye.replaced) {
       c = Graphics::Sample(*eye.replaced, p.x * eye.replacedST.x + eye.replacedST.z, p.y * eye.replacedST.y + eye.replacedST.w);
     } else if (eye.heightScale != 1.0f || !(eye.shift == Vector2{})) {
       const Vector2 q{p.x - eye.shift.x, eye.centre.y + (p.y - eye.shift.y - eye.centre.y) * eye.heightScale};
-      if (RasterInside(q, eye.centre, eye.half))
+      if (RasterInEye(eye, q))
         c = Graphics::Sample(*f.face, q.x, q.y);
+      else if (f.hidden)
+        c = Graphics::Sample(*f.hidden, p.x, p.y);
       else if (f.skin)
         c = Graphics::Sample(*f.skin, p.x, p.y);
     }
@@ -402,6 +417,26 @@ const PixelBuffer* RasterListed(const Material& m, const char* property, std::ve
   return &held.back()->buffer();
 }
 
+// The box around a mask's texels whose channel is over half, in face coordinates; an empty
+// channel leaves a box of no size (its eye then shows nothing of its own).
+void RasterMaskBox(const PixelBuffer& mask, int32_t channel, Vector2& centre, Vector2& half) {
+  int32_t x0 = mask.width(), y0 = mask.height(), x1 = -1, y1 = -1;
+  const std::vector<Color32>& px = mask.pixels();
+  for (int32_t y = 0; y < mask.height(); ++y)
+    for (int32_t x = 0; x < mask.width(); ++x) {
+      const Color32 c = px[static_cast<size_t>(y) * static_cast<size_t>(mask.width()) + static_cast<size_t>(x)];
+      if ((channel == 0 ? c.r : c.g) <= 127) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  if (x1 < 0) {
+    half = {};
+    return;
+  }
+  const float w = static_cast<float>(mask.width()), h = static_cast<float>(mask.height());
+  centre = {(static_cast<float>(x0 + x1) + 1.0f) / (2.0f * w), (static_cast<float>(y0 + y1) + 1.0f) / (2.0f * h)};
+  half = {(static_cast<float>(x1 - x0) + 1.0f) / (2.0f * w), (static_cast<float>(y1 - y0) + 1.0f) / (2.0f * h)};
+}
+
 // The face a material draws: only a material with "useFaceTex_ON" and a listed "_FaceTex" has one.
 bool RasterFaceOf(const Material& m, RasterFace& face, std::vector<std::shared_ptr<const Texture2D>>& held) {
   if (!m.IsKeywordEnabled("useFaceTex_ON")) return false;
@@ -409,6 +444,8 @@ bool RasterFaceOf(const Material& m, RasterFace& face, std::vector<std::shared_p
   if (!face.face) return false;
   face.faceST = m.GetTextureScaleOffset("_FaceTex");
   face.skin = RasterListed(m, "_RemoveFaceTex", held);
+  face.hidden = RasterListed(m, "_EyeHiddenColor", held);
+  const PixelBuffer* mask = RasterListed(m, "_EyeMaskTex", held);
   // The eyes' openness stretches, unset or non-positive reads as open.
   static const int32_t kClose = Material::PropertyToID("_CloseEyeUVScaleTransform");
   const Vector4 close = m.HasProperty(kClose) ? m.GetVector(kClose) : Vector4(1.0f, 1.0f, 0.0f, 0.0f);
@@ -424,6 +461,11 @@ bool RasterFaceOf(const Material& m, RasterFace& face, std::vector<std::shared_p
     RasterFace::Eye& eye = face.eyes[i];
     eye.centre = names[i].centre;
     eye.half = MeshRasterizer::kFaceEyeHalf;
+    if (mask) {
+      eye.mask = mask;
+      eye.channel = i;
+      RasterMaskBox(*mask, i, eye.centre, eye.half);
+    }
     if (m.IsKeywordEnabled(names[i].keyword)) {
       eye.replaced = RasterListed(m, names[i].texture, held);
       eye.replacedST = m.GetTextureScaleOffset(names[i].texture);

@@ -90,8 +90,10 @@ class MeshRasterizer {
   // (kFace…EyeCentre ± kFaceEyeHalf) "_LeftEyeTex"/"_RightEyeTex" at their scale and offset while
   // "LeftEyeOverride"/"RightEyeOverride" is on, else the face's own eye stretched in height by
   // "_CloseEyeUVScaleTransform" x/y and, while "faceEyeDynamic_ON" is on, read shifted by
-  // "_LeftEyePosScale"/"_RightEyePosScale" xy, with "_RemoveFaceTex" (the bare skin) where the
-  // read leaves the region; while "MouthOverride" is on, the skin over the mouth region and
+  // "_LeftEyePosScale"/"_RightEyePosScale" xy, with "_EyeHiddenColor" (else "_RemoveFaceTex",
+  // the bare skin) where the read leaves the region. A listed "_EyeMaskTex" (face coordinates)
+  // gives the eye regions instead of the fixed boxes: its red texels the left eye, its green the
+  // right, each squashed about the middle of the box around its texels; while "MouthOverride" is on, the skin over the mouth region and
   // "_MouthTex" over it, read at its scale and offset after the face x moves by
   // "_MouthUV_X_Offset". A skinned renderer whose mesh has one bone weight per vertex draws each
   // vertex where its bones (the renderer's, through the mesh's bind poses) put it. Returns the

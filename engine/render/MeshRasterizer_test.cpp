@@ -355,7 +355,19 @@ class MeshFaceTest : public MeshRasterizerTest {
     skin_ = Filled("skin", 80, Color(1, 1, 1, 1));
     closed_ = Filled("closed", 4, Color(0, 1, 0, 1));
     mouth_ = Filled("mouth", 4, Color(1, 0, 0, 1));
-    for (const auto& t : {face_, skin_, closed_, mouth_}) TextureLookup::Register(t);
+    hidden_ = Filled("hidden", 4, Color(1, 1, 0, 1));
+    // An eye mask narrower than the fixed eye boxes: the left eye (red) within 0.06 of u 0.32 and
+    // between v 0.52 and 0.64 (its middle above the face's eye), the right eye (green) around 0.68.
+    mask_ = Filled("mask", 80, Color(0, 0, 0, 1));
+    for (int32_t y = 0; y < 80; ++y)
+      for (int32_t x = 0; x < 80; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / 80.0f, v = (static_cast<float>(y) + 0.5f) / 80.0f;
+        if (v < 0.52f || v > 0.64f) continue;
+        if (std::abs(u - 0.32f) < 0.06f) mask_->SetPixel(x, y, Color(1, 0, 0, 1));
+        if (std::abs(u - 0.68f) < 0.06f) mask_->SetPixel(x, y, Color(0, 1, 0, 1));
+      }
+    mask_->Apply();
+    for (const auto& t : {face_, skin_, closed_, mouth_, hidden_, mask_}) TextureLookup::Register(t);
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}});
     mesh->SetUVs(std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
@@ -370,7 +382,7 @@ class MeshFaceTest : public MeshRasterizerTest {
     material_->SetTexture("_RemoveFaceTex", "skin");
     r->sharedMaterial(material_);
   }
-  std::shared_ptr<Texture2D> face_, skin_, closed_, mouth_;
+  std::shared_ptr<Texture2D> face_, skin_, closed_, mouth_, hidden_, mask_;
   std::shared_ptr<Material> material_;
 };
 
@@ -435,6 +447,49 @@ TEST_F(MeshFaceTest, TheFaceShowsItsEyesAndMouthAsTheMaterialSays) {
          m.SetFloat("_MouthUV_X_Offset", 0.1f);
        },
        49, 32, white},
+      {"with a mask an override fills only the mask's eye",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.EnableKeyword("LeftEyeOverride");
+         m.SetTexture("_LeftEyeTex", "closed");
+       },
+       42, 54, white},
+      {"inside the mask the override shows",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.EnableKeyword("LeftEyeOverride");
+         m.SetTexture("_LeftEyeTex", "closed");
+       },
+       36, 54, green},
+      {"the mask's green channel is the right eye",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.EnableKeyword("RightEyeOverride");
+         m.SetTexture("_RightEyeTex", "closed");
+       },
+       62, 54, green},
+      {"a squashed eye is pulled toward the mask's middle, not the fixed one",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.SetVector("_CloseEyeUVScaleTransform", Vector4(3, 1, 0, 0));
+       },
+       35, 56, blue},
+      {"an eye looking out of its mask leaves the hidden colour",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.SetTexture("_EyeHiddenColor", "hidden");
+         m.EnableKeyword("faceEyeDynamic_ON");
+         m.SetVector("_LeftEyePosScale", Vector4(0.08f, 0, 0, 0));
+       },
+       35, 54, Color32{255, 255, 0, 255}},
+      {"and is cut off where it passes the mask's edge",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.SetTexture("_EyeHiddenColor", "hidden");
+         m.EnableKeyword("faceEyeDynamic_ON");
+         m.SetVector("_LeftEyePosScale", Vector4(0.08f, 0, 0, 0));
+       },
+       41, 54, white},
   };
   for (const Case& c : cases) {
     Material fresh;
