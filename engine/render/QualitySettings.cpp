@@ -8,7 +8,9 @@ QualitySettings::SkinWeights g_skinWeights = QualitySettings::SkinWeights::FourB
 QualitySettings::AnisotropicFiltering g_anisotropic = QualitySettings::AnisotropicFiltering::Enable;
 float g_lodBias = 1.0f;
 int32_t g_masterTextureLimit = 0;
+int32_t g_antiAliasing = 0;
 void ResetQuality() {
+  g_antiAliasing = 0;
   g_lodBias = 1.0f;
   g_masterTextureLimit = 0;
   g_skinWeights = QualitySettings::SkinWeights::FourBones;
@@ -25,5 +27,7 @@ float QualitySettings::lodBias() { return g_lodBias; }
 void QualitySettings::lodBias(float value) { g_lodBias = value; }
 int32_t QualitySettings::masterTextureLimit() { return g_masterTextureLimit; }
 void QualitySettings::masterTextureLimit(int32_t value) { g_masterTextureLimit = value; }
+int32_t QualitySettings::antiAliasing() { return g_antiAliasing; }
+void QualitySettings::antiAliasing(int32_t value) { g_antiAliasing = value == 2 || value == 4 || value == 8 ? value : 0; }
 
 }  // namespace engine

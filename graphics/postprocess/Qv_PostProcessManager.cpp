@@ -66,8 +66,8 @@ QvTKPostProcessMaterialControl::Identity::~Identity() {
 }
 
 QvTKPostProcessMaterialControl::QvTKPostProcessMaterialControl() {
-  material_.name("QvTKPostProcessComposition");
-  material_.shaderName(kCompositionShader);
+  shader = kCompositionShader;
+  Mat()->name("QvTKPostProcessComposition");
 }
 
 std::shared_ptr<const engine::Texture3D> QvTKPostProcessMaterialControl::FindVolume(const std::string& key) {
@@ -105,7 +105,7 @@ bool QvTKPostProcessMaterialControl::isShockWaveAffectingRenderingNow() const {
 }
 
 void QvTKPostProcessMaterialControl::WriteMaterial() {
-  engine::Material& m = material_;
+  engine::Material& m = CompositionMaterial();
   // The plane's variant by the number of busy slots; three use the four-wave variant (the shader
   // has none for three).
   m.DisableKeyword("_VertexShockWaveDistortion");
@@ -217,7 +217,7 @@ void QvTKPostProcessMaterialControl::WriteMaterial() {
 }
 
 bool QvTKPostProcessMaterialControl::isScreenMxNPlaneNeeded() const {
-  return isShockWaveAffectingRenderingNow() || material_.IsKeywordEnabled("_ColorTintBrightnessVignette_ON");
+  return isShockWaveAffectingRenderingNow() || CompositionMaterial().IsKeywordEnabled("_ColorTintBrightnessVignette_ON");
 }
 
 engine::Vector4 QvTKPostProcessMaterialControl::ShockWaveDistortion(const ShockWave& wave) {
@@ -252,7 +252,7 @@ engine::Vector2 QvTKPostProcessMaterialControl::ShockWaveVertexOffset(const engi
 
 bool QvTKPostProcessMaterialControl::isCompositionNeeded() const {
   for (const char* k : kCompositionKeywords)
-    if (material_.IsKeywordEnabled(k)) return true;
+    if (CompositionMaterial().IsKeywordEnabled(k)) return true;
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/app/CGlobalManager.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/render/Shader.h"
@@ -155,6 +156,8 @@ void Qv_MSAA_Manager::updateMSAA() {
     else
       wrapper->TurnOff();
   }
+  // Multisampling is only ever done in render targets: the engine's own screen samples stay off.
+  if (engine::QualitySettings::antiAliasing() != 0) engine::QualitySettings::antiAliasing(0);
 }
 
 void Qv_MSAA_Manager::TurnOnFrameBufferMSAA() {
