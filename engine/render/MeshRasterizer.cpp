@@ -10,6 +10,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/TextureLookup.h"
 
 // Templates of scene objects carry the renderers this device draws by these names.
@@ -76,6 +77,11 @@ struct RasterTexture {
   float mainIntensity = 1.0f, secondIntensity = 0.0f;
   const std::vector<Vector2>* uv = nullptr;
   const RasterFace* face = nullptr;
+  // A surface that shows the picture behind it (the heat-haze shader): the screen's copy read at
+  // the pixel's own place, moved by the main texture's red and green about one half, times
+  // `distort` (a share of the screen).
+  const PixelBuffer* screen = nullptr;
+  float distort = 0.0f;
 };
 
 Color RasterRepeated(const PixelBuffer& pixels, const Vector4& st, Vector2 uv) {
@@ -218,7 +224,15 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
           const float a0 = w0 * key[0] / k, a1 = w1 * key[1] / k, a2 = w2 * key[2] / k;
           uv = {a0 * tri[0].uv.x + a1 * tri[1].uv.x + a2 * tri[2].uv.x, a0 * tri[0].uv.y + a1 * tri[1].uv.y + a2 * tri[2].uv.y};
         }
-        const Color t = RasterTexel(*texture, uv);
+        Color t = RasterTexel(*texture, uv);
+        if (texture->screen) {
+          // Without a distortion texture the haze shows the picture unmoved.
+          const float dx = texture->pixels ? (t.r - 0.5f) * texture->distort : 0.0f;
+          const float dy = texture->pixels ? (t.g - 0.5f) * texture->distort : 0.0f;
+          const Color behind = Graphics::Sample(*texture->screen, cx / static_cast<float>(width) + dx,
+                                                cy / static_cast<float>(px.height()) + dy);
+          t = Color(behind.r, behind.g, behind.b, t.a);
+        }
         const Color base = flat ? flatColor
                                 : Color(shade.r * (w0 * tri[0].color.r + w1 * tri[1].color.r + w2 * tri[2].color.r),
                                         shade.g * (w0 * tri[0].color.g + w1 * tri[1].color.g + w2 * tri[2].color.g),
@@ -555,7 +569,17 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
         if (RasterFaceOf(*m, face, held)) texture.face = &face;
         texture.uv = &mesh->uv();
       }
-      const bool textured = texture.pixels || texture.face;
+      if (const auto m = renderer.sharedMaterialAt(slot); m && m->shaderName() == MeshRasterizer::kHeatHazeShader) {
+        // Without this frame's copy of the picture there is nothing for the haze to show.
+        static const int32_t kCopy = Material::PropertyToID("_QvScreenTexture");
+        static const int32_t kDistort = Material::PropertyToID("_DistortStrength");
+        const RenderTexture* copy = Shader::GetGlobalTexture(kCopy);
+        if (!copy || copy->width() <= 0 || copy->height() <= 0) continue;
+        texture.screen = &copy->buffer();
+        texture.distort = m->HasProperty(kDistort) ? m->GetFloat(kDistort) : 0.02f;
+        if (!mapped) texture.pixels = nullptr;
+      }
+      const bool textured = texture.pixels || texture.face || texture.screen;
       drawn += RasterTriangles(view, px, depth, world, mesh->colors(), tris, TintOf(renderer, s), light, false,
                                textured ? &texture : nullptr);
     }

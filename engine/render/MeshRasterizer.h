@@ -68,6 +68,11 @@ class MeshRasterizer {
   static constexpr Vector2 kFaceEyeHalf{0.12f, 0.12f};
   static constexpr Vector2 kFaceMouthCentre{0.5f, 0.28f};
   static constexpr Vector2 kFaceMouthHalf{0.16f, 0.1f};
+  // The shader of a surface that shows the picture behind it, wavering: it reads this frame's copy
+  // of the picture (the global texture "_QvScreenTexture") at each pixel's own place, moved by its
+  // "_MainTex"'s red and green about one half times "_DistortStrength" [0.02] (a share of the
+  // screen), in the renderer's colour and the texture's alpha; without a copy it draws nothing.
+  static constexpr const char* kHeatHazeShader = "Velmora/NeedScreenRTEffect/HeatHaze";
 
   // Draws triangles (three indices into `world` each; a bad index skips its triangle) in `tint`,
   // times the vertex colours when there is one per vertex, shaded by the light (the camera's own

@@ -16,6 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureLookup.h"
 #include "engine/testing/EngineFixture.h"
@@ -500,6 +501,50 @@ TEST_F(MeshFaceTest, TheFaceShowsItsEyesAndMouthAsTheMaterialSays) {
     c.set(*material_);
     EXPECT_EQ(Draw().Get(c.x, c.y), c.expected) << c.what;
   }
+}
+
+// A haze over the middle of the screen shows the copy of the picture behind it, moved by its
+// distortion texture; without a copy it draws nothing.
+TEST_F(MeshRasterizerTest, AHazeShowsTheCopyOfThePictureBehindItMovedByItsDistortion) {
+  Camera* cam = MakeCamera();
+  cam->orthographic(true);
+  cam->orthographicSize(5.0f);
+  // The copy: green on its left half, blue on its right, half the screen's size.
+  RenderTexture copy(50, 50);
+  for (int32_t y = 0; y < 50; ++y)
+    for (int32_t x = 0; x < 50; ++x) copy.buffer().Set(x, y, x < 25 ? Color32{0, 255, 0, 255} : Color32{0, 0, 255, 255});
+  MeshRenderer* haze = MakeShape("Haze", "Quad", {0, 0, 0}, {6, 6, 1}, Color(1, 1, 1, 1));
+  auto material = std::make_shared<Material>("haze");
+  material->shaderName(MeshRasterizer::kHeatHazeShader);
+  haze->sharedMaterial(material);
+  // A distortion of full red moves every read right by half the strength.
+  auto right = std::make_shared<Texture2D>(2, 2);
+  right->name("haze_right");
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 2; ++x) right->SetPixel(x, y, Color(1, 0.5f, 0, 1));
+  right->Apply();
+  TextureLookup::Register(right);
+  struct Case {
+    const char* what;
+    bool copied;
+    const char* distortion;
+    float strength;
+    int32_t x;
+    Color32 expected;
+  } cases[] = {
+      {"nothing without a copy", false, "", 0.0f, 45, Color32{0, 0, 0, 255}},
+      {"the copy where the haze lies", true, "", 0.0f, 45, Color32{0, 255, 0, 255}},
+      {"and only there", true, "", 0.0f, 10, Color32{0, 0, 0, 255}},
+      {"moved by its distortion", true, "haze_right", 0.2f, 45, Color32{0, 0, 255, 255}},
+      {"a weak distortion moves it less", true, "haze_right", 0.02f, 45, Color32{0, 255, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    Shader::SetGlobalTexture("_QvScreenTexture", c.copied ? &copy : nullptr);
+    material->SetTexture(Material::kMainTex, c.distortion);
+    material->SetFloat("_DistortStrength", c.strength);
+    EXPECT_EQ(Draw().Get(c.x, 50), c.expected) << c.what;
+  }
+  Shader::SetGlobalTexture("_QvScreenTexture", nullptr);
 }
 
 TEST_F(MeshRasterizerTest, ASkinnedMeshIsDrawnWhereItsBonesPutIt) {

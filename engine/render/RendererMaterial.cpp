@@ -16,6 +16,7 @@ void RendererMaterial::Apply() {
   Renderer* renderer = go ? go->GetComponent<Renderer>() : nullptr;
   if (!renderer || slot < 0 || renderer->sharedMaterialAt(slot)) return;
   auto material = std::make_shared<Material>(materialName);
+  if (!shader.empty()) material->shaderName(shader);
   for (const std::string& keyword : keywords) material->EnableKeyword(keyword);
   for (const TextureSlot& t : textures) {
     if (!t.texture.empty()) material->SetTexture(t.property, t.texture);
