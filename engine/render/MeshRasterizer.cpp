@@ -239,6 +239,9 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
                                         shade.b * (w0 * tri[0].color.b + w1 * tri[1].color.b + w2 * tri[2].color.b),
                                         w0 * tri[0].color.a + w1 * tri[1].color.a + w2 * tri[2].color.a);
         Color c(base.r * t.r, base.g * t.g, base.b * t.b, base.a * t.a);
+        // The picture behind is already lit: the haze shows it in its own colour, unshaded.
+        if (texture->screen)
+          c = Color(tri[0].color.r * t.r, tri[0].color.g * t.g, tri[0].color.b * t.b, tri[0].color.a * t.a);
         if (texture->face) {
           // The face covers the surface's own colour, lit as the surface is; it keeps the
           // surface's coverage.
@@ -576,7 +579,7 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
         const RenderTexture* copy = Shader::GetGlobalTexture(kCopy);
         if (!copy || copy->width() <= 0 || copy->height() <= 0) continue;
         texture.screen = &copy->buffer();
-        texture.distort = m->HasProperty(kDistort) ? m->GetFloat(kDistort) : 0.02f;
+        texture.distort = m->HasProperty(kDistort) ? m->GetFloat(kDistort) : 0.04f;
         if (!mapped) texture.pixels = nullptr;
       }
       const bool textured = texture.pixels || texture.face || texture.screen;

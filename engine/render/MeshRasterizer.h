@@ -70,7 +70,7 @@ class MeshRasterizer {
   static constexpr Vector2 kFaceMouthHalf{0.16f, 0.1f};
   // The shader of a surface that shows the picture behind it, wavering: it reads this frame's copy
   // of the picture (the global texture "_QvScreenTexture") at each pixel's own place, moved by its
-  // "_MainTex"'s red and green about one half times "_DistortStrength" [0.02] (a share of the
+  // "_MainTex"'s red and green about one half times "_DistortStrength" [0.04] (a share of the
   // screen), in the renderer's colour and the texture's alpha; without a copy it draws nothing.
   static constexpr const char* kHeatHazeShader = "Velmora/NeedScreenRTEffect/HeatHaze";
 
