@@ -11,6 +11,7 @@
 #include "assets/bundles/Utility.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/field/CBS_Manager.h"
+#include "core/base/CGameLayers.h"
 #include "battle/field/FieldTestSupport.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/SceneAsset.h"
@@ -69,7 +70,8 @@ TEST_F(FieldContentTest, TheSampleBattleScenesLoadFromTheirBundleAndBakeTheirFie
 
     // No spot a unit may spawn on (a formation slot, a marker, any point of a named spawn area
     // the levels place their waves in) lies inside a scenery object: a shape the scene draws
-    // other than its floor, widened by a unit's radius.
+    // other than its floor or an effect drawn over the picture (a heat haze), widened by a unit's
+    // radius.
     const float k = CB_Setting::GAME_TO_WORLD_UNIT();
     struct Box {
       std::string name;
@@ -79,6 +81,7 @@ TEST_F(FieldContentTest, TheSampleBattleScenesLoadFromTheirBundleAndBakeTheirFie
     for (engine::MeshRenderer* r : engine::GameObject::FindObjectsOfType<engine::MeshRenderer>()) {
       auto* filter = r->gameObject()->GetComponent<engine::MeshFilter>();
       if (filter && filter->primitive == "Plane") continue;
+      if (r->gameObject()->layer() == CGameLayers::NeedScreenRenderTexture) continue;
       const engine::Vector3 at = r->transform()->position(), size = r->transform()->lossyScale();
       const float margin = 0.5f * k;
       scenery.push_back({r->gameObject()->name(), at.x - size.x / 2 - margin, at.z - size.z / 2 - margin,

@@ -43,6 +43,7 @@
 #include "services/audio/CB_UnitSoundboard.h"
 #include "assets/CAssetPackage.h"
 #include "graphics/characters/CB_UnitViewAsset.h"
+#include "graphics/characters/QvCharFaceMouthData.h"
 #include "ui/presentations/CL_StageQuickClearFullScreenUGUI_StageData.h"
 #include "ui/presentations/QvGetCharPrefab_SSRRendererPerCharDataSO.h"
 #include "ui/widgets/CUI_UGUITextViewAsset.h"
@@ -94,7 +95,7 @@ constexpr Suffix kSuffixes[] = {
 // a picture with its named points (the story and the login events load one by id), a story's
 // background (its picture and resting zoom), a unit's
 // sound board, a sprite board (a buff's icons), a sprite text's glyph asset, a top-rarity unit's
-// cut-in placement, a chapter's quick-clear scenery, an exploration house's chapter look and a
+// cut-in placement, a face with its eye mask, a chapter's quick-clear scenery, an exploration house's chapter look and a
 // model's spring-bone set, each read back
 // as the client reads it.
 struct DataKind {
@@ -116,6 +117,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return engine::AnimationClip::FromDataAsset(d) != nullptr; }},
     {".viewasset.yaml", "asset", "the unit view asset",
      [](const engine::DataAsset& d) { return CB_UnitViewAsset::FromDataAsset(d) != nullptr; }},
+    {".faceeyes.yaml", "asset", "the face with its eye mask",
+     [](const engine::DataAsset& d) { return Qv_FaceAnimation_FaceWithDynamicEyeGroupData::FromDataAsset(d) != nullptr; }},
     {".sockets.yaml", "sockets", "the socket configuration",
      [](const engine::DataAsset& d) { return SocketConfig::FromDataAsset(d) != nullptr; }},
     {".textview.yaml", "textview", "the sprite text's glyph asset",

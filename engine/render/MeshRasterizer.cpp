@@ -12,6 +12,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/TextureLookup.h"
 
 // Templates of scene objects carry the renderers this device draws by these names.
@@ -50,11 +51,17 @@ struct RasterFace {
     // (above 1 squashes the drawn eye toward its middle line).
     Vector2 shift;
     float heightScale = 1.0f;
+    // With an eye mask the eye is the mask's texels whose channel (0 red: left, 1 green: right)
+    // is over half; centre and half are then the box around them. Without one it is the box.
+    const PixelBuffer* mask = nullptr;
+    int32_t channel = 0;
   };
   const PixelBuffer* face = nullptr;
   Vector4 faceST{1.0f, 1.0f, 0.0f, 0.0f};
   // The face without eyes and mouth: what shows where an eye looks away or a mouth is replaced.
   const PixelBuffer* skin = nullptr;
+  // What shows in an eye's place where the eye has moved or shut away from it; the skin without it.
+  const PixelBuffer* hidden = nullptr;
   Eye eyes[2];
   const PixelBuffer* mouth = nullptr;
   Vector4 mouthST{1.0f, 1.0f, 0.0f, 0.0f};
@@ -72,6 +79,11 @@ struct RasterTexture {
   float mainIntensity = 1.0f, secondIntensity = 0.0f;
   const std::vector<Vector2>* uv = nullptr;
   const RasterFace* face = nullptr;
+  // A surface that shows the picture behind it (the heat-haze shader): the screen's copy read at
+  // the pixel's own place, moved by the main texture's red and green about one half, times
+  // `distort` (a share of the screen).
+  const PixelBuffer* screen = nullptr;
+  float distort = 0.0f;
 };
 
 Color RasterRepeated(const PixelBuffer& pixels, const Vector4& st, Vector2 uv) {
@@ -99,6 +111,13 @@ Color RasterOver(const Color& under, const Color& over) {
                std::min(1.0f, under.a + a * (1.0f - under.a)));
 }
 
+bool RasterInEye(const RasterFace::Eye& eye, Vector2 p) {
+  if (!eye.mask) return RasterInside(p, eye.centre, eye.half);
+  if (!(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f)) return false;
+  const Color c = Graphics::Sample(*eye.mask, p.x, p.y);
+  return (eye.channel == 0 ? c.r : c.g) > 0.5f;
+}
+
 // The face's colour at a mesh coordinate (transparent off the face): the face texture; in an eye
 // region the eye's replacement, or the face's own eye read shifted and stretched (the skin where
 // that read leaves the region); in the mouth region, while a mouth is set, the skin under the
@@ -108,13 +127,15 @@ Color FaceTexel(const RasterFace& f, Vector2 uv) {
   if (!(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f)) return Color::clear();
   Color c = Graphics::Sample(*f.face, p.x, p.y);
   for (const RasterFace::Eye& eye : f.eyes) {
-    if (!RasterInside(p, eye.centre, eye.half)) continue;
+    if (!RasterInEye(eye, p)) continue;
     if (eye.replaced) {
       c = Graphics::Sample(*eye.replaced, p.x * eye.replacedST.x + eye.replacedST.z, p.y * eye.replacedST.y + eye.replacedST.w);
     } else if (eye.heightScale != 1.0f || !(eye.shift == Vector2{})) {
       const Vector2 q{p.x - eye.shift.x, eye.centre.y + (p.y - eye.shift.y - eye.centre.y) * eye.heightScale};
-      if (RasterInside(q, eye.centre, eye.half))
+      if (RasterInEye(eye, q))
         c = Graphics::Sample(*f.face, q.x, q.y);
+      else if (f.hidden)
+        c = Graphics::Sample(*f.hidden, p.x, p.y);
       else if (f.skin)
         c = Graphics::Sample(*f.skin, p.x, p.y);
     }
@@ -205,13 +226,24 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
           const float a0 = w0 * key[0] / k, a1 = w1 * key[1] / k, a2 = w2 * key[2] / k;
           uv = {a0 * tri[0].uv.x + a1 * tri[1].uv.x + a2 * tri[2].uv.x, a0 * tri[0].uv.y + a1 * tri[1].uv.y + a2 * tri[2].uv.y};
         }
-        const Color t = RasterTexel(*texture, uv);
+        Color t = RasterTexel(*texture, uv);
+        if (texture->screen) {
+          // Without a distortion texture the haze shows the picture unmoved.
+          const float dx = texture->pixels ? (t.r - 0.5f) * texture->distort : 0.0f;
+          const float dy = texture->pixels ? (t.g - 0.5f) * texture->distort : 0.0f;
+          const Color behind = Graphics::Sample(*texture->screen, cx / static_cast<float>(width) + dx,
+                                                cy / static_cast<float>(px.height()) + dy);
+          t = Color(behind.r, behind.g, behind.b, t.a);
+        }
         const Color base = flat ? flatColor
                                 : Color(shade.r * (w0 * tri[0].color.r + w1 * tri[1].color.r + w2 * tri[2].color.r),
                                         shade.g * (w0 * tri[0].color.g + w1 * tri[1].color.g + w2 * tri[2].color.g),
                                         shade.b * (w0 * tri[0].color.b + w1 * tri[1].color.b + w2 * tri[2].color.b),
                                         w0 * tri[0].color.a + w1 * tri[1].color.a + w2 * tri[2].color.a);
         Color c(base.r * t.r, base.g * t.g, base.b * t.b, base.a * t.a);
+        // The picture behind is already lit: the haze shows it in its own colour, unshaded.
+        if (texture->screen)
+          c = Color(tri[0].color.r * t.r, tri[0].color.g * t.g, tri[0].color.b * t.b, tri[0].color.a * t.a);
         if (texture->face) {
           // The face covers the surface's own colour, lit as the surface is; it keeps the
           // surface's coverage.
@@ -423,6 +455,26 @@ const PixelBuffer* RasterListed(const Material& m, const char* property, std::ve
   return &held.back()->buffer();
 }
 
+// The box around a mask's texels whose channel is over half, in face coordinates; an empty
+// channel leaves a box of no size (its eye then shows nothing of its own).
+void RasterMaskBox(const PixelBuffer& mask, int32_t channel, Vector2& centre, Vector2& half) {
+  int32_t x0 = mask.width(), y0 = mask.height(), x1 = -1, y1 = -1;
+  const std::vector<Color32>& px = mask.pixels();
+  for (int32_t y = 0; y < mask.height(); ++y)
+    for (int32_t x = 0; x < mask.width(); ++x) {
+      const Color32 c = px[static_cast<size_t>(y) * static_cast<size_t>(mask.width()) + static_cast<size_t>(x)];
+      if ((channel == 0 ? c.r : c.g) <= 127) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  if (x1 < 0) {
+    half = {};
+    return;
+  }
+  const float w = static_cast<float>(mask.width()), h = static_cast<float>(mask.height());
+  centre = {(static_cast<float>(x0 + x1) + 1.0f) / (2.0f * w), (static_cast<float>(y0 + y1) + 1.0f) / (2.0f * h)};
+  half = {(static_cast<float>(x1 - x0) + 1.0f) / (2.0f * w), (static_cast<float>(y1 - y0) + 1.0f) / (2.0f * h)};
+}
+
 // The face a material draws: only a material with "useFaceTex_ON" and a listed "_FaceTex" has one.
 bool RasterFaceOf(const Material& m, RasterFace& face, std::vector<std::shared_ptr<const Texture2D>>& held) {
   if (!m.IsKeywordEnabled("useFaceTex_ON")) return false;
@@ -430,6 +482,8 @@ bool RasterFaceOf(const Material& m, RasterFace& face, std::vector<std::shared_p
   if (!face.face) return false;
   face.faceST = m.GetTextureScaleOffset("_FaceTex");
   face.skin = RasterListed(m, "_RemoveFaceTex", held);
+  face.hidden = RasterListed(m, "_EyeHiddenColor", held);
+  const PixelBuffer* mask = RasterListed(m, "_EyeMaskTex", held);
   // The eyes' openness stretches, unset or non-positive reads as open.
   static const int32_t kClose = Material::PropertyToID("_CloseEyeUVScaleTransform");
   const Vector4 close = m.HasProperty(kClose) ? m.GetVector(kClose) : Vector4(1.0f, 1.0f, 0.0f, 0.0f);
@@ -445,6 +499,11 @@ bool RasterFaceOf(const Material& m, RasterFace& face, std::vector<std::shared_p
     RasterFace::Eye& eye = face.eyes[i];
     eye.centre = names[i].centre;
     eye.half = MeshRasterizer::kFaceEyeHalf;
+    if (mask) {
+      eye.mask = mask;
+      eye.channel = i;
+      RasterMaskBox(*mask, i, eye.centre, eye.half);
+    }
     if (m.IsKeywordEnabled(names[i].keyword)) {
       eye.replaced = RasterListed(m, names[i].texture, held);
       eye.replacedST = m.GetTextureScaleOffset(names[i].texture);
@@ -534,7 +593,17 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
         if (RasterFaceOf(*m, face, held)) texture.face = &face;
         texture.uv = &mesh->uv();
       }
-      const bool textured = texture.pixels || texture.face;
+      if (const auto m = renderer.sharedMaterialAt(slot); m && m->shaderName() == MeshRasterizer::kHeatHazeShader) {
+        // Without this frame's copy of the picture there is nothing for the haze to show.
+        static const int32_t kCopy = Material::PropertyToID("_QvScreenTexture");
+        static const int32_t kDistort = Material::PropertyToID("_DistortStrength");
+        const RenderTexture* copy = Shader::GetGlobalTexture(kCopy);
+        if (!copy || copy->width() <= 0 || copy->height() <= 0) continue;
+        texture.screen = &copy->buffer();
+        texture.distort = m->HasProperty(kDistort) ? m->GetFloat(kDistort) : 0.04f;
+        if (!mapped) texture.pixels = nullptr;
+      }
+      const bool textured = texture.pixels || texture.face || texture.screen;
       drawn += RasterTriangles(view, px, depth, world, mesh->colors(), tris, TintOf(renderer, s), light, false,
                                textured ? &texture : nullptr);
     }

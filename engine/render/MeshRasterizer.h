@@ -75,6 +75,11 @@ class MeshRasterizer {
   static constexpr Vector2 kFaceEyeHalf{0.12f, 0.12f};
   static constexpr Vector2 kFaceMouthCentre{0.5f, 0.28f};
   static constexpr Vector2 kFaceMouthHalf{0.16f, 0.1f};
+  // The shader of a surface that shows the picture behind it, wavering: it reads this frame's copy
+  // of the picture (the global texture "_QvScreenTexture") at each pixel's own place, moved by its
+  // "_MainTex"'s red and green about one half times "_DistortStrength" [0.04] (a share of the
+  // screen), in the renderer's colour and the texture's alpha; without a copy it draws nothing.
+  static constexpr const char* kHeatHazeShader = "Velmora/NeedScreenRTEffect/HeatHaze";
 
   // Draws triangles (three indices into `world` each; a bad index skips its triangle) in `tint`,
   // times the vertex colours when there is one per vertex, shaded by the light (the camera's own
@@ -97,8 +102,10 @@ class MeshRasterizer {
   // (kFace…EyeCentre ± kFaceEyeHalf) "_LeftEyeTex"/"_RightEyeTex" at their scale and offset while
   // "LeftEyeOverride"/"RightEyeOverride" is on, else the face's own eye stretched in height by
   // "_CloseEyeUVScaleTransform" x/y and, while "faceEyeDynamic_ON" is on, read shifted by
-  // "_LeftEyePosScale"/"_RightEyePosScale" xy, with "_RemoveFaceTex" (the bare skin) where the
-  // read leaves the region; while "MouthOverride" is on, the skin over the mouth region and
+  // "_LeftEyePosScale"/"_RightEyePosScale" xy, with "_EyeHiddenColor" (else "_RemoveFaceTex",
+  // the bare skin) where the read leaves the region. A listed "_EyeMaskTex" (face coordinates)
+  // gives the eye regions instead of the fixed boxes: its red texels the left eye, its green the
+  // right, each squashed about the middle of the box around its texels; while "MouthOverride" is on, the skin over the mouth region and
   // "_MouthTex" over it, read at its scale and offset after the face x moves by
   // "_MouthUV_X_Offset". A skinned renderer whose mesh has one bone weight per vertex draws each
   // vertex where its bones (the renderer's, through the mesh's bind poses) put it. Returns the

@@ -18,6 +18,7 @@
 #include "engine/render/Matrix4x4.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureLookup.h"
 #include "engine/testing/EngineFixture.h"
@@ -389,7 +390,19 @@ class MeshFaceTest : public MeshRasterizerTest {
     skin_ = Filled("skin", 80, Color(1, 1, 1, 1));
     closed_ = Filled("closed", 4, Color(0, 1, 0, 1));
     mouth_ = Filled("mouth", 4, Color(1, 0, 0, 1));
-    for (const auto& t : {face_, skin_, closed_, mouth_}) TextureLookup::Register(t);
+    hidden_ = Filled("hidden", 4, Color(1, 1, 0, 1));
+    // An eye mask narrower than the fixed eye boxes: the left eye (red) within 0.06 of u 0.32 and
+    // between v 0.52 and 0.64 (its middle above the face's eye), the right eye (green) around 0.68.
+    mask_ = Filled("mask", 80, Color(0, 0, 0, 1));
+    for (int32_t y = 0; y < 80; ++y)
+      for (int32_t x = 0; x < 80; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / 80.0f, v = (static_cast<float>(y) + 0.5f) / 80.0f;
+        if (v < 0.52f || v > 0.64f) continue;
+        if (std::abs(u - 0.32f) < 0.06f) mask_->SetPixel(x, y, Color(1, 0, 0, 1));
+        if (std::abs(u - 0.68f) < 0.06f) mask_->SetPixel(x, y, Color(0, 1, 0, 1));
+      }
+    mask_->Apply();
+    for (const auto& t : {face_, skin_, closed_, mouth_, hidden_, mask_}) TextureLookup::Register(t);
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}});
     mesh->SetUVs(std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
@@ -404,7 +417,7 @@ class MeshFaceTest : public MeshRasterizerTest {
     material_->SetTexture("_RemoveFaceTex", "skin");
     r->sharedMaterial(material_);
   }
-  std::shared_ptr<Texture2D> face_, skin_, closed_, mouth_;
+  std::shared_ptr<Texture2D> face_, skin_, closed_, mouth_, hidden_, mask_;
   std::shared_ptr<Material> material_;
 };
 
@@ -469,6 +482,49 @@ TEST_F(MeshFaceTest, TheFaceShowsItsEyesAndMouthAsTheMaterialSays) {
          m.SetFloat("_MouthUV_X_Offset", 0.1f);
        },
        49, 32, white},
+      {"with a mask an override fills only the mask's eye",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.EnableKeyword("LeftEyeOverride");
+         m.SetTexture("_LeftEyeTex", "closed");
+       },
+       42, 54, white},
+      {"inside the mask the override shows",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.EnableKeyword("LeftEyeOverride");
+         m.SetTexture("_LeftEyeTex", "closed");
+       },
+       36, 54, green},
+      {"the mask's green channel is the right eye",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.EnableKeyword("RightEyeOverride");
+         m.SetTexture("_RightEyeTex", "closed");
+       },
+       62, 54, green},
+      {"a squashed eye is pulled toward the mask's middle, not the fixed one",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.SetVector("_CloseEyeUVScaleTransform", Vector4(3, 1, 0, 0));
+       },
+       35, 56, blue},
+      {"an eye looking out of its mask leaves the hidden colour",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.SetTexture("_EyeHiddenColor", "hidden");
+         m.EnableKeyword("faceEyeDynamic_ON");
+         m.SetVector("_LeftEyePosScale", Vector4(0.08f, 0, 0, 0));
+       },
+       35, 54, Color32{255, 255, 0, 255}},
+      {"and is cut off where it passes the mask's edge",
+       [](Material& m) {
+         m.SetTexture("_EyeMaskTex", "mask");
+         m.SetTexture("_EyeHiddenColor", "hidden");
+         m.EnableKeyword("faceEyeDynamic_ON");
+         m.SetVector("_LeftEyePosScale", Vector4(0.08f, 0, 0, 0));
+       },
+       41, 54, white},
   };
   for (const Case& c : cases) {
     Material fresh;
@@ -479,6 +535,50 @@ TEST_F(MeshFaceTest, TheFaceShowsItsEyesAndMouthAsTheMaterialSays) {
     c.set(*material_);
     EXPECT_EQ(Draw().Get(c.x, c.y), c.expected) << c.what;
   }
+}
+
+// A haze over the middle of the screen shows the copy of the picture behind it, moved by its
+// distortion texture; without a copy it draws nothing.
+TEST_F(MeshRasterizerTest, AHazeShowsTheCopyOfThePictureBehindItMovedByItsDistortion) {
+  Camera* cam = MakeCamera();
+  cam->orthographic(true);
+  cam->orthographicSize(5.0f);
+  // The copy: green on its left half, blue on its right, half the screen's size.
+  RenderTexture copy(50, 50);
+  for (int32_t y = 0; y < 50; ++y)
+    for (int32_t x = 0; x < 50; ++x) copy.buffer().Set(x, y, x < 25 ? Color32{0, 255, 0, 255} : Color32{0, 0, 255, 255});
+  MeshRenderer* haze = MakeShape("Haze", "Quad", {0, 0, 0}, {6, 6, 1}, Color(1, 1, 1, 1));
+  auto material = std::make_shared<Material>("haze");
+  material->shaderName(MeshRasterizer::kHeatHazeShader);
+  haze->sharedMaterial(material);
+  // A distortion of full red moves every read right by half the strength.
+  auto right = std::make_shared<Texture2D>(2, 2);
+  right->name("haze_right");
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 2; ++x) right->SetPixel(x, y, Color(1, 0.5f, 0, 1));
+  right->Apply();
+  TextureLookup::Register(right);
+  struct Case {
+    const char* what;
+    bool copied;
+    const char* distortion;
+    float strength;
+    int32_t x;
+    Color32 expected;
+  } cases[] = {
+      {"nothing without a copy", false, "", 0.0f, 45, Color32{0, 0, 0, 255}},
+      {"the copy where the haze lies", true, "", 0.0f, 45, Color32{0, 255, 0, 255}},
+      {"and only there", true, "", 0.0f, 10, Color32{0, 0, 0, 255}},
+      {"moved by its distortion", true, "haze_right", 0.2f, 45, Color32{0, 0, 255, 255}},
+      {"a weak distortion moves it less", true, "haze_right", 0.02f, 45, Color32{0, 255, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    Shader::SetGlobalTexture("_QvScreenTexture", c.copied ? &copy : nullptr);
+    material->SetTexture(Material::kMainTex, c.distortion);
+    material->SetFloat("_DistortStrength", c.strength);
+    EXPECT_EQ(Draw().Get(c.x, 50), c.expected) << c.what;
+  }
+  Shader::SetGlobalTexture("_QvScreenTexture", nullptr);
 }
 
 TEST_F(MeshRasterizerTest, ASkinnedMeshIsDrawnWhereItsBonesPutIt) {

@@ -28,6 +28,6 @@ void QualitySettings::lodBias(float value) { g_lodBias = value; }
 int32_t QualitySettings::masterTextureLimit() { return g_masterTextureLimit; }
 void QualitySettings::masterTextureLimit(int32_t value) { g_masterTextureLimit = value; }
 int32_t QualitySettings::antiAliasing() { return g_antiAliasing; }
-void QualitySettings::antiAliasing(int32_t samples) { g_antiAliasing = samples; }
+void QualitySettings::antiAliasing(int32_t value) { g_antiAliasing = value == 2 || value == 4 || value == 8 ? value : 0; }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // The quality settings that presentation code changes for a moment and puts back: how many bones
 // may weigh on a skinned vertex, whether textures are filtered anisotropically, and the bias of
-// the level-of-detail choice (above 1 keeps detailed models farther away), and how many samples
-// the screen itself is multisampled with.
+// the level-of-detail choice (above 1 keeps detailed models farther away), and the screen's
+// multisample count.
 #include <cstdint>
 
 namespace engine {
@@ -20,9 +20,9 @@ class QualitySettings {
   // How many mip levels are dropped from every texture (0: full resolution).
   static int32_t masterTextureLimit();
   static void masterTextureLimit(int32_t value);
-  // The frame buffer's multisampling samples: 0 (off), 2, 4 or 8.
+  // Samples a pixel for the screen's drawing: 0 (off), 2, 4 or 8; other values are taken as 0.
   static int32_t antiAliasing();
-  static void antiAliasing(int32_t samples);
+  static void antiAliasing(int32_t value);
 };
 
 }  // namespace engine

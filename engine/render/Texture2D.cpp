@@ -138,6 +138,8 @@ RenderTexture* RenderTexture::GetTemporary(const RenderTextureDescriptor& descri
     if (e.inUse || !(e.texture->descriptor() == wanted)) continue;
     e.inUse = true;
     e.texture->name(std::string());
+    e.texture->filterMode(FilterMode::Bilinear);
+    e.texture->wrapMode(TextureWrapMode::Repeat);
     return e.texture.get();
   }
   Pool().push_back({std::make_unique<RenderTexture>(wanted), true});

@@ -47,8 +47,10 @@ class PixelBuffer {
 };
 
 // The colour formats a render texture may be asked for. Default is the device's usual 32-bit
-// colour; RGB565 is 16-bit colour without alpha.
-enum class RenderTextureFormat : int32_t { ARGB32 = 0, Depth = 1, RGB565 = 4, Default = 7 };
+// colour; RGB565 is 16-bit colour without alpha; RGB111110Float is floating colour in 32 bits.
+enum class RenderTextureFormat : int32_t { ARGB32 = 0, Depth = 1, RGB565 = 4, Default = 7, RGB111110Float = 22 };
+enum class FilterMode : int32_t { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1 };
 enum class RenderTextureReadWrite : int32_t { Default = 0, Linear = 1, sRGB = 2 };
 // Buffers of a render texture that live only on the tile of a tiled device, never in memory.
 enum class RenderTextureMemoryless : int32_t { None = 0, Color = 1, Depth = 2, MSAA = 4 };
@@ -104,6 +106,12 @@ class RenderTexture {
   RenderTextureMemoryless memorylessMode() const { return descriptor_.memoryless; }
   const std::string& name() const { return name_; }
   void name(std::string value) { name_ = std::move(value); }
+  // How the texture is read when it is drawn from: kept as its state (the software passes read
+  // bilinearly and clamp at the edges); a temporary is handed out bilinear and repeating.
+  FilterMode filterMode() const { return filterMode_; }
+  void filterMode(FilterMode value) { filterMode_ = value; }
+  TextureWrapMode wrapMode() const { return wrapMode_; }
+  void wrapMode(TextureWrapMode value) { wrapMode_ = value; }
   // Tells the device the contents are no longer needed: a discarded colour buffer reads as
   // transparent black; the software device's depth lives only while a picture is drawn, so a
   // discarded depth buffer only counts.
@@ -120,6 +128,8 @@ class RenderTexture {
   PixelBuffer buffer_;
   RenderTextureDescriptor descriptor_;
   std::string name_;
+  FilterMode filterMode_ = FilterMode::Bilinear;
+  TextureWrapMode wrapMode_ = TextureWrapMode::Repeat;
   int32_t depthDiscards_ = 0;
 };
 

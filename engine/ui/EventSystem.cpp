@@ -6,6 +6,7 @@
 
 #include "engine/loop/Time.h"
 #include "engine/object/RectTransform.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CameraSpaceCanvas.h"
 #include "engine/ui/CanvasLayout.h"
@@ -36,6 +37,19 @@ Camera* CameraOf(GameObject* go) {
 }
 
 bool Contains(const Rect& r, Vector2 p) { return p.x >= r.xMin() && p.x <= r.xMax() && p.y >= r.yMin() && p.y <= r.yMax(); }
+
+// A box collider on a canvas object takes pointer hits over its box in the canvas's units: `size`
+// around `offset` from the object's pivot, both scaled as the object is.
+bool ColliderContains(const UIElement& e, Vector2 p) {
+  const BoxCollider2D* box = e.gameObject ? e.gameObject->GetComponent<BoxCollider2D>() : nullptr;
+  if (!box || !box->isActiveAndEnabled()) return false;
+  const Vector2 pivot = e.rectTransform ? e.rectTransform->pivot() : Vector2{};
+  const float ox = e.scale.x >= 0.0f ? e.rect.x + pivot.x * e.rect.width : e.rect.xMax() - pivot.x * e.rect.width;
+  const float oy = e.scale.y >= 0.0f ? e.rect.y + pivot.y * e.rect.height : e.rect.yMax() - pivot.y * e.rect.height;
+  const float cx = ox + box->offset.x * e.scale.x, cy = oy + box->offset.y * e.scale.y;
+  return std::abs(p.x - cx) <= std::abs(box->size.x * e.scale.x) * 0.5f &&
+         std::abs(p.y - cy) <= std::abs(box->size.y * e.scale.y) * 0.5f;
+}
 
 GameObject* CommonRoot(GameObject* a, GameObject* b) {
   if (!a || !b) return nullptr;
@@ -71,9 +85,10 @@ void EventSystem::Raycast(Vector2 screen, std::vector<RaycastResult>& results) {
     }
     const auto& elements = canvas->elements();
     for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+      if (!e->blocksRaycasts || !Contains(e->clip, p)) continue;
       const Graphic* g = e->graphic;
-      if (!g || !g->raycastTarget() || !e->blocksRaycasts || !g->enabled()) continue;
-      if (!Contains(e->rect, p) || !Contains(e->clip, p)) continue;
+      const bool graphicHit = g && g->raycastTarget() && g->enabled() && Contains(e->rect, p);
+      if (!graphicHit && !ColliderContains(*e, p)) continue;
       RaycastResult r;
       r.gameObject = e->gameObject;
       r.sortingOrder = canvas->sortingOrder();

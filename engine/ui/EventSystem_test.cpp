@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/MouseEvents.h"
 #include "engine/object/RectTransform.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -131,6 +132,35 @@ TEST_F(UIToolkitTest, RaycastTakesTheFrontElementBySiblingCanvasOrderGroupsAndMa
   EXPECT_EQ(Hit({120, 250}), nullptr) << "outside the mask";
   child->GetComponent<Image>()->raycastTarget(false);
   EXPECT_EQ(Hit({200, 250}), mask);
+}
+
+// A canvas object without a graphic takes presses over its 2D box: the box's size around its
+// offset from the object's pivot, scaled as the object is; a box switched off takes none.
+TEST_F(UIToolkitTest, ABoxColliderOnACanvasObjectTakesPressesOverItsBox) {
+  GameObject* back = Box("back", nullptr, {800, 400}, {0, 0});
+  GameObject* area = GameObject::CreateUI("area", canvas_->transform());
+  dynamic_cast<RectTransform*>(area->transform())->sizeDelta({100, 100});
+  auto* box = area->AddComponent<BoxCollider2D>();
+  box->size = {100, 40};
+  box->offset = {0, -50};
+  area->AddComponent<Recorder>()->log = &log_;
+  struct Case {
+    const char* what;
+    Vector2 at;
+    GameObject* expected;
+  } cases[] = {
+      {"the box's middle, below the object's", {500, 200}, area},
+      {"the box's lower edge", {500, 181}, area},
+      {"the object's own middle lies outside its box", {500, 250}, back},
+      {"beside the box", {560, 200}, back},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Hit(c.at), c.expected) << c.what;
+  area->transform()->localScale(Vector3(2.0f, 1.0f, 1.0f));
+  EXPECT_EQ(Hit({590, 200}), area) << "scaled with the object";
+  es_->Click({590, 200});
+  EXPECT_EQ(log_, (std::vector<std::string>{"area:enter", "area:down", "area:up", "area:click", "area:exit"}));
+  box->enabled(false);
+  EXPECT_EQ(Hit({500, 200}), back);
 }
 
 TEST_F(UIToolkitTest, PointerEventOrderForTapDragOffDragAndTwoFingers) {

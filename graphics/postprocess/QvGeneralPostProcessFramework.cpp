@@ -11,6 +11,8 @@
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
@@ -21,6 +23,7 @@
 #include "graphics/scene/QvFrameBufferWrapperRTManager.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "graphics/reflection/QvPlanarReflectionRender.h"
+#include "graphics/reflection/Qv_OpenGLESHelper.h"
 #include "graphics/scene/QvSceneGraphicsManagers.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
@@ -68,6 +71,21 @@ bool QvGeneralPostProcessFramework::isRelyMainRTRenderingNeeded() const {
   return culling && culling->ReallyNeed_RelyMainRTRendering();
 }
 
+QvPostProcessMaterial* QvGeneralPostProcessFramework::PostProcessMaterialScript() {
+  Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
+  return manager ? &manager->materialScript : nullptr;
+}
+
+QvPostProcessScreenMesh* QvGeneralPostProcessFramework::PostProcessScreenMeshScript() {
+  if (!_postProcessScreenMeshScript && gameObject()) {
+    QvPostProcessScreenMesh* mesh = gameObject()->GetComponent<QvPostProcessScreenMesh>();
+    // The displaced plane is the composition's mesh unless the object carries another.
+    if (!mesh) mesh = gameObject()->AddComponent<QvPostProcessScreenAlignedPlane>();
+    _postProcessScreenMeshScript = engine::Ref<QvPostProcessScreenMesh>(mesh);
+  }
+  return _postProcessScreenMeshScript.Get();
+}
+
 engine::Camera* QvGeneralPostProcessFramework::Cam() { return gameObject() ? gameObject()->GetComponent<engine::Camera>() : nullptr; }
 
 bool QvGeneralPostProcessFramework::shouldTogglePostProcess() const {
@@ -81,12 +99,34 @@ bool QvGeneralPostProcessFramework::shouldTogglePostProcess() const {
   return m && m->materialScript.isPostProcessNeeded();
 }
 
-engine::RenderTexture* QvGeneralPostProcessFramework::GetTempRT(int32_t width, int32_t height) {
+engine::RenderTexture* QvGeneralPostProcessFramework::GetTempRT(int32_t width, int32_t height, int32_t depth,
+                                                               engine::RenderTextureFormat format,
+                                                               engine::RenderTextureReadWrite readWrite, int32_t antiAliasing,
+                                                               engine::RenderTextureMemoryless memoryless) {
   if (width < 5) width = 4;
   if (height < 5) height = 4;
-  engine::RenderTexture* rt = engine::RenderTexture::GetTemporary(width, height);
+  engine::RenderTexture* rt =
+      engine::RenderTexture::GetTemporary(width, height, depth, format, readWrite, antiAliasing, memoryless);
   getTempRTListForReleaseAllAtOnce.push_back(rt);
   return rt;
+}
+
+engine::RenderTexture* QvGeneralPostProcessFramework::discardRTContent(engine::RenderTexture* rt) {
+  if (rt) rt->DiscardContents(true, true);
+  return rt;
+}
+
+engine::RenderTextureFormat QvGeneralPostProcessFramework::tryRGB565() {
+  using F = engine::RenderTextureFormat;
+  if (debugForceMainRTHDR && engine::GraphicsDevice::SupportsRenderTextureFormat(F::RGB111110Float)) return F::RGB111110Float;
+  if (useRGBA32RT || Qv_GraphicsSettingForPlayer::isEmulator()) return F::ARGB32;
+  if (!_isRTSupportRGB565) _isRTSupportRGB565 = engine::GraphicsDevice::SupportsRenderTextureFormat(F::RGB565);
+  return *_isRTSupportRGB565 ? F::RGB565 : F::Default;
+}
+
+int32_t QvGeneralPostProcessFramework::convertQualitySettingAAToRTAA() {
+  const int32_t samples = engine::QualitySettings::antiAliasing();
+  return samples == 0 ? 1 : samples;
 }
 
 void QvGeneralPostProcessFramework::ReleaseAllGetTempRT() {
@@ -108,8 +148,19 @@ void QvGeneralPostProcessFramework::BeforeCull() {
   postProcessThisFrame_ = shouldTogglePostProcess();
   mainRT = nullptr;
   const auto [w, h] = MainRTSize(engine::Screen::width(), engine::Screen::height(), mainRTHeight);
-  if (postProcessThisFrame_) mainRT = GetTempRT(w, h);
-  if (QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current()) {
+  QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current();
+  if (postProcessThisFrame_) {
+    // The emulators whose stencil is safe get a depth with stencil bits; others a plain depth.
+    mainRT = GetTempRT(w, h, Qv_OpenGLESHelper::isEmulatorStencilSafe() ? 24 : 16, engine::RenderTextureFormat::ARGB32);
+    mainRT->name("mainRT");
+    mainRT->wrapMode(engine::TextureWrapMode::Clamp);
+    // Texel for pixel only when the texture is the screen's size and nothing scales it.
+    const auto one = [](float v) { return std::abs(v - 1.0f) < 1e-5f; };
+    const bool exact = w == engine::Screen::width() && h == engine::Screen::height() && one(mainRTScale) &&
+                       (!dynamic || (one(dynamic->XScale()) && one(dynamic->YScale())));
+    mainRT->filterMode(exact ? engine::FilterMode::Point : engine::FilterMode::Bilinear);
+  }
+  if (dynamic) {
     QvDynamicResolutionManager::FrameInputs in;
     in.deltaTime = engine::Time::deltaTime();
     in.isMetal = Qv_GraphicsSettingForPlayer::Device().graphicsDeviceType == "Metal";
@@ -145,11 +196,14 @@ void QvGeneralPostProcessFramework::Compose(engine::RenderTexture* target) {
     composition.SetVector("_UVScale", {cropped ? dynamic->XScale() : 1.0f, cropped ? dynamic->YScale() : 1.0f, 0.0f, 0.0f});
     // The plane the waves displace, when they show and the settings allow it; else the plain quad.
     engine::Vector4 planeSize{};
-    if (allowFinalBlitUseMxNPlane && manager->materialScript.isScreenMxNPlaneNeeded()) {
-      QvPostProcessScreenAlignedPlane* plane = gameObject()->GetComponent<QvPostProcessScreenAlignedPlane>();
-      if (!plane) plane = gameObject()->AddComponent<QvPostProcessScreenAlignedPlane>();
+    QvPostProcessScreenMesh* screen = PostProcessScreenMeshScript();
+    auto* plane = dynamic_cast<QvPostProcessScreenAlignedPlane*>(screen);
+    if (plane && allowFinalBlitUseMxNPlane && manager->materialScript.isScreenMxNPlaneNeeded()) {
       plane->Mesh();
       planeSize = {static_cast<float>(plane->width), static_cast<float>(plane->height), 0.0f, 0.0f};
+    } else if (screen) {
+      // The full-screen pass covers the minimum quad's corners.
+      screen->MinimumMesh();
     }
     composition.SetVector("_MxNPlaneSize", planeSize);
     engine::Graphics::Blit(mainRT, target, &composition, 0, shouldClearNativeFrameBufferBeforeDraw);
@@ -190,6 +244,7 @@ void QvGeneralPostProcessFramework::AfterRender() {
   engine::Camera* cam = Cam();
   if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) planar->ReleaseNow();
   if (postProcessThisFrame_ && mainRT) {
+    if (allRenderTexturesDiscardDepthWhenFinished) mainRT->DiscardContents(false, true);
     const bool half = drawPostProcessInHalfResBufferFirst || shouldPauseSelfCameraAfterOnPostRender;
     // The screen is the frame-buffer wrapper while one keeps it multisampled.
     engine::RenderTexture* frameBuffer = QvFrameBufferWrapperRTManager::CurrentFrameBufferRT();
@@ -209,7 +264,8 @@ void QvGeneralPostProcessFramework::AfterRender() {
     const bool copyPass = isRelyMainRTRenderingNeeded();
     if (copyPass) {
       mainRTCopy = GetTempRT(static_cast<int32_t>(static_cast<float>(mainRT->width()) * mainRTCopyScale),
-                             static_cast<int32_t>(static_cast<float>(mainRT->height()) * mainRTCopyScale));
+                             static_cast<int32_t>(static_cast<float>(mainRT->height()) * mainRTCopyScale), 0,
+                             tryRGB565());
       QvGraphicsUtil::Blit(mainRT, mainRTCopy, false);
       engine::Shader::SetGlobalTexture(mainRTCopyGlobalTexName, mainRTCopy);
       engine::Shader::EnableKeyword(kMainRTCopyExistKeyword);
@@ -286,11 +342,32 @@ void QvPostProcessScreenAlignedPlane::BuildPlane(engine::Mesh& mesh, int32_t wid
   mesh.SetTriangles(triangles);
 }
 
-const engine::Mesh& QvPostProcessScreenAlignedPlane::Mesh() {
-  if (width != previousWidth || height != previousHeight) {
-    BuildPlane(mesh_, width, height);
-    previousWidth = width;
-    previousHeight = height;
+void QvPostProcessScreenAlignedPlane::updateMesh(engine::Mesh& mesh) {
+  BuildPlane(mesh, width, height);
+  previousWidth = width;
+  previousHeight = height;
+}
+
+const engine::Mesh& QvPostProcessScreenMesh::Mesh() {
+  if (!_mesh) {
+    _mesh = std::make_unique<engine::Mesh>();
+    updateMesh(*_mesh);
+  } else if (isMeshOutdated()) {
+    updateMesh(*_mesh);
   }
-  return mesh_;
+  return *_mesh;
+}
+
+const engine::Mesh& QvPostProcessScreenMesh::MinimumMesh() {
+  if (!_minimumMesh) {
+    _minimumMesh = std::make_unique<engine::Mesh>();
+    _minimumMesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    _minimumMesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  }
+  return *_minimumMesh;
+}
+
+void QvPostProcessScreenMesh::OnDisable() {
+  _mesh.reset();
+  _minimumMesh.reset();
 }

@@ -5,6 +5,7 @@
 // camera draws straight to the screen. It also hands the frozen frame to the pause blur.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +15,14 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture2D.h"
+#include "graphics/postprocess/QvPostProcessMaterial.h"
 
 namespace engine {
 class Camera;
-class RenderTexture;
 }  // namespace engine
+
+class QvPostProcessScreenMesh;
 
 class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
  public:
@@ -35,8 +39,8 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   int32_t mainRTHeight = 0;
   bool allowFinalBlitUseMxNPlane = true;
   // Switches the graphics settings and the graphics debugger set: the copy of the main texture
-  // (below) and when its reading pass draws; the depth discards and the custom blit are not
-  // drawn yet.
+  // (below) and when its reading pass draws, and whether the main texture's depth is dropped
+  // once the camera drew (nothing reads it later).
   bool allowRelyMainRTRendering = true;
   bool fastIgnoreDepthRenderLast = true;
   bool allRenderTexturesDiscardDepthWhenFinished = true;
@@ -52,6 +56,8 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   engine::Ref<engine::Camera> relyMainRTCopyCamera;
   std::string mainRTCopyGlobalTexName = "_QvScreenTexture";
   bool useRGBA32RT = false;
+  // Prefer floating colour for the copy, where the device draws it.
+  bool debugForceMainRTHDR = false;
   // The material the composition draws with (none: a plain copy).
   std::shared_ptr<engine::Material> compositionMaterial;
 
@@ -69,8 +75,22 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   bool isRelyMainRTRenderingNeeded() const;
   // The keyword that says the copy of this frame's picture exists.
   static constexpr const char* kMainRTCopyExistKeyword = "MainRTCopyExist";
-  // A temporary of this frame, each side below 5 made 4, released with ReleaseAllGetTempRT.
-  engine::RenderTexture* GetTempRT(int32_t width, int32_t height);
+  // The colour format of the copy: floating colour under debugForceMainRTHDR where the device
+  // draws it; else 32-bit colour when useRGBA32RT is set or on an emulator; else 16-bit colour
+  // where the device draws it (asked once); else the device's default.
+  engine::RenderTextureFormat tryRGB565();
+  std::optional<bool> IsRTSupportRGB565() const { return _isRTSupportRGB565; }
+  // The engine quality setting's samples a pixel, no samples read as one.
+  static int32_t convertQualitySettingAAToRTAA();
+  // A temporary of this frame as described, each side below 5 made 4, released with
+  // ReleaseAllGetTempRT.
+  engine::RenderTexture* GetTempRT(int32_t width, int32_t height, int32_t depth = 0,
+                                   engine::RenderTextureFormat format = engine::RenderTextureFormat::Default,
+                                   engine::RenderTextureReadWrite readWrite = engine::RenderTextureReadWrite::Default,
+                                   int32_t antiAliasing = 1,
+                                   engine::RenderTextureMemoryless memoryless = engine::RenderTextureMemoryless::None);
+  // Drops a texture's colour and depth (the device need not keep them); the texture is returned.
+  static engine::RenderTexture* discardRTContent(engine::RenderTexture* rt);
   void ReleaseAllGetTempRT();
   void ReleaseSingleGetTempRT(engine::RenderTexture* rt);
   size_t tempRTCount() const { return getTempRTListForReleaseAllAtOnce.size(); }
@@ -78,6 +98,10 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   // This frame's copy of the main texture, between the camera's drawing and the end of the frame.
   engine::RenderTexture* MainRTCopy() const { return mainRTCopy; }
   engine::Camera* Cam();
+  // The composition's material and screen mesh on this object (the material: the post-process
+  // manager's effects), found on first use.
+  QvPostProcessMaterial* PostProcessMaterialScript();
+  QvPostProcessScreenMesh* PostProcessScreenMeshScript();
   void SetDisable(bool input) { enabled(!input); }
 
   // The software pass that stretches the part of the main texture the cameras drew into under
@@ -112,22 +136,50 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   engine::RenderTexture* mainRTCopy = nullptr;
   bool postProcessThisFrame_ = false;
   std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
+  std::optional<bool> _isRTSupportRGB565;
+  engine::Ref<QvPostProcessScreenMesh> _postProcessScreenMeshScript;
   int preCullHandler_ = 0;
   int postRenderHandler_ = 0;
 };
 
-// The composition's screen mesh: a plane of width × height vertices over −1..1, rebuilt when its
-// size changes.
-class QvPostProcessScreenAlignedPlane : public engine::MonoBehaviour {
+// The mesh the composition draws over the screen: made on first use and filled by the kind of
+// mesh, beside the minimum quad over −1..1 (four corners, two triangles); both are dropped when
+// the component is switched off.
+class QvPostProcessScreenMesh : public engine::MonoBehaviour {
+ public:
+  QvPostProcessScreenMesh() = default;
+  // A copy makes its meshes again when they are first read.
+  QvPostProcessScreenMesh(const QvPostProcessScreenMesh& other) : engine::MonoBehaviour(other) {}
+  QvPostProcessScreenMesh& operator=(const QvPostProcessScreenMesh&) = delete;
+  const engine::Mesh& Mesh();
+  const engine::Mesh& MinimumMesh();
+  bool HasMeshes() const { return _mesh || _minimumMesh; }
+
+ protected:
+  void OnDisable() override;
+  // Fills the mesh (made empty before the first call).
+  virtual void updateMesh(engine::Mesh& mesh) = 0;
+  // True when the mesh no longer matches the component's settings (refilled at the next read).
+  virtual bool isMeshOutdated() const { return false; }
+
+ private:
+  std::unique_ptr<engine::Mesh> _mesh;
+  std::unique_ptr<engine::Mesh> _minimumMesh;
+};
+
+// The composition's displaced plane: width × height vertices over −1..1, rebuilt when its size
+// changes.
+class QvPostProcessScreenAlignedPlane : public QvPostProcessScreenMesh {
  public:
   int32_t width = 80;
   int32_t height = 45;
-  // The plane's mesh, rebuilt first when the size changed since the last call.
-  const engine::Mesh& Mesh();
   static void BuildPlane(engine::Mesh& mesh, int32_t width, int32_t height);
 
+ protected:
+  void updateMesh(engine::Mesh& mesh) override;
+  bool isMeshOutdated() const override { return width != previousWidth || height != previousHeight; }
+
  private:
-  engine::Mesh mesh_;
   int32_t previousWidth = -1;
   int32_t previousHeight = -1;
 };

@@ -4,6 +4,9 @@
 
 #include "core/base/CGameLayers.h"
 #include "engine/app/Screen.h"
+#include "engine/base/Debug.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -59,7 +62,126 @@ TEST(PostProcessFrameworkTest, TheAlignedPlaneHasItsVerticesAndCells) {
   EXPECT_EQ(cell, (std::vector<int32_t>{v, v + 80, v + 81, v, v + 81, v + 1}));
 }
 
+TEST(PostProcessFrameworkTest, TheEngineQualitySamplesAreReadAsTheMainTexturesSamples) {
+  struct Case {
+    int32_t set, expected;
+  } cases[] = {{0, 1}, {2, 2}, {4, 4}, {8, 8}, {3, 1}};
+  for (const Case& c : cases) {
+    engine::QualitySettings::antiAliasing(c.set);
+    EXPECT_EQ(QvGeneralPostProcessFramework::convertQualitySettingAAToRTAA(), c.expected) << c.set;
+  }
+  engine::QualitySettings::antiAliasing(0);
+}
+
 class PostProcessFrameTest : public engine::testing::EngineFixture {};
+
+// The copy's colour: floating colour only when asked and drawable, 32-bit colour when the settings
+// or an emulator want it, else 16-bit colour where the device draws it, else the default.
+TEST_F(PostProcessFrameTest, TheCopyTakesTheSmallestColourTheSettingsAndTheDeviceAllow) {
+  using F = engine::RenderTextureFormat;
+  struct Case {
+    const char* what;
+    bool hdr, hdrDrawn, rgba32, emulator, rgb565Drawn;
+    F expected;
+  } cases[] = {
+      {"16-bit by default", false, true, false, false, true, F::RGB565},
+      {"floating colour when asked", true, true, false, false, true, F::RGB111110Float},
+      {"not when the device cannot draw it", true, false, false, false, true, F::RGB565},
+      {"32-bit when the settings keep it", false, true, true, false, true, F::ARGB32},
+      {"32-bit on an emulator", false, true, false, true, true, F::ARGB32},
+      {"the default without 16-bit colour", false, true, false, false, false, F::Default},
+  };
+  for (const Case& c : cases) {
+    engine::GraphicsDevice::SetRenderTextureFormatSupport(F::RGB111110Float, c.hdrDrawn);
+    engine::GraphicsDevice::SetRenderTextureFormatSupport(F::RGB565, c.rgb565Drawn);
+    Qv_GraphicsSettingForPlayer::forceEmulatorMode = c.emulator;
+    auto* f = engine::GameObject::Create("Eye")->AddComponent<QvGeneralPostProcessFramework>();
+    f->debugForceMainRTHDR = c.hdr;
+    f->useRGBA32RT = c.rgba32;
+    EXPECT_EQ(f->tryRGB565(), c.expected) << c.what;
+  }
+  Qv_GraphicsSettingForPlayer::forceEmulatorMode = false;
+  // The device is asked once: its answer stands for the framework's life.
+  engine::GraphicsDevice::SetRenderTextureFormatSupport(F::RGB565, true);
+  auto* f = engine::GameObject::Create("Eye")->AddComponent<QvGeneralPostProcessFramework>();
+  EXPECT_EQ(f->tryRGB565(), F::RGB565);
+  engine::GraphicsDevice::SetRenderTextureFormatSupport(F::RGB565, false);
+  EXPECT_EQ(f->tryRGB565(), F::RGB565);
+  EXPECT_EQ(f->IsRTSupportRGB565(), std::optional<bool>(true));
+}
+
+// The main texture is 32-bit colour with a depth, clamped at its edges and filtered (it is never
+// the screen's size); its depth is dropped once the camera drew unless the settings keep it, and
+// the copy of the picture takes the copy's format without depth.
+TEST_F(PostProcessFrameTest, TheMainTextureKeepsItsDepthOnlyWhileTheCameraDraws) {
+  engine::Screen::SetResolution(320, 180);
+  engine::GameObject* go = engine::GameObject::Create("Eye");
+  auto* cam = go->AddComponent<engine::Camera>();
+  QvGeneralPostProcessFramework* f = nullptr;
+  engine::RenderTexture* main = nullptr;
+  int32_t discardsWhileDrawing = -1;
+  // Seen after the camera drew and before the framework's own step (added first, called first).
+  const int id = engine::RenderPipeline::onPostRender().Add([&](engine::Camera* c) {
+    if (c != cam || !f || !f->MainRT()) return;
+    main = f->MainRT();
+    discardsWhileDrawing = main->depthDiscards();
+  });
+  f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<Qv_PostProcessManager>();
+  f->mainRTHeight = 180;
+  for (bool discard : {true, false}) {
+    f->allRenderTexturesDiscardDepthWhenFinished = discard;
+    f->forceThisFramePostProcess = true;
+    main = nullptr;
+    Step(0.016f);
+    ASSERT_TRUE(main) << discard;
+    EXPECT_EQ(main->depth(), 24) << "depth with stencil: the software device's stencil is safe";
+    EXPECT_EQ(main->format(), engine::RenderTextureFormat::ARGB32);
+    EXPECT_EQ(main->antiAliasing(), 1);
+    EXPECT_EQ(main->wrapMode(), engine::TextureWrapMode::Clamp);
+    EXPECT_EQ(main->filterMode(), engine::FilterMode::Bilinear);
+    EXPECT_EQ(main->depthDiscards() - discardsWhileDrawing, discard ? 1 : 0) << discard;
+  }
+  engine::RenderPipeline::onPostRender().Remove(id);
+  // Contents dropped through the framework read as transparent black.
+  engine::RenderTexture* rt = f->GetTempRT(8, 8);
+  rt->buffer().Fill(engine::Color32{255, 255, 255, 255});
+  EXPECT_EQ(QvGeneralPostProcessFramework::discardRTContent(rt), rt);
+  EXPECT_EQ(rt->buffer().Get(3, 3), (engine::Color32{0, 0, 0, 0}));
+  f->ReleaseAllGetTempRT();
+}
+
+// The composition's meshes: the minimum quad and the plane, made on first use, the plane made
+// again when its size changes, both dropped when the component is switched off.
+TEST_F(PostProcessFrameTest, TheScreenMeshesAreMadeOnUseAndDroppedWhenSwitchedOff) {
+  auto* plane = engine::GameObject::Create("Eye")->AddComponent<QvPostProcessScreenAlignedPlane>();
+  EXPECT_FALSE(plane->HasMeshes());
+  const engine::Mesh& quad = plane->MinimumMesh();
+  EXPECT_EQ(quad.vertices(), (std::vector<engine::Vector3>{{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}));
+  EXPECT_EQ(quad.triangles(), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+  EXPECT_EQ(plane->Mesh().vertices().size(), 3600u);
+  plane->width = 3;
+  plane->height = 2;
+  EXPECT_EQ(plane->Mesh().vertices().size(), 6u) << "rebuilt at the next read";
+  plane->enabled(false);
+  EXPECT_FALSE(plane->HasMeshes());
+}
+
+TEST(PostProcessMaterialTest, AMaterialIsMadeFromItsShaderOrNotAtAll) {
+  struct Effects : QvPostProcessMaterial {
+    bool isPostProcessNeeded() const override { return false; }
+    bool isScreenMxNPlaneNeeded() const override { return false; }
+  };
+  Effects none;
+  engine::LogCapture logs;
+  EXPECT_EQ(none.Mat(), nullptr);
+  EXPECT_EQ(logs.Count(engine::LogType::Error, "Shader not assign"), 1u);
+  Effects some;
+  some.shader = "Hidden/Some";
+  ASSERT_NE(some.Mat(), nullptr);
+  EXPECT_EQ(some.Mat()->shaderName(), "Hidden/Some");
+  EXPECT_EQ(some.Mat(), some.Mat()) << "made once";
+}
 
 TEST_F(PostProcessFrameTest, TemporariesLiveOneFrameAndSmallSidesBecomeFour) {
   engine::Screen::SetResolution(320, 180);
@@ -110,6 +232,10 @@ TEST_F(PostProcessFrameTest, MultisamplingTakesThePostProcessPathEveryFrame) {
   msaa->MSAAQualitySetting(QvMSAAQuality::Off);
   EXPECT_FALSE(f->shouldTogglePostProcess());
   EXPECT_EQ(f->RenderTextureAntiAliasing, QvGeneralPostProcessFramework::RTAA::x1);
+  // Multisampling lives in the render targets only: the engine's own screen samples go off.
+  engine::QualitySettings::antiAliasing(4);
+  msaa->MSAAQualitySetting(QvMSAAQuality::X2);
+  EXPECT_EQ(engine::QualitySettings::antiAliasing(), 0);
 }
 
 // A frame drawn while 60 frames are forced: the camera draws into the bottom-left 0.7 of the

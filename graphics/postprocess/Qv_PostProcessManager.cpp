@@ -66,8 +66,8 @@ QvTKPostProcessMaterialControl::Identity::~Identity() {
 }
 
 QvTKPostProcessMaterialControl::QvTKPostProcessMaterialControl() {
-  material_.name("QvTKPostProcessComposition");
-  material_.shaderName(kCompositionShader);
+  shader = kCompositionShader;
+  Mat()->name("QvTKPostProcessComposition");
 }
 
 std::shared_ptr<const engine::Texture3D> QvTKPostProcessMaterialControl::FindVolume(const std::string& key) {
@@ -122,12 +122,12 @@ void QvTKPostProcessMaterialControl::UpdateRadialBlurParam() {
     yScale = dynamic->YScale();
   }
   const float aspect = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) : 1.0f;
-  material_.SetVector("_RadialBlurParam", {(ndc.x + 1.0f) * 0.5f * xScale, (ndc.y + 1.0f) * 0.5f * yScale,
-                                           std::max(0.0f, Strength(*radialBlur_)), aspect});
+  CompositionMaterial().SetVector("_RadialBlurParam", {(ndc.x + 1.0f) * 0.5f * xScale, (ndc.y + 1.0f) * 0.5f * yScale,
+                                                       std::max(0.0f, Strength(*radialBlur_)), aspect});
 }
 
 void QvTKPostProcessMaterialControl::WriteMaterial() {
-  engine::Material& m = material_;
+  engine::Material& m = CompositionMaterial();
   // The plane's variant by the number of busy slots; three use the four-wave variant (the shader
   // has none for three).
   m.DisableKeyword("_VertexShockWaveDistortion");
@@ -231,7 +231,7 @@ void QvTKPostProcessMaterialControl::WriteMaterial() {
 }
 
 bool QvTKPostProcessMaterialControl::isScreenMxNPlaneNeeded() const {
-  return isShockWaveAffectingRenderingNow() || material_.IsKeywordEnabled("_ColorTintBrightnessVignette_ON");
+  return isShockWaveAffectingRenderingNow() || CompositionMaterial().IsKeywordEnabled("_ColorTintBrightnessVignette_ON");
 }
 
 engine::Vector4 QvTKPostProcessMaterialControl::ShockWaveDistortion(const ShockWave& wave) {
@@ -266,7 +266,7 @@ engine::Vector2 QvTKPostProcessMaterialControl::ShockWaveVertexOffset(const engi
 
 bool QvTKPostProcessMaterialControl::isCompositionNeeded() const {
   for (const char* k : kCompositionKeywords)
-    if (material_.IsKeywordEnabled(k)) return true;
+    if (CompositionMaterial().IsKeywordEnabled(k)) return true;
   return false;
 }
 

@@ -24,11 +24,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/Texture3D.h"
+#include "graphics/postprocess/QvPostProcessMaterial.h"
 #include "graphics/vfx/QvMiscParticleTriggerEffectManager.h"
 
 class QvGeneralPostProcessFramework;
 
-class QvTKPostProcessMaterialControl {
+class QvTKPostProcessMaterialControl : public QvPostProcessMaterial {
  public:
   static constexpr int32_t kMaxShockWaves = 4;
   // The colour lookups and the vertex shock wave of the composition, switched by the graphics
@@ -126,7 +127,7 @@ class QvTKPostProcessMaterialControl {
 
   // True while any effect runs: the scene then goes through post-processing.
   // Once a per-scene lookup was converted it keeps post-processing on.
-  bool isPostProcessNeeded() const {
+  bool isPostProcessNeeded() const override {
     return !shockWaves_.empty() || radialBlur_.has_value() || colorTint_.has_value() ||
            (specialEffectLookup_.has_value() && currentSpecialEffect3DLUTLerpRatio_ > 0.0f) || convertedConstScene3DLut_ != nullptr;
   }
@@ -149,15 +150,15 @@ class QvTKPostProcessMaterialControl {
   // (the lookups' volumes through FindVolume), written each frame after the updates by
   // WriteMaterial.
   static constexpr const char* kCompositionShader = "Hidden/QvTKPostProcessComposition";
-  engine::Material& CompositionMaterial() { return material_; }
-  const engine::Material& CompositionMaterial() const { return material_; }
+  engine::Material& CompositionMaterial() { return *Mat(); }
+  const engine::Material& CompositionMaterial() const { return *Mat(); }
   void WriteMaterial();
   // True when a keyword of the composition is on: the picture then goes through its pass rather
   // than a plain copy.
   bool isCompositionNeeded() const;
   // The composition needs the displaced plane rather than the plain quad: a wave shows, or the tint
   // is on.
-  bool isScreenMxNPlaneNeeded() const;
+  bool isScreenMxNPlaneNeeded() const override;
   // A wave's values for the plane this frame: intensity, radius, ring width and the screen aspect.
   static engine::Vector4 ShockWaveDistortion(const ShockWave& wave);
   // How far the plane's vertex at `ndc` moves (in normalised device units) under the waves whose
@@ -229,7 +230,6 @@ class QvTKPostProcessMaterialControl {
     }
   };
   Subscription resolutionSubscription_;
-  engine::Material material_;
   std::shared_ptr<engine::Texture3D> convertedConstScene3DLut_;
   std::optional<std::string> previousConstScene3DLutName_;
   std::shared_ptr<engine::Texture3D> convertedSpecialEffect3DLut_;

@@ -206,6 +206,7 @@ void Qv_MSAA_Manager::updateMSAA() {
     else
       wrapper->TurnOff();
   }
+  // Multisampling is only ever done in render targets: the engine's own screen samples stay off.
   if (engine::QualitySettings::antiAliasing() != 0) engine::QualitySettings::antiAliasing(0);
 }
 

@@ -3,6 +3,8 @@
 #include "story/player/QvStory_PrefabMasterController.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
@@ -435,10 +437,20 @@ TEST_F(StoryPlayerTest, TheNextArrowsPressAreaStaysAtTheBoxBase) {
     const float h = box->worldUnitHeightNeededByText;
     heights.push_back(h);
     EXPECT_FLOAT_EQ(setter->nextButtonClickAreaTransform->transform()->localPosition().y, h / 2.0f);
-    EXPECT_FLOAT_EQ(setter->nextButtonClickAreaArrowButton->transform()->localPosition().y, -h / 2.0f);
+    EXPECT_FLOAT_EQ(setter->nextButtonClickAreaArrowButton->offset.y, -h / 2.0f);
     if (heights.size() == 1) {
-      // Through the event system, as a finger presses it: the arrow's area takes the press.
-      ASSERT_TRUE(events->Tap(setter->nextButtonClickAreaArrowButton.Get()));
+      // Through the event system, as a finger presses it: the lowest point under the arrow whose
+      // press the arrow's box takes (below the box's base) moves the story on.
+      engine::GameObject* arrow = setter->nextButtonClickAreaArrowButton->gameObject();
+      const engine::Vector2 centre = engine::EventSystem::CenterOf(arrow);
+      std::optional<engine::Vector2> lowest;
+      std::vector<engine::RaycastResult> hits;
+      for (float y = centre.y; y > centre.y - 1000.0f; y -= 1.0f) {
+        events->RaycastAll({centre.x, y}, hits);
+        if (!hits.empty() && hits.front().gameObject.Get() == arrow) lowest = engine::Vector2{centre.x, y};
+      }
+      ASSERT_TRUE(lowest) << "the arrow's box takes presses";
+      events->Click(*lowest);
     } else {
       box->nextButtonClickArea->SimulateClickOnce();
     }

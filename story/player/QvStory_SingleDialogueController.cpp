@@ -38,11 +38,9 @@ float QvStory_DialogBoxAreaSetter::Set(const std::string& allContent, float fixe
     QvTransformUtil::EditLocalPos(area->transform(), std::nullopt, h / 2.0f);
     if (auto* rect = dynamic_cast<engine::RectTransform*>(area->transform())) rect->sizeDelta({rect->sizeDelta().x, h});
   }
-  if (engine::GameObject* arrow = nextButtonClickAreaArrowButton.Get()) {
-    engine::Vector3 p = arrow->transform()->localPosition();
-    p.y = -h / 2.0f;
-    arrow->transform()->localPosition(p);
-  }
+  // The press box covers the whole text, however many lines it takes.
+  if (engine::BoxCollider2D* box = nextButtonClickAreaBox.Get()) box->size.y = h;
+  if (engine::BoxCollider2D* arrow = nextButtonClickAreaArrowButton.Get()) arrow->offset.y = -h / 2.0f;
   if (engine::GameObject* root = textRoot.Get()) {
     QvTransformUtil::EditLocalPos(root->transform(), std::nullopt, h);
   }

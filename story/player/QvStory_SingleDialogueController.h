@@ -14,6 +14,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/physics/Collider2D.h"
 #include "story/player/QvStory_CharGOManager.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
@@ -27,15 +28,17 @@ class QvStory_DialogBoxAreaSetter : public engine::Cloneable<QvStory_DialogBoxAr
  public:
   engine::Ref<engine::Image> boxArea;
   engine::Ref<engine::GameObject> nextButtonClickAreaTransform;
-  // The next arrow's own press area beside the click area, kept at the box's base.
-  engine::Ref<engine::GameObject> nextButtonClickAreaArrowButton;
+  // The click area's press box, as tall as the box's text.
+  engine::Ref<engine::BoxCollider2D> nextButtonClickAreaBox;
+  // The next arrow's own press box beside the click area, kept at the box's base.
+  engine::Ref<engine::BoxCollider2D> nextButtonClickAreaArrowButton;
   engine::Ref<engine::GameObject> textRoot;
   engine::Ref<engine::Text> contentText;
   static constexpr auto Fields() {
     using S = QvStory_DialogBoxAreaSetter;
     return record::FieldList{CLIENT_FIELD(S, boxArea), CLIENT_FIELD(S, nextButtonClickAreaTransform),
-                             CLIENT_FIELD(S, nextButtonClickAreaArrowButton), CLIENT_FIELD(S, textRoot),
-                             CLIENT_FIELD(S, contentText)};
+                             CLIENT_FIELD(S, nextButtonClickAreaBox), CLIENT_FIELD(S, nextButtonClickAreaArrowButton),
+                             CLIENT_FIELD(S, textRoot), CLIENT_FIELD(S, contentText)};
   }
   // Sizes the body to the text; the text's height plus fixedHeight.
   float Set(const std::string& allContent, float fixedHeight, float boxSizeOffset);
