@@ -43,9 +43,40 @@ CUI_SpriteAtlasCache::SpritePtr FromPackagedBundle(const std::string& atlasName,
   return sprite;
 }
 
+// The atlas asset of each loaded atlas bundle, read once and kept while that bundle is the loaded one.
+struct LoadedAtlas {
+  std::weak_ptr<engine::AssetBundle> bundle;
+  std::shared_ptr<engine::SpriteAtlas> atlas;
+};
+
+// A sprite packed in the atlas itself, once the sprite atlas manager has the atlas's bundle
+// loaded; null before that or when the atlas lacks it.
+CUI_SpriteAtlasCache::SpritePtr PackedInLoadedAtlas(const std::string& atlasName, const std::string& spriteName) {
+  static std::unordered_map<std::string, LoadedAtlas> loaded;
+  auto manager = SpriteAtlasExManager::Instance();
+  auto bundle = manager->GetAb(atlasName);
+  const auto& paths = manager->SpriteAtlasObjectMapOfAtlases();
+  if (!bundle || !paths) return nullptr;
+  auto path = paths->SpriteNameToSinglePath.find(atlasName);
+  if (path == paths->SpriteNameToSinglePath.end()) return nullptr;
+  LoadedAtlas& entry = loaded[atlasName];
+  if (entry.bundle.lock() != bundle) entry = LoadedAtlas{bundle, bundle->LoadAsset<engine::SpriteAtlas>(path->second)};
+  return entry.atlas ? entry.atlas->GetSprite(spriteName) : nullptr;
+}
+
+// The names each cache took from its atlas's bundle: the manager counted no reference for them, so
+// a clean-up gives none back for them.
+std::unordered_map<const CUI_SpriteAtlasCache*, std::unordered_set<std::string>>& FromBundle() {
+  static std::unordered_map<const CUI_SpriteAtlasCache*, std::unordered_set<std::string>> names;
+  return names;
+}
+
 }  // namespace
 
-CUI_SpriteAtlasCache::~CUI_SpriteAtlasCache() { Registered().erase(this); }
+CUI_SpriteAtlasCache::~CUI_SpriteAtlasCache() {
+  Registered().erase(this);
+  FromBundle().erase(this);
+}
 
 const std::unordered_set<CUI_SpriteAtlasCache*>& CUI_SpriteAtlasCache::caches() { return Registered(); }
 
@@ -66,6 +97,12 @@ CUI_SpriteAtlasCache::SpritePtr CUI_SpriteAtlasCache::GetSprite(const std::strin
     target = &singleCache;
   } else {
     sprite = Atlas->GetSprite(spriteName);
+    // A cache made over only an atlas's name holds none of the atlas's sprites: those packed in the
+    // atlas come from its bundle, once the sprite atlas manager has it loaded.
+    if (!sprite && Atlas->spriteCount() == 0 && !Atlas->name().empty()) {
+      sprite = PackedInLoadedAtlas(Atlas->name(), spriteName);
+      if (sprite) FromBundle()[this].insert(spriteName);
+    }
   }
   if (!sprite && !BundlesReady()) sprite = FromPackagedBundle(Atlas->name(), spriteName);
   if (sprite) (*target)[spriteName] = SpriteRecord{spriteName, sprite, 1};
@@ -74,9 +111,14 @@ CUI_SpriteAtlasCache::SpritePtr CUI_SpriteAtlasCache::GetSprite(const std::strin
 }
 
 void CUI_SpriteAtlasCache::ForceClean() {
+  const auto taken = FromBundle().find(this);
+  size_t uncounted = 0;
+  if (taken != FromBundle().end())
+    for (const std::string& name : taken->second) uncounted += spCache.count(name);
   if (Atlas && !Atlas->name().empty())
     SpriteAtlasExManager::Instance()->CleanForAtlas(Atlas->name(),
-                                                    static_cast<int32_t>(spCache.size() + singleCache.size()));
+                                                    static_cast<int32_t>(spCache.size() + singleCache.size() - uncounted));
+  FromBundle().erase(this);
   for (auto* map : {&spCache, &singleCache}) {
     for (auto& entry : *map) entry.second.Unload();
     map->clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/bundles/BundleTestFixture.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 #include "engine/base/Debug.h"
 
 namespace {
@@ -91,4 +92,39 @@ TEST_F(SpriteAtlasExManagerTest, AFailedAtlasIsNotRecordedAndTheNextRequestTries
   EXPECT_GT(srv.RequestCount(path), first);
 }
 
+// Views make their cache over just an atlas's name; such a cache finds the sprites packed in the
+// atlas (not only those stored singly for it) once the atlas's bundle is loaded, and its clean-up
+// gives back only the references the manager counted.
+TEST_F(SpriteAtlasExManagerTest, ACacheOverAnAtlasNameFindsTheAtlasOwnSpritesOnceItsBundleIsLoaded) {
+  ASSERT_TRUE(RunUntil([&] { return atlases->IsCacheAtlas("MenuAtlas") && atlases->IsCacheAtlas("common"); }));
+  CUI_SpriteAtlasCache menu(std::make_shared<engine::SpriteAtlas>("MenuAtlas"));
+  CUI_SpriteAtlasCache common(std::make_shared<engine::SpriteAtlas>("common"));
+  const int32_t menuBefore = atlases->RefCount("MenuAtlas").value_or(0);
+  const int32_t commonBefore = atlases->RefCount("common").value_or(0);
+  struct Case {
+    CUI_SpriteAtlasCache* cache;
+    const char* sprite;
+    bool found;
+  };
+  // Packed sprites, one stored singly, and a name the atlas lacks.
+  for (const Case& c : {Case{&menu, "WeaponCard_Base_3", true}, Case{&menu, "BattleCard_Back", true},
+                        Case{&common, "icon_gold", true}, Case{&menu, "no_such_sprite", false}}) {
+    SCOPED_TRACE(c.sprite);
+    auto sprite = c.cache->GetSprite(c.sprite);
+    EXPECT_EQ(sprite != nullptr, c.found);
+    if (sprite) EXPECT_TRUE(sprite->texture) << "the sprite comes with the atlas's pixels";
+  }
+  ASSERT_EQ(menu.spCache.count("WeaponCard_Base_3"), 1u);
+  EXPECT_EQ(menu.GetSprite("WeaponCard_Base_3"), menu.spCache["WeaponCard_Base_3"].obj) << "remembered";
+  EXPECT_EQ(atlases->RefCount("common"), commonBefore + 1);
+  menu.ForceClean();
+  common.ForceClean();
+  EXPECT_EQ(atlases->RefCount("MenuAtlas"), menuBefore);
+  EXPECT_EQ(atlases->RefCount("common"), commonBefore);
+  EXPECT_TRUE(menu.spCache.empty());
+  // Once the atlas's bundle is gone, a packed sprite is not found.
+  atlases->ClearInstance();
+  CUI_SpriteAtlasCache later(std::make_shared<engine::SpriteAtlas>("MenuAtlas"));
+  EXPECT_EQ(later.GetSprite("WeaponCard_Base_3"), nullptr);
+}
 }  // namespace

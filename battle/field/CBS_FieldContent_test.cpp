@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -18,6 +20,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "core/math/CB_Setting.h"
 #include "engine/testing/TempDir.h"
 
@@ -69,43 +72,99 @@ TEST_F(FieldContentTest, TheSampleBattleScenesLoadFromTheirBundleAndBakeTheirFie
     }
 
     // No spot a unit may spawn on (a formation slot, a marker, any point of a named spawn area
-    // the levels place their waves in) lies inside a scenery object: a shape the scene draws
-    // other than its floor or an effect drawn over the picture (a heat haze), widened by a unit's
-    // radius.
+    // the levels place their waves in) lies inside a scenery object (anything the scene draws
+    // other than its floor or an effect drawn over the picture, such as a heat haze: its footprint,
+    // widened by a unit's radius) or a BLOCK area, and a way leads from each of the player's slots
+    // to each enemy spot around both.
     const float k = CB_Setting::GAME_TO_WORLD_UNIT();
     struct Box {
       std::string name;
       float x0, z0, x1, z1;
     };
     std::vector<Box> scenery;
-    for (engine::MeshRenderer* r : engine::GameObject::FindObjectsOfType<engine::MeshRenderer>()) {
+    for (engine::Renderer* r : engine::GameObject::FindObjectsOfType<engine::Renderer>()) {
       auto* filter = r->gameObject()->GetComponent<engine::MeshFilter>();
       if (filter && filter->primitive == "Plane") continue;
       if (r->gameObject()->layer() == CGameLayers::NeedScreenRenderTexture) continue;
-      const engine::Vector3 at = r->transform()->position(), size = r->transform()->lossyScale();
+      // A drawn model's own bounds, else the unit primitive its scale stretches.
+      const engine::Bounds local = r->localBounds();
+      const engine::Vector3 scale = r->transform()->lossyScale();
+      const bool own = local.size.x > 0 || local.size.z > 0;
+      const engine::Vector3 at = r->transform()->position() +
+                                 (own ? engine::Vector3{local.center.x * scale.x, 0, local.center.z * scale.z} : engine::Vector3{});
+      const float hx = (own ? local.size.x : 1.0f) * std::abs(scale.x) / 2, hz = (own ? local.size.z : 1.0f) * std::abs(scale.z) / 2;
       const float margin = 0.5f * k;
-      scenery.push_back({r->gameObject()->name(), at.x - size.x / 2 - margin, at.z - size.z / 2 - margin,
-                         at.x + size.x / 2 + margin, at.z + size.z / 2 + margin});
+      scenery.push_back({r->gameObject()->name(), at.x - hx - margin, at.z - hz - margin, at.x + hx + margin, at.z + hz + margin});
     }
-    std::vector<std::pair<std::string, CGridVector>> spawns;
+    // An upright picture stands on a square of its width.
+    for (engine::SpriteRenderer* r : engine::GameObject::FindObjectsOfType<engine::SpriteRenderer>()) {
+      const engine::Vector3 at = r->transform()->position();
+      const float half = r->size().x * std::abs(r->transform()->lossyScale().x) / 2 + 0.5f * k;
+      scenery.push_back({r->gameObject()->name(), at.x - half, at.z - half, at.x + half, at.z + half});
+    }
+    // The ways are walked from the player's slots to the enemies' slots and to a middle point of
+    // each spawn area.
+    std::vector<std::pair<std::string, CGridVector>> spawns, starts, targets;
     for (const char* setName : {"Player1", "Enemy"})
       if (auto set = manager->GetFormationSet(setName))
         for (int32_t slot = 0; slot < 4; ++slot)
-          if (auto at = set->GetLocation(slot, std::nullopt, CGridUnit(0.5f))) spawns.push_back({setName, at->first});
+          if (auto at = set->GetLocation(slot, std::nullopt, CGridUnit(0.5f))) {
+            spawns.push_back({setName, at->first});
+            (std::string(setName) == "Player1" ? starts : targets).push_back({setName, at->first});
+          }
     auto spawnArea = [&](CBS_FieldAreaData* area) {
       if (!area || !area->Id || area->AreaUsage != CBS_FieldAreaData::EAreaUsage::GAME) return;
-      if (auto points = field->GetAllPointsInArea(*area, false))
+      if (auto points = field->GetAllPointsInArea(*area, false)) {
         for (const CGridVector& p : *points) spawns.push_back({*area->Id, p});
+        if (!points->empty()) targets.push_back({*area->Id, (*points)[points->size() / 2]});
+      }
     };
     for (const auto& area : field->fieldData->m_area_OBB) spawnArea(area.get());
     for (const auto& area : field->fieldData->m_area_Circle) spawnArea(area.get());
     EXPECT_GT(spawns.size(), 8u);
-    for (const auto& [where, p] : spawns)
-      for (const Box& b : scenery) {
-        const float x = p.x.unit * k, z = p.y.unit * k;
-        EXPECT_FALSE(x > b.x0 && x < b.x1 && z > b.z0 && z < b.z1)
-            << where << " (" << p.x.unit << ", " << p.y.unit << ") stands inside " << b.name;
+    auto inScenery = [&](float gx, float gy) -> const Box* {
+      const float x = gx * k, z = gy * k;
+      for (const Box& b : scenery)
+        if (x > b.x0 && x < b.x1 && z > b.z0 && z < b.z1) return &b;
+      return nullptr;
+    };
+    for (const auto& [where, p] : spawns) {
+      if (const Box* b = inScenery(p.x.unit, p.y.unit))
+        ADD_FAILURE() << where << " (" << p.x.unit << ", " << p.y.unit << ") stands inside " << b->name;
+      // The spawn picks only the points of an area a unit can stand on, so a point is asked only
+      // to lie outside every BLOCK area; the slots were asked to hold a whole unit above.
+      EXPECT_TRUE(field->LocationAvaliable(p, CGridUnit(0))) << where << " (" << p.x.unit << ", " << p.y.unit << ") lies in a BLOCK area";
+    }
+    // Every enemy spot is reached from every player slot over the field's points, in steps of up
+    // to two grid units (a move ends on a point a unit can stand on; the seam between two floor
+    // areas is passed, not stood on) outside the scenery, never crossing a BLOCK area: the scenery
+    // and the blocks stand between the sides as cover, never as a wall.
+    std::map<std::pair<int, int>, CGridVector> standable;
+    for (const CGridVector& p : field->AllPoints())
+      if (field->LocationAvaliable(p, CGridUnit(0.5f)) && !inScenery(p.x.unit, p.y.unit))
+        standable[{static_cast<int>(std::lround(p.x.unit)), static_cast<int>(std::lround(p.y.unit))}] = p;
+    auto key = [](const CGridVector& p) { return std::make_pair(static_cast<int>(std::lround(p.x.unit)), static_cast<int>(std::lround(p.y.unit))); };
+    for (const auto& [from, a] : starts) {
+      std::set<std::pair<int, int>> reached{key(a)};
+      std::vector<std::pair<int, int>> frontier{key(a)};
+      while (!frontier.empty()) {
+        const auto at = frontier.back();
+        frontier.pop_back();
+        const auto here = standable.find(at);
+        const CGridVector p = here != standable.end() ? here->second : a;
+        for (int dx = -2; dx <= 2; ++dx)
+          for (int dy = -2; dy <= 2; ++dy) {
+            const auto next = standable.find({at.first + dx, at.second + dy});
+            if (next == standable.end() || reached.count(next->first) || !field->UnitPassingLocationAvaliable(p, next->second))
+              continue;
+            reached.insert(next->first);
+            frontier.push_back(next->first);
+          }
       }
+      for (const auto& [to, b] : targets)
+        EXPECT_TRUE(reached.count(key(b))) << "no way leads from (" << a.x.unit << ", " << a.y.unit << ") to " << to << " ("
+                                           << b.x.unit << ", " << b.y.unit << ")";
+    }
     engine::Object::DestroyImmediate(manager->gameObject()->transform()->root()->gameObject());
     engine::Object::DestroyImmediate(CB_CameraPerSceneSetting::Instance()->gameObject());
   }

@@ -10,7 +10,11 @@
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
+#include "data/CB_UnitAsset.h"
+#include "data/CB_UnitData.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "graphics/scene/QvTransformUtil.h"
 #include "engine/loop/Time.h"
@@ -120,14 +124,30 @@ void CBUI_UnitQueueElement::SetUnitInfo(bool current, const std::shared_ptr<CB_U
 
 void CBUI_UnitQueueElement::UpdateIcon(const std::shared_ptr<CB_UnitObject>& unitObj) {
   Bind();
-  if (engine::Text* name = _name.Get(); name && unitObj) name->text(CBUI_Utility::UnitLabel(*unitObj));
+  if (!unitObj) return;
+  // The unit asset's queue portrait; the unit's name stands in only where it has none.
+  std::shared_ptr<engine::SpriteAsset> portrait;
+  std::shared_ptr<CB_UnitAsset> asset = unitObj->UnitAsset();
+  if (!asset && unitObj->unitData) asset = unitObj->unitData->UnitAsset();
+  if (asset) portrait = unitasset::QueueIcon(*asset);
+  engine::Image* icon = _unitIcon.Get();
+  const bool drawn = icon && portrait && portrait->sprite();
+  if (icon) {
+    icon->sprite(drawn ? portrait->sprite() : nullptr);
+    if (!_targeting) icon->color(drawn ? engine::Color::white() : engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
+  }
+  if (engine::Text* name = _name.Get()) {
+    name->text(CBUI_Utility::UnitLabel(*unitObj));
+    name->gameObject()->SetActive(!drawn);
+  }
 }
 
 void CBUI_UnitQueueElement::SetTargetMode(bool targeting) {
   Bind();
   _targeting = targeting;
   if (engine::Image* icon = _unitIcon.Get())
-    icon->color(targeting ? engine::Color(1.0f, 0.0f, 0.0f, 1.0f) : engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
+    icon->color(targeting ? engine::Color(1.0f, 0.0f, 0.0f, 1.0f)
+                          : icon->sprite() ? engine::Color::white() : engine::Color(1.0f, 1.0f, 1.0f, 0.25f));
 }
 
 void CBUI_UnitQueueElement::SetTeamColor(EB_Team team, bool currentUnit) {

@@ -183,6 +183,12 @@ void CBUI_Card::BuildStates() {
 }
 
 void CBUI_Card::Start() {
+  // The pictures the card's template names on its inner wrap (its back) are the menu atlas's.
+  static std::shared_ptr<CUI_SpriteAtlasCache> cardSprites;
+  if (engine::Transform* inner = innerWrap.Get())
+    for (int32_t i = 0; i < inner->childCount(); ++i)
+      if (engine::Transform* child = inner->GetChild(i))
+        CUI_UGUIAtlasSpriteAssigner::ShowFromAtlas(child->gameObject(), cardSprites, "MenuAtlas");
   if (engine::Animator* effect = DragOutEffect.Get())
     animControl = std::make_shared<CUI_AnimatorController>(effect, 0, "speed", "Play");
   // The card's sparkle keeps its pace at every game speed and in a paused battle.

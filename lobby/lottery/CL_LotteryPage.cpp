@@ -86,6 +86,12 @@ void LotteryLog(const std::string& line) { CLog::L(CLog::LogLevel::Trace, line, 
 
 std::string LotteryText(const std::string& id) { return CLocalizationManager::GetString(id); }
 
+// A free draw's label in the player's language (an English page once wrote the Chinese word).
+std::string FreeLabel() {
+  const std::string text = LotteryText("Lobby.Lottery.Free");
+  return text.empty() ? std::string(CL_LotteryPage::kFreeLabel) : text;
+}
+
 std::vector<std::string> StringArray(const CSON& param, std::string_view key) {
   std::vector<std::string> out;
   if (auto array = param.GetArray(key))
@@ -812,7 +818,7 @@ void CL_LotteryPage::RefreshTab() {
       }
       const bool free = IsFreePress(tab, static_cast<int32_t>(i));
       const std::string label =
-          free ? std::string(kFreeLabel)
+          free ? FreeLabel()
                : CLocalizationManager::GetFormattedString(
                      r.outcomeAmount == 1 ? "Lobby.Lottery.CharacterSingleDraw" : "Lobby.Lottery.CharacterMultiDraw",
                      {r.outcomeAmount});

@@ -49,7 +49,7 @@ class CL_LotteryPage : public CLobbyPage_General {
   static constexpr const char* UnitTicketProduct = "item_GachaTicketChar_001_1";
   static constexpr const char* WeaponTicketProduct = "item_GachaTicketWeapon_001_1";
   static constexpr const char* MagicBar = "_Item_Bar_MagicAny";
-  // The label of a free draw, the same word whatever the language.
+  // The label of a free draw where the texts have no word of the player's language for it.
   static constexpr const char* kFreeLabel = "免费";
 
   using LotteryButtonData = CL_LotteryPage_LotteryButtonData;

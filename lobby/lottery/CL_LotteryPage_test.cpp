@@ -685,7 +685,7 @@ TEST_F(LotteryPageTest, TheAddressSelectsThePoolsTabAndTheFreeSingleDrawShows) {
   EXPECT_EQ(page->CurrentTab(), 0);
   ASSERT_EQ(page->menuItemDataList[0].poolId, "gpUnit");
   EXPECT_EQ(page->lotteryLists[0]->Cards().front().type, CardType::BILLBOARD);
-  EXPECT_EQ(ButtonText(0, "Label"), "免费");  // the same word in every language
+  EXPECT_EQ(ButtonText(0, "Label"), "Free");  // the page's language, not the Chinese word
   EXPECT_EQ(ButtonText(0, "CostAmount"), "0");
   EXPECT_EQ(ButtonText(1, "Label"), "Draw 10");
   EXPECT_EQ(ButtonText(1, "CostAmount"), "10");

@@ -29,6 +29,9 @@ std::shared_ptr<CPublishKitData> CPublishKitFactory::DefaultData(CPublisher edit
   auto data = std::make_shared<CPublishKitData>();
   // The edition without publisher runs against the local servers.
   if (edition == CPublisher::NoPublisher) data->ServerCode = "local";
+  // The studio's second region is the English edition: it offers English alone, so a first start
+  // (which stores simplified Chinese as the player's choice) shows English.
+  if (edition == CPublisher::VelmoraEN) data->ja_jp = data->zh_cn = data->zh_tw = false;
   return data;
 }
 

@@ -90,10 +90,35 @@ TEST_F(LanguageInForceTest, TextsFollowTheLanguageTheServerLeavesInForce) {
 
 }  // namespace
 
+#include "engine/base/EnumNames.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishManager.h"
 
 namespace {
+
+// Each edition's own kit data decides what a first start (simplified Chinese stored as the choice)
+// shows: the English region's edition shows English, the others the stored choice.
+TEST_F(LanguageInForceTest, AFirstStartShowsTheLanguageOfItsEdition) {
+  CLanguageManager* language = CGlobalManager::Language();
+  ASSERT_NE(language, nullptr);
+  CPublishManager* publish = CGlobalManager::Publish();
+  ASSERT_NE(publish, nullptr);
+  struct Case {
+    CPublisher edition;
+    const char* shown;
+  };
+  for (const Case& c : {Case{CPublisher::NoPublisher, "zh-cn"}, Case{CPublisher::Velmora, "zh-cn"},
+                        Case{CPublisher::VelmoraEN, "en"}, Case{CPublisher::Steam, "zh-cn"}, Case{CPublisher::Dovrel, "zh-cn"}}) {
+    SCOPED_TRACE(enumnames::Text(c.edition));
+    publish->publishKit = CPublishKitFactory::Make(c.edition);
+    ASSERT_TRUE(publish->publishKit);
+    language->SetServerSupportedLanguages(std::nullopt);
+    CPlayerSetting::Language("zh-cn");
+    EXPECT_EQ(language->CurrentLanguage(), c.shown);
+  }
+  publish->publishKit.reset();
+  language->SetServerSupportedLanguages(std::nullopt);
+}
 
 // The edition's kit data switches languages off; the server's list narrows what is left.
 TEST_F(LanguageInForceTest, TheEditionsLanguagesComeFromItsKitDataAndTheServerNarrowsThem) {

@@ -27,6 +27,7 @@
 #include "ui/widgets/CUI_Tooltip.h"
 #include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_UGUIButton.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -79,6 +80,21 @@ CUI_UGUIButton* Button(const char* name, engine::Transform* parent, Vector2 pos,
   auto* b = go->AddComponent<CUI_UGUIButton>();
   GameObject* label = Node("Label", go->transform(), {200.0f, 48.0f}, {0.0f, 0.0f});
   Label(label, caption, 40.0f, Color::white());
+  return b;
+}
+
+// A button that draws a mark (close, a paging arrow) as the menu atlas's picture of it, in a
+// square of the mark's size in its middle.
+CUI_UGUIButton* MarkButton(const char* name, engine::Transform* parent, Vector2 pos, Color c, const char* sprite) {
+  GameObject* go = Node(name, parent, {240.0f, 80.0f}, pos);
+  Fill(go, c);
+  auto* b = go->AddComponent<CUI_UGUIButton>();
+  GameObject* mark = Node("Mark", go->transform(), {44.0f, 44.0f}, {0.0f, 0.0f});
+  auto* image = mark->AddComponent<engine::Image>();
+  image->raycastTarget(false);
+  auto* assigner = mark->AddComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+  assigner->AtlasName = "MenuAtlas";
+  assigner->SelectedSpriteName = sprite;
   return b;
 }
 
@@ -236,7 +252,7 @@ CUI_ContentBox* CUI_BuiltinBoxes::NewContentBox(engine::Transform* parent) {
   Fill(panel, Color(0.93f, 0.91f, 0.85f, 1.0f));
   box->Title = Label(Node("Title", panel->transform(), {820.0f, 60.0f}, {0.0f, 250.0f}), "", 38.0f, ink);
   box->Content = Label(Node("Content", panel->transform(), {820.0f, 440.0f}, {0.0f, -20.0f}), "", 28.0f, ink);
-  box->Exit = Button("Exit", panel->transform(), {400.0f, 270.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X");
+  box->Exit = MarkButton("Exit", panel->transform(), {400.0f, 270.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "UI_Icon_Close");
   Rt(box->Exit->gameObject())->sizeDelta({70.0f, 70.0f});
   return box;
 }
@@ -333,7 +349,7 @@ CUI_AnnouncementBox* CUI_BuiltinBoxes::NewAnnouncementBox(engine::Transform* par
   Rt(message)->pivot({0.0f, 0.5f});
   box->Message = Label(message, "", 36.0f, Color::white());
   box->Message->horizontalOverflow(engine::HorizontalWrapMode::Overflow);
-  box->Exit = Button("Exit", root->transform(), {440.0f, 0.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X");
+  box->Exit = MarkButton("Exit", root->transform(), {440.0f, 0.0f}, Color(0.8f, 0.3f, 0.25f, 1.0f), "UI_Icon_Close");
   Rt(box->Exit->gameObject())->sizeDelta({60.0f, 60.0f});
   return box;
 }
@@ -392,11 +408,11 @@ CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
       if (auto* lrt = dynamic_cast<RectTransform*>(label)) lrt->sizeDelta(size);
     return button;
   };
-  box->PageBtnL = corner(Button("PageBtnL", panel->transform(), {}, Color(0.2f, 0.5f, 0.9f, 1.0f), "<"), 0.0f, 90.0f,
+  box->PageBtnL = corner(MarkButton("PageBtnL", panel->transform(), {}, Color(0.2f, 0.5f, 0.9f, 1.0f), "UI_Icon_ArrowLeft"), 0.0f, 90.0f,
                          -285.0f, {140.0f, 60.0f});
-  box->PageBtnR = corner(Button("PageBtnR", panel->transform(), {}, Color(0.2f, 0.5f, 0.9f, 1.0f), ">"), 1.0f, -90.0f,
+  box->PageBtnR = corner(MarkButton("PageBtnR", panel->transform(), {}, Color(0.2f, 0.5f, 0.9f, 1.0f), "UI_Icon_ArrowRight"), 1.0f, -90.0f,
                          -285.0f, {140.0f, 60.0f});
-  box->ExitBtn = corner(Button("ExitBtn", panel->transform(), {}, Color(0.8f, 0.3f, 0.25f, 1.0f), "X"), 1.0f, -55.0f,
+  box->ExitBtn = corner(MarkButton("ExitBtn", panel->transform(), {}, Color(0.8f, 0.3f, 0.25f, 1.0f), "UI_Icon_Close"), 1.0f, -55.0f,
                         275.0f, {70.0f, 70.0f});
   GameObject* dots = Node("PageDotList", panel->transform(), {300.0f, 30.0f}, {0.0f, -290.0f});
   auto* dotList = dots->AddComponent<CUI_PageDotList>();

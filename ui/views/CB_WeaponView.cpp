@@ -1,6 +1,7 @@
 #include "ui/views/CB_WeaponView.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
@@ -23,6 +24,38 @@ CB_WeaponView::UnitReader& Reader() {
 }
 const engine::ResetRegistry::Registration kReset_CB_WeaponView_UnitReader{"CB_WeaponView.UnitReader",
                                                                           [] { Reader() = {}; }};
+
+// A card made without naming its face takes the card faces of the menu atlas, one a mark
+// ("WeaponCard_Base_3", "WeaponCard_Base_C"), drawn on the card's own image when its template
+// gives it no base assigner.
+constexpr const char* kCardAtlas = "MenuAtlas";
+constexpr const char* kCardFaceSprite = "WeaponCard_Base_";
+
+// The template colour of each card image that shows a face, by the image's instance id: shown
+// again while the card has no face (a skill, or a face the atlas lacks).
+std::unordered_map<int32_t, engine::Color>& FaceColours() {
+  static std::unordered_map<int32_t, engine::Color> colours;
+  return colours;
+}
+const engine::ResetRegistry::Registration kReset_CB_WeaponView_FaceColours{"CB_WeaponView.FaceColours",
+                                                                           [] { FaceColours().clear(); }};
+
+engine::Image* OwnFace(CB_WeaponView& view) {
+  if (view.BaseSpriteAssigner || !view.gameObject()) return nullptr;
+  return view.gameObject()->GetComponent<engine::Image>();
+}
+
+void ShowOwnFace(CB_WeaponView& view, std::shared_ptr<const engine::Sprite> sprite) {
+  engine::Image* face = OwnFace(view);
+  if (!face) return;
+  auto& colours = FaceColours();
+  auto known = colours.find(face->GetInstanceID());
+  if (!sprite && known == colours.end()) return;
+  if (known == colours.end()) known = colours.emplace(face->GetInstanceID(), face->color()).first;
+  face->sprite(sprite);
+  const float v = view.ActiveMode() ? 1.0f : 0.5f;
+  face->color(sprite ? engine::Color(v, v, v, 1.0f) : known->second);
+}
 }  // namespace
 
 void CB_WeaponView::SetUnitReader(UnitReader reader) { Reader() = std::move(reader); }
@@ -200,17 +233,22 @@ void CB_WeaponView::SetWeaponData(int32_t rarity, bool skill, const std::string&
     Show(SkillImageWand, skill && weaponType == "Wand");
   }
   const std::string language = CPlayerSetting::Language();
+  const std::string baseName = BaseSpriteName.empty() ? std::string(kCardFaceSprite) : BaseSpriteName;
+  if (!SpriteAtlas && BaseSpriteName.empty())
+    SpriteAtlas = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kCardAtlas));
   auto fetch = [&](const std::string& name) { return SpriteAtlas && !name.empty() ? SpriteAtlas->GetSprite(name) : nullptr; };
   std::shared_ptr<const engine::Sprite> frameType;
   if (skill) {
     frameMark_.clear();
     if (BaseSpriteAssigner) BaseSpriteAssigner->SetSprite(nullptr);
+    ShowOwnFace(*this, nullptr);
     if (FrameSpriteAssigner) FrameSpriteAssigner->SetSprite(nullptr);
     frameType = fetch(FrameTypeSpriteName + weaponType + "Skill" + language);
     if (!frameType) frameType = fetch(FrameTypeSpriteName + weaponType + "Skill");
   } else {
     frameMark_ = isPersonalWeapon ? "C" : isSpWeapon ? "S" : std::to_string(rarity);
-    if (BaseSpriteAssigner) BaseSpriteAssigner->SetSprite(fetch(BaseSpriteName + frameMark_));
+    if (BaseSpriteAssigner) BaseSpriteAssigner->SetSprite(fetch(baseName + frameMark_));
+    else ShowOwnFace(*this, fetch(baseName + frameMark_));
     if (FrameSpriteAssigner) FrameSpriteAssigner->SetSprite(fetch(FrameSpriteName + frameMark_));
     auto named = [&](const std::string& type, const std::string& lang) {
       const CompositeFormat::Value args[] = {CompositeFormat::Value(type), CompositeFormat::Value(frameMark_),
@@ -270,6 +308,7 @@ void CB_WeaponView::ShowWeaponQuality(bool show) {
 
 void CB_WeaponView::SetActiveMode(bool active) {
   activeMode_ = active;
+  if (engine::Image* face = OwnFace(*this); face && face->sprite()) Tint(face, active ? 1.0f : 0.5f);
   if (CB_CostView* dial = Costview.Get()) dial->SetActiveMode(active);
   const float v = active ? 1.0f : 0.5f;
   for (auto* assigner : {BaseSpriteAssigner.Get(), FrameSpriteAssigner.Get(), FrameTypeSpriteAssigner.Get()})
@@ -312,6 +351,7 @@ void CB_WeaponView::LateUpdate() {
 }
 
 void CB_WeaponView::OnDestroy() {
+  if (engine::Image* face = OwnFace(*this)) FaceColours().erase(face->GetInstanceID());
   ReleaseIcon();
   if (iconFade_) iconFade_->Kill();
   iconFade_.reset();

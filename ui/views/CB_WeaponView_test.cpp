@@ -7,7 +7,10 @@
 
 #include "battle/units/UnitTestSupport.h"
 #include "core/cson/CSON.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "engine/assets/Asset.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/testing/EngineFixture.h"
 #include "root/PresentationHooks.h"
 
@@ -82,6 +85,41 @@ TEST_F(WeaponViewTest, RarityMarksQualityAndCost) {
   card_->GeneralSet(nullptr, EWeaponQuality::GOOD);
   EXPECT_TRUE(logs.Contains("ad == null"));
   EXPECT_EQ(card_->ActionId(), "_Action_Other");
+}
+
+// A card whose template names no face and no base assigner draws the face of its mark on its own
+// image, greyed while inactive; a skill, or a mark the atlas has no face for, gives the image its
+// template colour back.
+TEST_F(WeaponViewTest, ACardWithoutABaseAssignerDrawsItsFaceOnItsOwnImage) {
+  engine::Image* own = card_->gameObject()->AddComponent<engine::Image>();
+  const engine::Color templateColour(0.3f, 0.32f, 0.42f, 1.0f);
+  own->color(templateColour);
+  auto atlas = std::make_shared<engine::SpriteAtlas>("cards");
+  for (const char* name : {"WeaponCard_Base_3", "WeaponCard_Base_C"}) atlas->Add(engine::Sprite{name, {0, 0, 36, 48}});
+  card_->SpriteAtlas = std::make_shared<CUI_SpriteAtlasCache>(atlas);
+  struct Case {
+    const char* what;
+    int32_t rarity;
+    bool skill, personal;
+    const char* face;  // null: the template colour
+  };
+  for (const Case& c : {Case{"rarity 3", 3, false, false, "WeaponCard_Base_3"}, Case{"a skill", 3, true, false, nullptr},
+                        Case{"a character's weapon", 2, false, true, "WeaponCard_Base_C"},
+                        Case{"a mark without a face", 5, false, false, nullptr}}) {
+    SCOPED_TRACE(c.what);
+    card_->SetWeaponData(c.rarity, c.skill, "Sword", c.personal, false);
+    if (c.face) {
+      ASSERT_TRUE(own->sprite());
+      EXPECT_EQ(own->sprite()->name, c.face);
+      EXPECT_EQ(own->color(), engine::Color::white());
+    } else {
+      EXPECT_FALSE(own->sprite());
+      EXPECT_EQ(own->color(), templateColour);
+    }
+  }
+  card_->SetWeaponData(3, false, "Sword", false, false);
+  card_->SetActiveMode(false);
+  EXPECT_EQ(own->color(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
 }
 
 // The card for a unit: the damage its effect deals for that unit, and the SP it costs the unit.

@@ -2,8 +2,10 @@
 // sample as the client lays it out: the text of its localisation id (or its own text), the
 // language's font, size and best-fit range. None may cut a word in two: a text that does not fit
 // shrinks within its best-fit range or breaks between words (or, in Chinese, between characters).
+// No button of them writes a lone letter or sign where its picture belongs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,6 +147,51 @@ TEST_F(ShippedLabelsTest, NoLabelOfAShippedTemplateCutsAWordInEitherLanguage) {
   std::string list;
   for (const auto& line : cut) list += "\n  " + line;
   EXPECT_TRUE(cut.empty()) << cut.size() << " labels cut a word:" << list;
+}
+
+// A lone letter or sign a button writes stands where its picture belongs (a cross to close, a
+// question mark for help, arrows to page, a cog, a copy mark...), as does the word a template once
+// wrote in place of a guide's picture. Every button of every shipped template and scene draws its
+// mark as a picture; texts a localisation id fills are the language's own and not looked at.
+TEST_F(ShippedLabelsTest, NoButtonOfAShippedTemplateWritesAStandInMarkForItsPicture) {
+  const auto shipped = Shipped();
+  ASSERT_FALSE(shipped.empty());
+  const std::vector<std::string> marks = {"C", "P", "*", "i", "!", "X", "x", "?", ">", "<", "NPC"};
+  std::vector<std::string> found;
+  size_t buttons = 0;
+  for (const auto& [file, trees] : shipped) {
+    for (const auto& tree : trees) {
+      const auto& nodes = tree->nodes();
+      std::vector<bool> onButton(nodes.size(), false);
+      std::vector<std::string> path(nodes.size());
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        const auto& node = nodes[i];
+        const bool hasParent = node.parent >= 0;
+        path[i] = hasParent ? path[static_cast<size_t>(node.parent)] + "/" + node.name : node.name;
+        onButton[i] = hasParent && onButton[static_cast<size_t>(node.parent)];
+        bool localised = false;
+        for (const auto& entry : node.components) {
+          if (entry.typeName.find("Button") != std::string::npos) onButton[i] = true;
+          localised = localised || entry.typeName == "CLocalization_UIText";
+        }
+        if (!onButton[i] || localised) continue;
+        ++buttons;
+        for (const auto& entry : node.components) {
+          auto* text = dynamic_cast<const engine::Text*>(entry.prototype.get());
+          if (!text) continue;
+          std::string shown = text->text();
+          shown.erase(0, shown.find_first_not_of(" \n"));
+          shown.erase(shown.find_last_not_of(" \n") + 1);
+          if (std::find(marks.begin(), marks.end(), shown) != marks.end())
+            found.push_back(file + " " + path[i] + " \"" + shown + "\"");
+        }
+      }
+    }
+  }
+  EXPECT_GT(buttons, 100u) << "the templates' buttons were found";
+  std::string list;
+  for (const auto& line : found) list += "\n  " + line;
+  EXPECT_TRUE(found.empty()) << found.size() << " buttons write a stand-in mark:" << list;
 }
 
 }  // namespace
