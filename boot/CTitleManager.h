@@ -108,8 +108,10 @@ class CTitleManager : public engine::MonoBehaviour {
   // The panels, once loaded.
   engine::Ref<CNewsPage> NewPages;
   engine::Ref<CUI_GameSetting> GameSettingPage;
-  // The logo in the current language, refreshed once the title is set up.
+  // The logo in the current language, refreshed once the title is set up; its pictures are the
+  // sprites of this built-in atlas.
   engine::Ref<CLocalization_AtlasSpriteAssigner> logo;
+  static constexpr const char* kLogoAtlas = "TitleAtlas";
   // The current server's button on the title: its name and its status light.
   engine::Ref<engine::Text> mainServerName;
   engine::Ref<engine::Image> mainServerLight;

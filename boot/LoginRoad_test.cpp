@@ -32,6 +32,7 @@
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/CPlayerInfo_CLoginEvent.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "boot/COpeningManager.h"
 #include "boot/CTitleManager.h"
 #include "publish/kits/CPublishKitFactory.h"
@@ -97,6 +98,9 @@ class LoginRoadTest : public engine::testing::EngineFixture {
       if (!pressed && title && title->setup && title->serverData()) {
         agreedAtStart_ = title->privateAgreeBtn;
         logoWired_ = title->logo.Get() != nullptr;
+        if (CLocalization_AtlasSpriteAssigner* logo = title->logo.Get())
+          if (auto* image = dynamic_cast<CUI_UGUIAtlasSpriteAssigner*>(logo->AtlasSpriteAssigner.Get()))
+            if (image->Target() && image->Target()->sprite()) logoSprite_ = image->Target()->sprite()->name;
         title->SetPrivateAgree(true);
         title->PressEnter();
         pressed = true;
@@ -122,6 +126,7 @@ class LoginRoadTest : public engine::testing::EngineFixture {
   bool agreedAtStart_ = false;
   // The title's logo follows the language through the canvas's localised atlas sprite.
   bool logoWired_ = false;
+  std::string logoSprite_;  // the logo's picture once the title was set up
   bool sawOpening_ = false;
 };
 
@@ -130,6 +135,7 @@ TEST_F(LoginRoadTest, BootsToTheLobbyWithTheServersStateAndAgainFromItsOwnCacheA
   StartClient();
   EXPECT_FALSE(agreedAtStart_);
   EXPECT_TRUE(logoWired_);
+  EXPECT_EQ(logoSprite_, "UI_TitleLogo_zh-cn") << "a first start's language, simplified Chinese, shows its plate";
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   ASSERT_NE(info, nullptr);
   const std::string playerId = info->AccountInfo()->PlayerId;

@@ -317,7 +317,8 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
   static CDatabase_Action& Action() { return std::get<CDatabase_Action>(AllTables()); }
   static CDatabase_ActionAnimation& ActionAnimation() { return std::get<CDatabase_ActionAnimation>(AllTables()); }
   static CDatabase_Unit& Unit() { return std::get<CDatabase_Unit>(AllTables()); }
-  // The localisation table held by the registry.
+  // The localisation table's sub-database, and the table it holds.
+  static CDatabase_Lz& Lz() { return std::get<CDatabase_Lz>(AllTables()); }
   static std::shared_ptr<CB_Database_Localization> Lzdb() { return Lz().Db(); }
 
   // The registry load: the game settings first, then the eleven tables.
@@ -336,7 +337,6 @@ class CDatabase : public engine::MonoBehaviour, public ILoadAssetOnEnteringGame 
   void OnEnable() override;
 
  private:
-  static CDatabase_Lz& Lz() { return std::get<CDatabase_Lz>(AllTables()); }
   static Tables& AllTables();
   // Calls f on every table, in load order.
   template <class F>

@@ -79,7 +79,8 @@ TEST_F(RegistryTest, LoadsEveryTableAtMostFiveAtOnceAndEndsAfterTheLast) {
     EXPECT_TRUE(CDatabase::Item().IsLoaded() && CDatabase::Branch().IsLoaded() && CDatabase::Story().IsLoaded());
     ASSERT_TRUE(CDatabase::Lzdb());
     EXPECT_EQ(CDatabase::Lzdb()->Packages.size(), 1u);
-    EXPECT_EQ(CLocalizationManager::Source(), CDatabase::Lzdb());
+    EXPECT_FALSE(CLocalizationManager::IsDbNull()) << "the registry hands its table over ready";
+    EXPECT_EQ(CLocalizationManager::LocalizationDatabase(), CDatabase::Lzdb());
     EXPECT_EQ(CGameSetting::Get()->GameDBVersion(), "v1");
     engine::Object::DestroyImmediate(db->gameObject());
   }

@@ -4,6 +4,7 @@
 
 #include "data/CLocalizationLanguage.h"
 
+#include "core/app/CGlobalManager.h"
 #include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
@@ -13,9 +14,13 @@
 namespace {
 
 std::shared_ptr<CB_Database_Localization> g_source;
+bool g_isDbNull = true;
 // The texts in use start afresh with the rest of the process-wide state, so what one test loaded
 // never shows in the next.
-const engine::ResetRegistry::Registration kReset_CLocalizationManager{"CLocalizationManager", [] { g_source.reset(); }};
+const engine::ResetRegistry::Registration kReset_CLocalizationManager{"CLocalizationManager", [] {
+  g_source.reset();
+  g_isDbNull = true;
+}};
 
 std::function<std::string()>& LanguageSource() {
   static std::function<std::string()> source;
@@ -26,7 +31,7 @@ std::function<std::string()>& LanguageSource() {
 constexpr int kMaxReferenceHops = 16;
 
 const CLocalizationPackageRecord* Lookup(const std::vector<std::string>& path, const std::string& language) {
-  if (!g_source) return nullptr;
+  if (g_isDbNull || !g_source) return nullptr;
   const auto* byLanguage = g_source->Find(path);
   if (!byLanguage) return nullptr;
   auto it = byLanguage->find(language);
@@ -49,10 +54,35 @@ std::optional<std::string> TextOf(const CLocalizationPackageRecord* record, cons
 }  // namespace
 
 void CLocalizationManager::RefreshCache(std::shared_ptr<CB_Database_Localization> table) {
-  g_source = table ? std::move(table) : CDatabase::Lzdb();
+  g_source = std::move(table);
+  if (g_source) g_isDbNull = false;
 }
 
-std::shared_ptr<CB_Database_Localization> CLocalizationManager::Source() { return g_source; }
+void CLocalizationManager::RefreshCache() {
+  CGlobalManager* gm = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance() : nullptr;
+  if (!gm || !CGlobalManager::Database()) return;
+  g_source = CDatabase::Lzdb();
+  if (!g_source) return;
+  if (gm->IsDatabaseReady()) g_isDbNull = false;
+  else g_source->Load();
+}
+
+bool CLocalizationManager::IsDbNull() { return g_isDbNull; }
+
+std::shared_ptr<CB_Database_Localization> CLocalizationManager::LocalizationDatabase() {
+  if (g_isDbNull) RefreshCache();
+  return g_source;
+}
+
+namespace {
+
+// A lookup while the texts are not ready first asks the registry for its table.
+bool TextsReady() {
+  if (g_isDbNull) CLocalizationManager::RefreshCache();
+  return !g_isDbNull;
+}
+
+}  // namespace
 
 std::vector<std::string> CLocalizationManager::SplitId(std::string_view dottedId) {
   std::vector<std::string> parts;
@@ -72,12 +102,12 @@ const CLocalizationPackageRecord* CLocalizationManager::GetLocalizationPackageRe
 
 const CLocalizationPackageRecord* CLocalizationManager::GetLocalizationPackageRecordWithLanguage(const std::string& language,
                                                                                                 const std::vector<std::string>& path) {
-  if (path.empty()) return nullptr;
+  if (!TextsReady() || path.empty()) return nullptr;
   return Lookup(path, language);
 }
 
 std::string CLocalizationManager::GetStringFromCache(const std::string& language, const std::vector<std::string>& path) {
-  if (path.empty()) return "";
+  if (!TextsReady() || path.empty()) return "";
   return TextOf(Lookup(path, language), language).value_or(std::string());
 }
 

@@ -16,9 +16,15 @@ class CLocalizationManager {
  public:
   static constexpr const char* DefaultLanguage = "zh-cn";
 
-  // Makes the table (or, for none, the registry's) the source of texts and resets the text cache.
-  static void RefreshCache(std::shared_ptr<CB_Database_Localization> table = nullptr);
-  static std::shared_ptr<CB_Database_Localization> Source();
+  // Makes the table the source of texts; a present table marks the texts ready.
+  static void RefreshCache(std::shared_ptr<CB_Database_Localization> table);
+  // Takes the registry's table. The texts become ready only once the global manager reports the
+  // design data ready; before that the table is rebuilt from its text assets and stays unready.
+  static void RefreshCache();
+  // Set until a table is known to be ready; every lookup meanwhile gives the empty text.
+  static bool IsDbNull();
+  // The table, first asking the registry while the texts are not ready.
+  static std::shared_ptr<CB_Database_Localization> LocalizationDatabase();
 
   // The record of the path in the current language, or null (no table, no such path or language).
   static const CLocalizationPackageRecord* GetLocalizationPackageRecord(const std::vector<std::string>& path);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/CDatabase.h"
 #include "engine/base/Debug.h"
 #include "ui/popups/PopupTestSupport.h"
 
@@ -46,6 +47,35 @@ TEST_F(LocalizationTest, AFormattedTextThatDoesNotFitItsArgumentsLogsTwiceAndIsE
   EXPECT_EQ(log.Count(engine::LogType::Error, "Lz id Lobby.Broken format error: "), 1u);
   EXPECT_EQ(CLocalizationManager::GetFormattedString("Lobby.Missing", {1}), "") << "an empty text formats quietly";
   EXPECT_EQ(log.Count(engine::LogType::Error, "Lobby.Missing"), 0u);
+}
+
+using LocalizationReadinessTest = popuptest::PopupFixture;
+
+TEST_F(LocalizationReadinessTest, TextsStayEmptyUntilTheDesignDataIsReady) {
+  WriteTexts("zh-cn", {{"Lobby.Start", "开始"}}, /*handOver=*/false);
+  EXPECT_TRUE(CLocalizationManager::IsDbNull());
+  EXPECT_EQ(CLocalizationManager::GetString(std::string_view("Lobby.Start")), "") << "no table yet";
+  EXPECT_EQ(CLocalizationManager::LocalizationDatabase(), nullptr);
+
+  // The registry holds the table but the global manager has not reported its data ready: a lookup
+  // takes the table, rebuilds its tree from its text assets, and still gives nothing.
+  CDatabase::Lz().Load();
+  auto table = CDatabase::Lzdb();
+  ASSERT_NE(table, nullptr);
+  table->Cache.clear();
+  EXPECT_EQ(CLocalizationManager::GetString(std::string_view("Lobby.Start")), "");
+  EXPECT_EQ(CLocalizationManager::GetLocalizationPackageRecord({"Lobby"}), nullptr);
+  EXPECT_TRUE(CLocalizationManager::IsDbNull());
+  EXPECT_FALSE(table->Cache.empty()) << "the lookup rebuilt the table's tree";
+  EXPECT_EQ(CLocalizationManager::LocalizationDatabase(), table);
+
+  // The global manager's data load hands the table over ready.
+  CDatabase::Lz().Unload();
+  auto load = gm->StartCoroutine(gm->LoadDatabase());
+  ASSERT_TRUE(StepUntil([&] { return load.IsDone(); }));
+  EXPECT_FALSE(CLocalizationManager::IsDbNull());
+  EXPECT_EQ(CLocalizationManager::GetString(std::string_view("Lobby.Start")), "开始");
+  CDatabase::UnloadAll();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "boot/COpeningManager.h"
@@ -36,8 +37,13 @@ void Register() {
     else engine::Debug::LogError(std::string("The title's canvas ") + kTitleCanvasId + " could not be loaded");
     CTitleManager* title = engine::GameObject::Create("CTitleManager")->AddComponent<CTitleManager>();
     if (canvas) {
-      if (engine::Transform* logo = canvas->transform()->Find("Logo"))
+      if (engine::Transform* logo = canvas->transform()->Find("Logo")) {
         title->logo = engine::Ref<CLocalization_AtlasSpriteAssigner>(logo->gameObject()->GetComponent<CLocalization_AtlasSpriteAssigner>());
+        // The logo's pictures are the built-in title atlas's.
+        if (auto* image = logo->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>())
+          if (auto atlas = CAssetLoader::GetAsset<engine::SpriteAtlas>(CTitleManager::kLogoAtlas))
+            image->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::move(atlas));
+      }
       // The current server's button: its name and light show the title's choice; a press opens the list.
       if (engine::Transform* name = canvas->transform()->Find("ServerButton/Name"))
         title->mainServerName = engine::Ref<engine::Text>(name->gameObject()->GetComponent<engine::Text>());

@@ -11,6 +11,22 @@
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 #include "services/device/CShareManager.h"
 
+namespace {
+
+// The player graphics presets as the device-data collector reads them.
+class PresetsForTheCollector : public QvCollectPlayDataFromUser::IGraphicsSettingScript {
+ public:
+  int32_t CurrentFramePreferredFPS() override {
+    return Qv_GraphicsSettingForPlayer::Instance().GetLatestFpsInfo().currentFramePreferredFPS;
+  }
+  std::shared_ptr<const QvMasterAbstractGraphicsSettingPreset> CurrentFullAbstractSetting() override {
+    return std::make_shared<const QvMasterAbstractGraphicsSettingPreset>(
+        Qv_GraphicsSettingForPlayer::Instance().GetCurrent_QvMasterAbstractGraphicsSettingPreset());
+  }
+};
+
+}  // namespace
+
 void GraphicsHooks::Install() {
   QvSceneGraphicsPrefabSpawner::SetLobbyCheck([] { return CLobbyManager::IsInstanceExist(); });
   QvSpawn2DParticleOnClick::SetSelfDestroyDelay([](engine::GameObject* spawned) -> std::optional<float> {
@@ -20,8 +36,7 @@ void GraphicsHooks::Install() {
   });
   // The frame-rate measurement follows the presets' own decision of the frame (30 or 60, forced
   // to 60 while the player drags), not the engine's target of the moment.
-  QvCollectPlayDataFromUser::SetPreferredFpsSource(
-      [] { return Qv_GraphicsSettingForPlayer::Instance().GetLatestFpsInfo().currentFramePreferredFPS; });
+  QvCollectPlayDataFromUser::SetGraphicsSettingScript(std::make_shared<PresetsForTheCollector>());
   CShareManager::SetClickEffectHooks(
       []() -> std::optional<bool> {
         const QvSpawn2DParticleOnClick* effect = QvSpawn2DParticleOnClick::Instance();

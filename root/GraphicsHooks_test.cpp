@@ -5,6 +5,7 @@
 
 #include "core/app/GlobalTestSupport.h"
 #include "engine/app/Application.h"
+#include "engine/loop/Time.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 #include "services/analytics/QvCollectPlayDataFromUser.h"
 
@@ -32,6 +33,24 @@ TEST_F(GraphicsOfTheGameTest, TheFrameRateMeasurementFollowsThePresetsDecision) 
   }
   EXPECT_EQ(collector->currentFramePreferredFPS(), 60);
   presets.ShouldForce60Fps(false);
+}
+
+// The measurement's first step keeps the abstract setting in force then; a later change of the
+// player's choice does not rewrite it.
+TEST_F(GraphicsOfTheGameTest, TheFrameRateMeasurementKeepsTheSettingInForceWhenItBegan) {
+  QvCollectPlayDataFromUser* collector = QvCollectPlayDataFromUser::Instance();
+  ASSERT_NE(collector, nullptr);
+  ASSERT_NE(collector->graphicsSettingScript, nullptr) << "the collector took the presets when it started";
+  auto& current = Qv_GraphicsSettingForPlayer::Instance().GetCurrent_QvMasterAbstractGraphicsSettingPreset();
+  const QvMasterAbstractGraphicsSettingPreset before = current;
+  collector->startRecordTime = engine::Time::realtimeSinceStartup() - collector->startWaitTime - 1;
+  collector->recordAverageFps();
+  ASSERT_NE(collector->abstractPresetAtStart, nullptr);
+  EXPECT_EQ(*collector->abstractPresetAtStart, before);
+  current.fpsPreset = before.fpsPreset == QvPresetLevel::Fastest ? QvPresetLevel::Highest : QvPresetLevel::Fastest;
+  collector->recordAverageFps();
+  EXPECT_EQ(*collector->abstractPresetAtStart, before);
+  current = before;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "server/PublisherSdkStandIn.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@ namespace server {
 
 namespace {
 constexpr const char* kUserFile = "publisher_sdk_user";
+constexpr const char* kRepliesFile = "publisher_sdk_unread_replies";
+// Unread replies are counted up to this; a larger or unreadable count in the file is not ours.
+constexpr int32_t kMaxReplies = 999;
 // A kept SDK user id is a short plain token; anything else in the file is not ours.
 bool PlainId(const std::string& id) {
   if (id.empty() || id.size() > 64) return false;
@@ -45,6 +49,42 @@ std::string PublisherSdkStandIn::LoadOrMakeUid() {
   return id;
 }
 
+int32_t PublisherSdkStandIn::UnreadReplies() {
+  if (!unreadReplies_) {
+    namespace fs = std::filesystem;
+    std::ifstream in(fs::path(folder_) / kRepliesFile);
+    int32_t count = -1;
+    if (in >> count && count >= 0 && count <= kMaxReplies) unreadReplies_ = count;
+    else unreadReplies_ = in.is_open() ? 0 : 1;  // the welcome reply of a new installation
+  }
+  return *unreadReplies_;
+}
+
+void PublisherSdkStandIn::StoreUnreadReplies(int32_t count) {
+  namespace fs = std::filesystem;
+  unreadReplies_ = count;
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  const fs::path file = fs::path(folder_) / kRepliesFile;
+  const fs::path tmp = file.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << count << "\n";
+  }
+  fs::rename(tmp, file, ec);
+}
+
+void PublisherSdkStandIn::AddReply() {
+  StoreUnreadReplies(std::min(UnreadReplies() + 1, kMaxReplies));
+  NoticeReplies();
+}
+
+void PublisherSdkStandIn::NoticeReplies() {
+  if (!feedbackListened_) return;
+  const nlohmann::json notice = {{"msg", ""}, {"status", UnreadReplies()}, {"isSuccess", true}};
+  answers_.push_back(Answer{"FeedbackCallback", DVSDKUtil::urlEncode(notice.dump())});
+}
+
 bool PublisherSdkStandIn::Send(const std::string& message) {
   nlohmann::json m = nlohmann::json::parse(message, nullptr, false);
   if (!m.is_object()) return true;
@@ -53,6 +93,17 @@ bool PublisherSdkStandIn::Send(const std::string& message) {
   call.params = DVSDKUtil::urlDecode(m.value("callParams", std::string()));
   const std::string receiver = m.value("callbackMethod", std::string());
   calls_.push_back(call);
+  if (call.method == "sdkFeedback") {
+    // The desk opens: every reply is read.
+    StoreUnreadReplies(0);
+    NoticeReplies();
+    return true;
+  }
+  if (receiver == "FeedbackCallback") {
+    feedbackListened_ = true;
+    if (UnreadReplies() > 0) NoticeReplies();
+    return true;
+  }
   if (receiver.empty()) return true;
   nlohmann::json answer;
   if (call.method == "sdkInit" || call.method == "sdkRoleInfo" || call.method == "sdkPermission" ||
@@ -80,7 +131,7 @@ bool PublisherSdkStandIn::Send(const std::string& message) {
         heldPay_ = call.params;
         return true;
     }
-  } else if (receiver == "LogoutCallback" || receiver == "FeedbackCallback" || receiver == "antiCallback") {
+  } else if (receiver == "LogoutCallback" || receiver == "antiCallback") {
     return true;  // notices: the SDK sends them on its own, never as an answer
   } else {
     answer = {{"msg", "not offered off the phone"}, {"status", 0}, {"isSuccess", false}};

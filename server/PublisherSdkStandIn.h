@@ -8,11 +8,15 @@
 // platform's side (beside the account service, out of reach of a player's request) pay the game
 // order named in the pay parameters, and only then answers paid; tests can have it answer
 // cancelled or failed, or hold the answer back. Its product query answers an empty product list:
-// the game server's store products carry the prices. It records every call (method and
-// decoded parameters) for the tests that check what the game reported to the SDK.
+// the game server's store products carry the prices. Its customer-service desk keeps the replies
+// the player has not read yet (a new installation finds the desk's welcome reply waiting): once
+// the game listens for the desk's notices it is told how many wait, and opening the desk reads
+// them all and tells the game that none wait. It records every call (method and decoded
+// parameters) for the tests that check what the game reported to the SDK.
 //
 // Threads: used on the main thread only, like every native channel.
 #include <deque>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,12 +53,20 @@ class PublisherSdkStandIn : public engine::NativeChannel {
   const std::vector<Call>& Calls() const { return calls_; }
   // The parameters of every call of that method, in order.
   std::vector<std::string> ParamsOf(const std::string& method) const;
+  // Replies waiting at the customer-service desk, kept in the folder; a new installation has one.
+  int32_t UnreadReplies();
+  // A reply of the desk arrives: the game is told at once when it listens.
+  void AddReply();
+
   // This installation's SDK user id ("" before the first login).
   const std::string& Uid() const { return uid_; }
 
  private:
   std::string LoadOrMakeUid();
   std::string PayAnswerText(const std::string& params, bool pay);
+  void StoreUnreadReplies(int32_t count);
+  // Tells a listening game how many replies wait.
+  void NoticeReplies();
 
   std::string folder_;
   AllowLogin allow_;
@@ -64,6 +76,8 @@ class PublisherSdkStandIn : public engine::NativeChannel {
   PayOrder pay_;
   PayAnswer payAnswer_ = PayAnswer::Pay;
   std::optional<std::string> heldPay_;  // the parameters of a held pay call
+  std::optional<int32_t> unreadReplies_;  // read from the folder on first use
+  bool feedbackListened_ = false;
 };
 
 }  // namespace server

@@ -75,4 +75,40 @@ TEST(PublisherSdkStandIn, ThePayScreenAnswersPaidOnlyForAnOrderThePaymentSidePai
   std::filesystem::remove_all(folder);
 }
 
+// The customer-service desk's notices: how many replies wait, each time that changes.
+TEST(PublisherSdkStandIn, TheDeskTellsAListeningGameOfItsUnreadRepliesAndOpeningItReadsThem) {
+  const auto folder = std::filesystem::temp_directory_path() / "sdk-stand-in-desk";
+  std::filesystem::remove_all(folder);
+  auto message = [](const char* method, const char* receiver) {
+    return nlohmann::json{{"callMethod", method}, {"callParams", ""}, {"callbackMethod", receiver}}.dump();
+  };
+  auto notices = [](server::PublisherSdkStandIn& sdk) {
+    std::vector<int> out;
+    while (auto a = sdk.Poll()) {
+      EXPECT_EQ(a->receiver, "FeedbackCallback");
+      out.push_back(nlohmann::json::parse(DVSDKUtil::urlDecode(a->text), nullptr, false).value("status", -1));
+    }
+    return out;
+  };
+  {
+    server::PublisherSdkStandIn sdk(folder.string(), nullptr);
+    sdk.AddReply();
+    EXPECT_TRUE(notices(sdk).empty()) << "nobody listens yet";
+    ASSERT_TRUE(sdk.Send(message("sdkFeedbackCallback", "FeedbackCallback")));
+    EXPECT_EQ(notices(sdk), std::vector<int>{2}) << "the welcome reply and the new one";
+    ASSERT_TRUE(sdk.Send(message("sdkFeedback", "")));
+    EXPECT_EQ(notices(sdk), std::vector<int>{0});
+    sdk.AddReply();
+    EXPECT_EQ(notices(sdk), std::vector<int>{1});
+  }
+  // The next run of the same installation keeps the count; once read, the desk stays quiet.
+  server::PublisherSdkStandIn next(folder.string(), nullptr);
+  EXPECT_EQ(next.UnreadReplies(), 1);
+  ASSERT_TRUE(next.Send(message("sdkFeedback", "")));
+  server::PublisherSdkStandIn read(folder.string(), nullptr);
+  ASSERT_TRUE(read.Send(message("sdkFeedbackCallback", "FeedbackCallback")));
+  EXPECT_TRUE(notices(read).empty());
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -46,6 +46,7 @@
 #include "graphics/characters/QvCharFaceMouthData.h"
 #include "ui/presentations/CL_StageQuickClearFullScreenUGUI_StageData.h"
 #include "ui/presentations/QvGetCharPrefab_SSRRendererPerCharDataSO.h"
+#include "ui/widgets/CLocalization_Switchers.h"
 #include "ui/widgets/CUI_UGUITextViewAsset.h"
 #include "engine/anim/AnimatorController.h"
 #include "graphics/accessories/AccessoryView.h"
@@ -94,8 +95,9 @@ constexpr Suffix kSuffixes[] = {
 // Built-in data assets that a typed view reads, each body kept as the one part the view reads:
 // a picture with its named points (the story and the login events load one by id), a story's
 // background (its picture and resting zoom), a unit's
-// sound board, a sprite board (a buff's icons), a sprite text's glyph asset, a top-rarity unit's
-// cut-in placement, a face with its eye mask, a chapter's quick-clear scenery, an exploration house's chapter look and a
+// sound board, a sprite board (a buff's icons), a per-language sprite asset, a sprite text's glyph
+// asset, a top-rarity unit's cut-in placement, a face with its eye mask, a chapter's quick-clear
+// scenery, an exploration house's chapter look and a
 // model's spring-bone set, each read back
 // as the client reads it.
 struct DataKind {
@@ -121,6 +123,8 @@ constexpr DataKind kDataKinds[] = {
      [](const engine::DataAsset& d) { return Qv_FaceAnimation_FaceWithDynamicEyeGroupData::FromDataAsset(d) != nullptr; }},
     {".sockets.yaml", "sockets", "the socket configuration",
      [](const engine::DataAsset& d) { return SocketConfig::FromDataAsset(d) != nullptr; }},
+    {".locsprite.yaml", "sprites", "the per-language sprite asset",
+     [](const engine::DataAsset& d) { return CLocalizationSprite::FromDataAsset(d) != nullptr; }},
     {".textview.yaml", "textview", "the sprite text's glyph asset",
      [](const engine::DataAsset& d) { return CUI_UGUITextViewAsset::FromDataAsset(d) != nullptr; }},
     {".offset.yaml", "offset", "the accessory offset",

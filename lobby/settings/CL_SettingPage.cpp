@@ -253,6 +253,7 @@ engine::IEnumerator CL_SettingPage::OpenAccountManagement() {
 
 engine::IEnumerator CL_SettingPage::SetUp() {
   if (CAssetPackageReference_Root* references = ReferenceLoad.Get()) co_yield references->LoadAndInstantiate();
+  if (CL_UnitIndexPage* index = UnitIndexPage.Get()) co_yield index->SetUp();
   SubPageSetting.clear();
   CSubPageSetting game;
   game.PageUrl = CL_SettingPage_GameSetting::URL;
@@ -261,6 +262,7 @@ engine::IEnumerator CL_SettingPage::SetUp() {
   for (const char* database : {"UnitIndex", "WeaponFieldGuide", "ItemInventory", "Bookshelf"}) {
     CSubPageSetting shortcut;
     shortcut.PageUrl = database;
+    if (shortcut.PageUrl == CL_UnitIndexPage::URL) shortcut.Page = engine::Ref<CLobbyPageBase>(UnitIndexPage.Get());
     SubPageSetting.push_back(std::move(shortcut));
   }
   if (CL_SettingPage_SettingBtnList* lists = SettingList.Get()) {

@@ -16,12 +16,14 @@
 #include "lobby/settings/CL_SettingPage_GameSetting.h"
 #include "lobby/settings/CL_SettingPage_SettingBtnList.h"
 #include "lobby/settings/CUI_SettingPage_MagicBarInfo.h"
+#include "lobby/units/CL_UnitIndexPage.h"
 #include "ui/widgets/CUI_AnimatorController.h"
 
 class CL_SettingPage : public CLobbyPage_SimpleSubPage {
  public:
   static constexpr const char* URL = "Setting";
-  // Where each database shortcut's sub page is: its address under the lobby's warehouse.
+  // Where each database shortcut's sub page is when the page holds none of its own: its address
+  // under the lobby's warehouse.
   static std::string WarehouseAddressOf(const std::string& subPage);
   using SettingBtn = CL_SettingPage_SettingBtnListItem::SettingBtn;
 
@@ -31,6 +33,8 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
   engine::Ref<engine::GameObject> Main;
   engine::Ref<CL_SettingPage_SettingBtnList> SettingList;
   engine::Ref<CL_SettingPage_GameSetting> GameSettingPage;
+  // The unit catalogue shown in the page itself, its sub page "UnitIndex".
+  engine::Ref<CL_UnitIndexPage> UnitIndexPage;
   // The credits page's template.
   std::string CreditPrefab = "_Prefab_Credit";
   engine::Ref<CUI_SettingPage_MagicBarInfo> MagicBarInfoBox;
@@ -39,7 +43,8 @@ class CL_SettingPage : public CLobbyPage_SimpleSubPage {
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_SettingPage, animator), CLIENT_FIELD(CL_SettingPage, Main), CLIENT_FIELD(CL_SettingPage, SettingList),
-                             CLIENT_FIELD(CL_SettingPage, GameSettingPage), CLIENT_FIELD(CL_SettingPage, CreditPrefab),
+                             CLIENT_FIELD(CL_SettingPage, GameSettingPage), CLIENT_FIELD(CL_SettingPage, UnitIndexPage),
+                             CLIENT_FIELD(CL_SettingPage, CreditPrefab),
                              CLIENT_FIELD(CL_SettingPage, MagicBarInfoBox), CLIENT_FIELD(CL_SettingPage, ReferenceLoad)};
   }
 

@@ -404,26 +404,37 @@ TEST_F(SettingPageTest, TheMagicBarBoxShowsTheAmountsAndTheBackActionOnlyClosesI
 
 }  // namespace
 
-TEST_F(SettingPageTest, TheDatabaseShortcutsOpenTheWarehousesPagesAndBackReturnsToTheSettings) {
+TEST_F(SettingPageTest, TheDatabaseShortcutsOpenTheirPagesAndBackReturnsToTheSettings) {
   lobby_testing::WriteContentTemplate(resources_.path(), "Lobby_WarehousePage");
-  const std::pair<std::string, std::string> cases[] = {{"Units", "Lobby/Warehouse/FieldGuide/UnitIndex"},
-                                                       {"Weapons", "Lobby/Warehouse/FieldGuide/WeaponFieldGuide"},
-                                                       {"Items", "Lobby/Warehouse/ItemInventory"},
-                                                       {"Database", "Lobby/Warehouse/FieldGuide/Bookshelf"}};
+  // The unit catalogue is the page's own; the other databases are the warehouse's.
+  struct Case {
+    const char* label;
+    const char* address;
+    const char* shownPage;
+  };
+  const Case cases[] = {{"Units", "Lobby/Setting/UnitIndex", nullptr},
+                        {"Weapons", "Lobby/Warehouse/FieldGuide/WeaponFieldGuide", "Warehouse"},
+                        {"Items", "Lobby/Warehouse/ItemInventory", "Warehouse"},
+                        {"Database", "Lobby/Warehouse/FieldGuide/Bookshelf", "Warehouse"}};
   auto* history = CLobbyManager::History();
-  for (const auto& [label, address] : cases) {
+  for (const Case& c : cases) {
+    const std::string label = c.label, address = c.address;
     ASSERT_NE(Open(), nullptr) << label;
     CL_SettingPage_SettingBtnListItem* item = nullptr;
     for (const auto& candidate : page->SettingList->MainButtonList)
       if (candidate && candidate->gameObject()->activeSelf() && candidate->Label() == label) item = candidate.Get();
     ASSERT_NE(item, nullptr) << label;
     item->Button->SimulateClickOnce();
-    ASSERT_TRUE(Until([&, &address = address] { return history->CurrentUrl().url == address && !Loading(); }))
+    ASSERT_TRUE(Until([&] { return history->CurrentUrl().url == address && !Loading(); }))
         << label << ": " << history->CurrentUrl().url;
     EXPECT_TRUE(Until([&] {
-      CLobbyPageBase* warehouse = manager->getPage("Warehouse");
-      return warehouse && warehouse->gameObject()->activeInHierarchy();
+      CLobbyPageBase* shown = c.shownPage ? manager->getPage(c.shownPage) : page->UnitIndexPage.Get();
+      return shown && shown->gameObject()->activeInHierarchy();
     })) << label;
+    if (!c.shownPage) {
+      EXPECT_FALSE(page->Main->activeSelf()) << "the lists give way to the catalogue";
+      EXPECT_EQ(manager->getPage("Warehouse"), nullptr) << "the catalogue needs no warehouse";
+    }
     CGlobalManager::UIUtility()->Back();
     ASSERT_TRUE(Until([&] { return history->CurrentUrl().url == "Lobby/Setting" && !Loading(); }))
         << label << ": " << history->CurrentUrl().url;

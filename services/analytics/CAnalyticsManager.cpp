@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "core/app/CGlobalManager.h"
@@ -13,7 +14,9 @@
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "engine/net/Ping.h"
 #include "engine/scene/SceneManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
@@ -445,6 +448,72 @@ void CAnalyticsManager::Update() {
   if (_enableSubmitFPS) SampleFrame();
 }
 
+namespace {
+
+// The host and port of an address "scheme://[user@]host[:port][/path]" (an IPv6 host in brackets);
+// the port defaults to the scheme's.
+struct HostAndPort {
+  std::string host;
+  uint16_t port = 0;
+};
+std::optional<HostAndPort> HostOf(std::string_view url) {
+  const size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return std::nullopt;
+  const std::string_view scheme = url.substr(0, schemeEnd);
+  std::string_view rest = url.substr(schemeEnd + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
+  HostAndPort out;
+  out.port = scheme == "https" || scheme == "wss" ? 443 : 80;
+  std::string_view port;
+  if (!rest.empty() && rest.front() == '[') {
+    const size_t close = rest.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    out.host = std::string(rest.substr(1, close - 1));
+    if (close + 1 < rest.size() && rest[close + 1] == ':') port = rest.substr(close + 2);
+  } else {
+    const size_t colon = rest.find(':');
+    out.host = std::string(rest.substr(0, colon));
+    if (colon != std::string_view::npos) port = rest.substr(colon + 1);
+  }
+  if (!port.empty()) {
+    int value = 0;
+    for (char c : port) {
+      if (c < '0' || c > '9' || (value = value * 10 + (c - '0')) > 65535) return std::nullopt;
+    }
+    out.port = static_cast<uint16_t>(value);
+  }
+  if (out.host.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+void CAnalyticsManager::PingGameServer(const std::string& url) {
+  const std::optional<HostAndPort> target = HostOf(url);
+  std::vector<std::string> addresses;
+  if (target) {
+    try {
+      addresses = engine::Dns::GetHostAddresses(target->host);
+    } catch (const std::exception& e) {
+      engine::Debug::LogException(e.what());
+      addresses.clear();
+    }
+  }
+  if (addresses.empty()) {
+    engine::Debug::LogError("Failed to get host address, skip this ping");
+    return;
+  }
+  StartCoroutine(PingTask(addresses.front(), target->port));
+}
+
+engine::IEnumerator CAnalyticsManager::PingTask(std::string address, uint16_t port) {
+  engine::Ping ping(address, port);
+  while (!ping.isDone()) co_yield nullptr;
+  _sampledPingList.push_back(ping.time());
+  CLog::Debug("Ping " + address + ": " + std::to_string(ping.time()) + " ms", kAnalytics);
+}
+
 // Frame rates in one-second windows; their median once a minute; five medians (and the pings
 // measured meanwhile) submitted as one event.
 void CAnalyticsManager::SampleFrame() {
@@ -467,8 +536,10 @@ void CAnalyticsManager::SampleFrame() {
       _sampledFpsList.push_back(median);
       CLog::Debug("FPS Median: " + std::to_string(median), kAnalytics);
     }
-    // The engine has no ICMP ping: the minute's ping is skipped, and the submission carries the
-    // pings that were measured (none here).
+    std::string url;
+    if (CGlobalManager::IsInstanceExist())
+      if (CPublishManager* publish = CGlobalManager::Publish()) url = publish->GameServerURL();
+    if (!url.empty()) PingGameServer(url);
     _fpsList.clear();
     _lastSampleTime = now;
   }

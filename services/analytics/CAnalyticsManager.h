@@ -77,6 +77,8 @@ class CAnalyticsManager : public engine::MonoBehaviour {
 
   bool EnableSubmitFPS() const { return _enableSubmitFPS; }
   void EnableSubmitFPS(bool on) { _enableSubmitFPS = on; }
+  // The ping times (milliseconds, -1 for a ping that failed) measured since the last report.
+  const std::vector<int32_t>& SampledPings() const { return _sampledPingList; }
 
   // The events the manager has handled, in order, and the user id and properties last set.
   const std::vector<std::pair<CAnalyticsEventType, Record>>& SentEvents() const { return sent_; }
@@ -104,6 +106,9 @@ class CAnalyticsManager : public engine::MonoBehaviour {
   void MirrorToPublisher(CAnalyticsEventType eventType, const Record& param);
   void Tutorial(bool begin, const Record& param);
   void SampleFrame();
+  // Resolves the game server's host and pings its first address.
+  void PingGameServer(const std::string& url);
+  engine::IEnumerator PingTask(std::string address, uint16_t port);
 
   std::vector<std::shared_ptr<IAnalyticsProvider>> _activeAnalyticsProviders;
   int32_t _frameCounter = 0;

@@ -1,5 +1,10 @@
 #include "services/analytics/CAnalyticsManager.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <climits>
 
@@ -10,6 +15,7 @@
 #include "core/base/CLog.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/base/Debug.h"
+#include "publish/kits/CPublishKit_NoPublish.h"
 #include "publish/kits/CPublishKitFactory.h"
 #include "publish/kits/CPublishManager.h"
 #include "services/analytics/AnalyticsSink.h"
@@ -308,6 +314,57 @@ TEST(AnalyticsMetaDataTest, TheBuilderHandsOutCopiesAndResetClearsEveryField) {
   EXPECT_TRUE(CAnalyticsParam(nullptr).Data) << "a missing record becomes an empty one";
   auto record = CSON::New();
   EXPECT_EQ(CAnalyticsParam(record).Data, record);
+}
+
+// The frame-rate sampler pings the game server once a minute and reports the pings with the five
+// medians; a server address that cannot be resolved skips the minute's ping.
+TEST_F(AnalyticsTest, TheSamplerPingsTheGameServerEachMinuteAndReportsThePings) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  socklen_t size = sizeof(a);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+  ASSERT_EQ(::listen(listener, 16), 0);
+  UseKit();
+  auto* kit = dynamic_cast<CPublishKit_NoPublish*>(CGlobalManager::Publish()->publishKit.get());
+  ASSERT_NE(kit, nullptr);
+  kit->GameServerData.emplace();
+
+  struct Case {
+    std::string url;
+    bool pinged;
+  } cases[] = {{"http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/", true},
+               {"https://[127.0.0.1/", false}};
+  auto reports = [&] {
+    size_t n = 0;
+    for (const auto& [type, record] : manager->SentEvents()) n += type == CAnalyticsEventType::SubmitFPS;
+    return n;
+  };
+  for (const Case& c : cases) {
+    kit->GameServerData->Url = c.url;
+    engine::LogCapture log;
+    const size_t before = reports();
+    manager->EnableSubmitFPS(true);
+    for (int i = 0; i < 700 && reports() == before; ++i) StepFrames(1, 0.5f);
+    manager->EnableSubmitFPS(false);
+    ASSERT_EQ(reports(), before + 1) << c.url;
+    const auto& [type, record] = manager->SentEvents().back();
+    ASSERT_EQ(type, CAnalyticsEventType::SubmitFPS) << c.url;
+    const nlohmann::json report = CSON::ToJson(*record);
+    EXPECT_EQ(report["fps"].size(), 5u) << c.url;
+    if (c.pinged) {
+      ASSERT_EQ(report["ping"].size(), 5u) << c.url;
+      for (const auto& ping : report["ping"]) EXPECT_GE(ping.get<int>(), 0) << c.url;
+      EXPECT_EQ(log.Count(engine::LogType::Error, "Failed to get host address"), 0u);
+    } else {
+      EXPECT_TRUE(report["ping"].empty()) << c.url;
+      EXPECT_EQ(log.Count(engine::LogType::Error, "Failed to get host address, skip this ping"), 5u);
+    }
+    EXPECT_TRUE(manager->SampledPings().empty()) << "the report takes the pings";
+  }
+  ::close(listener);
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ void Measure(std::array<float, N>& ratios, int32_t& index, float& average, int32
   index = 0;
   ++count;
 }
+std::shared_ptr<QvCollectPlayDataFromUser::IGraphicsSettingScript>& InstalledScript() {
+  static std::shared_ptr<QvCollectPlayDataFromUser::IGraphicsSettingScript> script;
+  return script;
+}
 }  // namespace
 
 QvCollectPlayDataFromUser* QvCollectPlayDataFromUser::Instance() { return TheCollector(); }
@@ -37,22 +41,20 @@ QvCollectPlayDataFromUser* QvCollectPlayDataFromUser::Instance() { return TheCol
 void QvCollectPlayDataFromUser::Awake() {
   if (!TheCollector()) TheCollector() = this;
 }
-void QvCollectPlayDataFromUser::Start() { startRecordTime = engine::Time::realtimeSinceStartup(); }
+void QvCollectPlayDataFromUser::Start() {
+  graphicsSettingScript = InstalledScript();
+  startRecordTime = engine::Time::realtimeSinceStartup();
+}
 void QvCollectPlayDataFromUser::OnDestroy() {
   if (TheCollector() == this) TheCollector() = nullptr;
 }
 
-namespace {
-std::function<int32_t()>& PreferredFpsSource() {
-  static std::function<int32_t()> source;
-  return source;
+void QvCollectPlayDataFromUser::SetGraphicsSettingScript(std::shared_ptr<IGraphicsSettingScript> script) {
+  InstalledScript() = std::move(script);
 }
-}  // namespace
-
-void QvCollectPlayDataFromUser::SetPreferredFpsSource(std::function<int32_t()> source) { PreferredFpsSource() = std::move(source); }
 
 int32_t QvCollectPlayDataFromUser::currentFramePreferredFPS() const {
-  if (const auto& source = PreferredFpsSource()) return source();
+  if (graphicsSettingScript) return graphicsSettingScript->CurrentFramePreferredFPS();
   return engine::Application::targetFrameRate();
 }
 
@@ -77,6 +79,7 @@ void QvCollectPlayDataFromUser::DebugLogWholeDictionary(const std::map<std::stri
 
 void QvCollectPlayDataFromUser::recordAverageFps() {
   if (engine::Time::realtimeSinceStartup() - startRecordTime < startWaitTime) return;
+  if (!abstractPresetAtStart && graphicsSettingScript) abstractPresetAtStart = graphicsSettingScript->CurrentFullAbstractSetting();
   const float delta = engine::Time::unscaledDeltaTime();
   switch (currentFramePreferredFPS()) {
     case 60:

@@ -4,15 +4,33 @@
 // stopped to save the player's network).
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/object/MonoBehaviour.h"
 
+// The four graphics choices in force, as the player graphics presets define them; the collector
+// only keeps a copy.
+struct QvMasterAbstractGraphicsSettingPreset;
+
 class QvCollectPlayDataFromUser : public engine::MonoBehaviour {
  public:
+  // What the collector reads of the player graphics presets. The presets stand on a higher floor:
+  // the composition root installs their answers (SetGraphicsSettingScript).
+  class IGraphicsSettingScript {
+   public:
+    virtual ~IGraphicsSettingScript() = default;
+    // The preferred frame rate of the presets' latest frame-rate decision.
+    virtual int32_t CurrentFramePreferredFPS() = 0;
+    // A copy of the full abstract setting in force.
+    virtual std::shared_ptr<const QvMasterAbstractGraphicsSettingPreset> CurrentFullAbstractSetting() = 0;
+  };
+
   static QvCollectPlayDataFromUser* Instance();
+  // The presets a collector takes when it starts; none leaves it measuring at the application's
+  // target frame rate.
+  static void SetGraphicsSettingScript(std::shared_ptr<IGraphicsSettingScript> script);
 
   // "GraphicsDeviceName", "GraphicsMemorySize", "SystemMemorySize", "GraphicsDeviceType",
   // "GraphicsShaderLevel", "DeviceModel", "ProcessorCount" as the event "Title_HardwareInfoCollect".
@@ -26,10 +44,10 @@ class QvCollectPlayDataFromUser : public engine::MonoBehaviour {
   void Send_StageID_WinLose_BattleRecord_ToEngineAnalytic(const std::string& stageID, bool isVictory, int32_t finalTickCount);
 
   // The preferred frame rate of the frame being measured: the graphics presets' latest frame-rate
-  // decision once the graphics floor installs it, else the application's target.
+  // decision, else (no presets) the application's target.
   int32_t currentFramePreferredFPS() const;
-  static void SetPreferredFpsSource(std::function<int32_t()> source);
 
+  std::shared_ptr<IGraphicsSettingScript> graphicsSettingScript;
   std::array<float, 30> TargetFpsReachingPercentageList_30fps{};
   std::array<float, 60> TargetFpsReachingPercentageList_60fps{};
   int32_t frameIndex_30FPS = 0;
@@ -40,6 +58,8 @@ class QvCollectPlayDataFromUser : public engine::MonoBehaviour {
   int32_t averageCountOf60FPS = 0;
   float startWaitTime = 5;
   float startRecordTime = 0;
+  // The abstract setting in force when the measurement began (taken by its first step).
+  std::shared_ptr<const QvMasterAbstractGraphicsSettingPreset> abstractPresetAtStart;
 
   void Awake() override;
   void Start() override;

@@ -55,8 +55,10 @@ class PopupFixture : public client_testing::GlobalManagerFixture {
   }
   // A font asset of that id.
   void WriteFont(const std::string& id) { WriteAsset(engine::DataAsset{id, {}}); }
-  // Texts of one language as (dotted path, text) pairs.
-  void WriteTexts(const std::string& lang, const std::vector<std::pair<std::string, std::string>>& texts) {
+  // Texts of one language as (dotted path, text) pairs, handed to the texts as the registry hands
+  // its loaded table over (unless handOver is false: then only the asset is written).
+  void WriteTexts(const std::string& lang, const std::vector<std::pair<std::string, std::string>>& texts,
+                  bool handOver = true) {
     using R = CLocalizationPackageRecord;
     std::vector<R> roots;
     for (auto& [path, text] : texts) {
@@ -78,6 +80,7 @@ class PopupFixture : public client_testing::GlobalManagerFixture {
     asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"l0", WriteProto(packages_, "l0")}));
     WriteAsset(asset);
     engine::Resources::ClearCache();
+    if (!handOver) return;
     auto table = CB_Database_Localization::Get();
     table->LoadPackages();
     CLocalizationManager::RefreshCache(table);

@@ -1,8 +1,11 @@
 #include "ui/widgets/CLocalization_Switchers.h"
 
+#include "assets/CAssetLoader.h"
 #include "core/app/CGlobalManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/RecordText.h"
+#include "engine/base/Debug.h"
 #include "engine/object/RectTransform.h"
 #include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_Utility.h"
@@ -70,9 +73,53 @@ void CLocalization_AtlasSpriteAssigner::UpdateSprite() {
 
 // ---- sprite assets ----
 
+namespace {
+// The stored form of a per-language sprite asset.
+struct StoredLocalizationSprite {
+  struct Entry {
+    std::string Language;
+    std::string SpriteAtlas;
+    std::string SpriteName;
+    static constexpr auto Fields() {
+      return record::FieldList{CLIENT_FIELD(Entry, Language), CLIENT_FIELD(Entry, SpriteAtlas), CLIENT_FIELD(Entry, SpriteName)};
+    }
+  };
+  std::vector<Entry> Sprites;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(StoredLocalizationSprite, Sprites)}; }
+};
+}  // namespace
+
+std::shared_ptr<CLocalizationSprite> CLocalizationSprite::FromDataAsset(const engine::DataAsset& data) {
+  auto asset = std::make_shared<CLocalizationSprite>();
+  for (const auto& part : data.parts) {
+    if (!part || part->name != "sprites") continue;
+    StoredLocalizationSprite stored;
+    std::string error;
+    if (!engine::ReadRecordText(part->bytes, stored, error)) {
+      engine::Debug::LogError(data.name + ": unreadable per-language sprite asset: " + error);
+      return nullptr;
+    }
+    for (auto& entry : stored.Sprites) {
+      if (entry.SpriteAtlas.empty() || entry.SpriteName.empty()) {
+        engine::Debug::LogError(data.name + ": the entry of " + entry.Language + " names no atlas or sprite");
+        return nullptr;
+      }
+      asset->Sprites.push_back(SpriteData{std::move(entry.Language), nullptr, std::move(entry.SpriteAtlas), std::move(entry.SpriteName)});
+    }
+  }
+  return asset;
+}
+
+std::shared_ptr<const engine::Sprite> CLocalizationSprite::SpriteOf(const SpriteData& data) const {
+  if (data.Sprite || data.SpriteName.empty() || data.SpriteAtlas.empty()) return data.Sprite;
+  std::shared_ptr<CUI_SpriteAtlasCache>& cache = atlases_[data.SpriteAtlas];
+  if (!cache) cache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(data.SpriteAtlas));
+  return cache->GetSprite(data.SpriteName);
+}
+
 std::shared_ptr<const engine::Sprite> CLocalizationSprite::GetSprite(const std::string& lang) const {
   for (const SpriteData& data : Sprites)
-    if (data.Language == lang) return data.Sprite;
+    if (data.Language == lang) return SpriteOf(data);
   return nullptr;
 }
 
@@ -86,16 +133,27 @@ void ILocalization_SpriteAssetAssigner::Awake() {
   listener_.Listen([this](const std::string&) { LanguageChanged(); });
 }
 
+CLocalizationSprite* ILocalization_SpriteAssetAssigner::Asset() {
+  if (!sprite && !spriteAssetId.empty()) {
+    sprite = CAssetLoader::GetAsset<CLocalizationSprite>(spriteAssetId.id);
+    // An asset that cannot be found is looked up once; the loader has logged it.
+    if (!sprite) spriteAssetId.id.clear();
+  }
+  return sprite.get();
+}
+
 void ILocalization_SpriteAssetAssigner::LanguageChanged() {
-  if (!sprite) return;
-  if (auto shown = sprite->GetSprite()) SetSprite(std::move(shown));
+  CLocalizationSprite* asset = Asset();
+  if (!asset) return;
+  if (auto shown = asset->GetSprite()) SetSprite(std::move(shown));
 }
 
 void ILocalization_SpriteAssetAssigner::SetFirst(const std::string& lang) {
-  if (!sprite) return;
-  for (const auto& data : sprite->Sprites)
+  CLocalizationSprite* asset = Asset();
+  if (!asset) return;
+  for (const auto& data : asset->Sprites)
     if (data.Language == lang) {
-      SetSprite(data.Sprite);
+      SetSprite(asset->SpriteOf(data));
       return;
     }
 }

@@ -6,10 +6,15 @@
 // language when enabled (the atlas switcher once at start instead).
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "assets/loading/CUI_SpriteAtlasCache.h"
 
 #include "core/app/CBuildProcessBehaviour.h"
 #include "core/base/CScriptableObject.h"
+#include "engine/app/Resources.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -104,7 +109,9 @@ class CLocalization_AtlasSpriteAssigner : public engine::Cloneable<CLocalization
 };
 
 // A per-language sprite asset. Its Japanese entry is keyed "jp"; the current-language lookup also
-// lets it serve "ja-jp", the language id the client uses.
+// lets it serve "ja-jp", the language id the client uses. Stored as a data asset whose part
+// "sprites" lists each entry's language with the atlas and sprite name of its picture, which is
+// fetched from the atlas whenever it is asked for.
 class CLocalizationSprite : public CScriptableObject {
  public:
   static constexpr const char* EN = "en";
@@ -115,19 +122,31 @@ class CLocalizationSprite : public CScriptableObject {
   struct SpriteData {
     std::string Language;
     std::shared_ptr<const engine::Sprite> Sprite;
+    // Where a stored entry's picture is: used while Sprite is unset.
+    std::string SpriteAtlas;
+    std::string SpriteName;
   };
   std::vector<SpriteData> Sprites;
+
+  static std::shared_ptr<CLocalizationSprite> FromDataAsset(const engine::DataAsset& data);
 
   // The sprite of the first entry of that exact language, or null.
   std::shared_ptr<const engine::Sprite> GetSprite(const std::string& lang) const;
   // The same for the current language.
   std::shared_ptr<const engine::Sprite> GetSprite() const;
+  // The entry's picture: its sprite, else the named sprite of its atlas (null when none is found).
+  std::shared_ptr<const engine::Sprite> SpriteOf(const SpriteData& data) const;
   std::vector<std::shared_ptr<void>> getSubObject() override { return {}; }
+
+ private:
+  mutable std::unordered_map<std::string, std::shared_ptr<CUI_SpriteAtlasCache>> atlases_;
 };
 
 class ILocalization_SpriteAssetAssigner : public CBuildProcessBehaviour {
  public:
   std::shared_ptr<CLocalizationSprite> sprite;
+  // The sprite asset a template names; read when sprite is still unset.
+  engine::AssetRef<CLocalizationSprite> spriteAssetId;
 
   virtual std::shared_ptr<const engine::Sprite> GetSprite() const = 0;
   virtual void SetSprite(std::shared_ptr<const engine::Sprite> shown) = 0;
@@ -146,13 +165,18 @@ class ILocalization_SpriteAssetAssigner : public CBuildProcessBehaviour {
 
  private:
   void SetFirst(const std::string& lang);
+  // The asset to follow: sprite, else the one the template names.
+  CLocalizationSprite* Asset();
   CLocalizationListener listener_;
 };
 
 class CLocalization_SpriteRenderer : public engine::Cloneable<CLocalization_SpriteRenderer, ILocalization_SpriteAssetAssigner> {
  public:
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CLocalization_SpriteRenderer, spriteRenderer)}; }
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CLocalization_SpriteRenderer, spriteAssetId).Key("sprite"),
+                             CLIENT_FIELD(CLocalization_SpriteRenderer, spriteRenderer)};
+  }
   std::shared_ptr<const engine::Sprite> GetSprite() const override;
   void SetSprite(std::shared_ptr<const engine::Sprite> shown) override;
 };
@@ -162,7 +186,9 @@ class CLocalization_UIImage : public engine::Cloneable<CLocalization_UIImage, IL
   // Sprites of the content are imported at this many pixels per world unit.
   static constexpr float kPixelsPerUnit = 100.0f;
   engine::Ref<engine::Image> image;
-  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CLocalization_UIImage, image)}; }
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CLocalization_UIImage, spriteAssetId).Key("sprite"), CLIENT_FIELD(CLocalization_UIImage, image)};
+  }
   std::shared_ptr<const engine::Sprite> GetSprite() const override;
   // Also sizes the image's rectangle to the sprite's bounds in world units.
   void SetSprite(std::shared_ptr<const engine::Sprite> shown) override;

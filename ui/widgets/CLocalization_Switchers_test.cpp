@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
 #include "ui/popups/PopupTestSupport.h"
@@ -116,6 +118,47 @@ TEST_F(SwitcherTest, SpriteAssetSwitchersShowTheLanguagesSpriteAndKeepTheShownOn
   EXPECT_EQ(onBoard->GetSprite(), cn);
   Use("en");
   EXPECT_EQ(renderer->sprite(), en);
+}
+
+// A template names its sprite asset by id; the stored asset lists each language's atlas and sprite.
+TEST_F(SwitcherTest, ATemplateNamesItsSpriteAssetWhoseStoredEntriesNameTheirPictures) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool reads;
+  } cases[] = {
+      {"two entries", "Sprites:\n  - {Language: en, SpriteAtlas: TitleAtlas, SpriteName: Logo_en}\n"
+                      "  - {Language: jp, SpriteAtlas: TitleAtlas, SpriteName: Logo_jp}\n", true},
+      {"an entry without its sprite's name", "Sprites:\n  - {Language: en, SpriteAtlas: TitleAtlas}\n", false},
+      {"a field of no entry", "Sprites:\n  - {Language: en, Picture: Logo_en}\n", false},
+  };
+  for (const Case& c : cases) {
+    engine::DataAsset data{"LogoByLanguage", {std::make_shared<engine::TextAsset>(engine::TextAsset{"sprites", c.text})}};
+    engine::LogCapture log;
+    auto asset = CLocalizationSprite::FromDataAsset(data);
+    EXPECT_EQ(asset != nullptr, c.reads) << c.what;
+    EXPECT_EQ(log.Count(engine::LogType::Error, "LogoByLanguage: ") > 0, !c.reads) << c.what;
+    if (!asset) continue;
+    ASSERT_EQ(asset->Sprites.size(), 2u);
+    EXPECT_EQ(asset->Sprites[1].Language, "jp");
+    EXPECT_EQ(asset->Sprites[1].SpriteAtlas, "TitleAtlas");
+    EXPECT_EQ(asset->Sprites[1].SpriteName, "Logo_jp");
+    WriteAsset(data);
+  }
+
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse(
+      "Picture", "name: Picture\nrect: {sizeDelta: [10, 10]}\ncomponents:\n  - {type: Image}\n"
+                 "  - {type: CLocalization_UIImage, fields: {image: ., sprite: LogoByLanguage}}\n",
+      "test", error);
+  ASSERT_NE(tpl, nullptr) << error;
+  EXPECT_EQ(tpl->assetIds(), std::vector<std::string>{"LogoByLanguage"}) << "a loader can fetch it first";
+  engine::GameObject* made = tpl->Instantiate();
+  ASSERT_NE(made, nullptr);
+  auto* sw = made->GetComponent<CLocalization_UIImage>();
+  ASSERT_NE(sw, nullptr);
+  ASSERT_NE(sw->sprite, nullptr) << "the switcher reads the asset the template names";
+  EXPECT_EQ(sw->sprite->Sprites.size(), 2u);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ CUI_Utility* CLocalization_UIUtility() { return CGlobalManager::IsInstanceExist(
 
 namespace {
 
-// The texts are ready once the registry has handed the table over.
-bool TextsReady() { return CLocalizationManager::Source() != nullptr; }
+// The texts are ready once a table is known to be ready.
+bool TextsReady() { return !CLocalizationManager::IsDbNull(); }
 
 }  // namespace
 

@@ -72,7 +72,7 @@ TEST_F(LocalizedTextTest, ATextEnabledBeforeTheTableIsReadyShowsItsTextOnceItIs)
   ui->RunChangeLanguage("zh-cn");
   StepFrames(5);
   CLocalizationManager::RefreshCache(nullptr);
-  ASSERT_EQ(CLocalizationManager::Source(), nullptr);
+  ASSERT_TRUE(CLocalizationManager::IsDbNull());
   CLocalization_UIText* c = Make({"Lobby", "Menu", "Team"});
   text->text("placeholder");
   c->gameObject()->SetActive(true);
