@@ -488,11 +488,21 @@ class LobbyVisit {
       }
     }
     const std::string url = entry.substr(0, q);
+    // A page may go back on its own as it opens (the wanted-boss ranking of an event not known
+    // shows its box and returns): that visit is done, and only a change the lobby refused is
+    // tried again. Otherwise each try would open the page's box once more.
+    std::string reached;
+    const int32_t watch = lobby->AddPostPageChangeCallback([&reached](const std::string& to, const std::shared_ptr<CSON>&) {
+      if (reached.empty()) reached = to;
+    });
     CUI_URL::Go(url, cson);
+    lobby->RemovePostPageChangeCallback(watch);
     wait_ = 90;
     auto* history = CLobbyManager::History();
-    if (history && history->CurrentUrl().url == url) {
-      CLog::Info("Lobby: opened " + url + " at frame " + std::to_string(engine::Time::frameCount()));
+    const std::string now = history ? history->CurrentUrl().url : std::string();
+    if (now == url || reached == url) {
+      CLog::Info("Lobby: opened " + url + " at frame " + std::to_string(engine::Time::frameCount()) +
+                 (now == url ? std::string() : ", and the page went back to " + now));
       opened_ = url;
       ++next_;
       tries_ = 0;

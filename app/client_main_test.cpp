@@ -660,3 +660,24 @@ TEST(ClientRun, NoRoadOfTheClientAsksForAMissingOrBlankSprite) {
     EXPECT_EQ(SpriteWarnings(out), std::vector<std::string>{});
   }
 }
+
+// A page that goes back by itself as it opens (the wanted-boss ranking of an event not known says
+// so in a box and returns to the page before) counts as visited: the visit does not open it again
+// and again, each time with one more box over the page.
+TEST(ClientRun, AnAddressWhosePageGoesBackAsItOpensIsVisitedOnce) {
+  engine::TempDir dir;
+  Client client({"--data-path", dir.path(), "--fast", "--frames", "2000", "--lobby-url", "Lobby/Arena/ArenaPvP/RankingPage",
+                 "--lobby-url", "Lobby/Arena/ArenaPvE/RankingPage"});
+  const int status = client.Wait(std::chrono::seconds(600));
+  const std::string& out = client.Output();
+  const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+  ASSERT_NE(status, -1) << "the run did not end: " << tail;
+  ASSERT_TRUE(WIFEXITED(status)) << tail;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+  EXPECT_NE(out.find("Lobby: opened Lobby/Arena/ArenaPvE/RankingPage at frame "), std::string::npos) << tail;
+  size_t entries = 0;
+  for (size_t at = out.find("The wanted-boss event 0 is not known"); at != std::string::npos;
+       at = out.find("The wanted-boss event 0 is not known", at + 1))
+    ++entries;
+  EXPECT_EQ(entries, 1u) << tail;
+}
