@@ -17,6 +17,7 @@ void RendererMaterial::Apply() {
   if (!renderer || slot < 0 || renderer->sharedMaterialAt(slot)) return;
   auto material = std::make_shared<Material>(materialName);
   for (const std::string& keyword : keywords) material->EnableKeyword(keyword);
+  if (!(color == Color::white())) material->SetColor(Material::PropertyToID("_Color"), color);
   for (const TextureSlot& t : textures) {
     if (!t.texture.empty()) material->SetTexture(t.property, t.texture);
     if (!(t.offset == Vector2{0.0f, 0.0f})) material->SetTextureOffset(t.property, t.offset);
