@@ -78,7 +78,7 @@ CB_Weapon* QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(CB_Animati
   engine::GameObject* attachment = helper ? helper->GetAttachment(part) : nullptr;
   if (!attachment) return nullptr;
   if (CB_Weapon* weapon = attachment->GetComponent<CB_Weapon>()) {
-    changeRendererMaterialListToTargetMat(weapon->MeshRenderer.Get(), material);
+    changeRendererMaterialListToTargetMat(weapon->WeaponRenderer(), material);
     return weapon;
   }
   if (auto* graphics = attachment->GetComponent<Qv_WeaponGraphicsController>()) {

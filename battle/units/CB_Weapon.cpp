@@ -7,8 +7,14 @@
 CLIENT_REGISTER_COMPONENT(CB_Weapon);
 CLIENT_REGISTER_COMPONENT(CB_WeaponAttachment);
 
+engine::Renderer* CB_Weapon::WeaponRenderer() const {
+  if (engine::MeshRenderer* mesh = MeshRenderer.Get()) return mesh;
+  engine::GameObject* go = gameObject();
+  return go ? go->GetComponentInChildren<engine::SkinnedMeshRenderer>(true) : nullptr;
+}
+
 void CB_Weapon::Show(bool show) {
-  if (engine::MeshRenderer* renderer = MeshRenderer.Get()) renderer->gameObject()->SetActive(show);
+  if (engine::Renderer* renderer = WeaponRenderer()) renderer->gameObject()->SetActive(show);
 }
 
 void CB_WeaponAttachment::ApplyAll(engine::GameObject* weapon) {

@@ -1,6 +1,7 @@
 #pragma once
 // The 3D weapon a unit holds: its mesh renderer, shown and hidden by buffs, and the attachment
-// markers inside it. When the weapon is put in a unit's hand, each marker's object takes its new
+// markers inside it. A weapon drawn by a skinned mesh names no plain mesh renderer: the skinned
+// renderer below it draws it instead. When the weapon is put in a unit's hand, each marker's object takes its new
 // name and moves up beside the weapon under the hand.
 #include <string>
 
@@ -16,7 +17,11 @@ class CB_Weapon : public engine::Cloneable<CB_Weapon, engine::MonoBehaviour> {
 
   static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_Weapon, MeshRenderer)}; }
 
-  // Shows or hides the mesh renderer's object.
+  // The renderer that draws the weapon: `MeshRenderer`, else the first skinned mesh renderer
+  // below the weapon (hidden ones too); null with neither.
+  engine::Renderer* WeaponRenderer() const;
+
+  // Shows or hides the object of the renderer that draws the weapon.
   void Show(bool show);
 };
 

@@ -29,6 +29,24 @@ TEST_F(WeaponObjectTest, ShowTogglesTheMeshObject) {
   EXPECT_TRUE(w->MeshRenderer->gameObject()->activeSelf());
 }
 
+TEST_F(WeaponObjectTest, AWeaponDrawnByASkinnedMeshIsShownAndHiddenThroughItsSkinnedRenderer) {
+  GameObject* weapon = GameObject::Create("Whip");
+  auto* w = weapon->AddComponent<CB_Weapon>();
+  GameObject* bones = Child("Bones", weapon->transform());
+  GameObject* mesh = Child("Mesh", weapon->transform());
+  auto* skinned = mesh->AddComponent<engine::SkinnedMeshRenderer>();
+  ASSERT_EQ(w->WeaponRenderer(), skinned);
+  w->Show(false);
+  EXPECT_FALSE(mesh->activeSelf());
+  EXPECT_TRUE(bones->activeSelf()) << "only the drawn part is hidden";
+  ASSERT_EQ(w->WeaponRenderer(), skinned) << "a hidden skinned renderer is still found, so it can be shown again";
+  w->Show(true);
+  EXPECT_TRUE(mesh->activeSelf());
+  // A named plain renderer is the one that draws.
+  w->MeshRenderer = Child("Plain", weapon->transform())->AddComponent<engine::MeshRenderer>();
+  EXPECT_EQ(w->WeaponRenderer(), w->MeshRenderer.Get());
+}
+
 TEST_F(WeaponObjectTest, AttachmentsMoveUpBesideTheWeaponAndTakeTheirNames) {
   GameObject* hand = GameObject::Create("Hand_R");
   GameObject* weapon = Child("Bow", hand->transform());

@@ -380,6 +380,14 @@ TEST_F(AnimationHelperTest, AnIllusionMaterialGoesOnAWeaponAndSwitchesOffTheGrap
   EXPECT_EQ(QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(helper, Part::Mesh_Root, illusion), nullptr);
   EXPECT_EQ(QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(nullptr, Part::Weapon_R, illusion), nullptr);
   QvIllusionShadowMeshUtil::changeRendererMaterialListToTargetMat(nullptr, illusion);
+
+  // The shipped shield is drawn by a skinned renderer: the material goes on that one.
+  helper->AttachToPart(Part::Weapon_L, Template("_wp_Shield"));
+  CB_Weapon* shield = QvIllusionShadowMeshUtil::changeAttachmentToTargetMaterial(helper, Part::Weapon_L, illusion);
+  ASSERT_NE(shield, nullptr);
+  auto* skin = dynamic_cast<engine::SkinnedMeshRenderer*>(shield->WeaponRenderer());
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->sharedMaterial(), illusion);
 }
 
 }  // namespace

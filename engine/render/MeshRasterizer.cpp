@@ -166,8 +166,10 @@ Color RasterShade(Vector3 n, const Vector3& toEye, const CameraView& view, const
                std::min(1.0f, kRasterAmbient + k * lc.b), 1.0f);
 }
 
+// `again` passes pixels as near as the depth already written: a further material drawn over the
+// same triangles.
 void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const RasterVertex (&tri)[3], const Color& shade,
-                const RasterTexture* texture = nullptr) {
+                const RasterTexture* texture = nullptr, bool again = false) {
   Vector2 p[3];
   float key[3];
   for (int32_t i = 0; i < 3; ++i) {
@@ -216,7 +218,7 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
       const float w2 = 1.0f - w0 - w1;
       if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
       const float k = w0 * key[0] + w1 * key[1] + w2 * key[2];
-      if (!(k > 0.0f) || k <= depthRow[x]) continue;
+      if (!(k > 0.0f) || (again ? k < depthRow[x] : k <= depthRow[x])) continue;
       if (texture) {
         // Perspective-correct: the coordinates over the distance interpolate linearly on screen.
         Vector2 uv;
@@ -343,7 +345,7 @@ Vector2 CameraView::ToPixel(Vector3 p) const {
 namespace {
 int32_t RasterTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const std::vector<Vector3>& world,
                         const std::vector<Color>& colors, const std::vector<int32_t>& indices, Color tint, const Light* light,
-                        bool unlit, const RasterTexture* texture);
+                        bool unlit, const RasterTexture* texture, bool again = false);
 }  // namespace
 
 int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth,
@@ -355,7 +357,7 @@ int32_t MeshRasterizer::DrawTriangles(const CameraView& view, PixelBuffer& px, D
 namespace {
 int32_t RasterTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const std::vector<Vector3>& world,
                         const std::vector<Color>& colors, const std::vector<int32_t>& indices, Color tint, const Light* light,
-                        bool unlit, const RasterTexture* texture) {
+                        bool unlit, const RasterTexture* texture, bool again) {
   depth.Fit(px.width(), px.height());
   const bool perVertex = colors.size() == world.size();
   const int32_t count = static_cast<int32_t>(world.size());
@@ -409,7 +411,7 @@ int32_t RasterTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& de
     if (nearest > view.farClip) continue;
     for (int32_t k = 1; k + 1 < corners; ++k) {
       const RasterVertex tri[3] = {poly[0], poly[k], poly[k + 1]};
-      RasterFill(view, px, depth, tri, shade, texture);
+      RasterFill(view, px, depth, tri, shade, texture, again);
     }
     ++drawn;
   }
@@ -567,7 +569,13 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
       world.push_back(skin ? RasterSkinned(vertices[i], mesh->boneWeights()[i], skinned->bones, mesh->bindposes(), *t)
                            : t->TransformPoint(vertices[i]));
     const bool mapped = mesh->uv().size() == vertices.size();
-    for (int32_t s = 0; s < mesh->subMeshCount(); ++s) {
+    // Part i draws with material i; a renderer with more materials than its mesh has parts draws
+    // the last part again with each further one, over what the part drew.
+    const int32_t parts = mesh->subMeshCount();
+    const int32_t passes = std::max(parts, renderer.materialCount());
+    for (int32_t pass = 0; pass < passes; ++pass) {
+      const int32_t s = std::min(pass, parts - 1);
+      const bool again = pass >= parts;
       const std::vector<int32_t>& tris = mesh->GetTriangles(s);
       if (tris.size() < 3) continue;
       any = true;
@@ -577,7 +585,7 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
       RasterFace face;
       std::vector<std::shared_ptr<const Texture2D>> held;
       held.reserve(8);
-      const int32_t slot = std::min(s, renderer.materialCount() - 1);
+      const int32_t slot = std::min(pass, renderer.materialCount() - 1);
       if (const auto m = renderer.sharedMaterialAt(slot); m && mapped) {
         if ((texture.pixels = RasterListed(*m, "_MainTex", held))) {
           texture.st = m->GetTextureScaleOffset(Material::kMainTex);
@@ -604,8 +612,8 @@ int32_t MeshRasterizer::DrawRenderer(const CameraView& view, PixelBuffer& px, De
         if (!mapped) texture.pixels = nullptr;
       }
       const bool textured = texture.pixels || texture.face || texture.screen;
-      drawn += RasterTriangles(view, px, depth, world, mesh->colors(), tris, TintOf(renderer, s), light, false,
-                               textured ? &texture : nullptr);
+      drawn += RasterTriangles(view, px, depth, world, mesh->colors(), tris, TintOf(renderer, pass), light, false,
+                               textured ? &texture : nullptr, again);
     }
   }
   if (any) return drawn;

@@ -277,6 +277,51 @@ TEST_F(MeshRasterizerTest, EachSubmeshDrawsWithItsMaterialSlotAndTheLastSlotServ
   }
 }
 
+TEST_F(MeshRasterizerTest, MaterialsPastTheLastSubmeshDrawItAgainOverWhatItDrew) {
+  MakeCamera();
+  GameObject* go = GameObject::Create("Panels");
+  // Two panels side by side, one submesh each.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-4, -2, 0}, {-4, 2, 0}, {0, 2, 0}, {0, -2, 0}, {0, -2, 0}, {0, 2, 0}, {4, 2, 0}, {4, -2, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+  mesh->SetTriangles({4, 5, 6, 4, 6, 7}, 1);
+  go->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* r = go->AddComponent<MeshRenderer>();
+  const auto tinted = [](Color c) {
+    auto m = std::make_shared<Material>();
+    m->SetColor(Material::PropertyToID("_Color"), c);
+    return m;
+  };
+  // A blue bar standing in front of the right panel: a further pass stays behind it.
+  MakeShape("Front", "Cube", {2, 0, -1}, {1, 10, 1}, Color(0, 0, 1, 1));
+  struct Case {
+    std::vector<std::shared_ptr<Material>> slots;
+    Color32 left, right;
+  };
+  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, white{255, 255, 255, 255}, pink{255, 127, 127, 255};
+  const std::vector<Case> cases = {
+      // An opaque further material covers the last part entirely, the first part is left alone.
+      {{tinted(Color(1, 0, 0, 1)), nullptr, tinted(Color(0, 1, 0, 1))}, red, green},
+      // A see-through one blends over the part's own colour.
+      {{nullptr, nullptr, tinted(Color(1, 0, 0, 0.5f))}, white, pink},
+      // Each further material draws in turn, the last on top.
+      {{nullptr, tinted(Color(1, 0, 0, 1)), tinted(Color(0, 1, 0, 1)), tinted(Color(1, 0, 0, 1))}, white, red},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    r->sharedMaterials(cases[i].slots);
+    const PixelBuffer& px = Draw();
+    EXPECT_EQ(px.Get(30, 50), cases[i].left) << "case " << i;
+    const Color32 right = px.Get(80, 50);
+    EXPECT_NEAR(right.r, cases[i].right.r, 1) << "case " << i;
+    EXPECT_NEAR(right.g, cases[i].right.g, 1) << "case " << i;
+    EXPECT_NEAR(right.b, cases[i].right.b, 1) << "case " << i;
+    const Color32 front = px.Get(70, 50);
+    EXPECT_GT(front.b, 200) << "case " << i << ": the nearer bar stays over the further pass";
+    EXPECT_EQ(front.r, 0) << "case " << i;
+    EXPECT_EQ(front.g, 0) << "case " << i;
+  }
+}
+
 TEST_F(MeshRasterizerTest, MeshesCoverCanvasesAndSpritesBehindThemButNotThoseInFront) {
   Camera* cam = MakeCamera();
   MakeShape("Unit", "Cube", {0, 0, 0}, {2, 2, 2}, Color(1, 0, 0, 1));

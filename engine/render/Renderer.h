@@ -38,8 +38,8 @@ class Renderer : public Behaviour {
     return slots_.empty() ? kNone : Own(slots_.front());
   }
 
-  // Every slot in order: the mesh's submesh i draws with slot i (see MeshRasterizer). A slot may
-  // be null.
+  // Every slot in order: the mesh's submesh i draws with slot i, and slots past the mesh's last
+  // submesh draw that submesh again, each over the last (see MeshRasterizer). A slot may be null.
   std::vector<std::shared_ptr<Material>> sharedMaterials() const {
     std::vector<std::shared_ptr<Material>> out;
     out.reserve(slots_.size());

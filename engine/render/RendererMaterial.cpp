@@ -18,6 +18,7 @@ void RendererMaterial::Apply() {
   auto material = std::make_shared<Material>(materialName);
   if (!shader.empty()) material->shaderName(shader);
   for (const std::string& keyword : keywords) material->EnableKeyword(keyword);
+  if (!(color == Color::white())) material->SetColor(Material::PropertyToID("_Color"), color);
   for (const TextureSlot& t : textures) {
     if (!t.texture.empty()) material->SetTexture(t.property, t.texture);
     if (!(t.offset == Vector2{0.0f, 0.0f})) material->SetTextureOffset(t.property, t.offset);

@@ -1,6 +1,7 @@
 #pragma once
-// A material a template gives the renderer beside it: its name, shader, keywords and textures by property
-// (each with where it is read from: offset and scale), and the renderer's material slot it fills
+// A material a template gives the renderer beside it: its name, shader, keywords, its colour
+// ("_Color", left unset while white) and textures by property (each with where it is read from:
+// offset and scale), and the renderer's material slot it fills
 // (the first by default; one component per slot). The engine has no material assets, so a
 // template describes the material in place; it is made when the object wakes and set in its slot,
 // unless code set one there first. Copies of the template each get their own.
@@ -32,6 +33,7 @@ class RendererMaterial : public MonoBehaviour {
   int32_t slot = 0;
   std::vector<std::string> keywords;
   std::vector<TextureSlot> textures;
+  Color color = Color::white();
 
   // Gives the renderer on this object the described material when its slot has none.
   void Apply();
@@ -39,7 +41,8 @@ class RendererMaterial : public MonoBehaviour {
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(RendererMaterial, materialName).Key("name"),
                              CLIENT_FIELD(RendererMaterial, keywords), CLIENT_FIELD(RendererMaterial, textures),
-                             CLIENT_FIELD(RendererMaterial, slot), CLIENT_FIELD(RendererMaterial, shader)};
+                             CLIENT_FIELD(RendererMaterial, slot), CLIENT_FIELD(RendererMaterial, shader),
+                             CLIENT_FIELD(RendererMaterial, color)};
   }
 
  protected:

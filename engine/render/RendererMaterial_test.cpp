@@ -51,7 +51,7 @@ components:
   - type: RendererMaterial
     fields: {name: face, slot: 1, textures: [{property: _MouthTex, texture: tex_mouth, offset: [0.25, 0.5], scale: [0.5, 2]}]}
   - type: RendererMaterial
-    fields: {name: body}
+    fields: {name: body, color: [0.5, 1, 1, 0.25]}
 )";
   std::string error;
   auto tpl = engine::ObjectTemplate::Parse("model", yaml, "model.template.yaml", error);
@@ -59,9 +59,11 @@ components:
   auto* r = tpl->Instantiate()->GetComponent<engine::MeshRenderer>();
   ASSERT_EQ(r->materialCount(), 2);
   EXPECT_EQ(r->sharedMaterial()->name(), "body") << "the first slot is the shared material";
+  EXPECT_EQ(r->sharedMaterial()->GetColor(engine::Material::PropertyToID("_Color")), engine::Color(0.5f, 1, 1, 0.25f));
   const auto face = r->sharedMaterialAt(1);
   ASSERT_NE(face, nullptr);
   EXPECT_EQ(face->name(), "face");
+  EXPECT_FALSE(face->HasProperty(engine::Material::PropertyToID("_Color"))) << "a white material leaves its colour unset";
   EXPECT_EQ(face->GetTexture("_MouthTex"), "tex_mouth");
   EXPECT_EQ(face->GetTextureOffset("_MouthTex"), (engine::Vector2{0.25f, 0.5f}));
   EXPECT_EQ(face->GetTextureScale("_MouthTex"), (engine::Vector2{0.5f, 2.0f}));

@@ -557,7 +557,7 @@ engine::IEnumerator CL_UnitBredPage_UnitBreak::SpawnWeaponGO(std::string id) {
     if (auto* graphics = r->gameObject()->GetComponentInChildren<Qv_WeaponGraphicsController>(true))
       graphics->ignoreLightProbePercentage = 1.0f;
     if (CB_Weapon* shown = r->gameObject()->GetComponentInChildren<CB_Weapon>(true))
-      if (engine::MeshRenderer* renderer = shown->MeshRenderer.Get()) {
+      if (engine::Renderer* renderer = shown->WeaponRenderer()) {
         renderer->sortingOrder(30000);
         const std::vector<std::shared_ptr<engine::Material>> materials = renderer->materials();
         if (!materials.empty() && materials.front()) {

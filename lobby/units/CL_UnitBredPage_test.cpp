@@ -504,9 +504,10 @@ TEST_F(UnitBredPageTest, TheBreakTabShowsTheNextBreaksBuffAndItsWeaponViewTakesT
 // The break tab's weapon view fits the unit's own weapon model as the content ships it. A plain
 // mesh fills the view's height: the same size at every spawn, shrunk on screens narrower than 16:9
 // (0.75 of it at 4:3) and never grown past 16:9; it draws over the view, its first material gives
-// up the fixed outline and its further material draws last; a model's lines widen with it.
+// up the fixed outline and its further material draws last; a model's lines widen with it. A
+// skinned model (the shield) takes its fixed place, size and tilt and draws over the view too.
 TEST_F(UnitBredPageTest, TheBreakViewFitsTheUnitsOwnWeaponModelAsTheContentShipsIt) {
-  for (const char* id : {"_wp_Sword", "_wp_Bow"}) lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
+  for (const char* id : {"_wp_Sword", "_wp_Bow", "_wp_Shield"}) lobby_testing::WriteBundleTemplate(resources_.path(), "units_models", id);
   // Templates come through the scene's cache, as in the lobby's scene.
   if (engine::GameObject::FindObjectsOfType<CPerSceneCache>(true).empty())
     engine::GameObject::Create("SceneCache")->AddComponent<CPerSceneCache>();
@@ -568,6 +569,19 @@ TEST_F(UnitBredPageTest, TheBreakViewFitsTheUnitsOwnWeaponModelAsTheContentShips
   const float fit = bow->transform()->localScale().y;
   EXPECT_GT(fit, 1.0f);
   EXPECT_NEAR(string->widthMultiplier, 0.004f * fit, 0.004f * fit * 1e-4f);
+
+  CB_Weapon* shield = spawn("u2");
+  ASSERT_NE(shield, nullptr);
+  auto* skin = dynamic_cast<engine::SkinnedMeshRenderer*>(shield->WeaponRenderer());
+  ASSERT_NE(skin, nullptr) << "the shipped shield is drawn by a skinned renderer";
+  ASSERT_EQ(skin->bones.size(), 2u);
+  EXPECT_NE(skin->bones[1].Get(), nullptr) << "its rig's bones are found below it";
+  EXPECT_EQ(skin->sortingOrder(), 30000);
+  EXPECT_EQ(shield->transform()->localPosition(), engine::Vector3(0, -160, 0));
+  EXPECT_EQ(shield->transform()->localScale(), engine::Vector3(2500, 2500, 2500));
+  const engine::Quaternion tilt = shield->transform()->parent()->localRotation(), want = engine::Quaternion::Euler(255, 0, 0);
+  EXPECT_NEAR(std::abs(tilt.x * want.x + tilt.y * want.y + tilt.z * want.z + tilt.w * want.w), 1.0f, 1e-4f);
+  EXPECT_TRUE(skin->gameObject()->activeInHierarchy());
   engine::Screen::ResetForTests();
 }
 
