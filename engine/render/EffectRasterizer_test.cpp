@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIPainter.h"
 
@@ -159,6 +160,33 @@ TEST_F(EffectRasterizerTest, CanvasesDrawTheEffectsAmongTheirElements) {
   EXPECT_EQ(px.Get(60, 54), (Color32{0, 0, 0, 255})) << "six units wide";
   EXPECT_EQ(px.Get(50, 20), (Color32{255, 255, 255, 255})) << "the particle under its element";
   EXPECT_EQ(ScreenBuffer::Get().Get(60, 50), (Color32{0, 0, 0, 255})) << "the camera left them to the canvas";
+}
+
+// A line meant for places on the screen lands on them through its element's layout, whatever the
+// canvas's scale and the offsets and scales of the elements above it.
+TEST_F(EffectRasterizerTest, ALineGivenScreenPointsThroughItsElementLandsOnThem) {
+  auto* canvas = GameObject::CreateUI("Canvas")->AddComponent<Canvas>();
+  canvas->scaleFactor(2.0f);
+  GameObject* panel = GameObject::CreateUI("Panel", canvas->transform());
+  auto* panelRect = dynamic_cast<RectTransform*>(panel->transform());
+  panelRect->anchoredPosition({6, -9});
+  panelRect->localScale({0.5f, 0.5f, 1.0f});
+  GameObject* holder = GameObject::CreateUI("Line", panel->transform());
+  auto* holderRect = dynamic_cast<RectTransform*>(holder->transform());
+  holderRect->anchoredPosition({14, 4});
+  auto* line = holder->AddComponent<LineRenderer>();
+  line->useWorldSpace = true;
+  line->widthMultiplier = 4.0f;
+  line->color(Color(1, 1, 0, 1));
+  MakeCamera();
+  Draw();
+  Canvas::ForceUpdateCanvases();
+  line->positions = {CanvasLayout::ScreenPointToEffectWorld(holderRect, {20, 30}),
+                     CanvasLayout::ScreenPointToEffectWorld(holderRect, {80, 30})};
+  PixelBuffer px(100, 100);
+  UIPainter::PaintCanvases(px);
+  for (int32_t x : {22, 50, 78}) EXPECT_GT(px.Get(x, 30).r, 0) << "on the line at " << x;
+  for (auto [x, y] : {std::pair{10, 30}, {90, 30}, {50, 40}, {50, 20}}) EXPECT_EQ(px.Get(x, y).r, 0) << x << ", " << y;
 }
 
 // A camera switched off but registered to draw over the canvases puts its effects over the

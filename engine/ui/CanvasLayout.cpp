@@ -283,10 +283,12 @@ void CanvasLayout::Build(Canvas& canvas, std::vector<UIElement>& out) {
   LiftOverriddenElements(go, out);
 }
 
-Rect CanvasLayout::CanvasRectOf(const RectTransform* rt) {
-  if (!rt || !rt->gameObject()) return {};
+namespace {
+// The element's frame in canvas units of its root canvas, and that canvas; none outside a canvas.
+std::optional<Frame> FrameOf(const RectTransform* rt, Canvas*& root) {
+  root = nullptr;
+  if (!rt || !rt->gameObject()) return std::nullopt;
   std::vector<const RectTransform*> chain;
-  Canvas* root = nullptr;
   for (const Transform* t = rt; t; t = t->parent()) {
     if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
       root = c;
@@ -294,10 +296,37 @@ Rect CanvasLayout::CanvasRectOf(const RectTransform* rt) {
     }
     if (auto* r = dynamic_cast<const RectTransform*>(t)) chain.push_back(r);
   }
-  if (!root) return Rect(rt->rect());
+  if (!root) return std::nullopt;
   Frame f = RootFrame(*root);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = Place(f, **it);
-  return CanvasRect(f);
+  return f;
+}
+}  // namespace
+
+Rect CanvasLayout::CanvasRectOf(const RectTransform* rt) {
+  if (!rt || !rt->gameObject()) return {};
+  Canvas* root = nullptr;
+  const std::optional<Frame> f = FrameOf(rt, root);
+  if (!f) return Rect(rt->rect());
+  return CanvasRect(*f);
+}
+
+Vector3 CanvasLayout::ScreenPointToEffectWorld(const RectTransform* rt, Vector2 pixel) {
+  Canvas* root = nullptr;
+  const std::optional<Frame> f = FrameOf(rt, root);
+  if (!f) return {pixel.x, pixel.y, 0.0f};
+  Vector2 units;
+  std::optional<CameraSpaceMap> map;
+  if (IsCameraSpaceCanvas(*root)) map = CameraSpaceMapOf(*root, ScreenViewportOf(*root->worldCamera()));
+  if (map) {
+    units = map->ToUnits(pixel);
+  } else {
+    const float s = root->scaleFactor() > 0.0f ? root->scaleFactor() : 1.0f;
+    units = {pixel.x / s, pixel.y / s};
+  }
+  const float sx = f->scale.x != 0.0f ? f->scale.x : 1.0f, sy = f->scale.y != 0.0f ? f->scale.y : 1.0f;
+  const Vector3 local{(units.x - f->origin.x) / sx, (units.y - f->origin.y) / sy, 0.0f};
+  return rt->TransformPoint(local);
 }
 
 Rect CanvasLayout::ScreenRectOf(const RectTransform* rt) {

@@ -40,6 +40,12 @@ class CanvasLayout {
   static Rect CanvasRectOf(const RectTransform* rt);
   // The element's rectangle in screen pixels (from the bottom left).
   static Rect ScreenRectOf(const RectTransform* rt);
+  // The world point that a line or particle on the element's object shows at `pixel` (screen
+  // pixels from the bottom left). Such effects are drawn in the object's own space laid over the
+  // element's laid-out pivot, which the transform's world position does not follow, so a point
+  // meant for a place on the screen has to come through here. Outside a canvas the pixel is
+  // returned as it is.
+  static Vector3 ScreenPointToEffectWorld(const RectTransform* rt, Vector2 pixel);
 };
 
 }  // namespace engine

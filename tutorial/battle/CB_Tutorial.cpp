@@ -13,7 +13,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/Object.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Text.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "ui/widgets/CUI_Transition.h"
@@ -48,8 +50,27 @@ std::optional<engine::Vector3> CB_TutorialUnitUIPosition(const CB_UnitObject* un
   return CBUI_Utility::WorldToUIPosition(view->transform()->position());
 }
 
-void CB_TutorialDrawLine(QvTutorialDragLineController* line, engine::Vector3 from, engine::Vector3 to) {
+engine::Vector2 CB_TutorialUIToScreen(engine::Vector3 ui) {
+  CBUI_Camera* camera = CBUI_Camera::Instance();
+  if (!camera || !camera->mainCamera) return {ui.x, ui.y};
+  const engine::Vector3 screen = camera->mainCamera->WorldToScreenPoint(ui);
+  return {screen.x, screen.y};
+}
+
+engine::Vector2 CB_TutorialScreenPositionOf(const engine::Transform* t) {
+  const auto* rt = dynamic_cast<const engine::RectTransform*>(t);
+  if (!rt) return {};
+  const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rt);
+  return {r.x + r.width * rt->pivot().x, r.y + r.height * rt->pivot().y};
+}
+
+void CB_TutorialDrawLine(QvTutorialDragLineController* line, engine::Vector2 fromScreen, engine::Vector2 toScreen) {
   if (!line || !line->gameObject()) return;
+  // The line is drawn in its own canvas's space, where the layout (not the transforms' world
+  // positions) decides what lands where, so both ends go through the line's own element.
+  const auto* rt = dynamic_cast<const engine::RectTransform*>(line->transform());
+  const engine::Vector3 from = engine::CanvasLayout::ScreenPointToEffectWorld(rt, fromScreen);
+  const engine::Vector3 to = engine::CanvasLayout::ScreenPointToEffectWorld(rt, toScreen);
   const engine::Vector2 a{from.x, from.y};
   const engine::Vector2 b{to.x, to.y};
   if (line->gameObject()->activeSelf()) {
@@ -376,7 +397,7 @@ void CB_Tutorial_UseCard::LateUpdate() {
   auto draw = [&](CBUI_Card* card) {
     // A card off the screen, or a target without a view, has no line to show.
     if (card && target) {
-      CB_TutorialDrawLine(dragLine.Get(), card->transform()->position(), *target);
+      CB_TutorialDrawLine(dragLine.Get(), CB_TutorialScreenPositionOf(card->transform()), CB_TutorialUIToScreen(*target));
     } else {
       SetActive(dragLine, false);
     }
@@ -466,7 +487,8 @@ void CB_Tutorial_Move::LateUpdate() {
   if (updateDragLine) {
     const std::optional<engine::Vector3> from = CB_TutorialUnitUIPosition(targetUnitObject.get());
     if (from) {
-      CB_TutorialDrawLine(dragLine.Get(), *from, CBUI_Utility::WorldToUIPosition(position.ToVector3()));
+      CB_TutorialDrawLine(dragLine.Get(), CB_TutorialUIToScreen(*from),
+                          CB_TutorialUIToScreen(CBUI_Utility::WorldToUIPosition(position.ToVector3())));
     } else {
       SetActive(dragLine, false);
     }

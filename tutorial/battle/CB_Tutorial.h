@@ -65,8 +65,13 @@ bool CB_TutorialRefuseCard(CBUI_Card* card, const std::function<void()>& onError
 float CB_TutorialOffsetScale();
 // Where a unit's view stands on the battle UI layer; none while the unit has no view.
 std::optional<engine::Vector3> CB_TutorialUnitUIPosition(const CB_UnitObject* unit);
-// Draws the guide's line from one UI point to another: started when it is not up yet, else moved.
-void CB_TutorialDrawLine(QvTutorialDragLineController* line, engine::Vector3 from, engine::Vector3 to);
+// Where a point of the battle UI layer shows on the screen (pixels from the bottom left).
+engine::Vector2 CB_TutorialUIToScreen(engine::Vector3 ui);
+// Where a HUD element's pivot shows on the screen, by its canvas's layout.
+engine::Vector2 CB_TutorialScreenPositionOf(const engine::Transform* t);
+// Draws the guide's line from one screen point to another: started when it is not up yet, else
+// moved.
+void CB_TutorialDrawLine(QvTutorialDragLineController* line, engine::Vector2 fromScreen, engine::Vector2 toScreen);
 
 class CB_Tutorial_Hand : public engine::Cloneable<CB_Tutorial_Hand, engine::MonoBehaviour> {
  public:

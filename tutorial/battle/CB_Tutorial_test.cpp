@@ -4,18 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/actions/CB_ActionContainer.h"
 #include "battle/core/CB_WorldData_True.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/HudTestSupport.h"
 #include "battle/input/CBUI_CardBar.h"
 #include "battle/modes/CB_FieldBuff_Wave.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/views/CB_UnitView.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "tutorial/QvTutorial2DRingHintParticleController.h"
 #include "tutorial/QvTutorialDragLineController.h"
 #include "services/CPlayerSetting_GameSetting.h"
 #include "engine/base/Debug.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "ui/widgets/IUI_AtlasSpriteAssigner.h"
@@ -210,6 +214,55 @@ TEST_F(BattleTutorialTest, TheCardLineStaysDownWithoutItsCardOrLine) {
   engine::LogCapture quiet;
   StepFrames(2);
   EXPECT_EQ(quiet.Count(engine::LogType::Error), 0u) << "nothing is drawn once the tell is over";
+}
+
+// The card line is laid out on the HUD canvas the lesson hangs under: its start burst shows over
+// the card and its head over the target, wherever the canvas's layout puts the card.
+TEST_F(BattleTutorialTest, TheCardLineRunsFromTheCardToTheTargetOnTheScreen) {
+  tutorial->transform()->SetParent(hud->transform(), false);
+  // The hand card holds the lesson's card, as the lesson deals it.
+  handCard->ActionContainer = CB_ActionContainer::Build("_Action_Slash", EWeaponQuality::NORMAL, true);
+  ASSERT_TRUE(handCard->ActionContainer);
+  // A target with a view on the field, as the lesson's enemy has.
+  CB_UnitView::InstallViewFactory();
+  const std::shared_ptr<CB_UnitObject> enemy = SpawnRow("_Unit_Aria", EB_Team::Player2, 0);
+  IB_UnitView::ViewFactory() = nullptr;
+  ASSERT_TRUE(enemy);
+  const std::optional<engine::Vector3> target = CB_TutorialUnitUIPosition(enemy.get());
+  ASSERT_TRUE(target);
+  engine::Coroutine running = Run(useCard->TellUseCard(enemy, handCard->ActionContainer->m_id, [] {}));
+  StepFrames(2);
+  QvTutorialDragLineController* line = useCard->dragLine.Get();
+  ASSERT_TRUE(line->gameObject()->activeSelf());
+  auto shownAt = [](const engine::Transform* t) {
+    const auto* rt = dynamic_cast<const engine::RectTransform*>(t);
+    const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rt);
+    return engine::Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  };
+  const auto* cardRect = dynamic_cast<const engine::RectTransform*>(handCard->transform());
+  ASSERT_TRUE(cardRect);
+  const engine::Rect card = engine::CanvasLayout::ScreenRectOf(cardRect);
+  const engine::Vector2 cardPivot{card.x + card.width * cardRect->pivot().x, card.y + card.height * cardRect->pivot().y};
+  const engine::Vector2 targetOnScreen = CB_TutorialUIToScreen(*target);
+  ASSERT_TRUE(line->hitRingPS && line->relaseRingPS && line->arrowHeadRenderer);
+  struct End {
+    const char* name;
+    const engine::Transform* shown;
+    engine::Vector2 expected;
+  };
+  const End ends[] = {
+      {"start burst on the card", line->hitRingPS->transform(), cardPivot},
+      {"end burst on the target", line->relaseRingPS->transform(), targetOnScreen},
+      {"head on the target", line->arrowHeadRenderer.Get(), targetOnScreen},
+  };
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.name);
+    const engine::Vector2 at = shownAt(end.shown);
+    EXPECT_NEAR(at.x, end.expected.x, 1.0f);
+    EXPECT_NEAR(at.y, end.expected.y, 1.0f);
+  }
+  PerformAction(useCard);
+  EXPECT_TRUE(running.IsDone());
 }
 
 TEST_F(BattleTutorialTest, ARefusedPressDropsTheCardsHoldAndUnitActionsOutsideATellChangeNothing) {
