@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,13 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
  protected:
   void SetUp() override {
     GlobalManagerFixture::SetUp();
+    // Each test starts from an empty database, so what one test stored (a guild's members, a
+    // board's scores) never decides another's result in whatever order they run; the folder and
+    // its key pairs stay shared.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::error_code ec;
+      std::filesystem::remove(Data().path() + "/server.sqlite" + suffix, ec);
+    }
     ASSERT_TRUE(srv_.Start());
     engine::WebRequest::SetTrustedCaFile(server::TestCertificates::Shared().caCert);
     srv_.SetServerList(R"({"loginServer":")" + srv_.BaseUrl(server::GameApiServer::Role::Login) +
@@ -177,7 +185,7 @@ class LocalServerFixture : public client_testing::GlobalManagerFixture {
     db.Write(fn);
   }
 
-  // One server database for the suite: its key pairs are made once.
+  // One server folder for the test program: its key pairs are made once.
   static const engine::TempDir& Data() {
     static const engine::TempDir dir;
     return dir;

@@ -65,14 +65,6 @@ std::string CL_ArenaPvP_BattlePass::PassTimeText(::BattlePass::Instant at) {
 
 namespace {
 
-std::string PassItemText(const std::vector<::BattlePass::RewardItem>& items) {
-  if (items.empty() || items.front().ItemId.empty()) return "--";
-  const auto& item = items.front();
-  return CLocalizationManager::GetString(std::vector<std::string>{"Item", item.ItemId, "Name"}) + " x" +
-         std::to_string(item.Quantity);
-}
-
-
 void SetShownAt(engine::Transform* root, const std::string& path, bool shown) {
   if (engine::Transform* t = root ? root->Find(path) : nullptr) t->gameObject()->SetActive(shown);
 }

@@ -581,7 +581,8 @@ TEST_F(UnitBredPageTest, TheBreakViewFitsTheUnitsOwnWeaponModelAsTheContentShips
   EXPECT_EQ(shield->transform()->localScale(), engine::Vector3(2500, 2500, 2500));
   const engine::Quaternion tilt = shield->transform()->parent()->localRotation(), want = engine::Quaternion::Euler(255, 0, 0);
   EXPECT_NEAR(std::abs(tilt.x * want.x + tilt.y * want.y + tilt.z * want.z + tilt.w * want.w), 1.0f, 1e-4f);
-  EXPECT_TRUE(skin->gameObject()->activeInHierarchy());
+  // The skinned renderer itself is shown (the tab keeps the whole view hidden while it changes unit).
+  EXPECT_TRUE(skin->gameObject()->activeSelf());
   engine::Screen::ResetForTests();
 }
 

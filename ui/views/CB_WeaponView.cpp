@@ -15,9 +15,6 @@ namespace {
 void Tint(engine::Graphic* g, float v, float a = 1.0f) {
   if (g) g->color(engine::Color(v, v, v, a));
 }
-bool Contains(const engine::SlimList<std::string>& list, const char* name) {
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
 CB_WeaponView::UnitReader& Reader() {
   static CB_WeaponView::UnitReader reader;
   return reader;
