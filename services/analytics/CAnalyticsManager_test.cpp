@@ -330,7 +330,7 @@ TEST_F(AnalyticsTest, TheSamplerPingsTheGameServerEachMinuteAndReportsThePings) 
   UseKit();
   auto* kit = dynamic_cast<CPublishKit_NoPublish*>(CGlobalManager::Publish()->publishKit.get());
   ASSERT_NE(kit, nullptr);
-  kit->GameServerData.emplace();
+  kit->GameServerData = IPublishKit::CGameServerData{};
 
   struct Case {
     std::string url;
