@@ -204,9 +204,9 @@ TEST_F(ShippedLabelsTest, NoButtonOfAShippedTemplateWritesAStandInMarkForItsPict
   EXPECT_TRUE(found.empty()) << found.size() << " buttons write a stand-in mark:" << list;
 }
 
-
-// Names the pages write at run time (units, items and weapons, stages, skills) come from the
-// sample's texts, not from the templates, so the check above never sees them in their labels.
+// Names the pages write at run time (units, items and weapons, stages, skills, artifacts, store
+// products, books and their pages, missions) come from the sample's texts, not from the
+// templates, so the check above never sees them in their labels.
 // Every name of each kind, in each language, is laid out in the narrowest labels that show that
 // kind, with their font, size and best-fit range: none may cut a word (Latin) or begin or end a
 // line where the kanji punctuation breaker forbids (Chinese).
@@ -232,6 +232,14 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
       {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "StageContent/StageName", {"Stage"}},
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/ActiveSkillName", {"Card"}},
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/PassiveSkillName", {"Card"}},
+      {"builtin/lobby/Lobby_ForgePage.template.yaml", "Container/Templates/Card/Name", {"Item"}},
+      {"builtin/lobby/_EventPassItem_Winter.template.yaml", "Weapons/W0/Name", {"Item"}},
+      {"builtin/battle/_prefab_DungeonView.template.yaml", "ArtifactSelect/Panels/Panel/Name", {"Artifact"}},
+      {"builtin/lobby/BundleSale_Daily.template.yaml", "Content/Card0/Name", {"_Product"}},
+      {"builtin/lobby/Lobby_WarehousePage.template.yaml", "Bookshelf/Shelf/Row/Book0/Name", {"BookShelf"}},
+      {"builtin/lobby/Lobby_WarehousePage.template.yaml", "BookDetail/Pages/Row/Name", {"BookPage"}},
+      {"builtin/lobby/Lobby_MissionPage.template.yaml", "List/Content/Row/Name", {"Mission"}},
+      {"builtin/lobby/EventPage_Duties.template.yaml", "MissionList/List/Content/Row/Name", {"Mission"}},
   };
   const auto shipped = Shipped();
   const auto table = CB_Database_Localization::Get();
