@@ -2,12 +2,14 @@
 // sample as the client lays it out: the text of its localisation id (or its own text), the
 // language's font, size and best-fit range. None may cut a word in two: a text that does not fit
 // shrinks within its best-fit range or breaks between words (or, in Chinese, between characters).
-// No button of them writes a lone letter or sign where its picture belongs.
+// No button of them writes a lone letter or sign where its picture belongs. The names the pages
+// write at run time are laid out the same way in the labels that show them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "ui/popups/PopupTestSupport.h"
 #include "ui/widgets/CLocalization_UIText.h"
+#include "ui/widgets/CUI_KanjiPunctuationBreaker.h"
+#include "data/CB_Database_Localization.h"
 
 namespace {
 
@@ -83,6 +87,29 @@ class ShippedLabelsTest : public popuptest::PopupFixture {
     }
   }
 
+  // An inactive holder standing for the lobby's canvas on the client's screen, holding a copy of
+  // the tree laid out in it at the canvas's scale; none of its components wakes. A canvas of the
+  // copy with a scaler of its own takes the scale and size that scaler gives the screen.
+  static engine::GameObject* LayOutOnScreen(const engine::ObjectTemplate& tree) {
+    engine::GameObject* holder = engine::GameObject::CreateUI("holder");
+    holder->SetActive(false);
+    auto* screen = holder->AddComponent<engine::Canvas>();
+    auto* scaler = holder->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->referenceResolution({1920, 1080});
+    scaler->matchWidthOrHeight(0);
+    FitToScreen(screen, scaler);
+    engine::GameObject* copy = tree.Instantiate(holder->transform());
+    for (engine::Canvas* canvas : copy->GetComponentsInChildren<engine::Canvas>(true)) {
+      if (auto* own = canvas->gameObject()->GetComponent<engine::CanvasScaler>())
+        FitToScreen(canvas, own);
+      else if (engine::Transform* up = canvas->transform()->parent())
+        if (engine::Canvas* outer = up->gameObject()->GetComponentInParent<engine::Canvas>())
+          canvas->scaleFactor(outer->scaleFactor());
+    }
+    return holder;
+  }
+
   static std::string PathOf(engine::Transform* t, engine::Transform* root) {
     std::string path = t->gameObject()->name();
     for (engine::Transform* p = t->parent(); p && p != root; p = p->parent()) path = p->gameObject()->name() + "/" + path;
@@ -102,25 +129,8 @@ TEST_F(ShippedLabelsTest, NoLabelOfAShippedTemplateCutsAWordInEitherLanguage) {
     ASSERT_TRUE(ui->FontMedium->HasFaces()) << "the built-in fonts draw with their faces";
     for (const auto& [file, trees] : shipped) {
       for (const auto& tree : trees) {
-        // An inactive holder standing for the lobby's canvas on the client's screen: the copy is
-        // laid out in it at the canvas's scale, and none of its components wakes. A canvas of the
-        // copy with a scaler of its own takes the scale and size that scaler gives the screen.
-        engine::GameObject* holder = engine::GameObject::CreateUI("holder");
-        holder->SetActive(false);
-        auto* screen = holder->AddComponent<engine::Canvas>();
-        auto* scaler = holder->AddComponent<engine::CanvasScaler>();
-        scaler->uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-        scaler->referenceResolution({1920, 1080});
-        scaler->matchWidthOrHeight(0);
-        FitToScreen(screen, scaler);
-        engine::GameObject* copy = tree->Instantiate(holder->transform());
-        for (engine::Canvas* canvas : copy->GetComponentsInChildren<engine::Canvas>(true)) {
-          if (auto* own = canvas->gameObject()->GetComponent<engine::CanvasScaler>())
-            FitToScreen(canvas, own);
-          else if (engine::Transform* up = canvas->transform()->parent())
-            if (engine::Canvas* outer = up->gameObject()->GetComponentInParent<engine::Canvas>())
-              canvas->scaleFactor(outer->scaleFactor());
-        }
+        engine::GameObject* holder = LayOutOnScreen(*tree);
+        engine::GameObject* copy = holder->transform()->GetChild(0)->gameObject();
         for (engine::Text* text : copy->GetComponentsInChildren<engine::Text>(true)) {
           if (auto* localised = text->gameObject()->GetComponent<CLocalization_UIText>())
             localised->OnLanguageChanged(lang, true);
@@ -192,6 +202,102 @@ TEST_F(ShippedLabelsTest, NoButtonOfAShippedTemplateWritesAStandInMarkForItsPict
   std::string list;
   for (const auto& line : found) list += "\n  " + line;
   EXPECT_TRUE(found.empty()) << found.size() << " buttons write a stand-in mark:" << list;
+}
+
+// Names the pages write at run time (units, items and weapons, stages, skills, artifacts, store
+// products, books and their pages, missions) come from the sample's texts, not from the
+// templates, so the check above never sees them in their labels.
+// Every name of each kind, in each language, is laid out in the narrowest labels that show that
+// kind, with their font, size and best-fit range: none may cut a word (Latin) or begin or end a
+// line where the kanji punctuation breaker forbids (Chinese).
+TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
+  struct NameLabel {
+    const char* file;    // under the content folder
+    const char* path;    // the end of the label's path in its tree
+    std::vector<std::string> kinds;  // the text categories whose names it shows
+  };
+  const std::vector<NameLabel> labels = {
+      {"builtin/lobby/Lobby_Shell.template.yaml", "TeamStamina/MainView/Member/Name", {"Unit"}},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "UnitQueue/ElementTemplate/Wrap/UnitIcon/Name", {"Unit"}},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "UnitName", {"Unit"}},
+      {"builtin/battle/_prefab_DungeonView.template.yaml", "UnitSelect/Members/M0/Thumb/Unit/Name", {"Unit"}},
+      {"builtin/lobby/Lobby_StorePage.template.yaml", "Character/List/Content/Row/Ordinary/Tint/Char/CharName", {"Unit"}},
+      {"builtin/lobby/Lobby_LotteryPage.template.yaml", "History/Scroll/Rows/Row/CharacterName", {"Unit"}},
+      {"builtin/lobby/Lobby_ForgePage.template.yaml", "ForgeItemList/List/Viewport/CardPool/Card/Wrap/Name", {"Item"}},
+      {"builtin/lobby/Lobby_FriendSupportPage.template.yaml", "WeaponPart/Deck/Item0/View/Name", {"Item"}},
+      {"builtin/lobby/Lobby_WarehousePage.template.yaml", "WeaponFieldGuide/List/Card/Holder/Name", {"Item"}},
+      {"builtin/lobby/Lobby_StageSelectPage.template.yaml", "Content/Item/Story/StageName", {"Stage"}},
+      {"builtin/lobby/Lobby_StageSelectPage.template.yaml", "Content/Item/Battle/StageName", {"Stage"}},
+      {"builtin/lobby/_StageSelect_StagePanel_StageListItem_Main.template.yaml", "Name", {"Stage"}},
+      {"bundles/ui_battle/_prefab_BattleHUD.template.yaml", "StageContent/StageName", {"Stage"}},
+      {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/ActiveSkillName", {"Card"}},
+      {"builtin/lobby/Lobby_LotteryPage.template.yaml", "CharView/Info/PassiveSkillName", {"Card"}},
+      {"builtin/lobby/Lobby_ForgePage.template.yaml", "Container/Templates/Card/Name", {"Item"}},
+      {"builtin/lobby/_EventPassItem_Winter.template.yaml", "Weapons/W0/Name", {"Item"}},
+      {"builtin/battle/_prefab_DungeonView.template.yaml", "ArtifactSelect/Panels/Panel/Name", {"Artifact"}},
+      {"builtin/lobby/BundleSale_Daily.template.yaml", "Content/Card0/Name", {"_Product"}},
+      {"builtin/lobby/Lobby_WarehousePage.template.yaml", "Bookshelf/Shelf/Row/Book0/Name", {"BookShelf"}},
+      {"builtin/lobby/Lobby_WarehousePage.template.yaml", "BookDetail/Pages/Row/Name", {"BookPage"}},
+      {"builtin/lobby/Lobby_MissionPage.template.yaml", "List/Content/Row/Name", {"Mission"}},
+      {"builtin/lobby/EventPage_Duties.template.yaml", "MissionList/List/Content/Row/Name", {"Mission"}},
+  };
+  const auto shipped = Shipped();
+  const auto table = CB_Database_Localization::Get();
+  ASSERT_TRUE(table);
+  std::vector<std::string> broken;
+  for (const char* lang : {"zh-cn", "en"}) {
+    ui->RunChangeLanguage(lang);
+    ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == lang; }));
+    StepFrames(3);
+    // Every "<kind>/<id>/Name" text of the language, by kind.
+    std::map<std::string, std::vector<std::string>> names;
+    for (const auto& [key, byLanguage] : table->Cache) {
+      const size_t first = key.find('\x1f'), last = key.rfind('\x1f');
+      if (first == std::string::npos || first == last || key.substr(last + 1) != "Name" ||
+          key.find('\x1f', first + 1) != last)
+        continue;
+      const auto it = byLanguage.find(lang);
+      if (it != byLanguage.end() && it->second && it->second->Value && !it->second->Value->empty())
+        names[key.substr(0, first)].push_back(*it->second->Value);
+    }
+    for (const NameLabel& label : labels) {
+      const auto file = std::find_if(shipped.begin(), shipped.end(), [&](const auto& f) { return f.first == label.file; });
+      ASSERT_NE(file, shipped.end()) << label.file;
+      ASSERT_EQ(file->second.size(), 1u) << label.file;
+      engine::GameObject* holder = LayOutOnScreen(*file->second.front());
+      std::vector<engine::Text*> found;
+      for (engine::Text* text : holder->GetComponentsInChildren<engine::Text>(true))
+        if (("/" + PathOf(text->transform(), holder->transform())).ends_with(std::string("/") + label.path)) found.push_back(text);
+      EXPECT_FALSE(found.empty()) << label.file << " has no label " << label.path;
+      for (engine::Text* text : found) {
+        if (auto* font = text->gameObject()->GetComponent<CLocalization_UIFont>()) font->OnLanguageChanged(lang);
+        for (const std::string& kind : label.kinds) {
+          EXPECT_FALSE(names[kind].empty()) << "the sample names no " << kind << " in " << lang;
+          for (const std::string& name : names[kind]) {
+            text->text(name);
+            const engine::TextGenerator& layout = text->cachedTextGenerator();
+            const std::u16string units = engine::TextLineBreaks::ToUtf16(name);
+            std::vector<int32_t> starts;
+            for (const engine::UILineInfo& line : layout.lines()) starts.push_back(line.startCharIdx);
+            const bool cut = text->horizontalOverflow() == engine::HorizontalWrapMode::Wrap &&
+                             engine::TextLineBreaks::CutsAWord(units, layout.characters(), layout.lines());
+            const bool illegal = std::string(lang) == "zh-cn" && CUI_KanjiPunctuationBreaker::FindBreak(units, starts) >= 0;
+            if (!cut && !illegal) continue;
+            auto* box = dynamic_cast<engine::RectTransform*>(text->transform());
+            const engine::Vector2 size = box ? box->rect().size() : engine::Vector2{};
+            broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " \"" + name + "\" in " +
+                             std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
+                             " at " + std::to_string(static_cast<int>(layout.fontSizeUsedForBestFit())) +
+                             (cut ? " cuts a word" : " breaks where punctuation may not"));
+          }
+        }
+      }
+      engine::Object::DestroyImmediate(holder);
+    }
+  }
+  std::string list;
+  for (const auto& line : broken) list += "\n  " + line;
+  EXPECT_TRUE(broken.empty()) << broken.size() << " names break badly:" << list;
 }
 
 }  // namespace
