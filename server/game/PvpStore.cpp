@@ -12,6 +12,7 @@
 #include "net/PVP.h"
 #include "server/GameHandlers.h"
 #include "server/game/GuildStore.h"
+#include "server/game/MailStore.h"
 #include "server/game/PlayerStore.h"
 #include "server/game/UnitStore.h"
 
@@ -230,20 +231,6 @@ std::string PvpStore::GuildRewardTierOf(int64_t rank, int64_t guilds) {
 
 namespace {
 
-// The mail's id is the season's and the table's: the second ask finds it and sends nothing, also
-// once it has been collected.
-void MailTier(GameDatabase::Transaction& t, int64_t playerId, const std::string& mailId, const std::string& title,
-              const std::string& content, const RewardTier& tier) {
-  t.Prepare("INSERT OR IGNORE INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, "
-            "collected) VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5, 0)")
-      .Bind(1, playerId)
-      .Bind(2, mailId)
-      .Bind(3, title)
-      .Bind(4, content)
-      .Bind(5, RewardItems(tier).dump())
-      .Run();
-}
-
 template <size_t N>
 const RewardTier* FindTier(const RewardTier (&tiers)[N], const std::string& name) {
   for (const RewardTier& r : tiers)
@@ -264,10 +251,10 @@ void PvpStore::GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId
   const Record record = LoadRecord(t, playerId, season);
   const std::string tier = RewardTierOf(rank, static_cast<int64_t>(board.size()), record.score);
   if (const RewardTier* found = tier.empty() ? nullptr : FindTier(kRewardTiers, tier))
-    MailTier(t, playerId, "pvp_season_reward_" + season, "Arena season rewards",
+    SendRewardMail(t, playerId, "pvp_season_reward_" + season, "Arena season rewards",
              "Your standing in the arena season " + season + ": place " + std::to_string(rank) + " of " +
                  std::to_string(board.size()) + ", reward tier " + tier + ".",
-             *found);
+             RewardItems(*found).dump());
 
   // The guild's table: the guild board ranks guilds by their present members, so only a member
   // who had joined before the season ended shares its guild's place; one who joined later (or
@@ -281,10 +268,10 @@ void PvpStore::GrantSeasonRewards(GameDatabase::Transaction& t, int64_t playerId
   const int64_t guildRank = RankOf(guilds, guild);
   const std::string guildTier = GuildRewardTierOf(guildRank, static_cast<int64_t>(guilds.size()));
   if (const RewardTier* found = guildTier.empty() ? nullptr : FindTier(kGuildRewardTiers, guildTier))
-    MailTier(t, playerId, "pvp_season_guild_reward_" + season, "Arena season guild rewards",
+    SendRewardMail(t, playerId, "pvp_season_guild_reward_" + season, "Arena season guild rewards",
              "Your guild's standing in the arena season " + season + ": place " + std::to_string(guildRank) + " of " +
                  std::to_string(guilds.size()) + ", reward tier " + guildTier + ".",
-             *found);
+             RewardItems(*found).dump());
 }
 
 int64_t PvpStore::SeasonStartMs(int64_t nowMs) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/GameHandlers.h"
+#include "server/game/MailStore.h"
 #include "server/game/RaisingDesign.h"
 #include "server/game/StageDesign.h"
 #include "server/game/UnitStore.h"
@@ -45,14 +46,7 @@ void Mail(GameDatabase::Transaction& t, int64_t playerId, const std::string& mai
           const std::string& content, const Tier& tier) {
   // The mail carries the tier's items, and its experience beside them (granted on collecting).
   const BoardJson items = BoardJson::array({{{"itemId", "_Item_Crystal"}, {"type", "item"}, {"quantity", tier.crystals}}});
-  t.Prepare("INSERT OR IGNORE INTO user_mails (player_id, mail_id, title, content, time_start, time_end, items, "
-            "collected) VALUES (?1, ?2, ?3, ?4, NULL, NULL, ?5, 0)")
-      .Bind(1, playerId)
-      .Bind(2, mailId)
-      .Bind(3, title)
-      .Bind(4, content)
-      .Bind(5, items.dump())
-      .Run();
+  SendRewardMail(t, playerId, mailId, title, content, items.dump());
   t.Prepare("INSERT OR IGNORE INTO user_mail_exp (player_id, mail_id, exp) VALUES (?, ?, ?)")
       .Bind(1, playerId)
       .Bind(2, mailId)
