@@ -719,6 +719,25 @@ inline int ByteOrder(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Member names are short: two overlapping moves of 8 or of 4 bytes copy one without a call.
+inline void CopyName(char* p, const char* s, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(p, &a, 8);
+    std::memcpy(p + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + n - 4, &b, 4);
+  } else {
+    std::memcpy(p, s, n);
+  }
+}
+
 constexpr uint32_t kWritableTypes = (1u << static_cast<int>(EType::INTEGER)) | (1u << static_cast<int>(EType::FLOAT)) |
                                     (1u << static_cast<int>(EType::STRING)) | (1u << static_cast<int>(EType::ASSET)) |
                                     (1u << static_cast<int>(EType::BOOLEAN)) | (1u << static_cast<int>(EType::OBJECT)) |
@@ -795,7 +814,7 @@ class JsonWriter {
     p = Room(p, 1 + n + kScalarRoom);
     *p = ',';  // overwritten by the name of the first member
     p += first ? 0 : 1;
-    std::memcpy(p, name.data(), n);
+    CopyName(p, name.data(), n);
     return Value(p + n, value);
   }
 
