@@ -529,6 +529,8 @@ class Out {
     return data_.get() + len_;
   }
   void Commit(char* end) { len_ = static_cast<size_t>(end - data_.get()); }
+  char* Data() const { return data_.get(); }
+  char* Limit() const { return data_.get() + cap_; }
   size_t Size() const { return len_; }
   void Truncate(size_t n) { len_ = n; }
   void Put(char c) {
@@ -567,9 +569,9 @@ char* PutUnit(char* p, uint32_t unit) {
   return p + 6;
 }
 
-void WriteString(Out& out, std::string_view s) {
-  // At most 12 output characters per input byte (a supplementary character as two escapes).
-  char* p = out.Reserve(s.size() * 12 + 2);
+// Writes the text of s, in quotes, at p; room for 12 bytes per input byte and the quotes must
+// have been made (a supplementary character is two escapes).
+char* PutString(char* p, std::string_view s) {
   *p++ = '"';
   size_t i = 0;
   const size_t n = s.size();
@@ -633,8 +635,10 @@ void WriteString(Out& out, std::string_view s) {
     i += len;
   }
   *p++ = '"';
-  out.Commit(p);
+  return p;
 }
+
+void WriteString(Out& out, std::string_view s) { out.Commit(PutString(out.Reserve(s.size() * 12 + 2), s)); }
 
 // The round-trip text of a number is costly to find, and design data and replies repeat the
 // same few values (rates, radii, offsets) many times: the last texts are remembered per thread,
@@ -651,24 +655,22 @@ FloatTextSlot* FloatTexts() {
   return slots.get();
 }
 
-void WriteFloat(Out& out, float f) {
+// Room a scalar value needs: a number's round-trip text, or a non-finite number's in quotes.
+constexpr size_t kScalarRoom = 40;
+
+char* PutFloatSlow(char* p, float f, FloatTextSlot& slot) {
   double d = static_cast<double>(f);
   if (!std::isfinite(d)) {
     // Not a JSON number: written as its number text (NaN, Infinity) in quotes.
-    out.Put('"');
-    out.Put(numbertext::DoubleGeneral(d, 15));
-    out.Put('"');
-    return;
+    std::string text = numbertext::DoubleGeneral(d, 15);
+    *p++ = '"';
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    return p;
   }
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
-  FloatTextSlot& slot = FloatTexts()[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
-  char* p = out.Reserve(40);
-  if (slot.length != 0 && slot.bits == bits) {
-    std::memcpy(p, slot.text, sizeof slot.text);
-    out.Commit(p + slot.length);
-    return;
-  }
   size_t n = numbertext::DoubleRoundTrip(d, p);
   if (!std::memchr(p, '.', n) && !std::memchr(p, 'E', n)) {
     p[n++] = '.';
@@ -679,7 +681,19 @@ void WriteFloat(Out& out, float f) {
     slot.length = static_cast<uint8_t>(n);
     std::memcpy(slot.text, p, n);
   }
-  out.Commit(p + n);
+  return p + n;
+}
+
+// A non-finite number never fills a slot, so a match is always a finite one's text.
+inline char* PutFloat(char* p, float f, FloatTextSlot* slots) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  FloatTextSlot& slot = slots[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
+  if (slot.length != 0 && slot.bits == bits) {
+    std::memcpy(p, slot.text, sizeof slot.text);
+    return p + slot.length;
+  }
+  return PutFloatSlow(p, f, slot);
 }
 
 // An element and its slots span two cache lines (its block starts 16 bytes before it).
@@ -705,71 +719,125 @@ inline int ByteOrder(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool Writable(const CSON::Element* e) {
+// Member names are short: two overlapping moves of 8 or of 4 bytes copy one without a call.
+inline void CopyName(char* p, const char* s, size_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(p, &a, 8);
+    std::memcpy(p + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + n - 4, &b, 4);
+  } else {
+    std::memcpy(p, s, n);
+  }
+}
+
+constexpr uint32_t kWritableTypes = (1u << static_cast<int>(EType::INTEGER)) | (1u << static_cast<int>(EType::FLOAT)) |
+                                    (1u << static_cast<int>(EType::STRING)) | (1u << static_cast<int>(EType::ASSET)) |
+                                    (1u << static_cast<int>(EType::BOOLEAN)) | (1u << static_cast<int>(EType::OBJECT)) |
+                                    (1u << static_cast<int>(EType::ARRAY));
+
+inline bool Writable(const CSON::Element* e) {
   if (!e) return false;
-  switch (e->ElementType()) {
-    case EType::INTEGER:
-    case EType::FLOAT:
-    case EType::STRING:
-    case EType::ASSET:
-    case EType::BOOLEAN:
-    case EType::OBJECT:
-    case EType::ARRAY: return true;
-    default: return false;
-  }
+  auto t = static_cast<uint32_t>(e->ElementType());
+  return t < 32 && ((kWritableTypes >> t) & 1u) != 0;
 }
 
-void WriteObject(Out& out, const CSON& c);
-void WriteArray(Out& out, const CSON& c);
+// The compact writer. The write position lives in a register through the walk and is handed
+// from call to call; room is made once per member (its name and a scalar value at most), and
+// again only by texts, which may be long.
+class JsonWriter {
+ public:
+  explicit JsonWriter(Out& out) : out_(out), floats_(FloatTexts()) {
+    p_ = out.Reserve(0);
+    end_ = out.Limit();
+  }
+  void Object(const CSON& c) { p_ = WriteObject(p_, c); }
+  void Array(const CSON& c) { p_ = WriteArray(p_, c); }
+  void Finish() { out_.Commit(p_); }
 
-void WriteValue(Out& out, const CSON::Element& e) {
-  switch (e.ElementType()) {
-    case EType::INTEGER: {
-      char* p = out.Reserve(12);
-      out.Commit(std::to_chars(p, p + 12, e.RawInt()).ptr);
-      break;
+ private:
+  char* Room(char* p, size_t n) {
+    if (__builtin_expect(static_cast<size_t>(end_ - p) >= n, 1)) return p;
+    return Grow(p, n);
+  }
+  __attribute__((noinline)) char* Grow(char* p, size_t n) {
+    out_.Commit(p);
+    p = out_.Reserve(n);
+    end_ = out_.Limit();
+    return p;
+  }
+
+  // Writes the value of a writable element; room for a scalar has been made.
+  char* Value(char* p, const CSON::Element& e) {
+    switch (e.ElementType()) {
+      case EType::INTEGER: return std::to_chars(p, p + 12, e.RawInt()).ptr;
+      case EType::FLOAT: return PutFloat(p, e.RawFloat(), floats_);
+      case EType::STRING:
+      case EType::ASSET:
+        if (e.StringIsNull()) {
+          std::memcpy(p, "null", 4);
+          return p + 4;
+        } else {
+          std::string_view s = e.RawString();
+          return PutString(Room(p, s.size() * 12 + 2), s);
+        }
+      case EType::BOOLEAN:
+        if (e.RawInt() > 0) {
+          std::memcpy(p, "true", 4);
+          return p + 4;
+        }
+        std::memcpy(p, "false", 5);
+        return p + 5;
+      case EType::OBJECT:
+        if (e.RawObject()) return WriteObject(p, *e.RawObject());
+        std::memcpy(p, "{}", 2);
+        return p + 2;
+      case EType::ARRAY:
+        if (e.RawObject()) return WriteArray(p, *e.RawObject());
+        std::memcpy(p, "[]", 2);
+        return p + 2;
+      default: return p;
     }
-    case EType::FLOAT: WriteFloat(out, e.RawFloat()); break;
-    case EType::STRING:
-    case EType::ASSET:
-      if (e.StringIsNull())
-        out.Put("null");
-      else
-        WriteString(out, e.RawString());
-      break;
-    case EType::BOOLEAN: out.Put(e.RawInt() > 0 ? std::string_view("true") : std::string_view("false")); break;
-    case EType::OBJECT:
-      if (e.RawObject())
-        WriteObject(out, *e.RawObject());
-      else
-        out.Put("{}");
-      break;
-    case EType::ARRAY:
-      if (e.RawObject())
-        WriteArray(out, *e.RawObject());
-      else
-        out.Put("[]");
-      break;
-    default: break;
   }
-}
 
-void WriteObject(Out& out, const CSON& c) {
+  // A member: the comma unless it is the first, the name of at, the value of value.
+  char* Member(char* p, bool first, const CSON::Element& at, const CSON::Element& value) {
+    const std::string& name = at.KeyJson();
+    const size_t n = name.size();
+    p = Room(p, 1 + n + kScalarRoom);
+    *p = ',';  // overwritten by the name of the first member
+    p += first ? 0 : 1;
+    CopyName(p, name.data(), n);
+    return Value(p + n, value);
+  }
+
+  char* WriteObject(char* p, const CSON& c);
+  char* WriteArray(char* p, const CSON& c);
+
+  Out& out_;
+  FloatTextSlot* floats_;
+  char* p_ = nullptr;
+  char* end_ = nullptr;
+};
+
+char* JsonWriter::WriteObject(char* p, const CSON& c) {
   const auto& els = c.Elements();
-  out.Put('{');
+  p = Room(p, 2);
+  *p++ = '{';
+  const size_t start = static_cast<size_t>(p - out_.Data());
   bool first = true;
-  auto member = [&](const CSON::Element& at, const CSON::Element& value) {
-    if (!first) out.Put(',');
-    first = false;
-    out.Put(at.KeyJson());
-    WriteValue(out, value);
-  };
   // A sorted object's equal keys sit side by side: a run is one member with the last written
   // value. An element whose key was changed in place can break the order, and with it that
   // rule; where the bytes of two neighbouring keys descend, the object is written as an
   // unsorted one instead (strictly ascending bytes mean no key repeats apart).
   bool inOrder = c.isSorted();
-  const size_t start = out.Size();
   PrefetchFirst(els);
   if (inOrder) {
     const size_t n = els.size();
@@ -791,7 +859,10 @@ void WriteObject(Out& out, const CSON& c) {
         if (!inOrder) break;
       }
       if (j == i + 1) {
-        if (Writable(e)) member(*e, *e);
+        if (Writable(e)) {
+          p = Member(p, first, *e, *e);
+          first = false;
+        }
       } else {
         const CSON::Element* firstW = nullptr;
         const CSON::Element* lastW = nullptr;
@@ -800,17 +871,19 @@ void WriteObject(Out& out, const CSON& c) {
             if (!firstW) firstW = els[k].get();
             lastW = els[k].get();
           }
-        if (firstW) member(*firstW, *lastW);
+        if (firstW) {
+          p = Member(p, first, *firstW, *lastW);
+          first = false;
+        }
       }
       i = j;
     }
     if (!inOrder) {
-      out.Truncate(start);  // back to just after the brace
+      p = out_.Data() + start;  // back to just after the brace (the buffer may have moved)
       first = true;
     }
   }
-  if (inOrder) {
-  } else {
+  if (!inOrder) {
     // A repeated key keeps the place of its first member and the value of its last.
     std::unordered_map<std::string_view, size_t> last;
     for (size_t k = 0; k < els.size(); ++k)
@@ -819,27 +892,35 @@ void WriteObject(Out& out, const CSON& c) {
       if (!Writable(els[k].get())) continue;
       auto it = last.find(els[k]->Key());
       if (it == last.end()) continue;  // already written
-      member(*els[k], *els[it->second]);
+      p = Member(p, first, *els[k], *els[it->second]);
+      first = false;
       last.erase(it);
     }
   }
-  out.Put('}');
+  p = Room(p, 1);
+  *p++ = '}';
+  return p;
 }
 
-void WriteArray(Out& out, const CSON& c) {
-  out.Put('[');
+char* JsonWriter::WriteArray(char* p, const CSON& c) {
+  p = Room(p, 2);
+  *p++ = '[';
   bool first = true;
   const auto& els = c.Elements();
   PrefetchFirst(els);
   for (size_t i = 0; i < els.size(); ++i) {
     if (i + kPrefetchAhead < els.size()) PrefetchElement(els[i + kPrefetchAhead].get());
-    const auto& e = els[i];
-    if (!Writable(e.get())) continue;
-    if (!first) out.Put(',');
+    const CSON::Element* e = els[i].get();
+    if (!Writable(e)) continue;
+    p = Room(p, 1 + kScalarRoom);
+    *p = ',';
+    p += first ? 0 : 1;
     first = false;
-    WriteValue(out, *e);
+    p = Value(p, *e);
   }
-  out.Put(']');
+  p = Room(p, 1);
+  *p++ = ']';
+  return p;
 }
 
 // ===================================================================== object model
@@ -966,12 +1047,16 @@ nlohmann::ordered_json CSON::ToJsonArray(const CSON& array) { return ArrayTree(a
 
 std::string CSON::ToJsonString(const CSON& cson) {
   Out out(256);
-  WriteObject(out, cson);
+  JsonWriter writer(out);
+  writer.Object(cson);
+  writer.Finish();
   return out.Take();
 }
 
 std::string CSON::ToJsonArrayString(const CSON& array) {
   Out out(256);
-  WriteArray(out, array);
+  JsonWriter writer(out);
+  writer.Array(array);
+  writer.Finish();
   return out.Take();
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <thread>
+
 #include "core/cson/CSON.h"
 #include "core/text/NumberText.h"
 
@@ -190,5 +193,35 @@ TEST(CSONJson, RepeatedNumbersWriteTheSameText) {
     CSON o;
     o.SetFloat("f", values[i]);
     ASSERT_EQ(o.ToJsonString(), first[i]) << values[i];
+  }
+}
+
+// The writer's buffer starts small on a thread that has written nothing yet, and grows under
+// the members as they are written. A nested object whose keys have fallen out of order (a key
+// set in place) is written again from its opening brace, which by then may have moved with the
+// buffer. The object model is a writer of its own: for whole numbers and plain ASCII texts both
+// must give the same text, whatever the size.
+TEST(CSONJson, LongTextsMatchTheObjectModelOnAFreshThread) {
+  for (int members : {3, 40, 400}) {
+    auto nested = CSON::New();
+    for (int i = 0; i < members; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "k%03d", i);
+      nested->SetString(key, std::string(static_cast<size_t>(i % 90), static_cast<char>('a' + i % 26)));
+    }
+    // Out of order late in the object: the repeated key keeps the first place and the last value.
+    nested->Elements()[static_cast<size_t>(members - 1)]->SetKey("k000");
+    CSON outer;
+    outer.SetInt("a", 7);
+    outer.SetString("b", std::string(300, 'x'));
+    outer.SetObject("c", nested);
+    auto list = CSON::New();
+    for (int i = 0; i < members; ++i) list->Item(i)->Int(i * 1000003);
+    outer.SetArray("d", list);
+    const std::string expected = CSON::ToJson(outer).dump();
+    std::string written;
+    std::thread([&] { written = outer.ToJsonString(); }).join();
+    EXPECT_EQ(written, expected) << members << " members";
+    EXPECT_EQ(outer.ToJsonString(), expected) << members << " members, second text";
   }
 }
