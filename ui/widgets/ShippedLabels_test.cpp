@@ -115,8 +115,10 @@ class ShippedLabelsTest : public popuptest::PopupFixture {
 
   // How a text shown in a label breaks badly there, laid out as the label lays it out: it cuts a
   // word (a wrapping label) or, in Chinese, begins or ends a line where the kanji punctuation
-  // breaker forbids; empty when it breaks well.
-  static std::string BadBreak(engine::Text* text, const std::string& shown, const std::string& lang) {
+  // breaker forbids, or (when asked) a line of it falls below the box and is cut off; empty when
+  // it breaks well.
+  static std::string BadBreak(engine::Text* text, const std::string& shown, const std::string& lang,
+                              bool lostLines = false) {
     text->text(shown);
     const engine::TextGenerator& layout = text->cachedTextGenerator();
     const std::u16string units = engine::TextLineBreaks::ToUtf16(shown);
@@ -125,13 +127,16 @@ class ShippedLabelsTest : public popuptest::PopupFixture {
     const bool cut = text->horizontalOverflow() == engine::HorizontalWrapMode::Wrap &&
                      engine::TextLineBreaks::CutsAWord(units, layout.characters(), layout.lines());
     const bool illegal = lang == "zh-cn" && CUI_KanjiPunctuationBreaker::FindBreak(units, starts) >= 0;
-    if (!cut && !illegal) return {};
+    // A truncating label draws no glyph past its last whole line.
+    const bool lost = lostLines && text->verticalOverflow() == engine::VerticalWrapMode::Truncate &&
+                      layout.quads().size() < layout.characters().size();
+    if (!cut && !illegal && !lost) return {};
     auto* box = dynamic_cast<engine::RectTransform*>(text->transform());
     const engine::Vector2 size = box ? box->rect().size() : engine::Vector2{};
     return "\"" + shown + "\" in " + std::to_string(static_cast<int>(size.x)) + "x" +
            std::to_string(static_cast<int>(size.y)) + " at " +
            std::to_string(static_cast<int>(layout.fontSizeUsedForBestFit())) +
-           (cut ? " cuts a word" : " breaks where punctuation may not");
+           (cut ? " cuts a word" : illegal ? " breaks where punctuation may not" : " loses a line below its box");
   }
 
   static std::string PathOf(engine::Transform* t, engine::Transform* root) {
@@ -313,7 +318,8 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
 // Captions and messages the pages pick from the texts at run time (a button's caption that follows
 // a mode, a panel's title, a count or a level formatted with its values) are not in the templates
 // either. Each, formatted as its page formats it with sample values, is laid out in the label that
-// shows it, in both languages.
+// shows it, in both languages; none may lose a line below its box either (a count wrapped under
+// its caption and cut off reads as no count at all).
 TEST_F(ShippedLabelsTest, NoCaptionOrMessageTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
   using Value = CompositeFormat::Value;
   struct CaptionLabel {
@@ -329,7 +335,7 @@ TEST_F(ShippedLabelsTest, NoCaptionOrMessageTheCodeWritesCutsAWordInTheLabelsTha
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "Milestone/Window/Store/Label", "Lobby.Lottery.Milestone.Store", {}},
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "History/Heading", "Lobby.Lottery.History.Title", {}},
       {"builtin/lobby/Lobby_LotteryPage.template.yaml", "History/NoHistory", "Lobby.Lottery.History.NoHistory", {}},
-      {"builtin/lobby/Lobby_GuildPage.template.yaml", "NoGuild/GuildJoin/ApplyingCount", "Lobby.Guild.ApplyingCount", {Value(2), Value(5)}},
+      {"builtin/lobby/Lobby_GuildPage.template.yaml", "NoGuild/GuildJoin/ApplyingCount", "Lobby.Guild.ApplyingCount", {Value(10), Value(10)}},
       {"builtin/lobby/Lobby_ForgePage.template.yaml", "ForgeRequest/FurnaceLevel/Slots", "Forge.Forging", {}, ": 3/5"},
       {"builtin/lobby/_StageSelect_StageDetail.template.yaml", "SkipCount", "StageSelect.Skip.SkipCount", {Value(12), Value(30)}},
       {"builtin/lobby/_StageSelectSubPage_Main.template.yaml", "ExploreAttachment/Level", "Lobby.StageSelect.Explore.Level", {Value(10)}},
@@ -359,7 +365,7 @@ TEST_F(ShippedLabelsTest, NoCaptionOrMessageTheCodeWritesCutsAWordInTheLabelsTha
         if (!("/" + PathOf(text->transform(), holder->transform())).ends_with(std::string("/") + label.path)) continue;
         ++found;
         if (auto* font = text->gameObject()->GetComponent<CLocalization_UIFont>()) font->OnLanguageChanged(lang);
-        if (std::string why = BadBreak(text, shown, lang); !why.empty())
+        if (std::string why = BadBreak(text, shown, lang, true); !why.empty())
           broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " " + why);
       }
       EXPECT_GT(found, 0u) << label.file << " has no label " << label.path;
