@@ -237,8 +237,8 @@ TEST_F(ShippedLabelsTest, NoButtonOfAShippedTemplateWritesAStandInMarkForItsPict
 // products, books and their pages, missions) come from the sample's texts, not from the
 // templates, so the check above never sees them in their labels.
 // Every name of each kind, in each language, is laid out in the narrowest labels that show that
-// kind, with their font, size and best-fit range: none may cut a word (Latin) or begin or end a
-// line where the kanji punctuation breaker forbids (Chinese).
+// kind, with their font, size and best-fit range: none may cut a word (Latin), begin or end a
+// line where the kanji punctuation breaker forbids (Chinese), or lose a line below its box.
 TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
   struct NameLabel {
     const char* file;    // under the content folder
@@ -303,7 +303,7 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
         for (const std::string& kind : label.kinds) {
           EXPECT_FALSE(names[kind].empty()) << "the sample names no " << kind << " in " << lang;
           for (const std::string& name : names[kind])
-            if (std::string why = BadBreak(text, name, lang); !why.empty())
+            if (std::string why = BadBreak(text, name, lang, true); !why.empty())
               broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " " + why);
         }
       }
