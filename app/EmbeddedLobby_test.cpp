@@ -8,6 +8,7 @@
 #include <set>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,8 @@
 #include "engine/testing/TestPng.h"
 #include "engine/ui/CanvasLayout.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/ScrollRect.h"
@@ -300,6 +303,70 @@ TEST_F(EmbeddedLobbyTest, EveryPageTheRouterKnowsOpensFromTheShippedContent) {
     EXPECT_TRUE(opened) << key;
   }
   for (const std::string& line : MissingContent(log)) ADD_FAILURE() << line;
+}
+
+// A picture a page shows is drawn from a sprite, never left a plain block of colour. An image
+// stands for a picture when its object's name says so (an icon, picture, portrait, thumbnail,
+// face, emblem, logo, badge, stamp, medal or flag); panels, backgrounds, frames, bases and masks
+// are named for what they are and stay plain colour where the template gives them one, as does
+// the plate an item or portrait view draws under the picture it shows over it (a shown image with
+// a sprite below it). Every page the router knows is opened on the real road, and every such image
+// it then shows (active, not transparent, not under a hidden group) carries a sprite.
+TEST_F(EmbeddedLobbyTest, NoPageShowsAPlainBlockWhereItsPictureBelongs) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  auto standsForAPicture = [](const std::string& name) {
+    for (const char* panel : {"Background", "Bg", "Back", "Base", "Frame", "Mask", "Shadow", "Glow", "Dark", "Plate"})
+      if (name.find(panel) != std::string::npos) return false;
+    for (const char* picture : {"Icon", "Picture", "Portrait", "Thumb", "Face", "Emblem", "Logo", "Badge", "Stamp", "Medal", "Flag"})
+      if (name.find(picture) != std::string::npos) return true;
+    return false;
+  };
+  auto shown = [](const engine::Image* image) {
+    if (!image->isActiveAndEnabled() || image->color().a <= 0.0f) return false;
+    for (engine::Transform* t = image->transform(); t; t = t->parent())
+      if (auto* group = t->gameObject()->GetComponent<engine::CanvasGroup>(); group && group->alpha() <= 0.0f) return false;
+    return true;
+  };
+  std::vector<std::string> keys;
+  for (const auto& [key, config] : lobby->UrlConfigMap) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  auto plate = [&](const engine::Image* image) {
+    for (engine::Image* over : image->gameObject()->GetComponentsInChildren<engine::Image>(false))
+      if (over != image && over->sprite() && shown(over)) return true;
+    return false;
+  };
+  // Each block once, by its path in the scene, with the first page that showed it.
+  std::map<std::string, std::string> blocks;
+  for (const std::string& key : keys) {
+    if (key == "LoginEvent") continue;  // played above
+    CUI_URL::Go("Lobby/" + key, nullptr);
+    if (!RunUntil(
+            [&] {
+              CLobbyPageBase* page = lobby->getPage(key);
+              return page && !lobby->IsLoading(key) && page->gameObject()->activeInHierarchy();
+            },
+            std::chrono::seconds(20))) {
+      ADD_FAILURE() << key << " did not open";
+      continue;
+    }
+    // Icons load and fade in over a few frames.
+    for (int i = 0; i < 40; ++i) Step();
+    for (engine::GameObject* root : {lobby->getPage(key)->gameObject(), engine::GameObject::Find("LobbyCanvas")}) {
+      if (!root) continue;
+      for (engine::Image* image : root->GetComponentsInChildren<engine::Image>(false)) {
+        if (image->sprite() || !standsForAPicture(image->gameObject()->name()) || !shown(image) || plate(image)) continue;
+        std::string path = image->gameObject()->name();
+        for (engine::Transform* p = image->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+        blocks.emplace(path, key);
+      }
+    }
+  }
+  std::string list;
+  for (const auto& [path, key] : blocks) list += "\n  " + path + " (on " + key + ")";
+  EXPECT_TRUE(blocks.empty()) << blocks.size() << " pictures are plain blocks:" << list;
 }
 
 // What a player sees: the title, the lobby and each page are drawn, with their texts laid out.

@@ -307,6 +307,23 @@ TEST_F(LoginEventPageTest, EnteringTheLobbyClaimsTodaysBonusAndStampsItThenTheBo
   Qv_DailyLoginSingleItemRenderer* slot = m->eightItemViews[0].Get();
   ASSERT_NE(slot, nullptr);
   ASSERT_TRUE(StepUntil([&] { return slot->stampImageRenderer->enabled() && slot->gameObject()->activeInHierarchy(); }));
+  // Every day's slot shows its reward: the item view of the slot's own copy asks for the item's
+  // icon and shows the count (a view without an icon image of its own draws nothing at all).
+  for (size_t day = 0; day < page.perDayRewardObjectsArray.size(); ++day) {
+    SCOPED_TRACE("day " + std::to_string(day + 1));
+    Qv_DailyLoginSingleItemRenderer* daySlot = m->eightItemViews[day].Get();
+    ASSERT_NE(daySlot, nullptr);
+    CItemView* view = daySlot->itemViewPrefab.Get();
+    ASSERT_NE(view, nullptr);
+    engine::Image* icon = view->ItemImageUGUI.Get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->transform()->IsChildOf(daySlot->transform()));
+    ASSERT_TRUE(view->ItemData());
+    EXPECT_TRUE(view->Loader()) << "the icon of " << view->ItemData()->m_id << " is loaded";
+    ASSERT_TRUE(view->count.Get());
+    EXPECT_TRUE(view->count->transform()->IsChildOf(daySlot->transform()));
+    EXPECT_FALSE(view->count->text().empty());
+  }
   // The slot templates are only copied: the close-up's own item template (with its stamp image)
   // stays hidden while the presentation runs and after it, over every lobby page.
   Qv_DailyLoginShowJustReceivedItem* closeUp = m->showJustReceivedItemScript.Get();

@@ -3,6 +3,7 @@
 #include "assets/loading/SpriteAtlasExManager.h"
 #include "data/CLocalizationManager.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 
 CLIENT_REGISTER_COMPONENT(CL_SettingPage_SettingBtnListItem);
 
@@ -30,9 +31,14 @@ void CL_SettingPage_SettingBtnListItem::SetUp(const SettingBtn& entry, std::shar
     for (engine::Text* label : {LabelOn.Get(), LabelOff.Get()})
       if (label) label->text(entry.FallBackText);
   }
+  // An entry with an icon of its own replaces the template's; the template's picture (assigned as
+  // the row starts) stays only on rows without one.
   if (icon)
     for (engine::Image* image : {iconOn.Get(), iconOff.Get()})
-      if (image) image->sprite(icon);
+      if (image) {
+        if (auto* assigner = image->gameObject()->GetComponent<CUI_UGUIAtlasSpriteAssigner>()) assigner->AssignOnStart = false;
+        image->sprite(icon);
+      }
   if (BubbleGo) {
     BubbleGo->SetActive(entry.isRead);
     if (entry.isRead) ShowBubbleSprite();

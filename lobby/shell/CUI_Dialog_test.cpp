@@ -69,16 +69,26 @@ TEST_F(DialogTest, TypesVisibleLettersAtTwentyASecondAndKeepsTagsWhole) {
 
 TEST_F(DialogTest, AutomaticHideAndWhatInterruptsIt) {
   {
-    SCOPED_TRACE("hides 3 s after the call, colours back to opaque white");
+    SCOPED_TRACE("hides 3 s after the call, colours back to those the bubble was made with");
     CUI_Dialog* d = MakeBubble();
+    // A light bubble with dark texts, as a template tints it.
+    const Color paper(0.98f, 0.97f, 0.93f, 0.95f), ink(0.3f, 0.2f, 0.1f, 1.0f), line(0.2f, 0.2f, 0.25f, 1.0f);
+    d->Background->color(paper);
+    d->Name->color(ink);
+    d->Message->color(line);
     d->Show("A", "hi", 3.0f);
     Run(2.9f);
     EXPECT_TRUE(d->gameObject()->activeSelf());
     Run(0.45f);
     EXPECT_FALSE(d->gameObject()->activeSelf());
-    for (engine::Graphic* g : {static_cast<engine::Graphic*>(d->Background.Get()), static_cast<engine::Graphic*>(d->Name.Get()),
-                               static_cast<engine::Graphic*>(d->Message.Get())})
-      EXPECT_EQ(g->color(), Color::white());
+    EXPECT_EQ(d->Background->color(), paper);
+    EXPECT_EQ(d->Name->color(), ink);
+    EXPECT_EQ(d->Message->color(), line);
+    // The next line reads as the first did: its message fades in to the same dark ink.
+    d->Show("A", "again");
+    Run(1.0f);
+    EXPECT_EQ(d->Message->color(), line);
+    EXPECT_EQ(d->Background->color(), paper);
   }
   {
     SCOPED_TRACE("a new line before the hide reopens the bubble, and no hide follows");

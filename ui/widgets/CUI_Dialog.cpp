@@ -54,7 +54,16 @@ void CUI_Dialog::CompleteAllTween() {
   }
 }
 
+void CUI_Dialog::KeepRestingColours() {
+  if (restingKept_) return;
+  restingKept_ = true;
+  if (Background) restingBackground_ = Background->color();
+  if (Name) restingName_ = Name->color();
+  if (Message) restingMessage_ = Message->color();
+}
+
 void CUI_Dialog::Show(const std::string& name, const std::string& message) {
+  KeepRestingColours();
   CompleteAllTween();
   if (Name) Name->text(name);
   if (Message) Message->text("");
@@ -90,6 +99,7 @@ void CUI_Dialog::Show(const std::string& name, const std::string& message, float
 }
 
 void CUI_Dialog::Hide() {
+  KeepRestingColours();
   CompleteAllTween();
   auto seq = engine::TweenManager::CreateSequence();
   bool any = false;
@@ -108,9 +118,9 @@ void CUI_Dialog::Hide() {
   seq->OnComplete([this, self] {
     if (hideSeq == self.lock()) hideSeq.reset();
     gameObject()->SetActive(false);
-    if (Background) Background->color(engine::Color::white());
-    if (Name) Name->color(engine::Color::white());
-    if (Message) Message->color(engine::Color::white());
+    if (Background) Background->color(restingBackground_);
+    if (Name) Name->color(restingName_);
+    if (Message) Message->color(restingMessage_);
   });
   hideSeq = seq;
 }

@@ -53,8 +53,17 @@ class CUI_Dialog : public engine::MonoBehaviour {
 
  private:
   void CompleteAllTween();
+  // The colours the bubble was made with, taken before its first animation changes them: a hide
+  // gives them back, so each line reads as the first did (a bubble tinted in its template keeps its
+  // tint, and texts drawn dark over a light bubble stay dark).
+  void KeepRestingColours();
   // Sets the bubble's height from the message's laid-out height.
   void UpdateHeight();
+
+  bool restingKept_ = false;
+  engine::Color restingBackground_ = engine::Color::white();
+  engine::Color restingName_ = engine::Color::white();
+  engine::Color restingMessage_ = engine::Color::white();
 };
 
 CLIENT_ENUM(CUI_Dialog::PointerDirection, UpperLeft, UpperRight, LowerLeft, LowerRight);

@@ -3,7 +3,8 @@
 // language's font, size and best-fit range. None may cut a word in two: a text that does not fit
 // shrinks within its best-fit range or breaks between words (or, in Chinese, between characters).
 // No button of them writes a lone letter or sign where its picture belongs. The names the pages
-// write at run time are laid out the same way in the labels that show them.
+// write at run time, and the captions and formatted messages they pick from the texts, are laid
+// out the same way in the labels that show them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLineBreaks.h"
+#include "core/text/CompositeFormat.h"
+#include "data/CLocalizationManager.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "ui/popups/PopupTestSupport.h"
 #include "ui/widgets/CLocalization_UIText.h"
@@ -108,6 +111,32 @@ class ShippedLabelsTest : public popuptest::PopupFixture {
           canvas->scaleFactor(outer->scaleFactor());
     }
     return holder;
+  }
+
+  // How a text shown in a label breaks badly there, laid out as the label lays it out: it cuts a
+  // word (a wrapping label) or, in Chinese, begins or ends a line where the kanji punctuation
+  // breaker forbids, or (when asked) a line of it falls below the box and is cut off; empty when
+  // it breaks well.
+  static std::string BadBreak(engine::Text* text, const std::string& shown, const std::string& lang,
+                              bool lostLines = false) {
+    text->text(shown);
+    const engine::TextGenerator& layout = text->cachedTextGenerator();
+    const std::u16string units = engine::TextLineBreaks::ToUtf16(shown);
+    std::vector<int32_t> starts;
+    for (const engine::UILineInfo& line : layout.lines()) starts.push_back(line.startCharIdx);
+    const bool cut = text->horizontalOverflow() == engine::HorizontalWrapMode::Wrap &&
+                     engine::TextLineBreaks::CutsAWord(units, layout.characters(), layout.lines());
+    const bool illegal = lang == "zh-cn" && CUI_KanjiPunctuationBreaker::FindBreak(units, starts) >= 0;
+    // A truncating label draws no glyph past its last whole line.
+    const bool lost = lostLines && text->verticalOverflow() == engine::VerticalWrapMode::Truncate &&
+                      layout.quads().size() < layout.characters().size();
+    if (!cut && !illegal && !lost) return {};
+    auto* box = dynamic_cast<engine::RectTransform*>(text->transform());
+    const engine::Vector2 size = box ? box->rect().size() : engine::Vector2{};
+    return "\"" + shown + "\" in " + std::to_string(static_cast<int>(size.x)) + "x" +
+           std::to_string(static_cast<int>(size.y)) + " at " +
+           std::to_string(static_cast<int>(layout.fontSizeUsedForBestFit())) +
+           (cut ? " cuts a word" : illegal ? " breaks where punctuation may not" : " loses a line below its box");
   }
 
   static std::string PathOf(engine::Transform* t, engine::Transform* root) {
@@ -208,8 +237,8 @@ TEST_F(ShippedLabelsTest, NoButtonOfAShippedTemplateWritesAStandInMarkForItsPict
 // products, books and their pages, missions) come from the sample's texts, not from the
 // templates, so the check above never sees them in their labels.
 // Every name of each kind, in each language, is laid out in the narrowest labels that show that
-// kind, with their font, size and best-fit range: none may cut a word (Latin) or begin or end a
-// line where the kanji punctuation breaker forbids (Chinese).
+// kind, with their font, size and best-fit range: none may cut a word (Latin), begin or end a
+// line where the kanji punctuation breaker forbids (Chinese), or lose a line below its box.
 TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
   struct NameLabel {
     const char* file;    // under the content folder
@@ -273,23 +302,9 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
         if (auto* font = text->gameObject()->GetComponent<CLocalization_UIFont>()) font->OnLanguageChanged(lang);
         for (const std::string& kind : label.kinds) {
           EXPECT_FALSE(names[kind].empty()) << "the sample names no " << kind << " in " << lang;
-          for (const std::string& name : names[kind]) {
-            text->text(name);
-            const engine::TextGenerator& layout = text->cachedTextGenerator();
-            const std::u16string units = engine::TextLineBreaks::ToUtf16(name);
-            std::vector<int32_t> starts;
-            for (const engine::UILineInfo& line : layout.lines()) starts.push_back(line.startCharIdx);
-            const bool cut = text->horizontalOverflow() == engine::HorizontalWrapMode::Wrap &&
-                             engine::TextLineBreaks::CutsAWord(units, layout.characters(), layout.lines());
-            const bool illegal = std::string(lang) == "zh-cn" && CUI_KanjiPunctuationBreaker::FindBreak(units, starts) >= 0;
-            if (!cut && !illegal) continue;
-            auto* box = dynamic_cast<engine::RectTransform*>(text->transform());
-            const engine::Vector2 size = box ? box->rect().size() : engine::Vector2{};
-            broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " \"" + name + "\" in " +
-                             std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
-                             " at " + std::to_string(static_cast<int>(layout.fontSizeUsedForBestFit())) +
-                             (cut ? " cuts a word" : " breaks where punctuation may not"));
-          }
+          for (const std::string& name : names[kind])
+            if (std::string why = BadBreak(text, name, lang, true); !why.empty())
+              broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " " + why);
         }
       }
       engine::Object::DestroyImmediate(holder);
@@ -298,6 +313,68 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
   std::string list;
   for (const auto& line : broken) list += "\n  " + line;
   EXPECT_TRUE(broken.empty()) << broken.size() << " names break badly:" << list;
+}
+
+// Captions and messages the pages pick from the texts at run time (a button's caption that follows
+// a mode, a panel's title, a count or a level formatted with its values) are not in the templates
+// either. Each, formatted as its page formats it with sample values, is laid out in the label that
+// shows it, in both languages; none may lose a line below its box either (a count wrapped under
+// its caption and cut off reads as no count at all).
+TEST_F(ShippedLabelsTest, NoCaptionOrMessageTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
+  using Value = CompositeFormat::Value;
+  struct CaptionLabel {
+    const char* file;             // under the content folder
+    const char* path;             // the end of the label's path in its tree
+    const char* id;               // the text's dotted id
+    std::vector<Value> values;    // what the page formats into it
+    const char* after = "";       // what the page writes after it
+  };
+  const std::vector<CaptionLabel> labels = {
+      {"builtin/lobby/Lobby_TeamPage.template.yaml", "Main/RaiseMenu/Label", "Lobby.TeamFormation.Main.RaisePage", {}},
+      {"builtin/lobby/Lobby_LotteryPage.template.yaml", "Milestone/Window/Title", "Lobby.Lottery.Milestone.Title", {}},
+      {"builtin/lobby/Lobby_LotteryPage.template.yaml", "Milestone/Window/Store/Label", "Lobby.Lottery.Milestone.Store", {}},
+      {"builtin/lobby/Lobby_LotteryPage.template.yaml", "History/Heading", "Lobby.Lottery.History.Title", {}},
+      {"builtin/lobby/Lobby_LotteryPage.template.yaml", "History/NoHistory", "Lobby.Lottery.History.NoHistory", {}},
+      {"builtin/lobby/Lobby_GuildPage.template.yaml", "NoGuild/GuildJoin/ApplyingCount", "Lobby.Guild.ApplyingCount", {Value(10), Value(10)}},
+      {"builtin/lobby/Lobby_ForgePage.template.yaml", "ForgeRequest/FurnaceLevel/Slots", "Forge.Forging", {}, ": 3/5"},
+      {"builtin/lobby/_StageSelect_StageDetail.template.yaml", "SkipCount", "StageSelect.Skip.SkipCount", {Value(12), Value(30)}},
+      {"builtin/lobby/_StageSelectSubPage_Main.template.yaml", "ExploreAttachment/Level", "Lobby.StageSelect.Explore.Level", {Value(10)}},
+      {"builtin/lobby/Lobby_ArenaPage.template.yaml", "Frame/Switch/Text", "Lobby.ArenaPvE.SwitchTopGuild", {}},
+      {"builtin/lobby/Lobby_ArenaPage.template.yaml", "Frame/Switch/Text", "Lobby.ArenaPvE.SwitchTopSolo", {}},
+      {"builtin/lobby/_LobbyPrefab_UnitLevelUp.template.yaml", "Wrap/UnitData/Exp/ToNext", "Lobby.TeamFormation.UnitDetail.ExpToNextLv", {Value(12345.0f)}},
+      {"builtin/lobby/_LobbyPrefab_UnitLevelUp.template.yaml", "Wrap/UnitData/Exp/ToNext", "Lobby.TeamFormation.UnitDetail.MaxLvAlready", {}},
+  };
+  const auto shipped = Shipped();
+  std::vector<std::string> broken;
+  for (const char* lang : {"zh-cn", "en"}) {
+    ui->RunChangeLanguage(lang);
+    ASSERT_TRUE(StepUntil([&] { return ui->FontMedium && CPlayerSetting::Language() == lang; }));
+    StepFrames(3);
+    for (const CaptionLabel& label : labels) {
+      SCOPED_TRACE(std::string(lang) + " " + label.id);
+      const std::string format = CLocalizationManager::GetString(std::string_view(label.id));
+      ASSERT_FALSE(format.empty());
+      ASSERT_NE(format, label.id) << "the sample's texts hold it";
+      const std::string shown = CompositeFormat::FormatLenient(format, label.values) + label.after;
+      const auto file = std::find_if(shipped.begin(), shipped.end(), [&](const auto& f) { return f.first == label.file; });
+      ASSERT_NE(file, shipped.end()) << label.file;
+      ASSERT_EQ(file->second.size(), 1u) << label.file;
+      engine::GameObject* holder = LayOutOnScreen(*file->second.front());
+      size_t found = 0;
+      for (engine::Text* text : holder->GetComponentsInChildren<engine::Text>(true)) {
+        if (!("/" + PathOf(text->transform(), holder->transform())).ends_with(std::string("/") + label.path)) continue;
+        ++found;
+        if (auto* font = text->gameObject()->GetComponent<CLocalization_UIFont>()) font->OnLanguageChanged(lang);
+        if (std::string why = BadBreak(text, shown, lang, true); !why.empty())
+          broken.push_back(std::string(lang) + " " + label.file + " " + label.path + " " + why);
+      }
+      EXPECT_GT(found, 0u) << label.file << " has no label " << label.path;
+      engine::Object::DestroyImmediate(holder);
+    }
+  }
+  std::string list;
+  for (const auto& line : broken) list += "\n  " + line;
+  EXPECT_TRUE(broken.empty()) << broken.size() << " captions break badly:" << list;
 }
 
 }  // namespace
