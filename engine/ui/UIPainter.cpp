@@ -170,6 +170,14 @@ bool PainterCrossFade(const RawImage& raw, const PixelBuffer& shown, PixelBuffer
   return true;
 }
 
+// A raw image whose own material has "FinalMul" on is drawn with its colour times "_FinalMul"
+// (not below zero): the brightness the material gives every image that shares it.
+Color PainterFinalMul(const RawImage& raw, Color tint) {
+  if (!raw.hasOwnMaterial() || !raw.material()->IsKeywordEnabled("FinalMul")) return tint;
+  const float m = std::max(raw.material()->GetFloat("_FinalMul"), 0.0f);
+  return Color(tint.r * m, tint.g * m, tint.b * m, tint.a);
+}
+
 // The element's turn in the picture's plane, in degrees within (-180, 180]; 0 when upright.
 float PainterTurnDegrees(const UIElement& e) {
   if (!e.rectTransform) return 0.0f;
@@ -383,7 +391,8 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
         const PixelBuffer& shown = raw->renderTexture() ? raw->renderTexture()->buffer() : raw->texture()->buffer();
         PixelBuffer blended;
         const bool fading = PainterCrossFade(*raw, shown, blended);
-        PainterPaintTexture(px, fading ? blended : shown, raw->uvRect(), pixels, clip, tint, corners ? &*corners : nullptr);
+        PainterPaintTexture(px, fading ? blended : shown, raw->uvRect(), pixels, clip, PainterFinalMul(*raw, tint),
+                            corners ? &*corners : nullptr);
         continue;
       }
       // A sprite with pixels of its own shows them over the rectangle, tinted by the colour.
