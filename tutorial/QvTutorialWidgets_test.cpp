@@ -258,7 +258,7 @@ TEST_F(TutorialWidgetTest, TheGuideShowsEachExpressionsPictureOnItsLayers) {
   };
   for (const Case& c : cases) {
     guide->StartNow(QvTutorialBounds{}, "Hello", c.eye, c.mouth, c.body, false);
-    const auto name = [](const engine::Ref<engine::Image>& layer) {
+    const auto name = [](const engine::Ref<engine::SpriteRenderer>& layer) {
       const auto& sprite = layer->sprite();
       return sprite && sprite->texture ? sprite->name : std::string("(none)");
     };

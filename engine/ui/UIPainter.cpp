@@ -13,6 +13,7 @@
 #include "engine/render/EffectRasterizer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureLookup.h"
@@ -332,19 +333,33 @@ struct PainterEffectProjection final : EffectRasterizer::Projection {
   }
 };
 
-// The line renderers and particle systems on an element's object, drawn in its place among the
-// canvas's elements.
+// The sprite renderers, line renderers and particle systems on an element's object, drawn in its
+// place among the canvas's elements. A sprite renderer held by a canvas object shows its sprite
+// over the object's laid-out rectangle, tinted by its colour and the groups' alpha.
 void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewport, const Rect& cut, float s, const Camera* camera) {
   GameObject* go = e.gameObject;
   if (!go || !e.rectTransform || e.alpha <= 0.0f) return;
   auto* line = go->GetComponent<LineRenderer>();
   auto* system = go->GetComponent<ParticleSystem>();
+  auto* sprite = go->GetComponent<SpriteRenderer>();
   const bool drawLine = line && line->isActiveAndEnabled() && line->positionCount() >= 2;
   const bool drawParticles = system && system->isActiveAndEnabled() && !system->particles().empty();
-  if (!drawLine && !drawParticles) return;
+  const bool drawSprite = sprite && sprite->isActiveAndEnabled() && sprite->sprite() && sprite->sprite()->texture;
+  if (!drawLine && !drawParticles && !drawSprite) return;
   if (camera && !LayerMask::Contains(camera->cullingMask(), go->layer())) return;
   const Rect clip = PainterIntersect(PainterIntersect(Rect(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s), viewport), cut);
   if (clip.width <= 0.0f || clip.height <= 0.0f) return;
+  if (drawSprite) {
+    const Sprite& shownSprite = *sprite->sprite();
+    const PixelBuffer& shown = shownSprite.texture->buffer();
+    const float tw = static_cast<float>(std::max(1, shown.width())), th = static_cast<float>(std::max(1, shown.height()));
+    const Rect uv = shownSprite.rect.width > 0.0f && shownSprite.rect.height > 0.0f
+                        ? Rect(shownSprite.rect.x / tw, shownSprite.rect.y / th, shownSprite.rect.width / tw, shownSprite.rect.height / th)
+                        : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    PainterPaintTexture(px, shown, uv, Rect(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s), clip,
+                        Tint(sprite->color(), e.alpha));
+  }
+  if (!drawLine && !drawParticles) return;
   PainterEffectProjection projection;
   projection.transform = go->transform();
   const Vector2 pivot = e.rectTransform->pivot();
