@@ -990,6 +990,51 @@ TEST_F(StoryPlayerTest, TheBlurredSceneBecomesTheBackground) {
   EXPECT_TRUE(near(shown->GetPixel(shown->width() / 2, shown->height() / 2), sky)) << "the copy outlives the blur's textures";
 }
 
+// A line's shake takes its spread and its snapping from the line: with "FadeOut" the camera's
+// offsets are whole units, without it they are not; with no randomness every swing runs back
+// along the first one's line, with the default 90 degrees they leave it.
+TEST_F(StoryPlayerTest, AShakeTakesTheLinesRandomnessAndSnapping) {
+  struct Case {
+    const char* name;
+    const char* param;
+    bool whole;      // every offset in whole units
+    bool straight;   // every offset on the first offset's line
+  } cases[] = {
+      {"snapped, the default spread", "{Duration: 1, FadeOut: true}", true, false},
+      {"unsnapped, the default spread", "{Duration: 1, FadeOut: false}", false, false},
+      {"unsnapped, no spread", "{Duration: 1, FadeOut: false, Randomness: 0}", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvStory_PrefabMasterController* player = MakePlayer(std::string("Dialogs:\n  - {CameraShackOnce: !s on, CameraShackOnceParam: ") +
+                                                        c.param + ", Dialog: \"The ground shakes.\"}\n");
+    ASSERT_TRUE(player);
+    auto* cams = player->cameraController.Get();
+    ASSERT_TRUE(cams && cams->camAnimTransform);
+    engine::Transform* node = cams->camAnimTransform->transform();
+    player->StartNow(false);
+    bool allWhole = true, allStraight = true;
+    int moved = 0;
+    engine::Vector3 first;
+    for (int i = 0; i < 50; ++i) {
+      Step();
+      const engine::Vector3 o = node->localPosition();
+      if (std::abs(o.x) < 1e-3f && std::abs(o.y) < 1e-3f) continue;
+      ++moved;
+      allWhole = allWhole && std::abs(o.x - std::round(o.x)) < 1e-3f && std::abs(o.y - std::round(o.y)) < 1e-3f;
+      if (moved == 1) first = o;
+      const float cross = first.x * o.y - first.y * o.x;
+      const float lengths = std::hypot(first.x, first.y) * std::hypot(o.x, o.y);
+      allStraight = allStraight && std::abs(cross) <= 1e-3f * lengths;
+    }
+    EXPECT_GT(moved, 5) << "the camera shook";
+    EXPECT_EQ(allWhole, c.whole);
+    EXPECT_EQ(allStraight, c.straight);
+    player->EndNow(true);
+    Step();
+  }
+}
+
 // The stage lies in the story camera's space: while the camera shakes, the background and the
 // characters are shown moved by the camera's offset the other way; the dialogue box and the
 // buttons stay on the screen where they were.
