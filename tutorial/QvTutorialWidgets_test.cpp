@@ -128,7 +128,7 @@ class TutorialDragLineTest : public engine::testing::EngineFixture {
     release = child("Release")->AddComponent<engine::ParticleSystem>();
     head = child("Head")->transform();
     engine::GameObject* finger = child("Finger");
-    fingerImage = finger->AddComponent<engine::Image>();
+    fingerImage = finger->AddComponent<engine::SpriteRenderer>();
     drag->lineRenderer = line;
     drag->hitRingPS = hit;
     drag->relaseRingPS = release;
@@ -144,7 +144,7 @@ class TutorialDragLineTest : public engine::testing::EngineFixture {
   engine::ParticleSystem* hit = nullptr;
   engine::ParticleSystem* release = nullptr;
   engine::Transform* head = nullptr;
-  engine::Image* fingerImage = nullptr;
+  engine::SpriteRenderer* fingerImage = nullptr;
 };
 
 TEST_F(TutorialDragLineTest, TheFingerKeepsShowingTheDragWithABurstAtEachEnd) {

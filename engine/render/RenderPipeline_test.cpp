@@ -125,8 +125,8 @@ TEST_F(RenderPipelineTest, ASpritesMaterialMovesAndRepeatsItsTextureByTheMainTex
 }
 
 // A sprite renderer held by a screen canvas is drawn by the canvas over its object's laid-out
-// rectangle, tinted by its colour and the groups' alpha, and not again by a camera that sees its
-// layer at its place in the world.
+// rectangle, tinted by its colour and the groups' alpha (a block of its colour without pixels),
+// and not again by a camera that sees its layer at its place in the world.
 TEST_F(RenderPipelineTest, ASpriteRendererOnACanvasIsDrawnOverItsLaidOutRectangleOnce) {
   Camera* eye = MakeCamera("Eye", 0, Color(0, 0, 0, 1));
   GameObject* root = GameObject::CreateUI("Layer");
@@ -176,6 +176,17 @@ TEST_F(RenderPipelineTest, ASpriteRendererOnACanvasIsDrawnOverItsLaidOutRectangl
     EXPECT_EQ(px.Get(70, 25), (Color32{0, 0, 0, 255})) << "nothing right of the rectangle";
     EXPECT_EQ(px.Get(30, 5), (Color32{0, 0, 0, 255})) << "nor above it";
   }
+  // Without pixels of its own it shows as a block of its colour, as a camera shows one.
+  renderer->sprite(nullptr);
+  renderer->color(Color(0, 0, 1, 1));
+  group->alpha(1.0f);
+  {
+    const PixelBuffer px = shot();
+    EXPECT_EQ(px.Get(15, 25), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(px.Get(45, 25), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(px.Get(70, 25), (Color32{0, 0, 0, 255}));
+  }
+  renderer->sprite(sprite);
   // A camera looking at the object's world place would draw it there, four units (20 pixels)
   // wide, reaching right of the rectangle.
   renderer->color(Color(1, 1, 1, 1));

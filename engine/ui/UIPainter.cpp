@@ -335,7 +335,8 @@ struct PainterEffectProjection final : EffectRasterizer::Projection {
 
 // The sprite renderers, line renderers and particle systems on an element's object, drawn in its
 // place among the canvas's elements. A sprite renderer held by a canvas object shows its sprite
-// over the object's laid-out rectangle, tinted by its colour and the groups' alpha.
+// over the object's laid-out rectangle, tinted by its colour and the groups' alpha; one without
+// pixels shows as a block of its colour, as a camera shows it.
 void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewport, const Rect& cut, float s, const Camera* camera) {
   GameObject* go = e.gameObject;
   if (!go || !e.rectTransform || e.alpha <= 0.0f) return;
@@ -344,12 +345,14 @@ void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewpo
   auto* sprite = go->GetComponent<SpriteRenderer>();
   const bool drawLine = line && line->isActiveAndEnabled() && line->positionCount() >= 2;
   const bool drawParticles = system && system->isActiveAndEnabled() && !system->particles().empty();
-  const bool drawSprite = sprite && sprite->isActiveAndEnabled() && sprite->sprite() && sprite->sprite()->texture;
+  const bool drawSprite = sprite && sprite->isActiveAndEnabled();
   if (!drawLine && !drawParticles && !drawSprite) return;
   if (camera && !LayerMask::Contains(camera->cullingMask(), go->layer())) return;
   const Rect clip = PainterIntersect(PainterIntersect(Rect(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s), viewport), cut);
   if (clip.width <= 0.0f || clip.height <= 0.0f) return;
-  if (drawSprite) {
+  if (drawSprite && !(sprite->sprite() && sprite->sprite()->texture)) {
+    Fill(px, e.rect.x * s, e.rect.y * s, e.rect.xMax() * s, e.rect.yMax() * s, clip, Tint(sprite->color(), e.alpha));
+  } else if (drawSprite) {
     const Sprite& shownSprite = *sprite->sprite();
     const PixelBuffer& shown = shownSprite.texture->buffer();
     const float tw = static_cast<float>(std::max(1, shown.width())), th = static_cast<float>(std::max(1, shown.height()));
