@@ -335,6 +335,8 @@ std::string StageRun::ChooseStage() {
       if (!stage) continue;
       const std::string_view type = stage->m_type.view();
       if (type != CB_ChapterStageData::TYPE_REGULAR && type != CB_ChapterStageData::TYPE_STORY) continue;
+      // The walk follows the story's normal stages; a chapter's hard list replays them.
+      if (stage->m_stageLevelName == EStageLevelName::HARD) continue;
       if (stage->IsCleared()) {
         // A story replays only its story: the battle stage before it is the one played again,
         // and only while it has plays left today (a boss of three plays a day is passed over).

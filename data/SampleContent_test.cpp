@@ -196,10 +196,14 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
       EXPECT_FALSE(c->m_stage[0]->Available());
       continue;
     }
-    // The campaign's chapters have five stages; the dungeon run is one stage of its own, the
-    // prologue two lesson battles.
+    // The campaign's chapters have five stages, the first of them two hard ones besides; the
+    // dungeon run is one stage of its own, the prologue two lesson battles.
     if (c->m_type == CB_ChapterData::TYPE_REGULAR)
-      EXPECT_EQ(c->m_stage.size(), c->m_id == "_Chapter_Dungeon" ? 1u : c->m_id == "_Chapter_0" ? 2u : 5u) << c->m_id;
+      EXPECT_EQ(c->m_stage.size(), c->m_id == "_Chapter_Dungeon" ? 1u
+                                   : c->m_id == "_Chapter_0"     ? 2u
+                                   : c->m_id == "_Chapter_1"     ? 7u
+                                                                 : 5u)
+          << c->m_id;
     for (const auto& st : c->m_stage) {
       stageTypes.insert(st->m_type.str());
       difficulties.insert(st->m_stageLevelName);

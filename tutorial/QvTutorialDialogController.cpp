@@ -28,8 +28,8 @@ void QvTutorialDialogController::UpdateToCorrectPosArrordingToBound(const QvTuto
 
 namespace {
 // Puts the expression's picture on a layer; a picture the content lacks leaves the layer as it is.
-void ShowOnLayer(const engine::Ref<engine::Image>& layer, const engine::AssetRef<engine::SpriteAsset>& picture) {
-  engine::Image* image = layer.Get();
+void ShowOnLayer(const engine::Ref<engine::SpriteRenderer>& layer, const engine::AssetRef<engine::SpriteAsset>& picture) {
+  engine::SpriteRenderer* image = layer.Get();
   if (!image || picture.empty()) return;
   if (auto asset = CAssetLoader::GetAsset<engine::SpriteAsset>(picture.id); asset && asset->sprite()) image->sprite(asset->sprite());
 }

@@ -11,6 +11,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/tutorial/QvTutorialBounds.h"
@@ -31,9 +32,9 @@ class QvTutorialDialogController : public engine::Cloneable<QvTutorialDialogCont
 
   engine::Ref<engine::Transform> masterPos;
   // The guide's eye, mouth and body layers.
-  engine::Ref<engine::Image> tutorialCharEyeSprite;
-  engine::Ref<engine::Image> tutorialCharMouthSprite;
-  engine::Ref<engine::Image> tutorialCharBodySprite;
+  engine::Ref<engine::SpriteRenderer> tutorialCharEyeSprite;
+  engine::Ref<engine::SpriteRenderer> tutorialCharMouthSprite;
+  engine::Ref<engine::SpriteRenderer> tutorialCharBodySprite;
   // The pictures each layer shows for each expression.
   engine::AssetRef<engine::SpriteAsset> body_Default;
   engine::AssetRef<engine::SpriteAsset> body_handTouchFace;

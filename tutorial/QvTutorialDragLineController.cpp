@@ -108,7 +108,7 @@ engine::IEnumerator QvTutorialDragLineController::FingerTask() {
     return engine::Vector2{a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k};
   };
   auto fade = [this](float a) {
-    if (engine::Image* image = fingerSpriteRenderer.Get()) image->color(engine::Color{a, a, a, a});
+    if (engine::SpriteRenderer* image = fingerSpriteRenderer.Get()) image->color(engine::Color{a, a, a, a});
   };
   auto offset = [](engine::Vector2 p, float dx, float dy) { return engine::Vector2{p.x + dx, p.y + dy}; };
   while (true) {

@@ -8,6 +8,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -27,7 +28,7 @@ class QvTutorialDragLineController : public engine::Cloneable<QvTutorialDragLine
   engine::Ref<engine::ParticleSystem> relaseRingPS;
   engine::Ref<engine::LineRenderer> lineRenderer;
   // The finger's picture, faded in and out with each drag shown.
-  engine::Ref<engine::Image> fingerSpriteRenderer;
+  engine::Ref<engine::SpriteRenderer> fingerSpriteRenderer;
   int32_t PointCount = 100;
   // Texture repeats scrolled per second.
   float textureOffsetAnimSpeed = 1.0f;

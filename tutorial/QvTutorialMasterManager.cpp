@@ -50,33 +50,32 @@ void QvTutorialMasterManager::StartPlayChapterNow(const std::string& chapterID) 
     CLog::Error(chapterID + " - tutorial not Found, abort call");
     return;
   }
-  // A second task beside the first could no longer be stopped: one chapter at a time.
-  if (playing_) {
-    CLog::Error(chapterID + " - a tutorial chapter is already playing, abort call");
-    return;
-  }
+  // A start while another chapter plays takes over the cache and the handle; the earlier task
+  // runs on beside it, and ending either ends the newer one.
   currentChapterCache_ = found;
   playing_ = true;
   TutorialBackAction(false);
   if (CInputManager::IsInstanceExist()) CInputManager::Instance()->PauseAllActions();
-  engine::Coroutine started = StartCoroutine(fullChapterPlay(found));
-  if (!started && playing_) {
+  const uint32_t play = ++plays_;
+  engine::Coroutine started = StartCoroutine(fullChapterPlay(found, play));
+  if (!started && playing_ && plays_ == play) {
     // An inactive manager runs no task: leave the lobby as it was rather than wait forever.
     playing_ = false;
     if (CInputManager::IsInstanceExist()) CInputManager::Instance()->ResumeAllActions();
     TutorialBackAction(true);
     return;
   }
-  if (playing_) coro_ = started;
+  if (playing_ && plays_ == play) coro_ = started;
 }
 
-engine::IEnumerator QvTutorialMasterManager::fullChapterPlay(QvTutorialChapterLogic* chapter) {
+engine::IEnumerator QvTutorialMasterManager::fullChapterPlay(QvTutorialChapterLogic* chapter, uint32_t playNumber) {
   if (engine::GameObject* root = containerRoot.Get()) root->SetActive(true);
   engine::Ref<QvTutorialChapterLogic> live(chapter);
   auto play = chapter->FullProcessOneChapter();
   co_yield play;
-  // The task ends here by itself: forget its handle so the end does not stop the running task.
-  coro_ = engine::Coroutine();
+  // The task ends here by itself: when the handle is still its own, forget it so the end does
+  // not stop the running task; a later start's handle is stopped by the end.
+  if (plays_ == playNumber) coro_ = engine::Coroutine();
   FinishChapter();
 }
 

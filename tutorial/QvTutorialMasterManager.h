@@ -55,10 +55,12 @@ class QvTutorialMasterManager : public engine::Cloneable<QvTutorialMasterManager
   void Update() override;
 
  private:
-  engine::IEnumerator fullChapterPlay(QvTutorialChapterLogic* chapter);
+  engine::IEnumerator fullChapterPlay(QvTutorialChapterLogic* chapter, uint32_t playNumber);
   void OpenSkipQuestion();
 
   engine::Coroutine coro_;
+  // Counts starts, so a chapter task can tell whether `coro_` is still its own handle.
+  uint32_t plays_ = 0;
   bool playing_ = false;
   engine::Ref<QvTutorialChapterLogic> currentChapterCache_;
   bool nowAllowEarlyExitLogic_ = false;

@@ -1,4 +1,4 @@
-// The tutorial manager over a lobby shell: chapters found by id, one at a time, their end
+// The tutorial manager over a lobby shell: chapters found by id, their end
 // (finished or skipped) cleaning up once, and the skip detector's counting.
 #include "tutorial/QvTutorialMasterManager.h"
 
@@ -185,20 +185,51 @@ TEST_F(TutorialManagerTest, EveryWayAChapterEndsCleansUpAndReportsOnce) {
   EXPECT_EQ(chapter->runs, 3) << "a chapter plays again after it ended";
 }
 
-TEST_F(TutorialManagerTest, ASecondChapterWhilePlayingIsRefusedAndTheFirstStaysStoppable) {
+TEST_F(TutorialManagerTest, ASecondChapterWhilePlayingRunsBesideTheFirstWhichEndingCannotStop) {
+  auto* second = manager->gameObject()->AddComponent<ManagerTestChapter>();
+  second->chapterID = "Tutorial_Second";
+  manager->allTutorialChapters.emplace_back(second);
   manager->StartPlayChapterNow("Tutorial_Test");
   StepFrames(2);
-  engine::LogCapture log;
-  manager->StartPlayChapterNow("Tutorial_Test");
+  manager->StartPlayChapterNow("Tutorial_Second");
   StepFrames(2);
-  EXPECT_EQ(log.Count(engine::LogType::Error, "Tutorial_Test"), 1u);
   EXPECT_EQ(chapter->runs, 1);
+  EXPECT_EQ(second->runs, 1);
+  EXPECT_EQ(manager->currentChapterCache(), second) << "the later start takes over the cache";
+  ASSERT_TRUE(chapter->hint.Get() && second->hint.Get());
+
+  // Ending stops the later task and cleans up the later chapter; the first task runs on.
   manager->FinishChapter();
   StepFrames(2);
   ExpectIdle();
-  chapter->finish = true;  // no stray task is left to end a second time
-  StepFrames(3);
   EXPECT_EQ(finishes, 1);
+  EXPECT_FALSE(second->hint.Get());
+  EXPECT_TRUE(chapter->hint.Get()) << "the earlier chapter was not the one cleaned up";
+  second->finish = true;
+  StepFrames(3);
+  EXPECT_EQ(finishes, 1) << "the stopped task never reaches its own end";
+
+  // The earlier task, running out by itself, ends the play once more.
+  chapter->finish = true;
+  StepFrames(3);
+  EXPECT_EQ(finishes, 2);
+  ExpectIdle();
+
+  // A later start whose chapter finishes first ends the play and stops the earlier one's task.
+  chapter->finish = false;
+  second->finish = false;
+  manager->StartPlayChapterNow("Tutorial_Test");
+  StepFrames(2);
+  manager->StartPlayChapterNow("Tutorial_Second");
+  StepFrames(2);
+  chapter->finish = true;  // the earlier task ends and stops the later one with it
+  StepFrames(3);
+  EXPECT_EQ(finishes, 3);
+  ExpectIdle();
+  EXPECT_FALSE(second->hint.Get()) << "the cached (later) chapter is cleaned up";
+  second->finish = true;
+  StepFrames(3);
+  EXPECT_EQ(finishes, 3) << "the later task was stopped by that end";
 }
 
 TEST_F(TutorialManagerTest, TheSkipQuestionNeedsALongWaitAndSixCountedPresses) {

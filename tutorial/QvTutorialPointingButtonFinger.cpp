@@ -7,7 +7,7 @@
 CLIENT_REGISTER_COMPONENT(QvTutorialPointingButtonFinger);
 
 void QvTutorialPointingButtonFinger::Awake() {
-  if (engine::Image* sprite = fingerSprite.Get()) sprite->color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+  if (engine::SpriteRenderer* sprite = fingerSprite.Get()) sprite->color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
 }
 
 QvTutorialPointingButtonFinger::Placement QvTutorialPointingButtonFinger::PlacementFor(const QvTutorialBounds& area,
@@ -34,5 +34,5 @@ void QvTutorialPointingButtonFinger::UpdateAccordingToBound(const QvTutorialBoun
   if (!visual->activeSelf()) visual->SetActive(true);
   if (fadeinDone) return;
   fadeinDone = true;
-  if (engine::Image* sprite = fingerSprite.Get()) engine::DOFade(sprite, 1.0f, 0.5f)->SetDelay(0.25f);
+  if (engine::SpriteRenderer* sprite = fingerSprite.Get()) engine::DOFade(sprite, 1.0f, 0.5f)->SetDelay(0.25f);
 }

@@ -3,6 +3,7 @@
 // mirrored to point at the area, and fades in once.
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Image.h"
@@ -12,7 +13,7 @@ class QvTutorialPointingButtonFinger : public engine::Cloneable<QvTutorialPointi
  public:
   bool fadeinDone = false;
   engine::Ref<engine::GameObject> fingerVisual;
-  engine::Ref<engine::Image> fingerSprite;
+  engine::Ref<engine::SpriteRenderer> fingerSprite;
 
   static constexpr auto Fields() {
     using R = QvTutorialPointingButtonFinger;

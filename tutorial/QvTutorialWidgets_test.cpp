@@ -128,7 +128,7 @@ class TutorialDragLineTest : public engine::testing::EngineFixture {
     release = child("Release")->AddComponent<engine::ParticleSystem>();
     head = child("Head")->transform();
     engine::GameObject* finger = child("Finger");
-    fingerImage = finger->AddComponent<engine::Image>();
+    fingerImage = finger->AddComponent<engine::SpriteRenderer>();
     drag->lineRenderer = line;
     drag->hitRingPS = hit;
     drag->relaseRingPS = release;
@@ -144,7 +144,7 @@ class TutorialDragLineTest : public engine::testing::EngineFixture {
   engine::ParticleSystem* hit = nullptr;
   engine::ParticleSystem* release = nullptr;
   engine::Transform* head = nullptr;
-  engine::Image* fingerImage = nullptr;
+  engine::SpriteRenderer* fingerImage = nullptr;
 };
 
 TEST_F(TutorialDragLineTest, TheFingerKeepsShowingTheDragWithABurstAtEachEnd) {
@@ -258,7 +258,7 @@ TEST_F(TutorialWidgetTest, TheGuideShowsEachExpressionsPictureOnItsLayers) {
   };
   for (const Case& c : cases) {
     guide->StartNow(QvTutorialBounds{}, "Hello", c.eye, c.mouth, c.body, false);
-    const auto name = [](const engine::Ref<engine::Image>& layer) {
+    const auto name = [](const engine::Ref<engine::SpriteRenderer>& layer) {
       const auto& sprite = layer->sprite();
       return sprite && sprite->texture ? sprite->name : std::string("(none)");
     };

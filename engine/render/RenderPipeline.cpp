@@ -284,6 +284,8 @@ void PipelineDrawScene(Camera& camera, PixelBuffer& px, const Rect& viewport, De
     for (SpriteRenderer* r : GameObject::FindObjectsOfType<SpriteRenderer>()) {
       if (!r->isActiveAndEnabled() || !r->gameObject()) continue;
       if (!LayerMask::Contains(camera.cullingMask(), r->gameObject()->layer())) continue;
+      // A canvas draws the sprite renderers it holds among its own elements.
+      if (r->gameObject()->GetComponentInParent<Canvas>()) continue;
       sprites.push_back({r, (r->transform()->position() - eye).magnitude()});
     }
     // Lower orders first; within one order the farther first, so the nearer covers it.

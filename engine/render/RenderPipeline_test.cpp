@@ -8,6 +8,7 @@
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -15,6 +16,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UIPainter.h"
 
 namespace engine {
 namespace {
@@ -118,6 +122,80 @@ TEST_F(RenderPipelineTest, ASpritesMaterialMovesAndRepeatsItsTextureByTheMainTex
     EXPECT_EQ(px.Get(c.x1, 25), Color32::From(texels[c.texel1])) << c.offset.x << " x" << c.scale.x;
     EXPECT_EQ(px.Get(c.x2, 25), Color32::From(texels[c.texel2])) << c.offset.x << " x" << c.scale.x;
   }
+}
+
+// A sprite renderer held by a screen canvas is drawn by the canvas over its object's laid-out
+// rectangle, tinted by its colour and the groups' alpha (a block of its colour without pixels),
+// and not again by a camera that sees its layer at its place in the world.
+TEST_F(RenderPipelineTest, ASpriteRendererOnACanvasIsDrawnOverItsLaidOutRectangleOnce) {
+  Camera* eye = MakeCamera("Eye", 0, Color(0, 0, 0, 1));
+  GameObject* root = GameObject::CreateUI("Layer");
+  root->AddComponent<Canvas>();
+  GameObject* holder = GameObject::CreateUI("Holder", root->transform());
+  CanvasGroup* group = holder->AddComponent<CanvasGroup>();
+  GameObject* face = GameObject::CreateUI("Face", holder->transform());
+  auto* rect = dynamic_cast<RectTransform*>(face->transform());
+  ASSERT_TRUE(rect);
+  rect->sizeDelta({40, 20});
+  rect->anchoredPosition({-20, 0});  // the canvas's middle is (50, 25): the face spans x 10..50
+  auto tex = std::make_shared<Texture2D>(2, 1);
+  tex->SetPixel(0, 0, Color(1, 0, 0, 1));
+  tex->SetPixel(1, 0, Color(0, 1, 0, 1));
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = tex;
+  auto* renderer = face->AddComponent<SpriteRenderer>();
+  renderer->sprite(sprite);
+  renderer->size({4, 4});  // what a camera would draw in the world, were it to draw it
+  // The screen as a capture shows it: what the cameras drew, the overlay canvases over it.
+  auto shot = [this] {
+    PixelBuffer px = Draw();
+    Canvas::ForceUpdateCanvases();
+    UIPainter::PaintCanvases(px);
+    return px;
+  };
+  struct Case {
+    const char* name;
+    Color tint;
+    float alpha;
+    Color32 left, right;
+  } cases[] = {
+      {"as it is", Color(1, 1, 1, 1), 1.0f, {255, 0, 0, 255}, {0, 255, 0, 255}},
+      {"tinted", Color(0.5f, 0.5f, 0.5f, 1), 1.0f, {128, 0, 0, 255}, {0, 128, 0, 255}},
+      {"under a half-faded group", Color(1, 1, 1, 1), 0.5f, {128, 0, 0, 255}, {0, 128, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renderer->color(c.tint);
+    group->alpha(c.alpha);
+    const PixelBuffer px = shot();
+    const Color32 left = px.Get(15, 25), right = px.Get(45, 25);
+    EXPECT_NEAR(left.r, c.left.r, 1);
+    EXPECT_NEAR(left.g, c.left.g, 1);
+    EXPECT_NEAR(right.r, c.right.r, 1);
+    EXPECT_NEAR(right.g, c.right.g, 1);
+    EXPECT_EQ(px.Get(70, 25), (Color32{0, 0, 0, 255})) << "nothing right of the rectangle";
+    EXPECT_EQ(px.Get(30, 5), (Color32{0, 0, 0, 255})) << "nor above it";
+  }
+  // Without pixels of its own it shows as a block of its colour, as a camera shows one.
+  renderer->sprite(nullptr);
+  renderer->color(Color(0, 0, 1, 1));
+  group->alpha(1.0f);
+  {
+    const PixelBuffer px = shot();
+    EXPECT_EQ(px.Get(15, 25), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(px.Get(45, 25), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(px.Get(70, 25), (Color32{0, 0, 0, 255}));
+  }
+  renderer->sprite(sprite);
+  // A camera looking at the object's world place would draw it there, four units (20 pixels)
+  // wide, reaching right of the rectangle.
+  renderer->color(Color(1, 1, 1, 1));
+  group->alpha(1.0f);
+  const Vector3 place = face->transform()->position();
+  eye->transform()->position({place.x, place.y, -10});
+  const PixelBuffer px = shot();
+  EXPECT_EQ(px.Get(56, 30), (Color32{0, 0, 0, 255})) << "the camera leaves a canvas's sprite renderer to the canvas";
+  EXPECT_EQ(px.Get(45, 25), (Color32{0, 255, 0, 255})) << "which still draws it";
 }
 
 TEST_F(RenderPipelineTest, ACameraWithATargetTextureDrawsIntoIt) {

@@ -9,6 +9,7 @@
 #include "engine/base/Random.h"
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -280,6 +281,16 @@ std::shared_ptr<Tween> DOFade(Graphic* g, float to, float d) {
 }
 std::shared_ptr<Tween> DOFade(CanvasGroup* g, float to, float d) {
   return Make<float>(g, [g] { return g->alpha(); }, [g](const float& a) { g->alpha(a); }, to, d);
+}
+std::shared_ptr<Tween> DOFade(SpriteRenderer* r, float to, float d) {
+  return Make<float>(
+      r, [r] { return r->color().a; },
+      [r](const float& a) {
+        Color c = r->color();
+        c.a = a;
+        r->color(c);
+      },
+      to, d);
 }
 std::shared_ptr<Tween> DOShakePosition(Transform* t, float d, Vector3 strength, int32_t vibrato, bool fadeOut) {
   auto s = std::make_shared<ShakeTween>([t] { return t->localPosition(); }, [t](const Vector3& v) { t->localPosition(v); },

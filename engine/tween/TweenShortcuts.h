@@ -14,6 +14,7 @@ class Transform;
 class RectTransform;
 class Graphic;
 class CanvasGroup;
+class SpriteRenderer;
 class Text;
 
 std::shared_ptr<Tween> DOMove(Transform* t, Vector3 to, float duration);
@@ -30,6 +31,7 @@ std::shared_ptr<Tween> DOSizeDelta(RectTransform* t, Vector2 to, float duration)
 std::shared_ptr<Tween> DOColor(Graphic* g, Color to, float duration);
 std::shared_ptr<Tween> DOFade(Graphic* g, float to, float duration);
 std::shared_ptr<Tween> DOFade(CanvasGroup* g, float to, float duration);
+std::shared_ptr<Tween> DOFade(SpriteRenderer* r, float to, float duration);
 // Types `to` into the text from empty, a character at a time over the duration. With richText,
 // "<...>" tags are not typed: each appears at once with the character that follows it, and the
 // tags still open at the cut are closed, so a half-typed line never shows tag text.

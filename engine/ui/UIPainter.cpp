@@ -13,6 +13,7 @@
 #include "engine/render/EffectRasterizer.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureLookup.h"
@@ -170,6 +171,14 @@ bool PainterCrossFade(const RawImage& raw, const PixelBuffer& shown, PixelBuffer
   return true;
 }
 
+// A raw image whose own material has "FinalMul" on is drawn with its colour times "_FinalMul"
+// (not below zero): the brightness the material gives every image that shares it.
+Color PainterFinalMul(const RawImage& raw, Color tint) {
+  if (!raw.hasOwnMaterial() || !raw.material()->IsKeywordEnabled("FinalMul")) return tint;
+  const float m = std::max(raw.material()->GetFloat("_FinalMul"), 0.0f);
+  return Color(tint.r * m, tint.g * m, tint.b * m, tint.a);
+}
+
 // The element's turn in the picture's plane, in degrees within (-180, 180]; 0 when upright.
 float PainterTurnDegrees(const UIElement& e) {
   if (!e.rectTransform) return 0.0f;
@@ -324,19 +333,36 @@ struct PainterEffectProjection final : EffectRasterizer::Projection {
   }
 };
 
-// The line renderers and particle systems on an element's object, drawn in its place among the
-// canvas's elements.
+// The sprite renderers, line renderers and particle systems on an element's object, drawn in its
+// place among the canvas's elements. A sprite renderer held by a canvas object shows its sprite
+// over the object's laid-out rectangle, tinted by its colour and the groups' alpha; one without
+// pixels shows as a block of its colour, as a camera shows it.
 void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewport, const Rect& cut, float s, const Camera* camera) {
   GameObject* go = e.gameObject;
   if (!go || !e.rectTransform || e.alpha <= 0.0f) return;
   auto* line = go->GetComponent<LineRenderer>();
   auto* system = go->GetComponent<ParticleSystem>();
+  auto* sprite = go->GetComponent<SpriteRenderer>();
   const bool drawLine = line && line->isActiveAndEnabled() && line->positionCount() >= 2;
   const bool drawParticles = system && system->isActiveAndEnabled() && !system->particles().empty();
-  if (!drawLine && !drawParticles) return;
+  const bool drawSprite = sprite && sprite->isActiveAndEnabled();
+  if (!drawLine && !drawParticles && !drawSprite) return;
   if (camera && !LayerMask::Contains(camera->cullingMask(), go->layer())) return;
   const Rect clip = PainterIntersect(PainterIntersect(Rect(e.clip.x * s, e.clip.y * s, e.clip.width * s, e.clip.height * s), viewport), cut);
   if (clip.width <= 0.0f || clip.height <= 0.0f) return;
+  if (drawSprite && !(sprite->sprite() && sprite->sprite()->texture)) {
+    Fill(px, e.rect.x * s, e.rect.y * s, e.rect.xMax() * s, e.rect.yMax() * s, clip, Tint(sprite->color(), e.alpha));
+  } else if (drawSprite) {
+    const Sprite& shownSprite = *sprite->sprite();
+    const PixelBuffer& shown = shownSprite.texture->buffer();
+    const float tw = static_cast<float>(std::max(1, shown.width())), th = static_cast<float>(std::max(1, shown.height()));
+    const Rect uv = shownSprite.rect.width > 0.0f && shownSprite.rect.height > 0.0f
+                        ? Rect(shownSprite.rect.x / tw, shownSprite.rect.y / th, shownSprite.rect.width / tw, shownSprite.rect.height / th)
+                        : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    PainterPaintTexture(px, shown, uv, Rect(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s), clip,
+                        Tint(sprite->color(), e.alpha));
+  }
+  if (!drawLine && !drawParticles) return;
   PainterEffectProjection projection;
   projection.transform = go->transform();
   const Vector2 pivot = e.rectTransform->pivot();
@@ -383,7 +409,8 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
         const PixelBuffer& shown = raw->renderTexture() ? raw->renderTexture()->buffer() : raw->texture()->buffer();
         PixelBuffer blended;
         const bool fading = PainterCrossFade(*raw, shown, blended);
-        PainterPaintTexture(px, fading ? blended : shown, raw->uvRect(), pixels, clip, tint, corners ? &*corners : nullptr);
+        PainterPaintTexture(px, fading ? blended : shown, raw->uvRect(), pixels, clip, PainterFinalMul(*raw, tint),
+                            corners ? &*corners : nullptr);
         continue;
       }
       // A sprite with pixels of its own shows them over the rectangle, tinted by the colour.

@@ -174,7 +174,11 @@ void QvCameraPauseCacheBlur::BeforeRender() {
   if (!cam) return;
   if (_state == State::FirstFrameCache) {
     ReleaseTextures();
-    blurCacheRTA = engine::RenderTexture::GetTemporary(cacheRTWidth, cacheRTHeight);
+    // The frozen frame is drawn with the depth the camera needs: its own target's, or a full
+    // depth and stencil when it draws to the screen, unless a fixed depth is asked for.
+    int32_t depth = static_cast<int32_t>(cacheRenderingDepth);
+    if (cacheRenderingDepth == Depth::Auto) depth = cam->targetTexture() ? cam->targetTexture()->depth() : 24;
+    blurCacheRTA = engine::RenderTexture::GetTemporary(cacheRTWidth, cacheRTHeight, depth);
     // A camera that draws over what is there keeps the picture under it in the cache too.
     if (originalClearFlags == engine::CameraClearFlags::Depth || originalClearFlags == engine::CameraClearFlags::Nothing) {
       engine::RenderPipeline::PixelScope pixels;

@@ -48,6 +48,42 @@ class CacheBlurTest : public engine::testing::EngineFixture {
   int finalized = 0, restored = 0;
 };
 
+// The frozen frame's cache has the depth asked for; left to itself, the depth of the camera's
+// own target, or a full depth and stencil for a camera that draws to the screen.
+TEST_F(CacheBlurTest, TheFirstFramesCacheTakesTheDepthTheCameraNeeds) {
+  using D = QvCameraPauseCacheBlur::Depth;
+  struct Case {
+    const char* name;
+    D depth;
+    int32_t targetDepth;  // -1: the camera draws to the screen
+    int32_t want;
+  } cases[] = {
+      {"auto, to the screen", D::Auto, -1, 24},
+      {"auto, into a target with 16 bits", D::Auto, 16, 16},
+      {"auto, into a target without depth", D::Auto, 0, 0},
+      {"no depth", D::NoDepth, -1, 0},
+      {"depth only", D::DepthOnly, -1, 16},
+      {"depth and stencil", D::DepthAndStencil, 16, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::RenderTexture* target = c.targetDepth < 0 ? nullptr : engine::RenderTexture::GetTemporary(64, 36, c.targetDepth);
+    cam->targetTexture(target);
+    blur->cacheRenderingDepth = c.depth;
+    blur->CallStartBlurNow();
+    ASSERT_EQ(blur->state(), QvCameraPauseCacheBlur::State::FirstFrameCache);
+    Frame();
+    ASSERT_EQ(blur->state(), QvCameraPauseCacheBlur::State::BlurringBlit);
+    ASSERT_TRUE(blur->newestTexture()) << "the first frame's cache (the newest of an even count)";
+    EXPECT_EQ(blur->newestTexture()->depth(), c.want);
+    blur->CallStartRestore();
+    for (int i = 0; i < 20 && blur->state() != QvCameraPauseCacheBlur::State::Disable; ++i) Frame();
+    ASSERT_EQ(blur->state(), QvCameraPauseCacheBlur::State::Disable);
+    cam->targetTexture(nullptr);
+    if (target) engine::RenderTexture::ReleaseTemporary(target);
+  }
+}
+
 // Two iterations tint by half and then fully; the third drawing finalizes. A restore asked while
 // blurring waits for that end, then the scene comes back and the early camera is on again.
 TEST_F(CacheBlurTest, TheCameraFreezesBlursAndRestoresInItsOrder) {

@@ -177,7 +177,8 @@ void QvGeneralPostProcessFramework::BeforeCull() {
   }
   // The floor reflection is taken before the camera draws the floor that shows it.
   if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance())
-    planar->RenderNow(w, h, allRenderTexturesDiscardDepthWhenFinished, postProcessThisFrame_);
+    planar->RenderNow(w, h, allRenderTexturesDiscardDepthWhenFinished, postProcessThisFrame_, true, camera2DUIClone.Get(),
+                      ZPrePass_DepthOnly_ReplacementShader);
   cam->targetTexture(mainRT);
   engine::RenderTexture::active(mainRT);
 }

@@ -34,6 +34,9 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   bool shouldPauseSelfCameraAfterOnPostRender = false;
   bool forceThisFramePostProcess = false;
   bool togglePostProcess = true;
+  // Handed to the floor reflection with its depth pre-pass of the 2D interface's area.
+  engine::Ref<engine::Camera> camera2DUIClone;
+  std::string ZPrePass_DepthOnly_ReplacementShader;
   bool shouldClearNativeFrameBufferBeforeDraw = true;
   float mainRTScale = 1.0f;
   int32_t mainRTHeight = 0;
@@ -118,6 +121,8 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
                                      CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTScale),
                                      CLIENT_FIELD(QvGeneralPostProcessFramework, drawPostProcessInHalfResBufferFirst),
                                      CLIENT_FIELD(QvGeneralPostProcessFramework, relyMainRTCopyCamera),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, camera2DUIClone),
+                                     CLIENT_FIELD(QvGeneralPostProcessFramework, ZPrePass_DepthOnly_ReplacementShader),
                                      CLIENT_FIELD(QvGeneralPostProcessFramework, mainRTCopyScale)};
   }
 

@@ -66,7 +66,8 @@ std::pair<int32_t, int32_t> QvPlanarReflectionRender::BufferSize(int32_t width, 
   return {width, height};
 }
 
-void QvPlanarReflectionRender::RenderNow(int32_t width, int32_t height, bool discardDepth, bool postProcessing) {
+void QvPlanarReflectionRender::RenderNow(int32_t width, int32_t height, bool discardDepth, bool postProcessing, bool,
+                                        engine::Camera*, const std::string&) {
   if (QvCameraSyncView* sync = planarWorldYSetting.Get()) sync->flipAlongTargetWorldYHeight = planarReflectionWorldY;
   const Color background = Mul(planarReflectionCameraClearColor, planarReflectionCameraClearColorExtraTintForEnviTint);
   if (engine::Camera* camera = planarReflectionCamera.Get()) camera->backgroundColor(background);

@@ -71,8 +71,10 @@ class QvPlanarReflectionRender : public CSingleton<QvPlanarReflectionRender> {
   bool shouldRenderPlanarReflection() const { return allowRenderPlanarReflection && sceneNeedPlanarReflection; }
   // The buffer's size for a main texture of that size (the screen's without post-processing).
   std::pair<int32_t, int32_t> BufferSize(int32_t width, int32_t height, bool postProcessing, bool isMetal) const;
-  // The pre-cull step of the main camera.
-  void RenderNow(int32_t width, int32_t height, bool discardDepth, bool postProcessing);
+  // The pre-cull step of the main camera. The 2D interface's depth pre-pass switch, its clone
+  // camera and the depth-only replacement shader are taken but change nothing in the reflection.
+  void RenderNow(int32_t width, int32_t height, bool discardDepth, bool postProcessing, bool shouldZPrePass2DUIArea = false,
+                 engine::Camera* camera2DUIClone = nullptr, const std::string& ZPrePass_DepthOnly_ReplacementShader = {});
   // The post-render step: the buffer goes back unless the next frame reuses it.
   void ReleaseNow();
   // The quality level's reflection values; without one only the allow flag is cleared.

@@ -161,9 +161,11 @@ TEST_F(OlderStagePagesTest, AStageAddressListsTheChaptersStagesAtItsDifficulty) 
   EXPECT_EQ(OlderPageIds(page->ShownStages()), (std::vector<std::string>{"_Stage_C1S2", "_Stage_C1S1"}));
   EXPECT_EQ(page->PageCson()->GetString("StageLevel", ""), "NORMAL");
 
-  // An unknown difficulty lists only the chapter's stages for every difficulty (none here).
+  // The hard list holds the chapter's hard stages only: for a new player the first, shown locked
+  // as the next to open (it opens with its normal stage's clear).
   page->OnStageLevelChanged(EStageLevelName::HARD);
-  EXPECT_TRUE(page->ShownStages().empty()) << "chapter 1 has no hard stages yet";
+  EXPECT_EQ(OlderPageIds(page->ShownStages()), (std::vector<std::string>{"_Stage_C1S1H"}));
+  // An unknown difficulty lists only the chapter's stages for every difficulty (none here).
   page->Go("Lobby/Older/Stage", "", Param({{"StageLevel", "EXTREME"}}));
   EXPECT_EQ(page->stageLevel(), EStageLevelName::NONE);
   EXPECT_EQ(page->chapterId(), "_Chapter_1") << "an address without a chapter keeps the current one";
@@ -244,7 +246,7 @@ TEST_F(OlderStagePagesTest, APressOnTheDifficultySwitcherRelistsTheOpenPage) {
   ASSERT_TRUE(stageSwitcher->normalBtn);
   stageSwitcher->normalBtn->CallOnPressed();
   EXPECT_EQ(stagePage->stageLevel(), EStageLevelName::HARD);
-  EXPECT_TRUE(stagePage->ShownStages().empty()) << "chapter 1 has no hard stages yet";
+  EXPECT_EQ(OlderPageIds(stagePage->ShownStages()), (std::vector<std::string>{"_Stage_C1S1H"})) << "chapter 1's hard list";
   // A page that is gone hears nothing more.
   engine::Object::DestroyImmediate(stagePage->gameObject());
   stageSwitcher->SetLevelName(EStageLevelName::LUNATIC, false);

@@ -102,23 +102,16 @@ float QvStory_BGImageController::FittedZoom(float screenAspect) {
   return screenAspect >= wide ? screenAspect / wide : 1.0f;
 }
 
-namespace {
-
-// The canvas draws a raw image's picture times its colour: the colour carries only the shader's
-// brightness, so a picture (a painted one or the blurred scene) is not tinted by itself.
-void ShowColour(engine::RawImage* image, const engine::Material* material) {
-  if (!image) return;
-  const float m = material && material->IsKeywordEnabled("FinalMul") ? std::max(material->GetFloat("_FinalMul"), 0.0f) : 1.0f;
-  image->color({m, m, m, 1.0f});
-}
-
-}  // namespace
-
 void QvStory_BGImageController::Init(const std::shared_ptr<CB_StoryData>&, const QvStory_PrefabMasterController::Lines& lines) {
   allConcreteDialogsCache = lines;
   engine::RawImage* image = BGRenderer.Get();
   material_ = std::make_shared<engine::Material>(image ? image->material()->name() : std::string("StoryBackground"));
-  if (image) image->material(material_);
+  // The picture is shown as it is: its brightness is the material's "_FinalMul", which the
+  // mirrored copies share, not the image's own colour.
+  if (image) {
+    image->material(material_);
+    image->color(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+  }
   for (const auto& line : lines)
     if (line->isBGSwitchNeeded()) {
       UpdateBGImage(*line, "CrossFade", 0.0f, engine::Ease::OutCubic);
@@ -130,7 +123,6 @@ void QvStory_BGImageController::Init(const std::shared_ptr<CB_StoryData>&, const
       break;
     }
   material_->SetFloat("_FinalMul", 0.0f);
-  ShowColour(image, material_.get());
 }
 
 void QvStory_BGImageController::StartUpdateToDialog(const std::shared_ptr<CB_StoryDialogData>& line) {
@@ -141,7 +133,6 @@ void QvStory_BGImageController::StartUpdateToDialog(const std::shared_ptr<CB_Sto
   if (!firstBGImageSetFlag) {
     if (material_) material_->SetFloat("_FinalMul", 1.0f);
     firstBGImageSetFlag = true;
-    ShowColour(BGRenderer.Get(), material_.get());
   }
   UpdateBGDarken(*line);
   UpdateCameraMoveAndZoom(*line);
@@ -231,7 +222,6 @@ void QvStory_BGImageController::SetToJustOutputMode(std::shared_ptr<const engine
   }
   if (engine::RawImage* image = BGRenderer.Get()) {
     image->texture(std::move(texture));
-    ShowColour(image, material_.get());
   }
 }
 
@@ -255,7 +245,6 @@ void QvStory_BGImageController::Set3DBlurImageAsBG(const engine::RenderTexture* 
   if (engine::RawImage* image = BGRenderer.Get()) {
     image->texture(copy);
     image->enabled(true);
-    ShowColour(image, material_.get());
   }
 }
 
@@ -276,19 +265,16 @@ engine::IEnumerator QvStory_BGImageController::DarkenTask(float to, float durati
   if (material_) {
     material_->EnableKeyword("FinalMul");
     std::weak_ptr<engine::Material> weak = material_;
-    engine::Ref<engine::RawImage> image = BGRenderer;
     auto t = engine::TweenManager::To<float>([weak] { auto m = weak.lock(); return m ? m->GetFloat("_FinalMul") : 1.0f; },
-                                             [weak, image](const float& v) {
+                                             [weak](const float& v) {
                                                auto m = weak.lock();
                                                if (!m) return;
                                                m->SetFloat("_FinalMul", v);
-                                               ShowColour(image.Get(), m.get());
                                              },
                                              to, duration);
     t->SetTarget(this).SetEase(ease);
     co_yield qvstory::WaitTween(t);
     if (material_ && std::fabs(to - 1.0f) < 1e-6f * std::max(std::fabs(to), 1.0f)) material_->DisableKeyword("FinalMul");
-    ShowColour(BGRenderer.Get(), material_.get());
   }
   isUpdateBGDarkenFinished = true;
 }

@@ -127,6 +127,12 @@ engine::IEnumerator QvStory_GenericPrefabSpawnManager::DestroyAfter(engine::Ref<
   if (engine::GameObject* go = spawned.Get()) engine::Object::Destroy(go);
 }
 
+// The first element of a node's world-to-local matrix: how much one world unit along x moves
+// the node's local x (a direction, so the node's place does not enter).
+static float WorldToLocalXScale(const engine::Transform& node) {
+  return node.InverseTransformPoint({1.0f, 0.0f, 0.0f}).x - node.InverseTransformPoint({}).x;
+}
+
 void QvStory_GenericPrefabSpawnManager::StartUpdateToDialog(const std::shared_ptr<CB_StoryDialogData>& line) {
   isPrefabUpdateFinished = true;
   const auto& p = line->m_PrefabSpawnParam;
@@ -158,8 +164,7 @@ void QvStory_GenericPrefabSpawnManager::StartUpdateToDialog(const std::shared_pt
       if (p.isPosXUsingCharIDNeeded())
         if (QvStory_CharGOManager* chars = QvStory_CharGOManager::Instance())
           if (QvStory_SingleCharController* c = chars->getSingleCharController(p.m_PosXUsingCharID))
-            x = clone->transform()->parent() ? clone->transform()->parent()->InverseTransformPoint(c->transform()->position()).x
-                                             : c->transform()->position().x;
+            x = c->transform()->position().x * WorldToLocalXScale(*clone->transform());
       clone->transform()->localPosition({x, p.m_PosY, 0.0f});
       clone->transform()->localScale({p.m_Scale, p.m_Scale, p.m_Scale});
       isPrefabUpdateFinished = false;

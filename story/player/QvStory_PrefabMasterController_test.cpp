@@ -819,6 +819,53 @@ class StoryBackgroundTest : public bundletest::FrontEndTest {
   std::shared_ptr<CB_StoryData> story_;
 };
 
+// An effect placed by a character takes that character's world x scaled into the effect's own
+// local units, with no offset: on the shipped stage (centred on the world's origin) it lands over
+// the character, and moving its group sideways does not move where it is put.
+TEST_F(StoryBackgroundTest, AnEffectPlacedByACharacterTakesItsWorldXScaledWithoutOffset) {
+  ASSERT_TRUE(Run(CAssetLoader::LoadAssetsOnCache({"story_fx_sparkle"}, 1)));
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Dialogs:\n  - {PrefabSpawn: story_fx_sparkle, PrefabSpawnParam: {PosXUsingCharID: bram, PosY: 260}, Dialog: \"One.\"}\n");
+  ASSERT_TRUE(player);
+  QvStory_GenericPrefabSpawnManager* spawn = player->prefabSpawnManager.Get();
+  QvStory_CharGOManager* chars = player->charGOManager.Get();
+  ASSERT_TRUE(spawn && chars && spawn->inFrontOfCharGroupTransform);
+  // A character root standing right of the middle, as the stage's slots place one.
+  engine::GameObject* bram = engine::GameObject::CreateUI("bram", chars->transform());
+  auto* controller = bram->AddComponent<QvStory_SingleCharController>();
+  auto data = std::make_shared<CB_StoryCharData>();
+  data->m_id = "bram";
+  controller->singleCharData = data;
+  chars->allDefinedCharControllers.emplace_back(controller);
+  qvstory::StagePosition(bram->transform(), {420.0f, 0.0f, 0.0f});
+  engine::Transform* group = spawn->inFrontOfCharGroupTransform->transform();
+  struct Case {
+    const char* name;
+    engine::Vector3 groupOffset;
+    engine::Vector3 groupScale;
+  };
+  for (const Case& c : {Case{"the shipped group", {}, engine::Vector3::one()},
+                        Case{"a group moved sideways", {300.0f, 0.0f, 0.0f}, engine::Vector3::one()},
+                        Case{"a group moved and drawn twice as large", {300.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 1.0f}}}) {
+    SCOPED_TRACE(c.name);
+    group->localPosition(c.groupOffset);
+    group->localScale(c.groupScale);
+    const size_t before = spawn->allSpawnedGOs.size();
+    spawn->StartUpdateToDialog(player->allConcreteDialogs[0]);
+    ASSERT_EQ(spawn->allSpawnedGOs.size(), before + 1);
+    engine::GameObject* fx = spawn->allSpawnedGOs.back().Get();
+    ASSERT_TRUE(fx);
+    const float worldX = bram->transform()->position().x;
+    const float worldPerLocal = group->lossyScale().x;
+    EXPECT_NEAR(fx->transform()->localPosition().x * worldPerLocal, worldX, 0.01f) << "the world x, with no offset taken away";
+    EXPECT_FLOAT_EQ(fx->transform()->localPosition().y, 260.0f);
+    if (c.groupOffset.x == 0.0f && c.groupScale.x == 1.0f)
+      EXPECT_NEAR(qvstory::StagePosition(fx->transform()).x, qvstory::StagePosition(bram->transform()).x, 0.5f) << "over the character";
+  }
+  player->EndNow(true);
+  Step();
+}
+
 // A background switch is drawn as a cross-fade: half-way the picture is a blend of the old
 // background and the new one, not the old one until it cuts.
 TEST_F(StoryBackgroundTest, ASwitchIsDrawnFadingBetweenThePictures) {
@@ -926,13 +973,66 @@ TEST_F(StoryPlayerTest, TheBlurredSceneBecomesTheBackground) {
     return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
   };
   EXPECT_TRUE(near(shown->GetPixel(shown->width() / 2, shown->height() / 2), sky)) << "the frozen field's colour";
-  // The line's darkening dims the picture evenly; it is not tinted again by its own colours.
-  EXPECT_TRUE(near(picture->color(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f)));
+  // The line's darkening dims the picture evenly through the background's material; the image's
+  // own colour stays white, so the picture is not tinted again by its own colours.
+  EXPECT_TRUE(near(picture->color(), engine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
+  auto* canvas = picture->gameObject()->GetComponentInParent<engine::Canvas>();
+  ASSERT_TRUE(canvas);
+  const int32_t w = engine::Screen::width(), h = engine::Screen::height();
+  engine::PixelBuffer painted(w, h);
+  engine::UIPainter::PaintCanvas(*canvas, painted, engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+  const engine::Color dimmed(sky.r * 0.5f, sky.g * 0.5f, sky.b * 0.5f, 1.0f);
+  EXPECT_TRUE(near(painted.Get(w / 2, h / 2).ToColor(), dimmed)) << "the field's colour at half its brightness";
 
   player->EndNow(true);
   for (int i = 0; i < 200 && rig.renderer->state() != QvCameraPauseBlurRenderer::State::Disable; ++i) Step();
   EXPECT_EQ(rig.renderer->state(), QvCameraPauseBlurRenderer::State::Disable);
   EXPECT_TRUE(near(shown->GetPixel(shown->width() / 2, shown->height() / 2), sky)) << "the copy outlives the blur's textures";
+}
+
+// A line's shake takes its spread and its snapping from the line: with "FadeOut" the camera's
+// offsets are whole units, without it they are not; with no randomness every swing runs back
+// along the first one's line, with the default 90 degrees they leave it.
+TEST_F(StoryPlayerTest, AShakeTakesTheLinesRandomnessAndSnapping) {
+  struct Case {
+    const char* name;
+    const char* param;
+    bool whole;      // every offset in whole units
+    bool straight;   // every offset on the first offset's line
+  } cases[] = {
+      {"snapped, the default spread", "{Duration: 1, FadeOut: true}", true, false},
+      {"unsnapped, the default spread", "{Duration: 1, FadeOut: false}", false, false},
+      {"unsnapped, no spread", "{Duration: 1, FadeOut: false, Randomness: 0}", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvStory_PrefabMasterController* player = MakePlayer(std::string("Dialogs:\n  - {CameraShackOnce: !s on, CameraShackOnceParam: ") +
+                                                        c.param + ", Dialog: \"The ground shakes.\"}\n");
+    ASSERT_TRUE(player);
+    auto* cams = player->cameraController.Get();
+    ASSERT_TRUE(cams && cams->camAnimTransform);
+    engine::Transform* node = cams->camAnimTransform->transform();
+    player->StartNow(false);
+    bool allWhole = true, allStraight = true;
+    int moved = 0;
+    engine::Vector3 first;
+    for (int i = 0; i < 50; ++i) {
+      Step();
+      const engine::Vector3 o = node->localPosition();
+      if (std::abs(o.x) < 1e-3f && std::abs(o.y) < 1e-3f) continue;
+      ++moved;
+      allWhole = allWhole && std::abs(o.x - std::round(o.x)) < 1e-3f && std::abs(o.y - std::round(o.y)) < 1e-3f;
+      if (moved == 1) first = o;
+      const float cross = first.x * o.y - first.y * o.x;
+      const float lengths = std::hypot(first.x, first.y) * std::hypot(o.x, o.y);
+      allStraight = allStraight && std::abs(cross) <= 1e-3f * lengths;
+    }
+    EXPECT_GT(moved, 5) << "the camera shook";
+    EXPECT_EQ(allWhole, c.whole);
+    EXPECT_EQ(allStraight, c.straight);
+    player->EndNow(true);
+    Step();
+  }
 }
 
 // The stage lies in the story camera's space: while the camera shakes, the background and the
