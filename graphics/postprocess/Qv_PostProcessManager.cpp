@@ -445,8 +445,8 @@ inline F8 Halves(float lo, float hi) { return F8{lo, lo, lo, lo, hi, hi, hi, hi}
 inline F8 Float8(I8 v) { return __builtin_convertvector(v, F8); }
 // Both colours' bytes as whole numbers, the first in the low half.
 inline I8 Bytes2(engine::Color32 a, engine::Color32 b) {
-  const uint64_t both = static_cast<uint64_t>(std::bit_cast<uint32_t>(a)) | (static_cast<uint64_t>(std::bit_cast<uint32_t>(b)) << 32);
-  return reinterpret_cast<I8>(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(both))));
+  const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(std::bit_cast<int32_t>(a)), _mm_cvtsi32_si128(std::bit_cast<int32_t>(b)));
+  return reinterpret_cast<I8>(_mm256_cvtepu8_epi32(both));
 }
 inline F8 WithAlphaOf8(F8 a, F8 b) { return reinterpret_cast<F8>(_mm256_blend_ps(reinterpret_cast<__m256>(a), reinterpret_cast<__m256>(b), 0x88)); }
 // As lanes::Clamp01OrZero: the maximum gives its second operand when either is NaN.
@@ -469,8 +469,10 @@ inline void ToBytes2(F8 v, engine::Color32* out) {
   const I8 rounded = whole - (fraction >= Splat8(0.5f));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(reinterpret_cast<__m256i>(rounded), zero), zero);
-  out[0] = std::bit_cast<engine::Color32>(_mm_cvtsi128_si32(_mm256_castsi256_si128(packed)));
-  out[1] = std::bit_cast<engine::Color32>(_mm_cvtsi128_si32(_mm256_extracti128_si256(packed, 1)));
+  // The two colours' bytes side by side, stored at once.
+  const __m256i both = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+  static_assert(sizeof(engine::Color32) == 4);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(both));
 }
 
 // The first sweep of a row whose pixels read the picture where they stand, two pixels a step;
