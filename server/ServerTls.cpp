@@ -61,8 +61,9 @@ std::shared_ptr<const Identity> Decode(const std::string& certPem, const std::st
 // The decoded files by their contents. A set of servers uses one pair; a few pairs are kept, so
 // that tests which make many sets do not grow it without end.
 std::shared_ptr<const Identity> IdentityOf(const std::string& certPem, const std::string& keyPem, std::string& why) {
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const Identity>> decoded;
+  // Never destroyed: a server may still start while the process ends.
+  static std::mutex& mutex = *new std::mutex;
+  static auto& decoded = *new std::map<std::string, std::shared_ptr<const Identity>>;
   std::string contents = certPem;
   contents.push_back('\0');
   contents += keyPem;
