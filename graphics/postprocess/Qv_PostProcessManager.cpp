@@ -646,7 +646,7 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
       // of its volume overlap better in a loop of their own.
       std::vector<lanes::F4> rowColours(static_cast<size_t>(tw));
       const engine::Color32* texels = src.pixels().data();
-      const bool wideLanes = lanes::WideLanes();
+      [[maybe_unused]] const bool wideLanes = lanes::WideLanes();
       CompositionRow rowWork;
       rowWork.width = tw;
       rowWork.us = us.data();
