@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "server/ServerTls.h"
+
 namespace server {
 
 namespace {
@@ -159,17 +161,17 @@ bool ChatSocketServer::Start(const std::string& host, int port, Handlers handler
   Stop();
   if (!impl_->cert.empty()) {
     auto e = std::make_unique<EndpointOf<websocketpp::config::asio_tls>>(std::move(handlers), impl_->maxFrame, tickMs);
-    const std::string cert = impl_->cert, key = impl_->key;
-    e->srv.set_tls_init_handler([cert, key](websocketpp::connection_hdl) {
-      auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
-      asio::error_code ec;
-      ctx->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                           asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1,
-                       ec);
-      ctx->use_certificate_chain_file(cert, ec);
-      ctx->use_private_key_file(key, asio::ssl::context::pem, ec);
-      return ctx;
-    });
+    // One context for every connection of this start: a context per connection would decode
+    // the key again for each handshake.
+    auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
+    asio::error_code ec;
+    ctx->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1,
+                     ec);
+    std::string why;
+    if (!UseServerTlsFiles(ctx->native_handle(), impl_->cert, impl_->key, &why))
+      std::fprintf(stderr, "chat socket server: %s\n", why.c_str());
+    e->srv.set_tls_init_handler([ctx](websocketpp::connection_hdl) { return ctx; });
     if (!e->Start(host, port)) return false;
     impl_->endpoint = std::move(e);
   } else {

@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/ServerTls.h"
+
 namespace server {
 
 namespace {
@@ -273,7 +275,12 @@ class TlsStream : public httplib::Stream {
 class GuardedServer : public httplib::SSLServer {
  public:
   GuardedServer(const std::string& cert, const std::string& key, const HttpLimits& limits)
-      : httplib::SSLServer(cert.c_str(), key.c_str()),
+      : httplib::SSLServer([&cert, &key](SSL_CTX& ctx) {
+          // As httplib sets a context it loads from files, with the decoded files shared.
+          SSL_CTX_set_options(&ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
+          SSL_CTX_set_min_proto_version(&ctx, TLS1_1_VERSION);
+          return UseServerTlsFiles(&ctx, cert, key);
+        }),
         limits_(limits),
         connections_(std::make_shared<Connections>(static_cast<size_t>(std::max(limits.connectionsPerAddress, 1)))) {
     const size_t cap = static_cast<size_t>(std::max(limits.maxWorkers, 1));

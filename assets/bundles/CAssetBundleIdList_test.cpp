@@ -18,6 +18,7 @@
 #include "data/CDatabase.h"
 #include "engine/app/Resources.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/DataNode.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/object/GameObject.h"
@@ -209,6 +210,75 @@ TEST_F(CAssetBundleIdListTest, TheBuiltInWriterRefusesWhatTheClientCouldNotRead)
     EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
     EXPECT_FALSE(std::filesystem::exists(work.path() + "/out")) << "nothing is written";
   }
+}
+
+bool SameTree(const engine::DataNode& a, const engine::DataNode& b) {
+  if (a.type() != b.type() || a.text() != b.text() || a.items().size() != b.items().size() ||
+      a.entries().size() != b.entries().size())
+    return false;
+  for (size_t i = 0; i < a.items().size(); ++i)
+    if (!SameTree(a.items()[i], b.items()[i])) return false;
+  for (size_t i = 0; i < a.entries().size(); ++i)
+    if (a.entries()[i].first != b.entries()[i].first || !SameTree(a.entries()[i].second, b.entries()[i].second)) return false;
+  return true;
+}
+
+// The built-in templates and scenes are written as JSON of the same tree, which the client reads
+// without the YAML parser: each shipped one, and texts with what a JSON writer easily gets wrong
+// (quotes, backslashes, line breaks and tabs in block text, control characters, a null value,
+// numbers and words that stay text, characters beyond ASCII).
+TEST_F(CAssetBundleIdListTest, TheBuiltInTemplatesAreStoredAsJsonOfTheSameTree) {
+  const auto shippedText = [](const std::string& folder, const std::string& id) {
+    engine::DataAsset asset;
+    std::string error;
+    EXPECT_TRUE(engine::Resources::Decode(ReadFile(folder + "/" + id + ".asset"), asset, error)) << id << ": " << error;
+    return asset.parts.size() == 1 && asset.parts[0] ? asset.parts[0]->bytes : std::string();
+  };
+  const auto expectSame = [&](const std::string& source, const std::string& folder, const std::string& id) {
+    SCOPED_TRACE(id);
+    const std::string stored = shippedText(folder, id);
+    engine::DataNode written, read;
+    std::string error;
+    ASSERT_TRUE(engine::DataNode::ParseYaml(source, written, error)) << error;
+    ASSERT_TRUE(engine::DataNode::ParseYaml(stored, read, error)) << error;
+    EXPECT_TRUE(SameTree(written, read));
+    EXPECT_EQ(stored.substr(0, 1), "{") << "stored as JSON";
+  };
+  int shipped = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(CLIENT_CONTENT_DIR) + "/builtin")) {
+    const std::string name = entry.path().filename().string();
+    for (const std::string suffix : {".template.yaml", ".scene.yaml"})
+      if (name.size() > suffix.size() && name.ends_with(suffix)) {
+        expectSame(ReadFile(entry.path().string()), CLIENT_RESOURCES_DIR, name.substr(0, name.size() - suffix.size()));
+        ++shipped;
+      }
+  }
+  EXPECT_GT(shipped, 0);
+  // The tab after "two lines," is a tab character.
+  const std::string tricky = R"yaml(# a comment that goes
+name: 'say "hi" \ back\slash'
+rect: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [1e3, -0.50]}
+components:
+  - type: Text
+    fields:
+      text: |
+        two lines,	a tab
+        and ünïcöde 字 "\
+      fontSize: 012
+      raycastTarget: false
+children:
+  - name: "\a\x01\r"
+    children:
+  - name: '~'
+  - name: yes
+    active: true
+)yaml";
+  engine::TempDir work;
+  std::filesystem::create_directories(work.path() + "/src");
+  std::ofstream(work.path() + "/src/Tricky.template.yaml") << tricky;
+  const std::string cmd = std::string(CLIENT_BUNDLEC) + " --builtin " + work.path() + "/src --out " + work.path() + "/out > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  expectSame(tricky, work.path() + "/out", "Tricky");
 }
 
 TEST_F(CAssetBundleIdListTest, TheLocalServerServesThePackedBundles) {

@@ -57,6 +57,7 @@
 #include "graphics/naming/Qv_GeneralSharedGraphicsResources.h"
 #include "battle/field/CBS_FieldContent.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/DataNode.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/fsm/FsmTemplate.h"
 #include "engine/assets/SceneAsset.h"
@@ -156,6 +157,85 @@ constexpr const char* kItemAtlasName = "__atlas_Item";
 std::string FileName(const std::string& id) {
   size_t slash = id.rfind('/');
   return slash == std::string::npos ? id : id.substr(slash + 1);
+}
+
+// A document tree as compact JSON text: every scalar a string of its text, null for the empty
+// node, keys in their order.
+void WriteJson(const engine::DataNode& node, std::string& out) {
+  const auto text = [&out](const std::string& t) {
+    out += '"';
+    for (const char ch : t) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += ch;
+      } else if (c == '\n') {
+        out += "\\n";
+      } else if (c == '\t') {
+        out += "\\t";
+      } else if (c == '\r') {
+        out += "\\r";
+      } else if (c < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        out += escaped;
+      } else {
+        out += ch;
+      }
+    }
+    out += '"';
+  };
+  switch (node.type()) {
+    case engine::DataNode::Type::Null:
+      out += "null";
+      break;
+    case engine::DataNode::Type::Scalar:
+      text(node.text());
+      break;
+    case engine::DataNode::Type::List:
+      out += '[';
+      for (size_t i = 0; i < node.items().size(); ++i) {
+        if (i) out += ',';
+        WriteJson(node.items()[i], out);
+      }
+      out += ']';
+      break;
+    case engine::DataNode::Type::Map:
+      out += '{';
+      for (size_t i = 0; i < node.entries().size(); ++i) {
+        if (i) out += ',';
+        text(node.entries()[i].first);
+        out += ':';
+        WriteJson(node.entries()[i].second, out);
+      }
+      out += '}';
+      break;
+  }
+}
+
+bool SameTree(const engine::DataNode& a, const engine::DataNode& b) {
+  if (a.type() != b.type() || a.text() != b.text() || a.items().size() != b.items().size() ||
+      a.entries().size() != b.entries().size())
+    return false;
+  for (size_t i = 0; i < a.items().size(); ++i)
+    if (!SameTree(a.items()[i], b.items()[i])) return false;
+  for (size_t i = 0; i < a.entries().size(); ++i)
+    if (a.entries()[i].first != b.entries()[i].first || !SameTree(a.entries()[i].second, b.entries()[i].second)) return false;
+  return true;
+}
+
+// A template's or scene's text as the client reads it fastest: the same tree written as JSON, which
+// the client's strict JSON reader takes without the YAML parser (the YAML text is several times
+// slower to read, and the built-in templates are read at every start). The text is kept as it is
+// when its JSON would not read back as the same tree.
+std::string AsJsonWhereSame(const std::string& yaml) {
+  engine::DataNode tree, back;
+  std::string error;
+  if (!engine::DataNode::ParseYaml(yaml, tree, error)) return yaml;
+  std::string json;
+  WriteJson(tree, json);
+  if (!engine::DataNode::ParseYaml(json, back, error) || !SameTree(tree, back)) return yaml;
+  return json;
 }
 
 std::string ReadAll(const fs::path& p) {
@@ -300,7 +380,8 @@ int WriteBuiltIn(const fs::path& source, const fs::path& out) {
     const std::string id = FileName(rel.substr(0, rel.size() - std::string_view(suffix->text).size()));
     if (!engine::Resources::IsPlainName(id)) return Fail(file.string() + ": not a plain asset name");
     if (!seen.insert(id).second) return Fail(file.string() + ": asset id " + id + " is used twice");
-    const std::string body = AtlasBody(file, ReadAll(file));
+    const bool tree = suffix->kind == engine::AssetKind::Template || suffix->kind == engine::AssetKind::Scene;
+    const std::string body = tree ? AsJsonWhereSame(ReadAll(file)) : AtlasBody(file, ReadAll(file));
     std::string error;
     auto decodedAsset = engine::Asset::Decode(suffix->kind, id, body, error);
     if (!decodedAsset) return Fail(file.string() + ": " + error);

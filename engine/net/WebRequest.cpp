@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "engine/base/ResetRegistry.h"
+#include "engine/net/TlsGroups.h"
 
 namespace engine {
 
@@ -201,6 +202,7 @@ struct WebRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_SHARE, share);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSL_EC_CURVES, tls::kKeyExchangeGroups);
     if (!caFile.empty()) {
       // Our callback installs the whole trusted set; curl need not load a bundle of its own.
       curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);

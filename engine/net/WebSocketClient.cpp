@@ -1,6 +1,7 @@
 // Built as C++17: the WebSocket library's headers do not compile as C++20. Nothing of the engine
-// is included here, only the standard library and the transport.
+// is included here but its TLS group list, only the standard library and the transport.
 #include "engine/net/WebSocketClient.h"
+#include "engine/net/TlsGroups.h"
 
 #define ASIO_STANDALONE
 #include <websocketpp/client.hpp>
@@ -173,6 +174,7 @@ bool WebSocketClient::Connect(const std::string& url, const std::string& caFile,
       ctx->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
       ctx->set_verify_mode(asio::ssl::verify_peer);
+      tls::PreferFastKeyExchange(ctx->native_handle());
       asio::error_code ec;
       if (!onlyCaFile || caFile.empty()) ctx->set_default_verify_paths(ec);
       if (!caFile.empty()) ctx->load_verify_file(caFile, ec);

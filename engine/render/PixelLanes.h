@@ -24,6 +24,17 @@ struct SampleAxis {
 
 namespace lanes {
 
+// Whether a pass may take its wide form, two pixels in eight lanes (found once: the CPU has AVX2).
+// Both forms give the same bytes; a test turns the wide one off to compare them.
+inline bool& WideLanes() {
+#if defined(__x86_64__) || defined(__i386__)
+  static bool allowed = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#else
+  static bool allowed = false;
+#endif
+  return allowed;
+}
+
 // Red, green, blue, alpha.
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));

@@ -1,11 +1,16 @@
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
@@ -364,6 +369,175 @@ const PostProcessFoldedLookup& PostProcessFoldedFor(const std::shared_ptr<const 
   }
   return cache.folded;
 }
+
+// What the first sweep of a row reads: everything after the picture's own bilinear read (the
+// radial blur's taps, the tint and vignette, the glow), the same for the plain and the wide form.
+struct CompositionRow {
+  int32_t width = 0;
+  const float* us = nullptr;  // each column's u
+  // The picture's two rows, the columns' texels and the place between the rows.
+  const engine::Color32* r0 = nullptr;
+  const engine::Color32* r1 = nullptr;
+  const engine::SampleAxis* columns = nullptr;
+  float rowT = 0.0f;
+  // The blur's taps past the pixel itself: each tap's row, and per column each tap's column.
+  int32_t extraTaps = 0;
+  const engine::Color32* const* tapRows = nullptr;
+  const int32_t* tapColumns = nullptr;
+  float tapCount = 1.0f;
+  bool tint = false, sharpened = false;
+  engine::lanes::F4 tintLanes{};
+  float brightness = 0.0f, vignetteX = 0.0f, vignetteZ = 0.0f, vignetteW = 0.0f, dy = 0.0f;
+  // The glow's rows and columns; no glow without g0.
+  const engine::Color32* g0 = nullptr;
+  const engine::Color32* g1 = nullptr;
+  const engine::SampleAxis* glowColumns = nullptr;
+  float glowT = 0.0f;
+
+  // The tint's factor at column u: darker away from the centre, where the darkness scales the
+  // squared distance and the sharpness raises it to a higher power.
+  float Darkening(float u) const {
+    const float dx = u - vignetteX;
+    const float d2 = dx * dx + dy * dy;
+    const float shaped = sharpened ? std::pow(d2, 1.0f + vignetteZ * 10.0f) : d2;
+    return brightness * std::clamp(1.0f - vignetteW * shaped, 0.0f, 1.0f);
+  }
+
+  // The blur, tint and glow over the picture's colour c at column x.
+  engine::lanes::F4 Finish(int32_t x, engine::lanes::F4 c) const {
+    namespace lanes = engine::lanes;
+    const lanes::F4 one = lanes::Splat(1.0f);
+    if (extraTaps > 0) {
+      // Taps along the line to the blur's centre, each nearer by the intensity's share; the
+      // nearest texel each, as the taps average anyway. Their bytes add up exactly as whole
+      // numbers and are scaled once.
+      const int32_t* tapColumn = tapColumns + static_cast<size_t>(x) * extraTaps;
+      lanes::I4 taken{0, 0, 0, 0};
+      for (int32_t i = 0; i < extraTaps; ++i) taken = taken + lanes::Bytes(tapRows[i][tapColumn[i]]);
+      c = lanes::WithAlphaOf((c + lanes::Float(taken) / lanes::Splat(255.0f)) / lanes::Splat(tapCount), c);
+    }
+    if (tint) {
+      const float k = Darkening(us[x]);
+      c = c * tintLanes * lanes::F4{k, k, k, 1.0f};
+    }
+    if (g0) {
+      // The glow screens over the picture: bright where either is, never past white.
+      const lanes::F4 g = lanes::Bilinear(g0, g1, glowColumns[x], glowT);
+      c = lanes::WithAlphaOf(one - (one - c) * (one - g), c);
+    }
+    return c;
+  }
+};
+
+// The wide form: two pixels in the two halves of eight lanes, each half doing exactly the
+// arithmetic of the plain form in the same order, so that both give the same bytes. Only built for
+// x86, and only run where the CPU has AVX2 (see engine::lanes::WideLanes).
+#if defined(__x86_64__) || defined(__i386__)
+#define CLIENT_COMPOSITION_WIDE 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace wide {
+using F8 = float __attribute__((vector_size(32)));
+using I8 = int32_t __attribute__((vector_size(32)));
+
+inline F8 Splat8(float v) { return F8{v, v, v, v, v, v, v, v}; }
+inline F8 Halves(float lo, float hi) { return F8{lo, lo, lo, lo, hi, hi, hi, hi}; }
+inline F8 Float8(I8 v) { return __builtin_convertvector(v, F8); }
+// Both colours' bytes as whole numbers, the first in the low half.
+inline I8 Bytes2(engine::Color32 a, engine::Color32 b) {
+  const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(std::bit_cast<int32_t>(a)), _mm_cvtsi32_si128(std::bit_cast<int32_t>(b)));
+  return reinterpret_cast<I8>(_mm256_cvtepu8_epi32(both));
+}
+inline F8 WithAlphaOf8(F8 a, F8 b) { return reinterpret_cast<F8>(_mm256_blend_ps(reinterpret_cast<__m256>(a), reinterpret_cast<__m256>(b), 0x88)); }
+// As lanes::Clamp01OrZero: the maximum gives its second operand when either is NaN.
+inline F8 Clamp01OrZero8(F8 v) {
+  return reinterpret_cast<F8>(_mm256_min_ps(_mm256_max_ps(reinterpret_cast<__m256>(v), _mm256_setzero_ps()), _mm256_set1_ps(1.0f)));
+}
+inline F8 Bilinear2(const engine::Color32* row0, const engine::Color32* row1, const engine::SampleAxis& ca, const engine::SampleAxis& cb,
+                    float rowT) {
+  const I8 a = Bytes2(row0[ca.i0], row0[cb.i0]), b = Bytes2(row0[ca.i1], row0[cb.i1]);
+  const I8 c = Bytes2(row1[ca.i0], row1[cb.i0]), d = Bytes2(row1[ca.i1], row1[cb.i1]);
+  const F8 tx = Halves(ca.t, cb.t);
+  const F8 top = Float8(a) + Float8(b - a) * tx, bottom = Float8(c) + Float8(d - c) * tx;
+  return (top + (bottom - top) * Splat8(rowT)) / Splat8(255.0f);
+}
+// As lanes::ToBytes, for both halves.
+inline void ToBytes2(F8 v, engine::Color32* out) {
+  const F8 m = Clamp01OrZero8(v) * Splat8(255.0f);
+  const I8 whole = __builtin_convertvector(m, I8);
+  const F8 fraction = m - Float8(whole);
+  const I8 rounded = whole - (fraction >= Splat8(0.5f));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(reinterpret_cast<__m256i>(rounded), zero), zero);
+  // The two colours' bytes side by side, stored at once.
+  const __m256i both = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+  static_assert(sizeof(engine::Color32) == 4);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(both));
+}
+
+// The first sweep of a row whose pixels read the picture where they stand, two pixels a step;
+// the number of pixels done (an odd last one is left to the plain form).
+int32_t ShadeRowInPairs(const CompositionRow& row, engine::lanes::F4* out) {
+  const int32_t pairs = row.width & ~1;
+  const F8 one = Splat8(1.0f), byteScale = Splat8(255.0f), tapCount = Splat8(row.tapCount);
+  const F8 tint = __builtin_shufflevector(row.tintLanes, row.tintLanes, 0, 1, 2, 3, 0, 1, 2, 3);
+  for (int32_t x = 0; x < pairs; x += 2) {
+    F8 c = Bilinear2(row.r0, row.r1, row.columns[x], row.columns[x + 1], row.rowT);
+    if (row.extraTaps > 0) {
+      const int32_t* ta = row.tapColumns + static_cast<size_t>(x) * row.extraTaps;
+      const int32_t* tb = ta + row.extraTaps;
+      I8 taken{};
+      for (int32_t i = 0; i < row.extraTaps; ++i) taken = taken + Bytes2(row.tapRows[i][ta[i]], row.tapRows[i][tb[i]]);
+      c = WithAlphaOf8((c + Float8(taken) / byteScale) / tapCount, c);
+    }
+    if (row.tint) {
+      const float ka = row.Darkening(row.us[x]), kb = row.Darkening(row.us[x + 1]);
+      c = c * tint * F8{ka, ka, ka, 1.0f, kb, kb, kb, 1.0f};
+    }
+    if (row.g0) {
+      const F8 g = Bilinear2(row.g0, row.g1, row.glowColumns[x], row.glowColumns[x + 1], row.glowT);
+      c = WithAlphaOf8(one - (one - c) * (one - g), c);
+    }
+    std::memcpy(out + x, &c, sizeof c);
+  }
+  return pairs;
+}
+
+// The folded lookup over a row's colours, two pixels a step, as PostProcessFoldedLookup::Apply
+// does one; the number of pixels done.
+int32_t LookupInPairs(const PostProcessFoldedLookup& lookup, const engine::lanes::F4* in, engine::Color32* out, int32_t count) {
+  const int32_t pairs = count & ~1;
+  const int32_t n = lookup.n;
+  const F8 d = Splat8(static_cast<float>(n - 1));
+  const I8 last{n - 2, n - 2, n - 2, n - 2, n - 2, n - 2, n - 2, n - 2};
+  const size_t sr = 4, sg = static_cast<size_t>(n) * 4, sb = static_cast<size_t>(n) * n * 4;
+  const float* base = lookup.rgb.data();
+  const auto load2 = [](const float* lo, const float* hi) { return reinterpret_cast<F8>(_mm256_loadu2_m128(hi, lo)); };
+  for (int32_t x = 0; x < pairs; x += 2) {
+    F8 c;
+    std::memcpy(&c, in + x, sizeof c);
+    const F8 f = Clamp01OrZero8(c) * d;
+    const I8 whole = __builtin_convertvector(f, I8);
+    const I8 i = whole - ((whole > last) & (whole - last));  // at most the last but one
+    const F8 t = f - Float8(i);
+    const float* pa = base + static_cast<size_t>(i[0]) * sr + static_cast<size_t>(i[1]) * sg + static_cast<size_t>(i[2]) * sb;
+    const float* pb = base + static_cast<size_t>(i[4]) * sr + static_cast<size_t>(i[5]) * sg + static_cast<size_t>(i[6]) * sb;
+    const F8 tr = __builtin_shufflevector(t, t, 0, 0, 0, 0, 4, 4, 4, 4);
+    const F8 tg = __builtin_shufflevector(t, t, 1, 1, 1, 1, 5, 5, 5, 5);
+    const F8 tb = __builtin_shufflevector(t, t, 2, 2, 2, 2, 6, 6, 6, 6);
+    const F8 c000 = load2(pa, pb), c100 = load2(pa + sr, pb + sr), c010 = load2(pa + sg, pb + sg), c110 = load2(pa + sg + sr, pb + sg + sr);
+    const F8 c001 = load2(pa + sb, pb + sb), c101 = load2(pa + sb + sr, pb + sb + sr);
+    const F8 c011 = load2(pa + sb + sg, pb + sb + sg), c111 = load2(pa + sb + sg + sr, pb + sb + sg + sr);
+    const F8 x00 = c000 + (c100 - c000) * tr, x10 = c010 + (c110 - c010) * tr;
+    const F8 x01 = c001 + (c101 - c001) * tr, x11 = c011 + (c111 - c011) * tr;
+    const F8 y0 = x00 + (x10 - x00) * tg, y1 = x01 + (x11 - x01) * tg;
+    ToBytes2(WithAlphaOf8(y0 + (y1 - y0) * tb, c), out + x);
+  }
+  return pairs;
+}
+}  // namespace wide
+#pragma GCC pop_options
+#endif
 }  // namespace
 
 void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
@@ -445,8 +619,6 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
       } else {
         glow = nullptr;
       }
-      const lanes::F4 tintLanes{tintColor.x, tintColor.y, tintColor.z, tintColor.w};
-      const lanes::F4 one = lanes::Splat(1.0f);
       // The radial blur's taps four at a time: tap i lies tapStep × i of the way to the centre.
       const int32_t tapGroups = blurOn ? (taps - 1 + 3) / 4 : 0;
       lanes::F4 tapShares[2];
@@ -470,11 +642,26 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
       std::vector<int32_t> tapColumns(static_cast<size_t>(extraTaps) * static_cast<size_t>(tw));
       for (int32_t x = 0; x < tw && extraTaps > 0; ++x)
         tapTexels(us[x] * crop.x, blurX, sourceW, lastX, tapColumns.data() + static_cast<size_t>(x) * extraTaps);
-      const lanes::F4 tapCount = lanes::Splat(static_cast<float>(taps));
       // A row is worked in two sweeps: everything before the lookup, then the lookup, whose reads
       // of its volume overlap better in a loop of their own.
       std::vector<lanes::F4> rowColours(static_cast<size_t>(tw));
       const engine::Color32* texels = src.pixels().data();
+      [[maybe_unused]] const bool wideLanes = lanes::WideLanes();
+      CompositionRow rowWork;
+      rowWork.width = tw;
+      rowWork.us = us.data();
+      rowWork.columns = columns.data();
+      rowWork.extraTaps = extraTaps;
+      rowWork.tapColumns = tapColumns.data();
+      rowWork.tapCount = static_cast<float>(taps);
+      rowWork.tint = tint;
+      rowWork.sharpened = sharpened;
+      rowWork.tintLanes = lanes::F4{tintColor.x, tintColor.y, tintColor.z, tintColor.w};
+      rowWork.brightness = brightness;
+      rowWork.vignetteX = vignette.x;
+      rowWork.vignetteZ = vignette.z;
+      rowWork.vignetteW = vignette.w;
+      rowWork.glowColumns = glow ? glowColumns.data() : nullptr;
       for (int32_t y = 0; y < th; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(th);
         const float sv = v * crop.y;
@@ -483,18 +670,27 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
         const engine::Color32* r1 = texels + static_cast<size_t>(row.i1) * sw;
         engine::Color32* out = target.data() + static_cast<size_t>(y) * tw;
         const engine::SampleAxis glowRow = glow ? Graphics::SampleAxisAt(sv, glow->height()) : engine::SampleAxis{};
-        const engine::Color32* g0 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i0) * glow->width() : nullptr;
-        const engine::Color32* g1 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i1) * glow->width() : nullptr;
-        const float dy = v - vignette.y;
         int32_t tapRowIndex[7] = {};
         const engine::Color32* tapRows[7] = {};
         if (extraTaps > 0) tapTexels(sv, blurY, sourceH, lastY, tapRowIndex);
         for (int32_t i = 0; i < extraTaps; ++i) tapRows[i] = texels + static_cast<size_t>(tapRowIndex[i]) * sw;
+        rowWork.r0 = r0;
+        rowWork.r1 = r1;
+        rowWork.rowT = row.t;
+        rowWork.tapRows = tapRows;
+        rowWork.dy = v - vignette.y;
+        rowWork.g0 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i0) * glow->width() : nullptr;
+        rowWork.g1 = glow ? glow->pixels().data() + static_cast<size_t>(glowRow.i1) * glow->width() : nullptr;
+        rowWork.glowT = glowRow.t;
+        int32_t x = 0;
+#if CLIENT_COMPOSITION_WIDE
+        if (wideLanes && !displaced) x = wide::ShadeRowInPairs(rowWork, rowColours.data());
+#endif
         // This row's place between two rows of the plane.
         const float planeY = displaced ? std::clamp(v * static_cast<float>(ph - 1), 0.0f, static_cast<float>(ph - 1)) : 0.0f;
         const int32_t planeRow = displaced ? std::min(static_cast<int32_t>(planeY), ph - 2) : 0;
         const float planeRowT = planeY - static_cast<float>(planeRow);
-        for (int32_t x = 0; x < tw; ++x) {
+        for (; x < tw; ++x) {
           const float u = us[x];
           lanes::F4 c;
           engine::Vector2 shift(0.0f, 0.0f);
@@ -516,35 +712,17 @@ void QvTKPostProcessMaterialControl::RegisterCompositionShader() {
           } else {
             c = Graphics::SampleTexels(r0, r1, columns[x], row.t);
           }
-          if (blurOn) {
-            // Taps along the line to the blur's centre, each nearer by the intensity's share; the
-            // nearest texel each, as the taps average anyway. Their bytes add up exactly as whole
-            // numbers and are scaled once.
-            const int32_t* tapColumn = tapColumns.data() + static_cast<size_t>(x) * extraTaps;
-            lanes::I4 taken = zero4;
-            for (int32_t i = 0; i < extraTaps; ++i) taken = taken + lanes::Bytes(tapRows[i][tapColumn[i]]);
-            c = lanes::WithAlphaOf((c + lanes::Float(taken) / lanes::Splat(255.0f)) / tapCount, c);
-          }
-          if (tint) {
-            // Darker away from the centre: the darkness scales the squared distance, the sharpness
-            // raises it to a higher power.
-            const float dx = u - vignette.x;
-            const float d2 = dx * dx + dy * dy;
-            const float shaped = sharpened ? std::pow(d2, 1.0f + vignette.z * 10.0f) : d2;
-            const float k = brightness * std::clamp(1.0f - vignette.w * shaped, 0.0f, 1.0f);
-            c = c * tintLanes * lanes::F4{k, k, k, 1.0f};
-          }
-          if (glow) {
-            // The glow screens over the picture: bright where either is, never past white.
-            const lanes::F4 g = Graphics::SampleTexels(g0, g1, glowColumns[x], glowRow.t);
-            c = lanes::WithAlphaOf(one - (one - c) * (one - g), c);
-          }
-          rowColours[x] = c;
+          rowColours[x] = rowWork.Finish(x, c);
         }
-        if (lookup.n > 0)
-          for (int32_t x = 0; x < tw; ++x) out[x] = lanes::ToBytes(lookup.Apply(rowColours[x]));
-        else
-          for (int32_t x = 0; x < tw; ++x) out[x] = lanes::ToBytes(rowColours[x]);
+        if (lookup.n > 0) {
+          int32_t done = 0;
+#if CLIENT_COMPOSITION_WIDE
+          if (wideLanes) done = wide::LookupInPairs(lookup, rowColours.data(), out, tw);
+#endif
+          for (int32_t i = done; i < tw; ++i) out[i] = lanes::ToBytes(lookup.Apply(rowColours[i]));
+        } else {
+          for (int32_t i = 0; i < tw; ++i) out[i] = lanes::ToBytes(rowColours[i]);
+        }
       }
     });
     return true;

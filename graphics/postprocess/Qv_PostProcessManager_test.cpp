@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -20,7 +21,9 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/PixelLanes.h"
 #include "engine/render/RenderPipeline.h"
+#include "graphics/postprocess/QvBloomDepthRTRenderer.h"
 #include "graphics/postprocess/QvGraphicsUtil.h"
 #include "graphics/postprocess/Qv_3DLUTUtil.h"
 #include "engine/object/GameObject.h"
@@ -314,6 +317,90 @@ TEST(PostProcessMaterial, TheRadialBlurAveragesEachPixelWithTheNearestTexelsOnIt
       }
     EXPECT_LE(worst, 1);
   }
+}
+
+// The composition's wide form (two pixels a step) must give the plain form's bytes exactly, with
+// every stage on or off, at sizes whose odd last column is left to the plain form, with colours
+// pushed past white (the lookup's last cell) and with a shock wave (pixels read from elsewhere).
+TEST_F(PostProcessTest, TheWideCompositionGivesThePlainFormsBytes) {
+  if (!engine::lanes::WideLanes()) GTEST_SKIP() << "this CPU has no wide lanes";
+  QvTKPostProcessMaterialControl::RegisterCompositionShader();
+  engine::RenderTexture* source = engine::RenderTexture::GetTemporary(41, 19);
+  for (int32_t y = 0; y < 19; ++y)
+    for (int32_t x = 0; x < 41; ++x)
+      source->buffer().Set(x, y, engine::Color32{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(255 - y * 13),
+                                                 static_cast<uint8_t>((x * 37 + y * 91) % 256), static_cast<uint8_t>(128 + x)});
+  auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
+  bloom->sceneNeedExtractFromMainRTIntoBloomBuffer = true;
+  bloom->extractFromLDRBloomThreshold = 0.5f;
+  bloom->extractFromLDRBloomIntensity = 1.0f;
+  struct Case {
+    const char* what;
+    int32_t width, height;
+    bool lookups, tint, sharpened, glow, wave;
+    const char* blur;  // the radial blur's keyword, or none
+  };
+  const Case cases[] = {
+      {"every stage", 67, 23, true, true, true, true, false, "_RadialBlur"},
+      {"blur and plain vignette, no lookup", 33, 8, false, true, false, false, false, "_RadialBlur3"},
+      {"lookups and glow alone", 64, 9, true, false, false, true, false, nullptr},
+      {"a shock wave under the lookups", 49, 17, true, true, false, false, true, "_RadialBlur2"},
+  };
+  engine::RenderPipeline::PixelScope pixels;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Control control;
+    if (c.lookups) {
+      control.constantSceneLUT2D = WarmStrip(16, "wide warm");
+      control.Create3DLUTCall(Qv_3DLUTUtil::MakeIdentityStrip(16), engine::AnimationCurve::Constant(0.0f, 1.0f, 0.3f), 10.0f, false);
+    }
+    if (c.wave) {
+      Control::ShockWaveDataSet wave = Wave(10.0f);
+      wave.intensity = 0.3f;
+      wave.size = 0.4f;
+      wave.width = 0.3f;
+      wave.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+      wave.radiusCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+      wave.widthCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+      control.CreateShockWaveUsingDirectNdcPos(wave, {0.1f, -0.2f});
+    }
+    control.Advance(0.1f);
+    control.WriteMaterial();
+    engine::Material& m = control.CompositionMaterial();
+    if (c.wave) m.SetVector("_MxNPlaneSize", {30.0f, 20.0f, 0.0f, 0.0f});
+    if (c.tint) {
+      m.EnableKeyword("_ColorTintBrightnessVignette_ON");
+      m.SetVector("_ColorTint", {1.0f, 0.9f, 0.7f, 1.0f});
+      m.SetFloat("_Brightness", 1.6f);
+      m.SetVector("_FastVignetteParams", {0.45f, 0.55f, c.sharpened ? 0.35f : 0.0f, 1.5f});
+    }
+    if (c.blur) {
+      m.EnableKeyword(c.blur);
+      m.SetVector("_RadialBlurParam", {0.7f, 0.3f, 2.5f, 2.0f});
+    }
+    if (c.glow) {
+      bloom->RenderBloomRT(source);
+      m.EnableKeyword("_ScreenBlendBloom");
+      m.SetTexture("_BlurryGlowTex", QvBloomDepthRTRenderer::kGlowTextureKey);
+    }
+    engine::PixelBuffer plain(c.width, c.height), wide(c.width, c.height);
+    engine::lanes::WideLanes() = false;
+    engine::Graphics::Blit(&source->buffer(), plain, &m);
+    engine::lanes::WideLanes() = true;
+    engine::Graphics::Blit(&source->buffer(), wide, &m);
+    if (c.glow) bloom->ReleaseAllBloomRelatedRT();
+    int32_t differing = 0, firstX = -1, firstY = -1;
+    for (int32_t y = 0; y < c.height; ++y)
+      for (int32_t x = 0; x < c.width; ++x)
+        if (std::bit_cast<uint32_t>(plain.Get(x, y)) != std::bit_cast<uint32_t>(wide.Get(x, y)) && differing++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+    EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY;
+    // The stages ran: the picture is not simply copied.
+    EXPECT_NE(std::bit_cast<uint32_t>(plain.Get(c.width / 2, c.height / 2)), std::bit_cast<uint32_t>(source->buffer().Get(20, 9)));
+  }
+  engine::RenderTexture::ReleaseTemporary(source);
 }
 
 TEST(PostProcessMaterial, AShockWaveDisplacesThePlaneOnlyOnItsRingAndTheQuadNeverMoves) {
