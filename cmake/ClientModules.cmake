@@ -16,7 +16,7 @@ endfunction()
 
 # With CLIENT_UNITY_TESTS the test programs compile in batches (a unity build) even where the
 # libraries do not (a Release build whose libraries are compiled file by file, as scripts/run
-# builds them, then costs a third less for its test programs).
+# builds them: its test programs then cost a third of their work).
 option(CLIENT_UNITY_TESTS "Compile the test programs in batches even when the libraries are not" OFF)
 function(client_unity_tests exe)
   if(CLIENT_UNITY_TESTS)
