@@ -55,13 +55,13 @@ set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_C_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
-# Unity builds (CMAKE_UNITY_BUILD=ON, as scripts/test builds the sanitizer run and the fuzz
-# targets): each batch of eight sources compiles as one unit, so the heavy headers are read and
-# their inline code emitted once a batch instead of once a file, about a third of the work. The
+# Unity builds (CMAKE_UNITY_BUILD=ON, as scripts/test builds both its runs, the sanitizer one with
+# the fuzz targets): each batch of eight sources compiles as one unit, so the heavy headers are read
+# and their inline code emitted once a batch instead of once a file, about a third of the work. The
 # sources listed in cmake/unity-skip.txt keep a unit of their own: helpers of their own file
-# share a name (and a signature) with another file's. The Release build that ships compiles every
-# file of its libraries on its own, so a file that only compiles inside its batch still fails
-# there; its test programs are batched (CLIENT_UNITY_TESTS).
+# share a name (and a signature) with another file's. The Release build that ships (scripts/run,
+# build/release) compiles every file of its libraries on its own, so a file that only compiles inside
+# its batch still fails there; its test programs are batched (CLIENT_UNITY_TESTS).
 function(client_unity_skips)
   if(NOT CMAKE_UNITY_BUILD AND NOT CLIENT_UNITY_TESTS)
     return()

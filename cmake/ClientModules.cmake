@@ -15,8 +15,8 @@ function(client_sources out)
 endfunction()
 
 # With CLIENT_UNITY_TESTS the test programs compile in batches (a unity build) even where the
-# libraries do not: the Release run then tests the shipped per-file objects, and its test programs
-# cost a third of their work.
+# libraries do not (a Release build whose libraries are compiled file by file, as scripts/run
+# builds them: its test programs then cost a third of their work).
 option(CLIENT_UNITY_TESTS "Compile the test programs in batches even when the libraries are not" OFF)
 function(client_unity_tests exe)
   if(CLIENT_UNITY_TESTS)
