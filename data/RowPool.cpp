@@ -20,6 +20,26 @@ struct Chunk {
   uint32_t used = sizeof(Chunk);
 };
 
+// Under the address sanitizer the chunks come from its heap: the leak check scans only memory it
+// knows, and what the records own would read as leaked from a chunk mapped apart.
+#if defined(__SANITIZE_ADDRESS__)
+#define ROWPOOL_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ROWPOOL_FROM_HEAP 1
+#endif
+#endif
+
+#ifdef ROWPOOL_FROM_HEAP
+Chunk* NewChunk() {
+  void* p = std::aligned_alloc(kChunk, kChunk);
+  if (!p) throw std::bad_alloc();
+  chunkBytes.fetch_add(kChunk, std::memory_order_relaxed);
+  return new (p) Chunk;
+}
+void Unmap(Chunk* chunk) noexcept { std::free(chunk); }
+#else
+void Unmap(Chunk* chunk) noexcept { munmap(chunk, kChunk); }
 Chunk* NewChunk() {
   // Mapped apart from the heap, so that a chunk given back leaves no hole in a heap arena. Twice
   // the size is mapped, and what lies outside the aligned chunk is unmapped at once.
@@ -32,11 +52,12 @@ Chunk* NewChunk() {
   chunkBytes.fetch_add(kChunk, std::memory_order_relaxed);
   return new (reinterpret_cast<void*>(aligned)) Chunk;
 }
+#endif
 
 void Release(Chunk* chunk) noexcept {
   if (chunk->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     chunk->~Chunk();
-    munmap(chunk, kChunk);
+    Unmap(chunk);
     chunkBytes.fetch_sub(kChunk, std::memory_order_relaxed);
   }
 }
