@@ -29,6 +29,8 @@
 #include "data/CB_Database_Unit.h"
 #include "data/CDatabase.h"
 #include "data/CGameSetting.h"
+#include "data/CLocalizationManager.h"
+#include "data/RowPool.h"
 #include "data/TablePartCodec.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Engine.h"
@@ -121,9 +123,10 @@ long StatusBytes(const char* key) {
   return kb * 1024;
 }
 
+// The heap's bytes in use and the record pool's chunks, which are mapped apart from the heap.
 size_t HeapInUse() {
   struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
+  return m.uordblks + m.hblkhd + rowpool::ChunkBytes();
 }
 
 // Sum of the decoded messages of every table of the set.
@@ -158,11 +161,11 @@ void BM_TablesInMemory(benchmark::State& state) {
   size_t decoded = DecodedBytes();
   long before = ResidentBytes();
   const long anonBefore = StatusBytes("RssAnon:");
-  size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+  size_t heapBefore = HeapInUse();
   for (auto _ : state) LoadOnce();
   long after = ResidentBytes();
   const long anonAfter = StatusBytes("RssAnon:");
-  state.counters["heap_growth_MB"] = static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd - heapBefore) / 1e6;
+  state.counters["heap_growth_MB"] = static_cast<double>(HeapInUse() - heapBefore) / 1e6;
   state.counters["decoded_MB"] = static_cast<double>(decoded) / 1e6;
   state.counters["resident_growth_MB"] = static_cast<double>(after - before) / 1e6;
   // What the tables cost is their data: the anonymous pages the load adds. The resident growth
@@ -237,7 +240,8 @@ struct HeapFigures {
 };
 HeapFigures Heap() {
   struct mallinfo2 m = mallinfo2();
-  return {m.uordblks + m.hblkhd, m.hblkhd, m.fordblks + m.fsmblks, m.arena};
+  const size_t pooled = rowpool::ChunkBytes();
+  return {m.uordblks + m.hblkhd + pooled, m.hblkhd + pooled, m.fordblks + m.fsmblks, m.arena};
 }
 
 // Per arena: bytes taken from the system and bytes free in it, read from malloc_info's report.
@@ -373,9 +377,13 @@ void BM_TablesMemoryBreakdown(benchmark::State& state) {
   unload("chapter", CDatabase::Chapter());
   unload("branch", CDatabase::Branch());
   unload("story", CDatabase::Story());
-  // What is left of the registry's tables: the localisation table.
+  // What is left of the registry's tables: the localisation table, which the text lookups also
+  // hold.
   struct All {
-    void Unload() { CDatabase::UnloadAll(); }
+    void Unload() {
+      CDatabase::UnloadAll();
+      CLocalizationManager::RefreshCache(nullptr);
+    }
   } all;
   unload("localisation", all);
   // The other registries (settings, the unit asset table, loaders' caches) go with the reset.
@@ -520,6 +528,7 @@ BENCHMARK_TEMPLATE(BM_TableRowMemory, CB_Database_Story)->Iterations(1);
 
 // The live heap blocks one table's rows are made of, by usable size (each block also costs the
 // heap 8 bytes of header): many small blocks per row are what the plain heap's share is made of.
+// The records packed into the row pool are no heap blocks: their chunks are counted apart.
 template <class Table>
 void BM_TableAllocationSizes(benchmark::State& state) {
   auto data = SyntheticTable(state, Table::kAssetId);
@@ -527,13 +536,16 @@ void BM_TableAllocationSizes(benchmark::State& state) {
   auto table = Table::FromDataAsset(*data);
   typename Table::RowList rows;
   long counts[allocsizes::kBuckets] = {}, sizes[allocsizes::kBuckets] = {};
+  size_t pooled = 0;  // the records packed into the pool's chunks, which are not heap blocks
   for (auto _ : state) {
     rows.clear();
     rows.shrink_to_fit();
     for (size_t b = 0; b < allocsizes::kBuckets; ++b) allocsizes::count[b] = allocsizes::bytes[b] = 0;
+    const size_t pooledBefore = rowpool::ChunkBytes();
     allocsizes::counting = true;
     for (const auto& part : table->m_Data) table->AppendDataTo(rows, part->bytes, part->name);
     allocsizes::counting = false;
+    pooled = rowpool::ChunkBytes() - pooledBefore;
     for (size_t b = 0; b < allocsizes::kBuckets; ++b) {
       counts[b] = allocsizes::count[b];
       sizes[b] = allocsizes::bytes[b];
@@ -551,6 +563,7 @@ void BM_TableAllocationSizes(benchmark::State& state) {
   state.counters["blocks_per_row"] = static_cast<double>(all) / n;
   state.counters["usable_MB"] = static_cast<double>(allBytes) / 1e6;
   state.counters["header_MB"] = static_cast<double>(all) * 8 / 1e6;
+  state.counters["pool_chunks_MB"] = static_cast<double>(pooled) / 1e6;
 }
 BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Unit)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_TableAllocationSizes, CB_Database_Action)->Iterations(1);

@@ -1,6 +1,7 @@
 #include "data/CB_Database_Localization.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "assets/CAssetLoader.h"
 #include "data/ReadProto.h"
@@ -78,10 +79,96 @@ std::string CB_Database_Localization::PathKey(const std::vector<std::string>& pa
   return key;
 }
 
-const std::unordered_map<std::string, const CLocalizationPackageRecord*>* CB_Database_Localization::Find(
-    const std::vector<std::string>& path) const {
-  auto it = Cache.find(PathKey(path));
-  return it == Cache.end() ? nullptr : &it->second;
+std::optional<CLocalizationTree::Languages> CB_Database_Localization::Find(const std::vector<std::string>& path) const {
+  return Cache.Find(PathKey(path));
+}
+
+// ---- the flat text tree ----
+
+CLocalizationTree::Languages::iterator::iterator(const CLocalizationTree* tree, uint32_t slot) : tree_(tree), slot_(slot) {
+  if (slot_ != kNone) hit_ = {tree_->languages_[tree_->slots_[slot_].language], tree_->slots_[slot_].record};
+}
+
+CLocalizationTree::Languages::iterator& CLocalizationTree::Languages::iterator::operator++() {
+  *this = iterator(tree_, tree_->slots_[slot_].next);
+  return *this;
+}
+
+CLocalizationTree::Languages::iterator CLocalizationTree::Languages::find(std::string_view language) const {
+  for (uint32_t s = first_; s != kNone; s = tree_->slots_[s].next)
+    if (tree_->languages_[tree_->slots_[s].language] == language) return iterator(tree_, s);
+  return end();
+}
+
+const CLocalizationTree::Record* CLocalizationTree::Languages::at(std::string_view language) const {
+  const auto it = find(language);
+  if (it == end()) throw std::out_of_range("no text in " + std::string(language));
+  return it->second;
+}
+
+void CLocalizationTree::clear() {
+  text_.clear();
+  keys_.clear();
+  slots_.clear();
+  languages_.clear();
+  index_.clear();
+}
+
+size_t CLocalizationTree::Probe(std::string_view path, uint32_t hash) const {
+  const size_t mask = index_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t cell = index_[i];
+    if (cell == 0) return i;
+    const Key& k = keys_[cell - 1];
+    if (k.hash == hash && PathOf(k) == path) return i;
+  }
+}
+
+void CLocalizationTree::Grow() {
+  std::vector<uint32_t> grown(index_.empty() ? 16 : index_.size() * 2, 0);
+  const size_t mask = grown.size() - 1;
+  for (size_t key = 0; key < keys_.size(); ++key) {
+    size_t i = keys_[key].hash & mask;
+    while (grown[i] != 0) i = (i + 1) & mask;
+    grown[i] = static_cast<uint32_t>(key + 1);
+  }
+  index_ = std::move(grown);
+}
+
+void CLocalizationTree::Set(std::string_view path, std::string_view language, const Record* record) {
+  // Kept at most half full, so a probe ends soon.
+  if ((keys_.size() + 1) * 2 > index_.size()) Grow();
+  const auto hash = static_cast<uint32_t>(std::hash<std::string_view>()(path));
+  const size_t cell = Probe(path, hash);
+  if (index_[cell] == 0) {
+    keys_.push_back({static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(path.size()), kNone, hash});
+    text_.append(path);
+    index_[cell] = static_cast<uint32_t>(keys_.size());
+  }
+  Key& key = keys_[index_[cell] - 1];
+  uint32_t lang = 0;
+  while (lang < languages_.size() && languages_[lang] != language) ++lang;
+  if (lang == languages_.size()) languages_.emplace_back(language);
+  for (uint32_t s = key.firstSlot; s != kNone; s = slots_[s].next)
+    if (slots_[s].language == lang) {
+      slots_[s].record = record;
+      return;
+    }
+  slots_.push_back({lang, key.firstSlot, record});
+  key.firstSlot = static_cast<uint32_t>(slots_.size() - 1);
+}
+
+std::optional<CLocalizationTree::Languages> CLocalizationTree::Find(std::string_view path) const {
+  if (index_.empty()) return std::nullopt;
+  const uint32_t cell = index_[Probe(path, static_cast<uint32_t>(std::hash<std::string_view>()(path)))];
+  if (cell == 0) return std::nullopt;
+  return Languages(this, keys_[cell - 1].firstSlot);
+}
+
+void CLocalizationTree::ShrinkToFit() {
+  text_.shrink_to_fit();
+  keys_.shrink_to_fit();
+  slots_.shrink_to_fit();
 }
 
 namespace {
@@ -94,10 +181,10 @@ void Flatten(Tree& tree, const std::vector<std::string>& path, const std::string
   const std::string key = CB_Database_Localization::PathKey(id);
   switch (r.RecordType) {
     case ELocalizationRecordType::VALUE:
-    case ELocalizationRecordType::REF: tree[key][language] = &r; break;
+    case ELocalizationRecordType::REF: tree.Set(key, language, &r); break;
     case ELocalizationRecordType::DIRECTORY:
-      tree[key][language] = &r;
-      tree[key]["DIRECTORY"] = &r;
+      tree.Set(key, language, &r);
+      tree.Set(key, "DIRECTORY", &r);
       if (depth < 64)
         for (const auto& child : r.Subvalues) Flatten(tree, id, language, child, depth + 1);
       break;
@@ -134,4 +221,5 @@ void CB_Database_Localization::RebuildCache() {
       }
   for (const auto& key : order)
     for (const auto& [language, record] : top[key]) Flatten(Cache, {}, language, *record, 0);
+  Cache.ShrinkToFit();
 }

@@ -2,6 +2,7 @@
 // The localisation table asset "_db_localization": text packages per language. It reads itself on
 // the main thread, also when the registry asks for its step-task load.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,8 +24,8 @@ class CB_Database_Localization : public IB_Database<CB_LocalizationData> {
   // pseudo-language "DIRECTORY"). Rebuilt from Packages by every load.
   CLocalizationTree Cache;
 
-  // The records of that exact id path by language, or null.
-  const std::unordered_map<std::string, const CLocalizationPackageRecord*>* Find(const std::vector<std::string>& path) const;
+  // The records of that exact id path by language, or nullopt.
+  std::optional<CLocalizationTree::Languages> Find(const std::vector<std::string>& path) const;
   static std::string PathKey(const std::vector<std::string>& path);
 
   static std::shared_ptr<CB_Database_Localization> Get();

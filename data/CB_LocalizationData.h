@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,8 +52,109 @@ struct CLocalizationPackageList {
   }
 };
 
-// Every record by its whole id path, then by language (directories also under "DIRECTORY").
-using CLocalizationTree = std::unordered_map<std::string, std::unordered_map<std::string, const CLocalizationPackageRecord*>>;
+// Every record by its whole id path, then by language (directories also under "DIRECTORY"). A
+// table holds one entry per text of every language, so the tree is kept flat: the paths' bytes in
+// one block, a fixed-size entry per path and per language, and an open-addressed index of paths;
+// a text costs about its path's length and 40 bytes, where nested hash maps cost some 300.
+class CLocalizationTree {
+ public:
+  using Record = CLocalizationPackageRecord;
+
+  // The records of one id path by language, read as a map of language to record.
+  class Languages {
+   public:
+    struct Hit {
+      std::string_view first;  // the language
+      const Record* second;
+    };
+    class iterator {
+     public:
+      const Hit& operator*() const { return hit_; }
+      const Hit* operator->() const { return &hit_; }
+      iterator& operator++();
+      bool operator==(const iterator& o) const { return slot_ == o.slot_; }
+
+     private:
+      friend class Languages;
+      iterator(const CLocalizationTree* tree, uint32_t slot);
+      const CLocalizationTree* tree_;
+      uint32_t slot_;
+      Hit hit_{};
+    };
+    iterator begin() const { return iterator(tree_, first_); }
+    iterator end() const { return iterator(tree_, kNone); }
+    iterator find(std::string_view language) const;
+    // The record of that language; throws std::out_of_range when the path holds none in it.
+    const Record* at(std::string_view language) const;
+
+   private:
+    friend class CLocalizationTree;
+    Languages(const CLocalizationTree* tree, uint32_t first) : tree_(tree), first_(first) {}
+    const CLocalizationTree* tree_;
+    uint32_t first_;
+  };
+
+  // One path and its records, as iterating the tree gives them.
+  struct Entry {
+    std::string first;
+    Languages second;
+  };
+  class const_iterator {
+   public:
+    Entry operator*() const { return tree_->EntryAt(key_); }
+    const_iterator& operator++() {
+      ++key_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return key_ == o.key_; }
+
+   private:
+    friend class CLocalizationTree;
+    const_iterator(const CLocalizationTree* tree, size_t key) : tree_(tree), key_(key) {}
+    const CLocalizationTree* tree_;
+    size_t key_;
+  };
+
+  // Paths in the order they were first set.
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, keys_.size()); }
+  bool empty() const { return keys_.empty(); }
+  size_t size() const { return keys_.size(); }
+  void clear();
+
+  // Sets the record of a path in a language, replacing the one set before.
+  void Set(std::string_view path, std::string_view language, const Record* record);
+  // 1 when the path holds records, else 0.
+  size_t count(std::string_view path) const { return Find(path) ? 1 : 0; }
+  // The records of that path; nullopt when the path holds none.
+  std::optional<Languages> Find(std::string_view path) const;
+  // Gives back the room that building left over.
+  void ShrinkToFit();
+
+ private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  struct Key {
+    uint32_t offset, length;  // the path's bytes in text_
+    uint32_t firstSlot;
+    uint32_t hash;
+  };
+  struct Slot {
+    uint32_t language;  // index in languages_
+    uint32_t next;
+    const Record* record;
+  };
+  std::string_view PathOf(const Key& k) const { return std::string_view(text_).substr(k.offset, k.length); }
+  Entry EntryAt(size_t key) const { return {std::string(PathOf(keys_[key])), Languages(this, keys_[key].firstSlot)}; }
+  // The index cell of a path: its key + 1, or 0 where it would go.
+  size_t Probe(std::string_view path, uint32_t hash) const;
+  void Grow();
+
+  std::string text_;
+  std::vector<Key> keys_;
+  std::vector<Slot> slots_;
+  std::vector<std::string> languages_;
+  std::vector<uint32_t> index_;  // a power of two cells, each 0 or a key + 1
+};
 
 class CB_LocalizationData {
  public:

@@ -32,7 +32,7 @@ constexpr int kMaxReferenceHops = 16;
 
 const CLocalizationPackageRecord* Lookup(const std::vector<std::string>& path, const std::string& language) {
   if (g_isDbNull || !g_source) return nullptr;
-  const auto* byLanguage = g_source->Find(path);
+  const auto byLanguage = g_source->Find(path);
   if (!byLanguage) return nullptr;
   auto it = byLanguage->find(language);
   return it == byLanguage->end() ? nullptr : it->second;

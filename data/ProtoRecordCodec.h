@@ -25,6 +25,7 @@
 #include "core/math/CGridVector.h"
 #include "core/math/CRotation.h"
 #include "core/cson/KeptParam.h"
+#include "data/RowPool.h"
 #include "engine/base/RecordFields.h"
 
 class CSON;
@@ -163,7 +164,7 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     }
     return true;
   } else if constexpr (record::SharedRecord<M>) {
-    if (!m) m = std::make_shared<record::PointeeOf<M>>();
+    if (!m) m = rowpool::Make<record::PointeeOf<M>>();
     return ReadOne(in, *m, depth);
   } else if constexpr (record::Record<M>) {
     if (depth >= kMaxDepth) return false;

@@ -1,4 +1,6 @@
 // The design-table assets: how each reads its parts and answers lookups by id.
+#include <optional>
+
 #include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
 #include "data/CB_Database_Action.h"
@@ -11,14 +13,21 @@
 #include "data/CB_Database_Recipe.h"
 #include "data/CB_Database_Unit.h"
 #include "data/ReadProto.h"
+#include "data/RowPool.h"
 #include "engine/base/Debug.h"
 #include "data/CB_Database_Story.h"
 
 namespace {
 
-// Reads a part as list message K and appends its rows (member `list` of K) to rows.
+// Reads a part as list message K and appends its rows (member `list` of K) to rows. The rows and
+// their records are packed into the row pool, as they live as long as the table; a table that
+// lets records go right after reading (the units share equal curves) keeps them on the heap,
+// where the room they leave is used again.
 template <class K, class Rows, class ListMember>
-bool AppendList(Rows& rows, const std::string& bytes, const std::string& name, ListMember member, std::string_view table) {
+bool AppendList(Rows& rows, const std::string& bytes, const std::string& name, ListMember member, std::string_view table,
+                bool pooled = true) {
+  std::optional<rowpool::Scope> scope;
+  if (pooled) scope.emplace();
   return ReadProto<K>(
       bytes, name,
       [&](K& msg) {
@@ -87,7 +96,7 @@ CB_Database_Action::RowPtr CB_Database_Action::Item(std::string_view id) { retur
 bool CB_Database_Unit::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
   try {
     const size_t from = rows.size();
-    if (!AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName)) return false;
+    if (!AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName, false)) return false;
     CB_Database_UnitData::ShareEqualCurves(rows, from);
     return true;
   } catch (const std::exception& e) {
@@ -100,6 +109,7 @@ CB_Database_Unit::RowPtr CB_Database_Unit::Item(std::string_view id) { return Sc
 // ---- chapters ----
 
 bool CB_Database_Chapter::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
+  rowpool::Scope pooled;
   return ReadProto<CB_ChapterList>(
       bytes, name,
       [&](CB_ChapterList& msg) {

@@ -11,15 +11,30 @@ const std::shared_ptr<CSON>& KeptParam::Null() {
   return none;
 }
 
+namespace {
+// Make and the readers of pending bytes hold it: making an object writes it over the bytes.
+std::mutex& MakeMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+}  // namespace
+
 KeptParam::Cell* KeptParam::NewCell(std::string_view bytes, bool pending) {
-  void* p = ::operator new(sizeof(Cell) + bytes.size());
+  // The room after the counts holds the bytes, later the handle in their place.
+  const size_t room = bytes.size() > sizeof(Cell::room) ? bytes.size() : sizeof(Cell::room);
+  void* p = ::operator new(offsetof(Cell, room) + room);
   auto* cell = new (p) Cell;
-  if (!bytes.empty()) std::memcpy(reinterpret_cast<char*>(cell + 1), bytes.data(), bytes.size());
+  if (pending) {
+    if (!bytes.empty()) std::memcpy(cell->room, bytes.data(), bytes.size());
+  } else {
+    new (cell->room) std::shared_ptr<CSON>();
+  }
   cell->word.store(static_cast<uint32_t>(bytes.size()) | (pending ? kPending : 0u), std::memory_order_relaxed);
   return cell;
 }
 
 void KeptParam::Free(Cell* cell) noexcept {
+  if ((cell->word.load(std::memory_order_relaxed) & kPending) == 0) std::destroy_at(&cell->made());
   cell->~Cell();
   ::operator delete(static_cast<void*>(cell));
 }
@@ -27,14 +42,13 @@ void KeptParam::Free(Cell* cell) noexcept {
 KeptParam::KeptParam(std::shared_ptr<CSON> made) {
   if (!made) return;
   cell_ = NewCell({}, false);
-  cell_->made = std::move(made);
+  cell_->made() = std::move(made);
 }
 
 KeptParam& KeptParam::operator=(std::shared_ptr<CSON> made) {
-  // A cell nobody else holds is reused for the new object.
-  if (made && cell_ && cell_->refs.load(std::memory_order_acquire) == 1 && cell_->size() == 0) {
-    cell_->made = std::move(made);
-    cell_->word.store(0, std::memory_order_release);
+  // A made cell nobody else holds is reused for the new object.
+  if (made && cell_ && cell_->refs.load(std::memory_order_acquire) == 1 && Made()) {
+    cell_->made() = std::move(made);
     return *this;
   }
   KeptParam(std::move(made)).swap(*this);
@@ -60,23 +74,25 @@ bool KeptParam::AssignStored(const void* data, size_t size) {
 }
 
 void KeptParam::Make() const {
-  static std::mutex mutex;
-  std::lock_guard<std::mutex> lock(mutex);
+  std::lock_guard<std::mutex> lock(MakeMutex());
   Cell& cell = *cell_;
   if ((cell.word.load(std::memory_order_relaxed) & kPending) == 0) return;  // made by another thread meanwhile
   auto made = CSON::New();
   // The message was checked when it was kept: it reads whole.
   if (!made->ParseStored(cell.bytes(), cell.size())) made = CSON::New();
-  cell.made = std::move(made);
+  new (cell.room) std::shared_ptr<CSON>(std::move(made));
   cell.word.fetch_and(~kPending, std::memory_order_release);
 }
 
 void KeptParam::AppendStored(std::string& out) const {
   if (!cell_) return;
   if (!Made()) {
-    // The bytes stay in the cell for its lifetime, whether or not another thread reads them now.
-    out.append(cell_->bytes(), cell_->size());
-    return;
+    // Another thread may make the object meanwhile, writing over the bytes.
+    std::lock_guard<std::mutex> lock(MakeMutex());
+    if (!Made()) {
+      out.append(cell_->bytes(), cell_->size());
+      return;
+    }
   }
-  if (cell_->made) cell_->made->AppendStored(out);
+  if (cell_->made()) cell_->made()->AppendStored(out);
 }

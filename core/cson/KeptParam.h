@@ -1,7 +1,8 @@
 #pragma once
 // The parameter object of a design-table row, kept as its checked stored bytes until it is first
 // read. Tables hold tens of thousands of parameter objects of which a session reads few: kept so,
-// one costs a pointer in its row and one heap block of its bytes, and no CSON at all.
+// one costs a pointer in its row and one heap block of its bytes (and 8 bytes of counts), and no
+// CSON at all.
 //
 // It behaves as the shared handle it stands for: reading it (->, *, Object(), the conversion to
 // const std::shared_ptr<CSON>&) makes the object once and hands out that same object every time
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,7 +59,7 @@ class KeptParam {
   const std::shared_ptr<CSON>& Object() const {
     if (!cell_) return Null();
     if (__builtin_expect((cell_->word.load(std::memory_order_acquire) & kPending) != 0, 0)) Make();
-    return cell_->made;
+    return cell_->made();
   }
   operator const std::shared_ptr<CSON>&() const { return Object(); }
   CSON* get() const { return Object().get(); }
@@ -80,15 +82,21 @@ class KeptParam {
 
  private:
   static constexpr uint32_t kPending = 1u << 31;  // the bytes are not read yet
-  // One heap block: the counts, the made object, then the kept bytes.
+  // One heap block: the counts, then the kept bytes while pending, or the made object in their
+  // place once read (the bytes are no longer needed then). The room after the counts is never
+  // smaller than the handle, so a cell costs its bytes and 8 more.
   struct Cell {
     std::atomic<uint32_t> refs{1};
     std::atomic<uint32_t> word{0};  // kPending | byte count
-    std::shared_ptr<CSON> made;
-    const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
+    alignas(std::shared_ptr<CSON>) unsigned char room[sizeof(std::shared_ptr<CSON>)];
+    const char* bytes() const { return reinterpret_cast<const char*>(room); }
     size_t size() const { return word.load(std::memory_order_relaxed) & ~kPending; }
+    std::shared_ptr<CSON>& made() { return *std::launder(reinterpret_cast<std::shared_ptr<CSON>*>(room)); }
+    const std::shared_ptr<CSON>& made() const {
+      return *std::launder(reinterpret_cast<const std::shared_ptr<CSON>*>(room));
+    }
   };
-  static_assert(sizeof(Cell) == 24);
+  static_assert(sizeof(Cell) == 24 && offsetof(Cell, room) == 8);
 
   static const std::shared_ptr<CSON>& Null();
   static Cell* NewCell(std::string_view bytes, bool pending);

@@ -176,3 +176,34 @@ TEST(KeptParam, FirstReadFromTwoThreadsMakesOneObject) {
     EXPECT_EQ(counts[1][i], 3) << i;
   }
 }
+
+// Writing a row's stored form while another thread reads its parameters first: the object is made
+// where the bytes were kept, so the writer either copies the whole kept bytes or writes the made
+// object, never a mix of the two.
+TEST(KeptParam, StoredFormWrittenWhileAnotherThreadReadsFirstIsWhole) {
+  const std::string bytes = Message();
+  const std::string madeForm = [&] {
+    KeptParam k = Kept(bytes);
+    (void)k.get();
+    std::string out;
+    k.AppendStored(out);
+    return out;
+  }();
+  constexpr int kObjects = 300;
+  std::vector<KeptParam> kept;
+  for (int i = 0; i < kObjects; ++i) kept.push_back(Kept(bytes));
+  std::vector<std::string> written(kObjects);
+  std::atomic<int> ready{0};
+  std::thread reader([&] {
+    ready.fetch_add(1);
+    while (ready.load() < 2) {
+    }
+    for (const auto& k : kept) (void)k.get();
+  });
+  ready.fetch_add(1);
+  while (ready.load() < 2) {
+  }
+  for (int i = 0; i < kObjects; ++i) kept[i].AppendStored(written[i]);
+  reader.join();
+  for (int i = 0; i < kObjects; ++i) EXPECT_TRUE(written[i] == bytes || written[i] == madeForm) << i;
+}
