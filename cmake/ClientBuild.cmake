@@ -6,6 +6,11 @@ find_program(CLIENT_LLD ld.lld)
 option(CLIENT_USE_LLD "Link with lld when it is installed" ON)
 if(CLIENT_USE_LLD AND CLIENT_LLD)
   add_link_options(-fuse-ld=lld)
+  # The compiler puts each file's start-up code in .text.startup and its cold paths in
+  # .text.unlikely; kept apart, the start-up code of every file sits together instead of one piece
+  # in each file's text. The kernel maps 64 KB of a program's text around every first touch, so
+  # scattered start-up code alone made most of the program's text resident.
+  add_link_options(LINKER:-z,keep-text-section-prefix)
 endif()
 
 # In a sanitizer build every test program holds the whole game with its line tables (about 1 GB

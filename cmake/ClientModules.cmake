@@ -31,6 +31,13 @@ function(client_add_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  client_sectioned_code(${name})
+endfunction()
+
+# Every function and datum in a section of its own, so that the linker can lay out the functions a
+# run executes together (see app/CMakeLists.txt) and drop what nothing refers to.
+function(client_sectioned_code name)
+  target_compile_options(${name} PRIVATE -ffunction-sections -fdata-sections)
 endfunction()
 
 # One test executable per top-level folder, made of every *_test.cpp under it, registered with

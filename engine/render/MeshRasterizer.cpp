@@ -179,8 +179,12 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
   const float area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
   if (!(std::abs(area) > 1e-6f)) return;
   const float fx0 = std::max({view.clip.xMin(), 0.0f}), fy0 = std::max({view.clip.yMin(), 0.0f});
-  const float fx1 = std::min(view.clip.xMax(), static_cast<float>(px.width()));
-  const float fy1 = std::min(view.clip.yMax(), static_cast<float>(px.height()));
+  // A depth-only target has no pixels: its depth buffer has the target's size, and the colours
+  // go to one scratch row that nothing reads.
+  const int32_t width = view.depthOnly ? depth.width() : px.width();
+  const int32_t height = view.depthOnly ? depth.height() : px.height();
+  const float fx1 = std::min(view.clip.xMax(), static_cast<float>(width));
+  const float fy1 = std::min(view.clip.yMax(), static_cast<float>(height));
   const float minX = std::max(fx0, std::min({p[0].x, p[1].x, p[2].x}));
   const float maxX = std::min(fx1, std::max({p[0].x, p[1].x, p[2].x}));
   const float minY = std::max(fy0, std::min({p[0].y, p[1].y, p[2].y}));
@@ -194,8 +198,8 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
   // Pixel centres inside the viewport: x + 0.5 in [fx0, fx1), likewise for y.
   const int32_t vx0 = static_cast<int32_t>(std::ceil(fx0 - 0.5f)), vx1 = static_cast<int32_t>(std::ceil(fx1 - 0.5f)) - 1;
   const int32_t vy0 = static_cast<int32_t>(std::ceil(fy0 - 0.5f)), vy1 = static_cast<int32_t>(std::ceil(fy1 - 0.5f)) - 1;
-  const int32_t xs = std::max({0, x0, vx0}), xe = std::min({px.width() - 1, x1, vx1});
-  const int32_t ys = std::max({0, y0, vy0}), ye = std::min({px.height() - 1, y1, vy1});
+  const int32_t xs = std::max({0, x0, vx0}), xe = std::min({width - 1, x1, vx1});
+  const int32_t ys = std::max({0, y0, vy0}), ye = std::min({height - 1, y1, vy1});
   if (xs > xe || ys > ye) return;
   // One colour over the whole triangle unless its corners differ (vertex colours).
   const bool flat = tri[0].color == tri[1].color && tri[1].color == tri[2].color;
@@ -203,14 +207,15 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
   const Color32 flatOpaque = Color32::From(Color(flatColor.r, flatColor.g, flatColor.b, 1.0f));
   // The barycentric weights are linear in the pixel centre's x along a row.
   const float dw0 = (p[1].y - p[2].y) * inv, dw1 = (p[2].y - p[0].y) * inv;
-  Color32* pixels = px.data();
-  const int32_t width = px.width();
+  static thread_local std::vector<Color32> scratchRow;
+  if (view.depthOnly && scratchRow.size() < static_cast<size_t>(width)) scratchRow.resize(static_cast<size_t>(width));
+  Color32* pixels = view.depthOnly ? scratchRow.data() : px.data();
   for (int32_t y = ys; y <= ye; ++y) {
     const float cy = static_cast<float>(y) + 0.5f;
     const float r0 = (p[1].x * (p[2].y - cy) - p[2].x * (p[1].y - cy)) * inv;
     const float r1 = (p[2].x * (p[0].y - cy) - p[0].x * (p[2].y - cy)) * inv;
-    Color32* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-    float* depthRow = &depth.At(0, y);
+    Color32* row = view.depthOnly ? pixels : pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+    float* depthRow = depth.Row(y);
     for (int32_t x = xs; x <= xe; ++x) {
       const float cx = static_cast<float>(x) + 0.5f;
       const float w0 = r0 + dw0 * cx;
@@ -234,7 +239,7 @@ void RasterFill(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, con
           const float dx = texture->pixels ? (t.r - 0.5f) * texture->distort : 0.0f;
           const float dy = texture->pixels ? (t.g - 0.5f) * texture->distort : 0.0f;
           const Color behind = Graphics::Sample(*texture->screen, cx / static_cast<float>(width) + dx,
-                                                cy / static_cast<float>(px.height()) + dy);
+                                                cy / static_cast<float>(height) + dy);
           t = Color(behind.r, behind.g, behind.b, t.a);
         }
         const Color base = flat ? flatColor
@@ -292,7 +297,8 @@ void DepthBuffer::Fit(int32_t width, int32_t height) {
   if (width == width_ && height == height_) return;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
-  near_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0.0f);
+  rows_.clear();
+  rows_.resize(static_cast<size_t>(height_));
   written_ = false;
 }
 
@@ -301,7 +307,9 @@ void DepthBuffer::Clear(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   x1 = std::clamp(x1, 0, width_);
   y0 = std::clamp(y0, 0, height_);
   y1 = std::clamp(y1, 0, height_);
-  for (int32_t y = y0; y < y1; ++y) std::fill(&At(0, y) + x0, &At(0, y) + x1, 0.0f);
+  // A row nothing wrote to is empty already.
+  for (int32_t y = y0; y < y1; ++y)
+    if (float* row = rows_[static_cast<size_t>(y)].get()) std::fill(row + x0, row + x1, 0.0f);
   if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) written_ = false;
 }
 
@@ -358,7 +366,7 @@ namespace {
 int32_t RasterTriangles(const CameraView& view, PixelBuffer& px, DepthBuffer& depth, const std::vector<Vector3>& world,
                         const std::vector<Color>& colors, const std::vector<int32_t>& indices, Color tint, const Light* light,
                         bool unlit, const RasterTexture* texture, bool again) {
-  depth.Fit(px.width(), px.height());
+  if (!view.depthOnly) depth.Fit(px.width(), px.height());
   const bool perVertex = colors.size() == world.size();
   const int32_t count = static_cast<int32_t>(world.size());
   int32_t drawn = 0;

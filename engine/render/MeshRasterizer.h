@@ -4,6 +4,7 @@
 // by the main light, textured by a material's main texture. Triangles are drawn from both sides;
 // a colour with alpha below 1 is blended over what is there and leaves the depth as it was.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ class Renderer;
 
 // How near each pixel's drawn surface is: larger is nearer (the reciprocal of the distance for a
 // perspective camera, so it interpolates linearly over the screen), 0 where nothing was drawn.
+// A row takes memory only once something may write to it: a large target where little is drawn
+// (a light's 2048 x 2048 shadow map with a few figures in it) holds only the rows they cover.
 class DepthBuffer {
  public:
   // Makes the buffer match the picture's size; a new size starts empty.
@@ -27,15 +30,24 @@ class DepthBuffer {
   void Clear(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
-  float At(int32_t x, int32_t y) const { return near_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]; }
-  float& At(int32_t x, int32_t y) { return near_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]; }
+  float At(int32_t x, int32_t y) const {
+    const float* row = rows_[static_cast<size_t>(y)].get();
+    return row ? row[x] : 0.0f;
+  }
+  float& At(int32_t x, int32_t y) { return Row(y)[x]; }
+  // The row to write to, made (empty) when it has none yet.
+  float* Row(int32_t y) {
+    std::unique_ptr<float[]>& row = rows_[static_cast<size_t>(y)];
+    if (!row) row = std::make_unique<float[]>(static_cast<size_t>(width_));
+    return row.get();
+  }
   // True once a triangle wrote depth since the last clear of the whole buffer.
   bool written() const { return written_; }
   void written(bool value) { written_ = value; }
 
  private:
   int32_t width_ = 0, height_ = 0;
-  std::vector<float> near_;
+  std::vector<std::unique_ptr<float[]>> rows_;
   bool written_ = false;
 };
 
@@ -53,6 +65,10 @@ struct CameraView {
   // A plane of camera space that a replaced projection matrix cuts at (kept where
   // dot(xyz, p) + w >= 0), besides the near clip distance; none for the lens's own.
   std::optional<Vector4> obliquePlane;
+  // Only depth is drawn (a depth-format target): the picture passed holds no pixels, the depth
+  // buffer's size is the target's, and what a surface writes to the depth is decided exactly as
+  // when its colour is drawn too.
+  bool depthOnly = false;
   bool InFrontOfObliquePlane(Vector3 p) const {
     return !obliquePlane || obliquePlane->x * p.x + obliquePlane->y * p.y + obliquePlane->z * p.z + obliquePlane->w >= 0.0f;
   }

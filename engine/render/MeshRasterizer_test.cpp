@@ -353,6 +353,67 @@ TEST_F(MeshRasterizerTest, MeshesCoverCanvasesAndSpritesBehindThemButNotThoseInF
 // A material's listed main texture shows over the mesh's coordinates, tinted by the mesh's
 // colour, moved by the texture's offset; a see-through texel lets the background through, and a
 // texture nobody listed leaves the flat colour.
+TEST_F(MeshRasterizerTest, ADepthTargetKeepsTheDepthAColourPictureDrawsAndNoColour) {
+  Camera* cam = MakeCamera();
+  // Opaque cubes over each other, a half-transparent panel in front (it writes no depth) and a
+  // quad whose lower half is see-through texels (only its upper half writes depth).
+  MeshRenderer* nearCube = MakeShape("Near", "Cube", {0, 0, 0}, {2, 2, 2}, Color(1, 0, 0, 1));
+  MeshRenderer* farCube = MakeShape("Far", "Cube", {1, 0, 4}, {6, 6, 6}, Color(0, 1, 0, 1));
+  MeshRenderer* panel = MakeShape("Panel", "Cube", {-1, 0, -2}, {3, 3, 0.1f}, Color(0, 0, 1, 0.5f));
+  auto texture = std::make_shared<Texture2D>(2, 2);
+  texture->name("half");
+  for (int32_t x = 0; x < 2; ++x) {
+    texture->SetPixel(x, 1, Color(1, 1, 1, 1));
+    texture->SetPixel(x, 0, Color(1, 1, 1, 0));
+  }
+  TextureLookup::Register(texture);
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  mesh->SetUVs(std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  GameObject* quadObject = GameObject::Create("Quad");
+  quadObject->transform()->position({-3, 1, -1});
+  quadObject->transform()->localScale({2, 2, 1});
+  quadObject->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* quad = quadObject->AddComponent<MeshRenderer>();
+  auto material = std::make_shared<Material>();
+  material->SetTexture(Material::kMainTex, "half");
+  quad->sharedMaterial(material);
+
+  RenderTexture* rt = RenderTexture::GetTemporary(40, 30, 16, RenderTextureFormat::Depth);
+  cam->targetTexture(rt);
+  ASSERT_NE(rt->depthPlane(), nullptr);
+  Step();
+  EXPECT_EQ(rt->depthPlane()->width(), 0) << "nothing is kept until a picture is drawn";
+  for (const Vector3 nearAt : {Vector3{0, 0, 0}, Vector3{-2, -1, 1}}) {
+    nearCube->transform()->position(nearAt);
+    Draw();
+    // The same renderers drawn in colour, opaque first, as the pipeline orders them.
+    PixelBuffer colour(40, 30);
+    DepthBuffer expected;
+    expected.Fit(40, 30);
+    const CameraView view = CameraView::Of(*cam, Rect(0, 0, 40, 30));
+    for (MeshRenderer* r : {nearCube, farCube, quad, panel}) MeshRasterizer::DrawRenderer(view, colour, expected, *r, nullptr);
+    const DepthBuffer& drawn = *rt->depthPlane();
+    ASSERT_EQ(drawn.width(), 40);
+    ASSERT_EQ(drawn.height(), 30);
+    int32_t covered = 0, mismatched = 0;
+    for (int32_t y = 0; y < 30; ++y)
+      for (int32_t x = 0; x < 40; ++x) {
+        covered += drawn.At(x, y) > 0.0f;
+        mismatched += drawn.At(x, y) != expected.At(x, y);
+      }
+    EXPECT_EQ(mismatched, 0) << "near cube at " << nearAt.x;
+    EXPECT_GT(covered, 100);
+    EXPECT_LT(covered, 40 * 30) << "the clear shows where nothing is";
+  }
+  EXPECT_EQ(rt->width(), 40);
+  EXPECT_EQ(rt->height(), 30);
+  EXPECT_EQ(rt->buffer().pixels().size(), 0u) << "a depth target keeps no colour";
+  cam->targetTexture(nullptr);
+  RenderTexture::ReleaseTemporary(rt);
+}
+
 TEST_F(MeshRasterizerTest, AMaterialsMainTextureShowsOverTheMeshsCoordinates) {
   Camera* cam = MakeCamera();
   cam->orthographic(true);

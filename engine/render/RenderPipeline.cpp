@@ -34,7 +34,8 @@ DepthBuffer& PipelineDepth() {
   static DepthBuffer depth;
   return depth;
 }
-const PixelBuffer* g_pipelineDepthOf = nullptr;
+// The picture (or depth-format texture) whose depth was drawn last.
+const void* g_pipelineDepthOf = nullptr;
 
 Event<Camera*>& PipelinePreCull() {
   static Event<Camera*> e;
@@ -49,13 +50,23 @@ Event<Camera*>& PipelinePostRender() {
 struct PipelinePixelBox {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
-PipelinePixelBox PipelineBoxOf(const Rect& r, const PixelBuffer& px) {
+PipelinePixelBox PipelineBoxOf(const Rect& r, int32_t width, int32_t height) {
   PipelinePixelBox b;
-  b.x0 = std::clamp(static_cast<int32_t>(std::lround(r.xMin())), 0, px.width());
-  b.y0 = std::clamp(static_cast<int32_t>(std::lround(r.yMin())), 0, px.height());
-  b.x1 = std::clamp(static_cast<int32_t>(std::lround(r.xMax())), 0, px.width());
-  b.y1 = std::clamp(static_cast<int32_t>(std::lround(r.yMax())), 0, px.height());
+  b.x0 = std::clamp(static_cast<int32_t>(std::lround(r.xMin())), 0, width);
+  b.y0 = std::clamp(static_cast<int32_t>(std::lround(r.yMin())), 0, height);
+  b.x1 = std::clamp(static_cast<int32_t>(std::lround(r.xMax())), 0, width);
+  b.y1 = std::clamp(static_cast<int32_t>(std::lround(r.yMax())), 0, height);
   return b;
+}
+PipelinePixelBox PipelineBoxOf(const Rect& r, const PixelBuffer& px) { return PipelineBoxOf(r, px.width(), px.height()); }
+
+Rect PipelineViewportPixels(const Camera& camera, int32_t width, int32_t height) {
+  const Rect r = camera.rect();
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  // The viewport is clamped to the picture, as the device's scissor is.
+  const float x0 = std::clamp(r.x, 0.0f, 1.0f) * w, y0 = std::clamp(r.y, 0.0f, 1.0f) * h;
+  const float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f) * w, y1 = std::clamp(r.y + r.height, 0.0f, 1.0f) * h;
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 void PipelineClearViewport(const Camera& camera, PixelBuffer& px, const Rect& viewport) {
@@ -149,12 +160,14 @@ void PipelineDrawSprite(const Camera& camera, SpriteRenderer& r, PixelBuffer& px
 void PipelineDrawScene(Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth);
 
 // The mesh and skinned mesh renderers of the camera's culling mask, with their depth.
-void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth) {
+void PipelineDrawMeshes(const Camera& camera, PixelBuffer& px, const Rect& viewport, DepthBuffer& depth,
+                        bool depthOnly = false) {
   std::vector<Renderer*> renderers;
   for (MeshRenderer* r : GameObject::FindObjectsOfType<MeshRenderer>()) renderers.push_back(r);
   for (SkinnedMeshRenderer* r : GameObject::FindObjectsOfType<SkinnedMeshRenderer>()) renderers.push_back(r);
   if (renderers.empty()) return;
-  const CameraView view = CameraView::Of(camera, viewport);
+  CameraView view = CameraView::Of(camera, viewport);
+  view.depthOnly = depthOnly;
   const Light* light = Light::MainLight();
   // The opaque first, so that the see-through, drawn after them by their sorting orders and
   // within one order from the farthest, blend over them.
@@ -241,12 +254,7 @@ PixelBuffer& RenderPipeline::TargetOf(const Camera& camera) {
 }
 
 Rect RenderPipeline::ViewportPixels(const Camera& camera, const PixelBuffer& target) {
-  const Rect r = camera.rect();
-  const float w = static_cast<float>(target.width()), h = static_cast<float>(target.height());
-  // The viewport is clamped to the picture, as the device's scissor is.
-  const float x0 = std::clamp(r.x, 0.0f, 1.0f) * w, y0 = std::clamp(r.y, 0.0f, 1.0f) * h;
-  const float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f) * w, y1 = std::clamp(r.y + r.height, 0.0f, 1.0f) * h;
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  return PipelineViewportPixels(camera, target.width(), target.height());
 }
 
 void RenderPipeline::RenderCamera(Camera& camera) {
@@ -260,7 +268,19 @@ void RenderPipeline::RenderSwitchedOffCamera(Camera& camera) {
   Ref<Camera> alive(&camera);
   PipelinePreCull().Invoke(&camera);
   if (!alive.Get() || !drawable(camera)) return;
-  if (g_pipelineDrawing) {
+  if (g_pipelineDrawing && camera.targetTexture() && camera.targetTexture()->depthPlane()) {
+    // A depth-format target: only the meshes write depth, so only they are drawn, into the
+    // texture's own depth (the shared one keeps the size of the pictures drawn in colour).
+    RenderTexture& target = *camera.targetTexture();
+    DepthBuffer& depth = *target.depthPlane();
+    depth.Fit(target.width(), target.height());
+    const Rect viewport = PipelineViewportPixels(camera, target.width(), target.height());
+    const PipelinePixelBox box = PipelineBoxOf(viewport, target.width(), target.height());
+    if (g_pipelineDepthOf != &target) depth.Clear(0, 0, depth.width(), depth.height());
+    else if (camera.clearFlags() != CameraClearFlags::Nothing) depth.Clear(box.x0, box.y0, box.x1, box.y1);
+    g_pipelineDepthOf = &target;
+    PipelineDrawMeshes(camera, target.buffer(), viewport, depth, true);
+  } else if (g_pipelineDrawing) {
     PixelBuffer& px = TargetOf(camera);
     const Rect viewport = ViewportPixels(camera, px);
     PipelineClearViewport(camera, px, viewport);

@@ -59,8 +59,10 @@ int32_t GL::clearCount() { return Clears(); }
 
 bool GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat format) {
   if (auto it = FormatOverrides().find(format); it != FormatOverrides().end()) return it->second;
-  // The software canvas keeps every colour format in its 32-bit pixels.
-  return format != RenderTextureFormat::Depth;
+  // The software canvas keeps every colour format in its 32-bit pixels, and the depth format as
+  // the floating depth it draws with.
+  (void)format;
+  return true;
 }
 
 void GraphicsDevice::SetRenderTextureFormatSupport(RenderTextureFormat format, bool supported) {

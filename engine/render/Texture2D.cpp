@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/ResetRegistry.h"
+#include "engine/render/MeshRasterizer.h"
 #include "engine/render/PixelLanes.h"
 
 #include "engine/app/Screen.h"
@@ -103,8 +104,11 @@ RenderTexture::RenderTexture(int32_t width, int32_t height) : buffer_(width, hei
   descriptor_ = Normalised(d);
 }
 
-RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor)
-    : buffer_(std::max(descriptor.width, 1), std::max(descriptor.height, 1)), descriptor_(Normalised(descriptor)) {}
+RenderTexture::RenderTexture(const RenderTextureDescriptor& descriptor) : descriptor_(Normalised(descriptor)) {
+  // The depth plane is sized when a camera first draws into it.
+  if (descriptor_.colorFormat == RenderTextureFormat::Depth) depthPlane_ = std::make_unique<DepthBuffer>();
+  else buffer_.Resize(descriptor_.width, descriptor_.height);
+}
 
 void RenderTexture::DiscardContents(bool discardColor, bool discardDepth) {
   if (discardColor) buffer_.Fill(Color32{});

@@ -4,6 +4,7 @@
 // test wrote. Rows are stored from the bottom up, as the screen's coordinates run.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 namespace engine {
 
+class DepthBuffer;
 
 struct Color32 {
   uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -55,9 +57,10 @@ enum class RenderTextureReadWrite : int32_t { Default = 0, Linear = 1, sRGB = 2 
 // Buffers of a render texture that live only on the tile of a tiled device, never in memory.
 enum class RenderTextureMemoryless : int32_t { None = 0, Color = 1, Depth = 2, MSAA = 4 };
 
-// How a render texture is asked for. The software device draws every picture in 32-bit colour,
-// with a depth buffer of its own and one sample a pixel; depth bits, format, samples and memoryless
-// storage are kept as the texture's state, so that the code that asked can be checked.
+// How a render texture is asked for. The software device draws every colour picture in 32-bit
+// colour, with a depth buffer of its own and one sample a pixel; a depth-format texture keeps only
+// its depth, as floats. Depth bits, format, samples and memoryless storage are kept as the
+// texture's state, so that the code that asked can be checked.
 struct RenderTextureDescriptor {
   int32_t width = 1;
   int32_t height = 1;
@@ -79,10 +82,15 @@ class RenderTexture {
   RenderTexture(const RenderTexture&) = delete;
   RenderTexture& operator=(const RenderTexture&) = delete;
 
-  int32_t width() const { return buffer_.width(); }
-  int32_t height() const { return buffer_.height(); }
+  int32_t width() const { return depthPlane_ ? descriptor_.width : buffer_.width(); }
+  int32_t height() const { return depthPlane_ ? descriptor_.height : buffer_.height(); }
+  // The colour pixels; a depth-format texture keeps none (an empty picture).
   PixelBuffer& buffer() { return buffer_; }
   const PixelBuffer& buffer() const { return buffer_; }
+  // What a depth-format texture draws into, of its size once a camera has drawn into it; null for
+  // a colour texture.
+  DepthBuffer* depthPlane() { return depthPlane_.get(); }
+  const DepthBuffer* depthPlane() const { return depthPlane_.get(); }
 
   // The render target that reads and draws go to; null is the screen.
   static RenderTexture* active();
@@ -126,6 +134,7 @@ class RenderTexture {
 
  private:
   PixelBuffer buffer_;
+  std::unique_ptr<DepthBuffer> depthPlane_;
   RenderTextureDescriptor descriptor_;
   std::string name_;
   FilterMode filterMode_ = FilterMode::Bilinear;

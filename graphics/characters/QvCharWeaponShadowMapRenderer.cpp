@@ -132,9 +132,12 @@ void QvCharWeaponShadowMapRenderer::RenderShadowMap() {
   ReleaseAllRT();
   engine::Camera* c = cam.Get();
   if (!c) return;
-  // A 16-bit linear depth map without anti-aliasing, bilinear and clamped: the engine's pool keeps
-  // one kind of unnamed texture, so only the size is the map's own.
-  RT = engine::RenderTexture::GetTemporary(kShadowMapSize, kShadowMapSize);
+  // Only the depth is wanted: a depth-format texture keeps no colour pixels.
+  RT = engine::RenderTexture::GetTemporary(kShadowMapSize, kShadowMapSize, 16, engine::RenderTextureFormat::Depth,
+                                           engine::RenderTextureReadWrite::Linear, 1);
+  RT->filterMode(engine::FilterMode::Bilinear);
+  RT->wrapMode(engine::TextureWrapMode::Clamp);
+  RT->name("QvShadowMap");
   c->targetTexture(RT);
   if (shadowReplacementShader.empty()) engine::CameraReplacementShader::ResetReplacementShader(*c);
   else engine::CameraReplacementShader::SetReplacementShader(*c, shadowReplacementShader, "RenderType");

@@ -75,6 +75,13 @@ TEST_F(ShadowMapTest, EachRenderTakesOneMapAndPublishesTheLightValues) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->width(), 2048);
   EXPECT_EQ(first->height(), 2048);
+  EXPECT_EQ(first->format(), engine::RenderTextureFormat::Depth);
+  EXPECT_EQ(first->depth(), 16);
+  EXPECT_EQ(first->descriptor().readWrite, engine::RenderTextureReadWrite::Linear);
+  EXPECT_EQ(first->antiAliasing(), 1);
+  EXPECT_EQ(first->filterMode(), engine::FilterMode::Bilinear);
+  EXPECT_EQ(first->wrapMode(), engine::TextureWrapMode::Clamp);
+  EXPECT_EQ(first->name(), "QvShadowMap");
   EXPECT_EQ(camera->targetTexture(), first);
   renderer->RenderShadowMap();
   EXPECT_EQ(engine::RenderTexture::temporaryCount(), 1) << "the last frame's map goes back first";
