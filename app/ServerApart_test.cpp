@@ -141,8 +141,9 @@ class ServerApartTest : public ::testing::Test {
 };
 
 // Each edition on a fresh installation: the development login, the studio account service of the
-// address the server printed. The lobby reads the news and banner lists the server's list names,
-// and the battle is the one the client's own servers give (the same sample, the same seed).
+// address the server printed. The lobby reads the news and banner lists the server's list names and
+// the news pages this network serves, and the battle is the one the client's own servers give (the
+// same sample, the same seed).
 TEST_F(ServerApartTest, EveryEditionPlaysTheFirstStageByThePrintedAddresses) {
   for (const char* edition : {"NoPublisher", "Velmora", "VelmoraEN", "Steam"}) {
     SCOPED_TRACE(edition);
@@ -150,6 +151,9 @@ TEST_F(ServerApartTest, EveryEditionPlaysTheFirstStageByThePrintedAddresses) {
     EXPECT_EQ(run.status, "exit 0") << run.log;
     EXPECT_TRUE(LogHas(run.log, "Run: battle ended: WIN after tick 113")) << run.log;
     EXPECT_TRUE(LogHas(run.log, "Loading news data: " + printed_["domain 0"] + "lobby/news_list.json")) << run.log;
+    // The news list's web pages are the ones this content network serves, under the port it runs on.
+    EXPECT_TRUE(LogHas(run.log, "Loading " + printed_["domain 0"] + "lobby/news/winter.html")) << run.log;
+    EXPECT_FALSE(LogHas(run.log, "Couldn't connect")) << run.log;
     EXPECT_EQ(ErrorLinesOf(run.log), "") << "no address is missing from the server's list";
   }
 }

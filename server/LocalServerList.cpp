@@ -1,6 +1,8 @@
 #include "server/LocalServerList.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -25,10 +27,28 @@ std::string LocalServerList::Document(const GameApiServer& game, const ContentSe
   return list.dump();
 }
 
+// The news pages a folder's news list names on the web are written against "https://localhost/",
+// since the set's port is known only once it runs: the list is served with that address turned into
+// the lobby folder of this content network, where the pages lie.
+void LocalServerList::PublishNewsList(ContentServer& content, const std::string& contentDir) {
+  const std::filesystem::path file = std::filesystem::path(contentDir) / kLobbyFolder / "news_list.json";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string list = text.str();
+  const std::string placeholder = std::string("\"") + kSampleWebHost;
+  const std::string served = "\"" + content.BaseUrl() + kLobbyFolder + "/";
+  for (size_t at = list.find(placeholder); at != std::string::npos; at = list.find(placeholder, at + served.size()))
+    list.replace(at, placeholder.size(), served);
+  content.PutFile(std::string(kLobbyFolder) + "/news_list.json", list);
+}
+
 void LocalServerList::Publish(GameApiServer& game, ContentServer& content, const std::string& contentDir) {
   std::error_code ec;
   const bool lobbyLists = !contentDir.empty() && std::filesystem::is_directory(std::filesystem::path(contentDir) / kLobbyFolder, ec);
   content.PutFile(kVersionDocument, R"({"Result":"ok","Mess":{"MinAppVersion":0,"MinBundleVersion":0}})");
+  if (lobbyLists) PublishNewsList(content, contentDir);
   game.SetServerList(Document(game, content, lobbyLists));
 }
 

@@ -19,12 +19,18 @@ class LocalServerList {
   // The folder of the lobby's documents in a content network folder.
   static constexpr const char* kLobbyFolder = "lobby";
 
+  // The host the folder's news list writes its web pages under.
+  static constexpr const char* kSampleWebHost = "https://localhost/";
+
   // Puts the version-check document on the content network and gives the game server its list.
   // contentDir is the folder the content network publishes ("" for none: then the list names no
   // lobby document). The list's one game server carries gameId, the id the game's kits expect.
   static void Publish(GameApiServer& game, ContentServer& content, const std::string& contentDir);
   // The list's text for these servers, as Publish gives it.
   static std::string Document(const GameApiServer& game, const ContentServer& content, bool lobbyLists);
+
+ private:
+  static void PublishNewsList(ContentServer& content, const std::string& contentDir);
 };
 
 }  // namespace server
