@@ -434,8 +434,13 @@ struct CompositionRow {
 // x86, and only run where the CPU has AVX2 (see engine::lanes::WideLanes).
 #if defined(__x86_64__) || defined(__i386__)
 #define CLIENT_COMPOSITION_WIDE 1
+// gcc takes the target for the whole namespace by its pragma; clang by an attribute on each function.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace wide {
 using F8 = float __attribute__((vector_size(32)));
 using I8 = int32_t __attribute__((vector_size(32)));
@@ -443,6 +448,8 @@ using I8 = int32_t __attribute__((vector_size(32)));
 inline F8 Splat8(float v) { return F8{v, v, v, v, v, v, v, v}; }
 inline F8 Halves(float lo, float hi) { return F8{lo, lo, lo, lo, hi, hi, hi, hi}; }
 inline F8 Float8(I8 v) { return __builtin_convertvector(v, F8); }
+// Four floats from lo in the low half and four from hi in the high half.
+inline F8 Load2(const float* lo, const float* hi) { return reinterpret_cast<F8>(_mm256_loadu2_m128(hi, lo)); }
 // Both colours' bytes as whole numbers, the first in the low half.
 inline I8 Bytes2(engine::Color32 a, engine::Color32 b) {
   const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(std::bit_cast<int32_t>(a)), _mm_cvtsi32_si128(std::bit_cast<int32_t>(b)));
@@ -512,7 +519,6 @@ int32_t LookupInPairs(const PostProcessFoldedLookup& lookup, const engine::lanes
   const I8 last{n - 2, n - 2, n - 2, n - 2, n - 2, n - 2, n - 2, n - 2};
   const size_t sr = 4, sg = static_cast<size_t>(n) * 4, sb = static_cast<size_t>(n) * n * 4;
   const float* base = lookup.rgb.data();
-  const auto load2 = [](const float* lo, const float* hi) { return reinterpret_cast<F8>(_mm256_loadu2_m128(hi, lo)); };
   for (int32_t x = 0; x < pairs; x += 2) {
     F8 c;
     std::memcpy(&c, in + x, sizeof c);
@@ -525,9 +531,9 @@ int32_t LookupInPairs(const PostProcessFoldedLookup& lookup, const engine::lanes
     const F8 tr = __builtin_shufflevector(t, t, 0, 0, 0, 0, 4, 4, 4, 4);
     const F8 tg = __builtin_shufflevector(t, t, 1, 1, 1, 1, 5, 5, 5, 5);
     const F8 tb = __builtin_shufflevector(t, t, 2, 2, 2, 2, 6, 6, 6, 6);
-    const F8 c000 = load2(pa, pb), c100 = load2(pa + sr, pb + sr), c010 = load2(pa + sg, pb + sg), c110 = load2(pa + sg + sr, pb + sg + sr);
-    const F8 c001 = load2(pa + sb, pb + sb), c101 = load2(pa + sb + sr, pb + sb + sr);
-    const F8 c011 = load2(pa + sb + sg, pb + sb + sg), c111 = load2(pa + sb + sg + sr, pb + sb + sg + sr);
+    const F8 c000 = Load2(pa, pb), c100 = Load2(pa + sr, pb + sr), c010 = Load2(pa + sg, pb + sg), c110 = Load2(pa + sg + sr, pb + sg + sr);
+    const F8 c001 = Load2(pa + sb, pb + sb), c101 = Load2(pa + sb + sr, pb + sb + sr);
+    const F8 c011 = Load2(pa + sb + sg, pb + sb + sg), c111 = Load2(pa + sb + sg + sr, pb + sb + sg + sr);
     const F8 x00 = c000 + (c100 - c000) * tr, x10 = c010 + (c110 - c010) * tr;
     const F8 x01 = c001 + (c101 - c001) * tr, x11 = c011 + (c111 - c011) * tr;
     const F8 y0 = x00 + (x10 - x00) * tg, y1 = x01 + (x11 - x01) * tg;
@@ -536,7 +542,11 @@ int32_t LookupInPairs(const PostProcessFoldedLookup& lookup, const engine::lanes
   return pairs;
 }
 }  // namespace wide
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "engine/ui/EventSystem.h"
 
 namespace {
-int32_t Touches() { return engine::EventSystem::CurrentTouchCount(); }
+int32_t TouchCount() { return engine::EventSystem::CurrentTouchCount(); }
 }  // namespace
 
 void CUI_Button::ButtonState(EButtonState state) {
@@ -35,7 +35,7 @@ void CUI_Button::OnDisable() {
 }
 
 void CUI_Button::OnMouseDown() {
-  if (Touches() > 1) return;
+  if (TouchCount() > 1) return;
   downTime = engine::Time::time();
   exited = false;
   holdEnd = false;
@@ -46,21 +46,21 @@ void CUI_Button::OnMouseDown() {
 
 void CUI_Button::OnMouseUp() {
   holdEnd = true;
-  if (Touches() > 1 || !enable) return;
+  if (TouchCount() > 1 || !enable) return;
   ButtonState(EButtonState::NORMAL);
   if (enable) CallOnUp();
 }
 
 void CUI_Button::OnMouseExit() {
   exited = true;
-  if (Touches() > 1) return;
+  if (TouchCount() > 1) return;
   engine::Ref<CUI_Button> self(this);
   CallOnExit();
   if (self && enable) ButtonState(EButtonState::NORMAL);
 }
 
 void CUI_Button::OnMouseOver() {
-  if (Touches() > 1 || !enable || exited || holdEnd) return;
+  if (TouchCount() > 1 || !enable || exited || holdEnd) return;
   if (engine::Time::time() - downTime < HoldTime) return;
   engine::Ref<CUI_Button> self(this);
   if (CallOnHold() && self) {
@@ -71,7 +71,7 @@ void CUI_Button::OnMouseOver() {
 }
 
 void CUI_Button::OnMouseUpAsButton() {
-  if (Touches() > 1 || !enable || exited) return;
+  if (TouchCount() > 1 || !enable || exited) return;
   engine::Ref<CUI_Button> self(this);
   CallOnPressed();
   if (self && enable) ButtonState(EButtonState::NORMAL);
