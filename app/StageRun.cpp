@@ -30,6 +30,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Mouse.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "battle/hud/CB_BookPagePage.h"
 #include "battle/hud/CB_PvPScreens.h"
 #include "lobby/arena/CL_ArenaPage.h"
@@ -1538,7 +1539,7 @@ bool StageRun::FollowTutorial() {
   }
   // A step whose line could not be shown still waits for a tap on the darkened screen: tapped
   // once the screen has stayed fully dark without a line for a while.
-  engine::Image* cover = blocker ? blocker->darkenBlocker.Get() : nullptr;
+  engine::SpriteRenderer* cover = blocker ? blocker->darkenBlocker.Get() : nullptr;
   const bool dark = cover && cover->enabled() && cover->color().a >= blocker->requestedDarkenIntensity - 1e-4f;
   lobbyTutorialDarkWithoutLine_ = dark ? lobbyTutorialDarkWithoutLine_ + 1 : 0;
   if (dark && lobbyTutorialDarkWithoutLine_ >= 4 && blocker->darkenClickButton) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/physics/Collider2D.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenShortcuts.h"
 
@@ -30,16 +31,16 @@ void QvInputAreaDarkenBlocker::SetToFullScreenInputBlockNow(float darkenIntensit
 void QvInputAreaDarkenBlocker::TweenToDarkenScreen(float duration) { StartCoroutine(DarkenRoutine(duration)); }
 
 engine::IEnumerator QvInputAreaDarkenBlocker::DarkenRoutine(float duration) {
-  engine::Image* cover = darkenBlocker.Get();
-  const engine::Color dark(0.0f, 0.0f, 0.0f, requestedDarkenIntensity);
+  engine::SpriteRenderer* cover = darkenBlocker.Get();
   std::shared_ptr<engine::Tween> fade;
   if (cover) {
     cover->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
-    cover->enabled(true);
+    ShowCover(true);
+    // The colour stays black, so fading the alpha is the tween to black at the intensity.
     if (DarkenApproximately(duration, 0.0f))
-      cover->color(dark);
+      cover->color(engine::Color(0.0f, 0.0f, 0.0f, requestedDarkenIntensity));
     else
-      fade = engine::DOColor(cover, dark, duration);
+      fade = engine::DOFade(cover, requestedDarkenIntensity, duration);
   }
   // The end is raised from this task, never in the frame of the call.
   co_yield nullptr;
@@ -49,6 +50,14 @@ engine::IEnumerator QvInputAreaDarkenBlocker::DarkenRoutine(float duration) {
 
 void QvInputAreaDarkenBlocker::ClearAll() {
   if (engine::Behaviour* blocker = inputBlocker.Get()) blocker->enabled(false);
-  if (engine::Image* cover = darkenBlocker.Get()) cover->enabled(false);
+  ShowCover(false);
   if (engine::Image* catcher = UGUIinputBlocker.Get()) catcher->enabled(false);
+}
+
+void QvInputAreaDarkenBlocker::ShowCover(bool shown) {
+  engine::SpriteRenderer* cover = darkenBlocker.Get();
+  if (!cover) return;
+  cover->enabled(shown);
+  // A press area left behind a hidden cover would take the presses meant for the pages.
+  if (auto* area = cover->GetComponent<engine::BoxCollider2D>()) area->enabled(shown);
 }

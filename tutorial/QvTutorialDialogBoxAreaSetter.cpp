@@ -12,8 +12,11 @@ float QvTutorialDialogBoxAreaSetter::SetArea(const std::string& allContent, floa
     measure->text(std::string());
   }
   const float h = preferred * 0.5f + fixedHeight;
-  if (engine::Image* box = boxArea.Get())
-    if (engine::RectTransform* rect = box->rectTransform()) rect->sizeDelta({rect->sizeDelta().x, h + boxSizeOffset});
+  if (engine::SpriteRenderer* box = boxArea.Get()) {
+    box->size({box->size().x, h + boxSizeOffset});
+    // On a canvas the sprite fills its object's rectangle, which takes the same height.
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(box->transform())) rect->sizeDelta({rect->sizeDelta().x, h + boxSizeOffset});
+  }
   if (engine::Transform* root = textRoot.Get()) {
     engine::Vector3 at = root->localPosition();
     root->localPosition({at.x, h, at.z});

@@ -7,12 +7,13 @@
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
-#include "engine/ui/Image.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
 class QvTutorialDialogBoxAreaSetter : public engine::Cloneable<QvTutorialDialogBoxAreaSetter, engine::MonoBehaviour> {
  public:
-  engine::Ref<engine::Image> boxArea;
+  // The box: a sliced sprite whose height follows the text.
+  engine::Ref<engine::SpriteRenderer> boxArea;
   engine::Ref<engine::Transform> textRoot;
   // Used only to measure the text.
   engine::Ref<engine::Text> contentText;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/SpriteRenderer.h"
+
 #include <string>
 
 #include "core/app/CGlobalManager.h"
@@ -71,7 +73,7 @@ class TutorialManagerTest : public lobby_testing::LobbyShellFixture {
     blocker->inputBlocker = engine::Ref<engine::Behaviour>(blocker->UGUIinputBlocker.Get());
     GameObject* cover = GameObject::Create("Darken");
     cover->transform()->SetParent(blockerObject->transform());
-    blocker->darkenBlocker = engine::Ref<engine::Image>(cover->AddComponent<engine::Image>());
+    blocker->darkenBlocker = engine::Ref<engine::SpriteRenderer>(cover->AddComponent<engine::SpriteRenderer>());
     chapter = layer->AddComponent<ManagerTestChapter>();
     chapter->chapterID = "Tutorial_Test";
     manager->allTutorialChapters.emplace_back(chapter);

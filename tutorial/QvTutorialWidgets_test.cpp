@@ -18,7 +18,9 @@
 #include "tutorial/QvTutorial2DRingHintParticleController.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
 #include "tutorial/QvTutorialChapterLogic.h"
+#include "tutorial/QvTutorialDialogBoxAreaSetter.h"
 #include "tutorial/QvTutorialDialogController.h"
+#include "engine/render/SpriteRenderer.h"
 #include "tutorial/QvTutorialDragLineController.h"
 #include "engine/object/Transform.h"
 #include "engine/particles/ParticleSystem.h"
@@ -270,6 +272,36 @@ TEST_F(TutorialWidgetTest, TheGuideShowsEachExpressionsPictureOnItsLayers) {
   engine::Resources::SetRoot("");
 }
 
+// The shipped guide's box is a sliced sprite whose height follows the text: half the measured
+// height plus the fixed part, plus the offset, with the text block lifted to the half height.
+TEST_F(TutorialWidgetTest, TheGuidesBoxIsASlicedSpriteThatGrowsWithItsText) {
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/lobby/TutorialDialogPrefab.template.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("TutorialDialogPrefab", text.str(), file, error);
+  ASSERT_TRUE(tpl) << error;
+  auto* guide = tpl->Instantiate()->GetComponent<QvTutorialDialogController>();
+  ASSERT_TRUE(guide && guide->areaSetter && guide->areaSetter->boxArea && guide->areaSetter->textRoot);
+  QvTutorialDialogBoxAreaSetter& setter = *guide->areaSetter;
+  engine::SpriteRenderer& box = *setter.boxArea;
+  EXPECT_EQ(box.drawMode(), engine::SpriteDrawMode::Sliced);
+  const float width = box.size().x;
+  float shorter = 0.0f;
+  for (const char* message : {"One line.", "A first line.\nA second line.\nA third line."}) {
+    SCOPED_TRACE(message);
+    const float h = setter.SetArea(message, 100, 12);
+    EXPECT_GT(h, std::max(100.0f, shorter)) << "taller with more text";
+    EXPECT_FLOAT_EQ(box.size().y, h + 12);
+    EXPECT_FLOAT_EQ(box.size().x, width) << "the width is kept";
+    EXPECT_FLOAT_EQ(static_cast<engine::RectTransform*>(box.transform())->sizeDelta().y, h + 12) << "the drawn rectangle follows";
+    EXPECT_FLOAT_EQ(setter.textRoot->localPosition().y, h);
+    EXPECT_EQ(setter.contentText->text(), "") << "the measure is cleared again";
+    shorter = h;
+  }
+}
+
 TEST(TutorialWidgetCurve, TheEyeSparkCurvesFromTheOriginThroughTheTargetsX) {
   const Vector3 target{300, -200, 0};
   const auto points = QvTutorialEyeHintParticleController::Curve(target);
@@ -328,6 +360,11 @@ TEST_F(TutorialButtonAreaTest, TheAreaIsThePointerTargetsUnlessNoneOrAllAreAsked
 
 #include "engine/ui/Image.h"
 #include "tutorial/QvInputAreaDarkenBlockWithHole.h"
+#include "tutorial/QvInputAreaDarkenBlocker.h"
+#include "engine/app/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "ui/widgets/IUI_Button.h"
 
 namespace {
 
@@ -397,6 +434,61 @@ TEST_F(TutorialDarkenHoleTest, ThePanelsStandRoundTheBandAndFadeToTheAskedDarkne
   hole->ClearAll();
   EXPECT_FALSE(hole->rootHolder->gameObject()->activeSelf());
   for (const auto& rect : hole->allRectTransforms) EXPECT_FALSE(rect->gameObject()->activeSelf());
+}
+
+// The shipped full-screen block: its black sprite fades to the asked darkness, and its button is
+// pressed anywhere on the screen while the sprite shows and nowhere once it is cleared.
+TEST_F(TutorialDarkenHoleTest, TheFullScreenSpriteDarkensAndItsButtonTakesPressesOnlyWhileShown) {
+  engine::Screen::SetResolution(1000, 500);
+  auto* events = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  const std::string file = std::string(CLIENT_SOURCE_DIR) + "/content/builtin/lobby/Lobby_TutorialLayer.template.yaml";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("Lobby_TutorialLayer", text.str(), file, error);
+  ASSERT_TRUE(tpl) << error;
+  // The lobby lays the layer over its canvas.
+  engine::GameObject* canvas = engine::GameObject::CreateUI("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* layer = tpl->Instantiate(canvas->transform());
+  ASSERT_TRUE(layer);
+  layer->transform()->Find("TutorialContainer")->gameObject()->SetActive(true);
+  StepFrames(3);
+  QvInputAreaDarkenBlocker* blocker = QvInputAreaDarkenBlocker::Instance();
+  ASSERT_TRUE(blocker && blocker->darkenBlocker && blocker->darkenClickButton);
+  int presses = 0;
+  blocker->darkenClickButton->OnPressed.Add([&](IUI_Button*) { ++presses; });
+  const auto press = [&](engine::Vector2 at) {
+    engine::Canvas::ForceUpdateCanvases();
+    events->Click(at, engine::EventSystem::kMouseLeft);
+    StepFrames(2);
+  };
+  EXPECT_FALSE(blocker->darkenBlocker->enabled()) << "it starts clear";
+
+  blocker->SetToFullScreenInputBlockNow(0.6f);
+  int finished = 0;
+  blocker->OnDarkenFinish.Add([&] { ++finished; });
+  blocker->TweenToDarkenScreen(0.3f);
+  StepFrames(40);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(blocker->darkenBlocker->enabled());
+  const engine::Color dark = blocker->darkenBlocker->color();
+  EXPECT_EQ(dark.r + dark.g + dark.b, 0.0f) << "black";
+  EXPECT_NEAR(dark.a, 0.6f, 1e-4f);
+  for (const engine::Vector2 at : {engine::Vector2{500, 250}, engine::Vector2{3, 3}, engine::Vector2{997, 497}}) {
+    SCOPED_TRACE(::testing::Message() << "pressed at " << at.x << ", " << at.y);
+    const int before = presses;
+    press(at);
+    EXPECT_EQ(presses, before + 1);
+  }
+
+  blocker->ClearAll();
+  EXPECT_FALSE(blocker->darkenBlocker->enabled());
+  const int before = presses;
+  press({500, 250});
+  EXPECT_EQ(presses, before) << "a cleared block takes no press";
+  engine::Screen::ResetForTests();
 }
 
 }  // namespace

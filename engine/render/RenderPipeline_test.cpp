@@ -124,6 +124,50 @@ TEST_F(RenderPipelineTest, ASpritesMaterialMovesAndRepeatsItsTextureByTheMainTex
   }
 }
 
+// A sliced sprite renderer on a canvas keeps its border edges at a texture pixel per canvas unit
+// and stretches only the middle; edges wider than the rectangle shrink alike to fit it.
+TEST_F(RenderPipelineTest, ASlicedSpriteRendererOnACanvasStretchesOnlyItsMiddle) {
+  MakeCamera("Eye", 0, Color(0, 0, 0, 1));
+  GameObject* root = GameObject::CreateUI("Layer");
+  root->AddComponent<Canvas>();
+  GameObject* box = GameObject::CreateUI("Box", root->transform());
+  auto* rect = dynamic_cast<RectTransform*>(box->transform());
+  ASSERT_TRUE(rect);
+  // Red left edge, green middle, blue right edge, each 4 texels wide.
+  auto tex = std::make_shared<Texture2D>(12, 1);
+  for (int x = 0; x < 12; ++x) tex->SetPixel(x, 0, x < 4 ? Color(1, 0, 0, 1) : x < 8 ? Color(0, 1, 0, 1) : Color(0, 0, 1, 1));
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = tex;
+  auto* renderer = box->AddComponent<SpriteRenderer>();
+  renderer->sprite(sprite);
+  renderer->border({4, 0, 4, 0});
+  const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+  struct Case {
+    const char* name;
+    SpriteDrawMode mode;
+    float width;  // centred on the canvas's middle, x = 50
+    struct At {
+      int x;
+      Color32 colour;
+    } at[3];
+  } cases[] = {
+      // 40 wide (x 30..70): edges 30..34 and 66..70.
+      {"sliced", SpriteDrawMode::Sliced, 40, {{32, red}, {40, green}, {68, blue}}},
+      {"simple stretches the edges too", SpriteDrawMode::Simple, 40, {{32, red}, {40, red}, {60, blue}}},
+      // 4 wide (x 48..52): the two 4-unit edges shrink to 2 each, no middle.
+      {"sliced narrower than its edges", SpriteDrawMode::Sliced, 4, {{48, red}, {49, red}, {51, blue}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renderer->drawMode(c.mode);
+    rect->sizeDelta({c.width, 10});
+    PixelBuffer px = Draw();
+    Canvas::ForceUpdateCanvases();
+    UIPainter::PaintCanvases(px);
+    for (const auto& at : c.at) EXPECT_EQ(px.Get(at.x, 25), at.colour) << "at x " << at.x;
+  }
+}
+
 // A sprite renderer held by a screen canvas is drawn by the canvas over its object's laid-out
 // rectangle, tinted by its colour and the groups' alpha (a block of its colour without pixels),
 // and not again by a camera that sees its layer at its place in the world.

@@ -19,6 +19,9 @@ namespace engine {
 class Material;
 
 enum class SpriteMaskInteraction : int32_t { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
+// Simple stretches the whole sprite; Sliced keeps the sprite's border edges at their own size and
+// stretches only the middle.
+enum class SpriteDrawMode : int32_t { Simple = 0, Sliced = 1 };
 
 class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
  public:
@@ -33,6 +36,12 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   // The drawn size in world units (used by sliced and tiled sprites).
   Vector2 size() const { return size_; }
   void size(Vector2 s) { size_ = s; }
+  SpriteDrawMode drawMode() const { return drawMode_; }
+  void drawMode(SpriteDrawMode m) { drawMode_ = m; }
+  // The edges of the sprite kept unstretched when drawn sliced, in texture pixels: left, bottom,
+  // right, top.
+  Vector4 border() const { return border_; }
+  void border(Vector4 b) { border_ = b; }
   SpriteMaskInteraction maskInteraction() const { return maskInteraction_; }
   void maskInteraction(SpriteMaskInteraction m) { maskInteraction_ = m; }
   // Renderers of a higher order draw over those of a lower one; within an order the nearer over.
@@ -45,6 +54,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   // What a template sets of a sprite renderer (the sprite comes from the code that shows it).
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(SpriteRenderer, color_).Key("color"), CLIENT_FIELD(SpriteRenderer, size_).Key("size"),
+                             CLIENT_FIELD(SpriteRenderer, drawMode_).Key("drawMode"),
                              CLIENT_FIELD(SpriteRenderer, sortingOrder_).Key("sortingOrder")};
   }
 
@@ -52,6 +62,8 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   std::shared_ptr<const Sprite> sprite_;
   Color color_ = Color::white();
   Vector2 size_{1.0f, 1.0f};
+  SpriteDrawMode drawMode_ = SpriteDrawMode::Simple;
+  Vector4 border_;
   SpriteMaskInteraction maskInteraction_ = SpriteMaskInteraction::None;
   int32_t sortingOrder_ = 0;
   std::shared_ptr<Material> sharedMaterial_;
@@ -60,3 +72,4 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
 }  // namespace engine
 
 CLIENT_ENUM(engine::SpriteMaskInteraction, None, VisibleInsideMask, VisibleOutsideMask);
+CLIENT_ENUM(engine::SpriteDrawMode, Simple, Sliced);

@@ -333,6 +333,33 @@ struct PainterEffectProjection final : EffectRasterizer::Projection {
   }
 };
 
+// A sliced sprite over the rectangle: its border edges keep their size (a texture pixel per canvas
+// unit, `s` screen pixels each), shrunk alike when the rectangle is too small to hold them, and
+// only the middle stretches.
+void PainterPaintSliced(PixelBuffer& px, const PixelBuffer& tex, Vector4 border, const Rect& uv, const Rect& r, float s, const Rect& clip,
+                        const Color& tint) {
+  const float tw = static_cast<float>(std::max(1, tex.width())), th = static_cast<float>(std::max(1, tex.height()));
+  const Vector4 b{std::max(0.0f, border.x), std::max(0.0f, border.y), std::max(0.0f, border.z), std::max(0.0f, border.w)};
+  // Edges in screen pixels, and in uv.
+  float left = b.x * s, right = b.z * s, bottom = b.y * s, top = b.w * s;
+  if (left + right > r.width && left + right > 0.0f) {
+    const float k = r.width / (left + right);
+    left *= k, right *= k;
+  }
+  if (bottom + top > r.height && bottom + top > 0.0f) {
+    const float k = r.height / (bottom + top);
+    bottom *= k, top *= k;
+  }
+  const float xs[4] = {r.x, r.x + left, r.xMax() - right, r.xMax()};
+  const float ys[4] = {r.y, r.y + bottom, r.yMax() - top, r.yMax()};
+  const float us[4] = {uv.x, uv.x + b.x / tw, uv.xMax() - b.z / tw, uv.xMax()};
+  const float vs[4] = {uv.y, uv.y + b.y / th, uv.yMax() - b.w / th, uv.yMax()};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      PainterPaintTexture(px, tex, Rect(us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]),
+                          Rect(xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]), clip, tint);
+}
+
 // The sprite renderers, line renderers and particle systems on an element's object, drawn in its
 // place among the canvas's elements. A sprite renderer held by a canvas object shows its sprite
 // over the object's laid-out rectangle, tinted by its colour and the groups' alpha; one without
@@ -359,8 +386,11 @@ void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewpo
     const Rect uv = shownSprite.rect.width > 0.0f && shownSprite.rect.height > 0.0f
                         ? Rect(shownSprite.rect.x / tw, shownSprite.rect.y / th, shownSprite.rect.width / tw, shownSprite.rect.height / th)
                         : Rect(0.0f, 0.0f, 1.0f, 1.0f);
-    PainterPaintTexture(px, shown, uv, Rect(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s), clip,
-                        Tint(sprite->color(), e.alpha));
+    const Rect target(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s);
+    if (sprite->drawMode() == SpriteDrawMode::Sliced)
+      PainterPaintSliced(px, shown, sprite->border(), uv, target, s, clip, Tint(sprite->color(), e.alpha));
+    else
+      PainterPaintTexture(px, shown, uv, target, clip, Tint(sprite->color(), e.alpha));
   }
   if (!drawLine && !drawParticles) return;
   PainterEffectProjection projection;
