@@ -212,17 +212,6 @@ TEST_F(CAssetBundleIdListTest, TheBuiltInWriterRefusesWhatTheClientCouldNotRead)
   }
 }
 
-bool SameTree(const engine::DataNode& a, const engine::DataNode& b) {
-  if (a.type() != b.type() || a.text() != b.text() || a.items().size() != b.items().size() ||
-      a.entries().size() != b.entries().size())
-    return false;
-  for (size_t i = 0; i < a.items().size(); ++i)
-    if (!SameTree(a.items()[i], b.items()[i])) return false;
-  for (size_t i = 0; i < a.entries().size(); ++i)
-    if (a.entries()[i].first != b.entries()[i].first || !SameTree(a.entries()[i].second, b.entries()[i].second)) return false;
-  return true;
-}
-
 // The built-in templates and scenes are written as JSON of the same tree, which the client reads
 // without the YAML parser: each shipped one, and texts with what a JSON writer easily gets wrong
 // (quotes, backslashes, line breaks and tabs in block text, control characters, a null value,
@@ -241,7 +230,7 @@ TEST_F(CAssetBundleIdListTest, TheBuiltInTemplatesAreStoredAsJsonOfTheSameTree) 
     std::string error;
     ASSERT_TRUE(engine::DataNode::ParseYaml(source, written, error)) << error;
     ASSERT_TRUE(engine::DataNode::ParseYaml(stored, read, error)) << error;
-    EXPECT_TRUE(SameTree(written, read));
+    EXPECT_TRUE(engine::DataNode::SameTree(written, read));
     EXPECT_EQ(stored.substr(0, 1), "{") << "stored as JSON";
   };
   int shipped = 0;

@@ -213,17 +213,6 @@ void WriteJson(const engine::DataNode& node, std::string& out) {
   }
 }
 
-bool SameTree(const engine::DataNode& a, const engine::DataNode& b) {
-  if (a.type() != b.type() || a.text() != b.text() || a.items().size() != b.items().size() ||
-      a.entries().size() != b.entries().size())
-    return false;
-  for (size_t i = 0; i < a.items().size(); ++i)
-    if (!SameTree(a.items()[i], b.items()[i])) return false;
-  for (size_t i = 0; i < a.entries().size(); ++i)
-    if (a.entries()[i].first != b.entries()[i].first || !SameTree(a.entries()[i].second, b.entries()[i].second)) return false;
-  return true;
-}
-
 // A template's or scene's text as the client reads it fastest: the same tree written as JSON, which
 // the client's strict JSON reader takes without the YAML parser (the YAML text is several times
 // slower to read, and the built-in templates are read at every start). The text is kept as it is
@@ -234,7 +223,7 @@ std::string AsJsonWhereSame(const std::string& yaml) {
   if (!engine::DataNode::ParseYaml(yaml, tree, error)) return yaml;
   std::string json;
   WriteJson(tree, json);
-  if (!engine::DataNode::ParseYaml(json, back, error) || !SameTree(tree, back)) return yaml;
+  if (!engine::DataNode::ParseYaml(json, back, error) || !engine::DataNode::SameTree(tree, back)) return yaml;
   return json;
 }
 

@@ -328,4 +328,15 @@ bool DataNode::ParseYaml(std::string_view text, DataNode& out, std::string& erro
   }
 }
 
+bool DataNode::SameTree(const DataNode& a, const DataNode& b) {
+  if (a.type() != b.type() || a.text() != b.text() || a.items().size() != b.items().size() ||
+      a.entries().size() != b.entries().size())
+    return false;
+  for (size_t i = 0; i < a.items().size(); ++i)
+    if (!SameTree(a.items()[i], b.items()[i])) return false;
+  for (size_t i = 0; i < a.entries().size(); ++i)
+    if (a.entries()[i].first != b.entries()[i].first || !SameTree(a.entries()[i].second, b.entries()[i].second)) return false;
+  return true;
+}
+
 }  // namespace engine

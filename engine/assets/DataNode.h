@@ -28,6 +28,10 @@ class DataNode {
   static constexpr int kMaxDepth = 64;
   static constexpr size_t kMaxNodes = 1000000;
 
+  // Whether two trees hold the same: type, text, items and keyed entries in their order, all the
+  // way down.
+  static bool SameTree(const DataNode& a, const DataNode& b);
+
   Type type() const { return type_; }
   bool IsNull() const { return type_ == Type::Null; }
   bool IsScalar() const { return type_ == Type::Scalar; }

@@ -190,6 +190,15 @@ float PainterTurnDegrees(const UIElement& e) {
 
 Color Tint(Color c, float alpha) { return Color(c.r, c.g, c.b, c.a * alpha); }
 
+// The part of its texture a sprite shows, as texture coordinates: its rectangle, or the whole
+// texture for a sprite that names none.
+Rect PainterSpriteUv(const Sprite& sprite, const PixelBuffer& shown) {
+  const float tw = static_cast<float>(std::max(1, shown.width())), th = static_cast<float>(std::max(1, shown.height()));
+  return sprite.rect.width > 0.0f && sprite.rect.height > 0.0f
+             ? Rect(sprite.rect.x / tw, sprite.rect.y / th, sprite.rect.width / tw, sprite.rect.height / th)
+             : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
 // Draws a glyph's coverage with its top-left pixel at (x, top), rows going down, limited to the clip.
 void DrawCoverage(PixelBuffer& px, const FontFace::Glyph& g, int32_t x, int32_t top, const Rect& clip, const Color& c) {
   // The clip may be unbounded: limit it to the picture before it becomes whole pixels.
@@ -382,10 +391,7 @@ void PainterPaintEffects(const UIElement& e, PixelBuffer& px, const Rect& viewpo
   } else if (drawSprite) {
     const Sprite& shownSprite = *sprite->sprite();
     const PixelBuffer& shown = shownSprite.texture->buffer();
-    const float tw = static_cast<float>(std::max(1, shown.width())), th = static_cast<float>(std::max(1, shown.height()));
-    const Rect uv = shownSprite.rect.width > 0.0f && shownSprite.rect.height > 0.0f
-                        ? Rect(shownSprite.rect.x / tw, shownSprite.rect.y / th, shownSprite.rect.width / tw, shownSprite.rect.height / th)
-                        : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    const Rect uv = PainterSpriteUv(shownSprite, shown);
     const Rect target(e.rect.x * s, e.rect.y * s, e.rect.width * s, e.rect.height * s);
     if (sprite->drawMode() == SpriteDrawMode::Sliced)
       PainterPaintSliced(px, shown, sprite->border(), uv, target, s, clip, Tint(sprite->color(), e.alpha));
@@ -447,10 +453,7 @@ void PainterPaintCanvasDirect(Canvas& canvasRef, PixelBuffer& px, const Rect& vi
       if (auto* image = dynamic_cast<Image*>(g); image && image->sprite() && image->sprite()->texture) {
         const Sprite& sprite = *image->sprite();
         const PixelBuffer& shown = sprite.texture->buffer();
-        const float tw = static_cast<float>(std::max(1, shown.width())), th = static_cast<float>(std::max(1, shown.height()));
-        const Rect uv = sprite.rect.width > 0.0f && sprite.rect.height > 0.0f
-                            ? Rect(sprite.rect.x / tw, sprite.rect.y / th, sprite.rect.width / tw, sprite.rect.height / th)
-                            : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+        const Rect uv = PainterSpriteUv(sprite, shown);
         // A picture turned in the screen's plane (the art viewer lays one on its side) turns
         // about its pivot.
         if (const float turn = PainterTurnDegrees(e); turn != 0.0f) {
