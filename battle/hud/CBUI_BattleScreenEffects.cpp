@@ -19,10 +19,7 @@ CB_VictorySpawnShockWave::CB_VictorySpawnShockWave()
       widthCurve(engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f)) {}
 
 namespace {
-QvTKPostProcessMaterialControl* MaterialScript() {
-  Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
-  return manager ? &manager->materialScript : nullptr;
-}
+QvTKPostProcessMaterialControl* MaterialScript() { return Qv_PostProcessManager::CurrentMaterialControl(); }
 }  // namespace
 
 void CB_VictorySpawnShockWave::VfxStartNow() {

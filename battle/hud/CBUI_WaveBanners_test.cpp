@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
 #include "graphics/postprocess/Qv_PostProcessManager.h"
 
 namespace {
@@ -92,14 +93,20 @@ TEST_F(WaveBannersTest, TheBossBannerStrikesHalfASecondInAndGoesAfterItsCallerWa
 }
 
 TEST_F(WaveBannersTest, TheScreenEffectsRunOnTheScenesPostProcessManager) {
+  // As the battle has them: the control on the battle camera, the manager on the HUD.
+  engine::GameObject* eye = engine::GameObject::Create("Camera");
+  eye->AddComponent<engine::Camera>();
+  eye->AddComponent<QvGeneralPostProcessFramework>();
+  auto* control = eye->AddComponent<QvTKPostProcessMaterialControl>();
   auto* post = engine::GameObject::Create("PostProcess")->AddComponent<Qv_PostProcessManager>();
+  ASSERT_EQ(post->postprocessMaterialScript.Get(), control);
   engine::GameObject* go = MakeShipped(CBUI_Boss::TEMPLATE_ID);
   ASSERT_TRUE(go);
   auto* wave = Part<CB_VictorySpawnShockWave>(go, "ShockWave");
   wave->spawnPosition = {0.25f, -0.5f};
   wave->VfxStartNow();
-  ASSERT_EQ(post->materialScript.ShockWaves().size(), 1u);
-  const auto& running = post->materialScript.ShockWaves().front();
+  ASSERT_EQ(control->ShockWaves().size(), 1u);
+  const auto& running = control->ShockWaves().front();
   EXPECT_FLOAT_EQ(running.at.x, 0.25f);
   EXPECT_FLOAT_EQ(running.data.duration, wave->duration);
   EXPECT_FLOAT_EQ(QvTKPostProcessMaterialControl::Strength(running), wave->intensity) << "at full strength as it starts";
@@ -108,17 +115,30 @@ TEST_F(WaveBannersTest, TheScreenEffectsRunOnTheScenesPostProcessManager) {
   blurGo->transform()->position({3.0f, 0.0f, 1.0f});
   auto* blur = blurGo->AddComponent<CB_VictorySpawnRadialBlur>();
   blur->VfxStartNow();
-  ASSERT_TRUE(post->materialScript.RadialBlurRunning());
-  EXPECT_FLOAT_EQ(post->materialScript.RadialBlurRunning()->at.x, 3.0f);
-  EXPECT_EQ(post->materialScript.RadialBlurRunning()->data.quality, 7);
+  ASSERT_TRUE(control->RadialBlurRunning());
+  EXPECT_FLOAT_EQ(control->RadialBlurRunning()->at.x, 3.0f);
+  EXPECT_EQ(control->RadialBlurRunning()->data.quality, 7);
   auto* tint = blurGo->AddComponent<CB_VictoryColorTintBrightnessVignetteCaller>();
   tint->VfxStartNow();
-  ASSERT_TRUE(post->materialScript.ColorTintRunning());
-  EXPECT_FLOAT_EQ(post->materialScript.ColorTintRunning()->at.z, 1.0f) << "the vignette centres on the starter";
+  ASSERT_TRUE(control->ColorTintRunning());
+  EXPECT_FLOAT_EQ(control->ColorTintRunning()->at.z, 1.0f) << "the vignette centres on the starter";
   StepFrames(12, 0.1f);
-  EXPECT_TRUE(post->materialScript.ShockWaves().empty());
-  EXPECT_FALSE(post->materialScript.RadialBlurRunning());
-  EXPECT_FALSE(post->materialScript.ColorTintRunning());
+  EXPECT_TRUE(control->ShockWaves().empty());
+  EXPECT_FALSE(control->RadialBlurRunning());
+  EXPECT_FALSE(control->ColorTintRunning());
+
+  // The battle camera gone (the HUD stays a moment longer): the manager names no control, and the
+  // effects started now are dropped without a fault.
+  engine::Object::Destroy(eye);
+  Step(0.1f);
+  EXPECT_EQ(post->postprocessMaterialScript.Get(), nullptr);
+  wave->VfxStartNow();
+  blur->VfxStartNow();
+  tint->VfxStartNow();
+  post->CreateRadialBlur({0.0f, 0.0f, 5.0f}, QvTKPostProcessMaterialControl::RadialBlurDataSet{});
+  post->CreateScreenSpaceVertexShockWave({0.0f, 0.0f, 5.0f}, QvTKPostProcessMaterialControl::ShockWaveDataSet{});
+  EXPECT_EQ(wave->Starts(), 2) << "the start was asked for";
+  StepFrames(3, 0.1f);
 }
 
 TEST_F(WaveBannersTest, ACameraShakeRestartedMidwayPutsTheCameraBackFirst) {

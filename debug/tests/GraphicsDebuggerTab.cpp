@@ -206,7 +206,7 @@ QvGraphicsDebugger_SwithcPage* AddGraphicsDebuggerTab(CDebugConsoleKit& kit) {
     // The page's view of the scene's post-process parts, as they stand when the console opens.
     auto* view = postPage->AddComponent<Qv_PostProcessOnOffVisualDebug>();
     if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance()) {
-      view->materialControlOwner = engine::Ref<Qv_PostProcessManager>(manager);
+      view->materialControl = manager->postprocessMaterialScript;
       view->framework = engine::Ref<QvGeneralPostProcessFramework>(manager->postprocesFrameworkScript());
     }
     view->planarrRenderer = engine::Ref<QvPlanarReflectionRender>(QvPlanarReflectionRender::Instance());

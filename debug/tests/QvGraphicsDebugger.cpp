@@ -313,11 +313,6 @@ void Qv_SetEngineQualitySettingByUI::SetBlendWeights(int32_t option) {
 
 void Qv_SetEngineQualitySettingByUI::SetLodBias(float value) { engine::QualitySettings::lodBias(value); }
 
-QvTKPostProcessMaterialControl* Qv_PostProcessOnOffVisualDebug::materialControl() const {
-  Qv_PostProcessManager* manager = materialControlOwner.Get();
-  return manager ? &manager->materialScript : nullptr;
-}
-
 CLIENT_REGISTER_COMPONENT(QvGraphicsDebugger_SwithcPage);
 CLIENT_REGISTER_COMPONENT(Qv_Debug2DUIByUI);
 CLIENT_REGISTER_COMPONENT(Qv_SetCharacterSettingByUI);

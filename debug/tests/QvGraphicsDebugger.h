@@ -159,29 +159,25 @@ class Qv_SetPostProcessByUI : public engine::MonoBehaviour {
   static constexpr auto Fields() { return record::FieldList{}; }
 };
 
-// What the post-process view of the debugger looks at: the scene's post-process framework, the
-// material control of the scene's post-process manager, the planar reflection renderer and the
-// vertex point-light manager, with its two flags. It only carries them; nothing here acts on them.
+// What the post-process view of the debugger looks at: the scene's post-process framework, its
+// material control, the planar reflection renderer and the vertex point-light manager, with its
+// two flags. It only carries them; nothing here acts on them. Each reads as absent once it is gone.
 class Qv_PostProcessOnOffVisualDebug : public engine::MonoBehaviour {
  public:
   engine::Ref<QvGeneralPostProcessFramework> framework;
-  // The material control lives inside the post-process manager, so it is held through that
-  // manager: it reads as absent once the manager is gone.
-  engine::Ref<Qv_PostProcessManager> materialControlOwner;
+  engine::Ref<QvTKPostProcessMaterialControl> materialControl;
   engine::Ref<QvPlanarReflectionRender> planarrRenderer;
   engine::Ref<QvVertexPointLightManager> pointLightManager;
   bool shouldShow = true;
   bool shouldRender = false;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, framework),
-                             CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, materialControlOwner).Key("materialControl"),
+                             CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, materialControl),
                              CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, planarrRenderer),
                              CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, pointLightManager),
                              CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, shouldShow),
                              CLIENT_FIELD(Qv_PostProcessOnOffVisualDebug, shouldRender)};
   }
-  // The material control of the manager held; null without one.
-  QvTKPostProcessMaterialControl* materialControl() const;
 };
 
 // Puts the frame-rate counter over the running scene.

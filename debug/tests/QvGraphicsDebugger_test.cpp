@@ -281,13 +281,15 @@ TEST_F(GraphicsDebuggerTest, TheDepthBlockChoiceIsLoggedAndReadBackWithoutTheCha
 TEST_F(GraphicsDebuggerTest, PostProcessPanelSwitchesReachTheirOwners) {
   auto* scene = GameObject::Create("Camera");
   auto* framework = scene->AddComponent<QvGeneralPostProcessFramework>();
+  scene->AddComponent<QvTKPostProcessMaterialControl>();
   auto* manager = scene->AddComponent<Qv_PostProcessManager>();
   auto* bloom = GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
   auto* planar = GameObject::Create("Planar")->AddComponent<QvPlanarReflectionRender>();
   auto* dynamic = GameObject::Create("Managers")->AddComponent<QvDynamicResolutionManager>();
   auto* panel = GameObject::Create("Panel")->AddComponent<Qv_SetPostProcessByUI>();
   using P = Qv_SetPostProcessByUI;
-  auto& material = manager->materialScript;
+  ASSERT_NE(manager->postprocessMaterialScript.Get(), nullptr);
+  auto& material = *manager->postprocessMaterialScript.Get();
   const struct {
     const char* name;
     void (P::*op)(bool);
@@ -350,9 +352,11 @@ TEST_F(GraphicsDebuggerTest, PostProcessPanelWithoutItsManagersWarnsAndChangesNo
   panel->SetCopyMainRT(false);
   panel->SetUseCustomBlitWithClear(true);
   EXPECT_EQ(logs.Count(engine::LogType::Warning, "no QvGeneralPostProcessFramework"), 2u);
-  // The material's part of the shock wave still follows.
+  // Without a camera there is no material control either: its switches say so too.
   panel->SetVertexShockWave(false);
-  EXPECT_FALSE(manager->materialScript.toggleVertexShockWave);
+  panel->SetColorCorrection(false);
+  EXPECT_EQ(logs.Count(engine::LogType::Warning, "no QvTKPostProcessMaterialControl"), 2u);
+  EXPECT_EQ(manager->postprocessMaterialScript.Get(), nullptr);
 }
 
 TEST_F(GraphicsDebuggerTest, TheFrameRateCounterIsAddedOnceAndShowsTheRateOfRecentFrames) {
@@ -416,6 +420,7 @@ TEST_F(GraphicsDebuggerTest, TheConsoleGraphicsTabDrivesTheRunningManagers) {
 
   // The third page's switches start on and reach the scene's post-process framework.
   auto* framework = managers->AddComponent<QvGeneralPostProcessFramework>();
+  managers->AddComponent<QvTKPostProcessMaterialControl>();
   managers->AddComponent<Qv_PostProcessManager>();
   ASSERT_TRUE(events->Tap(tab->transform()->Find("SwitchPageButton")->gameObject()));
   StepFrames(1);
@@ -434,13 +439,14 @@ TEST_F(GraphicsDebuggerTest, TheConsoleGraphicsTabDrivesTheRunningManagers) {
 }
 
 // The post-process view carries the scene's parts: placed by a template with paths, or by the
-// console's post-process page from the scene it opens over. The material control goes with its manager.
-TEST_F(GraphicsDebuggerTest, ThePostProcessViewCarriesTheScenesPartsAndLetsGoOfAManagerThatIsGone) {
+// console's post-process page from the scene it opens over. The material control goes with its
+// camera.
+TEST_F(GraphicsDebuggerTest, ThePostProcessViewCarriesTheScenesPartsAndLetsGoOfAControlThatIsGone) {
   constexpr const char* kScene =
       "name: Scene\n"
       "children:\n"
       "  - name: Eye\n"
-      "    components: [{type: QvGeneralPostProcessFramework}, {type: Qv_PostProcessManager}]\n"
+      "    components: [{type: QvGeneralPostProcessFramework}, {type: QvTKPostProcessMaterialControl}, {type: Qv_PostProcessManager}]\n"
       "  - name: Lights\n"
       "    components: [{type: QvVertexPointLightManager}]\n"
       "  - name: Debug\n"
@@ -455,9 +461,10 @@ TEST_F(GraphicsDebuggerTest, ThePostProcessViewCarriesTheScenesPartsAndLetsGoOfA
   auto* placed = scene->GetComponentInChildren<Qv_PostProcessOnOffVisualDebug>();
   ASSERT_NE(placed, nullptr);
   engine::GameObject* eye = scene->transform()->Find("Eye")->gameObject();
-  auto* manager = eye->GetComponent<Qv_PostProcessManager>();
+  auto* control = eye->GetComponent<QvTKPostProcessMaterialControl>();
+  ASSERT_NE(control, nullptr);
   EXPECT_EQ(placed->framework.Get(), eye->GetComponent<QvGeneralPostProcessFramework>());
-  EXPECT_EQ(placed->materialControl(), &manager->materialScript);
+  EXPECT_EQ(placed->materialControl.Get(), control);
   EXPECT_EQ(placed->pointLightManager.Get(), scene->transform()->Find("Lights")->gameObject()->GetComponent<QvVertexPointLightManager>());
   EXPECT_EQ(placed->planarrRenderer.Get(), nullptr);
   EXPECT_TRUE(placed->shouldShow) << "shown unless the scene says otherwise";
@@ -467,12 +474,13 @@ TEST_F(GraphicsDebuggerTest, ThePostProcessViewCarriesTheScenesPartsAndLetsGoOfA
   ASSERT_NE(kit, nullptr);
   auto* onPage = kit->TabContent("Graphics")->GetComponentInChildren<Qv_PostProcessOnOffVisualDebug>(true);
   ASSERT_NE(onPage, nullptr);
-  EXPECT_EQ(onPage->materialControl(), &manager->materialScript);
+  EXPECT_EQ(onPage->materialControl.Get(), control);
   EXPECT_EQ(onPage->framework.Get(), placed->framework.Get());
   EXPECT_EQ(onPage->pointLightManager.Get(), placed->pointLightManager.Get());
-  engine::Object::DestroyImmediate(manager);
-  EXPECT_EQ(placed->materialControl(), nullptr);
-  EXPECT_EQ(onPage->materialControl(), nullptr);
+  engine::Object::DestroyImmediate(control);
+  EXPECT_EQ(placed->materialControl.Get(), nullptr);
+  EXPECT_EQ(onPage->materialControl.Get(), nullptr);
+  EXPECT_EQ(eye->GetComponent<Qv_PostProcessManager>()->postprocessMaterialScript.Get(), nullptr);
 }
 
 }  // namespace

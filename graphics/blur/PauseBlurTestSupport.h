@@ -1,6 +1,7 @@
 #pragma once
 // For tests: the scene's pause-blur set as the content builds it, a 3D camera with the
-// post-process framework and its manager, and the blur renderer's camera drawing after it.
+// post-process framework, its material control and its manager, and the blur renderer's camera
+// drawing after it.
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
@@ -22,6 +23,7 @@ struct PauseBlurRig {
     rig.camera3D->clearFlags(engine::CameraClearFlags::SolidColor);
     rig.framework = scene->AddComponent<QvGeneralPostProcessFramework>();
     rig.framework->mainRTHeight = 1080;
+    scene->AddComponent<QvTKPostProcessMaterialControl>();
     scene->AddComponent<Qv_PostProcessManager>();
     engine::GameObject* blur = engine::GameObject::Create("PauseBlurCamera");
     rig.blurCamera = blur->AddComponent<engine::Camera>();

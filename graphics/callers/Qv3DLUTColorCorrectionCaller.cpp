@@ -9,6 +9,6 @@ CLIENT_REGISTER_COMPONENT(Qv3DLUTColorCorrectionCaller);
 
 engine::IEnumerator Qv3DLUTColorCorrectionCaller::particleSystemStartEventOverrideCoroutine() {
   co_yield engine::WaitForSeconds(delay);
-  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance())
-    manager->materialScript.Create3DLUTCall(CAssetResolver::Get(colorCorrection3DLUTTex), normalizedLerpRatioCurve, duration, true);
+  if (QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl())
+    control->Create3DLUTCall(CAssetResolver::Get(colorCorrection3DLUTTex), normalizedLerpRatioCurve, duration, true);
 }

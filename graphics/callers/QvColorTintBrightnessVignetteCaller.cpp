@@ -19,6 +19,6 @@ engine::IEnumerator QvColorTintBrightnessVignetteCaller::particleSystemStartEven
   data.vignetteCenter = transform()->position();
   data.useVignetteCenter = useWorldPosAsVignetteCenter;
   data.duration = duration;
-  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance())
-    manager->materialScript.CreateColorTintBrightnessVignette(data, true);
+  if (QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl())
+    control->CreateColorTintBrightnessVignette(data, true);
 }

@@ -59,7 +59,7 @@ class EffectCallersTest : public engine::testing::EngineFixture {
     engine::TweenManager::ResetForTests();
     EngineFixture::TearDown();
   }
-  Control& control() { return manager->materialScript; }
+  Control& control() { return *manager->postprocessMaterialScript.Get(); }
   // An effect object in front of the 3D camera (which looks along +z from the origin), its
   // particle system waiting for Play.
   template <class T>

@@ -17,6 +17,6 @@ engine::IEnumerator QvMobileShockWaveCaller::particleSystemStartEventOverrideCor
   data.intensityCurve = intensityCurve;
   data.radiusCurve = radiusCurve;
   data.widthCurve = widthCurve;
-  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance())
-    manager->materialScript.CreateShockWave(transform()->position(), data);
+  if (QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl())
+    control->CreateShockWave(transform()->position(), data);
 }

@@ -6,9 +6,9 @@
 CLIENT_REGISTER_COMPONENT(QvMobileShockWaveRemoteController);
 
 void QvMobileShockWaveRemoteController::OnEnable() {
-  Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
-  if (!manager) return;
-  auto [slot, apply] = manager->materialScript.CreateShockWaveControlledByCaller();
+  QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl();
+  if (!control) return;
+  auto [slot, apply] = control->CreateShockWaveControlledByCaller();
   id = slot;
   remoteCallApply = std::move(apply);
 }
@@ -19,6 +19,7 @@ void QvMobileShockWaveRemoteController::Update() {
 
 void QvMobileShockWaveRemoteController::OnDisable() {
   if (remoteCallApply)
-    if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance()) manager->materialScript.RemoveShockWaveControlledByCaller(id);
+    if (QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl())
+      control->RemoveShockWaveControlledByCaller(id);
   remoteCallApply = nullptr;
 }

@@ -14,6 +14,6 @@ engine::IEnumerator QvRadialBlurCaller::particleSystemStartEventOverrideCoroutin
   data.intensityCurve = intensityCurve;
   data.duration = duration;
   data.intensity = intensity;
-  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance())
-    manager->materialScript.CreateRadialBlur(data, transform()->position());
+  if (QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl())
+    control->CreateRadialBlur(data, transform()->position());
 }

@@ -25,6 +25,6 @@ void QvRadialBlurRemoteController::OnEnable() {
 }
 
 void QvRadialBlurRemoteController::Work(const QvTKPostProcessMaterialControl::RadialBlurDataSet& data) {
-  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance())
-    manager->materialScript.CreateRadialBlur(data, transform()->position());
+  if (QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl())
+    control->CreateRadialBlur(data, transform()->position());
 }

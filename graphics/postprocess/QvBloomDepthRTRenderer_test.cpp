@@ -86,6 +86,7 @@ TEST_F(BloomRendererTest, AWhiteSpriteOnBlackGainsAHaloOnlyWhenTheGlowIsWanted) 
     auto* framework = eye->AddComponent<QvGeneralPostProcessFramework>();
     framework->mainRTHeight = 1080;
     framework->forceThisFramePostProcess = true;
+    eye->AddComponent<QvTKPostProcessMaterialControl>();
     eye->AddComponent<Qv_PostProcessManager>();
     auto* bloom = eye->AddComponent<QvBloomDepthRTRenderer>();
     bloom->sceneNeedExtractFromMainRTIntoBloomBuffer = extract;

@@ -296,6 +296,7 @@ TEST_F(BloomGlowTagTest, AMarkedBlackSpriteGlowsOnTheScreen) {
     engine::GameObject* eye = camera->gameObject();
     auto* framework = eye->AddComponent<QvGeneralPostProcessFramework>();
     framework->mainRTHeight = 1080;
+    eye->AddComponent<QvTKPostProcessMaterialControl>();
     eye->AddComponent<Qv_PostProcessManager>();
     auto* bloom = eye->AddComponent<QvBloomDepthRTRenderer>();
     bloom->depthbufferFillMask_Optimized = 1 << 6;
@@ -349,6 +350,7 @@ TEST_F(BloomGlowTagTest, ASelfDrawingLayersSpriteGlowsOnTheScreen) {
     engine::GameObject* eye = camera->gameObject();
     auto* framework = eye->AddComponent<QvGeneralPostProcessFramework>();
     framework->mainRTHeight = 1080;
+    eye->AddComponent<QvTKPostProcessMaterialControl>();
     eye->AddComponent<Qv_PostProcessManager>();
     auto* bloom = eye->AddComponent<QvBloomDepthRTRenderer>();
     bloom->contributeTobloomBufferOnlyObjectsLayerMask = layerMask;

@@ -71,9 +71,14 @@ bool QvGeneralPostProcessFramework::isRelyMainRTRenderingNeeded() const {
   return culling && culling->ReallyNeed_RelyMainRTRendering();
 }
 
-QvPostProcessMaterial* QvGeneralPostProcessFramework::PostProcessMaterialScript() {
-  Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
-  return manager ? &manager->materialScript : nullptr;
+QvPostProcessMaterial* QvGeneralPostProcessFramework::PostProcessMaterialScript() const {
+  if (!_postProcessMaterialScript && gameObject())
+    _postProcessMaterialScript = engine::Ref<QvPostProcessMaterial>(gameObject()->GetComponent<QvPostProcessMaterial>());
+  return _postProcessMaterialScript.Get();
+}
+
+QvTKPostProcessMaterialControl* QvGeneralPostProcessFramework::MaterialControl() const {
+  return dynamic_cast<QvTKPostProcessMaterialControl*>(PostProcessMaterialScript());
 }
 
 QvPostProcessScreenMesh* QvGeneralPostProcessFramework::PostProcessScreenMeshScript() {
@@ -93,10 +98,12 @@ bool QvGeneralPostProcessFramework::shouldTogglePostProcess() const {
     return true;
   if (forceThisFramePostProcess) return true;
   if (!togglePostProcess) return false;
-  Qv_PostProcessManager* m = Qv_PostProcessManager::Instance();
-  if (const QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance(); m && bloom && bloom->final_isBloomNeededToOutputWhenFinalBlit())
+  // Without a material there is no composition to add the glow with either.
+  QvPostProcessMaterial* material = PostProcessMaterialScript();
+  if (const QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance();
+      material && bloom && bloom->final_isBloomNeededToOutputWhenFinalBlit())
     return true;
-  return m && m->materialScript.isPostProcessNeeded();
+  return material && material->isPostProcessNeeded();
 }
 
 engine::RenderTexture* QvGeneralPostProcessFramework::GetTempRT(int32_t width, int32_t height, int32_t depth,
@@ -169,9 +176,8 @@ void QvGeneralPostProcessFramework::BeforeCull() {
     in.cameraPosition = cam->transform()->position();
     in.mainRTHeight = h;
     // A running radial blur and a needed bloom pass both cost fill rate: the scale drops for them.
-    if (Qv_PostProcessManager* effects = Qv_PostProcessManager::Instance())
-      if (const auto& blur = effects->materialScript.RadialBlurRunning())
-        in.radialBlurIntensity = QvTKPostProcessMaterialControl::Strength(*blur);
+    if (QvTKPostProcessMaterialControl* effects = MaterialControl())
+      if (const auto& blur = effects->RadialBlurRunning()) in.radialBlurIntensity = QvTKPostProcessMaterialControl::Strength(*blur);
     if (const QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance()) in.bloomNeeded = bloom->final_isAnyBloomPartNeeded();
     dynamic->KickUpdateValue(in);
   }
@@ -189,17 +195,16 @@ void QvGeneralPostProcessFramework::Compose(engine::RenderTexture* target) {
   // that part is what is stretched over the screen.
   const QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current();
   // The running effects' pass (lookups, tint, radial blur) crops the same part itself.
-  if (Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance(); !compositionMaterial && manager &&
-                                                                          manager->materialScript.isCompositionNeeded()) {
+  if (QvTKPostProcessMaterialControl* control = MaterialControl(); !compositionMaterial && control && control->isCompositionNeeded()) {
     QvTKPostProcessMaterialControl::RegisterCompositionShader();
-    engine::Material& composition = manager->materialScript.CompositionMaterial();
+    engine::Material& composition = control->CompositionMaterial();
     const bool cropped = dynamic && !dynamic->scissorScripts.empty() && dynamic->XScale() > 0.0f && dynamic->YScale() > 0.0f;
     composition.SetVector("_UVScale", {cropped ? dynamic->XScale() : 1.0f, cropped ? dynamic->YScale() : 1.0f, 0.0f, 0.0f});
     // The plane the waves displace, when they show and the settings allow it; else the plain quad.
     engine::Vector4 planeSize{};
     QvPostProcessScreenMesh* screen = PostProcessScreenMeshScript();
     auto* plane = dynamic_cast<QvPostProcessScreenAlignedPlane*>(screen);
-    if (plane && allowFinalBlitUseMxNPlane && manager->materialScript.isScreenMxNPlaneNeeded()) {
+    if (plane && allowFinalBlitUseMxNPlane && control->isScreenMxNPlaneNeeded()) {
       plane->Mesh();
       planeSize = {static_cast<float>(plane->width), static_cast<float>(plane->height), 0.0f, 0.0f};
     } else if (screen) {
@@ -252,8 +257,8 @@ void QvGeneralPostProcessFramework::AfterRender() {
     engine::RenderTexture* target = half ? GetTempRT(mainRT->width() / 2, mainRT->height() / 2) : frameBuffer;
     // The glow of this frame's picture, added by the composition.
     QvBloomDepthRTRenderer* bloom = QvBloomDepthRTRenderer::Instance();
-    Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
-    engine::Material* composition = manager ? &manager->materialScript.CompositionMaterial() : nullptr;
+    QvPostProcessMaterial* material = PostProcessMaterialScript();
+    engine::Material* composition = material ? material->Mat() : nullptr;
     if (bloom && composition) {
       bloom->RenderBloomRT(mainRT, cam);
       if (bloom->glowTexture() && bloom->final_isBloomNeededToOutputWhenFinalBlit()) {

@@ -23,6 +23,7 @@ class Camera;
 }  // namespace engine
 
 class QvPostProcessScreenMesh;
+class QvTKPostProcessMaterialControl;
 
 class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
  public:
@@ -101,9 +102,9 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   // This frame's copy of the main texture, between the camera's drawing and the end of the frame.
   engine::RenderTexture* MainRTCopy() const { return mainRTCopy; }
   engine::Camera* Cam();
-  // The composition's material and screen mesh on this object (the material: the post-process
-  // manager's effects), found on first use.
-  QvPostProcessMaterial* PostProcessMaterialScript();
+  // The composition's material and screen mesh on this object, found on first use (again after
+  // the found one went). Without a material nothing needs post-processing and no glow is added.
+  QvPostProcessMaterial* PostProcessMaterialScript() const;
   QvPostProcessScreenMesh* PostProcessScreenMeshScript();
   void SetDisable(bool input) { enabled(!input); }
 
@@ -142,6 +143,11 @@ class QvGeneralPostProcessFramework : public engine::MonoBehaviour {
   bool postProcessThisFrame_ = false;
   std::vector<engine::RenderTexture*> getTempRTListForReleaseAllAtOnce;
   std::optional<bool> _isRTSupportRGB565;
+  // The material as the effects' control, whose software pass composes the picture; null when the
+  // object's material is of another kind.
+  QvTKPostProcessMaterialControl* MaterialControl() const;
+
+  mutable engine::Ref<QvPostProcessMaterial> _postProcessMaterialScript;
   engine::Ref<QvPostProcessScreenMesh> _postProcessScreenMeshScript;
   int preCullHandler_ = 0;
   int postRenderHandler_ = 0;

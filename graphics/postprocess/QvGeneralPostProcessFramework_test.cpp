@@ -127,6 +127,7 @@ TEST_F(PostProcessFrameTest, TheMainTextureKeepsItsDepthOnlyWhileTheCameraDraws)
     discardsWhileDrawing = main->depthDiscards();
   });
   f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<QvTKPostProcessMaterialControl>();
   go->AddComponent<Qv_PostProcessManager>();
   f->mainRTHeight = 180;
   for (bool discard : {true, false}) {
@@ -183,14 +184,50 @@ TEST(PostProcessMaterialTest, AMaterialIsMadeFromItsShaderOrNotAtAll) {
   EXPECT_EQ(some.Mat(), some.Mat()) << "made once";
 }
 
+// The framework asks whatever material its object carries, through the material's own answers; an
+// object without one never takes the post-process path for effects or the glow.
+TEST_F(PostProcessFrameTest, TheFrameworkAsksTheMaterialOnItsObjectWhetherToPostProcess) {
+  struct Effects : QvPostProcessMaterial {
+    bool needed = false;
+    bool isPostProcessNeeded() const override { return needed; }
+    bool isScreenMxNPlaneNeeded() const override { return false; }
+  };
+  auto* bloom = engine::GameObject::Create("Bloom")->AddComponent<QvBloomDepthRTRenderer>();
+  bloom->forceCurrentSceneToAlwaysRenderLDRExtractionIfBloomIsAllowed = true;
+  bloom->allowRenderBloomFinalBlitApply = true;
+  const struct {
+    const char* what;
+    bool material, needed, glow, expected;
+  } cases[] = {
+      {"no material", false, false, false, false},
+      {"no material, glow wanted", false, false, true, false},
+      {"a material that needs it", true, true, false, true},
+      {"a material that does not", true, false, false, false},
+      {"a material and the glow", true, false, true, true},
+  };
+  for (const auto& c : cases) {
+    engine::GameObject* go = engine::GameObject::Create("Eye");
+    go->AddComponent<engine::Camera>();
+    auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+    if (c.material) go->AddComponent<Effects>()->needed = c.needed;
+    bloom->allowBloomRender = c.glow;
+    EXPECT_EQ(f->shouldTogglePostProcess(), c.expected) << c.what;
+    EXPECT_EQ(f->PostProcessMaterialScript() != nullptr, c.material) << c.what;
+    engine::Object::DestroyImmediate(go);
+  }
+}
+
 TEST_F(PostProcessFrameTest, TemporariesLiveOneFrameAndSmallSidesBecomeFour) {
   engine::Screen::SetResolution(320, 180);
   engine::GameObject* go = engine::GameObject::Create("Eye");
   go->AddComponent<engine::Camera>();
   auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  auto* control = go->AddComponent<QvTKPostProcessMaterialControl>();
   auto* m = go->AddComponent<Qv_PostProcessManager>();
   f->mainRTHeight = 1080;
   EXPECT_EQ(m->postprocesFrameworkScript(), f);
+  EXPECT_EQ(f->PostProcessMaterialScript(), control) << "the material on the camera's object";
+  EXPECT_EQ(m->postprocessMaterialScript.Get(), control);
   engine::RenderTexture* small = f->GetTempRT(3, 5);
   EXPECT_EQ(small->width(), 4);
   EXPECT_EQ(small->height(), 5);
@@ -199,7 +236,7 @@ TEST_F(PostProcessFrameTest, TemporariesLiveOneFrameAndSmallSidesBecomeFour) {
   // A running effect takes the post-process path; its textures go back within the frame.
   QvTKPostProcessMaterialControl::RadialBlurDataSet blur;
   blur.duration = 10.0f;
-  m->materialScript.CreateRadialBlur(blur, {0, 0, 0});
+  control->CreateRadialBlur(blur, {0, 0, 0});
   EXPECT_TRUE(f->shouldTogglePostProcess());
   int32_t during = -1;
   const int id = engine::RenderPipeline::onPostRender().Add([&](engine::Camera*) {
@@ -222,6 +259,7 @@ TEST_F(PostProcessFrameTest, MultisamplingTakesThePostProcessPathEveryFrame) {
   engine::GameObject* go = engine::GameObject::Create("Eye");
   go->AddComponent<engine::Camera>();
   auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<QvTKPostProcessMaterialControl>();
   go->AddComponent<Qv_PostProcessManager>();
   auto* msaa = engine::GameObject::Create("Graphics")->AddComponent<Qv_MSAA_Manager>();
   f->togglePostProcess = false;
@@ -247,6 +285,7 @@ TEST_F(PostProcessFrameTest, UnderDynamicResolutionTheCameraDrawsASmallerPartTha
   cam->clearFlags(engine::CameraClearFlags::SolidColor);
   cam->backgroundColor(engine::Color(1, 0, 0, 1));
   auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<QvTKPostProcessMaterialControl>();
   go->AddComponent<Qv_PostProcessManager>();
   f->mainRTHeight = 720;
   f->forceThisFramePostProcess = true;
@@ -283,7 +322,8 @@ TEST_F(PostProcessFrameTest, ARunningRadialBlurLowersTheDynamicResolution) {
   engine::GameObject* go = engine::GameObject::Create("Eye");
   auto* cam = go->AddComponent<engine::Camera>();
   auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
-  auto* m = go->AddComponent<Qv_PostProcessManager>();
+  auto* control = go->AddComponent<QvTKPostProcessMaterialControl>();
+  go->AddComponent<Qv_PostProcessManager>();
   f->mainRTHeight = 720;
   auto* dynamic = engine::GameObject::Create("Graphics")->AddComponent<QvDynamicResolutionManager>();
   dynamic->cameras.emplace_back(cam);
@@ -296,7 +336,7 @@ TEST_F(PostProcessFrameTest, ARunningRadialBlurLowersTheDynamicResolution) {
   blur.duration = 0.5f;
   blur.intensity = 0.01f;
   blur.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
-  m->materialScript.CreateRadialBlur(blur, {0, 0, 0});
+  control->CreateRadialBlur(blur, {0, 0, 0});
   f->forceThisFramePostProcess = true;
   Step(0.016f);
   EXPECT_FLOAT_EQ(dynamic->XScale(), 0.5f);
@@ -306,7 +346,7 @@ TEST_F(PostProcessFrameTest, ARunningRadialBlurLowersTheDynamicResolution) {
     f->forceThisFramePostProcess = true;
     Step(0.016f);
   }
-  EXPECT_FALSE(m->materialScript.RadialBlurRunning().has_value());
+  EXPECT_FALSE(control->RadialBlurRunning().has_value());
   EXPECT_FLOAT_EQ(dynamic->XScale(), 1.0f);
 }
 
@@ -319,6 +359,7 @@ TEST_F(PostProcessFrameTest, ACopyOfThePictureIsMadeForTheEffectsThatSampleItAnd
   engine::GameObject* go = engine::GameObject::Create("Eye");
   go->AddComponent<engine::Camera>();
   auto* f = go->AddComponent<QvGeneralPostProcessFramework>();
+  go->AddComponent<QvTKPostProcessMaterialControl>();
   go->AddComponent<Qv_PostProcessManager>();
   go->AddComponent<QvBloomDepthMainRTCopy_CullingManager>();
   f->mainRTHeight = 720;
@@ -433,6 +474,7 @@ class PostProcessCopyTest : public engine::testing::EngineFixture {
     cam->backgroundColor(engine::Color(1, 0, 0, 1));
     cam->cullingMask(~(1 << CGameLayers::NeedScreenRenderTexture));
     framework = eye->AddComponent<QvGeneralPostProcessFramework>();
+    eye->AddComponent<QvTKPostProcessMaterialControl>();
     eye->AddComponent<Qv_PostProcessManager>();
     eye->AddComponent<QvBloomDepthMainRTCopy_CullingManager>();
     framework->mainRTHeight = 180;

@@ -3,16 +3,8 @@
 #include "engine/base/Debug.h"
 
 QvPostProcessMaterial::QvPostProcessMaterial(const QvPostProcessMaterial& other)
-    : shader(other.shader), passNum(other.passNum),
+    : engine::MonoBehaviour(other), shader(other.shader), passNum(other.passNum),
       mat_(other.mat_ ? std::make_unique<engine::Material>(*other.mat_) : nullptr) {}
-
-QvPostProcessMaterial& QvPostProcessMaterial::operator=(const QvPostProcessMaterial& other) {
-  if (this == &other) return *this;
-  shader = other.shader;
-  passNum = other.passNum;
-  mat_ = other.mat_ ? std::make_unique<engine::Material>(*other.mat_) : nullptr;
-  return *this;
-}
 
 engine::Material* QvPostProcessMaterial::Mat() const {
   if (!mat_) {

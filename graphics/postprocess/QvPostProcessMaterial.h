@@ -1,20 +1,23 @@
 #pragma once
 // The material the post-process composition draws with, and what it tells the framework: whether
 // any effect needs the scene to go through post-processing, and whether the composition needs the
-// displaced plane rather than the plain quad.
+// displaced plane rather than the plain quad. It sits on the framework's camera object, where
+// the framework finds it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/object/MonoBehaviour.h"
 #include "engine/render/Material.h"
 
-class QvPostProcessMaterial {
+class QvPostProcessMaterial : public engine::MonoBehaviour {
  public:
   QvPostProcessMaterial() = default;
-  // A copy draws with a material of its own, as the original's stands.
+  // A copy (a template's component made into the scene) draws with a material of its own, as the
+  // original's stands.
   QvPostProcessMaterial(const QvPostProcessMaterial& other);
-  QvPostProcessMaterial& operator=(const QvPostProcessMaterial& other);
-  virtual ~QvPostProcessMaterial() = default;
+  QvPostProcessMaterial& operator=(const QvPostProcessMaterial& other) = delete;
+  ~QvPostProcessMaterial() override = default;
   // The shader the material is made from.
   std::string shader;
   // The material, made from the shader on first use; without a shader none is made and

@@ -30,6 +30,7 @@
 #include "graphics/reflection/QvPlanarReflectionRender.h"
 
 CLIENT_REGISTER_COMPONENT(Qv_PostProcessManager);
+CLIENT_REGISTER_COMPONENT(QvTKPostProcessMaterialControl);
 
 namespace {
 engine::Ref<Qv_PostProcessManager> g_instance;
@@ -108,6 +109,25 @@ bool QvTKPostProcessMaterialControl::isShockWaveAffectingRenderingNow() const {
   }
   return false;
 }
+
+void QvTKPostProcessMaterialControl::Awake() {
+  // The manager beside it; else the scene's, unless that one already has the control of a camera
+  // of its own.
+  Qv_PostProcessManager* manager = GetComponent<Qv_PostProcessManager>();
+  if (!manager)
+    if (Qv_PostProcessManager* scene = Qv_PostProcessManager::Instance(); scene && !scene->postprocessMaterialScript) manager = scene;
+  if (manager) manager->postprocessMaterialScript = engine::Ref<QvTKPostProcessMaterialControl>(this);
+}
+
+void QvTKPostProcessMaterialControl::OnDestroy() {
+  // Every manager that still names this control forgets it now, not only once it is freed.
+  for (Qv_PostProcessManager* manager : engine::GameObject::FindObjectsOfType<Qv_PostProcessManager>())
+    if (manager->postprocessMaterialScript.Get() == this) manager->postprocessMaterialScript.Reset();
+}
+
+void QvTKPostProcessMaterialControl::Update() { Advance(engine::Time::deltaTime()); }
+
+void QvTKPostProcessMaterialControl::LateUpdate() { WriteMaterial(); }
 
 void QvTKPostProcessMaterialControl::Start() {
   QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current();
@@ -896,6 +916,11 @@ engine::Vector2 QvConvertWorldPosToNdcPos(engine::Vector3 worldPos) {
 
 Qv_PostProcessManager* Qv_PostProcessManager::Instance() { return g_instance.Get(); }
 
+QvTKPostProcessMaterialControl* Qv_PostProcessManager::CurrentMaterialControl() {
+  Qv_PostProcessManager* manager = Instance();
+  return manager ? manager->postprocessMaterialScript.Get() : nullptr;
+}
+
 QvGeneralPostProcessFramework* Qv_PostProcessManager::postprocesFrameworkScript() {
   if (!framework_.Get()) {
     QvGeneralPostProcessFramework* found = gameObject() ? gameObject()->GetComponent<QvGeneralPostProcessFramework>() : nullptr;
@@ -924,7 +949,9 @@ void Qv_PostProcessManager::ToggleCopyMainRT(bool shouldTurnOn) {
   if (auto* f = PostProcessTarget(postprocesFrameworkScript(), "QvGeneralPostProcessFramework")) f->allowRelyMainRTRendering = shouldTurnOn;
 }
 
-void Qv_PostProcessManager::Toggle3DColorCorrection(bool shouldTurnOn) { materialScript.allowColorCorrection = shouldTurnOn; }
+void Qv_PostProcessManager::Toggle3DColorCorrection(bool shouldTurnOn) {
+  if (auto* c = PostProcessTarget(postprocessMaterialScript.Get(), "QvTKPostProcessMaterialControl")) c->allowColorCorrection = shouldTurnOn;
+}
 
 void Qv_PostProcessManager::EnableBloom(bool shouldGlowOn) {
   if (auto* b = PostProcessTarget(QvBloomDepthRTRenderer::Instance(), "QvBloomDepthRTRenderer")) b->allowBloomRender = shouldGlowOn;
@@ -938,7 +965,8 @@ void Qv_PostProcessManager::renderFinalBlitApplyBloom(bool toggleUIPassValue) {
 void Qv_PostProcessManager::SetVertexShockWave(bool toggleUIPassValue) {
   if (auto* f = PostProcessTarget(postprocesFrameworkScript(), "QvGeneralPostProcessFramework"))
     f->allowFinalBlitUseMxNPlane = toggleUIPassValue;
-  materialScript.toggleVertexShockWave = toggleUIPassValue;
+  if (auto* c = PostProcessTarget(postprocessMaterialScript.Get(), "QvTKPostProcessMaterialControl"))
+    c->toggleVertexShockWave = toggleUIPassValue;
 }
 
 void Qv_PostProcessManager::SetPlanarReflection(bool toggleUIPassValue) {
@@ -957,30 +985,32 @@ void Qv_PostProcessManager::SetMainRTResolutionIfPostProcess(float scaleToScreen
 
 void Qv_PostProcessManager::CreateScreenSpaceVertexShockWave(engine::Vector3 worldPos,
                                                              const QvTKPostProcessMaterialControl::ShockWaveDataSet& data) {
-  materialScript.CreateShockWave(worldPos, data);
+  if (QvTKPostProcessMaterialControl* c = postprocessMaterialScript.Get()) c->CreateShockWave(worldPos, data);
 }
 
 void Qv_PostProcessManager::CreateRadialBlur(engine::Vector3 worldPos, const QvTKPostProcessMaterialControl::RadialBlurDataSet& data) {
-  materialScript.CreateRadialBlur(data, worldPos, true);
+  if (QvTKPostProcessMaterialControl* c = postprocessMaterialScript.Get()) c->CreateRadialBlur(data, worldPos, true);
 }
 
 void Qv_PostProcessManager::Create3DLUTColorCorrection(std::shared_ptr<const engine::Texture2D> target3DLUTTexture,
                                                        engine::AnimationCurve normalizedLerpCurve, float duration,
                                                        bool stopAllCurrentColorCorrectionAndStartThis) {
-  materialScript.Create3DLUTCall(std::move(target3DLUTTexture), std::move(normalizedLerpCurve), duration,
-                                 stopAllCurrentColorCorrectionAndStartThis);
+  if (QvTKPostProcessMaterialControl* c = postprocessMaterialScript.Get())
+    c->Create3DLUTCall(std::move(target3DLUTTexture), std::move(normalizedLerpCurve), duration, stopAllCurrentColorCorrectionAndStartThis);
 }
 
 void Qv_PostProcessManager::Awake() {
   g_instance = engine::Ref<Qv_PostProcessManager>(this);
   if (!miscParticleTriggerEffectManager)
     miscParticleTriggerEffectManager = engine::Ref<QvMiscParticleTriggerEffectManager>(GetComponent<QvMiscParticleTriggerEffectManager>());
+  // The control beside it, else the one beside the 3D camera's framework.
+  if (!postprocessMaterialScript) postprocessMaterialScript = engine::Ref<QvTKPostProcessMaterialControl>(GetComponent<QvTKPostProcessMaterialControl>());
+  if (!postprocessMaterialScript)
+    if (QvGeneralPostProcessFramework* framework = postprocesFrameworkScript())
+      postprocessMaterialScript = engine::Ref<QvTKPostProcessMaterialControl>(framework->GetComponent<QvTKPostProcessMaterialControl>());
 }
 
 void Qv_PostProcessManager::OnDestroy() {
   if (g_instance.Get() == this) g_instance.Reset();
 }
 
-void Qv_PostProcessManager::Update() { materialScript.Advance(engine::Time::deltaTime()); }
-
-void Qv_PostProcessManager::LateUpdate() { materialScript.WriteMaterial(); }

@@ -4,9 +4,9 @@
 // point of the screen (at most four at once: a fifth stops the oldest), one radial blur around a
 // world point (a new one replaces it), and one colour tint with brightness and vignette (a new
 // one replaces it when asked to), a colour lookup blended in over time and a constant per-scene
-// lookup. Each frame after the updates the control writes the running effects into the
-// composition's material as keywords and values, which the composition's software pass reads
-// (shock waves are kept as state, not drawn).
+// lookup. The material control that runs them sits on the 3D camera's object beside the
+// framework; each frame after the updates it writes the running effects into the composition's
+// material as keywords and values, which the composition's software pass reads.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -172,10 +172,6 @@ class QvTKPostProcessMaterialControl : public QvPostProcessMaterial {
 
   QvTKPostProcessMaterialControl();
 
-  // From its start on, each update of the dynamic resolution's scales re-places the radial blur
-  // in the part of the main target the cameras now draw into (the scales change in the camera's
-  // frame, after the material was written). A copy of the control starts unsubscribed.
-  void Start();
   bool isSubscribedToDynamicResolution() const { return resolutionSubscription_.remove != nullptr; }
   // "_RadialBlurParam" of the running blur from the current scales; nothing without a blur.
   void UpdateRadialBlurParam();
@@ -191,6 +187,22 @@ class QvTKPostProcessMaterialControl : public QvPostProcessMaterial {
   static float Strength(const ShockWave& wave);
   static float Strength(const RadialBlur& blur);
   static float Strength(const ColorTint& tint);
+
+ protected:
+  // Made into a scene, the control becomes the material control of the post-process manager on its
+  // own object, else of the scene's manager when that one has none yet; it stops being it when it
+  // goes.
+  void Awake() override;
+  // From its start on, each update of the dynamic resolution's scales re-places the radial blur
+  // in the part of the main target the cameras now draw into (the scales change in the camera's
+  // frame, after the material was written). A copy of the control starts unsubscribed.
+  void Start() override;
+  void OnDestroy() override;
+  // The effects age on the game's clock, so a paused game holds them and a fast battle runs them
+  // faster.
+  void Update() override;
+  // The material writer, after every update of the frame.
+  void LateUpdate() override;
 
  private:
   // The lowest free slot, after the oldest wave gave way when none was free; the new wave is the
@@ -241,11 +253,14 @@ class QvTKPostProcessMaterialControl : public QvPostProcessMaterial {
 // camera, else the post-process framework's camera; without either the screen's centre, said once.
 engine::Vector2 QvConvertWorldPosToNdcPos(engine::Vector3 worldPos);
 
-// The scene's post-process manager: holds the material control and runs its effects on real time,
-// so a battle at a higher speed does not shorten them.
+// The scene's post-process manager: the way to the 3D camera's framework and material control for
+// the callers that hold only the manager, and the switches of the graphics settings.
 class Qv_PostProcessManager : public engine::MonoBehaviour {
  public:
-  QvTKPostProcessMaterialControl materialScript;
+  // The material control on the 3D camera's object: set when that control is made into the scene,
+  // cleared when it goes; null while there is no camera or after the camera went. Callers that
+  // find none do nothing.
+  engine::Ref<QvTKPostProcessMaterialControl> postprocessMaterialScript;
   // The runner of the scene-wide effects the effect callers ask for; the one on the manager's own
   // object when the template names none.
   engine::Ref<QvMiscParticleTriggerEffectManager> miscParticleTriggerEffectManager;
@@ -254,6 +269,8 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
   }
   // The manager of the scene in view, or null.
   static Qv_PostProcessManager* Instance();
+  // That manager's material control, or null without either.
+  static QvTKPostProcessMaterialControl* CurrentMaterialControl();
   // The framework of the 3D camera: the one on the manager's own object, else the first in the
   // loaded scenes; null without one.
   QvGeneralPostProcessFramework* postprocesFrameworkScript();
@@ -281,12 +298,10 @@ class Qv_PostProcessManager : public engine::MonoBehaviour {
   static bool banListToStopFramebufferWrapMSAA_iOS() { return false; }
 
  protected:
+  // Takes a material control made before it: the one on its own object, else the one on the
+  // framework's object.
   void Awake() override;
-  void Start() override { materialScript.Start(); }
   void OnDestroy() override;
-  void Update() override;
-  // The material writer, after every update of the frame.
-  void LateUpdate() override;
 
  private:
   engine::Ref<QvGeneralPostProcessFramework> framework_;

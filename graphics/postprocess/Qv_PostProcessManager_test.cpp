@@ -91,19 +91,22 @@ TEST(PostProcessEffects, ANewBlurReplacesTheRunningOneAndATintGivesWayOnlyWhenAs
 }
 
 // Effects follow the game's clock: a paused game holds them, a fast battle runs them faster.
-TEST_F(PostProcessTest, TheManagerRunsItsEffectsOnScaledTime) {
+TEST_F(PostProcessTest, TheControlRunsItsEffectsOnScaledTime) {
   EXPECT_EQ(Qv_PostProcessManager::Instance(), nullptr);
-  auto* manager = engine::GameObject::Create("PostProcess")->AddComponent<Qv_PostProcessManager>();
+  engine::GameObject* eye = engine::GameObject::Create("Eye");
+  auto* control = eye->AddComponent<Control>();
+  auto* manager = eye->AddComponent<Qv_PostProcessManager>();
   ASSERT_EQ(Qv_PostProcessManager::Instance(), manager);
-  manager->materialScript.CreateShockWaveUsingDirectNdcPos(Wave(1.0f), {0, 0});
+  ASSERT_EQ(manager->postprocessMaterialScript.Get(), control);
+  control->CreateShockWaveUsingDirectNdcPos(Wave(1.0f), {0, 0});
   engine::Time::timeScale(0.0f);
   StepFrames(20, 0.1f);
-  EXPECT_EQ(manager->materialScript.ShockWaves().size(), 1u) << "two seconds of a paused game";
+  EXPECT_EQ(control->ShockWaves().size(), 1u) << "two seconds of a paused game";
   engine::Time::timeScale(4.0f);
   StepFrames(5, 0.1f);
-  EXPECT_TRUE(manager->materialScript.ShockWaves().empty()) << "half a second at four times speed outlasts a one-second wave";
+  EXPECT_TRUE(control->ShockWaves().empty()) << "half a second at four times speed outlasts a one-second wave";
   engine::Time::timeScale(1.0f);
-  engine::Object::Destroy(manager->gameObject());
+  engine::Object::Destroy(eye);
   Step();
   EXPECT_EQ(Qv_PostProcessManager::Instance(), nullptr);
 }
@@ -533,16 +536,17 @@ TEST_F(PostProcessTest, TheManagersEffectCallsReachItsMaterialControl) {
   engine::GameObject* go = engine::GameObject::Create("Eye");
   go->AddComponent<engine::Camera>();
   auto* framework = go->AddComponent<QvGeneralPostProcessFramework>();
+  auto* control = go->AddComponent<Control>();
   auto* manager = go->AddComponent<Qv_PostProcessManager>();
   Control::RadialBlurDataSet blur;
   blur.duration = 1.0f;
   manager->CreateRadialBlur({1, 2, 3}, blur);
-  manager->materialScript.Advance(0.5f);
+  control->Advance(0.5f);
   manager->CreateRadialBlur({4, 5, 6}, blur);
-  ASSERT_TRUE(manager->materialScript.RadialBlurRunning());
-  EXPECT_FLOAT_EQ(manager->materialScript.RadialBlurRunning()->at.x, 4.0f);
+  ASSERT_TRUE(control->RadialBlurRunning());
+  EXPECT_FLOAT_EQ(control->RadialBlurRunning()->at.x, 4.0f);
   manager->CreateScreenSpaceVertexShockWave({0, 0, 5}, Wave(1.0f));
-  EXPECT_EQ(manager->materialScript.ShockWaves().size(), 1u);
+  EXPECT_EQ(control->ShockWaves().size(), 1u);
   manager->SetMainRTResolutionIfPostProcess(0.75f);
   EXPECT_FLOAT_EQ(framework->mainRTScale, 0.75f);
   EXPECT_FALSE(Qv_PostProcessManager::banListToStopFramebufferWrapMSAA_iOS());
@@ -556,9 +560,10 @@ TEST_F(PostProcessTest, TheRadialBlurFollowsEachUpdateOfTheDynamicResolution) {
   engine::GameObject* go = engine::GameObject::Create("Eye");
   go->AddComponent<engine::Camera>();
   go->AddComponent<QvGeneralPostProcessFramework>();
+  auto* control = go->AddComponent<Control>();
   auto* manager = go->AddComponent<Qv_PostProcessManager>();
   Step();
-  ASSERT_TRUE(manager->materialScript.isSubscribedToDynamicResolution());
+  ASSERT_TRUE(control->isSubscribedToDynamicResolution());
   Control::RadialBlurDataSet blur;
   blur.duration = 100.0f;
   blur.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
@@ -570,13 +575,49 @@ TEST_F(PostProcessTest, TheRadialBlurFollowsEachUpdateOfTheDynamicResolution) {
   in.mainRTHeight = 1440;
   for (int i = 0; i < 10; ++i) dynamic->KickUpdateValue(in);
   ASSERT_LT(dynamic->XScale(), 1.0f);
-  const engine::Vector4 param = manager->materialScript.CompositionMaterial().GetVector("_RadialBlurParam");
+  const engine::Vector4 param = control->CompositionMaterial().GetVector("_RadialBlurParam");
   EXPECT_FLOAT_EQ(param.x, 0.5f * dynamic->XScale()) << "the screen's centre in the part drawn into";
   EXPECT_FLOAT_EQ(param.y, 0.5f * dynamic->YScale());
 
   engine::Object::DestroyImmediate(go);
   EXPECT_FALSE(dynamic->afterUpdateScaleValue.HasSubscribers());
   dynamic->KickUpdateValue(in);
+}
+
+// The lobby's 3D scene and the battle result scene as the content network serves them: the 3D
+// camera carries the material control beside its framework, which composes with it, and the
+// scene's post-process manager reaches it; the camera gone, the manager names none.
+TEST_F(PostProcessTest, TheShippedScenesCameraCarriesTheMaterialControlItsManagerReaches) {
+  const struct {
+    const char* bundle;
+    const char* scene;
+  } cases[] = {{"scenes_lobby", "TarnwickA_001 v7"}, {"scenes_battle", "BattleResultNew"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const std::string path =
+        std::string(CLIENT_CONTENT_NETWORK_DIR) + "/1android/" + AssetBundles::Utility::GetPlatformName() + "/" + c.bundle;
+    std::string error;
+    auto bundle = engine::AssetBundle::LoadFromFile(c.bundle, path, 0, error);
+    ASSERT_NE(bundle, nullptr) << error;
+    auto scene = bundle->LoadAsset<engine::SceneAsset>(c.scene);
+    ASSERT_NE(scene, nullptr);
+    scene->Build();
+    Step();
+    const auto frameworks = engine::GameObject::FindObjectsOfType<QvGeneralPostProcessFramework>();
+    ASSERT_EQ(frameworks.size(), 1u);
+    QvGeneralPostProcessFramework* framework = frameworks.front();
+    auto* control = framework->gameObject()->GetComponent<Control>();
+    ASSERT_NE(control, nullptr) << "on the camera's object";
+    EXPECT_EQ(framework->PostProcessMaterialScript(), control);
+    Qv_PostProcessManager* manager = Qv_PostProcessManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->postprocessMaterialScript.Get(), control);
+    engine::Object::DestroyImmediate(control);
+    EXPECT_EQ(manager->postprocessMaterialScript.Get(), nullptr);
+    EXPECT_EQ(framework->PostProcessMaterialScript(), nullptr);
+    Step();
+    engine::Object::DestroyImmediate(framework->transform()->root()->gameObject());
+  }
 }
 
 // The result scene's post-process manager reaches the runner of the effect callers' scene-wide

@@ -90,6 +90,7 @@ TEST_F(FrameBufferWrapperTest, TurningOffReleasesTheWrapperAtOnceAndAStrayOneIsN
 TEST_F(FrameBufferWrapperTest, TheMultisamplingManagerWrapsTheScreenWhileAPageAsksForIt) {
   engine::GameObject* post = engine::GameObject::Create("Post");
   post->AddComponent<QvGeneralPostProcessFramework>();
+  post->AddComponent<QvTKPostProcessMaterialControl>();
   post->AddComponent<Qv_PostProcessManager>();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   msaa->MSAAQualitySetting(Qv_MSAA_Manager::MSAAQuality::X4);
@@ -108,6 +109,7 @@ TEST_F(FrameBufferWrapperTest, TheMultisamplingManagerWrapsTheScreenWhileAPageAs
 TEST_F(FrameBufferWrapperTest, FrameBufferMultisamplingKeepsToItsPermissionAndRestoresTheColourSwitch) {
   engine::GameObject* post = engine::GameObject::Create("Post");
   auto* framework = post->AddComponent<QvGeneralPostProcessFramework>();
+  post->AddComponent<QvTKPostProcessMaterialControl>();
   post->AddComponent<Qv_PostProcessManager>();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   msaa->MSAAQualitySetting(Qv_MSAA_Manager::MSAAQuality::X2);
@@ -143,6 +145,7 @@ TEST_F(FrameBufferWrapperTest, TheChoiceSetsTheMainTargetsSamplesAndTheWrappersO
   engine::GameObject* post = engine::GameObject::Create("Post");
   auto* framework = post->AddComponent<QvGeneralPostProcessFramework>();
   framework->togglePostProcess = false;
+  post->AddComponent<QvTKPostProcessMaterialControl>();
   post->AddComponent<Qv_PostProcessManager>();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   struct Case {

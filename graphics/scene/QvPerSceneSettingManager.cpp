@@ -131,10 +131,10 @@ void QvPerSceneSettingManager::ApplyPerSceneSettingToScene() {
     planar->minY = s.minResolutionY;
   }
 
-  if (post) {
+  if (QvTKPostProcessMaterialControl* control = post ? post->postprocessMaterialScript.Get() : nullptr) {
     // The material control converts the grading strip once per strip name, not per frame.
-    post->materialScript.constantSceneLUT2D = CAssetResolver::Get(s.finalFullScreenLutTexture);
-    post->materialScript.constantSceneLUTLerpPercentage = s.finalFullScreenLutTexUsePercentage;
+    control->constantSceneLUT2D = CAssetResolver::Get(s.finalFullScreenLutTexture);
+    control->constantSceneLUTLerpPercentage = s.finalFullScreenLutTexUsePercentage;
   }
 
   // Each setter evaluates the lookup again, so a strip assigned while the share is still 0 takes

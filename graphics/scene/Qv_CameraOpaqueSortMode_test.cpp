@@ -17,6 +17,7 @@ TEST_F(OpaqueSortModeTest, TheMainCameraTakesTheChosenModeOnceItChanges) {
   engine::GameObject* eye = engine::GameObject::Create("Main Camera");
   auto* camera = eye->AddComponent<engine::Camera>();
   eye->AddComponent<QvGeneralPostProcessFramework>();
+  eye->AddComponent<QvTKPostProcessMaterialControl>();
   eye->AddComponent<Qv_PostProcessManager>();
   auto* sort = engine::GameObject::Create("Sort")->AddComponent<Qv_CameraOpaqueSortMode>();
   ASSERT_EQ(sort->MainCam(), camera);

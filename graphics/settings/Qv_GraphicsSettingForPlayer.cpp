@@ -258,7 +258,8 @@ void Qv_GraphicsSettingForPlayer::ApplyToSceneManagers() {
     plane->width = currentMisc_.finalBlitMxNPlaneWidth;
     plane->height = currentMisc_.finalBlitMxNPlaneHeight;
   }
-  if (post) post->materialScript.maximumRadialBlurQuality = currentMisc_.maxRadialBlurQuality;
+  if (QvTKPostProcessMaterialControl* control = post ? post->postprocessMaterialScript.Get() : nullptr)
+    control->maximumRadialBlurQuality = currentMisc_.maxRadialBlurQuality;
   if (Qv_MSAA_Manager* manager = Qv_MSAA_Manager::Current()) {
     const auto msaa = static_cast<QvMSAAQuality>(engine_.msaaSampleCount);
     if (manager->MSAAQualitySetting() != msaa) manager->MSAAQualitySetting(msaa);
@@ -345,9 +346,9 @@ void Qv_GraphicsSettingForPlayer::SetAllAlwaysLockedSetting_NoMatterPerformance(
     bloom->allowRenderContributeToBloomBufferObjects = true;
     bloom->rawBloomBufferScale = 1.0f;
   }
-  if (Qv_PostProcessManager* post = Qv_PostProcessManager::Instance()) {
-    post->materialScript.allowColorCorrection = true;
-    post->materialScript.toggleVertexShockWave = true;
+  if (QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl()) {
+    control->allowColorCorrection = true;
+    control->toggleVertexShockWave = true;
   }
   if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) {
     planar->planarReflectionUseReplacementShader = true;

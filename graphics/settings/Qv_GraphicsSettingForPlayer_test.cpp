@@ -169,6 +169,7 @@ TEST_F(GraphicsSettingTest, MultisamplingAppliesTwoOrFourSamplesAndTheForceFlags
 
   engine::GameObject* post = engine::GameObject::Create("Post");
   auto* framework = post->AddComponent<QvGeneralPostProcessFramework>();
+  post->AddComponent<QvTKPostProcessMaterialControl>();
   post->AddComponent<Qv_PostProcessManager>();
   auto* msaa = engine::GameObject::Create("Msaa")->AddComponent<Qv_MSAA_Manager>();
   msaa->MSAAQualitySetting(QvMSAAQuality::X2);
@@ -467,6 +468,7 @@ TEST_F(GraphicsSettingTest, EverySampleLevelAppliesItsMiscPresetToTheRenderers) 
   engine::GameObject* eye = engine::GameObject::Create("Eye");
   eye->AddComponent<engine::Camera>();
   auto* framework = eye->AddComponent<QvGeneralPostProcessFramework>();
+  eye->AddComponent<QvTKPostProcessMaterialControl>();
   auto* post = eye->AddComponent<Qv_PostProcessManager>();
   Step();
   using DB = QvDepthBlockRenderOption;
@@ -486,7 +488,8 @@ TEST_F(GraphicsSettingTest, EverySampleLevelAppliesItsMiscPresetToTheRenderers) 
     GfxGS::Instance().SetAndSaveToTargetQualityPresetByUI(c.level, nullptr);
     const QvGraphicsSettingPreset& misc = GfxGS::Instance().PresetLists().overallGraphicsQualityPresetList[static_cast<size_t>(c.level)];
     EXPECT_EQ(QvDepthBlockRenderCommandBufferCaller::DepthBlockRenderChoice(), c.depthBlock);
-    EXPECT_EQ(post->materialScript.maximumRadialBlurQuality, c.radialBlurCap);
+    ASSERT_NE(post->postprocessMaterialScript.Get(), nullptr);
+    EXPECT_EQ(post->postprocessMaterialScript.Get()->maximumRadialBlurQuality, c.radialBlurCap);
     auto* plane = eye->GetComponent<QvPostProcessScreenAlignedPlane>();
     ASSERT_NE(plane, nullptr);
     EXPECT_EQ(plane->width, c.planeWidth);
@@ -546,7 +549,11 @@ TEST_F(GraphicsSettingTest, ALoadedScenesManagersTakeTheFixedSwitches) {
     auto* planar = go->AddComponent<QvPlanarReflectionRender>();
     planar->planarReflectionUseReplacementShader = false;
     planar->planarReflectionAllowDirectAdditionalRender_PlanarReRender = false;
-    go->AddComponent<Qv_PostProcessManager>()->materialScript.toggleVertexShockWave = false;
+    // The material control sits on the 3D camera, the manager beside the other managers.
+    engine::GameObject* eye = engine::GameObject::Create("Eye");
+    eye->AddComponent<QvGeneralPostProcessFramework>();
+    eye->AddComponent<QvTKPostProcessMaterialControl>()->toggleVertexShockWave = false;
+    go->AddComponent<Qv_PostProcessManager>();
     engine::GameObject* mask = engine::GameObject::Create("Mask");
     mask->AddComponent<engine::SpriteRenderer>()->enabled(false);
     mask->AddComponent<QvScreebSpaceSpriteMaskController>();
@@ -565,7 +572,8 @@ TEST_F(GraphicsSettingTest, ALoadedScenesManagersTakeTheFixedSwitches) {
   EXPECT_FLOAT_EQ(bloom->rawBloomBufferScale, 1.0f);
   EXPECT_TRUE(QvPlanarReflectionRender::Instance()->planarReflectionUseReplacementShader);
   EXPECT_TRUE(QvPlanarReflectionRender::Instance()->planarReflectionAllowDirectAdditionalRender_PlanarReRender);
-  EXPECT_TRUE(Qv_PostProcessManager::Instance()->materialScript.toggleVertexShockWave);
+  ASSERT_NE(Qv_PostProcessManager::CurrentMaterialControl(), nullptr);
+  EXPECT_TRUE(Qv_PostProcessManager::CurrentMaterialControl()->toggleVertexShockWave);
   EXPECT_TRUE(QvScreebSpaceSpriteMaskController::Instance()->GetSpriteRendererEnabled()) << "the screen's sprite mask is on";
   engine::Object::DestroyImmediate(made);
   engine::Resources::ClearCache();
