@@ -130,6 +130,7 @@ void QvTKPostProcessMaterialControl::Update() { Advance(engine::Time::deltaTime(
 void QvTKPostProcessMaterialControl::LateUpdate() { WriteMaterial(); }
 
 void QvTKPostProcessMaterialControl::Start() {
+  PassNum(0);
   QvDynamicResolutionManager* dynamic = QvDynamicResolutionManager::Current();
   if (!dynamic || resolutionSubscription_.remove) return;
   const int id = dynamic->afterUpdateScaleValue.Add([this] { UpdateRadialBlurParam(); });

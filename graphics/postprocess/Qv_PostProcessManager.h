@@ -193,9 +193,10 @@ class QvTKPostProcessMaterialControl : public QvPostProcessMaterial {
   // own object, else of the scene's manager when that one has none yet; it stops being it when it
   // goes.
   void Awake() override;
-  // From its start on, each update of the dynamic resolution's scales re-places the radial blur
-  // in the part of the main target the cameras now draw into (the scales change in the camera's
-  // frame, after the material was written). A copy of the control starts unsubscribed.
+  // It composes with its first pass. From its start on, each update of the dynamic resolution's
+  // scales re-places the radial blur in the part of the main target the cameras now draw into (the
+  // scales change in the camera's frame, after the material was written). A copy of the control
+  // starts unsubscribed.
   void Start() override;
   void OnDestroy() override;
   // The effects age on the game's clock, so a paused game holds them and a fast battle runs them
