@@ -120,9 +120,9 @@ void QvTKPostProcessMaterialControl::Awake() {
 }
 
 void QvTKPostProcessMaterialControl::OnDestroy() {
-  // Every manager that still names this control forgets it now, not only once it is freed.
-  for (Qv_PostProcessManager* manager : engine::GameObject::FindObjectsOfType<Qv_PostProcessManager>())
-    if (manager->postprocessMaterialScript.Get() == this) manager->postprocessMaterialScript.Reset();
+  // The managers it may have joined forget it now, not only once it is freed.
+  for (Qv_PostProcessManager* manager : {GetComponent<Qv_PostProcessManager>(), Qv_PostProcessManager::Instance()})
+    if (manager && manager->postprocessMaterialScript.Get() == this) manager->postprocessMaterialScript.Reset();
 }
 
 void QvTKPostProcessMaterialControl::Update() { Advance(engine::Time::deltaTime()); }
