@@ -14,6 +14,9 @@
 #include <thread>
 #include <unordered_set>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/EmbeddedServer.h"
 #include "root/BuildScenes.h"
@@ -529,6 +532,14 @@ class LobbyVisit {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // The threads beside the main one (the embedded servers', the downloads' and the saves'
+  // workers) allocate little: they share one arena rather than keep one each. Blocks of 256 KB and
+  // more (pictures, render targets, bundles, tables) are mapped apart and given back when freed,
+  // rather than leave holes in the heap that its small blocks then keep resident.
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   // A termination request from the system ends the loop like a quit, so that the shutdown below
   // saves and joins.
   engine::Application::HandleQuitSignals();

@@ -29,7 +29,12 @@ constexpr size_t kMaxLoggedRequests = 20000;
 struct ContentServer::State {
   TlsFiles tls;
   mutable std::mutex mutex;
-  std::map<std::string, std::shared_ptr<const std::string>> files;
+  // A file put in memory, or one of a loaded folder, read from disk each time it is served.
+  struct File {
+    std::shared_ptr<const std::string> bytes;
+    std::filesystem::path disk;
+  };
+  std::map<std::string, File> files;
   std::multimap<std::string, ArmedFault> faults;
   std::vector<RequestRecord> requests;
   std::atomic<bool> stopping{false};
@@ -54,6 +59,15 @@ struct ContentServer::State {
     return std::nullopt;
   }
 
+  // The whole file, or null when it cannot be read.
+  static std::shared_ptr<const std::string> ReadDisk(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad()) return nullptr;
+    return std::make_shared<const std::string>(std::move(bytes));
+  }
+
   // Sleeps in small steps; false when the server is stopping.
   bool Sleep(int32_t ms) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -67,6 +81,7 @@ struct ContentServer::State {
   void Handle(int32_t domain, const httplib::Request& req, httplib::Response& res) {
     const std::string path = req.path.size() > 1 ? req.path.substr(1) : "";
     std::shared_ptr<const std::string> body;
+    std::filesystem::path disk;
     {
       std::lock_guard lock(mutex);
       RequestRecord rec{domain, req.method, req.path, "", req.get_header_value("Range")};
@@ -76,8 +91,12 @@ struct ContentServer::State {
       if (requests.size() >= kMaxLoggedRequests)
         requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(kMaxLoggedRequests / 2));
       requests.push_back(std::move(rec));
-      if (auto it = files.find(path); it != files.end()) body = it->second;
+      if (auto it = files.find(path); it != files.end()) {
+        body = it->second.bytes;
+        disk = it->second.disk;
+      }
     }
+    if (!body && !disk.empty()) body = ReadDisk(disk);
     auto fault = TakeFault(domain, path);
     if (fault && fault->kind == Fault::Kind::Error500) {
       res.status = 500;
@@ -183,12 +202,12 @@ const TlsFiles& ContentServer::Tls() const { return state_->tls; }
 void ContentServer::PutFile(const std::string& path, std::vector<uint8_t> bytes) {
   auto text = std::make_shared<const std::string>(bytes.begin(), bytes.end());
   std::lock_guard lock(state_->mutex);
-  state_->files[path] = std::move(text);
+  state_->files[path] = {std::move(text), {}};
 }
 
 void ContentServer::PutFile(const std::string& path, const std::string& text) {
   std::lock_guard lock(state_->mutex);
-  state_->files[path] = std::make_shared<const std::string>(text);
+  state_->files[path] = {std::make_shared<const std::string>(text), {}};
 }
 
 void ContentServer::RemoveFile(const std::string& path) {
@@ -201,9 +220,14 @@ void ContentServer::LoadFolder(const std::string& dir, const std::string& prefix
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file()) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    PutFile(prefix + std::filesystem::relative(it->path(), dir).generic_string(), bytes);
+    // The bytes stay on disk until a request asks for them: a folder of bundles served for a
+    // whole session is not held in memory beside the client that downloads it.
+    const std::string path = prefix + std::filesystem::relative(it->path(), dir).generic_string();
+    std::error_code absoluteError;
+    std::filesystem::path disk = std::filesystem::absolute(it->path(), absoluteError);
+    if (absoluteError) disk = it->path();
+    std::lock_guard lock(state_->mutex);
+    state_->files[path] = {nullptr, std::move(disk)};
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The local content network: files served over HTTPS (cpp-httplib on OpenSSL) from memory, on
-// one loopback port per domain, with faults that tests arm per path.
+// The local content network: files served over HTTPS (cpp-httplib on OpenSSL), put in memory or
+// read from a loaded folder when asked for, on one loopback port per domain, with faults that
+// tests arm per path.
 //
 // Every domain serves the same files; a file's URL is https://localhost:<port(domain)>/<path>, the
 // query is ignored (the client adds "?t=" and "?crc=" to defeat caches). GET honours "Range"
@@ -70,7 +71,8 @@ class ContentServer {
   void PutFile(const std::string& path, std::vector<uint8_t> bytes);
   void PutFile(const std::string& path, const std::string& text);
   void RemoveFile(const std::string& path);
-  // Every regular file under dir, served under prefix + its relative path.
+  // Every regular file under dir, served under prefix + its relative path; each request reads the
+  // file as it is on disk then (a file gone or unreadable answers 404).
   void LoadFolder(const std::string& dir, const std::string& prefix = "");
 
   // Faults: by domain (-1 = every domain) and path without a leading "/".

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/net/WebRequest.h"
@@ -50,6 +54,37 @@ TEST_F(ContentServerTest, ServesFilesOverHttpsOnEveryDomainAndLogsRequests) {
   EXPECT_EQ(log[1].range, "bytes=4-");
   EXPECT_EQ(srv.RequestCount("5/bundle"), 2);
   EXPECT_EQ(srv.RequestCount("5/bundle", 1), 1);
+}
+
+TEST_F(ContentServerTest, AFolderIsServedFromDiskAsItsFilesStandWhenAskedFor) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("content-folder-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "1android" / "StandaloneLinux");
+  const std::string bundle("AB\0\xff\x01bundle body", 16);
+  const auto write = [](const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  };
+  write(dir / "1android" / "StandaloneLinux" / "ui", bundle);
+  write(dir / "patch_version.json", "{}");
+  srv.LoadFolder(dir.string(), "cdn/");
+
+  auto whole = Fetch(srv.BaseUrl(0) + "cdn/1android/StandaloneLinux/ui?crc=9");
+  ASSERT_EQ(whole->result(), engine::WebRequest::Result::Success) << whole->error();
+  EXPECT_EQ(whole->text(), bundle) << "every byte, the zero and the high ones too";
+  auto part = Fetch(srv.BaseUrl(1) + "cdn/1android/StandaloneLinux/ui", "bytes=5-");
+  EXPECT_EQ(part->responseCode(), 206);
+  EXPECT_EQ(part->text(), bundle.substr(5));
+
+  // The folder is read when a request comes: what stands on disk then is what is served.
+  write(dir / "patch_version.json", R"({"version":"2"})");
+  EXPECT_EQ(Fetch(srv.BaseUrl(0) + "cdn/patch_version.json")->text(), R"({"version":"2"})");
+  fs::remove(dir / "1android" / "StandaloneLinux" / "ui");
+  EXPECT_EQ(Fetch(srv.BaseUrl(0) + "cdn/1android/StandaloneLinux/ui")->responseCode(), 404);
+  // A file put in memory stands in for the folder's file of the same path.
+  srv.PutFile("cdn/patch_version.json", std::string("{\"version\":\"3\"}"));
+  EXPECT_EQ(Fetch(srv.BaseUrl(0) + "cdn/patch_version.json")->text(), R"({"version":"3"})");
+  fs::remove_all(dir);
 }
 
 TEST_F(ContentServerTest, AClientWithoutTheTestCaRefusesTheServer) {

@@ -9,6 +9,7 @@
 
 #include "engine/base/CheckedFrame.h"
 #include "engine/base/Debug.h"
+#include "engine/base/FreePages.h"
 
 namespace engine {
 
@@ -177,13 +178,17 @@ void Resources::StoreTyped(std::string_view name, std::type_index type, std::sha
 
 void Resources::UnloadUnusedAssets() {
   ++g_unloads;
-  std::lock_guard<std::mutex> lock(S().mutex);
-  for (auto it = S().typed.begin(); it != S().typed.end();) {
-    if (it->second.use_count() == 1)
-      it = S().typed.erase(it);
-    else
-      ++it;
+  {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    for (auto it = S().typed.begin(); it != S().typed.end();) {
+      if (it->second.use_count() == 1)
+        it = S().typed.erase(it);
+      else
+        ++it;
+    }
   }
+  // What the dropped views held goes back to the system with the rest the allocator holds free.
+  ReturnFreePages();
 }
 
 int32_t Resources::UnloadUnusedAssetsCount() { return g_unloads; }

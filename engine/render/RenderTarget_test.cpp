@@ -113,6 +113,61 @@ TEST_F(RenderTargetTest, LoadActionsAndClearsActOnTheActiveTargetAndDiscardedCol
   RenderTexture::ReleaseTemporary(t);
 }
 
+TEST_F(RenderTargetTest, APictureHoldsMemoryOnlyOnceWrittenAndAReleasedTemporaryHoldsNone) {
+  const Color32 red{255, 0, 0, 255};
+  // Each way of reading a picture that nothing wrote sees transparent black, held or not.
+  PixelBuffer fresh(3, 2);
+  EXPECT_FALSE(fresh.held());
+  EXPECT_EQ(fresh.Get(1, 1), Color32{});
+  fresh.Fill(Color32{});
+  EXPECT_FALSE(fresh.held()) << "a clear to transparent black needs no memory";
+  PixelBuffer copy(3, 2);
+  copy.Fill(red);
+  ASSERT_TRUE(copy.CopyFrom(fresh, true));
+  EXPECT_FALSE(copy.held()) << "a copy of a picture without memory gives its own back";
+  EXPECT_EQ(copy.Get(2, 1), Color32{});
+  EXPECT_EQ(fresh.pixels(), std::vector<Color32>(6, Color32{}));
+  EXPECT_TRUE(fresh.held());
+
+  // Writes hold the pixels, and both copy directions keep them.
+  PixelBuffer drawn(3, 2);
+  drawn.Set(2, 0, red);
+  EXPECT_TRUE(drawn.held());
+  EXPECT_EQ(drawn.Get(2, 0), red);
+  EXPECT_EQ(drawn.Get(0, 0), Color32{});
+  PixelBuffer flipped(3, 2);
+  ASSERT_TRUE(flipped.CopyFrom(drawn, true));
+  EXPECT_EQ(flipped.Get(2, 1), red);
+  EXPECT_EQ(flipped.Get(2, 0), Color32{});
+  drawn.Release();
+  EXPECT_FALSE(drawn.held());
+  EXPECT_EQ(drawn.Get(2, 0), Color32{}) << "a released picture is transparent black again";
+  EXPECT_EQ(drawn.width(), 3);
+
+  // The frames without pixels hand a temporary around, but nothing fills it.
+  GameObject* camObject = GameObject::Create("Camera");
+  Camera* camera = camObject->AddComponent<Camera>();
+  camera->clearFlags(CameraClearFlags::SolidColor);
+  camera->backgroundColor(Color(0, 0, 1, 1));
+  RenderTexture* target = RenderTexture::GetTemporary(16, 8);
+  camera->targetTexture(target);
+  Step();
+  EXPECT_FALSE(target->buffer().held()) << "a frame without pixels fills nothing";
+  RenderPipeline::RequestPixels();
+  Step();
+  ASSERT_TRUE(target->buffer().held());
+  EXPECT_EQ(target->buffer().Get(5, 5), Color32::From(Color(0, 0, 1, 1)));
+  camera->targetTexture(nullptr);
+  GameObject::DestroyImmediate(camObject);
+  // Given back, its memory goes with it; the next ask of its kind gets the same texture, clear.
+  RenderTexture::ReleaseTemporary(target);
+  EXPECT_FALSE(target->buffer().held());
+  RenderTexture* again = RenderTexture::GetTemporary(16, 8);
+  EXPECT_EQ(again, target);
+  EXPECT_EQ(again->buffer().Get(5, 5), Color32{});
+  RenderTexture::ReleaseTemporary(again);
+}
+
 TEST_F(RenderTargetTest, TheDeviceRendersToEveryColourFormatUnlessATestTakesOneAway) {
   EXPECT_TRUE(GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat::RGB565));
   EXPECT_TRUE(GraphicsDevice::SupportsRenderTextureFormat(RenderTextureFormat::ARGB32));

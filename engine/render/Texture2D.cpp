@@ -29,38 +29,53 @@ PixelBuffer::PixelBuffer(int32_t width, int32_t height) { Resize(width, height);
 void PixelBuffer::Resize(int32_t width, int32_t height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{});
+  Release();
 }
 
+void PixelBuffer::Release() { std::vector<Color32>().swap(pixels_); }
+
+void PixelBuffer::Hold() const { pixels_.assign(Count(), Color32{}); }
+
 Color32 PixelBuffer::Get(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !held()) return {};
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
 void PixelBuffer::Set(int32_t x, int32_t y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y) * width_ + x] = c;
+  data()[static_cast<size_t>(y) * width_ + x] = c;
 }
 
-void PixelBuffer::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void PixelBuffer::Fill(Color32 c) {
+  // Transparent black is what a picture without memory shows already.
+  if (!held() && c == Color32{}) return;
+  if (!held()) Hold();
+  std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 bool PixelBuffer::CopyFrom(const PixelBuffer& source, bool flipVertical) {
   if (source.width_ != width_ || source.height_ != height_) return false;
   if (&source == this) {
-    if (flipVertical)
+    if (flipVertical && held())
       for (int32_t y = 0; y < height_ / 2; ++y)
         std::swap_ranges(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_,
                          pixels_.begin() + static_cast<ptrdiff_t>(y + 1) * width_,
                          pixels_.begin() + static_cast<ptrdiff_t>(height_ - 1 - y) * width_);
     return true;
   }
+  // A picture without memory is all transparent black, upside down or not.
+  if (!source.held()) {
+    Release();
+    return true;
+  }
   if (!flipVertical) {
     pixels_ = source.pixels_;
     return true;
   }
+  Color32* out = data();
   for (int32_t y = 0; y < height_; ++y)
     std::copy_n(source.pixels_.begin() + static_cast<ptrdiff_t>(height_ - 1 - y) * width_, width_,
-                pixels_.begin() + static_cast<ptrdiff_t>(y) * width_);
+                out + static_cast<ptrdiff_t>(y) * width_);
   return true;
 }
 
@@ -156,6 +171,9 @@ void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
   for (PoolEntry& e : pool) {
     if (e.texture.get() != texture || !e.inUse) continue;
     e.inUse = false;
+    // What a temporary held is not kept for its next user: the pool keeps the texture, not its
+    // memory, so the frames between two pictures hold none.
+    e.texture->buffer_.Release();
     if (Active() == texture) Active() = nullptr;
     break;
   }

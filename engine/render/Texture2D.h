@@ -23,6 +23,9 @@ struct Color32 {
 
 enum class TextureFormat : int32_t { RGB24 = 3, RGBA32 = 4 };
 
+// A picture keeps its pixels in memory only from the first time they are written or read whole:
+// until then, and again after Release, every pixel is transparent black. Render targets that the
+// frames without pixels hand around hold no memory that way.
 class PixelBuffer {
  public:
   PixelBuffer() = default;
@@ -38,14 +41,28 @@ class PixelBuffer {
   bool CopyFrom(const PixelBuffer& source, bool flipVertical = false);
   // Changes the size; the content is cleared to transparent black.
   void Resize(int32_t width, int32_t height);
-  const std::vector<Color32>& pixels() const { return pixels_; }
+  // Gives the memory back; the size stays and every pixel reads as transparent black.
+  void Release();
+  // Whether the pixels are held in memory now.
+  bool held() const { return pixels_.size() == Count(); }
+  const std::vector<Color32>& pixels() const {
+    if (!held()) Hold();
+    return pixels_;
+  }
   // Row-major from the bottom row, for passes that write every pixel in order.
-  Color32* data() { return pixels_.data(); }
+  Color32* data() {
+    if (!held()) Hold();
+    return pixels_.data();
+  }
 
  private:
+  size_t Count() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
+  // Makes the memory for the pixels, all transparent black.
+  void Hold() const;
+
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::vector<Color32> pixels_;
+  mutable std::vector<Color32> pixels_;
 };
 
 // The colour formats a render texture may be asked for. Default is the device's usual 32-bit
@@ -125,7 +142,8 @@ class RenderTexture {
   // discarded depth buffer only counts.
   void DiscardContents(bool discardColor, bool discardDepth);
   int32_t depthDiscards() const { return depthDiscards_; }
-  // Gives a temporary back to the pool; null, or a texture that is not a live temporary, is ignored.
+  // Gives a temporary back to the pool, without its pixels (its next user finds it transparent
+  // black); null, or a texture that is not a live temporary, is ignored.
   static void ReleaseTemporary(RenderTexture* texture);
   // Temporaries handed out and not released yet.
   static int32_t temporaryCount();

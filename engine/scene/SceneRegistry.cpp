@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/base/Debug.h"
+#include "engine/base/FreePages.h"
 #include "engine/base/Guarded.h"
 #include "engine/loop/Time.h"
 #include "engine/object/ObjectRegistry.h"
@@ -67,6 +68,7 @@ void SceneRegistry::ActivateLoad(PendingLoad& load) {
     SceneData* scene = FindScene(load.unloadHandle);
     if (scene && scene->loaded) {
       UnloadScene(scene);
+      ReturnFreePages();
       if (activeHandle_ == scene->handle)
         for (auto& s : scenes_)
           if (s->loaded && s->handle != dontDestroyHandle_) {
@@ -82,6 +84,7 @@ void SceneRegistry::ActivateLoad(PendingLoad& load) {
     for (auto& s : scenes_)
       if (s->loaded && s->handle != dontDestroyHandle_) loaded.push_back(s.get());
     for (SceneData* s : loaded) UnloadScene(s);
+    if (!loaded.empty()) ReturnFreePages();
   }
   const BuildScene& entry = buildScenes_[static_cast<size_t>(load.buildIndex)];
   int32_t handle = CreateScene(entry.name, load.buildIndex);

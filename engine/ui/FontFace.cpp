@@ -1,9 +1,13 @@
 #include "engine/ui/FontFace.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "engine/base/ResetRegistry.h"
@@ -41,13 +45,38 @@ const ResetRegistry::Registration kFontFacesReset{"FontFace", &FontFace::CloseAl
 
 float FromFixed(FT_Pos v) { return static_cast<float>(v) / 64.0f; }
 
+// The face's file is read where FreeType asks, not mapped whole: a face of tens of thousands of
+// glyphs of which a few hundred are drawn would otherwise keep most of its pages resident, read
+// around every glyph it looks up.
+unsigned long ReadFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: 0 when it lands inside
+  const int fd = stream->descriptor.value;
+  unsigned long done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  return done;
+}
+
+void CloseFaceFile(FT_Stream stream) {
+  if (stream->descriptor.value >= 0) ::close(stream->descriptor.value);
+  stream->descriptor.value = -1;
+}
+
 }  // namespace
 
 struct FontFace::Impl {
   std::shared_ptr<Library> library;
+  // FreeType reads through this while the face is open and closes the file with the face.
+  FT_StreamRec stream{};
   FT_Face face = nullptr;
+  Impl() { stream.descriptor.value = -1; }
   ~Impl() {
     if (face) FT_Done_Face(face);
+    else CloseFaceFile(&stream);
   }
 };
 
@@ -69,10 +98,26 @@ std::shared_ptr<FontFace> FontFace::Open(const std::string& path, std::string& e
     error = "FreeType did not start";
     return nullptr;
   }
-  const FT_Error e = FT_New_Face(impl->library->handle, path.c_str(), 0, &impl->face);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    error = "the file cannot be opened";
+    return nullptr;
+  }
+  impl->stream.descriptor.value = fd;
+  impl->stream.size = static_cast<unsigned long>(st.st_size);
+  impl->stream.read = &ReadFaceFile;
+  impl->stream.close = &CloseFaceFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &impl->stream;
+  const FT_Error e = FT_Open_Face(impl->library->handle, &args, 0, &impl->face);
   if (e != 0) {
+    // FreeType has closed the file already.
     impl->face = nullptr;
-    error = e == FT_Err_Cannot_Open_Resource ? "the file cannot be opened" : "not a face FreeType can read (error " + std::to_string(e) + ")";
+    impl->stream.descriptor.value = -1;
+    error = "not a face FreeType can read (error " + std::to_string(e) + ")";
     return nullptr;
   }
   if (!FT_IS_SCALABLE(impl->face)) {

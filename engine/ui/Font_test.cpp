@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/app/Resources.h"
 #include "engine/app/Screen.h"
@@ -84,6 +88,54 @@ TEST_F(FontTest, AMissingFaceLogsOneLineAndDrawsWithTheBitmapFont) {
   EXPECT_EQ(withMissing.font(), nullptr);
   EXPECT_EQ(withMissing.characters()[1].cursorPos, plain.characters()[1].cursorPos);
   EXPECT_EQ(withMissing.characters()[1].cursorPos.x, 10.0f) << "the bitmap font's half-size advance";
+}
+
+TEST_F(FontTest, AFileThatIsNoFaceIsRefusedWithItsReasonAndLeavesNoFileOpen) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("font-faces-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.ttf");
+  std::string face;
+  {
+    std::ifstream in(std::string(CLIENT_RESOURCES_DIR) + "/DejaVuSans.ttf", std::ios::binary);
+    face.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(face.size(), 4096u);
+  std::ofstream(dir / "cut.ttf", std::ios::binary) << face.substr(0, 4096);
+  std::ofstream(dir / "text.ttf", std::ios::binary) << "not a font at all";
+  const auto openFiles = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+  };
+  const auto before = openFiles();
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"missing.ttf", "the file cannot be opened"}, Case{"folder.ttf", "the file cannot be opened"},
+                        Case{"cut.ttf", "not a face FreeType can read"}, Case{"text.ttf", "not a face FreeType can read"}}) {
+    std::string error;
+    EXPECT_EQ(FontFace::Open((dir / c.file).string(), error), nullptr) << c.file;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+  }
+  EXPECT_EQ(openFiles(), before) << "every refused file is closed";
+
+  // A face read from its file where FreeType asks draws its glyphs whole, and the file is closed
+  // with the face.
+  std::ofstream(dir / "whole.ttf", std::ios::binary) << face;
+  {
+    std::string error;
+    auto opened = FontFace::Open((dir / "whole.ttf").string(), error);
+    ASSERT_TRUE(opened) << error;
+    EXPECT_EQ(opened->familyName(), "DejaVu Sans");
+    const FontFace::Glyph& g = opened->GlyphAt(opened->GlyphIndex('g'), 40, true);
+    EXPECT_GT(g.width, 10);
+    EXPECT_GT(g.height, 20);
+    EXPECT_EQ(g.coverage.size(), static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+    EXPECT_EQ(openFiles(), before + 1);
+    FontFace::CloseAll();
+  }
+  EXPECT_EQ(openFiles(), before);
+  fs::remove_all(dir);
 }
 
 TEST_F(FontTest, LayoutUsesTheFacesAdvancesKerningAndLineHeight) {

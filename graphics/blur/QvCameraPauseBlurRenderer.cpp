@@ -38,6 +38,10 @@ const int32_t kPauseBlurColorId = engine::Material::PropertyToID("_Color");
 // Pass 0: one iteration of a 3 × 3 blur (weights 1 2 1 in both directions). Pass 1: the source
 // times the main colour, replacing the target. Pass 2: the same, blended over the target with the
 // colour's alpha.
+// The row sums of the blur's first pass, kept from one iteration to the next while a blur runs
+// (filling a fresh buffer each time cost as much as a pass) and given back once it is done.
+thread_local std::vector<uint16_t> t_blurRowSums;
+
 void PauseBlurPasses(const engine::BlitPass& p) {
   if (!p.target) return;
   engine::PixelBuffer& t = *p.target;
@@ -51,9 +55,7 @@ void PauseBlurPasses(const engine::BlitPass& p) {
       // The 1 2 1 kernel splits into a pass along the rows and one down the columns, with the
       // edges clamped on each axis: the same sums as the 3 x 3 form, at a third of the reads.
       const auto& px = s.pixels();
-      // The row sums' buffer is kept between iterations: a blur runs several a frame, and filling a
-      // fresh one each time cost as much as a pass.
-      thread_local std::vector<uint16_t> rows;
+      std::vector<uint16_t>& rows = t_blurRowSums;
       rows.resize(static_cast<size_t>(w) * h * 4);
       for (int32_t y = 0; y < h; ++y) {
         const engine::Color32* row = px.data() + static_cast<size_t>(y) * w;
@@ -290,6 +292,7 @@ void QvCameraPauseBlurRenderer::DoRendering() {
     if (blurFrameCounter_ >= totalBlurFrameNum || earlyCancelBlurWarning) {
       earlyCancelBlurWarning = false;
       _state = State::BlurFinBlit;
+      std::vector<uint16_t>().swap(t_blurRowSums);
       engine::Ref<QvCameraPauseBlurRenderer> self(this);
       OnBlurringFullyFinalized.Invoke();
       if (!self.Get()) return;
