@@ -42,9 +42,8 @@ struct Chunk {
 #ifdef ROWPOOL_FROM_HEAP
 constexpr size_t kStretch = size_t{64} << 20;
 #else
-// Address space only: a chunk's pages are made usable when it is taken and dropped when it is
-// given back.
-constexpr size_t kStretch = size_t{4} << 30;
+// Address space only: a page is made when first written, and a chunk given back drops its pages.
+constexpr size_t kStretch = size_t{1} << 30;
 #endif
 
 // The stretch and the chunks in it that are free to take again.
@@ -68,7 +67,9 @@ bool Reserve(Stretch& s) {
   if (!p) return false;
   s.begin = static_cast<char*>(p);
 #else
-  void* p = mmap(nullptr, kStretch + kChunk, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  // Writable from the start, so that taking a chunk needs no call to the system (a system that
+  // will not reserve this much unbacked leaves the pool to the heap).
+  void* p = mmap(nullptr, kStretch + kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) return false;
   // Aligned to a chunk: the room before the first aligned address and after the last chunk goes.
   const auto at = reinterpret_cast<uintptr_t>(p);
@@ -100,13 +101,6 @@ Chunk* NewChunk() {
       return nullptr;
     }
   }
-#ifndef ROWPOOL_FROM_HEAP
-  if (mprotect(at, kChunk, PROT_READ | PROT_WRITE) != 0) {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.given.push_back(at);
-    return nullptr;
-  }
-#endif
   chunkBytes.fetch_add(kChunk, std::memory_order_relaxed);
   return new (at) Chunk;
 }
@@ -117,7 +111,6 @@ void GiveBack(Chunk* chunk) noexcept {
 #ifndef ROWPOOL_FROM_HEAP
   // Its pages go back to the system; the address space stays the pool's.
   madvise(at, kChunk, MADV_DONTNEED);
-  mprotect(at, kChunk, PROT_NONE);
 #endif
   chunkBytes.fetch_sub(kChunk, std::memory_order_relaxed);
   Stretch& s = TheStretch();
