@@ -140,7 +140,9 @@ size_t TablePartCodec::MaxMessageSize() { return CCompression::MaxInflated(CComp
 namespace {
 template <class Out>
 bool DecodeInto(std::string_view bytes, std::string_view partName, Out& message, std::string& error) {
-  Out plain;
+  // The cipher's output, of the stored size, is let go before any record is made from the message:
+  // the heap uses its room again for the next part's.
+  std::string plain;
   if (bytes.empty() || bytes.size() % 16 != 0) {
     error = "cipher text is not a whole number of blocks";
     return false;
