@@ -10,6 +10,7 @@
 #include "engine/base/SlimList.h"
 #include "data/CDatabaseRow.h"
 #include "data/ParamObject.h"
+#include "data/RowPool.h"
 
 enum class EB_ActionType : int32_t { None = 0, Move = 1, Hit = 2, Wait = 3, Channeling = 4, Skip = 5 };
 enum class EActionCategory : int32_t { CARD = 0, MOVE = 1, WAIT = 2, DISCARD = 3, SKILL = 4, OTHER = 5 };
@@ -87,8 +88,9 @@ class CB_Action;
 
 class CB_ActionData : public IAssetDependencyList, public std::enable_shared_from_this<CB_ActionData> {
  public:
-  std::shared_ptr<CB_ActionDescriptor> m_desc = std::make_shared<CB_ActionDescriptor>();
-  std::shared_ptr<CB_ActionData_BakedData> m_bakedData = std::make_shared<CB_ActionData_BakedData>();
+  // Made with the row: in the row pool while a table's part is read.
+  std::shared_ptr<CB_ActionDescriptor> m_desc = rowpool::Make<CB_ActionDescriptor>();
+  std::shared_ptr<CB_ActionData_BakedData> m_bakedData = rowpool::Make<CB_ActionData_BakedData>();
   int32_t m_SP = 9999;
   int32_t m_Delay = 9999;
   EB_ActionType m_actionType = EB_ActionType::None;

@@ -29,8 +29,21 @@
 #include "engine/base/RecordFields.h"
 
 class CSON;
+class CLinearIntLevelCurve;
+class CDiscreteLevelCurve;
 
 namespace protorecord {
+
+// Shared records that their table lets go of right after reading are made on the plain heap even
+// while the row pool is on, where the room they leave is used again; in a chunk it would stay
+// unused as long as the table lives. The units' level curves are such: equal curves are shared
+// once a part is read and the copies dropped.
+template <class T>
+inline constexpr bool kMadeOffPool = false;
+template <>
+inline constexpr bool kMadeOffPool<CLinearIntLevelCurve> = true;
+template <>
+inline constexpr bool kMadeOffPool<CDiscreteLevelCurve> = true;
 
 using google::protobuf::io::CodedInputStream;
 using google::protobuf::io::CodedOutputStream;
@@ -164,8 +177,15 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     }
     return true;
   } else if constexpr (record::SharedRecord<M>) {
-    if (!m) m = rowpool::Make<record::PointeeOf<M>>();
-    return ReadOne(in, *m, depth);
+    using T = record::PointeeOf<M>;
+    if constexpr (kMadeOffPool<T>) {
+      rowpool::Pause offPool;
+      if (!m) m = std::make_shared<T>();
+      return ReadOne(in, *m, depth);
+    } else {
+      if (!m) m = rowpool::Make<T>();
+      return ReadOne(in, *m, depth);
+    }
   } else if constexpr (record::Record<M>) {
     if (depth >= kMaxDepth) return false;
     uint32_t len = 0;

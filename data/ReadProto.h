@@ -14,10 +14,11 @@
 // callback reaches the caller.
 template <class K, class Callback>
 bool ReadProto(const std::string& bytes, const std::string& partName, Callback&& callback, std::string_view table) {
-  std::string message, error;
+  TablePartCodec::PageBuffer message;
+  std::string error;
   bool ok = TablePartCodec::Decode(bytes, partName, message, error);
   K msg{};
-  if (ok && !protorecord::DecodeMessage(message, msg)) {
+  if (ok && !protorecord::DecodeMessage(message.view(), msg)) {
     ok = false;
     error = "corrupt message";
   }

@@ -1,40 +1,18 @@
 #pragma once
-// Where the records of design-table parts are made while a part is decoded: packed one after the
-// other into 64 KB chunks instead of one heap block each. A table holds tens of thousands of
-// small records (rows, stages, levels of a branch) that live and die together with the table;
-// each as its own heap block pays a header and the heap's rounding, some 16 bytes a record. A
-// chunk counts the records made in it and is given back once the last one is freed, on whatever
-// thread that happens; a record kept past its table keeps only its own chunk.
+// Where the records of design-table parts are made while a part is decoded: the row pool's chunks
+// (engine/base/RowPool.h), through a shared record's allocator.
 #include <cstddef>
 #include <memory>
 #include <new>
 
+#include "engine/base/RowPool.h"
+
 namespace rowpool {
-
-// Records larger than this are made on the plain heap.
-constexpr size_t kLargest = 4096;
-
-// Room for size bytes aligned to align, in this thread's current chunk.
-void* Allocate(size_t size, size_t align);
-// Gives back room that Allocate handed out.
-void Free(void* p) noexcept;
-// Bytes of the chunks in use, all threads together (they are mapped apart from the heap, so the
-// heap's own figures leave them out).
-size_t ChunkBytes();
-
-// Records made while one is alive on this thread come from the pool (see Make).
-class Scope {
- public:
-  Scope();
-  ~Scope();
-  Scope(const Scope&) = delete;
-  Scope& operator=(const Scope&) = delete;
-};
-bool Active();
 
 // The allocator that puts a shared record and its counts into the pool.
 template <class T>
 struct Allocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the pool aligns records to at most the default new alignment");
   using value_type = T;
   Allocator() = default;
   template <class U>

@@ -1,6 +1,4 @@
 // The design-table assets: how each reads its parts and answers lookups by id.
-#include <optional>
-
 #include "assets/CAssetLoader.h"
 #include "core/cson/CSON.h"
 #include "data/CB_Database_Action.h"
@@ -20,14 +18,11 @@
 namespace {
 
 // Reads a part as list message K and appends its rows (member `list` of K) to rows. The rows and
-// their records are packed into the row pool, as they live as long as the table; a table that
-// lets records go right after reading (the units share equal curves) keeps them on the heap,
-// where the room they leave is used again.
+// their records are packed into the row pool, as they live as long as the table (records that the
+// table lets go right after reading, the units' shared curves, are made on the heap by the codec).
 template <class K, class Rows, class ListMember>
-bool AppendList(Rows& rows, const std::string& bytes, const std::string& name, ListMember member, std::string_view table,
-                bool pooled = true) {
-  std::optional<rowpool::Scope> scope;
-  if (pooled) scope.emplace();
+bool AppendList(Rows& rows, const std::string& bytes, const std::string& name, ListMember member, std::string_view table) {
+  rowpool::Scope pooled;
   return ReadProto<K>(
       bytes, name,
       [&](K& msg) {
@@ -96,7 +91,7 @@ CB_Database_Action::RowPtr CB_Database_Action::Item(std::string_view id) { retur
 bool CB_Database_Unit::AppendDataTo(RowList& rows, const std::string& bytes, const std::string& name) {
   try {
     const size_t from = rows.size();
-    if (!AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName, false)) return false;
+    if (!AppendList<CB_UnitList>(rows, bytes, name, &CB_UnitList::unitList, kClassName)) return false;
     CB_Database_UnitData::ShareEqualCurves(rows, from);
     return true;
   } catch (const std::exception& e) {

@@ -5,13 +5,16 @@
 #include <openssl/evp.h>
 #include <openssl/md5.h>
 #include <openssl/sha.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <memory>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -30,7 +33,8 @@ CipherKey DeriveKey(std::string_view name) {
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-bool RunCipher(bool encrypt, std::string_view in, std::string_view partName, std::string& out) {
+template <class Out>
+bool RunCipher(bool encrypt, std::string_view in, std::string_view partName, Out& out) {
   CipherKey k = DeriveKey(partName);
   CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
   if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k.key, k.iv, encrypt ? 1 : 0) != 1) return false;
@@ -53,7 +57,8 @@ bool RunCipher(bool encrypt, std::string_view in, std::string_view partName, std
   return true;
 }
 
-bool Inflate(std::string_view in, std::string& out, std::string& error) {
+template <class Out>
+bool Inflate(std::string_view in, Out& out, std::string& error) {
   out.clear();
   // The output may not exceed what the part's own size allows, nor the size its gzip trailer
   // states (the length modulo 2^32, exact for any message under the limit): a stream that claims
@@ -78,7 +83,12 @@ bool Inflate(std::string_view in, std::string& out, std::string& error) {
   zs.avail_in = static_cast<uInt>(in.size());
   // One byte beyond the bound shows a stream that goes on past it.
   const size_t capacity = bound + 1;
-  out.resize(std::min(capacity, std::max<size_t>(in.size() * 4, 4096)));
+  // Pages mapped for the message cost nothing until written: they take the whole bound at once
+  // and never grow; a heap text starts at a guess and grows as the stream goes on.
+  if constexpr (std::is_same_v<Out, TablePartCodec::PageBuffer>)
+    out.resize(capacity);
+  else
+    out.resize(std::min(capacity, std::max<size_t>(in.size() * 4, 4096)));
   size_t have = 0;
   int rc = Z_OK;
   while (true) {
@@ -127,7 +137,11 @@ size_t TablePartCodec::InflateBound(size_t storedSize) {
 
 size_t TablePartCodec::MaxMessageSize() { return CCompression::MaxInflated(CCompression::EPayload::TablePart); }
 
-bool TablePartCodec::Decode(std::string_view bytes, std::string_view partName, std::string& message, std::string& error) {
+namespace {
+template <class Out>
+bool DecodeInto(std::string_view bytes, std::string_view partName, Out& message, std::string& error) {
+  // The cipher's output, of the stored size, is let go before any record is made from the message:
+  // the heap uses its room again for the next part's.
   std::string plain;
   if (bytes.empty() || bytes.size() % 16 != 0) {
     error = "cipher text is not a whole number of blocks";
@@ -137,7 +151,37 @@ bool TablePartCodec::Decode(std::string_view bytes, std::string_view partName, s
     error = "bad cipher text or padding (wrong key?)";
     return false;
   }
-  return Inflate(plain, message, error);
+  return Inflate(std::string_view(plain.data(), plain.size()), message, error);
+}
+}  // namespace
+
+bool TablePartCodec::Decode(std::string_view bytes, std::string_view partName, std::string& message, std::string& error) {
+  return DecodeInto(bytes, partName, message, error);
+}
+
+bool TablePartCodec::Decode(std::string_view bytes, std::string_view partName, PageBuffer& message, std::string& error) {
+  return DecodeInto(bytes, partName, message, error);
+}
+
+TablePartCodec::PageBuffer::~PageBuffer() {
+  if (data_) munmap(data_, mapped_);
+}
+
+void TablePartCodec::PageBuffer::resize(size_t n) {
+  if (n > mapped_) {
+    const size_t page = 4096;
+    const size_t want = (n + page - 1) / page * page;
+    void* p = mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    // Fresh pages read as zero, as the bytes beyond the old size must.
+    if (size_) std::memcpy(p, data_, size_);
+    if (data_) munmap(data_, mapped_);
+    data_ = static_cast<char*>(p);
+    mapped_ = want;
+  } else if (n > size_) {
+    std::memset(data_ + size_, 0, n - size_);
+  }
+  size_ = n;
 }
 
 std::string TablePartCodec::Encode(std::string_view message, std::string_view partName, int compressionLevel) {

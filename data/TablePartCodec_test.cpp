@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -19,6 +20,44 @@ TEST(TablePartCodec, RoundTripUnderThePartName) {
     ASSERT_TRUE(TablePartCodec::Decode(stored, "_db_item_0", back, error)) << error;
     EXPECT_EQ(back, message);
   }
+}
+
+// The table reader decodes into pages of their own: the same bytes, and the same refusals, as a text.
+TEST(TablePartCodec, APageBufferReadsWhatATextReads) {
+  std::string stored = TablePartCodec::Encode(std::string(5000, 'y'), "_db_buff_0");
+  std::string flipped = stored;
+  flipped[flipped.size() / 2] ^= 0x5a;
+  struct Case {
+    const char* what;
+    std::string stored;
+    std::string name;
+  } cases[] = {
+      {"empty message", TablePartCodec::Encode("", "p"), "p"},
+      {"short message", TablePartCodec::Encode(std::string("\x0a\x03" "abc", 5), "p"), "p"},
+      {"message of many pages", TablePartCodec::Encode(std::string(100000, 'x') + "end", "p"), "p"},
+      {"wrong name", stored, "_db_buff_1"},
+      {"corrupted middle", flipped, "_db_buff_0"},
+      {"truncated", stored.substr(0, stored.size() - 16), "_db_buff_0"},
+  };
+  for (const auto& c : cases) {
+    std::string text, textError, pageError;
+    TablePartCodec::PageBuffer pages;
+    const bool textRead = TablePartCodec::Decode(c.stored, c.name, text, textError);
+    EXPECT_EQ(TablePartCodec::Decode(c.stored, c.name, pages, pageError), textRead) << c.what;
+    EXPECT_EQ(pageError, textError) << c.what;
+    if (textRead) EXPECT_EQ(pages.view(), text) << c.what;
+  }
+  // Growing keeps the bytes and adds zeros, also into pages it had before.
+  TablePartCodec::PageBuffer b;
+  b.resize(3);
+  std::memcpy(b.data(), "abc", 3);
+  b.resize(10000);
+  EXPECT_EQ(b.view().substr(0, 3), "abc");
+  EXPECT_EQ(b.view().substr(3), std::string(9997, '\0'));
+  b.data()[5] = 'z';
+  b.resize(4);
+  b.resize(8);
+  EXPECT_EQ(b.view(), std::string("abc\0\0\0\0\0", 8));
 }
 
 TEST(TablePartCodec, KeyAndIvComeFromDigestsOfTheName) {

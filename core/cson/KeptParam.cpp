@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/cson/CSON.h"
+#include "engine/base/RowPool.h"
 
 const std::shared_ptr<CSON>& KeptParam::Null() {
   static const std::shared_ptr<CSON> none;
@@ -21,8 +22,9 @@ std::mutex& MakeMutex() {
 
 KeptParam::Cell* KeptParam::NewCell(std::string_view bytes, bool pending) {
   // The room after the counts holds the bytes, later the handle in their place.
+  // A cell made while a table's part is read lives with the table: it is packed into the row pool.
   const size_t room = bytes.size() > sizeof(Cell::room) ? bytes.size() : sizeof(Cell::room);
-  void* p = ::operator new(offsetof(Cell, room) + room);
+  void* p = rowpool::AllocateBlock(offsetof(Cell, room) + room, alignof(Cell));
   auto* cell = new (p) Cell;
   if (pending) {
     if (!bytes.empty()) std::memcpy(cell->room, bytes.data(), bytes.size());
@@ -36,7 +38,7 @@ KeptParam::Cell* KeptParam::NewCell(std::string_view bytes, bool pending) {
 void KeptParam::Free(Cell* cell) noexcept {
   if ((cell->word.load(std::memory_order_relaxed) & kPending) == 0) std::destroy_at(&cell->made());
   cell->~Cell();
-  ::operator delete(static_cast<void*>(cell));
+  rowpool::Free(cell);
 }
 
 KeptParam::KeptParam(std::shared_ptr<CSON> made) {

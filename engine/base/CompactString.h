@@ -1,6 +1,6 @@
 #pragma once
-// A text in 16 bytes: up to 15 bytes sit inline, longer texts in one heap block of their exact
-// size. Most texts of design data (names of kinds, asset ids, element texts) are short, and a
+// A text in 16 bytes: up to 15 bytes sit inline, longer texts in one block of their exact size
+// (packed into the row pool while a table's part is read, as the text lives with the table). Most texts of design data (names of kinds, asset ids, element texts) are short, and a
 // record holding thousands of rows pays for every member's inline size, so this is half a
 // std::string. Read it as a std::string_view; it never hands out a std::string reference, so
 // nothing can keep a reference to a temporary copy.
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "engine/base/RowPool.h"
 
 class CompactString {
  public:
@@ -71,7 +73,7 @@ class CompactString {
       b_[kTag] = static_cast<char>(text.size());
       return;
     }
-    char* p = new char[text.size()];
+    char* p = static_cast<char*>(rowpool::AllocateBlock(text.size(), 1));
     std::memcpy(p, text.data(), text.size());
     Release();
     uint32_t n = static_cast<uint32_t>(text.size());
@@ -128,7 +130,7 @@ class CompactString {
   }
   void Release() noexcept {
     if (OnHeap()) {
-      delete[] HeapPtr();
+      rowpool::Free(HeapPtr());
       b_[kTag] = 0;
     }
   }

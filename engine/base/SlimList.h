@@ -1,10 +1,13 @@
 #pragma once
-// A list in one pointer: null while it has never held anything, else one heap block with the size
+// A list in one pointer: null while it has never held anything, else one block with the size
 // and capacity in front of the items. Rows of the design tables carry many lists that are empty
 // or short (tags, stage ids, condition objects, dialogs); as std::vector each costs a 24-byte
-// header even when empty. It offers the part of std::vector that the record mappings and their
-// callers use, and the mappings treat it as a list.
+// header even when empty. A list filled while a table's part is read lives with the table: its
+// block is packed into the row pool (engine/base/RowPool.h), elsewhere it is a heap block. It
+// offers the part of std::vector that the record mappings and their callers use, and the mappings
+// treat it as a list.
 #include "engine/base/ListAccess.h"
+#include "engine/base/RowPool.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,7 +26,7 @@ namespace engine {
 template <class T>
 class SlimList : public ListAccess<SlimList<T>, T> {
   static_assert(std::is_nothrow_move_constructible_v<T>, "items move when the list grows");
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "items sit in a plain heap block");
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "items sit in a plain heap block or the row pool");
 
  public:
   using Base = ListAccess<SlimList<T>, T>;
@@ -100,7 +103,7 @@ class SlimList : public ListAccess<SlimList<T>, T> {
     try {
       p = ::new (static_cast<void*>(Items(fresh) + n)) T(std::forward<Args>(args)...);
     } catch (...) {
-      ::operator delete(fresh);  // the list stays as it was
+      rowpool::Free(fresh);  // the list stays as it was
       throw;
     }
     MoveItemsTo(fresh);
@@ -149,11 +152,12 @@ class SlimList : public ListAccess<SlimList<T>, T> {
     uint32_t cap;
   };
   static constexpr size_t kItemsAt = (sizeof(Head) + alignof(T) - 1) / alignof(T) * alignof(T);
+  static constexpr size_t kBlockAlign = alignof(T) > alignof(Head) ? alignof(T) : alignof(Head);
 
   static T* Items(Head* h) noexcept { return reinterpret_cast<T*>(reinterpret_cast<char*>(h) + kItemsAt); }
   static Head* Allocate(size_t cap) {
     if (cap > max_size()) throw std::length_error("SlimList");
-    Head* h = static_cast<Head*>(::operator new(kItemsAt + cap * sizeof(T)));
+    Head* h = static_cast<Head*>(rowpool::AllocateBlock(kItemsAt + cap * sizeof(T), kBlockAlign));
     h->size = 0;
     h->cap = static_cast<uint32_t>(cap);
     return h;
@@ -164,7 +168,7 @@ class SlimList : public ListAccess<SlimList<T>, T> {
     if (h_) {
       std::uninitialized_move(begin(), end(), Items(fresh));
       std::destroy(begin(), end());
-      ::operator delete(h_);
+      rowpool::Free(h_);
     }
     h_ = fresh;
   }
@@ -193,7 +197,7 @@ class SlimList : public ListAccess<SlimList<T>, T> {
   void Free() noexcept {
     if (!h_) return;
     std::destroy(begin(), end());
-    ::operator delete(h_);
+    rowpool::Free(h_);
     h_ = nullptr;
   }
 
