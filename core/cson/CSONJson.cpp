@@ -856,12 +856,17 @@ __attribute__((always_inline)) inline char* PutFloat(char* p, float f, FloatText
 // three streams of blocks: a tree read from text is laid out member by member in text order,
 // while the walk goes in key order, back and forth within a row, which the processor's own
 // prefetching does not follow. Each block the walk reaches asks for the memory a little further
-// on in its stream, where the next rows lie.
-constexpr size_t kStreamAhead = 2048;
+// on in its stream, where the next rows lie. Blocks freed by a tree are handed out again last
+// first, so a tree read after another was dropped runs the other way: both sides are asked for
+// (the side already walked is in the cache and costs next to nothing; following the way the
+// rows run instead cost more than it saved).
+constexpr uintptr_t kStreamAhead = 2048;
 // By number, not pointer arithmetic: the address asked for may lie past the block's own memory
 // (or the block be null), which a prefetch does not mind.
 inline void StreamAhead(const void* at) {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(at) + kStreamAhead));
+  const uintptr_t a = reinterpret_cast<uintptr_t>(at);
+  __builtin_prefetch(reinterpret_cast<const void*>(a + kStreamAhead));
+  __builtin_prefetch(reinterpret_cast<const void*>(a - kStreamAhead));
 }
 
 // Byte order of two (short) keys.
@@ -907,6 +912,7 @@ inline bool Writable(const CSON::Element* e) {
 // again only by texts, which may be long.
 class JsonWriter {
  public:
+
   explicit JsonWriter(Out& out) : out_(out), floats_(FloatTexts()) {
     p_ = out.Reserve(0);
     end_ = out.Limit();
@@ -927,7 +933,8 @@ class JsonWriter {
     return p;
   }
 
-  // Writes the value of a writable element; room for a scalar has been made. The scalar writers
+  // Writes the value of an element, or gives null for one that is not written (the type test is
+  // the switch itself); room for a scalar has been made. The scalar writers
   // are taken into the walk's loops: a member costs a few tens of instructions, and a call each
   // (with its saved registers) was a good part of that.
   __attribute__((always_inline)) char* Value(char* p, const CSON::Element& e) {
@@ -959,12 +966,13 @@ class JsonWriter {
         if (e.RawObject()) return WriteArray(p, *e.RawObject());
         std::memcpy(p, "[]", 2);
         return p + 2;
-      default: return p;
+      default: return nullptr;  // not written: the caller keeps its place
     }
   }
 
-  // A member: a comma, the name of at, the value of value. The first member's comma is where
-  // the object's brace goes (see WriteObject).
+  // A member: a comma, the name of at, the value of value; null when value is not written (what
+  // was put past p is then written over). The first member's comma is where the object's brace
+  // goes (see WriteObject).
   __attribute__((always_inline)) char* Member(char* p, const CSON::Element& at, const CSON::Element& value) {
     const std::string& name = at.KeyJson();
     const size_t n = name.size();
@@ -1026,7 +1034,8 @@ char* JsonWriter::WriteObject(char* p, const CSON& c) {
         if (!inOrder) break;
       }
       if (j == i + 1) {
-        if (Writable(e)) p = Member(p, *e, *e);
+        if (e)
+          if (char* end = Member(p, *e, *e)) p = end;
       } else {
         const CSON::Element* firstW = nullptr;
         const CSON::Element* lastW = nullptr;
@@ -1035,7 +1044,7 @@ char* JsonWriter::WriteObject(char* p, const CSON& c) {
             if (!firstW) firstW = els[k].get();
             lastW = els[k].get();
           }
-        if (firstW) p = Member(p, *firstW, *lastW);
+        if (firstW) p = Member(p, *firstW, *lastW);  // both writable: never null
       }
       i = j;
     }
@@ -1065,10 +1074,10 @@ char* JsonWriter::WriteArray(char* p, const CSON& c) {
   for (size_t i = 0; i < els.size(); ++i) {
     const CSON::Element* e = els[i].get();
     StreamAhead(e);
-    if (!Writable(e)) continue;
+    if (!e) continue;
     p = Room(p, 1 + kScalarRoom);
     *p = ',';
-    p = Value(p + 1, *e);
+    if (char* end = Value(p + 1, *e)) p = end;
   }
   return Close(p, start, '[', ']');
 }
