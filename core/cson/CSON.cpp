@@ -188,7 +188,7 @@ Table& TheTable() {
   return *table;
 }
 
-KeyText* Make(std::string_view key) { return new KeyText{std::string(key), JsonName(key)}; }
+KeyText* Make(std::string_view key) { return new KeyText{std::string(key), JsonName(key), LeadOf(key)}; }
 
 // A thread's last keys, one slot per hash: decoding repeats the same keys row after row, so
 // most lookups end here without a lock.
@@ -216,6 +216,13 @@ inline uint32_t Hash(std::string_view key) {
 }
 
 }  // namespace
+
+uint64_t LeadOf(std::string_view key) {
+  uint64_t lead = 0;
+  for (size_t i = 0; i < 8; ++i)
+    lead = (lead << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return lead;
+}
 
 const KeyText* Empty() {
   static const KeyText* empty = new KeyText{std::string(), JsonName("")};

@@ -50,7 +50,12 @@ namespace csonkeys {
 struct KeyText {
   std::string key;
   std::string json;
+  // The key's first eight bytes as a big-endian number (zeros past its end): two keys whose
+  // leads differ are in the order of their leads, so most order checks read no text.
+  uint64_t lead = 0;
 };
+// The lead of a key (see KeyText::lead).
+uint64_t LeadOf(std::string_view key);
 // The interned key, or a new copy that the caller owns (owned set to true).
 const KeyText* Intern(std::string_view key, bool& owned);
 const KeyText* Empty();
@@ -354,6 +359,8 @@ class CSON::Element {
   const std::string& Key() const { return key_->key; }
   // The key as a JSON member name followed by its colon.
   const std::string& KeyJson() const { return key_->json; }
+  // The key with its JSON name and lead, as the writers read it.
+  const csonkeys::KeyText& KeyEntry() const { return *key_; }
   bool KeyIsNull() const { return keyNull_; }
   void SetKey(std::string key);
   void SetKeyNull();

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
@@ -481,7 +484,7 @@ namespace {
 
 // ===================================================================== writing
 
-const char kHex[] = "0123456789ABCDEF";
+constexpr char kHex[] = "0123456789ABCDEF";
 
 // The writer's working buffer, kept per thread between texts so that a large text is not
 // regrown (and its pages not touched afresh) each time; one that grew very large is let go.
@@ -559,83 +562,236 @@ class Out {
   size_t len_ = 0;
 };
 
-char* PutUnit(char* p, uint32_t unit) {
-  p[0] = '\\';
-  p[1] = 'u';
-  p[2] = kHex[(unit >> 12) & 15];
-  p[3] = kHex[(unit >> 8) & 15];
-  p[4] = kHex[(unit >> 4) & 15];
-  p[5] = kHex[unit & 15];
+// The four hexadecimal digits of each byte value, two by two, in the order they are written.
+struct HexPairs {
+  uint16_t pair[256];
+  constexpr HexPairs() : pair() {
+    for (unsigned v = 0; v < 256; ++v)
+      pair[v] = static_cast<uint16_t>(static_cast<unsigned char>(kHex[v >> 4]) |
+                                      (static_cast<unsigned>(static_cast<unsigned char>(kHex[v & 15])) << 8));
+  }
+};
+constexpr HexPairs kHexPairs;
+
+// Writes \uXXXX for a UTF-16 unit by one 8-byte store (the two bytes past it are written over
+// later); room for 8 bytes must have been made.
+inline char* PutUnitWide(char* p, uint32_t unit) {
+  const uint64_t v = static_cast<uint64_t>('\\') | (static_cast<uint64_t>('u') << 8) |
+                     (static_cast<uint64_t>(kHexPairs.pair[(unit >> 8) & 255]) << 16) |
+                     (static_cast<uint64_t>(kHexPairs.pair[unit & 255]) << 32);
+  std::memcpy(p, &v, 8);
   return p + 6;
 }
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHigh = 0x8080808080808080ull;
+
+// The high bit of every byte of w that is written escaped (below 0x20, 0x7F and beyond, a quote,
+// a backslash). A flag may also be set above a flagged byte, never below one, so the lowest flag
+// marks the first such byte exactly.
+inline uint64_t SpecialBytes(uint64_t w) {
+  auto zero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  return (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | zero(w ^ (kOnes * 0x7F)) | zero(w ^ (kOnes * '"')) |
+         zero(w ^ (kOnes * '\\'));
+}
+
+#if defined(__SSE2__)
+// A bit for every byte of v that is written escaped (as SpecialBytes, exactly).
+inline unsigned SpecialLanes(__m128i v) {
+  // Signed, bytes of 0x80 and beyond are below 0x20 as well.
+  const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+  const __m128i del = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F));
+  const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+  const __m128i slash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, del), _mm_or_si128(quote, slash))));
+}
+#endif
+
+// The r bytes at q (0 < r < 8) in the low bytes of a word, without reading past them.
+inline uint64_t LoadShort(const char* q, size_t r) {
+  if (r >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, q, 4);
+    std::memcpy(&b, q + r - 4, 4);
+    return a | (static_cast<uint64_t>(b) << (8 * (r - 4)));
+  }
+  const uint64_t a = static_cast<unsigned char>(q[0]);
+  const uint64_t b = static_cast<unsigned char>(q[r / 2]);
+  const uint64_t c = static_cast<unsigned char>(q[r - 1]);
+  return a | (b << (8 * (r / 2))) | (c << (8 * (r - 1)));
+}
+
 // Writes the text of s, in quotes, at p; room for 12 bytes per input byte and the quotes must
-// have been made (a supplementary character is two escapes).
+// have been made (a supplementary character is two escapes). Plain characters go sixteen or eight
+// at a time, a shorter rest in one word as well; no store is wider than that room always holds.
 char* PutString(char* p, std::string_view s) {
   *p++ = '"';
-  size_t i = 0;
+  const char* q = s.data();
   const size_t n = s.size();
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  auto hasZero = [](uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+  size_t i = 0;
   while (i < n) {
-    // Eight plain characters at a time: none below 0x20, at or above 0x7F, a quote or a
-    // backslash (each test is exact for the word as a whole).
-    if (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      bool special = (w & kHigh) != 0 || ((w - kOnes * 0x20) & ~w & kHigh) != 0 || hasZero(w ^ (kOnes * 0x7F)) ||
-                     hasZero(w ^ (kOnes * '"')) || hasZero(w ^ (kOnes * '\\'));
+    const size_t r = n - i;
+    size_t plain;  // plain bytes at i, already written
+#if defined(__SSE2__)
+    if (r >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+      const unsigned special = SpecialLanes(v);
       if (!special) {
-        std::memcpy(p, &w, 8);
-        p += 8;
-        i += 8;
+        p += 16;
+        i += 16;
         continue;
       }
+      plain = static_cast<size_t>(std::countr_zero(special));
+    } else
+#endif
+    {
+      uint64_t w;
+      uint64_t special;
+      size_t take;
+      if (r >= 8) {
+        std::memcpy(&w, q + i, 8);
+        special = SpecialBytes(w);
+        take = 8;
+      } else {
+        if (n >= 8) {
+          std::memcpy(&w, q + n - 8, 8);
+          w >>= 8 * (8 - r);
+        } else {
+          w = LoadShort(q + i, r);
+        }
+        special = SpecialBytes(w) & ((uint64_t{1} << (8 * r)) - 1);
+        take = r;
+      }
+      std::memcpy(p, &w, 8);
+      if (!special) {
+        p += take;
+        i += take;
+        continue;
+      }
+      plain = static_cast<size_t>(std::countr_zero(special)) >> 3;
     }
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
-      *p++ = static_cast<char>(c);
-      ++i;
-      continue;
-    }
+    p += plain;
+    i += plain;
     // The common three-byte characters (CJK among them), where no check beyond the two
     // continuation bytes is needed: leads E1-EC and EE-EF have no overlong or surrogate forms.
-    if (((c >= 0xE1 && c <= 0xEC) || c >= 0xEE) && c <= 0xEF && i + 2 < n &&
-        (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 && (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80) {
-      uint32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                    (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-      p = PutUnit(p, cp);
+    // They come in runs, read a word at a time: the run is written here.
+    while (n - i >= 3) {
+      uint32_t w;
+      if (n - i >= 4) {
+        std::memcpy(&w, q + i, 4);
+      } else if (i > 0) {
+        std::memcpy(&w, q + i - 1, 4);
+        w >>= 8;
+      } else {
+        w = static_cast<unsigned char>(q[0]) | (static_cast<uint32_t>(static_cast<unsigned char>(q[1])) << 8) |
+            (static_cast<uint32_t>(static_cast<unsigned char>(q[2])) << 16);
+      }
+      const uint32_t lead = w & 0xFF;
+      if ((w & 0xC0C0F0u) != 0x8080E0u || lead == 0xE0 || lead == 0xED) break;
+      const uint32_t cp = ((lead & 0x0Fu) << 12) | ((w & 0x3F00u) >> 2) | ((w >> 16) & 0x3Fu);
+      p = PutUnitWide(p, cp);
       i += 3;
-      continue;
     }
+    if (i == n) break;
+    const unsigned char c = static_cast<unsigned char>(q[i]);
+    if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') continue;
     if (c < 0x80) {
-      *p++ = '\\';
       switch (c) {
-        case '"': *p++ = '"'; break;
-        case '\\': *p++ = '\\'; break;
-        case '\b': *p++ = 'b'; break;
-        case '\t': *p++ = 't'; break;
-        case '\n': *p++ = 'n'; break;
-        case '\f': *p++ = 'f'; break;
-        case '\r': *p++ = 'r'; break;
-        default: p = PutUnit(p - 1, c);
+        case '"': std::memcpy(p, "\\\"", 2); p += 2; break;
+        case '\\': std::memcpy(p, "\\\\", 2); p += 2; break;
+        case '\b': std::memcpy(p, "\\b", 2); p += 2; break;
+        case '\t': std::memcpy(p, "\\t", 2); p += 2; break;
+        case '\n': std::memcpy(p, "\\n", 2); p += 2; break;
+        case '\f': std::memcpy(p, "\\f", 2); p += 2; break;
+        case '\r': std::memcpy(p, "\\r", 2); p += 2; break;
+        default: p = PutUnitWide(p, c);
       }
       ++i;
       continue;
     }
     size_t len = 1;
-    char32_t cp = DecodeUtf8(s, i, len);
+    const char32_t cp = DecodeUtf8(s, i, len);
     if (cp >= 0x10000) {
-      p = PutUnit(p, 0xD800 + ((cp - 0x10000) >> 10));
-      p = PutUnit(p, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+      p = PutUnitWide(p, 0xD800 + ((cp - 0x10000) >> 10));
+      p = PutUnitWide(p, 0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      p = PutUnit(p, cp);
+      p = PutUnitWide(p, cp);
     }
     i += len;
   }
   *p++ = '"';
   return p;
+}
+
+// A text of at most CompactString::kInline bytes sits in the compact text's own 16 bytes, so 16
+// bytes read from its start stay within it: such a text without a byte to escape is written by
+// one load and one store. Room for 18 bytes must have been made; false when the text needs more.
+static_assert(sizeof(CompactString) == 16 && CompactString::kInline == 15);
+__attribute__((always_inline)) inline bool PutInlinePlain(char*& p, std::string_view s) {
+#if defined(__SSE2__)
+  const size_t n = s.size();
+  if (n > CompactString::kInline) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data()));
+  if (SpecialLanes(v) & ((1u << n) - 1)) return false;
+  *p = '"';
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 1), v);
+  p[n + 1] = '"';
+  p += n + 2;
+  return true;
+#else
+  (void)p;
+  (void)s;
+  return false;
+#endif
+}
+
+// Two decimal digits of each value below 100.
+struct DigitPairs {
+  char pair[200];
+  constexpr DigitPairs() : pair() {
+    for (int v = 0; v < 100; ++v) {
+      pair[2 * v] = static_cast<char>('0' + v / 10);
+      pair[2 * v + 1] = static_cast<char>('0' + v % 10);
+    }
+  }
+};
+constexpr DigitPairs kDigitPairs;
+
+// The decimal text of an integer, two digits at a time from its end.
+__attribute__((always_inline)) inline char* PutInt(char* p, int32_t value) {
+  uint32_t u = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *p++ = '-';
+    u = 0u - u;
+  }
+  if (u < 10) {
+    *p = static_cast<char>('0' + u);
+    return p + 1;
+  }
+  const int digits = u < 100 ? 2
+                     : u < 1000 ? 3
+                     : u < 10000 ? 4
+                     : u < 100000 ? 5
+                     : u < 1000000 ? 6
+                     : u < 10000000 ? 7
+                     : u < 100000000 ? 8
+                     : u < 1000000000 ? 9
+                                      : 10;
+  char* end = p + digits;
+  char* at = end;
+  while (u >= 100) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs.pair + 2 * (u % 100), 2);
+    u /= 100;
+  }
+  if (u >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs.pair + 2 * u, 2);
+  } else {
+    *--at = static_cast<char>('0' + u);
+  }
+  return end;
 }
 
 void WriteString(Out& out, std::string_view s) { out.Commit(PutString(out.Reserve(s.size() * 12 + 2), s)); }
@@ -658,7 +814,7 @@ FloatTextSlot* FloatTexts() {
 // Room a scalar value needs: a number's round-trip text, or a non-finite number's in quotes.
 constexpr size_t kScalarRoom = 40;
 
-char* PutFloatSlow(char* p, float f, FloatTextSlot& slot) {
+__attribute__((noinline)) char* PutFloatSlow(char* p, float f, FloatTextSlot& slot) {
   double d = static_cast<double>(f);
   if (!std::isfinite(d)) {
     // Not a JSON number: written as its number text (NaN, Infinity) in quotes.
@@ -685,7 +841,7 @@ char* PutFloatSlow(char* p, float f, FloatTextSlot& slot) {
 }
 
 // A non-finite number never fills a slot, so a match is always a finite one's text.
-inline char* PutFloat(char* p, float f, FloatTextSlot* slots) {
+__attribute__((always_inline)) inline char* PutFloat(char* p, float f, FloatTextSlot* slots) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
   FloatTextSlot& slot = slots[(bits * 0x9E3779B1u) >> (32 - kFloatSlotsLog2)];
@@ -696,19 +852,21 @@ inline char* PutFloat(char* p, float f, FloatTextSlot* slots) {
   return PutFloatSlow(p, f, slot);
 }
 
-// An element and its slots span two cache lines (its block starts 16 bytes before it).
-inline void PrefetchElement(const CSON::Element* e) {
-  const char* at = reinterpret_cast<const char*>(e);
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + 63);
-}
-
-// Most objects of design data and replies are small (a handful of members): their elements are
-// asked for all at once on entry, so that their fetches overlap instead of following one another.
-constexpr size_t kPrefetchAhead = 8;
-inline void PrefetchFirst(const std::vector<CSON::ElementPtr>& els) {
-  const size_t n = els.size() < kPrefetchAhead ? els.size() : kPrefetchAhead;
-  for (size_t k = 0; k < n; ++k) PrefetchElement(els[k].get());
+// A tree's elements, objects and element lists are each cut in the order they were made, from
+// three streams of blocks: a tree read from text is laid out member by member in text order,
+// while the walk goes in key order, back and forth within a row, which the processor's own
+// prefetching does not follow. Each block the walk reaches asks for the memory a little further
+// on in its stream, where the next rows lie. Blocks freed by a tree are handed out again last
+// first, so a tree read after another was dropped runs the other way: both sides are asked for
+// (the side already walked is in the cache and costs next to nothing; following the way the
+// rows run instead cost more than it saved).
+constexpr uintptr_t kStreamAhead = 2048;
+// By number, not pointer arithmetic: the address asked for may lie past the block's own memory
+// (or the block be null), which a prefetch does not mind.
+inline void StreamAhead(const void* at) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(at);
+  __builtin_prefetch(reinterpret_cast<const void*>(a + kStreamAhead));
+  __builtin_prefetch(reinterpret_cast<const void*>(a - kStreamAhead));
 }
 
 // Byte order of two (short) keys.
@@ -754,6 +912,7 @@ inline bool Writable(const CSON::Element* e) {
 // again only by texts, which may be long.
 class JsonWriter {
  public:
+
   explicit JsonWriter(Out& out) : out_(out), floats_(FloatTexts()) {
     p_ = out.Reserve(0);
     end_ = out.Limit();
@@ -774,10 +933,13 @@ class JsonWriter {
     return p;
   }
 
-  // Writes the value of a writable element; room for a scalar has been made.
-  char* Value(char* p, const CSON::Element& e) {
+  // Writes the value of an element, or gives null for one that is not written (the type test is
+  // the switch itself); room for a scalar has been made. The scalar writers
+  // are taken into the walk's loops: a member costs a few tens of instructions, and a call each
+  // (with its saved registers) was a good part of that.
+  __attribute__((always_inline)) char* Value(char* p, const CSON::Element& e) {
     switch (e.ElementType()) {
-      case EType::INTEGER: return std::to_chars(p, p + 12, e.RawInt()).ptr;
+      case EType::INTEGER: return PutInt(p, e.RawInt());
       case EType::FLOAT: return PutFloat(p, e.RawFloat(), floats_);
       case EType::STRING:
       case EType::ASSET:
@@ -786,6 +948,7 @@ class JsonWriter {
           return p + 4;
         } else {
           std::string_view s = e.RawString();
+          if (PutInlinePlain(p, s)) return p;
           return PutString(Room(p, s.size() * 12 + 2), s);
         }
       case EType::BOOLEAN:
@@ -803,19 +966,32 @@ class JsonWriter {
         if (e.RawObject()) return WriteArray(p, *e.RawObject());
         std::memcpy(p, "[]", 2);
         return p + 2;
-      default: return p;
+      default: return nullptr;  // not written: the caller keeps its place
     }
   }
 
-  // A member: the comma unless it is the first, the name of at, the value of value.
-  char* Member(char* p, bool first, const CSON::Element& at, const CSON::Element& value) {
+  // A member: a comma, the name of at, the value of value; null when value is not written (what
+  // was put past p is then written over). The first member's comma is where the object's brace
+  // goes (see WriteObject).
+  __attribute__((always_inline)) char* Member(char* p, const CSON::Element& at, const CSON::Element& value) {
     const std::string& name = at.KeyJson();
     const size_t n = name.size();
     p = Room(p, 1 + n + kScalarRoom);
-    *p = ',';  // overwritten by the name of the first member
-    p += first ? 0 : 1;
-    CopyName(p, name.data(), n);
-    return Value(p + n, value);
+    *p = ',';
+    CopyName(p + 1, name.data(), n);
+    return Value(p + 1 + n, value);
+  }
+
+  // Every member and item is written after a comma, and the first comma is then made the
+  // opening bracket: the walk keeps no flag for the first one. The place is an offset, since the
+  // buffer may move under the members.
+  char* Close(char* p, size_t open, char opening, char closing) {
+    p = Room(p, 2);
+    char* at = out_.Data() + open;
+    if (p == at) *p++ = opening;
+    else *at = opening;
+    *p++ = closing;
+    return p;
   }
 
   char* WriteObject(char* p, const CSON& c);
@@ -829,29 +1005,28 @@ class JsonWriter {
 
 char* JsonWriter::WriteObject(char* p, const CSON& c) {
   const auto& els = c.Elements();
-  p = Room(p, 2);
-  *p++ = '{';
+  StreamAhead(&c);
+  StreamAhead(els.data());
   const size_t start = static_cast<size_t>(p - out_.Data());
-  bool first = true;
   // A sorted object's equal keys sit side by side: a run is one member with the last written
   // value. An element whose key was changed in place can break the order, and with it that
   // rule; where the bytes of two neighbouring keys descend, the object is written as an
   // unsorted one instead (strictly ascending bytes mean no key repeats apart).
   bool inOrder = c.isSorted();
-  PrefetchFirst(els);
   if (inOrder) {
     const size_t n = els.size();
     for (size_t i = 0; i < n && inOrder;) {
-      // Elements live apart on the heap: ask for the next ones early.
-      if (i + kPrefetchAhead < n) PrefetchElement(els[i + kPrefetchAhead].get());
       const CSON::Element* e = els[i].get();
+      StreamAhead(e);
       size_t j = i + 1;
       if (e) {
-        const std::string& key = e->Key();
+        const csonkeys::KeyText* key = &e->KeyEntry();
         while (j < n && els[j]) {
-          const std::string& next = els[j]->Key();
-          // Interned keys: the same text is the same string.
-          int order = &next == &key ? 0 : ByteOrder(next, key);
+          const csonkeys::KeyText* next = &els[j]->KeyEntry();
+          // Interned keys: the same text is the same entry; different leads decide without the text.
+          int order = next == key            ? 0
+                      : next->lead != key->lead ? (next->lead < key->lead ? -1 : 1)
+                                                : ByteOrder(next->key, key->key);
           if (order < 0) inOrder = false;
           if (order != 0) break;
           ++j;
@@ -859,10 +1034,8 @@ char* JsonWriter::WriteObject(char* p, const CSON& c) {
         if (!inOrder) break;
       }
       if (j == i + 1) {
-        if (Writable(e)) {
-          p = Member(p, first, *e, *e);
-          first = false;
-        }
+        if (e)
+          if (char* end = Member(p, *e, *e)) p = end;
       } else {
         const CSON::Element* firstW = nullptr;
         const CSON::Element* lastW = nullptr;
@@ -871,17 +1044,11 @@ char* JsonWriter::WriteObject(char* p, const CSON& c) {
             if (!firstW) firstW = els[k].get();
             lastW = els[k].get();
           }
-        if (firstW) {
-          p = Member(p, first, *firstW, *lastW);
-          first = false;
-        }
+        if (firstW) p = Member(p, *firstW, *lastW);  // both writable: never null
       }
       i = j;
     }
-    if (!inOrder) {
-      p = out_.Data() + start;  // back to just after the brace (the buffer may have moved)
-      first = true;
-    }
+    if (!inOrder) p = out_.Data() + start;  // back to the start (the buffer may have moved)
   }
   if (!inOrder) {
     // A repeated key keeps the place of its first member and the value of its last.
@@ -892,35 +1059,27 @@ char* JsonWriter::WriteObject(char* p, const CSON& c) {
       if (!Writable(els[k].get())) continue;
       auto it = last.find(els[k]->Key());
       if (it == last.end()) continue;  // already written
-      p = Member(p, first, *els[k], *els[it->second]);
-      first = false;
+      p = Member(p, *els[k], *els[it->second]);
       last.erase(it);
     }
   }
-  p = Room(p, 1);
-  *p++ = '}';
-  return p;
+  return Close(p, start, '{', '}');
 }
 
 char* JsonWriter::WriteArray(char* p, const CSON& c) {
-  p = Room(p, 2);
-  *p++ = '[';
-  bool first = true;
   const auto& els = c.Elements();
-  PrefetchFirst(els);
+  StreamAhead(&c);
+  StreamAhead(els.data());
+  const size_t start = static_cast<size_t>(p - out_.Data());
   for (size_t i = 0; i < els.size(); ++i) {
-    if (i + kPrefetchAhead < els.size()) PrefetchElement(els[i + kPrefetchAhead].get());
     const CSON::Element* e = els[i].get();
-    if (!Writable(e)) continue;
+    StreamAhead(e);
+    if (!e) continue;
     p = Room(p, 1 + kScalarRoom);
     *p = ',';
-    p += first ? 0 : 1;
-    first = false;
-    p = Value(p, *e);
+    if (char* end = Value(p + 1, *e)) p = end;
   }
-  p = Room(p, 1);
-  *p++ = ']';
-  return p;
+  return Close(p, start, '[', ']');
 }
 
 // ===================================================================== object model

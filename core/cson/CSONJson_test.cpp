@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/cson/CSON.h"
 #include "core/text/NumberText.h"
@@ -162,6 +165,13 @@ TEST(CSONJson, WriterEscapesWhereverTheCharacterFalls) {
       {"\xE5\x41\x91", "\\uFFFDA\\uFFFD"},
       {"\xF0\x9F\x98\x80", "\\uD83D\\uDE00"},
       {"\xFF", "\\uFFFD"},
+      // Runs of three-byte characters, and what may end one.
+      {"\xE5\x89\x91\xE5\xA3\xAB\xE5\xBC\x93", "\\u5251\\u58EB\\u5F13"},
+      {"\xE5\x89\x91\xED\xA0\x80", "\\u5251\\uFFFD\\uFFFD\\uFFFD"},
+      {"\xE5\x89\x91\xE0\xA0\x80", "\\u5251\\u0800"},
+      {"\xE5\x89\x91\xE5\x89", "\\u5251\\uFFFD\\uFFFD"},
+      {"\xE5\x89\x91\"", "\\u5251\\\""},
+      {"\xE5\x89\x91\xF0\x9F\x98\x80", "\\u5251\\uD83D\\uDE00"},
   };
   for (const auto& c : cases) {
     for (size_t before = 0; before < 18; ++before) {
@@ -172,6 +182,47 @@ TEST(CSONJson, WriterEscapesWhereverTheCharacterFalls) {
         ASSERT_EQ(o.ToJsonString(), "{\"s\":\"" + head + c.escaped + tail + "\"}") << c.escaped << " after " << before;
       }
     }
+  }
+}
+
+TEST(CSONJson, WholeNumbersWriteTheirDecimalText) {
+  std::vector<int32_t> values = {0, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  for (int32_t p = 1; p <= 100000000; p *= 10)
+    for (int32_t v : {p, p + 1, p * 10 - 1}) values.insert(values.end(), {v, -v});
+  values.push_back(1000000000);
+  values.push_back(-1000000000);
+  for (int32_t v : values) {
+    CSON o;
+    o.SetInt("n", v);
+    ASSERT_EQ(o.ToJsonString(), "{\"n\":" + std::to_string(v) + "}") << v;
+  }
+}
+
+// Keys are put in order by their first eight bytes where those differ, and by the whole text
+// where they are the same: an object whose keys agree that far, or where one is the start of
+// another, is written in its order, and one whose order a key set in place has broken is written
+// as the object model writes it.
+TEST(CSONJson, KeyOrderIsFoundBeyondTheFirstEightBytes) {
+  struct Case {
+    std::vector<std::string> keys;
+    int rekey;  // the element whose key is set in place afterwards, or -1
+    std::string to;
+  } cases[] = {
+      {{"parameter_a", "parameter_b", "parameter_c"}, -1, ""},
+      {{"abcdefgh", "abcdefgh1", "abcdefgh12", "abcdefgi"}, -1, ""},
+      {{"abcdefg", "abcdefgh", "abcdefgh\x01"}, -1, ""},
+      {{"parameter_a", "parameter_b", "parameter_c"}, 2, "parameter_a"},
+      {{"parameter_a", "parameter_b", "parameter_c"}, 2, "parameter_b0"},
+      {{"parameter_a", "parameter_b", "parameter_c"}, 0, "parameter_b"},
+      {{"parameter_a", "parameter_b", "parameter_c"}, 1, "parameter_"},
+      {{"abcdefgh", "abcdefgh1", "abcdefgi"}, 2, "abcdefgh"},
+      {{"abcdefgh", "abcdefgh1", "abcdefgi"}, 1, "abcdefg"},
+  };
+  for (const Case& c : cases) {
+    CSON o;
+    for (size_t i = 0; i < c.keys.size(); ++i) o.SetInt(c.keys[i], static_cast<int32_t>(i));
+    if (c.rekey >= 0) o.Elements()[static_cast<size_t>(c.rekey)]->SetKey(c.to);
+    EXPECT_EQ(o.ToJsonString(), CSON::ToJson(o).dump()) << c.keys.front() << " " << c.rekey << " " << c.to;
   }
 }
 
