@@ -16,6 +16,7 @@
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "data/CB_StoryData.h"
@@ -23,6 +24,7 @@
 #include "story/player/QvStory_DialogGOManager.h"
 #include "story/player/QvStory_PrefabMasterController.h"
 #include "story/player/QvStory_SelectableDialogManager.h"
+#include "story/player/QvStory_SingleDialogueController.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -122,6 +124,51 @@ TEST_F(BattleStoryHolderTest, TheHolderMakesOnePlayerPerStoryAndTheStoryPlaysThr
   QvStory_PrefabMasterController* next = holder->StoryController();
   ASSERT_TRUE(next) << "the next story gets a fresh player";
   EXPECT_FALSE(next->Ended());
+}
+
+// A battle's story draws its boxes as the story scene does: the body a sliced sprite renderer with
+// kept edges, its sprite named by the box's type and its height the box's plus the type's offset.
+TEST_F(BattleStoryHolderTest, ABoxBodyIsASlicedSpriteNamedForTheLinesBoxType) {
+  CBUI_StoryManager* holder = MakeHolder();
+  ASSERT_TRUE(holder);
+  Step();
+  QvStory_PrefabMasterController* player = holder->StoryController();
+  ASSERT_TRUE(player);
+  auto hold = std::make_shared<QvStory_BattleStoryPlayer>();
+  hold->Init(Story("Dialogs:\n  - {Dialog: \"Steady.\"}\n  - {Dialog: \"Charge!\", DialogParam: {BoxType: Explosion}}\n"));
+  bool ended = false;
+  hold->OnAllStoryFullyFinish.Add([&] { ended = true; });
+  engine::Ref<QvStory_PrefabMasterController> ref(player);
+  hold->StartNow(player);
+  struct Seen {
+    std::string name;
+    float bodyHeight, boxHeight;
+  };
+  std::vector<Seen> seen;
+  QvStory_SingleDialogueController* last = nullptr;
+  for (int i = 0; i < 3000 && !ended && ref && seen.size() < 2; ++i) {
+    Step();
+    auto* dialog = ref ? ref->dialogGOManager.Get() : nullptr;
+    auto* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+    if (!box || box == last || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
+    last = box;
+    engine::SpriteRenderer* body = box->BodyRenderer();
+    ASSERT_TRUE(body) << "the body is a sprite renderer";
+    EXPECT_EQ(body->drawMode(), engine::SpriteDrawMode::Sliced);
+    EXPECT_GT(body->border().x, 0.0f) << "its edges keep their size";
+    EXPECT_EQ(box->dialogBoxAreaSetter->boxArea.Get(), body) << "the area setter sizes the body";
+    seen.push_back({box->defaultTalkAreaNoDir->GetSpriteName(), body->size().y, box->worldUnitHeightNeededByText});
+    box->nextButtonClickArea->SimulateClickOnce();
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  QvStory_SingleDialogueController* templ = ref->dialogGOManager->SingleDialogueControllerTemplate.Get();
+  ASSERT_TRUE(templ);
+  EXPECT_EQ(seen[0].name, templ->defaultBoxSpriteName);
+  EXPECT_EQ(seen[1].name, templ->explodsionBoxSpriteName);
+  EXPECT_NE(seen[0].name, seen[1].name);
+  EXPECT_FLOAT_EQ(seen[0].bodyHeight, seen[0].boxHeight);
+  EXPECT_FLOAT_EQ(seen[1].bodyHeight, seen[1].boxHeight + 73.0f);
+  Read(ref, ended);
 }
 
 // On a screen narrower than 16:9 a story inside a battle keeps the wide band, as the story scene

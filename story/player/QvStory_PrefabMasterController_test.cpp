@@ -32,6 +32,9 @@
 #include "engine/object/Transform.h"
 #include "assets/CAssetLoader.h"
 #include "assets/bundles/BundleTestFixture.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "assets/loading/SpriteAtlasExManager.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
@@ -375,44 +378,6 @@ TEST_F(StoryPlayerTest, RevealTimes) {
     player->EndNow(true);
     Step();
   }
-}
-
-// Each box puts its body sprite by name, as the template names it for the box type: the content's
-// own pictures, so a shouted line's box looks unlike a spoken one's.
-TEST_F(StoryPlayerTest, BoxBodiesAreTheContentsSpritesNamedForTheirType) {
-  QvStory_PrefabMasterController* player = MakePlayer(
-      "Dialogs:\n  - {Dialog: \"Calm.\"}\n  - {Dialog: \"Loud!\", DialogParam: {BoxType: Explosion}}\n  - {Dialog: \"Calm again.\"}\n");
-  ASSERT_TRUE(player);
-  auto* dialog = player->dialogGOManager.Get();
-  QvStory_SingleDialogueController* templ = dialog->SingleDialogueControllerTemplate.Get();
-  ASSERT_TRUE(templ && templ->defaultTalkAreaNoDir);
-  ASSERT_FALSE(templ->defaultBoxSpriteName.empty());
-  ASSERT_NE(templ->defaultBoxSpriteName, templ->explodsionBoxSpriteName) << "the template names two bodies";
-  auto calmAsset = CAssetLoader::GetAsset<engine::SpriteAsset>(templ->defaultBoxSpriteName);
-  auto loudAsset = CAssetLoader::GetAsset<engine::SpriteAsset>(templ->explodsionBoxSpriteName);
-  ASSERT_TRUE(calmAsset && loudAsset) << "the content holds both bodies";
-  const auto calm = calmAsset->sprite(), loud = loudAsset->sprite();
-
-  player->StartNow(false);
-  std::vector<std::shared_ptr<const engine::Sprite>> bodies;
-  QvStory_SingleDialogueController* seen = nullptr;
-  // The story takes its dialogue manager down as it ends: the manager is held by handle.
-  const engine::Ref<QvStory_DialogGOManager> manager(dialog);
-  for (int i = 0; i < 4000 && !ended_ && manager.Get(); ++i) {
-    Step();
-    if (!manager.Get()) break;
-    auto* box = manager->currentDialogGOController.Get();
-    if (!box || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
-    ASSERT_TRUE(box->BodyImage());
-    if (box != seen) bodies.push_back(box->BodyImage()->sprite());
-    seen = box;
-    box->nextButtonClickArea->SimulateClickOnce();
-  }
-  ASSERT_EQ(bodies.size(), 3u);
-  ASSERT_TRUE(calm && loud);
-  EXPECT_EQ(bodies[0], calm);
-  EXPECT_EQ(bodies[1], loud);
-  EXPECT_EQ(bodies[2], calm) << "the next box is set again, not left as it was";
 }
 
 // The next arrow's press area stays at the box's base however tall the text makes the box, below
@@ -916,6 +881,81 @@ TEST_F(StoryBackgroundTest, ASwitchIsDrawnFadingBetweenThePictures) {
   for (int i = 0; i < 120 && !bg->isUpdateBGImageFinished; ++i) Step();
   EXPECT_EQ(picture->texture(), camp);
   EXPECT_EQ(capture.Count(engine::LogType::Error), 0u);
+}
+
+// Each box's body is a sliced sprite renderer of the shipped scene, set by name from the box atlas
+// for the box type (a shouted line's body unlike a spoken one's), sized to the box's height plus
+// the type's offset, and tinted by the box's colours.
+TEST_F(StoryBackgroundTest, BoxBodiesAreSlicedAtlasSpritesNamedForTheirType) {
+  ASSERT_TRUE(Run(SpriteAtlasExManager::Instance()->LoadAtlas(QvStory_SingleDialogueController::kBoxSpriteAtlas)));
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Dialogs:\n  - {Dialog: \"Calm.\"}\n  - {Dialog: \"Loud!\", DialogParam: {BoxType: Explosion}}\n  - {Dialog: \"Calm again.\"}\n");
+  ASSERT_TRUE(player);
+  auto* dialog = player->dialogGOManager.Get();
+  QvStory_SingleDialogueController* templ = dialog->SingleDialogueControllerTemplate.Get();
+  ASSERT_TRUE(templ && templ->defaultTalkAreaNoDir && templ->dialogBoxAreaSetter);
+  engine::SpriteRenderer* templBody = templ->BodyRenderer();
+  ASSERT_TRUE(templBody) << "the body is a sprite renderer";
+  EXPECT_EQ(templ->dialogBoxAreaSetter->boxArea.Get(), templBody) << "the area setter sizes the body";
+  EXPECT_EQ(templBody->drawMode(), engine::SpriteDrawMode::Sliced);
+  const engine::Vector4 border = templBody->border();
+  EXPECT_TRUE(border.x > 0 && border.y > 0 && border.z > 0 && border.w > 0) << "its edges keep their size";
+  ASSERT_NE(templ->defaultBoxSpriteName, templ->explodsionBoxSpriteName) << "the template names two bodies";
+  CUI_SpriteAtlasCache atlas(std::make_shared<engine::SpriteAtlas>(QvStory_SingleDialogueController::kBoxSpriteAtlas));
+  const auto calm = atlas.GetSprite(templ->defaultBoxSpriteName), loud = atlas.GetSprite(templ->explodsionBoxSpriteName);
+  ASSERT_TRUE(calm && loud && calm->texture && loud->texture) << "the atlas holds both bodies with their pictures";
+  bool differ = calm->rect.width != loud->rect.width || calm->rect.height != loud->rect.height;
+  for (int32_t y = 0; !differ && y < static_cast<int32_t>(calm->rect.height); ++y)
+    for (int32_t x = 0; !differ && x < static_cast<int32_t>(calm->rect.width); ++x)
+      differ = calm->texture->GetPixel(static_cast<int32_t>(calm->rect.x) + x, static_cast<int32_t>(calm->rect.y) + y) !=
+               loud->texture->GetPixel(static_cast<int32_t>(loud->rect.x) + x, static_cast<int32_t>(loud->rect.y) + y);
+  EXPECT_TRUE(differ) << "the two bodies are different pictures";
+
+  player->StartNow(false);
+  struct Seen {
+    std::shared_ptr<const engine::Sprite> sprite;
+    float bodyHeight, rectHeight, boxHeight;
+  };
+  std::vector<Seen> bodies;
+  QvStory_SingleDialogueController* seen = nullptr;
+  // The story takes its dialogue manager down as it ends: the manager is held by handle.
+  const engine::Ref<QvStory_DialogGOManager> manager(dialog);
+  for (int i = 0; i < 4000 && manager.Get() && bodies.size() < 3; ++i) {
+    Step();
+    if (!manager.Get()) break;
+    auto* box = manager->currentDialogGOController.Get();
+    if (!box || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
+    engine::SpriteRenderer* body = box->BodyRenderer();
+    ASSERT_TRUE(body);
+    if (box != seen)
+      bodies.push_back({body->sprite(), body->size().y, static_cast<engine::RectTransform*>(body->transform())->sizeDelta().y,
+                        box->worldUnitHeightNeededByText});
+    if (box != seen && bodies.size() == 1) {
+      // The box's colours reach the body: dimmed by its place, faded by the log.
+      box->SetPosColor({0.5f, 0.5f, 0.5f, 1.0f});
+      box->SetMasterColor({1.0f, 1.0f, 1.0f, 0.495f});
+      const engine::Color c = body->color();
+      EXPECT_NEAR(c.r, 0.5f, 1e-4f);
+      EXPECT_NEAR(c.a, 0.5f, 1e-4f) << "the body's alpha is the box's over 0.99";
+      box->SetPosColor(engine::Color::white());
+      box->SetMasterColor(engine::Color::white());
+      EXPECT_EQ(body->color(), engine::Color::white());
+    }
+    seen = box;
+    box->nextButtonClickArea->SimulateClickOnce();
+  }
+  ASSERT_EQ(bodies.size(), 3u);
+  const float offsets[] = {0.0f, 73.0f, 0.0f};
+  const std::shared_ptr<const engine::Sprite> expected[] = {calm, loud, calm};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bodies[i].sprite, expected[i]) << "each box sets its body again, not left as the last one was";
+    EXPECT_GT(bodies[i].boxHeight, 170.0f);
+    EXPECT_FLOAT_EQ(bodies[i].bodyHeight, bodies[i].boxHeight + offsets[i]);
+    EXPECT_FLOAT_EQ(bodies[i].rectHeight, bodies[i].boxHeight + offsets[i]) << "the drawn rectangle follows";
+  }
+  player->EndNow(true);
+  Step();
 }
 
 }  // namespace
