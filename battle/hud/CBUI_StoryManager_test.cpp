@@ -126,8 +126,8 @@ TEST_F(BattleStoryHolderTest, TheHolderMakesOnePlayerPerStoryAndTheStoryPlaysThr
   EXPECT_FALSE(next->Ended());
 }
 
-// A battle's story draws its boxes as the story scene does: the body a sliced sprite renderer with
-// kept edges, its sprite named by the box's type and its height the box's plus the type's offset.
+// A battle's story draws its boxes as the story scene does, with sprite renderers: the body sliced
+// with kept edges, its sprite named by the box's type and its height the box's plus the type's offset.
 TEST_F(BattleStoryHolderTest, ABoxBodyIsASlicedSpriteNamedForTheLinesBoxType) {
   CBUI_StoryManager* holder = MakeHolder();
   ASSERT_TRUE(holder);
@@ -157,6 +157,11 @@ TEST_F(BattleStoryHolderTest, ABoxBodyIsASlicedSpriteNamedForTheLinesBoxType) {
     EXPECT_EQ(body->drawMode(), engine::SpriteDrawMode::Sliced);
     EXPECT_GT(body->border().x, 0.0f) << "its edges keep their size";
     EXPECT_EQ(box->dialogBoxAreaSetter->boxArea.Get(), body) << "the area setter sizes the body";
+    EXPECT_TRUE(box->talkDirArrowFromLeft && box->talkDirArrowFromRight && box->thinkBubbleArrowFromLeft &&
+                box->thinkBubbleArrowFromRight && box->explosionBubbleArrowFromLeft && box->explosionBubbleArrowFromRight &&
+                box->nameBGSprite && box->nameUnderlineSprite && box->nextArrowSprite && box->nextWordSprite &&
+                dialog->draggedModeSpriteOverlay)
+        << "the arrows, name plate, next marks and history overlay are sprite renderers";
     seen.push_back({box->defaultTalkAreaNoDir->GetSpriteName(), body->size().y, box->worldUnitHeightNeededByText});
     box->nextButtonClickArea->SimulateClickOnce();
   }

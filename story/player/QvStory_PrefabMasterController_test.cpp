@@ -380,6 +380,71 @@ TEST_F(StoryPlayerTest, RevealTimes) {
   }
 }
 
+// The box's colour reaches each of its sprites by its rule: the speaker arrows show only on a
+// fully bright box, the body, name plate, underline and next marks fade with it; scrolling into
+// the history darkens the scene behind through the manager's overlay sprite.
+TEST_F(StoryPlayerTest, ABoxsColourReachesEachOfItsSpritesByItsRule) {
+  QvStory_PrefabMasterController* player = MakePlayer("Chars:\n  - {ID: aria, Name: Aria, SpriteAsset: story_aria}\n"
+                                                      "Dialogs:\n  - {Char: aria, CharAction: {MoveTo: Left}, Dialog: \"One.\"}\n"
+                                                      "  - {Dialog: \"Two.\"}\n  - {Dialog: \"Three.\"}\n  - {Dialog: \"Four.\"}\n"
+                                                      "  - {Dialog: \"Five.\"}\n  - {Dialog: \"Six.\"}\n");
+  ASSERT_TRUE(player);
+  auto* dialog = player->dialogGOManager.Get();
+  ASSERT_TRUE(dialog->draggedModeSpriteOverlay) << "the overlay is a sprite renderer";
+  player->StartNow(false);
+  QvStory_SingleDialogueController* box = nullptr;
+  for (int i = 0; i < 2000 && !box; ++i) {
+    Step();
+    auto* b = dialog->currentDialogGOController.Get();
+    if (b && b->clickToShowNextDialogueButton->activeSelf() && dialog->isDialogPosAndColorUpdateFinished) box = b;
+  }
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(box->talkDirArrowFromLeft && box->nameBGSprite && box->nameUnderlineSprite && box->nextArrowSprite &&
+              box->nextWordSprite && box->BodyRenderer())
+      << "the template's parts are sprite renderers";
+  EXPECT_TRUE(box->talkDirArrowFromLeft->enabled()) << "a spoken line from the left shows the left talk arrow";
+  EXPECT_FALSE(box->talkDirArrowFromRight->enabled());
+  struct Case {
+    float alpha, arrow, faded;
+  } cases[] = {{1.0f, 1.0f, 1.0f}, {0.995f, 0.5f, 1.0f}, {0.99f, 0.0f, 1.0f}, {0.495f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    box->SetPosColor(engine::Color::white());
+    box->SetMasterColor({0.5f, 1.0f, 1.0f, c.alpha});
+    EXPECT_NEAR(box->talkDirArrowFromLeft->color().a, c.arrow, 1e-3f);
+    EXPECT_NEAR(box->talkDirArrowFromLeft->color().r, 0.5f, 1e-4f);
+    for (engine::SpriteRenderer* part : {box->BodyRenderer(), box->nameUnderlineSprite.Get(), box->nameBGSprite.Get(),
+                                         box->nextArrowSprite.Get(), box->nextWordSprite.Get()})
+      EXPECT_NEAR(part->color().a, c.faded, 1e-3f) << part->gameObject()->name();
+  }
+  const float plateRed = box->nameBGSprite->color().r;
+  box->SetMasterColor(engine::Color::white());
+  EXPECT_NEAR(box->nameBGSprite->color().r, 2.0f * plateRed, 1e-4f) << "the template's own colour is multiplied, not replaced";
+  EXPECT_LT(box->nameBGSprite->color().r, 1.0f);
+
+  EXPECT_FALSE(dialog->draggedModeSpriteOverlay->enabled());
+  // A log taller than the screen's half, then a scroll into it.
+  int read = 0;
+  for (int i = 0; i < 3000 && read < 5; ++i) {
+    Step();
+    auto* b = dialog->currentDialogGOController.Get();
+    if (b && !b->finished && b->clickToShowNextDialogueButton->activeSelf() && dialog->isDialogPosAndColorUpdateFinished) {
+      b->nextButtonClickArea->SimulateClickOnce();
+      ++read;
+    }
+  }
+  for (int i = 0; i < 120; ++i) Step();
+  ASSERT_GT(dialog->GetAllDialogBoxMaxWorldSpaceHeightSum(), 640.0f);
+  dialog->SafeClampedSetDialogRootLocalYPos(-100.0f);
+  for (int i = 0; i < 60; ++i) Step();
+  ASSERT_TRUE(dialog->IsInHistoryMode());
+  EXPECT_TRUE(dialog->draggedModeSpriteOverlay->enabled());
+  EXPECT_GT(dialog->draggedModeSpriteOverlay->color().a, 0.25f);
+  EXPECT_LE(dialog->draggedModeSpriteOverlay->color().a, 0.5f);
+  player->EndNow(true);
+  Step();
+}
+
 // The next arrow's press area stays at the box's base however tall the text makes the box, below
 // the click area's middle, and a press on its part under the box still moves the story on.
 TEST_F(StoryPlayerTest, TheNextArrowsPressAreaStaysAtTheBoxBase) {

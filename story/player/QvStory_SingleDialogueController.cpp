@@ -14,7 +14,6 @@
 #include "engine/object/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "graphics/scene/QvTransformUtil.h"
 #include "story/player/QvStory_Util.h"
@@ -75,8 +74,8 @@ float QvStory_SingleDialogueController::RevealDuration(const std::string& conten
 
 namespace {
 
-void Enable(const engine::Ref<engine::Image>& image, bool on) {
-  if (engine::Image* i = image.Get()) i->enabled(on);
+void Enable(const engine::Ref<engine::SpriteRenderer>& sprite, bool on) {
+  if (engine::SpriteRenderer* s = sprite.Get()) s->enabled(on);
 }
 
 bool Blank(const std::string& s) {
@@ -210,24 +209,19 @@ void QvStory_SingleDialogueController::UpdateFinalColor() {
                         _PosColor.b * _MasterColor.b * _SystemHideColor.b, _PosColor.a * _MasterColor.a * _SystemHideColor.a};
   const float arrowAlpha = qvstory::Clamp01((f.a - 0.99f) / 9.99999e-3f);
   const float bodyAlpha = qvstory::Clamp01(f.a / 0.99f);
-  engine::Image* parts[] = {talkDirArrowFromLeft.Get(),      talkDirArrowFromRight.Get(),        thinkBubbleArrowFromLeft.Get(),
-                            thinkBubbleArrowFromRight.Get(), explosionBubbleArrowFromLeft.Get(), explosionBubbleArrowFromRight.Get(),
-                            nameUnderlineSprite.Get(),       nameBGSprite.Get(),                 nextArrowSprite.Get(),
-                            nextWordSprite.Get()};
-  engine::SpriteRenderer* body = BodyRenderer();
+  engine::SpriteRenderer* parts[] = {talkDirArrowFromLeft.Get(),         talkDirArrowFromRight.Get(), thinkBubbleArrowFromLeft.Get(),
+                                     thinkBubbleArrowFromRight.Get(),    explosionBubbleArrowFromLeft.Get(),
+                                     explosionBubbleArrowFromRight.Get(), BodyRenderer(),             nameUnderlineSprite.Get(),
+                                     nameBGSprite.Get(),                 nextArrowSprite.Get(),       nextWordSprite.Get()};
   // The template's own colours are the pictures' colours, which the box's colour multiplies.
-  if (baseColors_.empty()) {
-    for (engine::Image* image : parts) baseColors_.push_back(image ? image->color() : engine::Color::white());
-    if (body) bodyBaseColor_ = body->color();
-  }
+  if (baseColors_.empty())
+    for (engine::SpriteRenderer* part : parts) baseColors_.push_back(part ? part->color() : engine::Color::white());
   for (size_t i = 0; i < std::size(parts); ++i) {
-    engine::Image* image = parts[i];
-    if (!image) continue;
+    engine::SpriteRenderer* part = parts[i];
+    if (!part) continue;
     const engine::Color& base = baseColors_[i];
-    image->color({base.r * f.r, base.g * f.g, base.b * f.b, base.a * (i < 6 ? arrowAlpha : bodyAlpha)});
+    part->color({base.r * f.r, base.g * f.g, base.b * f.b, base.a * (i < 6 ? arrowAlpha : bodyAlpha)});
   }
-  if (body)
-    body->color({bodyBaseColor_.r * f.r, bodyBaseColor_.g * f.g, bodyBaseColor_.b * f.b, bodyBaseColor_.a * bodyAlpha});
 }
 
 void QvStory_SingleDialogueController::UpdateFinalTextAlpha() {

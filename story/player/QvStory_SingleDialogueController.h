@@ -21,7 +21,6 @@
 
 class IUI_Button;
 namespace engine {
-class Image;
 class Text;
 }
 
@@ -59,12 +58,12 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   float _PosTextAlpha = 1.0f, _MasterTextAlpha = 1.0f;
   float worldUnitHeightNeededByText = 0.0f;
   engine::Ref<engine::Text> contentText, nameText;
-  engine::Ref<engine::Image> nameBGSprite, nameUnderlineSprite;
-  engine::Ref<engine::Image> talkDirArrowFromLeft, talkDirArrowFromRight, thinkBubbleArrowFromLeft, thinkBubbleArrowFromRight,
+  engine::Ref<engine::SpriteRenderer> nameBGSprite, nameUnderlineSprite;
+  engine::Ref<engine::SpriteRenderer> talkDirArrowFromLeft, talkDirArrowFromRight, thinkBubbleArrowFromLeft, thinkBubbleArrowFromRight,
       explosionBubbleArrowFromLeft, explosionBubbleArrowFromRight;
   // The box body: its picture is a sprite of the box atlas, picked by name for the box type.
   engine::Ref<CUI_SpriteAtlasSpriteAssigner> defaultTalkAreaNoDir;
-  engine::Ref<engine::Image> nextArrowSprite, nextWordSprite;
+  engine::Ref<engine::SpriteRenderer> nextArrowSprite, nextWordSprite;
   engine::Ref<engine::GameObject> animationTransform;
   engine::Ref<engine::GameObject> clickToShowNextDialogueButton;
   engine::Ref<IUI_Button> nextButtonClickArea;
@@ -126,7 +125,6 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   void UpdateFinalColor();
   void UpdateFinalTextAlpha();
   std::vector<engine::Color> baseColors_;
-  engine::Color bodyBaseColor_ = engine::Color::white();
 };
 
 template <>
