@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -1018,6 +1020,142 @@ TEST_F(StoryBackgroundTest, BoxBodiesAreSlicedAtlasSpritesNamedForTheirType) {
     EXPECT_GT(bodies[i].boxHeight, 170.0f);
     EXPECT_FLOAT_EQ(bodies[i].bodyHeight, bodies[i].boxHeight + offsets[i]);
     EXPECT_FLOAT_EQ(bodies[i].rectHeight, bodies[i].boxHeight + offsets[i]) << "the drawn rectangle follows";
+  }
+  player->EndNow(true);
+  Step();
+}
+
+// The pixels of a sprite, row by row from its rectangle's bottom left; empty without a picture.
+std::vector<engine::Color> SpritePixels(const std::shared_ptr<const engine::Sprite>& sprite) {
+  std::vector<engine::Color> out;
+  if (!sprite || !sprite->texture) return out;
+  for (int32_t y = 0; y < static_cast<int32_t>(sprite->rect.height); ++y)
+    for (int32_t x = 0; x < static_cast<int32_t>(sprite->rect.width); ++x)
+      out.push_back(sprite->texture->GetPixel(static_cast<int32_t>(sprite->rect.x) + x, static_cast<int32_t>(sprite->rect.y) + y));
+  return out;
+}
+
+// How many of a sprite's pixels are mostly opaque: a picture, not a blank rectangle.
+size_t OpaquePixels(const std::shared_ptr<const engine::Sprite>& sprite) {
+  const std::vector<engine::Color> px = SpritePixels(sprite);
+  return static_cast<size_t>(std::count_if(px.begin(), px.end(), [](const engine::Color& c) { return c.a > 0.5f; }));
+}
+
+// Whether the second sprite is the first turned left for right.
+bool Mirrored(const std::shared_ptr<const engine::Sprite>& a, const std::shared_ptr<const engine::Sprite>& b) {
+  if (!a || !b || a->rect.width != b->rect.width || a->rect.height != b->rect.height) return false;
+  const std::vector<engine::Color> pa = SpritePixels(a), pb = SpritePixels(b);
+  const auto w = static_cast<size_t>(a->rect.width);
+  for (size_t i = 0; i < pa.size(); ++i) {
+    const engine::Color &x = pa[i], &y = pb[(i / w) * w + (w - 1 - i % w)];
+    if (std::abs(x.r - y.r) > 0.02f || std::abs(x.a - y.a) > 0.02f) return false;
+  }
+  return true;
+}
+
+// Every arrow and next mark of a box of the shipped scene shows a picture from the box atlas: each
+// arrow kind its own, the right one the left one's mirror image, the marks pictures of their own.
+TEST_F(StoryBackgroundTest, EveryArrowAndMarkOfABoxShowsItsOwnPicture) {
+  ASSERT_TRUE(Run(SpriteAtlasExManager::Instance()->LoadAtlas(QvStory_SingleDialogueController::kBoxSpriteAtlas)));
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"Look.\"}\n");
+  ASSERT_TRUE(player);
+  const engine::Ref<QvStory_DialogGOManager> manager(player->dialogGOManager.Get());
+  player->StartNow(false);
+  QvStory_SingleDialogueController* box = nullptr;
+  for (int i = 0; i < 2000 && manager.Get() && !box; ++i) {
+    Step();
+    if (QvStory_SingleDialogueController* b = manager.Get() ? manager->currentDialogGOController.Get() : nullptr;
+        b && b->clickToShowNextDialogueButton->activeSelf())
+      box = b;
+  }
+  ASSERT_TRUE(box) << "the line's box waits for its click";
+  struct Pair {
+    const char* kind;
+    engine::SpriteRenderer *left, *right;
+  };
+  const Pair arrows[] = {{"talk", box->talkDirArrowFromLeft.Get(), box->talkDirArrowFromRight.Get()},
+                         {"think", box->thinkBubbleArrowFromLeft.Get(), box->thinkBubbleArrowFromRight.Get()},
+                         {"shout", box->explosionBubbleArrowFromLeft.Get(), box->explosionBubbleArrowFromRight.Get()}};
+  std::vector<std::shared_ptr<const engine::Sprite>> seen;
+  for (const Pair& arrow : arrows) {
+    SCOPED_TRACE(arrow.kind);
+    ASSERT_TRUE(arrow.left && arrow.right);
+    // Hidden arrows have their pictures too, ready for the side and type of the next line.
+    for (engine::SpriteRenderer* r : {arrow.left, arrow.right}) {
+      EXPECT_GT(OpaquePixels(r->sprite()), 20u) << "a picture, not nothing";
+      EXPECT_LT(OpaquePixels(r->sprite()), 32u * 32u * 3 / 4) << "a shape, not a block";
+      seen.push_back(r->sprite());
+    }
+    EXPECT_TRUE(Mirrored(arrow.left->sprite(), arrow.right->sprite())) << "the right arrow mirrors the left";
+  }
+  for (engine::SpriteRenderer* mark : {box->nextArrowSprite.Get(), box->nextWordSprite.Get()}) {
+    ASSERT_TRUE(mark);
+    EXPECT_GT(OpaquePixels(mark->sprite()), 10u);
+    seen.push_back(mark->sprite());
+  }
+  for (size_t i = 0; i < seen.size(); ++i)
+    for (size_t j = i + 1; j < seen.size(); ++j)
+      EXPECT_NE(SpritePixels(seen[i]), SpritePixels(seen[j])) << i << " and " << j << " are different pictures";
+  // The marks are tinted by the box: their pictures are light for the tint to colour.
+  const engine::Color tint = box->nextArrowSprite->color();
+  EXPECT_LT(tint.b, tint.r) << "the template's gold reaches the mark";
+  player->EndNow(true);
+  Step();
+}
+
+// The top-right controls of the shipped scene each show their own mark, and a look that changes
+// with a mode (auto on and off, the speeds' three modes) shows a different mark for each.
+TEST_F(StoryBackgroundTest, EachTopRightControlShowsItsOwnMarkAndEachModeItsOwnLook) {
+  ASSERT_TRUE(Run(SpriteAtlasExManager::Instance()->LoadAtlas(QvStory_SingleDialogueController::kBoxSpriteAtlas)));
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"Look.\"}\n");
+  ASSERT_TRUE(player);
+  player->StartNow(false);
+  for (int i = 0; i < 5; ++i) Step();
+  engine::Transform* root = player->transform();
+  // The sprite the shown object of a look has.
+  auto shown = [&](const std::string& path) -> std::shared_ptr<const engine::Sprite> {
+    engine::Transform* t = root->Find(path);
+    EXPECT_TRUE(t) << path;
+    if (!t) return nullptr;
+    EXPECT_TRUE(t->gameObject()->activeInHierarchy()) << path << " shows";
+    auto* image = t->gameObject()->GetComponent<engine::Image>();
+    EXPECT_TRUE(image) << path;
+    return image ? image->sprite() : nullptr;
+  };
+  const std::string c = "Canvas/Stage/TopRight/Container/";
+  struct Look {
+    const char* what;
+    std::function<void()> set;
+    std::string path;
+  };
+  auto* autoLook = player->autoButtonVisual.Get();
+  auto* playLook = player->playSpeedButtonVisual.Get();
+  auto* textLook = player->textSpeedButtonVisual.Get();
+  ASSERT_TRUE(autoLook && playLook && textLook);
+  const Look looks[] = {
+      {"skip", {}, c + "Skip/Icon"},
+      {"history", {}, c + "History/Icon"},
+      {"hide", {}, c + "Hide/Icon"},
+      {"fold arrow", {}, "Canvas/Stage/TopRight/Toggle/Arrow"},
+      {"auto off", [&] { autoLook->SetToOnOff(false); }, c + "Auto/Off"},
+      {"auto on", [&] { autoLook->SetToOnOff(true); }, c + "Auto/On"},
+      {"play speed 1", [&] { playLook->SetToMode(0); }, c + "PlaySpeed/Mode1"},
+      {"play speed 2", [&] { playLook->SetToMode(1); }, c + "PlaySpeed/Mode2"},
+      {"play speed 3", [&] { playLook->SetToMode(2); }, c + "PlaySpeed/Mode3"},
+      {"text speed 1", [&] { textLook->SetToMode(0); }, c + "TextSpeed/Mode1"},
+      {"text speed 2", [&] { textLook->SetToMode(1); }, c + "TextSpeed/Mode2"},
+      {"text speed 3", [&] { textLook->SetToMode(2); }, c + "TextSpeed/Mode3"},
+  };
+  std::vector<std::vector<engine::Color>> pictures;
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.what);
+    if (look.set) look.set();
+    Step();  // a look shown for the first time fetches its sprite as it starts
+    const std::shared_ptr<const engine::Sprite> sprite = shown(look.path);
+    EXPECT_GT(OpaquePixels(sprite), 20u) << "a mark with pixels";
+    const std::vector<engine::Color> px = SpritePixels(sprite);
+    for (size_t i = 0; i < pictures.size(); ++i) EXPECT_NE(px, pictures[i]) << "the same mark as look " << looks[i].what;
+    pictures.push_back(px);
   }
   player->EndNow(true);
   Step();

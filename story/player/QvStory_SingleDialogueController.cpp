@@ -97,18 +97,9 @@ void QvStory_SingleDialogueController::StartNow(const std::string& name, const s
   relativeTextShowSpeed = textShowSpeed;
   SetBoxVisual(fromDirection, boxType);
   if (engine::GameObject* next = clickToShowNextDialogueButton.Get()) next->SetActive(false);
+  AssignBoxSprites();
   if (CUI_SpriteAtlasSpriteAssigner* body = defaultTalkAreaNoDir.Get()) {
     body->SetSprite(nullptr);
-    // All boxes of all stories share one cache of the box atlas while any box holds it.
-    if (!body->AtlasCache) {
-      static std::weak_ptr<CUI_SpriteAtlasCache> shared;
-      std::shared_ptr<CUI_SpriteAtlasCache> cache = shared.lock();
-      if (!cache) {
-        cache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kBoxSpriteAtlas));
-        shared = cache;
-      }
-      body->AtlasCache = std::move(cache);
-    }
     body->SetSpriteByName(boxType == BoxType::Explosion ? explodsionBoxSpriteName : defaultBoxSpriteName);
   }
   if (QvStory_DialogBoxAreaSetter* setter = dialogBoxAreaSetter.Get())
@@ -121,6 +112,25 @@ void QvStory_SingleDialogueController::StartNow(const std::string& name, const s
   }
   isThisFrameNextButtonAreaClicked = false;
   StartCoroutine(BoxTask());
+}
+
+void QvStory_SingleDialogueController::AssignBoxSprites() {
+  // All boxes of all stories share one cache of the box atlas while any box holds it.
+  static std::weak_ptr<CUI_SpriteAtlasCache> shared;
+  std::shared_ptr<CUI_SpriteAtlasCache> cache = shared.lock();
+  if (!cache) {
+    cache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kBoxSpriteAtlas));
+    shared = cache;
+  }
+  engine::GameObject* root = gameObject();
+  if (!root) return;
+  // The arrows and marks (hidden ones too) show the pictures their templates name; the body's is
+  // picked by the box type.
+  for (CUI_SpriteAtlasSpriteAssigner* assigner : root->GetComponentsInChildren<CUI_SpriteAtlasSpriteAssigner>(true)) {
+    if (!assigner->AtlasCache) assigner->AtlasCache = cache;
+    if (assigner != defaultTalkAreaNoDir.Get() && !assigner->SelectedSpriteName.empty())
+      assigner->SetSpriteByName(assigner->SelectedSpriteName);
+  }
 }
 
 void QvStory_SingleDialogueController::SetBoxVisual(Direction direction, BoxType type) {

@@ -121,6 +121,9 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   void Update() override;
 
  private:
+  // Gives every sprite assigner of the box the shared cache of the box atlas and puts on the
+  // sprites the arrows and marks name.
+  void AssignBoxSprites();
   engine::IEnumerator BoxTask();
   void UpdateFinalColor();
   void UpdateFinalTextAlpha();
