@@ -180,7 +180,7 @@ TEST_F(BattleStoryHolderTest, ABoxBodyIsASlicedSpriteNamedForTheLinesBoxType) {
 
 // A battle's story box puts pictures on its arrows and next marks as the story scene's does: each
 // one's assigner names its own sprite and takes the box atlas's cache when the box starts; and the
-// top-right controls' looks each name their own mark of that atlas.
+// top-right controls' looks and the auto indicator each name their own mark of that atlas.
 TEST_F(BattleStoryHolderTest, TheArrowsMarksAndControlsNameTheirOwnPictures) {
   CBUI_StoryManager* holder = MakeHolder();
   ASSERT_TRUE(holder);
@@ -217,7 +217,7 @@ TEST_F(BattleStoryHolderTest, TheArrowsMarksAndControlsNameTheirOwnPictures) {
   for (const std::string& look :
        {c + "Skip/Icon", c + "History/Icon", c + "Hide/Icon", std::string("Canvas/Stage/TopRight/Toggle/Arrow"), c + "Auto/On",
         c + "Auto/Off", c + "PlaySpeed/Mode1", c + "PlaySpeed/Mode2", c + "PlaySpeed/Mode3", c + "TextSpeed/Mode1", c + "TextSpeed/Mode2",
-        c + "TextSpeed/Mode3"}) {
+        c + "TextSpeed/Mode3", std::string("Canvas/Stage/AutoPlaying")}) {
     SCOPED_TRACE(look);
     engine::Transform* t = ref->transform()->Find(look);
     ASSERT_TRUE(t);

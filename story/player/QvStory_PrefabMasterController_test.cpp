@@ -1103,8 +1103,9 @@ TEST_F(StoryBackgroundTest, EveryArrowAndMarkOfABoxShowsItsOwnPicture) {
   Step();
 }
 
-// The top-right controls of the shipped scene each show their own mark, and a look that changes
-// with a mode (auto on and off, the speeds' three modes) shows a different mark for each.
+// The top-right controls of the shipped scene and the auto indicator each show their own mark,
+// and a look that changes with a mode (auto on and off, the speeds' three modes) shows a different
+// mark for each.
 TEST_F(StoryBackgroundTest, EachTopRightControlShowsItsOwnMarkAndEachModeItsOwnLook) {
   ASSERT_TRUE(Run(SpriteAtlasExManager::Instance()->LoadAtlas(QvStory_SingleDialogueController::kBoxSpriteAtlas)));
   QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"Look.\"}\n");
@@ -1131,7 +1132,7 @@ TEST_F(StoryBackgroundTest, EachTopRightControlShowsItsOwnMarkAndEachModeItsOwnL
   auto* autoLook = player->autoButtonVisual.Get();
   auto* playLook = player->playSpeedButtonVisual.Get();
   auto* textLook = player->textSpeedButtonVisual.Get();
-  ASSERT_TRUE(autoLook && playLook && textLook);
+  ASSERT_TRUE(autoLook && playLook && textLook && player->autoPlayingVisualScript);
   const Look looks[] = {
       {"skip", {}, c + "Skip/Icon"},
       {"history", {}, c + "History/Icon"},
@@ -1145,6 +1146,7 @@ TEST_F(StoryBackgroundTest, EachTopRightControlShowsItsOwnMarkAndEachModeItsOwnL
       {"text speed 1", [&] { textLook->SetToMode(0); }, c + "TextSpeed/Mode1"},
       {"text speed 2", [&] { textLook->SetToMode(1); }, c + "TextSpeed/Mode2"},
       {"text speed 3", [&] { textLook->SetToMode(2); }, c + "TextSpeed/Mode3"},
+      {"auto playing", [&] { player->autoPlayingVisualScript->SetVisualOnOff(true); }, "Canvas/Stage/AutoPlaying"},
   };
   std::vector<std::vector<engine::Color>> pictures;
   for (const Look& look : looks) {
