@@ -7,6 +7,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/cson/CSON.h"
@@ -16,6 +17,7 @@
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "graphics/postprocess/QvCameraScissorRectMask.h"
 #include "data/CB_StoryData.h"
@@ -23,6 +25,8 @@
 #include "story/player/QvStory_DialogGOManager.h"
 #include "story/player/QvStory_PrefabMasterController.h"
 #include "story/player/QvStory_SelectableDialogManager.h"
+#include "story/player/QvStory_SingleDialogueController.h"
+#include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 #include "ui/widgets/IUI_Button.h"
 
 namespace {
@@ -122,6 +126,107 @@ TEST_F(BattleStoryHolderTest, TheHolderMakesOnePlayerPerStoryAndTheStoryPlaysThr
   QvStory_PrefabMasterController* next = holder->StoryController();
   ASSERT_TRUE(next) << "the next story gets a fresh player";
   EXPECT_FALSE(next->Ended());
+}
+
+// A battle's story draws its boxes as the story scene does, with sprite renderers: the body sliced
+// with kept edges, its sprite named by the box's type and its height the box's plus the type's offset.
+TEST_F(BattleStoryHolderTest, ABoxBodyIsASlicedSpriteNamedForTheLinesBoxType) {
+  CBUI_StoryManager* holder = MakeHolder();
+  ASSERT_TRUE(holder);
+  Step();
+  QvStory_PrefabMasterController* player = holder->StoryController();
+  ASSERT_TRUE(player);
+  auto hold = std::make_shared<QvStory_BattleStoryPlayer>();
+  hold->Init(Story("Dialogs:\n  - {Dialog: \"Steady.\"}\n  - {Dialog: \"Charge!\", DialogParam: {BoxType: Explosion}}\n"));
+  bool ended = false;
+  hold->OnAllStoryFullyFinish.Add([&] { ended = true; });
+  engine::Ref<QvStory_PrefabMasterController> ref(player);
+  hold->StartNow(player);
+  struct Seen {
+    std::string name;
+    float bodyHeight, boxHeight;
+  };
+  std::vector<Seen> seen;
+  QvStory_SingleDialogueController* last = nullptr;
+  for (int i = 0; i < 3000 && !ended && ref && seen.size() < 2; ++i) {
+    Step();
+    auto* dialog = ref ? ref->dialogGOManager.Get() : nullptr;
+    auto* box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+    if (!box || box == last || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
+    last = box;
+    engine::SpriteRenderer* body = box->BodyRenderer();
+    ASSERT_TRUE(body) << "the body is a sprite renderer";
+    EXPECT_EQ(body->drawMode(), engine::SpriteDrawMode::Sliced);
+    EXPECT_GT(body->border().x, 0.0f) << "its edges keep their size";
+    EXPECT_EQ(box->dialogBoxAreaSetter->boxArea.Get(), body) << "the area setter sizes the body";
+    EXPECT_TRUE(box->talkDirArrowFromLeft && box->talkDirArrowFromRight && box->thinkBubbleArrowFromLeft &&
+                box->thinkBubbleArrowFromRight && box->explosionBubbleArrowFromLeft && box->explosionBubbleArrowFromRight &&
+                box->nameBGSprite && box->nameUnderlineSprite && box->nextArrowSprite && box->nextWordSprite &&
+                dialog->draggedModeSpriteOverlay)
+        << "the arrows, name plate, next marks and history overlay are sprite renderers";
+    seen.push_back({box->defaultTalkAreaNoDir->GetSpriteName(), body->size().y, box->worldUnitHeightNeededByText});
+    box->nextButtonClickArea->SimulateClickOnce();
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  QvStory_SingleDialogueController* templ = ref->dialogGOManager->SingleDialogueControllerTemplate.Get();
+  ASSERT_TRUE(templ);
+  EXPECT_EQ(seen[0].name, templ->defaultBoxSpriteName);
+  EXPECT_EQ(seen[1].name, templ->explodsionBoxSpriteName);
+  EXPECT_NE(seen[0].name, seen[1].name);
+  EXPECT_FLOAT_EQ(seen[0].bodyHeight, seen[0].boxHeight);
+  EXPECT_FLOAT_EQ(seen[1].bodyHeight, seen[1].boxHeight + 73.0f);
+  Read(ref, ended);
+}
+
+// A battle's story box puts pictures on its arrows and next marks as the story scene's does: each
+// one's assigner names its own sprite and takes the box atlas's cache when the box starts; and the
+// top-right controls' looks and the auto indicator each name their own mark of that atlas.
+TEST_F(BattleStoryHolderTest, TheArrowsMarksAndControlsNameTheirOwnPictures) {
+  CBUI_StoryManager* holder = MakeHolder();
+  ASSERT_TRUE(holder);
+  Step();
+  QvStory_PrefabMasterController* player = holder->StoryController();
+  ASSERT_TRUE(player);
+  auto hold = std::make_shared<QvStory_BattleStoryPlayer>();
+  hold->Init(Story("Dialogs:\n  - {Dialog: \"Steady.\"}\n"));
+  bool ended = false;
+  hold->OnAllStoryFullyFinish.Add([&] { ended = true; });
+  engine::Ref<QvStory_PrefabMasterController> ref(player);
+  hold->StartNow(player);
+  QvStory_SingleDialogueController* box = nullptr;
+  for (int i = 0; i < 3000 && !ended && ref && !box; ++i) {
+    Step();
+    auto* dialog = ref ? ref->dialogGOManager.Get() : nullptr;
+    box = dialog ? dialog->currentDialogGOController.Get() : nullptr;
+  }
+  ASSERT_TRUE(box);
+  std::set<std::string> names;
+  for (engine::SpriteRenderer* r : {box->talkDirArrowFromLeft.Get(), box->talkDirArrowFromRight.Get(), box->thinkBubbleArrowFromLeft.Get(),
+                                    box->thinkBubbleArrowFromRight.Get(), box->explosionBubbleArrowFromLeft.Get(),
+                                    box->explosionBubbleArrowFromRight.Get(), box->nextArrowSprite.Get(), box->nextWordSprite.Get()}) {
+    ASSERT_TRUE(r);
+    SCOPED_TRACE(r->gameObject()->name());
+    auto* assigner = r->gameObject()->GetComponent<CUI_SpriteAtlasSpriteAssigner>();
+    ASSERT_TRUE(assigner) << "its picture is set by name";
+    EXPECT_FALSE(assigner->SelectedSpriteName.empty());
+    EXPECT_TRUE(assigner->AtlasCache) << "the box gave it the atlas";
+    EXPECT_EQ(assigner->AtlasCache, box->defaultTalkAreaNoDir->AtlasCache) << "the body's cache, shared";
+    EXPECT_TRUE(names.insert(assigner->SelectedSpriteName).second) << "a picture of its own";
+  }
+  const std::string c = "Canvas/Stage/TopRight/Container/";
+  for (const std::string& look :
+       {c + "Skip/Icon", c + "History/Icon", c + "Hide/Icon", std::string("Canvas/Stage/TopRight/Toggle/Arrow"), c + "Auto/On",
+        c + "Auto/Off", c + "PlaySpeed/Mode1", c + "PlaySpeed/Mode2", c + "PlaySpeed/Mode3", c + "TextSpeed/Mode1", c + "TextSpeed/Mode2",
+        c + "TextSpeed/Mode3", std::string("Canvas/Stage/AutoPlaying")}) {
+    SCOPED_TRACE(look);
+    engine::Transform* t = ref->transform()->Find(look);
+    ASSERT_TRUE(t);
+    auto* assigner = t->gameObject()->GetComponent<CUI_UGUINamedAtlasSpriteAssigner>();
+    ASSERT_TRUE(assigner);
+    EXPECT_EQ(assigner->AtlasName, QvStory_SingleDialogueController::kBoxSpriteAtlas);
+    EXPECT_TRUE(names.insert(assigner->SelectedSpriteName).second) << "a mark of its own";
+  }
+  Read(ref, ended);
 }
 
 // On a screen narrower than 16:9 a story inside a battle keeps the wide band, as the story scene

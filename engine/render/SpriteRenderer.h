@@ -5,6 +5,7 @@
 // the texture read through its material's main texture offset and scale when it has a material.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
@@ -39,9 +40,12 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   SpriteDrawMode drawMode() const { return drawMode_; }
   void drawMode(SpriteDrawMode m) { drawMode_ = m; }
   // The edges of the sprite kept unstretched when drawn sliced, in texture pixels: left, bottom,
-  // right, top.
-  Vector4 border() const { return border_; }
-  void border(Vector4 b) { border_ = b; }
+  // right, top (a template gives them as a list of four numbers; missing ones are 0).
+  Vector4 border() const {
+    const auto at = [this](size_t i) { return i < border_.size() ? border_[i] : 0.0f; };
+    return {at(0), at(1), at(2), at(3)};
+  }
+  void border(Vector4 b) { border_ = {b.x, b.y, b.z, b.w}; }
   SpriteMaskInteraction maskInteraction() const { return maskInteraction_; }
   void maskInteraction(SpriteMaskInteraction m) { maskInteraction_ = m; }
   // Renderers of a higher order draw over those of a lower one; within an order the nearer over.
@@ -54,7 +58,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   // What a template sets of a sprite renderer (the sprite comes from the code that shows it).
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(SpriteRenderer, color_).Key("color"), CLIENT_FIELD(SpriteRenderer, size_).Key("size"),
-                             CLIENT_FIELD(SpriteRenderer, drawMode_).Key("drawMode"),
+                             CLIENT_FIELD(SpriteRenderer, drawMode_).Key("drawMode"), CLIENT_FIELD(SpriteRenderer, border_).Key("border"),
                              CLIENT_FIELD(SpriteRenderer, sortingOrder_).Key("sortingOrder")};
   }
 
@@ -63,7 +67,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Behaviour> {
   Color color_ = Color::white();
   Vector2 size_{1.0f, 1.0f};
   SpriteDrawMode drawMode_ = SpriteDrawMode::Simple;
-  Vector4 border_;
+  std::vector<float> border_;
   SpriteMaskInteraction maskInteraction_ = SpriteMaskInteraction::None;
   int32_t sortingOrder_ = 0;
   std::shared_ptr<Material> sharedMaterial_;

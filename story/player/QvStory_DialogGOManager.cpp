@@ -12,7 +12,6 @@
 #include "engine/loop/Time.h"
 #include "engine/object/Transform.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "data/CB_StoryData.h"
 #include "graphics/scene/QvTransformUtil.h"
@@ -224,7 +223,7 @@ void QvStory_DialogGOManager::Update() {
   colorLerpTWhenInDraggedModeCurrentValue += ((isInHistoryMode ? 1.0f : 0.0f) - colorLerpTWhenInDraggedModeCurrentValue) * k;
   lerpToSingleDialogyModeT += ((isInSingleDialogMode ? 1.0f : 0.0f) - lerpToSingleDialogyModeT) * k;
   UpdateAllDialogBoxUsingT01(dialogPosAndColorT01);
-  if (engine::Image* overlay = draggedModeSpriteOverlay.Get()) {
+  if (engine::SpriteRenderer* overlay = draggedModeSpriteOverlay.Get()) {
     const float a = 0.5f * qvstory::Clamp01(colorLerpTWhenInDraggedModeCurrentValue);
     overlay->color({0, 0, 0, a});
     overlay->enabled(a > 0.001f);

@@ -14,6 +14,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/EventInterfaces.h"
 #include "story/player/QvStory_PrefabMasterController.h"
 #include "story/player/QvStory_SingleDialogueController.h"
@@ -36,7 +37,7 @@ class QvStory_DialogGOManager : public engine::Cloneable<QvStory_DialogGOManager
   engine::Ref<engine::GameObject> talkAreaSpawnPos;
   engine::Ref<QvStory_CharGOManager> charGOManager;
   engine::Ref<engine::GameObject> allSpawnedDialogHolder;
-  engine::Ref<engine::Image> draggedModeSpriteOverlay;
+  engine::Ref<engine::SpriteRenderer> draggedModeSpriteOverlay;
 
   static constexpr auto Fields() {
     using M = QvStory_DialogGOManager;

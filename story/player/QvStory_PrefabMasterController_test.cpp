@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -32,6 +34,9 @@
 #include "engine/object/Transform.h"
 #include "assets/CAssetLoader.h"
 #include "assets/bundles/BundleTestFixture.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "assets/loading/SpriteAtlasExManager.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
@@ -377,42 +382,69 @@ TEST_F(StoryPlayerTest, RevealTimes) {
   }
 }
 
-// Each box puts its body sprite by name, as the template names it for the box type: the content's
-// own pictures, so a shouted line's box looks unlike a spoken one's.
-TEST_F(StoryPlayerTest, BoxBodiesAreTheContentsSpritesNamedForTheirType) {
-  QvStory_PrefabMasterController* player = MakePlayer(
-      "Dialogs:\n  - {Dialog: \"Calm.\"}\n  - {Dialog: \"Loud!\", DialogParam: {BoxType: Explosion}}\n  - {Dialog: \"Calm again.\"}\n");
+// The box's colour reaches each of its sprites by its rule: the speaker arrows show only on a
+// fully bright box, the body, name plate, underline and next marks fade with it; scrolling into
+// the history darkens the scene behind through the manager's overlay sprite.
+TEST_F(StoryPlayerTest, ABoxsColourReachesEachOfItsSpritesByItsRule) {
+  QvStory_PrefabMasterController* player = MakePlayer("Chars:\n  - {ID: aria, Name: Aria, SpriteAsset: story_aria}\n"
+                                                      "Dialogs:\n  - {Char: aria, CharAction: {MoveTo: Left}, Dialog: \"One.\"}\n"
+                                                      "  - {Dialog: \"Two.\"}\n  - {Dialog: \"Three.\"}\n  - {Dialog: \"Four.\"}\n"
+                                                      "  - {Dialog: \"Five.\"}\n  - {Dialog: \"Six.\"}\n");
   ASSERT_TRUE(player);
   auto* dialog = player->dialogGOManager.Get();
-  QvStory_SingleDialogueController* templ = dialog->SingleDialogueControllerTemplate.Get();
-  ASSERT_TRUE(templ && templ->defaultTalkAreaNoDir);
-  ASSERT_FALSE(templ->defaultBoxSpriteName.empty());
-  ASSERT_NE(templ->defaultBoxSpriteName, templ->explodsionBoxSpriteName) << "the template names two bodies";
-  auto calmAsset = CAssetLoader::GetAsset<engine::SpriteAsset>(templ->defaultBoxSpriteName);
-  auto loudAsset = CAssetLoader::GetAsset<engine::SpriteAsset>(templ->explodsionBoxSpriteName);
-  ASSERT_TRUE(calmAsset && loudAsset) << "the content holds both bodies";
-  const auto calm = calmAsset->sprite(), loud = loudAsset->sprite();
-
+  ASSERT_TRUE(dialog->draggedModeSpriteOverlay) << "the overlay is a sprite renderer";
   player->StartNow(false);
-  std::vector<std::shared_ptr<const engine::Sprite>> bodies;
-  QvStory_SingleDialogueController* seen = nullptr;
-  // The story takes its dialogue manager down as it ends: the manager is held by handle.
-  const engine::Ref<QvStory_DialogGOManager> manager(dialog);
-  for (int i = 0; i < 4000 && !ended_ && manager.Get(); ++i) {
+  QvStory_SingleDialogueController* box = nullptr;
+  for (int i = 0; i < 2000 && !box; ++i) {
     Step();
-    if (!manager.Get()) break;
-    auto* box = manager->currentDialogGOController.Get();
-    if (!box || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
-    ASSERT_TRUE(box->BodyImage());
-    if (box != seen) bodies.push_back(box->BodyImage()->sprite());
-    seen = box;
-    box->nextButtonClickArea->SimulateClickOnce();
+    auto* b = dialog->currentDialogGOController.Get();
+    if (b && b->clickToShowNextDialogueButton->activeSelf() && dialog->isDialogPosAndColorUpdateFinished) box = b;
   }
-  ASSERT_EQ(bodies.size(), 3u);
-  ASSERT_TRUE(calm && loud);
-  EXPECT_EQ(bodies[0], calm);
-  EXPECT_EQ(bodies[1], loud);
-  EXPECT_EQ(bodies[2], calm) << "the next box is set again, not left as it was";
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(box->talkDirArrowFromLeft && box->nameBGSprite && box->nameUnderlineSprite && box->nextArrowSprite &&
+              box->nextWordSprite && box->BodyRenderer())
+      << "the template's parts are sprite renderers";
+  EXPECT_TRUE(box->talkDirArrowFromLeft->enabled()) << "a spoken line from the left shows the left talk arrow";
+  EXPECT_FALSE(box->talkDirArrowFromRight->enabled());
+  struct Case {
+    float alpha, arrow, faded;
+  } cases[] = {{1.0f, 1.0f, 1.0f}, {0.995f, 0.5f, 1.0f}, {0.99f, 0.0f, 1.0f}, {0.495f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alpha);
+    box->SetPosColor(engine::Color::white());
+    box->SetMasterColor({0.5f, 1.0f, 1.0f, c.alpha});
+    EXPECT_NEAR(box->talkDirArrowFromLeft->color().a, c.arrow, 1e-3f);
+    EXPECT_NEAR(box->talkDirArrowFromLeft->color().r, 0.5f, 1e-4f);
+    for (engine::SpriteRenderer* part : {box->BodyRenderer(), box->nameUnderlineSprite.Get(), box->nameBGSprite.Get(),
+                                         box->nextArrowSprite.Get(), box->nextWordSprite.Get()})
+      EXPECT_NEAR(part->color().a, c.faded, 1e-3f) << part->gameObject()->name();
+  }
+  const float plateRed = box->nameBGSprite->color().r;
+  box->SetMasterColor(engine::Color::white());
+  EXPECT_NEAR(box->nameBGSprite->color().r, 2.0f * plateRed, 1e-4f) << "the template's own colour is multiplied, not replaced";
+  EXPECT_LT(box->nameBGSprite->color().r, 1.0f);
+
+  EXPECT_FALSE(dialog->draggedModeSpriteOverlay->enabled());
+  // A log taller than the screen's half, then a scroll into it.
+  int read = 0;
+  for (int i = 0; i < 3000 && read < 5; ++i) {
+    Step();
+    auto* b = dialog->currentDialogGOController.Get();
+    if (b && !b->finished && b->clickToShowNextDialogueButton->activeSelf() && dialog->isDialogPosAndColorUpdateFinished) {
+      b->nextButtonClickArea->SimulateClickOnce();
+      ++read;
+    }
+  }
+  for (int i = 0; i < 120; ++i) Step();
+  ASSERT_GT(dialog->GetAllDialogBoxMaxWorldSpaceHeightSum(), 640.0f);
+  dialog->SafeClampedSetDialogRootLocalYPos(-100.0f);
+  for (int i = 0; i < 60; ++i) Step();
+  ASSERT_TRUE(dialog->IsInHistoryMode());
+  EXPECT_TRUE(dialog->draggedModeSpriteOverlay->enabled());
+  EXPECT_GT(dialog->draggedModeSpriteOverlay->color().a, 0.25f);
+  EXPECT_LE(dialog->draggedModeSpriteOverlay->color().a, 0.5f);
+  player->EndNow(true);
+  Step();
 }
 
 // The next arrow's press area stays at the box's base however tall the text makes the box, below
@@ -916,6 +948,219 @@ TEST_F(StoryBackgroundTest, ASwitchIsDrawnFadingBetweenThePictures) {
   for (int i = 0; i < 120 && !bg->isUpdateBGImageFinished; ++i) Step();
   EXPECT_EQ(picture->texture(), camp);
   EXPECT_EQ(capture.Count(engine::LogType::Error), 0u);
+}
+
+// Each box's body is a sliced sprite renderer of the shipped scene, set by name from the box atlas
+// for the box type (a shouted line's body unlike a spoken one's), sized to the box's height plus
+// the type's offset, and tinted by the box's colours.
+TEST_F(StoryBackgroundTest, BoxBodiesAreSlicedAtlasSpritesNamedForTheirType) {
+  ASSERT_TRUE(Run(SpriteAtlasExManager::Instance()->LoadAtlas(QvStory_SingleDialogueController::kBoxSpriteAtlas)));
+  QvStory_PrefabMasterController* player = MakePlayer(
+      "Dialogs:\n  - {Dialog: \"Calm.\"}\n  - {Dialog: \"Loud!\", DialogParam: {BoxType: Explosion}}\n  - {Dialog: \"Calm again.\"}\n");
+  ASSERT_TRUE(player);
+  auto* dialog = player->dialogGOManager.Get();
+  QvStory_SingleDialogueController* templ = dialog->SingleDialogueControllerTemplate.Get();
+  ASSERT_TRUE(templ && templ->defaultTalkAreaNoDir && templ->dialogBoxAreaSetter);
+  engine::SpriteRenderer* templBody = templ->BodyRenderer();
+  ASSERT_TRUE(templBody) << "the body is a sprite renderer";
+  EXPECT_EQ(templ->dialogBoxAreaSetter->boxArea.Get(), templBody) << "the area setter sizes the body";
+  EXPECT_EQ(templBody->drawMode(), engine::SpriteDrawMode::Sliced);
+  const engine::Vector4 border = templBody->border();
+  EXPECT_TRUE(border.x > 0 && border.y > 0 && border.z > 0 && border.w > 0) << "its edges keep their size";
+  ASSERT_NE(templ->defaultBoxSpriteName, templ->explodsionBoxSpriteName) << "the template names two bodies";
+  CUI_SpriteAtlasCache atlas(std::make_shared<engine::SpriteAtlas>(QvStory_SingleDialogueController::kBoxSpriteAtlas));
+  const auto calm = atlas.GetSprite(templ->defaultBoxSpriteName), loud = atlas.GetSprite(templ->explodsionBoxSpriteName);
+  ASSERT_TRUE(calm && loud && calm->texture && loud->texture) << "the atlas holds both bodies with their pictures";
+  bool differ = calm->rect.width != loud->rect.width || calm->rect.height != loud->rect.height;
+  for (int32_t y = 0; !differ && y < static_cast<int32_t>(calm->rect.height); ++y)
+    for (int32_t x = 0; !differ && x < static_cast<int32_t>(calm->rect.width); ++x)
+      differ = calm->texture->GetPixel(static_cast<int32_t>(calm->rect.x) + x, static_cast<int32_t>(calm->rect.y) + y) !=
+               loud->texture->GetPixel(static_cast<int32_t>(loud->rect.x) + x, static_cast<int32_t>(loud->rect.y) + y);
+  EXPECT_TRUE(differ) << "the two bodies are different pictures";
+
+  player->StartNow(false);
+  struct Seen {
+    std::shared_ptr<const engine::Sprite> sprite;
+    float bodyHeight, rectHeight, boxHeight;
+  };
+  std::vector<Seen> bodies;
+  QvStory_SingleDialogueController* seen = nullptr;
+  // The story takes its dialogue manager down as it ends: the manager is held by handle.
+  const engine::Ref<QvStory_DialogGOManager> manager(dialog);
+  for (int i = 0; i < 4000 && manager.Get() && bodies.size() < 3; ++i) {
+    Step();
+    if (!manager.Get()) break;
+    auto* box = manager->currentDialogGOController.Get();
+    if (!box || box->finished || !box->clickToShowNextDialogueButton->activeSelf()) continue;
+    engine::SpriteRenderer* body = box->BodyRenderer();
+    ASSERT_TRUE(body);
+    if (box != seen)
+      bodies.push_back({body->sprite(), body->size().y, static_cast<engine::RectTransform*>(body->transform())->sizeDelta().y,
+                        box->worldUnitHeightNeededByText});
+    if (box != seen && bodies.size() == 1) {
+      // The box's colours reach the body: dimmed by its place, faded by the log.
+      box->SetPosColor({0.5f, 0.5f, 0.5f, 1.0f});
+      box->SetMasterColor({1.0f, 1.0f, 1.0f, 0.495f});
+      const engine::Color c = body->color();
+      EXPECT_NEAR(c.r, 0.5f, 1e-4f);
+      EXPECT_NEAR(c.a, 0.5f, 1e-4f) << "the body's alpha is the box's over 0.99";
+      box->SetPosColor(engine::Color::white());
+      box->SetMasterColor(engine::Color::white());
+      EXPECT_EQ(body->color(), engine::Color::white());
+    }
+    seen = box;
+    box->nextButtonClickArea->SimulateClickOnce();
+  }
+  ASSERT_EQ(bodies.size(), 3u);
+  const float offsets[] = {0.0f, 73.0f, 0.0f};
+  const std::shared_ptr<const engine::Sprite> expected[] = {calm, loud, calm};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bodies[i].sprite, expected[i]) << "each box sets its body again, not left as the last one was";
+    EXPECT_GT(bodies[i].boxHeight, 170.0f);
+    EXPECT_FLOAT_EQ(bodies[i].bodyHeight, bodies[i].boxHeight + offsets[i]);
+    EXPECT_FLOAT_EQ(bodies[i].rectHeight, bodies[i].boxHeight + offsets[i]) << "the drawn rectangle follows";
+  }
+  player->EndNow(true);
+  Step();
+}
+
+// The pixels of a sprite, row by row from its rectangle's bottom left; empty without a picture.
+std::vector<engine::Color> SpritePixels(const std::shared_ptr<const engine::Sprite>& sprite) {
+  std::vector<engine::Color> out;
+  if (!sprite || !sprite->texture) return out;
+  for (int32_t y = 0; y < static_cast<int32_t>(sprite->rect.height); ++y)
+    for (int32_t x = 0; x < static_cast<int32_t>(sprite->rect.width); ++x)
+      out.push_back(sprite->texture->GetPixel(static_cast<int32_t>(sprite->rect.x) + x, static_cast<int32_t>(sprite->rect.y) + y));
+  return out;
+}
+
+// How many of a sprite's pixels are mostly opaque: a picture, not a blank rectangle.
+size_t OpaquePixels(const std::shared_ptr<const engine::Sprite>& sprite) {
+  const std::vector<engine::Color> px = SpritePixels(sprite);
+  return static_cast<size_t>(std::count_if(px.begin(), px.end(), [](const engine::Color& c) { return c.a > 0.5f; }));
+}
+
+// Whether the second sprite is the first turned left for right.
+bool Mirrored(const std::shared_ptr<const engine::Sprite>& a, const std::shared_ptr<const engine::Sprite>& b) {
+  if (!a || !b || a->rect.width != b->rect.width || a->rect.height != b->rect.height) return false;
+  const std::vector<engine::Color> pa = SpritePixels(a), pb = SpritePixels(b);
+  const auto w = static_cast<size_t>(a->rect.width);
+  for (size_t i = 0; i < pa.size(); ++i) {
+    const engine::Color &x = pa[i], &y = pb[(i / w) * w + (w - 1 - i % w)];
+    if (std::abs(x.r - y.r) > 0.02f || std::abs(x.a - y.a) > 0.02f) return false;
+  }
+  return true;
+}
+
+// Every arrow and next mark of a box of the shipped scene shows a picture from the box atlas: each
+// arrow kind its own, the right one the left one's mirror image, the marks pictures of their own.
+TEST_F(StoryBackgroundTest, EveryArrowAndMarkOfABoxShowsItsOwnPicture) {
+  ASSERT_TRUE(Run(SpriteAtlasExManager::Instance()->LoadAtlas(QvStory_SingleDialogueController::kBoxSpriteAtlas)));
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"Look.\"}\n");
+  ASSERT_TRUE(player);
+  const engine::Ref<QvStory_DialogGOManager> manager(player->dialogGOManager.Get());
+  player->StartNow(false);
+  QvStory_SingleDialogueController* box = nullptr;
+  for (int i = 0; i < 2000 && manager.Get() && !box; ++i) {
+    Step();
+    if (QvStory_SingleDialogueController* b = manager.Get() ? manager->currentDialogGOController.Get() : nullptr;
+        b && b->clickToShowNextDialogueButton->activeSelf())
+      box = b;
+  }
+  ASSERT_TRUE(box) << "the line's box waits for its click";
+  struct Pair {
+    const char* kind;
+    engine::SpriteRenderer *left, *right;
+  };
+  const Pair arrows[] = {{"talk", box->talkDirArrowFromLeft.Get(), box->talkDirArrowFromRight.Get()},
+                         {"think", box->thinkBubbleArrowFromLeft.Get(), box->thinkBubbleArrowFromRight.Get()},
+                         {"shout", box->explosionBubbleArrowFromLeft.Get(), box->explosionBubbleArrowFromRight.Get()}};
+  std::vector<std::shared_ptr<const engine::Sprite>> seen;
+  for (const Pair& arrow : arrows) {
+    SCOPED_TRACE(arrow.kind);
+    ASSERT_TRUE(arrow.left && arrow.right);
+    // Hidden arrows have their pictures too, ready for the side and type of the next line.
+    for (engine::SpriteRenderer* r : {arrow.left, arrow.right}) {
+      EXPECT_GT(OpaquePixels(r->sprite()), 20u) << "a picture, not nothing";
+      EXPECT_LT(OpaquePixels(r->sprite()), 32u * 32u * 3 / 4) << "a shape, not a block";
+      seen.push_back(r->sprite());
+    }
+    EXPECT_TRUE(Mirrored(arrow.left->sprite(), arrow.right->sprite())) << "the right arrow mirrors the left";
+  }
+  for (engine::SpriteRenderer* mark : {box->nextArrowSprite.Get(), box->nextWordSprite.Get()}) {
+    ASSERT_TRUE(mark);
+    EXPECT_GT(OpaquePixels(mark->sprite()), 10u);
+    seen.push_back(mark->sprite());
+  }
+  for (size_t i = 0; i < seen.size(); ++i)
+    for (size_t j = i + 1; j < seen.size(); ++j)
+      EXPECT_NE(SpritePixels(seen[i]), SpritePixels(seen[j])) << i << " and " << j << " are different pictures";
+  // The marks are tinted by the box: their pictures are light for the tint to colour.
+  const engine::Color tint = box->nextArrowSprite->color();
+  EXPECT_LT(tint.b, tint.r) << "the template's gold reaches the mark";
+  player->EndNow(true);
+  Step();
+}
+
+// The top-right controls of the shipped scene and the auto indicator each show their own mark,
+// and a look that changes with a mode (auto on and off, the speeds' three modes) shows a different
+// mark for each.
+TEST_F(StoryBackgroundTest, EachTopRightControlShowsItsOwnMarkAndEachModeItsOwnLook) {
+  ASSERT_TRUE(Run(SpriteAtlasExManager::Instance()->LoadAtlas(QvStory_SingleDialogueController::kBoxSpriteAtlas)));
+  QvStory_PrefabMasterController* player = MakePlayer("Dialogs:\n  - {Dialog: \"Look.\"}\n");
+  ASSERT_TRUE(player);
+  player->StartNow(false);
+  for (int i = 0; i < 5; ++i) Step();
+  engine::Transform* root = player->transform();
+  // The sprite the shown object of a look has.
+  auto shown = [&](const std::string& path) -> std::shared_ptr<const engine::Sprite> {
+    engine::Transform* t = root->Find(path);
+    EXPECT_TRUE(t) << path;
+    if (!t) return nullptr;
+    EXPECT_TRUE(t->gameObject()->activeInHierarchy()) << path << " shows";
+    auto* image = t->gameObject()->GetComponent<engine::Image>();
+    EXPECT_TRUE(image) << path;
+    return image ? image->sprite() : nullptr;
+  };
+  const std::string c = "Canvas/Stage/TopRight/Container/";
+  struct Look {
+    const char* what;
+    std::function<void()> set;
+    std::string path;
+  };
+  auto* autoLook = player->autoButtonVisual.Get();
+  auto* playLook = player->playSpeedButtonVisual.Get();
+  auto* textLook = player->textSpeedButtonVisual.Get();
+  ASSERT_TRUE(autoLook && playLook && textLook && player->autoPlayingVisualScript);
+  const Look looks[] = {
+      {"skip", {}, c + "Skip/Icon"},
+      {"history", {}, c + "History/Icon"},
+      {"hide", {}, c + "Hide/Icon"},
+      {"fold arrow", {}, "Canvas/Stage/TopRight/Toggle/Arrow"},
+      {"auto off", [&] { autoLook->SetToOnOff(false); }, c + "Auto/Off"},
+      {"auto on", [&] { autoLook->SetToOnOff(true); }, c + "Auto/On"},
+      {"play speed 1", [&] { playLook->SetToMode(0); }, c + "PlaySpeed/Mode1"},
+      {"play speed 2", [&] { playLook->SetToMode(1); }, c + "PlaySpeed/Mode2"},
+      {"play speed 3", [&] { playLook->SetToMode(2); }, c + "PlaySpeed/Mode3"},
+      {"text speed 1", [&] { textLook->SetToMode(0); }, c + "TextSpeed/Mode1"},
+      {"text speed 2", [&] { textLook->SetToMode(1); }, c + "TextSpeed/Mode2"},
+      {"text speed 3", [&] { textLook->SetToMode(2); }, c + "TextSpeed/Mode3"},
+      {"auto playing", [&] { player->autoPlayingVisualScript->SetVisualOnOff(true); }, "Canvas/Stage/AutoPlaying"},
+  };
+  std::vector<std::vector<engine::Color>> pictures;
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.what);
+    if (look.set) look.set();
+    Step();  // a look shown for the first time fetches its sprite as it starts
+    const std::shared_ptr<const engine::Sprite> sprite = shown(look.path);
+    EXPECT_GT(OpaquePixels(sprite), 20u) << "a mark with pixels";
+    const std::vector<engine::Color> px = SpritePixels(sprite);
+    for (size_t i = 0; i < pictures.size(); ++i) EXPECT_NE(px, pictures[i]) << "the same mark as look " << looks[i].what;
+    pictures.push_back(px);
+  }
+  player->EndNow(true);
+  Step();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "assets/CAssetLoader.h"
 #include "core/device/CInputManager.h"
 #include "core/text/QvStringUtil.h"
 #include "core/text/Utf16.h"
@@ -15,7 +14,6 @@
 #include "engine/object/Transform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "graphics/scene/QvTransformUtil.h"
 #include "story/player/QvStory_Util.h"
@@ -32,8 +30,11 @@ float QvStory_DialogBoxAreaSetter::Set(const std::string& allContent, float fixe
     text->text("");
   }
   const float h = preferred + fixedHeight;
-  if (engine::Image* body = boxArea.Get())
+  if (engine::SpriteRenderer* body = boxArea.Get()) {
+    body->size({body->size().x, h + boxSizeOffset});
+    // On a canvas the sprite fills its object's rectangle, which takes the same height.
     if (auto* rect = dynamic_cast<engine::RectTransform*>(body->transform())) rect->sizeDelta({rect->sizeDelta().x, h + boxSizeOffset});
+  }
   if (engine::GameObject* area = nextButtonClickAreaTransform.Get()) {
     QvTransformUtil::EditLocalPos(area->transform(), std::nullopt, h / 2.0f);
     if (auto* rect = dynamic_cast<engine::RectTransform*>(area->transform())) rect->sizeDelta({rect->sizeDelta().x, h});
@@ -73,8 +74,8 @@ float QvStory_SingleDialogueController::RevealDuration(const std::string& conten
 
 namespace {
 
-void Enable(const engine::Ref<engine::Image>& image, bool on) {
-  if (engine::Image* i = image.Get()) i->enabled(on);
+void Enable(const engine::Ref<engine::SpriteRenderer>& sprite, bool on) {
+  if (engine::SpriteRenderer* s = sprite.Get()) s->enabled(on);
 }
 
 bool Blank(const std::string& s) {
@@ -96,25 +97,10 @@ void QvStory_SingleDialogueController::StartNow(const std::string& name, const s
   relativeTextShowSpeed = textShowSpeed;
   SetBoxVisual(fromDirection, boxType);
   if (engine::GameObject* next = clickToShowNextDialogueButton.Get()) next->SetActive(false);
-  if (CUI_UGUIAtlasSpriteAssigner* body = defaultTalkAreaNoDir.Get()) {
+  AssignBoxSprites();
+  if (CUI_SpriteAtlasSpriteAssigner* body = defaultTalkAreaNoDir.Get()) {
     body->SetSprite(nullptr);
-    // The box's picture is the content's sprite of that name; a name the content does not hold
-    // as a sprite of its own is looked up in the common atlas (and reported there when missing).
-    const std::string& name = boxType == BoxType::Explosion ? explodsionBoxSpriteName : defaultBoxSpriteName;
-    if (auto asset = CAssetLoader::GetAsset<engine::SpriteAsset>(name)) {
-      body->SetSprite(asset->sprite());
-    } else {
-      if (!body->AtlasCache) {
-        static std::weak_ptr<CUI_SpriteAtlasCache> shared;
-        std::shared_ptr<CUI_SpriteAtlasCache> cache = shared.lock();
-        if (!cache) {
-          cache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kBoxSpriteAtlas));
-          shared = cache;
-        }
-        body->AtlasCache = std::move(cache);
-      }
-      body->SetSpriteByName(name);
-    }
+    body->SetSpriteByName(boxType == BoxType::Explosion ? explodsionBoxSpriteName : defaultBoxSpriteName);
   }
   if (QvStory_DialogBoxAreaSetter* setter = dialogBoxAreaSetter.Get())
     worldUnitHeightNeededByText = setter->Set(fullContent, 170.0f, boxType == BoxType::Explosion ? 73.0f : 0.0f);
@@ -128,13 +114,32 @@ void QvStory_SingleDialogueController::StartNow(const std::string& name, const s
   StartCoroutine(BoxTask());
 }
 
+void QvStory_SingleDialogueController::AssignBoxSprites() {
+  // All boxes of all stories share one cache of the box atlas while any box holds it.
+  static std::weak_ptr<CUI_SpriteAtlasCache> shared;
+  std::shared_ptr<CUI_SpriteAtlasCache> cache = shared.lock();
+  if (!cache) {
+    cache = std::make_shared<CUI_SpriteAtlasCache>(std::make_shared<engine::SpriteAtlas>(kBoxSpriteAtlas));
+    shared = cache;
+  }
+  engine::GameObject* root = gameObject();
+  if (!root) return;
+  // The arrows and marks (hidden ones too) show the pictures their templates name; the body's is
+  // picked by the box type.
+  for (CUI_SpriteAtlasSpriteAssigner* assigner : root->GetComponentsInChildren<CUI_SpriteAtlasSpriteAssigner>(true)) {
+    if (!assigner->AtlasCache) assigner->AtlasCache = cache;
+    if (assigner != defaultTalkAreaNoDir.Get() && !assigner->SelectedSpriteName.empty())
+      assigner->SetSpriteByName(assigner->SelectedSpriteName);
+  }
+}
+
 void QvStory_SingleDialogueController::SetBoxVisual(Direction direction, BoxType type) {
   currentFromDirection = direction;
   currentBoxType = type;
   for (auto* a : {&talkDirArrowFromLeft, &talkDirArrowFromRight, &thinkBubbleArrowFromLeft, &thinkBubbleArrowFromRight,
                   &explosionBubbleArrowFromLeft, &explosionBubbleArrowFromRight})
     Enable(*a, false);
-  if (engine::Image* body = BodyImage()) body->enabled(true);
+  if (engine::SpriteRenderer* body = BodyRenderer()) body->enabled(true);
   const bool left = direction == Direction::FromLeft;
   if (direction == Direction::FromLeft || direction == Direction::FromRight) {
     if (type == BoxType::Default) Enable(left ? talkDirArrowFromLeft : talkDirArrowFromRight, true);
@@ -214,18 +219,18 @@ void QvStory_SingleDialogueController::UpdateFinalColor() {
                         _PosColor.b * _MasterColor.b * _SystemHideColor.b, _PosColor.a * _MasterColor.a * _SystemHideColor.a};
   const float arrowAlpha = qvstory::Clamp01((f.a - 0.99f) / 9.99999e-3f);
   const float bodyAlpha = qvstory::Clamp01(f.a / 0.99f);
-  engine::Image* parts[] = {talkDirArrowFromLeft.Get(),         talkDirArrowFromRight.Get(), thinkBubbleArrowFromLeft.Get(),
-                            thinkBubbleArrowFromRight.Get(),    explosionBubbleArrowFromLeft.Get(),
-                            explosionBubbleArrowFromRight.Get(), BodyImage(),              nameUnderlineSprite.Get(),
-                            nameBGSprite.Get(),                 nextArrowSprite.Get(),       nextWordSprite.Get()};
+  engine::SpriteRenderer* parts[] = {talkDirArrowFromLeft.Get(),         talkDirArrowFromRight.Get(), thinkBubbleArrowFromLeft.Get(),
+                                     thinkBubbleArrowFromRight.Get(),    explosionBubbleArrowFromLeft.Get(),
+                                     explosionBubbleArrowFromRight.Get(), BodyRenderer(),             nameUnderlineSprite.Get(),
+                                     nameBGSprite.Get(),                 nextArrowSprite.Get(),       nextWordSprite.Get()};
   // The template's own colours are the pictures' colours, which the box's colour multiplies.
   if (baseColors_.empty())
-    for (engine::Image* image : parts) baseColors_.push_back(image ? image->color() : engine::Color::white());
+    for (engine::SpriteRenderer* part : parts) baseColors_.push_back(part ? part->color() : engine::Color::white());
   for (size_t i = 0; i < std::size(parts); ++i) {
-    engine::Image* image = parts[i];
-    if (!image) continue;
+    engine::SpriteRenderer* part = parts[i];
+    if (!part) continue;
     const engine::Color& base = baseColors_[i];
-    image->color({base.r * f.r, base.g * f.g, base.b * f.b, base.a * (i < 6 ? arrowAlpha : bodyAlpha)});
+    part->color({base.r * f.r, base.g * f.g, base.b * f.b, base.a * (i < 6 ? arrowAlpha : bodyAlpha)});
   }
 }
 

@@ -16,17 +16,18 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/physics/Collider2D.h"
 #include "story/player/QvStory_CharGOManager.h"
-#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
+#include "engine/render/SpriteRenderer.h"
+#include "ui/widgets/CUI_SpriteAtlasSpriteAssigner.h"
 
 class IUI_Button;
 namespace engine {
-class Image;
 class Text;
 }
 
 class QvStory_DialogBoxAreaSetter : public engine::Cloneable<QvStory_DialogBoxAreaSetter, engine::MonoBehaviour> {
  public:
-  engine::Ref<engine::Image> boxArea;
+  // The box body, drawn sliced: its edges keep their size however tall the text makes it.
+  engine::Ref<engine::SpriteRenderer> boxArea;
   engine::Ref<engine::GameObject> nextButtonClickAreaTransform;
   // The click area's press box, as tall as the box's text.
   engine::Ref<engine::BoxCollider2D> nextButtonClickAreaBox;
@@ -57,19 +58,19 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   float _PosTextAlpha = 1.0f, _MasterTextAlpha = 1.0f;
   float worldUnitHeightNeededByText = 0.0f;
   engine::Ref<engine::Text> contentText, nameText;
-  engine::Ref<engine::Image> nameBGSprite, nameUnderlineSprite;
-  engine::Ref<engine::Image> talkDirArrowFromLeft, talkDirArrowFromRight, thinkBubbleArrowFromLeft, thinkBubbleArrowFromRight,
+  engine::Ref<engine::SpriteRenderer> nameBGSprite, nameUnderlineSprite;
+  engine::Ref<engine::SpriteRenderer> talkDirArrowFromLeft, talkDirArrowFromRight, thinkBubbleArrowFromLeft, thinkBubbleArrowFromRight,
       explosionBubbleArrowFromLeft, explosionBubbleArrowFromRight;
-  // The box body: its picture is a sprite of the story atlas, picked by name for the box type.
-  engine::Ref<CUI_UGUIAtlasSpriteAssigner> defaultTalkAreaNoDir;
-  engine::Ref<engine::Image> nextArrowSprite, nextWordSprite;
+  // The box body: its picture is a sprite of the box atlas, picked by name for the box type.
+  engine::Ref<CUI_SpriteAtlasSpriteAssigner> defaultTalkAreaNoDir;
+  engine::Ref<engine::SpriteRenderer> nextArrowSprite, nextWordSprite;
   engine::Ref<engine::GameObject> animationTransform;
   engine::Ref<engine::GameObject> clickToShowNextDialogueButton;
   engine::Ref<IUI_Button> nextButtonClickArea;
   engine::Ref<QvStory_DialogBoxAreaSetter> dialogBoxAreaSetter;
   std::string defaultBoxSpriteName = "Default";
   std::string explodsionBoxSpriteName = "Explosion";
-  // The atlas the box bodies come from, when the template's body has none of its own.
+  // The atlas the box bodies come from.
   static constexpr const char* kBoxSpriteAtlas = "common";
   engine::Ref<engine::GameObject> visualRoot;
   std::vector<engine::Ref<engine::GameObject>> nameAllGraphicsGos;
@@ -113,13 +114,16 @@ class QvStory_SingleDialogueController : public engine::Cloneable<QvStory_Single
   static float SecondsPerCharacter(const std::string& language);
   // How long the reveal of a text takes at speed 1: at most 3 s.
   static float RevealDuration(const std::string& content, const std::string& language);
-  // The image the body's sprite is put on.
-  engine::Image* BodyImage() { return defaultTalkAreaNoDir ? defaultTalkAreaNoDir->Target() : nullptr; }
+  // The sprite renderer the body's sprite is put on.
+  engine::SpriteRenderer* BodyRenderer() { return defaultTalkAreaNoDir ? defaultTalkAreaNoDir->Target() : nullptr; }
 
  protected:
   void Update() override;
 
  private:
+  // Gives every sprite assigner of the box the shared cache of the box atlas and puts on the
+  // sprites the arrows and marks name.
+  void AssignBoxSprites();
   engine::IEnumerator BoxTask();
   void UpdateFinalColor();
   void UpdateFinalTextAlpha();
