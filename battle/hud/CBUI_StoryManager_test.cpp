@@ -39,6 +39,7 @@ class BattleStoryHolderTest : public engine::testing::EngineFixture {
     engine::Screen::SetResolution(1920, 1080);
   }
   void TearDown() override {
+    hold_.reset();
     engine::Resources::SetRoot("");
     EngineFixture::TearDown();
   }
@@ -53,6 +54,24 @@ class BattleStoryHolderTest : public engine::testing::EngineFixture {
     EXPECT_TRUE(template_) << error;
     engine::GameObject* made = template_ ? template_->Instantiate() : nullptr;
     return made ? made->GetComponent<CBUI_StoryManager>() : nullptr;
+  }
+
+  // A story of these lines started on a fresh holder's player; `ended` turns true when it ends. Null
+  // when the holder or its player could not be made.
+  engine::Ref<QvStory_PrefabMasterController> StartStory(const std::string& yaml, bool& ended) {
+    CBUI_StoryManager* holder = MakeHolder();
+    EXPECT_TRUE(holder);
+    if (!holder) return {};
+    Step();
+    QvStory_PrefabMasterController* player = holder->StoryController();
+    EXPECT_TRUE(player);
+    if (!player) return {};
+    hold_ = std::make_shared<QvStory_BattleStoryPlayer>();
+    hold_->Init(Story(yaml));
+    hold_->OnAllStoryFullyFinish.Add([&ended] { ended = true; });
+    engine::Ref<QvStory_PrefabMasterController> ref(player);
+    hold_->StartNow(player);
+    return ref;
   }
 
   static std::shared_ptr<CB_StoryData> Story(const std::string& yaml) {
@@ -79,6 +98,7 @@ class BattleStoryHolderTest : public engine::testing::EngineFixture {
   }
 
   std::shared_ptr<engine::ObjectTemplate> template_;
+  std::shared_ptr<QvStory_BattleStoryPlayer> hold_;
 };
 
 TEST_F(BattleStoryHolderTest, TheHolderMakesOnePlayerPerStoryAndTheStoryPlaysThroughIt) {
@@ -131,17 +151,10 @@ TEST_F(BattleStoryHolderTest, TheHolderMakesOnePlayerPerStoryAndTheStoryPlaysThr
 // A battle's story draws its boxes as the story scene does, with sprite renderers: the body sliced
 // with kept edges, its sprite named by the box's type and its height the box's plus the type's offset.
 TEST_F(BattleStoryHolderTest, ABoxBodyIsASlicedSpriteNamedForTheLinesBoxType) {
-  CBUI_StoryManager* holder = MakeHolder();
-  ASSERT_TRUE(holder);
-  Step();
-  QvStory_PrefabMasterController* player = holder->StoryController();
-  ASSERT_TRUE(player);
-  auto hold = std::make_shared<QvStory_BattleStoryPlayer>();
-  hold->Init(Story("Dialogs:\n  - {Dialog: \"Steady.\"}\n  - {Dialog: \"Charge!\", DialogParam: {BoxType: Explosion}}\n"));
   bool ended = false;
-  hold->OnAllStoryFullyFinish.Add([&] { ended = true; });
-  engine::Ref<QvStory_PrefabMasterController> ref(player);
-  hold->StartNow(player);
+  engine::Ref<QvStory_PrefabMasterController> ref =
+      StartStory("Dialogs:\n  - {Dialog: \"Steady.\"}\n  - {Dialog: \"Charge!\", DialogParam: {BoxType: Explosion}}\n", ended);
+  ASSERT_TRUE(ref);
   struct Seen {
     std::string name;
     float bodyHeight, boxHeight;
@@ -182,17 +195,9 @@ TEST_F(BattleStoryHolderTest, ABoxBodyIsASlicedSpriteNamedForTheLinesBoxType) {
 // one's assigner names its own sprite and takes the box atlas's cache when the box starts; and the
 // top-right controls' looks and the auto indicator each name their own mark of that atlas.
 TEST_F(BattleStoryHolderTest, TheArrowsMarksAndControlsNameTheirOwnPictures) {
-  CBUI_StoryManager* holder = MakeHolder();
-  ASSERT_TRUE(holder);
-  Step();
-  QvStory_PrefabMasterController* player = holder->StoryController();
-  ASSERT_TRUE(player);
-  auto hold = std::make_shared<QvStory_BattleStoryPlayer>();
-  hold->Init(Story("Dialogs:\n  - {Dialog: \"Steady.\"}\n"));
   bool ended = false;
-  hold->OnAllStoryFullyFinish.Add([&] { ended = true; });
-  engine::Ref<QvStory_PrefabMasterController> ref(player);
-  hold->StartNow(player);
+  engine::Ref<QvStory_PrefabMasterController> ref = StartStory("Dialogs:\n  - {Dialog: \"Steady.\"}\n", ended);
+  ASSERT_TRUE(ref);
   QvStory_SingleDialogueController* box = nullptr;
   for (int i = 0; i < 3000 && !ended && ref && !box; ++i) {
     Step();
