@@ -7,6 +7,7 @@
 #include "core/cson/CSON.h"
 #include "data/CGameSetting.h"
 #include "data/ParamObject.h"
+#include "engine/base/FreePages.h"
 #include "engine/base/ResetRegistry.h"
 #include "data/CLocalizationManager.h"
 
@@ -29,6 +30,9 @@ engine::IEnumerator CDatabase::LoadAssetOnEnteringGame(bool reload) {
   all_ = kTableCount;
   ForEachTable([&](ILoadAssetOnEnteringGame& table) { StartCoroutine(SubLoad(&table, reload)); });
   while (all_ >= 1) co_yield nullptr;
+  // The workers decoded every part into buffers freed as its rows landed, holes among the rows
+  // that stay: hand their pages back now that every table is in.
+  engine::ReturnFreePages();
 }
 
 engine::IEnumerator CDatabase::SubLoad(ILoadAssetOnEnteringGame* table, bool reload) {
