@@ -481,7 +481,7 @@ void WriteSparse(std::string& out, int number, const M& m, bool always) {
   } else if constexpr (std::is_same_v<M, std::string>) {
     if (always || !m.empty()) WriteOne(out, number, m);
   } else if constexpr (record::OptionalText<M>) {
-    if (m) WriteOne(out, number, *m);
+    if (m) PutBytes(out, number, std::string_view(*m));
   } else if constexpr (record::CompactText<M>) {
     if (always || !m.view().empty()) WriteOne(out, number, m);
   } else if constexpr (ParamObject<M>) {

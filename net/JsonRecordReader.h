@@ -105,6 +105,13 @@ bool ReadValue(const nlohmann::json& j, T& out, std::string* error = nullptr) {
   } else if constexpr (record::CompactText<T>) {
     if (!j.is_string()) return false;
     out.assign(j.get_ref<const std::string&>());
+  } else if constexpr (std::is_same_v<T, OptionalCompactString>) {
+    if (j.is_null()) {
+      out.reset();
+      return true;
+    }
+    if (!j.is_string()) return false;
+    out = j.get_ref<const std::string&>();
   } else if constexpr (IsOptional<T>::value) {
     if (j.is_null()) {
       out.reset();

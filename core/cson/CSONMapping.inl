@@ -40,6 +40,7 @@ void WriteScalar(CSON::Element& e, const T& v) {
   else if constexpr (std::is_same_v<T, bool>) e.Boolean(v);
   else if constexpr (std::is_same_v<T, std::string>) e.String(std::optional<std::string>(v));
   else if constexpr (std::is_same_v<T, std::optional<std::string>>) e.String(v);
+  else if constexpr (record::OptionalText<T>) e.String(v.str());
   else if constexpr (record::CompactText<T>) e.String(std::optional<std::string>(v.str()));
   else if constexpr (std::is_same_v<T, CGridUnit>) e.GridUnit(v);
   else if constexpr (std::is_same_v<T, CGridVector>) e.GridVector(v);
@@ -51,7 +52,7 @@ T ReadScalar(const CSON::Element& e) {
   else if constexpr (std::is_same_v<T, float>) return e.Float();
   else if constexpr (std::is_same_v<T, bool>) return e.Boolean();
   else if constexpr (std::is_same_v<T, std::string>) return e.String().value_or(std::string());
-  else if constexpr (std::is_same_v<T, std::optional<std::string>>) return e.String();
+  else if constexpr (record::OptionalText<T>) return T(e.String());
   else if constexpr (record::CompactText<T>) return T(e.String().value_or(std::string()));
   else if constexpr (std::is_same_v<T, CGridUnit>) return e.GridUnit();
   else if constexpr (std::is_same_v<T, CGridVector>) return e.GridVector();
@@ -237,7 +238,7 @@ void ReadMember(CSON& cson, std::string_view key, bool reuse, T& m) {
   } else if constexpr (std::is_same_v<T, int64_t>) {
     // A long value is kept as an integer when it fits and as its decimal text otherwise.
     m = cson.Elements()[static_cast<size_t>(cson.IndexOfKey(key))]->Long();
-  } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>>) {
+  } else if constexpr (std::is_same_v<T, std::string> || record::OptionalText<T>) {
     m = cson.GetString(key).value_or(std::string());
   } else if constexpr (record::CompactText<T>) {
     m.assign(cson.GetString(key).value_or(std::string()));

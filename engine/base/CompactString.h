@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -115,8 +116,16 @@ class CompactString {
   }
 
  private:
+  friend class OptionalCompactString;
   static constexpr size_t kTag = 15;
   static constexpr unsigned char kHeapTag = 0xFF;
+  // Marks no text at all; only OptionalCompactString sets it, and reads nothing else then.
+  static constexpr unsigned char kNullTag = 0xFE;
+  bool IsNull() const noexcept { return static_cast<unsigned char>(b_[kTag]) == kNullTag; }
+  void SetNull() noexcept {
+    Release();
+    b_[kTag] = static_cast<char>(kNullTag);
+  }
   bool OnHeap() const noexcept { return static_cast<unsigned char>(b_[kTag]) == kHeapTag; }
   char* HeapPtr() const noexcept {
     char* p;
@@ -136,6 +145,74 @@ class CompactString {
   }
 
   alignas(8) char b_[16];
+};
+
+// A text or none, in the same 16 bytes (the tag byte tells none apart): for stored texts whose
+// absence differs from the empty text, held by thousands of records. Read it as an optional text:
+// *v is its std::string_view, v->size() and the rest are the CompactString's.
+class OptionalCompactString {
+ public:
+  OptionalCompactString() noexcept { text_.SetNull(); }
+  OptionalCompactString(std::nullopt_t) noexcept : OptionalCompactString() {}  // NOLINT
+  OptionalCompactString(std::string_view text) : text_(text) {}  // NOLINT: a text reads as one
+  OptionalCompactString(const std::string& text) : text_(text) {}  // NOLINT
+  OptionalCompactString(const char* text) : text_(text) {}  // NOLINT
+  OptionalCompactString(const std::optional<std::string>& text) : OptionalCompactString() {  // NOLINT
+    if (text) text_.assign(*text);
+  }
+  OptionalCompactString(const OptionalCompactString& other) : OptionalCompactString() { *this = other; }
+  OptionalCompactString(OptionalCompactString&& other) noexcept : text_(std::move(other.text_)) { other.text_.SetNull(); }
+  OptionalCompactString& operator=(const OptionalCompactString& other) {
+    if (this == &other) return *this;
+    if (other.has_value())
+      text_.assign(other.text_.view());
+    else
+      text_.SetNull();
+    return *this;
+  }
+  OptionalCompactString& operator=(OptionalCompactString&& other) noexcept {
+    if (this != &other) {
+      text_ = std::move(other.text_);
+      other.text_.SetNull();
+    }
+    return *this;
+  }
+  OptionalCompactString& operator=(std::nullopt_t) noexcept {
+    reset();
+    return *this;
+  }
+  OptionalCompactString& operator=(std::string_view text) {
+    text_.assign(text);
+    return *this;
+  }
+  OptionalCompactString& operator=(const std::string& text) { return *this = std::string_view(text); }
+  OptionalCompactString& operator=(const char* text) { return *this = std::string_view(text); }
+
+  bool has_value() const noexcept { return !text_.IsNull(); }
+  explicit operator bool() const noexcept { return has_value(); }
+  void reset() noexcept { text_.SetNull(); }
+  // The text; only while one is held.
+  std::string_view operator*() const noexcept { return text_.view(); }
+  const CompactString* operator->() const noexcept { return &text_; }
+  std::string value_or(std::string_view fallback) const {
+    return std::string(has_value() ? text_.view() : fallback);
+  }
+  std::optional<std::string> str() const {
+    return has_value() ? std::optional<std::string>(text_.str()) : std::nullopt;
+  }
+
+  friend bool operator==(const OptionalCompactString& a, const OptionalCompactString& b) noexcept {
+    return a.has_value() == b.has_value() && (!a.has_value() || *a == *b);
+  }
+  friend bool operator==(const OptionalCompactString& a, std::nullopt_t) noexcept { return !a.has_value(); }
+  friend bool operator==(const OptionalCompactString& a, std::string_view b) noexcept { return a.has_value() && *a == b; }
+  friend bool operator==(const OptionalCompactString& a, const std::string& b) noexcept {
+    return a == std::string_view(b);
+  }
+  friend bool operator==(const OptionalCompactString& a, const char* b) noexcept { return a == std::string_view(b); }
+
+ private:
+  CompactString text_;
 };
 
 template <>

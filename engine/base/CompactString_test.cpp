@@ -81,3 +81,41 @@ TEST(CompactString, ComparesOrdersAndHashesAsItsText) {
   static_assert(!std::is_convertible_v<CompactString, const std::string&>);
   static_assert(std::is_nothrow_move_constructible_v<CompactString>);
 }
+
+// None stays apart from the empty text through copies, moves and assignments, whatever the text's
+// length (inline, at the boundary, on the heap).
+TEST(OptionalCompactString, NoneStaysApartFromEveryTextThroughCopiesAndMoves) {
+  static_assert(sizeof(OptionalCompactString) == 16);
+  std::vector<std::optional<std::string>> values{std::nullopt, std::string(), std::string("Hi"),
+                                                 std::string(CompactString::kInline, 'i'),
+                                                 std::string(CompactString::kInline + 1, 'h'), std::string(300, 'l')};
+  for (const auto& value : values) {
+    const std::string name = value ? std::to_string(value->size()) + " bytes" : "none";
+    const OptionalCompactString held(value);
+    auto same = [&](const OptionalCompactString& v) {
+      EXPECT_EQ(v.has_value(), value.has_value()) << name;
+      EXPECT_EQ(v.value_or("fallback"), value.value_or("fallback")) << name;
+      EXPECT_EQ(v.str(), value) << name;
+      EXPECT_EQ(v == std::nullopt, !value) << name;
+    };
+    same(held);
+    OptionalCompactString copy = held;
+    same(copy);
+    OptionalCompactString moved(std::move(copy));
+    same(moved);
+    for (const auto& before : values) {
+      OptionalCompactString target(before);
+      target = held;
+      same(target);
+      OptionalCompactString taken(before);
+      OptionalCompactString source(held);
+      taken = std::move(source);
+      same(taken);
+    }
+    OptionalCompactString reset = held;
+    reset = std::nullopt;
+    EXPECT_FALSE(reset.has_value()) << name;
+    reset = std::string_view();
+    EXPECT_TRUE(reset.has_value() && reset->empty()) << "the empty text is a text";
+  }
+}

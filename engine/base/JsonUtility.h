@@ -40,7 +40,7 @@ class JsonUtility {
   template <class T>
   static constexpr bool Writable() {
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
-                  std::is_same_v<T, std::optional<std::string>> || record::CompactText<T> || record::Record<T>)
+                  record::OptionalText<T> || record::CompactText<T> || record::Record<T>)
       return true;
     else if constexpr (IsList<T>::value)
       return Writable<typename T::value_type>();
@@ -64,7 +64,7 @@ class JsonUtility {
       WriteNumber(out, static_cast<uint64_t>(v));
     } else if constexpr (std::is_same_v<T, std::string>) {
       WriteString(out, v);
-    } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+    } else if constexpr (record::OptionalText<T>) {
       WriteString(out, v ? std::string_view(*v) : std::string_view());
     } else if constexpr (record::CompactText<T>) {
       WriteString(out, v.view());

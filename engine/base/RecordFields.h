@@ -238,7 +238,8 @@ template <class T>
 concept SharedRecord = Shared<T> && Record<PointeeOf<T>>;
 
 template <class T>
-concept OptionalText = std::is_same_v<T, std::optional<std::string>>;
+// A text or none: std::optional<std::string>, or its 16-byte form OptionalCompactString.
+concept OptionalText = std::is_same_v<T, std::optional<std::string>> || std::is_same_v<T, OptionalCompactString>;
 
 template <class T>
 concept Enum = std::is_enum_v<T>;

@@ -25,9 +25,6 @@ namespace engine {
 
 template <class T>
 class SlimList : public ListAccess<SlimList<T>, T> {
-  static_assert(std::is_nothrow_move_constructible_v<T>, "items move when the list grows");
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "items sit in a plain heap block or the row pool");
-
  public:
   using Base = ListAccess<SlimList<T>, T>;
   using Base::back;
@@ -61,7 +58,12 @@ class SlimList : public ListAccess<SlimList<T>, T> {
     assign(items.begin(), items.end());
     return *this;
   }
-  ~SlimList() { Free(); }
+  ~SlimList() {
+    // Checked here rather than on the class, so that a record may hold a list of its own kind.
+    static_assert(std::is_nothrow_move_constructible_v<T>, "items move when the list grows");
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "items sit in a plain heap block or the row pool");
+    Free();
+  }
 
   template <class It>
   void assign(It first, It last) {
