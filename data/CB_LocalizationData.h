@@ -9,18 +9,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/CompactString.h"
 #include "engine/base/EnumNames.h"
+#include "engine/base/SlimList.h"
 #include "engine/base/RecordFields.h"
 
 enum class ELocalizationRecordType : int32_t { VALUE = 0, DIRECTORY = 1, REF = 2 };
 
 CLIENT_ENUM(ELocalizationRecordType, VALUE, DIRECTORY, REF);
 
+// A table holds one record per text of every language, so its members are the compact forms
+// (56 bytes a record, where strings and a vector took 112).
 struct CLocalizationPackageRecord {
   ELocalizationRecordType RecordType = ELocalizationRecordType::VALUE;
-  std::string Key;
-  std::optional<std::string> Value;
-  std::vector<CLocalizationPackageRecord> Subvalues;
+  CompactString Key;
+  OptionalCompactString Value;
+  engine::SlimList<CLocalizationPackageRecord> Subvalues;
   RecordExtension extensionObject;
   // Orders the children by key (ordinal, as UTF-16 code units), then each child's children the
   // same way. Reading never sorts: the stored order is kept for lookups.
@@ -53,9 +57,10 @@ struct CLocalizationPackageList {
 };
 
 // Every record by its whole id path, then by language (directories also under "DIRECTORY"). A
-// table holds one entry per text of every language, so the tree is kept flat: the paths' bytes in
-// one block, a fixed-size entry per path and per language, and an open-addressed index of paths;
-// a text costs about its path's length and 40 bytes, where nested hash maps cost some 300.
+// table holds one entry per text of every language, so the tree is kept flat: a fixed-size entry
+// per path and per language, and an open-addressed index of paths; a text costs about 36 bytes,
+// where nested hash maps cost some 300. A path's texts are not copied: its last part is the Key of
+// the records set under it (which the table holds), the rest is its parent's path.
 class CLocalizationTree {
  public:
   using Record = CLocalizationPackageRecord;
@@ -122,38 +127,46 @@ class CLocalizationTree {
   size_t size() const { return keys_.size(); }
   void clear();
 
-  // Sets the record of a path in a language, replacing the one set before.
-  void Set(std::string_view path, std::string_view language, const Record* record);
+  // Sets the record of a path in a language, replacing the one set before. The path is its
+  // parent's (kNone: none, a top-level key), a unit separator '\x1f' and the record's Key; the
+  // record must outlive the tree. Gives the path's place, the parent of the paths below it.
+  uint32_t Set(uint32_t parent, std::string_view path, std::string_view language, const Record* record);
   // 1 when the path holds records, else 0.
   size_t count(std::string_view path) const { return Find(path) ? 1 : 0; }
   // The records of that path; nullopt when the path holds none.
   std::optional<Languages> Find(std::string_view path) const;
-  // Gives back the room that building left over.
+  // Gives back the room that building left over; the index is made as small as lookups allow.
   void ShrinkToFit();
 
- private:
   static constexpr uint32_t kNone = UINT32_MAX;
+
+ private:
   struct Key {
-    uint32_t offset, length;  // the path's bytes in text_
-    uint32_t firstSlot;
-    uint32_t hash;
+    uint32_t parent;     // kNone at the top
+    uint32_t firstSlot;  // every slot's record has the path's last part as its Key
   };
   struct Slot {
     uint32_t language;  // index in languages_
     uint32_t next;
     const Record* record;
   };
-  std::string_view PathOf(const Key& k) const { return std::string_view(text_).substr(k.offset, k.length); }
-  Entry EntryAt(size_t key) const { return {std::string(PathOf(keys_[key])), Languages(this, keys_[key].firstSlot)}; }
+  std::string_view LastPartOf(const Key& k) const { return slots_[k.firstSlot].record->Key.view(); }
+  std::string PathOf(const Key& k) const;
+  bool PathIs(const Key& k, std::string_view path) const;
+  Entry EntryAt(size_t key) const { return {PathOf(keys_[key]), Languages(this, keys_[key].firstSlot)}; }
+  static uint32_t HashOf(std::string_view path) { return static_cast<uint32_t>(std::hash<std::string_view>()(path)); }
   // The index cell of a path: its key + 1, or 0 where it would go.
   size_t Probe(std::string_view path, uint32_t hash) const;
-  void Grow();
+  // Lays the index out anew in that many cells (a power of two, more than the keys).
+  void Rehash(size_t cells);
 
-  std::string text_;
   std::vector<Key> keys_;
   std::vector<Slot> slots_;
   std::vector<std::string> languages_;
   std::vector<uint32_t> index_;  // a power of two cells, each 0 or a key + 1
+  // The paths' hashes while the tree is built, so that growing the index and probing it compare
+  // numbers first; a built tree compares the paths' texts alone.
+  std::vector<uint32_t> hashes_;
 };
 
 class CB_LocalizationData {

@@ -69,9 +69,10 @@ TEST_F(SampleContentTest, EveryTableRoundTripsThroughItsRecords) {
 }
 
 // The keys of a text tree as paths ("Lobby.Start"), directories left out.
-void TextKeys(const std::vector<CLocalizationPackageRecord>& records, const std::string& prefix, std::set<std::string>& out) {
+template <class Records>
+void TextKeys(const Records& records, const std::string& prefix, std::set<std::string>& out) {
   for (const auto& r : records) {
-    const std::string path = prefix.empty() ? r.Key : prefix + "." + r.Key;
+    const std::string path = prefix.empty() ? r.Key.str() : prefix + "." + r.Key;
     if (r.RecordType == ELocalizationRecordType::DIRECTORY) TextKeys(r.Subvalues, path, out);
     else out.insert(path);
   }

@@ -435,4 +435,69 @@ TEST_F(TableAssetTest, LocalisationRowsShareTheTreeCompareByIdAndRecordsSortByKe
   EXPECT_EQ(root.Subvalues[1].Subvalues[0].Key, "y");
 }
 
+// The text tree finds a path by its whole text, parts joined as PathKey joins them: the same last
+// part under other parents, an empty part, a directory that a later part extends, and languages
+// that hold a path or not. Walking the tree gives every path's whole text in the order first set.
+TEST_F(TableAssetTest, LocalisationTreeFindsEachPathByItsWholeTextInEveryLanguage) {
+  using T = ELocalizationRecordType;
+  using R = CLocalizationPackageRecord;
+  auto text = [](const char* key, const char* value) { return R{T::VALUE, key, std::string(value), {}, {}}; };
+  auto dir = [](const char* key, std::vector<R> children) { return R{T::DIRECTORY, key, std::nullopt, children, {}}; };
+  CLocalizationPackageList first, second;
+  first.packageList.push_back({"en",
+                               {dir("Lobby", {text("Back", "Back"), text("Blank", "")}),
+                                dir("Shop", {text("Back", "Leave")}),
+                                dir("", {text("x", "under an empty part")}),
+                                dir("A", {dir("B", {text("C", "deep")})}),
+                                text("Back", "top")},
+                               {}});
+  first.packageList.push_back({"zh-cn", {dir("Lobby", {text("Back", "返回")})}, {}});
+  second.packageList.push_back({"en", {dir("Lobby", {text("New", "added later")})}, {}});
+  WriteRaw("_db_localization", {{"_db_localization_0", WriteProto(first, "_db_localization_0")},
+                                {"_db_localization_1", WriteProto(second, "_db_localization_1")}});
+  auto table = CB_Database_Localization::Get();
+  ASSERT_TRUE(table);
+  table->LoadPackages();
+
+  struct Case {
+    std::vector<std::string> path;
+    const char* language;
+    std::optional<std::string> value;  // nullopt: no record
+  };
+  for (const Case& c : std::vector<Case>{{{"Lobby", "Back"}, "en", "Back"},
+                                         {{"Lobby", "Back"}, "zh-cn", "返回"},
+                                         {{"Shop", "Back"}, "en", "Leave"},
+                                         {{"Shop", "Back"}, "zh-cn", std::nullopt},
+                                         {{"Back"}, "en", "top"},
+                                         {{"Lobby", "Blank"}, "en", ""},
+                                         {{"", "x"}, "en", "under an empty part"},
+                                         {{"x"}, "en", std::nullopt},
+                                         {{"A", "B", "C"}, "en", "deep"},
+                                         {{"A", "C"}, "en", std::nullopt},
+                                         {{"B", "C"}, "en", std::nullopt},
+                                         {{"Lobby", "Back", "C"}, "en", std::nullopt},
+                                         {{"Lobby", "New"}, "en", "added later"},
+                                         {{"Lobby\x1f" "Back"}, "en", "Back"}}) {
+    const std::string where = CB_Database_Localization::PathKey(c.path) + " in " + c.language;
+    const R* record = nullptr;
+    if (const auto byLanguage = table->Find(c.path))
+      if (const auto it = byLanguage->find(c.language); it != byLanguage->end()) record = it->second;
+    if (!c.value) {
+      EXPECT_EQ(record, nullptr) << where;
+      continue;
+    }
+    ASSERT_NE(record, nullptr) << where;
+    ASSERT_TRUE(record->Value) << where;
+    EXPECT_EQ(*record->Value, *c.value) << where;
+  }
+  EXPECT_TRUE(table->Find({"Lobby"})->at("DIRECTORY")->Value == std::nullopt) << "a directory holds no text";
+
+  std::vector<std::string> paths;
+  for (const auto& entry : table->Cache) paths.push_back(entry.first);
+  const std::vector<std::string> joined{"Lobby", "Lobby\x1f" "Back", "Lobby\x1f" "Blank", "Lobby\x1f" "New",
+                                        "Shop",  "Shop\x1f" "Back",  "",                    "\x1f" "x",
+                                        "A",     "A\x1f" "B",        "A\x1f" "B\x1f" "C", "Back"};
+  EXPECT_EQ(paths, joined);
+}
+
 }  // namespace

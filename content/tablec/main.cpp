@@ -565,7 +565,8 @@ std::vector<std::shared_ptr<Row>> ReadRows(const fs::path& file) {
   return rows;
 }
 
-void ReadTextTree(const YAML::Node& node, std::vector<CLocalizationPackageRecord>& out, const std::string& where) {
+template <class Records>
+void ReadTextTree(const YAML::Node& node, Records& out, const std::string& where) {
   for (auto it = node.begin(); it != node.end(); ++it) {
     CLocalizationPackageRecord r;
     r.Key = it->first.as<std::string>();

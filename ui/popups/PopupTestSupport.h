@@ -60,10 +60,10 @@ class PopupFixture : public client_testing::GlobalManagerFixture {
   void WriteTexts(const std::string& lang, const std::vector<std::pair<std::string, std::string>>& texts,
                   bool handOver = true) {
     using R = CLocalizationPackageRecord;
-    std::vector<R> roots;
+    engine::SlimList<R> roots;
     for (auto& [path, text] : texts) {
       auto parts = CLocalizationManager::SplitId(path);
-      std::vector<R>* level = &roots;
+      engine::SlimList<R>* level = &roots;
       for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         auto it = std::find_if(level->begin(), level->end(), [&](const R& r) { return r.Key == parts[i]; });

@@ -287,7 +287,7 @@ TEST_F(ShippedLabelsTest, NoNameTheCodeWritesCutsAWordInTheLabelsThatShowIt) {
         continue;
       const auto it = byLanguage.find(lang);
       if (it != byLanguage.end() && it->second && it->second->Value && !it->second->Value->empty())
-        names[key.substr(0, first)].push_back(*it->second->Value);
+        names[key.substr(0, first)].emplace_back(*it->second->Value);
     }
     for (const NameLabel& label : labels) {
       const auto file = std::find_if(shipped.begin(), shipped.end(), [&](const auto& f) { return f.first == label.file; });
