@@ -37,7 +37,7 @@ std::shared_ptr<CB_ActionData> Action(const std::string& id, std::vector<CDataba
   a->m_desc->m_id = id;
   a->m_desc->m_iconAssetId = "icon" + id;
   a->m_bakedData->m_SubDatabaseIds = std::move(rows);
-  a->m_bakedData->m_preloadAnimation = std::move(effects);
+  a->m_bakedData->m_preloadAnimation.assign(effects.begin(), effects.end());
   return a;
 }
 
@@ -70,7 +70,7 @@ class DependencyTest : public tabletest::TableFixture {
   void WriteUnit(const std::string& id, std::vector<CDatabaseRow> rows, std::vector<std::string> weapons) {
     auto u = Named<CB_Database_UnitData>(id);
     u->m_bakedData.m_SubDatabaseIds = std::move(rows);
-    u->m_bakedData.m_preloadWeapon = std::move(weapons);
+    u->m_bakedData.m_preloadWeapon.assign(weapons.begin(), weapons.end());
     u->m_param(Yaml("{SpawnEffect: spawn, DeadEffect: dead}"));
     WriteTable<CB_UnitList, CB_Database_UnitData>("_db_unit", {{u}}, &CB_UnitList::unitList);
   }

@@ -28,7 +28,7 @@ class CB_ActionDescriptor {
   enum class EType : int32_t { NONE = 0, WEAPON = 1, CHAR_WEAPON = 2, SKILL = 3, TOKEN = 4 };
 
   std::string m_id;
-  engine::SlimList<std::string> m_unitClass;
+  engine::SlimList<CompactString> m_unitClass;
   int32_t m_rarity = 0;
   CompactString m_iconAssetId;
   CompactString m_fullIconAssetId;
@@ -59,11 +59,11 @@ CLIENT_ENUM(CB_ActionDescriptor::EType, NONE, WEAPON, CHAR_WEAPON, SKILL, TOKEN)
 
 class CB_ActionData_BakedData {
  public:
-  engine::SlimList<std::string> m_ActionTag;
+  engine::SlimList<CompactString> m_ActionTag;
   engine::SlimList<CDatabaseRow> m_SubDatabaseIds;
-  engine::SlimList<std::string> m_preloadWeapon;
-  engine::SlimList<std::string> m_preloadAnimation;
-  engine::SlimList<std::string> m_preloadbuff;
+  engine::SlimList<CompactString> m_preloadWeapon;
+  engine::SlimList<CompactString> m_preloadAnimation;
+  engine::SlimList<CompactString> m_preloadbuff;
   int32_t iid = 0;
   RecordExtension extensionObject;
 

@@ -45,7 +45,7 @@ class CB_ChapterStageData : public IAssetDependencyList {
   int32_t m_unitStamina = -1;
   int32_t m_userLevel = 0;
   CompactString m_levelId;
-  engine::SlimList<std::string> m_tag;
+  engine::SlimList<CompactString> m_tag;
   ParamList m_clearTarget;
   CompactString m_clearFlag;
   RecordExtension extensionObject;

@@ -34,8 +34,8 @@ class CB_Database_ActionAnimationData : public IAssetDependencyList {
 // elements added and removed there; never stored, never read at run time.
 struct CB_Database_ActionAnimationData_EditorMeta {
   std::string m_referenceBuffData;
-  engine::SlimList<std::string> m_SequenceElementAdd;
-  engine::SlimList<std::string> m_SequenceElementDelete;
+  engine::SlimList<CompactString> m_SequenceElementAdd;
+  engine::SlimList<CompactString> m_SequenceElementDelete;
   static constexpr auto Fields() {
     using M = CB_Database_ActionAnimationData_EditorMeta;
     return record::FieldList{CLIENT_FIELD(M, m_referenceBuffData).Key("Ref"),

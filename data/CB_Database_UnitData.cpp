@@ -98,13 +98,19 @@ void CB_Database_UnitData::ShareEqualCurves(const std::vector<std::shared_ptr<CB
   }
 }
 
-bool CB_Database_UnitData::ContainClass(const std::string& className) const {
+bool CB_Database_UnitData::ContainClass(std::string_view className) const {
   return std::find(m_class.begin(), m_class.end(), className) != m_class.end();
 }
 
 bool CB_Database_UnitData::ContainClass(const std::vector<std::string>& classNames) const {
   for (const auto& c : classNames)
     if (ContainClass(c)) return true;
+  return false;
+}
+
+bool CB_Database_UnitData::ContainClass(const engine::SlimList<CompactString>& classNames) const {
+  for (const auto& c : classNames)
+    if (ContainClass(c.view())) return true;
   return false;
 }
 
@@ -137,13 +143,13 @@ void CB_Database_UnitData::GetAssetIds(EDependencyMode mode, std::unordered_set<
     case EDependencyMode::INSTANCE:
       if (asset) ids.insert({asset->CircleThumbId, asset->SoundBoardId});
       ids.insert(prefab);
-      ids.insert(weapons.begin(), weapons.end());
+      InsertIds(ids, weapons);
       break;
     case EDependencyMode::BATTLE:
       if (asset) ids.insert({asset->LargeThumbId, asset->QueueIconId, asset->CircleThumbId, asset->SoundBoardId});
       ids.insert({prefab, generated});
-      ids.insert(weapons.begin(), weapons.end());
-      ids.insert(buffs.begin(), buffs.end());
+      InsertIds(ids, weapons);
+      InsertIds(ids, buffs);
       if (asset) ids.insert(asset->FullImageAssetId);
       break;
     case EDependencyMode::FULL:
@@ -151,8 +157,8 @@ void CB_Database_UnitData::GetAssetIds(EDependencyMode mode, std::unordered_set<
         ids.insert({asset->QuadThumbId, asset->FullImageAssetId, asset->TallThumbId, asset->ShortThumbId, asset->SoundBoardId,
                     asset->LargeThumbId, asset->QueueIconId, asset->CircleThumbId});
       ids.insert({generated, prefab});
-      ids.insert(weapons.begin(), weapons.end());
-      ids.insert(buffs.begin(), buffs.end());
+      InsertIds(ids, weapons);
+      InsertIds(ids, buffs);
       break;
   }
 }
@@ -241,7 +247,7 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
       r->m_param->RemoveKey(key);
   // A unit without a faint resistance must not faint at the first hit.
   if (r->m_faintResistance == 0) r->m_faintResistance = 17000;
-  r->m_class = m_class;
+  r->m_class.assign(m_class.begin(), m_class.end());
   r->KeepStatsInRange();
   if (!loadSkillsAndBuffs) return r;
 

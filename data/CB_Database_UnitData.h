@@ -25,8 +25,8 @@ class CB_UnitData;
 // Data worked out by the table compiler (message "UnitData_BakedData").
 struct CB_Database_UnitData_BakedData {
   engine::SlimList<CDatabaseRow> m_SubDatabaseIds;
-  engine::SlimList<std::string> m_preloadWeapon;
-  engine::SlimList<std::string> m_preloadBuff;
+  engine::SlimList<CompactString> m_preloadWeapon;
+  engine::SlimList<CompactString> m_preloadBuff;
   int32_t iid = 0;
   RecordExtension extensionObject;
 
@@ -62,7 +62,7 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 
   std::string m_id;
   CB_Database_UnitData_BakedData m_bakedData;
-  engine::SlimList<std::string> m_class;
+  engine::SlimList<CompactString> m_class;
   int32_t m_rarity = 0;
   float _size = 0.0f;
   bool m_block = true;
@@ -125,8 +125,10 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   }
 
   int32_t DefualtStar() const { return m_rarity - 2; }
-  bool ContainClass(const std::string& className) const;
+  bool ContainClass(std::string_view className) const;
+  // True when the row holds any of the classes.
   bool ContainClass(const std::vector<std::string>& classNames) const;
+  bool ContainClass(const engine::SlimList<CompactString>& classNames) const;
 
   static float GetRarityBonus(int32_t unitLevel, int32_t rarity);
   static float GetBreakLevelBonus(int32_t breakLevel);

@@ -12,7 +12,7 @@
 class CB_LevelData {
  public:
   std::string m_id;
-  engine::SlimList<std::string> m_type;
+  engine::SlimList<CompactString> m_type;
   CompactString m_sceneName;
   CompactString m_victoryScene;
   KeptParam _param;

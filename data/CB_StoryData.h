@@ -26,7 +26,7 @@ struct CB_StoryCharData {
 };
 
 struct CB_StoryData_BakedData {
-  engine::SlimList<std::string> m_assetDependency;
+  engine::SlimList<CompactString> m_assetDependency;
   RecordExtension extensionObject;
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CB_StoryData_BakedData, m_assetDependency).Key("preloadWeapon").Number(2)};
@@ -54,7 +54,7 @@ class CB_StoryData : public IAssetDependencyList {
   // Every id of the baked dependency list, whatever the mode: the story's stage managers load
   // them all.
   void GetAssetIds(EDependencyMode, std::unordered_set<std::string>& ids) override {
-    ids.insert(m_bakedData.m_assetDependency.begin(), m_bakedData.m_assetDependency.end());
+    InsertIds(ids, m_bakedData.m_assetDependency);
   }
   // A story names no rows of other tables.
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override { return std::nullopt; }

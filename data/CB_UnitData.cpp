@@ -34,6 +34,11 @@ bool CB_UnitData::ContainClass(const std::vector<std::string>& names) const {
   return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return ContainClass(n); });
 }
 
+bool CB_UnitData::ContainClass(const engine::SlimList<CompactString>& names) const {
+  return std::any_of(names.begin(), names.end(),
+                     [&](const CompactString& n) { return std::find(m_class.begin(), m_class.end(), n) != m_class.end(); });
+}
+
 namespace {
 std::string UnitText(const CB_UnitData& unit, const char* field) {
   const std::string descId = unit.m_param ? unit.m_param->GetString("UnitDescId", unit.m_id) : unit.m_id;
@@ -127,15 +132,15 @@ void CB_UnitData::GetAssetIds(EDependencyMode mode, std::unordered_set<std::stri
     case EDependencyMode::INSTANCE:
       add({&a.CircleThumbId, &a.SoundBoardId});
       ids.insert(m_prefabId);
-      ids.insert(weapons.begin(), weapons.end());
+      InsertIds(ids, weapons);
       break;
     case EDependencyMode::BATTLE:
       add({&a.LargeThumbId, &a.QueueIconId, &a.CircleThumbId, &a.SoundBoardId});
       ids.insert(m_prefabId);
       clips();
       ids.insert(generated);
-      ids.insert(weapons.begin(), weapons.end());
-      ids.insert(buffs.begin(), buffs.end());
+      InsertIds(ids, weapons);
+      InsertIds(ids, buffs);
       add({&a.FullImageAssetId});
       accessories(false);
       break;
@@ -145,8 +150,8 @@ void CB_UnitData::GetAssetIds(EDependencyMode mode, std::unordered_set<std::stri
       ids.insert(generated);
       clips();
       ids.insert(m_prefabId);
-      ids.insert(weapons.begin(), weapons.end());
-      ids.insert(buffs.begin(), buffs.end());
+      InsertIds(ids, weapons);
+      InsertIds(ids, buffs);
       accessories(true);
       break;
   }

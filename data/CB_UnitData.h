@@ -16,6 +16,7 @@
 #include "data/CB_UnitAsset.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabaseRow.h"
+#include "engine/base/SlimList.h"
 
 class CB_Database_UnitData;
 namespace engine {
@@ -72,6 +73,8 @@ class CB_UnitData : public IAssetDependencyList {
   // The first class name; empty (and logged) for a unit without classes.
   std::string DefaultClass() const;
   bool ContainClass(const std::vector<std::string>& names) const;
+  // Whether the unit holds any class of a table row's list (an action's classes).
+  bool ContainClass(const engine::SlimList<CompactString>& names) const;
   bool ContainClass(const std::string& name) const;
   // Localised texts at ("Unit", parameter "UnitDescId" or the id, "Name" / "Title" / "Desc").
   std::string m_name() const;

@@ -76,6 +76,9 @@ TEST(UnitData, NewRecordDefaultsAndDerivedValues) {
   EXPECT_FALSE(unit.ContainClass("bow"));
   EXPECT_TRUE(unit.ContainClass(std::vector<std::string>{"Sword", "Bow"}));
   EXPECT_FALSE(unit.ContainClass(std::vector<std::string>{}));
+  EXPECT_TRUE(unit.ContainClass(engine::SlimList<CompactString>{"Sword", "Bow"}));
+  EXPECT_FALSE(unit.ContainClass(engine::SlimList<CompactString>{"bow", "A class name past the inline size"}));
+  EXPECT_FALSE(unit.ContainClass(engine::SlimList<CompactString>{}));
   EXPECT_EQ(unit.UnitAsset(), nullptr);
 
   // Stats the design data gives out of range come back to their defaults, each said once.

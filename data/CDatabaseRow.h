@@ -50,4 +50,11 @@ class IAssetDependencyList {
   virtual void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) = 0;
   // Null when the row names no other rows.
   virtual std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() = 0;
+
+ protected:
+  // Adds every id of a list the row holds (its ids are compact texts, the set's are strings).
+  template <class Ids>
+  static void InsertIds(std::unordered_set<std::string>& ids, const Ids& list) {
+    for (const auto& id : list) ids.emplace(std::string_view(id));
+  }
 };

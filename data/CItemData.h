@@ -29,8 +29,8 @@ class CItemData {
   CompactString m_type;
   CompactString raw_iconId;
   int32_t m_rarity = 1;
-  engine::SlimList<std::string> droppedChapterStage;
-  engine::SlimList<std::string> appearedChapterStage;
+  engine::SlimList<CompactString> droppedChapterStage;
+  engine::SlimList<CompactString> appearedChapterStage;
   RecordExtension extensionObject;
 
   const std::string& RowId() const { return m_id; }
@@ -38,8 +38,12 @@ class CItemData {
   void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
   // The stored icon id, or the item id when that is empty.
   std::string m_iconId() const { return raw_iconId.empty() ? m_id : raw_iconId.str(); }
-  void GetDroppedChapterStage(std::unordered_set<std::string>& ids) const { ids.insert(droppedChapterStage.begin(), droppedChapterStage.end()); }
-  void GetAppearedChapterStage(std::unordered_set<std::string>& ids) const { ids.insert(appearedChapterStage.begin(), appearedChapterStage.end()); }
+  void GetDroppedChapterStage(std::unordered_set<std::string>& ids) const {
+    for (const auto& id : droppedChapterStage) ids.emplace(id.view());
+  }
+  void GetAppearedChapterStage(std::unordered_set<std::string>& ids) const {
+    for (const auto& id : appearedChapterStage) ids.emplace(id.view());
+  }
 
   // Localised texts ("Item", id, field); accessories get their prefixes (blank-joined in English).
   std::string m_nameRaw() const;

@@ -229,7 +229,7 @@ TEST_F(SampleContentTest, TheRegistryLoadsTheWholeSampleGame) {
   ASSERT_TRUE(slash);
   EXPECT_EQ(slash->m_SP, 3);
   EXPECT_EQ(slash->m_actionType, EB_ActionType::Hit);
-  EXPECT_EQ(slash->m_desc->m_unitClass, std::vector<std::string>{"Sword"});
+  EXPECT_EQ(slash->m_desc->m_unitClass, std::vector<CompactString>{"Sword"});
   // The parameters read through the game's own description readers.
   auto slashArea = CActionReader::ReadCircleInfo(*slash->m_param()->GetObject("Area"));
   EXPECT_EQ(slashArea->areaType, EAreaType::CIRCLE);

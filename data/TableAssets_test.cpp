@@ -195,6 +195,13 @@ TEST(TableRows, UnitBonusTablesCurvesAndDerivedIds) {
   EXPECT_FALSE(u.ContainClass("Sword"));
   u.m_class = {"Bow", "Sword"};
   EXPECT_TRUE(u.ContainClass(std::vector<std::string>{"Axe", "Sword"}));
+  // An action's classes, as the action row holds them; a name past the inline size matches too.
+  EXPECT_TRUE(u.ContainClass(engine::SlimList<CompactString>{"Axe", "Sword"}));
+  EXPECT_FALSE(u.ContainClass(engine::SlimList<CompactString>{"Axe", "sword"}));
+  EXPECT_FALSE(u.ContainClass(engine::SlimList<CompactString>{}));
+  u.m_class.push_back("A class name past the inline size");
+  EXPECT_TRUE(u.ContainClass(std::string("A class name past the inline size")));
+  EXPECT_TRUE(u.ContainClass(engine::SlimList<CompactString>{"A class name past the inline size"}));
 }
 
 TEST_F(TableAssetTest, UnitRowsOfAPartShareEqualCurvesAndKeepTheirValues) {

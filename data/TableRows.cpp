@@ -74,10 +74,11 @@ void CB_ActionData::FromCSON(CSON& cson) {
   m_SP = cson.Item("SP")->Int();
   m_Delay = cson.Item("Delay")->Int();
   m_param(cson.Item("param")->Object()->Clone());
-  std::vector<std::string> tags;
   auto arr = cson.Item("BakedData")->Object()->Item("ActionTag")->Array();
-  for (const auto& e : arr->Elements()) tags.push_back(e ? e->String().value_or(std::string()) : std::string());
-  m_bakedData->m_ActionTag = std::move(tags);
+  auto& tags = m_bakedData->m_ActionTag;
+  tags.clear();
+  tags.reserve(arr->Elements().size());
+  for (const auto& e : arr->Elements()) tags.emplace_back(e ? e->String().value_or(std::string()) : std::string());
 }
 
 void CB_ActionData::ToCSON(CSON& cson) {
@@ -91,7 +92,7 @@ void CB_ActionData::ToCSON(CSON& cson) {
   if (m_bakedData)
     for (const auto& t : m_bakedData->m_ActionTag) {
       auto e = CSON::Element::New();
-      e->String(t);
+      e->String(t.str());
       arr->Push(e);
     }
   baked->Item("ActionTag")->Array(arr);
@@ -113,10 +114,10 @@ void CB_ActionData::GetAssetIds(EDependencyMode mode, std::unordered_set<std::st
     ids.insert(m_desc->m_fullIconAssetId.str());
   }
   if (mode == EDependencyMode::PREVIEW || !m_bakedData) return;
-  ids.insert(m_bakedData->m_preloadWeapon.begin(), m_bakedData->m_preloadWeapon.end());
+  InsertIds(ids, m_bakedData->m_preloadWeapon);
   if (mode == EDependencyMode::INSTANCE) return;
-  ids.insert(m_bakedData->m_preloadbuff.begin(), m_bakedData->m_preloadbuff.end());
-  ids.insert(m_bakedData->m_preloadAnimation.begin(), m_bakedData->m_preloadAnimation.end());
+  InsertIds(ids, m_bakedData->m_preloadbuff);
+  InsertIds(ids, m_bakedData->m_preloadAnimation);
 }
 
 std::optional<std::vector<CDatabaseRow>> CB_ActionData::GetSubDatabaseRowIds() {

@@ -64,7 +64,7 @@ const engine::ResetRegistry::Registration kResetExpMap{"CUnitInventory.ExpMap", 
 
 std::string Inventory::Unit::UnitClass() const {
   auto row = UnitData();
-  return row && !row->m_class.empty() ? row->m_class.front() : std::string();
+  return row && !row->m_class.empty() ? row->m_class.front().str() : std::string();
 }
 
 int32_t Inventory::Unit::GetExpFromExpPotion(const std::string& itemId, const std::string& className) {

@@ -94,7 +94,7 @@ bool CB_Buff_ActionClassExist::Decide() {
   const std::string wanted = ParamString("ClassExist", "");
   bool holds = false;
   if (action->m_desc)
-    for (const std::string& c : action->m_desc->m_unitClass) holds = holds || c == wanted;
+    for (const CompactString& c : action->m_desc->m_unitClass) holds = holds || c == wanted;
   AttachBranch(holds, OwnerList());
   return true;
 }

@@ -809,7 +809,7 @@ void CB_Buff_General::GetBuffTag(std::unordered_set<std::string>& output) {
       if (row.Database != EDatabaseType::ACTION) continue;
       if (auto action = CDatabase::Action().GetData(row.RowId))
         if (action->m_bakedData)
-          for (const std::string& t : action->m_bakedData->m_ActionTag) output.insert(t);
+          for (const CompactString& t : action->m_bakedData->m_ActionTag) output.insert(t.str());
     }
   if (GeneralBuffInfo)
     for (const std::string& t : GeneralBuffInfo->RemoveTag) output.erase(t);

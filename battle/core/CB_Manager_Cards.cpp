@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> UnitClasses(const CB_ActionContainer& container) {
   std::vector<std::string> out;
   if (container.m_actionData && container.m_actionData->m_desc)
-    for (const auto& c : container.m_actionData->m_desc->m_unitClass) out.push_back(c);
+    for (const auto& c : container.m_actionData->m_desc->m_unitClass) out.emplace_back(c.view());
   return out;
 }
 std::string FirstClass(const CB_UnitObject& unit) {

@@ -172,7 +172,7 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
   // battle rebuilds its field buffs from its state, so this is decided before it does: otherwise a
   // new process resumed a battle that reported nothing, and the server refused its win.
   if (auto level = CDatabase::Level().GetData(_BattleParam->levelId))
-    CB_FieldBuff_Wave::GenBattleRecord = std::none_of(level->m_type.begin(), level->m_type.end(), [](const std::string& type) {
+    CB_FieldBuff_Wave::GenBattleRecord = std::none_of(level->m_type.begin(), level->m_type.end(), [](const CompactString& type) {
       return type == "ArenaPVP" || type == "WantedBoss";
     });
   if (resume) {
@@ -222,7 +222,7 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
     for (const auto& type : _levelData->m_type) {
       auto param = LevelParam()->Clone();
       if (_BattleParam->param) param->RepaceElement(*_BattleParam->param);
-      _trueWorldData->AttachFieldBuff(type, param);
+      _trueWorldData->AttachFieldBuff(type.str(), param);
     }
   }
 
@@ -258,7 +258,7 @@ engine::IEnumerator CB_Manager::Setup(std::shared_ptr<CBattleParam> battleParam)
         for (const auto& unit : team->m_unit) {
           if (unit.m_unitId.empty()) continue;
           auto row = CDatabase::Unit().GetData(unit.m_unitId);
-          if (row && !row->m_class.empty()) classes.insert(*row->m_class.begin());
+          if (row && !row->m_class.empty()) classes.insert(row->m_class.front().str());
         }
       _trueWorldData->GetTeamStatus(EB_Team::Player1)->m_teamDiversity = static_cast<int32_t>(classes.size());
     }

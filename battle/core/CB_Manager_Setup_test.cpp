@@ -352,7 +352,7 @@ TEST_F(SampleLevelSeedTest, EverySampleLevelSeedsItsCardDraws) {
     std::vector<std::vector<int32_t>> draws;
     for (int32_t before : {7, 8}) {
       manager->ResetCardRandom(before);
-      manager->TrueWorldData()->AttachFieldBuff(level->m_type.front(), level->m_param()->Clone());
+      manager->TrueWorldData()->AttachFieldBuff(level->m_type.front().str(), level->m_param()->Clone());
       std::vector<int32_t> drawn;
       for (int i = 0; i < 8; ++i) drawn.push_back(manager->CardRandom().NextInteger(0, 1000));
       draws.push_back(drawn);

@@ -34,8 +34,7 @@ void ShowRing(CGeo2D_Cricle* ring, bool shown) {
 
 bool Usable(const std::shared_ptr<CB_UnitObject>& unit, const std::shared_ptr<CB_ActionData>& data, int32_t sp) {
   if (!data || !data->m_desc || !unit->unitData) return false;
-  const auto& classes = data->m_desc->m_unitClass;
-  if (!unit->unitData->ContainClass(std::vector<std::string>(classes.begin(), classes.end()))) return false;
+  if (!unit->unitData->ContainClass(data->m_desc->m_unitClass)) return false;
   auto action = data->m_action();
   return action && sp >= action->SPCost(unit);
 }

@@ -219,8 +219,7 @@ void CBUI_ActionSelection::UpdateAnythingCanDo() {
   bool can = false;
   auto fits = [&](const std::shared_ptr<CB_ActionData>& data) {
     if (!data || !unit->unitData) return false;
-    std::vector<std::string> classes(data->m_desc->m_unitClass.begin(), data->m_desc->m_unitClass.end());
-    if (!unit->unitData->ContainClass(classes)) return false;
+    if (!unit->unitData->ContainClass(data->m_desc->m_unitClass)) return false;
     auto action = (data ? data->m_action() : nullptr);
     return action && action->SPCost(unit) <= sp;
   };

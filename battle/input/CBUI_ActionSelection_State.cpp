@@ -634,7 +634,7 @@ bool AS::State_Selection::ValidateAction(const ContainerPtr& container, bool sho
   auto unit = CurrentUnit();
   if (!unit || !container || !container->m_actionData || !unit->unitData) return false;
   const auto& classes = container->m_actionData->m_desc->m_unitClass;
-  if (!unit->unitData->ContainClass(std::vector<std::string>(classes.begin(), classes.end()))) {
+  if (!unit->unitData->ContainClass(classes)) {
     if (showError) CBUI_ActionSelection::ShowError("ClassNotMatch");
     return false;
   }

@@ -236,7 +236,7 @@ void CBUI_Card::ReSetUp(const std::shared_ptr<CB_UnitObject>& unit,
     if (ad && ad->m_desc && unit->unitData) {
       const auto& classes = ad->m_desc->m_unitClass;
       auto action = ad->m_action();
-      usable = unit->unitData->ContainClass(std::vector<std::string>(classes.begin(), classes.end())) && action &&
+      usable = unit->unitData->ContainClass(classes) && action &&
                unit->GetStatusInt("SP", 0) >= action->SPCost(unit);
     }
     if (usable) {

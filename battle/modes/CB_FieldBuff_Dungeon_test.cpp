@@ -714,13 +714,14 @@ TEST_F(DungeonRunTest, BrokenDungeonLevelsAreRefusedBeforeTheBattleStarts) {
   auto level = CDatabase::Level().GetData("_Level_Dungeon1");
   ASSERT_TRUE(level);
   std::string error;
-  ASSERT_TRUE(CB_FieldBuff::CheckLevel(level->m_id, level->m_type, *level->m_param(), error)) << error;
+  const std::vector<std::string> types(level->m_type.begin(), level->m_type.end());
+  ASSERT_TRUE(CB_FieldBuff::CheckLevel(level->m_id, types, *level->m_param(), error)) << error;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto param = level->m_param()->Clone();
     c.edit(*param);
     error.clear();
-    EXPECT_FALSE(CB_FieldBuff::CheckLevel(level->m_id, level->m_type, *param, error));
+    EXPECT_FALSE(CB_FieldBuff::CheckLevel(level->m_id, types, *param, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_NE(error.find("_Level_Dungeon1"), std::string::npos) << error;
   }

@@ -52,7 +52,7 @@ class ScriptedModesTest : public modestest::WaveBattleFixture {
   void Types(const std::string& level, std::vector<std::string> types) {
     auto row = CDatabase::Level().GetData(level);
     ASSERT_TRUE(row);
-    row->m_type = std::move(types);
+    row->m_type.assign(types.begin(), types.end());
   }
   void RunToSetupEnd(const std::shared_ptr<CB_Manager::CBattleParam>& param) {
     manager->StartCoroutine(manager->Setup(param));

@@ -124,7 +124,7 @@ TEST_F(FieldBuffBattleTest, BrokenLevelsAreRefusedOrRunOnDefaultsWithALogLine) {
     SCOPED_TRACE(c.name);
     auto level = CDatabase::Level().GetData("_Level_C1S1");
     ASSERT_TRUE(level);
-    level->m_type = engine::SlimList<std::string>();
+    level->m_type = engine::SlimList<CompactString>();
     for (const auto& type : c.types) level->m_type.push_back(type);
     LevelParam("_Level_C1S1", c.param);
     engine::LogCapture log;

@@ -509,8 +509,10 @@ void Bake(Content& c) {
     }
   }
   for (auto& item : c.items) {
-    item->droppedChapterStage = dropped[item->m_id];
-    item->appearedChapterStage = appeared[item->m_id];
+    const auto& drops = dropped[item->m_id];
+    const auto& appears = appeared[item->m_id];
+    item->droppedChapterStage.assign(drops.begin(), drops.end());
+    item->appearedChapterStage.assign(appears.begin(), appears.end());
   }
 }
 

@@ -519,7 +519,7 @@ engine::IEnumerator CL_ArenaPvP_FieldFormation::LoadField() {
     auto action = weapon ? CDatabase::Action().GetData(weapon->ActionId) : nullptr;
     auto row = unit ? CDatabase::Unit().GetData(unit->UnitId) : nullptr;
     if (!action || !action->m_desc || !row) return false;
-    const std::vector<std::string> classes(action->m_desc->m_unitClass.begin(), action->m_desc->m_unitClass.end());
+    const auto& classes = action->m_desc->m_unitClass;
     if (!row->ContainClass(classes)) return false;
     return action->m_desc->m_type != CB_ActionDescriptor::EType::CHAR_WEAPON ||
            action->m_param()->GetString("OwnerUnitId", "") == unit->UnitId;
@@ -768,7 +768,7 @@ std::optional<CL_ArenaPvP_FieldFormation::SetUpParam> CL_ArenaPvP_FieldFormation
   const auto& weapons = *player->WeaponInventory();
   for (const auto& row : CDatabase::Action().GetAllData()) {
     if (!row || !row->m_desc) continue;
-    const std::vector<std::string> classes(row->m_desc->m_unitClass.begin(), row->m_desc->m_unitClass.end());
+    const auto& classes = row->m_desc->m_unitClass;
     if (classes.empty() || !unitData->ContainClass(classes)) continue;
     const bool unlimited = CActionReader::ReadWeaponData(*row).UnlimitedStock;
     for (const auto& w : weapons.GetWeaponByActionId(row->m_desc->m_id)) {

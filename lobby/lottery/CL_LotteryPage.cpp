@@ -263,7 +263,7 @@ std::vector<std::shared_ptr<CL_LotteryPage::LotteryMachine>> CL_LotteryPage::Bui
             CLog::L(CLog::LogLevel::Debug, item.itemId, "Lottery");
             continue;
           }
-          const std::string cls = weapon->m_desc->m_unitClass[0];
+          const std::string cls = weapon->m_desc->m_unitClass[0].str();
           auto it = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.first == cls; });
           if (it == classes.end()) it = classes.insert(classes.end(), {cls, {}});
           it->second.push_back(weapon->m_name());

@@ -230,7 +230,7 @@ void CL_Lottery_GachaList_ListItemChar::OnDestroy() { Release(); }
 void CL_Lottery_GachaList_ListItemChar::SetUp(const std::shared_ptr<CB_Database_UnitData>& unit, const std::string& percentage,
                                               bool isPickUp) {
   Awake();
-  if (CClassIcon* icon = ClassIcon.Get()) icon->SetClassIcon(unit && !unit->m_class.empty() ? unit->m_class[0] : std::string());
+  if (CClassIcon* icon = ClassIcon.Get()) icon->SetClassIcon(unit && !unit->m_class.empty() ? unit->m_class[0].str() : std::string());
   Release();
   if (engine::Image* icon = CircleIcon.Get()) icon->color(engine::Color::clear());
   std::shared_ptr<CB_UnitAsset> asset = unit ? unit->UnitAsset() : nullptr;

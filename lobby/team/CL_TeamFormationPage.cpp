@@ -717,7 +717,7 @@ void CL_TeamFormationPage::BasicTeamFormationProvider::Fill(Team& team) {
         ++i;
         continue;
       }
-      const std::vector<std::string> classes(action->m_desc->m_unitClass.begin(), action->m_desc->m_unitClass.end());
+      const auto& classes = action->m_desc->m_unitClass;
       const auto limits = CActionReader::ReadWeaponData(*action);
       if (!data->ContainClass(classes) || deckCount[w->ActionId] >= limits.DeckLimit ||
           teamCount[w->ActionId] >= limits.TeamLimit) {

@@ -87,7 +87,7 @@ bool InTeam(const CL_TeamFormationPage::Team& team, const std::string& invId) {
 // other unit's exclusive weapon.
 bool Usable(const CB_UnitData& unitData, const std::string& unitId, CB_ActionData* action) {
   if (!action || !action->m_desc) return false;
-  const std::vector<std::string> classes(action->m_desc->m_unitClass.begin(), action->m_desc->m_unitClass.end());
+  const auto& classes = action->m_desc->m_unitClass;
   if (!unitData.ContainClass(classes)) return false;
   CSON& param = *action->m_param();
   return !param.ContainsKey("OwnerUnitId") || param.GetString("OwnerUnitId", "") == unitId;

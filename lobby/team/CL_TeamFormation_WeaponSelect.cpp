@@ -118,7 +118,7 @@ std::optional<CL_TeamFormation_WeaponSelect::SetUpParam> CL_TeamFormation_Weapon
   const auto& weapons = *info->WeaponInventory();
   for (const auto& row : CDatabase::Action().GetAllData()) {
     if (!row || !row->m_desc) continue;
-    const std::vector<std::string> classes(row->m_desc->m_unitClass.begin(), row->m_desc->m_unitClass.end());
+    const auto& classes = row->m_desc->m_unitClass;
     if (classes.empty() || !unitData->ContainClass(classes)) continue;
     const bool unlimited = CActionReader::ReadWeaponData(*row).UnlimitedStock;
     for (const auto& w : weapons.GetWeaponByActionId(row->m_desc->m_id)) {

@@ -147,7 +147,7 @@ bool CL_UnitBredPage_UnitExp::IsDouble(const std::string& itemId) const {
   auto row = unit_ ? unit_->UnitData() : nullptr;
   if (!setting || !setting->GameConstant || !row || row->m_class.empty()) return false;
   auto multiples = setting->GameConstant->GetObject("ExpPotionMultiple");
-  const std::string& className = row->m_class.front();
+  const std::string className = row->m_class.front().str();
   if (!multiples || !multiples->ContainsKey(className)) return false;
   return std::fabs(multiples->GetObject(className)->GetFloat(itemId, 1.0f) - 2.0f) < 0.01f;
 }

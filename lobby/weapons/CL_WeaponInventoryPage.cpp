@@ -284,7 +284,7 @@ std::optional<std::string> CL_WeaponInventoryPage::WarningOf(const CopyUse& use)
 
 std::string CL_WeaponInventoryPage::ExcessCountPhrase(const CB_ActionData& action, int32_t count) {
   if (!action.m_desc || action.m_desc->m_unitClass.empty()) return {};
-  const std::string cls = action.m_desc->m_unitClass[0];
+  const std::string cls = action.m_desc->m_unitClass[0].str();
   if (cls != "Book" && cls != "Bow" && cls != "Sword" && cls != "Wand") return {};
   return CLocalizationManager::GetFormattedString("WeaponInventory.WeaponDisintegrationExcessive.DescClassifier" + cls, {count});
 }

@@ -278,7 +278,7 @@ TEST_F(WeaponInventoryDetailTest, TheDetailFadesOverTheListWithItsCardAndPutsThe
   EXPECT_EQ(card->Quality(), EWeaponQuality::GOOD);
   auto row = CDatabase::Action().GetData("_Action_Slash");
   EXPECT_EQ(WeaponPageRows::TextOf(page->gameObject(), "Detail/Description/Text"), row->m_description());
-  const std::string cls = *row->m_desc->m_unitClass.begin();
+  const std::string cls = row->m_desc->m_unitClass.front().str();
   EXPECT_TRUE(page->transform()->Find(("Detail/Description/Classes/" + cls).c_str())->gameObject()->activeSelf()) << cls;
 
   // Back: the detail fades out, and the settings and the list's stand are put back.

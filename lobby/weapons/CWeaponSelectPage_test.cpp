@@ -118,7 +118,7 @@ class WeaponSelectPageTest : public playertest::LocalServerFixture {
     row->m_desc->m_id = id;
     row->m_desc->m_rarity = rarity;
     row->m_desc->m_type = type;
-    row->m_desc->m_unitClass = engine::SlimList<std::string>{"Sword"};
+    row->m_desc->m_unitClass = engine::SlimList<CompactString>{"Sword"};
     row->m_SP = sp;
     row->m_param(std::make_shared<CSON>());
     if (!owner.empty()) row->m_param()->SetString("OwnerUnitId", owner);

@@ -163,9 +163,9 @@ TEST(WeaponDisintegration, TheWarningFollowsWhereTheCopyIsUsed) {
 
 TEST(WeaponDisintegration, TheExcessCountPhraseIsEmptyForAClassWithoutOne) {
   auto row = Weapon(CB_ActionDescriptor::EType::WEAPON, "");
-  row->m_desc->m_unitClass = engine::SlimList<std::string>{std::string("Staff")};
+  row->m_desc->m_unitClass = engine::SlimList<CompactString>{"Staff"};
   EXPECT_EQ(CL_WeaponInventoryPage::ExcessCountPhrase(*row, 3), "");
-  row->m_desc->m_unitClass = engine::SlimList<std::string>();
+  row->m_desc->m_unitClass = engine::SlimList<CompactString>();
   EXPECT_EQ(CL_WeaponInventoryPage::ExcessCountPhrase(*row, 3), "");
 }
 

@@ -374,7 +374,7 @@ std::shared_ptr<StageDesign> Read() {
         s.clearFlag = row->m_clearFlag.str();
         s.levelName = enumnames::Text(row->m_stageLevelName);
         s.levelNameValue = static_cast<int32_t>(row->m_stageLevelName);
-        for (const auto& tag : row->m_tag) s.tags.push_back(tag);
+        for (const auto& tag : row->m_tag) s.tags.emplace_back(tag.view());
         s.stamina = row->m_stamina;
         s.extraTargets = static_cast<int32_t>(row->m_extraTarget.size());
         s.reported = reportedLevels.count(s.levelId) > 0;

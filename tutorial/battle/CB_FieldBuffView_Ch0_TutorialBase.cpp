@@ -32,9 +32,7 @@ std::shared_ptr<CB_ActionContainer> CB_FieldBuffView_Ch0_TutorialBase::GetAnActi
     const auto it = manager->m_actionContainers.find(id);
     found = it == manager->m_actionContainers.end() ? nullptr : it->second;
     if (!found || !found->m_actionData || !found->m_actionData->m_desc || !unit || !unit->unitData) continue;
-    const std::vector<std::string> classes(found->m_actionData->m_desc->m_unitClass.begin(),
-                                           found->m_actionData->m_desc->m_unitClass.end());
-    if (unit->unitData->ContainClass(classes)) break;
+    if (unit->unitData->ContainClass(found->m_actionData->m_desc->m_unitClass)) break;
   }
   return found;
 }

@@ -253,7 +253,7 @@ engine::IEnumerator Master::Run() {
         image->enabled(false);
       }
   }
-  const std::string className = row->m_class.empty() ? std::string() : row->m_class.front();
+  const std::string className = row->m_class.empty() ? std::string() : row->m_class.front().str();
   for (const auto& icon : classIconGO)
     if (icon) icon->SetClassIcon(className);
 

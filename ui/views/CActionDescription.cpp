@@ -147,7 +147,7 @@ void CActionDescription::SetWeapon(const std::shared_ptr<CB_ActionData>& ad, EWe
 
   if (CB_WeaponView* card = WeaponView.Get()) card->GeneralSet(ad, quality, true);
 
-  const auto& classes = ad->m_desc ? ad->m_desc->m_unitClass : engine::SlimList<std::string>();
+  const auto& classes = ad->m_desc ? ad->m_desc->m_unitClass : engine::SlimList<CompactString>();
   auto has = [&](const char* c) { return std::find(classes.begin(), classes.end(), c) != classes.end(); };
   for (auto* icon : {SwordIcon.Get(), WandIcon.Get(), BookIcon.Get(), BowIcon.Get()})
     if (icon) icon->SetActive(false);

@@ -212,7 +212,7 @@ void CB_WeaponView::SetWeapon(const std::shared_ptr<CB_ActionData>& ad, bool set
   }
   int32_t rarity = desc ? std::min(desc->m_rarity, 5) : 1;
   if (rarity < 2) rarity = 1;
-  const std::string type = desc && !desc->m_unitClass.empty() ? *desc->m_unitClass.begin() : std::string();
+  const std::string type = desc && !desc->m_unitClass.empty() ? desc->m_unitClass.front().str() : std::string();
   const auto kind = desc ? static_cast<int32_t>(desc->m_type) : 0;
   SetWeaponData(rarity, ad->m_category == EActionCategory::SKILL, type, kind == 2, kind == 4);
 }

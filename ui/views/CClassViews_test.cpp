@@ -69,7 +69,7 @@ TEST_F(ClassViewsTest, ClassIconsShowTheNamedClassOrEveryClassOfAUnit) {
     icon->SetClassIcon(battleUnit);
     EXPECT_EQ(shown(icon), c.expected);
     CB_Database_UnitData row;
-    row.m_class = c.classes;
+    row.m_class.assign(c.classes.begin(), c.classes.end());
     icon = make(true);
     icon->SetClassIcon(row);
     EXPECT_EQ(shown(icon), c.expected);

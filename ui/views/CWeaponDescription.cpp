@@ -21,7 +21,7 @@ namespace {
 // without its atlas takes the common atlas's picture.
 void ShowClasses(const CWeaponDescription::WeaponClassIcons& icons, const CB_ActionData& ad,
                  std::shared_ptr<CUI_SpriteAtlasCache>& emblems) {
-  const auto& classes = ad.m_desc ? ad.m_desc->m_unitClass : engine::SlimList<std::string>();
+  const auto& classes = ad.m_desc ? ad.m_desc->m_unitClass : engine::SlimList<CompactString>();
   auto has = [&](const char* c) { return std::find(classes.begin(), classes.end(), c) != classes.end(); };
   const std::pair<const engine::Ref<engine::GameObject>*, const char*> rows[] = {
       {&icons.SwordIcon, "Sword"}, {&icons.WandIcon, "Wand"}, {&icons.BookIcon, "Book"}, {&icons.BowIcon, "Bow"}};
