@@ -52,7 +52,7 @@ namespace {
 template <class Curve>
 class CurvePool {
  public:
-  void Share(std::shared_ptr<Curve>& curve) {
+  void Share(engine::SharedHandle<Curve>& curve) {
     if (!curve) return;
     auto [it, added] = pool_.insert(curve);
     if (!added) curve = *it;
@@ -60,7 +60,7 @@ class CurvePool {
 
  private:
   struct Hash {
-    size_t operator()(const std::shared_ptr<Curve>& c) const noexcept {
+    size_t operator()(const engine::SharedHandle<Curve>& c) const noexcept {
       uint64_t h = 1469598103934665603ull;
       auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
       mix(c->Values.size());
@@ -72,13 +72,13 @@ class CurvePool {
     }
   };
   struct Equal {
-    bool operator()(const std::shared_ptr<Curve>& a, const std::shared_ptr<Curve>& b) const noexcept {
+    bool operator()(const engine::SharedHandle<Curve>& a, const engine::SharedHandle<Curve>& b) const noexcept {
       return std::equal(a->Values.begin(), a->Values.end(), b->Values.begin(), b->Values.end()) &&
              std::equal(a->Levels.begin(), a->Levels.end(), b->Levels.begin(), b->Levels.end()) &&
              a->extensionObject == b->extensionObject;
     }
   };
-  std::unordered_set<std::shared_ptr<Curve>, Hash, Equal> pool_;
+  std::unordered_set<engine::SharedHandle<Curve>, Hash, Equal> pool_;
 };
 
 }  // namespace
@@ -90,9 +90,9 @@ void CB_Database_UnitData::ShareEqualCurves(const std::vector<std::shared_ptr<CB
     if (!rows[i]) continue;
     record::VisitFields(*rows[i], [&](const auto&, auto& member) {
       using M = std::remove_cvref_t<decltype(member)>;
-      if constexpr (std::is_same_v<M, std::shared_ptr<CLinearIntLevelCurve>>)
+      if constexpr (std::is_same_v<M, engine::SharedHandle<CLinearIntLevelCurve>>)
         linear.Share(member);
-      else if constexpr (std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
+      else if constexpr (std::is_same_v<M, engine::SharedHandle<CDiscreteLevelCurve>>)
         discrete.Share(member);
     });
   }
@@ -199,7 +199,7 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
     defense = std::clamp(level->DefenseLevel(), 1, 5);
   }
   float m = GetBreakLevelBonus(breakLevel) * GetRarityBonus(unitLevel, m_rarity) * GetExtraStarBonus(extraStar);
-  auto scaled = [&](const std::shared_ptr<CLinearIntLevelCurve>& c) {
+  auto scaled = [&](const engine::SharedHandle<CLinearIntLevelCurve>& c) {
     float v = std::floor(m * static_cast<float>(StatAt(c, unitLevel)));
     // A stat past the integer range saturates rather than wrapping to nonsense.
     if (!(v < 2147483648.0f)) return INT32_MAX;

@@ -10,6 +10,7 @@
 #include "core/math/CGridUnit.h"
 #include "data/CLinearIntLevelCurve.h"
 #include "engine/base/RecordFields.h"
+#include "engine/base/SharedHandle.h"
 #include "engine/base/SlimList.h"
 #include "data/CDatabaseRow.h"
 #include "data/CGeneralItem.h"
@@ -75,20 +76,20 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   // The stat curves. Rows of a table repeat the same few curves, so a loaded table holds each
   // distinct curve once and its rows share it: treat a row's curves as read-only, and give a row
   // a new curve rather than editing the one it has. A curve the row does not list is null and
-  // reads 0 at every level (StatAt).
-  std::shared_ptr<CDiscreteLevelCurve> m_baseDelay;
-  std::shared_ptr<CDiscreteLevelCurve> m_moveDistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_hpMax;
-  std::shared_ptr<CLinearIntLevelCurve> m_physcialAttackPower;
-  std::shared_ptr<CLinearIntLevelCurve> m_magicalAttackPower;
-  std::shared_ptr<CLinearIntLevelCurve> m_physicalDefence;
-  std::shared_ptr<CLinearIntLevelCurve> m_magicalDefence;
-  std::shared_ptr<CLinearIntLevelCurve> m_fireResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_waterResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_toxicResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_electricResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_erosionResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_faintResistance;
+  // reads 0 at every level (StatAt). One-pointer handles: thousands of rows pay for each.
+  engine::SharedHandle<CDiscreteLevelCurve> m_baseDelay;
+  engine::SharedHandle<CDiscreteLevelCurve> m_moveDistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_hpMax;
+  engine::SharedHandle<CLinearIntLevelCurve> m_physcialAttackPower;
+  engine::SharedHandle<CLinearIntLevelCurve> m_magicalAttackPower;
+  engine::SharedHandle<CLinearIntLevelCurve> m_physicalDefence;
+  engine::SharedHandle<CLinearIntLevelCurve> m_magicalDefence;
+  engine::SharedHandle<CLinearIntLevelCurve> m_fireResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_waterResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_toxicResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_electricResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_erosionResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_faintResistance;
   KeptParam _param;
   CompactString m_prefabNId;
   CompactString m_unitAssetNId;
@@ -98,7 +99,7 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 
   const std::string& RowId() const { return m_id; }
   template <class Curve>
-  static int32_t StatAt(const std::shared_ptr<Curve>& curve, int32_t level) {
+  static int32_t StatAt(const engine::SharedHandle<Curve>& curve, int32_t level) {
     return curve ? curve->GetValue(level) : 0;
   }
   // Makes equal curves of the rows one shared object (the rows of one table part, after reading).

@@ -199,7 +199,7 @@ TEST(TableRows, UnitBonusTablesCurvesAndDerivedIds) {
 
 TEST_F(TableAssetTest, UnitRowsOfAPartShareEqualCurvesAndKeepTheirValues) {
   auto curve = [](std::vector<int32_t> levels, std::vector<int32_t> values, std::string unknown = "") {
-    auto c = std::make_shared<CLinearIntLevelCurve>();
+    auto c = engine::MakeSharedHandle<CLinearIntLevelCurve>();
     c->Levels = levels;
     c->Values = values;
     c->Precalc();

@@ -41,7 +41,7 @@ TEST_F(UnitRecordsTest, StatsAtLevelBreakRarityAndStar) {
   auto row = std::make_shared<U>();
   row->m_id = "_Unit_Test";
   row->m_rarity = 4;
-  row->m_hpMax = std::make_shared<CLinearIntLevelCurve>();
+  row->m_hpMax = engine::MakeSharedHandle<CLinearIntLevelCurve>();
   row->m_hpMax->Levels = {1, 100};
   row->m_hpMax->Values = {1000, 1000};
   CUnitLevel top = Level(100, 1, 10, 4);
