@@ -35,7 +35,7 @@ void BM_UnitRecordAtLevel(benchmark::State& state) {
   auto row = Row();
   CUnitLevel level(30, 3, 2, 1, 2, 1, 1, 2);
   for (auto _ : state) {
-    auto record = row->GetUnitDataByLevel(&level, nullptr, true, true, true);
+    auto record = CB_Database_UnitData::GetUnitDataByLevel(row, &level, nullptr, true, true, true);
     benchmark::DoNotOptimize(record);
   }
 }

@@ -183,10 +183,19 @@ std::string CB_Database_UnitData::GetUnitName(const std::string& unitId) { retur
 
 // ---- the battle record at a level ----
 
-std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUnitLevel* level,
-                                                                      std::shared_ptr<CB_UnitData> r,
+std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const std::shared_ptr<CB_Database_UnitData>& row,
+                                                                      const IUnitLevel* level,
+                                                                      std::shared_ptr<CB_UnitData> record,
                                                                       bool loadSkillsAndBuffs, bool loadDefenseSkill,
                                                                       bool removeNonBattleInfo) {
+  if (!row) return nullptr;
+  return row->FillUnitData(row, level, std::move(record), loadSkillsAndBuffs, loadDefenseSkill, removeNonBattleInfo);
+}
+
+std::shared_ptr<CB_UnitData> CB_Database_UnitData::FillUnitData(const std::shared_ptr<CB_Database_UnitData>& self,
+                                                                const IUnitLevel* level, std::shared_ptr<CB_UnitData> r,
+                                                                bool loadSkillsAndBuffs, bool loadDefenseSkill,
+                                                                bool removeNonBattleInfo) {
   if (!r) r = std::make_shared<CB_UnitData>();
   int32_t unitLevel = 1, skill = 1, passive1 = 1, passive2 = 1, breakLevel = 0, extraStar = 0, defense = 1;
   if (level) {
@@ -207,7 +216,7 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
     return static_cast<int32_t>(v);
   };
 
-  r->dbData = weak_from_this().lock();
+  r->dbData = self;
   r->m_level = CUnitLevel(unitLevel, skill, passive1, passive2, breakLevel, extraStar, 1, defense);
   r->m_id = m_id;
   r->m_rarity = m_rarity;

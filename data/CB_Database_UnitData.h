@@ -40,7 +40,7 @@ struct CB_Database_UnitData_BakedData {
   }
 };
 
-class CB_Database_UnitData : public IAssetDependencyList, public std::enable_shared_from_this<CB_Database_UnitData> {
+class CB_Database_UnitData : public IAssetDependencyList {
  public:
   static constexpr int32_t DataOffset_Data = 0;
   static constexpr int32_t DataOffset_Stat = 10;
@@ -154,9 +154,13 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   std::shared_ptr<CFavorabilityLevelUpVoice> GetFavorabilityLevelUpVoice(int32_t levelFrom, int32_t levelTo);
   bool IsUnlockedProfileStory(int32_t levelFrom, int32_t levelTo);
 
-  // Fills the record with this unit at the levels (none: the first levels) and returns it.
-  std::shared_ptr<CB_UnitData> GetUnitDataByLevel(const IUnitLevel* level, std::shared_ptr<CB_UnitData> record,
-                                                  bool loadSkillsAndBuffs, bool loadDefenseSkill, bool removeNonBattleInfo);
+  // Fills the record with the row's unit at the levels (none: the first levels) and returns it;
+  // the record keeps the row itself as its dbData. Null for a null row. The row comes with its
+  // owner so that a row need not carry a back reference to find it.
+  static std::shared_ptr<CB_UnitData> GetUnitDataByLevel(const std::shared_ptr<CB_Database_UnitData>& row,
+                                                         const IUnitLevel* level, std::shared_ptr<CB_UnitData> record,
+                                                         bool loadSkillsAndBuffs, bool loadDefenseSkill,
+                                                         bool removeNonBattleInfo);
 
 
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
@@ -229,6 +233,9 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
     std::unique_ptr<RuntimeState> p_;
   };
   RuntimeState& Runtime() { return _runtime.Make(); }
+  std::shared_ptr<CB_UnitData> FillUnitData(const std::shared_ptr<CB_Database_UnitData>& self, const IUnitLevel* level,
+                                            std::shared_ptr<CB_UnitData> r, bool loadSkillsAndBuffs, bool loadDefenseSkill,
+                                            bool removeNonBattleInfo);
 
   RuntimeSlot _runtime;
 };

@@ -233,7 +233,7 @@ TEST_F(TableAssetTest, UnitRowsOfAPartShareEqualCurvesAndKeepTheirValues) {
   back.unitList = rows;
   EXPECT_EQ(protorecord::EncodeMessage(back), protorecord::EncodeMessage(list));
   // The stats of a row without curves.
-  auto bare = rows[4]->GetUnitDataByLevel(nullptr, nullptr, false, false, false);
+  auto bare = CB_Database_UnitData::GetUnitDataByLevel(rows[4], nullptr, nullptr, false, false, false);
   EXPECT_EQ(bare->m_hpMax, 0);
   EXPECT_EQ(bare->m_faintResistance, 17000);
 }
