@@ -60,7 +60,9 @@ TEST(SharedHandle, SharesAndReleasesAsASharedPointerDoes) {
       EXPECT_EQ(a == c, ma == mc);
       EXPECT_EQ(a == nullptr, ma == nullptr);
       EXPECT_EQ(static_cast<bool>(c), static_cast<bool>(mc));
-      if (c) EXPECT_EQ(c->text, "first object with a heap text of its own");
+      if (c) {
+        EXPECT_EQ(c->text, "first object with a heap text of its own");
+      }
     }
     EXPECT_EQ(Counted::alive, 2) << "one object each, however many handles";
     a.reset();
