@@ -19,7 +19,7 @@ std::shared_ptr<CB_Database_UnitData> Row() {
   row->m_rarity = 5;
   for (auto* c : {&row->m_hpMax, &row->m_physcialAttackPower, &row->m_magicalAttackPower, &row->m_physicalDefence,
                   &row->m_magicalDefence, &row->m_faintResistance}) {
-    *c = std::make_shared<CLinearIntLevelCurve>();
+    *c = engine::MakeSharedHandle<CLinearIntLevelCurve>();
     (*c)->Levels = {1, 50, 100};
     (*c)->Values = {100, 500, 1000};
   }
@@ -35,7 +35,7 @@ void BM_UnitRecordAtLevel(benchmark::State& state) {
   auto row = Row();
   CUnitLevel level(30, 3, 2, 1, 2, 1, 1, 2);
   for (auto _ : state) {
-    auto record = row->GetUnitDataByLevel(&level, nullptr, true, true, true);
+    auto record = CB_Database_UnitData::GetUnitDataByLevel(row, &level, nullptr, true, true, true);
     benchmark::DoNotOptimize(record);
   }
 }

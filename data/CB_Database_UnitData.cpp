@@ -52,7 +52,7 @@ namespace {
 template <class Curve>
 class CurvePool {
  public:
-  void Share(std::shared_ptr<Curve>& curve) {
+  void Share(engine::SharedHandle<Curve>& curve) {
     if (!curve) return;
     auto [it, added] = pool_.insert(curve);
     if (!added) curve = *it;
@@ -60,7 +60,7 @@ class CurvePool {
 
  private:
   struct Hash {
-    size_t operator()(const std::shared_ptr<Curve>& c) const noexcept {
+    size_t operator()(const engine::SharedHandle<Curve>& c) const noexcept {
       uint64_t h = 1469598103934665603ull;
       auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
       mix(c->Values.size());
@@ -72,13 +72,13 @@ class CurvePool {
     }
   };
   struct Equal {
-    bool operator()(const std::shared_ptr<Curve>& a, const std::shared_ptr<Curve>& b) const noexcept {
+    bool operator()(const engine::SharedHandle<Curve>& a, const engine::SharedHandle<Curve>& b) const noexcept {
       return std::equal(a->Values.begin(), a->Values.end(), b->Values.begin(), b->Values.end()) &&
              std::equal(a->Levels.begin(), a->Levels.end(), b->Levels.begin(), b->Levels.end()) &&
              a->extensionObject == b->extensionObject;
     }
   };
-  std::unordered_set<std::shared_ptr<Curve>, Hash, Equal> pool_;
+  std::unordered_set<engine::SharedHandle<Curve>, Hash, Equal> pool_;
 };
 
 }  // namespace
@@ -90,9 +90,9 @@ void CB_Database_UnitData::ShareEqualCurves(const std::vector<std::shared_ptr<CB
     if (!rows[i]) continue;
     record::VisitFields(*rows[i], [&](const auto&, auto& member) {
       using M = std::remove_cvref_t<decltype(member)>;
-      if constexpr (std::is_same_v<M, std::shared_ptr<CLinearIntLevelCurve>>)
+      if constexpr (std::is_same_v<M, engine::SharedHandle<CLinearIntLevelCurve>>)
         linear.Share(member);
-      else if constexpr (std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
+      else if constexpr (std::is_same_v<M, engine::SharedHandle<CDiscreteLevelCurve>>)
         discrete.Share(member);
     });
   }
@@ -189,10 +189,19 @@ std::string CB_Database_UnitData::GetUnitName(const std::string& unitId) { retur
 
 // ---- the battle record at a level ----
 
-std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUnitLevel* level,
-                                                                      std::shared_ptr<CB_UnitData> r,
+std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const std::shared_ptr<CB_Database_UnitData>& row,
+                                                                      const IUnitLevel* level,
+                                                                      std::shared_ptr<CB_UnitData> record,
                                                                       bool loadSkillsAndBuffs, bool loadDefenseSkill,
                                                                       bool removeNonBattleInfo) {
+  if (!row) return nullptr;
+  return row->FillUnitData(row, level, std::move(record), loadSkillsAndBuffs, loadDefenseSkill, removeNonBattleInfo);
+}
+
+std::shared_ptr<CB_UnitData> CB_Database_UnitData::FillUnitData(const std::shared_ptr<CB_Database_UnitData>& self,
+                                                                const IUnitLevel* level, std::shared_ptr<CB_UnitData> r,
+                                                                bool loadSkillsAndBuffs, bool loadDefenseSkill,
+                                                                bool removeNonBattleInfo) {
   if (!r) r = std::make_shared<CB_UnitData>();
   int32_t unitLevel = 1, skill = 1, passive1 = 1, passive2 = 1, breakLevel = 0, extraStar = 0, defense = 1;
   if (level) {
@@ -205,7 +214,7 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
     defense = std::clamp(level->DefenseLevel(), 1, 5);
   }
   float m = GetBreakLevelBonus(breakLevel) * GetRarityBonus(unitLevel, m_rarity) * GetExtraStarBonus(extraStar);
-  auto scaled = [&](const std::shared_ptr<CLinearIntLevelCurve>& c) {
+  auto scaled = [&](const engine::SharedHandle<CLinearIntLevelCurve>& c) {
     float v = std::floor(m * static_cast<float>(StatAt(c, unitLevel)));
     // A stat past the integer range saturates rather than wrapping to nonsense.
     if (!(v < 2147483648.0f)) return INT32_MAX;
@@ -213,7 +222,7 @@ std::shared_ptr<CB_UnitData> CB_Database_UnitData::GetUnitDataByLevel(const IUni
     return static_cast<int32_t>(v);
   };
 
-  r->dbData = weak_from_this().lock();
+  r->dbData = self;
   r->m_level = CUnitLevel(unitLevel, skill, passive1, passive2, breakLevel, extraStar, 1, defense);
   r->m_id = m_id;
   r->m_rarity = m_rarity;

@@ -10,6 +10,7 @@
 #include "core/math/CGridUnit.h"
 #include "data/CLinearIntLevelCurve.h"
 #include "engine/base/RecordFields.h"
+#include "engine/base/SharedHandle.h"
 #include "engine/base/SlimList.h"
 #include "data/CDatabaseRow.h"
 #include "data/CGeneralItem.h"
@@ -39,7 +40,7 @@ struct CB_Database_UnitData_BakedData {
   }
 };
 
-class CB_Database_UnitData : public IAssetDependencyList, public std::enable_shared_from_this<CB_Database_UnitData> {
+class CB_Database_UnitData : public IAssetDependencyList {
  public:
   static constexpr int32_t DataOffset_Data = 0;
   static constexpr int32_t DataOffset_Stat = 10;
@@ -75,20 +76,20 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   // The stat curves. Rows of a table repeat the same few curves, so a loaded table holds each
   // distinct curve once and its rows share it: treat a row's curves as read-only, and give a row
   // a new curve rather than editing the one it has. A curve the row does not list is null and
-  // reads 0 at every level (StatAt).
-  std::shared_ptr<CDiscreteLevelCurve> m_baseDelay;
-  std::shared_ptr<CDiscreteLevelCurve> m_moveDistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_hpMax;
-  std::shared_ptr<CLinearIntLevelCurve> m_physcialAttackPower;
-  std::shared_ptr<CLinearIntLevelCurve> m_magicalAttackPower;
-  std::shared_ptr<CLinearIntLevelCurve> m_physicalDefence;
-  std::shared_ptr<CLinearIntLevelCurve> m_magicalDefence;
-  std::shared_ptr<CLinearIntLevelCurve> m_fireResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_waterResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_toxicResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_electricResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_erosionResistance;
-  std::shared_ptr<CLinearIntLevelCurve> m_faintResistance;
+  // reads 0 at every level (StatAt). One-pointer handles: thousands of rows pay for each.
+  engine::SharedHandle<CDiscreteLevelCurve> m_baseDelay;
+  engine::SharedHandle<CDiscreteLevelCurve> m_moveDistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_hpMax;
+  engine::SharedHandle<CLinearIntLevelCurve> m_physcialAttackPower;
+  engine::SharedHandle<CLinearIntLevelCurve> m_magicalAttackPower;
+  engine::SharedHandle<CLinearIntLevelCurve> m_physicalDefence;
+  engine::SharedHandle<CLinearIntLevelCurve> m_magicalDefence;
+  engine::SharedHandle<CLinearIntLevelCurve> m_fireResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_waterResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_toxicResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_electricResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_erosionResistance;
+  engine::SharedHandle<CLinearIntLevelCurve> m_faintResistance;
   KeptParam _param;
   CompactString m_prefabNId;
   CompactString m_unitAssetNId;
@@ -98,7 +99,7 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
 
   const std::string& RowId() const { return m_id; }
   template <class Curve>
-  static int32_t StatAt(const std::shared_ptr<Curve>& curve, int32_t level) {
+  static int32_t StatAt(const engine::SharedHandle<Curve>& curve, int32_t level) {
     return curve ? curve->GetValue(level) : 0;
   }
   // Makes equal curves of the rows one shared object (the rows of one table part, after reading).
@@ -155,9 +156,13 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
   std::shared_ptr<CFavorabilityLevelUpVoice> GetFavorabilityLevelUpVoice(int32_t levelFrom, int32_t levelTo);
   bool IsUnlockedProfileStory(int32_t levelFrom, int32_t levelTo);
 
-  // Fills the record with this unit at the levels (none: the first levels) and returns it.
-  std::shared_ptr<CB_UnitData> GetUnitDataByLevel(const IUnitLevel* level, std::shared_ptr<CB_UnitData> record,
-                                                  bool loadSkillsAndBuffs, bool loadDefenseSkill, bool removeNonBattleInfo);
+  // Fills the record with the row's unit at the levels (none: the first levels) and returns it;
+  // the record keeps the row itself as its dbData. Null for a null row. The row comes with its
+  // owner so that a row need not carry a back reference to find it.
+  static std::shared_ptr<CB_UnitData> GetUnitDataByLevel(const std::shared_ptr<CB_Database_UnitData>& row,
+                                                         const IUnitLevel* level, std::shared_ptr<CB_UnitData> record,
+                                                         bool loadSkillsAndBuffs, bool loadDefenseSkill,
+                                                         bool removeNonBattleInfo);
 
 
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
@@ -230,6 +235,9 @@ class CB_Database_UnitData : public IAssetDependencyList, public std::enable_sha
     std::unique_ptr<RuntimeState> p_;
   };
   RuntimeState& Runtime() { return _runtime.Make(); }
+  std::shared_ptr<CB_UnitData> FillUnitData(const std::shared_ptr<CB_Database_UnitData>& self, const IUnitLevel* level,
+                                            std::shared_ptr<CB_UnitData> r, bool loadSkillsAndBuffs, bool loadDefenseSkill,
+                                            bool removeNonBattleInfo);
 
   RuntimeSlot _runtime;
 };

@@ -249,7 +249,7 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevelCach
   }
   auto row = GetData(id);
   if (!row) return nullptr;
-  record = row->GetUnitDataByLevel(level, nullptr, loadSkillsAndBuffs, loadDefenseSkill, removeNonBattleInfo);
+  record = CB_Database_UnitData::GetUnitDataByLevel(row, level, nullptr, loadSkillsAndBuffs, loadDefenseSkill, removeNonBattleInfo);
   _unitDataCache().Add(key, record);
   built = true;
   return record;
@@ -260,7 +260,7 @@ std::shared_ptr<CB_UnitData> CDatabase::CDatabase_Unit::GetUnitDataWithLevel(std
                                                                             bool ignoreCache) {
   if (ignoreCache) {
     auto row = GetData(id);
-    return row ? row->GetUnitDataByLevel(level, nullptr, true, loadDefenseSkill, removeNonBattleInfo) : nullptr;
+    return row ? CB_Database_UnitData::GetUnitDataByLevel(row, level, nullptr, true, loadDefenseSkill, removeNonBattleInfo) : nullptr;
   }
   bool built = false;
   return GetUnitDataWithLevelCached(id, level, true, std::string(), loadDefenseSkill, removeNonBattleInfo, built);

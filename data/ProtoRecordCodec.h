@@ -180,10 +180,16 @@ bool ReadOne(CodedInputStream& in, M& m, int depth) {
     using T = record::PointeeOf<M>;
     if constexpr (kMadeOffPool<T>) {
       rowpool::Pause offPool;
-      if (!m) m = std::make_shared<T>();
+      if (!m) m = record::MakeShared<M>();
       return ReadOne(in, *m, depth);
     } else {
-      if (!m) m = rowpool::Make<T>();
+      // A shared pointer's counts come from the pool through its allocator; a handle's block
+      // comes from the pool by itself while a Scope is alive.
+      if constexpr (std::is_same_v<M, std::shared_ptr<T>>) {
+        if (!m) m = rowpool::Make<T>();
+      } else {
+        if (!m) m = record::MakeShared<M>();
+      }
       return ReadOne(in, *m, depth);
     }
   } else if constexpr (record::Record<M>) {
@@ -351,6 +357,11 @@ bool Decode(CodedInputStream& in, T& obj, int depth) {
       // with goes at the first element read.
       if constexpr (record::Sequence<M>) {
         if (!field.ReuseValue() && !replaced.Seen(number)) member.clear();
+      }
+      // So is a shared record: the object the member held may be another record's too, and is
+      // let go of rather than read into (later fields of the number merge into the new one).
+      if constexpr (record::SharedRecord<M>) {
+        if (!field.ReuseValue() && !replaced.Seen(number)) member = M();
       }
       bool matched = false;
       ok = ReadField<M>(in, tag, wireType, member, depth, matched);

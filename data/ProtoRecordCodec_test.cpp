@@ -4,6 +4,7 @@
 
 #include "core/cson/CSON.h"
 #include "data/ParamList.h"
+#include "engine/base/SharedHandle.h"
 #include "engine/base/SlimList.h"
 
 namespace {
@@ -359,6 +360,69 @@ struct CompactTextRow {
                       CLIENT_FIELD(CompactTextRow, m_tags).Number(3)};
   }
 };
+
+
+// A shared member as a shared pointer or as a one-pointer handle: one stored form, and one way of
+// reading into a record that already holds one.
+template <template <class> class Ptr>
+struct SharedRow {
+  Ptr<Inner> kept;   // read into where the record holds one
+  Ptr<Inner> fresh;  // marked: made anew at the first field of its number
+  Ptr<Inner> absent;
+  static constexpr auto Fields() {
+    using R = SharedRow;
+    return record::FieldList{CLIENT_FIELD(R, kept).Number(1), CLIENT_FIELD(R, fresh).Number(2).Mark(record::kNoReuse),
+                             CLIENT_FIELD(R, absent).Number(3)};
+  }
+};
+
+template <class R>
+void SharedMembersReadAndWrite() {
+  R row;
+  row.kept = record::MakeShared<decltype(row.kept)>();
+  row.kept->Item = "a";
+  row.fresh = record::MakeShared<decltype(row.fresh)>();
+  row.fresh->Item = "b";
+  const std::string bytes = protorecord::EncodeMessage(row);
+  EXPECT_EQ(Hex(bytes), "0a050a0161100012050a01621000") << "a null member is left out";
+  EXPECT_EQ(Hex(protorecord::EncodeSparseMessage(row)), "0a030a016112030a0162");
+
+  R back;
+  ASSERT_TRUE(protorecord::DecodeMessage(bytes, back));
+  ASSERT_TRUE(back.kept && back.fresh);
+  EXPECT_EQ(back.kept->Item, "a");
+  EXPECT_EQ(back.fresh->Item, "b");
+  EXPECT_TRUE(back.absent == nullptr);
+
+  // Reading into a record whose objects another record shares: an unmarked member is read into
+  // (both see the new field), a marked one is made anew and the other record keeps its object.
+  R other = back;
+  ASSERT_TRUE(other.kept == back.kept && other.fresh == back.fresh);
+  // kept {Quantity 5}, fresh {Quantity 7} and fresh again {Item "c"}: later fields of a number merge.
+  ASSERT_TRUE(protorecord::DecodeMessage(std::string("\x0a\x02\x10\x05\x12\x02\x10\x07\x12\x03\x0a\x01\x63", 13), back));
+  EXPECT_TRUE(back.kept == other.kept);
+  EXPECT_EQ(other.kept->Item, "a");
+  EXPECT_EQ(other.kept->Quantity, 5);
+  EXPECT_FALSE(back.fresh == other.fresh);
+  EXPECT_EQ(other.fresh->Item, "b");
+  EXPECT_EQ(other.fresh->Quantity, 0);
+  EXPECT_EQ(back.fresh->Item, "c");
+  EXPECT_EQ(back.fresh->Quantity, 7);
+
+  R cut;
+  EXPECT_FALSE(protorecord::DecodeMessage(bytes.substr(0, 4), cut));
+}
+
+TEST(ProtoRecordCodec, SharedMembersAsPointersOrHandlesReadAndWriteAlike) {
+  {
+    SCOPED_TRACE("shared pointer");
+    SharedMembersReadAndWrite<SharedRow<std::shared_ptr>>();
+  }
+  {
+    SCOPED_TRACE("handle");
+    SharedMembersReadAndWrite<SharedRow<engine::SharedHandle>>();
+  }
+}
 
 }  // namespace
 

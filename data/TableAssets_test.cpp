@@ -206,7 +206,7 @@ TEST(TableRows, UnitBonusTablesCurvesAndDerivedIds) {
 
 TEST_F(TableAssetTest, UnitRowsOfAPartShareEqualCurvesAndKeepTheirValues) {
   auto curve = [](std::vector<int32_t> levels, std::vector<int32_t> values, std::string unknown = "") {
-    auto c = std::make_shared<CLinearIntLevelCurve>();
+    auto c = engine::MakeSharedHandle<CLinearIntLevelCurve>();
     c->Levels = levels;
     c->Values = values;
     c->Precalc();
@@ -240,7 +240,7 @@ TEST_F(TableAssetTest, UnitRowsOfAPartShareEqualCurvesAndKeepTheirValues) {
   back.unitList = rows;
   EXPECT_EQ(protorecord::EncodeMessage(back), protorecord::EncodeMessage(list));
   // The stats of a row without curves.
-  auto bare = rows[4]->GetUnitDataByLevel(nullptr, nullptr, false, false, false);
+  auto bare = CB_Database_UnitData::GetUnitDataByLevel(rows[4], nullptr, nullptr, false, false, false);
   EXPECT_EQ(bare->m_hpMax, 0);
   EXPECT_EQ(bare->m_faintResistance, 17000);
 }

@@ -41,37 +41,37 @@ TEST_F(UnitRecordsTest, StatsAtLevelBreakRarityAndStar) {
   auto row = std::make_shared<U>();
   row->m_id = "_Unit_Test";
   row->m_rarity = 4;
-  row->m_hpMax = std::make_shared<CLinearIntLevelCurve>();
+  row->m_hpMax = engine::MakeSharedHandle<CLinearIntLevelCurve>();
   row->m_hpMax->Levels = {1, 100};
   row->m_hpMax->Values = {1000, 1000};
   CUnitLevel top = Level(100, 1, 10, 4);
-  auto r = row->GetUnitDataByLevel(&top, nullptr, false, false, false);
+  auto r = U::GetUnitDataByLevel(row, &top, nullptr, false, false, false);
   EXPECT_EQ(r->m_hpMax, 1259);
   EXPECT_EQ(r->m_faintResistance, 17000);
   EXPECT_EQ(r->dbData, row);
 
   // Out-of-range levels are clamped: break 12 as 10, extra star -1 as 0, defence 0 as 1 and 9 as 5.
   CUnitLevel wild(100, 1, 1, 1, 12, -1, 7, 0);
-  r = row->GetUnitDataByLevel(&wild, nullptr, false, false, false);
+  r = U::GetUnitDataByLevel(row, &wild, nullptr, false, false, false);
   EXPECT_EQ(r->m_level, CUnitLevel(100, 1, 1, 1, 10, 0, 1, 1));
   EXPECT_EQ(r->m_hpMax, static_cast<int32_t>(1.1f * 0.97f * 1000.0f));
   CUnitLevel highDefense(1, 1, 1, 1, 0, 0, 1, 9);
-  EXPECT_EQ(row->GetUnitDataByLevel(&highDefense, nullptr, false, false, false)->m_level.DefenseLevel(), 5);
+  EXPECT_EQ(U::GetUnitDataByLevel(row, &highDefense, nullptr, false, false, false)->m_level.DefenseLevel(), 5);
 
   // The sample game: an enemy without a faint-resistance curve, and a player unit's first levels.
-  auto slime = Units().GetData("_Enemy_Slime")->GetUnitDataByLevel(nullptr, nullptr, false, false, false);
+  auto slime = U::GetUnitDataByLevel(Units().GetData("_Enemy_Slime"), nullptr, nullptr, false, false, false);
   EXPECT_EQ(slime->m_faintResistance, 17000);
   EXPECT_EQ(slime->m_hpMax, 600);  // rarity 2: no bonus
   EXPECT_EQ(slime->m_level, CUnitLevel());
   auto bram = Units().GetData("_Unit_Bram");
   CUnitLevel bramMid = Level(50);
-  auto b = bram->GetUnitDataByLevel(&bramMid, nullptr, false, false, false);
+  auto b = U::GetUnitDataByLevel(bram, &bramMid, nullptr, false, false, false);
   EXPECT_EQ(b->m_hpMax, 4586);          // floor(1.07 x 4286): rarity 4 halfway to level 100
   EXPECT_EQ(b->m_fireResistance, 5);    // resistances are not scaled
   EXPECT_EQ(b->m_faintResistance, 199);
   // At the last listed level the curves give their last value.
   CUnitLevel bramTop = Level(100, 1, 10, 4);
-  EXPECT_EQ(bram->GetUnitDataByLevel(&bramTop, nullptr, false, false, false)->m_hpMax, 9669);  // floor(1.1 x 0.97 x 1.18 x 7680)
+  EXPECT_EQ(U::GetUnitDataByLevel(bram, &bramTop, nullptr, false, false, false)->m_hpMax, 9669);  // floor(1.1 x 0.97 x 1.18 x 7680)
   EXPECT_EQ(b->m_baseDelay, 9);
   EXPECT_FLOAT_EQ(b->m_moveDistance, 2.0f);
   EXPECT_EQ(b->m_prefabId, "_prefab_Unit_Bram");
@@ -82,7 +82,7 @@ TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
   // The shield keeps its second skill behind skill level 3.
   auto bram = Units().GetData("_Unit_Bram");
   CUnitLevel low = Level(10, 2), high = Level(10, 3);
-  auto r = bram->GetUnitDataByLevel(&low, nullptr, true, false, true);
+  auto r = U::GetUnitDataByLevel(bram, &low, nullptr, true, false, true);
   EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), std::vector<std::string>{"_Action_Bash"});
   // Its voice lines come with it as a buff of their own.
   EXPECT_EQ(Ids(*r->m_param->GetArray("Buff"), "BuffId"), (std::vector<std::string>{"_Buff_Passive02", "_Buff_Voice"}));
@@ -90,11 +90,11 @@ TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
   EXPECT_TRUE(bram->m_param()->ContainsKey("SelfWeaponBlueprint"));
   EXPECT_EQ(bram->m_param()->GetArray("Skill")->Count(), 2);
 
-  r = bram->GetUnitDataByLevel(&high, nullptr, true, false, false);
+  r = U::GetUnitDataByLevel(bram, &high, nullptr, true, false, false);
   EXPECT_EQ(Ids(*r->m_param->GetArray("Skill"), "ActionId"), (std::vector<std::string>{"_Action_Bash", "_Action_BashPlus"}));
   EXPECT_TRUE(r->m_param->ContainsKey("DefWeapons"));
   // Without skills and buffs the copied lists are left unfiltered.
-  r = bram->GetUnitDataByLevel(&low, nullptr, false, false, false);
+  r = U::GetUnitDataByLevel(bram, &low, nullptr, false, false, false);
   EXPECT_EQ(r->m_param->GetArray("Skill")->Count(), 2);
 
   // A defence-level limit only passes when defence skills are asked for.
@@ -102,8 +102,8 @@ TEST_F(UnitRecordsTest, SkillsFollowTheLevelLimitsAndNonBattleKeysGo) {
   row->m_id = "_Unit_Guard";
   row->m_param(Yaml("{Skill: [{Id: guard, Level: 1, DefenseLevel: 2}]}"));
   CUnitLevel guard(1, 1, 1, 1, 0, 0, 1, 3);
-  EXPECT_EQ(row->GetUnitDataByLevel(&guard, nullptr, true, true, false)->m_param->GetArray("Skill")->Count(), 1);
-  EXPECT_EQ(row->GetUnitDataByLevel(&guard, nullptr, true, false, false)->m_param->GetArray("Skill")->Count(), 0);
+  EXPECT_EQ(U::GetUnitDataByLevel(row, &guard, nullptr, true, true, false)->m_param->GetArray("Skill")->Count(), 1);
+  EXPECT_EQ(U::GetUnitDataByLevel(row, &guard, nullptr, true, false, false)->m_param->GetArray("Skill")->Count(), 0);
 }
 
 TEST_F(UnitRecordsTest, TheCacheSharesRecordsByEveryInput) {

@@ -139,7 +139,7 @@ bool ReadValue(const nlohmann::json& j, T& out, std::string* error = nullptr) {
       return true;
     }
     if (!j.is_object()) return false;
-    auto item = std::make_shared<record::PointeeOf<T>>();
+    auto item = record::MakeShared<T>();
     ReadRecord(j, *item, error);
     out = std::move(item);
   } else if constexpr (record::Record<T>) {

@@ -69,7 +69,7 @@ void ReadValue(const YAML::Node& node, M& m, const std::string& where) {
         Fail(where, "expected a mapping or a sequence");
       if (!m) Fail(where, "parameter object too large or too deep");
     } else if constexpr (record::Shared<M>) {
-      m = std::make_shared<record::PointeeOf<M>>();
+      m = record::MakeShared<M>();
       ReadValue(node, *m, where);
     } else if constexpr (record::Sequence<M>) {
       if (!node.IsSequence()) Fail(where, "expected a sequence");

@@ -176,8 +176,8 @@ void CheckCurve(const Curve& curve, const std::string& row, const std::string& k
 void PrecalcCurves(CB_Database_UnitData& unit) {
   record::VisitFields(unit, [&](const auto&, auto& member) {
     using M = std::decay_t<decltype(member)>;
-    if constexpr (std::is_same_v<M, std::shared_ptr<CLinearIntLevelCurve>> ||
-                  std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
+    if constexpr (std::is_same_v<M, engine::SharedHandle<CLinearIntLevelCurve>> ||
+                  std::is_same_v<M, engine::SharedHandle<CDiscreteLevelCurve>>)
       // A curve whose levels and values do not pair is left as listed, for the content check to
       // name with the counts the source gave.
       if (member && !member->Levels.empty() && member->Levels.size() == member->Values.size() &&
@@ -316,8 +316,8 @@ void CheckContent(const Content& c) {
   for (const auto& u : c.units) {
     record::VisitFields(*u, [&](const auto& field, auto& member) {
       using M = std::decay_t<decltype(member)>;
-      if constexpr (std::is_same_v<M, std::shared_ptr<CLinearIntLevelCurve>> ||
-                    std::is_same_v<M, std::shared_ptr<CDiscreteLevelCurve>>)
+      if constexpr (std::is_same_v<M, engine::SharedHandle<CLinearIntLevelCurve>> ||
+                    std::is_same_v<M, engine::SharedHandle<CDiscreteLevelCurve>>)
         if (member) CheckCurve(*member, u->m_id, std::string(field.key), problems);
     });
     std::shared_ptr<CSON> param = u->_param ? u->_param.Object() : std::make_shared<CSON>();
@@ -626,13 +626,13 @@ Content Synthetic(int n) {
   Content c;
   c.settings = Param("{GameDBVersion: synthetic, PreCacheBundlesList: [a, b]}");
   auto curve = [](int base) {
-    auto k = std::make_shared<CLinearIntLevelCurve>();
+    auto k = engine::MakeSharedHandle<CLinearIntLevelCurve>();
     k->Levels = {1, 50, 100};
     k->Values = {base, base * 5, base * 10};
     return k;
   };
   auto step = [](int value) {
-    auto k = std::make_shared<CDiscreteLevelCurve>();
+    auto k = engine::MakeSharedHandle<CDiscreteLevelCurve>();
     k->Levels = {1};
     k->Values = {value};
     return k;

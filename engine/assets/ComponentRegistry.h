@@ -350,7 +350,7 @@ bool ReadValue(const DataNode& n, T& out, ComponentReadContext& ctx, std::string
       out.reset();
       return true;
     }
-    if (!out) out = std::make_shared<record::PointeeOf<T>>();
+    if (!out) out = record::MakeShared<T>();
     const bool allowed = ctx.referencesAllowed;
     ctx.referencesAllowed = false;
     const bool read = ReadRecord(n, *out, ctx, error);

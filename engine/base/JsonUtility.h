@@ -34,8 +34,6 @@ class JsonUtility {
 
  private:
   template <class T> struct IsList : std::bool_constant<record::Sequence<T>> {};
-  template <class T> struct IsShared : std::false_type {};
-  template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type { using Item = T; };
 
   template <class T>
   static constexpr bool Writable() {
@@ -44,8 +42,8 @@ class JsonUtility {
       return true;
     else if constexpr (IsList<T>::value)
       return Writable<typename T::value_type>();
-    else if constexpr (IsShared<T>::value)
-      return record::Record<typename IsShared<T>::Item>;
+    else if constexpr (record::Shared<T>)
+      return record::Record<record::PointeeOf<T>>;
     else
       return false;
   }
@@ -77,11 +75,11 @@ class JsonUtility {
         WriteValue(out, item);
       }
       out += ']';
-    } else if constexpr (IsShared<T>::value) {
+    } else if constexpr (record::Shared<T>) {
       if (v)
         WriteRecord(out, *v);
       else
-        WriteRecord(out, typename IsShared<T>::Item{});
+        WriteRecord(out, record::PointeeOf<T>{});
     } else {
       WriteRecord(out, v);
     }

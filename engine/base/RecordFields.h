@@ -223,11 +223,14 @@ concept Sequence = List<T> || FixedArray<T>;
 template <Sequence T>
 using ItemOf = typename SequenceTraits<T>::Item;
 
+// A shared member: std::shared_ptr, or a handle of one pointer (engine/base/SharedHandle.h) that
+// adds its own traits. Make() gives a new object with one owner.
 template <class T>
 struct SharedTraits : std::false_type {};
 template <class U>
 struct SharedTraits<std::shared_ptr<U>> : std::true_type {
   using Item = U;
+  static std::shared_ptr<U> Make() { return std::make_shared<U>(); }
 };
 
 template <class T>
@@ -236,6 +239,12 @@ template <Shared T>
 using PointeeOf = typename SharedTraits<T>::Item;
 template <class T>
 concept SharedRecord = Shared<T> && Record<PointeeOf<T>>;
+
+// A new, default-made object for a shared member of kind T.
+template <Shared T>
+T MakeShared() {
+  return SharedTraits<T>::Make();
+}
 
 template <class T>
 // A text or none: std::optional<std::string>, or its 16-byte form OptionalCompactString.

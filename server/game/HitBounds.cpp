@@ -213,7 +213,7 @@ std::optional<HitBounds::Stats> HitBounds::StatsOf(const Fighter& f, bool larges
     levels.LevelBreak = largest ? kMaxBreakLevel : 0;
     levels.m_ExtraStarLevel = largest ? kMaxExtraStar : 0;
   }
-  auto data = row->GetUnitDataByLevel(&levels, nullptr, false, false, true);
+  auto data = CB_Database_UnitData::GetUnitDataByLevel(row, &levels, nullptr, false, false, true);
   if (!data) return std::nullopt;
   Stats s;
   const std::pair<const char*, int32_t> base[] = {
@@ -366,7 +366,7 @@ int64_t HitBounds::Reachable(const std::vector<Attacker>& team, const std::vecto
     // Each action sets its unit back by its delay, so the actions before its last turn are no
     // more than the ticks after its first turn allow; its last turn holds what its SP pays for.
     auto levels = unit.levels;
-    auto data = row->GetUnitDataByLevel(&levels, nullptr, false, false, true);
+    auto data = CB_Database_UnitData::GetUnitDataByLevel(row, &levels, nullptr, false, false, true);
     const double first =
         std::max(0.0, std::floor(static_cast<double>(data ? data->m_baseDelay : 0) * Down("Delay")) - static_cast<double>(haste_));
     if (static_cast<double>(ticks) < first) continue;

@@ -214,7 +214,7 @@ int64_t StageDesignHitPointsOf(CB_Database_Unit* units, const Json& entry, const
   };
   const CUnitLevel levels(level("Level", 1), level("SkillLevel", 1), level("Passive1Level", 1), level("Passive2Level", 1),
                           std::max(level("LevelBreak", 0), 0), level("ExtraStarLevel", 0), 1, level("DefenseLevel", 1));
-  auto data = row->GetUnitDataByLevel(&levels, nullptr, false, false, true);
+  auto data = CB_Database_UnitData::GetUnitDataByLevel(row, &levels, nullptr, false, false, true);
   return data ? std::max<int64_t>(data->m_hpMax, 0) : 0;
 }
 
