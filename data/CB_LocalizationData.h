@@ -151,8 +151,8 @@ class CLocalizationTree {
     uint32_t next;
     const Record* record;
   };
-  // Once built, each path's records lie side by side in that order, in records_, with their
-  // languages in languages of records_ (kLastOfPath marks a path's last one): 10 bytes a record.
+  // Once built, each path's records lie side by side in that order in records_, their languages
+  // in recordLanguages_ (kLastOfPath marks a path's last one): 10 bytes a record.
   static constexpr uint16_t kLastOfPath = 0x8000;
   bool Packed() const { return slots_.empty() && !records_.empty(); }
   const Record* RecordAt(uint32_t slot) const { return Packed() ? records_[slot] : slots_[slot].record; }
