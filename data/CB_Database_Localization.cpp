@@ -90,17 +90,17 @@ std::optional<CLocalizationTree::Languages> CB_Database_Localization::Find(const
 // ---- the flat text tree ----
 
 CLocalizationTree::Languages::iterator::iterator(const CLocalizationTree* tree, uint32_t slot) : tree_(tree), slot_(slot) {
-  if (slot_ != kNone) hit_ = {tree_->languages_[tree_->slots_[slot_].language], tree_->slots_[slot_].record};
+  if (slot_ != kNone) hit_ = {tree_->languages_[tree_->LanguageAt(slot_)], tree_->RecordAt(slot_)};
 }
 
 CLocalizationTree::Languages::iterator& CLocalizationTree::Languages::iterator::operator++() {
-  *this = iterator(tree_, tree_->slots_[slot_].next);
+  *this = iterator(tree_, tree_->NextOf(slot_));
   return *this;
 }
 
 CLocalizationTree::Languages::iterator CLocalizationTree::Languages::find(std::string_view language) const {
-  for (uint32_t s = first_; s != kNone; s = tree_->slots_[s].next)
-    if (tree_->languages_[tree_->slots_[s].language] == language) return iterator(tree_, s);
+  for (uint32_t s = first_; s != kNone; s = tree_->NextOf(s))
+    if (tree_->languages_[tree_->LanguageAt(s)] == language) return iterator(tree_, s);
   return end();
 }
 
@@ -113,6 +113,8 @@ const CLocalizationTree::Record* CLocalizationTree::Languages::at(std::string_vi
 void CLocalizationTree::clear() {
   keys_.clear();
   slots_.clear();
+  records_.clear();
+  recordLanguages_.clear();
   languages_.clear();
   index_.clear();
   std::vector<uint32_t>().swap(hashes_);
@@ -170,7 +172,17 @@ void CLocalizationTree::Rehash(size_t cells) {
   index_ = std::move(laid);
 }
 
+void CLocalizationTree::Unpack() {
+  std::vector<Slot> linked;
+  linked.reserve(records_.size());
+  for (uint32_t s = 0; s < records_.size(); ++s) linked.push_back({LanguageAt(s), NextOf(s), records_[s]});
+  slots_ = std::move(linked);
+  std::vector<const Record*>().swap(records_);
+  std::vector<uint16_t>().swap(recordLanguages_);
+}
+
 uint32_t CLocalizationTree::Set(uint32_t parent, std::string_view path, std::string_view language, const Record* record) {
+  if (Packed()) Unpack();
   // Kept at most half full while building, so a probe ends soon.
   if ((keys_.size() + 1) * 2 > index_.size()) Rehash(index_.empty() ? 16 : index_.size() * 2);
   if (hashes_.size() != keys_.size()) Rehash(index_.size());  // set again after the build
@@ -208,8 +220,23 @@ std::optional<CLocalizationTree::Languages> CLocalizationTree::Find(std::string_
 
 void CLocalizationTree::ShrinkToFit() {
   keys_.shrink_to_fit();
-  slots_.shrink_to_fit();
   languages_.shrink_to_fit();
+  // Each path's records side by side, in the order its links give them.
+  if (!slots_.empty() && languages_.size() <= kLastOfPath) {
+    records_.reserve(slots_.size());
+    recordLanguages_.reserve(slots_.size());
+    for (Key& k : keys_) {
+      const auto first = static_cast<uint32_t>(records_.size());
+      for (uint32_t s = k.firstSlot; s != kNone; s = slots_[s].next) {
+        records_.push_back(slots_[s].record);
+        recordLanguages_.push_back(static_cast<uint16_t>(slots_[s].language));
+      }
+      recordLanguages_.back() |= kLastOfPath;
+      k.firstSlot = first;
+    }
+    std::vector<Slot>().swap(slots_);
+  }
+  slots_.shrink_to_fit();
   // Lookups read the index up to three quarters full: the fewest cells that allows.
   size_t cells = 16;
   while (cells * 3 < keys_.size() * 4) cells *= 2;

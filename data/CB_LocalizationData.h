@@ -58,7 +58,7 @@ struct CLocalizationPackageList {
 
 // Every record by its whole id path, then by language (directories also under "DIRECTORY"). A
 // table holds one entry per text of every language, so the tree is kept flat: a fixed-size entry
-// per path and per language, and an open-addressed index of paths; a text costs about 36 bytes,
+// per path and per language, and an open-addressed index of paths; a text costs about 30 bytes,
 // where nested hash maps cost some 300. A path's texts are not copied: its last part is the Key of
 // the records set under it (which the table holds), the rest is its parent's path.
 class CLocalizationTree {
@@ -145,12 +145,27 @@ class CLocalizationTree {
     uint32_t parent;     // kNone at the top
     uint32_t firstSlot;  // every slot's record has the path's last part as its Key
   };
+  // While the tree is built, a path's records in every language are linked, the latest first.
   struct Slot {
     uint32_t language;  // index in languages_
     uint32_t next;
     const Record* record;
   };
-  std::string_view LastPartOf(const Key& k) const { return slots_[k.firstSlot].record->Key.view(); }
+  // Once built, each path's records lie side by side in that order in records_, their languages
+  // in recordLanguages_ (kLastOfPath marks a path's last one): 10 bytes a record.
+  static constexpr uint16_t kLastOfPath = 0x8000;
+  bool Packed() const { return slots_.empty() && !records_.empty(); }
+  const Record* RecordAt(uint32_t slot) const { return Packed() ? records_[slot] : slots_[slot].record; }
+  uint32_t LanguageAt(uint32_t slot) const {
+    return Packed() ? recordLanguages_[slot] & ~uint32_t{kLastOfPath} : slots_[slot].language;
+  }
+  uint32_t NextOf(uint32_t slot) const {
+    if (!Packed()) return slots_[slot].next;
+    return (recordLanguages_[slot] & kLastOfPath) ? kNone : slot + 1;
+  }
+  // The slots of the packed form back as links, so that a record can be set again.
+  void Unpack();
+  std::string_view LastPartOf(const Key& k) const { return RecordAt(k.firstSlot)->Key.view(); }
   std::string PathOf(const Key& k) const;
   bool PathIs(const Key& k, std::string_view path) const;
   Entry EntryAt(size_t key) const { return {PathOf(keys_[key]), Languages(this, keys_[key].firstSlot)}; }
@@ -162,6 +177,8 @@ class CLocalizationTree {
 
   std::vector<Key> keys_;
   std::vector<Slot> slots_;
+  std::vector<const Record*> records_;
+  std::vector<uint16_t> recordLanguages_;
   std::vector<std::string> languages_;
   std::vector<uint32_t> index_;  // a power of two cells, each 0 or a key + 1
   // The paths' hashes while the tree is built, so that growing the index and probing it compare

@@ -424,7 +424,38 @@ TEST(ProtoRecordCodec, SharedMembersAsPointersOrHandlesReadAndWriteAlike) {
   }
 }
 
+struct OptionalTextRow {
+  std::optional<std::string> m_value;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(OptionalTextRow, m_value).Number(3)}; }
+};
+struct OptionalCompactTextRow {
+  OptionalCompactString m_value;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(OptionalCompactTextRow, m_value).Number(3)}; }
+};
+
 }  // namespace
+
+// None (the field left out), the empty text (the field present, empty) and texts on either side of
+// the inline boundary store and read as std::optional<std::string> does.
+TEST(ProtoRecordCodec, OptionalCompactTextsShareTheStoredFormOfOptionalTexts) {
+  for (const std::optional<std::string>& value :
+       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("Hi"),
+        std::optional<std::string>(std::string(CompactString::kInline + 1, 'h')), std::optional<std::string>("日本語")}) {
+    SCOPED_TRACE(value ? Hex(*value) : std::string("none"));
+    const std::string bytes = protorecord::EncodeMessage(OptionalTextRow{value});
+    OptionalCompactTextRow compact{"replaced"};
+    ASSERT_TRUE(protorecord::DecodeMessage(bytes, compact));
+    if (!value) {
+      EXPECT_EQ(compact.m_value, "replaced") << "an absent field leaves the member as it was";
+      compact.m_value = std::nullopt;
+    }
+    EXPECT_EQ(compact.m_value.str(), value);
+    EXPECT_EQ(Hex(protorecord::EncodeMessage(compact)), Hex(bytes));
+    OptionalTextRow back;
+    ASSERT_TRUE(protorecord::DecodeMessage(protorecord::EncodeMessage(compact), back));
+    EXPECT_EQ(back.m_value, value);
+  }
+}
 
 TEST(ProtoRecordCodec, CompactTextsShareTheStoredFormOfTexts) {
   const std::string texts[] = {"",

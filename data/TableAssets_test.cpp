@@ -1,6 +1,8 @@
 // Table assets and rows: the part reader, the indexers and the rows' derived values.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "data/CB_UnitData.h"
 #include "data/CB_Database_GameSetting.h"
 #include "data/TableTestSupport.h"
@@ -498,6 +500,21 @@ TEST_F(TableAssetTest, LocalisationTreeFindsEachPathByItsWholeTextInEveryLanguag
     EXPECT_EQ(*record->Value, *c.value) << where;
   }
   EXPECT_TRUE(table->Find({"Lobby"})->at("DIRECTORY")->Value == std::nullopt) << "a directory holds no text";
+
+  // A record set once the tree is built joins the path's others, before and after the tree is
+  // given back its room again.
+  const R french{T::VALUE, "Back", std::string("Retour"), {}, {}};
+  const uint32_t lobby = table->Cache.Set(CLocalizationTree::kNone, "Lobby", "en", table->Find({"Lobby"})->at("en"));
+  table->Cache.Set(lobby, CB_Database_Localization::PathKey({"Lobby", "Back"}), "fr", &french);
+  for (bool shrunk : {false, true}) {
+    if (shrunk) table->Cache.ShrinkToFit();
+    const auto back = table->Find({"Lobby", "Back"});
+    ASSERT_TRUE(back) << shrunk;
+    std::map<std::string, std::string> texts;
+    for (const auto& [language, record] : *back) texts[std::string(language)] = record->Value.value_or("");
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"en", "Back"}, {"fr", "Retour"}, {"zh-cn", "返回"}})) << shrunk;
+    EXPECT_EQ(table->Find({"Lobby"})->at("en")->Subvalues.size(), 3u) << shrunk;
+  }
 
   std::vector<std::string> paths;
   for (const auto& entry : table->Cache) paths.push_back(entry.first);
