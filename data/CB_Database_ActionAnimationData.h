@@ -12,12 +12,12 @@
 
 class CB_Database_ActionAnimationData : public IAssetDependencyList {
  public:
-  std::string m_id;
+  CompactString m_id;
   KeptParam m_ActionAnimationData;  // an empty object when the row has none
   RecordExtension extensionObject;
 
   CB_Database_ActionAnimationData();
-  const std::string& RowId() const { return m_id; }
+  std::string_view RowId() const { return m_id.view(); }
 
   // BATTLE and FULL: every id of the parameter array "Sequence", in order.
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;

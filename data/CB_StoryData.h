@@ -10,7 +10,7 @@
 #include "data/ParamObject.h"
 
 struct CB_StoryCharData {
-  std::string m_id;
+  CompactString m_id;
   KeptParam _param;
   CompactString m_name;
   CompactString m_charSpriteAsset;
@@ -35,7 +35,7 @@ struct CB_StoryData_BakedData {
 
 class CB_StoryData : public IAssetDependencyList {
  public:
-  std::string m_id;
+  CompactString m_id;
   KeptParam _param;
   engine::SlimList<CB_StoryCharData> m_chars;
   ParamList m_dialogs;
@@ -48,7 +48,7 @@ class CB_StoryData : public IAssetDependencyList {
   bool m_ShouldForceTimeScaleEqualOne = false;
   RecordExtension extensionObject;
 
-  const std::string& RowId() const { return m_id; }
+  std::string_view RowId() const { return m_id.view(); }
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
 
   // Every id of the baked dependency list, whatever the mode: the story's stage managers load

@@ -49,7 +49,7 @@ class CBranchData {
 
   class CBranchWorkScheme {
    public:
-    std::string Id;
+    CompactString Id;
     int32_t Level = 0;
     CompactString Time;
     int32_t Stamina = 0;
@@ -71,8 +71,8 @@ class CBranchData {
     // Appends one localised text per recognised requirement, in order; returns the list.
     std::vector<std::string> GetUnitRequirementText(std::vector<std::string>* texts = nullptr) const;
 
-    std::string Name() const { return GetName(Id); }
-    std::string Desc() const { return GetDesc(Id); }
+    std::string Name() const { return GetName(Id.str()); }
+    std::string Desc() const { return GetDesc(Id.str()); }
     static std::string GetName(const std::string& id);
     static std::string GetDesc(const std::string& id);
 
@@ -96,14 +96,14 @@ class CBranchData {
     static const char* RequirementKey(const CSON& requirement);
   };
 
-  std::string Id;
+  CompactString Id;
   KeptParam _param;
   CompactString Region;
   engine::SlimList<std::shared_ptr<CBranchLevelData>> Level;
   engine::SlimList<std::shared_ptr<CBranchWorkScheme>> WorkScheme;
   RecordExtension extensionObject;
 
-  const std::string& RowId() const { return Id; }
+  std::string_view RowId() const { return Id.view(); }
   const std::shared_ptr<CSON>& Param() { return EnsureParam(_param); }
   // The level record of a level number counted from 1, or null outside 1..number of levels.
   std::shared_ptr<CBranchLevelData> GetLevelData(int32_t level) const {

@@ -29,7 +29,7 @@ class CRecipeData {
   static constexpr const char* CATEGORY_REPAIR = "Repair";
   static constexpr const char* CATEGORY_CHARWEAPON = "CharWeapon";
 
-  std::string m_id;
+  CompactString m_id;
   KeptParam _param;
   CompactString m_type;
   CompactString m_category;
@@ -42,7 +42,7 @@ class CRecipeData {
   bool m_showLockedIfNotObtained = false;
   RecordExtension extensionObject;
 
-  const std::string& RowId() const { return m_id; }
+  std::string_view RowId() const { return m_id.view(); }
   const std::shared_ptr<CSON>& m_param() { return EnsureParam(_param); }
   void m_param(std::shared_ptr<CSON> p) { _param = std::move(p); }
 

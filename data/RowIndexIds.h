@@ -50,7 +50,7 @@ class RowIndexIds {
   std::optional<std::string> IdOf(int32_t iid) const {
     auto it = std::upper_bound(byIid_.begin(), byIid_.end(), iid, [](int32_t v, const Entry& e) { return v < e.iid; });
     if (it == byIid_.begin() || std::prev(it)->iid != iid) return std::nullopt;
-    return std::prev(it)->row->RowId();
+    return std::string(std::prev(it)->row->RowId());
   }
 
   // The index id of the row of that id, or 0.

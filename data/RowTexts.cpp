@@ -78,7 +78,7 @@ std::string CB_ActionData::m_description() {
   return CParametricString::ReadParametricString(text, *m_param());
 }
 
-std::string CBranchData::Name() const { return Text({"Branch", Id, "Name"}); }
-std::string CBranchData::Desc() const { return Text({"Branch", Id, "Desc"}); }
+std::string CBranchData::Name() const { return Text({"Branch", Id.str(), "Name"}); }
+std::string CBranchData::Desc() const { return Text({"Branch", Id.str(), "Desc"}); }
 std::string CBranchData::CBranchWorkScheme::GetName(const std::string& id) { return Text({"BranchWorkScheme", id, "Name"}); }
 std::string CBranchData::CBranchWorkScheme::GetDesc(const std::string& id) { return Text({"BranchWorkScheme", id, "Desc"}); }

@@ -248,7 +248,7 @@ engine::IEnumerator PForge::COperation_Forge::Forge(std::shared_ptr<CRecipeData>
     co_return;
   }
   auto request = api->API_Forge();
-  co_yield CB_Coroutine::StartNewCoroutine(request->Request(recipe->m_id, count, WireText(type)));
+  co_yield CB_Coroutine::StartNewCoroutine(request->Request(recipe->m_id.str(), count, WireText(type)));
   err = request->err;
   if (request->Respond) Result = RespondType{request->Respond->requestIds};
 }

@@ -168,7 +168,7 @@ engine::IEnumerator CBR_RewardView::PlayRewardItemAnimCoro() {
         CL_GetNewBlueprintPage* page = CL_GetNewBlueprintPage::Instance();
         if (!page) break;
         _waitingPanelDismiss = true;
-        page->Play(recipe->m_id, dismissed);
+        page->Play(recipe->m_id.str(), dismissed);
         while (_waitingPanelDismiss) co_yield nullptr;
       }
     }

@@ -94,7 +94,7 @@ void CheckUniqueIds(const std::vector<std::shared_ptr<Row>>& rows, const std::st
   std::set<std::string> seen;
   for (const auto& r : rows) {
     if (r->RowId().empty()) throw std::runtime_error(table + ": a row without an id");
-    if (!seen.insert(r->RowId()).second) throw std::runtime_error(table + ": duplicate id " + r->RowId());
+    if (!seen.emplace(r->RowId()).second) throw std::runtime_error(table + ": duplicate id " + std::string(r->RowId()));
   }
 }
 
@@ -154,7 +154,7 @@ template <class Rows, class IdOf>
 std::set<std::string> IdsOf(const Rows& rows, IdOf&& idOf, const std::string& file, const std::string& kind, Problems& problems) {
   std::set<std::string> ids;
   for (const auto& r : rows) {
-    const std::string id = idOf(*r);
+    const std::string id(idOf(*r));
     if (id.empty()) problems.Add(file, "(no id)", "", "a " + kind + " without an id");
     else if (!ids.insert(id).second) problems.Add(file, id, "", "duplicate " + kind + " id " + id);
   }
@@ -424,27 +424,29 @@ void CheckContent(const Content& c) {
   }
   // Recipes: materials, products and blueprints.
   for (const auto& r : c.recipes) {
+    const std::string id = r->m_id.str();
     for (size_t i = 0; i < r->m_material.size(); ++i)
-      needItem("recipes.yaml", r->m_id, "Material[" + std::to_string(i) + "].Item", r->m_material[i].Item.str());
+      needItem("recipes.yaml", id, "Material[" + std::to_string(i) + "].Item", r->m_material[i].Item.str());
     if (!r->m_product.empty() && !actionIds.count(r->m_product.str()) && !itemIds.count(r->m_product.str()))
-      problems.Add("recipes.yaml", r->m_id, "Product", "names the unknown product " + r->m_product);
-    if (!r->m_blueprintId.empty()) needItem("recipes.yaml", r->m_id, "BlueprintId", r->m_blueprintId.str());
+      problems.Add("recipes.yaml", id, "Product", "names the unknown product " + r->m_product);
+    if (!r->m_blueprintId.empty()) needItem("recipes.yaml", id, "BlueprintId", r->m_blueprintId.str());
   }
   // Branches: level materials and conditions, work-scheme drops.
   for (const auto& b : c.branches) {
+    const std::string id = b->Id.str();
     for (size_t l = 0; l < b->Level.size(); ++l) {
       if (!b->Level[l]) continue;
       const std::string at = "Level[" + std::to_string(l) + "]";
       for (size_t i = 0; i < b->Level[l]->Material.size(); ++i)
-        needItem("branches.yaml", b->Id, at + ".Material[" + std::to_string(i) + "].Item", b->Level[l]->Material[i].Item.str());
-      needStages("branches.yaml", b->Id, b->Level[l]->Unlocked, at + ".Unlock");
-      needStages("branches.yaml", b->Id, b->Level[l]->Locked, at + ".Lock");
-      CheckConditionKinds(b->Level[l]->Unlocked, "branches.yaml", b->Id, at + ".Unlock", problems);
-      CheckConditionKinds(b->Level[l]->Locked, "branches.yaml", b->Id, at + ".Lock", problems);
+        needItem("branches.yaml", id, at + ".Material[" + std::to_string(i) + "].Item", b->Level[l]->Material[i].Item.str());
+      needStages("branches.yaml", id, b->Level[l]->Unlocked, at + ".Unlock");
+      needStages("branches.yaml", id, b->Level[l]->Locked, at + ".Lock");
+      CheckConditionKinds(b->Level[l]->Unlocked, "branches.yaml", id, at + ".Unlock", problems);
+      CheckConditionKinds(b->Level[l]->Locked, "branches.yaml", id, at + ".Lock", problems);
     }
     for (size_t w = 0; w < b->WorkScheme.size(); ++w)
       if (b->WorkScheme[w] && b->WorkScheme[w]->_drops)
-        needItems("branches.yaml", b->Id, *b->WorkScheme[w]->_drops, "WorkScheme[" + std::to_string(w) + "].Drops");
+        needItems("branches.yaml", id, *b->WorkScheme[w]->_drops, "WorkScheme[" + std::to_string(w) + "].Drops");
   }
   problems.Raise();
 }

@@ -71,7 +71,7 @@ void CL_StageSelect_ChapterBtn_ExploreAttachment::SetLevel() {
   if (!branchData) return;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
   if (!player || !player->Branch()) return;
-  const auto record = player->Branch()->GetBranchData(branchData->Id);
+  const auto record = player->Branch()->GetBranchData(branchData->Id.str());
   const int32_t level = record->Level();
   if (engine::Text* t = BranchLevel.Get()) {
     const CompositeFormat::Value args[] = {CompositeFormat::Value(level)};

@@ -333,7 +333,7 @@ void CL_StageSelect_ExplorePage::OnSlotEvent(EEvent e, const std::optional<Work>
       if (e == EEvent::AddWork) {
         auto param = std::make_shared<CSON>();
         param->SetBoolean("Animated", true);
-        param->SetString("BranchId", branchData ? branchData->Id : branchId);
+        param->SetString("BranchId", branchData ? branchData->Id.str() : branchId);
         GoToSubPage("WorkList", param);
       }
       return;

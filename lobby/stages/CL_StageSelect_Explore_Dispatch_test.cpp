@@ -69,7 +69,7 @@ TEST(ExploreWorkSchemeOrder, OpenSchemesComeNewestFirstThenTheLockedInRowOrder) 
   };
   for (const Case& c : std::vector<Case>{{2, {"E", "C", "B", "A", "D"}}, {0, {"E", "A", "B", "C", "D"}}, {3, {"E", "D", "C", "B", "A"}}}) {
     std::vector<std::string> order;
-    for (const auto& s : WorkListPageT::OrderedSchemes(row, c.level)) order.push_back(s->Id);
+    for (const auto& s : WorkListPageT::OrderedSchemes(row, c.level)) order.push_back(s->Id.str());
     EXPECT_EQ(order, c.order) << "level " << c.level;
   }
 }
@@ -208,7 +208,7 @@ TEST_F(ExploreDispatchTest, TheSchemeListOrdersLocksAndLeadsToTheFittingUnits) {
     return list && list->gameObject()->activeInHierarchy() && list->WorkSchemeList->ItemCount() == 3;
   }));
   std::vector<std::string> order;
-  for (int32_t i = 0; i < 3; ++i) order.push_back(list->WorkSchemeList->GetElement(i)->workSchemeData()->Id);
+  for (int32_t i = 0; i < 3; ++i) order.push_back(list->WorkSchemeList->GetElement(i)->workSchemeData()->Id.str());
   EXPECT_EQ(order, std::vector<std::string>({"_Work_Coast_2", "_Work_Coast_1", "_Work_Coast_3"}));
   // The tutorial finds each work's choose button by the work's place in the list.
   for (int32_t i = 0; i < 3; ++i) {

@@ -240,6 +240,6 @@ void CL_StageSelect_Explore_WorkListPage::OnSchemeChosen(const Scheme& scheme) {
   if (!scheme) return;
   auto param = std::make_shared<CSON>();
   param->SetBoolean("Animated", true);
-  param->SetString("WorkSchemeId", scheme->Id);
+  param->SetString("WorkSchemeId", scheme->Id.str());
   GoToSubPage("SelectUnit", param);
 }

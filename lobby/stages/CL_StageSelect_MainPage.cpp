@@ -60,14 +60,14 @@ void CL_StageSelect_MainPage::Bind() {
 void CL_StageSelect_MainPage::OnExploreAttachmentPressed(const std::shared_ptr<CBranchData>& branch) {
   if (!branch) return;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const int32_t level = player && player->Branch() ? player->Branch()->GetBranchData(branch->Id)->Level() : 0;
+  const int32_t level = player && player->Branch() ? player->Branch()->GetBranchData(branch->Id.str())->Level() : 0;
   if (level == 0)
     if (auto locked = branch->LevelLockedText(1)) {
       if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(*locked);
       return;
     }
   auto cson = NavParam();
-  cson->SetString("BranchId", branch->Id);
+  cson->SetString("BranchId", branch->Id.str());
   GoToSubPage("Explore", cson);
 }
 

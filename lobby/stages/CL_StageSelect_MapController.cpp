@@ -118,7 +118,7 @@ void CL_StageSelect_MapChapterBtn::Bind() {
 engine::IEnumerator CL_StageSelect_MapChapterBtn::CollectExplore() {
   engine::Ref<CL_StageSelect_MapChapterBtn> self(this);
   if (!_branchData) co_return;
-  const std::string branchId = _branchData->Id;
+  const std::string branchId = _branchData->Id.str();
   engine::Ref<engine::GameObject> box = ExploreBoxWrap;
   if (engine::GameObject* b = box.Get()) {
     engine::TweenManager::Kill(b->transform());
@@ -149,7 +149,7 @@ void CL_StageSelect_MapChapterBtn::UpdateExploreBox(bool force) {
   bool ended = false;
   if (CPlayerInfo* info = CGlobalManager::PlayerInfo())
     if (const auto& branches = info->Branch())
-      if (auto record = branches->GetBranchData(_branchData->Id))
+      if (auto record = branches->GetBranchData(_branchData->Id.str()))
         for (const auto& work : record->Works) ended = ended || work.IsEnded();
   if (IUI_Button* collect = ExploreBoxBtn.Get()) collect->gameObject()->SetActive(ended);
 }

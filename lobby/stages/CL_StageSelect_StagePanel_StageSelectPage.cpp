@@ -232,7 +232,7 @@ void CL_StageSelect_StagePanel_StageSelectPage::OnStageSelected(const std::share
 void CL_StageSelect_StagePanel_StageSelectPage::OnExploreAttachmentPressed(const std::shared_ptr<CBranchData>& branch) {
   if (!branch) return;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const auto record = player && player->Branch() ? player->Branch()->GetBranchData(branch->Id) : nullptr;
+  const auto record = player && player->Branch() ? player->Branch()->GetBranchData(branch->Id.str()) : nullptr;
   const bool unbuilt = !record || (record->Level() == 0 && !record->IsLevelUpInProgress());
   if (unbuilt)
     if (auto locked = branch->LevelLockedText(1)) {
@@ -241,7 +241,7 @@ void CL_StageSelect_StagePanel_StageSelectPage::OnExploreAttachmentPressed(const
     }
   auto cson = std::make_shared<CSON>();
   cson->SetBoolean("Animated", true);
-  cson->SetString("BranchId", branch->Id);
+  cson->SetString("BranchId", branch->Id.str());
   GoToSubPage("Explore", cson);
 }
 

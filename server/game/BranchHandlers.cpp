@@ -138,7 +138,7 @@ std::shared_ptr<const Design> ReadDesign() {
   }
   for (const auto& row : table->AllRows) {
     if (!row) continue;
-    auto& steps = design->levels[row->Id];
+    auto& steps = design->levels[row->Id.str()];
     for (const auto& l : row->Level) {
       LevelStep step;
       if (!l) {
@@ -163,7 +163,7 @@ std::shared_ptr<const Design> ReadDesign() {
     }
     for (const auto& w : row->WorkScheme) {
       if (!w) continue;
-      Scheme s{w->Id, row->Id, w->Level, w->Stamina, w->Exp, 0, ForgeDesign::ParseTime(w->Time.str()), ToJsonList(w->_drops)};
+      Scheme s{w->Id.str(), row->Id.str(), w->Level, w->Stamina, w->Exp, 0, ForgeDesign::ParseTime(w->Time.str()), ToJsonList(w->_drops)};
       bool readable = s.timeMs >= 0;
       for (const auto& r : w->UnitRequirement) {
         const Json req = ToJson(r);

@@ -86,7 +86,7 @@ void ReadRecipes(ForgeDesign& design) {
     if (!row) continue;
     const std::string category = row->m_category.str();
     if (category != "Furnace" && category != "Repair" && category != "CharWeapon") continue;
-    ForgeDesign::Recipe r{row->m_id, row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}, 0,
+    ForgeDesign::Recipe r{row->m_id.str(), row->m_product.str(), row->m_furnaceLevel, row->m_coin, ForgeDesign::ParseTime(row->m_time.str()), {}, 0,
                           category, row->m_type.str(), row->m_blueprintId.str()};
     bool readable = r.timeMs >= 0 && !r.id.empty() && !r.product.empty() && r.coin >= 0;
     for (const auto& m : row->m_material) {

@@ -18,7 +18,7 @@ void QvStory_BattleStoryPlayer::Release() {
 
 void QvStory_BattleStoryPlayer::Init(std::shared_ptr<CB_StoryData> story) {
   story_ = std::move(story);
-  storyId_ = story_ ? story_->m_id : std::string();
+  storyId_ = story_ ? story_->m_id.str() : std::string();
 }
 
 void QvStory_BattleStoryPlayer::StartNow(QvStory_PrefabMasterController* player) {

@@ -35,7 +35,7 @@ void QvStory_CharGOManager::Init(const std::shared_ptr<CB_StoryData>& story, con
       QvStory_SingleCharController* c = engine::Object::Instantiate(SingleCharControllerTemplate.Get(),
                                                                     SingleCharControllerTemplate->transform()->parent());
       if (!c) continue;
-      c->gameObject()->name(record.m_id);
+      c->gameObject()->name(record.m_id.str());
       c->gameObject()->SetActive(true);
       c->Init(std::make_shared<CB_StoryCharData>(record));
       c->SetSpriteRendererVisble(false);

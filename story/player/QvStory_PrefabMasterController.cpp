@@ -78,7 +78,7 @@ void QvStory_PrefabMasterController::Init(std::shared_ptr<CB_StoryData> storyDat
       allConcreteDialogs.push_back(std::move(line));
     }
   if (!isBaking && storyDataCache) {
-    const std::string id = storyDataCache->m_id;
+    const std::string id = storyDataCache->m_id.str();
     auto text = [&id](const std::string& key) { return CLocalizationManager::GetString(std::vector<std::string>{"Story", id, key}); };
     for (auto& line : allConcreteDialogs)
       if (line->isDialogUpdateNeeded()) line->m_Dialog = text(line->m_Dialog);

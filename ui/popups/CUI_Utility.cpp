@@ -661,7 +661,7 @@ engine::IEnumerator CUI_Utility::ItemGetDisplaySequence(std::vector<ItemShow> it
     auto row = CDatabase::Item().GetData(item.ItemId);
     if (!row || row->m_type != "Blueprint") continue;
     if (auto recipe = CDatabase::Recipe().GetByItemId(item.ItemId))
-      if (std::find(recipes.begin(), recipes.end(), recipe->m_id) == recipes.end()) recipes.push_back(recipe->m_id);
+      if (std::find(recipes.begin(), recipes.end(), recipe->m_id) == recipes.end()) recipes.push_back(recipe->m_id.str());
   }
 
   // Each page is made at most once per display, even when its template cannot be loaded.

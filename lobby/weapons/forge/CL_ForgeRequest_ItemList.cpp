@@ -257,7 +257,7 @@ void CL_ForgeRequest_ItemList::UpdateScrollView() {
       card->Recipe = recipe;
       const bool blueprint = !recipe->m_blueprintId.empty() && HeldCount(recipe->m_blueprintId.str()) > 0;
       card->ShouldBeLocked = ShouldBeLocked(*recipe, blueprint, forge && forge->ProductHistoryExist(recipe->m_product.str()),
-                                            forge && forge->RecipeForgingExist(recipe->m_id));
+                                            forge && forge->RecipeForgingExist(recipe->m_id.str()));
       row->SubItemDataList.push_back(std::move(card));
     }
     _currentScrollViewData.push_back(std::move(row));
@@ -274,7 +274,7 @@ void CL_ForgeRequest_ItemList::ShowDetail(bool show) {
 void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& recipe) {
   if (!recipe) return;
   selected_ = recipe;
-  _PageCson->SetString("ForgeRecipeId", recipe->m_id);
+  _PageCson->SetString("ForgeRecipeId", recipe->m_id.str());
   engine::Transform* t = transform()->Find("Detail");
   if (!t) return;
   engine::GameObject* detail = t->gameObject();
@@ -345,7 +345,7 @@ engine::IEnumerator CL_ForgeRequest_ItemList::ForgeWeaponCor(engine::Ref<CL_Forg
   // The attempt is reported whether the server took it or not.
   if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) {
     auto params = CSON::New();
-    params->SetString("recipe_id", recipe->m_id);
+    params->SetString("recipe_id", recipe->m_id.str());
     analytics->OnEvent(CAnalyticsEventType::ForgeWeapon, params);
   }
   if (op->isError()) {

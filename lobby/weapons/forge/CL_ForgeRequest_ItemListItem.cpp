@@ -133,9 +133,9 @@ void CL_ForgeRequest_ItemListItem::ReSetUp() {
   }
   showFace(true);
   if (CB_WeaponView* view = WeaponView.Get()) view->SetActiveMode(true);
-  if (engine::GameObject* n = New.Get()) n->SetActive(!forge->RecipeHistoryExist(_recipe->m_id));
+  if (engine::GameObject* n = New.Get()) n->SetActive(!forge->RecipeHistoryExist(_recipe->m_id.str()));
   if (engine::GameObject* p = PerfectIcon.Get())
-    p->SetActive(forge->RecipeHistoryExistQuality(_recipe->m_id, CPlayerInfo::CForge::EWeaponQuality::PREFECT));
+    p->SetActive(forge->RecipeHistoryExistQuality(_recipe->m_id.str(), CPlayerInfo::CForge::EWeaponQuality::PREFECT));
 }
 
 void CL_ForgeRequest_ItemListItem::LockRecipe(const std::string& productId) {

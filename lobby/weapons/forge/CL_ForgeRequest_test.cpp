@@ -335,7 +335,7 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   ASSERT_FALSE(list->CardRecipes().empty());
   int32_t level = 0;
   for (const auto& r : list->CardRecipes()) {
-    EXPECT_EQ(r->m_category.str(), "Furnace") << r->m_id;
+    EXPECT_EQ(r->m_category.str(), "Furnace") << r->m_id.view();
     EXPECT_GE(r->m_furnaceLevel, level) << "grouped by ascending level";
     level = r->m_furnaceLevel;
   }
@@ -514,7 +514,7 @@ TEST_F(ForgePagesTest, TheRecipeListScrollsToTheRecipeItIsOpenedWith) {
   EXPECT_EQ(list->ScrollViewLayout->GetItem(static_cast<int32_t>(rows.size()), 0), nullptr);
   EXPECT_EQ(list->ScrollViewLayout->GetItem(0, 99), nullptr);
   const int32_t last = static_cast<int32_t>(rows.size()) - 1;
-  const std::string wanted = rows[static_cast<size_t>(last)]->SubItemDataList.back()->Recipe->m_id;
+  const std::string wanted = rows[static_cast<size_t>(last)]->SubItemDataList.back()->Recipe->m_id.str();
   auto cson = std::make_shared<CSON>();
   cson->SetString("ForgeRecipeId", wanted);
   page->Go("Lobby/Forge", "ForgeRequest/ForgeItemList", cson);
@@ -541,7 +541,7 @@ TEST_F(ForgePagesTest, TheClassButtonsNarrowTheRecipesToTheirClass) {
   auto listed = [&] {
     std::vector<std::string> ids;
     for (int32_t tab = 0; tab < CL_ForgeRequest_ItemList::kTabs; ++tab)
-      for (const auto& r : list->TabRecipes(tab)) ids.push_back(r->m_id);
+      for (const auto& r : list->TabRecipes(tab)) ids.push_back(r->m_id.str());
     return ids;
   };
   auto hasClass = [](const std::string& recipeId, const std::string& unitClass) {
@@ -671,7 +671,7 @@ TEST_F(ForgePagesTest, TheMakeButtonOpensTheConfirmDialogWithTheCountsTheSlotsAl
   EXPECT_FALSE(dialog->Showing());
 
   // No free slot: the slider's range is 1 to 0 and the three forge buttons are off.
-  for (int32_t i = 0; i < free; ++i) Running("full" + std::to_string(i), recipe->m_id, std::chrono::minutes(1), std::chrono::minutes(60));
+  for (int32_t i = 0; i < free; ++i) Running("full" + std::to_string(i), recipe->m_id.str(), std::chrono::minutes(1), std::chrono::minutes(60));
   list->SelectItem(recipe);
   EXPECT_EQ(dialog->Max(), 0);
   EXPECT_EQ(dialog->SliderControl()->MaxValue(), 0);
@@ -811,7 +811,7 @@ TEST_F(ForgePagesTest, ANewFurnaceLevelIsAnnouncedWithTheRecipesItOpensAndThenTh
   ASSERT_FALSE(opened.empty()) << "the sample's furnace recipes of level 2";
   for (const auto& r : CDatabase::Recipe().GetAllData())
     if (r && r->m_furnaceLevel == 2 && r->m_category.str() == "Furnace" && r->m_type.str() == "Furnace")
-      EXPECT_NE(std::find(opened.begin(), opened.end(), r->m_product.str()), opened.end()) << r->m_id;
+      EXPECT_NE(std::find(opened.begin(), opened.end(), r->m_product.str()), opened.end()) << r->m_id.view();
 
   request->OnForgeOnOnForgeLevelUp(1, 2, 2, 3);
   StepFrames(3);
