@@ -635,8 +635,11 @@ TEST_F(LotterySceneTest, DrawAgainAsksForTheTicketsAndDrawsTheSamePoolOnlyOnAYes
   progress->SetPause(false);
   bool paused = false;
   ASSERT_TRUE(Answer(OpenCostBox(), true));
+  // Only while the server is asked: once it has answered, the scene reloads with its results and
+  // that load pauses the checks as every scene load does (on a busy machine within the same frame
+  // as the answer).
   ASSERT_TRUE(StepUntil([&] {
-    paused = paused || progress->IsPaused();
+    paused = paused || (progress->IsPaused() && !CGlobalManager::Lottery()->IsLoading());
     return Draws() == before + 1;
   }));
   EXPECT_FALSE(paused);
