@@ -125,8 +125,12 @@ struct GameApiServer::State {
     if (auth.contains("LoginType") && auth["LoginType"] == 2) {
       auto uid = text("uid"), token = text("Token");
       if (!uid || !token) return std::nullopt;
-      for (const auto& [u, t] : publisherLogins)
-        if (u == *uid && t == *token) return "dv-" + *uid;
+      // A token is taken once: a replayed login, or a token shown with another user, is refused.
+      for (auto it = publisherLogins.begin(); it != publisherLogins.end(); ++it)
+        if (it->first == *uid && it->second == *token) {
+          publisherLogins.erase(it);
+          return "dv-" + *uid;
+        }
       return std::nullopt;
     }
     if (auth.contains("Token")) {
@@ -492,6 +496,18 @@ bool GameApiServer::PayOrder(const std::string& orderId) {
   if (!state_->database) return false;
   bool paid = false;
   state_->database->Write([&](GameDatabase::Transaction& t) { paid = PurchaseOrders::Pay(t, orderId); });
+  return paid;
+}
+
+bool GameApiServer::PayPublisherOrder(const std::string& orderId, const std::string& uid) {
+  if (!state_->database || uid.empty()) return false;
+  bool paid = false;
+  state_->database->Write([&](GameDatabase::Transaction& t) {
+    auto q = t.Prepare("SELECT p.account FROM purchase_orders o JOIN players p ON p.id = o.player_id WHERE o.order_id = ?");
+    q.Bind(1, orderId);
+    if (!q.Step() || q.Text(0) != GameSessions::StoredAccount("dv-" + uid)) return;
+    paid = PurchaseOrders::Pay(t, orderId);
+  });
   return paid;
 }
 

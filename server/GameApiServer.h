@@ -111,6 +111,9 @@ class GameApiServer {
   // The payment platform's side of a money order (tests and operators; no player's request
   // reaches it): marks the created order paid. False when there is no such order or it is paid.
   bool PayOrder(const std::string& orderId);
+  // The same, for the publisher platform: only an unpaid order of the player whom that SDK user
+  // logs in as.
+  bool PayPublisherOrder(const std::string& orderId, const std::string& uid);
   // The payment side's refund of a paid order (tests and operators); false when none is paid.
   bool RefundOrder(const std::string& orderId);
   // The operator's refund through the game server's data folder, with or without a server running

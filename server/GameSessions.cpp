@@ -45,6 +45,8 @@ int64_t NowMs() {
 
 }  // namespace
 
+std::string GameSessions::StoredAccount(const std::string& account) { return Digest(account); }
+
 GameSessions::GameSessions(GameDatabase& database, int64_t lifetimeMs)
     : database_(database), lifetimeMs_(lifetimeMs) {}
 

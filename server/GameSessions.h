@@ -39,6 +39,8 @@ class GameSessions {
 
   // The "Set-Cookie" value of a session, and the token in a "cookie" header ("" when none).
   static std::string CookieOf(const std::string& token);
+  // An account as the players' table keeps it (a digest, never the account's own text).
+  static std::string StoredAccount(const std::string& account);
   static std::string TokenOf(const std::string& cookieHeader);
 
  private:

@@ -1,7 +1,7 @@
 // The local server: serves a content folder, and plays the game and login servers, the chat
 // endpoint (WebSocket over TLS) and the studio account service, on loopback until interrupted.
 //   server [--content DIR] [--port N] [--domains N] [--tls-dir DIR] [--data DIR] [--resources DIR]
-//          [--development-login yes|no]
+//          [--development-login yes|no] [--publisher-platform yes|no]
 //   server --refund ORDER [--data DIR | --tls-dir DIR]
 //   server --help
 // It prints the CA file the client must trust, the base address of every content domain, the
@@ -10,7 +10,10 @@
 // and the account service its accounts, in DIR (by default a folder beside the certificates);
 // --resources names the built design data whose progress script the game server follows. The
 // login server takes the development login (an account id with no secret) only with
-// --development-login yes. --refund is the payment side's refund of one paid store order, made
+// --development-login yes. --publisher-platform yes also serves, on a port of its own, the
+// publisher platform's side of its SDK (its users, their login tokens, and the payment of their
+// unpaid game orders): development only, as anyone who reaches that port can pay for goods; a
+// real set has the real platform. --refund is the payment side's refund of one paid store order, made
 // by the operator on the machine (no request over the network reaches it): it changes the game
 // server's data in DIR, whether or not a server runs on it, prints what it did and exits (0
 // refunded, 1 nothing to refund or no usable data).
@@ -30,6 +33,7 @@
 #include "server/ContentServer.h"
 #include "server/GameApiServer.h"
 #include "server/LocalServerList.h"
+#include "server/PublisherPlatform.h"
 #include "engine/app/Resources.h"
 
 namespace {
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
   std::string content, tlsDir = (std::filesystem::temp_directory_path() / "client-local-server-tls").string();
   std::string data, refundOrder;
   int port = 0, domains = 1;
-  bool developmentLogin = false;
+  bool developmentLogin = false, publisherPlatform = false;
   const std::vector<Option> options = {
       {"--content", "DIR", "the folder of files the content network serves",
        [&](const std::string& v) { return !(content = v).empty(); }},
@@ -91,6 +95,14 @@ int main(int argc, char** argv) {
        [&](const std::string& v) {
          if (v != "yes" && v != "no") return false;
          developmentLogin = v == "yes";
+         return true;
+       }},
+      {"--publisher-platform", "yes|no",
+       "development only: also serve the publisher platform's side of its SDK (users, login tokens,\n"
+       "                         payments), which pays its users' orders with no money (default no)",
+       [&](const std::string& v) {
+         if (v != "yes" && v != "no") return false;
+         publisherPlatform = v == "yes";
          return true;
        }},
       {"--refund", "ORDER", "refund that paid store order in the game server's data and exit",
@@ -173,6 +185,24 @@ int main(int argc, char** argv) {
     game.SetChatUrl(chat->Url());
     chat->PostSampleMessages();
   }
+  std::unique_ptr<server::PublisherPlatform> platform;
+  if (publisherPlatform) {
+    platform = std::make_unique<server::PublisherPlatform>((std::filesystem::path(data) / "publisher").string(), game, tls);
+    bool started = false;
+    try {
+      started = platform->Start();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
+    if (!started) {
+      std::fprintf(stderr, "cannot start the publisher platform\n");
+      if (chat) chat->Stop();
+      accounts.Stop();
+      game.Stop();
+      srv.Stop();
+      return 1;
+    }
+  }
   // The same list as the client's own server set, from the same code.
   server::LocalServerList::Publish(game, srv, content);
   using Role = server::GameApiServer::Role;
@@ -182,11 +212,13 @@ int main(int argc, char** argv) {
   std::printf("login server: %s\n", game.BaseUrl(Role::Login).c_str());
   std::printf("account service: %s\n", accounts.RootUrl().c_str());
   std::printf("server list: %s\n", game.ServerListUrl().c_str());
+  if (platform) std::printf("publisher platform: %s\n", platform->BaseUrl().c_str());
   if (chat) std::printf("chat: %s\n", chat->Url().c_str());
   std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (platform) platform->Stop();
   if (chat) chat->Stop();
   game.Stop();
   accounts.Stop();
