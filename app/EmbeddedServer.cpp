@@ -189,4 +189,10 @@ void UseServerList(const std::string& serverListUrl, const std::string& caFile, 
 
 void UsePublisherSdk(std::shared_ptr<server::PublisherSdkStandIn> sdk) { NativeBridge::SetChannel(std::move(sdk)); }
 
+void UsePublisherPlatform(const std::string& folder, const std::string& platformUrl) {
+  auto sdk = std::make_shared<server::PublisherSdkStandIn>(folder, nullptr);
+  sdk->SetPlatform(platformUrl);
+  UsePublisherSdk(std::move(sdk));
+}
+
 }  // namespace embedded

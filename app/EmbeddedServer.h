@@ -75,5 +75,8 @@ void UseServerList(const std::string& serverListUrl, const std::string& caFile, 
 
 // The publisher edition's SDK calls go to this stand-in of the phone side.
 void UsePublisherSdk(std::shared_ptr<server::PublisherSdkStandIn> sdk);
+// Against a server set apart: a stand-in whose SDK user is kept in folder and whose logins and
+// payments go to that set's publisher platform.
+void UsePublisherPlatform(const std::string& folder, const std::string& platformUrl);
 
 }  // namespace embedded

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +102,7 @@ class ServerApartTest : public ::testing::Test {
     server_ = std::make_unique<ChildProcess>(
         SERVER_BINARY,
         std::vector<std::string>{"--content", CLIENT_CONTENT_NETWORK_DIR, "--resources", CLIENT_RESOURCES_DIR,
-                                 "--development-login", "yes", "--tls-dir", dir_.path() + "/tls", "--data",
+                                 "--development-login", "yes", "--publisher-platform", "yes", "--tls-dir", dir_.path() + "/tls", "--data",
                                  dir_.path() + "/server-data"},
         dir_.path() + "/server.log");
     ASSERT_GE(server_->pid, 0);
@@ -112,7 +113,7 @@ class ServerApartTest : public ::testing::Test {
     for (std::string line; std::getline(lines, line);)
       if (const size_t colon = line.find(": "); colon != std::string::npos)
         printed_[line.substr(0, colon)] = line.substr(colon + 2);
-    for (const char* key : {"trusted CA", "domain 0", "server list", "account service", "chat"})
+    for (const char* key : {"trusted CA", "domain 0", "server list", "account service", "publisher platform", "chat"})
       ASSERT_TRUE(printed_.count(key)) << key << " not printed:\n" << server_->Log();
   }
   void TearDown() override {
@@ -140,14 +141,15 @@ class ServerApartTest : public ::testing::Test {
   std::map<std::string, std::string> printed_;
 };
 
-// Each edition on a fresh installation: the development login, the studio account service of the
-// address the server printed. The lobby reads the news and banner lists the server's list names and
+// Each edition on a fresh installation: the development login, the studio account service or the
+// publisher platform of the address the server printed. The lobby reads the news and banner lists the server's list names and
 // the news pages this network serves, and the battle is the one the client's own servers give (the
 // same sample, the same seed).
 TEST_F(ServerApartTest, EveryEditionPlaysTheFirstStageByThePrintedAddresses) {
-  for (const char* edition : {"NoPublisher", "Velmora", "VelmoraEN", "Steam"}) {
+  for (const char* edition : {"NoPublisher", "Velmora", "VelmoraEN", "Steam", "Dovrel"}) {
     SCOPED_TRACE(edition);
-    const Run run = Client(edition, {"--edition", edition, "--play-stage", "first"});
+    const Run run = Client(edition, {"--edition", edition, "--play-stage", "first", "--publisher-platform",
+                                     printed_["publisher platform"]});
     EXPECT_EQ(run.status, "exit 0") << run.log;
     EXPECT_TRUE(LogHas(run.log, "Run: battle ended: WIN after tick 113")) << run.log;
     EXPECT_TRUE(LogHas(run.log, "Loading news data: " + printed_["domain 0"] + "lobby/news_list.json")) << run.log;
@@ -158,12 +160,48 @@ TEST_F(ServerApartTest, EveryEditionPlaysTheFirstStageByThePrintedAddresses) {
   }
 }
 
-// The publisher edition's SDK stand-in hands its logins to the login server of the client's own
-// process: against a server apart the client refuses it in one line instead of waiting on the title.
-TEST_F(ServerApartTest, ThePublisherEditionIsRefusedAtOnce) {
+// The publisher edition logs in through the set's publisher platform: without its address the
+// client says so in one line instead of waiting on the title.
+TEST_F(ServerApartTest, ThePublisherEditionWithoutThePlatformsAddressIsRefusedAtOnce) {
   const Run run = Client("Dovrel", {"--edition", "Dovrel", "--play-stage", "first"});
   EXPECT_EQ(run.status, "exit 2") << run.log;
-  EXPECT_TRUE(LogHas(run.log, "--edition Dovrel logs in through the publisher SDK's stand-in")) << run.log;
+  EXPECT_TRUE(LogHas(run.log, "give its address with --publisher-platform")) << run.log;
+  EXPECT_EQ(std::count(run.log.begin(), run.log.end(), '\n'), 1) << run.log;
+}
+
+// The publisher edition's second run keeps the SDK user the platform issued: the same player.
+// Its SDK user lies in the installation's folder, and its store pays through the platform.
+TEST_F(ServerApartTest, ThePublisherEditionKeepsItsPlatformUserBetweenRuns) {
+  const std::vector<std::string> options = {"--edition", "Dovrel", "--until-scene", "Lobby", "--publisher-platform",
+                                            printed_["publisher platform"]};
+  const Run first = Client("DovrelKept", options);
+  ASSERT_EQ(first.status, "exit 0") << first.log;
+  std::ifstream kept(dir_.path() + "/DovrelKept/publisher/publisher_sdk_user");
+  std::string uid, key;
+  ASSERT_TRUE(std::getline(kept, uid) && std::getline(kept, key)) << "the SDK user and its key are kept";
+  const Run second = Client("DovrelKept", options);
+  ASSERT_EQ(second.status, "exit 0") << second.log;
+  std::ifstream again(dir_.path() + "/DovrelKept/publisher/publisher_sdk_user");
+  std::string uidAgain;
+  ASSERT_TRUE(std::getline(again, uidAgain));
+  EXPECT_EQ(uidAgain, uid);
+}
+
+// Without the development option the server serves no publisher platform: no address is printed
+// and no platform secret is made.
+TEST(ServerApartPlatform, ThePlatformIsOffWithoutTheDevelopmentOption) {
+  engine::TempDir dir;
+  ChildProcess server(SERVER_BINARY,
+                      {"--resources", CLIENT_RESOURCES_DIR, "--tls-dir", dir.path() + "/tls", "--data", dir.path() + "/data"},
+                      dir.path() + "/server.log");
+  ASSERT_GE(server.pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!LogHas(server.Log(), "chat: ") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(LogHas(server.Log(), "chat: ")) << server.Log();
+  EXPECT_FALSE(LogHas(server.Log(), "publisher platform")) << server.Log();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/data/publisher")) << "no platform secret is made";
+  EXPECT_EQ(server.Stop(), "exit 0") << server.Log();
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ struct Options {
   std::string serverList;  // a remote server set's list; empty: the embedded servers
   std::string caFile;
   std::string accountUrl;  // the remote set's account service (the studio editions' logins)
+  std::string publisherPlatform;  // the remote set's publisher platform (the publisher edition's logins)
   std::string content;     // the bundle folder the embedded content network publishes
   std::string contentUrl;  // a remote content network instead
   bool autoEnter = true;
@@ -113,6 +114,8 @@ void Usage() {
       "  --ca-file FILE         with --server-list: trust only this certificate authority (PEM)\n"
       "  --account-url URL      with --server-list: the account service the studio editions (Velmora,\n"
       "                         VelmoraEN, Steam) log in through\n"
+      "  --publisher-platform URL  with --server-list: the publisher platform the publisher edition\n"
+      "                         (Dovrel) logs in and pays through\n"
       "  --content DIR          the bundle folder the local content network publishes (default: the\n"
       "                         content_network folder beside the executable)\n"
       "  --content-url URL      load bundles from this remote content network instead\n"
@@ -269,6 +272,12 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!nonEmpty(o.caFile, "a file")) return false;
     } else if (a == "--account-url") {
       if (!nonEmpty(o.accountUrl, "an address")) return false;
+    } else if (a == "--publisher-platform") {
+      if (!nonEmpty(o.publisherPlatform, "an address")) return false;
+      std::string why;
+      if (!o.publisherPlatform.starts_with("https://") || !engine::WebRequest::IsAllowedUrl(o.publisherPlatform, &why))
+        return BadValue(a, o.publisherPlatform, "not an https address");
+      if (o.publisherPlatform.back() != '/') o.publisherPlatform += '/';
     } else if (a == "--content") {
       if (!nonEmpty(o.content, "a folder")) return false;
     } else if (a == "--content-url") {
@@ -308,10 +317,10 @@ bool Parse(int argc, char** argv, Options& o) {
 
 bool ApplyLogOptions(const Options& o) {
   // The publisher edition's SDK is, off the phone, a stand-in that hands its logins to the login
-  // server of this process: a server set apart never hears of them.
-  if (!o.serverList.empty() && o.edition == CPublisher::Dovrel) {
-    std::fprintf(stderr, "client: --edition Dovrel logs in through the publisher SDK's stand-in, which only the servers the "
-                         "client starts itself accept: it cannot be used with --server-list\n");
+  // server of this process, or against a server set apart to that set's publisher platform.
+  if (!o.serverList.empty() && o.edition == CPublisher::Dovrel && o.publisherPlatform.empty()) {
+    std::fprintf(stderr, "client: --edition Dovrel with --server-list logs in through the set's publisher platform: "
+                         "give its address with --publisher-platform\n");
     return false;
   }
   if (!o.logLevel.empty()) {
@@ -594,6 +603,9 @@ int main(int argc, char** argv) {
                (content.empty() ? std::string() : ", bundles from " + content));
   } else {
     embedded::UseServerList(options.serverList, options.caFile, options.contentUrl, options.accountUrl);
+    if (!options.publisherPlatform.empty()) {
+      embedded::UsePublisherPlatform((std::filesystem::absolute(dataPath) / "publisher").string(), options.publisherPlatform);
+    }
     CLog::Info("client: server list " + options.serverList);
   }
   AutoEnter autoEnter;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/base/Uuid.h"
+#include "engine/net/WebRequest.h"
 #include "publish/kits/DVSDKUtil.h"
 
 namespace server {
@@ -110,6 +111,10 @@ bool PublisherSdkStandIn::Send(const std::string& message) {
       call.method == "sdkPrivate") {
     answer = {{"msg", ""}, {"status", 1}, {"isSuccess", true}};
   } else if (call.method == "sdkLogin" || call.method == "sdkLoginTap") {
+    if (!platform_.empty()) {
+      PlatformLogin(receiver);
+      return true;
+    }
     if (uid_.empty()) uid_ = LoadOrMakeUid();
     const std::string token = engine::Uuid::NewV4();
     if (allow_) allow_(uid_, token);
@@ -119,7 +124,7 @@ bool PublisherSdkStandIn::Send(const std::string& message) {
   } else if (call.method == "sdkPay") {
     switch (payAnswer_) {
       case PayAnswer::Pay:
-        answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(PayAnswerText(call.params, true))});
+        AnswerPay(receiver, call.params);
         return true;
       case PayAnswer::Cancel:
         answer = {{"msg", "cancelled"}, {"status", 2}, {"isSuccess", false}};
@@ -153,12 +158,103 @@ std::string PublisherSdkStandIn::PayAnswerText(const std::string& params, bool p
 
 bool PublisherSdkStandIn::ReleaseHeldPay() {
   if (!heldPay_) return false;
-  answers_.push_back(Answer{"PayCallback", DVSDKUtil::urlEncode(PayAnswerText(*heldPay_, true))});
+  const std::string params = std::move(*heldPay_);
   heldPay_.reset();
+  AnswerPay("PayCallback", params);
   return true;
 }
 
+void PublisherSdkStandIn::AnswerPay(const std::string& receiver, const std::string& params) {
+  if (platform_.empty()) {
+    answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(PayAnswerText(params, true))});
+    return;
+  }
+  nlohmann::json p = nlohmann::json::parse(params, nullptr, false);
+  const std::string orderId = p.is_object() ? p.value("gameOrderId", std::string()) : std::string();
+  if (orderId.empty() || uid_.empty()) {
+    answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(PayAnswerText(params, false))});
+    return;
+  }
+  const nlohmann::json body = {{"uid", uid_}, {"key", platformKey_}, {"gameOrderId", orderId}};
+  AskPlatform("sdk/pay", body.dump(), [this, receiver, params](const nlohmann::json& reply) {
+    const bool paid = reply.is_object() && reply.value("paid", false);
+    answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(PayAnswerText(params, paid))});
+  });
+}
+
+bool PublisherSdkStandIn::LoadPlatformUser() {
+  std::ifstream in(std::filesystem::path(folder_) / kUserFile);
+  std::string id, key;
+  if (!(in && std::getline(in, id) && std::getline(in, key) && PlainId(id) && key.size() == 64)) return false;
+  for (char c : key)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  uid_ = id;
+  platformKey_ = key;
+  return true;
+}
+
+void PublisherSdkStandIn::StorePlatformUser() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(folder_, ec);
+  const fs::path file = fs::path(folder_) / kUserFile;
+  const fs::path tmp = file.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << uid_ << "\n" << platformKey_ << "\n";
+  }
+  fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);
+  fs::rename(tmp, file, ec);
+}
+
+void PublisherSdkStandIn::PlatformLogin(const std::string& receiver) {
+  auto failed = [this, receiver] {
+    const nlohmann::json answer = {{"msg", "the publisher platform did not answer"}, {"status", 0}, {"isSuccess", false}};
+    answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(answer.dump())});
+  };
+  auto askToken = [this, receiver, failed] {
+    const nlohmann::json body = {{"uid", uid_}, {"key", platformKey_}};
+    AskPlatform("sdk/login", body.dump(), [this, receiver, failed](const nlohmann::json& reply) {
+      if (!reply.is_object() || !reply.contains("token") || !reply["token"].is_string()) return failed();
+      const nlohmann::json answer = {{"uid", uid_},  {"token", reply["token"]}, {"openId", uid_},    {"account", ""},
+                                     {"status", 1}, {"msg", ""},               {"isSuccess", true}};
+      answers_.push_back(Answer{receiver, DVSDKUtil::urlEncode(answer.dump())});
+    });
+  };
+  if (!platformKey_.empty() || LoadPlatformUser()) return askToken();
+  AskPlatform("sdk/user", "{}", [this, askToken, failed](const nlohmann::json& reply) {
+    if (!reply.is_object() || !reply.contains("uid") || !reply.contains("key") || !reply["uid"].is_string() ||
+        !reply["key"].is_string() || !PlainId(reply["uid"].get<std::string>()))
+      return failed();
+    uid_ = reply["uid"].get<std::string>();
+    platformKey_ = reply["key"].get<std::string>();
+    StorePlatformUser();
+    askToken();
+  });
+}
+
+void PublisherSdkStandIn::AskPlatform(const std::string& path, std::string body, std::function<void(const nlohmann::json&)> then) {
+  auto request = engine::WebRequest::Post(platform_ + path, std::move(body), "application/json");
+  request->timeout(30);
+  request->SendWebRequest();
+  asked_.push_back(Asked{std::move(request), std::move(then)});
+}
+
 std::optional<engine::NativeChannel::Answer> PublisherSdkStandIn::Poll() {
+  // The platform's replies that came: each may ask again or queue answers.
+  for (size_t i = 0; i < asked_.size();) {
+    if (!asked_[i].request->isDone()) {
+      ++i;
+      continue;
+    }
+    Asked done = std::move(asked_[i]);
+    asked_.erase(asked_.begin() + static_cast<std::ptrdiff_t>(i));
+    nlohmann::json reply;
+    if (done.request->result() == engine::WebRequest::Result::Success && done.request->responseCode() == 200)
+      reply = nlohmann::json::parse(done.request->text(), nullptr, false);
+    if (reply.is_discarded()) reply = nullptr;
+    done.then(reply);
+  }
   if (answers_.empty()) return std::nullopt;
   Answer a = std::move(answers_.front());
   answers_.pop_front();

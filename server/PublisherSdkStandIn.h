@@ -14,15 +14,27 @@
 // them all and tells the game that none wait. It records every call (method and decoded
 // parameters) for the tests that check what the game reported to the SDK.
 //
+// Against a server set apart (SetPlatform) the login and the pay screen ask the publisher
+// platform's address instead of the callbacks: the SDK user is one the platform issued (its uid
+// and key kept in the folder), each login gets its token from the platform, and the pay screen
+// has the platform pay the order. Those answers come through Poll once the platform has replied,
+// so the main thread never waits; a platform that cannot be reached answers the call as failed.
+//
 // Threads: used on the main thread only, like every native channel.
 #include <deque>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/native/NativeChannel.h"
+
+namespace engine {
+class WebRequest;
+}
 
 namespace server {
 
@@ -45,6 +57,8 @@ class PublisherSdkStandIn : public engine::NativeChannel {
   bool IsOpen() const override { return true; }
 
   void SetPayment(PayOrder pay) { pay_ = std::move(pay); }
+  // The publisher platform's base address ("https://.../"): logins and payments go there.
+  void SetPlatform(std::string baseUrl) { platform_ = std::move(baseUrl); }
   // How the pay screen answers from now on; Hold keeps the answer until ReleaseHeldPay.
   void SetPayAnswer(PayAnswer answer) { payAnswer_ = answer; }
   // Answers a held pay call as paid (paying its order first); false when none is held.
@@ -64,6 +78,14 @@ class PublisherSdkStandIn : public engine::NativeChannel {
  private:
   std::string LoadOrMakeUid();
   std::string PayAnswerText(const std::string& params, bool pay);
+  // Answers a pay call on the receiver once its order is paid (or could not be).
+  void AnswerPay(const std::string& receiver, const std::string& params);
+  // The platform's side of a login: a user first when the folder keeps none, then a token.
+  void PlatformLogin(const std::string& receiver);
+  // Posts the body to the platform's path; then runs with the reply's JSON (null on any failure).
+  void AskPlatform(const std::string& path, std::string body, std::function<void(const nlohmann::json&)> then);
+  bool LoadPlatformUser();
+  void StorePlatformUser();
   void StoreUnreadReplies(int32_t count);
   // Tells a listening game how many replies wait.
   void NoticeReplies();
@@ -78,6 +100,13 @@ class PublisherSdkStandIn : public engine::NativeChannel {
   std::optional<std::string> heldPay_;  // the parameters of a held pay call
   std::optional<int32_t> unreadReplies_;  // read from the folder on first use
   bool feedbackListened_ = false;
+  std::string platform_;
+  std::string platformKey_;  // the platform's proof of uid_
+  struct Asked {
+    std::shared_ptr<engine::WebRequest> request;
+    std::function<void(const nlohmann::json&)> then;
+  };
+  std::vector<Asked> asked_;
 };
 
 }  // namespace server
