@@ -10,7 +10,9 @@
 
 #include "engine/net/WebRequest.h"
 #include "engine/testing/TempDir.h"
+#include "publish/kits/DVSDKUtil.h"
 #include "server/GameApiServer.h"
+#include "server/PublisherSdkStandIn.h"
 #include "server/game/ForgedRequestTestSupport.h"
 
 namespace {
@@ -83,6 +85,22 @@ class PublisherPlatformTest : public servertest::ForgedRequestFixture {
     auto mess = nlohmann::json::parse(order->mess.value_or("{}"), nullptr, false);
     return mess.is_object() ? mess.value("orderId", "") : "";
   }
+  // The stand-in's answer to one bridge message, as the game polls for it frame by frame.
+  nlohmann::json SdkAnswer(server::PublisherSdkStandIn& sdk, const std::string& method, const nlohmann::json& params,
+                           const std::string& receiver) {
+    const nlohmann::json message = {
+        {"callMethod", method}, {"callParams", DVSDKUtil::urlEncode(params.dump())}, {"callbackMethod", receiver}};
+    EXPECT_TRUE(sdk.Send(message.dump()));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+      if (auto a = sdk.Poll()) {
+        EXPECT_EQ(a->receiver, receiver);
+        return nlohmann::json::parse(DVSDKUtil::urlDecode(a->text), nullptr, false);
+      }
+      StepWaiting();
+    }
+    return nullptr;
+  }
   int64_t Pay(const User& user, const std::string& orderId) {
     return Ask("sdk/pay", nlohmann::json{{"uid", user.uid}, {"key", user.key}, {"gameOrderId", orderId}}.dump()).status;
   }
@@ -148,6 +166,41 @@ TEST_F(PublisherPlatformTest, PaysOnlyAnUnpaidOrderOfTheUsersOwnPlayer) {
   EXPECT_EQ(Pay(alice, order), 200);
   EXPECT_EQ(Pay(alice, order), 409) << "an order that is not unpaid";
   EXPECT_TRUE(srv_.PayOrder(othersOrder)) << "the other player's order was left unpaid";
+}
+
+// The client's stand-in against the platform: its SDK user is the platform's, kept in its folder
+// for the next run; its login token logs the game in; its pay screen has the platform pay the
+// order and answers paid only when it was.
+TEST_F(PublisherPlatformTest, TheClientsStandInLogsInAndPaysThroughThePlatform) {
+  const std::string folder = dir_.path() + "/client-sdk";
+  server::PublisherSdkStandIn sdk(folder, nullptr);
+  sdk.SetPlatform(platform_->BaseUrl());
+  const nlohmann::json login = SdkAnswer(sdk, "sdkLogin", nlohmann::json::object(), "LoginCallback");
+  ASSERT_TRUE(login.is_object()) << login.dump();
+  EXPECT_TRUE(login.value("isSuccess", false)) << login.dump();
+  const std::string uid = login.value("uid", "");
+  ASSERT_EQ(uid, sdk.Uid());
+  EXPECT_EQ(LoginErr(uid, login.value("token", "")), "");
+  auto game = CGlobalManager::GameServer()->User()->API_Login();
+  Run(game->Request(last_["id"].get<std::string>(), last_["pass"].get<std::string>(), true));
+  ASSERT_FALSE(game->isError()) << game->ToString();
+  const std::string order = MakeOrder();
+  ASSERT_FALSE(order.empty());
+  const nlohmann::json pay = {{"roleId", last_["id"]}, {"gameOrderId", order}, {"productId", "_IAP_MagicBar_60"}};
+  EXPECT_EQ(SdkAnswer(sdk, "sdkPay", pay, "PayCallback").value("status", -1), 1);
+  EXPECT_EQ(SdkAnswer(sdk, "sdkPay", pay, "PayCallback").value("status", -1), 0) << "an order is paid once";
+
+  // The next run keeps the user; a platform that cannot be reached answers the login as failed.
+  server::PublisherSdkStandIn next(folder, nullptr);
+  next.SetPlatform(platform_->BaseUrl());
+  const nlohmann::json again = SdkAnswer(next, "sdkLogin", nlohmann::json::object(), "LoginCallback");
+  EXPECT_EQ(again.value("uid", ""), uid);
+  EXPECT_NE(again.value("token", ""), login.value("token", ""));
+  server::PublisherSdkStandIn unreachable(dir_.path() + "/other-sdk", nullptr);
+  unreachable.SetPlatform("https://localhost:1/");
+  const nlohmann::json failed = SdkAnswer(unreachable, "sdkLogin", nlohmann::json::object(), "LoginCallback");
+  ASSERT_TRUE(failed.is_object()) << "answered, not left waiting";
+  EXPECT_FALSE(failed.value("isSuccess", true));
 }
 
 }  // namespace

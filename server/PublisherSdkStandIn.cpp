@@ -145,12 +145,13 @@ bool PublisherSdkStandIn::Send(const std::string& message) {
   return true;
 }
 
-// Pays the order first; the answer says paid only when the payment side took the order.
+// In process, pays the order first; the answer says paid only when the payment side took the
+// order (against a platform, paid is the platform's word).
 std::string PublisherSdkStandIn::PayAnswerText(const std::string& params, bool pay) {
   nlohmann::json p = nlohmann::json::parse(params, nullptr, false);
   const std::string orderId = p.is_object() ? p.value("gameOrderId", std::string()) : std::string();
   const std::string productId = p.is_object() ? p.value("productId", std::string()) : std::string();
-  const bool paid = pay && !orderId.empty() && pay_ && pay_(orderId);
+  const bool paid = pay && !orderId.empty() && (platform_.empty() ? pay_ && pay_(orderId) : true);
   nlohmann::json answer = {{"msg", paid ? "" : "the order could not be paid"}, {"status", paid ? 1 : 0}, {"isSuccess", paid},
                            {"productId", productId},  {"gameOrderId", orderId},  {"isProduction", 0}};
   return answer.dump();
