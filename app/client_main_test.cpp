@@ -175,7 +175,9 @@ TEST(ClientOptions, ABadValueNamesItsOptionAndExitsWithTwo) {
                         Case{{"--play-stage"}, "client: --play-stage needs a stage id"},
                         Case{{"--play-stage", ""}, "client: --play-stage \"\": needs a stage id"},
                         Case{{"--log-level", "Loud"}, "client: --log-level \"Loud\": "},
-                        Case{{"--lobby-url", "Title"}, "client: --lobby-url \"Title\": "}}) {
+                        Case{{"--lobby-url", "Title"}, "client: --lobby-url \"Title\": "},
+                        Case{{"--publisher-platform", "http://localhost:1/"}, "client: --publisher-platform \"http://localhost:1/\": "},
+                        Case{{"--publisher-platform", "localhost:1"}, "client: --publisher-platform \"localhost:1\": "}}) {
     std::vector<std::string> args{"--data-path", dir.path()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     Client client(args);
