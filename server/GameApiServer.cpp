@@ -472,7 +472,12 @@ void GameApiServer::SetAccountTokenOwner(std::function<std::optional<std::string
 
 void GameApiServer::AllowPublisherLogin(std::string uid, std::string token) {
   std::lock_guard lock(state_->mutex);
-  state_->publisherLogins.emplace_back(std::move(uid), std::move(token));
+  // Tokens nobody logs in with are not kept without end (a platform asked for token after token
+  // would otherwise grow the list): past the bound the oldest go first.
+  constexpr size_t kMostWaitingTokens = 4096;
+  auto& logins = state_->publisherLogins;
+  if (logins.size() >= kMostWaitingTokens) logins.erase(logins.begin(), logins.begin() + (logins.size() - kMostWaitingTokens + 1));
+  logins.emplace_back(std::move(uid), std::move(token));
 }
 
 void GameApiServer::SetServerList(std::string json) {
