@@ -22,10 +22,10 @@
 namespace server {
 
 namespace {
-constexpr size_t kSecretBytes = 32;
-constexpr size_t kMaxRequestBody = 4096;
+constexpr size_t kPlatformSecretBytes = 32;
+constexpr size_t kMaxPlatformBody = 4096;
 
-std::string Hex(const unsigned char* bytes, size_t n) {
+std::string PlatformHex(const unsigned char* bytes, size_t n) {
   static const char* digits = "0123456789abcdef";
   std::string out;
   for (size_t i = 0; i < n; ++i) {
@@ -36,7 +36,7 @@ std::string Hex(const unsigned char* bytes, size_t n) {
 }
 
 // The platform's secret, made on first start and kept private in the data folder.
-std::string LoadOrMakeSecret(const std::string& dataDir) {
+std::string LoadOrMakePlatformSecret(const std::string& dataDir) {
   namespace fs = std::filesystem;
   std::string why;
   if (!MakePrivateFolder(dataDir, &why)) throw std::runtime_error("the publisher platform's folder: " + why);
@@ -44,11 +44,11 @@ std::string LoadOrMakeSecret(const std::string& dataDir) {
   {
     std::ifstream in(file);
     std::string text;
-    if (in && std::getline(in, text) && text.size() == kSecretBytes * 2) return text;
+    if (in && std::getline(in, text) && text.size() == kPlatformSecretBytes * 2) return text;
   }
-  unsigned char bytes[kSecretBytes];
+  unsigned char bytes[kPlatformSecretBytes];
   if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for the publisher platform");
-  const std::string secret = Hex(bytes, sizeof bytes);
+  const std::string secret = PlatformHex(bytes, sizeof bytes);
   std::FILE* out = OpenPrivateFile(file.string());
   if (!out) throw std::runtime_error("cannot write " + file.string());
   std::fprintf(out, "%s\n", secret.c_str());
@@ -71,7 +71,7 @@ struct PublisherPlatform::State {
     unsigned int n = 0;
     HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()), reinterpret_cast<const unsigned char*>(uid.data()),
          uid.size(), mac, &n);
-    return Hex(mac, n);
+    return PlatformHex(mac, n);
   }
   // The user a request proves with its key, or "".
   std::string ProvenUser(const nlohmann::json& body) const {
@@ -97,9 +97,9 @@ PublisherPlatform::~PublisherPlatform() { Stop(); }
 
 bool PublisherPlatform::Start(const std::string& host) {
   State& st = *state_;
-  st.secret = LoadOrMakeSecret(st.dataDir);
+  st.secret = LoadOrMakePlatformSecret(st.dataDir);
   HttpLimits limits;
-  limits.bodyBytes = kMaxRequestBody;
+  limits.bodyBytes = kMaxPlatformBody;
   st.server = MakeHttpsServer(st.tls.serverCert, st.tls.serverKey, limits);
   if (!st.server->is_valid()) return false;
   State* s = &st;
@@ -114,7 +114,7 @@ bool PublisherPlatform::Start(const std::string& host) {
   RouteWithBody(*st.server, "POST", "/sdk/user", [s, answer](const httplib::Request&, httplib::Response& res) {
     const std::string uid = engine::Uuid::NewV4();
     answer(res, 200, {{"uid", uid}, {"key", s->KeyOf(uid)}});
-  }, kMaxRequestBody);
+  }, kMaxPlatformBody);
   RouteWithBody(*st.server, "POST", "/sdk/login", [s, answer, refuse, parse](const httplib::Request& req, httplib::Response& res) {
     const nlohmann::json body = parse(req);
     if (!body.is_object()) return refuse(res, 400, "not a login");
@@ -123,7 +123,7 @@ bool PublisherPlatform::Start(const std::string& host) {
     const std::string token = engine::Uuid::NewV4();
     s->game->AllowPublisherLogin(uid, token);
     answer(res, 200, {{"token", token}});
-  }, kMaxRequestBody);
+  }, kMaxPlatformBody);
   RouteWithBody(*st.server, "POST", "/sdk/pay", [s, answer, refuse, parse](const httplib::Request& req, httplib::Response& res) {
     const nlohmann::json body = parse(req);
     if (!body.is_object() || !body.contains("gameOrderId") || !body["gameOrderId"].is_string())
@@ -133,7 +133,7 @@ bool PublisherPlatform::Start(const std::string& host) {
     if (!s->game->PayPublisherOrder(body["gameOrderId"].get<std::string>(), uid))
       return refuse(res, 409, "no unpaid order of this user");
     answer(res, 200, {{"paid", true}});
-  }, kMaxRequestBody);
+  }, kMaxPlatformBody);
   st.port = st.server->bind_to_any_port(host.c_str());
   if (st.port <= 0) return false;
   httplib::SSLServer* srv = st.server.get();
