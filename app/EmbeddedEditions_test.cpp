@@ -99,19 +99,21 @@ class EditionRoadTest : public engine::testing::EngineFixture, public ::testing:
     const std::string level = std::to_string(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel());
     EXPECT_EQ(roles.front(), R"({"roleId":")" + playerId + R"(","serverId":"1","roleName":")" + name + R"(","roleLevel":")" +
                                  level + R"(","serverName":"Local","isNewPlayer":)" + (newPlayer ? "true" : "false") + "}");
-    std::map<std::string, std::map<std::string, std::string>> events;
+    std::map<std::string, TASDKHelper::Values> events;
     for (const auto& [event, values] : TASDKHelper::Events()) events[event] = values;
     ASSERT_TRUE(events.count("wait_load_db"));
     EXPECT_EQ(events["wait_load_db"]["uid"], sdk.Uid());
-    EXPECT_TRUE(std::regex_match(events["wait_load_db"]["costTime"], std::regex(R"([0-9]+\.[0-9]{3})")))
-        << events["wait_load_db"]["costTime"];
+    const std::string* costTime = events["wait_load_db"]["costTime"].Text();
+    ASSERT_NE(costTime, nullptr) << "a decimal text";
+    EXPECT_TRUE(std::regex_match(*costTime, std::regex(R"([0-9]+\.[0-9]{3})"))) << *costTime;
     EXPECT_EQ(events["click_enter"]["uid"], sdk.Uid());
     EXPECT_EQ(events["sdk_login"]["uid"], sdk.Uid());
-    EXPECT_EQ(events["sdk_login"]["success"], "true");
+    // Truth values and counts go as their own types, not as texts.
+    EXPECT_EQ(events["sdk_login"]["success"], TASDKValue(true));
     for (const char* role : {"role", "tutorial_check"}) {
       SCOPED_TRACE(role);
       EXPECT_EQ(events[role]["roleId"], playerId);
-      EXPECT_EQ(events[role]["isNewPlayer"], newPlayer ? "true" : "false");
+      EXPECT_EQ(events[role]["isNewPlayer"], TASDKValue(newPlayer));
       EXPECT_FALSE(events[role]["gameUrl"].empty());
     }
   }

@@ -78,7 +78,7 @@ std::string TextOf(std::vector<std::string> path) {
 void WarnStep(const std::string& line) { CLog::Warn(line, CTitleManager::kCategory); }
 
 // The publisher SDK's last login's user, as the analytics events carry it; none without one.
-std::map<std::string, std::string> PublisherUid() {
+TASDKValues PublisherUid() {
   if (SDKConstData::loginModel && !SDKConstData::loginModel->uid.empty()) return {{"uid", SDKConstData::loginModel->uid}};
   return {};
 }
@@ -98,9 +98,9 @@ nlohmann::ordered_json RoleJson(IPublishKit& kit, const IPublishKit::CGameServer
 
 // The role's analytics values: the role, and the first game server's address of the server list
 // when it names one.
-std::map<std::string, std::string> RoleEventValues(const nlohmann::ordered_json& role) {
-  std::map<std::string, std::string> values;
-  for (const auto& [key, value] : role.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+TASDKValues RoleEventValues(const nlohmann::ordered_json& role) {
+  TASDKValues values;
+  for (const auto& [key, value] : role.items()) values[key] = TASDKHelper::FromJson(value);
   std::shared_ptr<ServerListIns> list = ServerListIns::Instance();
   if (list && list->server && !list->server->gameServerList.empty() && !list->server->gameServerList.front().url.empty())
     values["gameUrl"] = list->server->gameServerList.front().url;
@@ -470,7 +470,7 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   if (!self) co_return;
   WarnStep("Entering Server: " + serverData.Url + ",  wait:" + std::to_string(engine::Time::realtimeSinceStartupAsDouble() - started));
   {
-    std::map<std::string, std::string> waited = PublisherUid();
+    TASDKValues waited = PublisherUid();
     if (!waited.empty()) waited["costTime"] = Fixed3(engine::Time::realtimeSinceStartupAsDouble() - started);
     TASDKHelper::eventCustom(TASDKConst::taEventWaitLoadDb, std::move(waited));
   }

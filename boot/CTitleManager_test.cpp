@@ -274,7 +274,7 @@ TEST_F(TitleTest, TheLoginReportsTheRoleResetsTheStoreAndTheFirstLoadSendsGameLo
   Pump([&] { return !CGlobalManager::Analytics()->UserID().empty(); });
 
   const std::string playerId = CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId;
-  std::map<std::string, std::map<std::string, std::string>> events;
+  std::map<std::string, TASDKHelper::Values> events;
   for (const auto& [name, values] : TASDKHelper::Events()) events[name] = values;
   // Without a publisher SDK login the waiting time carries no user.
   ASSERT_TRUE(events.count("wait_load_db"));
@@ -283,13 +283,13 @@ TEST_F(TitleTest, TheLoginReportsTheRoleResetsTheStoreAndTheFirstLoadSendsGameLo
   for (const char* name : {"role", "tutorial_check"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(events.count(name));
-    std::map<std::string, std::string>& role = events[name];
+    TASDKHelper::Values& role = events[name];
     EXPECT_EQ(role["roleId"], playerId);
     EXPECT_EQ(role["serverId"], "1");
     EXPECT_EQ(role["roleName"], CGlobalManager::PlayerInfo()->AccountInfo()->PlayerName());
     EXPECT_EQ(role["roleLevel"], std::to_string(CGlobalManager::PlayerInfo()->AccountInfo()->PlayerLevel()));
     EXPECT_EQ(role["serverName"], "Local");
-    EXPECT_EQ(role["isNewPlayer"], "true");
+    EXPECT_EQ(role["isNewPlayer"], TASDKValue(true)) << "a truth value, not a text";
     EXPECT_EQ(role["gameUrl"], game_.BaseUrl(GameApiServer::Role::Game));
   }
 

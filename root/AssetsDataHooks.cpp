@@ -70,7 +70,7 @@ CLockCondition::Readers LockConditionReaders() {
 
 void AssetsDataHooks::Install() {
   CAssetBundleManager::SetEventReporter([](const std::string& name, std::map<std::string, std::string> values) {
-    TASDKHelper::eventCustom(name, std::move(values));
+    TASDKHelper::eventCustom(name, TASDKHelper::Values(values.begin(), values.end()));
   });
   // The download overlay is shown and hidden as a whole object; the failure box's text comes from
   // the localisation table.

@@ -169,7 +169,7 @@ KitHooks::Game KitGame() {
   game.Analytics = [](CAnalyticsEventType type, CSON::CSONPtr parameters) {
     if (CAnalyticsManager* analytics = CGlobalManager::Analytics()) analytics->OnEvent(type, std::move(parameters));
   };
-  game.PublisherEvent = [](const std::string& name, std::map<std::string, std::string> values) {
+  game.PublisherEvent = [](const std::string& name, TASDKValues values) {
     TASDKHelper::eventCustom(name, std::move(values));
   };
   game.LocalizedText = [](const std::string& id) { return CLocalizationManager::GetString(std::string_view(id)); };

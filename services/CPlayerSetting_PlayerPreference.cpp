@@ -26,25 +26,35 @@ bool CPlayerSetting_PlayerPreference::KeyExist(const std::string& key) { return 
 void CPlayerSetting_PlayerPreference::SetInt(const std::string& key, int32_t value) {
   engine::PlayerPrefs::SetInt(PlayerPreferenceKey(key), value);
 }
+// Each getter stores its default first when the key is absent, so that the value read once stays
+// the player's even if a later caller passes another default.
 int32_t CPlayerSetting_PlayerPreference::GetInt(const std::string& key, int32_t defaultValue) {
-  return engine::PlayerPrefs::GetInt(PlayerPreferenceKey(key), defaultValue);
+  const std::string stored = PlayerPreferenceKey(key);
+  if (!engine::PlayerPrefs::HasKey(stored)) engine::PlayerPrefs::SetInt(stored, defaultValue);
+  return engine::PlayerPrefs::GetInt(stored, defaultValue);
 }
 void CPlayerSetting_PlayerPreference::SetFloat(const std::string& key, float value) {
   engine::PlayerPrefs::SetFloat(PlayerPreferenceKey(key), value);
 }
 float CPlayerSetting_PlayerPreference::GetFloat(const std::string& key, float defaultValue) {
-  return engine::PlayerPrefs::GetFloat(PlayerPreferenceKey(key), defaultValue);
+  const std::string stored = PlayerPreferenceKey(key);
+  if (!engine::PlayerPrefs::HasKey(stored)) engine::PlayerPrefs::SetFloat(stored, defaultValue);
+  return engine::PlayerPrefs::GetFloat(stored, defaultValue);
 }
 void CPlayerSetting_PlayerPreference::SetString(const std::string& key, const std::string& value) {
   engine::PlayerPrefs::SetString(PlayerPreferenceKey(key), value);
 }
 std::string CPlayerSetting_PlayerPreference::GetString(const std::string& key, const std::string& defaultValue) {
-  return engine::PlayerPrefs::GetString(PlayerPreferenceKey(key), defaultValue);
+  const std::string stored = PlayerPreferenceKey(key);
+  if (!engine::PlayerPrefs::HasKey(stored)) engine::PlayerPrefs::SetString(stored, defaultValue);
+  return engine::PlayerPrefs::GetString(stored, defaultValue);
 }
 // Booleans are kept as the integers 1 and 0; only 1 reads as true.
 void CPlayerSetting_PlayerPreference::SetBoolean(const std::string& key, bool value) {
   engine::PlayerPrefs::SetInt(PlayerPreferenceKey(key), value ? 1 : 0);
 }
 bool CPlayerSetting_PlayerPreference::GetBoolean(const std::string& key, bool defaultValue) {
-  return engine::PlayerPrefs::GetInt(PlayerPreferenceKey(key), defaultValue ? 1 : 0) == 1;
+  const std::string stored = PlayerPreferenceKey(key);
+  if (!engine::PlayerPrefs::HasKey(stored)) engine::PlayerPrefs::SetInt(stored, defaultValue ? 1 : 0);
+  return engine::PlayerPrefs::GetInt(stored, defaultValue ? 1 : 0) == 1;
 }

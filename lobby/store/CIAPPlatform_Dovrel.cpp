@@ -131,7 +131,7 @@ engine::IEnumerator SendPurchaseEvents(std::shared_ptr<TASDKHelper::Values> valu
 }
 }  // namespace
 
-void CIAPPlatform_Dovrel::TaEvt(std::map<std::string, std::string> values, const std::string& productId) {
+void CIAPPlatform_Dovrel::TaEvt(TASDKValues values, const std::string& productId) {
   auto shared = std::make_shared<TASDKHelper::Values>(std::move(values));
   // The SDK's own price joins the second event when it answers within the frame.
   UpdateProduct([shared, productId] { (*shared)["realPrice"] = GetProductRealPrice(productId); }, {productId});
@@ -174,7 +174,7 @@ void CIAPPlatform_Dovrel::OnPayAnswer(const PayModel& answer, const std::string&
       if (player->AccountInfo() && !player->AccountInfo()->PlayerId.empty()) values["roleId"] = player->AccountInfo()->PlayerId;
     values["productName"] = productName;
     if (auto item = GetIAPInfo(productId); item && item->PriceNumber)
-      values["amount"] = CompositeFormat::Format("{0}", *item->PriceNumber);
+      values["amount"] = *item->PriceNumber;
     values["currency"] = "CNY";
     TaEvt(std::move(values), productId);
   } catch (const std::exception& e) {

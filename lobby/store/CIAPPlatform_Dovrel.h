@@ -10,6 +10,7 @@
 
 #include "lobby/store/IIAPPlatform.h"
 #include "publish/kits/SDKModels.h"
+#include "publish/kits/TASDKValue.h"
 
 class CIAPPlatform_Dovrel : public IIAPPlatform {
  public:
@@ -36,7 +37,7 @@ class CIAPPlatform_Dovrel : public IIAPPlatform {
                const std::optional<std::string>& reason = std::nullopt);
   // Reports a paid purchase to the publisher's analytics: "purchase", then a frame later
   // "purchase2" with the same values.
-  void TaEvt(std::map<std::string, std::string> values, const std::string& productId);
+  void TaEvt(TASDKValues values, const std::string& productId);
   // The pay screen: cached lobby pages other than the shops are dropped first (the SDK's screen
   // may take the memory), then the SDK's pay call runs until it answers.
   engine::IEnumerator PayAction(std::string params, std::function<void(const PayModel&)> callback);

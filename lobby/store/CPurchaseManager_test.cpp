@@ -448,7 +448,7 @@ TEST_F(StorePurchaseTest, ThePublishersAnalyticsHearOfEveryPaidAndFailedPurchase
     ASSERT_EQ(events.size(), 1u) << name;
     EXPECT_EQ(events[0].at("orderId"), orderId) << name;
     EXPECT_EQ(events[0].at("currency"), "CNY") << name;
-    EXPECT_EQ(events[0].at("amount"), "6") << name;
+    EXPECT_EQ(events[0].at("amount"), TASDKValue(6.0)) << name << ": the price as a number";
     EXPECT_TRUE(events[0].count("productName")) << name;
     EXPECT_EQ(events[0].at("roleId"), CGlobalManager::PlayerInfo()->AccountInfo()->PlayerId) << name;
   }

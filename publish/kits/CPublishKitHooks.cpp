@@ -82,7 +82,7 @@ void CPublishKitHooks::Analytics(CAnalyticsEventType type, CSON::CSONPtr paramet
   if (const Game& g = KitHooksInstalled(); g.Analytics) g.Analytics(type, std::move(parameters));
 }
 
-void CPublishKitHooks::PublisherEvent(const std::string& name, std::map<std::string, std::string> values) {
+void CPublishKitHooks::PublisherEvent(const std::string& name, TASDKValues values) {
   if (const Game& g = KitHooksInstalled(); g.PublisherEvent) g.PublisherEvent(name, std::move(values));
 }
 

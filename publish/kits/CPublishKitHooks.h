@@ -16,6 +16,7 @@
 #include "core/base/COperationResult.h"
 #include "core/cson/CSON.h"
 #include "engine/loop/IEnumerator.h"
+#include "publish/kits/TASDKValue.h"
 #include "publish/kits/CAnalyticsEventType.h"
 #include "publish/kits/IPublishKit.h"
 
@@ -73,7 +74,7 @@ class CPublishKitHooks {
     std::function<std::optional<int32_t>()> PlayerExp;
     // An event for the game's analytics, and a custom event for the publisher's analytics service.
     std::function<void(CAnalyticsEventType type, CSON::CSONPtr parameters)> Analytics;
-    std::function<void(const std::string& name, std::map<std::string, std::string> values)> PublisherEvent;
+    std::function<void(const std::string& name, TASDKValues values)> PublisherEvent;
     // The localised text of a dotted id; empty where the tables have none.
     std::function<std::string(const std::string& id)> LocalizedText;
     // The languages the chosen game server offers (none: every language), adopted by the game's
@@ -99,7 +100,7 @@ class CPublishKitHooks {
   static std::optional<int32_t> PlayerLevel();
   static std::optional<int32_t> PlayerExp();
   static void Analytics(CAnalyticsEventType type, CSON::CSONPtr parameters);
-  static void PublisherEvent(const std::string& name, std::map<std::string, std::string> values);
+  static void PublisherEvent(const std::string& name, TASDKValues values);
   static std::string LocalizedText(const std::string& id);
   static void ServerLanguages(const std::optional<std::vector<std::string>>& languages);
 };

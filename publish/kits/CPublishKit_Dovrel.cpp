@@ -88,7 +88,7 @@ class DovrelLoginSdkOperation : public IPublishKit::ILoginSdkOperation,
       if (publish) publish->IsSdkLoginDone = false;
       err = ILoginSdkOperation::ERROR_LOGIN_CANCEL;
     }
-    CPublishKitHooks::PublisherEvent(TASDKConst::taEventSDKLogin, {{"uid", userId}, {"success", ok ? "true" : "false"}});
+    CPublishKitHooks::PublisherEvent(TASDKConst::taEventSDKLogin, {{"uid", userId}, {"success", ok}});
   }
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-// The publisher edition's analytics: the reporting app id and address (build settings, empty
-// here) and the event names.
+// The publisher edition's analytics: the reporting app id (a setting, with its default) and address
+// (a build setting, empty here) and the event names.
 class TASDKConst {
  public:
-  static constexpr const char* taAppId = "";
+  static constexpr const char* taAppId = "e94b0c1d7a3f52e8b6d04c9a1f7e3b25";
   static constexpr const char* taServerUrl = "";
   static constexpr const char* taEventSDKLoginView = "sdk_login_view";
   static constexpr const char* taEventSDKRealNameOK = "sdk_real_name_ok";

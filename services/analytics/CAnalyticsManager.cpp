@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
+#include "services/analytics/AnalyticsSink.h"
 #include "services/analytics/TASDKHelper.h"
 #include "services/analytics/VelmoraAnalyticsProvider.h"
 
@@ -88,17 +89,11 @@ const std::map<std::string, std::string, std::less<>>& ChapterTable() {
 
 std::string NameOf(CAnalyticsEventType type) { return enumnames::Text(type); }
 
-// Who the player and the device are goes to the reports, never to the log.
-constexpr std::array<std::string_view, 19> kIdentityKeys{
-    "account_id", "old_accountid", "role_id",   "role_name", "user_id", "user_name", "openid",
-    "aid",        "mac_addr",      "udid",      "imei",      "ip",      "ipv6",      "oaid",
-    "halvex_deviceid", "device_id", "transid",  "target_id", "before_name"};
 }  // namespace
 
+// Who the player and the device are goes to the reports, never to the log.
 std::string CAnalyticsManager::LoggableText(const CSON& record) {
-  nlohmann::ordered_json json = CSON::ToJson(record);
-  for (std::string_view key : kIdentityKeys)
-    if (json.contains(key)) json[std::string(key)] = "(withheld)";
+  const nlohmann::ordered_json json = AnalyticsSink::Withheld(CSON::ToJson(record));
   return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -361,7 +356,7 @@ void CAnalyticsManager::MirrorToPublisher(CAnalyticsEventType eventType, const R
     std::string name = NameOf(eventType);
     TASDKHelper::Values values;
     const nlohmann::ordered_json json = CSON::ToJson(*param);
-    for (const auto& [key, value] : json.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    for (const auto& [key, value] : json.items()) values[key] = TASDKHelper::FromJson(value);
     if (eventType == CAnalyticsEventType::LevelComplete) {
       TASDKHelper::eventCustom("LevelEnd", values);
       if (const std::string* achievement = ChapterAchievement(param->GetString("level_id", ""))) {

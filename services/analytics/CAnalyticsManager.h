@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/ApplicationEvents.h"
 #include "core/cson/CSON.h"
 #include "publish/kits/CAnalyticsEventType.h"
 #include "services/analytics/IAnalyticsProvider.h"
@@ -25,7 +26,7 @@
 
 class IPublishKit;
 
-class CAnalyticsManager : public engine::MonoBehaviour {
+class CAnalyticsManager : public engine::MonoBehaviour, public engine::IApplicationEventHandler {
  public:
   using Record = std::shared_ptr<CSON>;
   using EventParams = std::map<std::string, std::string>;
@@ -63,7 +64,7 @@ class CAnalyticsManager : public engine::MonoBehaviour {
   void LogError(const std::exception& ex);
 
   // Application pause, resume and quit, told to every provider.
-  void OnApplicationPause(bool paused);
+  void OnApplicationPause(bool paused) override;
   void OnApplicationQuit();
 
   // Registers a provider after the studio one (the manager registers only that one itself).

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -233,7 +235,7 @@ TEST_F(AnalyticsTest, TheStudioProviderStartsOnceTheKitIsThereAndItsReportsReach
 TEST_F(AnalyticsTest, AnUnwritableSinkDropsItsLinesWithOneLogLine) {
   AnalyticsSink::Open(dir_.path() + "/missing/folder");
   engine::LogCapture log;
-  for (int i = 0; i < 3; ++i) TASDKHelper::eventCustom("live", {{"count", "1"}});
+  for (int i = 0; i < 3; ++i) TASDKHelper::eventCustom("live", {{"count", 1}});
   EXPECT_EQ(log.Count(engine::LogType::Warning, "reports are dropped"), 1u);
   EXPECT_EQ(TASDKHelper::Events().size(), 3u);
   TASDKHelper::eventCustom("", {});
@@ -368,3 +370,92 @@ TEST_F(AnalyticsTest, TheSamplerPingsTheGameServerEachMinuteAndReportsThePings) 
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<nlohmann::json> SinkLines(const std::string& path) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(AnalyticsTest, TheMirroredRecordKeepsItsNumbersAndTruthValuesAsSuch) {
+  UseKit();
+  TASDKHelper::ResetForTests();
+  CSON::CSONPtr record = CSON::New();
+  record->SetInt("win_state", 1);
+  record->SetBoolean("first_clear", true);
+  record->SetString("level_id", "_Stage_X");
+  manager->OnEvent(CAnalyticsEventType::LevelComplete, record);
+  ASSERT_FALSE(TASDKHelper::Events().empty());
+  const TASDKHelper::Values& sent = TASDKHelper::Events().front().second;
+  EXPECT_EQ(sent.at("win_state"), TASDKValue(int64_t{1}));
+  EXPECT_EQ(sent.at("first_clear"), TASDKValue(true));
+  EXPECT_EQ(sent.at("level_id"), "_Stage_X");
+  EXPECT_EQ(sent.at("role_level"), TASDKValue(int64_t{CGlobalManager::Publish()->publishKit->GetPropInt("role_level")}));
+
+  // The heartbeat's count and a truth value reach the file as JSON numbers and booleans.
+  AnalyticsSink::Open(dir_.path());
+  TASDKHelper::Live();
+  TASDKHelper::eventCustom("sdk_login", {{"uid", "u-1"}, {"success", false}});
+  const auto lines = SinkLines(AnalyticsSink::Path());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["data"]["count"], 1);
+  EXPECT_EQ(lines[1]["data"]["success"], false);
+}
+
+TEST_F(AnalyticsTest, TheSinkNamesNoPlayerOrDeviceAtAnyDepth) {
+  AnalyticsSink::Open(dir_.path());
+  nlohmann::ordered_json data = {{"log.account_id", "A-77"},
+                                 {"ip", "10.1.2.3"},
+                                 {"form", {{"roleId", "P7"}, {"roleName", "Nine"}, {"nested", {{"udid", "D-1"}}}}},
+                                 {"list", {{{"accountId", "A-77"}}}},
+                                 {"level_id", "_Stage_X"},
+                                 {"none", nullptr}};
+  AnalyticsSink::Write("studio", "test", data);
+  const std::string text = [&] {
+    std::ifstream in(AnalyticsSink::Path());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  for (const char* secret : {"A-77", "10.1.2.3", "P7", "Nine", "D-1"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  const auto line = SinkLines(AnalyticsSink::Path()).at(0);
+  EXPECT_EQ(line["data"]["log.account_id"], AnalyticsSink::kWithheld);
+  EXPECT_EQ(line["data"]["form"]["nested"]["udid"], AnalyticsSink::kWithheld);
+  EXPECT_EQ(line["data"]["list"][0]["accountId"], AnalyticsSink::kWithheld);
+  EXPECT_EQ(line["data"]["level_id"], "_Stage_X") << "what is no one's identity stays";
+}
+
+TEST_F(AnalyticsTest, TheSinkRotatesAtItsSizeAndKeepsAFewOlderFiles) {
+  AnalyticsSink::Open(dir_.path());
+  const std::string path = AnalyticsSink::Path();
+  const std::string filler(4000, 'x');
+  // Enough lines to fill the file several times over.
+  const size_t lines = (AnalyticsSink::kMaxFileBytes / filler.size()) * (AnalyticsSink::kKeptFiles + 2);
+  for (size_t i = 0; i < lines; ++i) AnalyticsSink::Write("studio", "fill", {{"n", i}, {"text", filler}});
+  namespace fs = std::filesystem;
+  for (int n = 0; n <= AnalyticsSink::kKeptFiles; ++n) {
+    const std::string file = n == 0 ? path : path + "." + std::to_string(n);
+    ASSERT_TRUE(fs::exists(file)) << file;
+    EXPECT_LE(fs::file_size(file), AnalyticsSink::kMaxFileBytes) << file;
+  }
+  EXPECT_FALSE(fs::exists(path + "." + std::to_string(AnalyticsSink::kKeptFiles + 1)));
+  // The newest line is in the file itself, and every kept line is whole.
+  const auto newest = SinkLines(path);
+  ASSERT_FALSE(newest.empty());
+  EXPECT_EQ(newest.back()["data"]["n"], lines - 1);
+  EXPECT_LT(SinkLines(path + ".1").back()["data"]["n"], newest.front()["data"]["n"]);
+
+  // A later run that finds a full file starts a new one instead of growing it.
+  AnalyticsSink::ResetForTests();
+  {
+    std::ofstream full(path, std::ios::trunc);
+    full << std::string(AnalyticsSink::kMaxFileBytes - 10, 'y') << '\n';
+  }
+  AnalyticsSink::Open(dir_.path());
+  AnalyticsSink::Write("studio", "fill", {{"n", 0}});
+  EXPECT_EQ(SinkLines(path).size(), 1u) << "the full file was moved aside";
+  EXPECT_EQ(fs::file_size(path + ".1"), AnalyticsSink::kMaxFileBytes - 9);
+}

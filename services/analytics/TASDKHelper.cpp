@@ -1,5 +1,7 @@
 #include "services/analytics/TASDKHelper.h"
 
+#include <variant>
+
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "engine/base/ResetRegistry.h"
@@ -32,7 +34,8 @@ const engine::ResetRegistry::Registration kTASDKHelperLiveReset{"TASDKHelper.liv
 
 nlohmann::ordered_json ValuesToJson(const TASDKHelper::Values& values) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : values) out[key] = value;
+  for (const auto& [key, value] : values)
+    std::visit([&out, &key](const auto& v) { out[key] = v; }, value.Get());
   return out;
 }
 }  // namespace
@@ -67,7 +70,7 @@ void TASDKHelper::initTA() {
 void TASDKHelper::Live() {
   ServiceState& s = Service();
   ++s.lives;
-  Values values{{"count", "1"}};
+  Values values{{"count", 1}};
   if (TALiveValues())
     for (auto& [key, value] : TALiveValues()()) values[key] = std::move(value);
   eventCustom(TASDKConst::taEventLive, std::move(values));

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "publish/kits/TASDKValue.h"
+
 class TASDKHelper {
  public:
-  using Values = std::map<std::string, std::string>;
+  using Values = TASDKValues;
   // Starts the service (once per run) and sets the super properties sent with every event.
   static void initTA();
   // Sends the heartbeat event "live": a count of 1 and what the game tells of itself.
@@ -28,6 +30,17 @@ class TASDKHelper {
   static void logout();
   // No feedback channel exists in this service.
   static void Feedback() {}
+
+  // A record's value as the service takes it: texts, numbers and truth values keep their type,
+  // anything else (null, a list, an object) goes as its JSON text.
+  template <class Json>
+  static TASDKValue FromJson(const Json& value) {
+    if (value.is_string()) return TASDKValue(value.template get<std::string>());
+    if (value.is_boolean()) return TASDKValue(value.template get<bool>());
+    if (value.is_number_integer()) return TASDKValue(value.template get<int64_t>());
+    if (value.is_number_float()) return TASDKValue(value.template get<double>());
+    return TASDKValue(value.dump());
+  }
 
   static const std::vector<std::pair<std::string, Values>>& Events();
   static const std::string& LoggedInAccount();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/ApplicationEvents.h"
 #include "services/audio/CB_UnitSoundboard.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -15,7 +16,7 @@
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
 
-class CAudioManager : public engine::MonoBehaviour {
+class CAudioManager : public engine::MonoBehaviour, public engine::IApplicationEventHandler {
  public:
   // The UI sounds of the default soundboard.
   static constexpr const char* BUTTON_DOWN = "ButtonDown";
@@ -74,7 +75,7 @@ class CAudioManager : public engine::MonoBehaviour {
 
   void Start() override;
   // The stored volumes are applied again whenever the application comes back to the front.
-  void OnApplicationFocus(bool hasFocus);
+  void OnApplicationFocus(bool hasFocus) override;
 
  private:
   engine::IEnumerator ApplyStoredVolumes();

@@ -5,9 +5,10 @@
 #include <deque>
 #include <string>
 
+#include "engine/app/ApplicationEvents.h"
 #include "engine/object/MonoBehaviour.h"
 
-class CAndroidPermissionHandler : public engine::MonoBehaviour {
+class CAndroidPermissionHandler : public engine::MonoBehaviour, public engine::IApplicationEventHandler {
  public:
   static constexpr const char* kReadExternalStorage = "android.permission.READ_EXTERNAL_STORAGE";
   static constexpr const char* kWriteExternalStorage = "android.permission.WRITE_EXTERNAL_STORAGE";
@@ -17,7 +18,7 @@ class CAndroidPermissionHandler : public engine::MonoBehaviour {
   void CreatePermissionList();
   void AskForPermissions();
   // Called when the application gains or loses the focus.
-  void OnApplicationFocus(bool focus);
+  void OnApplicationFocus(bool focus) override;
 
   bool isItPermissionTime = false;
   std::string nextPermission;
