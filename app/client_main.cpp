@@ -552,6 +552,7 @@ int main(int argc, char** argv) {
   // A termination request from the system ends the loop like a quit, so that the shutdown below
   // saves and joins.
   engine::Application::HandleQuitSignals();
+  engine::Application::HandlePauseSignals();
   Options options;
   if (!Parse(argc, argv, options)) {
     std::fprintf(stderr, "client: --help lists the options\n");

@@ -12,7 +12,12 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/base/Debug.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/app/ApplicationEvents.h"
+#include "engine/base/Ref.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
 
 namespace engine {
 namespace {
@@ -153,8 +158,68 @@ void Application::HandleQuitSignals(unsigned graceSeconds) {
 }
 int32_t Application::ExitCode() { return g_exitCode; }
 
+namespace {
+bool g_paused = false;
+volatile sig_atomic_t g_stopSignal = 0;
+volatile sig_atomic_t g_continueSignal = 0;
+void OnStopSignal(int) { g_stopSignal = 1; }
+void OnContinueSignal(int) { g_continueSignal = 1; }
+
+// Every active and enabled behaviour that listens, as they stand when the change comes; one that
+// an earlier handler destroyed meanwhile hears nothing.
+void SendApplicationEvent(void (IApplicationEventHandler::*hook)(bool), bool value) {
+  std::vector<Ref<MonoBehaviour>> receivers;
+  for (MonoBehaviour* mb : GameObject::FindObjectsOfType<MonoBehaviour>())
+    if (dynamic_cast<IApplicationEventHandler*>(mb)) receivers.emplace_back(mb);
+  for (const Ref<MonoBehaviour>& ref : receivers) {
+    MonoBehaviour* mb = ref.Get();
+    if (!mb || !mb->isActiveAndEnabled()) continue;
+    try {
+      (dynamic_cast<IApplicationEventHandler*>(mb)->*hook)(value);
+    } catch (const std::exception& e) {
+      Debug::LogException(e.what());
+    }
+  }
+}
+}  // namespace
+
+void Application::SetPaused(bool paused) {
+  if (paused == g_paused) return;
+  g_paused = paused;
+  if (paused) {
+    SendApplicationEvent(&IApplicationEventHandler::OnApplicationFocus, false);
+    SendApplicationEvent(&IApplicationEventHandler::OnApplicationPause, true);
+  } else {
+    SendApplicationEvent(&IApplicationEventHandler::OnApplicationPause, false);
+    SendApplicationEvent(&IApplicationEventHandler::OnApplicationFocus, true);
+  }
+}
+bool Application::isPaused() { return g_paused; }
+
+void Application::HandlePauseSignals() {
+  g_stopSignal = 0;
+  g_continueSignal = 0;
+  Install(SIGTSTP, OnStopSignal);
+  Install(SIGCONT, OnContinueSignal);
+}
+
+void Application::DispatchPauseSignals() {
+  if (g_stopSignal) {
+    g_stopSignal = 0;
+    g_continueSignal = 0;
+    SetPaused(true);
+    // Stops here, as the terminal asked, once the game has heard it; SIGCONT goes on from here.
+    raise(SIGSTOP);
+  }
+  if (g_continueSignal) {
+    g_continueSignal = 0;
+    SetPaused(false);
+  }
+}
+
 void Application::ResetForTests() {
   S() = AppState{};
+  g_paused = false;
   g_quit = false;
   g_exitCode = 0;
   g_collects = 0;

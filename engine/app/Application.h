@@ -85,6 +85,19 @@ class Application {
   // come, the process exits at once (status 128 + the signal's number; 1 for the grace time).
   static void HandleQuitSignals(unsigned graceSeconds = 15);
 
+  // The application goes to the background and back: on a pause every awoken, active and enabled
+  // behaviour hears OnApplicationFocus(false) then OnApplicationPause(true); on a resume
+  // OnApplicationPause(false) then OnApplicationFocus(true). A repeated state sends nothing.
+  static void SetPaused(bool paused);
+  static bool isPaused();
+  // Makes a stop of the process from its terminal or its parent (SIGTSTP) a pause and its continue
+  // (SIGCONT) the resume: at the next frame's start the behaviours hear the pause, then the process
+  // stops; once continued they hear the resume. A plain SIGSTOP cannot be heard: its continue alone
+  // sends nothing.
+  static void HandlePauseSignals();
+  // Takes the pause and continue signals that came since the last call (the engine's frame start).
+  static void DispatchPauseSignals();
+
   // Restores every fact to its default (tests).
   static void ResetForTests();
 };

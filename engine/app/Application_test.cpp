@@ -13,6 +13,10 @@
 
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/base/Random.h"
+#include "engine/app/ApplicationEvents.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/MonoBehaviour.h"
+#include "engine/testing/EngineFixture.h"
 
 using namespace engine;
 
@@ -152,4 +156,64 @@ TEST(BackgroundWorker, StopAndJoinAllEndsEveryJobBeforeItReturns) {
   BackgroundWorker::StopAndJoinAll();
   EXPECT_TRUE(again->IsDone());
   EXPECT_FALSE(again->Failed());
+}
+
+namespace {
+
+// Writes down the application events it hears, in order.
+class ApplicationEventListener : public engine::MonoBehaviour, public engine::IApplicationEventHandler {
+ public:
+  std::vector<std::string> heard;
+
+  void OnApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focus) override { heard.push_back(focus ? "focus" : "blur"); }
+};
+
+class ApplicationPauseTest : public engine::testing::EngineFixture {};
+
+}  // namespace
+
+TEST_F(ApplicationPauseTest, EveryActiveBehaviourHearsThePauseAndTheResumeOnce) {
+  auto* on = GameObject::Create("on")->AddComponent<ApplicationEventListener>();
+  auto* off = GameObject::Create("off")->AddComponent<ApplicationEventListener>();
+  off->gameObject()->SetActive(false);
+  Step();
+  Application::SetPaused(true);
+  Application::SetPaused(true);  // no second pause
+  Application::SetPaused(false);
+  EXPECT_EQ(on->heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  EXPECT_TRUE(off->heard.empty()) << "an inactive object hears nothing";
+}
+
+// A stop from the terminal is a pause the game hears before the process stops, and its continue
+// the resume.
+TEST_F(ApplicationPauseTest, AStopAndAContinueOfTheProcessPauseAndResumeIt) {
+  auto* listener = GameObject::Create("listener")->AddComponent<ApplicationEventListener>();
+  Step();
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeFds[0]);
+    Application::HandlePauseSignals();
+    raise(SIGTSTP);
+    Step();  // hears the pause, then stops until continued
+    const bool paused = listener->heard == std::vector<std::string>{"blur", "pause", "resume", "focus"};
+    const char result = paused && !Application::isPaused() ? 'y' : 'n';
+    ssize_t ignored = write(pipeFds[1], &result, 1);
+    (void)ignored;
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the process stops after the game heard the pause";
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  char result = '?';
+  ASSERT_EQ(read(pipeFds[0], &result, 1), 1);
+  close(pipeFds[0]);
+  EXPECT_EQ(result, 'y') << "pause before the stop, resume after the continue";
+  EXPECT_TRUE(listener->heard.empty()) << "the parent heard nothing";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/app/Application.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/BackgroundWorker.h"
 #include "engine/loop/PlayerLoop.h"
@@ -19,6 +20,7 @@ void Engine::Step(float deltaTime) {
     return;
   }
   world.inFrame(true);
+  Application::DispatchPauseSignals();
   Time::BeginFrame(deltaTime);
   PlayerLoop::Run();
   world.inFrame(false);
