@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/RendererBounds.h"
 #include "engine/base/Debug.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Material.h"
@@ -146,7 +147,10 @@ void Qv_AbstractDynamicRendererGraphicsController::Update() {
   QvVertexPointLightManager* lights = QvVertexPointLightManager::Instance();
   if (!lights) return;
 
-  const engine::Color lit = lights->CalculateAdditiveLightColorAtWorldPos(renderer->transform()->position());
+  // The light that reaches the middle of the model, not its feet.
+  const std::optional<engine::Bounds> bounds = engine::RendererWorldBounds(*renderer);
+  const engine::Vector3 at = bounds ? bounds->center : renderer->transform()->position();
+  const engine::Color lit = lights->CalculateAdditiveLightColorAtWorldPos(at);
   const float t = shouldApplyVertexLight ? Clamp01(ignoreVertexLightPercentage) : 1.0f;
   const engine::Color dark{0.0f, 0.0f, 0.0f, 1.0f};
   vertexPointLightCurrentColor = {lit.r + (dark.r - lit.r) * t, lit.g + (dark.g - lit.g) * t, lit.b + (dark.b - lit.b) * t,

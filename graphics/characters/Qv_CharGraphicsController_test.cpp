@@ -44,6 +44,21 @@ class CharLookTest : public engine::testing::EngineFixture {
   Qv_CharGraphicsController* look = nullptr;
 };
 
+// A light at the height of the model's middle reaches it, though the model stands far below.
+TEST_F(CharLookTest, TheVertexLightIsTakenAtTheMiddleOfTheModel) {
+  renderer->localBounds(engine::Bounds{{0.0f, 20.0f, 0.0f}, {1.0f, 2.0f, 1.0f}});
+  auto* light = engine::GameObject::Create("Light")->AddComponent<QvVertexPointLight>();
+  light->fullIntensityRadius = 2.0f;
+  light->fallOffRange = 3.0f;
+  light->color = Color(0.2f, 0, 0, 0.2f);
+  light->transform()->position({0.0f, 20.0f, 0.0f});
+  look->UpdateNow();
+  EXPECT_GT(look->vertexPointLightCurrentColor.r, 0.01f) << "lit at its middle, 20 above its pivot";
+  light->transform()->position({0.0f, 0.0f, 0.0f});
+  look->UpdateNow();
+  EXPECT_NEAR(look->vertexPointLightCurrentColor.r, 0.0f, 1e-6f) << "a light at its feet is out of reach of its middle";
+}
+
 TEST_F(CharLookTest, AVertexLightAboveAHundredthIsAddedAndAFainterOneLeavesTheColoursNeutral) {
   LightAt(Color(0.02f, 0, 0, 0));
   look->UpdateNow();

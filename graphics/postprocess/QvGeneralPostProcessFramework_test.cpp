@@ -236,6 +236,7 @@ TEST_F(PostProcessFrameTest, TemporariesLiveOneFrameAndSmallSidesBecomeFour) {
   // A running effect takes the post-process path; its textures go back within the frame.
   QvTKPostProcessMaterialControl::RadialBlurDataSet blur;
   blur.duration = 10.0f;
+  blur.intensityCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
   control->CreateRadialBlur(blur, {0, 0, 0});
   EXPECT_TRUE(f->shouldTogglePostProcess());
   int32_t during = -1;

@@ -885,6 +885,10 @@ float QvTKPostProcessMaterialControl::Strength(const ShockWave& wave) {
   return wave.data.intensity * wave.data.intensityCurve.Evaluate(wave.Progress());
 }
 
+bool QvTKPostProcessMaterialControl::isColorTintBrightnessVigetteAffectingRenderingNow() const {
+  return Mat()->IsKeywordEnabled("_ColorTintBrightnessVignette_ON");
+}
+
 float QvTKPostProcessMaterialControl::Strength(const RadialBlur& blur) {
   return blur.data.intensity * blur.data.intensityCurve.Evaluate(blur.Progress());
 }

@@ -36,6 +36,8 @@ class QvTKPostProcessMaterialControl : public QvPostProcessMaterial {
   // settings and the graphics debugger.
   bool allowColorCorrection = true;
   bool toggleVertexShockWave = true;
+  // Whether radial blurs are allowed; the graphics settings lock it on.
+  bool enableRadialBlur = true;
   // The highest radial-blur quality (taps) the graphics settings allow: 2, 3, 4 or 7.
   int32_t maximumRadialBlurQuality = 4;
 
@@ -125,11 +127,19 @@ class QvTKPostProcessMaterialControl : public QvPostProcessMaterial {
   // the new one is refused with a log line.
   void CreateColorTintBrightnessVignette(const ColorTintBrightnessVignetteDataSet& data, bool stopRunning);
 
-  // True while any effect runs: the scene then goes through post-processing.
-  // Once a per-scene lookup was converted it keeps post-processing on.
+  // What runs now, and what of it shows: a running tint shows from the frame its keyword is
+  // written, a blur while its strength is above 0.
+  bool IsColorTintBrightnessVignetteUsing() const { return colorTint_.has_value(); }
+  bool IsRadialBlurCoroutineUsing() const { return radialBlur_.has_value(); }
+  float radialBlurCurrentIntensity() const { return radialBlur_ ? std::max(0.0f, Strength(*radialBlur_)) : 0.0f; }
+  bool isRadialBlurAffectingRenderingNow() const { return radialBlur_.has_value() && radialBlurCurrentIntensity() > 0.0f; }
+  bool isColorTintBrightnessVigetteAffectingRenderingNow() const;
+
+  // True while an effect shows: the scene then goes through post-processing. Once a per-scene
+  // lookup was converted it keeps post-processing on.
   bool isPostProcessNeeded() const override {
-    return !shockWaves_.empty() || radialBlur_.has_value() || colorTint_.has_value() ||
-           (specialEffectLookup_.has_value() && currentSpecialEffect3DLUTLerpRatio_ > 0.0f) || convertedConstScene3DLut_ != nullptr;
+    return isColorTintBrightnessVigetteAffectingRenderingNow() || isRadialBlurAffectingRenderingNow() ||
+           isShockWaveAffectingRenderingNow() || isSpecialEffect3DLUTAffectingRenderingNow() || convertedConstScene3DLut_ != nullptr;
   }
 
   // The per-scene colour lookup as a 2D strip, and its strength (below 1 blends it with the

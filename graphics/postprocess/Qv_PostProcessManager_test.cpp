@@ -59,6 +59,37 @@ TEST(PostProcessEffects, AFifthShockWaveStopsTheOldestAndEachLeavesAfterItsDurat
   EXPECT_TRUE(control.ShockWaves().empty());
 }
 
+// An effect that runs needs post-processing only while it shows: a blur above strength 0, a tint
+// once its keyword is written.
+TEST(PostProcessEffects, RunningEffectsNeedThePassOnlyWhileTheyShow) {
+  Control control;
+  Control::RadialBlurDataSet blur;
+  blur.duration = 1.0f;
+  blur.intensity = 2.0f;
+  blur.intensityCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+  control.CreateRadialBlur(blur, {0, 0, 0});
+  EXPECT_TRUE(control.IsRadialBlurCoroutineUsing());
+  EXPECT_FLOAT_EQ(control.radialBlurCurrentIntensity(), 0.0f);
+  EXPECT_FALSE(control.isRadialBlurAffectingRenderingNow());
+  EXPECT_FALSE(control.isPostProcessNeeded()) << "a blur at strength 0 draws nothing";
+  control.Advance(0.5f);
+  EXPECT_FLOAT_EQ(control.radialBlurCurrentIntensity(), 1.0f);
+  EXPECT_TRUE(control.isRadialBlurAffectingRenderingNow());
+  EXPECT_TRUE(control.isPostProcessNeeded());
+  control.Advance(1.0f);
+  EXPECT_FALSE(control.IsRadialBlurCoroutineUsing());
+
+  Control::ColorTintBrightnessVignetteDataSet tint;
+  tint.duration = 1.0f;
+  tint.effectStrength = engine::AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+  control.CreateColorTintBrightnessVignette(tint, true);
+  EXPECT_TRUE(control.IsColorTintBrightnessVignetteUsing());
+  EXPECT_FALSE(control.isColorTintBrightnessVigetteAffectingRenderingNow()) << "its keyword is written with the material";
+  control.WriteMaterial();
+  EXPECT_TRUE(control.isColorTintBrightnessVigetteAffectingRenderingNow());
+  EXPECT_TRUE(control.isPostProcessNeeded());
+}
+
 TEST(PostProcessEffects, ANewBlurReplacesTheRunningOneAndATintGivesWayOnlyWhenAsked) {
   Control control;
   Control::RadialBlurDataSet blur;

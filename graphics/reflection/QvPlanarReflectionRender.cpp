@@ -14,6 +14,8 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/Shader.h"
 #include "graphics/postprocess/QvCameraSyncView.h"
+#include "graphics/postprocess/QvGeneralPostProcessFramework.h"
+#include "graphics/postprocess/Qv_PostProcessManager.h"
 #include "engine/render/Texture2D.h"
 #include "graphics/settings/Qv_GraphicsSettingForPlayer.h"
 
@@ -87,7 +89,16 @@ void QvPlanarReflectionRender::RenderNow(int32_t width, int32_t height, bool dis
   Release();
   const bool metal = Qv_GraphicsSettingForPlayer::Device().graphicsDeviceType == "Metal";
   const auto [w, h] = BufferSize(width, height, postProcessing, metal);
-  planarReflectionBufferRT = engine::RenderTexture::GetTemporary(w, h);
+  // The framework's colour format where it is there; depth with stencil only when asked, and kept
+  // in tile memory, since nothing after the reflection reads it.
+  engine::RenderTextureFormat format = engine::RenderTextureFormat::Default;
+  if (Qv_PostProcessManager* post = Qv_PostProcessManager::Instance())
+    if (QvGeneralPostProcessFramework* framework = post->postprocesFrameworkScript()) format = framework->tryRGB565();
+  const int32_t msaa = metal ? 1 : static_cast<int32_t>(planarRTMSAA);
+  planarReflectionBufferRT = engine::RenderTexture::GetTemporary(w, h, planarReflectionAddStencilBuffer ? 24 : 16, format,
+                                                                 engine::RenderTextureReadWrite::Default, msaa,
+                                                                 engine::RenderTextureMemoryless::Depth);
+  if (planarReflectionBufferRT) planarReflectionBufferRT->name("planarReflectionBufferRT");
   isUsingTempRT = true;
   engine::RenderTexture::active(planarReflectionBufferRT);
   engine::Camera* main = planarReflectionCamera.Get();
@@ -132,8 +143,7 @@ void QvPlanarReflectionRender::RenderNow(int32_t width, int32_t height, bool dis
     if (reRender && planarReflectionAllowDirectAdditionalRender_PlanarReRender) RenderByHand(*reRender);
     CUtility::ResumeCanvasUpdate();
   }
-  // The buffer keeps no depth a later pass could read: there is none to discard.
-  (void)discardDepth;
+  if (discardDepth && planarReflectionBufferRT) planarReflectionBufferRT->DiscardContents(false, true);
   if (fogWasOn) Keyword("globalFog_ON", true);
 
   Shader::SetGlobalVector("_GloabalPlanarReflectionBufferTexture_PixelSize", {1.0f / float(w), 1.0f / float(h), 0.0f, 0.0f});

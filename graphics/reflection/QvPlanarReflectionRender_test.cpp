@@ -164,7 +164,26 @@ TEST_F(PlanarReflectionTest, TheMirroredCamerasDrawIntoThePublishedBuffer) {
   EXPECT_EQ(replacement->shader, "Velmora/PlanarReflection");
   EXPECT_EQ(replacement->replacementTag, "QvPlanarReflectionReplacement");
   EXPECT_EQ(Shader::GetGlobalTexture("_GloabalPlanarReflectionBufferTexture"), planar->planarReflectionBufferRT);
+  // The buffer as asked: 16-bit depth kept in tile memory, the MSAA count, its name; the depth
+  // discarded when the caller asks.
+  {
+    const engine::RenderTexture& rt = *planar->planarReflectionBufferRT;
+    EXPECT_EQ(rt.depth(), 16);
+    EXPECT_EQ(rt.memorylessMode(), engine::RenderTextureMemoryless::Depth);
+    EXPECT_EQ(rt.antiAliasing(), static_cast<int32_t>(planar->planarRTMSAA));
+    EXPECT_EQ(rt.name(), "planarReflectionBufferRT");
+    EXPECT_GE(rt.depthDiscards(), 1);
+  }
   planar->ReleaseNow();
+  planar->planarReflectionAddStencilBuffer = true;
+  planar->planarRTMSAA = QvMSAAQuality::X4;
+  planar->RenderNow(1280, 720, false, true);
+  EXPECT_EQ(planar->planarReflectionBufferRT->depth(), 24) << "depth with stencil";
+  EXPECT_EQ(planar->planarReflectionBufferRT->antiAliasing(), 4);
+  EXPECT_EQ(planar->planarReflectionBufferRT->depthDiscards(), 0) << "kept when not asked";
+  planar->ReleaseNow();
+  planar->planarReflectionAddStencilBuffer = false;
+  planar->planarRTMSAA = QvMSAAQuality::Off;
   EXPECT_EQ(Shader::GetGlobalTexture("_GloabalPlanarReflectionBufferTexture"), nullptr);
   EXPECT_EQ(main->targetTexture(), nullptr);
 

@@ -308,8 +308,14 @@ void Qv_GraphicsSettingForPlayer::ApplyMiscQualityPreset(const QvGraphicsSetting
   engine_.allowRenderPlanarReflection = newMiscSetting.planarReflectionQualityPreset != nullptr;
   if (newMiscSetting.planarReflectionQualityPreset) engine_.planar = *newMiscSetting.planarReflectionQualityPreset;
   engine_.anisotropicFiltering = newMiscSetting.anisotropicFiltering;
+  {
+    using AF = engine::QualitySettings::AnisotropicFiltering;
+    const int32_t af = newMiscSetting.anisotropicFiltering;
+    engine::QualitySettings::anisotropicFiltering(af == 1 ? AF::Enable : af == 2 ? AF::ForceEnable : AF::Disable);
+  }
   updateSkinngBlendWeight(newMiscSetting);
   engine_.lodBias = std::max(newMiscSetting.lodBias, 0.1f);
+  engine::QualitySettings::lodBias(engine_.lodBias);
   engine_.billboardsFaceCameraPosition = newMiscSetting.billboardsFaceCameraPosition;
   engine_.fixedTimestep = newMiscSetting.fixedTimestep;
   engine_.maximumAllowedTimestep = newMiscSetting.maximumAllowedTimestep;
@@ -333,6 +339,7 @@ void Qv_GraphicsSettingForPlayer::updateSkinngBlendWeight(const QvGraphicsSettin
 
 void Qv_GraphicsSettingForPlayer::SetAllAlwaysLockedSetting_NoMatterPerformance() {
   engine_.masterTextureLimit = 0;
+  engine::QualitySettings::masterTextureLimit(0);
   if (Qv_CharGraphicsManager* chars = Qv_CharGraphicsManager::Current()) {
     chars->CurrentShadowType = Qv_CharGraphicsManager::ShadowType::CircularAlphaPlane;
     chars->EnableSpringBones(true);
@@ -349,6 +356,7 @@ void Qv_GraphicsSettingForPlayer::SetAllAlwaysLockedSetting_NoMatterPerformance(
   if (QvTKPostProcessMaterialControl* control = Qv_PostProcessManager::CurrentMaterialControl()) {
     control->allowColorCorrection = true;
     control->toggleVertexShockWave = true;
+    control->enableRadialBlur = true;
   }
   if (QvPlanarReflectionRender* planar = QvPlanarReflectionRender::Instance()) {
     planar->planarReflectionUseReplacementShader = true;

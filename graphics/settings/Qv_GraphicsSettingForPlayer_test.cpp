@@ -270,6 +270,10 @@ TEST_F(GraphicsSettingTest, AFirstStartStoresTheRecommendedChoiceBeforeReadingIt
   EXPECT_EQ(msaa->MSAAQualitySetting(), QvMSAAQuality::X2) << "Off applies two samples";
   EXPECT_TRUE(settings.AppliedEngineQuality().allowBloomRender);
   EXPECT_EQ(engine::QualitySettings::skinWeights(), engine::QualitySettings::SkinWeights::OneBone);
+  // The engine's own settings are the preset in force (the graphics debugger shows and edits those).
+  EXPECT_FLOAT_EQ(engine::QualitySettings::lodBias(), settings.AppliedEngineQuality().lodBias);
+  EXPECT_EQ(static_cast<int32_t>(engine::QualitySettings::anisotropicFiltering()), settings.AppliedEngineQuality().anisotropicFiltering);
+  EXPECT_EQ(engine::QualitySettings::masterTextureLimit(), 0);
 
   // A misc level without bloom turns it off and keeps the values it had.
   settings.SetAndSaveToTargetQualityPresetByUI(GfxMasterPreset::High, nullptr);
