@@ -18,6 +18,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -181,6 +183,11 @@ void FlagEditorTabController::Start() {
   Populate();
 }
 
+void FlagEditorTabController::Update() {
+  if (!_flagControls.empty() || engine::Time::frameCount() % 30 != 0) return;
+  if (!CUtility::GetAllFlags().empty()) RefreshFlagList();
+}
+
 void FlagEditorTabController::OnDestroy() { ConsoleUnsubscribeTabCanvas(panelHandler_); }
 
 void FlagEditorTabController::PanelOnVisibilityChanged(CDebugConsoleKit*, bool shown) {
@@ -215,6 +222,11 @@ void FlagEditorTabController::RefreshFlagList() {
 void ItemEditorTabController::Start() {
   panelHandler_ = ConsoleSubscribeTabCanvas(this);
   Populate();
+}
+
+void ItemEditorTabController::Update() {
+  if (!_itemControls.empty() || engine::Time::frameCount() % 30 != 0) return;
+  if (!CDatabase::Item().GetAllData().empty()) RefreshFlagList();
 }
 
 void ItemEditorTabController::OnDestroy() { ConsoleUnsubscribeTabCanvas(panelHandler_); }
@@ -255,7 +267,15 @@ namespace consoletabs {
 
 void LayOutRows(engine::Transform* content, float width, float height) {
   const int columns = std::max(1, static_cast<int>(width / kCountColumnWidth));
-  const int perColumn = std::max(1, static_cast<int>(height / kCountRowHeight));
+  int total = 0;
+  for (int g = 0; g < content->childCount(); ++g) {
+    engine::Transform* group = content->GetChild(g);
+    ++total;
+    for (int r = 0; r < group->childCount(); ++r)
+      if (group->GetChild(r)->gameObject()->GetComponent<ConsoleCountRow>()) ++total;
+  }
+  // Columns at least the area tall, longer when the rows need it.
+  const int perColumn = std::max({1, static_cast<int>(height / kCountRowHeight), (total + columns - 1) / columns});
   int slot = 0;
   auto place = [&](engine::Transform* t, engine::Vector2 inGroupOrigin) {
     const int column = slot / perColumn;
@@ -263,7 +283,7 @@ void LayOutRows(engine::Transform* content, float width, float height) {
     const float y = 4 + kCountRowHeight * static_cast<float>(slot % perColumn);
     if (auto* rect = t->gameObject()->GetComponent<engine::RectTransform>())
       rect->anchoredPosition(engine::Vector2(x - inGroupOrigin.x, -(y - inGroupOrigin.y)));
-    t->gameObject()->SetActive(column < columns);
+    t->gameObject()->SetActive(true);
     ++slot;
   };
   for (int g = 0; g < content->childCount(); ++g) {
@@ -272,16 +292,25 @@ void LayOutRows(engine::Transform* content, float width, float height) {
     place(group, engine::Vector2(0, 0));
     const engine::Vector2 origin(10 + kCountColumnWidth * static_cast<float>(groupSlot / perColumn),
                                  4 + kCountRowHeight * static_cast<float>(groupSlot % perColumn));
-    // A group hidden for lack of room hides its rows with it; the rows still take their places.
     for (int r = 0; r < group->childCount(); ++r) {
       engine::Transform* row = group->GetChild(r);
-      if (!row->gameObject()->GetComponent<ConsoleCountRow>()) continue;
-      place(row, origin);
-      row->gameObject()->SetActive(true);
-      const int column = (slot - 1) / perColumn;
-      row->gameObject()->SetActive(column < columns);
+      if (row->gameObject()->GetComponent<ConsoleCountRow>()) place(row, origin);
     }
   }
+  if (auto* rect = content->gameObject()->GetComponent<engine::RectTransform>()) {
+    const engine::Vector2 size = rect->sizeDelta();
+    rect->sizeDelta(engine::Vector2(size.x, std::max(height, 8 + kCountRowHeight * static_cast<float>(perColumn))));
+  }
+}
+
+void MakeScrollable(engine::GameObject* tab, engine::GameObject* content) {
+  tab->AddComponent<engine::Image>()->color(engine::Color(0, 0, 0, 0));
+  tab->AddComponent<engine::Mask>();
+  auto* scroll = tab->AddComponent<engine::ScrollRect>();
+  scroll->horizontal(false);
+  scroll->vertical(true);
+  scroll->viewport(tab->GetComponent<engine::RectTransform>());
+  scroll->content(content->GetComponent<engine::RectTransform>());
 }
 
 void AddCountTabsTo(CDebugConsoleKit& kit) {
@@ -290,6 +319,7 @@ void AddCountTabsTo(CDebugConsoleKit& kit) {
     tab->AddComponent<engine::Canvas>();
     auto* controller = tab->AddComponent<FlagEditorTabController>();
     controller->_contentContainer = engine::Ref<engine::GameObject>(consoleui::Rect("Content", tab->transform(), 0, 0, CDebugConsoleKit::kWidth, 940));
+    MakeScrollable(tab, controller->_contentContainer.Get());
     kit.AddTab("Flags", tab);
   }
   {
@@ -297,6 +327,7 @@ void AddCountTabsTo(CDebugConsoleKit& kit) {
     tab->AddComponent<engine::Canvas>();
     auto* controller = tab->AddComponent<ItemEditorTabController>();
     controller->_contentContainer = engine::Ref<engine::GameObject>(consoleui::Rect("Content", tab->transform(), 0, 0, CDebugConsoleKit::kWidth, 940));
+    MakeScrollable(tab, controller->_contentContainer.Get());
     kit.AddTab("Items", tab);
   }
 }

@@ -96,6 +96,9 @@ class FlagEditorTabController : public engine::MonoBehaviour {
   std::vector<engine::Ref<FlagControl>> _flagControls;
 
   void Start() override;
+  // A tab that found nothing to list at its start (the design data was not loaded yet) lists it
+  // once the data is there.
+  void Update() override;
   void OnDestroy() override;
   void RefreshFlagList();
   void PanelOnVisibilityChanged(CDebugConsoleKit* panel, bool shown);
@@ -118,6 +121,9 @@ class ItemEditorTabController : public engine::MonoBehaviour {
   std::vector<engine::Ref<ItemControl>> _itemControls;
 
   void Start() override;
+  // A tab that found nothing to list at its start (the design data was not loaded yet) lists it
+  // once the data is there.
+  void Update() override;
   void OnDestroy() override;
   void RefreshFlagList();
   void PanelOnVisibilityChanged(CDebugConsoleKit* panel, bool shown);
@@ -130,7 +136,10 @@ class ItemEditorTabController : public engine::MonoBehaviour {
 namespace consoletabs {
 // Adds the "Flags" and "Items" tabs.
 void AddCountTabsTo(CDebugConsoleKit& kit);
-// Lays the groups and rows of a tab's content out in columns from the top left; rows that do not
-// fit in the area are hidden.
+// Lays the groups and rows of a tab's content out in columns from the top left, as many columns as
+// the width holds, each at least the height tall and as long as the rows need; the content takes
+// the height of its longest column, so that the tab's scroll view reaches every row.
 void LayOutRows(engine::Transform* content, float width, float height);
+// The tab's area as a masked scroll view over its content, which scrolls up and down.
+void MakeScrollable(engine::GameObject* tab, engine::GameObject* content);
 }  // namespace consoletabs

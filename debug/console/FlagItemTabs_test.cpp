@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/CItemData.h"
 #include "debug/console/CDebugConsoleKit.h"
 #include "debug/console/OpenDebugConsole.h"
 #include "engine/object/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -61,6 +65,37 @@ TEST_F(CountRowTest, RowsShowHeldCountsAndPutTypedTextBack) {
   itemRow->Title = engine::Ref<engine::Text>(engine::GameObject::CreateUI("Title", itemRow->transform())->AddComponent<engine::Text>());
   itemRow->Bind(item);
   EXPECT_EQ(itemRow->Title->text(), "_Item_NoName");
+}
+
+// The item tab lists every row of the sample's 82 items and more: the columns grow as long as the
+// rows need and the tab scrolls to them.
+TEST_F(CountRowTest, EveryRowIsLaidOutInReachOfTheTabsScrollView) {
+  CDebugConsoleKit* kit = OpenDebugConsole();
+  engine::GameObject* tab = engine::GameObject::CreateUI("Tab", kit->TabArea());
+  engine::GameObject* content = engine::GameObject::CreateUI("Content", tab->transform());
+  content->GetComponent<engine::RectTransform>()->sizeDelta(engine::Vector2(CDebugConsoleKit::kWidth, 940));
+  consoletabs::MakeScrollable(tab, content);
+  std::vector<engine::GameObject*> rows;
+  for (int g = 0; g < 5; ++g) {
+    engine::GameObject* group = engine::GameObject::CreateUI("Group" + std::to_string(g), content->transform());
+    for (int r = 0; r < 30; ++r) {
+      engine::GameObject* row = engine::GameObject::CreateUI("Row", group->transform());
+      row->AddComponent<ItemControl>();
+      rows.push_back(row);
+    }
+  }
+  consoletabs::LayOutRows(content->transform(), CDebugConsoleKit::kWidth, 930);
+  const float contentHeight = content->GetComponent<engine::RectTransform>()->sizeDelta().y;
+  EXPECT_GT(contentHeight, 930.0f) << "155 slots in two columns need more than the tab's height";
+  for (engine::GameObject* row : rows) {
+    ASSERT_TRUE(row->activeSelf()) << "no row is hidden for lack of room";
+    const engine::Vector3 at = row->transform()->position() - content->transform()->position();
+    EXPECT_LE(-at.y, contentHeight) << "inside the content the scroll view moves";
+  }
+  auto* scroll = tab->GetComponent<engine::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_TRUE(scroll->vertical());
+  EXPECT_FALSE(scroll->horizontal());
 }
 
 }  // namespace

@@ -157,11 +157,13 @@ engine::Renderer* CharBrightnessControl::Target(int32_t index) const {
 void CharBrightnessControl::DarkenAll() {
   for (auto& t : targets) {
     engine::Renderer* r = t.Get();
-    const std::shared_ptr<engine::Material>& m = r ? r->material() : nullptr;
-    if (!m) continue;
-    m->EnableKeyword(kKeyword);
-    m->SetColor(engine::Material::PropertyToID(kColor), engine::Color(0, 0, 0, 1));
-    m->SetFloat(kRatio, darkenRatio);
+    if (!r) continue;
+    for (const std::shared_ptr<engine::Material>& m : r->materials()) {
+      if (!m) continue;
+      m->EnableKeyword(kKeyword);
+      m->SetColor(engine::Material::PropertyToID(kColor), engine::Color(0, 0, 0, 1));
+      m->SetFloat(kRatio, darkenRatio);
+    }
   }
 }
 
@@ -176,7 +178,8 @@ engine::IEnumerator CharBrightnessControl::Blend(engine::Ref<engine::Renderer> r
   while (t < 1.0f) {
     engine::Renderer* r = renderer.Get();
     if (!r) co_return;
-    if (const std::shared_ptr<engine::Material>& m = r->material()) m->SetFloat(kRatio, from + (to - from) * Clamp01(t));
+    for (const std::shared_ptr<engine::Material>& m : r->materials())
+      if (m) m->SetFloat(kRatio, from + (to - from) * Clamp01(t));
     t += engine::Time::deltaTime() / darkenTime;
     co_yield nullptr;
   }
@@ -202,8 +205,9 @@ void CharBrightnessControl::ResetChar(int32_t index) {
 }
 
 void CharBrightnessControl::LightUpCharInstant(int32_t index) {
-  engine::Renderer* r = Target(index);
-  if (const std::shared_ptr<engine::Material>& m = r ? r->material() : nullptr) m->SetFloat(kRatio, 0.0f);
+  if (engine::Renderer* r = Target(index))
+    for (const std::shared_ptr<engine::Material>& m : r->materials())
+      if (m) m->SetFloat(kRatio, 0.0f);
 }
 
 void CharBrightnessControl::correctLightenCharIndexInRange() {

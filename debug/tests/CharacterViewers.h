@@ -109,6 +109,7 @@ class Debug_SpawnAllCharPrefab : public engine::MonoBehaviour {
 class Debug_CharControllerAPIUSe : public engine::MonoBehaviour {
  public:
   std::vector<engine::Ref<Qv_CharGraphicsController>> targets;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(Debug_CharControllerAPIUSe, targets)}; }
   void activeSelectionEdge();
   void disableSelectionEdge();
 
@@ -130,6 +131,12 @@ class CharBrightnessControl : public engine::MonoBehaviour {
   int32_t lightenCharIndex = 0;
   float darkenTime = 1.0f;
   float darkenRatio = 0.5f;
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CharBrightnessControl, charAllRotationOffset), CLIENT_FIELD(CharBrightnessControl, autoNextChar),
+                             CLIENT_FIELD(CharBrightnessControl, targetToRotate90),      CLIENT_FIELD(CharBrightnessControl, targets),
+                             CLIENT_FIELD(CharBrightnessControl, lightenCharIndex),      CLIENT_FIELD(CharBrightnessControl, darkenTime),
+                             CLIENT_FIELD(CharBrightnessControl, darkenRatio)};
+  }
 
   void SetLightUpDuration(float duration) { darkenTime = duration; }
   void StartDarkenChar(int32_t index);

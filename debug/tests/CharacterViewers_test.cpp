@@ -107,17 +107,19 @@ TEST_F(CharacterViewersTest, TheTurntableDarkensLightsAndTurnsToACharacter) {
   std::vector<engine::Renderer*> chars;
   for (int i = 0; i < 4; ++i) {
     auto* r = GameObject::Create("Char" + std::to_string(i))->AddComponent<engine::MeshRenderer>();
-    r->sharedMaterial(std::make_shared<engine::Material>());
+    // Two material slots, as a body and a face: the blend darkens both.
+    r->sharedMaterials({std::make_shared<engine::Material>(), std::make_shared<engine::Material>()});
     chars.push_back(r);
     control->targets.emplace_back(r);
   }
   control->lightenCharIndex = 1;
   Step(0.25f);
   EXPECT_NEAR(table->transform()->localEulerAngles().y, 90.0f, 1e-3f);
-  for (auto* r : chars) {
-    EXPECT_TRUE(r->material()->IsKeywordEnabled("colorLerp_ON"));
-    EXPECT_FLOAT_EQ(r->material()->GetFloat("_ColorLerpRatio"), 0.5f);
-  }
+  for (auto* r : chars)
+    for (const auto& m : r->materials()) {
+      EXPECT_TRUE(m->IsKeywordEnabled("colorLerp_ON"));
+      EXPECT_FLOAT_EQ(m->GetFloat("_ColorLerpRatio"), 0.5f);
+    }
 
   // Lighting up over 1 s at 0.25 s a frame writes 0.5, 0.375, 0.25, 0.125 and stops short of 0.
   control->StartLightUpChar(0);
@@ -127,6 +129,7 @@ TEST_F(CharacterViewersTest, TheTurntableDarkensLightsAndTurnsToACharacter) {
     seen.push_back(chars[0]->material()->GetFloat("_ColorLerpRatio"));
   }
   EXPECT_EQ(seen, (std::vector<float>{0.5f, 0.375f, 0.25f, 0.125f, 0.125f, 0.125f}));
+  EXPECT_FLOAT_EQ(chars[0]->materials()[1]->GetFloat("_ColorLerpRatio"), 0.125f) << "the second slot follows";
 
   // With no time to take, the start value is written once and the task ends.
   control->SetLightUpDuration(0.0f);
