@@ -41,11 +41,11 @@ TEST_F(ServicesOfTheGameTest, TheHeartbeatNamesTheSignedInRoleAndTheListsFirstGa
     std::vector<std::string> urls;
     TASDKHelper::Values values;
   };
-  for (const Case& c : {Case{"", "", {}, {{"count", "1"}}},
+  for (const Case& c : {Case{"", "", {}, {{"count", 1}}},
                         Case{"p9", "Nine", {"https://one.example/", "https://two.example/"},
-                             {{"count", "1"}, {"roleId", "p9"}, {"roleName", "Nine"}, {"gameUrl", "https://one.example/"}}},
+                             {{"count", 1}, {"roleId", "p9"}, {"roleName", "Nine"}, {"gameUrl", "https://one.example/"}}},
                         // A first server without an address names none.
-                        Case{"p9", "", {"", "https://two.example/"}, {{"count", "1"}, {"roleId", "p9"}}}}) {
+                        Case{"p9", "", {"", "https://two.example/"}, {{"count", 1}, {"roleId", "p9"}}}}) {
     SCOPED_TRACE(c.playerId + std::string("/") + c.name);
     Account()->PlayerId = c.playerId;
     Account()->PlayerName(c.name);
@@ -74,6 +74,16 @@ TEST_F(ServicesOfTheGameTest, PlayerPreferencesAreKeptUnderTheSignedInPlayersId)
   EXPECT_EQ(CPlayerSetting_PlayerPreference::GetInt("_team", 0), 2);
   Account()->PlayerId = "P8";
   EXPECT_FALSE(CPlayerSetting_PlayerPreference::KeyExist("_team"));
+  // A getter keeps the default it read for an absent key: a later default does not change it.
+  EXPECT_EQ(CPlayerSetting_PlayerPreference::GetInt("_team", 3), 3);
+  EXPECT_TRUE(CPlayerSetting_PlayerPreference::KeyExist("_team"));
+  EXPECT_EQ(CPlayerSetting_PlayerPreference::GetInt("_team", 4), 3);
+  EXPECT_EQ(CPlayerSetting_PlayerPreference::GetString("_name", "Nine"), "Nine");
+  EXPECT_EQ(CPlayerSetting_PlayerPreference::GetString("_name", "Ten"), "Nine");
+  EXPECT_TRUE(CPlayerSetting_PlayerPreference::GetBoolean("_seen", true));
+  EXPECT_TRUE(CPlayerSetting_PlayerPreference::GetBoolean("_seen", false));
+  EXPECT_FLOAT_EQ(CPlayerSetting_PlayerPreference::GetFloat("_zoom", 1.5f), 1.5f);
+  EXPECT_FLOAT_EQ(CPlayerSetting_PlayerPreference::GetFloat("_zoom", 2.0f), 1.5f);
 }
 
 TEST_F(ServicesOfTheGameTest, ATutorialsBeginIsKeptUnderThePlayerWithTheirLevel) {

@@ -14,6 +14,7 @@
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "net/CGameServer.h"
@@ -321,6 +322,11 @@ void CL_SettingPage::SelfShow(bool show, bool animated) {
     if (CL_TopMenu* top = lobby->TopMenu.Get()) {
       if (show) top->SetTitle(std::vector<std::string>{"Lobby", "Setting", "Setting"});
       top->ShowInstructionBtn(show, "Menu", "Other");
+      // The settings show no resources.
+      if (CL_ResourcesBar* bar = top->ResourcesBar.Get()) {
+        bar->ClearAllResources();
+        bar->UpdateResourcesBarCount();
+      }
       // Back from the settings panel, which hid the menus.
       if (show) {
         top->Show(true, false);

@@ -17,6 +17,7 @@
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -164,6 +165,19 @@ TEST_F(SettingPageTest, DrawsBothListsAndRebuildsTheSubListWhenTheServiceEntries
   CGlobalManager::UIUtility()->RunChangeLanguage("zh-cn");
   ASSERT_TRUE(Until([&] { return SubItem("游戏设置") != nullptr; }));
   EXPECT_NE(SubItem("隐私政策"), nullptr);
+}
+
+TEST_F(SettingPageTest, TheTopBarShowsNoResourcesOnThisPage) {
+  CL_TopMenu* top = manager->TopMenu.Get();
+  ASSERT_NE(top, nullptr);
+  CL_ResourcesBar* bar = top->ResourcesBar.Get();
+  ASSERT_NE(bar, nullptr);
+  // What the page before it showed.
+  bar->SetDefaultResources();
+  bar->UpdateResourcesBarCount();
+  ASSERT_FALSE(bar->resourcesIds.empty());
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(bar->resourcesIds.empty());
 }
 
 TEST_F(SettingPageTest, ThePagesAnimatorPlaysForwardsToHideForASubPageAndHoldsTheShownLookWhenBack) {
