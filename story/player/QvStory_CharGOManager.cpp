@@ -1,5 +1,7 @@
 #include "story/player/QvStory_CharGOManager.h"
 
+#include <algorithm>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/YieldInstruction.h"
@@ -8,6 +10,27 @@
 #include "story/player/QvStory_Util.h"
 
 CLIENT_REGISTER_COMPONENT(QvStory_CharGOManager);
+
+void QvStory_CharGOManager::DrawInDepthOrder() {
+  // The stage's canvas draws its children in their order: the characters take the places they
+  // already hold among their siblings, the deepest first and the speaker (depth 0) last, on top.
+  std::vector<QvStory_SingleCharController*> chars;
+  std::vector<int> places;
+  for (auto& c : allDefinedCharControllers)
+    if (QvStory_SingleCharController* live = c.Get(); live && live->transform()->parent()) {
+      chars.push_back(live);
+      places.push_back(live->transform()->GetSiblingIndex());
+    }
+  if (chars.size() < 2) return;
+  const engine::Transform* parent = chars.front()->transform()->parent();
+  for (const QvStory_SingleCharController* c : chars)
+    if (c->transform()->parent() != parent) return;  // not siblings: their order is their parents'
+  std::stable_sort(chars.begin(), chars.end(), [](const QvStory_SingleCharController* a, const QvStory_SingleCharController* b) {
+    return a->SortingDepth() > b->SortingDepth();
+  });
+  std::sort(places.begin(), places.end());
+  for (size_t i = 0; i < chars.size(); ++i) chars[i]->transform()->SetSiblingIndex(places[i]);
+}
 
 QvStory_CharGOManager::QvStory_CharGOManager(const QvStory_CharGOManager& other)
     : Cloneable(other),
@@ -137,6 +160,7 @@ engine::IEnumerator QvStory_CharGOManager::UpdateToDialog_Coroutine(std::shared_
       live->TweenToNewSystemAlpha(1.0f, 0.35f);
     }
   }
+  DrawInDepthOrder();
   if (!speaker) {
     isUpdateFinished = true;
     canDialogStart = true;

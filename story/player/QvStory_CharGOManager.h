@@ -34,6 +34,9 @@ class QvStory_CharGOManager : public engine::Cloneable<QvStory_CharGOManager, CS
   engine::Ref<QvStory_SingleCharController> activeCharController;
   QvStory_PrefabMasterController::Lines allConcreteDialogsCache;
   std::vector<engine::Ref<QvStory_SingleCharController>> allDefinedCharControllers;
+  // Puts the characters among their siblings in the order of their sorting depth, so that the
+  // canvas draws the speaker in front of the others.
+  void DrawInDepthOrder();
   std::unordered_map<std::string, int32_t> charPosDictionary;
   std::unordered_map<std::string, int32_t> charVerticalPosDictionary;
   bool ShouldActiveCharAutoMoveTowardsCenter = true;

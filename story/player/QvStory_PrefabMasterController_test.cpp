@@ -200,6 +200,8 @@ TEST_F(StoryPlayerTest, AStoryPlaysThroughTheTemplateToItsEnd) {
   EXPECT_NEAR(aria->YamlRGB().r, tint.r, 1e-3f);
   EXPECT_EQ(dialog->currentDialogGOController->nameText->text(), "Aria");
   EXPECT_EQ(dialog->currentDialogGOController->CurrentFromDirection(), QvStory_Direction::FromLeft);
+  EXPECT_GT(aria->transform()->GetSiblingIndex(), bram->transform()->GetSiblingIndex())
+      << "the speaker is drawn after the others, in front of them";
 
   // The second line: bram first placed at the middle, then on "MiddleR"; aria dimmed behind him.
   dialog->currentDialogGOController->nextButtonClickArea->SimulateClickOnce();
@@ -215,6 +217,21 @@ TEST_F(StoryPlayerTest, AStoryPlaysThroughTheTemplateToItsEnd) {
   EXPECT_NEAR(bram->SystemRGB().r, 1.0f, 1e-3f);
   EXPECT_FLOAT_EQ(aria->SortingDepth(), 1.0f);
   EXPECT_FLOAT_EQ(bram->SortingDepth(), 0.0f);
+  EXPECT_GT(bram->transform()->GetSiblingIndex(), aria->transform()->GetSiblingIndex()) << "now bram is in front";
+  // An attachment stands at world scale one, however large its character is drawn.
+  {
+    QvStory_CharAttachementManager* attachments = bram->attachementManager.Get();
+    ASSERT_TRUE(attachments);
+    const engine::Vector3 scaleBefore = bram->transform()->localScale();
+    bram->transform()->localScale({2.0f, 2.0f, 1.0f});
+    attachments->AddAttachment("Sweat", CB_StoryDialogData::CharAction::AttachmentParam{});
+    ASSERT_FALSE(attachments->allActiveAttachments.empty());
+    const engine::Vector3 world = attachments->allActiveAttachments.back()->transform()->lossyScale();
+    EXPECT_NEAR(world.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(world.y, 1.0f, 1e-4f);
+    attachments->RemoveAllAttachmenet();
+    bram->transform()->localScale(scaleBefore);
+  }
   EXPECT_NEAR(bram->activeTalkingLeftRightTransform->transform()->localPosition().x, -33.0f, 0.5f) << "right of the middle: -33";
 
   Read(player);

@@ -83,8 +83,14 @@ void QvStory_CharAttachementManager::AddAttachment(const std::string& id, const 
     engine::Debug::LogError("Attachement not find by ID -> " + id);
     return;
   }
-  QvStory_CharAttachment* clone = engine::Object::Instantiate(define->charAttachmentGO.Get(), transform());
+  QvStory_CharAttachment* clone = engine::Object::Instantiate(define->charAttachmentGO.Get());
   if (!clone) return;
+  // Placed with no rotation and at scale one in the world, whatever the character's scale: reset,
+  // then put under the manager keeping that world placement.
+  clone->transform()->localPosition({});
+  clone->transform()->localRotation(engine::Quaternion::identity());
+  clone->transform()->localScale(engine::Vector3::one());
+  clone->transform()->SetParent(transform(), true);
   clone->gameObject()->SetActive(true);
   allActiveAttachments.emplace_back(clone);
   const std::string spawn = param.isSpawnPositionDefinedInYaml() ? param.spawnPosition : define->defaultSpawnPosition;
