@@ -202,6 +202,15 @@ TEST_F(StoryPlayerTest, AStoryPlaysThroughTheTemplateToItsEnd) {
   EXPECT_EQ(dialog->currentDialogGOController->CurrentFromDirection(), QvStory_Direction::FromLeft);
   EXPECT_GT(aria->transform()->GetSiblingIndex(), bram->transform()->GetSiblingIndex())
       << "the speaker is drawn after the others, in front of them";
+  // The picture is drawn at its art's own size, not stretched, so that the points authored in its
+  // pixels (the face patch's, the attachments') fall where the art has them.
+  {
+    engine::Image* picture = aria->charSpriteRenderer.Get();
+    ASSERT_TRUE(picture && picture->sprite());
+    auto* pictureRect = dynamic_cast<engine::RectTransform*>(picture->transform());
+    ASSERT_TRUE(pictureRect);
+    EXPECT_EQ(pictureRect->sizeDelta(), engine::Vector2(picture->sprite()->rect.width, picture->sprite()->rect.height));
+  }
 
   // The second line: bram first placed at the middle, then on "MiddleR"; aria dimmed behind him.
   dialog->currentDialogGOController->nextButtonClickArea->SimulateClickOnce();

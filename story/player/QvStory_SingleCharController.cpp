@@ -8,7 +8,10 @@
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 #include "assets/loading/CSpriteAsset.h"
@@ -30,6 +33,18 @@ const QvStory_CharAttachmentContainer::Attachment* QvStory_CharAttachmentContain
     if (a.ID == id) return &a;
   return nullptr;
 }
+
+namespace {
+// A story picture is drawn at its sprite's own size around the sprite's pivot, as the character
+// art and its points (the face, the attachments' spots) are authored in the sprite's pixels.
+void StorySizeToSprite(engine::Image* image) {
+  const engine::Sprite* sprite = image ? image->sprite().get() : nullptr;
+  auto* rect = image ? dynamic_cast<engine::RectTransform*>(image->transform()) : nullptr;
+  if (!sprite || !rect || sprite->rect.width <= 0.0f || sprite->rect.height <= 0.0f) return;
+  rect->sizeDelta({sprite->rect.width, sprite->rect.height});
+  rect->pivot(sprite->pivot);
+}
+}  // namespace
 
 // ---- face patch
 
@@ -59,6 +74,7 @@ void QvStory_CharFaceManager::SwitchFaceTo(const std::string& faceId, const CB_S
   if (!sprite) engine::Debug::LogError("charSpriteAsset overrideSprite not found");
   image->sprite(sprite ? sprite->sprite() : nullptr);
   image->enabled(sprite != nullptr);
+  StorySizeToSprite(image);
   const CSpriteAsset::PointData& point = charSpriteAsset->GetPointTransform(patch->pivotPosKey);
   image->transform()->localPosition({point.Position.x, point.Position.y, -0.25f});
   image->transform()->localScale(point.Scale);
@@ -137,6 +153,7 @@ void QvStory_SingleCharController::Init(std::shared_ptr<CB_StoryCharData> data) 
     engine::Debug::LogError("CB_StoryCharData has UnitAsset defined, but charSprite can not be read -> " + singleCharData->m_id);
   if (picture) {
     picture->sprite(charSpriteAsset->Image);
+    StorySizeToSprite(picture);
     const CSpriteAsset::PointData& point = charSpriteAsset->GetPointTransform(CSpriteAsset::STORY_TRANSFORM);
     picture->transform()->localPosition(point.Position);
     picture->transform()->localScale(point.Scale);
