@@ -52,9 +52,10 @@ void QvVertexPointLightManager::Awake() {
 }
 
 void QvVertexPointLightManager::Start() {
-  // The engine's own lights would break the batching of the lit scenery; this project's engine
-  // layer has none, so the note is all that remains of switching them off.
-  engine::Debug::Log("QvVertexPointLightManager: engine lights are switched off to keep them from breaking batching");
+  // The engine's lights are left on: the software renderer has no batching for them to break, and
+  // it shades the scenery's meshes by the main light, which the scene's sun is. Switched off, the
+  // battle fields would be shaded from the camera instead.
+  engine::Debug::Log("QvVertexPointLightManager: engine lights are kept on; the renderer shades the scenery by the main light");
 }
 
 void QvVertexPointLightManager::initIfNotReady() {
