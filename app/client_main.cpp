@@ -593,6 +593,7 @@ int main(int argc, char** argv) {
       if (content.empty()) CLog::Warn("client: no content_network folder beside the executable: bundles are not published");
     }
     servers = std::make_unique<embedded::EmbeddedServer>((std::filesystem::absolute(dataPath) / "local-server").string(), content);
+    servers->SampleLanguage(CPlayerSetting::Language());
     if (!servers->Start()) return 1;
     const std::string contentUrl = options.contentUrl.empty() ? servers->ContentUrl() : options.contentUrl;
     embedded::UseServerList(servers->ServerListUrl(), servers->CaFile(), contentUrl, servers->AccountUrl());
