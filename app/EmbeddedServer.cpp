@@ -20,6 +20,7 @@ namespace embedded {
 struct EmbeddedServer::Impl {
   std::string dataDir;
   std::string contentDir;
+  std::string sampleLanguage = "en";
   server::TlsFiles tls;
   std::unique_ptr<server::ContentServer> content;
   std::unique_ptr<server::GameApiServer> game;
@@ -34,6 +35,8 @@ EmbeddedServer::EmbeddedServer(std::string dataDir, std::string contentDir) : im
 }
 
 EmbeddedServer::~EmbeddedServer() { Stop(); }
+
+void EmbeddedServer::SampleLanguage(std::string language) { impl_->sampleLanguage = std::move(language); }
 
 bool EmbeddedServer::Start() {
   // A server's set-up raises its failures (a certificate that cannot be written, a database that
@@ -92,7 +95,7 @@ bool EmbeddedServer::StartServers() {
       return false;
     }
     impl_->game->SetChatUrl(impl_->chat->Url());
-    impl_->chat->PostSampleMessages();
+    impl_->chat->PostSampleMessages(impl_->sampleLanguage);
   }
   server::AccountService* accounts = impl_->accounts.get();
   impl_->game->SetAccountTokenOwner([accounts](const std::string& token) { return accounts->AccountOfAccessToken(token); });

@@ -33,6 +33,9 @@ class EmbeddedServer {
   // folder) when one cannot.
   bool Start();
   void Stop();
+  // The language the sample chat's first messages are written in (before Start; English unless
+  // set): the player's, so the lobby's chat line reads in it.
+  void SampleLanguage(std::string language);
 
   std::string ServerListUrl() const;
   std::string CaFile() const;

@@ -381,12 +381,12 @@ class LobbyVisit {
     if (std::any_of(promos.begin(), promos.end(), [](CUI_PackPromoBox* box) { return !box->Dismissed(); })) {
       if (engine::Time::frameCount() % 30 == 0) engine::InputSystem::keyboard().Tap("escape");
       wait_ = std::max(wait_, 30);
-      // The back key that passes a promotion on may also close the address opened before it came.
-      // What it showed is what the history held as the promotion came (a page may have passed
-      // its address on to another page).
+      // Were the back key that passes a promotion on to close the address opened before it came,
+      // the history would stand shorter than it stood as the promotion came (a page that passes
+      // its address on to another page lengthens it or keeps its length).
       if (!opened_.empty() && !reopen_) {
         auto* history = CLobbyManager::History();
-        shown_ = history ? history->CurrentUrl().url : opened_;
+        shownDepth_ = history ? history->Urls.size() : 0;
         reopen_ = true;
       }
       return;
@@ -395,7 +395,7 @@ class LobbyVisit {
     if (reopen_ && lobby && !lobby->IsAnyPageLoading()) {
       reopen_ = false;
       auto* history = CLobbyManager::History();
-      if (history && history->CurrentUrl().url != shown_ && next_ > 0) {
+      if (history && history->Urls.size() < shownDepth_ && next_ > 0) {
         CLog::Info("Lobby: " + opened_ + " was closed with the promotion: opened again");
         --next_;
       }
@@ -534,7 +534,7 @@ class LobbyVisit {
   int32_t wait_ = 90;
   int32_t tries_ = 0;
   std::string opened_;  // the address opened last, when it was an address
-  std::string shown_;   // what the history showed when a promotion came over that address
+  size_t shownDepth_ = 0;  // the history's length when a promotion came over that address
   bool reopen_ = false;
 };
 
@@ -594,6 +594,7 @@ int main(int argc, char** argv) {
       if (content.empty()) CLog::Warn("client: no content_network folder beside the executable: bundles are not published");
     }
     servers = std::make_unique<embedded::EmbeddedServer>((std::filesystem::absolute(dataPath) / "local-server").string(), content);
+    servers->SampleLanguage(CPlayerSetting::Language());
     if (!servers->Start()) return 1;
     const std::string contentUrl = options.contentUrl.empty() ? servers->ContentUrl() : options.contentUrl;
     embedded::UseServerList(servers->ServerListUrl(), servers->CaFile(), contentUrl, servers->AccountUrl());

@@ -9,6 +9,7 @@
 #include "data/CB_ActionData.h"
 #include "data/CB_Database_UnitData.h"
 #include "data/CDatabase.h"
+#include "data/CLocalizationManager.h"
 
 using Formation = CPlayerInfo::CTeamFormation;
 
@@ -139,6 +140,13 @@ void Formation::Team::Validate() {
     }
     std::erase_if(place.WeaponInvIds, [](const std::string& id) { return id.empty(); });
   }
+}
+
+std::string CPlayerInfo::CTeamFormation::TeamConcrete::TeamName() const {
+  if (!_TeamName.empty()) return _TeamName;
+  // Without the texts (before they load) the English form stands.
+  std::string name = CLocalizationManager::GetFormattedString("Lobby.TeamFormation.TeamFormation.TeamIndex", {_Index + 1});
+  return name.empty() ? "Team " + std::to_string(_Index + 1) : name;
 }
 
 std::shared_ptr<Formation::TeamConcrete> Formation::TeamConcrete::FromSavedTeam(const TeamFormationInfo& saved,

@@ -74,8 +74,9 @@ class CPlayerInfo::CTeamFormation : public CPlayerInfo::LocalSaveClass<CSaveMana
     int32_t _Index = 0;
     std::string _TeamName;
     int32_t Index() const override { return _Index; }
-    // An unnamed team reads "Team <number>", counting from 1.
-    std::string TeamName() const override { return _TeamName.empty() ? "Team " + std::to_string(_Index + 1) : _TeamName; }
+    // An unnamed team reads as its number, counting from 1, in the player's language ("Team 1",
+    // "第1队").
+    std::string TeamName() const override;
     void TeamName(std::string name) override { _TeamName = std::move(name); }
     static std::shared_ptr<TeamConcrete> FromSavedTeam(const TeamFormationInfo& saved, int32_t position);
     void ToSavedTeam(TeamFormationInfo& saved);

@@ -486,7 +486,11 @@ std::optional<int64_t> ChatEndpoint::Post(const std::string& room, int64_t playe
   return st.Publish(room, st.MessageOf(room, account ? &*account : nullptr, playerId ? std::to_string(playerId) : "", text, ""));
 }
 
-void ChatEndpoint::PostSampleMessages() {
+void ChatEndpoint::PostSampleMessages(const std::string& language) {
+  const bool chinese = language == "zh-cn";
+  const char* welcome = chinese ? "欢迎来到示例游戏的聊天频道。请友善相待！"
+                                : "Welcome to the sample game's chat. Be kind to each other!";
+  const char* greeting = chinese ? "大家好！竞技场见。" : "Hello, everyone! Meet me in the arena.";
   State& st = *state_;
   const std::string world = std::string(ChatStore::kWorldRoomPrefix) + "0";
   int64_t eventSize = 0, worldSize = 0, rival = 0;
@@ -498,10 +502,10 @@ void ChatEndpoint::PostSampleMessages() {
   // The event room carries announcements in the form the lobby's announcement manager reads.
   if (eventSize == 0)
     Post(ChatStore::kEventRoom, 0,
-         Json{{"AnnouncementTypeString", "announcement"}, {"text", "Welcome to the sample game's chat. Be kind to each other!"},
+         Json{{"AnnouncementTypeString", "announcement"}, {"text", welcome},
               {"loopTime", 1}}
              .dump());
-  if (worldSize == 0 && rival != 0) Post(world, rival, "Hello, everyone! Meet me in the arena.");
+  if (worldSize == 0 && rival != 0) Post(world, rival, greeting);
 }
 
 void ChatEndpoint::SweepSilent() { state_->Sweep(); }

@@ -68,8 +68,9 @@ class ChatEndpoint {
   // as a stored player, to everyone in it; answers its id, none when the room is unknown.
   std::optional<int64_t> Post(const std::string& room, int64_t playerId, const std::string& text);
   // The sample game's first messages, posted once into an empty history: an announcement in the
-  // event room and the sample rival's greeting in the first world room.
-  void PostSampleMessages();
+  // event room and the sample rival's greeting in the first world room, written in the language
+  // (a language code of the sample's texts, "en" or "zh-cn"; another reads as English).
+  void PostSampleMessages(const std::string& language = "en");
   // Closes every connection that has been silent past the ping interval and time-out.
   void SweepSilent();
   // Logged-in connections now.

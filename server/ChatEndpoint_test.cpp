@@ -402,3 +402,25 @@ TEST_F(ChatEndpointTest, AfterARestartTheClientConnectsAgainAfterItsDelayAndLogs
 }
 
 }  // namespace chatendpointtest
+
+namespace chatendpointtest {
+
+TEST_F(ChatEndpointTest, TheSampleGreetingIsWrittenInThePlayersLanguageOnceIntoAnEmptyRoom) {
+  chat_->PostSampleMessages("zh-cn");
+  chat_->PostSampleMessages("en");  // the history is no longer empty: nothing more is posted
+  auto p = LoggedIn(72, "Ann");
+  auto world = p->Call("roomRecentHistory", Json::array({"default_0"}));
+  ASSERT_EQ(world.at(1).size(), 1u);
+  EXPECT_EQ(world.at(1).at(0).at("textMessage"), "大家好！竞技场见。");
+  auto news = p->Call("roomRecentHistory", Json::array({"event_0"}));
+  ASSERT_EQ(news.at(1).size(), 1u);
+  EXPECT_NE(news.at(1).at(0).at("textMessage").get<std::string>().find("欢迎"), std::string::npos);
+  // The world channels are named in the language the request gives.
+  for (const auto& [language, name] : {std::pair<std::string, std::string>{"zh-cn", "世界 1"}, {"en", "World 1"}, {"", "World 1"}}) {
+    std::string members;
+    db_->Write([&](GameDatabase::Transaction& t) { members = ChatStore::ReplyMembers(t, 72, now_, chat_->Url(), 0, language); });
+    EXPECT_EQ(Json::parse(members).at("defaultChannelList").at(0).at("Name"), name) << language;
+  }
+}
+
+}  // namespace chatendpointtest

@@ -7,6 +7,7 @@
 
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 
@@ -19,12 +20,6 @@ struct RectOffset {
   int32_t bottom = 0;
   int32_t horizontal() const { return left + right; }
   int32_t vertical() const { return top + bottom; }
-};
-
-enum class TextAnchor : int32_t {
-  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-  LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
 };
 
 class LayoutGroup : public MonoBehaviour, public ILayoutElement, public ILayoutController {

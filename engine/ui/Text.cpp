@@ -26,6 +26,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
   s.resizeTextForBestFit = bestFit_;
   s.resizeTextMinSize = bestFitMin_;
   s.resizeTextMaxSize = bestFitMax_;
+  s.textAnchor = alignment_;
   return s;
 }
 

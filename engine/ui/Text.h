@@ -43,6 +43,13 @@ class Text : public Cloneable<Text, Graphic> {
   void resizeTextMinSize(int32_t value) { bestFitMin_ = value; }
   int32_t resizeTextMaxSize() const { return bestFitMax_; }
   void resizeTextMaxSize(int32_t value) { bestFitMax_ = value; }
+  // Where the lines sit in the rectangle (upper left unless the template says otherwise).
+  TextAnchor alignment() const { return alignment_; }
+  void alignment(TextAnchor value) {
+    if (value == alignment_) return;
+    alignment_ = value;
+    SetVerticesDirty();
+  }
   bool supportRichText() const { return richText_; }
   void supportRichText(bool value) { richText_ = value; }
   float pixelsPerUnit() const;
@@ -62,7 +69,8 @@ class Text : public Cloneable<Text, Graphic> {
                       CLIENT_FIELD(Text, richText_).Key("supportRichText"),
                       CLIENT_FIELD(Text, bestFit_).Key("resizeTextForBestFit"),
                       CLIENT_FIELD(Text, bestFitMin_).Key("resizeTextMinSize"),
-                      CLIENT_FIELD(Text, bestFitMax_).Key("resizeTextMaxSize")};
+                      CLIENT_FIELD(Text, bestFitMax_).Key("resizeTextMaxSize"),
+                      CLIENT_FIELD(Text, alignment_).Key("alignment")};
   }
 
  private:
@@ -84,6 +92,7 @@ class Text : public Cloneable<Text, Graphic> {
   Layout layout_, widthLayout_, heightLayout_;
   std::shared_ptr<const Font> font_;
   bool richText_ = true;
+  TextAnchor alignment_ = TextAnchor::UpperLeft;
   bool bestFit_ = false;
   int32_t bestFitMin_ = 10;
   int32_t bestFitMax_ = 40;

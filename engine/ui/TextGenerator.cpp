@@ -257,13 +257,43 @@ void TextGenerator::Lay(const std::u16string& text, const TextGenerationSettings
   preferredWidth_ = widest / scale;
   preferredHeight_ = lineCount_ * lineHeight / scale;
 
+  // A line fits when it fits whole; with faces, when its em fits (a face's line is taller than
+  // its size, and a box one size high shows its one line).
+  auto lineFits = [&](int32_t l) {
+    const float needed = font_ ? static_cast<float>(l) * lineHeight + size : (l + 1) * lineHeight;
+    return s.verticalOverflow != VerticalWrapMode::Truncate || needed <= boxHeight + 1e-3f;
+  };
+  std::vector<int32_t> charLines(characters_.size(), 0);
+  for (size_t i = 0; i < characters_.size(); ++i)
+    charLines[i] = lineHeight > 0.0f
+                       ? static_cast<int32_t>(std::lround((top - characters_[i].cursorPos.y) / lineHeight))
+                       : 0;
+  // The anchor: each shown line moves across by the room its drawn characters leave, the block
+  // of shown lines down by the room it leaves under it.
+  const float across = TextAnchorHorizontal(s.textAnchor), down = TextAnchorVertical(s.textAnchor);
+  if ((across > 0.0f || down > 0.0f) && lineCount_ > 0) {
+    int32_t shown = 0;
+    while (shown < lineCount_ && lineFits(shown)) ++shown;
+    const float blockHeight = shown > 0 ? static_cast<float>(shown - 1) * lineHeight + glyphHeight : 0.0f;
+    const float dy = (boxHeight - blockHeight) * down;
+    std::vector<float> lineRight(static_cast<size_t>(lineCount_), 0.0f);
+    for (size_t i = 0; i < characters_.size(); ++i) {
+      const int32_t l = std::clamp(charLines[i], 0, lineCount_ - 1);
+      if (HasGlyph(text[i]) && !isTag[i] && !TextLineBreaks::IsBlank(text[i]))
+        lineRight[static_cast<size_t>(l)] =
+            std::max(lineRight[static_cast<size_t>(l)], characters_[i].cursorPos.x - left + characters_[i].charWidth);
+    }
+    for (size_t i = 0; i < characters_.size(); ++i) {
+      const int32_t l = std::clamp(charLines[i], 0, lineCount_ - 1);
+      characters_[i].cursorPos.x += (boxWidth - lineRight[static_cast<size_t>(l)]) * across;
+      characters_[i].cursorPos.y -= dy;
+    }
+    for (UILineInfo& li : lines_) li.topY -= dy;
+  }
+
   for (size_t i = 0; i < characters_.size(); ++i) {
     const UICharInfo& c = characters_[i];
-    const int32_t charLine = lineHeight > 0.0f ? static_cast<int32_t>(std::lround((top - c.cursorPos.y) / lineHeight)) : 0;
-    // A line fits when it fits whole; with faces, when its em fits (a face's line is taller than
-    // its size, and a box one size high shows its one line).
-    const float needed = font_ ? static_cast<float>(charLine) * lineHeight + size : (charLine + 1) * lineHeight;
-    if (s.verticalOverflow == VerticalWrapMode::Truncate && needed > boxHeight + 1e-3f) break;
+    if (!lineFits(charLines[i])) break;
     const float w = HasGlyph(text[i]) && !isTag[i] ? c.charWidth : 0.0f;
     const float x0 = c.cursorPos.x, y0 = c.cursorPos.y;
     quads_.push_back({Vector2{x0, y0}, Vector2{x0 + w, y0}, Vector2{x0 + w, y0 - glyphHeight},

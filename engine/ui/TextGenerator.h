@@ -6,7 +6,7 @@
 // size (Latin-1 letters and digits half the size, blanks a quarter, line breaks nothing, the
 // first unit of a surrogate pair and everything else the full size) and lines are the font size
 // times the line spacing apart. Lines break at the box's width where TextLineBreaks allows,
-// from the box's top left. Positions are in the text's local space times the scale factor,
+// from the box's top left, then moved to the settings' anchor. Positions are in the text's local space times the scale factor,
 // as a canvas lays out text at its pixel size.
 #include <array>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 
@@ -40,6 +41,10 @@ struct TextGenerationSettings {
   bool resizeTextForBestFit = false;
   int32_t resizeTextMinSize = 10;
   int32_t resizeTextMaxSize = 40;
+  // Where the lines sit in the box: each line across by its own width, the block of lines down
+  // by its height. A block wider or taller than the box stands out of it on both sides alike
+  // when centred.
+  TextAnchor textAnchor = TextAnchor::UpperLeft;
 
   bool operator==(const TextGenerationSettings&) const = default;
 };

@@ -152,3 +152,44 @@ TEST(TextGenerator, LinesBreakBetweenWordsOrNextToIdeographsAndCutOnlyAWordWider
   EXPECT_EQ(gen.fontSizeUsedForBestFit(), 8.0f);
   EXPECT_FALSE(TextLineBreaks::CutsAWord(u"STORAGE", gen.characters(), gen.lines()));
 }
+
+TEST(TextGenerator, AnchorMovesEachLineByItsOwnWidthAndTheBlockByItsHeight) {
+  // A box of 100 x 60 with its origin at its top left; the bitmap font: letters of size 10
+  // advance 5, lines are 10 apart.
+  TextGenerationSettings s;
+  s.fontSize = 10;
+  s.generationExtents = {100, 60};
+  s.pivot = {0, 1};
+  TextGenerator gen;
+  struct Case {
+    TextAnchor anchor;
+    Vector2 firstLine;   // top left of "abcd" (20 wide)
+    Vector2 secondLine;  // top left of "ef" (10 wide)
+  };
+  const Case cases[] = {
+      {TextAnchor::UpperLeft, {0, 0}, {0, -10}},
+      {TextAnchor::MiddleCenter, {40, -20}, {45, -30}},
+      {TextAnchor::LowerRight, {80, -40}, {90, -50}},
+      {TextAnchor::UpperCenter, {40, 0}, {45, -10}},
+      {TextAnchor::MiddleLeft, {0, -20}, {0, -30}},
+  };
+  for (const Case& c : cases) {
+    s.textAnchor = c.anchor;
+    gen.Populate("abcd\nef", s);
+    ASSERT_EQ(gen.quads().size(), 7u);
+    EXPECT_EQ(gen.quads()[0][0], c.firstLine) << static_cast<int>(c.anchor);
+    EXPECT_EQ(gen.quads()[5][0], c.secondLine) << static_cast<int>(c.anchor);
+    EXPECT_EQ(gen.lines()[0].topY, c.firstLine.y) << static_cast<int>(c.anchor);
+  }
+  // Trailing blanks take no room in the centring; a centred block that overflows its box
+  // stands out of it on both sides.
+  s.textAnchor = TextAnchor::MiddleCenter;
+  gen.Populate("ab  ", s);
+  EXPECT_EQ(gen.quads()[0][0], (Vector2{45, -25}));
+  s.horizontalOverflow = HorizontalWrapMode::Overflow;
+  s.verticalOverflow = VerticalWrapMode::Overflow;
+  s.generationExtents = {10, 4};
+  gen.Populate("abcd", s);
+  EXPECT_EQ(gen.quads()[0][0], (Vector2{-5, 3}));
+  EXPECT_EQ(gen.quads()[3][2], (Vector2{15, -7}));
+}

@@ -130,9 +130,10 @@ std::vector<CL_SettingPage::SettingBtn> CL_SettingPage::SubEntries() {
   list.push_back(Entry("BackToTitle", [self] {
     if (self) self->BackToTitle();
   }));
-  SettingBtn privacy;
+  // The privacy entry reads in the player's language as the others do; the Chinese words stay
+  // its text where the table lacks the row.
+  SettingBtn privacy = Entry("PrivacyPolicy", [] { engine::Application::OpenURL(PrivacyPolicyUrl()); });
   privacy.FallBackText = "隐私政策";
-  privacy.OnPressed = [] { engine::Application::OpenURL(PrivacyPolicyUrl()); };
   list.push_back(std::move(privacy));
   return list;
 }

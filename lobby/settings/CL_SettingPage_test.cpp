@@ -130,7 +130,7 @@ TEST_F(SettingPageTest, DrawsBothListsAndRebuildsTheSubListWhenTheServiceEntries
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(Labels(page->SettingList->MainButtonList), (std::vector<std::string>{"Units", "Weapons", "Items", "Database"}));
   const std::vector<std::string> all = {"Game settings", "Help",         "Gift code",     "Customer service",
-                                        "Clear cache",   "Download everything", "Back to title", "隐私政策"};
+                                        "Clear cache",   "Download everything", "Back to title", "Privacy policy"};
   EXPECT_EQ(Labels(page->SettingList->SubButtonList), all);
 
   CPublishManager* publish = CGlobalManager::Publish();
@@ -149,7 +149,7 @@ TEST_F(SettingPageTest, DrawsBothListsAndRebuildsTheSubListWhenTheServiceEntries
   publish->OnChangeShowCustomBtn.Invoke();
   EXPECT_EQ(Labels(page->SettingList->SubButtonList),
             (std::vector<std::string>{"Game settings", "Help", "Clear cache", "Download everything", "Back to title",
-                                      "隐私政策"}));
+                                      "Privacy policy"}));
   // The surplus items are kept, inactive, and come back on the next rebuild.
   EXPECT_EQ(page->SettingList->SubButtonList.size(), 8u);
   publish->ShowCustomBtn = true;
@@ -160,7 +160,7 @@ TEST_F(SettingPageTest, DrawsBothListsAndRebuildsTheSubListWhenTheServiceEntries
   EXPECT_TRUE(SubItem("Customer service")->BubbleGo->activeSelf());
   EXPECT_FALSE(SubItem("Gift code")->BubbleGo->activeSelf());
 
-  // The privacy entry keeps its text in every language; the others follow the language.
+  // Every entry, the privacy one included, follows the language.
   CPlayerSetting::Language("zh-cn");
   CGlobalManager::UIUtility()->RunChangeLanguage("zh-cn");
   ASSERT_TRUE(Until([&] { return SubItem("游戏设置") != nullptr; }));

@@ -9,6 +9,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/ui/Image.h"
 #include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/shell/CL_ResourcesBar_PlayerData.h"
 #include "data/CLocalizationManager.h"
@@ -94,6 +95,8 @@ CL_ResourcesBar_Item* CL_ResourcesBar::GetResources(const std::string& resources
 }
 
 void CL_ResourcesBar::UpdateResourcesBarCount() {
+  // A bar with no entries is not drawn: its back would be an empty box on the page.
+  if (auto* back = GetComponent<engine::Image>()) back->enabled(!resourcesIds.empty());
   const CL_ResourcesBar_PlayerData& data = CL_ResourcesBar_PlayerData::Current();
   if (!data.IsInventoryLoaded || !data.IsInventoryLoaded()) return;
   std::vector<CL_ResourcesBar_Item*> entries = SetItemListCount(static_cast<int32_t>(resourcesIds.size()));

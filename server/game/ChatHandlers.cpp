@@ -18,7 +18,8 @@ GameHandlers::Reply AuthToken(const GameHandlers::Request& request) {
   const int64_t roomNumber = request.Int("roomNumber", 0);
   std::string members;
   request.Write([&](GameDatabase::Transaction& t) {
-    members = ChatStore::ReplyMembers(t, request.PlayerId(), NowMs(), request.EditionRules().chatUrl, roomNumber);
+    members = ChatStore::ReplyMembers(t, request.PlayerId(), NowMs(), request.EditionRules().chatUrl, roomNumber,
+                                      request.Text("lang", ""));
   });
   return GameHandlers::Reply::Ok("{\"mess\":" + members + "}");
 }

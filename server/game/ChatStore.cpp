@@ -40,7 +40,7 @@ std::string Digest(const std::string& token) {
 }  // namespace
 
 std::string ChatStore::ReplyMembers(GameDatabase::Transaction& t, int64_t playerId, int64_t nowMs, const std::string& chatUrl,
-                                    int64_t roomNumber) {
+                                    int64_t roomNumber, const std::string& language) {
   nlohmann::json m = {{"chatRoomIds", nlohmann::json::array()},
                       {"eventRoomIds", nlohmann::json::array()},
                       {"defaultChannelList", nlohmann::json::array()}};
@@ -61,7 +61,7 @@ std::string ChatStore::ReplyMembers(GameDatabase::Transaction& t, int64_t player
   m["eventRoomIds"].push_back(kEventRoom);
   for (int32_t i = 0; i < kWorldRooms; ++i)
     m["defaultChannelList"].push_back({{"Id", kWorldRoomPrefix + std::to_string(i)},
-                                       {"Name", "World " + std::to_string(i + 1)},
+                                       {"Name", (language == "zh-cn" ? "世界 " : "World ") + std::to_string(i + 1)},
                                        {"Lang", ""},
                                        {"Type", "global"}});
   m["chatUrl"] = chatUrl;

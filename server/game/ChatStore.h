@@ -26,9 +26,10 @@ class ChatStore {
   // A fresh token for the player (letters and digits only), kept as its digest; answers the
   // members a login or chat-token reply carries for it: the chat URL, the token and its expiry
   // (Unix seconds), the world room of roomNumber (modulo the room count), the event room, the
-  // room count and number, and the list of world channels. An empty chatUrl gives no chat.
+  // room count and number, and the list of world channels, named in the language the request
+  // gave ("zh-cn" reads Chinese, any other English). An empty chatUrl gives no chat.
   static std::string ReplyMembers(GameDatabase::Transaction& t, int64_t playerId, int64_t nowMs, const std::string& chatUrl,
-                                  int64_t roomNumber);
+                                  int64_t roomNumber, const std::string& language = "en");
   // The player a live token was given to, or none.
   static std::optional<int64_t> PlayerOfToken(GameDatabase::Transaction& t, const std::string& token, int64_t nowMs);
 

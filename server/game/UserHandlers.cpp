@@ -86,7 +86,8 @@ Reply Login(const Request& request) {
     nlohmann::json mess = {{"debug", false}, {"isTest", false}, {"isNewPlayer", isNew}, {"recommendedAppVersion", "0"}};
     // The chat's address, a token for this player and its rooms (none when the set runs no chat).
     mess.update(nlohmann::json::parse(
-        ChatStore::ReplyMembers(t, account.playerId, NowMs(), request.EditionRules().chatUrl, 0)));
+        ChatStore::ReplyMembers(t, account.playerId, NowMs(), request.EditionRules().chatUrl, 0,
+                                request.Text("lang", ""))));
     json = "{\"mess\":" + mess.dump() + (all ? "," + AllSections(t, account) : std::string()) + "}";
   });
   return Reply::Ok(json);

@@ -69,6 +69,15 @@ engine::Text* Label(GameObject* go, const std::string& text, float size, Color c
   return t;
 }
 
+// A caption centred in its box that takes the largest size up to its own that fits it.
+engine::Text* FitCaption(engine::Text* t, float size) {
+  t->alignment(engine::TextAnchor::MiddleCenter);
+  t->resizeTextForBestFit(true);
+  t->resizeTextMinSize(14);
+  t->resizeTextMaxSize(static_cast<int32_t>(size));
+  return t;
+}
+
 // The id by which a tutorial points at one of a box's answers.
 void CarryTutorialId(IUI_Button* button, const char* id) {
   if (QvTutorialCUIUGUIButtonRef* ref = QvTutorialCUIUGUIButtonRef::On(button)) ref->ID = id;
@@ -78,8 +87,11 @@ CUI_UGUIButton* Button(const char* name, engine::Transform* parent, Vector2 pos,
   GameObject* go = Node(name, parent, {240.0f, 80.0f}, pos);
   Fill(go, c);
   auto* b = go->AddComponent<CUI_UGUIButton>();
-  GameObject* label = Node("Label", go->transform(), {200.0f, 48.0f}, {0.0f, 0.0f});
-  Label(label, caption, 40.0f, Color::white());
+  // The caption fills the button less a margin, centred, and shrinks to fit a longer word.
+  GameObject* label = GameObject::CreateUI("Label", go->transform());
+  Stretch(label);
+  Rt(label)->sizeDelta({-16.0f, -8.0f});
+  FitCaption(Label(label, caption, 40.0f, Color::white()), 40.0f);
   return b;
 }
 
@@ -169,6 +181,7 @@ CUI_CostBox* CUI_BuiltinBoxes::NewCostBox(engine::Transform* parent) {
   Fill(ribbon, Color(0.6f, 0.2f, 0.2f, 1.0f));
   box->Ribbon = ribbon;
   box->Title = Label(Node("Title", ribbon->transform(), {580.0f, 60.0f}, {0.0f, 0.0f}), "", 36.0f, Color::white());
+  box->Title->alignment(engine::TextAnchor::MiddleCenter);
   box->Message = Label(Node("Message", base->transform(), {640.0f, 100.0f}, {0.0f, 220.0f}), "", 32.0f, ink);
 
   GameObject* wrap = Node("CostList", base->transform(), {640.0f, 160.0f}, {0.0f, 90.0f});
@@ -189,21 +202,18 @@ CUI_CostBox* CUI_BuiltinBoxes::NewCostBox(engine::Transform* parent) {
   struct AmountButton {
     const char* name;
     const char* caption;
-    float captionSize;   // the caption fits the small square
-    float captionWidth;  // texts are set from their box's top left: a box about as wide as the caption centres it
+    float captionSize;  // the caption fits the small square
     float x;
     engine::Ref<IUI_Button>* button;
     engine::Ref<GameObject>* disabled;
-  } buttons[] = {{"Minus", "-", 40.0f, 16.0f, -220.0f, &box->Minus, &box->MinusDisabled},
-                 {"Plus", "+", 40.0f, 26.0f, 205.0f, &box->Plus, &box->PlusDisabled},
-                 {"Max", "MAX", 22.0f, 60.0f, 295.0f, &box->Max, &box->MaxDisabled}};
+  } buttons[] = {{"Minus", "-", 40.0f, -220.0f, &box->Minus, &box->MinusDisabled},
+                 {"Plus", "+", 40.0f, 205.0f, &box->Plus, &box->PlusDisabled},
+                 {"Max", "MAX", 22.0f, 295.0f, &box->Max, &box->MaxDisabled}};
   for (const AmountButton& b : buttons) {
     CUI_UGUIButton* button = Button(b.name, amount->transform(), {b.x, 0.0f}, key, b.caption);
     Rt(button->gameObject())->sizeDelta({70.0f, 70.0f});
-    if (engine::Transform* label = button->transform()->Find("Label")) {
-      Rt(label->gameObject())->sizeDelta({b.captionWidth, b.captionSize * 1.2f});
-      if (auto* text = label->gameObject()->GetComponent<engine::Text>()) text->fontSize(b.captionSize);
-    }
+    if (engine::Transform* label = button->transform()->Find("Label"))
+      if (auto* text = label->gameObject()->GetComponent<engine::Text>()) FitCaption(text, b.captionSize);
     *b.button = button;
     GameObject* off = Node("Disabled", button->transform(), {70.0f, 70.0f}, {0.0f, 0.0f});
     Fill(off, Color(0.5f, 0.5f, 0.5f, 0.8f));

@@ -32,7 +32,7 @@ void CUI_OverlayItem::SetUp(CUI_OverlayManager* manager) {
 
 void CUI_OverlayItem::_BackCallBack() {
   CUI_OverlayManager* m = UIOverlayManager.Get();
-  if (m && m->GetLastItem() == this) OnBackBtn();
+  if (m && m->TakeBackPress(this)) OnBackBtn();
 }
 
 void CUI_OverlayItem::OnRemoved() {

@@ -79,6 +79,24 @@ void CUI_OverlayManager::RemoveOverlayItem(CUI_OverlayItem* item) {
   _lastFrameWithItem = engine::Time::frameCount();
 }
 
+void CUI_OverlayManager::BeginBackPress() {
+  inBackPress_ = true;
+  backPressTaken_ = false;
+  backPressTarget_ = engine::Ref<CUI_OverlayItem>(GetLastItem());
+}
+
+void CUI_OverlayManager::EndBackPress() {
+  inBackPress_ = false;
+  backPressTarget_ = engine::Ref<CUI_OverlayItem>();
+}
+
+bool CUI_OverlayManager::TakeBackPress(const CUI_OverlayItem* item) {
+  if (!inBackPress_) return item && GetLastItem() == item;
+  if (backPressTaken_ || !item || backPressTarget_.Get() != item) return false;
+  backPressTaken_ = true;
+  return true;
+}
+
 CUI_OverlayItem* CUI_OverlayManager::GetLastItem() const {
   for (auto it = AllItems.rbegin(); it != AllItems.rend(); ++it)
     if (CUI_OverlayItem* item = it->Get(); item && item->CanBeLastLayer()) return item;

@@ -37,6 +37,12 @@ class CUI_OverlayManager : public engine::MonoBehaviour {
   bool HasOverlayItem() const { return ItemCount() > 0; }
   bool HasOverlayItemThisFrame() const;
   int32_t ItemCount() const;
+  // One press of the back key is answered by one item: the top one when the press came, so an
+  // item that closes on it leaves the one below to the next press. Between the begin and the end
+  // of a press the first item to ask with that item takes it; outside a press, the top item does.
+  void BeginBackPress();
+  void EndBackPress();
+  bool TakeBackPress(const CUI_OverlayItem* item);
 
  protected:
   void Awake() override;
@@ -45,4 +51,7 @@ class CUI_OverlayManager : public engine::MonoBehaviour {
 
  private:
   void EnsureRoot();
+  bool inBackPress_ = false;
+  bool backPressTaken_ = false;
+  engine::Ref<CUI_OverlayItem> backPressTarget_;
 };

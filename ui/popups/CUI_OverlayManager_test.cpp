@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/object/GameObject.h"
@@ -13,11 +14,13 @@ namespace {
 class TestItem : public CUI_OverlayItem {
  public:
   bool lastLayer = true;
+  bool dismissOnBack = false;
+  std::function<bool()> lastLayerWhen;  // when set, decides CanBeLastLayer
   int backs = 0, removed = 0;
   void Dismiss() override {
     if (auto* m = UIOverlayManager.Get()) m->RemoveOverlayItem(this);
   }
-  bool CanBeLastLayer() const override { return lastLayer; }
+  bool CanBeLastLayer() const override { return lastLayerWhen ? lastLayerWhen() : lastLayer; }
   void OnRemoved() override {
     CUI_OverlayItem::OnRemoved();
     ++removed;
@@ -25,6 +28,7 @@ class TestItem : public CUI_OverlayItem {
   void OnBackBtn() override {
     CUI_OverlayItem::OnBackBtn();
     ++backs;
+    if (dismissOnBack) Dismiss();
   }
 };
 
@@ -111,30 +115,50 @@ class Backable : public IBackable {
   void Back() override { ++backs; }
 };
 
-TEST_F(OverlayTest, BackableViewsAnswerFirstAndOnlyTheTopPops) {
+TEST_F(OverlayTest, APopupUpAnswersBeforeBackableViewsAndOnlyTheTopPops) {
   Backable first, second;
   TestItem* box = Item("box");
   overlay->AddOverlayItem(box);
   ui->PushToBackableStack(&first);
   ui->PushToBackableStack(&second);
+  // The backable panels belong to a page under the popup layer: the popup, which came before
+  // them here, stands over them and answers first.
   ui->Back();
-  EXPECT_EQ(second.backs, 1);
-  EXPECT_EQ(first.backs + box->backs, 0) << "even with a popup open";
+  EXPECT_EQ(box->backs, 1);
+  EXPECT_EQ(first.backs + second.backs, 0);
+  box->Dismiss();
+  ui->Back();
+  EXPECT_EQ(second.backs, 1) << "with no popup up, the top backable answers";
+  EXPECT_EQ(first.backs, 0);
   EXPECT_EQ(ui->PopFromBackableStack(&first), nullptr);
   EXPECT_EQ(ui->PopFromBackableStack(&second), &second);
   ui->PushToBackableStack(nullptr);
   ui->Back();
   EXPECT_EQ(first.backs, 1) << "a null entry is dropped";
   ui->ClearBackableStack();
-  ui->Back();
-  EXPECT_EQ(box->backs, 1);
   // A back press with nothing to answer while a popup is open does nothing.
-  box->Dismiss();
   ui->ClearBackCallback();
   overlay->AddOverlayItem(Item("other"));
   ui->ClearBackCallback();
   ui->Back();
   EXPECT_EQ(ui->OpenBoxes().size(), 0u);
+}
+
+// One press closes one popup: a popup that closes on the press does not hand the same press on
+// to the item that answers once it is gone (a screen's entry that stands aside while a popup is
+// up, as the chat's does).
+TEST_F(OverlayTest, OnePressOfTheBackKeyClosesOnlyTheTopPopup) {
+  TestItem* popup = Item("popup");
+  TestItem* screen = Item("screen");
+  overlay->AddOverlayItem(popup);
+  overlay->AddOverlayItem(screen);
+  screen->lastLayerWhen = [&] { return !overlay->IsItemInManage(popup); };
+  popup->dismissOnBack = true;
+  ui->Back();
+  EXPECT_EQ(popup->backs, 1);
+  EXPECT_EQ(screen->backs, 0) << "the same press went on to the screen below the popup";
+  ui->Back();
+  EXPECT_EQ(screen->backs, 1);
 }
 
 }  // namespace

@@ -385,7 +385,11 @@ void CUI_Utility::RemoveBackCallback(const void* target) {
 
 void CUI_Utility::Back() {
   while (!_backableStack.empty() && _backableStack.back().Gone()) _backableStack.pop_back();
-  if (!_backableStack.empty()) {
+  // A backable is a panel of a page, drawn under the popup layer: a popup up on the stack stands
+  // over it, whenever it came, and takes the back key first.
+  CUI_OverlayManager* popups = CGlobalManager::UIOverlay();
+  const bool popupUp = popups && popups->GetLastItem() != nullptr;
+  if (!_backableStack.empty() && !popupUp) {
     _backableStack.back().backable->Back();
     return;
   }
@@ -399,8 +403,11 @@ void CUI_Utility::Back() {
   }
   if (loadingShown) return;
   auto callbacks = _onBackCallback;
+  engine::Ref<CUI_OverlayManager> pressed(popups);
+  if (popups) popups->BeginBackPress();
   for (auto& c : callbacks)
     if (c.callback) c.callback();
+  if (CUI_OverlayManager* m = pressed.Get()) m->EndBackPress();
 }
 
 void CUI_Utility::Update() {

@@ -96,9 +96,13 @@ void ProfileFlatten(const std::shared_ptr<CB_ChapterData>& chapter, std::unorder
   }
 }
 
+// The chapter's number as its id gives it, after the word for a chapter in the player's language
+// ("Chapter 1" in English, "章节 1" in Chinese).
 std::string ProfileChapterName(const std::string& chapterId) {
   std::string name = chapterId;
-  if (const size_t at = name.find("_Chapter_"); at != std::string::npos) name.replace(at, 9, "章节 ");
+  if (const size_t at = name.find("_Chapter_"); at != std::string::npos)
+    name = name.substr(0, at) +
+           CLocalizationManager::GetFormattedString("Lobby.PlayerInfo.ChapterName", {name.substr(at + 9)});
   for (char& c : name)
     if (c == '_') c = '-';
   return name;

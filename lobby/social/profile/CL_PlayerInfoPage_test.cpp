@@ -222,16 +222,19 @@ TEST_F(PlayerInfoPageTest, TheStoryProgressIsTheLastNormalStageReachedInOrder) {
     std::vector<std::string> flags;
     const char* want;
   } cases[] = {
-      {{}, "章节 1-1"},
-      {{"_Stage_C1S1"}, "章节 1-2"},
-      {{"_Stage_C1S2"}, "章节 1-1"},  // the walk ends at the first stage not reached
-      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4"}, "章节 1-5"},
-      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4", "_Stage_C1S5"}, "章节 2-1"},
+      {{}, "Chapter 1-1"},
+      {{"_Stage_C1S1"}, "Chapter 1-2"},
+      {{"_Stage_C1S2"}, "Chapter 1-1"},  // the walk ends at the first stage not reached
+      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4"}, "Chapter 1-5"},
+      {{"_Stage_C1S1", "_Stage_C1S2", "_Stage_C1S3", "_Stage_C1S4", "_Stage_C1S5"}, "Chapter 2-1"},
   };
   for (const auto& c : cases) EXPECT_EQ(CL_PlayerInfoPage::ChapterProgressText(withFlags(c.flags), false), c.want) << c.want;
 
   ASSERT_NE(Open(""), nullptr);
-  EXPECT_EQ(page->ChapterCount->text(), "章节 1-1") << "a new player stands at the first stage";
+  EXPECT_EQ(page->ChapterCount->text(), "Chapter 1-1") << "a new player stands at the first stage";
+  // The word for a chapter is the player's language's, never written in the code.
+  CPlayerSetting::Language("zh-cn");
+  EXPECT_EQ(CL_PlayerInfoPage::ChapterProgressText(withFlags({"_Stage_C1S1"}), false), "章节 1-2");
 }
 
 TEST_F(PlayerInfoPageTest, AGuildMateInTheArenaIsOfferedAFriendlyBattleAndAStrangerIsNot) {

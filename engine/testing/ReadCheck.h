@@ -1,0 +1,354 @@
+#pragma once
+// What a person reads on the screen, checked over the canvases' last layout pass: every shown
+// text and image in drawing order, with the glyph boxes the text layout placed. A fault names its
+// rule, the object's path and what is wrong. The rules:
+//   "spills"       a shown text's glyphs leave its own rectangle or the screen;
+//   "cut"          a shown text is cut by a mask above it, or partly covered by an opaque image
+//                  drawn after it (the top strip over a page's title);
+//   "overlap"      two shown texts' glyphs overlap, neither being the other's ancestor;
+//   "language"     a shown text in another script than the page's language (CJK on a Latin
+//                  page, a Latin word on a CJK one), unless the caller names it allowed;
+//   "label"        a button's label (the one shown text filling it) leaves the button or stands
+//                  off its middle, where its alignment is the default or a centred one;
+//   "covered"      a drawn image of another element lies over part of a pressable button, so
+//                  the press at the button's middle goes to that element;
+//   "no picture"   an image named for a picture (icon, portrait, ...) shown without a sprite.
+// Texts inside a scroll view are not held to their mask (rows scroll out of view), nor are texts
+// that overflow their box on purpose inside a mask (a running ticker).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/app/Screen.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLineBreaks.h"
+
+namespace engine::testing {
+
+struct ReadFault {
+  std::string rule;
+  std::string path;
+  std::string detail;
+};
+
+struct ReadCheckOptions {
+  // "en", "zh-cn", ...: the script the page's texts are in.
+  std::string language = "en";
+  // Latin words a CJK page may show as they are (a brand, a unit of measure).
+  std::vector<std::string> allowedLatinWords;
+  // Texts that are a player's or a unit's own name, shown as their owner wrote them.
+  std::function<bool(const Text&)> ownName;
+  // Only elements under one of these objects are checked (all, when empty).
+  std::vector<GameObject*> roots;
+};
+
+namespace readcheck {
+
+inline std::string PathOf(const GameObject* go) {
+  std::string path = go->name();
+  for (Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+  return path;
+}
+
+inline bool IsUnder(const GameObject* go, const GameObject* root) {
+  for (Transform* t = go->transform(); t; t = t->parent())
+    if (t->gameObject() == root) return true;
+  return false;
+}
+
+inline bool Intersects(const Rect& a, const Rect& b, float margin = 0.0f) {
+  return a.x + margin < b.x + b.width && b.x + margin < a.x + a.width && a.y + margin < b.y + b.height &&
+         b.y + margin < a.y + a.height;
+}
+
+inline Rect Intersection(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+inline bool Contains(const Rect& outer, const Rect& inner, float tx, float ty) {
+  return inner.x >= outer.x - tx && inner.y >= outer.y - ty && inner.x + inner.width <= outer.x + outer.width + tx &&
+         inner.y + inner.height <= outer.y + outer.height + ty;
+}
+
+inline Rect Union(const Rect& a, const Rect& b) {
+  if (a.width <= 0.0f && a.height <= 0.0f) return b;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+inline bool IsCjk(char16_t u) {
+  return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+         (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xAC00 && u <= 0xD7AF);
+}
+inline bool IsLatinLetter(char16_t u) { return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'); }
+inline bool CjkLanguage(const std::string& language) {
+  return language.rfind("zh", 0) == 0 || language.rfind("ja", 0) == 0 || language.rfind("ko", 0) == 0;
+}
+
+// The text without its rich-text tags.
+inline std::u16string Visible(const std::string& utf8) {
+  const std::u16string t = TextLineBreaks::ToUtf16(utf8);
+  std::u16string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == u'<') {
+      const size_t end = t.find(u'>', i);
+      if (end != std::u16string::npos && end - i < 40) {
+        i = end;
+        continue;
+      }
+    }
+    out.push_back(t[i]);
+  }
+  return out;
+}
+
+// What is wrong with the text's script on a page in the language, or nothing.
+inline std::string ScriptFault(const std::string& utf8, const ReadCheckOptions& o) {
+  const std::u16string t = Visible(utf8);
+  if (!CjkLanguage(o.language)) {
+    for (char16_t u : t)
+      if (IsCjk(u)) return "CJK on a page in " + o.language;
+    return {};
+  }
+  for (size_t i = 0; i < t.size();) {
+    if (!IsLatinLetter(t[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < t.size() && IsLatinLetter(t[end])) ++end;
+    if (end - i >= 2) {
+      std::string word(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(end));
+      if (std::find(o.allowedLatinWords.begin(), o.allowedLatinWords.end(), word) == o.allowedLatinWords.end())
+        return "the Latin word \"" + word + "\" on a page in " + o.language;
+    }
+    i = end;
+  }
+  return {};
+}
+
+inline bool StandsForAPicture(const std::string& name) {
+  for (const char* panel : {"Background", "Bg", "Back", "Base", "Frame", "Mask", "Shadow", "Glow", "Dark", "Plate"})
+    if (name.find(panel) != std::string::npos) return false;
+  for (const char* picture : {"Icon", "Picture", "Portrait", "Thumb", "Face", "Emblem", "Logo", "Badge", "Stamp", "Medal", "Flag"})
+    if (name.find(picture) != std::string::npos) return true;
+  return false;
+}
+
+struct Shown {
+  const UIElement* e = nullptr;
+  Canvas* canvas = nullptr;
+  size_t order = 0;  // drawing order over every canvas
+  Text* text = nullptr;
+  std::vector<Rect> glyphs;  // canvas units
+  Rect glyphBox;
+  bool pressable = false;
+};
+
+inline bool Pressable(const UIElement& e) {
+  if (!e.interactable || !e.blocksRaycasts) return false;
+  for (Component* c : e.gameObject->GetComponents<Component>()) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (b && !b->enabled()) continue;
+    if (dynamic_cast<IPointerClickHandler*>(c)) return true;
+  }
+  return false;
+}
+
+inline bool Drawn(const UIElement& e) {
+  if (!e.graphic || !e.drawGraphic || !e.graphic->isActiveAndEnabled()) return false;
+  return e.alpha * e.graphic->color().a > 0.02f;
+}
+
+// The glyph boxes of a shown text in canvas units.
+inline std::vector<Rect> GlyphBoxes(Text& text, const UIElement& e, float s) {
+  std::vector<Rect> out;
+  RectTransform* rt = text.rectTransform();
+  if (!rt || s <= 0.0f) return out;
+  const TextGenerator& gen = text.cachedTextGenerator();
+  const Vector2 pivot{(e.rect.x + e.rect.width * rt->pivot().x) * s, (e.rect.y + e.rect.height * rt->pivot().y) * s};
+  for (const GlyphQuad& q : gen.quads()) {
+    const float w = q[1].x - q[0].x, h = q[0].y - q[3].y;
+    if (w <= 0.0f || h <= 0.0f) continue;
+    out.push_back(Rect{(pivot.x + q[0].x) / s, (pivot.y + q[3].y) / s, w / s, h / s});
+  }
+  return out;
+}
+
+}  // namespace readcheck
+
+inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
+  using namespace readcheck;
+  std::vector<ReadFault> faults;
+  auto fault = [&](const char* rule, const GameObject* go, std::string detail) {
+    faults.push_back({rule, PathOf(go), std::move(detail)});
+  };
+  auto inRoots = [&](const GameObject* go) {
+    if (o.roots.empty()) return true;
+    for (const GameObject* r : o.roots)
+      if (r && IsUnder(go, r)) return true;
+    return false;
+  };
+  Canvas::ForceUpdateCanvases();
+  std::vector<Shown> shown;
+  size_t order = 0;
+  for (Canvas* canvas : Canvas::RootCanvases()) {
+    if (canvas->renderMode() == RenderMode::WorldSpace) continue;
+    const float s = canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
+    for (const UIElement& e : canvas->elements()) {
+      ++order;
+      if (!e.gameObject || !e.gameObject->activeInHierarchy() || e.alpha <= 0.02f) continue;
+      Shown item;
+      item.e = &e;
+      item.canvas = canvas;
+      item.order = order;
+      item.pressable = Pressable(e);
+      if (auto* text = dynamic_cast<Text*>(e.graphic)) {
+        if (!Drawn(e) || text->text().empty()) continue;
+        item.text = text;
+        item.glyphs = GlyphBoxes(*text, e, s);
+        if (item.glyphs.empty()) continue;
+        for (const Rect& g : item.glyphs) item.glyphBox = Union(item.glyphBox, g);
+      } else if (!Drawn(e) && !item.pressable) {
+        continue;
+      }
+      shown.push_back(std::move(item));
+    }
+  }
+  const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
+
+  for (const Shown& t : shown) {
+    if (!t.text || !inRoots(t.e->gameObject)) continue;
+    const GameObject* go = t.e->gameObject;
+    const float size = t.text->cachedTextGenerator().fontSizeUsedForBestFit();
+    const float s = t.canvas->scaleFactor() > 0.0f ? t.canvas->scaleFactor() : 1.0f;
+    // Glyph boxes stand a little above and below a line of the text's size.
+    const float tx = 2.0f + 0.05f * size, ty = 2.0f + 0.3f * size;
+    if (!Contains(t.e->rect, t.glyphBox, tx, ty))
+      fault("spills", go, "the glyphs leave the text's rectangle");
+    else if (!Contains(Rect{0, 0, screenW / s, screenH / s}, t.glyphBox, 1.0f, 1.0f))
+      fault("spills", go, "the glyphs leave the screen");
+    bool scrolled = false;
+    for (Transform* p = go->transform(); p && !scrolled; p = p->parent())
+      scrolled = p->gameObject()->GetComponent<ScrollRect>() != nullptr;
+    const bool ticker = t.text->horizontalOverflow() == HorizontalWrapMode::Overflow;
+    if (!scrolled && !ticker && !Contains(t.e->clip, t.glyphBox, 1.0f, ty) && Intersects(t.e->clip, t.glyphBox))
+      fault("cut", go, "a mask cuts the glyphs");
+    if (const std::string why = ScriptFault(t.text->text(), o); !why.empty() && !(o.ownName && o.ownName(*t.text)))
+      fault("language", go, why + ": \"" + t.text->text() + "\"");
+  }
+
+  // Texts over texts, and opaque images drawn over part of a text.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Shown& a = shown[i];
+    if (!a.text || !inRoots(a.e->gameObject)) continue;
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const Shown& b = shown[j];
+      if (!Intersects(a.glyphBox.width > 0 ? a.glyphBox : a.e->rect, b.text ? b.glyphBox : b.e->rect, 1.0f)) continue;
+      if (IsUnder(a.e->gameObject, b.e->gameObject) || IsUnder(b.e->gameObject, a.e->gameObject)) continue;
+      if (b.text) {
+        if (b.text->text() == a.text->text()) continue;  // a shadow or outline copy
+        bool touching = false;
+        for (const Rect& ga : a.glyphs) {
+          for (const Rect& gb : b.glyphs)
+            if (Intersects(ga, gb, 1.0f)) touching = true;
+          if (touching) break;
+        }
+        if (touching) fault("overlap", a.e->gameObject, "its glyphs overlap those of " + PathOf(b.e->gameObject));
+        continue;
+      }
+      // An opaque image after the text that covers part of it, not all of it.
+      if (!Drawn(*b.e) || b.e->alpha * b.e->graphic->color().a < 0.9f) continue;
+      const Rect over = Intersection(Intersection(b.e->rect, b.e->clip), a.glyphBox);
+      const float area = over.width * over.height, whole = a.glyphBox.width * a.glyphBox.height;
+      if (area > 0.05f * whole && area < 0.95f * whole)
+        fault("cut", a.e->gameObject, "partly covered by " + PathOf(b.e->gameObject));
+    }
+  }
+
+  // Buttons: their labels, and what lies over them.
+  for (const Shown& b : shown) {
+    if (!b.pressable || !inRoots(b.e->gameObject)) continue;
+    const GameObject* go = b.e->gameObject;
+    const Rect& r = b.e->rect;
+    if (r.width <= 1.0f || r.height <= 1.0f) continue;
+    std::vector<const Shown*> texts;
+    for (const Shown& t : shown) {
+      if (!t.text || !IsUnder(t.e->gameObject, go)) continue;
+      bool nested = false;  // a text of a button inside this one is that button's
+      for (Transform* p = t.e->gameObject->transform(); p && p->gameObject() != go; p = p->parent())
+        for (const Shown& other : shown)
+          if (other.pressable && other.e->gameObject == p->gameObject() && other.e->gameObject != go) nested = true;
+      if (!nested) texts.push_back(&t);
+    }
+    if (texts.size() == 1 && texts[0]->e->rect.width >= 0.6f * r.width && texts[0]->e->rect.height >= 0.5f * r.height) {
+      const Shown& label = *texts[0];
+      const TextAnchor a = label.text->alignment();
+      const bool centred = a == TextAnchor::UpperLeft || a == TextAnchor::MiddleCenter || a == TextAnchor::UpperCenter ||
+                           a == TextAnchor::LowerCenter;
+      const float size = label.text->cachedTextGenerator().fontSizeUsedForBestFit();
+      const Rect& g = label.glyphBox;
+      if (!Contains(r, g, 2.0f + 0.05f * size, 2.0f + 0.3f * size)) {
+        fault("label", label.e->gameObject, "the label leaves its button " + PathOf(go));
+      } else if (centred) {
+        const float dx = std::fabs(g.x + g.width * 0.5f - (r.x + r.width * 0.5f));
+        const float dy = std::fabs(g.y + g.height * 0.5f - (r.y + r.height * 0.5f));
+        const bool vertical = a == TextAnchor::MiddleCenter || a == TextAnchor::UpperLeft;
+        if (dx > std::max(6.0f, 0.08f * r.width) || (vertical && dy > std::max(6.0f, 0.2f * r.height)))
+          fault("label", label.e->gameObject, "the label stands off the middle of its button " + PathOf(go));
+      }
+    }
+    // The element a press at the middle reaches; a drawn image of another element there that
+    // covers only part of the button hides what the player sees as pressable.
+    const float s = b.canvas->scaleFactor() > 0.0f ? b.canvas->scaleFactor() : 1.0f;
+    std::vector<RaycastResult> hits;
+    EventSystem::Raycast(Vector2{(r.x + r.width * 0.5f) * s, (r.y + r.height * 0.5f) * s}, hits);
+    if (hits.empty() || !hits.front().gameObject) continue;
+    GameObject* top = hits.front().gameObject.Get();
+    if (IsUnder(top, go) || IsUnder(go, top)) continue;
+    for (const Shown& c : shown) {
+      if (c.e->gameObject != top || c.text || !Drawn(*c.e)) continue;
+      const Rect over = Intersection(c.e->rect, r);
+      if (over.width * over.height < 0.95f * r.width * r.height)
+        fault("covered", go, "its middle is under " + PathOf(top));
+    }
+  }
+
+  // Pictures drawn as plain blocks: an image named for a picture, shown without a sprite, and not
+  // the plate under a picture drawn over it.
+  for (const Shown& p : shown) {
+    if (p.text || !inRoots(p.e->gameObject) || !Drawn(*p.e)) continue;
+    auto* image = dynamic_cast<Image*>(p.e->graphic);
+    if (!image || image->sprite() || !StandsForAPicture(p.e->gameObject->name())) continue;
+    bool plate = false;
+    for (Image* over : p.e->gameObject->GetComponentsInChildren<Image>(false))
+      if (over != image && over->sprite() && over->isActiveAndEnabled() && over->color().a > 0.0f) plate = true;
+    if (!plate) fault("no picture", p.e->gameObject, "an image named for a picture has no sprite");
+  }
+  return faults;
+}
+
+inline std::string Describe(const std::vector<ReadFault>& faults) {
+  std::string out;
+  for (const ReadFault& f : faults) out += "\n  [" + f.rule + "] " + f.path + ": " + f.detail;
+  return out;
+}
+
+}  // namespace engine::testing

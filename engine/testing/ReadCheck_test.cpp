@@ -1,0 +1,151 @@
+#include "engine/testing/ReadCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/app/Screen.h"
+#include "engine/object/RectTransform.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+// A small page of a 1000 x 500 screen, built element by element, that breaks each rule of the
+// check once beside elements that keep them.
+class ReadCheckTest : public testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Screen::SetResolution(1000, 500);
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    canvas_ = GameObject::CreateUI("Page")->AddComponent<Canvas>();
+  }
+  void TearDown() override {
+    Screen::ResetForTests();
+    EngineFixture::TearDown();
+  }
+  GameObject* Node(const char* name, Transform* parent, Vector2 size, Vector2 pos) {
+    GameObject* go = GameObject::CreateUI(name, parent ? parent : canvas_->transform());
+    auto* rt = dynamic_cast<RectTransform*>(go->transform());
+    rt->sizeDelta(size);
+    rt->anchoredPosition(pos);
+    return go;
+  }
+  Text* Label(const char* name, Transform* parent, Vector2 size, Vector2 pos, const char* text,
+              TextAnchor anchor = TextAnchor::MiddleCenter) {
+    auto* t = Node(name, parent, size, pos)->AddComponent<Text>();
+    t->text(text);
+    t->fontSize(20);
+    t->alignment(anchor);
+    t->raycastTarget(false);
+    return t;
+  }
+  GameObject* ButtonAt(const char* name, Vector2 size, Vector2 pos) {
+    GameObject* go = Node(name, nullptr, size, pos);
+    go->AddComponent<Image>();
+    go->AddComponent<Button>();
+    return go;
+  }
+  // The page's faults as rule and object name.
+  std::set<std::pair<std::string, std::string>> Faults(const testing::ReadCheckOptions& o = {}) {
+    std::set<std::pair<std::string, std::string>> out;
+    for (const testing::ReadFault& f : testing::CheckReadable(o))
+      out.emplace(f.rule, f.path.substr(f.path.rfind('/') + 1));
+    return out;
+  }
+  // Elements that keep every rule: a centred button label, a title, a picture with its sprite.
+  void AGoodPage() {
+    GameObject* ok = ButtonAt("Ok", {200, 80}, {-300, 150});
+    Label("Label", ok->transform(), {200, 80}, {0, 0}, "OK");
+    Label("Title", nullptr, {400, 60}, {100, 200}, "Settings", TextAnchor::MiddleLeft);
+    Node("Icon", nullptr, {64, 64}, {300, 150})->AddComponent<Image>()->sprite(std::make_shared<Sprite>());
+  }
+  Canvas* canvas_ = nullptr;
+};
+
+TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
+  AGoodPage();
+  EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{})) << testing::Describe(testing::CheckReadable({}));
+
+  // A long line in a small box that may overflow it.
+  Text* spill = Label("Spill", nullptr, {100, 30}, {-300, 50}, "a line much longer than its box");
+  spill->horizontalOverflow(HorizontalWrapMode::Overflow);
+  // Three lines in a mask one line high.
+  GameObject* window = Node("Window", nullptr, {300, 30}, {200, 50});
+  window->AddComponent<Image>();
+  window->AddComponent<Mask>();
+  Label("Lines", window->transform(), {300, 90}, {0, -30}, "one\ntwo\nthree", TextAnchor::UpperLeft);
+  // Two texts in one place.
+  Label("Price", nullptr, {200, 30}, {-300, -20}, "100 coins", TextAnchor::MiddleLeft);
+  Label("Stock", nullptr, {200, 30}, {-300, -20}, "3 left", TextAnchor::MiddleLeft);
+  // A Chinese text on an English page.
+  Label("Greeting", nullptr, {200, 30}, {100, -20}, "\xE4\xBD\xA0\xE5\xA5\xBD");
+  // A button whose label takes the default place, its top left.
+  GameObject* go = ButtonAt("Go", {300, 80}, {-300, -120});
+  Label("Label", go->transform(), {300, 80}, {0, 0}, "GO", TextAnchor::UpperLeft);
+  // A strip laid over the middle of a button.
+  ButtonAt("Start", {200, 100}, {300, -120});
+  Node("Strip", nullptr, {400, 30}, {300, -120})->AddComponent<Image>();
+  // A picture without its sprite.
+  Node("ItemIcon", nullptr, {64, 64}, {100, -200})->AddComponent<Image>();
+
+  EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{{"spills", "Spill"},
+                                                                      {"cut", "Lines"},
+                                                                      {"overlap", "Price"},
+                                                                      {"language", "Greeting"},
+                                                                      {"label", "Label"},
+                                                                      {"covered", "Start"},
+                                                                      {"no picture", "ItemIcon"}}))
+      << testing::Describe(testing::CheckReadable({}));
+}
+
+TEST_F(ReadCheckTest, AnOpaqueStripOverPartOfATextCutsItAndTheRootsLimitTheCheck) {
+  GameObject* page = Node("Content", nullptr, {1000, 500}, {0, 0});
+  Label("PageTitle", page->transform(), {400, 60}, {0, 200}, "Profile");
+  // The top strip, drawn after the page, over the upper half of its title.
+  Node("TopStrip", nullptr, {1000, 40}, {0, 222})->AddComponent<Image>();
+  EXPECT_EQ(Faults(), (std::set<std::pair<std::string, std::string>>{{"cut", "PageTitle"}}));
+  // A translucent strip lets the title be read.
+  GameObject::Find("TopStrip")->GetComponent<Image>()->color(Color(0, 0, 0, 0.5f));
+  EXPECT_TRUE(Faults().empty());
+  GameObject::Find("TopStrip")->GetComponent<Image>()->color(Color::white());
+  testing::ReadCheckOptions other;
+  other.roots = {Node("Elsewhere", nullptr, {10, 10}, {0, 0})};
+  EXPECT_TRUE(Faults(other).empty()) << "only what is under the roots is checked";
+}
+
+TEST(ReadCheckScript, TheScriptOfAShownTextIsThePagesLanguage) {
+  testing::ReadCheckOptions en;
+  testing::ReadCheckOptions zh;
+  zh.language = "zh-cn";
+  zh.allowedLatinWords = {"HP", "Lv"};
+  struct Case {
+    const testing::ReadCheckOptions* page;
+    const char* text;
+    bool fault;
+  } cases[] = {
+      {&en, "Story progress Chapter 1-1", false},
+      {&en, "Story progress \xE7\xAB\xA0\xE8\x8A\x82 1-1", true},
+      {&en, "100 / 200", false},
+      {&zh, "\xE7\xAC\xAC""1\xE9\x98\x9F", false},
+      {&zh, "Team 1", true},
+      {&zh, "HP 120 Lv 3", false},
+      {&zh, "<color=#ff0000>100</color>", false},  // tags are not shown
+      {&zh, "x 10", false},                        // a single letter is a sign, not a word
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!testing::readcheck::ScriptFault(c.text, *c.page).empty(), c.fault) << c.text;
+}
+
+}  // namespace
+}  // namespace engine
