@@ -1093,6 +1093,10 @@ void CTitleManager::PressAgeTip() {
 
 engine::IEnumerator CTitleManager::OpenAgeTip() {
   engine::Ref<CTitleManager> self(this);
+  // The tip's box comes in over a frame, as a loaded template does: a press meanwhile finds the
+  // title busy.
+  co_yield nullptr;
+  if (!self) co_return;
   const double until = engine::Time::realtimeSinceStartupAsDouble() + kAgeTipTextTimeout;
   std::string title, content;
   for (;;) {
