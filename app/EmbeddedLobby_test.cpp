@@ -84,6 +84,9 @@
 #include "ui/popups/CUI_Utility.h"
 #include "boot/CTitleManager.h"
 #include "boot/CT_ServerList.h"
+#include "core/app/CLoadingScreen.h"
+#include "engine/ui/Canvas.h"
+#include "ui/views/CDownloadPage.h"
 #include "publish/kits/CPublishManager.h"
 #include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
@@ -369,6 +372,64 @@ TEST_F(EmbeddedLobbyTest, NoPageShowsAPlainBlockWhereItsPictureBelongs) {
   std::string list;
   for (const auto& [path, key] : blocks) list += "\n  " + path + " (on " + key + ")";
   EXPECT_TRUE(blocks.empty()) << blocks.size() << " pictures are plain blocks:" << list;
+}
+
+// The first start draws its waits: the download page with its characters over the loading
+// screen, and the loading screen's cover, caption and tips when the title gives way to the lobby.
+TEST_F(EmbeddedLobbyTest, TheDownloadPageAndTheLoadingScreenDrawTheirViews) {
+  Boot();
+  engine::Ref<CDownloadPage> page;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        auto pages = engine::GameObject::FindObjectsOfType<CDownloadPage>(false);
+        if (!pages.empty()) page = pages.front();
+        engine::CanvasGroup* panel = page && page->DownloadGO ? page->DownloadGO->GetComponent<engine::CanvasGroup>() : nullptr;
+        return panel && panel->alpha() > 0.9f && page->CharCanvasGroup && page->CharCanvasGroup->alpha() > 0.9f;
+      },
+      std::chrono::seconds(60)))
+      << "the download page fades in";
+  Picture shown = Screenshot("download-page.png");
+  EXPECT_GT(shown.drawn, 0.9);
+  EXPECT_GE(shown.colours, 6u);
+  ASSERT_TRUE(page->Name && page->Line && page->BtnL && page->BtnR);
+  const std::vector<std::string> texts = LaidOutTexts(page->gameObject());
+  EXPECT_TRUE(HasText(texts, page->Name->text())) << "the character's name is drawn";
+  EXPECT_FALSE(page->Name->text().empty());
+  ASSERT_EQ(page->CharIllustrations.size(), 5u);
+  int shownPictures = 0;
+  for (const auto& holder : page->CharIllustrations) {
+    ASSERT_TRUE(holder);
+    engine::Image* picture = holder->GetComponent<engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->sprite(), nullptr) << holder->name() << " has its picture";
+    if (holder->activeInHierarchy()) ++shownPictures;
+  }
+  EXPECT_EQ(shownPictures, 1) << "one character at a time";
+  // The right arrow turns the page.
+  const std::string first = page->Name->text();
+  page->BtnR->SimulateClickOnce();
+  EXPECT_NE(page->Name->text(), first);
+
+  // The title gives way to the lobby behind the full loading screen: its cover, its caption and a tip.
+  CLoadingScreen* loading = CGlobalManager::Loading();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(loading->gameObject()->GetComponent<engine::Canvas>(), nullptr) << "the screen draws on a canvas of its own";
+  CLoadingScreen_Tips* tips = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (!loading->IsShowing() || loading->Mode() != CLoadingScreen::EMode::FULL || loading->Alpha() < 0.99f) return false;
+        tips = loading->Tips ? loading->Tips->GetComponent<CLoadingScreen_Tips>() : nullptr;
+        return tips && loading->Tips->activeInHierarchy() && !tips->TipsText().empty();
+      },
+      std::chrono::seconds(60)))
+      << "a full loading screen with a tip";
+  Picture cover = Screenshot("loading-screen.png");
+  EXPECT_GT(cover.drawn, 0.9);
+  EXPECT_GE(cover.colours, 4u);
+  const std::vector<std::string> onCover = LaidOutTexts(loading->gameObject());
+  EXPECT_TRUE(HasText(onCover, tips->TipsText())) << "the tip is drawn";
+  EXPECT_TRUE(HasText(onCover, tips->TitleText())) << "with its heading";
+  EXPECT_TRUE(HasText(onCover, "读取中")) << "the loading caption";
 }
 
 // The title is left by its own controls, as a player taps them: Enter asks for the agreement until
