@@ -80,8 +80,13 @@
 #include "ui/views/CUnitThumbView.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
+#include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "boot/CTitleManager.h"
+#include "boot/CT_ServerList.h"
+#include "core/app/CLoadingScreen.h"
+#include "engine/ui/Canvas.h"
+#include "ui/views/CDownloadPage.h"
 #include "publish/kits/CPublishManager.h"
 #include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
@@ -367,6 +372,161 @@ TEST_F(EmbeddedLobbyTest, NoPageShowsAPlainBlockWhereItsPictureBelongs) {
   std::string list;
   for (const auto& [path, key] : blocks) list += "\n  " + path + " (on " + key + ")";
   EXPECT_TRUE(blocks.empty()) << blocks.size() << " pictures are plain blocks:" << list;
+}
+
+// The first start draws its waits: the download page with its characters over the loading
+// screen, and the loading screen's cover, caption and tips when the title gives way to the lobby.
+TEST_F(EmbeddedLobbyTest, TheDownloadPageAndTheLoadingScreenDrawTheirViews) {
+  Boot();
+  engine::Ref<CDownloadPage> page;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        auto pages = engine::GameObject::FindObjectsOfType<CDownloadPage>(false);
+        if (!pages.empty()) page = pages.front();
+        engine::CanvasGroup* panel = page && page->DownloadGO ? page->DownloadGO->GetComponent<engine::CanvasGroup>() : nullptr;
+        return panel && panel->alpha() > 0.9f && page->CharCanvasGroup && page->CharCanvasGroup->alpha() > 0.9f;
+      },
+      std::chrono::seconds(60)))
+      << "the download page fades in";
+  Picture shown = Screenshot("download-page.png");
+  EXPECT_GT(shown.drawn, 0.9);
+  EXPECT_GE(shown.colours, 6u);
+  ASSERT_TRUE(page->Name && page->Line && page->BtnL && page->BtnR);
+  const std::vector<std::string> texts = LaidOutTexts(page->gameObject());
+  EXPECT_TRUE(HasText(texts, page->Name->text())) << "the character's name is drawn";
+  EXPECT_FALSE(page->Name->text().empty());
+  ASSERT_EQ(page->CharIllustrations.size(), 5u);
+  int shownPictures = 0;
+  for (const auto& holder : page->CharIllustrations) {
+    ASSERT_TRUE(holder);
+    engine::Image* picture = holder->GetComponent<engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->sprite(), nullptr) << holder->name() << " has its picture";
+    if (holder->activeInHierarchy()) ++shownPictures;
+  }
+  EXPECT_EQ(shownPictures, 1) << "one character at a time";
+  // The right arrow turns the page.
+  const std::string first = page->Name->text();
+  page->BtnR->SimulateClickOnce();
+  EXPECT_NE(page->Name->text(), first);
+
+  // The title gives way to the lobby behind the full loading screen: its cover, its caption and a tip.
+  CLoadingScreen* loading = CGlobalManager::Loading();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_NE(loading->gameObject()->GetComponent<engine::Canvas>(), nullptr) << "the screen draws on a canvas of its own";
+  CLoadingScreen_Tips* tips = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (!loading->IsShowing() || loading->Mode() != CLoadingScreen::EMode::FULL || loading->Alpha() < 0.99f) return false;
+        tips = loading->Tips ? loading->Tips->GetComponent<CLoadingScreen_Tips>() : nullptr;
+        return tips && loading->Tips->activeInHierarchy() && !tips->TipsText().empty();
+      },
+      std::chrono::seconds(60)))
+      << "a full loading screen with a tip";
+  Picture cover = Screenshot("loading-screen.png");
+  EXPECT_GT(cover.drawn, 0.9);
+  EXPECT_GE(cover.colours, 4u);
+  const std::vector<std::string> onCover = LaidOutTexts(loading->gameObject());
+  EXPECT_TRUE(HasText(onCover, tips->TipsText())) << "the tip is drawn";
+  EXPECT_TRUE(HasText(onCover, tips->TitleText())) << "with its heading";
+  EXPECT_TRUE(HasText(onCover, "读取中")) << "the loading caption";
+}
+
+// The title is left by its own controls, as a player taps them: Enter asks for the agreement until
+// its box is ticked, the server button opens the list with the set's two servers, a server's row
+// chooses it and closes the list, the management panel opens and closes, and Enter logs in.
+TEST_F(EmbeddedLobbyTest, APlayerLogsInByTheTitlesOwnControls) {
+  pressEnter_ = false;
+  Boot();
+  CTitleManager* title = nullptr;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        engine::GameObject* go = engine::GameObject::Find("CTitleManager");
+        title = go ? go->GetComponent<CTitleManager>() : nullptr;
+        return title && title->setup && title->serverData() && title->gameServerList().size() == 2;
+      },
+      std::chrono::seconds(60)));
+  engine::GameObject* canvas = engine::GameObject::Find("TitleCanvas");
+  ASSERT_NE(canvas, nullptr);
+  auto at = [canvas](const char* path) -> engine::GameObject* {
+    engine::Transform* t = canvas->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  };
+  engine::EventSystem* pointer = engine::EventSystem::current();
+  if (!pointer) {
+    engine::GameObject* events = engine::GameObject::Create("EventSystem");
+    pointer = events->AddComponent<engine::EventSystem>();
+  }
+  // A tap where the player sees the control: the event system finds what lies at its centre.
+  auto tap = [&](const char* path) {
+    engine::GameObject* go = at(path);
+    if (!go || !go->activeInHierarchy()) {
+      ADD_FAILURE() << path << " is not shown";
+      return;
+    }
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_TRUE(pointer->Tap(go)) << path;
+    for (int i = 0; i < 3; ++i) Step();
+  };
+  auto shown = [&](const char* path) {
+    engine::GameObject* go = at(path);
+    return go && go->activeInHierarchy();
+  };
+
+  // Enter before the agreement: its message, nothing stored, no login.
+  ASSERT_FALSE(title->privateAgreeBtn);
+  tap("Start/TapToStart");
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), -1);
+  EXPECT_FALSE(title->isEnteringServer());
+  engine::Ref<CUI_MessageBox> box;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (CUI_MessageBox* b : engine::GameObject::FindObjectsOfType<CUI_MessageBox>(false))
+          if (!b->isDismissed() && b->canPress()) box = b;
+        return static_cast<bool>(box);
+      },
+      std::chrono::seconds(20)))
+      << "Enter asks for the agreement";
+  EXPECT_NE(box->MessageText().find("用户协议"), std::string::npos) << box->MessageText();
+  ASSERT_TRUE(box->Ok);
+  EXPECT_TRUE(pointer->Tap(box->Ok->gameObject()));
+  ASSERT_TRUE(RunUntil([&] { return !box || !box->gameObject()->activeInHierarchy(); }, std::chrono::seconds(20)))
+      << "the answered box goes";
+
+  // The management panel and its way back.
+  tap("ManagementPage_EnterBtn");
+  EXPECT_TRUE(shown("ManagementPage"));
+  EXPECT_FALSE(shown("AgeTip")) << "the age mark hides while the panel is open";
+  for (const char* button : {"ManagementPage/AccountManagementBtn", "ManagementPage/AnnouncementBtn", "ManagementPage/ClearCacheBtn",
+                             "ManagementPage/GameSettingBtn", "ManagementPage/LogoutBtn"})
+    EXPECT_TRUE(shown(button)) << button;
+  tap("ManagementPage/ManagementPage_BackBtn");
+  EXPECT_FALSE(shown("ManagementPage"));
+  EXPECT_TRUE(shown("AgeTip"));
+
+  // The server list: two servers, the second chosen by its row.
+  ASSERT_TRUE(shown("ServerButton")) << "a list of two servers shows the server button";
+  tap("ServerButton");
+  ASSERT_TRUE(RunUntil([&] { return shown("ServerListPanel"); }, std::chrono::seconds(20)));
+  ASSERT_NE(title->ServerList.Get(), nullptr);
+  std::vector<CT_ServerList_Btn*> rows = title->ServerList->Buttons();
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_NE(rows[1]->ServerName.Get(), nullptr);
+  EXPECT_EQ(rows[1]->ServerName->text(), "Local 2");
+  EXPECT_FALSE(rows[0]->ServerDesc->text().empty()) << "the recommended server says so";
+  for (int i = 0; i < 3; ++i) Step();
+  EXPECT_TRUE(pointer->Tap(rows[1]->gameObject()));
+  ASSERT_TRUE(RunUntil([&] { return title->serverData() && title->serverData()->Id == "2"; }, std::chrono::seconds(20)));
+  EXPECT_FALSE(shown("ServerListPanel")) << "choosing a server closes the list";
+  EXPECT_EQ(title->MainServerText, "Local 2");
+
+  // The agreement's tick box, then Enter: the login runs to the lobby and the agreement is kept.
+  tap("PrivateAgree/Box");
+  EXPECT_TRUE(title->privateAgreeBtn);
+  tap("Start/TapToStart");
+  EXPECT_TRUE(title->isEnteringServer());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), 1);
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
 }
 
 // What a player sees: the title, the lobby and each page are drawn, with their texts laid out.

@@ -119,9 +119,11 @@ void Usage() {
       "  --content DIR          the bundle folder the local content network publishes (default: the\n"
       "                         content_network folder beside the executable)\n"
       "  --content-url URL      load bundles from this remote content network instead\n"
-      "  --stay-on-title        do not tick the agreement and press Enter on the title by itself\n"
+      "  --stay-on-title        do not tick the agreement and press Enter on the title by itself: the title is\n"
+      "                         left to the player (and to the taps and presses of --lobby-url)\n"
       "  --until-scene NAME     stop once the scene of that name is the active one (Lobby: logged in)\n"
       "  --lobby-url URL        once in the lobby, open this address (Lobby/StageSelect/Main/Stage?Chapter=_Chapter_1);\n"
+      "                         a tap or a press given before the lobby goes to the title once it takes input;\n"
       "                         given again, the addresses open in turn, 90 frames apart; \"back\" goes back\n"
       "                         one page as the back button does, \"escape\" taps the back key (closing a\n"
       "                         popup such as a pack promotion), \"enter\" taps the chat key, \"press:PATH\"\n"
@@ -402,13 +404,21 @@ class LobbyVisit {
     }
     if (next_ >= urls_.size()) return;
     CGlobalManager::CLobbyScene* scene = CGlobalManager::Lobby();
-    if (!lobby || !lobby->Ready() || !scene || scene->IsLoading()) {
-      wait_ = 90;
-      return;
-    }
-    // A page still loading (the news after a login) shows itself once loaded, over an address
-    // opened meanwhile: wait until it has.
-    if (lobby->IsAnyPageLoading()) {
+    const bool inLobby = lobby && lobby->Ready() && scene && !scene->IsLoading();
+    // Before the lobby, a tap or a press goes to the title once it takes input: the player logs
+    // in by the title's own controls.
+    if (!inLobby) {
+      const std::string& entry = urls_[next_];
+      const bool pointer = entry.rfind("tap:", 0) == 0 || entry.rfind("press:", 0) == 0;
+      engine::GameObject* go = pointer ? engine::GameObject::Find("CTitleManager") : nullptr;
+      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+      if (!title || !title->setup) {
+        wait_ = 90;
+        return;
+      }
+    } else if (lobby->IsAnyPageLoading()) {
+      // A page still loading (the news after a login) shows itself once loaded, over an address
+      // opened meanwhile: wait until it has.
       wait_ = std::max(wait_, 30);
       return;
     }

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/CAssetLoader.h"
 #include "assets/bundles/CAssetBundleManager.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "ui/views/CDownloadPage.h"
 #include "core/app/CGlobalManager.h"
@@ -10,9 +12,13 @@
 #include "core/base/CLog.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/NumberText.h"
+#include "engine/app/CrashReportHandler.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/loop/YieldInstruction.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "net/CLoginServer.h"
 #include "publish/kits/CPublishManager.h"
 #include "data/CLocalizationManager.h"
@@ -21,6 +27,8 @@
 namespace {
 
 constexpr const char* kPrefsGroup = "CAssetBundleManager";
+// The built-in template of the download page.
+constexpr const char* kDownloadPageId = "_Prefab_DownloadPage";
 constexpr const char* kVersionExpireDefault = "版本过旧，请下载游戏新版本";
 
 std::shared_ptr<IPublishKit> PrepareKit() {
@@ -75,11 +83,52 @@ void CPrepareManager::RecordPatchVersion() {
   const std::string platform = CPlayerPrefs::GetDevicePrefs(kPrefsGroup, "TargetPatchVersionPlatform", ownPlatform);
   CPlayerPrefs::SetDevicePrefs(kPrefsGroup, "PatchVersionNumber", number);
   CPlayerPrefs::SetDevicePrefs(kPrefsGroup, "PatchVersionPlatform", platform);
+  // A crash report names the content and the build it happened on.
+  engine::CrashReportHandler::SetUserMetadata("PatchVersionNumber", std::to_string(number));
+  engine::CrashReportHandler::SetUserMetadata("PatchVersionPlatform", platform);
+  CPublishManager* publish = CGlobalManager::Publish();
+  std::shared_ptr<IPublishKit> kit = publish ? publish->publishKit : nullptr;
+  engine::CrashReportHandler::SetUserMetadata("BuildNumber", kit ? kit->BuildNumber() : std::string());
+  engine::CrashReportHandler::SetUserMetadata("ServerCode", kit && kit->PublishKitData ? kit->PublishKitData->ServerCode : std::string());
 }
 
 void CPrepareManager::Awake() {
   if (DownloadPage) return;
-  // The scene is built by code: its download page is made here, with the panel that fades.
+  // The scene is built by code: its download page comes from its built-in template (the page
+  // shows before any bundle), each character's picture from the built-in full pictures.
+  if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kDownloadPageId)) {
+    engine::GameObject* made = tpl->Instantiate();
+    if (CDownloadPage* page = made ? made->GetComponent<CDownloadPage>() : nullptr) {
+      for (size_t i = 0; i < page->CharIllustrations.size() && i < page->CharIds.size(); ++i) {
+        engine::GameObject* holder = page->CharIllustrations[i].Get();
+        engine::Image* image = holder ? holder->GetComponent<engine::Image>() : nullptr;
+        if (!image) continue;
+        const std::string id = std::string("full") + page->CharIds[i];
+        std::shared_ptr<CSpriteAsset> picture = CAssetLoader::GetAsset<CSpriteAsset>(id);
+        if (picture && picture->Image) {
+          image->sprite(picture->Image);
+          // The picture keeps its proportions inside its frame.
+          auto* frame = dynamic_cast<engine::RectTransform*>(holder->transform()->parent());
+          auto* rect = dynamic_cast<engine::RectTransform*>(holder->transform());
+          const engine::Rect& pixels = picture->Image->rect;
+          if (frame && rect && pixels.width > 0 && pixels.height > 0) {
+            const engine::Vector2 box = frame->sizeDelta();
+            const float scale = std::min(box.x / pixels.width, box.y / pixels.height);
+            rect->anchorMin(engine::Vector2(0.5f, 0.5f));
+            rect->anchorMax(engine::Vector2(0.5f, 0.5f));
+            rect->sizeDelta(engine::Vector2(pixels.width * scale, pixels.height * scale));
+          }
+        } else {
+          CLog::Warn("The download page has no picture " + id);
+          image->color(engine::Color(1, 1, 1, 0));
+        }
+      }
+      DownloadPage = page;
+      return;
+    }
+    if (made) engine::Object::Destroy(made);
+  }
+  CLog::Warn(std::string("The download page's template ") + kDownloadPageId + " could not be loaded: a bare page stands in");
   engine::GameObject* go = engine::GameObject::Create("DownloadPage");
   engine::GameObject* panel = engine::GameObject::Create("DownloadGO");
   panel->transform()->SetParent(go->transform(), false);

@@ -4,10 +4,15 @@
 
 #include <cmath>
 
+#include "assets/CAssetLoader.h"
 #include "core/app/CGlobalManager.h"
 #include "core/base/CLog.h"
 #include "data/CGameSetting.h"
+#include "engine/assets/Asset.h"
 #include "engine/loop/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/widgets/IUI_Button.h"
 #include "net/CGameServer.h"
 #include "data/CLocalizationManager.h"
 
@@ -85,9 +90,26 @@ void CT_ServerList_Btn::Setup(const ServerData& serverData, Callback callback) {
   serverNameColor_ = serverData.Status == kMaintain ? engine::Color(0.5f, 0.5f, 0.5f, 1.0f) : engine::Color::white();
   serverDesc_ = CLocalizationManager::GetString(
       std::vector<std::string>{"Lobby", "ServerList", serverData.Recommend ? std::string("Recommend") : serverData.Status});
+  if (engine::Text* name = ServerName.Get()) {
+    name->text(serverName_);
+    name->color(serverNameColor_);
+  }
+  if (engine::Text* desc = ServerDesc.Get()) desc->text(serverDesc_);
   // A pooled button set up again must not take the light of its earlier server's probe.
   ++generation_;
-  StartCoroutine(SetServerStatus(serverData.Url));
+  if (gameObject()->activeInHierarchy()) {
+    StartCoroutine(SetServerStatus(serverData.Url));
+  } else if (CGlobalManager* gm = CGlobalManager::Instance()) {
+    // The list fills while its panel is closed: the probe runs on the global object and lights
+    // this button if it is still there, showing the same server.
+    gm->StartCoroutine(ProbeForButton(engine::Ref<CT_ServerList_Btn>(this), generation_, serverData.Url));
+  }
+}
+
+engine::IEnumerator CT_ServerList_Btn::ProbeForButton(engine::Ref<CT_ServerList_Btn> self, int32_t generation, std::string serverUrl) {
+  auto light = std::make_shared<std::string>();
+  co_yield ProbeLight(std::move(serverUrl), light);
+  if (self && generation == self->generation_) self->SetLight(*light);
 }
 
 void CT_ServerList_Btn::Press() {
@@ -100,3 +122,33 @@ engine::IEnumerator CT_ServerList_Btn::SetServerStatus(std::string serverUrl) {
   co_yield ProbeLight(std::move(serverUrl), light);
   if (generation == generation_) SetLight(*light);
 }
+
+void CT_ServerList_Btn::SetLight(std::string light) {
+  _currentLight = std::move(light);
+  engine::Image* lamp = ConnectStatusImage.Get();
+  if (!lamp) return;
+  // The lights are built-in pictures: the title shows before any bundle.
+  auto sprite = CAssetLoader::GetAsset<engine::SpriteAsset>(_currentLight);
+  if (sprite && sprite->sprite()) {
+    lamp->sprite(sprite->sprite());
+    lamp->color(engine::Color::white());
+  } else {
+    lamp->color(engine::Color(1, 1, 1, 0));
+  }
+}
+
+void CT_ServerList_Btn::Start() {
+  if (IUI_Button* press = button.Get()) {
+    engine::Ref<CT_ServerList_Btn> self(this);
+    press->OnPressed.Remove(pressHandler_);
+    pressHandler_ = press->OnPressed.Add([self](IUI_Button*) {
+      if (self) self->Press();
+    });
+  }
+}
+
+void CT_ServerList_Btn::OnDestroy() {
+  if (IUI_Button* press = button.Get()) press->OnPressed.Remove(pressHandler_);
+}
+
+CLIENT_REGISTER_COMPONENT(CT_ServerList_Btn);

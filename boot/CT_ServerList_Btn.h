@@ -8,9 +8,17 @@
 
 #include "engine/loop/IEnumerator.h"
 #include "core/cson/CSON.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "publish/kits/IPublishKit.h"
+
+class IUI_Button;
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
 
 class CT_ServerList_Btn : public engine::MonoBehaviour {
  public:
@@ -57,12 +65,34 @@ class CT_ServerList_Btn : public engine::MonoBehaviour {
 
   const ServerData& serverData() const { return _serverdata; }
   const std::string& currentLight() const { return _currentLight; }
-  const std::string& ServerName() const { return serverName_; }
-  const engine::Color& ServerNameColor() const { return serverNameColor_; }
-  const std::string& ServerDesc() const { return serverDesc_; }
+  const std::string& serverNameText() const { return serverName_; }
+  const engine::Color& serverNameColor() const { return serverNameColor_; }
+  const std::string& serverDescText() const { return serverDesc_; }
+
+  // The button's views, set in its template.
+  engine::Ref<engine::Text> ServerName;
+  engine::Ref<engine::Text> ServerDesc;
+  engine::Ref<engine::Image> ConnectStatusImage;
+  engine::Ref<IUI_Button> button;
+  // Sprite names kept by the template; the light follows the fixed names above.
+  std::string greenLightSprite = kGreenLight, redLightSprite = kRedLight, noLightSprite = kGreyLight;
+
+  static constexpr auto Fields() {
+    using B = CT_ServerList_Btn;
+    return record::FieldList{CLIENT_FIELD(B, ServerName),       CLIENT_FIELD(B, ServerDesc),     CLIENT_FIELD(B, ConnectStatusImage),
+                             CLIENT_FIELD(B, button),           CLIENT_FIELD(B, greenLightSprite), CLIENT_FIELD(B, redLightSprite),
+                             CLIENT_FIELD(B, noLightSprite)};
+  }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
 
  private:
-  void SetLight(std::string light) { _currentLight = std::move(light); }
+  void SetLight(std::string light);
+  static engine::IEnumerator ProbeForButton(engine::Ref<CT_ServerList_Btn> self, int32_t generation, std::string serverUrl);
+  // This button's handler on its press area, removed when it goes.
+  int pressHandler_ = 0;
 
   Callback _callback;
   ServerData _serverdata;

@@ -134,8 +134,8 @@ TEST_F(ServerListTest, ButtonsProbeTheirServerAndShowNameDescriptionAndLight) {
   EXPECT_EQ(pressed, (std::vector<std::pair<std::string, std::string>>{{"1", Btn::kGreyLight}, {"1", Btn::kGreenLight}}));
 
   // A recommended server under maintenance: a grey name, and it is probed too.
-  EXPECT_EQ(buttons[1]->ServerNameColor(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
-  EXPECT_EQ(buttons[0]->ServerNameColor(), engine::Color::white());
+  EXPECT_EQ(buttons[1]->serverNameColor(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_EQ(buttons[0]->serverNameColor(), engine::Color::white());
   for (int i = 0; i < 200; ++i) Step();
   EXPECT_EQ(buttons[1]->currentLight(), Btn::kGreyLight);
 

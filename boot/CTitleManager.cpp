@@ -4,8 +4,11 @@
 
 #include "assets/CAssetLoader.h"
 #include "engine/assets/Asset.h"
+#include "engine/object/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "ui/widgets/IUI_Button.h"
 #include "assets/bundles/AssetBundleManager.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
@@ -155,9 +158,134 @@ void CTitleManager::Awake() {
   ServerList = MakeChild(root, "ServerList", true)->AddComponent<CT_ServerList>();
 }
 
+void CTitleManager::BindCanvas(engine::GameObject* canvas) {
+  if (!canvas) return;
+  engine::Transform* root = canvas->transform();
+  auto object = [root](const char* path) -> engine::GameObject* {
+    engine::Transform* t = root->Find(path);
+    return t ? t->gameObject() : nullptr;
+  };
+  // A view of the canvas takes the place of the plain object made at creation.
+  auto take = [&object](engine::Ref<engine::GameObject>& field, const char* path) {
+    engine::GameObject* go = object(path);
+    if (!go) return;
+    if (engine::GameObject* plain = field.Get(); plain && plain != go) engine::Object::Destroy(plain);
+    field = go;
+  };
+  auto button = [&object](const char* path) -> engine::Ref<IUI_Button> {
+    engine::GameObject* go = object(path);
+    return engine::Ref<IUI_Button>(go ? go->GetComponent<IUI_Button>() : nullptr);
+  };
+  take(serverList, "ServerButton");
+  take(connecting, "Connecting");
+  take(exitBtn, "ExitBtn");
+  take(healthNotice, "HealthNotice");
+  take(ageTip, "AgeTip");
+  take(ManagementPage_EnterBtn, "ManagementPage_EnterBtn");
+  take(CustomerServiceBtn, "CustomerServiceBtn");
+  take(start, "Start");
+  take(serverListPanel, "ServerListPanel");
+  take(managementPage, "ManagementPage");
+  if (engine::GameObject* list = object("ServerListPanel/Window/List"))
+    if (CT_ServerList* buttons = list->GetComponent<CT_ServerList>()) {
+      if (CT_ServerList* plain = ServerList.Get(); plain && plain != buttons) engine::Object::Destroy(plain->gameObject());
+      ServerList = buttons;
+    }
+  enterBtn = button("Start/TapToStart");
+  serverListBtn = button("ServerButton");
+  blackButton = button("ServerListPanel/BlackButton");
+  currentServerButton = button("ServerListPanel/Window/CurrentServer");
+  ManagementPage_BackBtn = button("ManagementPage/ManagementPage_BackBtn");
+  AccountManagementBtn = button("ManagementPage/AccountManagementBtn");
+  AnnouncementBtn = button("ManagementPage/AnnouncementBtn");
+  LogoutBtn = button("ManagementPage/LogoutBtn");
+  ClearCacheBtn = button("ManagementPage/ClearCacheBtn");
+  GameSettingBtn = button("ManagementPage/GameSettingBtn");
+  if (engine::GameObject* box = object("PrivateAgree/Box")) privateAgreeToggle = box->GetComponent<engine::Toggle>();
+  if (engine::GameObject* name = object("ServerButton/Name")) mainServerName = name->GetComponent<engine::Text>();
+  if (engine::GameObject* light = object("ServerButton/Light")) mainServerLight = light->GetComponent<engine::Image>();
+  if (engine::GameObject* name = object("ServerListPanel/Window/CurrentServer/Name")) currentServerName = name->GetComponent<engine::Text>();
+  if (engine::GameObject* light = object("ServerListPanel/Window/CurrentServer/Light"))
+    currentServerLight = light->GetComponent<engine::Image>();
+  if (start)
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(start->transform())) {
+      startOn_ = rect->anchoredPosition();
+      startOnKnown_ = true;
+    }
+  if (engine::Toggle* box = privateAgreeToggle.Get()) box->SetIsOnWithoutNotify(privateAgreeBtn);
+  RefreshServerButton();
+}
+
+void CTitleManager::WireButtons() {
+  if (buttonsWired_) return;
+  buttonsWired_ = true;
+  engine::Ref<CTitleManager> self(this);
+  auto wire = [this, self](IUI_Button* button, void (*press)(CTitleManager&)) {
+    if (!button) return;
+    const int id = button->OnPressed.Add([self, press](IUI_Button*) {
+      if (CTitleManager* title = self.Get()) press(*title);
+    });
+    pressHandlers_.emplace_back(engine::Ref<IUI_Button>(button), id);
+  };
+  auto on = [](const engine::Ref<engine::GameObject>& go) -> IUI_Button* { return go ? go->GetComponent<IUI_Button>() : nullptr; };
+  wire(enterBtn.Get(), [](CTitleManager& t) { t.PressEnter(); });
+  wire(serverListBtn.Get(), [](CTitleManager& t) { t.PressServerList(); });
+  wire(blackButton.Get(), [](CTitleManager& t) { t.PressServerListClose(); });
+  wire(currentServerButton.Get(), [](CTitleManager& t) { t.PressServerListClose(); });
+  wire(on(ManagementPage_EnterBtn), [](CTitleManager& t) { t.ToggleManagementPage(); });
+  wire(ManagementPage_BackBtn.Get(), [](CTitleManager& t) { t.ToggleManagementPage(); });
+  wire(AccountManagementBtn.Get(), [](CTitleManager& t) { t.PressAccountManagement(); });
+  wire(LogoutBtn.Get(), [](CTitleManager& t) { t.PressAccountManagement(); });
+  wire(AnnouncementBtn.Get(), [](CTitleManager& t) { t.PressAnnouncement(); });
+  wire(ClearCacheBtn.Get(), [](CTitleManager& t) { t.PressClearCache(); });
+  wire(GameSettingBtn.Get(), [](CTitleManager& t) { t.PressGameSetting(); });
+  wire(on(ageTip), [](CTitleManager& t) { t.PressAgeTip(); });
+  wire(on(exitBtn), [](CTitleManager& t) { t.PressExit(); });
+  wire(on(CustomerServiceBtn), [](CTitleManager&) {
+    if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->OnBtnCustomerService();
+  });
+  if (engine::Toggle* box = privateAgreeToggle.Get())
+    box->onValueChanged.Add([self](bool on) {
+      if (CTitleManager* title = self.Get()) title->SetPrivateAgree(on);
+    });
+}
+
+void CTitleManager::SetPrivateAgree(bool on) {
+  privateAgreeBtn = on;
+  if (engine::Toggle* box = privateAgreeToggle.Get(); box && box->isOn() != on) box->SetIsOnWithoutNotify(on);
+}
+
+void CTitleManager::PlayAnim(const std::string& state) {
+  animState = state;
+  if (state == "ServerList_on") SetActive(serverListPanel, true);
+  else if (state.rfind("ServerList_", 0) == 0) SetActive(serverListPanel, false);
+  else if (state == "ManagementPage_on") SetActive(managementPage, true);
+  else if (state == "ManagementPage_off") SetActive(managementPage, false);
+}
+
+void CTitleManager::MoveStart(bool on) {
+  startAtOn = on;
+  if (!start || !startOnKnown_) return;
+  if (auto* rect = dynamic_cast<engine::RectTransform*>(start->transform()))
+    rect->anchoredPosition(on ? startOn_ : engine::Vector2(startOn_.x, startOn_.y - 4000.0f));
+}
+
+void CTitleManager::SetEnterEnabled(bool on) {
+  enterBtnEnabled = on;
+  if (IUI_Button* button = enterBtn.Get()) button->SetEnable(on);
+}
+
+void CTitleManager::SetServerListEnabled(bool on) {
+  serverListBtnEnabled = on;
+  if (IUI_Button* button = serverListBtn.Get()) button->SetEnable(on);
+}
+
 void CTitleManager::Start() { StartCoroutine(StartUp(engine::Ref<CTitleManager>(this))); }
 
 void CTitleManager::OnDestroy() {
+  for (auto& [button, id] : pressHandlers_)
+    if (IUI_Button* b = button.Get()) b->OnPressed.Remove(id);
+  pressHandlers_.clear();
   if (CPublishManager* publish = CGlobalManager::Publish()) publish->OnChangeShowCustomBtn.Remove(showCustomBtnHandler_);
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->RemoveBackCallback(this);
 }
@@ -201,9 +329,10 @@ engine::IEnumerator CTitleManager::StartUp(engine::Ref<CTitleManager> self) {
       if (weak) weak->OnChangeShowCustomBtn();
     });
   }
+  self->WireButtons();
   self->OnChangeShowCustomBtn();
   const int32_t agreed = engine::PlayerPrefs::GetInt(kAgreeKey, -1);
-  if (agreed != -1) self->privateAgreeBtn = agreed == 1;
+  if (agreed != -1) self->SetPrivateAgree(agreed == 1);
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) {
     engine::Ref<CTitleManager> weak = self;
     ui->AddBackCallback([weak] { if (weak) weak->_BackBtnCallback(); }, self.Get());
@@ -277,7 +406,7 @@ engine::IEnumerator CTitleManager::SdkLoginRequest(std::function<void()> success
 engine::IEnumerator CTitleManager::Enter(std::function<void(bool)> cb) {
   engine::Ref<CTitleManager> self(this);
   if (CLoadingScreen* loading = CGlobalManager::Loading()) loading->ShowDownloadingText = true;
-  enterBtnEnabled = false;
+  SetEnterEnabled(false);
   std::shared_ptr<IPublishKit> kit = Kit();
   if (!kit) co_return;
   auto list = kit->GetGameServerList();
@@ -289,7 +418,7 @@ engine::IEnumerator CTitleManager::Enter(std::function<void(bool)> cb) {
     engine::Debug::Log("Get Server List Error");
     if (ui) ui->MessageBoxErrorCode(list->err);
     CloseLoginUI();
-    enterBtnEnabled = true;
+    SetEnterEnabled(true);
     co_return;
   }
   GameServerList = list->Respond().GameServerList;
@@ -300,7 +429,7 @@ engine::IEnumerator CTitleManager::Enter(std::function<void(bool)> cb) {
     buttons->SetUp(GameServerList, [self](const ServerData& data, const std::string& light) {
       if (self) self->OnServerChosen(data, light);
     });
-  enterBtnEnabled = true;
+  SetEnterEnabled(true);
   if (_setDefaultServerData) {
     if (cb) cb(first);
     co_return;
@@ -320,7 +449,7 @@ engine::IEnumerator CTitleManager::Enter(std::function<void(bool)> cb) {
 engine::IEnumerator CTitleManager::EnterServerList() {
   engine::Ref<CTitleManager> self(this);
   co_yield Enter(nullptr);
-  if (self) animState = "ServerList_on";
+  if (self) PlayAnim("ServerList_on");
 }
 
 void CTitleManager::OnServerChosen(const ServerData& serverData, const std::string& light) {
@@ -329,7 +458,7 @@ void CTitleManager::OnServerChosen(const ServerData& serverData, const std::stri
   RefreshServerButton();
   StartCoroutine(SetupMainServerData(serverData));
   CPlayerPrefs::SetDevicePrefs("Title", "LastServerId", serverData.Id);
-  animState = "ServerList_off";
+  PlayAnim("ServerList_off");
 }
 
 void CTitleManager::SetLights(const std::string& light) {
@@ -339,16 +468,20 @@ void CTitleManager::SetLights(const std::string& light) {
 
 void CTitleManager::RefreshServerButton() {
   if (engine::Text* name = mainServerName.Get()) name->text(MainServerText);
-  engine::Image* lamp = mainServerLight.Get();
-  if (!lamp) return;
+  if (engine::Text* name = currentServerName.Get()) name->text(currentServerText);
   // The lights are built-in pictures: the title shows before any bundle.
-  auto sprite = MainServerStatus.empty() ? nullptr : CAssetLoader::GetAsset<engine::SpriteAsset>(MainServerStatus);
-  if (sprite && sprite->sprite()) {
-    lamp->sprite(sprite->sprite());
-    lamp->color(engine::Color::white());
-  } else {
-    lamp->color(engine::Color(1, 1, 1, 0));
-  }
+  auto show = [](engine::Image* lamp, const std::string& light) {
+    if (!lamp) return;
+    auto sprite = light.empty() ? nullptr : CAssetLoader::GetAsset<engine::SpriteAsset>(light);
+    if (sprite && sprite->sprite()) {
+      lamp->sprite(sprite->sprite());
+      lamp->color(engine::Color::white());
+    } else {
+      lamp->color(engine::Color(1, 1, 1, 0));
+    }
+  };
+  show(mainServerLight.Get(), MainServerStatus);
+  show(currentServerLight.Get(), CurrentServerStatus);
 }
 
 engine::IEnumerator CTitleManager::SetupMainServerData(ServerData serverData) {
@@ -423,7 +556,7 @@ void CTitleManager::PressServerList() {
   }
 }
 
-void CTitleManager::PressServerListClose() { animState = "ServerList_off"; }
+void CTitleManager::PressServerListClose() { PlayAnim("ServerList_off"); }
 
 // ---- the login sequence
 
@@ -440,15 +573,15 @@ engine::IEnumerator CTitleManager::WaitAnswer(std::shared_ptr<std::optional<bool
 void CTitleManager::CloseLoginUI() {
   CLog::Debug("Close login UI and unlock Login button");
   _lockLogin = false;
-  serverListBtnEnabled = true;
+  SetServerListEnabled(true);
   if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissAllLoadingBox();
   SetActive(engine::Ref<engine::GameObject>(ServerList ? ServerList->gameObject() : nullptr), true);
-  startAtOn = true;
+  MoveStart(true);
   SetActive(connecting, false);
   SetActive(exitBtn, true);
   SetActive(healthNotice, true);
   SetActive(ageTip, true);
-  animState = "ServerList_Failed";
+  PlayAnim("ServerList_Failed");
 }
 
 engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, ServerData serverData) {
@@ -535,9 +668,9 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
     SetActive(self->exitBtn, false);
     SetActive(self->healthNotice, false);
     SetActive(self->ageTip, false);
-    self->serverListBtnEnabled = false;
+    self->SetServerListEnabled(false);
     loginBox = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient) : std::nullopt;
-    self->startAtOn = false;
+    self->MoveStart(false);
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     // 7, 8. The login server.
@@ -651,13 +784,13 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   }
   // 19. The player's state.
   WarnStep("Updating login ui...");
-  self->animState = "ServerList_Enter";
+  self->PlayAnim("ServerList_Enter");
   if (self->ServerList) self->ServerList->gameObject()->SetActive(false);
   SetActive(self->exitBtn, false);
   SetActive(self->healthNotice, false);
   SetActive(self->ageTip, !self->_managementPageOn);
   SetActive(self->connecting, true);
-  self->startAtOn = false;
+  self->MoveStart(false);
   SetActive(self->ManagementPage_EnterBtn, false);
   self->logining = true;
   if (ui) ui->DismissAllLoadingBox();
@@ -815,7 +948,7 @@ void CTitleManager::FirstGameLoaded(int64_t startLoadTime, const std::string& sc
 // ---- panels
 
 void CTitleManager::ToggleManagementPage() {
-  animState = _managementPageOn ? "ManagementPage_off" : "ManagementPage_on";
+  PlayAnim(_managementPageOn ? "ManagementPage_off" : "ManagementPage_on");
   _managementPageOn = !_managementPageOn;
   SetActive(healthNotice, !_managementPageOn);
   SetActive(ageTip, !_managementPageOn);
@@ -960,6 +1093,10 @@ void CTitleManager::PressAgeTip() {
 
 engine::IEnumerator CTitleManager::OpenAgeTip() {
   engine::Ref<CTitleManager> self(this);
+  // The tip's box comes in over a frame, as a loaded template does: a press meanwhile finds the
+  // title busy.
+  co_yield nullptr;
+  if (!self) co_return;
   const double until = engine::Time::realtimeSinceStartupAsDouble() + kAgeTipTextTimeout;
   std::string title, content;
   for (;;) {

@@ -5,8 +5,10 @@
 // player's state to the lobby. The screen's panels (management, back key, exit, cache clearing,
 // age tip) are handled here too.
 //
-// The screen is headless: its groups are plain scene objects whose active state shows what the
-// player would see, and the buttons are the Press... operations.
+// The screen's views come from the title's canvas (BindCanvas): its buttons are wired at start-up
+// to the Press... operations, the agreement's tick box to SetPrivateAgree, and the title
+// animator's states show and hide the server list and the management panels. A title without a
+// canvas keeps plain scene objects whose active state shows what the player would see.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
@@ -24,9 +27,11 @@
 class CNewsPage;
 class CT_ServerList;
 class CUI_GameSetting;
+class IUI_Button;
 namespace engine {
 class Image;
 class Text;
+class Toggle;
 }  // namespace engine
 
 class CTitleManager : public engine::MonoBehaviour {
@@ -65,7 +70,15 @@ class CTitleManager : public engine::MonoBehaviour {
   void _BackBtnCallback();
   // A server button was pressed with its server and the light it shows.
   void OnServerChosen(const ServerData& serverData, const std::string& light);
-  void SetPrivateAgree(bool on) { privateAgreeBtn = on; }
+  // The agreement's tick box was ticked or unticked.
+  void SetPrivateAgree(bool on);
+
+  // Takes the screen's views from the title's canvas, by their names there; the plain objects
+  // they replace go.
+  void BindCanvas(engine::GameObject* canvas);
+  // Plays a state of the title animator: the server list and the management panels show in their
+  // "_on" states and hide in the others.
+  void PlayAnim(const std::string& state);
 
   // ---- operations ----
   void OnEnterPressed();
@@ -104,6 +117,16 @@ class CTitleManager : public engine::MonoBehaviour {
   std::string MainServerStatus, CurrentServerStatus;
   engine::Ref<engine::GameObject> serverList, connecting, exitBtn, healthNotice, ageTip, ManagementPage_EnterBtn,
       CustomerServiceBtn;
+  // The Enter group, moved off the screen while the title logs in; the panels the animator shows.
+  engine::Ref<engine::GameObject> start, serverListPanel, managementPage;
+  // The title's buttons, wired at start-up.
+  engine::Ref<IUI_Button> enterBtn, serverListBtn, blackButton, currentServerButton, ManagementPage_BackBtn,
+      AccountManagementBtn, AnnouncementBtn, LogoutBtn, ClearCacheBtn, GameSettingBtn;
+  // The agreement's tick box; it shows the stored "toggle_privateAgreeBtn".
+  engine::Ref<engine::Toggle> privateAgreeToggle;
+  // The server list panel's current-server row: its name and light.
+  engine::Ref<engine::Text> currentServerName;
+  engine::Ref<engine::Image> currentServerLight;
   engine::Ref<CT_ServerList> ServerList;
   // The panels, once loaded.
   engine::Ref<CNewsPage> NewPages;
@@ -146,6 +169,16 @@ class CTitleManager : public engine::MonoBehaviour {
   engine::IEnumerator OpenGameSetting();
   void OnChangeShowCustomBtn();
   void SetLights(const std::string& light);
+  // Start-up step 2: the presses of the title's buttons and the tick box.
+  void WireButtons();
+  void MoveStart(bool on);
+  void SetEnterEnabled(bool on);
+  void SetServerListEnabled(bool on);
+  // The press handlers this title put on its buttons, removed when it goes.
+  std::vector<std::pair<engine::Ref<IUI_Button>, int>> pressHandlers_;
+  bool buttonsWired_ = false;
+  engine::Vector2 startOn_{};
+  bool startOnKnown_ = false;
 
   // This title's own handler of the custom-button flag, removed when it goes.
   int showCustomBtnHandler_ = 0;

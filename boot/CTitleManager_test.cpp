@@ -601,7 +601,8 @@ TEST_F(TitleTest, PanelsFollowTheCustomerServiceFlagAndTheAgeTipEndsEvenWithoutI
   publish->OnChangeShowCustomBtn.Invoke();
   EXPECT_FALSE(title->CustomerServiceBtn->activeSelf());
 
-  // The sample tables have no age-tip texts: the tip waits for them a while, then shows one box.
+  // The tip shows one box, however often it is pressed while it opens (it waits a while for texts
+  // the tables lack, then shows what it has).
   title->PressAgeTip();
   title->PressAgeTip();
   Pump([&] { return TopBox() != nullptr; });

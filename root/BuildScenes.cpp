@@ -14,7 +14,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
-#include "ui/widgets/IUI_Button.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "boot/COpeningManager.h"
 #include "boot/CPrepareManager.h"
@@ -44,19 +43,8 @@ void Register() {
           if (auto atlas = CAssetLoader::GetAsset<engine::SpriteAtlas>(CTitleManager::kLogoAtlas))
             image->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(std::move(atlas));
       }
-      // The current server's button: its name and light show the title's choice; a press opens the list.
-      if (engine::Transform* name = canvas->transform()->Find("ServerButton/Name"))
-        title->mainServerName = engine::Ref<engine::Text>(name->gameObject()->GetComponent<engine::Text>());
-      if (engine::Transform* light = canvas->transform()->Find("ServerButton/Light"))
-        title->mainServerLight = engine::Ref<engine::Image>(light->gameObject()->GetComponent<engine::Image>());
-      if (engine::Transform* button = canvas->transform()->Find("ServerButton"))
-        if (IUI_Button* press = button->gameObject()->GetComponent<IUI_Button>()) {
-          engine::Ref<CTitleManager> ref(title);
-          press->OnPressed.Add([ref](IUI_Button*) {
-            if (CTitleManager* t = ref.Get()) t->PressServerList();
-          });
-        }
-      title->RefreshServerButton();
+      // The screen's views and buttons; the title wires their presses as it starts.
+      title->BindCanvas(canvas);
     }
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
     music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f}));

@@ -17,6 +17,7 @@
 #include "root/PlayerHooks.h"
 #include "core/device/CInputManager.h"
 #include "core/device/CPlayerPrefs.h"
+#include "core/events/QvGlobalEventManager.h"
 #include "core/base/CLog.h"
 #include "core/cson/CSON.h"
 #include "data/CDatabase.h"
@@ -165,6 +166,9 @@ engine::GameObject* CGlobalManager::CreatePersistentObject() {
   // The graphics quality levels start with the other persistent managers.
   if (auto presets = engine::Resources::Load<engine::ObjectTemplate>(QvGraphicsSettingForPlayerPresets::kTemplateId))
     presets->Instantiate(go->transform());
+  // The global event bus lives as long as the game: the scenes' broadcasters and listeners find it
+  // whichever scene is loaded.
+  if (!QvGlobalEventManager::IsInstanceExist()) go->AddComponent<QvGlobalEventManager>();
   // So do the game's mouth shapes, which battle sequences and talking units name.
   if (auto mouths = engine::Resources::Load<engine::ObjectTemplate>("CharFaceMouthData")) mouths->Instantiate(go->transform());
   // Player-scoped keys follow the signed-in account from now on.

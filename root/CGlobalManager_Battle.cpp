@@ -13,6 +13,7 @@
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/crypto/Base64.h"
+#include "core/device/CPlayerSetting.h"
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/NumberText.h"
 #include "core/tasks/CB_Coroutine.h"
@@ -753,6 +754,9 @@ engine::IEnumerator BattleScene::ResumeBattleRoutine() {
   } else {
     co_return;
   }
+  // A resumed battle starts with the player's own hand, whatever auto play was last left at: a
+  // restart in the middle of a fight must not play the player's turns unseen.
+  CPlayerSetting::GameSetting::GameAutoMode(CPlayerSetting::GameSetting::EAutoMode::NON_AUTO);
   CLog::Info("Battle: resuming stage " + record.ChapterStageId + " (level " + record.LevelId + ")", "CBattleScene");
   co_yield LoadStage(record.LevelId);
 }

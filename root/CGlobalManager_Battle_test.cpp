@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "battle/core/CGlobalManager_GameState.h"
+#include "core/device/CPlayerSetting.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/device/CPlayerPrefs.h"
 #include "data/CDatabase.h"
@@ -287,8 +288,11 @@ TEST_F(BattleEntryTest, AResumeOfASavedEntryRestoresItsParametersAndABadOneGoesT
   const size_t units = Battle()->BattleParam->teamData[0]->m_unit.size();
   // Another process: the parameters are gone, the stored record is not.
   *Battle()->BattleParam = BattleScene::CBattleParam();
+  // The player left auto play on: the resumed battle starts by hand all the same.
+  CPlayerSetting::GameSetting::GameAutoMode(CPlayerSetting::GameSetting::EAutoMode::AUTO);
   Battle()->ResumeBattle();
   StepFrames(30);
+  EXPECT_EQ(CPlayerSetting::GameSetting::GameAutoMode(), CPlayerSetting::GameSetting::EAutoMode::NON_AUTO);
   const auto& param = *Battle()->BattleParam;
   EXPECT_EQ(param.stagePass, pass);
   EXPECT_EQ(param.levelId, "_Level_C1S1");

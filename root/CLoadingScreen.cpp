@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "assets/CAssetLoader.h"
 #include "assets/bundles/CAssetBundleManager.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "assets/loading/CObjLoaderProxy.h"
@@ -17,6 +18,11 @@
 #include "engine/loop/Time.h"
 #include "data/CB_LocalizationData.h"
 #include "data/CLocalizationManager.h"
+#include "assets/loading/CUI_SpriteAtlasCache.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/ui/Text.h"
+#include "ui/widgets/CUI_UGUIAtlasSpriteAssigner.h"
 #include "ui/widgets/CUI_UGUITextView.h"
 
 namespace {
@@ -38,6 +44,22 @@ std::string Whole(double rounded) {
 }  // namespace
 
 CLoadingScreen* CLoadingScreen::Create(engine::Transform* parent) {
+  // The screen's template comes with the built-in resources: it covers the very first scene
+  // change, before any bundle.
+  if (auto tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(kTemplateId)) {
+    engine::GameObject* made = tpl->Instantiate(parent);
+    if (CLoadingScreen* screen = made ? made->GetComponent<CLoadingScreen>() : nullptr) {
+      made->SetActive(false);
+      made->name("CLoadingScreen");
+      // The flip-book's pictures are the built-in loading atlas's.
+      auto atlas = CAssetLoader::GetAsset<engine::SpriteAtlas>(kAtlasId);
+      for (CUI_UGUIAtlasSpriteAssigner* picture : made->GetComponentsInChildren<CUI_UGUIAtlasSpriteAssigner>(true))
+        if (atlas && !picture->AtlasCache) picture->AtlasCache = std::make_shared<CUI_SpriteAtlasCache>(atlas);
+      return screen;
+    }
+    if (made) engine::Object::Destroy(made);
+  }
+  CLog::Warn(std::string("The loading screen's template ") + kTemplateId + " could not be loaded: a bare screen stands in");
   engine::GameObject* root = engine::GameObject::CreateUI("CLoadingScreen", parent);
   root->SetActive(false);
   auto* screen = root->AddComponent<CLoadingScreen>();
@@ -241,10 +263,16 @@ void CLoadingScreen_Tips::Update() {
   }
 }
 
+std::string CLoadingScreen_Tips::TipsText() const { return tips ? tips->text() : std::string(); }
+std::string CLoadingScreen_Tips::TitleText() const { return title ? title->text() : std::string(); }
+
 void CLoadingScreen_Tips::SetTips() {
   const CLocalizationPackageRecord* record = CLocalizationManager::GetLocalizationPackageRecord({"LoadingTips"});
+  auto show = [](const engine::Ref<engine::Text>& view, std::string_view text) {
+    if (engine::Text* t = view.Get()) t->text(std::string(text));
+  };
   if (!record) {
-    tips.clear();
+    show(tips, "");
     return;
   }
   std::vector<const CLocalizationPackageRecord*> candidates;
@@ -258,12 +286,16 @@ void CLoadingScreen_Tips::SetTips() {
   const CLocalizationPackageRecord* pick =
       candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(candidates.size())))];
   if (pick->Subvalues.empty()) {
-    tips = pick->Value.value_or("");
+    show(tips, pick->Value.value_or(""));
     return;
   }
   for (const auto& part : pick->Subvalues) {
     if (!part.Value || part.Value->empty()) continue;
-    if (part.Key == "text") tips = *part.Value;
-    else if (part.Key == "title") title = *part.Value;
+    if (part.Key == "text") show(tips, *part.Value);
+    else if (part.Key == "title") show(title, *part.Value);
   }
 }
+
+CLIENT_REGISTER_COMPONENT(CLoadingScreen);
+CLIENT_REGISTER_COMPONENT(CLoadingScreen_SpriteAnimation);
+CLIENT_REGISTER_COMPONENT(CLoadingScreen_Tips);

@@ -21,9 +21,12 @@ std::string LocalServerList::Document(const GameApiServer& game, const ContentSe
     list["bannerList"] = base + "banner_list.json";
   }
   list["versionCheckUrl"] = content.BaseUrl() + kVersionDocument;
+  // Two entries of the one game server, so that the title's server list has a choice to offer:
+  // the recommended one and a second one beside it.
   list["gameServerList"] = nlohmann::ordered_json::array(
-      {nlohmann::ordered_json::array({"id", "name", "url", "gameId", "recommend"}),
-       nlohmann::ordered_json::array({"1", "Local", game.BaseUrl(Role::Game), "vostrel", true})});
+      {nlohmann::ordered_json::array({"id", "name", "url", "gameId", "recommend", "status"}),
+       nlohmann::ordered_json::array({"1", "Local", game.BaseUrl(Role::Game), "vostrel", true, "normal"}),
+       nlohmann::ordered_json::array({"2", "Local 2", game.BaseUrl(Role::Game), "vostrel", false, "normal"})});
   return list.dump();
 }
 

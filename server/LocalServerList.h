@@ -24,7 +24,8 @@ class LocalServerList {
 
   // Puts the version-check document on the content network and gives the game server its list.
   // contentDir is the folder the content network publishes ("" for none: then the list names no
-  // lobby document). The list's one game server carries gameId, the id the game's kits expect.
+  // lobby document). The list names the game server twice (ids "1", recommended, and "2"), each
+  // with gameId, the id the game's kits expect.
   static void Publish(GameApiServer& game, ContentServer& content, const std::string& contentDir);
   // The list's text for these servers, as Publish gives it.
   static std::string Document(const GameApiServer& game, const ContentServer& content, bool lobbyLists);

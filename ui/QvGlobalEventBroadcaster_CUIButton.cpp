@@ -1,3 +1,4 @@
+#include "engine/assets/ComponentRegistry.h"
 #include "ui/QvGlobalEventBroadcaster_CUIButton.h"
 
 #include "core/base/CLog.h"
@@ -26,3 +27,5 @@ void QvGlobalEventBroadcaster_CUIButton::OnDisable() {
   subscribed_.Reset();
   subscription_ = 0;
 }
+
+CLIENT_REGISTER_COMPONENT(QvGlobalEventBroadcaster_CUIButton);

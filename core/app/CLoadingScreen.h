@@ -12,15 +12,26 @@
 #include "engine/object/MonoBehaviour.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Ref.h"
+#include "engine/assets/ComponentRegistry.h"
 
 // The text view of the progress line; the screen only holds it here (root/ implements the screen).
 class CUI_UGUITextView;
+namespace engine {
+class Text;
+}  // namespace engine
 
 class CLoadingScreen : public engine::MonoBehaviour {
  public:
   enum class EMode : int32_t { FULL = 0, LIGHT = 1, FULL_IF_TOO_LONG = 2 };
 
-  // Builds the screen's object tree (group, tips, captions, progress line) under the parent, hidden.
+  // The built-in template of the screen: its canvas, cover, captions, tips, progress line and
+  // flip-book.
+  static constexpr const char* kTemplateId = "CLoadingScreen";
+  // The atlas of the flip-book's pictures.
+  static constexpr const char* kAtlasId = "_atlas_Loading";
+
+  // Builds the screen from its template under the parent, hidden (a bare tree of the same parts
+  // when the template is missing).
   static CLoadingScreen* Create(engine::Transform* parent);
 
   // Scene-set parts.
@@ -41,6 +52,13 @@ class CLoadingScreen : public engine::MonoBehaviour {
   // Ends one frame after the screen has been hidden and its download bookkeeping cleared.
   engine::IEnumerator FadeOut();
   bool IsShowing() const { return isShowing; }
+
+  static constexpr auto Fields() {
+    using L = CLoadingScreen;
+    return record::FieldList{CLIENT_FIELD(L, Group),           CLIENT_FIELD(L, Tips),          CLIENT_FIELD(L, DownloadingTextView),
+                             CLIENT_FIELD(L, LoadingWord),     CLIENT_FIELD(L, DownloadingWord), CLIENT_FIELD(L, atlasNames),
+                             CLIENT_FIELD(L, fadeFrameCount), CLIENT_FIELD(L, ShowDownloadingText)};
+  }
   EMode Mode() const { return mode; }
   float Alpha() const { return Group ? Group->alpha() : 0.0f; }
 
@@ -83,6 +101,10 @@ class CLoadingScreen_SpriteAnimation : public engine::MonoBehaviour {
   float timeCount = 0.0f;
   int32_t index = 0;
 
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CLoadingScreen_SpriteAnimation, Sprites), CLIENT_FIELD(CLoadingScreen_SpriteAnimation, fps)};
+  }
+
  protected:
   void OnEnable() override;
   void Update() override;
@@ -91,10 +113,18 @@ class CLoadingScreen_SpriteAnimation : public engine::MonoBehaviour {
 // The loading tips: a random tip of the localisation record "LoadingTips", changed every 4.5 s.
 class CLoadingScreen_Tips : public engine::MonoBehaviour {
  public:
-  std::string tips;
-  std::string title;
+  // The tip's text and its heading.
+  engine::Ref<engine::Text> tips;
+  engine::Ref<engine::Text> title;
   float timeUpdated = 0.0f;
   void SetTips();
+  // What the views show now (empty without a view).
+  std::string TipsText() const;
+  std::string TitleText() const;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(CLoadingScreen_Tips, tips), CLIENT_FIELD(CLoadingScreen_Tips, title)};
+  }
 
  protected:
   void OnEnable() override;

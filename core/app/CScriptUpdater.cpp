@@ -1,3 +1,4 @@
+#include "engine/assets/ComponentRegistry.h"
 #include "core/app/CScriptUpdater.h"
 
 #include <limits>
@@ -63,3 +64,5 @@ void CScriptUpdater::UpdateAll(EUpdateMode mode, float dt) {
   ids.clear();
   walk_.swap(ids);
 }
+
+CLIENT_REGISTER_COMPONENT(CScriptUpdater);

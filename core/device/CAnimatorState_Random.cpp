@@ -28,3 +28,6 @@ void CAnimatorState_RandomLength::OnStateUpdate(engine::Animator& animator, cons
     animator.SetTrigger(TriggerName);
   }
 }
+
+CLIENT_REGISTER_STATE_BEHAVIOUR(CAnimatorState_Random);
+CLIENT_REGISTER_STATE_BEHAVIOUR(CAnimatorState_RandomLength);

@@ -1,3 +1,4 @@
+#include "engine/assets/ComponentRegistry.h"
 #include "core/device/CPixelPerfectCamera.h"
 
 #include "engine/render/Camera.h"
@@ -7,3 +8,5 @@ void CPixelPerfectCamera::Start() {
   if (auto* camera = GetComponent<engine::Camera>()) camera->orthographicSize(m_screenHeight * 0.5f);
   engine::Object::Destroy(this);
 }
+
+CLIENT_REGISTER_COMPONENT(CPixelPerfectCamera);

@@ -1,3 +1,4 @@
+#include "engine/assets/ComponentRegistry.h"
 #include "core/device/CScreenResCorrection.h"
 
 #include "engine/render/Camera.h"
@@ -63,3 +64,5 @@ void CScreenResCorrection::OnGUI() {
   engine::GUI::Box(a, "", style);
   engine::GUI::Box(b, "", style);
 }
+
+CLIENT_REGISTER_COMPONENT(CScreenResCorrection);

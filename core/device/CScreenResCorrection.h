@@ -2,6 +2,7 @@
 // Keeps the camera on the same object at the design resolution's aspect ratio: the viewport is
 // narrowed (screen wider than the design) or lowered (screen taller), and black bars cover the
 // rest of the screen.
+#include "engine/base/RecordFields.h"
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,11 @@ class CScreenResCorrection : public engine::MonoBehaviour {
 
   // Re-reads the screen size and, when it changed, places the viewport and the bars.
   void CheckScreenSize();
+
+  static constexpr auto Fields() {
+    using C = CScreenResCorrection;
+    return record::FieldList{CLIENT_FIELD(C, m_drawBlackStrip), CLIENT_FIELD(C, defaultWidth), CLIENT_FIELD(C, defaultHeight)};
+  }
 
  protected:
   void Start() override;

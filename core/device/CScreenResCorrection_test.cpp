@@ -7,6 +7,7 @@
 #include "core/device/CAnimatorState_Random.h"
 #include "core/device/CPixelPerfectCamera.h"
 #include "core/device/CanvasScaleController.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/testing/EngineFixture.h"
@@ -110,6 +111,41 @@ TEST_F(ScreenAdaptTest, CanvasScaleFollowsTheWantedFactor) {
   controller->_scaleFactor = 1.5f;
   Step();
   EXPECT_EQ(canvas->scaleFactor(), 1.5f);
+}
+
+// The helpers are placed by templates with their configured fields, and the animator helpers are
+// known to the controllers by name.
+TEST_F(ScreenAdaptTest, TemplatesPlaceTheHelpersWithTheirFields) {
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse(
+      "Cameras",
+      "name: Cameras\n"
+      "children:\n"
+      "  - name: Main Camera\n"
+      "    components: [{type: Camera}, {type: CScreenResCorrection, fields: {m_drawBlackStrip: false, defaultWidth: 1080, defaultHeight: 1920}},\n"
+      "                 {type: CPixelPerfectCamera, fields: {m_screenHeight: 1920}}]\n"
+      "  - name: Canvas\n"
+      "    rect: {sizeDelta: [100, 100]}\n"
+      "    components: [{type: Canvas}, {type: CanvasScaleController, fields: {_scaleFactor: 2}}]\n",
+      "test", error);
+  ASSERT_NE(tpl, nullptr) << error;
+  GameObject* made = tpl->Instantiate();
+  ASSERT_NE(made, nullptr);
+  GameObject* cameraGo = made->transform()->Find("Main Camera")->gameObject();
+  auto* correction = cameraGo->GetComponent<CScreenResCorrection>();
+  ASSERT_NE(correction, nullptr);
+  EXPECT_FALSE(correction->m_drawBlackStrip);
+  EXPECT_EQ(correction->defaultWidth, 1080.0f);
+  EXPECT_EQ(correction->defaultHeight, 1920.0f);
+  auto* camera = cameraGo->GetComponent<engine::Camera>();
+  ASSERT_NE(camera, nullptr);
+  auto* canvas = made->transform()->Find("Canvas")->gameObject()->GetComponent<engine::Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  Step();
+  EXPECT_EQ(camera->orthographicSize(), 960.0f) << "half the configured screen height";
+  EXPECT_EQ(canvas->scaleFactor(), 2.0f);
+  for (const char* behaviour : {"CAnimatorState_Random", "CAnimatorState_RandomLength"})
+    EXPECT_TRUE(engine::StateMachineBehaviour::IsRegistered(behaviour)) << behaviour;
 }
 
 TEST_F(ScreenAdaptTest, RandomStateBehaviours) {

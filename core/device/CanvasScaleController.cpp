@@ -1,3 +1,4 @@
+#include "engine/assets/ComponentRegistry.h"
 #include "core/device/CanvasScaleController.h"
 
 #include "engine/object/GameObject.h"
@@ -9,3 +10,5 @@ void CanvasScaleController::Update() {
   if (_canvas) _canvas->scaleFactor(_scaleFactor);
   _prevScaleFactor = _scaleFactor;
 }
+
+CLIENT_REGISTER_COMPONENT(CanvasScaleController);

@@ -1,5 +1,6 @@
 #pragma once
 // Applies a wanted scale factor to the canvas on the same object whenever it changes.
+#include "engine/base/RecordFields.h"
 #include "engine/ui/Canvas.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/base/Ref.h"
@@ -8,6 +9,8 @@ class CanvasScaleController : public engine::MonoBehaviour {
  public:
   float _scaleFactor = 1.0f;
   float _prevScaleFactor = 0.0f;
+
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CanvasScaleController, _scaleFactor)}; }
 
  protected:
   void OnEnable() override;

@@ -1,5 +1,6 @@
 #pragma once
 // A component that sends each of its event ids to the global event bus.
+#include "engine/base/RecordFields.h"
 #include <any>
 #include <string>
 #include <vector>
@@ -14,4 +15,8 @@ class QvGlobalEventBroadcaster_ComponentBase : public engine::MonoBehaviour,
   void BroadcastNewEventToTheWorld(const std::any& parameter);
 
   std::vector<std::string> EventIDList;
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(QvGlobalEventBroadcaster_ComponentBase, EventIDList)};
+  }
 };

@@ -1,3 +1,4 @@
+#include "engine/assets/ComponentRegistry.h"
 #include "core/events/QvGlobalEventBroadcaster_UGUIButton.h"
 
 #include "core/base/CLog.h"
@@ -26,3 +27,5 @@ void QvGlobalEventBroadcaster_UGUIButton::OnDisable() {
   subscribed_.Reset();
   subscription_ = 0;
 }
+
+CLIENT_REGISTER_COMPONENT(QvGlobalEventBroadcaster_UGUIButton);

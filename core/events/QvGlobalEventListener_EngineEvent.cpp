@@ -1,3 +1,4 @@
+#include "engine/assets/ComponentRegistry.h"
 #include "core/events/QvGlobalEventListener_EngineEvent.h"
 
 #include <algorithm>
@@ -6,3 +7,5 @@ void QvGlobalEventListener_EngineEvent::DoActionOnEvent(const std::string& event
                                                         QvGlobalEventManager::IEventBroadcaster*, const std::any&) {
   if (std::find(EventFilter.begin(), EventFilter.end(), eventId) != EventFilter.end()) ActionToDoOnCorrectEvent.Invoke();
 }
+
+CLIENT_REGISTER_COMPONENT(QvGlobalEventListener_EngineEvent);

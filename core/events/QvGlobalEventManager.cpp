@@ -1,3 +1,4 @@
+#include "engine/assets/ComponentRegistry.h"
 #include "core/events/QvGlobalEventManager.h"
 
 #include "core/base/CLog.h"
@@ -49,3 +50,5 @@ void QvGlobalEventManager::RemoveListener(IEventListener* listener) {
   }
   CLog::Error("remove listener not successful");
 }
+
+CLIENT_REGISTER_COMPONENT(QvGlobalEventManager);

@@ -10,7 +10,10 @@
 #include "core/events/ButtonBroadcasterCheck.h"
 #include "core/events/QvGlobalEventBroadcaster_UGUIButton.h"
 #include "core/events/QvGlobalEventListener_EngineEvent.h"
+#include "core/app/CScriptUpdater.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
+#include "engine/ui/Button.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/object/GameObject.h"
 
@@ -129,6 +132,35 @@ TEST_F(EventBusTest, EngineEventListenerFiltersIds) {
 
 TEST_F(EventBusTest, ButtonBroadcasterSendsOnEachPressWhileEnabled) {
   testsupport::CheckButtonBroadcaster<QvGlobalEventBroadcaster_UGUIButton, engine::Button>([](engine::Button* b) { b->Click(); });
+}
+
+// A scene's template holds the bus, a button that sends its ids and a listener that filters them,
+// and an updater: the pieces are registered with their fields.
+TEST_F(EventBusTest, ATemplateHoldsTheBusItsBroadcastersListenersAndAnUpdater) {
+  std::string error;
+  auto tpl = engine::ObjectTemplate::Parse("Scene",
+                                           "name: Scene\n"
+                                           "components: [{type: QvGlobalEventManager}, {type: CScriptUpdater}]\n"
+                                           "children:\n"
+                                           "  - name: OpenButton\n"
+                                           "    components: [{type: Button}, {type: QvGlobalEventBroadcaster_UGUIButton, fields: {EventIDList: [open]}}]\n"
+                                           "  - name: Door\n"
+                                           "    components: [{type: QvGlobalEventListener_EngineEvent, fields: {EventFilter: [open, close]}}]\n",
+                                           "test", error);
+  ASSERT_NE(tpl, nullptr) << error;
+  GameObject* scene = tpl->Instantiate();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_NE(scene->GetComponent<CScriptUpdater>(), nullptr);
+  ASSERT_TRUE(QvGlobalEventManager::IsInstanceExist()) << "the template's bus is the current one";
+  auto* door = scene->transform()->Find("Door")->gameObject()->GetComponent<QvGlobalEventListener_EngineEvent>();
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->EventFilter, (std::vector<std::string>{"open", "close"}));
+  int opened = 0;
+  door->ActionToDoOnCorrectEvent.Add([&] { ++opened; });
+  auto* button = scene->transform()->Find("OpenButton")->gameObject()->GetComponent<engine::Button>();
+  ASSERT_NE(button, nullptr);
+  button->Click();
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

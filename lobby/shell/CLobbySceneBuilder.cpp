@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "assets/CAssetLoader.h"
+#include "assets/loading/QvLobbyAssetBundleUpdatablePrefabSpawner.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -228,6 +229,8 @@ void MakeTutorialLayer(Transform* parent) {
 }  // namespace
 
 CLobbyManager* CLobbySceneBuilder::Build() {
+  // The lobby content the content network may change without a new client.
+  GameObject::Create("LobbyAssetBundleUpdatablePrefabSpawner")->AddComponent<QvLobbyAssetBundleUpdatablePrefabSpawner>();
   GameObject* camera = GameObject::Create("LobbyCamera");
   auto* control = camera->AddComponent<CL_Tarnwick_CameraControl>();
   control->Collider = engine::Ref<CL_Tarnwick_CameraControl_Collider>(
