@@ -23,6 +23,7 @@
 #include "player/CPlayerInfo_CTeamFormation.h"
 #include "player/CPlayerInfo_CUnitInventory.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
+#include "tutorial/QvTutorialDragLineController.h"
 #include "tutorial/QvInputAreaDarkenBlockWithHole.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"

@@ -13,6 +13,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
 #include "data/CLocalizationManager.h"
+#include "player/CPlayerInfo.h"
 #include "core/device/CPlayerSetting.h"
 #include "ui/popups/CUI_OverlayManager.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app/GlobalTestSupport.h"
+#include "core/cson/CSON.h"
 #include "engine/base/Debug.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/events/GameSettingEventProvider.h"

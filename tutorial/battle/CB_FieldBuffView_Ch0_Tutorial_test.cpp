@@ -20,6 +20,7 @@
 #include "data/CLocalizationManager.h"
 #include "core/device/CPlayerSetting.h"
 #include "services/CPlayerSetting_GameSetting.h"
+#include "tutorial/QvTutorialDragLineController.h"
 #include "tutorial/battle/CB_FieldBuffView_Ch0_Tutorial01.h"
 #include "tutorial/battle/CB_FieldBuffView_Ch0_Tutorial02.h"
 #include "tutorial/battle/CB_FieldBuffView_Ch0_Tutorial03.h"
