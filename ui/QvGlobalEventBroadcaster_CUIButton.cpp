@@ -3,6 +3,8 @@
 
 #include "core/base/CLog.h"
 
+CLIENT_REGISTER_COMPONENT(QvGlobalEventBroadcaster_CUIButton);
+
 CUI_Button* QvGlobalEventBroadcaster_CUIButton::button() {
   if (!_button) _button = GetComponent<CUI_Button>();
   return _button.Get();

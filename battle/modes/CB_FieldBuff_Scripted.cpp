@@ -1,5 +1,7 @@
 #include "battle/modes/CB_FieldBuff_Scripted.h"
 
+#include <memory>
+
 #include "assets/CAssetLoader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/modes/IB_ModePresentation.h"
@@ -179,6 +181,27 @@ engine::IEnumerator CB_FieldBuff_Tutorial::OnCustomEvent(const std::string& even
   return nullptr;
 }
 
+namespace {
+
+// The tutorial box on the battle's overlay stack: the back action or a dismiss-all closes it only
+// once the player has seen its last page; auto play never waits for it.
+class TutorialBoxBattleOverlay : public IB_ModePresentation::IOverlayScreen {
+ public:
+  explicit TutorialBoxBattleOverlay(CUI_TutorialBox* box) : box_(box) {}
+  bool Dismiss() override {
+    CUI_TutorialBox* box = box_.Get();
+    if (!box || !box->reachedLastPage()) return false;
+    box->Dismiss();
+    return true;
+  }
+  bool StopAutoMode() override { return true; }
+
+ private:
+  engine::Ref<CUI_TutorialBox> box_;
+};
+
+}  // namespace
+
 engine::IEnumerator CB_FieldBuff_Tutorial::ShowTutorial() {
   if (!available) co_return;
   if (IB_ModePresentation* ui = BattleUI()) ui->BlockAllScreenInput(true);
@@ -198,20 +221,20 @@ engine::IEnumerator CB_FieldBuff_Tutorial::ShowTutorial() {
     if (!utility->TutorialBoxPerfab) utility->TutorialBoxPerfab = utility->TutorialBoxPerfabProxy;
     box = utility->TutorialBox2(std::move(data), [this](CUI_TutorialBox*) { closed = true; });
   }
-  engine::GameObject* item = box ? box->gameObject() : nullptr;
   shown = box != nullptr;
   if (!box) {
     // Without the box there is nothing to close: the battle goes on.
     engine::Debug::LogError("[Tutorial] the tutorial box could not be opened");
     closed = true;
   }
-  if (IB_ModePresentation* ui = BattleUI(); ui && item) ui->RegisterOverlayItem(item);
+  auto overlay = box ? std::make_unique<TutorialBoxBattleOverlay>(box) : nullptr;
+  if (IB_ModePresentation* ui = BattleUI(); ui && overlay) ui->RegisterOverlayScreen(overlay.get());
   const float deadline = engine::Time::realtimeSinceStartup() + BOX_TIMEOUT;
   while (!closed && engine::Time::realtimeSinceStartup() <= deadline) co_yield nullptr;
   co_yield engine::WaitForSecondsRealtime(CLOSE_PAUSE);
   if (IB_ModePresentation* ui = BattleUI()) {
     ui->BlockAllScreenInput(false);
-    if (item) ui->UnregisterOverlayItem(item);
+    if (overlay) ui->UnregisterOverlayScreen(overlay.get());
   }
 }
 

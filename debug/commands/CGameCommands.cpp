@@ -18,6 +18,8 @@
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "publish/kits/CPublishManager.h"
 #include "publish/kits/IPublishKit.h"
+#include "ui/popups/CUI_AnnouncementBox.h"
+#include "ui/popups/CUI_Utility.h"
 
 CLIENT_REGISTER_COMPONENT(CGameCommand);
 CLIENT_REGISTER_COMPONENT(CGameCommand_Panel);
@@ -232,6 +234,33 @@ engine::IEnumerator CGameCommand_SetBannerList::Request(std::string command) {
   co_return;
 }
 
+namespace {
+
+// "AnnouncementBox <text>": the ticker of the lobby with the text after the command's name,
+// closed by its exit button; it loops until closed.
+class CGameCommand_AnnouncementBoxLine : public IGameCommand {
+ public:
+  std::string CommandName() const override { return "AnnouncementBox"; }
+  engine::IEnumerator Request(std::string command) override {
+    const size_t name = command.find("AnnouncementBox");
+    std::string text = name == std::string::npos ? command : command.substr(name + std::string("AnnouncementBox").size());
+    const size_t start = text.find_first_not_of(' ');
+    text = start == std::string::npos ? std::string() : text.substr(start);
+    if (CUI_Utility* ui = CGlobalManager::UIUtility())
+      ui->AnnouncementBox(
+          text,
+          [](CUI_AnnouncementBox* box, CUI_AnnouncementBox::Result r) {
+            if (r == CUI_AnnouncementBox::Result::EXIT) box->Dismiss();
+          },
+          -1);
+    co_return;
+  }
+  std::string GetRespondMessage() const override { return "OK"; }
+  std::optional<std::string> GetErrorMessage() const override { return std::nullopt; }
+};
+
+}  // namespace
+
 namespace gamecommand {
 
 std::optional<Made> MakeCommand(std::string_view name) {
@@ -250,6 +279,7 @@ std::optional<Made> MakeCommand(std::string_view name) {
       {"HttpGetRequest", 1, [] { return std::make_shared<CGameCommand_HttpGetRequest>(); }},
       {"message", 1, [] { return std::make_shared<CGameCommand_Message>(); }},
       {"SetBannerList", 1, [] { return std::make_shared<CGameCommand_SetBannerList>(); }},
+      {"AnnouncementBox", 1, [] { return std::make_shared<CGameCommand_AnnouncementBoxLine>(); }},
   };
   for (const Entry& e : kCommands)
     if (name == e.name) return Made{e.make(), e.arguments};

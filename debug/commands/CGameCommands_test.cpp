@@ -8,6 +8,8 @@
 #include "core/base/CUtility.h"
 #include "engine/base/Debug.h"
 #include "engine/testing/EngineFixture.h"
+#include "ui/popups/CUI_AnnouncementBox.h"
+#include "ui/popups/PopupTestSupport.h"
 
 namespace {
 
@@ -159,6 +161,30 @@ TEST_F(GameCommandTest, AStalledServerTimesOutInRealTimeAndFailingTasksAreReport
   CUtility::DoCommandRequest(std::make_shared<Throwing>(), "debug 1");
   StepFrames(4);
   EXPECT_EQ(log.Messages(engine::LogType::Log), (std::vector<std::string>{"Error: broken\n"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The console's announcement line opens the lobby's ticker with the text after the command.
+class AnnouncementCommandTest : public popuptest::PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    RunSetup();
+  }
+};
+
+TEST_F(AnnouncementCommandTest, TheAnnouncementLineOpensTheTickerWithItsText) {
+  ASSERT_TRUE(gamecommand::RunLine("AnnouncementBox Servers restart at noon"));
+  StepFrames(5);
+  std::vector<std::string> shown;
+  for (CUI_AnnouncementBox* box : engine::GameObject::FindObjectsOfType<CUI_AnnouncementBox>(false))
+    if (box && box->Message) shown.push_back(box->Message->text());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("Servers restart at noon", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[0].find("AnnouncementBox"), std::string::npos) << "the command's name is not part of the text";
 }
 
 }  // namespace

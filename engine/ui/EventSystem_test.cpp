@@ -417,6 +417,46 @@ TEST_F(UIToolkitTest, TheDevicePointerSendsMouseMessagesToTheAreaUnderItUnlessAB
   EXPECT_TRUE(log_.empty());
 }
 
+// Records the frames the pointer is over its object and a release over the object pressed.
+class MouseOverRecorder : public MonoBehaviour, public IMouseHandler {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnMouseUp() override { log->push_back("up"); }
+  void OnMouseOver() override { log->push_back("over"); }
+  void OnMouseUpAsButton() override { log->push_back("upAsButton"); }
+};
+
+// A scene button hears each frame the pointer rests on it, and a click only when the release
+// happens over the object the press went down on.
+TEST_F(UIToolkitTest, TheDevicePointerSendsOverEachFrameAndUpAsButtonOnlyForAReleaseOverThePressedObject) {
+  GameObject* area = Box("area", nullptr, {400.0f, 400.0f}, {0.0f, 0.0f});
+  area->AddComponent<MouseOverRecorder>()->log = &log_;
+  Canvas::ForceUpdateCanvases();
+  Mouse& mouse = InputSystem::mouse();
+  const Vector2 centre{500.0f, 250.0f};
+  mouse.MoveTo({990.0f, 10.0f});
+  Step();
+  log_.clear();
+  mouse.MoveTo(centre);
+  Step();
+  Step();
+  EXPECT_EQ(log_, (std::vector<std::string>{"over", "over"})) << "a resting pointer is over the area each frame";
+  log_.clear();
+  mouse.Press("leftButton");
+  Step();
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(log_, (std::vector<std::string>{"over", "up", "upAsButton", "over"}));
+  log_.clear();
+  mouse.Press("leftButton");
+  Step();
+  mouse.MoveTo({990.0f, 10.0f});
+  Step();
+  mouse.Release("leftButton");
+  Step();
+  EXPECT_EQ(log_, (std::vector<std::string>{"over", "up"})) << "released elsewhere: no click";
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -16,6 +16,8 @@ namespace {
 struct MouseState {
   Ref<GameObject> pressed;
   Ref<GameObject> hovered;
+  // The object under the pointer, found again only when the pointer moved or a button changed.
+  Ref<GameObject> under;
   bool wasDown = false;
   bool hasLast = false;
   Vector2 last;
@@ -89,21 +91,26 @@ void MouseEvents::Send() {
   s.hasLast = true;
   s.last = at;
 
+  if (moved || down != s.wasDown) s.under = TargetAt(at);
   if (down && !s.wasDown) {
-    s.pressed = TargetAt(at);
+    s.pressed = s.under;
     SendTo(s.pressed.Get(), &IMouseHandler::OnMouseDown);
   } else if (down && s.wasDown) {
     SendTo(s.pressed.Get(), &IMouseHandler::OnMouseDrag);
   } else if (!down && s.wasDown) {
     GameObject* released = s.pressed.Get();
     s.pressed = nullptr;
+    Ref<GameObject> releasedRef(released);
     SendTo(released, &IMouseHandler::OnMouseUp);
+    if (releasedRef && releasedRef.Get() == s.under.Get()) SendTo(releasedRef.Get(), &IMouseHandler::OnMouseUpAsButton);
   }
   s.wasDown = down;
+  // A touch is over an object only while it is held; the mouse hovers without a button.
+  if (GameObject* over = s.under.Get(); over && (touches.empty() || down)) SendTo(over, &IMouseHandler::OnMouseOver);
 
   // Enter and exit follow the mouse alone, as a pointer that hovers.
   if (touches.empty() && moved) {
-    GameObject* now = TargetAt(at);
+    GameObject* now = s.under.Get();
     if (now != s.hovered.Get()) {
       GameObject* before = s.hovered.Get();
       s.hovered = now;

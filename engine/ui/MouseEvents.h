@@ -20,6 +20,10 @@ class IMouseHandler {
   virtual void OnMouseUp() {}
   virtual void OnMouseEnter() {}
   virtual void OnMouseExit() {}
+  // Every frame while the pointer is over the object (a touch: while it is held there).
+  virtual void OnMouseOver() {}
+  // After OnMouseUp, when the release happened over the object the press went down on.
+  virtual void OnMouseUpAsButton() {}
 };
 
 class MouseEvents {

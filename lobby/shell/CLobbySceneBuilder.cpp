@@ -28,6 +28,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/tutorial/CLobbyTutorial.h"
 #include "lobby/tutorial/ILobbyTutorialPlayer.h"
+#include "ui/widgets/CUI_CanvasScaler.h"
 #include "ui/tutorial/QvTutorialRefCollector.h"
 #include "ui/tutorial/QvTutorialStringMessageCollector.h"
 #include "ui/tutorial/QvTutorialViewportAreaDefiner.h"
@@ -247,7 +248,7 @@ CLobbyManager* CLobbySceneBuilder::Build() {
   }
   if (!canvas->GetComponent<engine::Canvas>()) {
     canvas->AddComponent<engine::Canvas>();
-    auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+    auto* scaler = canvas->AddComponent<CUI_CanvasScaler>();
     scaler->uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler->referenceResolution({1920.0f, 1080.0f});
   }

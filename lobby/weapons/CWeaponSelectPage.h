@@ -34,6 +34,7 @@
 #include "lobby/weapons/CWeaponSelectPage_WeaponFilter.h"
 #include "ui/widgets/CUI_Transition.h"
 #include "player/CPlayerInfo_CWeaponInventory.h"
+#include "ui/widgets/CUI_ScrollWheelControllers.h"
 
 class CB_UnitObject;
 class CUI_Transition;
@@ -279,7 +280,7 @@ class CWeaponSelectPage_WeaponDeckRoot : public engine::MonoBehaviour {
   std::shared_ptr<CLoadHelper<engine::SpriteAsset>> portraitLoader_;
 };
 
-class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
+class CWeaponSelectPage : public CSingleton<CWeaponSelectPage>, public IPaginationController {
  public:
   static constexpr const char* kTemplateId = "_LobbyPrefab_WeaponSelect";
   static constexpr int32_t kUnlimitedCount = 2147483647;
@@ -353,8 +354,8 @@ class CWeaponSelectPage : public CSingleton<CWeaponSelectPage> {
   void SearchKeyword(const std::string& keyword);
   void ClearSearchInput();
   void SetPageNumber(int32_t n);
-  void PreviousPage() { SetPageNumber(_pageNumber - 1); }
-  void NextPage() { SetPageNumber(_pageNumber + 1); }
+  void PreviousPage() override { SetPageNumber(_pageNumber - 1); }
+  void NextPage() override { SetPageNumber(_pageNumber + 1); }
   int32_t PageNumber() const { return _pageNumber; }
   const std::vector<WeaponData>& GetCurrentDisplayingWeaponData() const { return _weapons; }
   void SetTitle();

@@ -1,5 +1,7 @@
 #include "ui/popups/CUI_BuiltinBoxes.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/widgets/CUI_Tooltip.h"
 #include "ui/views/CItemView.h"
+#include "ui/widgets/CUI_ButtonSound.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 #include "ui/widgets/CUI_UGUINamedAtlasSpriteAssigner.h"
 
@@ -87,6 +90,7 @@ CUI_UGUIButton* Button(const char* name, engine::Transform* parent, Vector2 pos,
   GameObject* go = Node(name, parent, {240.0f, 80.0f}, pos);
   Fill(go, c);
   auto* b = go->AddComponent<CUI_UGUIButton>();
+  go->AddComponent<CUI_ButtonSound>()->button = engine::Ref<IUI_Button>(b);
   // The caption fills the button less a margin, centred, and shrinks to fit a longer word.
   GameObject* label = GameObject::CreateUI("Label", go->transform());
   Stretch(label);
@@ -101,6 +105,7 @@ CUI_UGUIButton* MarkButton(const char* name, engine::Transform* parent, Vector2 
   GameObject* go = Node(name, parent, {240.0f, 80.0f}, pos);
   Fill(go, c);
   auto* b = go->AddComponent<CUI_UGUIButton>();
+  go->AddComponent<CUI_ButtonSound>()->button = engine::Ref<IUI_Button>(b);
   GameObject* mark = Node("Mark", go->transform(), {44.0f, 44.0f}, {0.0f, 0.0f});
   auto* image = mark->AddComponent<engine::Image>();
   image->raycastTarget(false);
@@ -114,14 +119,14 @@ CUI_UGUIButton* MarkButton(const char* name, engine::Transform* parent, Vector2 
 // whose idle, in and out states the box plays; the box component is added to it.
 template <class Box>
 Box* BoxRoot(const char* name, engine::Transform* parent, const std::string& clip, float inSeconds, float outSeconds,
-             const Color* dim) {
+             const Color* dim, std::vector<std::shared_ptr<engine::StateMachineBehaviour>> inBehaviours = {}) {
   GameObject* root = GameObject::CreateUI(name, parent);
   root->SetActive(false);
   Stretch(root);
   if (dim) Fill(root, *dim);
   auto* anim = root->AddComponent<engine::Animator>();
   anim->AddState("Idle", 0.0f);
-  anim->AddState(clip + "In", inSeconds);
+  anim->AddState(clip + "In", inSeconds, std::move(inBehaviours));
   anim->AddState(clip + "Out", outSeconds);
   auto* box = root->AddComponent<Box>();
   box->anim = anim;
@@ -129,6 +134,44 @@ Box* BoxRoot(const char* name, engine::Transform* parent, const std::string& cli
 }
 
 const Color kDim(0.0f, 0.0f, 0.0f, 0.5f);
+
+// The end of the tutorial box's opening: its video may start now (the box waits for its opening
+// before it shows a video).
+class TutorialBoxOpenedBehaviour : public engine::StateMachineBehaviour {
+ public:
+  void OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int32_t) override { fired_ = false; }
+  void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& info, int32_t) override {
+    if (fired_ || info.normalizedTime < 1.0f) return;
+    fired_ = true;
+    if (auto* box = animator.GetComponent<CUI_TutorialBox>()) box->TryPlayVideo();
+  }
+
+ private:
+  bool fired_ = false;
+};
+
+// An item view as the item templates lay it out: a dark plate, the item's icon over it (clear
+// until its sprite arrives), the count on a strip along the plate's foot, and a button over the
+// whole that opens the item's detail.
+CItemView* ItemViewNode(engine::Transform* parent, Vector2 size, Vector2 pos) {
+  GameObject* go = Node("ItemView", parent, size, pos);
+  Fill(go, Color(0.25f, 0.22f, 0.3f, 1.0f));
+  auto* view = go->AddComponent<CItemView>();
+  engine::Image* icon = Fill(Node("Icon", go->transform(), {size.x - 10.0f, size.y - 10.0f}, {0.0f, 0.0f}),
+                             Color(1.0f, 1.0f, 1.0f, 0.0f));
+  icon->raycastTarget(false);
+  view->ItemImageUGUI = icon;
+  const float strip = std::max(28.0f, size.y * 0.28f);
+  GameObject* base = Node("CountBase", go->transform(), {size.x, strip}, {0.0f, (strip - size.y) * 0.5f});
+  Fill(base, Color(0.0f, 0.0f, 0.0f, 0.55f))->raycastTarget(false);
+  base->SetActive(false);
+  view->countBase = base;
+  view->count = Label(Node("Count", base->transform(), {size.x - 8.0f, strip}, {0.0f, 0.0f}), "", strip * 0.8f,
+                      Color::white());
+  view->Button = go->AddComponent<CUI_UGUIButton>();
+  go->AddComponent<CUI_ButtonSound>()->button = view->Button;
+  return view;
+}
 
 }  // namespace
 
@@ -242,9 +285,7 @@ CUI_CostBox_Cost* CUI_BuiltinBoxes::NewCostRow(engine::Transform* parent) {
   root->SetActive(false);
   auto* row = root->AddComponent<CUI_CostBox_Cost>();
   const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
-  GameObject* view = Node("ItemView", root->transform(), {110.0f, 110.0f}, {0.0f, 25.0f});
-  Fill(view, Color::white());
-  row->ItemView = view->AddComponent<CItemView>();
+  row->ItemView = ItemViewNode(root->transform(), {110.0f, 110.0f}, {0.0f, 25.0f});
   row->PossessionLabel = Label(Node("PossessionLabel", root->transform(), {80.0f, 36.0f}, {-40.0f, -55.0f}), "", 24.0f, ink);
   row->Possession = Label(Node("Possession", root->transform(), {80.0f, 36.0f}, {40.0f, -55.0f}), "", 24.0f, ink);
   return row;
@@ -288,9 +329,7 @@ CUI_TextBox* CUI_BuiltinBoxes::NewTextBox(engine::Transform* parent) {
 CUI_WeaponDisintegration_MessageBox_Display* CUI_BuiltinBoxes::NewWeaponDisintegrationDisplay(engine::Transform* parent) {
   GameObject* root = Node("CUI_WeaponDisintegration_MessageBox_Display", parent, {600.0f, 140.0f}, {0.0f, 0.0f});
   auto* display = root->AddComponent<CUI_WeaponDisintegration_MessageBox_Display>();
-  GameObject* view = Node("ItemView", root->transform(), {110.0f, 110.0f}, {-230.0f, 0.0f});
-  Fill(view, Color::white());
-  display->ItemView = view->AddComponent<CItemView>();
+  display->ItemView = ItemViewNode(root->transform(), {110.0f, 110.0f}, {-230.0f, 0.0f});
   display->Description = Label(Node("Description", root->transform(), {440.0f, 130.0f}, {70.0f, 0.0f}), "", 26.0f,
                                Color(0.15f, 0.15f, 0.2f, 1.0f));
   return display;
@@ -365,7 +404,8 @@ CUI_AnnouncementBox* CUI_BuiltinBoxes::NewAnnouncementBox(engine::Transform* par
 }
 
 CUI_TutorialBox* CUI_BuiltinBoxes::NewTutorialBox(engine::Transform* parent) {
-  auto* box = BoxRoot<CUI_TutorialBox>("CUI_TutorialBox", parent, "TutorialBox", 0.3f, 0.3f, nullptr);
+  auto* box = BoxRoot<CUI_TutorialBox>("CUI_TutorialBox", parent, "TutorialBox", 0.3f, 0.3f, nullptr,
+                                       {std::make_shared<TutorialBoxOpenedBehaviour>()});
   GameObject* root = box->gameObject();
   GameObject* black = GameObject::CreateUI("Background", root->transform());
   Stretch(black);

@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetPackage.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
 #include "core/cson/CSON.h"
 #include "data/CItemData.h"
 #include "data/ReadProto.h"
 #include "engine/base/Debug.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "lobby/store/CPurchaseManager.h"
@@ -347,4 +352,65 @@ TEST_F(CostBoxTest, ABoxDismissedWhileItOpensStaysShutAndOffTheOverlay) {
   EXPECT_TRUE(answers.empty());
 }
 
+// A cost row shows what the player pays: the item's icon and the amount on it. Holding the icon
+// darkens it and grows it; following the item's go-to-stage link answers the box.
+class CostRowLookTest : public popuptest::PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+    RuntimeServices::Install();
+    CB_ItemList list;
+    auto item = std::make_shared<CItemData>();
+    item->m_id = "_Item_Herb";
+    item->raw_iconId = "icon_herb";
+    list.ItemList.push_back(item);
+    engine::DataAsset table{"_db_item", {}};
+    table.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"_db_item_0", WriteProto(list, "_db_item_0")}));
+    WriteAsset(table);
+    WriteAsset(CAssetPackage::ToDataAsset("icon_herb", engine::AssetKind::Sprite, "rect: [0, 0, 64, 64]\n"));
+    CPlayerSetting::Language("en");
+    WriteTexts("en", {{"Lobby.CostBox.TradeFraction", "x{0}"}, {"Lobby.CostBox.Possession", "Own{0}"}});
+    RunSetup();
+  }
+  std::vector<Answer> answers;
+};
+
+TEST_F(CostRowLookTest, ARowShowsTheItemsIconAndAmountAnswersGoToStageAndReactsToAHold) {
+  CUI_CostBox* box = ui->CostBox("Raise?", {{"_Item_Herb", 9, 3}},
+                                 [this](CUI_CostBox*, Result r, int32_t n) { answers.push_back({r, n}); }, 5, "", false,
+                                 std::nullopt, false);
+  Step();
+  auto rows = Rows(box);
+  ASSERT_EQ(rows.size(), 1u);
+  CItemView* view = rows[0]->ItemView.Get();
+  ASSERT_TRUE(view);
+  engine::Image* icon = view->ItemImageUGUI.Get();
+  ASSERT_TRUE(icon) << "the row's item view has an icon";
+  for (int i = 0; i < 120 && !(icon->sprite() && icon->color().a == 1.0f); ++i) Step();
+  ASSERT_TRUE(icon->sprite());
+  EXPECT_EQ(icon->sprite()->name, "icon_herb");
+  EXPECT_EQ(icon->color().a, 1.0f) << "the icon has faded in";
+  ASSERT_TRUE(view->count && view->countBase);
+  EXPECT_TRUE(view->countBase->activeInHierarchy());
+  EXPECT_EQ(view->count->text(), "3") << "the amount one trade uses stands on the icon";
+  box->Plus->SimulateClickOnce();
+  EXPECT_EQ(view->count->text(), "6");
+
+  StepFrames(20);
+  es->PointerDown(0, engine::EventSystem::CenterOf(view->gameObject()));
+  EXPECT_EQ(icon->color(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f)) << "held: darkened";
+  StepFrames(40);
+  EXPECT_NEAR(view->transform()->localScale().x, rows[0]->itemViewInitialScale * rows[0]->itemViewExpandRatio, 1e-3f);
+  es->PointerUp(0, engine::EventSystem::CenterOf(view->gameObject()));
+  EXPECT_EQ(icon->color(), engine::Color::white());
+  StepFrames(40);
+  EXPECT_NEAR(view->transform()->localScale().x, rows[0]->itemViewInitialScale, 1e-3f);
+
+  answers.clear();
+  view->StageGotoCallback();
+  EXPECT_EQ(answers, (std::vector<Answer>{{Result::GO_TO_STAGE, 2}})) << "the item's go-to-stage link answers the box";
+}
+
 }  // namespace
+

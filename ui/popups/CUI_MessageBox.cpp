@@ -58,8 +58,19 @@ void CUI_MessageBox::Set(const std::string& text, MessageBoxType type, const std
   if (_itemConsume) item = CDatabase::Item().GetData(_itemConsume->itemId);
   if (_itemConsume && item) {
     if (auto* bar = ItemConsumeBarGO.Get()) bar->SetActive(true);
-    // The icon comes through the sprite loader once it exists; until then it stays hidden.
+    // The icon stays hidden until its sprite arrives.
     Show(ItemIcon.Get(), false);
+    if (ConsumedItemLoader) ConsumedItemLoader->Unload();
+    engine::Ref<CUI_MessageBox> self(this);
+    ConsumedItemLoader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(
+        item->m_iconId(), [self](std::shared_ptr<engine::SpriteAsset> asset) {
+          CUI_MessageBox* box = self.Get();
+          engine::Image* icon = box ? box->ItemIcon.Get() : nullptr;
+          if (!icon || !asset || !asset->sprite()) return;
+          icon->sprite(asset->sprite());
+          Show(icon, true);
+        });
+    ConsumedItemLoader->Load();
     if (ItemConsumeCountFrom) ItemConsumeCountFrom->text(std::to_string(_itemConsume->countFrom));
     if (ItemConsumeCountTo) ItemConsumeCountTo->text(std::to_string(_itemConsume->countTo));
     updateItemConsumeBarLayout();
@@ -168,6 +179,8 @@ void CUI_MessageBox::Dismiss() {
 }
 
 void CUI_MessageBox::OnDestroy() {
+  if (ConsumedItemLoader) ConsumedItemLoader->Unload();
+  ConsumedItemLoader.reset();
   if (sceneSubscription_) engine::SceneManager::activeSceneChanged().Remove(sceneSubscription_);
   CUI_OverlayItem::OnDestroy();
 }

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "assets/loading/CLoadHelper.h"
 #include "core/app/IMessageBoxes.h"
 #include "engine/base/Ref.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/RectTransform.h"
+#include "engine/render/Sprite.h"
 #include "player/CPlayerInfo.h"
 #include "ui/popups/CUI_OverlayItem.h"
 
@@ -80,6 +82,8 @@ class CUI_MessageBox : public CUI_OverlayItem {
 
   Callback _callback;
   std::optional<ItemConsume> _itemConsume;
+  // Loads the icon of the consumed item; a box shows one item at a time.
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> ConsumedItemLoader;
   CUI_MessageBoxParam _param;
   bool canPress_ = false;
   bool dismissed = false;

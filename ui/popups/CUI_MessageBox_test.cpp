@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/CAssetPackage.h"
+#include "assets/bundles/CAssetBundleManager.h"
+#include "core/app/RuntimeServices.h"
 #include "data/CDatabase.h"
 #include "data/CItemData.h"
 #include "engine/loop/Time.h"
@@ -118,11 +121,15 @@ TEST_F(MessageBoxTest, CountdownRunsInRealTimeAlsoAtTimeScaleZero) {
 TEST_F(MessageBoxTest, ConsumptionBarLaysOutByDigitsAndANegativeCountPulses) {
   auto item = std::make_shared<CItemData>();
   item->m_id = "_Item_A";
+  item->raw_iconId = "icon_item_a";
   engine::DataAsset asset{"_db_item", {}};
   CB_ItemList list;
   list.ItemList.push_back(item);
   asset.parts.push_back(std::make_shared<engine::TextAsset>(engine::TextAsset{"_db_item_0", WriteProto(list, "_db_item_0")}));
   WriteAsset(asset);
+  WriteAsset(CAssetPackage::ToDataAsset("icon_item_a", engine::AssetKind::Sprite, "rect: [0, 0, 64, 64]\n"));
+  CGlobalManager::AssetBundleManager()->SetInitializedForTests(true);
+  RuntimeServices::Install();
   RunSetup();
   CPlayerInfo::CInventory::ItemConcrete held;
   held.ItemId = "_Item_A";
@@ -137,6 +144,11 @@ TEST_F(MessageBoxTest, ConsumptionBarLaysOutByDigitsAndANegativeCountPulses) {
   EXPECT_EQ(to->anchoredPosition(), engine::Vector2(2 * 15 + 1 * 30 + 272, 0));
   EXPECT_EQ(to->sizeDelta().x, 120.0f);
   EXPECT_EQ(box->ItemConsumeArrow->anchoredPosition(), engine::Vector2(248, 0));
+  // The bar shows what is used: the item's icon arrives and is shown beside the counts.
+  for (int i = 0; i < 60 && !box->ItemIcon->gameObject()->activeSelf(); ++i) Step();
+  ASSERT_TRUE(box->ItemIcon->gameObject()->activeSelf()) << "the consumed item's icon is shown";
+  ASSERT_TRUE(box->ItemIcon->sprite());
+  EXPECT_EQ(box->ItemIcon->sprite()->name, "icon_item_a");
   engine::Color before = box->ItemConsumeCountFrom->color();
   StepFrames(7);
   float b = std::fabs(std::sin(7.0f * engine::Time::timeSinceLevelLoad()));

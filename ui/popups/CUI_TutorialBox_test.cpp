@@ -206,6 +206,19 @@ TEST_F(TutorialBoxTest, APreparedVideoWaitsForTheTemplateToAllowPlaying) {
   EXPECT_EQ(PictureShown(box), "") << "a playing video is not given up";
 }
 
+// The built-in box gives the go-ahead itself once its opening has played.
+TEST_F(TutorialBoxTest, TheBuiltInBoxPlaysItsVideoOnceItsOpeningHasPlayed) {
+  WriteVideo("intro", 640, 360);
+  Page page = Picture("Video");
+  page.displayVideoId = "intro";
+  CUI_TutorialBox* box = Open({page});
+  engine::VideoPlayer* player = box->VideoPlayer.Get();
+  ASSERT_TRUE(player);
+  Step();
+  EXPECT_FALSE(player->isPlaying()) << "not while the box opens";
+  ASSERT_TRUE(StepUntil([&] { return player->isPlaying(); })) << "the end of the opening starts the video";
+}
+
 TEST_F(TutorialBoxTest, AVideoIdThatIsNoPlainFileNameIsNotOpened) {
   WriteVideo("intro", 640, 360);
   for (const char* id : {"../intro", "sub/intro", "..", "C:intro"}) {

@@ -2,6 +2,8 @@
 
 #include "ui/tutorial/QvTutorialRefCollector.h"
 
+CLIENT_REGISTER_COMPONENT(QvTutorialGORef);
+
 void QvTutorialGORef::Register() {
   if (QvTutorialRefCollector* collector = QvTutorialRefCollector::Instance()) {
     collector->AddToList(this);

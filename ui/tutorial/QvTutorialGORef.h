@@ -7,7 +7,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/MonoBehaviour.h"
 
-class QvTutorialGORef : public engine::MonoBehaviour {
+class QvTutorialGORef : public engine::Cloneable<QvTutorialGORef, engine::MonoBehaviour> {
  public:
   std::string ID;
   bool addedAlready = false;

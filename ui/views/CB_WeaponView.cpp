@@ -10,6 +10,7 @@
 #include "engine/base/ResetRegistry.h"
 
 CLIENT_REGISTER_COMPONENT(CB_WeaponView);
+CLIENT_REGISTER_COMPONENT(CB_WeaponView_Sprite);
 
 namespace {
 void Tint(engine::Graphic* g, float v, float a = 1.0f) {
@@ -310,6 +311,8 @@ void CB_WeaponView::SetActiveMode(bool active) {
   const float v = active ? 1.0f : 0.5f;
   for (auto* assigner : {BaseSpriteAssigner.Get(), FrameSpriteAssigner.Get(), FrameTypeSpriteAssigner.Get()})
     if (assigner) assigner->SetColor(engine::Color(v, v, v, 1.0f));
+  for (CUI_UGUITextView* text : {DamageText.Get(), Quality.Get()})
+    if (text) text->Color(engine::Color(v, v, v, 1.0f));
   if (SkillBase)
     for (auto* go : {SkillBase.Get(), SkillImageBook.Get(), SkillImageBow.Get(), SkillImageSword.Get(), SkillImageWand.Get()})
       if (go) Tint(go->GetComponent<engine::Graphic>(), v);

@@ -159,3 +159,7 @@ class CB_WeaponView : public engine::Cloneable<CB_WeaponView, engine::MonoBehavi
   std::shared_ptr<engine::Tween> iconFade_;
 };
 CLIENT_ENUM(CB_WeaponView::EDamageLocation, Normal, Cover);
+
+// The weapon card drawn with sprites: the same card, under its own name for the templates that
+// place it.
+class CB_WeaponView_Sprite : public engine::Cloneable<CB_WeaponView_Sprite, CB_WeaponView> {};

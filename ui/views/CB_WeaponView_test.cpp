@@ -120,6 +120,12 @@ TEST_F(WeaponViewTest, ACardWithoutABaseAssignerDrawsItsFaceOnItsOwnImage) {
   card_->SetWeaponData(3, false, "Sword", false, false);
   card_->SetActiveMode(false);
   EXPECT_EQ(own->color(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  // The damage and the quality dim with the card, and brighten with it again.
+  EXPECT_EQ(card_->DamageText->Color(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  EXPECT_EQ(card_->Quality->Color(), engine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+  card_->SetActiveMode(true);
+  EXPECT_EQ(card_->DamageText->Color(), engine::Color::white());
+  EXPECT_EQ(card_->Quality->Color(), engine::Color::white());
 }
 
 // The card for a unit: the damage its effect deals for that unit, and the SP it costs the unit.
@@ -224,6 +230,7 @@ TEST_F(WeaponViewTest, GlowLayerTouchesTheImageOnlyOnChange) {
   EXPECT_EQ(glow->RenderMaterial()->name(), "CraftStarted");
   glow->RenderMode(CWeaponViewConditionVFXLayerController::Mode::GamePlayOnCondition);
   EXPECT_EQ(glow->RenderMaterial()->name(), "OnCondition");
+  EXPECT_EQ(glow->image->material().get(), glow->RenderMaterial().get()) << "the layer draws with the chosen material";
   engine::LogCapture logs;
   glow->RenderMode(static_cast<CWeaponViewConditionVFXLayerController::Mode>(3));
   EXPECT_TRUE(logs.Contains("not implemented"));

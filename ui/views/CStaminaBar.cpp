@@ -6,6 +6,7 @@
 #include "core/text/CompositeFormat.h"
 #include "data/CDatabase.h"
 #include "engine/loop/Time.h"
+#include "ui/widgets/CUI_Tooltip.h"
 #include "data/CLocalizationManager.h"
 
 CLIENT_REGISTER_COMPONENT(CStaminaBar);
@@ -126,6 +127,9 @@ void CStaminaBar::ShowMood(EHappiness mood) {
 }
 
 void CStaminaBar::Update() {
+  // The panel closes itself on any new input; the bar must stop filling it on the same input, or
+  // the next refresh opens it again.
+  if (tooltipOpened && CUI_Tooltip::AnyInputBegan()) tooltipOpened = false;
   if (engine::Time::frameCount() % 5 != 0 || !invUnit) return;
   SetUnit(invUnit, _usingStamina);
   if (!invUnit) return;

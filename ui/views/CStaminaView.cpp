@@ -7,6 +7,8 @@
 #include "core/text/CompositeFormat.h"
 #include "engine/loop/Time.h"
 
+CLIENT_REGISTER_COMPONENT(CStaminaView);
+
 namespace {
 // Looked up once for every view.
 int32_t CutOutValueId() {

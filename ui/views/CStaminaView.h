@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -29,6 +30,17 @@ class CStaminaView : public engine::Cloneable<CStaminaView, engine::MonoBehaviou
   // The bar's cut-out at 0 and at 100 points, and the line's y at 0 and at 100 points.
   engine::Vector2 BarMaterialCutOutRange{0.0f, 1.0f};
   engine::Vector2 LinePositionRange{0.0f, 0.0f};
+
+  static constexpr auto Fields() {
+    using V = CStaminaView;
+    return record::FieldList{CLIENT_FIELD(V, _Stamina),          CLIENT_FIELD(V, UnderStamina),
+                             CLIENT_FIELD(V, Bar),               CLIENT_FIELD(V, Line),
+                             CLIENT_FIELD(V, OverStamina),       CLIENT_FIELD(V, StaminaNumber),
+                             CLIENT_FIELD(V, StaminaLeftTime),   CLIENT_FIELD(V, StaminaTextWrap),
+                             CLIENT_FIELD(V, GoldParts),         CLIENT_FIELD(V, SilverParts),
+                             CLIENT_FIELD(V, BronzeParts),       CLIENT_FIELD(V, BarMaterialCutOutRange),
+                             CLIENT_FIELD(V, LinePositionRange)};
+  }
 
   // Shows the unit's stamina and, below full, the time left to full recovery; none only clears.
   void SetUnit(std::shared_ptr<Unit> unit);

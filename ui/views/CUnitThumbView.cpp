@@ -16,6 +16,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "ui/widgets/CUI_Tooltip.h"
 #include "engine/ui/Canvas.h"
 #include "data/CLocalizationManager.h"
 
@@ -438,6 +439,8 @@ void CUnitThumbView::Start() {
 }
 
 void CUnitThumbView::LateUpdate() {
+  // The panel closes itself on any new input: the view stops refreshing its text on the same one.
+  if (openStaminaToolTips && CUI_Tooltip::AnyInputBegan()) openStaminaToolTips = false;
   // Spread over the frames by the view's place: a view whose local x is a whole multiple of 7
   // refreshes every seventh frame (and one elsewhere never does, as the refresh rule has it).
   const float x = transform()->localPosition().x;

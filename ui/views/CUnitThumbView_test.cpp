@@ -19,6 +19,11 @@
 #include "ui/views/UnitFrameData.h"
 #include "engine/testing/EngineFixture.h"
 #include "player/CPlayerInfo_CFriendList.h"
+#include "engine/input/InputSystem.h"
+#include "ui/popups/PopupTestSupport.h"
+#include "ui/widgets/CUI_Tooltip.h"
+#include "ui/widgets/CUI_TooltipHolder.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 namespace {
 
@@ -190,6 +195,49 @@ TEST(UnitFrameDataTest, ReadsItsThumbnailsAndTheFullCardsSkins) {
   EXPECT_EQ(UnitFrameData::FromText(&bad), nullptr);
   EXPECT_EQ(UnitFrameData::FromText(nullptr), nullptr);
   EXPECT_TRUE(logs.Contains("frame_bad"));
+}
+
+}  // namespace
+
+namespace {
+
+// An own unit whose stamina the test sets.
+class ThumbOwnUnit : public CPlayerInfo::CUnitInventory::UnitConcrete {
+ public:
+  int32_t Stamina() override { return 10000; }
+};
+
+// The stamina tooltip of a thumbnail opens on its button and, like every tooltip, stays closed
+// once a new tap closed it: the view's stamina refresh does not bring it back.
+class UnitThumbTooltipTest : public popuptest::PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    RunSetup();
+    GameObject* root = GameObject::CreateUI("Thumb");
+    view_ = root->AddComponent<CUnitThumbView>();
+    view_->StaminaBtn = root->AddComponent<CUI_UGUIButton>();
+    view_->StaminaTooltipHolder = root->AddComponent<CUI_TooltipHolder>();
+  }
+  CUnitThumbView* view_ = nullptr;
+};
+
+TEST_F(UnitThumbTooltipTest, ATapClosesTheStaminaTooltipForGood) {
+  auto data = std::make_shared<CB_UnitData>();
+  data->m_rarity = 4;
+  view_->SetUnitData(data, std::make_shared<ThumbOwnUnit>(), CUnitThumbView::EFrameSize::SMALL);
+  StepFrames(2);
+  view_->StaminaBtn->SimulateClickOnce();
+  CUI_Tooltip* tip = view_->StaminaTooltipHolder->tooltip();
+  ASSERT_TRUE(tip);
+  Step();
+  ASSERT_TRUE(tip->gameObject()->activeInHierarchy());
+  engine::Mouse& mouse = engine::InputSystem::mouse();
+  mouse.Press("leftButton");
+  Step();
+  mouse.Release("leftButton");
+  StepFrames(30);
+  EXPECT_FALSE(tip->gameObject()->activeInHierarchy()) << "the refresh every seventh frame does not reopen it";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "engine/base/Debug.h"
 #include "engine/object/Transform.h"
 
+CLIENT_REGISTER_COMPONENT(CWeaponViewConditionVFXLayerController);
+
 void CWeaponViewConditionVFXLayerController::ShouldRender(bool value) {
   if (value == _ShouldRender) return;
   _ShouldRender = value;
@@ -35,4 +37,5 @@ void CWeaponViewConditionVFXLayerController::RenderMode(Mode value) {
       return;
   }
   _RenderModeMode = value;
+  if (engine::Image* img = image.Get()) img->material(material_);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Material.h"
@@ -18,6 +19,9 @@ class CWeaponViewConditionVFXLayerController
 
   engine::Ref<engine::Image> image;
   std::shared_ptr<engine::Material> GamePlayOnConditionMat, WeaponCraftStartedMat;
+
+  // The two materials are given by the weapon view that owns the layer; a template sets the image.
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CWeaponViewConditionVFXLayerController, image)}; }
 
   bool ShouldRender() const { return _ShouldRender; }
   void ShouldRender(bool value);

@@ -3,6 +3,8 @@
 #include "engine/loop/Time.h"
 #include "engine/ui/EventSystem.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_Button);
+
 namespace {
 int32_t TouchCount() { return engine::EventSystem::CurrentTouchCount(); }
 }  // namespace

@@ -4,11 +4,13 @@
 // button, without frame locks, filters or forwarding.
 #include <cstdint>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "engine/ui/MouseEvents.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CUI_Button : public IUI_Button {
+class CUI_Button : public engine::Cloneable<CUI_Button, IUI_Button>, public engine::IMouseHandler {
  public:
   enum class EButtonState : int32_t { NORMAL = 0, PRESSED = 1 };
 
@@ -17,13 +19,13 @@ class CUI_Button : public IUI_Button {
   void SetEnable(bool value) override;
   bool IsEnabled() const override { return enable; }
 
-  void OnMouseDown();
-  void OnMouseUp();
-  void OnMouseExit();
+  void OnMouseDown() override;
+  void OnMouseUp() override;
+  void OnMouseExit() override;
   // Every frame while the pointer is over the collider.
-  void OnMouseOver();
+  void OnMouseOver() override;
   // Released over the object it went down on.
-  void OnMouseUpAsButton();
+  void OnMouseUpAsButton() override;
 
   engine::Ref<engine::GameObject> NormalState;
   engine::Ref<engine::GameObject> PressedState;
@@ -32,6 +34,12 @@ class CUI_Button : public IUI_Button {
   bool exited = false;
   bool holdEnd = true;
   float downTime = 0.0f;
+
+  static constexpr auto Fields() {
+    using B = CUI_Button;
+    return record::FieldList{CLIENT_FIELD(B, NormalState), CLIENT_FIELD(B, PressedState), CLIENT_FIELD(B, HoldTime),
+                             CLIENT_FIELD(B, enable)};
+  }
 
  protected:
   void Start() override;

@@ -3,12 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CUI_ButtonSound : public engine::MonoBehaviour {
+class CUI_ButtonSound : public engine::Cloneable<CUI_ButtonSound, engine::MonoBehaviour> {
  public:
   engine::Ref<IUI_Button> button;
   std::shared_ptr<const engine::AudioClip> ButtonDown;
@@ -19,6 +20,14 @@ class CUI_ButtonSound : public engine::MonoBehaviour {
   std::string ButtonUpSoundId = "ButtonUp";
   bool enter = false;
 
+  // Templates name the sound board's ids; a button left unset is the one on the same object, as
+  // the editor's reset would have chosen. Clips given directly are set by code.
+  static constexpr auto Fields() {
+    using S = CUI_ButtonSound;
+    return record::FieldList{CLIENT_FIELD(S, button), CLIENT_FIELD(S, ButtonDownSoundId),
+                             CLIENT_FIELD(S, ButtonClickSoundId), CLIENT_FIELD(S, ButtonUpSoundId)};
+  }
+
   // Editor-time reset: the button on the same object.
   void Reset() { button = GetComponent<IUI_Button>(); }
 
@@ -27,4 +36,15 @@ class CUI_ButtonSound : public engine::MonoBehaviour {
 
  protected:
   void Start() override;
+  void OnDestroy() override;
+
+ private:
+  // What Start subscribed to the button (pressed, down, up, exit); a copy of the component starts
+  // with none, its own Start subscribes it.
+  struct Subscriptions {
+    Subscriptions() = default;
+    Subscriptions(const Subscriptions&) {}
+    Subscriptions& operator=(const Subscriptions&) { return *this; }
+    int ids[4] = {0, 0, 0, 0};
+  } handlers_;
 };

@@ -1,7 +1,12 @@
 #include "ui/widgets/CUI_CanvasScaler.h"
 
 #include "engine/object/GameObject.h"
+#include "engine/assets/ComponentRegistry.h"
 #include "services/CPlayerSetting_GameSetting.h"
+
+// The scaler reads the toolkit scaler's settings, which templates set by the same names.
+CLIENT_REGISTER_COMPONENT(CUI_CanvasScaler);
+CLIENT_REGISTER_COMPONENT(CUI_InverseCanvasScaler);
 
 void CUI_CanvasScaler::SetScaleFactor(float scaleFactor) {
   if (!_canvas) _canvas = GetComponent<engine::Canvas>();

@@ -9,6 +9,8 @@
 #include "services/localization/CLanguageManager.h"
 #include "ui/popups/CUI_Utility.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_CharacterSpacing);
+
 size_t CUI_CharacterSpacing::SupportedTagAt(std::string_view text, size_t pos) {
   if (pos >= text.size() || text[pos] != '<') return 0;
   const std::string_view rest = text.substr(pos);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/MeshEffect.h"
 #include "engine/ui/Text.h"
@@ -25,6 +26,9 @@ class CUI_CharacterSpacing : public engine::Cloneable<CUI_CharacterSpacing, engi
   struct CLocalizationData {
     std::string Language;
     float LangSpacing = 0.0f;
+    static constexpr auto Fields() {
+      return record::FieldList{CLIENT_FIELD(CLocalizationData, Language), CLIENT_FIELD(CLocalizationData, LangSpacing)};
+    }
   };
   struct CLocalizationDataLinear {
     std::string Language;
@@ -32,11 +36,22 @@ class CUI_CharacterSpacing : public engine::Cloneable<CUI_CharacterSpacing, engi
     float LangSpacing1 = 15.0f;
     int32_t LangCharCount2 = 4;
     float LangSpacing2 = 0.0f;
+    static constexpr auto Fields() {
+      using L = CLocalizationDataLinear;
+      return record::FieldList{CLIENT_FIELD(L, Language), CLIENT_FIELD(L, LangCharCount1), CLIENT_FIELD(L, LangSpacing1),
+                               CLIENT_FIELD(L, LangCharCount2), CLIENT_FIELD(L, LangSpacing2)};
+    }
   };
 
   bool staticValues = true;
   std::vector<CLocalizationData> localizationDataList{{DEF}, {ZHTW}, {ZHCN}, {EN}, {JP}};
   std::vector<CLocalizationDataLinear> localizationDataListLinear{{DEF}, {ZHTW}, {ZHCN}, {EN}, {JP}};
+
+  static constexpr auto Fields() {
+    using C = CUI_CharacterSpacing;
+    return record::FieldList{CLIENT_FIELD(C, staticValues), CLIENT_FIELD(C, localizationDataList),
+                             CLIENT_FIELD(C, localizationDataListLinear)};
+  }
 
   float spacing() const { return m_spacing; }
   void spacing(float value);

@@ -9,6 +9,8 @@
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_ContentSizeFitter);
+
 engine::RectTransform* CUI_ContentSizeFitter::rectTransform() const {
   return dynamic_cast<engine::RectTransform*>(transform());
 }

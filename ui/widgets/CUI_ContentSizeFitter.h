@@ -4,6 +4,7 @@
 // direct children's drawn sizes with the groups' padding and spacing.
 #include <cstdint>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/LayoutInterfaces.h"
 
@@ -11,7 +12,7 @@ namespace engine {
 class RectTransform;
 }
 
-class CUI_ContentSizeFitter : public engine::MonoBehaviour, public engine::ILayoutSelfController {
+class CUI_ContentSizeFitter : public engine::Cloneable<CUI_ContentSizeFitter, engine::MonoBehaviour>, public engine::ILayoutSelfController {
  public:
   enum class FitMode : int32_t { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
@@ -29,6 +30,11 @@ class CUI_ContentSizeFitter : public engine::MonoBehaviour, public engine::ILayo
 
   float GetMinSize(int32_t axis) const;
   static float GetMinSize(const engine::RectTransform* rect, int32_t axis);
+
+  static constexpr auto Fields() {
+    using C = CUI_ContentSizeFitter;
+    return record::FieldList{CLIENT_FIELD(C, m_HorizontalFit), CLIENT_FIELD(C, m_VerticalFit)};
+  }
 
  protected:
   void OnEnable() override { SetDirty(); }

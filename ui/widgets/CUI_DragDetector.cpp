@@ -5,6 +5,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Time.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_DragDetector);
+
 engine::Vector3 CUI_DragDetector::WorldPoint(engine::Vector2 screen) const {
   // Without a camera the screen is the world.
   if (engine::Camera* cam = cameraForPositioning.Get()) return cam->ScreenToWorldPoint({screen.x, screen.y, 0.0f});

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/MouseEvents.h"
 
-class CUI_DragDetector : public engine::MonoBehaviour, public engine::IMouseHandler {
+class CUI_DragDetector : public engine::Cloneable<CUI_DragDetector, engine::MonoBehaviour>, public engine::IMouseHandler {
  public:
   // Assigned by the owner.
   std::function<void(engine::Vector2)> OnDrag;
@@ -36,6 +37,11 @@ class CUI_DragDetector : public engine::MonoBehaviour, public engine::IMouseHand
   // Every frame while held.
   void OnMouseDrag() override;
   void OnMouseUp() override;
+
+  static constexpr auto Fields() {
+    using C = CUI_DragDetector;
+    return record::FieldList{CLIENT_FIELD(C, cameraForPositioning), CLIENT_FIELD(C, enable), CLIENT_FIELD(C, holdEnd), CLIENT_FIELD(C, dragCoefficient), CLIENT_FIELD(C, dragCritical), CLIENT_FIELD(C, HoldTime)};
+  }
 
  private:
   engine::Vector3 WorldPoint(engine::Vector2 screen) const;

@@ -4,6 +4,15 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_Dropdown);
+
+void CUI_Dropdown::Awake() {
+  engine::Dropdown::Awake();
+  if (!templateOptions_.empty()) options(templateOptions_);
+  if (engine::Text* caption = templateCaption_.Get()) captionText(caption);
+  if (templateValue_ != 0) SetValueWithoutNotify(templateValue_);
+}
+
 void CUI_Dropdown::Show() {
   _isOpen = true;
   OnShow.Invoke(this);

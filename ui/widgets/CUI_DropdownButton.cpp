@@ -3,6 +3,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/tween/TweenShortcuts.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_DropdownButton);
+
 void CUI_DropdownButton::TurnArrow(float z) {
   engine::Component* arrow = _arrow.Get();
   if (!arrow) return;

@@ -3,13 +3,14 @@
 // the list is open.
 #include <memory>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/tween/Tween.h"
 #include "ui/widgets/CUI_Dropdown.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
-class CUI_DropdownButton : public engine::MonoBehaviour {
+class CUI_DropdownButton : public engine::Cloneable<CUI_DropdownButton, engine::MonoBehaviour> {
  public:
   engine::Ref<CUI_Dropdown> _dropdown;
   engine::Ref<CUI_UGUIButton> _button;
@@ -18,6 +19,11 @@ class CUI_DropdownButton : public engine::MonoBehaviour {
 
   // Editor reset: the button of the same object.
   void Reset() { _button = GetComponent<CUI_UGUIButton>(); }
+
+  static constexpr auto Fields() {
+    using C = CUI_DropdownButton;
+    return record::FieldList{CLIENT_FIELD(C, _dropdown), CLIENT_FIELD(C, _button), CLIENT_FIELD(C, _arrow)};
+  }
 
  protected:
   void Start() override;

@@ -1,7 +1,10 @@
 #include "ui/widgets/CUI_Form.h"
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/EventTrigger.h"
+
+CLIENT_REGISTER_COMPONENT(CUI_Form);
 
 void CUI_Form::Awake() {
   engine::Ref<CUI_Form> self(this);

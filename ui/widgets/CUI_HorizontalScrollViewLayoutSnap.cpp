@@ -4,6 +4,8 @@
 
 #include "engine/object/GameObject.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_HorizontalScrollViewLayoutSnap);
+
 void CUI_HorizontalScrollViewLayoutSnap::Awake() {
   engine::HorizontalScrollSnap::Awake();
   _scrollViewLayout = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A snapping carousel whose screens are the slots of a virtualised scroll view on its screen
 // container: one screen per slot.
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "ui/widgets/CUI_ScrollViewLayout.h"
 

@@ -5,6 +5,8 @@
 
 #include "engine/loop/Time.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_InPhaseAnimation);
+
 float CUI_InPhaseAnimation::Now() const {
   return RealTimeAnimation ? engine::Time::realtimeSinceStartup() : engine::Time::time();
 }

@@ -2,6 +2,7 @@
 // Loops a small animation of position, anchored position, rotation and scale driven by a curve and
 // the clock. The phase comes from the clock, not from when the object appeared, so every instance
 // with the same period and time offset moves in step.
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
@@ -9,7 +10,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/object/Transform.h"
 
-class CUI_InPhaseAnimation : public engine::MonoBehaviour {
+class CUI_InPhaseAnimation : public engine::Cloneable<CUI_InPhaseAnimation, engine::MonoBehaviour> {
  public:
   engine::Ref<engine::RectTransform> RtTransform;
   engine::Ref<engine::Transform> Transform;
@@ -25,6 +26,11 @@ class CUI_InPhaseAnimation : public engine::MonoBehaviour {
 
   // The phase 0..1 (negative before the clock reaches the offset) at the current clock.
   float Phase() const;
+
+  static constexpr auto Fields() {
+    using C = CUI_InPhaseAnimation;
+    return record::FieldList{CLIENT_FIELD(C, RtTransform), CLIENT_FIELD(C, Transform), CLIENT_FIELD(C, RealTimeAnimation), CLIENT_FIELD(C, ResetTimeDeltaOnEnable), CLIENT_FIELD(C, Moventment), CLIENT_FIELD(C, Length), CLIENT_FIELD(C, PositionOffset), CLIENT_FIELD(C, AnchoredPositionOffset), CLIENT_FIELD(C, EulerAnglesOffset), CLIENT_FIELD(C, ScaleOffset), CLIENT_FIELD(C, TimeOffset)};
+  }
 
  protected:
   void Start() override;

@@ -12,6 +12,8 @@
 #include "engine/object/GameObject.h"
 #include "core/device/CPlayerSetting.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_KanjiPunctuationBreaker);
+
 namespace {
 
 // The marks as code points; the two-character ellipsis is the only closing mark longer than one.

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Text.h"
 
-class CUI_KanjiPunctuationBreaker : public engine::MonoBehaviour {
+class CUI_KanjiPunctuationBreaker : public engine::Cloneable<CUI_KanjiPunctuationBreaker, engine::MonoBehaviour> {
  public:
   static const std::vector<std::string> targetLanguages;
   // The marks as patterns of alternatives; "……" is the one mark of two characters.
@@ -32,6 +33,11 @@ class CUI_KanjiPunctuationBreaker : public engine::MonoBehaviour {
   // One pass over the text as laid out in its box: the UTF-16 index before which a line feed goes,
   // or -1 when every line break is legal.
   static int32_t FindBreak(const std::u16string& text, const std::vector<int32_t>& lineStarts);
+
+  static constexpr auto Fields() {
+    using C = CUI_KanjiPunctuationBreaker;
+    return record::FieldList{record::Member<C>("_Kanji", &C::kanji_)};
+  }
 
  protected:
   void Start() override;

@@ -6,6 +6,8 @@
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_LookupTextTooltipSearcher);
+
 void CUI_LookupTextTooltipSearcher::Reset() { lookupText = GetComponent<CUI_LookupText>(); }
 
 CUI_Tooltip* CUI_LookupTextTooltipSearcher::tooltip() {

@@ -3,13 +3,14 @@
 // the term's key, or the localised description of the term's own wording.
 #include <string>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/RectTransform.h"
 #include "ui/widgets/CUI_LookupText.h"
 #include "ui/widgets/CUI_Tooltip.h"
 
-class CUI_LookupTextTooltipSearcher : public engine::MonoBehaviour {
+class CUI_LookupTextTooltipSearcher : public engine::Cloneable<CUI_LookupTextTooltipSearcher, engine::MonoBehaviour> {
  public:
   engine::Ref<CUI_LookupText> lookupText;
   engine::Ref<engine::RectTransform> rectTransform;
@@ -21,6 +22,11 @@ class CUI_LookupTextTooltipSearcher : public engine::MonoBehaviour {
   void HideTooltip();
   // Editor reset: the look-up text of the same object.
   void Reset();
+
+  static constexpr auto Fields() {
+    using C = CUI_LookupTextTooltipSearcher;
+    return record::FieldList{CLIENT_FIELD(C, lookupText), CLIENT_FIELD(C, rectTransform), CLIENT_FIELD(C, _tooltip)};
+  }
 
  protected:
   void Start() override;

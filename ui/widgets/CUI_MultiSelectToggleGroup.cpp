@@ -5,6 +5,8 @@
 #include "core/base/CLog.h"
 #include "engine/object/GameObject.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_MultiSelectToggleGroup);
+
 void CUI_MultiSelectToggleGroup::Awake() {
   if (!_useButtonNameAsValue) return;
   _labelValueMap.clear();

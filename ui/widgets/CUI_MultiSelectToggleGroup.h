@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "ui/widgets/CUI_MultistateButton.h"
 
-class CUI_MultiSelectToggleGroup : public engine::MonoBehaviour {
+class CUI_MultiSelectToggleGroup : public engine::Cloneable<CUI_MultiSelectToggleGroup, engine::MonoBehaviour> {
  public:
   std::vector<engine::Ref<CUI_MultistateButton>> _multiStateButtons;
   std::vector<std::string> _labelValueMap;
@@ -33,6 +34,11 @@ class CUI_MultiSelectToggleGroup : public engine::MonoBehaviour {
   void SetActiveValues(const std::vector<std::string>& values);
 
   int32_t currentActiveCount() const { return _currentActiveCount; }
+
+  static constexpr auto Fields() {
+    using C = CUI_MultiSelectToggleGroup;
+    return record::FieldList{CLIENT_FIELD(C, _multiStateButtons), CLIENT_FIELD(C, _labelValueMap), CLIENT_FIELD(C, _useButtonNameAsValue), CLIENT_FIELD(C, _minActiveCount), CLIENT_FIELD(C, _maxActiveCount), CLIENT_FIELD(C, _onIndex), CLIENT_FIELD(C, _offIndex), CLIENT_FIELD(C, _defaultToOn)};
+  }
 
  protected:
   void Awake() override;

@@ -2,6 +2,8 @@
 
 #include "engine/object/GameObject.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_MultistateButton);
+
 void CUI_MultistateButton::Awake() {
   // A state a page set before the button came alive wins over the default.
   if (!_init) ActiveIndex(DefaultIndex);

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
 #include "engine/object/Component.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/EventInterfaces.h"
 
-class CUI_MultistateButton : public engine::MonoBehaviour, public engine::IPointerClickHandler {
+class CUI_MultistateButton : public engine::Cloneable<CUI_MultistateButton, engine::MonoBehaviour>, public engine::IPointerClickHandler {
  public:
   std::vector<engine::Ref<engine::Component>> States;
   int32_t DefaultIndex = 0;
@@ -22,6 +23,11 @@ class CUI_MultistateButton : public engine::MonoBehaviour, public engine::IPoint
   void ActiveIndex(int32_t index);
 
   void OnPointerClick(engine::PointerEventData& eventData) override;
+
+  static constexpr auto Fields() {
+    using C = CUI_MultistateButton;
+    return record::FieldList{CLIENT_FIELD(C, States), CLIENT_FIELD(C, DefaultIndex), CLIENT_FIELD(C, Disabled)};
+  }
 
  protected:
   void Awake() override;

@@ -5,6 +5,8 @@
 #include "core/app/CGlobalManager.h"
 #include "engine/loop/Time.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_ObjectOnOff_ByItemId);
+
 namespace {
 int32_t Lower(int32_t v) { return v < 0 ? std::numeric_limits<int32_t>::min() : v; }
 int32_t Upper(int32_t v) { return v < 0 ? std::numeric_limits<int32_t>::max() : v; }

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "player/CPlayerInfo.h"
 
-class CUI_ObjectOnOff_ByItemId : public engine::MonoBehaviour {
+class CUI_ObjectOnOff_ByItemId : public engine::Cloneable<CUI_ObjectOnOff_ByItemId, engine::MonoBehaviour> {
  public:
   // Any other value leaves the object as it is.
   enum class EAction : int32_t { SET_ACTIVE = 0, SET_INACTIVE = 1 };
@@ -29,6 +30,11 @@ class CUI_ObjectOnOff_ByItemId : public engine::MonoBehaviour {
 
   void Check();
   std::string RangeText() const;
+
+  static constexpr auto Fields() {
+    using C = CUI_ObjectOnOff_ByItemId;
+    return record::FieldList{CLIENT_FIELD(C, TargetGameObject), CLIENT_FIELD(C, ItemId), CLIENT_FIELD(C, ItemType), CLIENT_FIELD(C, InventoryType), CLIENT_FIELD(C, ActionInRange), CLIENT_FIELD(C, ActionOutRange), CLIENT_FIELD(C, MaxQuantityIncluding), CLIENT_FIELD(C, MinQuantityIncluding), CLIENT_FIELD(C, CheckPreFrame)};
+  }
 
  protected:
   void Start() override { Check(); }

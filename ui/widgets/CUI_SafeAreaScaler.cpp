@@ -2,6 +2,8 @@
 
 #include "engine/object/Transform.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_SafeAreaScaler);
+
 void CUI_SafeAreaScaler::Awake() {
   _originalScale = transform()->localScale();
   awake_ = true;

@@ -4,6 +4,10 @@
 #include "core/device/CInputManager.h"
 #include "engine/object/GameObject.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_ScrollWheelPageController);
+CLIENT_REGISTER_COMPONENT(CUI_ScrollWheelScrollSnapController);
+CLIENT_REGISTER_COMPONENT(CUI_ScrollWheelTabController);
+
 void CUI_ScrollWheelControllerBase::Start() {
   if (CInputManager* input = CGlobalManager::InputManager()) input->RegisterActionMap("LobbyUI");
 }
@@ -48,6 +52,11 @@ void CUI_ScrollWheelScrollSnapController::OnWheel(float value) {
     snap->NextScreen();
   else if (value > 0.0f)
     snap->PreviousScreen();
+}
+
+void CUI_ScrollWheelTabController::Start() {
+  CUI_ScrollWheelControllerBase::Start();
+  if (!_tab) _tab = GetComponent<CUI_Tab>();
 }
 
 void CUI_ScrollWheelTabController::OnWheel(float value) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+CLIENT_REGISTER_COMPONENT(CUI_SliderControl);
+
 int32_t CUI_SliderControl::Truncate(float v) {
   if (std::isnan(v)) return 0;
   // Saturate rather than overflow on values beyond the integer range.

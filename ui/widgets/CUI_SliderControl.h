@@ -4,6 +4,7 @@
 // the range the player can select; the value is kept inside the selectable one.
 #include <cstdint>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
@@ -12,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "ui/widgets/IUI_Button.h"
 
-class CUI_SliderControl : public engine::MonoBehaviour {
+class CUI_SliderControl : public engine::Cloneable<CUI_SliderControl, engine::MonoBehaviour> {
  public:
   engine::Ref<engine::Slider> Slider;
   engine::Ref<IUI_Button> PlusButton;
@@ -36,6 +37,11 @@ class CUI_SliderControl : public engine::MonoBehaviour {
   int32_t MaxValue() const { return MaxActualValue; }
   int32_t SliderDisplayMin() const { return MinDisplayValue; }
   int32_t SliderDisplayMax() const { return MaxDisplayValue; }
+
+  static constexpr auto Fields() {
+    using C = CUI_SliderControl;
+    return record::FieldList{CLIENT_FIELD(C, Slider), CLIENT_FIELD(C, PlusButton), CLIENT_FIELD(C, MinusButton), CLIENT_FIELD(C, DisabledPlusButton), CLIENT_FIELD(C, DisabledMinusButton), CLIENT_FIELD(C, MaxButton), CLIENT_FIELD(C, DisabledMaxButton), CLIENT_FIELD(C, SliderStep), CLIENT_FIELD(C, ValueText)};
+  }
 
  protected:
   // Wires the buttons and the slider once the template's references are in place.

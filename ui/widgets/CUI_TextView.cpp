@@ -4,6 +4,8 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_TextView);
+
 void CUI_TextView::SetText(const std::string& text) {
   _text = text;
   if (!_charSpriteMap) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
@@ -36,6 +37,11 @@ class CUI_TextView : public engine::Cloneable<CUI_TextView, engine::MonoBehaviou
   }
   engine::Color Color() const { return _ccolor; }
   void Color(engine::Color value);
+
+  static constexpr auto Fields() {
+    using C = CUI_TextView;
+    return record::FieldList{CLIENT_FIELD(C, Digit), CLIENT_FIELD(C, _align), CLIENT_FIELD(C, _ccolor)};
+  }
 
  protected:
   void Start() override { SetText(_text); }

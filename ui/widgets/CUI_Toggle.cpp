@@ -7,6 +7,10 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "ui/widgets/CUI_ToggleGroup.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_ToggleGroup);
+
+CLIENT_REGISTER_COMPONENT(CUI_Toggle);
+
 void CUI_Toggle::SetToggleGroup(CUI_ToggleGroup* newGroup, bool setMemberValue) {
   if (CUI_ToggleGroup* old = m_Group.Get()) old->UnregisterToggle(this);
   if (setMemberValue) m_Group = newGroup;

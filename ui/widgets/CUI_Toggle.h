@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/Event.h"
 #include "engine/base/Ref.h"
@@ -38,6 +39,11 @@ class CUI_Toggle : public engine::Cloneable<CUI_Toggle, engine::Selectable>,
 
   void OnPointerClick(engine::PointerEventData& eventData) override;
   void OnSubmit(engine::BaseEventData&) override { InternalToggle(); }
+
+  static constexpr auto Fields() {
+    using C = CUI_Toggle;
+    return record::FieldList{CLIENT_FIELD(C, toggleTransition), CLIENT_FIELD(C, graphic), CLIENT_FIELD(C, m_Group), CLIENT_FIELD(C, m_IsOn)};
+  }
 
  protected:
   void OnEnable() override;

@@ -2,6 +2,7 @@
 // Keeps at most one of its toggles on; unless it allows switching off, one stays on.
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 
@@ -22,6 +23,11 @@ class CUI_ToggleGroup : public engine::Cloneable<CUI_ToggleGroup, engine::MonoBe
   // A group that does not allow switching off and has no member on turns its first member on.
   void EnsureValidState(bool sendCallback = false);
   const std::vector<engine::Ref<CUI_Toggle>>& Toggles() const { return m_Toggles; }
+
+  static constexpr auto Fields() {
+    using C = CUI_ToggleGroup;
+    return record::FieldList{CLIENT_FIELD(C, m_AllowSwitchOff)};
+  }
 
  protected:
   void Start() override { EnsureValidState(false); }

@@ -21,16 +21,15 @@ void SetLocalY(engine::Component* c, float y) {
   if (c && c->transform()) c->transform()->localPosition({0.0f, y, 0.0f});
 }
 
-// A key, a mouse button or a touch that began in this frame.
-bool AnyInputBegan() {
+}  // namespace
+
+bool CUI_Tooltip::AnyInputBegan() {
   if (engine::InputSystem::keyboard().AnyButtonPressedThisFrame()) return true;
   if (engine::InputSystem::mouse().AnyButtonPressedThisFrame()) return true;
   for (const engine::Touch& t : engine::InputSystem::touchscreen().touches())
     if (t.phase == engine::TouchPhase::Began) return true;
   return false;
 }
-
-}  // namespace
 
 float CUI_Tooltip::HalfBackgroundHeight() const {
   engine::RectTransform* rt = RectOf(Background.Get());

@@ -59,6 +59,10 @@ class CUI_Tooltip : public CUI_OverlayItem {
   void Dismiss() override;
   void OnBackBtn() override;
 
+  // A key, a mouse button or a touch that began in this frame: what closes an open tooltip, so
+  // the widgets that refresh a tooltip's text stop refreshing on the same input.
+  static bool AnyInputBegan();
+
  protected:
   void Start() override;
   void Update() override;

@@ -1,5 +1,7 @@
 #include "ui/widgets/CUI_UGUIButtonSprite.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_UGUIButtonSprite);
+
 void CUI_UGUIButtonSprite::Update() {
   engine::Button* b = button.Get();
   if (!b || !DisabledSprite) return;

@@ -3,6 +3,7 @@
 // button on the same object.
 #include <memory>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/render/Sprite.h"
@@ -10,7 +11,7 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Image.h"
 
-class CUI_UGUIButtonSprite : public engine::MonoBehaviour,
+class CUI_UGUIButtonSprite : public engine::Cloneable<CUI_UGUIButtonSprite, engine::MonoBehaviour>,
                              public engine::IPointerEnterHandler,
                              public engine::IPointerExitHandler,
                              public engine::IPointerDownHandler,
@@ -27,6 +28,11 @@ class CUI_UGUIButtonSprite : public engine::MonoBehaviour,
   void OnPointerExit(engine::PointerEventData&) override;
   void OnPointerDown(engine::PointerEventData&) override;
   void OnPointerUp(engine::PointerEventData&) override;
+
+  static constexpr auto Fields() {
+    using C = CUI_UGUIButtonSprite;
+    return record::FieldList{CLIENT_FIELD(C, TargetGraphic)};
+  }
 
  protected:
   void Start() override { button = GetComponent<engine::Button>(); }

@@ -1,5 +1,7 @@
 #include "ui/widgets/CUI_UGUIButtonState.h"
 
+CLIENT_REGISTER_COMPONENT(CUI_UGUIButtonState);
+
 void CUI_UGUIButtonState::Apply() {
   const bool i = Interactable();
   if (auto* d = DisableState.Get()) d->SetActive(!(i && down));

@@ -4,13 +4,14 @@
 // is not shown.
 #include <optional>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventInterfaces.h"
 
-class CUI_UGUIButtonState : public engine::MonoBehaviour,
+class CUI_UGUIButtonState : public engine::Cloneable<CUI_UGUIButtonState, engine::MonoBehaviour>,
                             public engine::IPointerDownHandler,
                             public engine::IPointerUpHandler {
  public:
@@ -30,6 +31,11 @@ class CUI_UGUIButtonState : public engine::MonoBehaviour,
   void OnPointerUp(engine::PointerEventData&) override {
     down = false;
     Apply();
+  }
+
+  static constexpr auto Fields() {
+    using C = CUI_UGUIButtonState;
+    return record::FieldList{CLIENT_FIELD(C, Button), CLIENT_FIELD(C, NormalState), CLIENT_FIELD(C, PressedState), CLIENT_FIELD(C, DisableState)};
   }
 
  protected:

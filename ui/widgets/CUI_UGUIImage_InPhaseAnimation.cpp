@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+CLIENT_REGISTER_COMPONENT(CUI_UGUIImage_InPhaseAnimation);
+
 void CUI_UGUIImage_InPhaseAnimation::DoAnimation(float v) {
   CUI_InPhaseAnimation::DoAnimation(v);
   const float c = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);

@@ -14,6 +14,7 @@
 #include "engine/base/Ref.h"
 #include "lobby/shell/CLobbyPageBase.h"
 #include "lobby/social/guild/CL_GuildPage_GuildScrollViewItem.h"
+#include "ui/widgets/CUI_ScrollWheelControllers.h"
 
 class IUI_Button;
 namespace engine {
@@ -21,7 +22,7 @@ class GameObject;
 class Text;
 }  // namespace engine
 
-class CL_GuildPage_JoinGuild : public CLobbyPageBase {
+class CL_GuildPage_JoinGuild : public CLobbyPageBase, public IPaginationController {
  public:
   static constexpr const char* URL = "GuildJoin";
   static constexpr int32_t kItemPerPage = 4;
@@ -56,8 +57,8 @@ class CL_GuildPage_JoinGuild : public CLobbyPageBase {
 
   void SwitchToRecommendationList();
   void SwitchToApplicationList();
-  void PreviousPage();
-  void NextPage();
+  void PreviousPage() override;
+  void NextPage() override;
   // The search button: the guild whose id the search text holds.
   void Search();
   void CancelAll();
