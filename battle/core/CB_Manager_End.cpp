@@ -13,7 +13,9 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "battle/core/CGlobalManager_BattleScene.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/base/CLog.h"
+#include "core/device/CPlayerPrefs.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CB_LevelData.h"
 #include "net/CGameServer.h"
@@ -35,6 +37,15 @@ int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 std::string BattleText(const std::string& id) { return CLocalizationManager::GetString({"_Battle_Mess", id}); }
+
+// A lost or given-up battle is over for good: its saved record goes at once, and the store is
+// written, so that neither a save still on its way nor a closed client brings it back as an offer.
+void ClearSavedBattleOfEnded() {
+  CGlobalManager::CBattleScene* battle = CGlobalManager::IsInstanceExist() ? CGlobalManager::Battle() : nullptr;
+  if (battle) battle->ClearSavedGameState();
+  else CGlobalManager::CBattleScene::CGameState::Clear();
+  CPlayerPrefs::WriteToDisk();
+}
 }  // namespace
 
 std::shared_ptr<CSON> CB_Manager::LevelParam() const {
@@ -129,6 +140,7 @@ engine::IEnumerator CB_Manager::LoseFlow() {
       if (!revived) {
         LogStageFail();
         LeaveToLobby();
+        ClearSavedBattleOfEnded();
       }
       if (hide) hide();
     }));
@@ -145,6 +157,7 @@ engine::IEnumerator CB_Manager::GiveUpFlow() {
   if (param->GetBoolean("OverrideDefaultAction", false)) co_return;
   LogStageFail();
   LeaveToLobby();
+  ClearSavedBattleOfEnded();
 }
 
 engine::IEnumerator CB_Manager::AskAndRevival(std::function<void(bool)> onRevival) {
