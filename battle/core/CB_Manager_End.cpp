@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "assets/CAssetLoader.h"
+#include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "core/math/CB_Setting.h"
@@ -259,6 +261,9 @@ void CB_Manager::GoToResult() {
 }
 
 engine::IEnumerator CB_Manager::GoToResultCor() {
+  // The battle's warmed-up assets leave the cache before the result scene takes its own.
+  if (gameObject())
+    if (CAssetPreloader* preloader = gameObject()->GetComponent<CAssetPreloader>()) CB_INLINE(preloader->Clean());
   if (_BattleParam && _BattleParam->trialMode) {
     LeaveToLobby();
     co_return;
@@ -273,6 +278,8 @@ engine::IEnumerator CB_Manager::GoToResultCor() {
   result.StageResultRequest = MakeStageResult();
   result.Stars = result.StageResultRequest.Stars;
   if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData) result.TeamUnits = team->m_unit;
+  // The sprite atlases the result shows are in before it loads.
+  for (const std::string& atlas : std::vector<std::string>(atlasNames)) CB_INLINE(CAssetLoader::LoadOnCache(atlas));
   result.BattleDuration = _battleDuration;
   leftTo = "BattleResult";
   if (CGlobalManager::IsInstanceExist())
