@@ -912,14 +912,14 @@ void CB_Buff_General::OnResumeState() {
       if (CSON::ElementPtr e = saved->Item(i); e && e->ElementType() == EType::STRING && !e->StringIsNull())
         phases.emplace_back(e->RawString());
   _buffAniPhaseRecord.clear();
-  for (const std::string& phase : phases) SpawnEffect(phase);
+  for (const std::string& phase : phases) SpawnEffect(phase, true);
 }
 
 void CB_Buff_General::ResumeEffect() {
   CB_Buff::ResumeEffect();
   const std::vector<std::string> phases = _buffAniPhaseRecord;
   _buffAniPhaseRecord.clear();
-  for (const std::string& phase : phases) SpawnEffect(phase);
+  for (const std::string& phase : phases) SpawnEffect(phase, true);
 }
 
 // ---- Effects ----
@@ -954,10 +954,16 @@ void CB_Buff_General::SpawnEffect() {
   if (const std::string* timePhase = TimePhaseOf(BuffPhase)) SpawnEffect(*timePhase);
 }
 
-void CB_Buff_General::SpawnEffect(const std::string& customPhase) {
+void CB_Buff_General::SpawnEffect(const std::string& customPhase, bool replay) {
   if (MockWorld()) return;
   BuffDataPtr record = buffData();
-  CB_BuffStepRecorder::Effect(_unitid, record ? record->m_buffInstanceID : -1, customPhase);
+  // The phases a buff with effects has announced, each once, in first-announced order: saved with
+  // the buff, they bring its lasting effects back after a resume. Which of them shows anything is
+  // the presentation's matter, so what is saved never depends on whether the battle is shown.
+  if (record && record->m_param && record->m_param->ContainsKey("Animation") &&
+      std::find(_buffAniPhaseRecord.begin(), _buffAniPhaseRecord.end(), customPhase) == _buffAniPhaseRecord.end())
+    _buffAniPhaseRecord.push_back(customPhase);
+  CB_BuffStepRecorder::Effect(_unitid, record ? record->m_buffInstanceID : -1, customPhase, replay);
 }
 
 // ---- HUD ----
