@@ -36,6 +36,9 @@ class CB_BuffStepRecorder {
     ActionIdle = 11,
     // The unit's view slid (or jumped) to a field place and turned by a number of degrees.
     Move = 12,
+    // The unit's standing pose chosen again from its statuses (fainted, near death), as a status
+    // that held it has just gone.
+    StandingPose = 13,
   };
 
   // How a move is shown: after `delay`, a slide over `time` with `ease` and the turn over the same
@@ -90,7 +93,7 @@ class CB_BuffStepRecorder {
   // The same with the number's damage type and source (the values of EB_DamageType, EB_EffectSource).
   static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, int32_t damageType, int32_t source);
   // A number shown over the unit (TimeChange, SkillCharge) or a change of its view (HideView, ShowView,
-  // ActionIdle).
+  // ActionIdle, StandingPose).
   static void Show(EKind kind, int32_t unitId, int32_t number = 0);
 
   static void Move(int32_t unitId, float x, float y, float turnDegrees);

@@ -40,7 +40,7 @@
 
 using Kind = CB_BuffStepRecorder::EKind;
 CLIENT_ENUM(CB_BuffStepRecorder::EKind, Effect, HudRefresh, BuffText, Hit, Death, TimeChange, SkillCharge, HideView,
-            ShowView, ActionAnimation, UnitReset, ActionIdle, Move);
+            ShowView, ActionAnimation, UnitReset, ActionIdle, Move, StandingPose);
 
 namespace {
 
@@ -400,9 +400,15 @@ engine::IEnumerator Play(Prepared p) {
       if (show) view->transform()->position(p.place);
       if (engine::GameObject* model = ModelOf(*view)) model->SetActive(show);
       if (CBFI_HUD* hud = view->hud()) hud->Show(show);
+      // A unit back on the field stands in the pose its statuses give it now.
+      if (show && helper) helper->CheckDeadly();
       Note(who, true);
       break;
     }
+    case Kind::StandingPose:
+      if (helper) helper->CheckDeadly();
+      Note(who, true);
+      break;
     case Kind::ActionIdle:
       if (helper) helper->SetActionIdle(step.number != 0);
       Note(who + " " + std::to_string(step.number), false);

@@ -279,6 +279,27 @@ TEST_F(StepPlayerTest, ABuffsDamageNumberKeepsItsDamageType) {
   EXPECT_EQ(numbers[before + 2], "damage 12 type " + std::to_string(static_cast<int>(EB_DamageType::HEAL)));
 }
 
+// A faint shows the turns it pushes its unit back over the unit, and its end has the unit's
+// standing pose chosen again; a pick-up's end does the same.
+TEST_F(StepPlayerTest, AFaintShowsItsTimeChangeAndItsEndChoosesTheStandingPoseAgain) {
+  auto unit = Spawn("F", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
+  ASSERT_TRUE(unit && Helper(unit));
+  Drain();
+  CB_UnitViewStepPlayer::Reset();
+  auto faint = unit->AttachBuff(unit, "Faint", tabletest::Yaml("{FaintDelay: 4, Turn: 1}"));
+  ASSERT_TRUE(faint);
+  Drain();
+  const auto& numbers = Helper(unit)->ShownNumbers();
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), "time -4"), numbers.end());
+  faint->m_buff()->Detach();
+  auto pickUp = unit->AttachBuff(unit, "BookPage", tabletest::Yaml("{}"));
+  ASSERT_TRUE(pickUp);
+  pickUp->m_buff()->Detach();
+  Drain();
+  const std::string pose = "StandingPose " + std::to_string(unit->m_id);
+  EXPECT_EQ(std::count(Played().begin(), Played().end(), pose), 2);
+}
+
 // A knock-back's look: after its delay the view slides over its time, turns by the step's degrees to
 // where the battle turned the unit, and its model hops up and lands again.
 TEST_F(StepPlayerTest, AMoveSlidesHopsAndTurnsAsItsLookSays) {
