@@ -45,6 +45,12 @@ CB_Buff::UnitPtr UnitById(int32_t id) {
 
 // The names of the child lists, in the order the tree queries walk them.
 const std::array<const char*, 3> kChildLists{"Buff", CB_Buff_General::ELSE_BUFF, CB_Buff_General::DETACHED_BUFF};
+// The trees some buffs keep under lists of their own, walked after those: a buff condition's trees
+// for the units lacking the buff, a moving platform's station and move trees, and the "Buff" tree
+// of each range of a count condition or a stat switch ("ConditionBuff").
+const std::array<const char*, 5> kOwnChildLists{"AnyNotExistBuff", "StationBuff", "OtherStationBuff", "BeforeMoveBuff",
+                                                "AfterMoveBuff"};
+constexpr const char* kRangeTrees = "ConditionBuff";
 
 }  // namespace
 
@@ -786,16 +792,25 @@ void CB_Buff_General::ForEachChild(const std::function<void(const std::shared_pt
   struct Leave {
     ~Leave() { --depth; }
   } leave;
-  for (const char* list : kChildLists) {
-    const CSON::Element* e = Element(params.get(), list);
-    if (!e || e->ElementType() != EType::ARRAY) continue;
-    std::shared_ptr<CSON> entries = params->GetArray(list);
-    for (int32_t i = 0; i < entries->Count(); ++i) {
+  const auto walk = [&](const std::shared_ptr<CSON>& entries) {
+    for (int32_t i = 0; entries && i < entries->Count(); ++i) {
       CSON::ElementPtr item = entries->Item(i);
       if (!item || item->ElementType() != EType::OBJECT) continue;
       if (std::shared_ptr<CSON> entry = item->Object()) Probe(*entry, ask);
     }
-  }
+  };
+  const auto listAt = [&](const CSON& from, const char* key) -> std::shared_ptr<CSON> {
+    const CSON::Element* e = Element(&from, key);
+    return e && e->ElementType() == EType::ARRAY ? from.GetArray(key) : nullptr;
+  };
+  for (const char* list : kChildLists) walk(listAt(*params, list));
+  for (const char* list : kOwnChildLists) walk(listAt(*params, list));
+  if (std::shared_ptr<CSON> ranges = listAt(*params, kRangeTrees))
+    for (int32_t i = 0; i < ranges->Count(); ++i) {
+      CSON::ElementPtr range = ranges->Item(i);
+      if (range && range->ElementType() == EType::OBJECT)
+        if (std::shared_ptr<CSON> object = range->Object()) walk(listAt(*object, "Buff"));
+    }
 }
 
 void CB_Buff_General::GetBuffTag(std::unordered_set<std::string>& output) {
