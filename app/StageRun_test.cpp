@@ -12,6 +12,7 @@
 #include "app/StageRun.h"
 #include "assets/bundles/CDownloadManager.h"
 #include "battle/core/CB_Manager.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "data/CB_UnitData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/core/CB_WorldData_True.h"
@@ -192,6 +193,27 @@ TEST_F(StageRunTest, AWinAtTheBattlesFirstTickIsRefusedAndTheRunSaysWhy) {
   EXPECT_TRUE(log.Contains("Run: failed: the result of stage _Stage_C1S1 was refused: \""));
   EXPECT_FALSE(CGlobalManager::PlayerInfo()->Inventory()->ItemExist(
       "_Stage_C1S1", CPlayerInfo::CInventory::EItemType::flag, CPlayerInfo::CInventory::EInventoryType::REGULAR));
+}
+
+// A battle the player gives up is over for good: back in the lobby, its saved record is gone from
+// the store as the next start reads it, so the title has no battle to offer.
+TEST_F(StageRunTest, AGivenUpBattleIsNotOfferedAgainAtTheNextStart) {
+  using CGameState = CGlobalManager::CBattleScene::CGameState;
+  StageRun run({"", 6000, 30000});
+  ASSERT_TRUE(RunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
+                       std::chrono::seconds(120)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  ASSERT_EQ(run.Step(), StageRun::EStep::Battle);
+  CB_Manager* battle = CB_Manager::Instance();
+  ASSERT_TRUE(battle);
+  ASSERT_FALSE(CGameState::Load().StagePass.empty()) << "the entered battle is saved";
+  battle->GiveUpAndLose();
+  ASSERT_TRUE(RunUntil(nullptr, [&] { return CGlobalManager::Instance()->page == CGlobalManager::Page::Lobby; },
+                       std::chrono::seconds(120)));
+  engine::PlayerPrefs::Reload();
+  EXPECT_TRUE(CGameState::Load().StagePass.empty());
+  std::string reason;
+  EXPECT_FALSE(CGameState::Valid(&reason)) << reason;
 }
 
 // One ranked arena match on the shipped road: the arena's hub, the ranking page with the season

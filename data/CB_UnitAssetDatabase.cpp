@@ -38,6 +38,12 @@ std::shared_ptr<CB_UnitAsset> CB_UnitAssetDatabase::GetUnitAsset(std::string_vie
   return nullptr;
 }
 
+bool CB_UnitAssetDatabase::ContainId(std::string_view id) const {
+  for (const auto& a : UnitAssets)
+    if (a.Id == id) return true;
+  return false;
+}
+
 engine::IEnumerator CB_UnitAssetDatabase::Load(bool reload) {
   if (reload) Global().reset();
   if (Global()) co_return;

@@ -46,6 +46,8 @@ class CB_UnitAssetDatabase {
   static std::shared_ptr<CB_UnitAssetDatabase> Get();
   // The record of that id; else the record "_UnitAsset_Empty"; else null.
   std::shared_ptr<CB_UnitAsset> GetUnitAsset(std::string_view id) const;
+  // Whether a record has that very id (the empty record standing in for none does not count).
+  bool ContainId(std::string_view id) const;
   // Step task: with reload drops the held database; loads it when none is held. When no database
   // comes, LoadFailed() is true until a later load succeeds or Reset.
   static engine::IEnumerator Load(bool reload);

@@ -390,6 +390,11 @@ TEST_F(TableAssetTest, LocalisationRowsNameTheTopLevelKeysAndUnitAssetsFallBack)
   std::unordered_set<std::string> ids;
   unit.GetAssetIds(EDependencyMode::PREVIEW, ids);
   EXPECT_EQ(ids, (std::unordered_set<std::string>{"empty", ""}));
+  // The empty record stands in for a missing id, but the database does not contain that id.
+  auto db = CB_UnitAssetDatabase::Get();
+  ASSERT_TRUE(db);
+  EXPECT_TRUE(db->ContainId(CB_UnitAssetDatabase::EMPTY_UNITASSET));
+  EXPECT_FALSE(db->ContainId("_ua_missing"));
 }
 
 TEST_F(TableAssetTest, LocalisationRowsShareTheTreeCompareByIdAndRecordsSortByKey) {

@@ -21,6 +21,7 @@
 #include "engine/base/EnumNames.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 
 namespace {
 
@@ -563,8 +564,9 @@ void CB_Action_General::AttachBuff(CBuffDescData::BuffTiming timing, const UnitP
         const std::shared_ptr<CB_ActionContainer> card = node ? node->actionContainer : nullptr;
         UnitPtr owner = card && world ? world->GetTeamUnit(card->m_ownerTeam, card->m_ownerTeamUnitIndex) : nullptr;
         if (owner) {
-          // The later entries still attach: the owner's entry is one entry among the others.
+          // The card's owner takes this entry and ends the call: the entries after it are not given.
           give(owner);
+          return;
         } else {
           engine::Debug::Log("ACTION_CONTAINER_OWNER Not found! " +
                              (card ? enumnames::Text(card->m_ownerTeam) : std::string("World")) + " " +
@@ -745,9 +747,13 @@ engine::IEnumerator CB_Action_General::ResetAllUnitState(std::shared_ptr<CB_Turn
     if (!u) continue;
     if (filter && std::find(filter->begin(), filter->end(), u->m_id) == filter->end()) continue;
     std::shared_ptr<IB_UnitView> view = m ? m->UnitView(u->m_id) : nullptr;
-    // The view's own placement follows its unit once the views take these steps over; the HUD
-    // is refreshed here.
-    (void)setPos;
+    // The view is put where the battle put its unit (a move card, a push), turned as the unit is.
+    if (setPos && view)
+      if (engine::GameObject* object = view->ViewObject())
+        if (engine::Transform* t = object->transform()) {
+          t->localEulerAngles(u->m_rotation.ToEuler());
+          t->localPosition(u->m_position.ToVector3());
+        }
     if (setState && view) view->UpdateHud(u);
   }
 }

@@ -4,6 +4,7 @@
 #include "graphics/characters/CB_HierarchyHelper.h"
 #include "battle/units/CB_UnitObject.h"
 #include "graphics/characters/CB_UnitViewRef.h"
+#include "graphics/characters/Qv_CharAnimationSequenceManager.h"
 #include "battle/views/CB_UnitView.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -95,9 +96,13 @@ CB_AnimationSequence* CB_AnimationSequenceUtility::SpawnSequenceAtUnit(const CB_
   const float scale = (tpl->m_bodyParts == EAA_BodyParts::NONE && tpl->m_UseUnitAASize) ? rootScale : 1.0f;
   CB_UnitView* view = unit ? CB_UnitView::OfUnit(unit->m_id) : nullptr;
   if (tpl->m_ParentPosition) {
-    // The model's root stands for the model's sequence root.
+    // The model's holder of its sequences, which the camera cut-in hides with the model; a model
+    // without one holds the copy at its root.
     CB_UnitViewRef* ref = view ? view->reference() : nullptr;
-    if (ref && ref->transform()) t->SetParent(ref->transform(), true);
+    engine::Transform* holder = nullptr;
+    if (ref && ref->animationSequenceManager) holder = ref->animationSequenceManager->transform();
+    if (!holder && ref) holder = ref->transform();
+    if (holder) t->SetParent(holder, true);
     if (part) {
       t->SetParent(part, true);
       t->position(part->position());

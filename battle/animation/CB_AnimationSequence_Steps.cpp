@@ -92,15 +92,12 @@ engine::IEnumerator CB_AnimationSequence_AnimationClip::RunImpl(engine::Ref<CB_A
   const bool backToIdle = self->m_BackToIdle;
   if (helper) {
     mine = ++helper->AnimationRegisterId;
-    helper->SetAction(CB_AnimationHelper::ACTION, self->m_animationClip);
-    helper->PlayAction();
-    // The clip plays while the body's animator stands in its action state (a model without an
-    // animator has nothing to wait for), at most as long as any animation wait.
-    const float begin = engine::Time::timeSinceLevelLoad();
-    co_yield nullptr;
-    while (helper && helper->animator && helper->animator->currentStateName() == CB_AnimationHelper::ACTION &&
-           engine::Time::timeSinceLevelLoad() - begin < CB_AnimationHelper::kMaxEventWait)
-      co_yield nullptr;
+    // The body's clip and the weapon's, blended in or cut to as authored, played to their end (at
+    // most as long as any animation wait).
+    std::optional<std::string> weapon;
+    if (!self->m_weaponAnimationClip.empty()) weapon = self->m_weaponAnimationClip;
+    engine::IEnumerator play = helper->PlayAction(self->m_animationClip, weapon, self->m_actionBlend);
+    while (play.MoveNext()) co_yield play.Current();
     if (helper && backToIdle && helper->AnimationRegisterId == mine) helper->PlayIdle();
   }
   if (self) self->RemoveSequence();
@@ -254,9 +251,15 @@ engine::IEnumerator CB_AnimationSequence_UnitWalk::RunImpl(engine::Ref<CB_Animat
   if (!player && view)
     if (CBUI_ViewControl* control = CBUI_ViewControl::Instance())
       control->followTrs = engine::Ref<engine::Transform>(view->transform());
-  if (CB_AnimationHelper* helper = HelperOfUnit(unit)) ++helper->AnimationRegisterId;
+  engine::Ref<CB_AnimationHelper> helper(HelperOfUnit(unit));
+  if (helper) ++helper->AnimationRegisterId;
   auto node = driver ? driver->ActionNode() : nullptr;
-  if (view && node) {
+  if (view && node && helper) {
+    // The unit walks through its model's move animation, which carries the view to the point.
+    engine::IEnumerator walk = helper->PlayMove(engine::Ref<engine::Transform>(view->transform()), node->m_posUnitEnd.ToVector3());
+    while (walk.MoveNext()) co_yield walk.Current();
+  } else if (view && node) {
+    // A model without its animation component is slid there.
     const engine::Vector3 from = view->transform()->localPosition();
     const engine::Vector3 to = node->m_posUnitEnd.ToVector3();
     const float duration = (to - from).magnitude() / kWalkSpeed;

@@ -196,7 +196,7 @@ engine::IEnumerator QvCharUltCutinSeqStarter::RunImpl(engine::Ref<QvCharUltCutin
       self->charUlt2DHeadPrefab = engine::Ref<QvCharUlt2DHeadCutInPrefabController>(cutin);
       const CSpriteAsset::PointTransform point = picture->GetPointTransform(CUTIN_POINT);
       const std::string name = CutinName(ReadCutinData(*param), driver);
-      cutin->Init(picture->Image, name, unit->m_team == EB_Team::Enemy, point.Position, engine::Vector3(), point.Scale);
+      cutin->Init(picture->Image, name, unit->m_team == EB_Team::Enemy, point.Position, point.Rotation, point.Scale);
       engine::Debug::Log("[Animation] the 2D cut-in of unit " + std::to_string(unit->m_id) + " shows \"" + name + "\"");
       auto finished = std::make_shared<bool>(false);
       cutin->OnFinish.Add([finished] { *finished = true; });

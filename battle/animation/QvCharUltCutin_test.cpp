@@ -6,6 +6,7 @@
 #include "battle/units/CB_UnitAssetResources.h"
 #include "data/CB_UnitData.h"
 #include "core/device/CPlayerPrefs.h"
+#include "assets/loading/CSpriteAsset.h"
 #include "graphics/blur/QvCameraPauseBlurRenderer.h"
 
 namespace animtest {
@@ -70,6 +71,32 @@ TEST_F(UltCutinRunTest, TheCutinHandsOverToTheCinematicUnlessThePlayerSkipsItAnd
       EXPECT_FLOAT_EQ(QvCameraPauseBlurRenderer::instance()->fadeOutDuration, 0.0f) << "the battle view comes back at once";
     StepFrames(150);
   }
+}
+
+// The picture stands in the cut-in as its named point places it: moved, turned and scaled.
+TEST_F(UltCutinRunTest, ThePictureTakesItsPointsPlaceTurnAndSize) {
+  engine::GameObject::Create("Blur")->AddComponent<QvCameraPauseBlurRenderer>();
+  auto picture = unitasset::FullSpriteAsset(*unit->unitData->UnitAsset());
+  ASSERT_TRUE(picture);
+  CSpriteAsset::PointTransform& point = picture->GetPointTransform(QvCharUltCutinSeqStarter::CUTIN_POINT);
+  const CSpriteAsset::PointTransform authored = point;
+  point.Position = engine::Vector3(12.0f, -30.0f, 0.0f);
+  point.Rotation = engine::Vector3(0.0f, 0.0f, 15.0f);
+  point.Scale = engine::Vector3(1.5f, 1.5f, 1.0f);
+  CPlayerPrefs::SetDevicePrefs("GameSetting", "PlayCharActiveAnim", true);
+  CB_AnimationSequence* seq = Place("seq_Anim_Ult_cutin");
+  ASSERT_TRUE(seq);
+  auto* starter = seq->gameObject()->GetComponent<QvCharUltCutinSeqStarter>();
+  ASSERT_TRUE(starter);
+  RunSequence(seq);
+  ASSERT_TRUE(starter->charUlt2DHeadPrefab);
+  engine::Transform* placed = starter->charUlt2DHeadPrefab->charSpriteLocalTransformEdit.Get();
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->localPosition(), point.Position);
+  EXPECT_NEAR(placed->localEulerAngles().z, 15.0f, 1e-3f);
+  EXPECT_EQ(placed->localScale(), point.Scale);
+  StepFrames(230);
+  point = authored;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace animtest {
 namespace {
 
-// Two lines of the sample unit's board, at half a second and at one and a half.
+// Two lines of the sample unit's board, at half a second and at two and a half.
 constexpr const char* kCues = R"(
 name: seq_voice
 components:
@@ -22,7 +22,7 @@ components:
       playChance: 1
       list:
         - {time: 0.5, CVId: Dead}
-        - {time: 1.5, CVId: Hit}
+        - {time: 2.5, CVId: Hit}
 )";
 
 class VoiceCueTest : public UnitPresentationFixture {
@@ -61,7 +61,8 @@ TEST_F(VoiceCueTest, EachCueIsDecidedOnceInTheFirstFrameAfterItsTime) {
   EXPECT_EQ(Heard().back(), "voice_unit_aria_dead");
   EXPECT_TRUE(cues->list[0].GetAlreadyPlayed());
   EXPECT_FALSE(cues->list[1].GetAlreadyPlayed());
-  StepFrames(4, 0.25f);
+  // The second comes once the first line (1.5 s) has ended.
+  StepFrames(8, 0.25f);
   ASSERT_EQ(Heard().size(), before + 2);
   EXPECT_EQ(Heard().back().rfind("voice_unit_aria_hit", 0), 0u);
 
@@ -72,13 +73,42 @@ TEST_F(VoiceCueTest, EachCueIsDecidedOnceInTheFirstFrameAfterItsTime) {
   EXPECT_TRUE(cues->enabled());
 }
 
+// A line that must not cut in is left out while the unit's last line still sounds; one that may
+// cut in replaces it.
+TEST_F(VoiceCueTest, ACueThatMayNotCutInWaitsForNoLineAndOneThatMayCutsIn) {
+  // The death line lasts 1.5 s; both later cues come while it sounds.
+  engine::Ref<engine::GameObject> root(PlaceText(R"(
+name: seq_voice_overlap
+components:
+  - {type: CB_AnimationSequence, fields: {m_TimePhase: START}}
+  - type: QvPlayCharCVOnTargetTiming
+    fields:
+      playChance: 1
+      list:
+        - {time: 0.1, CVId: Dead}
+        - {time: 0.5, CVId: Hit}
+        - {time: 1.0, CVId: Hit, canForceStopCurrentPlayingCV: true}
+)"));
+  ASSERT_TRUE(root);
+  const size_t before = Heard().size();
+  RunSequence(SequenceAt(root.Get()));
+  StepFrames(3, 0.25f);
+  ASSERT_EQ(Heard().size(), before + 1);
+  EXPECT_EQ(Heard().back(), "voice_unit_aria_dead");
+  StepFrames(1, 0.25f);
+  EXPECT_EQ(Heard().size(), before + 1) << "the second cue does not cut the line off";
+  StepFrames(2, 0.25f);
+  ASSERT_EQ(Heard().size(), before + 2);
+  EXPECT_EQ(Heard().back().rfind("voice_unit_aria_hit", 0), 0u) << "the third may, and does";
+}
+
 TEST_F(VoiceCueTest, ChanceNoneOrNoActingUnit) {
   engine::Ref<engine::GameObject> root(PlaceText(kCues));
   auto* cues = root->GetComponent<QvPlayCharCVOnTargetTiming>();
   cues->playChance = -1.0f;
   const size_t before = Heard().size();
   RunSequence(SequenceAt(root.Get()));
-  StepFrames(10, 0.25f);
+  StepFrames(12, 0.25f);
   EXPECT_EQ(Heard().size(), before) << "below every draw: nothing plays";
   EXPECT_TRUE(cues->list[0].GetAlreadyPlayed() && cues->list[1].GetAlreadyPlayed()) << "but each cue is decided";
 

@@ -1,6 +1,7 @@
 #include "battle/buffs/CB_BuffStepRecorder.h"
 
 #include "battle/buffs/CB_Buff.h"
+#include "battle/units/CB_Damage.h"
 #include "battle/units/CB_UnitObject.h"
 #include "engine/base/ResetRegistry.h"
 
@@ -29,8 +30,10 @@ const engine::ResetRegistry::Registration kReset_CB_BuffStepRecorder{"CB_BuffSte
 
 }  // namespace
 
-void CB_BuffStepRecorder::Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase) {
-  Push(Step{EKind::Effect, unitId, buffInstanceId, timePhase, 0, {}});
+void CB_BuffStepRecorder::Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase, bool replay) {
+  Step step{EKind::Effect, unitId, buffInstanceId, timePhase, 0, {}};
+  step.replay = replay;
+  Push(std::move(step));
 }
 
 void CB_BuffStepRecorder::HudRefresh(CB_UnitObject& unit) {
@@ -52,9 +55,18 @@ void CB_BuffStepRecorder::BuffText(int32_t unitId, int32_t buffInstanceId, const
 }
 
 void CB_BuffStepRecorder::Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal) {
+  // A number with no type of its own: real damage, or a heal.
+  Reaction(unitId, dead, number, static_cast<int32_t>(heal ? EB_DamageType::HEAL : EB_DamageType::REAL_DAMAGE),
+           static_cast<int32_t>(EB_EffectSource::BUFF));
+}
+
+void CB_BuffStepRecorder::Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, int32_t damageType,
+                                   int32_t source) {
   Step step{dead ? EKind::Death : EKind::Hit, unitId, -1, {}, 0, {}};
   step.number = number.value_or(-1);
-  step.heal = number.has_value() && heal;
+  step.heal = number.has_value() && damageType == static_cast<int32_t>(EB_DamageType::HEAL);
+  step.damageType = damageType;
+  step.source = source;
   Push(std::move(step));
 }
 
@@ -65,10 +77,15 @@ void CB_BuffStepRecorder::Show(EKind kind, int32_t unitId, int32_t number) {
 }
 
 void CB_BuffStepRecorder::Move(int32_t unitId, float x, float y, float turnDegrees) {
+  Move(unitId, x, y, turnDegrees, MoveLook{});
+}
+
+void CB_BuffStepRecorder::Move(int32_t unitId, float x, float y, float turnDegrees, const MoveLook& look) {
   Step step{EKind::Move, unitId, -1, {}, 0, {}};
   step.x = x;
   step.y = y;
   step.degrees = turnDegrees;
+  step.look = look;
   Push(std::move(step));
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/tween/Ease.h"
+
 class CB_UnitObject;
 
 class CB_BuffStepRecorder {
@@ -34,6 +36,24 @@ class CB_BuffStepRecorder {
     ActionIdle = 11,
     // The unit's view slid (or jumped) to a field place and turned by a number of degrees.
     Move = 12,
+    // The unit's standing pose chosen again from its statuses (fainted, near death), as a status
+    // that held it has just gone.
+    StandingPose = 13,
+  };
+
+  // How a move is shown: after `delay`, a slide over `time` with `ease` and the turn over the same
+  // time with `turnEase`; a hop up to `hop` over half the time with `enterEase` and down with
+  // `exitEase`; or, with `raise`, the view lifted to that world height over half the time and set
+  // down again over the other half.
+  struct MoveLook {
+    float time = 0.3f;
+    float delay = 0.05f;
+    engine::Ease ease = engine::Ease::OutQuad;
+    engine::Ease turnEase = engine::Ease::OutQuad;
+    float hop = 0.0f;
+    engine::Ease enterEase = engine::Ease::OutQuad;
+    engine::Ease exitEase = engine::Ease::InQuad;
+    float raise = 0.0f;
   };
 
   struct Step {
@@ -49,6 +69,12 @@ class CB_BuffStepRecorder {
     // the number of a time change or a skill charge.
     int32_t number = -1;
     bool heal = false;
+    // A hit's number is drawn in the style of its damage type (EB_DamageType's value) and source
+    // (EB_EffectSource's); an effect with replay set is a lasting effect played again (a resume, a
+    // new model), which a copy still shown for that phase makes needless.
+    int32_t damageType = 0;
+    int32_t source = 1;
+    bool replay = false;
     // An action animation: the action id (in text) and its target ids; a view reset: the units put
     // back (empty for every unit), with number 1 for positions and heal for the HUD.
     std::vector<int32_t> ids;
@@ -56,18 +82,22 @@ class CB_BuffStepRecorder {
     float x = 0.0f;
     float y = 0.0f;
     float degrees = 0.0f;
+    MoveLook look;
   };
 
-  static void Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase);
+  static void Effect(int32_t unitId, int32_t buffInstanceId, const std::string& timePhase, bool replay = false);
   static void HudRefresh(CB_UnitObject& unit);
   static void BuffText(int32_t unitId, int32_t buffInstanceId, const std::string& name);
   // The unit's hit reaction, or its death reaction when dead; with a number when one is given.
   static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, bool heal);
+  // The same with the number's damage type and source (the values of EB_DamageType, EB_EffectSource).
+  static void Reaction(int32_t unitId, bool dead, std::optional<int32_t> number, int32_t damageType, int32_t source);
   // A number shown over the unit (TimeChange, SkillCharge) or a change of its view (HideView, ShowView,
-  // ActionIdle).
+  // ActionIdle, StandingPose).
   static void Show(EKind kind, int32_t unitId, int32_t number = 0);
 
   static void Move(int32_t unitId, float x, float y, float turnDegrees);
+  static void Move(int32_t unitId, float x, float y, float turnDegrees, const MoveLook& look);
   static void ActionAnimation(int32_t unitId, const std::string& actionId, const std::vector<int32_t>& targetIds);
   // The views of the units (every unit when none are listed) put back to their state.
   static void UnitReset(const std::vector<int32_t>& unitIds, bool position, bool hud);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/actions/CB_Action.h"
 #include "battle/actions/CB_ActionContainer.h"
+#include "battle/actions/CB_ActionNode.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TeamStatus.h"
 #include "battle/buffs/status/CB_Buff_Resources.h"
@@ -107,11 +109,24 @@ bool CB_Buff_ActionTagExist::Decide() {
   return true;
 }
 
+namespace {
+
+// The delay or SP cost of the card's action for the unit acting it, with that unit's buffs; the
+// action's own value when the unit is not in the world.
+int32_t ConditionActingCost(const std::shared_ptr<CB_ActionData>& action, const CB_Buff::NodePtr& node, bool delay) {
+  std::shared_ptr<CB_Action> cls = CB_Action::Get(action);
+  CB_WorldData* world = World();
+  CB_Buff::UnitPtr acting = world && node ? world->GetUnitObject(node->m_unitId) : nullptr;
+  if (!cls) return delay ? action->m_Delay : action->m_SP;
+  return delay ? cls->Delay(acting) : cls->SPCost(acting);
+}
+
+}  // namespace
+
 bool CB_Buff_ActionDelayCondition::Decide() {
   std::shared_ptr<CB_ActionData> action = CardAction();
   if (!action) return true;
-  // The action's own delay: the unit's modifiers come with the battle actions.
-  const bool holds = Compare(static_cast<float>(action->m_Delay),
+  const bool holds = Compare(static_cast<float>(ConditionActingCost(action, ActionNode(), true)),
                              ParamEnum("CompareType", EConditionCompare::LessEqual),
                              static_cast<float>(ParamInt("Value", 5)));
   AttachBranch(holds, OwnerList());
@@ -121,7 +136,8 @@ bool CB_Buff_ActionDelayCondition::Decide() {
 bool CB_Buff_ActionSPCondition::Decide() {
   std::shared_ptr<CB_ActionData> action = CardAction();
   if (!action) return true;
-  const bool holds = Compare(static_cast<float>(action->m_SP), ParamEnum("CompareType", EConditionCompare::LessEqual),
+  const bool holds = Compare(static_cast<float>(ConditionActingCost(action, ActionNode(), false)),
+                             ParamEnum("CompareType", EConditionCompare::LessEqual),
                              static_cast<float>(ParamInt("Value", 5)));
   AttachBranch(holds, Hits());
   return true;

@@ -45,6 +45,12 @@ CB_Buff::UnitPtr UnitById(int32_t id) {
 
 // The names of the child lists, in the order the tree queries walk them.
 const std::array<const char*, 3> kChildLists{"Buff", CB_Buff_General::ELSE_BUFF, CB_Buff_General::DETACHED_BUFF};
+// The trees some buffs keep under lists of their own, walked after those: a buff condition's trees
+// for the units lacking the buff, a moving platform's station and move trees, and the "Buff" tree
+// of each range of a count condition or a stat switch ("ConditionBuff").
+const std::array<const char*, 5> kOwnChildLists{"AnyNotExistBuff", "StationBuff", "OtherStationBuff", "BeforeMoveBuff",
+                                                "AfterMoveBuff"};
+constexpr const char* kRangeTrees = "ConditionBuff";
 
 }  // namespace
 
@@ -786,16 +792,25 @@ void CB_Buff_General::ForEachChild(const std::function<void(const std::shared_pt
   struct Leave {
     ~Leave() { --depth; }
   } leave;
-  for (const char* list : kChildLists) {
-    const CSON::Element* e = Element(params.get(), list);
-    if (!e || e->ElementType() != EType::ARRAY) continue;
-    std::shared_ptr<CSON> entries = params->GetArray(list);
-    for (int32_t i = 0; i < entries->Count(); ++i) {
+  const auto walk = [&](const std::shared_ptr<CSON>& entries) {
+    for (int32_t i = 0; entries && i < entries->Count(); ++i) {
       CSON::ElementPtr item = entries->Item(i);
       if (!item || item->ElementType() != EType::OBJECT) continue;
       if (std::shared_ptr<CSON> entry = item->Object()) Probe(*entry, ask);
     }
-  }
+  };
+  const auto listAt = [&](const CSON& from, const char* key) -> std::shared_ptr<CSON> {
+    const CSON::Element* e = Element(&from, key);
+    return e && e->ElementType() == EType::ARRAY ? from.GetArray(key) : nullptr;
+  };
+  for (const char* list : kChildLists) walk(listAt(*params, list));
+  for (const char* list : kOwnChildLists) walk(listAt(*params, list));
+  if (std::shared_ptr<CSON> ranges = listAt(*params, kRangeTrees))
+    for (int32_t i = 0; i < ranges->Count(); ++i) {
+      CSON::ElementPtr range = ranges->Item(i);
+      if (range && range->ElementType() == EType::OBJECT)
+        if (std::shared_ptr<CSON> object = range->Object()) walk(listAt(*object, "Buff"));
+    }
 }
 
 void CB_Buff_General::GetBuffTag(std::unordered_set<std::string>& output) {
@@ -912,14 +927,14 @@ void CB_Buff_General::OnResumeState() {
       if (CSON::ElementPtr e = saved->Item(i); e && e->ElementType() == EType::STRING && !e->StringIsNull())
         phases.emplace_back(e->RawString());
   _buffAniPhaseRecord.clear();
-  for (const std::string& phase : phases) SpawnEffect(phase);
+  for (const std::string& phase : phases) SpawnEffect(phase, true);
 }
 
 void CB_Buff_General::ResumeEffect() {
   CB_Buff::ResumeEffect();
   const std::vector<std::string> phases = _buffAniPhaseRecord;
   _buffAniPhaseRecord.clear();
-  for (const std::string& phase : phases) SpawnEffect(phase);
+  for (const std::string& phase : phases) SpawnEffect(phase, true);
 }
 
 // ---- Effects ----
@@ -954,10 +969,16 @@ void CB_Buff_General::SpawnEffect() {
   if (const std::string* timePhase = TimePhaseOf(BuffPhase)) SpawnEffect(*timePhase);
 }
 
-void CB_Buff_General::SpawnEffect(const std::string& customPhase) {
+void CB_Buff_General::SpawnEffect(const std::string& customPhase, bool replay) {
   if (MockWorld()) return;
   BuffDataPtr record = buffData();
-  CB_BuffStepRecorder::Effect(_unitid, record ? record->m_buffInstanceID : -1, customPhase);
+  // The phases a buff with effects has announced, each once, in first-announced order: saved with
+  // the buff, they bring its lasting effects back after a resume. Which of them shows anything is
+  // the presentation's matter, so what is saved never depends on whether the battle is shown.
+  if (record && record->m_param && record->m_param->ContainsKey("Animation") &&
+      std::find(_buffAniPhaseRecord.begin(), _buffAniPhaseRecord.end(), customPhase) == _buffAniPhaseRecord.end())
+    _buffAniPhaseRecord.push_back(customPhase);
+  CB_BuffStepRecorder::Effect(_unitid, record ? record->m_buffInstanceID : -1, customPhase, replay);
 }
 
 // ---- HUD ----

@@ -144,7 +144,8 @@ class CB_Buff_General : public CB_Buff {
   // ---- Effects and HUD ----
   // Queues the effect of the current phase (or of a named time phase); nothing in a preview world.
   void SpawnEffect();
-  void SpawnEffect(const std::string& customPhase);
+  // With replay, the phase of a lasting effect is played again (a resume, a new model).
+  void SpawnEffect(const std::string& customPhase, bool replay = false);
   // The time phase a buff phase plays, or none.
   static const std::string* TimePhaseOf(EBuffPhase phase);
   const std::vector<std::string>& BuffAniPhaseRecord() const { return _buffAniPhaseRecord; }

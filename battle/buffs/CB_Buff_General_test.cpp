@@ -390,6 +390,33 @@ TEST_F(GeneralBuffTest, TagsCoverTheWholeTreeLessTheRemovedOnes) {
   EXPECT_TRUE(assets.count("_sprite_BuffIcon"));
 }
 
+// The trees kept under lists of their own are part of the tree: their tags, assets and rows are
+// reported with the buff's, so a stage that uses them preloads their effects.
+TEST_F(GeneralBuffTest, TreesUnderOwnListsAreAskedAsTheBuffsChildren) {
+  const std::string child = R"({"Type":"LiveEmpty","Tag":["t"],"Animation":{"Sequence":["seq_child"],"ActionAnimationId":"aa_child"}})";
+  struct Case {
+    const char* type;
+    std::string lists;
+  };
+  for (const Case& c : {Case{"BuffCondition", R"("AnyNotExistBuff":[)" + child + "]"},
+                        Case{"BuffCountCondition", R"("ConditionBuff":[{"From":0,"To":1,"Buff":[)" + child + "]}]"},
+                        Case{"StatSwitch", R"("ConditionBuff":[{"From":5,"To":9,"Buff":[)" + child + "]}]"},
+                        Case{"MovingPlatform", R"("BeforeMoveBuff":[)" + child + "]"}}) {
+    SCOPED_TRACE(c.type);
+    auto entry = Params(std::string(R"({"Type":")") + c.type + R"(",)" + c.lists + "}");
+    std::unordered_set<std::string> tags, assets;
+    std::vector<CDatabaseRow> rows;
+    CB_Buff_General::Probe(*entry, [&](const std::shared_ptr<CB_Buff>& buff) {
+      buff->GetBuffTag(tags);
+      buff->GetAssetIds(EDependencyMode::FULL, assets);
+      rows = buff->GetSubDatabaseRowIds().value_or(std::vector<CDatabaseRow>());
+    });
+    EXPECT_TRUE(tags.count("t"));
+    EXPECT_TRUE(assets.count("seq_child"));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), CDatabaseRow{EDatabaseType::ACTION_ANIMATION, "aa_child"}), rows.end());
+  }
+}
+
 // ---- Effects, icons and the HUD ----
 
 TEST_F(GeneralBuffTest, PhasesQueueTheirEffectsAndThreeCountersRefreshTheHudOnce) {

@@ -17,7 +17,8 @@ void CB_Buff_LiveEmpty::OnAttach() { AttachTree(); }
 
 void CB_Buff_LiveEmpty::AttachTree() {
   CB_Buff_General::OnAttach();
-  if (dead) return;
+  // As a group's: the tree is handed to the owner even when the stacking rule has just detached
+  // this buff; only what comes after waits for a buff that stayed.
   UnitPtr owner = unitObject();
   if (owner) AttachBuffToTargets(owner);
   if (dead) return;

@@ -107,6 +107,11 @@ TEST_F(SelectorTest, GroupsGoUnlessLive) {
   EXPECT_EQ(Count(*owner, "g"), 1);
   auto live = Attach("Group", R"({"Live":true,"Id":"live","Buff":[)" + Mark("g") + "]}");
   EXPECT_FALSE(live->IsBuffDead());
+  // A live empty buff the stacking rule turns away still hands its tree over, as a group does.
+  const std::string kept = R"({"Id":"kept","ReplaceMethod":"RemoveNew","Buff":[)" + Mark("k") + "]}";
+  EXPECT_FALSE(Attach("LiveEmpty", kept)->IsBuffDead());
+  EXPECT_TRUE(Attach("LiveEmpty", kept)->IsBuffDead());
+  EXPECT_EQ(Count(*owner, "k"), 2);
   EXPECT_TRUE(Attach("LiveEmpty", "{}")->m_buff()->IsCloneOnUnit(EUnitCloneMode::MOCK));
   EXPECT_FALSE(Attach("LiveEmpty", "{}")->m_buff()->IsCloneOnUnit(EUnitCloneMode::ANIMATION));
 }

@@ -6,7 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/object/GameObject.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Renderer.h"
 
 CLIENT_REGISTER_COMPONENT(CAssetPreloader);
 
@@ -22,7 +22,7 @@ CAssetPreloader::Preloader* PreloaderOf(engine::GameObject* go) {
 void SwitchOn(engine::GameObject* go) {
   go->SetActive(true);
   for (auto* animator : go->GetComponents<engine::Animator>()) animator->enabled(false);
-  for (auto* renderer : go->GetComponents<engine::SpriteRenderer>()) renderer->enabled(true);
+  for (auto* renderer : go->GetComponents<engine::Renderer>()) renderer->enabled(true);
   engine::Transform* t = go->transform();
   for (int i = 0; i < t->childCount(); ++i) SwitchOn(t->GetChild(i)->gameObject());
 }

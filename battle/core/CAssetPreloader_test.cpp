@@ -12,6 +12,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/RecordFields.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Renderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/TempDir.h"
 
@@ -22,11 +23,15 @@ class PreloadProbe : public engine::MonoBehaviour, public CAssetPreloader::Prelo
  public:
   static inline int starts = 0, ends = 0;
   static inline bool childOnAtEnd = false;
+  static inline bool renderersOnAtEnd = false;
   static inline engine::Vector3 placedAt;
   void OnPreLoadStart() override { ++starts; }
   void OnPreLoadEnd() override {
     ++ends;
     childOnAtEnd = transform()->GetChild(0)->gameObject()->activeSelf() && gameObject()->activeSelf();
+    renderersOnAtEnd = true;
+    for (engine::Renderer* r : gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+      renderersOnAtEnd = renderersOnAtEnd && r->enabled();
     placedAt = transform()->position();
   }
   static constexpr auto Fields() { return record::FieldList{}; }
@@ -41,7 +46,10 @@ class PreloaderTest : public engine::testing::EngineFixture {
     engine::Resources::ClearCache();
     PreloadProbe::starts = PreloadProbe::ends = 0;
     Write("fx_Plain", "name: Plain\nactive: false\nchildren: [{name: Child, active: false}]\n");
-    Write("fx_Probe", "name: Probe\ncomponents: [{type: PreloadProbe}]\nchildren: [{name: Spark, active: false}]\n");
+    // Renderers of every kind authored switched off: a mesh, a sprite.
+    Write("fx_Probe",
+          "name: Probe\ncomponents: [{type: PreloadProbe}]\nchildren: [{name: Spark, active: false, components: "
+          "[{type: MeshRenderer, fields: {enabled: false}}, {type: SpriteRenderer, fields: {enabled: false}}]}]\n");
     preloader = engine::GameObject::Create("_BattleSystem")->AddComponent<CAssetPreloader>();
   }
   void TearDown() override {
@@ -81,6 +89,7 @@ TEST_F(PreloaderTest, EachAssetIsPlacedAtTheCameraSwitchedOnAndRemovedTogether) 
   EXPECT_EQ(PreloadProbe::starts, 1);
   EXPECT_EQ(PreloadProbe::ends, 1);
   EXPECT_TRUE(PreloadProbe::childOnAtEnd) << "every child object is switched on";
+  EXPECT_TRUE(PreloadProbe::renderersOnAtEnd) << "and every renderer on it";
   EXPECT_EQ(PreloadProbe::placedAt, engine::Vector3(5, 0, 5));
   Step();
   EXPECT_EQ(engine::GameObject::Find("Plain"), nullptr) << "a copy without a pre-loader is removed too";

@@ -41,11 +41,14 @@ CB_WorldData* CB_Manager::WorldData() const {
 void CB_Manager::WorldMode(EWorldMode mode) {
   if (mode == EWorldMode::MOCK && _worldMode == EWorldMode::TRUE) {
     auto view = std::make_shared<CB_WorldData_ViewOnly>(_trueWorldData, CB_WorldData::ECloneMode::MOCK);
-    view->ResumeBuffs();
     _mockWorld = view;
     _mockTeamStatus.clear();
     _mockContainers.clear();
     _mockRandom = std::make_unique<CMath::Random>(random->GetState());
+    // The copies' buffs resume inside the preview: what a resume plays (a lasting effect) must not
+    // reach the battle's own presentation.
+    _worldMode = mode;
+    view->ResumeBuffs();
   }
   _worldMode = mode;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "assets/CAssetLoader.h"
+#include "battle/core/CAssetPreloader.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_Manager_StageTarget.h"
 #include "core/math/CB_Setting.h"
@@ -13,7 +15,9 @@
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "battle/core/CGlobalManager_BattleScene.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "core/base/CLog.h"
+#include "core/device/CPlayerPrefs.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "data/CB_LevelData.h"
 #include "net/CGameServer.h"
@@ -35,6 +39,15 @@ int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 std::string BattleText(const std::string& id) { return CLocalizationManager::GetString({"_Battle_Mess", id}); }
+
+// A lost or given-up battle is over for good: its saved record goes at once, and the store is
+// written, so that neither a save still on its way nor a closed client brings it back as an offer.
+void ClearSavedBattleOfEnded() {
+  CGlobalManager::CBattleScene* battle = CGlobalManager::IsInstanceExist() ? CGlobalManager::Battle() : nullptr;
+  if (battle) battle->ClearSavedGameState();
+  else CGlobalManager::CBattleScene::CGameState::Clear();
+  CPlayerPrefs::WriteToDisk();
+}
 }  // namespace
 
 std::shared_ptr<CSON> CB_Manager::LevelParam() const {
@@ -129,6 +142,7 @@ engine::IEnumerator CB_Manager::LoseFlow() {
       if (!revived) {
         LogStageFail();
         LeaveToLobby();
+        ClearSavedBattleOfEnded();
       }
       if (hide) hide();
     }));
@@ -145,6 +159,7 @@ engine::IEnumerator CB_Manager::GiveUpFlow() {
   if (param->GetBoolean("OverrideDefaultAction", false)) co_return;
   LogStageFail();
   LeaveToLobby();
+  ClearSavedBattleOfEnded();
 }
 
 engine::IEnumerator CB_Manager::AskAndRevival(std::function<void(bool)> onRevival) {
@@ -246,6 +261,9 @@ void CB_Manager::GoToResult() {
 }
 
 engine::IEnumerator CB_Manager::GoToResultCor() {
+  // The battle's warmed-up assets leave the cache before the result scene takes its own.
+  if (gameObject())
+    if (CAssetPreloader* preloader = gameObject()->GetComponent<CAssetPreloader>()) CB_INLINE(preloader->Clean());
   if (_BattleParam && _BattleParam->trialMode) {
     LeaveToLobby();
     co_return;
@@ -260,6 +278,8 @@ engine::IEnumerator CB_Manager::GoToResultCor() {
   result.StageResultRequest = MakeStageResult();
   result.Stars = result.StageResultRequest.Stars;
   if (auto team = _trueWorldData->GetTeamStatus(EB_Team::Player1)->teamData) result.TeamUnits = team->m_unit;
+  // The sprite atlases the result shows are in before it loads.
+  for (const std::string& atlas : std::vector<std::string>(atlasNames)) CB_INLINE(CAssetLoader::LoadOnCache(atlas));
   result.BattleDuration = _battleDuration;
   leftTo = "BattleResult";
   if (CGlobalManager::IsInstanceExist())

@@ -5,8 +5,10 @@
 
 #include "battle/core/BattleTestSupport.h"
 #include "battle/core/CB_Manager_StageTarget.h"
+#include "battle/core/CGlobalManager_GameState.h"
 #include "battle/core/targets/IStageTarget.h"
 #include "data/CB_LevelData.h"
+#include "engine/app/PlayerPrefs.h"
 
 namespace {
 
@@ -112,6 +114,36 @@ TEST_F(EndTest, AGiveUpLoses) {
   StepFrames(3);
   EXPECT_EQ(manager->GameResult(), CB_Manager::EEndGameResult::LOSE);
   EXPECT_EQ(manager->leftTo, "Lobby");
+}
+
+// A battle lost without a revival, or given up, is not offered again: its saved record goes, and
+// a save still being written when it ended does not bring it back.
+TEST_F(EndTest, ALostOrGivenUpBattleLeavesNoSavedBattle) {
+  using CGameState = CGlobalManager::CBattleScene::CGameState;
+  for (bool giveUp : {true, false}) {
+    SCOPED_TRACE(giveUp ? "give-up" : "declined revival");
+    manager->ResetGamePhase();
+    manager->SetGamePhase(CB_Manager::EGamePhase::NEXT);
+    manager->goingToResult = false;
+    manager->leftTo.clear();
+    CGameState saved;
+    saved.State = CGameState::EState::GAME;
+    saved.GameStateStr = "c2F2ZWQ=";
+    saved.LevelId = "_Level_Test";
+    saved.ChapterStageId = "_Stage_Test";
+    saved.StagePass = "pass-lost";
+    saved.Save();
+    engine::PlayerPrefs::Save();
+    ASSERT_EQ(CGameState::Load().StagePass, "pass-lost");
+    if (giveUp) manager->GiveUpAndLose();
+    else manager->Lose();
+    StepFrames(5);
+    EXPECT_EQ(manager->leftTo, "Lobby");
+    // Gone from the store as the next start reads it, even when this client is closed at once.
+    engine::PlayerPrefs::Reload();
+    EXPECT_TRUE(CGameState::Load().StagePass.empty());
+    EXPECT_TRUE(CGameState::Load().GameStateStr.empty());
+  }
 }
 
 TEST_F(EndTest, TheRevivalOffersPaths) {

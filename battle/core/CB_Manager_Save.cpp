@@ -56,6 +56,13 @@ engine::IEnumerator CB_Manager::SaveGameStateTask(bool forceSave, std::function<
     co_return;
   }
 
+  // A battle that ended while its state was being written is not to be resumed: the state from
+  // before its end would come back as an offer after the defeat had cleared the record.
+  if (gamePhase() == EGamePhase::ENDED) {
+    gamestate_saving = false;
+    if (reuslt) reuslt(false);
+    co_return;
+  }
   CGameState record;
   record.State = CGameState::EState::GAME;
   record.GameStateStr = base64::Encode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());

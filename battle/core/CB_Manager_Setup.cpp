@@ -52,6 +52,7 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CAccountInfo.h"
 #include "services/audio/CB_BGMControl.h"
+#include "ui/popups/CUI_OverlayManager.h"
 #include "ui/popups/CUI_Utility.h"
 
 #define CB_INLINE(routine)                                          \
@@ -365,8 +366,11 @@ engine::IEnumerator CB_Manager::Game() {
       SaveGameState(false);
     }
   }
-  if (CGlobalManager::IsInstanceExist())
+  // Whatever the set-up left over the field (loading boxes, popups) goes before the first turn.
+  if (CGlobalManager::IsInstanceExist()) {
     if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->DismissAllLoadingBox();
+    if (CUI_OverlayManager* overlay = CGlobalManager::UIOverlay()) overlay->RemoveAllOverlayItem();
+  }
   if (_gameMode == EGameMode::GAME) CB_INLINE(GameLoop());
 }
 

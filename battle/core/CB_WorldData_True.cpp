@@ -195,6 +195,8 @@ void CB_WorldData_True::PostResumeState(const State& state) {
     unit->m_id = saved.m_id;
     PostResumeUnit(unit);
     unit->ResumeState(saved);
+    // The name comes back with the unit's state: only now can the unit be found by it.
+    if (unit->m_name && !unit->m_name->empty()) _nameToUnits[*unit->m_name] = unit->m_id;
   }
 }
 

@@ -336,6 +336,18 @@ TEST_F(DungeonRunTest, ARunSavedInEachPhaseResumesOnAFreshManagerWithTheSameOffe
     const int32_t room = before->roomNow;
     const auto phase = before->_gamePhase;
     const std::vector<std::string> offer = SelectionShown() ? Offer() : std::vector<std::string>();
+    // In a room's battle, a unit the run knows by its name (as a spawn with a name makes one),
+    // saved with the run by the save below.
+    std::vector<std::pair<std::string, int32_t>> named;
+    if (phase == EGamePhase::GAME) {
+      CB_WorldData::UnitList units;
+      for (const auto& unit : manager->TrueWorldData()->GetAllUnits(units))
+        if (unit && unit->m_team == EB_Team::Player1 && named.empty()) {
+          unit->m_name = "_DungeonKeeper";
+          named.emplace_back(*unit->m_name, unit->m_id);
+        }
+      ASSERT_FALSE(named.empty());
+    }
     // Let the forced save of this phase be written.
     const auto written = [&] {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -361,6 +373,11 @@ TEST_F(DungeonRunTest, ARunSavedInEachPhaseResumesOnAFreshManagerWithTheSameOffe
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->roomNow, room);
     EXPECT_EQ(after->_gamePhase, phase);
+    // The resumed units answer to their names, as they did before the save.
+    for (const auto& [name, id] : named) {
+      auto unit = manager->TrueWorldData()->GetUnitObject(name);
+      EXPECT_TRUE(unit && unit->m_id == id) << name;
+    }
     if (phase == EGamePhase::ARTIFACT_SELECT) {
       ASSERT_TRUE(SelectionShown());
       EXPECT_EQ(Offer(), offer) << "the same offer is drawn again";

@@ -346,8 +346,13 @@ engine::IEnumerator CB_AnimationHelper::PlayMove(engine::Ref<engine::Transform> 
 // ---- Facing ----
 
 int32_t CB_AnimationHelper::FaceTarget(const std::shared_ptr<CB_UnitObject>& attacker) {
+  // A unit whose design data turns facing off keeps looking ahead.
+  bool allowed = true;
+  if (CB_UnitViewRef* ref = unitViewRef.Get())
+    if (CB_UnitView* own = ref->unitView.Get())
+      if (CBFI_HUD* hud = own->hud()) allowed = hud->UnitUISetting().FaceTarget;
   CB_UnitView* attackerView = attacker ? CB_UnitView::OfUnit(attacker->m_id) : nullptr;
-  if (!_unitEnteredMovingState && attackerView) LookAtPoint(transform(), attackerView->transform()->position());
+  if (allowed && !_unitEnteredMovingState && attackerView) LookAtPoint(transform(), attackerView->transform()->position());
   ++faceTargetId_;
   StopUnfaceTarget(false);
   return faceTargetId_;

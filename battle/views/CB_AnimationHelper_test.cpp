@@ -216,6 +216,21 @@ TEST_F(AnimationHelperTest, OnlyTheLatestFacingTurnsTheModelBack) {
   EXPECT_NEAR(model->transform()->localEulerAngles().y, 0.0f, 0.01f);
 }
 
+TEST_F(AnimationHelperTest, AUnitWhoseDesignTurnsFacingOffKeepsLookingAhead) {
+  auto other = Spawn("B", EB_Team::Enemy);
+  ViewOf(other)->transform()->position({3.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(unit->unitData && ViewOf(unit)->hud());
+  const std::shared_ptr<CSON> authored = unit->unitData->m_param;
+  unit->unitData->m_param = authored->Clone();
+  auto ui = std::make_shared<CSON>();
+  ui->SetBoolean("FaceTarget", false);
+  unit->unitData->m_param->SetObject("UI", ui);
+  ViewOf(unit)->hud()->SetUp(ViewOf(unit));
+  helper->FaceTarget(other);
+  EXPECT_NEAR(model->transform()->localEulerAngles().y, 0.0f, 0.01f);
+  unit->unitData->m_param = authored;
+}
+
 TEST_F(AnimationHelperTest, AMoveToTheOwnSpotEndsAtOnceAndLaterFacingsStillTurn) {
   engine::Transform* view = ViewOf(unit)->transform();
   engine::IEnumerator move = helper->PlayMove(engine::Ref<engine::Transform>(view), view->localPosition());

@@ -538,9 +538,8 @@ void CB_UnitView::PlayRandomVoiceByID(const std::string& id, bool forceStopCurre
   auto board = Soundboard(UnitAsset());
   CBFI_HUD* h = hud();
   if (!board || !h) return;
-  // The HUD offers no way yet to ask whether its voice source is still playing: a voice always
-  // cuts in, as with the force flag.
-  (void)forceStopCurrentIfStillPlaying;
+  // A line still playing is cut off only when the caller says so.
+  if (!forceStopCurrentIfStillPlaying && h->VoiceSource().isPlaying()) return;
   if (ClipPtr clip = board->GetRandomClipById(id)) h->PlayVoice(std::const_pointer_cast<engine::AudioClip>(clip));
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "battle/animation/CB_AA_General.h"
@@ -25,6 +27,7 @@
 #include "core/cson/CSON.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/base/EnumNames.h"
 #include "engine/base/ResetRegistry.h"
@@ -37,7 +40,7 @@
 
 using Kind = CB_BuffStepRecorder::EKind;
 CLIENT_ENUM(CB_BuffStepRecorder::EKind, Effect, HudRefresh, BuffText, Hit, Death, TimeChange, SkillCharge, HideView,
-            ShowView, ActionAnimation, UnitReset, ActionIdle, Move);
+            ShowView, ActionAnimation, UnitReset, ActionIdle, Move, StandingPose);
 
 namespace {
 
@@ -73,8 +76,10 @@ float RootSizeOf(const UnitPtr& unit) {
   return unit->GetStatusFloat("AA_RootSize", 1.0f);
 }
 
-// The effect of one buff phase: the buff's own sequences placed at its owner, driven like an action
-// animation's, until one of them announces "END".
+// The effects of one buff instance, from its first effect step until its detach has played: the
+// buff's own spawn sequences placed at its owner at their phase, and the callback sequences of every
+// copy it placed, each run once at the first announcement of its phase after the copy was placed
+// (a shield's reaction to a trigger, its fade at the detach), driven like an action animation's.
 class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::enable_shared_from_this<BuffEffectDriver> {
  public:
   BuffEffectDriver(UnitPtr owner, std::vector<CB_SequenceTemplate> sequences, std::shared_ptr<CSON> param,
@@ -88,6 +93,15 @@ class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::en
       targets_.push_back(owner_);
     }
     aaSize_ = RootSizeOf(owner_);
+    // The phases the placed copies may wait for, read from the templates' stored objects.
+    std::unordered_set<const void*> seen;
+    for (const CB_SequenceTemplate& s : sequences_) {
+      if (!s.asset || !seen.insert(s.asset.get()).second) continue;
+      for (const auto& node : s.asset->nodes())
+        for (const auto& c : node.components)
+          if (auto* q = dynamic_cast<const CB_AnimationSequence*>(c.prototype.get()); q && !q->IsSpawnMode())
+            callbackPhases_.insert(q->GetTimePhase());
+    }
   }
 
   int32_t UnitId() const override { return owner_ ? owner_->m_id : -1; }
@@ -102,31 +116,63 @@ class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::en
   const std::string& TimePhaseNow() const override { return timePhaseNow_; }
   std::shared_ptr<CSON> AnimationParam() const override { return param_; }
 
+  // Whether the buff's templates have anything for the phase: a spawn sequence, or a callback
+  // sequence that a placed copy may be waiting with.
+  bool MayShow(const std::string& phase) const {
+    for (const CB_SequenceTemplate& s : sequences_)
+      if (s->GetTimePhase() == phase) return true;
+    return callbackPhases_.count(phase) > 0;
+  }
+  // Whether a copy placed at the phase still stands (a lasting effect shown already).
+  bool Shows(const std::string& phase) {
+    auto it = copies_.find(phase);
+    if (it == copies_.end()) return false;
+    std::erase_if(it->second, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+    return !it->second.empty();
+  }
+  const std::vector<std::string>& PhasesPlayed() const { return played_; }
+
+  // Starts a phase: what it placed or ran, so the step knows whether it has an end to wait for.
+  struct Started {
+    bool spawned = false;
+    bool announcesEnd = false;
+    std::vector<std::shared_ptr<CB_AnimationSequence::SubEventEnd>> runs;
+    bool Any() const { return spawned || !runs.empty() || announcesEnd; }
+  };
+  Started Begin(const std::string& phase) {
+    started_ = Started{};
+    timePhaseNow_ = CB_AnimationSequence::TimePhase::NONE;
+    SetTimePhase(phase, nullptr);
+    return std::move(started_);
+  }
+
   void SetTimePhase(const std::string& timephase, const UnitPtr& target) override {
     timePhaseNow_ = timephase;
+    if (std::find(played_.begin(), played_.end(), timephase) == played_.end()) played_.push_back(timephase);
     std::shared_ptr<BuffEffectDriver> self = shared_from_this();
+    std::erase_if(callbacks_, [](const auto& r) { return !r; });
     const auto waiting = callbacks_;
     for (const auto& ref : waiting) {
       CB_AnimationSequence* s = ref.Get();
       if (!s || s->GetTimePhase() != timephase) continue;
       callbacks_.erase(std::find(callbacks_.begin(), callbacks_.end(), ref));
-      CB_AnimationSequence::StartAndContinue(s->Run(self));
+      started_.announcesEnd = started_.announcesEnd || AnnouncesEnd(*s);
+      if (auto run = CB_AnimationSequence::StartAndContinue(s->Run(self))) started_.runs.push_back(std::move(run));
     }
-    std::erase_if(callbacks_, [](const auto& r) { return !r; });
     for (const CB_SequenceTemplate& s : sequences_) {
       if (s->GetTimePhase() != timephase) continue;
       switch (s->m_Position) {
         case EAA_Position::SELF:
-          Keep(CB_AnimationSequenceUtility::SpawnSequenceAtUnit(self, owner_, s, aaSize_));
+          Keep(timephase, CB_AnimationSequenceUtility::SpawnSequenceAtUnit(self, owner_, s, aaSize_));
           break;
         case EAA_Position::ALL_TARGETS: {
           const UnitPtr& at = target ? target : owner_;
-          Keep(CB_AnimationSequenceUtility::SpawnSequenceAtUnit(self, at, s, RootSizeOf(at)));
+          Keep(timephase, CB_AnimationSequenceUtility::SpawnSequenceAtUnit(self, at, s, RootSizeOf(at)));
           break;
         }
         // The place the action that attached the buff aimed at; a buff attached by no action has none.
         case EAA_Position::ACTION_POSITION:
-          if (actionPosition_) Keep(CB_AnimationSequenceUtility::SpawnSequenceAt(self, *actionPosition_, s));
+          if (actionPosition_) Keep(timephase, CB_AnimationSequenceUtility::SpawnSequenceAt(self, *actionPosition_, s));
           break;
         // A buff's effect has no line of its own.
         default: break;
@@ -141,8 +187,15 @@ class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::en
   }
 
  private:
-  void Keep(CB_AnimationSequence* asq) {
+  static bool AnnouncesEnd(const CB_AnimationSequence& s) {
+    for (const auto& t : s.m_TimeSequence)
+      if (t.TimePhase == CB_AnimationSequence::TimePhase::END) return true;
+    return false;
+  }
+  void Keep(const std::string& phase, CB_AnimationSequence* asq) {
     if (!asq || !asq->gameObject()) return;
+    started_.spawned = true;
+    copies_[phase].emplace_back(asq->gameObject());
     for (CB_AnimationSequence* s : asq->gameObject()->GetComponentsInChildren<CB_AnimationSequence>(true))
       if (s->m_mode == CB_AnimationSequence::Mode::CallbackOnPhase) callbacks_.emplace_back(s);
   }
@@ -151,12 +204,22 @@ class BuffEffectDriver final : public IB_AnimationSequenceDriver, public std::en
   std::vector<int32_t> ids_;
   std::vector<UnitPtr> targets_;
   std::vector<CB_SequenceTemplate> sequences_;
+  std::unordered_set<std::string> callbackPhases_;
   std::shared_ptr<CSON> param_;
   std::optional<CGridVector> actionPosition_;
   std::string timePhaseNow_ = CB_AnimationSequence::TimePhase::NONE;
   std::vector<engine::Ref<CB_AnimationSequence>> callbacks_;
+  std::unordered_map<std::string, std::vector<engine::Ref<engine::GameObject>>> copies_;
+  std::vector<std::string> played_;
+  Started started_;
   float aaSize_ = 1.0f;
 };
+
+// The drivers of the buff instances whose effects are showing, by instance id.
+std::unordered_map<int32_t, std::shared_ptr<BuffEffectDriver>>& Drivers() {
+  static std::unordered_map<int32_t, std::shared_ptr<BuffEffectDriver>> drivers;
+  return drivers;
+}
 
 // What a step shows, taken when it was queued.
 struct Prepared {
@@ -165,9 +228,7 @@ struct Prepared {
   UnitPtr snapshot;  // a HUD refresh's picture of the unit
   bool dead = false;
   std::shared_ptr<const engine::Sprite> icon;
-  std::vector<CB_SequenceTemplate> sequences;
-  std::shared_ptr<CSON> animationParam;
-  std::optional<CGridVector> actionPosition;
+  std::shared_ptr<BuffEffectDriver> driver;
   engine::Vector3 place;
   engine::Vector3 facing;
 };
@@ -193,25 +254,36 @@ std::shared_ptr<CB_BuffData> RecordOf(const UnitPtr& unit, int32_t instanceId) {
   return nullptr;
 }
 
-// The buff's spawn-mode sequences, when one of them belongs to the phase.
+// The buff instance's driver, made at its first effect step from the buff's animation data; whether
+// the buff's templates have anything for the step's phase.
 bool PrepareEffect(Prepared& p) {
-  std::shared_ptr<CB_BuffData> record = RecordOf(p.unit, p.step.buffInstanceId);
-  if (!record || !record->m_param || !record->m_param->ContainsKey("Animation")) return false;
-  CB_ActionAnimationData animation = CB_AA_GeneralDriver::LoadActionAnimationData(*record->m_param);
-  if (!animation.HasSequence) return false;
-  bool phase = false;
-  for (const std::string& id : animation.Sequence) {
-    for (CB_SequenceTemplate& s :
-         CB_AnimationSequenceUtility::LoadAnimationSequence(CB_AnimationSequenceUtility::FindTemplate(id))) {
-      if (!s || !s->IsSpawnMode()) continue;
-      phase = phase || s->GetTimePhase() == p.step.text;
-      p.sequences.push_back(std::move(s));
-    }
+  auto& drivers = Drivers();
+  auto found = drivers.find(p.step.buffInstanceId);
+  // A driver of another battle's unit under the same instance id (a new battle, a resume) is stale.
+  if (found != drivers.end() && found->second->UnitAfter() != p.unit) {
+    drivers.erase(found);
+    found = drivers.end();
   }
-  p.animationParam = animation.Param;
-  if (auto* general = record->HasBuff() ? dynamic_cast<CB_Buff_General*>(record->m_buff().get()) : nullptr)
-    if (const auto& node = general->ActionNode()) p.actionPosition = node->m_actionPosition;
-  return phase;
+  if (found == drivers.end()) {
+    std::shared_ptr<CB_BuffData> record = RecordOf(p.unit, p.step.buffInstanceId);
+    if (!record || !record->m_param || !record->m_param->ContainsKey("Animation")) return false;
+    CB_ActionAnimationData animation = CB_AA_GeneralDriver::LoadActionAnimationData(*record->m_param);
+    if (!animation.HasSequence) return false;
+    std::vector<CB_SequenceTemplate> sequences;
+    for (const std::string& id : animation.Sequence)
+      for (CB_SequenceTemplate& s :
+           CB_AnimationSequenceUtility::LoadAnimationSequence(CB_AnimationSequenceUtility::FindTemplate(id)))
+        if (s && s->IsSpawnMode()) sequences.push_back(std::move(s));
+    std::optional<CGridVector> actionPosition;
+    if (auto* general = record->HasBuff() ? dynamic_cast<CB_Buff_General*>(record->m_buff().get()) : nullptr)
+      if (const auto& node = general->ActionNode()) actionPosition = node->m_actionPosition;
+    found = drivers
+                .emplace(p.step.buffInstanceId,
+                         std::make_shared<BuffEffectDriver>(p.unit, std::move(sequences), animation.Param, actionPosition))
+                .first;
+  }
+  p.driver = found->second;
+  return p.driver->MayShow(p.step.text);
 }
 
 std::shared_ptr<const engine::Sprite> IconOf(const UnitPtr& unit, int32_t instanceId) {
@@ -260,13 +332,27 @@ engine::IEnumerator Play(Prepared p) {
   CB_AnimationHelper* helper = HelperOf(*view);
   switch (step.kind) {
     case Kind::Effect: {
-      auto driver = std::make_shared<BuffEffectDriver>(p.unit, std::move(p.sequences), p.animationParam, p.actionPosition);
+      std::shared_ptr<BuffEffectDriver> driver = p.driver;
+      // A lasting effect played again while its copy still stands would stand twice.
+      if (step.replay && driver->Shows(step.text)) {
+        Skip(step.kind, step.unitId, step.text + " shows already");
+        break;
+      }
       Note(who + " " + step.text, true);
-      driver->SetTimePhase(step.text, nullptr);
+      const BuffEffectDriver::Started started = driver->Begin(step.text);
+      if (step.text == CB_AnimationSequence::TimePhase::ON_BUFF_DETACH)
+        Drivers().erase(step.buffInstanceId);
+      // Nothing left to show for the phase (the copies went before it came): done.
+      if (!started.Any()) break;
       const float start = Now();
-      while (driver->TimePhaseNow() != CB_AnimationSequence::TimePhase::END && Now() - start < CB_UnitViewStepPlayer::kMaxWait)
-        co_yield nullptr;
-      if (driver->TimePhaseNow() != CB_AnimationSequence::TimePhase::END)
+      const auto ended = [&] {
+        if (driver->TimePhaseNow() == CB_AnimationSequence::TimePhase::END) return true;
+        // Callbacks alone with no end to announce are done once their runs are.
+        if (started.spawned || started.announcesEnd) return false;
+        return std::all_of(started.runs.begin(), started.runs.end(), [](const auto& r) { return r->ended; });
+      };
+      while (!ended() && Now() - start < CB_UnitViewStepPlayer::kMaxWait) co_yield nullptr;
+      if (!ended())
         engine::Debug::LogWarning("Step Effect " + std::to_string(step.unitId) + " " + step.text +
                                   ": no END after " + std::to_string(static_cast<int>(CB_UnitViewStepPlayer::kMaxWait)) +
                                   " s, left");
@@ -299,8 +385,8 @@ engine::IEnumerator Play(Prepared p) {
       }
       std::optional<CB_DamageInfo> info;
       if (step.number >= 0)
-        info = CB_DamageInfo(CB_Damage(-1, step.number, step.heal ? EB_DamageType::HEAL : EB_DamageType::REAL_DAMAGE, false),
-                             nullptr, EB_EffectSource::BUFF);
+        info = CB_DamageInfo(CB_Damage(-1, step.number, static_cast<EB_DamageType>(step.damageType), false), nullptr,
+                             static_cast<EB_EffectSource>(step.source));
       if (helper) {
         if (dead) helper->PlayDead(info ? &*info : nullptr);
         else helper->PlayDamage(info ? &*info : nullptr, true);
@@ -314,19 +400,52 @@ engine::IEnumerator Play(Prepared p) {
       if (show) view->transform()->position(p.place);
       if (engine::GameObject* model = ModelOf(*view)) model->SetActive(show);
       if (CBFI_HUD* hud = view->hud()) hud->Show(show);
+      // A unit back on the field stands in the pose its statuses give it now.
+      if (show && helper) helper->CheckDeadly();
       Note(who, true);
       break;
     }
+    case Kind::StandingPose:
+      if (helper) helper->CheckDeadly();
+      Note(who, true);
+      break;
     case Kind::ActionIdle:
       if (helper) helper->SetActionIdle(step.number != 0);
       Note(who + " " + std::to_string(step.number), false);
       break;
     case Kind::Move: {
+      const CB_BuffStepRecorder::MoveLook& look = step.look;
       engine::Ref<engine::Transform> root(view->transform());
-      if (auto tween = engine::DOMove(root.Get(), p.place, CB_UnitViewStepPlayer::kSlideSeconds))
-        tween->SetEase(engine::Ease::OutQuad);
-      Note(who + " to " + std::to_string(step.x) + " " + std::to_string(step.y), true);
-      co_yield engine::WaitForSeconds(CB_UnitViewStepPlayer::kSlideWait);
+      const float time = std::max(0.0f, look.time);
+      const float delay = std::max(0.0f, look.delay);
+      // A lift raises the whole view where it stands; otherwise the view slides to its place.
+      const bool lift = look.raise != 0.0f;
+      if (!lift)
+        if (auto tween = engine::DOMove(root.Get(), p.place, time)) tween->SetEase(look.ease).SetDelay(delay);
+      // The turn the step makes, from where the view faces now.
+      if (step.degrees != 0.0f)
+        if (auto tween = engine::DOLocalRotate(root.Get(), root->localEulerAngles() + engine::Vector3(0.0f, step.degrees, 0.0f), time))
+          tween->SetEase(look.turnEase).SetDelay(delay);
+      Note(who + " to " + std::to_string(step.x) + " " + std::to_string(step.y) +
+               (step.degrees != 0.0f ? " turn " + std::to_string(step.degrees) : std::string()),
+           true);
+      // The hop of the model above its root (or the lift of the view): up over half the time, down over the other half.
+      engine::GameObject* model = ModelOf(*view);
+      engine::Ref<engine::Transform> hopping(lift ? root.Get() : model ? model->transform() : nullptr);
+      const float height = lift ? look.raise : look.hop;
+      const engine::Vector3 rest = hopping ? hopping->localPosition() : engine::Vector3();
+      if (hopping && height != 0.0f) {
+        co_yield engine::WaitForSeconds(delay);
+        if (auto tween = engine::DOLocalMove(hopping.Get(), rest + engine::Vector3(0.0f, height, 0.0f), time / 2.0f))
+          tween->SetEase(look.enterEase);
+        co_yield engine::WaitForSeconds(time / 2.0f);
+        if (hopping)
+          if (auto tween = engine::DOLocalMove(hopping.Get(), rest, time / 2.0f)) tween->SetEase(look.exitEase);
+        co_yield engine::WaitForSeconds(time / 2.0f + 0.05f);
+      } else {
+        co_yield engine::WaitForSeconds(delay + time + 0.05f);
+      }
+      if (engine::Transform* t = hopping.Get(); t && height != 0.0f) t->localPosition(rest);
       if (engine::Transform* t = root.Get()) {
         t->position(p.place);
         t->eulerAngles(p.facing);
@@ -368,7 +487,8 @@ void CB_UnitViewStepPlayer::Queue(const CB_BuffStepRecorder::Step& step, const s
     case Kind::ShowView: p.place = p.unit->m_position.ToVector3(); break;
     case Kind::Move:
       p.place = CGridVector(step.x, step.y).ToVector3();
-      p.facing = p.unit->m_rotation.ToEuler();
+      // The move is queued before the battle turns the unit: where it faces once the turn is made.
+      p.facing = CRotation(p.unit->m_rotation.degree + step.degrees).ToEuler();
       break;
     default: break;
   }
@@ -377,4 +497,12 @@ void CB_UnitViewStepPlayer::Queue(const CB_BuffStepRecorder::Step& step, const s
 
 const std::vector<std::string>& CB_UnitViewStepPlayer::Played() { return PlayedList(); }
 
-void CB_UnitViewStepPlayer::Reset() { PlayedList().clear(); }
+void CB_UnitViewStepPlayer::Reset() {
+  PlayedList().clear();
+  Drivers().clear();
+}
+
+std::vector<std::string> CB_UnitViewStepPlayer::EffectPhases(int32_t buffInstanceId) {
+  auto it = Drivers().find(buffInstanceId);
+  return it == Drivers().end() ? std::vector<std::string>() : it->second->PhasesPlayed();
+}

@@ -20,9 +20,6 @@ class CB_UnitViewStepPlayer {
  public:
   // The longest an effect step waits for its end (game seconds), as a move does.
   static constexpr float kMaxWait = 10.0f;
-  // A slide of a unit's view and the wait it is given.
-  static constexpr float kSlideSeconds = 0.3f;
-  static constexpr float kSlideWait = 0.35f;
 
   // From now on each step is handed on as it is queued (installed with the views).
   static void Install();
@@ -35,5 +32,8 @@ class CB_UnitViewStepPlayer {
   // "skipped <kind> <unit id>: <why>" for one left out. Kept short; the log has the same lines with
   // their frame, but for hits and action poses, which come too often to be worth a line.
   static const std::vector<std::string>& Played();
+  // The phases the effects of a buff instance have played, in first-played order, while its
+  // effects show (empty once its detach has played).
+  static std::vector<std::string> EffectPhases(int32_t buffInstanceId);
   static void Reset();
 };

@@ -4,7 +4,13 @@
 
 #include <algorithm>
 
+#include "battle/animation/CB_AnimationSequence_Shields.h"
+#include "battle/actions/CB_ActionNode.h"
+#include "battle/buffs/CB_BuffData.h"
+#include "battle/core/CB_TurnData.h"
 #include "battle/buffs/CB_BuffStepRecorder.h"
+#include "battle/buffs/CB_Buff_General.h"
+#include "battle/buffs/damage/CB_DamageEffect.h"
 #include "battle/hud/CBFI_HUD.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/views/CB_AnimationHelper.h"
@@ -14,6 +20,9 @@
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 
 namespace viewtest {
 namespace {
@@ -87,7 +96,7 @@ TEST_F(StepPlayerTest, StepsReachTheViewsInTheBattleStepOrderWithWhatWasTrueWhen
       "TimeChange " + std::to_string(b->m_id) + " -3",
       "SkillCharge " + std::to_string(a->m_id) + " 2",
       "HudRefresh " + std::to_string(b->m_id) + " hp " + std::to_string(hpBefore - 7),
-      "Move " + std::to_string(a->m_id) + " to 2.000000 3.000000",
+      "Move " + std::to_string(a->m_id) + " to 2.000000 3.000000 turn 90.000000",
       "BuffText " + std::to_string(a->m_id) + " Later"};
   EXPECT_EQ(Played(), expected);
   EXPECT_EQ(Helper(a)->ShownNumbers(), (std::vector<std::string>{"text Stun", "skill 2", "text Later"}));
@@ -208,6 +217,142 @@ TEST_F(StepPlayerTest, AnEffectAtTheActionsPositionStandsWhereTheAttachingAction
   Drain();
   EXPECT_LT(engine::Time::timeSinceLevelLoad() - start, 3.0f) << "the aura's end ends the step";
   EXPECT_EQ(Lines("no END after"), 0);
+}
+
+// The sample's bulwark: its shield stands on the unit's model from the attach, flares when the buff
+// is triggered and fades out and goes when the buff is detached; every phase it played is kept,
+// with the buff for the saved battle and with its effects for the presentation.
+TEST_F(StepPlayerTest, ABuffsShieldFollowsItsBuffFromTheAttachOverItsTriggerToItsDetach) {
+  auto unit = Spawn("B", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
+  ASSERT_TRUE(unit && ViewOf(unit));
+  unit->AttachBuff(unit, "Empty", tabletest::Yaml("{Buff: [{BuffId: _Buff_Bulwark}]}"));
+  auto records = CB_Buff::GetBuffOnUnitByBuffId(*unit, "_Buff_Bulwark");
+  ASSERT_EQ(records.size(), 1u);
+  auto record = records.front();
+  auto* bulwark = dynamic_cast<CB_Buff_General*>(record->m_buff().get());
+  ASSERT_TRUE(bulwark);
+  Drain();
+  engine::Ref<engine::GameObject> shield(engine::GameObject::Find("seqvfx_buffBulwark"));
+  ASSERT_TRUE(shield) << "the attach placed the shield";
+  EXPECT_TRUE(shield->transform()->IsChildOf(ViewOf(unit)->transform())) << "held by the unit's model";
+  auto* block = shield->GetComponent<CB_AnimationSequence_ForwardShieldBlock>();
+  ASSERT_TRUE(block && block->shieldRenderer);
+  const auto value = [&](const char* property) { return block->shieldRenderer->material()->GetFloat(property); };
+  StepFrames(70);
+  EXPECT_NEAR(value(CB_AnimationSequence_ForwardShieldBlock::FADE_IN), 1.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(value(CB_AnimationSequence_ForwardShieldBlock::TRIGGER), 0.0f);
+
+  bulwark->Triggered(true);
+  Drain();
+  EXPECT_GT(value(CB_AnimationSequence_ForwardShieldBlock::TRIGGER), 0.0f) << "the shield reacts to its buff's trigger";
+  EXPECT_FLOAT_EQ(value(CB_AnimationSequence_ForwardShieldBlock::FADE_OUT), 0.0f);
+  EXPECT_EQ(CB_UnitViewStepPlayer::EffectPhases(record->m_buffInstanceID),
+            (std::vector<std::string>{"ON_BUFF_ATTACH", "END", "ON_BUFF_TRIGGER"}));
+  EXPECT_EQ(bulwark->BuffAniPhaseRecord(), (std::vector<std::string>{"ON_BUFF_ATTACH", "ON_BUFF_TRIGGER"}));
+
+  record->m_buff()->Detach();
+  for (int i = 0; i < 30; ++i) Step();
+  ASSERT_TRUE(shield);
+  EXPECT_GT(value(CB_AnimationSequence_ForwardShieldBlock::FADE_OUT), 0.0f) << "it fades out as its buff ends";
+  Drain();
+  StepFrames(150);
+  EXPECT_FALSE(shield) << "and is gone with its buff";
+  EXPECT_TRUE(CB_UnitViewStepPlayer::EffectPhases(record->m_buffInstanceID).empty());
+  EXPECT_EQ(Lines("no END after"), 0);
+}
+
+// A buff's number is drawn as its own kind of damage: a burn as fire, a heal as a heal.
+TEST_F(StepPlayerTest, ABuffsDamageNumberKeepsItsDamageType) {
+  auto unit = Spawn("N", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
+  ASSERT_TRUE(unit && Helper(unit));
+  Drain();
+  const size_t before = Helper(unit)->ShownNumbers().size();
+  for (EB_DamageType type : {EB_DamageType::FIRE_DAMAGE, EB_DamageType::EROSION_DAMAGE, EB_DamageType::HEAL}) {
+    const CB_DamageInfo shown(CB_Damage(-1, 12, type, false), nullptr, EB_EffectSource::BUFF);
+    CB_DamageEffect::PlayReaction(*unit, &shown);
+  }
+  Drain();
+  const auto& numbers = Helper(unit)->ShownNumbers();
+  ASSERT_EQ(numbers.size(), before + 3);
+  EXPECT_EQ(numbers[before], "damage 12 type " + std::to_string(static_cast<int>(EB_DamageType::FIRE_DAMAGE)));
+  EXPECT_EQ(numbers[before + 1], "damage 12 type " + std::to_string(static_cast<int>(EB_DamageType::EROSION_DAMAGE)));
+  EXPECT_EQ(numbers[before + 2], "damage 12 type " + std::to_string(static_cast<int>(EB_DamageType::HEAL)));
+}
+
+// A faint shows the turns it pushes its unit back over the unit, and its end has the unit's
+// standing pose chosen again; a pick-up's end does the same.
+TEST_F(StepPlayerTest, AFaintShowsItsTimeChangeAndItsEndChoosesTheStandingPoseAgain) {
+  auto unit = Spawn("F", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
+  ASSERT_TRUE(unit && Helper(unit));
+  Drain();
+  CB_UnitViewStepPlayer::Reset();
+  auto faint = unit->AttachBuff(unit, "Faint", tabletest::Yaml("{FaintDelay: 4, Turn: 1}"));
+  ASSERT_TRUE(faint);
+  Drain();
+  const auto& numbers = Helper(unit)->ShownNumbers();
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), "time -4"), numbers.end());
+  faint->m_buff()->Detach();
+  auto pickUp = unit->AttachBuff(unit, "BookPage", tabletest::Yaml("{}"));
+  ASSERT_TRUE(pickUp);
+  pickUp->m_buff()->Detach();
+  Drain();
+  const std::string pose = "StandingPose " + std::to_string(unit->m_id);
+  EXPECT_EQ(std::count(Played().begin(), Played().end(), pose), 2);
+}
+
+// A knock-back's look: after its delay the view slides over its time, turns by the step's degrees to
+// where the battle turned the unit, and its model hops up and lands again.
+TEST_F(StepPlayerTest, AMoveSlidesHopsAndTurnsAsItsLookSays) {
+  auto unit = Spawn("K", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, kPlain);
+  ASSERT_TRUE(unit && ViewOf(unit) && ViewOf(unit)->reference());
+  Drain();
+  unit->m_position = CGridVector(0.0f, 0.0f);
+  unit->m_rotation = CRotation(0.0f);
+  ViewOf(unit)->transform()->position(unit->m_position.ToVector3());
+  ViewOf(unit)->transform()->eulerAngles(unit->m_rotation.ToEuler());
+  engine::Transform* model = ViewOf(unit)->reference()->transform();
+  const float rest = model->localPosition().y;
+  CB_BuffStepRecorder::MoveLook look;
+  look.time = 0.4f;
+  look.delay = 0.1f;
+  look.ease = engine::Ease::Linear;
+  look.hop = 0.5f;
+  // Queued before the battle turns the unit, as the knock-back does.
+  Recorder::Move(unit->m_id, 2.0f, 0.0f, 90.0f, look);
+  unit->m_rotation = CRotation(90.0f);
+  float highest = rest;
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    highest = std::max(highest, model->localPosition().y);
+  }
+  EXPECT_NEAR(highest, rest + 0.5f, 0.05f) << "the model hopped";
+  EXPECT_NEAR(model->localPosition().y, rest, 1e-4f) << "and landed";
+  const engine::Vector3 at = ViewOf(unit)->transform()->position();
+  EXPECT_NEAR(at.x, CGridVector(2.0f, 0.0f).ToVector3().x, 1e-4f);
+  EXPECT_NEAR(ViewOf(unit)->transform()->eulerAngles().y, 90.0f, 0.01f) << "turned as the unit was";
+}
+
+// A move card puts the unit at its new point at once; once the action's presentation has played,
+// its view (and so its model) stands there too, turned as the unit is.
+TEST_F(StepPlayerTest, AfterAMoveCardTheViewStandsWhereTheBattlePutItsUnit) {
+  auto unit = Spawn("M", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL, "_Unit_Aria");
+  ASSERT_TRUE(unit && ViewOf(unit));
+  Drain();
+  unit->m_position = CGridVector(0.0f, 0.0f);
+  ViewOf(unit)->transform()->position(unit->m_position.ToVector3());
+  manager->m_currentTurnDataTrue = std::make_shared<CB_TurnData_True>(1);
+  auto node = CB_ActionNode::Build(std::string("_Action_Move"), unit.get(), EWeaponQuality::NORMAL, false);
+  ASSERT_TRUE(node);
+  node->m_posUnitStart = unit->m_position;
+  node->m_posUnitEnd = node->m_actionPosition = CGridVector(2.0f, 1.0f);
+  ASSERT_TRUE(Run(ViewOf(unit)->OnSingleAction(nullptr, node, nullptr)));
+  ASSERT_TRUE(unit->m_position.Equals(CGridVector(2.0f, 1.0f))) << "the battle moved the unit";
+  Drain();
+  const engine::Vector3 at = ViewOf(unit)->transform()->position();
+  const engine::Vector3 place = CGridVector(2.0f, 1.0f).ToVector3();
+  EXPECT_NEAR(at.x, place.x, 1e-4f);
+  EXPECT_NEAR(at.z, place.z, 1e-4f);
+  EXPECT_NEAR(ViewOf(unit)->transform()->eulerAngles().y, unit->m_rotation.ToEuler().y, 0.01f);
 }
 
 TEST_F(StepPlayerTest, AHideAndAShowSwitchTheModelAndTheHudAndTheShowStandsTheViewWhereTheUnitIs) {

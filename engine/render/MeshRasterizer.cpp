@@ -433,9 +433,19 @@ Color MeshRasterizer::TintOf(const Renderer& renderer, int32_t submesh) {
   Color tint = renderer.color();
   static const int32_t kColor = Material::PropertyToID("_Color");
   const int32_t slot = std::min(submesh, renderer.materialCount() - 1);
-  if (const auto m = renderer.sharedMaterialAt(slot); m && m->HasProperty(kColor)) {
+  const auto m = renderer.sharedMaterialAt(slot);
+  if (m && m->HasProperty(kColor)) {
     const Color mc = m->GetColor(kColor);
     tint = Color(tint.r * mc.r, tint.g * mc.g, tint.b * mc.b, tint.a * mc.a);
+  }
+  if (m && m->shaderName() == kShieldBlockShader) {
+    static const int32_t kFadeIn = Material::PropertyToID("_FadeInT01");
+    static const int32_t kTrigger = Material::PropertyToID("_TriggerT01");
+    static const int32_t kFadeOut = Material::PropertyToID("_FadeOutT01");
+    const auto progress = [&](int32_t id) { return m->HasProperty(id) ? std::clamp(m->GetFloat(id), 0.0f, 1.0f) : 0.0f; };
+    const float flare = 1.0f + std::sin(progress(kTrigger) * 3.14159265f);
+    tint = Color(std::min(1.0f, tint.r * flare), std::min(1.0f, tint.g * flare), std::min(1.0f, tint.b * flare),
+                 tint.a * progress(kFadeIn) * (1.0f - progress(kFadeOut)));
   }
   return tint;
 }

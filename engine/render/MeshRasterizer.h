@@ -96,6 +96,10 @@ class MeshRasterizer {
   // "_MainTex"'s red and green about one half times "_DistortStrength" [0.04] (a share of the
   // screen), in the renderer's colour and the texture's alpha; without a copy it draws nothing.
   static constexpr const char* kHeatHazeShader = "Velmora/NeedScreenRTEffect/HeatHaze";
+  // The shader of a shield that appears, flares and fades by three progress values from 0 to 1:
+  // its alpha is "_FadeInT01" times one minus "_FadeOutT01", and a trigger ("_TriggerT01" running
+  // from 0 to 1) brightens it up to twice its colour half-way and back.
+  static constexpr const char* kShieldBlockShader = "Velmora/Effect/ShieldBlock";
 
   // Draws triangles (three indices into `world` each; a bad index skips its triangle) in `tint`,
   // times the vertex colours when there is one per vertex, shaded by the light (the camera's own

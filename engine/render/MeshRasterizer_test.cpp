@@ -238,6 +238,30 @@ TEST_F(MeshRasterizerTest, ColourIsTheRenderersTimesTheMaterialsAndTheVertexColo
   EXPECT_GT(q.r, 0);
 }
 
+TEST_F(MeshRasterizerTest, AShieldAppearsFlaresAtATriggerAndFadesByItsProgressValues) {
+  GameObject* go = GameObject::Create("Shield");
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->color(Color(0.4f, 0.2f, 0.3f, 0.5f));
+  auto material = std::make_shared<Material>("Shield");
+  material->shaderName(MeshRasterizer::kShieldBlockShader);
+  r->sharedMaterial(material);
+  struct Case {
+    float fadeIn, trigger, fadeOut;
+    float brightness, alpha;  // of the renderer's colour
+  };
+  for (const Case c : {Case{0, 0, 0, 1, 0}, Case{1, 0, 0, 1, 0.5f}, Case{0.5f, 0, 0, 1, 0.25f}, Case{1, 0.5f, 0, 2, 0.5f},
+                       Case{1, 1, 0, 1, 0.5f}, Case{1, 0, 0.5f, 1, 0.25f}, Case{1, 0, 1, 1, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.fadeIn << " " << c.trigger << " " << c.fadeOut);
+    material->SetFloat("_FadeInT01", c.fadeIn);
+    material->SetFloat("_TriggerT01", c.trigger);
+    material->SetFloat("_FadeOutT01", c.fadeOut);
+    const Color tint = MeshRasterizer::TintOf(*r);
+    EXPECT_NEAR(tint.r, 0.4f * c.brightness, 1e-4f);
+    EXPECT_NEAR(tint.g, 0.2f * c.brightness, 1e-4f);
+    EXPECT_NEAR(tint.a, c.alpha, 1e-4f);
+  }
+}
+
 TEST_F(MeshRasterizerTest, EachSubmeshDrawsWithItsMaterialSlotAndTheLastSlotServesTheRest) {
   MakeCamera();
   GameObject* go = GameObject::Create("Panels");

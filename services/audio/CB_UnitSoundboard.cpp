@@ -9,10 +9,12 @@
 
 const std::vector<std::string>& CB_UnitSoundboard::AllIds() {
   static const std::vector<std::string> ids = {
-      "Default",        "Char Get",       "Turn Start",     "Heal",           "Char Ultimate",      "Target Dead",
-      "Dead",           "Revival",        "Victory",        "Level Up",       "Trip",               "Unit Detail",
-      "Favorability 1", "Favorability 2", "Favorability 3", "Favorability 4", "Attack",             "Damage",
-      "Hit",            "Short Light Attack", "Short Heavy Attack", "Channeling Start", SOUND_CUSTOM};
+      SOUND_DEFAULT,          SOUND_CHAR_GET,         SOUND_TURN_START,         SOUND_HEAL,
+      SOUND_CHAR_ULTIMATE,    SOUND_TARGET_DEAD,      SOUND_DEAD,               SOUND_REVIVAL,
+      SOUND_VICTORY,          SOUND_CHAR_LEVEL_UP,    SOUND_TRIP,               SOUND_UNIT_DETAIL,
+      SOUND_FAVORABILITY_LV1, SOUND_FAVORABILITY_LV2, SOUND_FAVORABILITY_LV3,   SOUND_FAVORABILITY_LV4,
+      SOUND_ATTACK,           SOUND_DAMAGE,           SOUND_HIT,                SOUND_SHORT_LIGHT_ATTACK,
+      SOUND_SHORT_HEAVY_ATTACK, SOUND_CHANNELING_START, SOUND_CUSTOM};
   return ids;
 }
 

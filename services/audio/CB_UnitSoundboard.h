@@ -14,6 +14,29 @@
 class CB_UnitSoundboard {
  public:
   using ClipPtr = std::shared_ptr<const engine::AudioClip>;
+  // The standard voice ids.
+  static constexpr const char* SOUND_DEFAULT = "Default";
+  static constexpr const char* SOUND_CHAR_GET = "Char Get";
+  static constexpr const char* SOUND_TURN_START = "Turn Start";
+  static constexpr const char* SOUND_HEAL = "Heal";
+  static constexpr const char* SOUND_CHAR_ULTIMATE = "Char Ultimate";
+  static constexpr const char* SOUND_TARGET_DEAD = "Target Dead";
+  static constexpr const char* SOUND_DEAD = "Dead";
+  static constexpr const char* SOUND_REVIVAL = "Revival";
+  static constexpr const char* SOUND_VICTORY = "Victory";
+  static constexpr const char* SOUND_CHAR_LEVEL_UP = "Level Up";
+  static constexpr const char* SOUND_TRIP = "Trip";
+  static constexpr const char* SOUND_UNIT_DETAIL = "Unit Detail";
+  static constexpr const char* SOUND_FAVORABILITY_LV1 = "Favorability 1";
+  static constexpr const char* SOUND_FAVORABILITY_LV2 = "Favorability 2";
+  static constexpr const char* SOUND_FAVORABILITY_LV3 = "Favorability 3";
+  static constexpr const char* SOUND_FAVORABILITY_LV4 = "Favorability 4";
+  static constexpr const char* SOUND_ATTACK = "Attack";
+  static constexpr const char* SOUND_DAMAGE = "Damage";
+  static constexpr const char* SOUND_HIT = "Hit";
+  static constexpr const char* SOUND_SHORT_LIGHT_ATTACK = "Short Light Attack";
+  static constexpr const char* SOUND_SHORT_HEAVY_ATTACK = "Short Heavy Attack";
+  static constexpr const char* SOUND_CHANNELING_START = "Channeling Start";
   // The voice id an entry of its own uses; its effective id is then its custom id.
   static constexpr const char* SOUND_CUSTOM = "Custom";
   struct Entry {

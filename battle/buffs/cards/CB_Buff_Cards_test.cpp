@@ -174,6 +174,35 @@ TEST_F(CardBuffTest, RemoveCardTakesTheCardOfItsActionOutOfEveryHand) {
   EXPECT_TRUE(manager->GetCardsInHand(EB_Team::Player1).empty());
 }
 
+// The cost conditions ask what the card costs the unit acting it, with its buffs: a cut to the
+// cost sends the condition down the other branch.
+TEST_F(CardBuffTest, CostConditionsReadTheActingUnitsCostWithItsBuffs) {
+  auto card = Card("_Action_Slash", sword);  // SP 3, delay 6
+  auto node = CB_ActionNode::Build(card, *sword);
+  struct Case {
+    const char* type;
+    int32_t value;
+  };
+  for (const Case c : {Case{"ActionSPCondition", 1}, Case{"ActionDelayCondition", 4}}) {
+    for (bool cut : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.type << (cut ? " with the cut" : " without"));
+      auto holder = SpawnRow("_Unit_Aria", EB_Team::Player1, 2);
+      auto acting = SpawnRow("_Unit_Aria", EB_Team::Player1, 3);
+      node->m_unitId = acting->m_id;
+      if (cut) acting->AttachBuff(acting, "SPModifier_ActionTag", Params(R"({"AlterValue":-3,"ReplaceType":"None"})"));
+      auto params = CB_Buff_General::ActionNodeToCSON(*node);
+      auto trees = Params(std::string(R"({"Value":)") + std::to_string(c.value) + R"(,"m_HitUnitIds":[)" +
+                          std::to_string(holder->m_id) +
+                          R"(],"Buff":[{"Type":"LiveEmpty","Id":"cheap","Target":"SELF","ReplaceType":"None"}],)"
+                          R"("ElseBuff":[{"Type":"LiveEmpty","Id":"dear","Target":"SELF","ReplaceType":"None"}]})");
+      params->RepaceElement(*trees);
+      holder->AttachBuff(holder, c.type, params);
+      EXPECT_EQ(CB_Buff::GetBuffOnUnitByBuffId(*holder, "cheap").size(), cut ? 1u : 0u);
+      EXPECT_EQ(CB_Buff::GetBuffOnUnitByBuffId(*holder, "dear").size(), cut ? 0u : 1u);
+    }
+  }
+}
+
 class PlayerEndTurnTest : public CardBuffTest {};
 
 TEST_F(PlayerEndTurnTest, OnlyAnActingPlayerUnitIsMadeInactive) {

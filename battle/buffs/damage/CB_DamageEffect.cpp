@@ -44,9 +44,13 @@ std::shared_ptr<CB_DamageInfo> CB_DamageEffect::Apply(CB_UnitObject& target, con
 
 void CB_DamageEffect::PlayReaction(CB_UnitObject& unit, const CB_DamageInfo* shown) {
   const bool dead = !unit.IsAlive();
-  std::optional<int32_t> number;
-  if (shown) number = shown->damage.damage;
-  CB_BuffStepRecorder::Reaction(unit.m_id, dead, number, shown && shown->damage.damageType == EB_DamageType::HEAL);
+  if (!shown) {
+    CB_BuffStepRecorder::Reaction(unit.m_id, dead, std::nullopt, false);
+    return;
+  }
+  // The number keeps its type and source, so a burn's number is drawn as fire, a heal as a heal.
+  CB_BuffStepRecorder::Reaction(unit.m_id, dead, shown->damage.damage, static_cast<int32_t>(shown->damage.damageType),
+                                static_cast<int32_t>(shown->source));
 }
 
 int32_t CB_DamageEffect::Truncate(float value) {

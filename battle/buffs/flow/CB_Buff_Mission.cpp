@@ -1,5 +1,7 @@
 #include "battle/buffs/flow/CB_Buff_Mission.h"
 
+#include "battle/buffs/CB_BuffStepRecorder.h"
+
 #include "battle/modes/IB_ModePresentation.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
@@ -35,6 +37,8 @@ void CB_Buff_PickUp::OnDetach() {
   if (UnitPtr owner = unitObject()) {
     owner->CleanCachedStatus("Fainted");
     owner->CleanCachedStatus("Active");
+    // And its standing pose is chosen again without the pick-up's "Fainted".
+    CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::StandingPose, owner->m_id);
   }
 }
 

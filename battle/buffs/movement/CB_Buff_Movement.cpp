@@ -131,7 +131,15 @@ void CB_Buff_KnockBack::OnAttach() {
       else break;
     }
     const float turn = buffInfo.Degree * owner->GetStatusFloat("RotateDegree", 1.0f);
-    CB_BuffStepRecorder::Move(owner->m_id, result.x.unit, result.y.unit, turn);
+    CB_BuffStepRecorder::MoveLook look;
+    look.time = buffInfo.AnimTime;
+    look.delay = buffInfo.AnimDelay;
+    look.ease = buffInfo.MoveEase;
+    look.turnEase = engine::Ease::OutExpo;
+    look.hop = buffInfo.AnimYOffset;
+    look.enterEase = buffInfo.EnterEase;
+    look.exitEase = buffInfo.ExitEase;
+    CB_BuffStepRecorder::Move(owner->m_id, result.x.unit, result.y.unit, turn, look);
     owner->m_position = result;
     owner->m_rotation = CRotation(owner->m_rotation.degree + turn);
     owner->CleanAllCachedStatus();
@@ -177,6 +185,7 @@ void CB_Buff_TeleportOnDamage::OnAttach() {
     owner->m_position = result;
     owner->CleanAllCachedStatus();
     CB_BuffStepRecorder::Move(owner->m_id, result.x.unit, result.y.unit, 0.0f);
+    CB_BuffStepRecorder::HudRefresh(*owner);
   }
   Detach();
 }
@@ -237,8 +246,14 @@ void CB_Buff_Rotate::OnAttach() {
   UnitPtr owner = unitObject();
   if (owner) {
     const float degree = ParamFloat("Degree", 180.0f);
-    CB_BuffStepRecorder::Move(owner->m_id, owner->m_position.x.unit, owner->m_position.y.unit, degree);
+    // A half-second turn while the view is lifted and set down again.
+    CB_BuffStepRecorder::MoveLook look;
+    look.time = 0.5f;
+    look.delay = 0.0f;
+    look.raise = 0.5f;
+    CB_BuffStepRecorder::Move(owner->m_id, owner->m_position.x.unit, owner->m_position.y.unit, degree, look);
     owner->m_rotation = CRotation(owner->m_rotation.degree + degree);
+    CB_BuffStepRecorder::HudRefresh(*owner);
   }
   Detach();
 }

@@ -121,7 +121,7 @@ void CB_Buff_MovingPlatform::OnGetState() {
 
 void CB_Buff_MovingPlatform::OnResumeState() {
   CB_Buff_General::OnResumeState();
-  currentIndex = ParamInt("_currentIndex", -1);
+  currentIndex = ParamInt("_currentIndex", 0);
 }
 
 std::optional<std::vector<CDatabaseRow>> CB_Buff_MovingPlatform::GetSubDatabaseRowIds() {

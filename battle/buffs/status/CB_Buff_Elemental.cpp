@@ -1,5 +1,7 @@
 #include "battle/buffs/status/CB_Buff_Elemental.h"
 
+#include "core/tasks/CB_Coroutine_Utility.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,6 +64,8 @@ std::shared_ptr<CB_DamageInfo> CB_Buff_Elemental::Deal() {
   const bool refresh = IsTheLastUpdateHudBuffOnPhase(EBuffPhase::TICK);
   std::shared_ptr<CB_DamageInfo> result = owner->Damage(info);
   SpawnEffect("ON_BUFF_TRIGGER");
+  // The reaction and its number come once the trigger's effect has played to its end.
+  CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
   if (owner->GetStatusString("Health") == "Healthy" || !owner->IsAlive()) CB_DamageEffect::PlayReaction(*owner, result.get());
   if (refresh) WaitUpdateHud(owner);
   return result;

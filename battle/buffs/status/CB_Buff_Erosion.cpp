@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "battle/buffs/damage/CB_DamageEffect.h"
+#include "battle/core/CB_Camera.h"
+#include "battle/core/CB_Manager.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/loop/Time.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/math/CMath.h"
 #include "data/CLocalizationManager.h"
@@ -107,7 +112,27 @@ void CB_Buff_Erosion::OnAfterBeingDamage(const UnitPtr& damager, CB_DamageInfo& 
   CB_Damage damage = BurstDamage(owner->m_id, hp, consumed, owner->GetStatusInt("EroRes"));
   std::shared_ptr<CB_DamageInfo> result =
       owner->Damage(std::make_shared<CB_DamageInfo>(damage, nullptr, EB_EffectSource::BUFF));
+  // The burst's look, each part after the one before: the camera comes to the owner, the trigger's
+  // effect plays to its end, a short pause, and then the number, the reaction and the HUD.
+  CB_Manager* manager = CB_Manager::Instance();
+  const bool shown = manager && manager->WorldMode() == CB_Manager::EWorldMode::TRUE && CB_Coroutine::Instance();
+  if (shown) {
+    CB_Coroutine_Utility::Next([](engine::Vector3 at) -> engine::IEnumerator {
+      if (CB_Camera* camera = CB_Camera::Instance()) {
+        engine::IEnumerator focus = camera->FocusCenterPointCoroutine(at, 6.0f, 0.1f);
+        while (focus.MoveNext()) co_yield focus.Current();
+      }
+    }(owner->m_position.ToVector3()));
+    CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
+  }
   SpawnEffect("ON_BUFF_TRIGGER");
+  if (shown) {
+    CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
+    CB_Coroutine_Utility::Next([]() -> engine::IEnumerator {
+      for (float waited = 0.0f; waited < 0.3f; waited += engine::Time::deltaTime()) co_yield nullptr;
+    }());
+    CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
+  }
   CB_DamageEffect::PlayReaction(*owner, result.get());
   WaitUpdateHud(owner);
 }

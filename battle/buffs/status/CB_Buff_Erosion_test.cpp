@@ -11,6 +11,9 @@
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/status/CB_Buff_Erosion.h"
 #include "battle/units/UnitTestSupport.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/object/GameObject.h"
 #include "core/math/CMath.h"
 
 namespace {
@@ -151,6 +154,32 @@ TEST_F(ErosionTest, ACardErosionHitBurstsWithTheBattlesDraw) {
   pre->AttachBuff(pre, "Erosion", Params(R"({"Stack":60})"));
   CardHit(pre, EB_DamageType::EROSION_DAMAGE);
   EXPECT_EQ(pre->m_hp, 990);
+}
+
+// The burst is shown in turn: the camera comes to the owner, the trigger's effect, a pause, and only
+// then the number and the reaction, each under a later step of the battle's queue.
+TEST_F(ErosionTest, ABurstShowsItsEffectThenAPauseThenItsNumber) {
+  engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
+  manager->ResetCardRandom(1234);
+  auto owner = Spawn(EB_Team::Enemy, 1000);
+  owner->AttachBuff(owner, "Erosion", Params(R"({"Stack":100,"FadePerTick":40})"));
+  RunToEnd(owner->OnTick());
+  std::vector<std::pair<CB_BuffStepRecorder::EKind, int32_t>> queued;
+  CB_BuffStepRecorder::OnStep() = [&](const CB_BuffStepRecorder::Step& step, const std::shared_ptr<CB_UnitObject>&) {
+    queued.emplace_back(step.kind, CB_Coroutine_Utility::SubAction());
+  };
+  const size_t jobs = CB_Coroutine::Instance()->Jobs().size();
+  CardHit(owner, EB_DamageType::EROSION_DAMAGE);
+  CB_BuffStepRecorder::OnStep() = nullptr;
+  int32_t effect = -1, hit = -1;
+  for (const auto& [kind, sub] : queued) {
+    if (kind == CB_BuffStepRecorder::EKind::Effect && effect < 0) effect = sub;
+    if (kind == CB_BuffStepRecorder::EKind::Hit && hit < 0) hit = sub;
+  }
+  ASSERT_GE(effect, 0);
+  ASSERT_GE(hit, 0);
+  EXPECT_GE(hit, effect + 2) << "the pause stands between the effect and the number";
+  EXPECT_GE(CB_Coroutine::Instance()->Jobs().size(), jobs + 2) << "the camera's move and the pause are queued";
 }
 
 TEST_F(ErosionTest, TheIconCountsStacks) {

@@ -64,15 +64,17 @@ void CB_Buff_Faint::OnAttach() {
   owner->CleanAllCachedStatus();
   WaitUpdateHud(owner);
   // The time change shown over the owner.
-  BuffDataPtr record = buffData();
-  CB_BuffStepRecorder::Effect(owner->m_id, record ? record->m_buffInstanceID : -1, "TIME_CHANGE " + std::to_string(-delay));
+  CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::TimeChange, owner->m_id, -delay);
   if (!IsDead()) WaitShowBuffText();
 }
 
 void CB_Buff_Faint::OnDetach() {
   CB_Buff_General::OnDetach();
-  // The owner's standing animation is chosen again from its "Fainted" status by its view.
-  if (UnitPtr owner = unitObject()) WaitUpdateHud(owner);
+  // The owner's standing pose is chosen again now that "Fainted" no longer holds it.
+  if (UnitPtr owner = unitObject()) {
+    WaitUpdateHud(owner);
+    CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::StandingPose, owner->m_id);
+  }
 }
 
 void CB_Buff_Faint::OnGetStatus(CSON::Element& output) {

@@ -11,6 +11,7 @@
 #include "battle/buffs/CB_BuffStepRecorder.h"
 #include "battle/buffs/status/CB_Buff_Flame.h"
 #include "battle/units/UnitTestSupport.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
 
 namespace {
 
@@ -91,6 +92,27 @@ TEST_F(FlameTest, TheTriggerFiresEachBurnInListOrderAndOnlyTheLastRefreshes) {
   // Two refreshes from B's burns and one from the trigger itself.
   EXPECT_EQ(CB_BuffStepRecorder::Count(CB_BuffStepRecorder::EKind::HudRefresh, owner->m_id), 3);
   (void)a, (void)b;
+}
+
+// A burn's trigger effect plays to its end before its number and the unit's reaction: the reaction
+// is queued under a later step of the battle's queue than the effect.
+TEST_F(FlameTest, ABurnsReactionComesAfterItsTriggerEffect) {
+  auto owner = Spawn(EB_Team::Enemy, 1000);
+  owner->AttachBuff(owner, "Flame", Params(R"({"BaseStat":3,"ReplaceType":"None"})"));
+  std::vector<std::pair<CB_BuffStepRecorder::EKind, int32_t>> queued;
+  CB_BuffStepRecorder::OnStep() = [&](const CB_BuffStepRecorder::Step& step, const std::shared_ptr<CB_UnitObject>&) {
+    queued.emplace_back(step.kind, CB_Coroutine_Utility::SubAction());
+  };
+  owner->AttachBuff(owner, "FlameTrigger", Params(R"({"Count":1})"));
+  CB_BuffStepRecorder::OnStep() = nullptr;
+  int32_t effect = -1, hit = -1;
+  for (const auto& [kind, sub] : queued) {
+    if (kind == CB_BuffStepRecorder::EKind::Effect && effect < 0) effect = sub;
+    if (kind == CB_BuffStepRecorder::EKind::Hit && hit < 0) hit = sub;
+  }
+  ASSERT_GE(effect, 0);
+  ASSERT_GE(hit, 0);
+  EXPECT_GT(hit, effect);
 }
 
 TEST_F(FlameTest, ATriggerWithoutBurnsDealsNothing) {

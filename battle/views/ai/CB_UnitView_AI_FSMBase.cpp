@@ -197,6 +197,7 @@ engine::IEnumerator CB_UnitView_AI_FSMBase::GraphTurn(TurnPtr turnData, float mi
   if (!self) co_return;
   this->turnData = turnData;
   WaitActionEnd = true;
+  DecisionEnded = false;
   const float decisionStart = engine::Time::realtimeSinceStartup();
   const int32_t speed = CPlayerSetting::GameSetting::GameSpeed();
   CB_Coroutine_Utility::Next([](engine::Ref<CB_UnitView_AI_FSMBase> v, int32_t speed) -> engine::IEnumerator {
@@ -240,7 +241,7 @@ engine::IEnumerator CB_UnitView_AI_FSMBase::GraphTurn(TurnPtr turnData, float mi
         CB_VIEW_RUN(Skip(turnData));
         co_return;
       }
-    } else if (waitedFrames >= CB_BattleClock::Frames(kMaxDecisionSeconds)) {
+    } else if (!DecisionEnded && waitedFrames >= CB_BattleClock::Frames(kMaxDecisionSeconds)) {
       // A graph that never reaches its action end must not hold the battle.
       engine::Debug::LogWarning("The decision graph of unit " + std::to_string(m_id) +
                                 " did not end its action within " + std::to_string(kMaxDecisionSeconds) +
@@ -249,7 +250,8 @@ engine::IEnumerator CB_UnitView_AI_FSMBase::GraphTurn(TurnPtr turnData, float mi
       break;
     }
     co_yield nullptr;
-    ++waitedFrames;
+    // Only the decision is bounded: the frames its queued work plays after the action end are not counted.
+    if (!DecisionEnded) ++waitedFrames;
   }
   if (!self) co_return;
   if (CBFI_HUD* h = hud()) h->ShowLocator(false);
@@ -259,7 +261,10 @@ engine::IEnumerator CB_UnitView_AI_FSMBase::GraphTurn(TurnPtr turnData, float mi
   while (self && engine::Time::realtimeSinceStartup() - decisionStart < minRealSeconds) co_yield nullptr;
 }
 
-void CB_UnitView_AI_FSMBase::FSM_ActionEnd() { StartCoroutine(ActionEndTask()); }
+void CB_UnitView_AI_FSMBase::FSM_ActionEnd() {
+  DecisionEnded = true;
+  StartCoroutine(ActionEndTask());
+}
 
 engine::IEnumerator CB_UnitView_AI_FSMBase::ActionEndTask() {
   engine::Ref<CB_UnitView_AI_FSMBase> self(this);

@@ -33,6 +33,9 @@ class CB_UnitView_AI_FSMBase : public CB_UnitView_AI_General {
   TurnPtr turnData;
   // True while the graph decides the current turn; cleared through the battle queue.
   bool WaitActionEnd = true;
+  // Set once the graph has reached its action end: what the turn queued then plays out unbounded
+  // here (each step bounds its own waits), so a turn never ends before what it queued.
+  bool DecisionEnded = false;
   // Set when the animations queued before the turn have played.
   bool canProceed = false;
   engine::Ref<engine::FsmRunner> FSM;

@@ -7,6 +7,8 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "data/CDatabase.h"
 #include "engine/fsm/FsmRunner.h"
+#include "engine/loop/Time.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
 
 namespace viewtest {
 namespace {
@@ -76,6 +78,41 @@ TEST_F(SimpleAIViewTest, AGraphThatNeverEndsTheActionIsCutAfterTenSecondsOfGameT
     EXPECT_LE(frames, 640);
     EXPECT_EQ(log.Count(engine::LogType::Warning, "did not end its action"), 1u);
   }
+}
+
+// The bound is the decision's: once the graph has reached its action end, the turn waits for what
+// it queued however long that plays.
+TEST_F(SimpleAIViewTest, TheDecisionBoundNeverCutsThePlaybackOfWhatTheTurnQueued) {
+  auto enemy = Spawn("E", EB_Team::Enemy, EBehaviourType::AI_SIMPLE);
+  auto* view = dynamic_cast<CB_UnitView_AI_Simple*>(ViewOf(enemy));
+  ASSERT_TRUE(view);
+  std::string error;
+  auto waiting = engine::ObjectTemplate::Parse("waiting",
+                                               "components:\n  - type: FsmTemplate\n    fields:\n"
+                                               "      startState: Idle\n"
+                                               "      variables: [{name: UnitView, kind: Object}]\n"
+                                               "      states: [{name: Idle}]\n",
+                                               "waiting.template.yaml", error);
+  ASSERT_TRUE(waiting) << error;
+  ASSERT_TRUE(view->FSM->SetTemplate(waiting));
+  engine::LogCapture log;
+  auto played = std::make_shared<bool>(false);
+  engine::IEnumerator turn = view->_Turn(nullptr);
+  int frames = 0;
+  for (; frames < 3000 && turn.MoveNext(); ++frames) {
+    // The decision queues twelve seconds of presentation and then ends its action.
+    if (frames == 30) {
+      CB_Coroutine_Utility::Next([](std::shared_ptr<bool> done) -> engine::IEnumerator {
+        for (float waited = 0.0f; waited < 12.0f; waited += engine::Time::deltaTime()) co_yield nullptr;
+        *done = true;
+      }(played));
+      view->FSM_ActionEnd();
+    }
+    Step();
+  }
+  EXPECT_LT(frames, 3000);
+  EXPECT_TRUE(*played) << "the turn ended at frame " << frames << " with its presentation still playing";
+  EXPECT_EQ(log.Count(engine::LogType::Warning, "did not end its action"), 0u);
 }
 
 TEST_F(SimpleAIViewTest, DamageFromOthersRaisesHateAndEachTickFadesIt) {
