@@ -13,6 +13,7 @@
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardController.h"
+#include "battle/input/CBUI_InputController.h"
 #include "battle/units/CB_Skill.h"
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
@@ -30,6 +31,7 @@
 #include "ui/views/CB_WeaponView.h"
 #include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
+#include "core/device/CInputManager.h"
 #include "services/audio/CAudioManager.h"
 
 namespace {
@@ -209,6 +211,11 @@ void CBUI_EndTurnButton::Awake() {
       button->_Anim_WaitToEndTurnSFX();
   });
   m_listened = Animator;
+}
+
+void CBUI_EndTurnButton::Update() {
+  CInputManager* input = CGlobalManager::IsInstanceExist() ? CGlobalManager::InputManager() : nullptr;
+  if (input && input->IsActionPerformedThisFrame(CBUI_InputController::ActionEndTurn)) OnPress();
 }
 
 void CBUI_EndTurnButton::OnDestroy() {

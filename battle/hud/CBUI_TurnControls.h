@@ -105,6 +105,8 @@ class CBUI_EndTurnButton : public CSingleton<CBUI_EndTurnButton>, public engine:
   // The wait-to-end-turn animation's event: its sound.
   void _Anim_WaitToEndTurnSFX();
   void Awake() override;
+  // The keyboard's end-turn key presses the button in the frame it is performed.
+  void Update() override;
   void OnDestroy() override;
   engine::AssetRef<engine::AudioClip> EndTurnSFX;
   engine::AssetRef<engine::AudioClip> ToEndTurnSFX;
