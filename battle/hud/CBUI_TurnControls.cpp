@@ -185,6 +185,12 @@ void CBUI_CostMeter::Unsubscribe(int32_t id) {
   std::erase_if(keyExtraSP, [id](const auto& e) { return e.first == id; });
 }
 
+int32_t CBUI_CostMeter::ExtraSPUsing() const {
+  int32_t sum = 0;
+  for (const auto& [id, sp] : keyExtraSP) sum += sp;
+  return sum;
+}
+
 void CBUI_CostMeter::UnsubscribeAllExtraSPUsing() {
   keyExtraSP.clear();
   _currentSp = _turnSp;

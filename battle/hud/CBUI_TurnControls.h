@@ -39,6 +39,8 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
   int32_t Subscribe(int32_t extraSp);
   void Unsubscribe(int32_t id);
   void UnsubscribeAllExtraSPUsing();
+  // The sum of the SP reserved now.
+  int32_t ExtraSPUsing() const;
   // Plays the not-enough-SP flash: the meter's "NotEnough" mark lights up and fades in real time.
   void ShowError();
   // Red digits above a half, white below; exactly a half changes nothing.

@@ -107,11 +107,14 @@ TEST_F(TurnControlsLookTest, ReservationsLeaveTheTurnsSpAsItIs) {
   meter->SetSP(turn);
   EXPECT_EQ(Part<engine::Text>(hud, "PlayerTurnPanel/CostMeter/SPNumber")->text(), "7");
   EXPECT_FALSE(MeterPart("SPBarUsing")->activeSelf()) << "nothing is previewed";
+  EXPECT_EQ(meter->ExtraSPUsing(), 5) << "the reservations add up";
   meter->Unsubscribe(first);
+  EXPECT_EQ(meter->ExtraSPUsing(), 2);
   meter->SetSP(turn, 4);
   EXPECT_EQ(Part<engine::Text>(hud, "PlayerTurnPanel/CostMeter/SPNumber")->text(), "4");
   EXPECT_TRUE(MeterPart("SPBarUsing")->activeSelf());
   meter->UnsubscribeAllExtraSPUsing();
+  EXPECT_EQ(meter->ExtraSPUsing(), 0);
 }
 
 TEST_F(TurnControlsLookTest, TheButtonShowsTheFaceOfItsModeAndTheHintGrowsOnce) {
