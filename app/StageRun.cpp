@@ -629,12 +629,40 @@ void StageRun::Frame() {
       // The match's result page over the battle, confirmed as a player does; then the result
       // scene with what the server granted, or the lobby.
       CB_PvPResultScreen* screen = FindInScenes<CB_PvPResultScreen>();
-      if (screen && !screen->ResultScreenFinish()) {
+      if (screen && !screen->RewardStarted()) {
         if (!rewardLogged_) {
           rewardLogged_ = true;
-          Say("PvP result shown: " + (screen->ResultSound().empty() ? std::string("no result sound") : screen->ResultSound()));
+          // The page comes after everything the battle queued to show (the last blow among it).
+          // The result flow's own step is the first whose action number the mode raised; the
+          // steps ordered before it are what the battle has still to show.
+          int32_t ahead = 0;
+          if (CB_Coroutine::IsInstanceExist()) {
+            const auto& jobs = CB_Coroutine::Instance()->Jobs();
+            std::shared_ptr<CB_Coroutine::Priority> flow;
+            for (const auto& [key, job] : jobs)
+              if (key && key->prioritys.size() > 1 && key->prioritys[1] >= CB_FieldBuff_ArenaPVP::RESULT_ACTION_OFFSET) {
+                flow = key;
+                break;
+              }
+            for (const auto& [key, job] : jobs)
+              if (key && (!flow || CB_Coroutine::PriorityLess::Less(*key, *flow))) ++ahead;
+          }
+          Say("PvP result shown: " + (screen->ResultSound().empty() ? std::string("no result sound") : screen->ResultSound()) +
+              (ahead == 0 ? std::string(", after every battle step") : ", " + std::to_string(ahead) + " battle step(s) still to show"));
         }
         if (++wait_ % 30 == 0) screen->OnResultConfirm();
+        return;
+      }
+      if (screen && screen->RewardStarted()) {
+        if (!pvpRewardLogged_) {
+          pvpRewardLogged_ = true;
+          const auto& reward = screen->RewardData();
+          Say("PvP reward shown: score " + std::to_string(reward.oldScore) + " to " + std::to_string(reward.newScore) +
+              ", medal " + (reward.medalBefore ? reward.medalBefore->Medal : std::string("none")) + " to " +
+              (reward.medalAfter ? reward.medalAfter->Medal : std::string("none")) + ", win streak " +
+              std::to_string(reward.attackWinStreak) + ", " + std::to_string(reward.rewardList.size()) + " reward(s)");
+        }
+        if (++wait_ % 30 == 0) screen->OnRewardConfirm();
         return;
       }
       const auto page = CGlobalManager::IsInstanceExist() ? CGlobalManager::Instance()->page : CGlobalManager::Page::None;

@@ -156,6 +156,7 @@ class StageRun {
   bool arena_ = false;        // the run plays an arena match
   int32_t arenaStep_ = 0;     // on the arena's pages: 0 hub, 1 ranking, 2 defence field and its unit list, 5 back on the field, 3 ranking, 4 next opponent
   bool rewardLogged_ = false;  // the PvP result page was told
+  bool pvpRewardLogged_ = false;  // the PvP reward page was told
   bool timeLimitLogged_ = false;
   bool reachLogged_ = false;  // the first held card's reach was told
   int32_t placeStep_ = 0;     // the placement: 0 look, 1 press, 2 drag, 3 release, 4 confirm, 5 done

@@ -35,6 +35,7 @@
 #include "net/CGameServer.h"
 #include "net/CGameServer_Stage.h"
 #include "player/CapturedBattleTestSupport.h"
+#include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CInventory.h"
@@ -219,8 +220,9 @@ TEST_F(StageRunTest, AGivenUpBattleIsNotOfferedAgainAtTheNextStart) {
 // One ranked arena match on the shipped road: the arena's hub, the ranking page with the season
 // and the player's standing, the defence field a new player is sent to first, the challenge with
 // its free ticket, the sample rival the server seeds, the fight, the team formation, the battle in the
-// arena mode against the rival's defence, the PvP result page, the result the server sends back, and
-// the lobby again.
+// arena mode against the rival's defence, the PvP result page once every step of the battle has
+// played (the last blow among them), the result the server sends back with the score change, the
+// own medal and win streak on the reward page, the own rank the reply carries, and the lobby again.
 TEST_F(StageRunTest, PlaysAnArenaMatchFromTheArenaPageOverItsPvpResultBackToTheLobby) {
   engine::LogCapture log;
   StageRun run({StageRun::kArena, 60000, 30000});
@@ -237,11 +239,22 @@ TEST_F(StageRunTest, PlaysAnArenaMatchFromTheArenaPageOverItsPvpResultBackToTheL
                            "the ticket box asks for _Item_PVPTicketFree (5 held)",
                            "defends with _Unit_Bram, _Unit_Cael and _EnUnit_ArenaStrongHold002",
                            "Run: battle started: stage _Stage_Arena_01", "Run: the attack's time limit is shown: 0",
-                           "Run: PvP result shown: ", "Run: result shown: ",
+                           "Run: PvP result shown: Victory, after every battle step",
+                           "Run: PvP reward shown: score 1000 to 1030, medal ",
+                           "[ArenaPVP] the match's reward: score 1000 to 1030, win streak 1",
                            "Run: back on the ranking page: 1 attack(s) in the history",
                            "Run: back in the lobby after the arena match"})
-    EXPECT_TRUE(log.Contains(line)) << line;
+    EXPECT_TRUE(log.Contains(line)) << line << [&] {
+      std::string said;
+      for (const auto& message : log.Messages(engine::LogType::Log))
+        if (message.find("PvP") != std::string::npos || message.find("ArenaPVP") != std::string::npos) said += message + "\n";
+      return "\n" + said;
+    }();
+  EXPECT_FALSE(log.Contains("Run: result shown: ")) << "the arena's own pages, not the stage result scene";
   EXPECT_EQ(CGlobalManager::Instance()->page, CGlobalManager::Page::Lobby);
+  CPVPSeasonManager* pvp = CGlobalManager::PVPManager();
+  ASSERT_TRUE(pvp && pvp->MyRank());
+  EXPECT_EQ(pvp->MyRank()->Score, 1030) << "the own rank is the one the result's reply carries";
   auto* history = CLobbyManager::History();
   ASSERT_TRUE(history && !history->Urls.empty());
   EXPECT_EQ(history->CurrentUrl().url.rfind("Lobby/Arena/ArenaPvP", 0), 0u) << history->CurrentUrl().url;

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "battle/hud/IBUI_SettingPanel.h"
+#include "battle/modes/IB_ArenaSeason.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
+#include "lobby/arena/CPVPSeasonManager.h"
 #include "lobby/events/CGameEventManager.h"
 #include "lobby/pages/CL_ItemInventoryPage_ItemDetail.h"
 #include "lobby/settings/CUI_GameSetting.h"
@@ -46,9 +48,42 @@ class LobbyTutorialPlayer final : public ILobbyTutorialPlayer {
   }
 };
 
+// The battle's view of the arena manager's season records.
+class ArenaSeasonRecords final : public IB_ArenaSeason {
+ public:
+  engine::IEnumerator LoadCurrentRanks(std::vector<std::string> userIds) override {
+    CPVPSeasonManager* manager = Manager();
+    return manager ? manager->LoadCurrentRanks(std::move(userIds)) : engine::IEnumerator();
+  }
+  engine::IEnumerator LoadMyCurrentRank() override {
+    CPVPSeasonManager* manager = Manager();
+    return manager ? manager->LoadMyCurrentRank() : engine::IEnumerator();
+  }
+  std::optional<PVP::PvpMedal> MedalOf(const std::string& userId) override {
+    CPVPSeasonManager* manager = Manager();
+    if (!manager || userId.empty() || !manager->LatestSeasonId()) return std::nullopt;
+    auto record = manager->PlayerDataCache.Get({userId, *manager->LatestSeasonId()}, false);
+    if (!record) return std::nullopt;
+    return record->Medal;
+  }
+  std::shared_ptr<PVP::PvpPlayerData> MyRank() const override {
+    CPVPSeasonManager* manager = Manager();
+    return manager ? manager->MyRank() : nullptr;
+  }
+  void MyRank(std::shared_ptr<PVP::PvpPlayerData> rank) override {
+    if (CPVPSeasonManager* manager = Manager()) manager->MyRank(std::move(rank));
+  }
+
+ private:
+  static CPVPSeasonManager* Manager() {
+    return CGlobalManager::IsInstanceExist() ? CGlobalManager::PVPManager() : nullptr;
+  }
+};
+
 }  // namespace
 
 void PresentationHooks::Install() {
+  IB_ArenaSeason::Install(std::make_shared<ArenaSeasonRecords>());
   ILobbyTutorialPlayer::Install(std::make_shared<LobbyTutorialPlayer>());
 
   IBUI_SettingPanel::SetMaker(

@@ -1,4 +1,6 @@
 #include "battle/hud/CBFI_HUD.h"
+#include "graphics/characters/CB_UnitViewRef.h"
+#include "graphics/characters/CB_HierarchyHelper.h"
 #include "battle/hud/CBFI_HUD_ActionArea.h"
 #include "battle/hud/CBFI_HUD_Buff.h"
 #include "battle/hud/CBFI_HUD_Circle.h"
@@ -76,11 +78,24 @@ void CBFI_HUD::OnDestroy() {
 
 void CBFI_HUD::SetUp(CB_UnitView* view) {
   m_view = view;
+  PlaceUnitTop(view);
   CB_Manager* manager = CB_Manager::Instance();
   auto unit = manager && manager->WorldData() ? manager->WorldData()->GetUnitObject(m_unitid) : nullptr;
   if (!unit) return;
   ReadUISetting(unit);
   UpdateLevelWarning(unit);
+}
+
+void CBFI_HUD::PlaceUnitTop(CB_UnitView* view) {
+  engine::Transform* top = UnitTop.Get();
+  if (!top || !view) return;
+  // The model's head gives the height; the model's own top point, when it names one, wins.
+  CB_UnitViewRef* ref = view->reference();
+  CB_HierarchyHelper* parts = ref ? ref->hierarchyHelper.Get() : nullptr;
+  if (engine::Transform* head = parts ? parts->getParts(CB_HierarchyHelper::Part::Head) : nullptr)
+    top->position(head->position());
+  top->localPosition(engine::Vector3(0.0f, top->localPosition().y, 0.0f));
+  if (engine::GameObject* own = ref ? ref->UnitTop.Get() : nullptr) top->position(own->transform()->position());
 }
 
 void CBFI_HUD::ReadUISetting(const std::shared_ptr<CB_UnitObject>& unit) {

@@ -252,6 +252,8 @@ class CBFI_HUD : public engine::MonoBehaviour, public IBFI_Component {
   int32_t m_buffIndex = 0;
   float m_buffTimer = 0.0f;
   void ReadMoveKey();
+  // UnitTop at the model's head height, or at the model's own top point.
+  void PlaceUnitTop(CB_UnitView* view);
   void ReadUISetting(const std::shared_ptr<CB_UnitObject>& unit);
   void UpdateLevelWarning(const std::shared_ptr<CB_UnitObject>& unit);
   void CycleBuffs();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/views/CB_UnitView.h"
+#include "battle/views/ViewTestSupport.h"
+#include "graphics/characters/CB_UnitViewRef.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -734,6 +738,30 @@ TEST_F(FieldHudLookTest, TheGroundRingsAreLaidOutForTheUnitsRadiusAndFollowItsSt
   EXPECT_TRUE(shipped->unitCircle.Get()->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(shipped->hpbar.Get()->m_radius(), 1.93f);
   EXPECT_FLOAT_EQ(shipped->hudCircle.Get()->_size, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The field HUD's top anchor stands where the unit's model says its top is: the model's own top
+// point (the sample's models name their head bone), straight above the unit.
+class FieldHudTopTest : public viewtest::ViewFixture {};
+
+TEST_F(FieldHudTopTest, TheTopAnchorTakesTheModelsOwnTopPoint) {
+  auto unit = Spawn("Aria", EB_Team::Player1);
+  ASSERT_TRUE(unit);
+  CB_UnitView* view = ViewOf(unit);
+  ASSERT_TRUE(view && view->hud() && view->reference());
+  engine::Transform* top = view->hud()->UnitTop.Get();
+  ASSERT_TRUE(top) << "the shipped field root names its top anchor";
+  engine::GameObject* own = view->reference()->UnitTop.Get();
+  ASSERT_TRUE(own) << "the sample's model names its top point";
+  const engine::Vector3 want = own->transform()->position();
+  const engine::Vector3 at = top->position();
+  EXPECT_NEAR(at.x, want.x, 1e-3f);
+  EXPECT_NEAR(at.y, want.y, 1e-3f);
+  EXPECT_NEAR(at.z, want.z, 1e-3f);
 }
 
 }  // namespace

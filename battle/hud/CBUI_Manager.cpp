@@ -1,4 +1,6 @@
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/hud/CBUI_PreparationScreens.h"
+#include "battle/hud/CBUI_MenuBar.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/EventSystem.h"
@@ -310,7 +312,11 @@ bool CBUI_Manager::OnBack() {
   if (!CB_Manager::Instance() || !CB_Manager::SetUpEnded()) return false;
   if (HasOverlayUI()) LastFrameNumberWithOverlayUI = engine::Time::frameCount();
   if (DismissLastOverlayItem() || ScreenInputBlocked()) return true;
-  return false;
+  // Otherwise the back key opens or closes the battle menu, where the bar offers it.
+  CBUI_MenuBar* bar = CBUI_Utility::Part<CBUI_MenuBar>(this, "MenuBar");
+  if (!bar || !bar->IsShowing() || !bar->IsMenuEnable()) return false;
+  bar->ShowMenu(!bar->IsMenuShowing(), true);
+  return true;
 }
 
 // ---- auto mode
@@ -462,6 +468,9 @@ void CBUI_Manager::SetLevelUI(const std::shared_ptr<CB_LevelData>& levelData) {
     CB_Manager::GameTime::timeScale(scale);
     CB_Manager::GameTime::trueTimeScale(scale);
   }
+  if (CBUI_MenuBar* bar = CBUI_Utility::Part<CBUI_MenuBar>(this, "MenuBar"); bar && !m_menuBarShown) bar->Show(false, false);
+  if (auto* preparation = CBUI_Utility::Part<CB_PreparationScreen>(this, "PreparationScreen"))
+    preparation->gameObject()->SetActive(false);
 }
 
 void CBUI_Manager::UpdateAllUnitHud(bool delayed) {

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "assets/CAssetLoader.h"
+#include "assets/CAssetResolver.h"
 #include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/IB_UnitView.h"
 #include "battle/hud/CBUI_BattleScreens.h"
 #include "battle/hud/CB_BookPagePage.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "services/audio/CB_BGMControl.h"
 #include "battle/input/CBUI_ViewControl.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/app/CGlobalManager.h"
@@ -19,6 +21,7 @@
 #include "ui/popups/CUI_MessageBox.h"
 #include "ui/popups/CUI_Utility.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
@@ -157,6 +160,13 @@ engine::IEnumerator CBUI_Manager::LoadScreen(std::string id, engine::Transform* 
     while (!*loaded && engine::Time::realtimeSinceStartup() <= until) co_yield nullptr;
     tpl = CAssetLoader::GetAsset<engine::ObjectTemplate>(id);
   }
+  // The sounds the screen names come along before it plays them.
+  if (tpl) {
+    const float until = engine::Time::realtimeSinceStartup() + END_SCREEN_WAIT_LIMIT;
+    auto loaded = std::make_shared<bool>(false);
+    StartCoroutine(RunThenFlag(CAssetResolver::Preload(tpl->assetIds(), id), loaded));
+    while (!*loaded && engine::Time::realtimeSinceStartup() <= until) co_yield nullptr;
+  }
   engine::GameObject* go = tpl ? tpl->Instantiate(parent) : nullptr;
   if (!go) {
     engine::Debug::LogError("Battle end screen missing: " + id + "; the battle goes on without it");
@@ -210,6 +220,8 @@ engine::IEnumerator CBUI_Manager::WinTask(std::function<void()> callback) {
     CB_INLINE_END(LoadScreen(Setting.VictoryStampID, battle->transform(), made));
     if (*made) {
       ResetLocal(*made);
+      // Its animation waits for the victory screen (below).
+      if (auto* animator = (*made)->GetComponent<engine::Animator>()) animator->enabled(false);
       _VictoryStamp = engine::Ref<engine::GameObject>(*made);
       co_yield nullptr;
     }
@@ -230,6 +242,9 @@ engine::IEnumerator CBUI_Manager::WinTask(std::function<void()> callback) {
   }
   SetAllScreenInputBlock(false);
   co_yield engine::WaitForSecondsRealtime(0.7f);
+  // The stamp comes down once the victory screen has been up for a moment.
+  if (engine::GameObject* stamp = _VictoryStamp.Get())
+    if (auto* animator = stamp->GetComponent<engine::Animator>()) animator->enabled(true);
   CB_INLINE_END(WaitHandOver(waiting, "victory"));
   if (callback) callback();
 }
@@ -256,6 +271,8 @@ engine::IEnumerator CBUI_Manager::LoseTask(std::function<void(HideAction)> callb
   ShowAllUI(false);
   SetUIState(EState::GameEnd, true, 0.0f);
   StopViewControl();
+  // The battle's music falls silent under the game-over screen.
+  if (CB_BGMControl* music = CB_BGMControl::Instance()) music->SetVolume(0.0f, false);
   auto waiting = std::make_shared<bool>(false);
   auto hide = std::make_shared<HideAction>();
   if (CB_GameOverScreen* screen = _GameOverScreen.Get()) {
@@ -272,6 +289,12 @@ engine::IEnumerator CBUI_Manager::LoseTask(std::function<void(HideAction)> callb
     callback([self, hide] {
       if (self) self->ShowAllUI(true);
       if (*hide) (*hide)();
+      // A revived battle has its music back, from the start and at full volume.
+      if (CB_BGMControl* music = CB_BGMControl::Instance()) {
+        music->SetVolume(1.0f, false);
+        music->Stop();
+        music->Play();
+      }
     });
 }
 

@@ -1,6 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "assets/CAssetPackage.h"
+#include "assets/CAssetResolver.h"
 #include "assets/bundles/Utility.h"
+#include "core/app/CGlobalManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/app/Resources.h"
+#include "engine/testing/TempDir.h"
+#include "services/audio/CAudioManager.h"
+#include "services/audio/CB_BGMControl.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_BattleScreens.h"
 #include "battle/hud/CBUI_Manager.h"
@@ -47,6 +59,10 @@ class EndPresentationTest : public battletest::SampleBattleFixture {
   }
   void TearDown() override {
     if (bundle) bundle->Unload(true);
+    if (rootMoved) {
+      engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+      engine::Resources::ClearCache();
+    }
     SampleBattleFixture::TearDown();
   }
   // Steps tenths of a second (game and real time alike) until done holds; the seconds it took.
@@ -58,6 +74,42 @@ class EndPresentationTest : public battletest::SampleBattleFixture {
     }
     return t;
   }
+  // The sample's clips of these ids as built-in assets beside the client's, loaded ahead as the
+  // screens' loader does with the ids their templates name.
+  void LoadClips(const std::vector<std::string>& ids) {
+    for (const auto& entry : std::filesystem::directory_iterator(CLIENT_RESOURCES_DIR))
+      std::filesystem::create_symlink(entry.path(), std::filesystem::path(resources.path()) / entry.path().filename());
+    for (const std::string& id : ids) {
+      std::ifstream in(std::filesystem::path(CLIENT_SOURCE_DIR) / "content/bundles/audio_sfx" / (id + ".audio.yaml"));
+      std::stringstream text;
+      text << in.rdbuf();
+      ASSERT_FALSE(text.str().empty()) << id;
+      std::ofstream(std::filesystem::path(resources.path()) / (id + ".asset"), std::ios::binary)
+          << engine::Resources::Encode(CAssetPackage::ToDataAsset(id, engine::AssetKind::AudioClip, text.str()));
+    }
+    engine::Resources::SetRoot(resources.path());
+    engine::Resources::ClearCache();
+    rootMoved = true;
+    for (engine::IEnumerator load = CAssetResolver::Preload(ids, "test"); load.MoveNext();) {
+    }
+  }
+  size_t Played(const char* name) {
+    size_t n = 0;
+    if (CAudioManager* audio = CGlobalManager::AudioManager())
+      for (const auto& shot : audio->PlayedEffects())
+        if (shot.clip && shot.clip->name == name) ++n;
+    return n;
+  }
+  static bool InState(engine::Component* screen, const char* state) {
+    auto* animator = screen->GetComponent<engine::Animator>();
+    return animator && animator->GetCurrentAnimatorStateInfo(0).IsName(state);
+  }
+  CB_BGMControl* PlayMusic() {
+    auto* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+    music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"bgm_battle_plains", 96.0f}));
+    music->Play();
+    return music;
+  }
   void Press(engine::Component* screen) {
     engine::PointerEventData data;
     dynamic_cast<engine::IPointerClickHandler*>(screen)->OnPointerClick(data);
@@ -67,6 +119,8 @@ class EndPresentationTest : public battletest::SampleBattleFixture {
   engine::GameObject* hud = nullptr;
   CBUI_Manager* ui = nullptr;
   std::shared_ptr<CB_UnitObject> unit;
+  engine::TempDir resources;
+  bool rootMoved = false;
 };
 
 TEST_F(EndPresentationTest, TheVictoryRunsAtSpeedOneAndHandsOverByItselfOrByAPress) {
@@ -149,6 +203,9 @@ TEST_F(EndPresentationTest, TheDefeatTakesAPressAfterTwoSecondsAndItsRestoreBrin
   EXPECT_NEAR(took, 1.5f, 0.25f);
   ASSERT_TRUE(restore);
   restore();
+  // The out animation takes the screen away at its end.
+  EXPECT_TRUE(InState(screen, "GameOverOut"));
+  StepUntilDone([&] { return !screen->gameObject()->activeSelf(); }, 2.0f);
   EXPECT_FALSE(screen->gameObject()->activeSelf());
 
   // Nobody presses: the screen still hands over, so the battle can end.
@@ -175,10 +232,79 @@ TEST_F(EndPresentationTest, TimesUpComesBeforeAVictoryOfTheSameTickAndHandsOverA
   EXPECT_TRUE(ui->TimesUpScreen()->gameObject()->activeSelf());
   ASSERT_TRUE(hide);
   hide();
+  EXPECT_TRUE(InState(ui->TimesUpScreen(), "TimesUpOut"));
+  StepUntilDone([&] { return !ui->TimesUpScreen()->gameObject()->activeSelf(); }, 2.0f);
   EXPECT_FALSE(ui->TimesUpScreen()->gameObject()->activeSelf());
   StepUntilDone([&] { return won; });
   EXPECT_TRUE(won);
   CB_Manager::GameTime::ResetAll();
+}
+
+// The victory stops the battle's music on its hit sound at 0.8 s and plays its fanfare at 1.6 s;
+// the stamp's animation starts 0.7 s after the screen.
+TEST_F(EndPresentationTest, TheVictoryStopsTheMusicOnItsHitAndPlaysItsFanfare) {
+  LoadClips({"sfx_battle_victory_hit", "sfx_battle_victory"});
+  CB_BGMControl* music = PlayMusic();
+  bool won = false;
+  ui->ShowWin([&] { won = true; });
+  StepUntilDone([&] { return ui->VictoryScreen() && ui->VictoryScreen()->gameObject()->activeSelf(); });
+  CBUI_Victory* screen = ui->VictoryScreen();
+  ASSERT_TRUE(screen && ui->VictoryStamp());
+  auto* stamp = ui->VictoryStamp()->GetComponent<engine::Animator>();
+  ASSERT_TRUE(stamp) << "the shipped stamp has its animation";
+  EXPECT_FALSE(stamp->enabled()) << "the stamp waits for the screen";
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_EQ(Played("sfx_battle_victory_hit"), 0u);
+  StepUntilDone([&] { return !music->IsPlaying(); }, 3.0f);
+  EXPECT_EQ(Played("sfx_battle_victory_hit"), 1u) << "the hit sounds as the music stops";
+  EXPECT_FALSE(screen->audio.isPlaying());
+  StepUntilDone([&] { return screen->CanOut(); });
+  ASSERT_TRUE(screen->audio.clip());
+  EXPECT_EQ(screen->audio.clip()->name, "sfx_battle_victory");
+  EXPECT_TRUE(screen->audio.isPlaying());
+  EXPECT_TRUE(stamp->enabled());
+  StepUntilDone([&] { return won; });
+  EXPECT_TRUE(won);
+  CB_Manager::GameTime::ResetAll();
+}
+
+// The defeat silences the battle's music under its screen, which plays its own state and sound;
+// the restore action after a revival brings the music back from its start at full volume.
+TEST_F(EndPresentationTest, TheDefeatSilencesTheMusicAndARevivalRestartsIt) {
+  LoadClips({"sfx_battle_defeat", "sfx_battle_times_up"});
+  CB_BGMControl* music = PlayMusic();
+  StepFrames(30, 0.1f);
+  ASSERT_GT(music->BGMAudioSource.time(), 1.0f);
+  IB_BattleUI::HideAction restore;
+  ui->ShowLose([&](IB_BattleUI::HideAction r) { restore = std::move(r); });
+  StepUntilDone([&] { return ui->GameOverScreen() && ui->GameOverScreen()->gameObject()->activeSelf(); });
+  CB_GameOverScreen* screen = ui->GameOverScreen();
+  ASSERT_TRUE(screen);
+  EXPECT_FLOAT_EQ(music->Volume(), 0.0f) << "silent at once under the game-over screen";
+  EXPECT_TRUE(InState(screen, "GameOver"));
+  ASSERT_TRUE(screen->AudioSource.clip());
+  EXPECT_EQ(screen->AudioSource.clip()->name, "sfx_battle_defeat");
+  EXPECT_TRUE(screen->AudioSource.isPlaying());
+  Press(screen);
+  StepUntilDone([&] { return static_cast<bool>(restore); });
+  ASSERT_TRUE(restore);
+  restore();
+  EXPECT_FLOAT_EQ(music->Volume(), 1.0f);
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_LT(music->BGMAudioSource.time(), 0.5f) << "from its start";
+
+  // The times-up screen plays its state at once and its sound a moment later.
+  bool over = false;
+  ui->ShowTimesUp([&](IB_BattleUI::HideAction) { over = true; });
+  StepUntilDone([&] { return ui->TimesUpScreen() && ui->TimesUpScreen()->gameObject()->activeSelf(); });
+  CB_TimesUpScreen* timesUp = ui->TimesUpScreen();
+  ASSERT_TRUE(timesUp);
+  EXPECT_TRUE(InState(timesUp, "TimesUp"));
+  StepUntilDone([&] { return timesUp->AudioSource.isPlaying(); }, 2.0f);
+  ASSERT_TRUE(timesUp->AudioSource.clip());
+  EXPECT_EQ(timesUp->AudioSource.clip()->name, "sfx_battle_times_up");
+  StepUntilDone([&] { return over; });
+  EXPECT_TRUE(over);
 }
 
 TEST_F(EndPresentationTest, AMissingScreenCallsBackWithoutItAndSaysSo) {

@@ -325,6 +325,7 @@ void CBUI_MenuBar::Update() {
   if (!m_setUpDone) return;
   if (manager->shownTick != _lastTick) SetTick(manager->shownTick);
   if (manager->MenuButtonEnabled() != _menuBtnEnable) SetMenuBtnEnable(manager->MenuButtonEnabled());
+  if (!manager->MenuBarShown() && _show) Show(false, false);
 }
 
 engine::IEnumerator CBUI_MenuBar::SetUpTask() {
@@ -397,9 +398,12 @@ void CBUI_MenuBar::OnUIState(IB_BattleUI::EUIState state, bool anim) {
     case S::PlayerTurn:
     case S::NoUnitTurn:
     case S::EnemyTurn:
-    case S::Menu:
-      Show(true, anim);
+    case S::Menu: {
+      // A level may hide the bar for the whole battle.
+      CBUI_Manager* manager = CBUI_Manager::Instance();
+      Show(!manager || manager->MenuBarShown(), anim);
       break;
+    }
     default:
       Show(false, anim);
       break;

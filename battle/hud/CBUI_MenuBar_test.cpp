@@ -5,6 +5,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/HudTestSupport.h"
+#include "data/CB_LevelData.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Text.h"
@@ -197,6 +198,30 @@ TEST_F(MenuBarTest, TheSpeedKeysChangeTheSpeedAndANewLanguageKeepsTheKeyboardHin
   ASSERT_TRUE(utility);
   utility->OnLanguageChanged.Invoke("en");
   EXPECT_FALSE(hint->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A level whose "ShowMenu" is FALSE keeps the menu bar hidden in every state that would show it,
+// and the level's set-up takes the preparation banner away.
+TEST_F(MenuBarTest, ALevelThatHidesTheMenuKeepsTheBarHidden) {
+  bar->OnUIState(EState::PlayerTurn, false);
+  ASSERT_TRUE(bar->IsShowing());
+  engine::GameObject* preparation = Part(hud, "PreparationScreen");
+  ASSERT_TRUE(preparation);
+  preparation->SetActive(true);
+  auto row = std::make_shared<CB_LevelData>();
+  row->m_id = "_Level_NoMenu";
+  row->m_param()->SetString("ShowMenu", "false");
+  ui->SetLevelUI(row);
+  EXPECT_FALSE(bar->IsShowing());
+  EXPECT_FALSE(preparation->activeSelf());
+  for (EState state : {EState::PlayerTurn, EState::EnemyTurn, EState::NoUnitTurn}) {
+    bar->OnUIState(state, false);
+    EXPECT_FALSE(bar->IsShowing()) << static_cast<int>(state);
+  }
 }
 
 }  // namespace

@@ -226,6 +226,18 @@ engine::IEnumerator CBUI_ModePresentation::PlayPvPStart(const CB_FieldBuff_Arena
                                        level.OpponentId, level.IsNpc, opponent);
 }
 
-engine::IEnumerator CBUI_ModePresentation::PlayPvPResult(const CB_FieldBuff_ArenaPVP& arena) {
-  return CB_PvPResultScreen::PlayResult(engine::Ref<engine::Transform>(transform()), CB_PvPResultScreen::ResultOf(arena));
+engine::IEnumerator CBUI_ModePresentation::OpenPvPResult(const CB_FieldBuff_ArenaPVP& arena) {
+  pvpResult_ = std::make_shared<engine::Ref<CB_PvPResultScreen>>();
+  pvpResultConfirmed_ = std::make_shared<bool>(false);
+  return CB_PvPResultScreen::OpenResult(engine::Ref<engine::Transform>(transform()), CB_PvPResultScreen::ResultOf(arena),
+                                        pvpResult_, pvpResultConfirmed_);
+}
+
+bool CBUI_ModePresentation::PvPResultClosed() const {
+  return !pvpResultConfirmed_ || *pvpResultConfirmed_ || !pvpResult_ || !*pvpResult_;
+}
+
+engine::IEnumerator CBUI_ModePresentation::PlayPvPReward(const CB_FieldBuff_ArenaPVP& arena) {
+  if (!pvpResult_ || !*pvpResult_) return nullptr;
+  return CB_PvPResultScreen::PlayReward(*pvpResult_, CB_PvPResultScreen::RewardOf(arena.PvpReward));
 }

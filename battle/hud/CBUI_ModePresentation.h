@@ -7,9 +7,11 @@
 #include <unordered_map>
 
 #include "battle/modes/IB_ModePresentation.h"
+#include "engine/base/Ref.h"
 #include "engine/object/MonoBehaviour.h"
 
 class CBUI_Manager;
+class CB_PvPResultScreen;
 
 class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresentation {
  public:
@@ -41,7 +43,9 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   engine::IEnumerator PlayBossBanner() override;
   // The arena's screens, made under the HUD.
   engine::IEnumerator PlayPvPStart(const CB_FieldBuff_ArenaPVP& arena) override;
-  engine::IEnumerator PlayPvPResult(const CB_FieldBuff_ArenaPVP& arena) override;
+  engine::IEnumerator OpenPvPResult(const CB_FieldBuff_ArenaPVP& arena) override;
+  bool PvPResultClosed() const override;
+  engine::IEnumerator PlayPvPReward(const CB_FieldBuff_ArenaPVP& arena) override;
   void AddAreaPreviewer(IAreaPreviewer* previewer) override;
   void RemoveAreaPreviewer(IAreaPreviewer* previewer) override;
   // What the presentation buffs show (in CBUI_ModePresentation_Buffs.cpp).
@@ -60,4 +64,7 @@ class CBUI_ModePresentation : public engine::MonoBehaviour, public IB_ModePresen
   CBUI_Manager* Manager() const;
   std::unordered_map<const void*, std::shared_ptr<Adapter>> adapters_;
   std::unordered_map<const IAreaPreviewer*, std::shared_ptr<PreviewerAdapter>> previewers_;
+  // The arena's result screen while it is up, and whether its result page was confirmed.
+  std::shared_ptr<engine::Ref<CB_PvPResultScreen>> pvpResult_;
+  std::shared_ptr<bool> pvpResultConfirmed_;
 };

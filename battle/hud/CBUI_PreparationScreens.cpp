@@ -1,5 +1,6 @@
 #include "battle/hud/CBUI_PreparationScreens.h"
 
+#include "battle/hud/CBUI_BattleScreens.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/anim/Animator.h"
@@ -49,7 +50,7 @@ void CB_TargetCompleteScreen::Show(std::function<void()> continueCallback, std::
 
 engine::IEnumerator CB_TargetCompleteScreen::DelayedSfx() {
   co_yield engine::WaitForSecondsRealtime(timeDelaySfx);
-  // The screen's sound is state only in this client.
+  CBUI_EndScreenSound::Play(AudioSource, sfx);
 }
 
 void CB_TargetCompleteScreen::Update() {
@@ -133,4 +134,7 @@ void CB_PreparationScreen::OnSkip() {
   m_play = runner->StartCoroutine(OutTask());
 }
 
-void CB_PreparationScreen::SFX(int32_t) { ++m_sfxPlays; }
+void CB_PreparationScreen::SFX(int32_t) {
+  ++m_sfxPlays;
+  CBUI_EndScreenSound::PlaySfx(Sfx);
+}

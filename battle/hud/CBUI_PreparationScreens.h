@@ -4,6 +4,9 @@
 // waits run in real time, so the battle's speed does not stretch them.
 #include <functional>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/RecordFields.h"
 #include "engine/loop/Coroutine.h"
 #include "engine/loop/IEnumerator.h"
 #include "engine/object/MonoBehaviour.h"
@@ -23,6 +26,13 @@ class CB_TargetCompleteScreen : public engine::MonoBehaviour {
 
   float TimeBeforeCanControl = 2.0f;
   float timeDelaySfx = 0.0f;
+  // The screen's sound, played by its own source timeDelaySfx after it shows.
+  engine::AssetRef<engine::AudioClip> sfx;
+  engine::AudioSource AudioSource;
+  static constexpr auto Fields() {
+    using S = CB_TargetCompleteScreen;
+    return record::FieldList{CLIENT_FIELD(S, TimeBeforeCanControl), CLIENT_FIELD(S, timeDelaySfx), CLIENT_FIELD(S, sfx)};
+  }
 
  private:
   engine::IEnumerator DelayedSfx();
@@ -44,6 +54,9 @@ class CB_PreparationScreen : public engine::MonoBehaviour {
   void SFX(int32_t ignored);
   void OnSkip();
   int32_t SfxPlays() const { return m_sfxPlays; }
+  // The banner's sound, played through the audio manager's effects.
+  engine::AssetRef<engine::AudioClip> Sfx;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CB_PreparationScreen, Sfx)}; }
 
  private:
   engine::MonoBehaviour* Runner();

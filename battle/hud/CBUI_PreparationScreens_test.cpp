@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/HudTestSupport.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -22,6 +24,9 @@ TEST_F(PreparationScreensTest, TheTargetCompleteButtonsCountOnceAfterTwoSeconds)
   ASSERT_TRUE(tpl) << error;
   engine::GameObject* go = tpl->Instantiate();
   auto* screen = go->GetComponent<CB_TargetCompleteScreen>();
+  // The screen sounds a moment after it shows, with a clip the sample holds.
+  EXPECT_EQ(screen->sfx.id, "sfx_battle_target_complete");
+  EXPECT_TRUE(std::filesystem::exists(std::string(CLIENT_SOURCE_DIR) + "/content/bundles/audio_sfx/" + screen->sfx.id + ".audio.yaml"));
   int goOn = 0, stop = 0;
   auto show = [&] { screen->Show([&] { ++goOn; }, [&] { ++stop; }); };
   show();
@@ -48,6 +53,9 @@ TEST_F(PreparationScreensTest, TheBannerCallsBackAfterItsTimeOrAtTheFirstPress) 
   ASSERT_TRUE(hud);
   auto* banner = Part<CB_PreparationScreen>(hud, "PreparationScreen");
   ASSERT_TRUE(banner);
+  // The banner's animation event plays its sound through the audio manager.
+  EXPECT_EQ(banner->Sfx.id, "sfx_battle_preparation");
+  EXPECT_TRUE(std::filesystem::exists(std::string(CLIENT_SOURCE_DIR) + "/content/bundles/audio_sfx/" + banner->Sfx.id + ".audio.yaml"));
   int calls = 0;
   banner->Show([&] { ++calls; });
   Step(0.1f);

@@ -13,6 +13,7 @@
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/input/CBUI_ActionSelection.h"
 #include "battle/input/CBUI_CardController.h"
+#include "battle/input/CBUI_InputController.h"
 #include "battle/units/CB_Skill.h"
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
@@ -30,6 +31,7 @@
 #include "ui/views/CB_WeaponView.h"
 #include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
+#include "core/device/CInputManager.h"
 #include "services/audio/CAudioManager.h"
 
 namespace {
@@ -183,6 +185,12 @@ void CBUI_CostMeter::Unsubscribe(int32_t id) {
   std::erase_if(keyExtraSP, [id](const auto& e) { return e.first == id; });
 }
 
+int32_t CBUI_CostMeter::ExtraSPUsing() const {
+  int32_t sum = 0;
+  for (const auto& [id, sp] : keyExtraSP) sum += sp;
+  return sum;
+}
+
 void CBUI_CostMeter::UnsubscribeAllExtraSPUsing() {
   keyExtraSP.clear();
   _currentSp = _turnSp;
@@ -209,6 +217,11 @@ void CBUI_EndTurnButton::Awake() {
       button->_Anim_WaitToEndTurnSFX();
   });
   m_listened = Animator;
+}
+
+void CBUI_EndTurnButton::Update() {
+  CInputManager* input = CGlobalManager::IsInstanceExist() ? CGlobalManager::InputManager() : nullptr;
+  if (input && input->IsActionPerformedThisFrame(CBUI_InputController::ActionEndTurn)) OnPress();
 }
 
 void CBUI_EndTurnButton::OnDestroy() {

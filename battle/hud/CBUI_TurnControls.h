@@ -39,6 +39,8 @@ class CBUI_CostMeter : public CSingleton<CBUI_CostMeter> {
   int32_t Subscribe(int32_t extraSp);
   void Unsubscribe(int32_t id);
   void UnsubscribeAllExtraSPUsing();
+  // The sum of the SP reserved now.
+  int32_t ExtraSPUsing() const;
   // Plays the not-enough-SP flash: the meter's "NotEnough" mark lights up and fades in real time.
   void ShowError();
   // Red digits above a half, white below; exactly a half changes nothing.
@@ -105,6 +107,8 @@ class CBUI_EndTurnButton : public CSingleton<CBUI_EndTurnButton>, public engine:
   // The wait-to-end-turn animation's event: its sound.
   void _Anim_WaitToEndTurnSFX();
   void Awake() override;
+  // The keyboard's end-turn key presses the button in the frame it is performed.
+  void Update() override;
   void OnDestroy() override;
   engine::AssetRef<engine::AudioClip> EndTurnSFX;
   engine::AssetRef<engine::AudioClip> ToEndTurnSFX;

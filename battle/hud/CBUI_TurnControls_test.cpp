@@ -19,6 +19,8 @@
 #include "assets/CAssetResolver.h"
 #include "core/app/CGlobalManager.h"
 #include "engine/app/Resources.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
 #include "engine/testing/TempDir.h"
 #include "core/cson/CSON.h"
 #include "services/audio/CAudioManager.h"
@@ -105,11 +107,14 @@ TEST_F(TurnControlsLookTest, ReservationsLeaveTheTurnsSpAsItIs) {
   meter->SetSP(turn);
   EXPECT_EQ(Part<engine::Text>(hud, "PlayerTurnPanel/CostMeter/SPNumber")->text(), "7");
   EXPECT_FALSE(MeterPart("SPBarUsing")->activeSelf()) << "nothing is previewed";
+  EXPECT_EQ(meter->ExtraSPUsing(), 5) << "the reservations add up";
   meter->Unsubscribe(first);
+  EXPECT_EQ(meter->ExtraSPUsing(), 2);
   meter->SetSP(turn, 4);
   EXPECT_EQ(Part<engine::Text>(hud, "PlayerTurnPanel/CostMeter/SPNumber")->text(), "4");
   EXPECT_TRUE(MeterPart("SPBarUsing")->activeSelf());
   meter->UnsubscribeAllExtraSPUsing();
+  EXPECT_EQ(meter->ExtraSPUsing(), 0);
 }
 
 TEST_F(TurnControlsLookTest, TheButtonShowsTheFaceOfItsModeAndTheHintGrowsOnce) {
@@ -567,6 +572,29 @@ TEST_F(TurnControlsLookTest, ANewErrorLineSoundsTheErrorOnceAndTheSameLineAgainS
     Step();
     EXPECT_EQ(errors() - before, c.soundsAfter) << c.text << " after " << c.realSecondsBefore << " s";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard's end-turn key presses the end-turn button in the frame it is performed, once.
+TEST_F(TurnControlsLookTest, TheEndTurnKeyPressesTheButtonOnce) {
+  CBUI_Manager::Instance()->SetUIState(IB_BattleUI::EUIState::PlayerTurn, false);
+  int32_t presses = 0;
+  button->AddPressListener([&](CBUI_EndTurnButton::EMode) {
+    ++presses;
+    return false;
+  });
+  button->Mode(CBUI_EndTurnButton::EMode::END);
+  StepFrames(3);
+  ASSERT_TRUE(button->gameObject()->activeInHierarchy());
+  EXPECT_EQ(presses, 0);
+  engine::InputSystem::keyboard().Tap("space");
+  Step();
+  EXPECT_EQ(presses, 1);
+  StepFrames(3);
+  EXPECT_EQ(presses, 1) << "a tap is one press";
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 #include <limits>
 
 #include "battle/buffs/CB_Buff.h"
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "battle/hud/CBUI_Manager.h"
+#include "battle/input/CBUI_ActionSelection.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/units/CB_UnitAssetResources.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/views/CB_UnitView.h"
 #include "data/CB_UnitAsset.h"
 #include "data/CB_UnitData.h"
 #include "engine/assets/Asset.h"
@@ -21,6 +25,7 @@
 #include "engine/object/RectTransform.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CBUI_UnitQueue);
 CLIENT_REGISTER_COMPONENT(CBUI_UnitQueueElement);
@@ -93,6 +98,70 @@ void CBUI_UnitQueueElement::Bind() {
   _buffState = engine::Ref<engine::GameObject>(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/BuffState"));
   _arrowBlue = engine::Ref<engine::GameObject>(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/FocusArrowBlue"));
   _arrowRed = engine::Ref<engine::GameObject>(CBUI_Utility::Part<engine::GameObject>(this, "Wrap/FocusArrowRed"));
+  _pointer = engine::Ref<engine::Transform>(CBUI_Utility::Part<engine::Transform>(this, "Wrap/Pointer"));
+  _arrowUp = engine::Ref<engine::Transform>(CBUI_Utility::Part<engine::Transform>(this, "FocusArrowUp"));
+  _button = engine::Ref<CUI_UGUIButton>(GetComponent<CUI_UGUIButton>());
+}
+
+CUI_UGUIButton* CBUI_UnitQueueElement::Button() {
+  Bind();
+  return _button.Get();
+}
+
+void CBUI_UnitQueueElement::Start() {
+  Bind();
+  if (_wired) return;
+  CUI_UGUIButton* button = _button.Get();
+  if (!button) return;
+  _wired = true;
+  engine::Ref<CBUI_UnitQueueElement> self(this);
+  button->OnDown.Add([self](IUI_Button*) {
+    if (CBUI_UnitQueueElement* icon = self.Get()) icon->OnIconDown();
+  });
+  button->OnUp.Add([self](IUI_Button*) {
+    if (CBUI_UnitQueueElement* icon = self.Get()) icon->OnIconUp();
+  });
+  button->OnPressed.Add([self](IUI_Button*) {
+    if (CBUI_UnitQueueElement* icon = self.Get()) icon->OnIconClick();
+  });
+}
+
+std::shared_ptr<CB_UnitObject> CBUI_UnitQueueElement::ShownUnit() const {
+  CB_Manager* manager = CB_Manager::Instance();
+  CB_WorldData* world = manager ? manager->WorldData() : nullptr;
+  return world && unitid >= 0 ? world->GetUnitObject(unitid) : nullptr;
+}
+
+namespace {
+CB_UnitView* QueueUnitView(int32_t unitId) { return CB_UnitView::OfUnit(unitId); }
+}  // namespace
+
+void CBUI_UnitQueueElement::OnIconDown() {
+  if (!ShownUnit()) return;
+  if (CBUI_ActionSelection* selection = CBUI_ActionSelection::Instance()) {
+    selection->UIClearCard();
+    selection->UIEvent_MoveCancel();
+  }
+  CB_UnitView* view = QueueUnitView(unitid);
+  if (view) view->Select(CB_UnitView::ESelectionMode::Highlight);
+  if (CBUI_Manager* ui = CBUI_Manager::Instance()) ui->HideAllExtraUnitHud();
+  if (CBFI_HUD* hud = view ? view->hud() : nullptr) hud->ShowShowUnitInfoBtn(true);
+}
+
+void CBUI_UnitQueueElement::OnIconUp() {
+  if (!ShownUnit()) return;
+  CB_Manager* manager = CB_Manager::Instance();
+  auto current = manager && manager->WorldData() ? manager->WorldData()->m_currentUnit() : nullptr;
+  if (CB_UnitView* view = QueueUnitView(unitid))
+    view->Select(current && current->m_id == unitid ? CB_UnitView::ESelectionMode::CurrentTurn
+                                                    : CB_UnitView::ESelectionMode::None);
+}
+
+void CBUI_UnitQueueElement::OnIconClick() {
+  auto unit = ShownUnit();
+  if (!unit) return;
+  if (CB_Camera* camera = CB_Camera::IsInstanceExist() ? CB_Camera::Instance() : nullptr)
+    camera->FocusCenterPoint(unit->m_position.ToVector3(), 6.0f, 0.1f);
 }
 
 void CBUI_UnitQueueElement::Update() {
@@ -101,6 +170,16 @@ void CBUI_UnitQueueElement::Update() {
     spBuff += (sp - spBuff) * std::clamp(engine::Time::deltaTime() * 10.0f, 0.0f, 1.0f);
     SetSPInner(spBuff);
   }
+  // Over the acting unit the arrows keep the height of their mark while the icon has dropped.
+  if (_currentUnit)
+    if (engine::Transform* up = _arrowUp.Get())
+      if (engine::GameObject* blue = _arrowBlue.Get()) {
+        const engine::Vector3 at = blue->transform()->position();
+        const float height = up->position().y;
+        if (at.y != height)
+          for (engine::GameObject* arrow : {blue, _arrowRed.Get()})
+            if (arrow) arrow->transform()->position(engine::Vector3(at.x, height, at.z));
+      }
   if (_targeting)
     if (engine::Image* icon = _unitIcon.Get()) {
       const float c = std::abs(std::sin(5.0f * engine::Time::timeSinceLevelLoad()));
@@ -111,6 +190,8 @@ void CBUI_UnitQueueElement::Update() {
 void CBUI_UnitQueueElement::SetSPInner(float t) {
   Bind();
   if (engine::Image* bar = _spBar.Get()) bar->fillAmount(1.0f - t);
+  if (engine::Transform* hand = _pointer.Get())
+    hand->localEulerAngles(engine::Vector3(0.0f, 0.0f, std::clamp(t, 0.0f, 1.0f) * 360.0f));
 }
 
 void CBUI_UnitQueueElement::SetUnitInfo(bool current, const std::shared_ptr<CB_UnitObject>& unitObj, int32_t sp) {

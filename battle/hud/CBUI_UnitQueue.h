@@ -19,9 +19,11 @@
 class CB_WorldData;
 class CB_TurnData;
 class CB_UnitObject;
+class CUI_UGUIButton;
 
 // One icon of the bar: its base in team colours, the portrait, the clock of the remaining delay,
 // the channelling mark and the arrow over the acting unit. Its parts are found by name.
+// Pressing the icon highlights its unit on the field; clicking it moves the battle camera there.
 class CBUI_UnitQueueElement : public engine::MonoBehaviour {
  public:
   void Update() override;
@@ -47,10 +49,27 @@ class CBUI_UnitQueueElement : public engine::MonoBehaviour {
   engine::GameObject* BuffState() { return Bind(), _buffState.Get(); }
   engine::GameObject* FocusArrow(bool enemy) { return Bind(), enemy ? _arrowRed.Get() : _arrowBlue.Get(); }
   engine::Transform* Wrap() { return Bind(), _wrap.Get(); }
+  engine::Transform* Pointer() { return Bind(), _pointer.Get(); }
+  CUI_UGUIButton* Button();
+
+  // The icon's button: pressing it drops the player's card and move and highlights the unit with
+  // its info button; letting go selects it back as it was; a click brings the camera to it.
+  void OnIconDown();
+  void OnIconUp();
+  void OnIconClick();
+
+ protected:
+  void Start() override;
 
  private:
   void Bind();
+  // The unit the icon shows, in the world the battle shows now; none when it is gone.
+  std::shared_ptr<CB_UnitObject> ShownUnit() const;
   bool _bound = false;
+  bool _wired = false;
+  engine::Ref<engine::Transform> _pointer;
+  engine::Ref<engine::Transform> _arrowUp;
+  engine::Ref<CUI_UGUIButton> _button;
   bool _targeting = false;
   bool _currentUnit = false;
   engine::Ref<engine::Transform> _wrap;

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "battle/core/CB_Camera.h"
 #include "battle/core/CB_TurnData.h"
 #include "battle/core/CB_WorldData_True.h"
 #include "battle/core/SampleBattleTestSupport.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
 #include "battle/hud/HudTestSupport.h"
+#include "battle/hud/CBFI_HUD.h"
 #include "battle/units/CB_UnitObject.h"
+#include "battle/views/CB_UnitView.h"
+#include "battle/views/ViewTestSupport.h"
+#include "engine/render/Camera.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "engine/object/RectTransform.h"
 
 namespace {
@@ -102,6 +110,87 @@ TEST_F(UnitQueueLookTest, AUnitLeavingShrinksAwayAndComesBackOnTheSameIcon) {
   EXPECT_TRUE(leaving->gameObject()->activeSelf());
   EXPECT_NEAR(leaving->transform()->localScale().x, 1.0f, 1e-3f);
   EXPECT_EQ(hudtest::Part(hud, "UnitQueue/Icons")->transform()->childCount(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The bar's icons over real unit views and the battle camera: pressing an icon highlights its
+// unit with its info button, letting go selects it back, and a click brings the camera to it.
+class UnitQueueTapTest : public viewtest::ViewFixture {
+ protected:
+  void SetUp() override {
+    ViewFixture::SetUp();
+    engine::GameObject* rigGo = engine::GameObject::Create("Rig");
+    engine::GameObject* arm = engine::GameObject::Create("Camera");
+    arm->transform()->SetParent(rigGo->transform(), false);
+    auto* rig = rigGo->AddComponent<CB_Camera>();
+    rig->mainCamera = engine::Ref<engine::Camera>(arm->AddComponent<engine::Camera>());
+    hud = hudtest::MakeShippedHud();
+    ASSERT_TRUE(hud);
+    Step();
+    bar = CBUI_UnitQueue::Instance();
+    ASSERT_TRUE(bar);
+  }
+  engine::GameObject* hud = nullptr;
+  CBUI_UnitQueue* bar = nullptr;
+};
+
+TEST_F(UnitQueueTapTest, PressingAnIconHighlightsItsUnitAndAClickBringsTheCameraToIt) {
+  auto acting = Spawn("Aria", EB_Team::Player1, IB_UnitView::EBehaviourType::MANUAL);
+  auto foe = Spawn("Bram", EB_Team::Enemy, IB_UnitView::EBehaviourType::NONE, "_Unit_Bram");
+  ASSERT_TRUE(acting && foe);
+  foe->m_position = CGridVector(4, 6);
+  acting->m_delay.m_fineDelay = 0;
+  foe->m_delay.m_fineDelay = 1800 * 3;
+  CB_WorldData::UnitList queue{acting, foe};
+  CB_Manager::ProcessUnitQueue(queue, true);
+  manager->TrueWorldData()->m_currentUnitId = acting->m_id;
+  bar->SetTurnQueue(std::make_shared<CB_TurnData_True>(1));
+  StepFrames(30);
+  CBUI_UnitQueueElement* icon = bar->GetUnitQueueIcon(foe->m_id);
+  ASSERT_TRUE(icon);
+  CUI_UGUIButton* button = icon->Button();
+  ASSERT_TRUE(button) << "each icon of the shipped bar is a button";
+  CB_UnitView* view = ViewOf(foe);
+  ASSERT_TRUE(view && view->hud());
+
+  button->CallOnDown();
+  EXPECT_EQ(view->SelectionMode(), CB_UnitView::ESelectionMode::Highlight);
+  EXPECT_TRUE(view->hud()->UnitInfoBtnShown());
+  EXPECT_TRUE(icon->Targeting()) << "the icon pulses while the unit's info button is offered";
+  button->CallOnUp();
+  EXPECT_EQ(view->SelectionMode(), CB_UnitView::ESelectionMode::None) << "not the acting unit";
+
+  button->CallOnPressed();
+  EXPECT_TRUE(CB_Camera::Instance()->IsFocusing());
+  StepFrames(400);
+  const engine::Vector3 to = foe->m_position.ToVector3();
+  const engine::Vector3 at = CB_Camera::Instance()->transform()->position();
+  EXPECT_NEAR(at.x, to.x, 0.05f);
+  EXPECT_NEAR(at.z, to.z, 0.05f);
+
+  // The acting unit's icon hands its unit back to its turn's selection.
+  CUI_UGUIButton* own = bar->GetUnitQueueIcon(acting->m_id)->Button();
+  ASSERT_TRUE(own);
+  own->CallOnDown();
+  own->CallOnUp();
+  EXPECT_EQ(ViewOf(acting)->SelectionMode(),
+            CB_UnitView::ESelectionMode::CurrentTurn);
+}
+
+// The clock's hand turns with the delay: a quarter of the twelve ticks is a quarter turn.
+TEST_F(UnitQueueTapTest, TheClocksHandTurnsWithTheDelay) {
+  auto unit = Spawn("Aria", EB_Team::Player1);
+  ASSERT_TRUE(unit);
+  CBUI_UnitQueueElement* icon = bar->GetUnitQueueIcon(unit->m_id);
+  ASSERT_TRUE(icon && icon->Pointer());
+  for (const auto& [t, degrees] : {std::pair{0.25f, 90.0f}, std::pair{0.5f, 180.0f}, std::pair{1.5f, 0.0f}}) {
+    icon->SetSPInner(t);
+    const float z = icon->Pointer()->localEulerAngles().z;
+    EXPECT_NEAR(std::fmod(z + 360.0f, 360.0f), degrees, 0.05f) << t;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "battle/core/CB_WorldData.h"
 #include "battle/units/CB_UnitObject.h"
 #include "battle/hud/CBUI_ScreenHelpers.h"
+#include "battle/modes/IB_ArenaSeason.h"
 #include "battle/result/CBR_ExpViews.h"
 #include "battle/result/CBR_PvpMedalView.h"
 #include "core/app/CGlobalManager.h"
@@ -447,6 +448,36 @@ CB_PvPResultScreen::PvpResultData CB_PvPResultScreen::ResultOf(const CB_FieldBuf
   data.attackerTeamData = units(arena.AllyId, !arena.giveup);
   data.defenderTeamData = units(arena.EnemyId, true);
   data.tick = arena.giveup ? CB_FieldBuff_ArenaPVP::GIVE_UP_TICK : world ? world->TimeTick() : 0;
+  if (IB_ArenaSeason* season = IB_ArenaSeason::Current())
+    if (auto own = season->MyRank()) data.medalBefore = own->Medal;
+  return data;
+}
+
+CB_PvPResultScreen::PvpRewardData CB_PvPResultScreen::RewardOf(const CB_FieldBuff_ArenaPVP::CPvpReward& reward) {
+  PvpRewardData data;
+  data.medalBefore = reward.medalBefore;
+  data.medalAfter = reward.medalAfter;
+  data.oldScore = reward.oldScore;
+  data.newScore = reward.newScore;
+  data.attackWinStreak = reward.attackWinStreak;
+  data.playerExpBefore = reward.playerExpBefore;
+  data.playerExpAfter = reward.playerExpAfter;
+  data.teamUnits = reward.teamUnits;
+  data.unitExpBefore = reward.unitExpBefore;
+  data.unitLevelBefore = reward.unitLevelBefore;
+  data.unitFavExpBefore = reward.unitFavExpBefore;
+  data.unitFavLevelBefore = reward.unitFavLevelBefore;
+  for (const auto& item : reward.rewardList) {
+    CBR_RewardItem::RewardItemData entry;
+    entry.itemId = item.itemId;
+    entry.unitId = item.unitId;
+    entry.count = item.count;
+    entry.fromBreakLevel = item.fromBreakLevel;
+    entry.toBreakLevel = item.toBreakLevel;
+    entry.newItem = item.newItem;
+    entry.firstTimeReward = item.firstTimeReward;
+    data.rewardList.push_back(std::move(entry));
+  }
   return data;
 }
 
@@ -487,30 +518,56 @@ bool Waited(const std::shared_ptr<bool>& flag, float until) { return *flag || en
 engine::IEnumerator CB_PvPResultScreen::PlayStart(engine::Ref<engine::Transform> parent, std::string attackerId,
                                                   std::string defenderId, bool defenderIsNpc,
                                                   std::optional<CB_FieldBuff_ArenaPVP::OpponentParam> opponent) {
+  // Both players' records of the season first: the banner shows their medals.
+  if (IB_ArenaSeason* season = IB_ArenaSeason::Current()) {
+    std::vector<std::string> ids;
+    for (const std::string* id : {&attackerId, &defenderId})
+      if (!id->empty()) ids.push_back(*id);
+    const float until = engine::Time::realtimeSinceStartup() + kScreenLoadLimit;
+    engine::IEnumerator load = season->LoadCurrentRanks(std::move(ids));
+    while (engine::Time::realtimeSinceStartup() <= until && load.MoveNext()) co_yield load.Current();
+  }
   auto made = std::make_shared<engine::GameObject*>(nullptr);
   PVP_INLINE(MakeScreen(CB_PvPStartScreen::TEMPLATE_ID, parent, made));
   CB_PvPStartScreen* banner = *made ? (*made)->GetComponent<CB_PvPStartScreen>() : nullptr;
   if (!banner) co_return;
   engine::Ref<engine::GameObject> object(banner->gameObject());
   auto done = std::make_shared<bool>(false);
-  banner->ShowPvPScreen(attackerId, defenderId, defenderIsNpc, opponent ? &*opponent : nullptr, [done] { *done = true; });
+  std::optional<PVP::PvpMedal> attackerMedal, defenderMedal;
+  if (IB_ArenaSeason* season = IB_ArenaSeason::Current()) {
+    attackerMedal = season->MedalOf(attackerId);
+    defenderMedal = season->MedalOf(defenderId);
+  }
+  banner->ShowPvPScreen(attackerId, defenderId, defenderIsNpc, opponent ? &*opponent : nullptr, [done] { *done = true; },
+                        attackerMedal, defenderMedal);
   const float until = engine::Time::realtimeSinceStartup() + kBannerLimit;
   while (!Waited(done, until) && object) co_yield nullptr;
   if (!*done) engine::Debug::LogWarning("[ArenaPVP] the versus banner did not end; the attack goes on");
   CB_Coroutine::StartNewCoroutine(DestroyAfter(object, 5.0f));
 }
 
-engine::IEnumerator CB_PvPResultScreen::PlayResult(engine::Ref<engine::Transform> parent, PvpResultData data) {
+engine::IEnumerator CB_PvPResultScreen::OpenResult(engine::Ref<engine::Transform> parent, PvpResultData data,
+                                                   std::shared_ptr<engine::Ref<CB_PvPResultScreen>> screenOut,
+                                                   std::shared_ptr<bool> confirmed) {
   auto made = std::make_shared<engine::GameObject*>(nullptr);
   PVP_INLINE(MakeScreen(TEMPLATE_ID, parent, made));
   CB_PvPResultScreen* screen = *made ? (*made)->GetComponent<CB_PvPResultScreen>() : nullptr;
-  if (!screen) co_return;
-  engine::Ref<engine::GameObject> object(screen->gameObject());
-  auto confirmed = std::make_shared<bool>(false);
+  if (!screen) {
+    *confirmed = true;
+    co_return;
+  }
+  *screenOut = engine::Ref<CB_PvPResultScreen>(screen);
   screen->ShowResult(data, [confirmed] { *confirmed = true; });
+}
+
+engine::IEnumerator CB_PvPResultScreen::PlayReward(engine::Ref<CB_PvPResultScreen> screenRef, PvpRewardData reward) {
+  CB_PvPResultScreen* screen = screenRef.Get();
+  if (!screen) co_return;
+  auto confirmed = std::make_shared<bool>(false);
+  screen->ShowReward(reward, [confirmed] { *confirmed = true; });
   const float until = engine::Time::realtimeSinceStartup() + kResultPageLimit;
-  while (!Waited(confirmed, until) && object) co_yield nullptr;
-  if (!*confirmed) engine::Debug::LogWarning("[ArenaPVP] the result page was not confirmed; the battle ends");
+  while (!Waited(confirmed, until) && screenRef) co_yield nullptr;
+  if (!*confirmed) engine::Debug::LogWarning("[ArenaPVP] the reward page was not confirmed; the battle ends");
 }
 
 engine::IEnumerator CB_PvPResultScreen::PlayResign(engine::Ref<engine::Transform> parent, PvpResultData result,

@@ -11,6 +11,7 @@
 // "_BattleSystemUI_PvPStart" and "_BattleSystemUI_PvPResult").
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +151,8 @@ class CB_PvPResultScreen : public engine::MonoBehaviour {
 
   State CurrentState() const { return _currentState; }
   bool ResultScreenFinish() const { return _resultScreenFinish; }
+  // Whether the reward page has been asked for.
+  bool RewardStarted() const { return _rewardStarted; }
   const PvpRewardData& RewardData() const { return _pvpRewardData; }
   // The sound the result page played: "Victory", "Defeat" or none.
   const std::string& ResultSound() const { return _resultSound; }
@@ -164,12 +167,21 @@ class CB_PvPResultScreen : public engine::MonoBehaviour {
   // The own player's id, "" before the account is known.
   static std::string OwnPlayerId();
 
-  // Step tasks of the battle HUD: the versus banner under the parent (gone 5 s after it played),
-  // and the result page until it is confirmed. A missing template is logged and skipped.
+  // The reward page's data from the arena mode's reward.
+  static PvpRewardData RewardOf(const CB_FieldBuff_ArenaPVP::CPvpReward& reward);
+
+  // Step tasks of the battle HUD. The versus banner under the parent, with both players' medals
+  // once their season records are loaded (gone 5 s after it played). The result screen under the
+  // parent showing the match's page, ending once it is up: the screen is handed out, and confirmed
+  // is set when the page is confirmed (at once when there is no screen). The reward page on that
+  // screen until it is confirmed. A missing template is logged and skipped.
   static engine::IEnumerator PlayStart(engine::Ref<engine::Transform> parent, std::string attackerId,
                                        std::string defenderId, bool defenderIsNpc,
                                        std::optional<CB_FieldBuff_ArenaPVP::OpponentParam> opponent);
-  static engine::IEnumerator PlayResult(engine::Ref<engine::Transform> parent, PvpResultData data);
+  static engine::IEnumerator OpenResult(engine::Ref<engine::Transform> parent, PvpResultData data,
+                                        std::shared_ptr<engine::Ref<CB_PvPResultScreen>> screen,
+                                        std::shared_ptr<bool> confirmed);
+  static engine::IEnumerator PlayReward(engine::Ref<CB_PvPResultScreen> screen, PvpRewardData reward);
   // A match given up in the lobby: the result page, then the reward page, each until it is
   // confirmed, then the screen goes. A missing template is logged and skipped.
   static engine::IEnumerator PlayResign(engine::Ref<engine::Transform> parent, PvpResultData result,

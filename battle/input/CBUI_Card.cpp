@@ -75,6 +75,8 @@ class CBUI_Card::CCardState_Off : public CCardState {
   void OnCallMouseDown() override { Card->PressShared(); }
   void OnCallMouseUp() override { Card->ReleaseShared(); }
   void OnCallMouseExit() override { Card->UseCard(); }
+  void OnCallMouseHoverEnter() override { Card->ShowHoverInfo(true); }
+  void OnCallMouseHoverExit() override { Card->ShowHoverInfo(false); }
 };
 
 class CBUI_Card::CCardState_On : public CCardState {
@@ -104,9 +106,11 @@ class CBUI_Card::CCardState_On : public CCardState {
     Card->UseCard();
   }
   void OnCallMouseHoverEnter() override {
+    Card->ShowHoverInfo(true);
     Card->HoverLift(true);
   }
   void OnCallMouseHoverExit() override {
+    Card->ShowHoverInfo(false);
     Card->HoverLift(false);
   }
 };
@@ -357,6 +361,13 @@ void CBUI_Card::PressShared() {
   if (CBUI_ViewControl* control = CBUI_ViewControl::Instance()) control->StopViewControl();
   if (CBUI_RubbishBin* bin = Bin()) bin->SetUICard(this);
   if (CBUI_CardBar* bar = CBUI_CardBar::Instance()) bar->SelectedCard = this;
+}
+
+void CBUI_Card::ShowHoverInfo(bool show) {
+  CBUI_Manager* ui = CBUI_Manager::Instance();
+  if (!ui) return;
+  if (show && ActionContainer) ui->ShowWeaponInfo(true, ActionContainer->m_actionData, ActionContainer->m_quality);
+  else if (!show) ui->ShowWeaponInfo(false, nullptr, EWeaponQuality::POOR);
 }
 
 void CBUI_Card::ReleaseShared() {

@@ -142,6 +142,8 @@ class CBUI_Card : public engine::MonoBehaviour {
   void BuildStates();
   // The state handlers shared by the modes.
   void PressShared();
+  // The pointer over the card without a press: its weapon information shows or hides.
+  void ShowHoverInfo(bool show);
   void ReleaseShared();
   void UseCard();
   void HoverLift(bool lift);

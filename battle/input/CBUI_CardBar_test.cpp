@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/hud/CBUI_FullUnitInfo.h"
+
 #include <cmath>
 
 #include "battle/actions/CB_ActionContainer.h"
@@ -264,6 +266,31 @@ TEST_F(CardBarTest, TheBarSlidesAwayWhileAimingAndShowsTheCancelAreaOnlyForCards
     StepFrames(30);
     EXPECT_EQ(bar->CancelAreaShown(), c.cancel);
     EXPECT_NEAR(bar->CardBarTrs->localPosition().y, c.height, 1e-3f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer over a card without a press shows its weapon information and takes it away as it
+// leaves, whether the card can be played now or not.
+TEST_F(CardBarTest, HoveringACardShowsItsWeaponInformation) {
+  StartTurn();
+  CBUI_FullWeaponInfo* info = CBUI_Manager::Instance()->Reference.FullWeaponInfo.Get();
+  ASSERT_TRUE(info) << "the shipped HUD has the weapon information panel";
+  for (const int32_t sp : {12, 0}) {
+    SCOPED_TRACE(sp ? "a card that can be played" : "a card short of SP");
+    player->Sp = sp;
+    player->CleanAllCachedStatus();
+    auto hand = Hand(1);
+    bar->SetCardUI(player, hand, false);
+    CBUI_Card* card = bar->GetCard(hand[0]->m_id);
+    ASSERT_EQ(card->m_Mode(), sp ? EMode::ON : EMode::OFF);
+    card->Controller->HoverEnter();
+    EXPECT_TRUE(info->Showed());
+    card->Controller->HoverExit();
+    EXPECT_FALSE(info->Showed());
   }
 }
 

@@ -9,7 +9,18 @@
 #include "battle/core/IB_BattleUI.h"
 #include "battle/modes/CB_BattleRecorder.h"
 #include "battle/modes/CB_FieldBuffView.h"
+#include "battle/modes/IB_ArenaSeason.h"
 #include "battle/modes/IB_ModePresentation.h"
+#include "battle/core/CGlobalManager_BattleScene.h"
+#include "core/app/CGlobalManager.h"
+#include "core/base/CLog.h"
+#include "engine/loop/Time.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "player/CPlayerInfo_CUnitInventory.h"
+#include "ui/popups/CUI_LoadingBox.h"
+#include "ui/popups/CUI_MessageBox.h"
+#include "ui/popups/CUI_Utility.h"
 #include "battle/units/CB_UnitObject.h"
 #include "core/tasks/CB_Coroutine.h"
 #include "core/tasks/CB_Coroutine_Utility.h"
@@ -235,14 +246,14 @@ engine::IEnumerator CB_FieldBuff_ArenaPVP::HandleEvent(std::string eventName, st
       // A times-up screen that never calls back frees the battle after a bound.
       for (int frame = 0; frame < 600 && !*closed; ++frame) co_yield nullptr;
     }
-    if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) {
-      // The match's result page, until the attacker confirms it; the screen is blocked after it.
-      CB_INLINE(presentation->PlayPvPResult(*this));
-      presentation->BlockAllScreenInput(true);
+    // The result waits behind every step of the action that ended the battle, its closing hooks'
+    // among them, so the last blow is seen before it: an action still under way queues it as it ends.
+    if (actionsInPlay_ > 0) {
+      resultPending_ = true;
+      CB_Coroutine::StartNewCoroutine(QueueResultAfterBound(fieldBuffData()));
+    } else {
+      QueueResult();
     }
-    CB_Coroutine_Utility::ActionNumber += 99997;
-    CB_Coroutine_Utility::Next(ShowResult());
-    CB_Coroutine_Utility::ActionNumber -= 99997;
   } else if (eventName == EVENT_PVP_TIME_END) {
     if (pvpTimesUp) co_return;
     pvpTimesUp = true;
@@ -274,24 +285,239 @@ engine::IEnumerator CB_FieldBuff_ArenaPVP::OnBeforeAnyUnitAction(const UnitPtr& 
 engine::IEnumerator CB_FieldBuff_ArenaPVP::OnAfterAnyUnitAction(const UnitPtr& unit, const NodePtr& node) {
   CB_INLINE(CB_FieldBuff_General::OnAfterAnyUnitAction(unit, node));
   if (!InTrueWorld() || actionsInPlay_ == 0) co_return;
-  if (--actionsInPlay_ == 0 && timeEndPending_) LoseByTime();
+  if (--actionsInPlay_ != 0) co_return;
+  if (timeEndPending_) LoseByTime();
+  if (resultPending_) QueueResult();
 }
 
-engine::IEnumerator CB_FieldBuff_ArenaPVP::ShowResult() {
+void CB_FieldBuff_ArenaPVP::QueueResult() {
+  resultPending_ = false;
+  // The screen takes no taps until the result flow shows its page.
+  std::optional<int32_t> loading;
+  if (CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)
+    loading = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Slient);
+  if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) presentation->BlockAllScreenInput(true);
+  CB_Coroutine_Utility::ActionNumber += RESULT_ACTION_OFFSET;
+  CB_Coroutine_Utility::Next(ShowResult(fieldBuffData(), loading));
+  CB_Coroutine_Utility::ActionNumber -= RESULT_ACTION_OFFSET;
+}
+
+engine::IEnumerator CB_FieldBuff_ArenaPVP::QueueResultAfterBound(std::shared_ptr<CB_FieldBuffData> record) {
+  // An action that never reaches its end (bad content) still lets the battle end.
+  const float until = engine::Time::realtimeSinceStartup() + 10.0f;
+  while (engine::Time::realtimeSinceStartup() <= until) {
+    auto* arena = record ? dynamic_cast<CB_FieldBuff_ArenaPVP*>(record->m_buff().get()) : nullptr;
+    if (!arena || !arena->resultPending_) co_return;
+    co_yield nullptr;
+  }
+  if (auto* arena = record ? dynamic_cast<CB_FieldBuff_ArenaPVP*>(record->m_buff().get()) : nullptr; arena && arena->resultPending_) {
+    CLog::Warn("[ArenaPVP] the action that ended the battle did not end; the result follows");
+    arena->QueueResult();
+  }
+}
+
+namespace {
+// A page nobody confirms lets the battle end after this much real time; a reply that never comes
+// ends the wait for it after this much.
+constexpr float kArenaPageLimit = 300.0f;
+constexpr float kArenaReplyLimit = 60.0f;
+
+CB_FieldBuff_ArenaPVP* ArenaOf(const std::shared_ptr<CB_FieldBuffData>& record) {
+  return record ? dynamic_cast<CB_FieldBuff_ArenaPVP*>(record->m_buff().get()) : nullptr;
+}
+
+std::optional<PVP::PvpMedal> OwnMedal() {
+  IB_ArenaSeason* season = IB_ArenaSeason::Current();
+  auto rank = season ? season->MyRank() : nullptr;
+  if (!rank) return std::nullopt;
+  return rank->Medal;
+}
+
+engine::IEnumerator WaitArenaPage(float limit) {
+  const float until = engine::Time::realtimeSinceStartup() + limit;
+  while (engine::Time::realtimeSinceStartup() <= until) {
+    IB_ModePresentation* presentation = IB_ModePresentation::Current();
+    if (!presentation || presentation->PvPResultClosed()) co_return;
+    co_yield nullptr;
+  }
+  CLog::Warn("[ArenaPVP] the result page was not confirmed; the battle ends");
+}
+
+// One sending of the stage result; done is set when the server has answered (or cannot be asked).
+engine::IEnumerator SendArenaResult(std::shared_ptr<CGlobalManager::CBattleScene::CStageResult> result,
+                                    CB_Manager::CStageResultRequest request, std::shared_ptr<bool> done) {
+  if (result) {
+    engine::IEnumerator send = result->Request(std::move(request));
+    while (send.MoveNext()) co_yield send.Current();
+  }
+  *done = true;
+}
+
+// The server's error box and then the retry question; answer hears true for yes. Without boxes the
+// answer is no.
+engine::IEnumerator AskArenaRetry(std::string error, std::shared_ptr<bool> retry) {
+  *retry = false;
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (!ui || !ui->IsMessageBoxReady()) co_return;
+  auto closed = std::make_shared<bool>(false);
+  CUI_MessageBox* box = ui->MessageBoxErrorCode(error, std::nullopt, [closed](CUI_MessageBox* b, CUI_MessageBox::Result) {
+    if (b) b->Dismiss();
+    *closed = true;
+  });
+  while (box && !*closed) co_yield nullptr;
+  auto answer = std::make_shared<std::optional<CUI_MessageBox::Result>>();
+  CUI_MessageBox* ask = ui->MessageBox(CLocalizationManager::GetString(std::vector<std::string>{"_ErrorCode", "ERROR_UNKNOWN_RETRY"}),
+                                       CUI_MessageBox::MessageBoxType::YES_NO,
+                                       [answer](CUI_MessageBox* b, CUI_MessageBox::Result r) {
+                                         if (b) b->Dismiss();
+                                         *answer = r;
+                                       });
+  if (!ask) co_return;
+  while (!answer->has_value()) co_yield nullptr;
+  *retry = **answer == CUI_MessageBox::Result::YES;
+}
+}  // namespace
+
+CB_FieldBuff_ArenaPVP::CPvpReward CB_FieldBuff_ArenaPVP::RewardBefore() {
+  CPvpReward reward;
+  CB_Manager* manager = CB_Manager::Instance();
+  if (manager && manager->TrueWorldData())
+    if (auto team = manager->TrueWorldData()->GetTeamStatus(EB_Team::Player1)->teamData) reward.teamUnits = team->m_unit;
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  const auto& inventory = player ? player->UnitInventory() : nullptr;
+  for (const auto& unit : reward.teamUnits) {
+    auto held = inventory && !unit.m_unitId.empty() ? inventory->GetUnitByUnitId(unit.m_unitId, false) : nullptr;
+    const int32_t exp = held ? held->TotalExp() : 0;
+    const int32_t favour = held ? held->Favorability() : 0;
+    reward.unitLevelBefore.push_back(held ? CPlayerInfo::GetUnitLevelFromTotalExp(exp) : 1);
+    reward.unitExpBefore.push_back(exp);
+    reward.unitFavLevelBefore.push_back(held ? CPlayerInfo::GetFavorabilityLevelFromFavorability(favour) : 1);
+    reward.unitFavExpBefore.push_back(favour);
+  }
+  reward.playerExpBefore = player && player->AccountInfo() ? player->AccountInfo()->PlayerExp() : 0;
+  reward.playerExpAfter = reward.playerExpBefore;
+  reward.medalBefore = OwnMedal();
+  reward.medalAfter = reward.medalBefore;
+  return reward;
+}
+
+void CB_FieldBuff_ArenaPVP::RewardAfter(CPvpReward& reward, const CGameServer::CStage::FieldBuffResult& result,
+                                        const std::vector<CGameServer::CStage::CAPI_Result::RewardItem>& items,
+                                        const std::vector<CGameServer::CStage::CAPI_Result::Unit>& units) {
+  CPlayerInfo* player = CGlobalManager::IsInstanceExist() ? CGlobalManager::PlayerInfo() : nullptr;
+  if (player && player->AccountInfo()) reward.playerExpAfter = player->AccountInfo()->PlayerExp();
+  if (result.ArenaPVP) {
+    const auto& arena = *result.ArenaPVP;
+    reward.oldScore = arena.oldScore;
+    reward.newScore = arena.newScore;
+    reward.attackWinStreak = arena.attackWinStreak;
+    if (!arena.selfPvpData.empty()) {
+      std::string error;
+      if (auto own = PVP::ReadReply<PVP::PvpPlayerData>(arena.selfPvpData, &error)) {
+        if (IB_ArenaSeason* season = IB_ArenaSeason::Current())
+          season->MyRank(std::make_shared<PVP::PvpPlayerData>(std::move(*own)));
+        else
+          reward.medalAfter = own->Medal;
+      } else {
+        CLog::Warn("[ArenaPVP] the result's own arena record is not read: " + error);
+      }
+    }
+  }
+  if (IB_ArenaSeason* season = IB_ArenaSeason::Current(); season && season->MyRank()) reward.medalAfter = season->MyRank()->Medal;
+  reward.rewardList.clear();
+  for (const auto& item : items) {
+    CPvpReward::RewardItem entry;
+    entry.count = item.quantity;
+    entry.newItem = item.newItem;
+    entry.itemId = item.itemId;
+    entry.firstTimeReward = item.rewardType == "firstTime";
+    reward.rewardList.push_back(std::move(entry));
+  }
+  for (const auto& unit : units) {
+    CPvpReward::RewardItem entry;
+    entry.count = 1;
+    entry.unitId = unit.unitId;
+    entry.fromBreakLevel = unit.fromBreakLevel;
+    entry.toBreakLevel = unit.toBreakLevel;
+    entry.firstTimeReward = unit.rewardType == "firstTime";
+    reward.rewardList.push_back(std::move(entry));
+  }
+}
+
+engine::IEnumerator CB_FieldBuff_ArenaPVP::ShowResult(std::shared_ptr<CB_FieldBuffData> record,
+                                                      std::optional<int32_t> loadingBox) {
   CB_Manager* manager = CB_Manager::Instance();
   if (!manager) co_return;
-  if (manager->BattleUI) manager->BattleUI->SetUIState(IB_BattleUI::EUIState::GameEnd, false);
+  // The own record gives the medal before the match.
+  if (IB_ArenaSeason* season = IB_ArenaSeason::Current(); season && !season->MyRank()) {
+    const float until = engine::Time::realtimeSinceStartup() + kArenaReplyLimit;
+    engine::IEnumerator load = season->LoadMyCurrentRank();
+    while (engine::Time::realtimeSinceStartup() <= until && load.MoveNext()) co_yield load.Current();
+  }
+  CUI_Utility* ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr;
+  if (ui) ui->DismissLoadingBox(loadingBox);
+  if ((manager = CB_Manager::Instance()) && manager->BattleUI)
+    manager->BattleUI->SetUIState(IB_BattleUI::EUIState::GameEnd, false);
+  // Still blocked since the ending (blocking again would refresh the HUD behind this step).
+  if (IB_ModePresentation* presentation = IB_ModePresentation::Current(); presentation && !presentation->ScreenInputBlocked())
+    presentation->BlockAllScreenInput(true);
   CB_Manager::GameTime::ResetAll();
   CB_Manager::GameTime::LockTimeScale = true;
   CB_Manager::GameTime::trueTimeScale(1.0f);
-  if (Trial()) {
+  CB_FieldBuff_ArenaPVP* arena = ArenaOf(record);
+  if (!arena || !(manager = CB_Manager::Instance())) co_return;
+  const bool trial = Trial();
+  if (!trial) arena->PvpReward = RewardBefore();
+  if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) CB_INLINE(presentation->OpenPvPResult(*arena));
+  if (trial) {
     // A trial sends no result: its end leads back to the lobby.
+    CB_INLINE(WaitArenaPage(kArenaPageLimit));
     CB_INLINE(WaitLoadLobby());
     co_return;
   }
-  // The result scene sends the stage result with this mode's section and shows what the server
-  // granted.
-  manager->GoToResult();
+  // The stage result goes out while the player reads the page.
+  CGlobalManager::CBattleScene* battle = CGlobalManager::IsInstanceExist() ? CGlobalManager::Battle() : nullptr;
+  const CB_Manager::CStageResultRequest request = manager->MakeStageResult();
+  auto result = battle ? battle->StageResult() : nullptr;
+  auto answered = std::make_shared<bool>(false);
+  CB_Coroutine::StartNewCoroutine(SendArenaResult(result, request, answered));
+  CB_INLINE(WaitArenaPage(kArenaPageLimit));
+  bool granted = false;
+  for (;;) {
+    if (!*answered) {
+      std::optional<int32_t> waiting;
+      if ((ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr))
+        waiting = ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed);
+      const float until = engine::Time::realtimeSinceStartup() + kArenaReplyLimit;
+      while (!*answered && engine::Time::realtimeSinceStartup() <= until) co_yield nullptr;
+      if ((ui = CGlobalManager::IsInstanceExist() ? CGlobalManager::UIUtility() : nullptr)) ui->DismissLoadingBox(waiting);
+      if (!*answered && result) result->err = "ERROR_NETWORK";
+    }
+    if (result && !result->isError()) {
+      granted = true;
+      break;
+    }
+    const std::string error = result ? result->err : std::string("ERROR_NETWORK");
+    CLog::Warn("[ArenaPVP] the arena's result was refused: " + error);
+    auto retry = std::make_shared<bool>(false);
+    CB_INLINE(AskArenaRetry(error, retry));
+    if (!*retry) break;
+    battle = CGlobalManager::IsInstanceExist() ? CGlobalManager::Battle() : nullptr;
+    result = battle ? battle->StageResult() : nullptr;
+    *answered = false;
+    CB_Coroutine::StartNewCoroutine(SendArenaResult(result, request, answered));
+  }
+  if (granted && (arena = ArenaOf(record))) {
+    RewardAfter(arena->PvpReward, result->FieldBuffResult, result->Items, result->Units);
+    const auto& reward = arena->PvpReward;
+    CLog::Log("[ArenaPVP] the match's reward: score " + std::to_string(reward.oldScore) + " to " +
+              std::to_string(reward.newScore) + ", win streak " + std::to_string(reward.attackWinStreak) + ", medal " +
+              (reward.medalAfter ? reward.medalAfter->Medal : std::string("none")) + ", " +
+              std::to_string(reward.rewardList.size()) + " reward(s)");
+    if (IB_ModePresentation* presentation = IB_ModePresentation::Current()) CB_INLINE(presentation->PlayPvPReward(*arena));
+  }
+  if ((battle = CGlobalManager::IsInstanceExist() ? CGlobalManager::Battle() : nullptr)) battle->ClearSavedGameState();
+  CB_INLINE(WaitLoadLobby());
 }
 
 void CB_FieldBuff_ArenaPVP::OnGetCustomParam(const std::string& eventName, CSON::Element& ele) {

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "battle/modes/CB_FieldBuff_General.h"
+#include "net/CGameServer_Stage.h"
+#include "net/PVP.h"
+#include "player/CB_TeamUnitData.h"
 
 class CB_BattleRecorder;
 
@@ -25,6 +28,8 @@ class CB_FieldBuff_ArenaPVP : public CB_FieldBuff_General {
   static constexpr const char* EVENT_ARENA_PVP_UI = "EVENT_ARENA_PVP_UI";
   // The tick a given-up attack reports.
   static constexpr int32_t GIVE_UP_TICK = 60;
+  // The result flow is queued this many action numbers behind the action that ended the battle.
+  static constexpr int32_t RESULT_ACTION_OFFSET = 99997;
 
   struct OpponentParam {
     std::string Name;
@@ -55,6 +60,33 @@ class CB_FieldBuff_ArenaPVP : public CB_FieldBuff_General {
   struct CLevelInfo {
     CArenaPVPData ArenaPVP;
   };
+  // What the match did for the attacker, as the reward page shows it: the medal and score before
+  // and after, the win streak, the account's and each team unit's experience and favourability
+  // before (the views run them up to what the player holds after), and what the server granted.
+  struct CPvpReward {
+    struct RewardItem {
+      std::string itemId;
+      std::string unitId;
+      int32_t count = 0;
+      int32_t fromBreakLevel = 0;
+      int32_t toBreakLevel = 0;
+      bool newItem = false;
+      bool firstTimeReward = false;
+    };
+    std::optional<PVP::PvpMedal> medalBefore;
+    std::optional<PVP::PvpMedal> medalAfter;
+    int32_t oldScore = 0;
+    int32_t newScore = 0;
+    int32_t attackWinStreak = 0;
+    int32_t playerExpBefore = 0;
+    int32_t playerExpAfter = 0;
+    std::vector<CB_TeamUnitData> teamUnits;
+    std::vector<int32_t> unitExpBefore;
+    std::vector<int32_t> unitLevelBefore;
+    std::vector<int32_t> unitFavExpBefore;
+    std::vector<int32_t> unitFavLevelBefore;
+    std::vector<RewardItem> rewardList;
+  };
   // One tracked unit: its object id and whether it is alive.
   using Tracked = std::pair<int32_t, bool>;
 
@@ -84,10 +116,25 @@ class CB_FieldBuff_ArenaPVP : public CB_FieldBuff_General {
   void GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& ids) override;
   std::optional<std::vector<CDatabaseRow>> GetSubDatabaseRowIds() override;
 
-  // After the ending: the result scene, or for a trial battle the lobby (no result is sent).
-  static engine::IEnumerator ShowResult();
+  // After the ending, queued behind the action that ended the battle: the match's result page,
+  // the stage result sent (offered again while it fails and the player wants), the reward page of
+  // what the server granted, then the lobby. A trial battle sends nothing and goes back after the
+  // result page. The loading box shown while the flow waited is dismissed by it.
+  static engine::IEnumerator ShowResult(std::shared_ptr<CB_FieldBuffData> record, std::optional<int32_t> loadingBox);
+  // The reward page's "before" half: the Player1 team with each unit's level, experience and
+  // favourability as the player's units hold them (1, 0, 1, 0 for a unit not held), the account's
+  // experience and the own medal.
+  static CPvpReward RewardBefore();
+  // The "after" half from the server's reply: the account's experience now, the arena's score
+  // change and streak, the own record the reply carries (which becomes the own rank), and every
+  // granted item and unit.
+  static void RewardAfter(CPvpReward& reward, const CGameServer::CStage::FieldBuffResult& result,
+                          const std::vector<CGameServer::CStage::CAPI_Result::RewardItem>& items,
+                          const std::vector<CGameServer::CStage::CAPI_Result::Unit>& units);
 
   CLevelInfo LevelInfo;
+  // The reward page's data, filled by the result flow.
+  CPvpReward PvpReward;
   std::shared_ptr<CB_BattleRecorder> BattleRecorder;
   Tracked HomeUnitId{-1, false};
   std::vector<Tracked> EnemyId;
@@ -99,6 +146,10 @@ class CB_FieldBuff_ArenaPVP : public CB_FieldBuff_General {
   engine::IEnumerator HandleEvent(std::string eventName, std::shared_ptr<CSON> param);
   void SendTimeLimit();
   bool resultQueued_ = false;
+  // The battle ended during an action: the result flow is queued as that action ends.
+  bool resultPending_ = false;
+  void QueueResult();
+  static engine::IEnumerator QueueResultAfterBound(std::shared_ptr<CB_FieldBuffData> record);
   // Actions of the true battle begun and not yet ended; the time limit waits for them.
   int32_t actionsInPlay_ = 0;
   // The attack's time ran out during an action: the battle is lost as that action ends.

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/modes/CB_FieldBuffView_ArenaPVP.h"
 #include "battle/actions/CB_ActionNode.h"
+#include "battle/modes/IB_ArenaSeason.h"
+#include "battle/modes/IB_ModePresentation.h"
 #include "battle/modes/ModesTestSupport.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "core/tasks/CB_Coroutine_Utility.h"
+#include "engine/loop/YieldInstruction.h"
 
 namespace {
 
@@ -196,6 +203,137 @@ TEST_F(ArenaModeTest, CountdownTextRevealAndPulse) {
   }
   for (auto [timer, phase] : {std::pair{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {1.5f, 0.5f}, {3.0f, 1.0f}})
     EXPECT_FLOAT_EQ(CB_FieldBuffView_ArenaPVP_TimePanel::BlinkPhase(timer), phase) << timer;
+}
+
+}  // namespace
+
+namespace {
+
+// The arena's screens as the battle HUD shows them, with the order of what was shown.
+class ArenaScreens : public IB_ModePresentation {
+ public:
+  explicit ArenaScreens(std::vector<std::string>& order) : order_(order) {}
+  void ShowAllUI(bool) override {}
+  void BlockAllScreenInput(bool block) override { blocked = block; }
+  void ViewControlEnabled(bool) override {}
+  void BattleInputEnabled(bool) override {}
+  void RegisterOverlayItem(engine::GameObject*) override {}
+  void UnregisterOverlayItem(engine::GameObject*) override {}
+  engine::IEnumerator OpenPvPResult(const CB_FieldBuff_ArenaPVP& arena) override {
+    order_.push_back(std::string("result page: ") + CB_FieldBuff_ArenaPVP::BuffClassName + (arena.HomeUnitId.second ? " stands" : " fell"));
+    return nullptr;
+  }
+  bool PvPResultClosed() const override { return true; }
+  engine::IEnumerator PlayPvPReward(const CB_FieldBuff_ArenaPVP&) override {
+    order_.push_back("reward page");
+    return nullptr;
+  }
+  bool blocked = false;
+
+ private:
+  std::vector<std::string>& order_;
+};
+
+// The last blow's display, as the action that struck queued it.
+engine::IEnumerator ShowTheBlow(std::vector<std::string>* order) {
+  co_yield engine::WaitForSecondsRealtime(0.5f);
+  order->push_back("the last blow shown");
+}
+
+// The season records the lobby holds, as the arena mode reads and writes them.
+class ArenaSeasonRecords : public IB_ArenaSeason {
+ public:
+  engine::IEnumerator LoadCurrentRanks(std::vector<std::string>) override { return nullptr; }
+  engine::IEnumerator LoadMyCurrentRank() override { return nullptr; }
+  std::optional<PVP::PvpMedal> MedalOf(const std::string&) override { return std::nullopt; }
+  std::shared_ptr<PVP::PvpPlayerData> MyRank() const override { return rank; }
+  void MyRank(std::shared_ptr<PVP::PvpPlayerData> value) override { rank = std::move(value); }
+  std::shared_ptr<PVP::PvpPlayerData> rank;
+};
+
+// The match's result page waits behind every step of the action that ended the battle, so the
+// player sees the last blow land first; the screen takes no taps meanwhile.
+TEST_F(ArenaModeTest, TheResultPageComesAfterTheActionThatEndedTheBattleHasPlayed) {
+  if (!CB_Coroutine::Instance()) engine::GameObject::Create("Queue")->AddComponent<CB_Coroutine>();
+  std::vector<std::string> order;
+  ArenaScreens screens(order);
+  IB_ModePresentation::Install(&screens);
+  const auto installed = IB_ArenaSeason::Installed();
+  IB_ArenaSeason::Install(std::make_shared<ArenaSeasonRecords>());
+  auto record = Record();
+  auto* arena = Arena(record);
+  ASSERT_NE(arena, nullptr);
+  arena->HomeUnitId = {10, false};
+  CB_Coroutine_Utility::Next(ShowTheBlow(&order));
+  auto param = CSON::New();
+  param->SetBoolean("OverrideDefaultAction", false);
+  Drain(arena->OnCustomEvent(CB_Manager::EVENT_GAME_WIN, param));
+  EXPECT_TRUE(param->GetBoolean("OverrideDefaultAction", false)) << "the mode takes the ending over";
+  EXPECT_TRUE(order.empty()) << "nothing of the result before the blow has played";
+  EXPECT_TRUE(screens.blocked);
+  for (int frame = 0; frame < 200 && order.size() < 2; ++frame) Step(0.05f);
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order[0], "the last blow shown");
+  EXPECT_EQ(order[1], "result page: ArenaPVP fell");
+  // No server in this test: the result is refused and no reward page follows (the player is
+  // asked whether to send it again).
+  for (int frame = 0; frame < 100; ++frame) Step(0.05f);
+  EXPECT_EQ(std::count(order.begin(), order.end(), "reward page"), 0);
+  IB_ModePresentation::Install(nullptr);
+  IB_ArenaSeason::Install(installed);
+}
+
+// What the server granted becomes the reward page: the score change and streak of the arena's
+// section, the own record it carries (which becomes the own rank and gives the medal after), and
+// the items and units in that order, first-time rewards marked.
+TEST_F(ArenaModeTest, TheServersReplyGivesTheRewardPageAndTheOwnRank) {
+  const auto installed = IB_ArenaSeason::Installed();
+  auto season = std::make_shared<ArenaSeasonRecords>();
+  season->rank = std::make_shared<PVP::PvpPlayerData>();
+  season->rank->Score = 1000;
+  season->rank->Medal.Medal = "Bronze";
+  IB_ArenaSeason::Install(season);
+  CB_FieldBuff_ArenaPVP::CPvpReward reward = CB_FieldBuff_ArenaPVP::RewardBefore();
+  ASSERT_TRUE(reward.medalBefore);
+  EXPECT_EQ(reward.medalBefore->Medal, "Bronze");
+  CGameServer::CStage::FieldBuffResult result;
+  result.ArenaPVP = CGameServer::CStage::FieldBuffResult::CArenaPvP{
+      1000, 1030, 2, R"({"userId":"9","score":1030,"attackWinStreak":2,"seasonId":"pvp_s1","medal":{"medal":"Silver","medalLevel":1}})"};
+  std::vector<CGameServer::CStage::CAPI_Result::RewardItem> items(2);
+  items[0].itemId = "_Item_Coin";
+  items[0].quantity = 300;
+  items[1].itemId = "_Item_PVPMedalPiece";
+  items[1].quantity = 1;
+  items[1].rewardType = "firstTime";
+  items[1].newItem = true;
+  std::vector<CGameServer::CStage::CAPI_Result::Unit> units(1);
+  units[0].unitId = "_Unit_Bram";
+  units[0].fromBreakLevel = 1;
+  units[0].toBreakLevel = 2;
+  CB_FieldBuff_ArenaPVP::RewardAfter(reward, result, items, units);
+  EXPECT_EQ(reward.oldScore, 1000);
+  EXPECT_EQ(reward.newScore, 1030);
+  EXPECT_EQ(reward.attackWinStreak, 2);
+  ASSERT_TRUE(season->rank);
+  EXPECT_EQ(season->rank->Score, 1030) << "the reply's own record is the own rank now";
+  ASSERT_TRUE(reward.medalAfter);
+  EXPECT_EQ(reward.medalAfter->Medal, "Silver");
+  ASSERT_EQ(reward.rewardList.size(), 3u);
+  EXPECT_EQ(reward.rewardList[0].itemId, "_Item_Coin");
+  EXPECT_EQ(reward.rewardList[0].count, 300);
+  EXPECT_FALSE(reward.rewardList[0].firstTimeReward);
+  EXPECT_TRUE(reward.rewardList[1].firstTimeReward);
+  EXPECT_TRUE(reward.rewardList[1].newItem);
+  EXPECT_EQ(reward.rewardList[2].unitId, "_Unit_Bram");
+  EXPECT_EQ(reward.rewardList[2].count, 1);
+  EXPECT_EQ(reward.rewardList[2].toBreakLevel, 2);
+
+  // A reply whose own record cannot be read keeps the own rank as it was.
+  result.ArenaPVP->selfPvpData = "{not json";
+  CB_FieldBuff_ArenaPVP::RewardAfter(reward, result, {}, {});
+  EXPECT_EQ(season->rank->Score, 1030);
+  EXPECT_TRUE(reward.rewardList.empty());
+  IB_ArenaSeason::Install(installed);
 }
 
 }  // namespace

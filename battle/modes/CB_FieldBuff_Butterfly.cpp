@@ -14,6 +14,7 @@
 #include "core/tasks/CB_Coroutine_Utility.h"
 #include "data/CB_ChapterData.h"
 #include "data/CDatabase.h"
+#include "engine/object/GameObject.h"
 
 void CB_FieldBuff_Butterfly::OnSetup() {
   CB_FieldBuff_General::OnSetup();
@@ -86,8 +87,11 @@ bool CB_FieldBuff_Butterfly::TrySpawn() {
     return false;
   }
   CLog::Log("The butterfly appears at tick " + std::to_string(turn->m_TimeTick()) + " with level " + std::to_string(level));
+  // Not seen until the camera's tour reaches it.
+  auto view = manager->UnitView(SpawnedId);
+  if (engine::GameObject* object = view ? view->ViewObject() : nullptr) object->SetActive(false);
   CB_Coroutine_Utility::SubAction(CB_Coroutine_Utility::SubAction() + 1);
-  CB_Coroutine_Utility::Next(WaitSpawnUnitAnim({manager->UnitView(SpawnedId)}));
+  CB_Coroutine_Utility::Next(WaitSpawnUnitAnim({view}));
   return true;
 }
 

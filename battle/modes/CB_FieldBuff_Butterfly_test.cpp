@@ -64,6 +64,30 @@ TEST_F(ButterflyModeTest, TheButterflyComesAtItsTickAndItsKillIsReported) {
   EXPECT_FALSE(resumed->TrySpawn());
 }
 
+// The butterfly is out of sight from its spawn until the camera's tour reaches it.
+TEST_F(ButterflyModeTest, TheButterflyStaysHiddenUntilItsEntryShowsIt) {
+  BuildScene("field_plains");
+  Prepare(3);
+  Script(EB_Team::NotSet, 1);
+  auto scripted = views.configure;
+  views.configure = [scripted](battletest::ScriptedView& view, int32_t id) {
+    if (scripted) scripted(view, id);
+    view.object = engine::Ref<engine::GameObject>(engine::GameObject::Create("UnitView" + std::to_string(id)));
+  };
+  manager->StartCoroutine(manager->Setup(Param()));
+  CB_FieldBuff_Butterfly* butterfly = nullptr;
+  for (int frame = 0; frame < 3000 && !(butterfly && butterfly->SpawnedId != -1); ++frame) {
+    Step();
+    butterfly = Butterfly();
+  }
+  ASSERT_TRUE(butterfly && butterfly->SpawnedId != -1);
+  engine::GameObject* seen = views.byId.at(butterfly->SpawnedId)->object.Get();
+  ASSERT_TRUE(seen);
+  EXPECT_FALSE(seen->activeSelf()) << "the butterfly waits for its entry";
+  for (int frame = 0; frame < 600 && !seen->activeSelf(); ++frame) Step();
+  EXPECT_TRUE(seen->activeSelf()) << "the entry shows the butterfly";
+}
+
 TEST_F(ButterflyModeTest, AModeSwitchedOffNeverSpawnsAndReportsNothing) {
   BuildScene("field_plains");
   Prepare(-1);

@@ -1,6 +1,7 @@
 #include "battle/modes/CB_FieldBuff_Wave.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "battle/core/CB_Manager.h"
 #include "player/CB_TeamData.h"
@@ -24,6 +25,7 @@
 #include "data/CDatabase.h"
 #include "engine/base/Random.h"
 #include "engine/loop/YieldInstruction.h"
+#include "engine/object/GameObject.h"
 #include "services/audio/CB_BGMControl.h"
 #include "ui/popups/CUI_LoadingBox.h"
 #include "ui/popups/CUI_Utility.h"
@@ -487,6 +489,17 @@ void CB_FieldBuff_Wave::SpawnNextWave(int32_t nextWave) {
   }
 }
 
+bool CB_FieldBuff_Wave::ShownAtSpawn(const UnitInfo& unit) {
+  const auto saysFalse = [](const std::shared_ptr<CSON>& param) {
+    if (!param) return false;
+    std::string timing = param->GetString("SpawnEffectTiming", "TRUE");
+    std::transform(timing.begin(), timing.end(), timing.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return timing.rfind("FALSE", 0) == 0;
+  };
+  auto row = unit.info.Id.empty() ? nullptr : CDatabase::Unit().GetData(unit.info.Id);
+  return (row && saysFalse(row->m_param())) || saysFalse(unit.Param);
+}
+
 void CB_FieldBuff_Wave::SpawnCurrentWave() {
   CB_Manager* manager = CB_Manager::Instance();
   if (!manager) return;
@@ -501,6 +514,11 @@ void CB_FieldBuff_Wave::SpawnCurrentWave() {
       continue;
     }
     _waveUnitStatus[waveIndex].AddUnit(id, EStatus::ALIVE);
+    // The entry's camera tour shows the new unit; until it arrives the unit is not seen, unless
+    // the unit or its record asks to stand there at once.
+    if (!ShownAtSpawn(unit))
+      if (auto view = manager->UnitView(id))
+        if (engine::GameObject* object = view->ViewObject()) object->SetActive(false);
     spawned.push_back(id);
   }
   manager->TriggerSpawnEvent(nullptr);

@@ -125,6 +125,9 @@ class CB_FieldBuff_Wave : public CB_FieldBuff_General {
 
  private:
   void SpawnCurrentWave();
+  // Whether a wave unit stands in view from its spawn: its unit row's or its record's
+  // "SpawnEffectTiming" begins with "FALSE" (any case). Otherwise the entry reveals it.
+  static bool ShownAtSpawn(const UnitInfo& unit);
   void SendAtOnce(const std::string& eventName, std::shared_ptr<CSON> param);
   void _recordKilledUnit(int32_t unitObjId, CUnitStatus::EStatus status);
   // Queued steps outlive nothing: they hold the wave number, or the record, not the mode.

@@ -296,6 +296,42 @@ TEST_F(WaveModeTest, EachWaveSwitchesToTheMusicItsLevelNames) {
   }
 }
 
+// A new wave's units are out of sight until the entry's camera tour reaches them, so the player
+// sees them arrive; a unit whose record asks to stand there at once ("SpawnEffectTiming" beginning
+// with FALSE, in any case) is seen from its spawn.
+TEST_F(WaveModeTest, ANewWavesUnitsStayHiddenUntilTheEntryShowsThem) {
+  BuildScene("field_plains");
+  LevelParam("_Level_C1S1", R"({Wave: {Wave: [
+      {Units: [{Id: _Enemy_Wolf, LocationId: Enemy}]},
+      {Units: [{Id: _Enemy_Golem, LocationId: Enemy},
+               {Id: _Enemy_Wolf, LocationId: Enemy, SpawnEffectTiming: false_on_start}]}]}})");
+  Script(EB_Team::NotSet, 1);
+  auto scripted = views.configure;
+  views.configure = [scripted](battletest::ScriptedView& view, int32_t id) {
+    if (scripted) scripted(view, id);
+    view.object = engine::Ref<engine::GameObject>(engine::GameObject::Create("UnitView" + std::to_string(id)));
+  };
+  manager->StartCoroutine(manager->Setup(Param()));
+  for (int frame = 0; frame < 300 && !manager->setupEnded(); ++frame) Step();
+  ASSERT_TRUE(manager->setupEnded());
+  auto* wave = Wave();
+  ASSERT_NE(wave, nullptr);
+  StepFrames(200);
+  ASSERT_EQ(LivingEnemies().size(), 1u);
+  Kill(LivingEnemies().front());
+  ASSERT_EQ(wave->waveIndex, 1);
+  engine::GameObject *golem = nullptr, *wolf = nullptr;
+  for (const auto& unit : LivingEnemies()) {
+    auto view = views.byId.at(unit->m_id);
+    (unit->unitData->m_id == "_Enemy_Golem" ? golem : wolf) = view->object.Get();
+  }
+  ASSERT_TRUE(golem && wolf);
+  EXPECT_FALSE(golem->activeSelf()) << "the golem waits for the entry";
+  EXPECT_TRUE(wolf->activeSelf()) << "the wolf's record asks to stand there at once";
+  for (int frame = 0; frame < 600 && !golem->activeSelf(); ++frame) Step();
+  EXPECT_TRUE(golem->activeSelf()) << "the entry shows the golem";
+}
+
 TEST_F(WaveModeTest, WavesThatWaitRepeatOrCannotSpawn) {
   BuildScene("field_plains");
   LevelParam("_Level_C1S1", R"({Wave: {Wave: [

@@ -121,8 +121,16 @@ class IB_ModePresentation {
     (void)arena;
     return nullptr;
   }
-  // Step task: the page of the match's result, as the arena mode ended it, until it is confirmed.
-  virtual engine::IEnumerator PlayPvPResult(const CB_FieldBuff_ArenaPVP& arena) {
+  // Step task: the arena's result screen with the page of the match as the arena mode ended it;
+  // ends once the page is up (with nothing to show, at once).
+  virtual engine::IEnumerator OpenPvPResult(const CB_FieldBuff_ArenaPVP& arena) {
+    (void)arena;
+    return nullptr;
+  }
+  // Whether that page has been confirmed (true while no page is up).
+  virtual bool PvPResultClosed() const { return true; }
+  // Step task: the reward page of the arena mode's reward on that screen, until it is confirmed.
+  virtual engine::IEnumerator PlayPvPReward(const CB_FieldBuff_ArenaPVP& arena) {
     (void)arena;
     return nullptr;
   }

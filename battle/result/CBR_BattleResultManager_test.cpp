@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/result/CBR_BattleResultManager.h"
+#include "ui/views/CItemView.h"
+#include "ui/views/CUnitThumbView.h"
 #include "battle/result/LevelUpPopupsTestSupport.h"
 #include "engine/anim/Animator.h"
 
@@ -239,6 +241,14 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   // the flag held is earned and waits for its reveal.
   EXPECT_EQ(scene->CbrPlayerExpView->GainText(), "");
   ASSERT_EQ(scene->CbrUnitIconsView->UnitIcons.size(), scene->TeamUnits().size());
+  // Each icon shows its unit's portrait (not a name on a block).
+  for (size_t i = 0; i < scene->TeamUnits().size(); ++i) {
+    engine::Transform* thumb = scene->CbrUnitIconsView->UnitIcons[i]->transform()->Find("Wrap/Thumb");
+    auto* view = thumb ? thumb->gameObject()->GetComponent<CUnitThumbView>() : nullptr;
+    ASSERT_TRUE(view) << "icon " << i;
+    ASSERT_TRUE(view->UnitData()) << "icon " << i;
+    EXPECT_EQ(view->UnitData()->m_id, scene->TeamUnits()[i].m_unitId);
+  }
   EXPECT_TRUE(scene->CbrCrownController->Earned(1));
   EXPECT_FALSE(scene->CbrCrownController->Earned(2));
   EXPECT_FALSE(scene->CbrCrownController->CrownShown(1));
@@ -274,6 +284,12 @@ TEST_F(BattleResultSceneTest, TheShippedSceneCountsUpAndRevealsWhatTheServerGran
   for (size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(scene->RewardView->RewardItems[i]->getItemID(), items[i].itemId);
     EXPECT_TRUE(scene->RewardView->RewardItems[i]->gameObject()->activeSelf());
+    // The slot shows the item's own view.
+    engine::Transform* place = scene->RewardView->RewardItems[i]->transform()->Find("ItemView");
+    auto* view = place ? place->gameObject()->GetComponent<CItemView>() : nullptr;
+    ASSERT_TRUE(view) << items[i].itemId;
+    ASSERT_TRUE(view->ItemData()) << items[i].itemId;
+    EXPECT_EQ(view->ItemData()->m_id, items[i].itemId);
   }
   EXPECT_EQ(scene->RewardView->Revealed(), static_cast<int32_t>(scene->RewardView->RewardItems.size()));
   scene->OnNext();

@@ -25,6 +25,7 @@
 #include "data/CLocalizationManager.h"
 #include "services/analytics/CAnalyticsManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CBR_PlayerExpView);
@@ -192,7 +193,13 @@ void CBR_UnitIcon::Set(int32_t index, const std::string& unitId, int32_t expfrom
   if (_hasUnit) {
     SetActive(ObjectAt("Wrap"), true);
     auto owned = OwnedUnit(unitId);
-    SetText(TextAt("Wrap/Thumb/Name"), UnitName(unitId));
+    // The unit's portrait; a scene without one keeps the unit's name there.
+    if (auto* thumb = PartOf<CUnitThumbView>(this, "Wrap/Thumb")) {
+      auto record = CDatabase::Unit().GetUnitDataWithLevel(unitId, nullptr);
+      thumb->SetUnitData(record, owned, CUnitThumbView::EFrameSize::LARGE);
+    } else {
+      SetText(TextAt("Wrap/Thumb/Name"), UnitName(unitId));
+    }
     SetText(TextAt("Wrap/ExpGain"), "");
     lvmax = owned ? owned->MaxLevel() : -1;
     level = CPlayerInfo::GetUnitLevelFromTotalExp(expFrom);

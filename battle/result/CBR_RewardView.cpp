@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 #include "data/CLocalizationManager.h"
 #include "ui/popups/CUI_Utility.h"
+#include "ui/views/CItemView.h"
+#include "ui/views/CUnitThumbView.h"
 #include "ui/presentations/CL_GetNewBlueprintPage.h"
 #include "ui/presentations/CL_GetNewUnitPage.h"
 
@@ -34,6 +36,12 @@ std::string NameOf(const std::string& kind, const std::string& id) {
   if (!name.empty()) return name;
   const std::string prefix = "_" + kind + "_";
   return id.rfind(prefix, 0) == 0 ? id.substr(prefix.size()) : id;
+}
+
+template <class T>
+T* RewardSlotPart(const engine::Component* owner, const char* path) {
+  engine::Transform* t = owner && owner->transform() ? owner->transform()->Find(path) : nullptr;
+  return t ? t->gameObject()->GetComponent<T>() : nullptr;
 }
 
 }  // namespace
@@ -66,6 +74,12 @@ void CBR_RewardItem::OnSetData(const RewardItemData& data, int32_t slotId) {
   SetActive(ObjectAt("FirstTimeReward"), data.firstTimeReward);
   SetActive(ObjectAt("ItemView"), item);
   SetActive(ObjectAt("UnitThumb"), !item);
+  // The item's own view, or the unit's portrait.
+  if (item) {
+    if (auto* view = RewardSlotPart<CItemView>(this, "ItemView")) view->Set(data.itemId);
+  } else if (auto* thumb = RewardSlotPart<CUnitThumbView>(this, "UnitThumb")) {
+    thumb->SetUnitData(CDatabase::Unit().GetUnitDataWithLevel(data.unitId, nullptr), nullptr, CUnitThumbView::EFrameSize::SMALL);
+  }
   SetActive(gameObject(), false);
 }
 
