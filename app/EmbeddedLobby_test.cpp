@@ -70,6 +70,7 @@
 #include "lobby/shell/CLobbyPageBase.h"
 #include "ui/widgets/CUI_Dialog.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/store/CL_StorePage.h"
 #include "lobby/store/bundle/BundleProductItem.h"
@@ -923,6 +924,14 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
       std::chrono::seconds(30)));
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetCoin()->Quantity, coinsBefore + 500)
       << "the coins the server granted";
+  // The top bar's coin count follows the collect's reply while the player stays on the mail page.
+  CL_ResourcesBar* bar = lobby->TopMenu->ResourcesBar.Get();
+  ASSERT_NE(bar, nullptr);
+  CL_ResourcesBar_Item* coins = bar->GetResources(CL_ResourcesBar::RESOURCES_COIN);
+  ASSERT_TRUE(coins && coins->itemMachine && coins->itemMachine->Count);
+  EXPECT_EQ(coins->itemMachine->Count->text(), std::to_string(coinsBefore + 500)) << "the coins shown";
+  ASSERT_FALSE(lobby->PageQueue().empty());
+  EXPECT_EQ(lobby->PageQueue().back(), "Message") << "no page change refreshed it";
 }
 
 // A tap on the unit detail's model plays one of the unit's detail lines on the voice channel, and

@@ -13,6 +13,8 @@
 #include "player/CPlayerInfo_CUserList.h"
 
 #include <cmath>
+#include <unordered_set>
+#include "data/CDatabase.h"
 
 #include "data/CUnitLevel.h"
 #include "core/app/CGlobalManager.h"
@@ -222,6 +224,21 @@ void CPlayerInfo::OnPlayerIdentified(const std::string& playerId) {
 }
 
 // ---- rename dialog ----
+
+std::vector<std::string> CPlayerInfo::GetUserAssetIdList() {
+  std::unordered_set<std::string> ids;
+  if (const auto& units = UnitInventory())
+    for (const auto& unit : units->GetAllUnit(true))
+      if (unit)
+        if (auto row = CDatabase::Unit().GetData(unit->UnitId)) row->GetAssetIds(EDependencyMode::PREVIEW, ids);
+  if (const auto& weapons = WeaponInventory())
+    for (const auto& weapon : weapons->GetAllWeapons(true))
+      if (weapon)
+        if (auto row = CDatabase::Action().GetData(weapon->ActionId)) row->GetAssetIds(EDependencyMode::PREVIEW, ids);
+  std::vector<std::string> out(ids.begin(), ids.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 void CPlayerInfo::RenameAccountNameWithUI(std::function<void(bool)> callback) {
   CB_Coroutine::StartNewCoroutine(RenameAccountName(std::move(callback)));

@@ -107,6 +107,10 @@ class CPlayerInfo : public engine::MonoBehaviour {
   // and server errors show their error code and ask again. The callback hears true when it closes.
   void RenameAccountNameWithUI(std::function<void(bool)> callback);
 
+  // The preview asset ids of every valid unit and weapon the player owns, each once, in id order;
+  // an entry whose unit or action row the tables lack adds none.
+  std::vector<std::string> GetUserAssetIdList();
+
   // ---- experience curves (single precision, as the server computes them) ----
   static int32_t GetUnitLevelFromTotalExp(int32_t totalExp);
   static int32_t GetTotalExplFromLevel(int32_t level);

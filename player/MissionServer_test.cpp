@@ -12,6 +12,7 @@
 #include "net/CGameServer_CMission.h"
 #include "net/CGameServer_CPromotionEvent.h"
 #include "net/CGameServer_LoginEvent.h"
+#include "net/CGameServer_Stage.h"
 #include "player/CPlayerInfo_CInventory.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/game/BranchStore.h"
@@ -95,14 +96,28 @@ TEST_F(MissionServerTest, FinishedMissionsAreRewardedOnceAndBadSubmitsChangeNoth
   EXPECT_EQ(Submit({"_Mission_Daily_Login"})->err, "ERROR_MISSION_DONE");
 }
 
-// A book page picked up on the field is sent as a mission of the page's id: it grants the page (a
-// flag, as the bookshelf reads it), and a page already held is answered again with nothing more,
-// so a stage played again goes on. The book's own mission is granted only once every page is held.
-TEST_F(MissionServerTest, BookPagesGrantThemselvesOnceAndTheBookOnlyOnceEveryPageIsHeld) {
+// A book page picked up on the field is sent as a mission of the page's id, the moment the foe
+// that carries it falls: it grants the page (a flag, as the bookshelf reads it) while the player
+// fights a stage whose waves field that foe, and a page already held is answered again with
+// nothing more, so a stage played again goes on. A page asked for outside such a battle (none
+// entered, or another stage's) is refused. The book's own mission is granted only once every page
+// is held.
+TEST_F(MissionServerTest, BookPagesGrantThemselvesOnceInTheirStagesBattleAndTheBookOnlyOnceEveryPageIsHeld) {
   auto page = [](const char* id) {
     return CGlobalManager::PlayerInfo()->Inventory()->ItemCount(id, EItemType::flag, EInventoryType::REGULAR);
   };
+  auto enter = [&](const char* stage, const char* level) {
+    auto e = CGlobalManager::GameServer()->Stage()->API_Enter();
+    Run(e->Request({stage, level, "0", "", 0, nullptr, std::nullopt}));
+    ASSERT_FALSE(e->isError()) << e->ToString();
+  };
   ASSERT_EQ(page("_Item_Book_Legends_P1"), 0);
+  EXPECT_EQ(Submit({"_Item_Book_Legends_P1"})->err, "ERROR_MISSION_NOT_AVAILABLE") << "no battle entered";
+  EXPECT_EQ(page("_Item_Book_Legends_P1"), 0);
+  enter("_Stage_C1S1", "_Level_C1S1");
+  EXPECT_EQ(Submit({"_Item_Book_Legends_P2"})->err, "ERROR_MISSION_NOT_AVAILABLE") << "a page another stage's foe carries";
+  EXPECT_EQ(Submit({"_Item_Book_Legends_P1", "_Item_Book_Legends_P2"})->err, "ERROR_MISSION_NOT_AVAILABLE");
+  EXPECT_EQ(page("_Item_Book_Legends_P1"), 0) << "a refused submit grants none of its pages";
   auto first = Submit({"_Item_Book_Legends_P1"});
   ASSERT_FALSE(first->isError()) << first->err;
   ASSERT_TRUE(first->Respond);
@@ -115,15 +130,19 @@ TEST_F(MissionServerTest, BookPagesGrantThemselvesOnceAndTheBookOnlyOnceEveryPag
   EXPECT_TRUE(again->Respond->itemGets.empty());
   EXPECT_EQ(page("_Item_Book_Legends_P1"), 1);
 
+  // The other pages' stages, as a player who has come that far fights them.
+  GiveFlags({"_Stage_C1S1", "_Stage_C1S2"});
+  enter("_Stage_C1S2", "_Level_C1S2");
+  EXPECT_EQ(Submit({"_Item_Book_Legends_P3"})->err, "ERROR_MISSION_NOT_AVAILABLE") << "the older attempt was closed";
   const int32_t coins = Held("_Item_GCoin_001");
   // Pages sent in the same request do not finish the book yet: the book is judged on what was held.
-  for (const auto& ids : {std::vector<std::string>{"_Item_Book_Legends"},
-                          std::vector<std::string>{"_Item_Book_Legends_P2", "_Item_Book_Legends_P3", "_Item_Book_Legends"}})
-    EXPECT_EQ(Submit(ids)->err, "ERROR_MISSION_NOT_FINISHED");
-  EXPECT_EQ(page("_Item_Book_Legends_P2"), 0) << "a refused submit grants none of its pages";
+  EXPECT_EQ(Submit({"_Item_Book_Legends"})->err, "ERROR_MISSION_NOT_FINISHED");
+  EXPECT_EQ(Submit({"_Item_Book_Legends_P2", "_Item_Book_Legends"})->err, "ERROR_MISSION_NOT_FINISHED");
+  EXPECT_EQ(page("_Item_Book_Legends_P2"), 0);
   EXPECT_EQ(Held("_Item_GCoin_001"), coins);
-
-  ASSERT_FALSE(Submit({"_Item_Book_Legends_P2", "_Item_Book_Legends_P3"})->isError());
+  ASSERT_FALSE(Submit({"_Item_Book_Legends_P2"})->isError());
+  enter("_Stage_C1S3", "_Level_C1S3");
+  ASSERT_FALSE(Submit({"_Item_Book_Legends_P3"})->isError());
   auto book = Submit({"_Item_Book_Legends"});
   ASSERT_FALSE(book->isError()) << book->err;
   ASSERT_TRUE(book->Respond);

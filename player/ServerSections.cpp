@@ -15,6 +15,7 @@
 #include "core/base/CLog.h"
 #include "core/crypto/CTime.h"
 #include "core/tasks/CB_Coroutine.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/loop/Time.h"
 #include "net/CGameServer_CBranch.h"
 #include "net/CGameServer_CForge.h"
@@ -41,6 +42,13 @@
 namespace {
 
 constexpr const char* kSectionsLogCategory = "CGameServer";
+
+std::function<void()>& ResourcesRefresh() {
+  static std::function<void()> refresh;
+  return refresh;
+}
+const engine::ResetRegistry::Registration kReset_ServerSections_ResourcesRefresh("ServerSections.ResourcesRefresh",
+                                                                                 [] { ResourcesRefresh() = nullptr; });
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -267,6 +275,8 @@ engine::IEnumerator MergeInventory(InventoryWriter& writer, InventoryWriter::Mod
 
   inventory = TheInventory();
   if (!inventory) co_return;
+  // The counts shown change with the reply, not with the next page the player opens.
+  if (const auto& refresh = ResourcesRefresh()) refresh();
   inventory->SetDirty();
   const float now = engine::Time::time();
   if (now - writer.cacheTime > InventoryWriter::kSaveInterval) {
@@ -786,6 +796,8 @@ void MergeTreasures(const CGameServer::CTreasureBox::ModifiedSave& section) {
 }
 
 }  // namespace
+
+void ServerSections::SetResourcesRefresh(std::function<void()> refresh) { ResourcesRefresh() = std::move(refresh); }
 
 void ServerSections::Install() {
   CGameServer::CUser::SetMerge(MergeUser);

@@ -5,9 +5,16 @@
 // account, the friend list, the mailbox, the login events, the forge, the branches and the
 // treasure boxes. A merge finds the player's state through the global manager each time it goes
 // on (the state may be replaced while it waits) and does nothing without one.
+#include <functional>
+
 namespace ServerSections {
 
 // Installs every merge on its section writer; called once at start-up.
 void Install();
+
+// What refreshes the counts the lobby shows of the player's resources (coins, magic bars and
+// other counted items), run after every merge of an "_inventory" section. The composition root
+// installs it; without one (a test of the player's state alone) a merge refreshes nothing.
+void SetResourcesRefresh(std::function<void()> refresh);
 
 }  // namespace ServerSections

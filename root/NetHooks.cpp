@@ -6,6 +6,7 @@
 
 #include "core/app/CGlobalManager.h"
 #include "lobby/arena/CPVPSeasonManager.h"
+#include "lobby/shell/CL_ResourcesBar.h"
 #include "lobby/social/chat/CSocketIOManager.h"
 #include "lobby/store/CPurchaseManager.h"
 #include "net/BattlePass.h"
@@ -19,6 +20,7 @@
 
 void NetHooks::Install() {
   ServerSections::Install();
+  ServerSections::SetResourcesRefresh([] { CL_ResourcesBar::UpdateResourcesCount(); });
 
   HeldItem::SetLookup([](std::string_view itemId, HeldItem::EItemType type,
                          HeldItem::EInventoryType period) -> std::shared_ptr<HeldItem> {

@@ -69,7 +69,7 @@ bool PlainId(const std::string& s) {
 bool HasSizeOrQuadTag(const std::string& text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const char* tag : {"<size", "</size", "<quad"})
+  for (const char* tag : {"<size", "</size", "<quad", "</quad"})
     if (lower.find(tag) != std::string::npos) return true;
   return false;
 }
@@ -228,6 +228,18 @@ struct ChatEndpoint::State {
     connections.erase(it);
   }
 
+  // The socket stays open, but it is nobody's: out of its rooms, its requests refused.
+  void LogOut(ConnectionId id) {
+    std::lock_guard lock(mutex);
+    auto it = connections.find(id);
+    if (it == connections.end()) return;
+    for (const auto& room : it->second.rooms)
+      if (auto m = members.find(room); m != members.end()) m->second.erase(id);
+    it->second.rooms.clear();
+    it->second.player = 0;
+    it->second.userName.clear();
+  }
+
   void Login(ConnectionId id, const std::string& nsp) {
     const std::string user = Query(nsp, "userName"), token = Query(nsp, "token");
     std::string refusal;
@@ -255,6 +267,8 @@ struct ChatEndpoint::State {
     }
     Send(id, "40");
     if (!refusal.empty()) {
+      // A refused login ends the one the socket had: what it sends next is a stranger's.
+      LogOut(id);
       Log("login refused: " + refusal);
       SendEvent(id, Json::array({"loginRejected", refusal}));
       return;

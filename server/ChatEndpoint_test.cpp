@@ -201,6 +201,41 @@ TEST_F(ChatEndpointTest, LoginsWithoutALiveTokenOfTheirOwnAreRejected) {
   EXPECT_TRUE(good.LogIn());
 }
 
+// A logged-in socket that logs in again with a bad token is logged out: it leaves its rooms, its
+// next request is refused and the room's messages stop reaching it.
+TEST_F(ChatEndpointTest, ARefusedSecondLoginEndsTheSocketsLogin) {
+  auto other = LoggedIn(25, "Ola");
+  ASSERT_TRUE(other->Call("roomJoin", Json::array({"default_0"})).at(0).is_null());
+  engine::WebSocketClient raw;
+  ASSERT_TRUE(raw.Connect(chat_->Url(), server::TestCertificates::Shared().caCert, true));
+  std::vector<std::string> got;
+  auto pump = [&] {
+    for (auto& e : raw.Poll())
+      if (e.kind == engine::WebSocketClient::Event::Kind::Message) got.push_back(e.text);
+  };
+  ASSERT_TRUE(WaitFor([&] { return !got.empty(); }, pump)) << "the open packet";
+  raw.Send(engine::socketio::ConnectPacket("userName=24&token=" + Player(24, "Pia")));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= 3; }, pump));
+  ASSERT_EQ(got[2], R"(42["loginConfirmed","24"])");
+  raw.Send("421" + engine::socketio::Seal(R"(["roomJoin","default_0"])"));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= 4; }, pump));
+  ASSERT_EQ(got[3], R"(431[null,1])");
+  EXPECT_EQ(chat_->Connections(), 2);
+  got.clear();
+  raw.Send(engine::socketio::ConnectPacket("userName=24&token=0123456789abcdef"));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= 2; }, pump));
+  EXPECT_EQ(got[1], R"(42["loginRejected","ERROR_BAD_TOKEN"])");
+  EXPECT_EQ(chat_->Connections(), 1) << "the socket is logged in no more";
+  // The room's next message reaches the other player only.
+  ASSERT_TRUE(other->Say("default_0", "still there?").at(0).is_null());
+  raw.Send("422" + engine::socketio::Seal(R"(["roomGetAccessList","default_0","userlist"])"));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= 3; }, pump));
+  EXPECT_EQ(got[2], R"(432["ERROR_NOT_LOGGED_IN",null])") << "the next request is a stranger's";
+  EXPECT_EQ(other->Call("roomGetAccessList", Json::array({"default_0", "userlist"})).at(1), Json::array({"25"}))
+      << "out of the room it had joined";
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& f) { return f.find("roomMessage") != std::string::npos; }), 0);
+}
+
 TEST_F(ChatEndpointTest, APlayerHasAtMostTwoConnections) {
   const std::string token = Player(31, "Eve");
   auto first = Connect(31, token);
@@ -249,6 +284,7 @@ TEST_F(ChatEndpointTest, MessagesBreakingTheRulesAreRefusedAndNothingIsPosted) {
       {"a 2 KiB text", p->Say("default_1", std::string(2048, 'b')), "ERROR_TEXT_TOO_LONG"},
       {"a size tag", p->Say("default_1", "<SIZE=90>big</size>"), "ERROR_TEXT_NOT_ALLOWED"},
       {"a quad tag", p->Say("default_1", "<quad material=1>"), "ERROR_TEXT_NOT_ALLOWED"},
+      {"a closing quad tag alone", p->Say("default_1", "x</QUAD>"), "ERROR_TEXT_NOT_ALLOWED"},
       {"a meta message of another kind", p->Say("default_1", "", "system:mute"), "ERROR_BAD_META_MESSAGE"},
       {"a sticker not in the catalogue", p->Say("default_1", "", "sticker:NoSuch"), "ERROR_BAD_META_MESSAGE"},
       {"a sticker locked behind an item", p->Say("default_1", "", "sticker:Sticker_Medal"), "ERROR_STICKER_LOCKED"},

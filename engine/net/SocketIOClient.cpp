@@ -94,9 +94,10 @@ void SocketIOClient::FailPending(const std::string& why) {
 
 bool SocketIOClient::Emit(const std::string& event, const std::string& argsArray, Handler ack, Failure failure) {
   if (state_ != State::Connected) return false;
-  nlohmann::json args = nlohmann::json::parse(argsArray, nullptr, false);
-  if (!args.is_array()) args = nlohmann::json::array();
-  nlohmann::json all = nlohmann::json::array({event});
+  // Ordered: the arguments leave with their objects' keys as the caller wrote them.
+  nlohmann::ordered_json args = nlohmann::ordered_json::parse(argsArray, nullptr, false);
+  if (!args.is_array()) args = nlohmann::ordered_json::array();
+  nlohmann::ordered_json all = nlohmann::ordered_json::array({event});
   for (auto& a : args) all.push_back(std::move(a));
   const std::string sealed = socketio::Seal(all.dump());
   std::optional<int64_t> id;

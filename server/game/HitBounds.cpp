@@ -319,6 +319,14 @@ std::optional<HitBounds::Range> HitBounds::Hit(const Fighter& attacker, const st
   return r;
 }
 
+std::optional<int64_t> HitBounds::MostHealth(const Fighter& unit) const {
+  std::lock_guard lock(mutex_);
+  if (highUnbounded_) return std::nullopt;
+  const auto hi = StatsOf(unit, true);
+  if (!hi) return std::nullopt;
+  return Saturate(std::ceil(hi->Of("HpMax")));
+}
+
 bool HitBounds::Usable(const Fighter& unit, CB_ActionData& action) const {
   if (!units_) return false;
   auto row = units_->Item(unit.unitId);
@@ -334,9 +342,9 @@ bool HitBounds::Usable(const Fighter& unit, CB_ActionData& action) const {
   return text.find("\"" + action.RowId() + "\"") != std::string::npos;
 }
 
-int64_t HitBounds::Reachable(const std::vector<Attacker>& team, const std::vector<Fighter>& targets, int64_t ticks) const {
+int64_t HitBounds::Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets) const {
   std::lock_guard lock(mutex_);
-  if (highUnbounded_ || buffAmount_ == kUnbounded || !actions_ || !units_ || ticks < 0) return kUnbounded;
+  if (highUnbounded_ || buffAmount_ == kUnbounded || !actions_ || !units_) return kUnbounded;
   // An erosion bursts only on a card hit of its own kind.
   bool erodes = false;
   for (const auto& action : actions_->AllRows) {
@@ -344,45 +352,50 @@ int64_t HitBounds::Reachable(const std::vector<Attacker>& team, const std::vecto
     auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
     erodes = erodes || (info && info->GetDamageType() == EB_DamageType::EROSION_DAMAGE);
   }
-  double total = 0.0;
-  for (const Attacker& attacker : team) {
-    const Fighter& unit = attacker.unit;
-    const auto row = units_->Item(unit.unitId);
-    const auto lo = StatsOf(unit, false);
-    if (!row || !lo) continue;
-    // The unit's damaging actions: the shortest delay and the least SP any of them takes.
+  // What each hit on a target may set off besides the blow itself.
+  double extras = 0.0;
+  size_t hitTargets = 0;
+  for (const Fighter& target : targets) {
+    const auto targetHi = StatsOf(target, true);
+    if (!targetHi) continue;
+    ++hitTargets;
+    extras += static_cast<double>(shockPerHit_) * attackUp_ * takenUp_ +
+              static_cast<double>(healthPerHit_ + (erodes ? erosions_ : 0)) * targetHi->Of("HpMax");
+  }
+  // By unit: the shortest delay and the least SP of the damaging actions it can use.
+  struct Pace {
     int64_t shortest = kUnbounded, cheapest = kUnbounded;
+  };
+  std::unordered_map<std::string, Pace> paces;
+  auto paceOf = [&](const Fighter& unit) -> const Pace& {
+    auto [it, added] = paces.try_emplace(unit.unitId);
+    if (!added) return it->second;
     for (const auto& action : actions_->AllRows) {
       if (!action) continue;
       auto effect = EffectOf(*action);
       auto info = effect ? CActionReader::ReadActionEffectInfo(*effect, EWeaponQuality::NORMAL) : nullptr;
       if (!info || !Damaging(static_cast<int32_t>(info->GetDamageType())) || !Usable(unit, *action)) continue;
       const double delay = std::floor(static_cast<double>(action->m_Delay) * Down("Delay")) - static_cast<double>(haste_);
-      shortest = std::min<int64_t>(shortest, static_cast<int64_t>(delay));
-      cheapest = std::min<int64_t>(cheapest, action->m_SP);
+      it->second.shortest = std::min<int64_t>(it->second.shortest, static_cast<int64_t>(delay));
+      it->second.cheapest = std::min<int64_t>(it->second.cheapest, action->m_SP);
     }
-    if (shortest == kUnbounded) continue;  // it deals no card's damage
-    if (shortest < 1 || cheapest < 1) return kUnbounded;
-    // Each action sets its unit back by its delay, so the actions before its last turn are no
-    // more than the ticks after its first turn allow; its last turn holds what its SP pays for.
-    auto levels = unit.levels;
-    auto data = CB_Database_UnitData::GetUnitDataByLevel(row, &levels, nullptr, false, false, true);
-    const double first =
-        std::max(0.0, std::floor(static_cast<double>(data ? data->m_baseDelay : 0) * Down("Delay")) - static_cast<double>(haste_));
-    if (static_cast<double>(ticks) < first) continue;
-    const double maxSp = static_cast<double>(CB_Setting::MAX_SP()) + FlatUp("MaxSP");
-    const double lastTurn = std::floor(maxSp * Up("MaxSP") / static_cast<double>(cheapest));
-    const double actions = std::floor((static_cast<double>(ticks) - first) / static_cast<double>(shortest)) + lastTurn;
-    // Each action hits every target once, no harder than the unit's largest blow the battle
-    // reported, and each such hit may set off the buffs of its target besides.
-    double perAction = 0.0;
-    for (const Fighter& target : targets) {
-      const auto targetHi = StatsOf(target, true);
-      if (!targetHi) continue;
-      perAction += static_cast<double>(attacker.largestHit) + static_cast<double>(shockPerHit_) * attackUp_ * takenUp_ +
-                   static_cast<double>(healthPerHit_ + (erodes ? erosions_ : 0)) * targetHi->Of("HpMax");
+    return it->second;
+  };
+  const double maxSp = static_cast<double>(CB_Setting::MAX_SP()) + FlatUp("MaxSP");
+  double total = 0.0;
+  for (const Window& window : windows) {
+    if (window.ticks < 0) return kUnbounded;
+    for (const Attacker& attacker : window.attackers) {
+      const Pace& pace = paceOf(attacker.unit);
+      if (pace.shortest == kUnbounded) continue;  // it deals no card's damage
+      if (pace.shortest < 1 || pace.cheapest < 1) return kUnbounded;
+      // Each action sets its unit back by its delay, so the actions of the stretch before its
+      // last turn there are no more than its ticks allow; that last turn holds what its SP pays for.
+      const double lastTurn = std::floor(maxSp * Up("MaxSP") / static_cast<double>(pace.cheapest));
+      const double actions =
+          std::floor(static_cast<double>(window.ticks) / static_cast<double>(pace.shortest)) + lastTurn;
+      total += actions * (static_cast<double>(hitTargets) * static_cast<double>(std::max<int64_t>(attacker.largestHit, 0)) + extras);
     }
-    total += actions * perAction;
   }
   return std::min<int64_t>(Saturate(total), kUnbounded);
 }

@@ -50,21 +50,32 @@ class HitBounds {
   std::optional<Range> Hit(const Fighter& attacker, const std::string& actionId, const std::string& damageType,
                            const Fighter& target) const;
 
+  // The most health the unit can have at its levels, with every raise the buff table can give;
+  // none when the design data lacks it. A blow at least this large fells it.
+  std::optional<int64_t> MostHealth(const Fighter& unit) const;
+
   // A unit of the player's side in a reported battle, and the largest blow the battle reported
-  // of it (every hit it dealt is no larger: the recorder reports each damager's largest of every
-  // upload).
+  // of it over a stretch of the battle (every hit it dealt there is no larger: the recorder
+  // reports each damager's largest of every upload).
   struct Attacker {
     Fighter unit;
     int64_t largestHit = 0;
   };
-  // The most damage the attackers can deal on the targets in a battle of that many world ticks:
-  // a unit's first turn comes no sooner than its base delay, each of its actions sets it back by
-  // at least the shortest delay of the damaging actions its classes use, its last turn holds as
-  // many as the SP of a turn pays for at their cheapest, every delay less what the buff table can
-  // take off; each action hits every target once, at most with the unit's largest blow, and each
-  // such hit may set off the damage buffs of the table on its target besides. kUnbounded when the
-  // design lets a unit act without delay or SP.
-  int64_t Reachable(const std::vector<Attacker>& team, const std::vector<Fighter>& targets, int64_t ticks) const;
+  // A stretch of the battle's world ticks and the units the report shows dealing blows in it,
+  // each with its largest blow there (the recorder names every damager of an upload, so a unit
+  // it leaves out dealt none).
+  struct Window {
+    int64_t ticks = 0;
+    std::vector<Attacker> attackers;
+  };
+  // The most damage the reported blows can add up to on the targets: in each stretch, each unit
+  // acts no more often than its actions' delays allow there (each sets it back by at least the
+  // shortest delay of the damaging actions its classes use, less what the buff table can take
+  // off) plus the last turn the SP of a turn pays for at its cheapest; each action hits every
+  // target once, no harder than the unit's largest blow of that stretch, and each such hit may
+  // set off the damage buffs of the table on its target besides. kUnbounded when the design lets
+  // a unit act without delay or SP.
+  int64_t Reachable(const std::vector<Window>& windows, const std::vector<Fighter>& targets) const;
 
   // For tests: a design read from given tables.
   HitBounds(std::shared_ptr<CB_Database_Unit> units, std::shared_ptr<CB_Database_Action> actions,

@@ -106,18 +106,23 @@ TEST_F(HitBoundsTest, AHitIsBoundedByItsUnitsLevelsTheTargetAndTheAction) {
   EXPECT_FALSE(bounds.Hit(kArcher, "_Action_Shot", "", {"_Enemy_Nobody", CUnitLevel(1), true}));
 }
 
-TEST_F(HitBoundsTest, ATeamReachesMoreTheLongerItFightsAndNothingBeforeItsFirstTurn) {
+TEST_F(HitBoundsTest, ReportedBlowsReachMoreOverLongerStretchesAndHarderBlowsAndNothingWithoutABlow) {
   const server::HitBounds bounds = With({});
-  const std::vector<server::HitBounds::Attacker> team = {{kArcher, 200}};
+  using Window = server::HitBounds::Window;
   const std::vector<server::HitBounds::Fighter> boss = {kGolem};
-  EXPECT_EQ(bounds.Reachable(team, boss, 0), 0) << "no unit acts before its base delay has passed";
-  const int64_t short_ = bounds.Reachable(team, boss, 300), long_ = bounds.Reachable(team, boss, 3000);
-  EXPECT_GT(short_, 0);
-  EXPECT_GT(long_, short_);
-  EXPECT_GT(bounds.Reachable({{kArcher, 400}}, boss, 300), short_) << "harder reported blows";
-  EXPECT_GT(bounds.Reachable(team, {kGolem, kGolem}, 300), short_) << "every target hit by each action";
-  EXPECT_EQ(bounds.Reachable({}, boss, 3000), 0);
-  EXPECT_EQ(With({R"({"Type":"StatSet","Param":{"StatType":"Str"}})"}).Reachable(team, boss, 300),
+  const auto reach = [&](std::vector<Window> windows, const std::vector<server::HitBounds::Fighter>& targets) {
+    return bounds.Reachable(windows, targets);
+  };
+  const int64_t tenTicks = reach({Window{10, {{kArcher, 200}}}}, boss);
+  EXPECT_GT(tenTicks, 0);
+  EXPECT_EQ(tenTicks % 200, 0) << "a whole number of blows: " << tenTicks;
+  EXPECT_GT(reach({Window{300, {{kArcher, 200}}}}, boss), tenTicks) << "a longer stretch";
+  EXPECT_EQ(reach({Window{10, {{kArcher, 400}}}}, boss), 2 * tenTicks) << "harder blows";
+  EXPECT_EQ(reach({Window{10, {{kArcher, 200}}}}, {kGolem, kGolem}), 2 * tenTicks) << "every target hit by each action";
+  EXPECT_EQ(reach({Window{10, {{kArcher, 200}}}, Window{10, {}}, Window{10, {{kArcher, 200}}}}, boss), 2 * tenTicks)
+      << "a stretch with no blow adds nothing";
+  EXPECT_EQ(reach({}, boss), 0);
+  EXPECT_EQ(With({R"({"Type":"StatSet","Param":{"StatType":"Str"}})"}).Reachable({Window{10, {{kArcher, 200}}}}, boss),
             server::HitBounds::kUnbounded);
 }
 

@@ -410,6 +410,23 @@ Reply Submit(const Request& request) {
         }
       }
     }
+    // A page is the reward of felling the foe that carries it: it is given only while the player
+    // fights a stage whose waves field that foe (the attempt still open, as the page is sent the
+    // moment the foe falls), never on the word of a client that has not entered one.
+    std::vector<const StageDesign::Stage*> fighting;
+    {
+      const auto design = StageDesign::Get();
+      auto open = t.Prepare("SELECT chapter_stage_id, level_id FROM user_stage_passes WHERE player_id = ? AND state = 1");
+      open.Bind(1, player);
+      while (open.Step())
+        if (const StageDesign::Stage* stage = design->Find(open.Text(0), open.Text(1))) fighting.push_back(stage);
+      for (const std::string& page : pages)
+        if (std::none_of(fighting.begin(), fighting.end(),
+                         [&](const StageDesign::Stage* s) { return StageDesign::CarriesBookPage(*s, page); })) {
+          err = "ERROR_MISSION_NOT_AVAILABLE";
+          return;
+        }
+    }
     std::vector<PlayerStore::Item> changed;
     Json gets = Json::array();
     for (const std::string& page : pages) {

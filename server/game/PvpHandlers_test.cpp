@@ -307,12 +307,24 @@ TEST_F(PvpHandlersTest, AMatchPastItsTimeLimitIsLost) {
 }
 
 TEST_F(PvpHandlersTest, AForgedWinIsLost) {
-  GiveTickets(6);
+  GiveTickets(10);
   const Json lost = {{"ArenaPVP", {{"Status", "Lose"}, {"EndTick", 40}, {"SurviveAlly", 2}, {"SurviveEnemy", 1}}}};
   const Json noAlly = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 0}, {"SurviveEnemy", 0}}}};
   const Json noTick = {{"ArenaPVP", {{"Status", "Win"}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}};
   // The recorder's summary came at tick 12: the battle did not end at tick 1.
   const Json tooSoon = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 1}, {"SurviveAlly", 1}, {"SurviveEnemy", 0}}}};
+  const Json standing = {{"ArenaPVP", {{"Status", "Win"}, {"EndTick", 40}, {"SurviveAlly", 1}, {"SurviveEnemy", 9}}}};
+  // A genuine win's hits, on a defence the match was not made against: another defence's
+  // stronghold, or the match's own at another level than it defends with.
+  const auto onDefence = [](const std::string& unit, int level) {
+    return Json{{"tick", 12},
+                {"lastTick", 0},
+                {"unitDamage",
+                 {{"maxDamage",
+                   {{{"unitId", unit}, {"unitLevel", level}, {"team", "Enemy"}, {"damagerId", "_Unit_Aria"},
+                     {"damagerTeam", "Player1"}, {"damage", 75}, {"tick", 11}}}}}}}
+        .dump();
+  };
   struct Case {
     const char* name;
     bool recorded;
@@ -324,6 +336,9 @@ TEST_F(PvpHandlersTest, AForgedWinIsLost) {
                         Case{"no section", true, "{}"}, Case{"no object", true, "[1,2]"},
                         Case{"an end before the last reported tick", true, tooSoon.dump()},
                         Case{"a report in which the defence took no hit", true, "", R"({"tick":12,"lastTick":0})"},
+                        Case{"more of the defence left standing than it has", true, standing.dump()},
+                        Case{"a report of a battle against another defence", true, "", onDefence("_EnUnit_ArenaStrongHold001", 1)},
+                        Case{"the defence's stronghold at another level", true, "", onDefence("_EnUnit_ArenaStrongHold002", 7)},
                         Case{"a hit on the defence by a unit the attacker did not enter with", true, "",
                              R"({"tick":12,"lastTick":0,"unitDamage":{"maxDamage":[{"unitId":"_EnUnit_ArenaStrongHold002",)"
                              R"("team":"Enemy","damagerId":"_Unit_Stranger","damagerTeam":"Player1","damage":75,"tick":11}]}})"}}) {

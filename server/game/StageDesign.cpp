@@ -236,6 +236,7 @@ std::vector<StageDesign::Stage::WaveUnit> WaveUnitsOf(const CSON& param, CB_Data
       if (auto level = unit.find("Level"); level != unit.end() && level->is_number_integer()) entry.level = level->get<int32_t>();
       if (auto v = unit.find("LevelBreak"); v != unit.end() && v->is_number_integer()) entry.breakLevel = v->get<int32_t>();
       if (auto v = unit.find("ExtraStarLevel"); v != unit.end() && v->is_number_integer()) entry.extraStar = v->get<int32_t>();
+      if (auto v = unit.find("BookPageId"); v != unit.end() && v->is_string()) entry.bookPage = v->get<std::string>();
       out.push_back(std::move(entry));
     }
   };
@@ -385,6 +386,11 @@ std::shared_ptr<StageDesign> Read() {
           if (limit.is_object() && limit.contains("Under") && limit["Under"].is_number_integer())
             under = std::max(limit["Under"].get<int32_t>(), 0);
           s.tickUnder.push_back(under);
+          int32_t falls = -1;
+          if (target.is_object() && target.contains("NoTeammateDead")) falls = 0;
+          if (target.is_object() && target.value("DeathLimit", Json()).is_number_integer())
+            falls = std::max(target["DeathLimit"].get<int32_t>(), 0);
+          s.fallsAllowed.push_back(falls);
         }
         if (const auto& param = row->m_param.Object()) {
           s.dailyLimit = param->GetInt("DailyLimit", -1);
@@ -435,6 +441,11 @@ int64_t StageDesign::Stage::HitPoints() const {
   int64_t total = 0;
   for (const auto& unit : waveUnits) total += unit.hitPoints;
   return total;
+}
+
+bool StageDesign::CarriesBookPage(const Stage& stage, const std::string& pageId) {
+  return !pageId.empty() && std::any_of(stage.waveUnits.begin(), stage.waveUnits.end(),
+                                        [&](const Stage::WaveUnit& u) { return u.bookPage == pageId; });
 }
 
 bool StageDesign::Stage::Fields(const std::string& unitId, int32_t unitLevel) const {

@@ -28,8 +28,8 @@ class StageDesign {
   static constexpr const char* kWantedBossStage = "_Stage_WantedBoss_01";
   static constexpr const char* kWantedBossLevel = "_Level_WantedBoss_01";
   // The running wanted boss, and the most any fight can score: every point comes from damage to the
-  // boss, which the battle adds up in a 32-bit whole number. A fight's own bound is what its team
-  // can reach over its ticks (`HitBounds::Reachable`).
+  // boss, which the battle adds up in a 32-bit whole number. A fight's own bound is what the blows
+  // its report shows can add up to (`HitBounds::Reachable`).
   static constexpr int64_t kRunningWantedBoss = 2;
   static constexpr int64_t kWantedBossMaxScore = 2147483647;
 
@@ -51,6 +51,9 @@ class StageDesign {
     // target that sets none).
     bool reported = false;
     std::vector<int32_t> tickUnder;
+    // For each extra target, how many of the team's units may fall ("DeathLimit", 0 for
+    // "NoTeammateDead"), or -1 for a target that counts no falls.
+    std::vector<int32_t> fallsAllowed;
     // JSON array texts of the condition and drop lists.
     std::string lock = "[]", unlock = "[]", reward = "[]", firstTimeReward = "[]";
     // Every unit of the level's waves ("Wave" > "Wave" in order, then "PreSpawnWave") with its
@@ -64,6 +67,8 @@ class StageDesign {
       int32_t level = 1;
       // Its break and extra-star levels there, which its defences grow with.
       int32_t breakLevel = 0, extraStar = 0;
+      // The book page it carries ("BookPageId"), given to whoever fells it; empty for none.
+      std::string bookPage;
     };
     std::vector<WaveUnit> waveUnits;
     // The enemies every won battle of the stage has fought: each unit of its waves, or, in a
@@ -104,6 +109,9 @@ class StageDesign {
   // The arena's matches a game day that take no paid season ticket (the game constant "PVP" >
   // "DailyFreeTicket").
   int32_t dailyFreePvpMatches = 5;
+
+  // Whether a unit of the stage's waves carries the book page.
+  static bool CarriesBookPage(const Stage& stage, const std::string& pageId);
 
   // The stage an entry names: by its stage id (the level id, when sent, must be the stage's), or,
   // with no stage id, the first stage of that level in table order; none when neither matches.

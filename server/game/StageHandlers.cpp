@@ -186,6 +186,15 @@ struct BattleReport {
     int64_t damagerLevel = 1, unitLevel = 1, damage = -1;
   };
   std::vector<Hit> playerHits;
+  // Every hit the player's side took from the other (damage -1 as above).
+  std::vector<Hit> hitsTaken;
+  // Each summary's stretch of ticks, and the blows of the player's side on the other that it
+  // reports: every damager of the stretch, with its largest blow there and that blow's level.
+  struct Window {
+    int64_t lastTick = 0, tick = 0;
+    std::map<std::string, std::pair<int64_t, int64_t>> largest;
+  };
+  std::vector<Window> windows;
 };
 BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const char* mode) {
   BattleReport out;
@@ -216,6 +225,8 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
     else if (!out.ticks.count(*lastTick) && !out.ticks.empty() && *lastTick < *out.ticks.rbegin()) out.followsOn = false;
     out.ticks.insert(*tick);
     out.lastTick = std::max(out.lastTick, *tick);
+    out.windows.push_back({*lastTick, *tick, {}});
+    BattleReport::Window& window = out.windows.back();
     auto damage = summary.find("unitDamage");
     if (damage == summary.end()) continue;
     if (!damage->is_object()) {
@@ -251,10 +262,17 @@ BattleReport ReadReport(GameDatabase::Transaction& t, int64_t playerId, const st
         out.playerUnits.insert(text(*hit, "damagerId"));
         out.playerLevels.insert({text(*hit, "damagerId"), *damagerLevel});
       }
-      if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2"))
+      if (side == "Player1" && (damagerSide == "Enemy" || damagerSide == "Player2"))
+        out.hitsTaken.push_back({text(*hit, "damagerId"), text(*hit, "actionId"), text(*hit, "damageType"),
+                                 text(*hit, "unitId"), *damagerLevel, *unitLevel,
+                                 whole(*hit, "damage", 0, std::numeric_limits<int32_t>::max()).value_or(-1)});
+      if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2")) {
         out.playerHits.push_back({text(*hit, "damagerId"), text(*hit, "actionId"), text(*hit, "damageType"),
                                   text(*hit, "unitId"), *damagerLevel, *unitLevel,
                                   whole(*hit, "damage", 0, std::numeric_limits<int32_t>::max()).value_or(-1)});
+        auto [it, added] = window.largest.try_emplace(out.playerHits.back().damagerId, 0, *damagerLevel);
+        if (out.playerHits.back().damage > it->second.first) it->second = {out.playerHits.back().damage, *damagerLevel};
+      }
       if (damagerSide == "Player1" && (side == "Enemy" || side == "Player2") &&
           whole(*hit, "damage", 1, std::numeric_limits<int32_t>::max())) {
         out.enemiesHurt.insert(text(*hit, "unitId"));
@@ -383,7 +401,33 @@ std::string EnemiesRefusal(const BattleReport& report, const StageDesign::Stage&
 constexpr size_t kMaxArenaBattleStatus = 16 * 1024;
 constexpr int64_t kMaxArenaTick = 1000000;
 constexpr int64_t kMaxArenaUnits = 32;
-bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const std::string& battleStatus) {
+// The defence a match was made against, as the server keeps it with the match: the ids and
+// levels of its stronghold and its units.
+struct ArenaDefence {
+  std::vector<std::pair<std::string, int64_t>> units;
+  size_t defenders = 0;  // the units besides the stronghold
+};
+ArenaDefence DefenceOf(const PvpStore::MatchRow& m) {
+  ArenaDefence out;
+  const Json house = Json::parse(m.house, nullptr, false);
+  if (!house.is_object()) return out;
+  auto levelOf = [](const Json& u) {
+    auto level = u.find("Level");
+    return level != u.end() && level->is_number_integer() ? level->get<int64_t>() : int64_t{1};
+  };
+  if (auto hold = house.find("StrongHold"); hold != house.end() && hold->is_object() && hold->value("Id", Json()).is_string())
+    out.units.push_back({(*hold)["Id"].get<std::string>(), levelOf(*hold)});
+  if (auto units = house.find("Units"); units != house.end() && units->is_array())
+    for (const auto& u : *units)
+      if (u.is_object() && u.value("Id", Json()).is_string()) {
+        out.units.push_back({u["Id"].get<std::string>(), levelOf(u)});
+        ++out.defenders;
+      }
+  return out;
+}
+
+bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const std::string& battleStatus,
+                   const PvpStore::MatchRow& match) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return false;
   const Json status = Json::parse(battleStatus, nullptr, false);
   if (!status.is_object()) return false;
@@ -398,28 +442,55 @@ bool ArenaWinShown(GameDatabase::Transaction& t, int64_t playerId, const std::st
     return false;
   // The battle ends no sooner than the last tick it reported.
   const BattleReport report = ReadReport(t, playerId, pass, "ArenaPVP");
-  return ReportRefusal(t, playerId, pass, report).empty() && !report.enemiesHurt.empty() &&
-         arena->at("EndTick").get<int64_t>() >= report.lastTick;
+  if (!ReportRefusal(t, playerId, pass, report).empty() || report.enemiesHurt.empty() ||
+      arena->at("EndTick").get<int64_t>() < report.lastTick)
+    return false;
+  // The battle was fought against the match's own defence, not another's: every unit the report
+  // shows hurt is one of it at the level it defends with, and no more of its units are left
+  // standing than it has.
+  const ArenaDefence defence = DefenceOf(match);
+  for (const auto& hurt : report.enemyLevelsHurt)
+    if (std::find(defence.units.begin(), defence.units.end(), hurt) == defence.units.end()) return false;
+  return arena->at("SurviveEnemy").get<int64_t>() <= static_cast<int64_t>(defence.defenders);
 }
 
-// The most a wanted boss's fight can score by its report: the damage the units the report shows
-// dealing blows (the entered team's at the levels the server keeps, any other at the level it
-// names) can reach on the boss's level over the ticks the battle reported, none harder than its
-// largest reported blow.
+// The most a wanted boss's fight can score by its report: the damage its reported blows can add
+// up to on the boss's level. Each summary's stretch counts its own damagers (the entered team's
+// at the levels the server keeps, any other at the level it names), none harder than its largest
+// blow there; a stretch no summary covers (a summary lost on the way) counts every damager of the
+// report at its largest blow of the fight.
 int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass, const BattleReport& report,
                        const StageDesign::Stage& stage) {
   const auto teamLevels = TeamLevelsOf(t, playerId, pass);
-  std::map<std::string, HitBounds::Attacker> attackers;
-  for (const auto& hit : report.playerHits) {
-    auto [it, added] = attackers.try_emplace(hit.damagerId, HitBounds::Attacker{AttackerOf(teamLevels, hit.damagerId, hit.damagerLevel), 0});
-    it->second.largestHit = std::max(it->second.largestHit, hit.damage);
+  std::vector<HitBounds::Window> windows;
+  std::map<std::string, HitBounds::Attacker> fightLargest;
+  std::vector<std::pair<int64_t, int64_t>> covered;
+  for (const auto& w : report.windows) {
+    HitBounds::Window window{w.tick - w.lastTick, {}};
+    for (const auto& [unit, blow] : w.largest) {
+      const HitBounds::Attacker attacker{AttackerOf(teamLevels, unit, blow.second), blow.first};
+      window.attackers.push_back(attacker);
+      auto [it, added] = fightLargest.try_emplace(unit, attacker);
+      if (attacker.largestHit > it->second.largestHit) it->second = attacker;
+    }
+    windows.push_back(std::move(window));
+    covered.push_back({w.lastTick, w.tick});
   }
-  std::vector<HitBounds::Attacker> team;
-  for (const auto& [unit, attacker] : attackers) team.push_back(attacker);
+  std::sort(covered.begin(), covered.end());
+  HitBounds::Window gaps{0, {}};
+  int64_t reached = 0;
+  for (const auto& [from, to] : covered) {
+    if (from > reached) gaps.ticks += from - reached;
+    reached = std::max(reached, to);
+  }
+  if (gaps.ticks > 0) {
+    for (const auto& [unit, attacker] : fightLargest) gaps.attackers.push_back(attacker);
+    windows.push_back(std::move(gaps));
+  }
   std::vector<HitBounds::Fighter> targets;
   for (const auto& u : stage.waveUnits)
     targets.push_back({u.unitId, CUnitLevel(u.level, 1, 1, 1, u.breakLevel, u.extraStar, 1, 1), true});
-  return HitBounds::Get()->Reachable(team, targets, report.lastTick);
+  return HitBounds::Get()->Reachable(windows, targets);
 }
 
 // A wanted-boss attempt's fight, from the result's section "WantedBoss": kept valid (it counts on
@@ -427,9 +498,9 @@ int64_t ReachableScore(GameDatabase::Transaction& t, int64_t playerId, const std
 // recorder reported hits for the attempt; else kept as invalid. A result without the section
 // records no fight.
 //
-// A score is the damage the boss's level took: no more than the team can reach over the ticks
-// the battle reported (`ReachableScore`), and only when the recorder reported a blow of the
-// player's side on one of those units, each of its blows one the design allows.
+// A score is the damage the boss's level took: no more than the blows the battle reported can
+// add up to (`ReachableScore`), and only when the recorder reported a blow of the player's side
+// on one of those units, each of its blows one the design allows.
 void RecordBossFight(GameDatabase::Transaction& t, int64_t playerId, const std::string& pass,
                      const std::string& battleStatus, int64_t now, const StageDesign::Stage* stage) {
   if (battleStatus.empty() || battleStatus.size() > kMaxArenaBattleStatus) return;
@@ -583,6 +654,19 @@ int32_t Crowns(const std::string& starText, int32_t targets) {
   return static_cast<int32_t>(std::count(met.begin(), met.end(), true));
 }
 
+// How many units of the player's side the report shows falling: each took a blow at least as
+// large as the most health it can have (at the levels the server keeps for the team's own).
+size_t FallsShown(const BattleReport& report, const std::map<std::string, CUnitLevel>& team) {
+  const auto bounds = HitBounds::Get();
+  std::set<std::string> fallen;
+  for (const auto& hit : report.hitsTaken) {
+    if (hit.damage < 1 || fallen.count(hit.unitId)) continue;
+    const auto health = bounds->MostHealth(AttackerOf(team, hit.unitId, hit.unitLevel));
+    if (health && hit.damage >= *health) fallen.insert(hit.unitId);
+  }
+  return fallen.size();
+}
+
 // Why a claimed win of a stage whose battle the wave mode's recorder reports does not fit the
 // report, or empty when it fits: the report shows the battle, fought against this stage's own
 // enemies (every one its waves must lose, each at the level they field it with), and no crown
@@ -603,6 +687,14 @@ std::string WinRefusal(GameDatabase::Transaction& t, int64_t playerId, const std
   const std::vector<bool> crowns = CrownsMet(starText, stage.extraTargets);
   for (size_t n = 0; n < crowns.size() && n < stage.tickUnder.size(); ++n)
     if (crowns[n] && stage.tickUnder[n] > 0 && report.lastTick >= stage.tickUnder[n]) return "a crown the battle's ticks deny";
+  // A crown for the team's few falls is denied by the falls the report shows: a unit of the team
+  // that took a blow as large as the most health it can have fell.
+  std::optional<size_t> falls;
+  for (size_t n = 0; n < crowns.size() && n < stage.fallsAllowed.size(); ++n) {
+    if (!crowns[n] || stage.fallsAllowed[n] < 0) continue;
+    if (!falls) falls = FallsShown(report, TeamLevelsOf(t, playerId, pass));
+    if (*falls > static_cast<size_t>(stage.fallsAllowed[n])) return "a crown the team's reported falls deny";
+  }
   return {};
 }
 
@@ -903,7 +995,7 @@ Reply Result(const Request& request) {
       auto m = PvpStore::FindMatch(t, "id = ?1 AND attack_player = ?2", *matchId, request.PlayerId());
       if (m && m->status == "playing") {
         const bool late = now > m->timeStart + PvpStore::kMatchMs;
-        const bool won = clear == "TRUE" && !late && ArenaWinShown(t, request.PlayerId(), pass, battleStatus);
+        const bool won = clear == "TRUE" && !late && ArenaWinShown(t, request.PlayerId(), pass, battleStatus, *m);
         const auto outcome = won ? PvpStore::Outcome::Win : PvpStore::Outcome::Loss;
         fieldBuffResult["ArenaPVP"] =
             Json::parse(PvpStore::End(t, *m, outcome, late ? "timeout" : "battle", now).dump());

@@ -488,11 +488,20 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
            std::to_string(tick) + "}]}";
   };
   // Both of the stage's enemies hurt, each at a level its waves field it with, by team units at
-  // their levels of the moment (@A@ and @C@, filled in as each summary is sent).
+  // their levels of the moment (@A@, @B@ and @C@, filled in as each summary is sent).
   const std::string fought =
       R"("unitDamage":{"buffs":[],"maxDamage":[{"unitId":"_Enemy_Wolf","unitLevel":11,"team":"Enemy","damagerId":"_Unit_Aria",)"
       R"("damagerLevel":@A@,"damagerTeam":"Player1","damage":120,"tick":3},{"unitId":"_Enemy_Golem","unitLevel":10,)"
       R"("team":"Enemy","damagerId":"_Unit_Cael","damagerLevel":@C@,"damagerTeam":"Player1","damage":110,"tick":4}]})";
+  // A summary whose largest blow on the team fells the unit: more than the most health it has.
+  auto felled = [](const std::string& unit, const std::string& level, int tick) {
+    return R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":)" + std::to_string(tick - 10) +
+           R"(,"unitDamage":{"buffs":[],"maxDamage":[],"maxBeingDamage":{"unitId":")" + unit + R"(","unitLevel":)" + level +
+           R"(,"team":"Player1","damagerId":"_Enemy_Wolf","damagerTeam":"Enemy","damage":1000000,"tick":)" +
+           std::to_string(tick - 1) + "}}}";
+  };
+  const std::vector<std::string> threeFell = {R"({"tick":10,"lastTick":0,)" + fought + "}", felled("_Unit_Aria", "@A@", 20),
+                                              felled("_Unit_Bram", "@B@", 30), felled("_Unit_Cael", "@C@", 40)};
   std::vector<std::string> floods;
   for (int tick = 1; tick <= 30; ++tick) floods.push_back(R"({"tick":)" + std::to_string(tick) + R"(,"lastTick":0})");
   std::vector<std::string> quiet;
@@ -521,6 +530,9 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
       {"the crown for ending under 150 ticks, reported at 150", {R"({"tick":150,"lastTick":0,)" + fought + "}"}, {false, true, false}, false},
       {"a battle of 150 ticks without that crown", {R"({"tick":150,"lastTick":0,)" + fought + "}"}, {true, false, true}, true},
       {"a hit by the team's own unit", {R"({"tick":10,"lastTick":0,)" + fought + "}"}, {true, true, true}, true},
+      {"the crown for at most two falls, with three of the team felled", threeFell, {true, true, true}, false},
+      {"the same battle without that crown", threeFell, {true, true, false}, true},
+      {"that crown with two of the team felled", {threeFell[0], threeFell[1], threeFell[2]}, {true, true, true}, true},
       {"summaries that continue a report the pass never began",
        {R"({"tick":30,"lastTick":20,)" + fought + "}", R"({"tick":40,"lastTick":30})"}, {}, false},
       {"a battle resumed after a crash, its last summary sent twice",
@@ -533,7 +545,7 @@ TEST_F(StageHandlersTest, AWinIsBelievedOnlyWhenTheBattlesReportShowsIt) {
     const std::string pass = PassOf(enter);
     const auto levels = TeamLevels();
     for (std::string summary : c.summaries) {
-      for (auto [token, unit] : {std::pair{"@A@", "_Unit_Aria"}, std::pair{"@C@", "_Unit_Cael"}})
+      for (auto [token, unit] : {std::pair{"@A@", "_Unit_Aria"}, std::pair{"@B@", "_Unit_Bram"}, std::pair{"@C@", "_Unit_Cael"}})
         for (size_t at; (at = summary.find(token)) != std::string::npos;)
           summary.replace(at, 3, std::to_string(levels.count(unit) ? levels.at(unit) : 1));
       ASSERT_FALSE(Send("UserStage/API_battleStatus", {{"fieldBuffName", "Wave"}, {"param", summary}})->isError()) << c.what;
@@ -814,6 +826,8 @@ TEST_F(StageHandlersTest, AWantedBossFightCountsOnlyAScoreItsTeamCanReachAndTheR
   for (const Case& c : {Case{"the fight's own score", captured, "", n(genuine), "valid", genuine},
                         Case{"a long score as the client writes it", captured, "", "\"" + n(genuine) + "\"", "valid", genuine},
                         Case{"ten times the fight's own score", captured, "", n(10 * genuine), "invalid", 0},
+                        Case{"six times the fight's own score, past what its reported blows add up to", captured, "",
+                             n(6 * genuine), "invalid", 0},
                         Case{"ten times the fight's score from the report of its first blows alone", early, "",
                              n(10 * genuine), "invalid", 0},
                         Case{"blows no unit of the team deals", forged, "", n(genuine), "invalid", 0},

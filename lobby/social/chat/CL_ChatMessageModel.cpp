@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/crypto/CTime.h"
+#include "data/CLocalizationManager.h"
 
 CL_ChatMessageModel::CL_ChatMessageModel(const ProcessedMessage& message, std::optional<engine::Vector2> textSize,
                                          std::optional<MessageItemStyleSetting> style)
@@ -24,6 +25,11 @@ CL_ChatMessageModel::CL_ChatMessageModel(const ProcessedMessage& message, std::o
   MessageType = type;
   MetaData = data;
   if (MessageType == ChatMessageType::Sticker) StickerImageId = MetaData;
+  // A player who never chose a name is shown under the default name, in the reader's language,
+  // as everywhere else in the client; the service sends such a player's name empty.
+  if (AuthorName.empty() && !message.system &&
+      (MessageType == ChatMessageType::Text || MessageType == ChatMessageType::Sticker))
+    AuthorName = CLocalizationManager::GetString(std::vector<std::string>{"UI", "DefaultPlayerName"});
   CalculateSize();
 }
 

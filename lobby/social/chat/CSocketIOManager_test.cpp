@@ -364,6 +364,50 @@ TEST_F(CSocketIOManagerTest, ATextSentWhileTheChatIsDownWaitsItsTimeOutSaysItIsR
   Step();
 }
 
+// A player who never chose a name reaches the others with an empty name: their chat shows the
+// default name every other page shows for him, in their own language.
+TEST_F(CSocketIOManagerTest, AnUnnamedPlayersLineShowsTheDefaultName) {
+  ASSERT_TRUE(Until([&] { return Joined(); }));
+  Run(lobby_testing::LoadSampleTexts());
+  CPlayerSetting::Language("en");
+  OnServer([&](server::GameDatabase::Transaction& t) {
+    auto a = server::PlayerStore::Load(t, kOther, 0);
+    a.name = "";
+    server::PlayerStore::Store(t, a);
+  });
+  auto tpl = engine::Resources::Load<engine::ObjectTemplate>("Lobby_ChatPage");
+  ASSERT_TRUE(tpl);
+  engine::GameObject* made = tpl->Instantiate(nullptr);
+  auto* page = made->GetComponent<CL_ChatPage>();
+  ASSERT_NE(page, nullptr);
+  Run(page->SetUp());
+  page->Go("Lobby", "Chat", std::make_shared<CSON>());
+  OtherJoins();
+  OtherSays("hello");
+  ASSERT_TRUE(Until([&] { return !page->ShownLines().empty(); }));
+  EXPECT_EQ(page->ShownLines().back(), "Traveller: hello");
+  engine::Object::Destroy(made);
+  Step();
+}
+
+// The endpoint goes away while the client still holds its socket for open: the text goes out (or
+// is refused by the socket) and its answer never comes. The send is dropped as one made while the
+// chat is down: no callback, so no box with an empty error; the page's time-out logs in again.
+TEST_F(CSocketIOManagerTest, ATextSentAsTheChatGoesDownIsDroppedWithoutAnAnswer) {
+  ASSERT_TRUE(Until([&] { return Joined(); }));
+  chat_->Stop();
+  ASSERT_TRUE(manager_->Connected()) << "the loss is noticed only on the next frames";
+  int answers = 0;
+  manager_->RoomMessage("default_0", "anyone there?", [&](int32_t) { ++answers; },
+                        [&](const std::string& error) {
+                          ++answers;
+                          ADD_FAILURE() << "an error answer: " << error;
+                        });
+  ASSERT_TRUE(Until([&] { return !manager_->Connected(); }, 0));
+  for (int i = 0; i < 20; ++i) Step(0.016f, 0.016);
+  EXPECT_EQ(answers, 0);
+}
+
 TEST_F(CSocketIOManagerTest, AfterAWorldChannelSwitchTheChatScreenShowsTheNewRoomAtOnce) {
   chat_->PostSampleMessages();
   ASSERT_TRUE(Until([&] { return Joined() && manager_->Buffer("default_0"); }));

@@ -162,9 +162,10 @@ void ChatClient::AddEventHook(const std::string& event, SocketEvent hook) {
 }
 
 std::string ChatClient::Arguments(const std::string& dataJson) {
-  Json data = Json::parse(dataJson, nullptr, false);
+  // Ordered: a message object keeps its keys in the order the wire form gives them.
+  nlohmann::ordered_json data = nlohmann::ordered_json::parse(dataJson, nullptr, false);
   if (data.is_discarded()) data = nullptr;
-  return (data.is_array() ? data : Json::array({data})).dump();
+  return (data.is_array() ? data : nlohmann::ordered_json::array({data})).dump();
 }
 
 bool ChatClient::CanSend(const std::string& event) const {
@@ -205,10 +206,10 @@ void ChatClient::Emit(const std::string& event, const std::string& dataJson, std
         CLog::Warn(error, kCategory);
         if (err) err(error);
       },
-      [err](const std::string& why) {
-        CLog::Error("SocketIO exception: " + why, kCategory);
-        if (err) err("null");
-      });
+      // A send the socket could not make, or whose answer went with a lost connection: the chat
+      // is down, and the request is dropped as one made while it was down (no callback; the
+      // callers' own time-outs log in again), never answered with an error the player could read.
+      [](const std::string& why) { CLog::Error("SocketIO exception: " + why, kCategory); });
 }
 
 namespace {
