@@ -21,6 +21,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/team/CL_FieldFormationPage.h"
+#include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "lobby/team/CL_TeamEditPage.h"
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
@@ -744,7 +745,7 @@ TEST_F(TeamCardsTest, ARowEntersCardByCardAndLeavesForItsExitPoint) {
   }
 }
 
-TEST_F(TeamCardsTest, TheUnitFaceShowsTheStaminaAndAHoldAsksForTheUnitsDetail) {
+TEST_F(TeamCardsTest, TheUnitFaceShowsTheStaminaAndAHoldOpensTheUnitsDetail) {
   OpenWithAria(1);
   ASSERT_FALSE(first->staminaBars.empty());
   CStaminaBar* bar = first->staminaBars.front().Get();
@@ -752,18 +753,19 @@ TEST_F(TeamCardsTest, TheUnitFaceShowsTheStaminaAndAHoldAsksForTheUnitsDetail) {
   EXPECT_FLOAT_EQ(bar->StaminaPoints(), static_cast<float>(aria->Stamina()) * 100.0f / 10000.0f);
   ASSERT_TRUE(bar->FillImage) << "the bar's parts come with the template";
   EXPECT_FLOAT_EQ(bar->FillImage->fillAmount(), std::min(bar->StaminaPoints() / 100.0f, 1.0f));
-  // A hold on the player's own unit asks for its detail with the team's units; on an empty place
-  // it is not taken.
-  std::vector<std::string> asked;
-  std::vector<std::string> listed;
-  CTeamSelectPage_UnitItem::OpenUnitDetail() = [&](const std::string& id, const std::vector<std::string>& list) {
-    asked.push_back(id);
-    listed = list;
-  };
-  EXPECT_TRUE(first->unitEditButtons.front()->CallOnHold());
+  // A hold on an empty place is not taken; on the player's own unit it opens the unit's detail,
+  // paging through the team's units.
   EXPECT_FALSE(view->cards[1]->unitEditButtons.front()->CallOnHold());
-  CTeamSelectPage_UnitItem::OpenUnitDetail() = nullptr;
-  EXPECT_EQ(asked, std::vector<std::string>{"_Unit_Aria"});
+  EXPECT_NE(CLobbyManager::History()->CurrentUrl().url, CL_UnitDetailPage::kAddress);
+  EXPECT_TRUE(first->unitEditButtons.front()->CallOnHold());
+  ASSERT_TRUE(StepUntil([] { return CLobbyManager::History()->CurrentUrl().url == CL_UnitDetailPage::kAddress; }));
+  const std::shared_ptr<CSON> asked = CLobbyManager::History()->CurrentUrl().cson;
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->GetString("UnitId", ""), "_Unit_Aria");
+  std::vector<std::string> listed;
+  if (auto list = asked->GetArray("UnitIdList"))
+    for (const auto& e : list->Elements())
+      if (e) listed.push_back(e->String().value_or(""));
   EXPECT_EQ(listed, std::vector<std::string>{"_Unit_Aria"});
 }
 
