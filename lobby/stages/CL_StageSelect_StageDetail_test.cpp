@@ -56,8 +56,10 @@ TEST_F(StageDetailTest, ShowsTheStageFromTheAddressOrTheLastOne) {
   EXPECT_TRUE(detail->difficulties[0]->activeSelf());
   EXPECT_FALSE(detail->difficulties[1]->activeSelf());
   EXPECT_EQ(detail->wave->text(), "3");
-  EXPECT_FALSE(detail->winWay[0]->text().empty());
+  // The win and lose rows name their conditions in the player's language.
+  EXPECT_EQ(detail->winWay[0]->text(), "1. Defeat every enemy");
   EXPECT_EQ(detail->winWay[1]->text(), "");
+  EXPECT_EQ(detail->loseWay[0]->text(), "1. Every unit of the team falls");
   EXPECT_TRUE(detail->goStaminBtn->gameObject()->activeSelf());
   EXPECT_FALSE(detail->goCountBtn->gameObject()->activeSelf());
   // Tutorials point at the stamina go button by its fixed id.
