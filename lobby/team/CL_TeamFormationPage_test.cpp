@@ -20,6 +20,7 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "graphics/scene/QvPerSceneSettingManager.h"
 #include "lobby/team/CL_FieldFormationPage.h"
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
@@ -846,14 +847,33 @@ TEST_F(TeamFormationPageTest, APlacementWritesItsOffsetsIntoThePlacesAndLeavingI
 TEST_F(TeamFormationPageTest, APlacementWithoutTheBattlesPanelAnswersThatNothingWasPlaced) {
   // This test's content has the scene's template but not the battle HUD's bundle: the battle
   // starts without a placement panel, and the placement ends as one that placed nothing.
+  // The lobby scene's look: the field puts in its own shape fade-out box while it is up and gives
+  // the lobby's back after.
+  auto* look = engine::GameObject::Create("SceneLook")->AddComponent<QvPerSceneSettingManager>();
+  look->worldSpaceShapeFadeoutAABB_Center = {1.0f, 2.0f, 3.0f};
+  look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance = {7.0f, 8.0f};
+  look->worldSpaceShapeFadeoutDistance = 9.0f;
+  const bool fadeout = look->shouldEnableSceneFadeout;
   bool answered = false;
+  bool fieldLook = false;
   std::optional<std::vector<CGridVector>> got = std::vector<CGridVector>{};
   lobby->StartCoroutine(CL_FieldFormationPage::SetUp(0, [&](std::optional<std::vector<CGridVector>> offsets) {
     answered = true;
     got = std::move(offsets);
   }));
-  ASSERT_TRUE(StepUntil([&] { return answered; }));
+  ASSERT_TRUE(StepUntil([&] {
+    // The sample field's box: centre 0, x from -20 to 20, distance 4.
+    fieldLook = fieldLook || (look->worldSpaceShapeFadeoutDistance == 4.0f &&
+                              look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance == engine::Vector2(-20.0f, 20.0f) &&
+                              look->worldSpaceShapeFadeoutAABB_Center == engine::Vector3(0.0f, 0.0f, 0.0f));
+    return answered;
+  }));
   EXPECT_FALSE(got.has_value());
+  EXPECT_TRUE(fieldLook) << "the field's fade-out box was put in";
+  EXPECT_EQ(look->worldSpaceShapeFadeoutAABB_Center, engine::Vector3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance, engine::Vector2(7.0f, 8.0f));
+  EXPECT_FLOAT_EQ(look->worldSpaceShapeFadeoutDistance, 9.0f);
+  EXPECT_EQ(look->shouldEnableSceneFadeout, fadeout) << "the switch is the scene's own";
   EXPECT_FALSE(CL_FieldFormationPage::IsInstanceExist());
   EXPECT_TRUE(lobby->IsPageChangeAllowed("Lobby/Main", std::make_shared<CSON>())) << "the lobby is not left refusing";
 }
