@@ -64,6 +64,7 @@
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
@@ -894,6 +895,11 @@ TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMout
   ASSERT_NE(viewer, nullptr);
   ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && viewer->isActiveAndEnabled() && viewer->UnitView(); },
                        std::chrono::seconds(30)));
+  // The close-up's model is lit by the viewer's light alone.
+  Qv_CharGraphicsController* look = viewer->UnitView()->graphicController.Get();
+  ASSERT_NE(look, nullptr);
+  EXPECT_FLOAT_EQ(look->ignoreLightProbePercentage, 1.0f);
+  EXPECT_FLOAT_EQ(look->ignoreVertexLightPercentage, 1.0f);
   Qv_CharFaceAnimationController* face = viewer->UnitView()->faceController();
   ASSERT_NE(face, nullptr);
   ASSERT_TRUE(face->enabled()) << "her model draws with a face material";
