@@ -639,6 +639,18 @@ TEST_F(UnitDetailPageTest, FavorabilityDescriptionsShowOnceTheirLevelIsReachedAn
   }
 }
 
+// The voice section names who voices the unit.
+TEST_F(UnitDetailPageTest, TheVoiceSectionNamesTheUnitsVoice) {
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->voiceCV) << "the sample's voice section carries the line";
+  EXPECT_EQ(panel->voiceCV->text(), "CV: " + CLocalizationManager::GetString(std::string("Unit._Unit_Aria.CV")));
+  EXPECT_EQ(panel->voiceCV->text(), "CV: Lin Xiao");
+}
+
 TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoiceDoesNotPlay) {
   CL_UnitDetailPage::GotToUnitDetailWithoutOwner("_Unit_Aria", CUnitLevel(1));
   CL_UnitDetailPage* page = Opened();
