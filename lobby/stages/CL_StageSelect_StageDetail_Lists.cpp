@@ -12,6 +12,7 @@
 #include "data/CB_UnitAsset.h"
 #include "engine/assets/Asset.h"
 #include "lobby/pages/TemplateViews.h"
+#include "ui/views/CItemView.h"
 #include "ui/widgets/CUI_TooltipHolder.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -179,6 +180,8 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::BindObject(ItemGO, root, "Item");
+  if (root->Find("Item") && root->Find("Item")->gameObject()->GetComponent<CItemView>())
+    ItemView = engine::Ref<CItemView>(root->Find("Item")->gameObject()->GetComponent<CItemView>());
   TemplateViews::BindObject(UnitGO, root, "Unit");
   TemplateViews::Bind(Name, root, "Name");
   TemplateViews::BindObject(FirstTimeGO, root, "FirstTime");
@@ -192,7 +195,16 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::SetUp(const ItemData& data) {
   if (engine::GameObject* g = UnitGO.Get()) g->SetActive(data.unit != nullptr);
   if (engine::GameObject* g = FirstTimeGO.Get()) g->SetActive(data.firstTime);
   if (engine::GameObject* g = FirstTimeClearedGO.Get()) g->SetActive(data.firstTime && data.firstTimeCleared);
-  if (engine::Text* t = Name.Get()) t->text(data.item ? data.item->m_name() : data.unit ? data.unit->m_name() : std::string());
+  // An item shows its picture (its tooltip tells the owned amount unless the item hides it); a
+  // unit its name.
+  CItemView* view = ItemView.Get();
+  if (view && data.item) {
+    view->ShowTooltipWithAmount(!(data.item->m_param() && data.item->m_param()->GetBoolean("HideOwnedCount", false)));
+    view->Set(data.item);
+    view->SetText("");
+  }
+  const bool named = data.unit || (data.item && !view);
+  if (engine::Text* t = Name.Get()) t->text(!named ? std::string() : data.item ? data.item->m_name() : data.unit->m_name());
 }
 
 void CL_StageSelect_StageDetail_ItemDropList::Awake() {

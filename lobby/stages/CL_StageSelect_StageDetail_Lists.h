@@ -80,6 +80,8 @@ class CL_StageSelect_StageDetail_MonsterList : public engine::MonoBehaviour {
   int32_t prevHandle_ = 0, nextHandle_ = 0;
 };
 
+class CItemView;
+
 class CL_StageSelect_StageDetail_ItemDropList_Item
     : public engine::Cloneable<CL_StageSelect_StageDetail_ItemDropList_Item, CUI_ItemListItemBasic> {
  public:
@@ -93,6 +95,7 @@ class CL_StageSelect_StageDetail_ItemDropList_Item
   CL_StageSelect_StageDetail_ItemDropList_Item(const CL_StageSelect_StageDetail_ItemDropList_Item& other) : Cloneable(other) {}
 
   engine::Ref<engine::GameObject> ItemGO;
+  engine::Ref<CItemView> ItemView;
   engine::Ref<engine::GameObject> UnitGO;
   engine::Ref<engine::Text> Name;
   engine::Ref<engine::GameObject> FirstTimeGO;
