@@ -52,11 +52,19 @@
 #include "lobby/pages/CL_MessageList.h"
 #include "lobby/pages/CL_MessageListItem.h"
 #include "lobby/pages/CL_MessagePage.h"
+#include "lobby/pages/CNewsPage.h"
+#include "lobby/social/chat/CL_ChatWidget.h"
+#include "lobby/team/CTeamSelectPage.h"
+#include "lobby/team/CTeamSelectPage_UnitItem.h"
+#include "lobby/team/CUnitSelectPage.h"
+#include "lobby/team/CUnitSelectPage_UnitItem.h"
+#include "engine/native/WebView.h"
 #include "lobby/units/CL_UnitDetail.h"
 #include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/CL_UnitDetail_3DController.h"
 #include "lobby/units/CL_UnitDetail_VoiceButton.h"
 #include "graphics/characters/Qv_CharFaceAnimationController.h"
+#include "graphics/characters/Qv_CharGraphicsController.h"
 #include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
@@ -937,6 +945,104 @@ TEST_F(EmbeddedLobbyTest, TakingTheWelcomeMailRevealsItsItemsOneByOneOverTheLobb
 // A tap on the unit detail's model plays one of the unit's detail lines on the voice channel, and
 // the model's mouth talks while the line's syllables sound (the lip sync reads the line's own
 // samples) and rests once it has fallen silent.
+// The shell on the player's road: on a full page the bottom menu folds below the screen with its
+// chat line, and the toggle's press opens it with a click; the news page's web view lies inside the
+// screen; holding a unit on a team card opens the unit's detail, which plays its hide to the end
+// when the player goes back.
+TEST_F(EmbeddedLobbyTest, TheMenuFoldsOnAFullPageTheNewsViewIsOnScreenAndAHeldCardOpensTheUnitsDetail) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  CL_BottomMenu* bottom = lobby->BottomMenu.Get();
+  ASSERT_TRUE(bottom && bottom->ChatWidget);
+  auto* row = dynamic_cast<engine::RectTransform*>(bottom->transform()->Find("MenuButtons"));
+  ASSERT_NE(row, nullptr);
+
+  CUI_URL::Go("Lobby/Forge", nullptr);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        PassPackOffers();
+        return !bottom->IsOpened() && engine::CanvasLayout::ScreenRectOf(row).yMax() <= 0.0f;
+      },
+      std::chrono::seconds(30)))
+      << "the row stands at " << engine::CanvasLayout::ScreenRectOf(row).yMax();
+  EXPECT_FALSE(bottom->ChatWidget->Shown());
+  const size_t effects = CGlobalManager::AudioManager()->PlayedEffects().size();
+  bottom->ToogleOpen->SimulateClickOnce();
+  ASSERT_TRUE(RunUntil([&] { return engine::CanvasLayout::ScreenRectOf(row).yMin() >= -0.5f; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(bottom->IsOpened());
+  EXPECT_TRUE(bottom->ChatWidget->Shown());
+  ASSERT_GT(CGlobalManager::AudioManager()->PlayedEffects().size(), effects) << "the toggle clicks";
+  EXPECT_EQ(CGlobalManager::AudioManager()->PlayedEffects().back().clip->name, "sfx_lobby_menu_click");
+  bottom->MenuHideBtn->SimulateClickOnce();
+  ASSERT_TRUE(RunUntil([&] { return !bottom->IsOpened(); }, std::chrono::seconds(10)));
+
+  CUI_URL::Go("Lobby/News", nullptr);
+  auto newsView = []() -> engine::WebView* {
+    for (CNewsPage* panel : engine::GameObject::FindObjectsOfType<CNewsPage>(false))
+      if (panel && panel->WebViewShown()) return panel->WebView();
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && newsView(); }, std::chrono::seconds(30)));
+  const engine::WebView::Margins m = newsView()->GetMargins();
+  const int32_t w = engine::Screen::width(), h = engine::Screen::height();
+  for (int32_t margin : {m.left, m.top, m.right, m.bottom}) EXPECT_GE(margin, 0);
+  EXPECT_LT(m.left + m.right, w);
+  EXPECT_LT(m.top + m.bottom, h);
+  lobby->UrlBack();
+
+  CUI_URL::Go("Lobby/TeamEdit", nullptr);
+  // The team's cards: a hold on one that shows one of the player's units is taken.
+  auto cards = []() -> std::vector<CTeamSelectPage_UnitItem*> {
+    std::vector<CTeamSelectPage_UnitItem*> shown;
+    CTeamSelectPage* view = CTeamSelectPage::Instance();
+    if (!view || !view->gameObject()->activeInHierarchy()) return shown;
+    for (const auto& ref : view->cards)
+      if (CTeamSelectPage_UnitItem* card = ref.Get(); card && card->TeamUnitShown() && !card->unitEditButtons.empty() && card->unitEditButtons.front())
+        shown.push_back(card);
+    return shown;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && !cards().empty(); }, std::chrono::seconds(30)));
+  for (int i = 0; i < 30; ++i) Step();
+  bool taken = false;
+  for (CTeamSelectPage_UnitItem* card : cards()) taken = taken || card->unitEditButtons.front()->CallOnHold();
+  EXPECT_TRUE(taken) << cards().size() << " cards";
+  auto detailPage = []() -> CL_UnitDetailPage* {
+    for (CL_UnitDetailPage* page : engine::GameObject::FindObjectsOfType<CL_UnitDetailPage>(false))
+      if (page && page->gameObject()->activeInHierarchy() && page->UnitDetail && !page->UnitDetail->UnitId().empty()) return page;
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && detailPage(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(CLobbyManager::History()->CurrentUrl().url, CL_UnitDetailPage::kAddress);
+
+  // The unit list as the team hub opens it: holding a unit of its grid opens the detail too, and
+  // back on the list the detail plays its hide to the end.
+  auto animated = std::make_shared<CSON>();
+  animated->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Team/UnitList", animated);
+  auto gridItem = []() -> CUnitSelectPage_UnitItem* {
+    CUnitSelectPage* select = CUnitSelectPage::Instance();
+    CUnitSelectPage_ScrollView* grid = select ? select->UnitScrollView.Get() : nullptr;
+    if (!grid || !select->gameObject()->activeInHierarchy()) return nullptr;
+    for (int i = 0; i < grid->SlotCount(); ++i)
+      if (CUnitSelectPage_UnitItem* item = grid->TryGetViewItem(i); item && item->CurrentUnitId() && item->Button) return item;
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && !detailPage() && gridItem(); }, std::chrono::seconds(30)));
+  const std::string held = *gridItem()->CurrentUnitId();
+  EXPECT_TRUE(gridItem()->Button->CallOnHold());
+  ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && detailPage() && detailPage()->UnitDetail->UnitId() == held; },
+                       std::chrono::seconds(30)));
+  CL_UnitDetailPage* detail = detailPage();
+  for (int i = 0; i < 30; ++i) Step();
+  lobby->UrlBack();
+  Step();
+  Step();
+  EXPECT_TRUE(detail->gameObject()->activeSelf()) << "the detail plays its hide first";
+  EXPECT_TRUE(RunUntil([&] { return !detail->gameObject()->activeSelf(); }, std::chrono::seconds(10)));
+}
+
 TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMouthTalksWhileItSounds) {
   using Mouth = Qv_CharFaceAnimationController::MouthMode;
   Boot();
@@ -958,6 +1064,11 @@ TEST_F(EmbeddedLobbyTest, TappingTheUnitDetailsModelPlaysItsDetailLineAndItsMout
   ASSERT_NE(viewer, nullptr);
   ASSERT_TRUE(RunUntil([&] { return !PassPackOffers() && viewer->isActiveAndEnabled() && viewer->UnitView(); },
                        std::chrono::seconds(30)));
+  // The close-up's model is lit by the viewer's light alone.
+  Qv_CharGraphicsController* look = viewer->UnitView()->graphicController.Get();
+  ASSERT_NE(look, nullptr);
+  EXPECT_FLOAT_EQ(look->ignoreLightProbePercentage, 1.0f);
+  EXPECT_FLOAT_EQ(look->ignoreVertexLightPercentage, 1.0f);
   Qv_CharFaceAnimationController* face = viewer->UnitView()->faceController();
   ASSERT_NE(face, nullptr);
   ASSERT_TRUE(face->enabled()) << "her model draws with a face material";

@@ -80,11 +80,16 @@ bool CB_Buff_AccessoryCondition::Decide() {
   if (UnitPtr owner = Owner(); owner && owner->m_status) {
     for (const char* key : {"SkinId", "Skin2DId"})
       if (auto skin = owner->m_status->GetString(key); skin && HasText(wanted, *skin)) holds = true;
+    // A worn accessory stands in the list as its entry {"Id", "Prefab", "Part"}; a bare id counts too.
     if (std::shared_ptr<CSON> accessories = owner->m_status->GetArray("Accessories"))
-      for (int32_t i = 0; i < accessories->Count(); ++i)
-        if (CSON::ElementPtr e = accessories->Item(i); e && e->ElementType() == EType::STRING && !e->StringIsNull() &&
-                                                       HasText(wanted, std::string(e->RawString())))
-          holds = true;
+      for (int32_t i = 0; i < accessories->Count(); ++i) {
+        CSON::ElementPtr e = accessories->Item(i);
+        if (!e) continue;
+        if (e->ElementType() == EType::STRING && !e->StringIsNull() && HasText(wanted, std::string(e->RawString()))) holds = true;
+        if (e->ElementType() == EType::OBJECT)
+          if (std::shared_ptr<CSON> entry = e->Object())
+            if (auto id = entry->GetString("Id"); id && HasText(wanted, *id)) holds = true;
+      }
   }
   AttachBranch(holds, Hits());
   return true;

@@ -129,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"ClassThatAttachedStays", "ClassCondition", R"("Class":["Mage"])", nullptr, "no@owner", true},
         ConditionCase{"AccessoryBySkin", "AccessoryCondition", R"({hit},"AccessoryExist":["s1"])",
                       [](World& w) { w.owner->m_status->SetString("SkinId", std::string("s1")); }, "yes@enemy", false},
+        // Worn accessories stand in the status as the wearing code writes them: entries with their id.
+        ConditionCase{"AccessoryWorn", "AccessoryCondition", R"({hit},"AccessoryExist":["a1"])",
+                      [](World& w) { w.owner->m_status->SetArray("Accessories", Params(R"({"L":[{"Id":"a0","Part":"Head"},{"Id":"a1","Part":"Back"}]})")->GetArray("L")); },
+                      "yes@enemy", false},
+        ConditionCase{"AccessoryNotWorn", "AccessoryCondition", R"({hit},"AccessoryExist":["a2"])",
+                      [](World& w) { w.owner->m_status->SetArray("Accessories", Params(R"({"L":[{"Id":"a1","Part":"Back"},"a3"]})")->GetArray("L")); },
+                      "no@enemy", false},
         ConditionCase{"VanishedWithoutMembersHolds", "VanishedCondition", "", nullptr, "", false},
         ConditionCase{"LevelTagPresent", "LevelTagCondition", R"({hit},"LevelTagExist":["night","rain"])",
                       kLevelTags(R"(["day","rain"])"), "yes@enemy", true},

@@ -30,7 +30,11 @@ namespace {
 constexpr const char* kInventoryTabNames[] = {"Raw", "LevelUp", "Blueprint", "Valuable", "Event", "Other"};
 }  // namespace
 
-engine::IEnumerator CL_ItemInventoryPage::PreSetUp() { co_return; }
+// The grid lists what the item inventory's local save holds: it is read to its end first.
+engine::IEnumerator CL_ItemInventoryPage::PreSetUp() {
+  CPlayerInfo* player = CGlobalManager::PlayerInfo();
+  if (player && player->Inventory()) co_yield player->Inventory()->Load();
+}
 
 std::vector<std::vector<std::string>> CL_ItemInventoryPage::TabItemTypes() {
   std::vector<std::string> other;
@@ -110,6 +114,8 @@ void CL_ItemInventoryPage::OnDestroy() {
 // A page kept inactive inside a hub is set up and sent its URL before it first wakes: it takes
 // its views from the template first.
 void CL_ItemInventoryPage::BindViews() {
+  if (!Animator)
+    if (auto* anim = gameObject()->GetComponent<engine::Animator>()) Animator = engine::Ref<engine::Animator>(anim);
   BindTabs();
   TemplateViews::BindObject(NoItem, transform(), "NoItem");
   BindGrid();
@@ -194,12 +200,35 @@ void CL_ItemInventoryPage::Go(const std::string& parent, const std::string& url,
     if (CL_TopMenu* top = manager->TopMenu.Get()) top->SetTitle(std::vector<std::string>{"Lobby", "Inventory", "Inventory"});
 }
 
+CUI_AnimatorController* CL_ItemInventoryPage::Anim() {
+  if (!_anim && Animator) _anim.emplace(Animator.Get(), 0, "Speed", "Play");
+  return _anim ? &*_anim : nullptr;
+}
+
 void CL_ItemInventoryPage::Show(bool show, bool animated) {
-  gameObject()->SetActive(show);
+  BindViews();
+  ++showCount_;
+  const bool wasShown = gameObject()->activeSelf();
   if (show) {
+    gameObject()->SetActive(true);
     if (CLobbyManager* manager = CLobbyManager::Instance())
       if (CL_TopMenu* top = manager->TopMenu.Get()) top->ShowInstructionBtn(true, "Menu", "Storage");
   } else if (!BlurCor.IsDone()) {
     StopCoroutine(BlurCor);
   }
+  // The clip plays backwards at 1 to show and forwards at 1.5 to hide, from where it stands.
+  CUI_AnimatorController* controller = wasShown || show ? Anim() : nullptr;
+  if (controller) {
+    if (animated) controller->Play(show ? -1.0f : 1.5f);
+    else controller->SetLocation(show ? 0.0f : 1.0f);
+  }
+  if (show) return;
+  // The page goes off once its hide has played to the end, unless it is shown again first.
+  if (!animated || !controller || !gameObject()->activeInHierarchy()) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  const int32_t hiding = showCount_;
+  StartCoroutine(controller->SwitchOffAtEnd(engine::Ref<engine::GameObject>(gameObject()),
+                                            [this, hiding] { return showCount_ == hiding; }));
 }

@@ -3,6 +3,7 @@
 // grid over a blurred lobby. The tab lives in the page's parameters, so going back to the page
 // restores it. Pressing an item opens the item detail popup; holding it shows its tooltip.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/object/GameObject.h"
 #include "lobby/pages/CL_ItemInventoryPage_ScrollView.h"
 #include "lobby/shell/CLobbyPageBase.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "player/CPlayerInfo_CInventory.h"
 
@@ -48,6 +50,9 @@ class CL_ItemInventoryPage : public CLobbyPageBase {
   void holdItem(CL_ItemInventoryPage_InventoryItem* item);
   void holdItemEnd(CL_ItemInventoryPage_InventoryItem* item);
 
+  // The page's show and hide: one state "Play" whose clip runs from shown (0) to hidden (1).
+  engine::Ref<engine::Animator> Animator;
+  CUI_AnimatorController* Anim();
   engine::Ref<CL_ItemInventoryPage_ScrollView> itemList;
   engine::Ref<CUI_Tab> Tab;
   engine::Ref<engine::GameObject> NoItem;
@@ -68,4 +73,7 @@ class CL_ItemInventoryPage : public CLobbyPageBase {
   std::vector<Entry> entries_;
   engine::Coroutine BlurCor;
   int tabSubscription_ = 0;
+  std::optional<CUI_AnimatorController> _anim;
+  // Counts the shows and hides, so that a hide still playing knows when it was overtaken.
+  int32_t showCount_ = 0;
 };

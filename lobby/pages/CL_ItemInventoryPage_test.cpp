@@ -163,6 +163,34 @@ class ItemInventoryTemplateTest : public lobby_testing::LobbyShellFixture {
   CL_ItemInventoryPage* page = nullptr;
 };
 
+// The page shows and hides through its clip: backwards to show, forwards (faster) to hide, the
+// page going off only once the hide has played; without animation it jumps to an end.
+TEST_F(ItemInventoryTemplateTest, ThePagePlaysItsHideToTheEndBeforeItGoesOff) {
+  ASSERT_TRUE(page->Animator) << "the template carries the page's clip";
+  page->Show(true, false);
+  ASSERT_NE(page->Anim(), nullptr);
+  page->Show(false, true);
+  EXPECT_FLOAT_EQ(page->Anim()->speed(), 1.5f);
+  StepFrames(3);
+  EXPECT_TRUE(page->gameObject()->activeSelf()) << "still hiding";
+  page->Show(true, true);
+  EXPECT_FLOAT_EQ(page->Anim()->speed(), -1.0f);
+  StepFrames(60);
+  EXPECT_TRUE(page->gameObject()->activeSelf()) << "shown again midway: the hide never ends it";
+  page->Show(false, true);
+  int frames = 0;
+  while (page->gameObject()->activeSelf() && frames < 120) {
+    Step();
+    ++frames;
+  }
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+  EXPECT_GE(frames, 5) << "the hide took its clip's time";
+  page->Show(true, false);
+  EXPECT_NEAR(page->Animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f, 1e-4f);
+  page->Show(false, false);
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+}
+
 TEST_F(ItemInventoryTemplateTest, TheGridShowsTheTabsItemsAndAHoldDoesNotOpenTheDetail) {
   ASSERT_TRUE(page->itemList);
   ASSERT_EQ(page->Tab->GetTabCount(), 6);

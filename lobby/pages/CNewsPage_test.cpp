@@ -14,6 +14,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/app/Application.h"
 #include "engine/native/AndroidActivity.h"
+#include "engine/app/Screen.h"
 #include "engine/native/WebView.h"
 #include "engine/object/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -544,7 +545,10 @@ TEST_F(LobbyContentTest, WebViewsSitOverTheirPlaceholderAndHideUnderAPopup) {
   auto* holder = static_cast<engine::RectTransform*>(
       engine::GameObject::CreateUI("Holder", canvasGo->transform())->transform());
   holder->sizeDelta({100, 200});
-  holder->position({51.25f, 1178.25f, 0});  // x 1.25 .. 101.25, from 1.75 below the top
+  // Laid out on the screen from x 1.25 to 101.25 and from 1.75 below the top (the canvas's centre
+  // is the screen's).
+  const engine::Vector2 centre(static_cast<float>(engine::Screen::width()) / 2.0f, static_cast<float>(engine::Screen::height()) / 2.0f);
+  holder->anchoredPosition({51.25f - centre.x, static_cast<float>(engine::Screen::height()) - 101.75f - centre.y});
   const engine::WebView::Margins expected{2, 4, 1238, 2156};
 
   CNewsPage* panel = MakePanel();
@@ -598,7 +602,7 @@ TEST_F(LobbyContentTest, WebViewsSitOverTheirPlaceholderAndHideUnderAPopup) {
   EXPECT_TRUE(help->NativeWebView()->GetVisibility());
 
   // The placeholder moves: the view follows; a hidden panel does not bring its view back.
-  holder->position({51.25f + 10.0f, 1178.25f, 0});
+  holder->anchoredPosition(holder->anchoredPosition() + engine::Vector2(10.0f, 0.0f));
   StepFrames(5);
   EXPECT_EQ(view->GetMargins().left, 22);
   panel->Show(false, false);

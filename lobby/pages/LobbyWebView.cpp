@@ -1,37 +1,24 @@
 #include "lobby/pages/LobbyWebView.h"
 
-#include <array>
 #include <cmath>
 
 #include "core/app/CGlobalManager.h"
 #include "core/device/NativeUtils.h"
-#include "core/math/RectTransformExtension.h"
 #include "engine/app/Screen.h"
 #include "engine/base/Debug.h"
 #include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
-#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasLayout.h"
 #include "ui/popups/CUI_OverlayManager.h"
 
 namespace {
 
-// The outermost canvas above an object: the one whose camera puts it on the screen.
-engine::Canvas* RootCanvas(engine::Transform* t) {
-  engine::Canvas* found = nullptr;
-  for (; t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<engine::Canvas>()) found = c;
-  return found;
-}
-
-// The rectangle in GUI coordinates (origin top left). A canvas with a camera is projected by it;
-// an overlay canvas lays its elements out in screen pixels, so their world corners are the screen's.
+// The rectangle in GUI coordinates (origin top left, screen pixels): where the element is on the
+// screen, whatever its canvas's scale or camera.
 engine::Rect GuiRect(engine::RectTransform* rect) {
-  engine::Canvas* canvas = RootCanvas(rect);
-  if (canvas && canvas->worldCamera()) return RectTransformExtension::GetGlobalGuiRect(rect, canvas);
-  std::array<engine::Vector3, 4> corners;  // bottom left, top left, top right, bottom right
-  rect->GetWorldCorners(corners);
+  const engine::Rect r = engine::CanvasLayout::ScreenRectOf(rect);
   const float h = static_cast<float>(engine::Screen::height());
-  return {corners[1].x, h - corners[1].y, corners[2].x - corners[1].x, corners[1].y - corners[0].y};
+  return {r.x, h - r.yMax(), r.width, r.height};
 }
 
 }  // namespace

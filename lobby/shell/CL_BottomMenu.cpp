@@ -8,9 +8,13 @@
 #include "engine/object/GameObject.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "assets/CAssetResolver.h"
+#include "core/app/CGlobalManager.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CL_TopMenu.h"
+#include "lobby/social/chat/CL_ChatWidget.h"
+#include "services/audio/CAudioManager.h"
 
 CLIENT_REGISTER_COMPONENT(CL_BottomMenu);
 
@@ -26,6 +30,7 @@ void CL_BottomMenu::Start() {
   }
   if (IUI_Button* hide = MenuHideBtn.Get()) hidePress_ = hide->OnPressed.Add([this](IUI_Button*) { OnHidePressed(); });
   _page = std::clamp(_page, 0, 2);
+  if (!ClickSFX.empty()) StartCoroutine(CAssetResolver::Preload({ClickSFX.id}, "the bottom menu"));
   StartCoroutine(StartUp());
 }
 
@@ -54,15 +59,23 @@ void CL_BottomMenu::StoreOpened(bool open) {
   engine::PlayerPrefs::Save();
 }
 
+void CL_BottomMenu::PlayClick() {
+  if (CAudioManager* audio = CGlobalManager::IsInstanceExist() ? CGlobalManager::AudioManager() : nullptr)
+    if (!ClickSFX.empty())
+      if (auto clip = CAssetResolver::Get(ClickSFX)) audio->PlaySFX(clip);
+}
+
 void CL_BottomMenu::OnTogglePressed() {
   if (!_IsShowMenuButton) return;
   SetOpened(!_IsOpened, true);
   StoreOpened(_IsOpened);
+  PlayClick();
 }
 
 void CL_BottomMenu::OnHidePressed() {
   SetOpened(false, true);
   StoreOpened(false);
+  PlayClick();
 }
 
 void CL_BottomMenu::SetPage(int32_t page) { _page = std::clamp(page, 0, 2); }
@@ -87,6 +100,7 @@ void CL_BottomMenu::ShowMenuButton(bool show, bool animated) {
 void CL_BottomMenu::SetOpened(bool open, bool animated) {
   _IsOpened = open;
   if (CL_BottomMenu_MenuArrow* arrow = MenuArrow.Get()) arrow->SetOpen(open, animated);
+  if (CL_ChatWidget* chat = ChatWidget.Get()) chat->Show(open, animated);
   ScreenCancel(open);
   if (engine::Animator* anim = animator.Get()) {
     // The clip runs forward to close and backward to open; a reversal continues where it stands.

@@ -1,12 +1,14 @@
 #pragma once
 // The bottom strip of the lobby shell: the fold-out menu of feature buttons with its toggle and
-// arrow, and the darkening overlay. Opened over a page, the menu darkens the screen and puts the
+// arrow, the chat line that opens and closes with it, and the darkening overlay. Opened over a page, the menu darkens the screen and puts the
 // top strip in its home state; closing it gives the top strip back the states it had.
 #include <cstdint>
 #include <optional>
 #include <tuple>
 
 #include "core/base/CSingleton.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/RectTransform.h"
@@ -17,6 +19,7 @@
 namespace engine {
 class Animator;
 }
+class CL_ChatWidget;
 
 class CL_BottomMenu : public CSingleton<CL_BottomMenu> {
  public:
@@ -36,11 +39,14 @@ class CL_BottomMenu : public CSingleton<CL_BottomMenu> {
   engine::Ref<engine::RectTransform> MenuButtonWrapTrs;
   engine::Ref<IUI_Button> MenuHideBtn;
   engine::Ref<engine::Image> ScreenBlackBackGround;
+  engine::AssetRef<engine::AudioClip> ClickSFX;
+  engine::Ref<CL_ChatWidget> ChatWidget;
 
   static constexpr auto Fields() {
     return record::FieldList{CLIENT_FIELD(CL_BottomMenu, ToogleOpen),        CLIENT_FIELD(CL_BottomMenu, animator),
                       CLIENT_FIELD(CL_BottomMenu, MenuArrow),         CLIENT_FIELD(CL_BottomMenu, MenuButtonWrapTrs),
-                      CLIENT_FIELD(CL_BottomMenu, MenuHideBtn),       CLIENT_FIELD(CL_BottomMenu, ScreenBlackBackGround)};
+                      CLIENT_FIELD(CL_BottomMenu, MenuHideBtn),       CLIENT_FIELD(CL_BottomMenu, ScreenBlackBackGround),
+                      CLIENT_FIELD(CL_BottomMenu, ClickSFX),          CLIENT_FIELD(CL_BottomMenu, ChatWidget)};
   }
 
   void SetOpened(bool open, bool animated);
@@ -65,6 +71,7 @@ class CL_BottomMenu : public CSingleton<CL_BottomMenu> {
   engine::IEnumerator StartUp();
   void ScreenCancel(bool on);
   static void StoreOpened(bool open);
+  void PlayClick();
   static bool OnLobbyHome();
 
   bool _IsOpened = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,15 @@
 #include "engine/input/Mouse.h"
 #include "engine/object/GameObject.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
+#include "engine/object/RectTransform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/shell/CL_BottomMenu_MenuBtn.h"
+#include "lobby/shell/CL_FriendNotification.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
+#include "lobby/social/chat/CL_ChatWidget.h"
+#include "net/CGameServer.h"
+#include "player/CPlayerInfo_CForge.h"
 #include "lobby/shell/CL_TopMenu.h"
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/LobbyShellTestSupport.h"
@@ -274,6 +283,89 @@ TEST_F(ShellTutorialIdsTest, TabsAndBackButtonAreReachedThroughTheirIds) {
       Settle(2);
     }
   }
+}
+
+// The shell as the sample content lays it out: on a full page the menu folds, its row of page
+// buttons below the screen and its chat line hidden, so nothing of it lies over the page but the
+// toggle; the toggle opens it again, and a press that reverses a fold midway turns back from where
+// the row stands. The forge button's badge lights once a forge request has finished.
+class ShippedShellTest : public lobby_testing::LobbyShellFixture {
+ protected:
+  void SetUp() override {
+    LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    lobby_testing::WriteContentTemplate(resources_.path(), CLobbySceneBuilder::kShellTemplateId);
+    manager = EnterLobby();
+    bottom = manager->BottomMenu.Get();
+    ASSERT_TRUE(bottom);
+    engine::Transform* row = bottom->transform()->Find("MenuButtons");
+    ASSERT_NE(row, nullptr);
+    buttons = dynamic_cast<engine::RectTransform*>(row);
+  }
+  // The row's rectangle on the screen, in pixels from the bottom.
+  engine::Rect Row() const { return engine::CanvasLayout::ScreenRectOf(buttons); }
+
+  CLobbyManager* manager = nullptr;
+  CL_BottomMenu* bottom = nullptr;
+  engine::RectTransform* buttons = nullptr;
+};
+
+TEST_F(ShippedShellTest, OnAFullPageTheMenuFoldsBelowTheScreenAndTheToggleOpensItAgain) {
+  ASSERT_TRUE(bottom->animator) << "the shell's fold comes with its template";
+  ASSERT_TRUE(bottom->ChatWidget);
+  ASSERT_TRUE(bottom->IsOpened());
+  EXPECT_GE(Row().yMin(), 0.0f) << "open on the lobby home";
+  EXPECT_TRUE(bottom->ChatWidget->Shown());
+
+  GoAndSettle("Lobby/Forge");
+  ASSERT_FALSE(bottom->IsOpened());
+  EXPECT_LE(Row().yMax(), 0.0f) << "folded below the screen";
+  EXPECT_FALSE(bottom->ChatWidget->Shown());
+  EXPECT_FALSE(bottom->ChatWidget->Group->blocksRaycasts()) << "the hidden chat line takes no press";
+  const engine::Rect toggle =
+      engine::CanvasLayout::ScreenRectOf(dynamic_cast<engine::RectTransform*>(bottom->ToogleOpen->transform()));
+  EXPECT_GE(toggle.yMin(), 0.0f) << "the toggle stays to open the menu";
+
+  bottom->ToogleOpen->CallOnPressed();
+  Settle(30);
+  EXPECT_TRUE(bottom->IsOpened());
+  EXPECT_NEAR(Row().yMin(), 0.0f, 0.5f);
+  EXPECT_TRUE(bottom->ChatWidget->Shown());
+
+  // Folding, then opening again midway: the row turns back from where it stood.
+  bottom->ToogleOpen->CallOnPressed();
+  StepFrames(6, 1.0f / 60.0f);
+  const float midway = Row().yMin();
+  EXPECT_LT(midway, -1.0f);
+  EXPECT_GT(midway, -Row().height);
+  bottom->ToogleOpen->CallOnPressed();
+  StepFrames(1, 1.0f / 60.0f);
+  EXPECT_GT(Row().yMin(), midway) << "no jump to the folded end";
+  Settle(30);
+  EXPECT_NEAR(Row().yMin(), 0.0f, 0.5f);
+}
+
+TEST_F(ShippedShellTest, TheForgeButtonsBadgeLightsOnceAForgeRequestHasFinished) {
+  engine::Transform* badge = bottom->transform()->Find("MenuButtons/Forge/Bubble");
+  ASSERT_NE(badge, nullptr);
+  Settle(21);
+  EXPECT_FALSE(badge->gameObject()->activeSelf()) << "no forge request";
+  CPlayerInfo::CForge::SavedRequest s;
+  s.ForgeRequestId = "done";
+  s.ForgeType = "normal";
+  s.RecipeId = "_Recipe_X";
+  s.TimeStart = std::to_string((CGameServer::ServerNow() - std::chrono::hours(2)).time_since_epoch().count());
+  s.TimeNeed = std::to_string(std::chrono::milliseconds(std::chrono::hours(1)).count());
+  CGlobalManager::PlayerInfo()->Forge()->CacheForgeRequest(s);
+  Settle(21);
+  EXPECT_TRUE(badge->gameObject()->activeSelf());
+  EXPECT_TRUE(badge->gameObject()->activeInHierarchy());
+  // The friend button carries the friend badge, which keeps the flags the social hub reads.
+  engine::Transform* friends = bottom->transform()->Find("MenuButtons/Friend");
+  ASSERT_NE(friends, nullptr);
+  auto* friendBadge = friends->gameObject()->GetComponent<CL_FriendNotification>();
+  ASSERT_NE(friendBadge, nullptr);
+  EXPECT_EQ(friendBadge->FriendNotificationBubble.Get(), friends->Find("Bubble")->gameObject());
 }
 
 TEST(CL_BottomMenu_MenuBtnRules, LockCheckPhaseSpreadsButtonsOverThirtyFrames) {

@@ -3,6 +3,7 @@
 // Its state is kept as the "Lobby" badge entry "ForgeNotification" for the sub-page buttons.
 #include <cstdint>
 
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -12,6 +13,7 @@ class CL_ForgeNotification : public engine::MonoBehaviour {
   static constexpr int32_t kCheckFrames = 20;
 
   engine::Ref<engine::GameObject> ForgeNotificationBubble;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_ForgeNotification, ForgeNotificationBubble)}; }
 
   // Whether a forge request has reached its end by the server's clock.
   static bool AnyForgeRequestFinished();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/crypto/CTime.h"
+#include "engine/base/RecordFields.h"
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
@@ -21,6 +22,7 @@ class CL_FriendNotification : public engine::MonoBehaviour {
   static constexpr const char* kLastCheckKey = "LastFriendRequestCheck";
 
   engine::Ref<engine::GameObject> FriendNotificationBubble;
+  static constexpr auto Fields() { return record::FieldList{CLIENT_FIELD(CL_FriendNotification, FriendNotificationBubble)}; }
 
   void Check();
   void Refresh();

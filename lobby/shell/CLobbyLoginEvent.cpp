@@ -126,7 +126,8 @@ engine::IEnumerator CLobbyLoginEvent::ShowBundleSalePromoBoxes(bool forceShowAll
     CPurchaseManager* purchase = CGlobalManager::IAPManager();
     std::shared_ptr<const CPurchaseManager::ProductInfo> info =
         purchase ? purchase->GetProductInfo(sale->productIds.front()) : nullptr;
-    if (!info) continue;
+    // A pack the player cannot buy yet is not promoted.
+    if (!info || !info->IsAvailable()) continue;
     const ProductData product(info);
     if (product.stockRemaining == 0) continue;
     CUI_Utility* ui = CGlobalManager::UIUtility();

@@ -197,6 +197,19 @@ TEST_F(LobbyLoginEventTest, PromotionsSkipSeenDisabledAndUnsoldSalesAndStopAtThe
   EXPECT_TRUE(CPlayerPrefs::HasPlayerPrefs("BundleSale", "first_PromoShown"));
   for (const char* id : {"disabled", "empty", "unsold", "second"})
     EXPECT_FALSE(CPlayerPrefs::HasPlayerPrefs("BundleSale", std::string(id) + "_PromoShown")) << id;
+
+  // A pack still locked for the player is passed over.
+  auto info = CGlobalManager::IAPManager()->GetProductInfo(pack);
+  ASSERT_TRUE(info && info->Param);
+  auto lock = CSON::FromJSON(R"({"Unlock": [{"Clear": "_Flag_NeverOwned"}]})");
+  ASSERT_TRUE(lock);
+  info->Param->SetArray("Unlock", lock->GetArray("Unlock"));
+  ASSERT_FALSE(info->IsAvailable());
+  CLobbyLoginEvent::_bundleSales = {MakeSale("locked", {pack})};
+  CB_Coroutine::StartNewCoroutine(CLobbyLoginEvent::ShowBundleSalePromoBoxes(false));
+  StepFrames(30);
+  EXPECT_EQ(OpenBox(), nullptr);
+  EXPECT_FALSE(CPlayerPrefs::HasPlayerPrefs("BundleSale", "locked_PromoShown"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "lobby/shell/CAnnouncementManager.h"
 #include "lobby/shell/CLobbyLoginEvent.h"
 #include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/social/chat/CL_ChatWidget.h"
 #include "lobby/shell/CL_BottomMenu_MenuArrow.h"
 #include "lobby/shell/CL_BottomMenu_MenuBtn.h"
 #include "lobby/shell/CL_ResourcesBar.h"
@@ -179,18 +180,23 @@ CL_TopMenu* MakeTopMenu(Transform* parent) {
 CL_BottomMenu* MakeBottomMenu(Transform* parent) {
   GameObject* root = UI("BottomMenu", parent);
   root->SetActive(false);
-  auto* bottom = root->AddComponent<CL_BottomMenu>();
+  auto* bottom = Take<CL_BottomMenu>(root);
+  // The fold: the template's clip moves the row of buttons; made bare, the menu only darkens.
+  if (auto* fold = root->GetComponent<engine::Animator>()) bottom->animator = engine::Ref<engine::Animator>(fold);
   bottom->ScreenBlackBackGround = Part<engine::Image>("ScreenBlack", root->transform());
   bottom->ScreenBlackBackGround->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
   bottom->MenuHideBtn = Part<CUI_UGUIButton>("HideBtn", root->transform());
-  GameObject* toggleWrap = UI("ToggleWrap", root->transform());
-  bottom->MenuButtonWrapTrs = Rect(toggleWrap);
   // The menu's page buttons, as the template lays them out.
-  for (int i = 0; i < toggleWrap->transform()->childCount(); ++i) {
-    GameObject* go = toggleWrap->transform()->GetChild(i)->gameObject();
+  GameObject* buttons = UI("MenuButtons", root->transform());
+  for (int i = 0; i < buttons->transform()->childCount(); ++i) {
+    GameObject* go = buttons->transform()->GetChild(i)->gameObject();
     if (auto* btn = go->GetComponent<CL_BottomMenu_MenuBtn>(); btn && !btn->Button)
       btn->Button = engine::Ref<IUI_Button>(Take<CUI_UGUIButton>(go));
   }
+  if (engine::Transform* chat = root->transform()->Find("ChatWidget"))
+    bottom->ChatWidget = engine::Ref<CL_ChatWidget>(chat->gameObject()->GetComponent<CL_ChatWidget>());
+  GameObject* toggleWrap = UI("ToggleWrap", root->transform());
+  bottom->MenuButtonWrapTrs = Rect(toggleWrap);
   GameObject* toggle = UI("Toggle", toggleWrap->transform());
   bottom->ToogleOpen = engine::Ref<IUI_Button>(toggle->AddComponent<CUI_UGUIButton>());
   GameObject* arrow = UI("Arrow", toggle->transform());

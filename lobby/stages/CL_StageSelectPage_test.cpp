@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "core/cson/CSON.h"
+#include "engine/ui/EventSystem.h"
+#include "lobby/shell/CLobbySceneBuilder.h"
 #include "lobby/stages/StageSelectTestSupport.h"
+#include "services/audio/CB_BGMControl.h"
 #include "ui/widgets/IUI_AtlasSpriteAssigner.h"
 
 namespace {
@@ -115,6 +118,46 @@ TEST_F(StageSelectPageTest, MapMusicFadesAndSnapsToItsTarget) {
     last = page->BGMAudioSource.volume;
   }
   EXPECT_EQ(page->BGMAudioSource.volume, 1.0f);
+}
+
+// The stage map under the lobby's own shell: the bottom menu folds away, so the event button in
+// the map's bottom corner takes a press; the map's music plays over a silent lobby music.
+class StageSelectUnderTheShellTest : public stage_testing::StageSelectFixture {
+ protected:
+  void SetUp() override {
+    lobby_testing::LobbyShellFixture::SetUp();
+    WriteAllPageTemplates();
+    for (const char* id : {"Lobby_StageSelectPage", "_StageSelectSubPage_Main", "_StageSelect_StageDetail", CLobbySceneBuilder::kShellTemplateId})
+      lobby_testing::WriteContentTemplate(resources_.path(), id);
+    stage_testing::WriteMapAssets(resources_.path());
+    CPlayerSetting::Language("en");
+    lobby_testing::UseSampleTables(resources_.path());
+    manager = EnterLobby();
+    auto texts = manager->StartCoroutine(lobby_testing::LoadSampleTexts());
+    ASSERT_TRUE(StepUntil([&] { return texts.IsDone(); }));
+  }
+};
+
+TEST_F(StageSelectUnderTheShellTest, TheEventButtonTakesAPressAndTheLobbyMusicIsSilent) {
+  // The lobby's music, as the lobby scene plays it.
+  engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
+  GoAndSettle("Lobby/StageSelect/Main");
+  ASSERT_NE(Main(), nullptr);
+  engine::Transform* button = Page()->transform()->Find("EventBtn");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->gameObject()->activeInHierarchy());
+  std::vector<engine::RaycastResult> hits;
+  engine::EventSystem::Raycast(engine::EventSystem::CenterOf(button->gameObject()), hits);
+  ASSERT_FALSE(hits.empty());
+  engine::GameObject* top = hits.front().gameObject.Get();
+  EXPECT_TRUE(top == button->gameObject() || (top && top->transform()->IsChildOf(button)))
+      << "the press lands on " << (top ? top->name() : std::string("nothing"));
+  CB_BGMControl* bgm = CB_BGMControl::Instance();
+  ASSERT_NE(bgm, nullptr);
+  bgm->SetVolume(1.0f, false);
+  // Into one of the map's own states, the lobby's music is silenced again.
+  GoAndSettle("Lobby/StageSelect/Main/Stage", Param({{"Chapter", "_Chapter_1"}}));
+  EXPECT_FLOAT_EQ(bgm->ToVolume, 0.0f);
 }
 
 TEST_F(StageSelectPageTest, UnlockFilterFollowsTheFirstKnownClearCondition) {

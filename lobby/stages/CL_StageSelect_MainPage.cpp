@@ -1,6 +1,7 @@
 #include "lobby/stages/CL_StageSelect_MainPage.h"
 
 #include "core/app/CGlobalManager.h"
+#include "services/audio/CB_BGMControl.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "core/base/CLog.h"
 #include "core/device/CPlayerPrefs.h"
@@ -60,8 +61,10 @@ void CL_StageSelect_MainPage::Bind() {
 void CL_StageSelect_MainPage::OnExploreAttachmentPressed(const std::shared_ptr<CBranchData>& branch) {
   if (!branch) return;
   CPlayerInfo* player = CGlobalManager::PlayerInfo();
-  const int32_t level = player && player->Branch() ? player->Branch()->GetBranchData(branch->Id.str())->Level() : 0;
-  if (level == 0)
+  auto record = player && player->Branch() ? player->Branch()->GetBranchData(branch->Id.str()) : nullptr;
+  // A branch being built for the first time is not locked: its page shows the building.
+  const bool locked = !record || (record->Level() == 0 && !record->IsLevelUpInProgress());
+  if (locked)
     if (auto locked = branch->LevelLockedText(1)) {
       if (CUI_Utility* ui = CGlobalManager::UIUtility()) ui->MessageBoxOk(*locked);
       return;
@@ -202,6 +205,8 @@ void CL_StageSelect_MainPage::EnterState(EState state, bool anim, const std::str
     page->SetEventSwitchBtn(CL_StageSelect_EventBtn::EIconMode::EVENT);
     page->SetMapBGMVolume(1.0f, anim);
   }
+  // The map's music plays alone in every state: the lobby's is silenced.
+  if (CB_BGMControl* bgm = CB_BGMControl::Instance()) bgm->SetVolume(0.0f, anim);
   CL_StageSelect_StagePanel_TitlePanel* panel = titlePanel.Get();
   if (panel) {
     panel->Show(state != EState::SubPage, anim);

@@ -8,7 +8,12 @@
 #include "data/CB_LevelData.h"
 #include "data/CDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "assets/loading/CLoadHelper.h"
+#include "data/CB_UnitAsset.h"
+#include "engine/assets/Asset.h"
 #include "lobby/pages/TemplateViews.h"
+#include "ui/views/CItemView.h"
+#include "ui/widgets/CUI_TooltipHolder.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageDetail_MonsterList);
@@ -18,15 +23,69 @@ CLIENT_REGISTER_COMPONENT(CL_StageSelect_StageDetail_ItemDropList_Item);
 
 // Enemies ------------------------------------------------------------------------------------
 
+void CL_StageSelect_StageDetail_MonsterItem::Bind() {
+  if (bound_) return;
+  bound_ = true;
+  engine::Transform* root = transform();
+  if (!iconOff && root->Find("IconOff")) TemplateViews::Bind(iconOff, root, "IconOff");
+  if (!iconOn && root->Find("IconOn")) TemplateViews::Bind(iconOn, root, "IconOn");
+  if (!button) button = engine::Ref<IUI_Button>(TemplateViews::On<CUI_UGUIButton>(root, "."));
+  if (!tooltipHolder) tooltipHolder = engine::Ref<CUI_TooltipHolder>(TemplateViews::On<CUI_TooltipHolder>(root, "."));
+  engine::Ref<CL_StageSelect_StageDetail_MonsterItem> self(this);
+  if (IUI_Button* b = button.Get())
+    pressHandle_ = b->OnPressed.Add([self](IUI_Button*) {
+      if (auto* item = self.Get()) item->OnPressed();
+    });
+}
+
+void CL_StageSelect_StageDetail_MonsterItem::OnEnable() {
+  Bind();
+  if (enabledOnce_) return;
+  enabledOnce_ = true;
+  // Until a thumbnail arrives the faces show nothing.
+  for (engine::Image* icon : {iconOn.Get(), iconOff.Get()})
+    if (icon && !icon->sprite()) icon->color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void CL_StageSelect_StageDetail_MonsterItem::Release() {
+  if (loader) loader->Unload();
+  loader.reset();
+}
+
+void CL_StageSelect_StageDetail_MonsterItem::OnDestroy() {
+  if (IUI_Button* b = button.Get(); b && pressHandle_) b->OnPressed.Remove(pressHandle_);
+  pressHandle_ = 0;
+  Release();
+}
+
 void CL_StageSelect_StageDetail_MonsterItem::Setup(const std::string& unitId) {
+  Bind();
   auto unit = CDatabase::Unit().GetData(unitId);
   if (!unit) {
     CLog::Error("Unit Not Found: " + unitId);
     return;
   }
   unitData = unit;
-  TemplateViews::Bind(Name, transform(), "Name");
-  if (engine::Text* t = Name.Get()) t->text(unit->m_name());
+  Release();
+  std::shared_ptr<CB_UnitAsset> asset = unit->UnitAsset();
+  if (!asset || asset->CircleThumbId.empty()) return;
+  engine::Ref<CL_StageSelect_StageDetail_MonsterItem> self(this);
+  loader = std::make_shared<CLoadHelper<engine::SpriteAsset>>(asset->CircleThumbId, [self](std::shared_ptr<engine::SpriteAsset> sprite) {
+    CL_StageSelect_StageDetail_MonsterItem* item = self.Get();
+    if (!item || !sprite || !sprite->sprite()) return;
+    for (engine::Image* icon : {item->iconOn.Get(), item->iconOff.Get()})
+      if (icon) {
+        icon->sprite(sprite->sprite());
+        icon->color(engine::Color::white());
+      }
+  });
+  loader->Load();
+}
+
+void CL_StageSelect_StageDetail_MonsterItem::OnPressed() {
+  if (!unitData) return;
+  if (CUI_TooltipHolder* holder = tooltipHolder.Get())
+    holder->ShowTooltip(unitData->m_name(), unitData->m_desc(), CUI_TooltipHolder::ToolTipType::Small);
 }
 
 std::vector<std::string> CL_StageSelect_StageDetail_MonsterList::EnemyUnits(const std::string& levelId) {
@@ -121,6 +180,8 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::Bind() {
   bound_ = true;
   engine::Transform* root = transform();
   TemplateViews::BindObject(ItemGO, root, "Item");
+  if (root->Find("Item") && root->Find("Item")->gameObject()->GetComponent<CItemView>())
+    ItemView = engine::Ref<CItemView>(root->Find("Item")->gameObject()->GetComponent<CItemView>());
   TemplateViews::BindObject(UnitGO, root, "Unit");
   TemplateViews::Bind(Name, root, "Name");
   TemplateViews::BindObject(FirstTimeGO, root, "FirstTime");
@@ -134,7 +195,16 @@ void CL_StageSelect_StageDetail_ItemDropList_Item::SetUp(const ItemData& data) {
   if (engine::GameObject* g = UnitGO.Get()) g->SetActive(data.unit != nullptr);
   if (engine::GameObject* g = FirstTimeGO.Get()) g->SetActive(data.firstTime);
   if (engine::GameObject* g = FirstTimeClearedGO.Get()) g->SetActive(data.firstTime && data.firstTimeCleared);
-  if (engine::Text* t = Name.Get()) t->text(data.item ? data.item->m_name() : data.unit ? data.unit->m_name() : std::string());
+  // An item shows its picture (its tooltip tells the owned amount unless the item hides it); a
+  // unit its name.
+  CItemView* view = ItemView.Get();
+  if (view && data.item) {
+    view->ShowTooltipWithAmount(!(data.item->m_param() && data.item->m_param()->GetBoolean("HideOwnedCount", false)));
+    view->Set(data.item);
+    view->SetText("");
+  }
+  const bool named = data.unit || (data.item && !view);
+  if (engine::Text* t = Name.Get()) t->text(!named ? std::string() : data.item ? data.item->m_name() : data.unit->m_name());
 }
 
 void CL_StageSelect_StageDetail_ItemDropList::Awake() {

@@ -11,17 +11,44 @@
 #include "engine/base/Ref.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/widgets/CUI_ItemListBasic.h"
 #include "ui/widgets/CUI_ItemListItemBasic.h"
 #include "ui/widgets/IUI_Button.h"
 
+namespace engine {
+class SpriteAsset;
+}
+template <class T>
+class CLoadHelper;
+class CUI_TooltipHolder;
+
+// One enemy of the list: the unit's circular thumbnail on both faces of its button; a press tells
+// the unit's name and description in the small tooltip.
 class CL_StageSelect_StageDetail_MonsterItem : public engine::MonoBehaviour {
  public:
-  engine::Ref<engine::Text> Name;
+  engine::Ref<engine::Image> iconOn;
+  engine::Ref<engine::Image> iconOff;
+  engine::Ref<IUI_Button> button;
+  engine::Ref<CUI_TooltipHolder> tooltipHolder;
+  std::shared_ptr<CLoadHelper<engine::SpriteAsset>> loader;
   std::shared_ptr<CB_Database_UnitData> unitData;
   // Shows the unit; an unknown id is logged and leaves the slot as it was.
   void Setup(const std::string& unitId);
+  void OnPressed();
+
+ protected:
+  void Awake() override { Bind(); }
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  void Bind();
+  void Release();
+  bool bound_ = false;
+  bool enabledOnce_ = false;
+  int32_t pressHandle_ = 0;
 };
 
 class CL_StageSelect_StageDetail_MonsterList : public engine::MonoBehaviour {
@@ -53,6 +80,8 @@ class CL_StageSelect_StageDetail_MonsterList : public engine::MonoBehaviour {
   int32_t prevHandle_ = 0, nextHandle_ = 0;
 };
 
+class CItemView;
+
 class CL_StageSelect_StageDetail_ItemDropList_Item
     : public engine::Cloneable<CL_StageSelect_StageDetail_ItemDropList_Item, CUI_ItemListItemBasic> {
  public:
@@ -66,6 +95,7 @@ class CL_StageSelect_StageDetail_ItemDropList_Item
   CL_StageSelect_StageDetail_ItemDropList_Item(const CL_StageSelect_StageDetail_ItemDropList_Item& other) : Cloneable(other) {}
 
   engine::Ref<engine::GameObject> ItemGO;
+  engine::Ref<CItemView> ItemView;
   engine::Ref<engine::GameObject> UnitGO;
   engine::Ref<engine::Text> Name;
   engine::Ref<engine::GameObject> FirstTimeGO;

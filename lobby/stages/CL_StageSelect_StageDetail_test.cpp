@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/CanvasLayout.h"
 #include "lobby/stages/StageSelectTestSupport.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/CUI_Tooltip.h"
+#include "ui/widgets/CUI_TooltipHolder.h"
+#include "assets/loading/CLoadHelper.h"
 #include "ui/tutorial/QvTutorialCUIButtonRef.h"
 #include "tutorial/QvTutorialChapterLogic.h"
 
@@ -56,8 +61,10 @@ TEST_F(StageDetailTest, ShowsTheStageFromTheAddressOrTheLastOne) {
   EXPECT_TRUE(detail->difficulties[0]->activeSelf());
   EXPECT_FALSE(detail->difficulties[1]->activeSelf());
   EXPECT_EQ(detail->wave->text(), "3");
-  EXPECT_FALSE(detail->winWay[0]->text().empty());
+  // The win and lose rows name their conditions in the player's language.
+  EXPECT_EQ(detail->winWay[0]->text(), "1. Defeat every enemy");
   EXPECT_EQ(detail->winWay[1]->text(), "");
+  EXPECT_EQ(detail->loseWay[0]->text(), "1. Every unit of the team falls");
   EXPECT_TRUE(detail->goStaminBtn->gameObject()->activeSelf());
   EXPECT_FALSE(detail->goCountBtn->gameObject()->activeSelf());
   // Tutorials point at the stamina go button by its fixed id.
@@ -163,6 +170,31 @@ TEST_F(StageDetailListsTest, EnemiesPageByFiveAndDropsListFirstClearRewardsFirst
   EXPECT_TRUE(detail->monsterList->monsterItems[1]->gameObject()->activeSelf());
   EXPECT_FALSE(detail->monsterList->monsterItems[2]->gameObject()->activeSelf());
   EXPECT_FALSE(detail->monsterList->nextBtn->gameObject()->activeSelf());
+  // Each enemy shows its circular thumbnail, on both faces of its button, and a press names it.
+  CL_StageSelect_StageDetail_MonsterItem* golem = detail->monsterList->monsterItems[0].Get();
+  ASSERT_TRUE(golem->iconOn && golem->iconOff) << "the template's slot carries both faces";
+  ASSERT_TRUE(golem->loader);
+  EXPECT_EQ(golem->loader->assetId(), "circle_Enemy_Golem");
+  ASSERT_TRUE(golem->button && golem->tooltipHolder);
+  // The tooltip panels come with the interface's set-up.
+  CUI_Utility* ui = CGlobalManager::UIUtility();
+  ASSERT_NE(ui, nullptr);
+  if (!ui->TooltipSmall) {
+    auto setUp = ui->StartCoroutine(ui->Setup());
+    ASSERT_TRUE(StepUntil([&] { return setUp.IsDone(); }));
+  }
+  golem->button->CallOnPressed();
+  CUI_Tooltip* tip = golem->tooltipHolder->tooltipSmall();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->Name);
+  EXPECT_EQ(tip->Name->text(), CDatabase::Unit().GetData("_Enemy_Golem")->m_name());
+  // The slots stand apart, clear of the paging arrows.
+  std::vector<engine::Rect> slots;
+  for (const auto& slot : detail->monsterList->monsterItems)
+    slots.push_back(engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(slot->transform())));
+  for (size_t i = 1; i < slots.size(); ++i) EXPECT_LE(slots[i - 1].xMax(), slots[i].xMin()) << i;
+  EXPECT_LE(engine::CanvasLayout::CanvasRectOf(dynamic_cast<engine::RectTransform*>(detail->monsterList->prevBtn->transform())).xMax(),
+            slots[0].xMin());
   ASSERT_NE(detail->itemDropList.Get(), nullptr);
   EXPECT_EQ(detail->itemDropList->ItemCount(), static_cast<int32_t>(entries.size()));
 }

@@ -21,6 +21,7 @@
 #include "graphics/scene/QvPerSceneSettingManager.h"
 #include "lobby/scene3d/CL_Tarnwick_CameraControl.h"
 #include "lobby/shell/CLobbyManager.h"
+#include "lobby/arena/CL_ArenaPvE_RankingPage.h"
 #include "lobby/stages/CL_StageSelectPage.h"
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CTeamFormation.h"
@@ -131,6 +132,8 @@ engine::IEnumerator CL_FieldFormationPage::SetUpAndShow(int32_t teamIndex, Callb
 
   // The lobby's own views step aside for the field.
   if (CL_StageSelectPage* select = CL_StageSelectPage::Instance()) select->ShowStageSelect3D(false, false);
+  for (CL_ArenaPvE_RankingPage* ranking : engine::GameObject::FindObjectsOfType<CL_ArenaPvE_RankingPage>(false))
+    ranking->ShowWorldBoss3D(false, false);
   if (lobby)
     if (engine::Camera* camera = lobby->UICamera.Get()) camera->gameObject()->SetActive(false);
   if (CL_Tarnwick_CameraControl* control = CL_Tarnwick_CameraControl::Instance()) control->enabled(false);
@@ -151,12 +154,22 @@ engine::IEnumerator CL_FieldFormationPage::SetUpAndShow(int32_t teamIndex, Callb
     camera->SetCameraSetting(placing, false);
   }
   if (QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance()) {
+    // The lobby's look is kept to be given back; the field brings its own shape fade-out box.
     _savedSceneSetting = scene->sceneSetting;
-    _savedFadeout = scene->shouldEnableSceneFadeout;
+    _savedFadeout.center = scene->worldSpaceShapeFadeoutAABB_Center;
+    _savedFadeout.x = scene->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance;
+    _savedFadeout.y = scene->worldSpaceShapeFadeoutAABB_YDirectionExtendDistance;
+    _savedFadeout.z = scene->worldSpaceShapeFadeoutAABB_ZDirectionExtendDistance;
+    _savedFadeout.distance = scene->worldSpaceShapeFadeoutDistance;
     _sceneSettingSaved = true;
     if (!SceneSettingObject.empty())
       scene->sceneSetting = std::make_shared<QvPerSceneSettingScriptableObject>(SceneSettingObject);
-    scene->shouldEnableSceneFadeout = fadeOutRange > 0.0f;
+    scene->worldSpaceShapeFadeoutAABB_Center = fadeOutCenter;
+    scene->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance = fadeOutX;
+    scene->worldSpaceShapeFadeoutAABB_YDirectionExtendDistance = fadeOutY;
+    scene->worldSpaceShapeFadeoutAABB_ZDirectionExtendDistance = fadeOutZ;
+    scene->worldSpaceShapeFadeoutDistance = fadeOutRange;
+    scene->ApplyPerSceneSettingToScene();
   }
   if (CB_CameraPerSceneSetting* perScene = CB_CameraPerSceneSetting::Instance()) perScene->CameraBound = cameraBound;
 
@@ -249,8 +262,14 @@ engine::IEnumerator CL_FieldFormationPage::SetUpAndShow(int32_t teamIndex, Callb
 
 void CL_FieldFormationPage::Restore() {
   if (QvPerSceneSettingManager* scene = QvPerSceneSettingManager::Instance(); scene && _sceneSettingSaved) {
+    // The lobby gets its whole look back, its fade-out distance included.
     scene->sceneSetting = _savedSceneSetting;
-    scene->shouldEnableSceneFadeout = _savedFadeout;
+    scene->worldSpaceShapeFadeoutAABB_Center = _savedFadeout.center;
+    scene->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance = _savedFadeout.x;
+    scene->worldSpaceShapeFadeoutAABB_YDirectionExtendDistance = _savedFadeout.y;
+    scene->worldSpaceShapeFadeoutAABB_ZDirectionExtendDistance = _savedFadeout.z;
+    scene->worldSpaceShapeFadeoutDistance = _savedFadeout.distance;
+    scene->ApplyPerSceneSettingToScene();
   }
   _sceneSettingSaved = false;
   if (CL_Tarnwick_CameraControl* control = CL_Tarnwick_CameraControl::Instance()) control->enabled(true);

@@ -85,7 +85,13 @@ class CL_FieldFormationPage : public CSingleton<CL_FieldFormationPage> {
   int32_t _preChangeHandle = -1;
   engine::Ref<CB_BGMControl> _music;
   std::shared_ptr<QvPerSceneSettingScriptableObject> _savedSceneSetting;
-  bool _savedFadeout = true;
+  // The lobby scene's shape fade-out box and distance while the field is up.
+  struct SavedFadeout {
+    engine::Vector3 center;
+    engine::Vector2 x, y, z;
+    float distance = 0.0f;
+  };
+  SavedFadeout _savedFadeout;
   bool _sceneSettingSaved = false;
   std::string _fieldScene;
 };

@@ -20,7 +20,9 @@
 #include "lobby/pages/LobbyPageTemplates.h"
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/shell/CLobbySceneBuilder.h"
+#include "graphics/scene/QvPerSceneSettingManager.h"
 #include "lobby/team/CL_FieldFormationPage.h"
+#include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/CL_UnitStaminaRefill.h"
 #include "lobby/team/CL_TeamEditPage.h"
 #include "lobby/shell/CL_TopMenu_TeamStamina.h"
@@ -744,7 +746,7 @@ TEST_F(TeamCardsTest, ARowEntersCardByCardAndLeavesForItsExitPoint) {
   }
 }
 
-TEST_F(TeamCardsTest, TheUnitFaceShowsTheStaminaAndAHoldAsksForTheUnitsDetail) {
+TEST_F(TeamCardsTest, TheUnitFaceShowsTheStaminaAndAHoldOpensTheUnitsDetail) {
   OpenWithAria(1);
   ASSERT_FALSE(first->staminaBars.empty());
   CStaminaBar* bar = first->staminaBars.front().Get();
@@ -752,18 +754,19 @@ TEST_F(TeamCardsTest, TheUnitFaceShowsTheStaminaAndAHoldAsksForTheUnitsDetail) {
   EXPECT_FLOAT_EQ(bar->StaminaPoints(), static_cast<float>(aria->Stamina()) * 100.0f / 10000.0f);
   ASSERT_TRUE(bar->FillImage) << "the bar's parts come with the template";
   EXPECT_FLOAT_EQ(bar->FillImage->fillAmount(), std::min(bar->StaminaPoints() / 100.0f, 1.0f));
-  // A hold on the player's own unit asks for its detail with the team's units; on an empty place
-  // it is not taken.
-  std::vector<std::string> asked;
-  std::vector<std::string> listed;
-  CTeamSelectPage_UnitItem::OpenUnitDetail() = [&](const std::string& id, const std::vector<std::string>& list) {
-    asked.push_back(id);
-    listed = list;
-  };
-  EXPECT_TRUE(first->unitEditButtons.front()->CallOnHold());
+  // A hold on an empty place is not taken; on the player's own unit it opens the unit's detail,
+  // paging through the team's units.
   EXPECT_FALSE(view->cards[1]->unitEditButtons.front()->CallOnHold());
-  CTeamSelectPage_UnitItem::OpenUnitDetail() = nullptr;
-  EXPECT_EQ(asked, std::vector<std::string>{"_Unit_Aria"});
+  EXPECT_NE(CLobbyManager::History()->CurrentUrl().url, CL_UnitDetailPage::kAddress);
+  EXPECT_TRUE(first->unitEditButtons.front()->CallOnHold());
+  ASSERT_TRUE(StepUntil([] { return CLobbyManager::History()->CurrentUrl().url == CL_UnitDetailPage::kAddress; }));
+  const std::shared_ptr<CSON> asked = CLobbyManager::History()->CurrentUrl().cson;
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->GetString("UnitId", ""), "_Unit_Aria");
+  std::vector<std::string> listed;
+  if (auto list = asked->GetArray("UnitIdList"))
+    for (const auto& e : list->Elements())
+      if (e) listed.push_back(e->String().value_or(""));
   EXPECT_EQ(listed, std::vector<std::string>{"_Unit_Aria"});
 }
 
@@ -844,14 +847,33 @@ TEST_F(TeamFormationPageTest, APlacementWritesItsOffsetsIntoThePlacesAndLeavingI
 TEST_F(TeamFormationPageTest, APlacementWithoutTheBattlesPanelAnswersThatNothingWasPlaced) {
   // This test's content has the scene's template but not the battle HUD's bundle: the battle
   // starts without a placement panel, and the placement ends as one that placed nothing.
+  // The lobby scene's look: the field puts in its own shape fade-out box while it is up and gives
+  // the lobby's back after.
+  auto* look = engine::GameObject::Create("SceneLook")->AddComponent<QvPerSceneSettingManager>();
+  look->worldSpaceShapeFadeoutAABB_Center = {1.0f, 2.0f, 3.0f};
+  look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance = {7.0f, 8.0f};
+  look->worldSpaceShapeFadeoutDistance = 9.0f;
+  const bool fadeout = look->shouldEnableSceneFadeout;
   bool answered = false;
+  bool fieldLook = false;
   std::optional<std::vector<CGridVector>> got = std::vector<CGridVector>{};
   lobby->StartCoroutine(CL_FieldFormationPage::SetUp(0, [&](std::optional<std::vector<CGridVector>> offsets) {
     answered = true;
     got = std::move(offsets);
   }));
-  ASSERT_TRUE(StepUntil([&] { return answered; }));
+  ASSERT_TRUE(StepUntil([&] {
+    // The sample field's box: centre 0, x from -20 to 20, distance 4.
+    fieldLook = fieldLook || (look->worldSpaceShapeFadeoutDistance == 4.0f &&
+                              look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance == engine::Vector2(-20.0f, 20.0f) &&
+                              look->worldSpaceShapeFadeoutAABB_Center == engine::Vector3(0.0f, 0.0f, 0.0f));
+    return answered;
+  }));
   EXPECT_FALSE(got.has_value());
+  EXPECT_TRUE(fieldLook) << "the field's fade-out box was put in";
+  EXPECT_EQ(look->worldSpaceShapeFadeoutAABB_Center, engine::Vector3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(look->worldSpaceShapeFadeoutAABB_XDirectionExtendDistance, engine::Vector2(7.0f, 8.0f));
+  EXPECT_FLOAT_EQ(look->worldSpaceShapeFadeoutDistance, 9.0f);
+  EXPECT_EQ(look->shouldEnableSceneFadeout, fadeout) << "the switch is the scene's own";
   EXPECT_FALSE(CL_FieldFormationPage::IsInstanceExist());
   EXPECT_TRUE(lobby->IsPageChangeAllowed("Lobby/Main", std::make_shared<CSON>())) << "the lobby is not left refusing";
 }

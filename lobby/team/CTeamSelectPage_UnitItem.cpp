@@ -24,10 +24,12 @@
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/team/CTeamSelectPage.h"
 #include "lobby/team/CTeamSelectPage_UnitItem_WeaponDeck.h"
+#include "lobby/units/CL_UnitDetailPage.h"
 #include "lobby/units/UnitBuffTexts.h"
 #include "data/AccessoryDataCache.h"
 #include "ui/views/UnitFrameData.h"
 #include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CFriendList.h"
 #include "data/CLocalizationManager.h"
 #include "data/CActionReader.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
@@ -171,18 +173,11 @@ void CTeamSelectPage_UnitItem::Bind() {
       }));
 }
 
-std::function<void(const std::string&, const std::vector<std::string>&)>& CTeamSelectPage_UnitItem::OpenUnitDetail() {
-  static std::function<void(const std::string&, const std::vector<std::string>&)> open;
-  return open;
-}
-
 bool CTeamSelectPage_UnitItem::HoldUnit() {
   if (_teamunit && _teamunit->Ownership() != CPlayerInfo::EOwnership::SELF) return false;
   if (!_unitData) return false;
-  if (auto& open = OpenUnitDetail())
-    open(_unitData->m_id, _unitIdList);
-  else
-    CLog::Info("The unit detail of " + _unitData->m_id + " is not available");
+  CL_UnitDetailPage::GotToUnitDetail(_unitData->m_id, std::string(), &_unitIdList,
+                                     static_cast<int32_t>(CPlayerInfo::CFriendList::FriendSupportClass::Any));
   return true;
 }
 

@@ -111,11 +111,10 @@ class CTeamSelectPage_UnitItem : public engine::Cloneable<CTeamSelectPage_UnitIt
   bool InExploration() const { return _exploring; }
   const std::shared_ptr<TeamUnit>& TeamUnitShown() const { return _teamunit; }
   const std::shared_ptr<CB_UnitObject>& UnitObject() const { return _unitObj; }
-  // A hold on the unit face: taken (and the unit detail asked for) for the player's own unit or an
-  // empty place when the card has unit data; a support unit's is not taken.
+  // A hold on the unit face: taken (and the unit detail opened, paging through the team's units)
+  // for the player's own unit or an empty place when the card has unit data; a support unit's is
+  // not taken.
   bool HoldUnit();
-  // Asked to open the unit detail of a held card: the unit's design id and the team's unit ids.
-  static std::function<void(const std::string& unitId, const std::vector<std::string>& unitIdList)>& OpenUnitDetail();
 
  protected:
   void Awake() override { Bind(); }

@@ -1,10 +1,12 @@
 #include "lobby/team/CUnitSelectPage_UnitItem.h"
 
-#include "core/base/CLog.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/object/Transform.h"
 #include "lobby/pages/TemplateViews.h"
 #include "lobby/team/CUnitSelectPage.h"
+#include "lobby/units/CL_UnitDetailPage.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CFriendList.h"
 #include "ui/tutorial/QvTutorialCUIUGUIButtonRef.h"
 #include "ui/widgets/CUI_UGUIButton.h"
 
@@ -165,7 +167,14 @@ void CUnitSelectPage_UnitItem::Tap() {
 
 bool CUnitSelectPage_UnitItem::Hold() {
   if (!_unitdata || _mysteryMode) return true;
-  // The unit detail page is not part of this client: the hold is taken and opens nothing.
-  CLog::Info("The unit detail of " + _unitdata->m_id + " is not available");
+  // The detail pages through the page's units, but only those the player really has.
+  std::vector<std::string> owned;
+  if (CUnitSelectPage* page = CUnitSelectPageRef.Get()) {
+    const CPlayerInfo::CUnitInventory& inventory = CPlayerInfo::CurrentUnitInventory();
+    for (const std::string& id : page->UnitIdList())
+      if (inventory.GetUnitByUnitId(id, true)) owned.push_back(id);
+  }
+  CL_UnitDetailPage::GotToUnitDetail(_unitdata->m_id, std::string(), &owned,
+                                     static_cast<int32_t>(CPlayerInfo::CFriendList::FriendSupportClass::Any));
   return true;
 }

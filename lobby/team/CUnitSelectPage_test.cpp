@@ -22,6 +22,7 @@
 #include "lobby/team/CL_TeamFormation_UnitSelect.h"
 #include "lobby/team/CL_TeamFormation_WeaponSelect.h"
 #include "lobby/team/CUnitSelectPage_UnitItem.h"
+#include "lobby/units/CL_UnitDetailPage.h"
 #include "player/PlayerServerTestSupport.h"
 #include "server/GameDatabase.h"
 #include "server/game/UnitStore.h"
@@ -238,6 +239,44 @@ TEST_F(UnitSelectPageTest, CaptionsFollowTheSortKeyAndShownUnitsReadAsMysteries)
             CLocalizationManager::GetString(std::string_view("Lobby.UnitSelect.PhysicalPower")) + "  " + std::to_string(power));
   page->SetSortingByType(Sort::Class);
   EXPECT_EQ(page->GetPropertyByOption(*aria), aria->DbUnitData()->m_name());
+}
+
+// Holding a unit in the grid opens its detail, which pages through the grid's units the player
+// has (a catalogue lists units nobody owns); a hold is never a tap.
+TEST_F(UnitSelectPageTest, HoldingAShownUnitOpensItsDetailPagingThroughTheOwnedUnitsOnly) {
+  CUnitSelectPage::SetUpParam p = NoTeam();
+  p.UnitSourceFunc = [this] {
+    std::vector<CUnitSelectPage::DataPtr> list;
+    for (const char* id : {"_Unit_Aria", "_Unit_Lorn", "_Unit_Bram"})
+      list.push_back(std::make_shared<CUnitSelectPage::UnitInventoryData>(CDatabase::Unit().GetData(id), UnitOf(id)));
+    return list;
+  };
+  int taps = 0;
+  p.onUnitSelectItemSelected = [&](CUnitSelectPage*, std::shared_ptr<CB_UnitData>) { ++taps; };
+  Open(p);
+  auto* grid = page->UnitScrollView.Get();
+  ASSERT_NE(grid, nullptr);
+  CUnitSelectPage_UnitItem* held = nullptr;
+  for (int i = 0; i < grid->SlotCount(); ++i)
+    if (auto* item = grid->TryGetViewItem(i); item && item->CurrentUnitId() == std::optional<std::string>("_Unit_Bram")) held = item;
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(held->Button);
+  EXPECT_TRUE(held->Button->CallOnHold());
+  ASSERT_TRUE(StepUntil([] { return CLobbyManager::History()->CurrentUrl().url == CL_UnitDetailPage::kAddress; }));
+  const std::shared_ptr<CSON> asked = CLobbyManager::History()->CurrentUrl().cson;
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->GetString("UnitId", ""), "_Unit_Bram");
+  EXPECT_EQ(asked->GetString("FriendUserId", "none"), "");
+  std::vector<std::string> listed;
+  if (auto list = asked->GetArray("UnitIdList"))
+    for (const auto& e : list->Elements())
+      if (e) listed.push_back(e->String().value_or(""));
+  std::vector<std::string> owned;
+  for (const std::string& id : page->UnitIdList())
+    if (id != "_Unit_Lorn") owned.push_back(id);
+  EXPECT_EQ(listed, owned) << "Lorn is listed but not the player's";
+  EXPECT_EQ(owned.size(), 2u);
+  EXPECT_EQ(taps, 0);
 }
 
 TEST_F(UnitSelectPageTest, AnOverrideKeyPutsUsableUnitsFirstAndTheEmptySlotReportsNoUnit) {

@@ -151,13 +151,23 @@ void CL_UnitBredPage::Show(bool show, bool animated) {
     if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(tab_)].Get()) t->Show(false);
   for (int32_t i = 0; i < kTabCount; ++i)
     if (UnitBredSubPage* t = subBredPages[static_cast<size_t>(i)].Get()) t->gameObject()->SetActive(show && i == tab_);
-  if (CUI_AnimatorController* controller = Anim()) {
+  ++showCount_;
+  CUI_AnimatorController* controller = Anim();
+  if (controller) {
     if (animated)
       controller->Play(show ? -1.0f : 1.0f);
     else
       controller->SetLocation(show ? 0.0f : 1.0f);
   }
-  if (!show) gameObject()->SetActive(false);
+  if (show) return;
+  // The page leaves once its hide has played to the end, unless it is shown again first.
+  if (!animated || !controller || !gameObject()->activeInHierarchy()) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  const int32_t hiding = showCount_;
+  StartCoroutine(controller->SwitchOffAtEnd(engine::Ref<engine::GameObject>(gameObject()),
+                                            [this, hiding] { return showCount_ == hiding; }));
 }
 
 CUI_AnimatorController* CL_UnitBredPage::Anim() {
@@ -180,9 +190,14 @@ void CL_UnitBredPage::Go(const std::string& parent, const std::string& url, std:
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
   if (first == SUB_URL_SELECT_UNIT) {
     URL_SelectUnit(param.Animated, param.Page, param.IgnoreResetContent);
+    // The unit choice takes the room of the top menu's buttons.
+    if (top) top->Show(false, true);
     return;
   }
-  if (top) top->SetTitle(std::optional<std::vector<std::string>>(TitleIds()));
+  if (top) {
+    top->SetTitle(std::optional<std::vector<std::string>>(TitleIds()));
+    top->Show(true, true);
+  }
   tab_ = fixedTab_ >= 0 ? fixedTab_ : std::clamp(param.TabIndex, 0, kTabCount - 1);
   if (CL_UnitRaisingPages::Blank(param.UnitInvId)) {
     CL_UnitRaisingPages::GoWithoutUnit(*this, param._navigationType);

@@ -154,5 +154,7 @@ class CL_UnitBredPage : public CLobbyPageBase {
   std::string _currentInvId;
   std::shared_ptr<Unit> _InvUnit;
   std::optional<CUI_AnimatorController> _anim;
+  // Counts the shows and hides, so that a hide still playing knows when it was overtaken.
+  int32_t showCount_ = 0;
   engine::Coroutine _unit3DCoroutine, autoKillVFX_;
 };

@@ -362,7 +362,9 @@ void CL_UnitBredPage_UnitExp::AutoPick() {
   }
   const int64_t need = static_cast<int64_t>(CPlayerInfo::GetTotalExplFromLevel(unit_->MaxLevel())) - unit_->TotalExp() - ExpGain();
   if (need < 1) return;
-  for (const auto& pick : CL_UnitRaisingFlow::AutoPick(need, PotionPriorities(), static_cast<int32_t>(chosen_.size())))
+  std::vector<std::string> chosenKinds;
+  for (const ItemUsage& usage : chosen_) chosenKinds.push_back(usage.ItemId);
+  for (const auto& pick : CL_UnitRaisingFlow::AutoPick(need, PotionPriorities(), chosenKinds))
     for (size_t i = 0; i < panel_.size(); ++i)
       if (panel_[i].itemId == pick.ItemId) Take(i, pick.Quantity);
   Refresh();

@@ -151,6 +151,47 @@ TEST_F(UnitBredPageTest, AnEmptyUnitOpensTheSelectAndTheChosenUnitComesBackOnIts
   ASSERT_NE(Settled("Lobby/Team/Bred/SelectUnit"), nullptr);
 }
 
+// The unit choice hides the top menu's buttons and the raising page gives them back; the pages'
+// hide plays to its end before a page goes off, and a show midway keeps it.
+TEST_F(UnitBredPageTest, TheUnitChoiceHidesTheTopMenusButtonsAndAHidePlaysToItsEnd) {
+  CL_TopMenu* top = manager->TopMenu.Get();
+  ASSERT_NE(top, nullptr);
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", ""}}));
+  ASSERT_NE(Settled("Lobby/Team/Bred/SelectUnit"), nullptr);
+  EXPECT_FALSE(top->IsShowed());
+  CUI_URL::Go("Lobby/Team/Bred", Params({{"UnitInvId", "u2"}}));
+  CL_UnitBredPage* page = Settled("Lobby/Team/Bred");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(top->IsShowed());
+
+  page->Show(false, true);
+  StepFrames(3);
+  EXPECT_TRUE(page->gameObject()->activeSelf()) << "still hiding";
+  page->Show(true, true);
+  StepFrames(60);
+  EXPECT_TRUE(page->gameObject()->activeSelf()) << "shown again midway: the hide never ends it";
+  page->Show(false, true);
+  StepFrames(3);
+  EXPECT_TRUE(page->gameObject()->activeSelf());
+  EXPECT_TRUE(StepUntil([&] { return !page->gameObject()->activeSelf(); }));
+
+  CUI_URL::Go("Lobby/Team/Upgrade", Params({{"UnitInvId", ""}}));
+  ASSERT_TRUE(StepUntil([&] { return History().CurrentUrl().url == "Lobby/Team/Upgrade/SelectUnit" && !manager->IsAnyPageLoading(); }));
+  StepFrames(3);
+  EXPECT_FALSE(top->IsShowed());
+  CUI_URL::Go("Lobby/Team/Upgrade", Params({{"UnitInvId", "u2"}}));
+  CL_UnitUpgradePage* upgrade = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    upgrade = FindPage<CL_UnitUpgradePage>();
+    return upgrade && upgrade->gameObject()->activeInHierarchy() && !manager->IsAnyPageLoading() && !Loading();
+  }));
+  EXPECT_TRUE(top->IsShowed());
+  upgrade->Show(false, true);
+  StepFrames(3);
+  EXPECT_TRUE(upgrade->gameObject()->activeSelf()) << "still hiding";
+  EXPECT_TRUE(StepUntil([&] { return !upgrade->gameObject()->activeSelf(); }));
+}
+
 TEST_F(UnitBredPageTest, BackOntoThePageWithoutAUnitGoesBackOnceMore) {
   CUI_URL::Go("Lobby/Team", nullptr);
   ASSERT_TRUE(StepUntil([&] { return History().CurrentUrl().url == "Lobby/Team" && !manager->IsAnyPageLoading(); }));

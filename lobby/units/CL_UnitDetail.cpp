@@ -6,6 +6,7 @@
 #include "data/CB_UnitData.h"
 #include "data/CUnitLevel.h"
 #include "battle/units/CB_UnitObject.h"
+#include "core/text/CompositeFormat.h"
 #include "core/app/CGlobalManager.h"
 #include "core/app/CGlobalManager_Scene.h"
 #include "assets/loading/CPerSceneCacheQueueHelper.h"
@@ -165,6 +166,7 @@ void CL_UnitDetail::Bind() {
     if (auto* row = TemplateViews::On<CL_UnitDetail_ExtraDescObject>(infoParent, "Info/Profile/Extra/Row"))
       extraDescList.emplace_back(row);
   TemplateViews::BindObject(voiceBtnTrs, infoParent, "Info/Voices/List");
+  if (infoParent->Find("Info/Voices/CV")) TemplateViews::Bind(voiceCV, infoParent, "Info/Voices/CV");
   if (voiceButtons.empty() && infoParent->Find("Info/Voices/List/Voice")) {
     auto* first = TemplateViews::On<CL_UnitDetail_VoiceButton>(infoParent, "Info/Voices/List/Voice");
     engine::Transform* at = first->transform();
@@ -644,6 +646,8 @@ bool CL_UnitDetail::SetUpRecord(std::shared_ptr<CPlayerInfo::CUnitInventory::Uni
   UnitDetailSetText(UnitIllust, CLocalizationManager::GetStringWithDefaultValue(
                                     "Unit." + id + ".Illust", UnitDetailText("Lobby.TeamFormation.UnitDetail.Velmora")));
   for (const auto& cell : {UnitName_Intro, UnitTitle_Intro, UnitRace, UnitOrigin, UnitCV, UnitIllust}) FitProfileCell(cell.Get());
+  UnitDetailSetText(voiceCV, CompositeFormat::FormatLenient(UnitDetailText("Lobby.TeamFormation.UnitDetail.VoiceCVTitle"),
+                                                            std::vector<CompositeFormat::Value>{UnitDetailText("Unit." + id + ".CV")}));
   UnitDetailSetText(Paragraph, UnitDetailLineBreaks(UnitDetailText("Unit." + id + ".Desc")));
   SetUpFavorabilityDescs(*data, id, level.m_FavorabilityLevel);
   favorabilityLevel_ = level.m_FavorabilityLevel;

@@ -126,6 +126,8 @@ class CL_UnitDetail : public engine::MonoBehaviour {
   // The voice list: the buttons' parent, the buttons (the first is the template of the others),
   // the cell one button takes and the buttons to a row. The detail voice plays over the picture.
   engine::Ref<engine::GameObject> voiceBtnTrs;
+  // Who voices the unit, over the voice list.
+  engine::Ref<engine::Text> voiceCV;
   std::vector<engine::Ref<CL_UnitDetail_VoiceButton>> voiceButtons;
   engine::Vector2 voiceCellSize{360.0f, 56.0f};
   int32_t voiceColumns = 5;

@@ -163,19 +163,27 @@ void CL_UnitDetailPage::Show(bool show, bool animated) {
     gameObject()->SetActive(true);
     if (CL_UnitDetail* panel = UnitDetail.Get()) panel->show2D(panel->IsShowing2D());
   }
-  if (CUI_AnimatorController* controller = Anim()) {
+  ++showCount_;
+  CUI_AnimatorController* controller = Anim();
+  if (controller) {
     if (animated)
       controller->Play(show ? -1.0f : 1.0f);
     else
       controller->SetLocation(show ? 0.0f : 1.0f);
   }
-  if (!show) {
-    if (CL_UnitDetail* panel = UnitDetail.Get()) {
-      if (engine::GameObject* wrap = panel->Unit3DWrap.Get()) wrap->SetActive(false);
-      panel->StopStatusBoxCoroutine();
-    }
-    gameObject()->SetActive(false);
+  if (show) return;
+  if (CL_UnitDetail* panel = UnitDetail.Get()) {
+    if (engine::GameObject* wrap = panel->Unit3DWrap.Get()) wrap->SetActive(false);
+    panel->StopStatusBoxCoroutine();
   }
+  // The page leaves once its hide has played to the end, unless it is shown again first.
+  if (!animated || !controller || !gameObject()->activeInHierarchy()) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  const int32_t hiding = showCount_;
+  StartCoroutine(controller->SwitchOffAtEnd(engine::Ref<engine::GameObject>(gameObject()),
+                                            [this, hiding] { return showCount_ == hiding; }));
 }
 
 void CL_UnitDetailPage::OnPageChanged(const std::string& url) {

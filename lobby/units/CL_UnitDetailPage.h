@@ -92,6 +92,8 @@ class CL_UnitDetailPage : public CLobbyPageBase {
   bool bound_ = false;
   std::shared_ptr<CPlayerInfo::CUnitInventory::Unit> unit_;
   std::optional<CUI_AnimatorController> _anim;
+  // Counts the shows and hides, so that a hide still playing knows when it was overtaken.
+  int32_t showCount_ = 0;
   // Leaving the detail stops the unit's line: a post-page-change callback that removes itself.
   void OnPageChanged(const std::string& url);
   int32_t pageChangedHandle_ = 0;

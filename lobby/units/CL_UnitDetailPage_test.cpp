@@ -398,6 +398,31 @@ TEST_F(UnitDetailPageTest, BackFromTheDetailReturnsToTheList) {
   EXPECT_EQ(History().CurrentUrl().url, "Lobby/Team/UnitList");
 }
 
+// Leaving the detail plays the page's hide to its end before the page is switched off.
+TEST_F(UnitDetailPageTest, LeavingTheDetailPlaysItsHideToTheEndBeforeThePageGoesOff) {
+  // The list as the team hub opens it, with its transitions.
+  auto animated = std::make_shared<CSON>();
+  animated->SetBoolean("Animated", true);
+  CUI_URL::Go("Lobby/Team/UnitList", animated);
+  StepFrames(30);
+  CL_UnitDetailPage::GotToUnitDetail(owned[0], "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->animator);
+  manager->UrlBack();
+  StepFrames(2);
+  ASSERT_TRUE(page->gameObject()->activeSelf()) << "still hiding";
+  const float midway = page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  EXPECT_GT(midway, 0.0f);
+  EXPECT_LT(midway, 1.0f);
+  float last = midway;
+  ASSERT_TRUE(StepUntil([&] {
+    if (page->gameObject()->activeSelf()) last = page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    return !page->gameObject()->activeSelf();
+  }));
+  EXPECT_GT(last, 0.9f) << "the hide ran to its end";
+}
+
 TEST_F(UnitDetailPageTest, TheSkillLevelsOverlayLaysOutEveryLevelAndBackClosesItOnThePage) {
   CUI_URL::Go("Lobby/Team/UnitList", nullptr);
   StepFrames(30);
@@ -612,6 +637,18 @@ TEST_F(UnitDetailPageTest, FavorabilityDescriptionsShowOnceTheirLevelIsReachedAn
     ASSERT_TRUE(panel->SetUpUnit(id, CUnitLevel(1), manager));
     EXPECT_FALSE(Active(panel->extraParagraphTrs)) << id;
   }
+}
+
+// The voice section names who voices the unit.
+TEST_F(UnitDetailPageTest, TheVoiceSectionNamesTheUnitsVoice) {
+  CL_UnitDetailPage::GotToUnitDetail("_Unit_Aria", "", &owned, 0);
+  CL_UnitDetailPage* page = Opened();
+  ASSERT_NE(page, nullptr);
+  CL_UnitDetail* panel = page->UnitDetail.Get();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->voiceCV) << "the sample's voice section carries the line";
+  EXPECT_EQ(panel->voiceCV->text(), "CV: " + CLocalizationManager::GetString(std::string("Unit._Unit_Aria.CV")));
+  EXPECT_EQ(panel->voiceCV->text(), "CV: Lin Xiao");
 }
 
 TEST_F(UnitDetailPageTest, TheVoiceListLabelsEachVoiceAndALockedFavorabilityVoiceDoesNotPlay) {
@@ -1284,7 +1321,9 @@ TEST_F(UnitDetailPageTest, TheArtViewerOpensByItsAddressOverTheUnitAndATapGoesBa
     ASSERT_NE(page->Anim(), nullptr);
     if (c.animated) EXPECT_EQ(page->Anim()->speed(), c.speed);
     else EXPECT_NEAR(page->animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.time, 1e-4f);
-    EXPECT_EQ(page->gameObject()->activeSelf(), c.show);
+    // An animated hide switches the page off once its clip has played.
+    if (!c.show && c.animated) EXPECT_TRUE(page->gameObject()->activeSelf());
+    EXPECT_TRUE(StepUntil([&] { return page->gameObject()->activeSelf() == c.show; }));
   }
   page->Show(true, false);
   EXPECT_EQ(panel->UnitId(), owned[0]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/base/CLog.h"
 #include "data/CB_UnitData.h"
 #include "graphics/characters/CB_HierarchyHelper.h"
 #include "data/CB_UnitAsset.h"
@@ -151,15 +152,29 @@ engine::IEnumerator CL_UnitDetail_3DController::SetUp(std::shared_ptr<CB_UnitDat
   invUnit_ = std::move(invUnit);
   if (WorldZeroObject) WorldZeroObject->transform()->position({0, 0, 0});
 
+  // The model as close-ups want it: on the viewer's own layer, lit by the viewer's light alone,
+  // with the outline fixes and the finest level of detail.
   CB_UnitSpawner::SpawnParam param;
   param.UnitData = unitData_;
   param.SpawnWeapon = true;
   param.SpawnAccessory = true;
+  param.EnableMeshSize = true;
+  param.AnimationMode = CB_UnitSpawner::EAnimationMode::CHARACTER;
+  if (targetLayer != 0) param.LayerMask = targetLayer;
   param.AnimatorUpdateMode = CB_UnitSpawner::EAnimatorUpdateMode::Normal;
+  param.IgnoreLightProbePercentage = 1.0f;
+  param.IgnoreVertexLightPercentage = 1.0f;
+  param.WeaponIgnoreLightProbePercentage = 1.0f;
+  param.WeaponIgnoreVertexLightPercentage = 1.0f;
+  param.ShouldReduceCharFaceAreaEdgeOutlineArtifact = true;
+  param.ShouldFixCharOutlineByVertexTextureRead = true;
   param.ShouldForceHighestQualityLOD = true;
   std::shared_ptr<CB_UnitSpawner> spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
   co_yield spawner->LoadAllAsset();
   if (!self || generation != setUpGeneration_) co_return;
+  const bool loaded = spawner->IsLoadSucceed();
+  CLog::Debug(std::string("UnitSpawner.LoadAllAsset() done, success: ") + (loaded ? "True" : "False"), unitData_->m_id);
+  if (!loaded) co_return;
   engine::GameObject* model = spawner->Spawn();
   if (!model) {
     engine::Debug::LogError("spawnedGameObject == null, this should not happen! (" + unitData_->m_id + ")");

@@ -43,7 +43,11 @@ void CL_UnitListPage::Go(const std::string& parent, const std::string& url, std:
     detail->Go(CUI_URL::CombineUrl(parent, kDetail), rest, cson);
     return;
   }
-  if (CL_UnitDetailPage* detail = DetailPage()) detail->Show(false, param.Animated);
+  // The list comes back first, so that the detail above it plays its hide to the end.
+  if (CL_UnitDetailPage* detail = DetailPage(); detail && detail->gameObject()->activeSelf()) {
+    gameObject()->SetActive(true);
+    detail->Show(false, param.Animated);
+  }
   if (top) {
     top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "Main", "UnitList"}));
     top->Show(false, true);

@@ -77,23 +77,29 @@ int32_t CL_UnitRaisingFlow::QuantityCap(int32_t capExp, int32_t totalExp, int32_
 }
 
 std::vector<CL_UnitRaisingFlow::ItemUsage> CL_UnitRaisingFlow::AutoPick(int64_t need, std::vector<ExpKind> kinds,
-                                                                        int32_t kindsChosen) {
+                                                                        const std::vector<std::string>& chosenKinds) {
+  constexpr size_t kMostKinds = 10;
   std::vector<ItemUsage> taken;
+  // The kinds in the chosen list: each counts once, however often it is taken.
+  std::vector<std::string> listed;
+  auto list = [&listed](const std::string& id) {
+    if (std::find(listed.begin(), listed.end(), id) == listed.end()) listed.push_back(id);
+  };
+  for (const std::string& id : chosenKinds) list(id);
   size_t index = 0;
-  while (need >= 1 && index < kinds.size()) {
+  while (need >= 1 && index < kinds.size() && listed.size() < kMostKinds) {
     ExpKind& kind = kinds[index];
     if (kind.free <= 0 || kind.expAmount <= 0) {
       ++index;
       continue;
     }
     auto entry = std::find_if(taken.begin(), taken.end(), [&](const ItemUsage& u) { return u.ItemId == kind.itemId; });
-    // Ten kinds at most in the chosen list.
-    if (entry == taken.end() && kindsChosen + static_cast<int32_t>(taken.size()) >= 10) break;
     const int64_t q = need / kind.expAmount;
     const int32_t n = q < 1 ? 1 : static_cast<int32_t>(std::min<int64_t>(q, kind.free));
     kind.free -= n;
     if (entry == taken.end()) taken.push_back({kind.itemId, n});
     else entry->Quantity += n;
+    list(kind.itemId);
     need -= static_cast<int64_t>(n) * kind.expAmount;
   }
   return taken;

@@ -39,6 +39,8 @@ struct CL_UnitRaisingFlow {
   static int32_t QuantityCap(int32_t capExp, int32_t totalExp, int32_t gain, int32_t expAmount, int32_t free);
   // The auto-pick: best kind first, the largest whole number of items that does not overshoot
   // the need, then one more while experience is still missing; a kind that runs out hands over to
-  // the next. canTake is asked before each take (fewer than ten kinds, preview below the cap).
-  static std::vector<ItemUsage> AutoPick(int64_t need, std::vector<ExpKind> kinds, int32_t kindsChosen = 0);
+  // the next. The chosen list holds ten kinds at most: chosenKinds are the kinds it holds already,
+  // and the pick ends as soon as the list (with what it took) holds ten.
+  static std::vector<ItemUsage> AutoPick(int64_t need, std::vector<ExpKind> kinds,
+                                         const std::vector<std::string>& chosenKinds = {});
 };

@@ -48,8 +48,28 @@ TEST(UnitRaisingWidgetsTest, AutoPickTakesTheBestKindWithoutOvershootThenOneMore
   // An exact need takes no extra item; a need met already takes none; ten kinds chosen take none.
   EXPECT_EQ(Flow::AutoPick(3000, {{"_Item_ExpPotion", 1000, 5}})[0].Quantity, 3);
   EXPECT_TRUE(Flow::AutoPick(0, {{"_Item_ExpPotion", 1000, 5}}).empty());
-  EXPECT_TRUE(Flow::AutoPick(5000, {{"_Item_ExpPotion", 1000, 5}}, 10).empty());
+  const std::vector<std::string> tenChosen{"_K0", "_K1", "_K2", "_K3", "_K4", "_K5", "_K6", "_K7", "_K8", "_K9"};
+  EXPECT_TRUE(Flow::AutoPick(5000, {{"_Item_ExpPotion", 1000, 5}}, tenChosen).empty());
+  EXPECT_TRUE(Flow::AutoPick(5000, {{"_K9", 1000, 5}}, tenChosen).empty()) << "not even more of a chosen kind";
   EXPECT_TRUE(Flow::AutoPick(5000, {{"_Item_Nothing", 0, 5}}).empty()) << "no division by an item worth nothing";
+}
+
+// The chosen list holds ten kinds at most: a kind already in it counts once when the pick takes
+// more of it, and the take that brings the tenth kind in is the pick's last.
+TEST(UnitRaisingWidgetsTest, AutoPickCountsEachChosenKindOnceAndEndsWithTheTenthKind) {
+  const std::vector<std::string> nineChosen{"_Item_ExpPotion", "_K1", "_K2", "_K3", "_K4", "_K5", "_K6", "_K7", "_K8"};
+  auto picked = Flow::AutoPick(100000, {{"_Item_ExpPotion", 1000, 2}, {"_Item_Small", 100, 50}, {"_Item_Tiny", 10, 50}},
+                               nineChosen);
+  ASSERT_EQ(picked.size(), 2u) << "more potions keep nine kinds; the small items are the tenth";
+  EXPECT_EQ(picked[0].ItemId, "_Item_ExpPotion");
+  EXPECT_EQ(picked[0].Quantity, 2);
+  EXPECT_EQ(picked[1].ItemId, "_Item_Small");
+  EXPECT_EQ(picked[1].Quantity, 50);
+
+  const std::vector<std::string> nineOthers{"_K0", "_K1", "_K2", "_K3", "_K4", "_K5", "_K6", "_K7", "_K8"};
+  picked = Flow::AutoPick(2500, {{"_Item_ExpPotion", 1000, 5}}, nineOthers);
+  ASSERT_EQ(picked.size(), 1u);
+  EXPECT_EQ(picked[0].Quantity, 2) << "the tenth kind's first take ends the pick: no extra item";
 }
 
 TEST(UnitRaisingWidgetsTest, ABuffNameSplitsIntoTheNameAndItsLevelMark) {

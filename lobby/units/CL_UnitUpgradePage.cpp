@@ -257,13 +257,23 @@ void CL_UnitUpgradePage::Show(bool show, bool animated) {
   }
   if (CUnitSelectPage* select = CUnitSelectPage::Instance()) select->Show(false, animated);
   UpViews::SetActive(Unit3DWrap, show);
-  if (CUI_AnimatorController* controller = animController()) {
+  ++showCount_;
+  CUI_AnimatorController* controller = animController();
+  if (controller) {
     if (animated)
       controller->Play(show ? -1.0f : 1.0f);
     else
       controller->SetLocation(show ? 0.0f : 1.0f);
   }
-  if (!show) gameObject()->SetActive(false);
+  if (show) return;
+  // The page leaves once its hide has played to the end, unless it is shown again first.
+  if (!animated || !controller || !gameObject()->activeInHierarchy()) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  const int32_t hiding = showCount_;
+  StartCoroutine(controller->SwitchOffAtEnd(engine::Ref<engine::GameObject>(gameObject()),
+                                            [this, hiding] { return showCount_ == hiding; }));
 }
 
 void CL_UnitUpgradePage::Go(const std::string& parent, const std::string& url, std::shared_ptr<CSON> cson) {
@@ -279,9 +289,14 @@ void CL_UnitUpgradePage::Go(const std::string& parent, const std::string& url, s
   auto [first, rest] = CUI_URL::UrlSeparateFirst(url);
   if (first == SUB_URL_SELECT_UNIT) {
     OpenUnitSelect(param.Animated, param.Page, param.IgnoreResetContent);
+    // The unit choice takes the room of the top menu's buttons.
+    if (top) top->Show(false, true);
     return;
   }
-  if (top) top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "Main", "UnitUpgrade"}));
+  if (top) {
+    top->SetTitle(std::optional<std::vector<std::string>>(std::vector<std::string>{"Lobby", "TeamFormation", "Main", "UnitUpgrade"}));
+    top->Show(true, true);
+  }
   const EUpgradeType type = ParseUpgradeType(param.UpgradeType);
   SetUpgradeType(type);
   const auto value = static_cast<int32_t>(type);

@@ -238,5 +238,7 @@ class CL_UnitUpgradePage : public CLobbyPageBase {
   EUpgradeType upgradeType_ = EUpgradeType::None;
   std::shared_ptr<Unit> _InvUnit;
   std::optional<CUI_AnimatorController> animController_;
+  // Counts the shows and hides, so that a hide still playing knows when it was overtaken.
+  int32_t showCount_ = 0;
   engine::Coroutine unit3DCoroutine;
 };

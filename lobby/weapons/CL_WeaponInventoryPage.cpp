@@ -115,22 +115,17 @@ std::string CL_WeaponInventoryPage::JoinTeamNames(const std::vector<std::string>
   return out;
 }
 
-bool CL_WeaponInventoryPage::SendableIds(const std::vector<std::string>& ids) {
-  for (const auto& id : ids) {
-    const bool decimal = !id.empty() && id.size() <= 9 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!decimal) {
-      CLog::Warn("The weapon inventory id \"" + id + "\" is no decimal number: nothing is disintegrated");
-      return false;
-    }
-  }
-  return !ids.empty();
-}
-
 engine::IEnumerator CL_WeaponInventoryPage::Disintegrate(std::vector<std::string> ids, std::function<void()> success,
                                                          std::function<void(const std::string&)> failure) {
-  if (!SendableIds(ids)) co_return;
   CUI_Utility* ui = CGlobalManager::UIUtility();
-  auto api = CGlobalManager::GameServer()->WeaponInventory()->API_Disintegrate();
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server) {
+    CLog::Error("CL_WeaponInventoryPage: no game server to disintegrate with");
+    if (failure) failure(std::string());
+    co_return;
+  }
+  // The request reads each id as a number (an id that does not read goes as 0): the server judges.
+  auto api = server->WeaponInventory()->API_Disintegrate();
   co_yield api->Request(ids);
   if (api->isError()) {
     std::string text = CLocalizationManager::GetString(std::vector<std::string>{"_ErrorCode", api->err});
@@ -147,7 +142,6 @@ engine::IEnumerator CL_WeaponInventoryPage::Disintegrate(std::vector<std::string
 
 engine::IEnumerator CL_WeaponInventoryPage::OnDisintegrate(std::vector<std::string> ids,
                                                            std::vector<std::pair<std::string, int32_t>> gains) {
-  if (!SendableIds(ids)) co_return;
   engine::Ref<CL_WeaponInventoryPage> self(this);
   CUI_Utility* ui = CGlobalManager::UIUtility();
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant) : std::nullopt;

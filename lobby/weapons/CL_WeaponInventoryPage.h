@@ -78,8 +78,6 @@ class CL_WeaponInventoryPage : public CLobbyPageBase {
   static std::vector<std::string> TeamNamesHolding(const std::string& invId);
   // The teams' names joined by the connector, every space a no-break space.
   static std::string JoinTeamNames(const std::vector<std::string>& names, const std::string& connector);
-  // Only decimal inventory ids are sent; anything else ends the disintegration with a log line.
-  static bool SendableIds(const std::vector<std::string>& ids);
   // Asks the server to disintegrate the copies, then rebuilds the list; success or failure (with
   // the error code) is called after the reply.
   engine::IEnumerator Disintegrate(std::vector<std::string> ids, std::function<void()> success,

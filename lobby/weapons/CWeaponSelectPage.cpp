@@ -702,8 +702,13 @@ engine::IEnumerator CWeaponSelectPage::SaveDeck() {
   CGameServer::CUnitInventory::CAPI_SetWeaponInvIds::WeaponInvParam param{
       unit ? std::optional<std::string>(unit->InvId()) : std::nullopt, {}};
   for (const auto& w : _param.WeaponDeck) param.weaponInvIds.push_back(w.InvId);
+  CGameServer* server = CGlobalManager::GameServer();
+  if (!server) {
+    CLog::Error("CWeaponSelectPage: no game server to save the deck with");
+    co_return;
+  }
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Instant) : std::nullopt;
-  auto api = CGlobalManager::GameServer()->UnitInventory()->API_SetWeaponInvIds();
+  auto api = server->UnitInventory()->API_SetWeaponInvIds();
   std::vector<CGameServer::CUnitInventory::CAPI_SetWeaponInvIds::WeaponInvParam> params{std::move(param)};
   auto request = api->Request(std::move(params));
   co_yield request;

@@ -56,13 +56,17 @@ TEST_F(WeaponDisintegrationServerTest, TheCopiesGoAndTheirYieldArrives) {
   EXPECT_EQ(Held("_Item_Iron"), iron + 5) << "a sword of rarity 3 gives 5 iron";
 }
 
-TEST_F(WeaponDisintegrationServerTest, AListWithAnIdThatIsNoNumberSendsNothing) {
-  bool called = false;
-  RunUntilDone(page->StartCoroutine(page->Disintegrate({"4", "x5"}, [&] { called = true; }, [&](const std::string&) { called = true; })));
-  EXPECT_FALSE(called);
+// An id that reads as no number goes to the server as 0, which names no copy: the server refuses
+// the whole list and the page reports its code.
+TEST_F(WeaponDisintegrationServerTest, AnIdThatIsNoNumberGoesAsZeroAndTheServerRefusesTheList) {
+  bool succeeded = false;
+  std::string failed;
+  RunUntilDone(page->StartCoroutine(page->Disintegrate({"4", "x5"}, [&] { succeeded = true; }, [&](const std::string& err) { failed = err; })));
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(failed, "ERROR_WEAPON_NOT_FOUND");
   EXPECT_TRUE(Owns("4"));
   // A refused request keeps the copy and reports the server's code.
-  std::string failed;
+  failed.clear();
   RunUntilDone(page->StartCoroutine(page->Disintegrate({"999999"}, nullptr, [&](const std::string& err) { failed = err; })));
   EXPECT_EQ(failed, "ERROR_WEAPON_NOT_FOUND");
 }

@@ -124,12 +124,6 @@ TEST(WeaponDisintegration, TeamNamesAreJoinedWithNoBreakSpaces) {
   EXPECT_EQ(CL_WeaponInventoryPage::JoinTeamNames({}, ", "), "");
 }
 
-TEST(WeaponDisintegration, OnlyDecimalIdsAreSent) {
-  EXPECT_TRUE(CL_WeaponInventoryPage::SendableIds({"1", "42"}));
-  for (const std::vector<std::string>& ids : std::vector<std::vector<std::string>>{{"1", "x2"}, {""}, {"-3"}, {"12345678901"}, {}})
-    EXPECT_FALSE(CL_WeaponInventoryPage::SendableIds(ids)) << (ids.empty() ? std::string("none") : ids.back());
-}
-
 TEST(WeaponDisintegration, SeveralCopiesTakeTheFreeOnesFirstAndTheFirstUsedOneDecidesTheWarning) {
   using Q = EWeaponQuality;
   using Use = CL_WeaponInventoryPage::CopyUse;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/loop/Time.h"
 #include "engine/object/GameObject.h"
 
 CUI_AnimatorController::CUI_AnimatorController(engine::Animator* a, int32_t layer, std::string_view speedParameter,
@@ -29,4 +30,21 @@ void CUI_AnimatorController::SetLocation(float normalizedTime) {
   if (!Usable()) return;
   anim->Play(_statNamehash, _layer, normalizedTime);
   anim->SetFloat(_paramHash, 0.0f);
+}
+
+bool CUI_AnimatorController::ReachedEnd() const {
+  if (!Usable() || _speed == 0.0f) return true;
+  const float t = anim->GetCurrentAnimatorStateInfo(_layer).normalizedTime;
+  return _speed > 0.0f ? t >= 1.0f : t <= 0.0f;
+}
+
+engine::IEnumerator CUI_AnimatorController::SwitchOffAtEnd(engine::Ref<engine::GameObject> go, std::function<bool()> stillHiding) {
+  float waited = 0.0f;
+  while (!ReachedEnd() && waited < kSwitchOffBoundSeconds) {
+    co_yield nullptr;
+    waited += engine::Time::unscaledDeltaTime();
+    if (stillHiding && !stillHiding()) co_return;
+  }
+  if (stillHiding && !stillHiding()) co_return;
+  if (engine::GameObject* g = go.Get()) g->SetActive(false);
 }

@@ -3,10 +3,16 @@
 // freezes it at a point. A panel whose show and hide are one clip plays it at +1 to open and -1 to
 // close, so an interrupted opening reverses smoothly. A plain object, not a component.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/anim/Animator.h"
 #include "engine/base/Ref.h"
+#include "engine/loop/IEnumerator.h"
+
+namespace engine {
+class GameObject;
+}
 
 class CUI_AnimatorController {
  public:
@@ -17,6 +23,15 @@ class CUI_AnimatorController {
   // Jumps to the normalised time of the state and holds it.
   void SetLocation(float normalizedTime);
   float speed() const { return _speed; }
+  // Whether the state stands at the end it was last played towards (the end for a forward play,
+  // the start for a backward one, anywhere for a jump), or cannot play at all: a panel that hides
+  // by the clip is switched off once this holds.
+  bool ReachedEnd() const;
+  // A step task for the object that owns this controller: waits until the clip has reached its end
+  // (at most kSwitchOffBoundSeconds of real time, for a clip that never moves) and then switches
+  // `go` off, unless `stillHiding` says the panel was shown again meanwhile.
+  static constexpr float kSwitchOffBoundSeconds = 5.0f;
+  engine::IEnumerator SwitchOffAtEnd(engine::Ref<engine::GameObject> go, std::function<bool()> stillHiding);
 
  private:
   bool Usable() const;

@@ -168,7 +168,7 @@ TEST_F(ShippedLabelsTest, NoLabelOfAShippedTemplateCutsAWordInEitherLanguage) {
           if (text->text().empty() || text->horizontalOverflow() != engine::HorizontalWrapMode::Wrap) continue;
           const engine::TextGenerator& layout = text->cachedTextGenerator();
           sawBottomMenu = sawBottomMenu || (std::string(lang) == "en" && text->text() == "STORAGE" &&
-                                            PathOf(text->transform(), holder->transform()).ends_with("BottomMenu/ToggleWrap/Units/Label"));
+                                            PathOf(text->transform(), holder->transform()).ends_with("BottomMenu/MenuButtons/Units/Label"));
           if (!engine::TextLineBreaks::CutsAWord(engine::TextLineBreaks::ToUtf16(text->text()), layout.characters(), layout.lines()))
             continue;
           auto* box = dynamic_cast<engine::RectTransform*>(text->transform());

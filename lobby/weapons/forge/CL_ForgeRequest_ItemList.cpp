@@ -3,6 +3,7 @@
 #include "lobby/weapons/forge/CL_ForgeRequest_ConfirmDialog.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemList_FilterItem.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListItem.h"
+#include "ui/views/CB_WeaponView.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemDetail.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListScrollViewLayout.h"
 #include "lobby/weapons/forge/CL_ForgeRequest_ItemListSubScrollViewItem.h"
@@ -271,8 +272,21 @@ void CL_ForgeRequest_ItemList::ShowDetail(bool show) {
     if (CL_ForgeRequest_ConfirmDialog* dialog = ConfirmDialog()) dialog->Show(false, false);
 }
 
-void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& recipe) {
+void CL_ForgeRequest_ItemList::Highlight(CL_ForgeRequest_ItemListItem* card, bool on) {
+  CB_WeaponView* view = card ? card->WeaponView.Get() : nullptr;
+  CWeaponViewConditionVFXLayerController* glow = view ? view->HighLight.Get() : nullptr;
+  if (!glow) return;
+  if (on) {
+    glow->Color(engine::Color(0.5f, 1.0f, 1.0f, 0.5f));
+    glow->Scale(0.9f);
+  }
+  glow->ShouldRender(on);
+}
+
+void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& recipe, CL_ForgeRequest_ItemListItem* card) {
   if (!recipe) return;
+  Highlight(_currentSelectedItem.Get(), false);
+  _currentSelectedItem = engine::Ref<CL_ForgeRequest_ItemListItem>(card);
   selected_ = recipe;
   _PageCson->SetString("ForgeRecipeId", recipe->m_id.str());
   engine::Transform* t = transform()->Find("Detail");
@@ -289,6 +303,7 @@ void CL_ForgeRequest_ItemList::SelectItem(const std::shared_ptr<CRecipeData>& re
   panel->SetRecipe(recipe, [self](const std::shared_ptr<CRecipeData>&, int32_t count, EForgeType type) {
     if (CL_ForgeRequest_ItemList* list = self.Get()) list->ForgeCallback(type, count);
   });
+  Highlight(card, true);
   ShowDetail(true);
 }
 
@@ -338,6 +353,9 @@ engine::IEnumerator CL_ForgeRequest_ItemList::ForgeWeaponCor(engine::Ref<CL_Forg
   }
   PForge* forge = ListForge();
   if (!forge) co_return;
+  // The confirm dialog goes as the request leaves, under the loading box.
+  if (CL_ForgeRequest_ItemList* list = self.Get())
+    if (CL_ForgeRequest_ConfirmDialog* dialog = list->ConfirmDialog()) dialog->Show(false, true);
   auto box = ui ? ui->ShowLoadingBox(CUI_LoadingBox::EMode::Delayed) : std::nullopt;
   auto op = forge->Forge();
   co_yield op->Forge(recipe, count, type);
@@ -366,7 +384,6 @@ engine::IEnumerator CL_ForgeRequest_ItemList::ForgeWeaponCor(engine::Ref<CL_Forg
       CPlayerPrefs::SetPlayerPrefs("Notification_Forge", id, notification ? std::to_string(*notification) : std::string());
     }
   if (!self) co_return;
-  if (CL_ForgeRequest_ConfirmDialog* dialog = self->ConfirmDialog()) dialog->Show(false, false);
   self->ShowDetail(false);
   if (CLobbyManager* manager = CLobbyManager::Instance()) manager->UrlBack();
 }
@@ -377,6 +394,8 @@ void CL_ForgeRequest_ItemList::Show(bool show, bool) {
   if (show) SetItemList();
   else {
     ShowDetail(false);
+    Highlight(_currentSelectedItem.Get(), false);
+    _currentSelectedItem = {};
     selected_.reset();
   }
 }
@@ -414,8 +433,8 @@ engine::IEnumerator CL_ForgeRequest_ItemList::SelectWhenShown(engine::Ref<CL_For
     CL_ForgeRequest_ItemList* list = self.Get();
     if (!list) co_return;
     CL_ForgeRequest_ItemListScrollViewLayout* view = list->ScrollViewLayout.Get();
-    if (view && view->GetItem(at.first, at.second)) {
-      list->SelectItem(recipe);
+    if (CL_ForgeRequest_ItemListSubScrollViewItem* cell = view ? view->GetItem(at.first, at.second) : nullptr) {
+      list->SelectItem(recipe, cell->ItemListItem());
       co_return;
     }
     co_yield nullptr;

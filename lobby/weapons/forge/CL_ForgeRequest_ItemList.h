@@ -23,6 +23,7 @@ class CL_ForgeRequest_ConfirmDialog;
 class CL_ForgeRequest_ItemList_FilterItem;
 class CL_ForgeRequest_ItemListScrollViewLayout;
 class CL_ForgeRequest_ItemListSubScrollViewItemPoolManager;
+class CL_ForgeRequest_ItemListItem;
 
 class CL_ForgeRequest_ItemList : public CLobbyPageBase {
  public:
@@ -60,7 +61,8 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
   std::vector<std::string> SelectedClasses() const;
   void SetTab(int32_t tab);
   int32_t CurrentTab() const { return currentTab_; }
-  void SelectItem(const std::shared_ptr<CRecipeData>& recipe);
+  // Selects the recipe for the detail panel; the card it was chosen on (when known) lights up.
+  void SelectItem(const std::shared_ptr<CRecipeData>& recipe, CL_ForgeRequest_ItemListItem* card = nullptr);
   // The confirm dialog's choice: dust first for premium and top, then the forge request.
   void ForgeCallback(EForgeType type, int32_t count = 1);
   CL_ForgeRequest_ConfirmDialog* ConfirmDialog() const;
@@ -87,6 +89,9 @@ class CL_ForgeRequest_ItemList : public CLobbyPageBase {
   std::vector<std::shared_ptr<CRecipeData>> tabs_[kTabs];
   std::vector<std::shared_ptr<CRecipeData>> cardRecipes_;
   std::shared_ptr<CRecipeData> selected_;
+  engine::Ref<CL_ForgeRequest_ItemListItem> _currentSelectedItem;
+  // The selected card's weapon glows in this colour at this scale.
+  static void Highlight(CL_ForgeRequest_ItemListItem* card, bool on);
   std::vector<std::shared_ptr<CL_ForgeRequest_ItemListScrollViewItemData>> _currentScrollViewData;
   static engine::IEnumerator SelectWhenShown(engine::Ref<CL_ForgeRequest_ItemList> self, std::shared_ptr<CRecipeData> recipe,
                                              std::pair<int32_t, int32_t> at);

@@ -48,6 +48,14 @@ void CL_ForgeRequest_ItemListItem::Bind() {
   TemplateViews::BindObject(PerfectIcon, root, "Wrap/Perfect");
   TemplateViews::BindObject(New, root, "Wrap/New");
   WeaponView = RowPartOf<CB_WeaponView>(root, "Wrap/Weapon");
+  // The weapon's glow layer, lit while the card is the selected one.
+  if (CB_WeaponView* card = WeaponView.Get(); card && !card->HighLight)
+    if (engine::Transform* glow = root->Find("Wrap/Weapon/HighLight")) {
+      auto* layer = TemplateViews::On<CWeaponViewConditionVFXLayerController>(glow, ".");
+      layer->image = engine::Ref<engine::Image>(TemplateViews::On<engine::Image>(glow, "."));
+      if (engine::Image* image = layer->image.Get()) image->enabled(false);
+      card->HighLight = engine::Ref<CWeaponViewConditionVFXLayerController>(layer);
+    }
   TemplateViews::BindObject(LockedWrap, root, "Locked");
   LockedButton = RowPartOf<CUI_UGUIButton>(root, "Locked");
   if (engine::Transform* t = root->Find("Locked/Base")) BaseSpriteAssigner = engine::Ref<CUI_UGUIAtlasSpriteAssigner>(TemplateViews::On<CUI_UGUIAtlasSpriteAssigner>(t, "."));
@@ -65,7 +73,7 @@ void CL_ForgeRequest_ItemListItem::OnEnable() {
       CL_ForgeRequest_ItemListItem* card = self.Get();
       // The normal face selects; a locked card never does.
       if (!card || card->_shouldBeLocked || !card->_recipe) return;
-      if (CL_ForgeRequest_ItemList* page = card->_itemlist.Get()) page->SelectItem(card->_recipe);
+      if (CL_ForgeRequest_ItemList* page = card->_itemlist.Get()) page->SelectItem(card->_recipe, card);
     });
   if (CUI_UGUIButton* b = LockedButton.Get())
     b->OnPressed.Add([](IUI_Button*) {

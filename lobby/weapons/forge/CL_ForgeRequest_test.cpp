@@ -359,6 +359,26 @@ TEST_F(ForgePagesTest, TheRecipeListHidesTheRequestPanelsAndListsTheFurnaceTabBy
   ASSERT_NE(lastShown, nullptr) << "the first level's cards are in view";
   lastShown->GetComponent<QvTutorialUGUIButtonRef>()->TriggerClickToRealButton();
   EXPECT_EQ(list->Selected(), lastShown->ItemListItem()->Recipe());
+  // The chosen card's weapon glows; choosing another card moves the glow, leaving puts it out.
+  auto glow = [](CL_ForgeRequest_ItemListSubScrollViewItem* item) -> CWeaponViewConditionVFXLayerController* {
+    CB_WeaponView* view = item && item->ItemListItem() ? item->ItemListItem()->WeaponView.Get() : nullptr;
+    return view ? view->HighLight.Get() : nullptr;
+  };
+  ASSERT_NE(glow(lastShown), nullptr) << "the card carries its glow layer";
+  EXPECT_TRUE(glow(lastShown)->ShouldRender());
+  EXPECT_EQ(glow(lastShown)->Color(), engine::Color(0.5f, 1.0f, 1.0f, 0.5f));
+  EXPECT_FLOAT_EQ(glow(lastShown)->Scale(), 0.9f);
+  CL_ForgeRequest_ItemListSubScrollViewItem* first = list->ScrollViewLayout->GetItem(0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first, lastShown);
+  first->GetComponent<QvTutorialUGUIButtonRef>()->TriggerClickToRealButton();
+  EXPECT_TRUE(glow(first)->ShouldRender());
+  EXPECT_FALSE(glow(lastShown)->ShouldRender());
+  list->Show(false, false);
+  EXPECT_FALSE(glow(first)->ShouldRender());
+  list->Show(true, false);
+  StepFrames(2);
+  lastShown->GetComponent<QvTutorialUGUIButtonRef>()->TriggerClickToRealButton();
   // The character weapons' tab lists the show-locked recipes with their locked face.
   list->SetTab(2);
   ASSERT_FALSE(list->CardRecipes().empty());
