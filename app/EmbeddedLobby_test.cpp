@@ -45,6 +45,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -68,6 +69,9 @@
 #include "graphics/characters/Qv_ConvertAudioClipToMouthAnimation.h"
 #include "graphics/vfx/QvUGUI_RectItemVfxPrefab.h"
 #include "ui/presentations/Qv_GenericGetItemsPrefabMasterController.h"
+#include "ui/popups/CUI_CostBox.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/widgets/CUI_UGUIButton.h"
 #include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
 #include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
 #include "lobby/scene3d/CL_LoginEventPage.h"
@@ -713,8 +717,110 @@ TEST_F(EmbeddedLobbyTest, TheStoresSixYuanPackIsPaidThroughThePayScreenAndGrante
         return ui && !ui->IsLoadingBoxShown();
       },
       std::chrono::seconds(30)));
+  // The bought bars are shown as received: the item table knows the item the product grants.
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        for (auto* shown : engine::GameObject::FindObjectsOfType<Qv_GenericGetItemsPrefabMasterController>(false))
+          if (shown && shown->isRunning && !shown->allSpawnedGOs.empty()) return true;
+        return false;
+      },
+      std::chrono::seconds(30)))
+      << "the received bars are shown";
   for (int i = 0; i < 30; ++i) Step();
   EXPECT_EQ(CGlobalManager::PlayerInfo()->Inventory()->GetMagicBarPaid()->Quantity, before + 60) << "granted once";
+}
+
+// A row priced in coins is bought from the price it shows: the press on that price goes through the
+// cost box to the server, which takes the coins and grants the item, and the rebuilt row counts
+// the stock left.
+TEST_F(EmbeddedLobbyTest, AnInGamePricedRowIsBoughtFromItsShownPriceThroughTheCostBox) {
+  Boot();
+  ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  PressThroughTheLoginBook(lobby);
+  auto store = [&] { return dynamic_cast<CL_StorePage*>(lobby->getPage("Store")); };
+  auto cson = std::make_shared<CSON>();
+  cson->SetInt("MenuIndex", 3);
+  CUI_URL::Go("Lobby/Store", cson);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        CL_StorePage* p = store();
+        return p && p->SetUpCount() >= 1 && !p->SetUpRunning() && p->gameObject()->activeInHierarchy() && p->StoreMenu &&
+               p->StoreMenu->GetCurrentIndex() == 3;
+      },
+      std::chrono::seconds(30)));
+  for (int i = 0; i < 30; ++i) Step();
+  CL_StorePage* page = store();
+  auto row = [&](const std::string& id) -> CL_StorePage_ProductItem* {
+    for (const auto& item : page->ItemList->ScrollViewItems())
+      if (auto* r = dynamic_cast<CL_StorePage_ProductItem*>(item.Get());
+          r && r->gameObject()->activeInHierarchy() && r->Data() && r->Data()->item->ProductId == id)
+        return r;
+    return nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return row("_Product_Iron_Stock3") != nullptr; }, std::chrono::seconds(10)));
+  // Every product of the tab is named.
+  int32_t listed = 0;
+  for (int32_t i = 0; auto model = page->ItemList->ItemModel(i); ++i, ++listed)
+    EXPECT_FALSE(model->productData->name.empty()) << model->productData->item->ProductId;
+  EXPECT_GE(listed, 8);
+  CL_StorePage_ProductItemView* view = row("_Product_Iron_Stock3")->productItemTypeOrdinary.Get();
+  ASSERT_TRUE(view && view->PriceItem && view->PricePayment && view->Stock);
+  EXPECT_TRUE(view->PriceItem->activeInHierarchy()) << "a coin price shows the item price";
+  EXPECT_FALSE(view->PricePayment->activeSelf());
+  EXPECT_EQ(view->PriceItemAmount->text(), "50");
+  EXPECT_EQ(view->Stock->text(), "3/3");
+
+  CPlayerInfo::CInventory* inventory = CGlobalManager::PlayerInfo()->Inventory().get();
+  using Kind = CPlayerInfo::CInventory::EItemType;
+  using Period = CPlayerInfo::CInventory::EInventoryType;
+  const int32_t coins = inventory->ItemCount("_Item_GCoin_001", Kind::item, Period::REGULAR);
+  const int32_t iron = inventory->ItemCount("_Item_Iron", Kind::item, Period::REGULAR);
+  ASSERT_GE(coins, 50);
+  // The player taps the price where it is drawn. The lobby's news and login panels still stand
+  // over the page in this run, so the tap goes to the price the pointer finds at that point, which
+  // hands it on as the event system does: up its hierarchy to the button that takes it.
+  const engine::Vector2 at = engine::EventSystem::CenterOf(view->PriceItem.Get());
+  std::vector<engine::RaycastResult> hits;
+  engine::EventSystem::Raycast(at, hits);
+  engine::GameObject* price = nullptr;
+  for (const auto& hit : hits)
+    for (engine::Transform* t = hit.gameObject ? hit.gameObject->transform() : nullptr; t && !price; t = t->parent())
+      if (t->gameObject() == view->PriceItem.Get()) price = hit.gameObject.Get();
+  ASSERT_NE(price, nullptr) << "the pointer finds the shown price at its place";
+  engine::PointerEventData tap;
+  tap.position = at;
+  engine::ExecuteEvents::ExecuteHierarchy<engine::IPointerDownHandler>(price, tap, &engine::IPointerDownHandler::OnPointerDown);
+  engine::ExecuteEvents::ExecuteHierarchy<engine::IPointerUpHandler>(price, tap, &engine::IPointerUpHandler::OnPointerUp);
+  engine::ExecuteEvents::ExecuteHierarchy<engine::IPointerClickHandler>(price, tap, &engine::IPointerClickHandler::OnPointerClick);
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    auto* box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return box && !box->isDismissed() ? box : nullptr;
+  };
+  ASSERT_TRUE(RunUntil([&] { return costBox() != nullptr; }, std::chrono::seconds(10))) << "the press opens the cost box";
+  ASSERT_EQ(costBox()->itemConsumeList().size(), 1u);
+  EXPECT_EQ(costBox()->itemConsumeList()[0].itemId, "_Item_GCoin_001");
+  for (int i = 0; i < 40; ++i) Step();
+  const int32_t setUps = page->SetUpCount();
+  costBox()->Yes->SimulateClickOnce();
+  ASSERT_TRUE(RunUntil([&] { return inventory->ItemCount("_Item_Iron", Kind::item, Period::REGULAR) == iron + 1; },
+                       std::chrono::seconds(30)))
+      << "the server grants the item";
+  EXPECT_EQ(inventory->ItemCount("_Item_GCoin_001", Kind::item, Period::REGULAR), coins - 50);
+  // The received item is shown; once it is passed the page rebuilds its lists.
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (auto* shown : engine::GameObject::FindObjectsOfType<Qv_GenericGetItemsPrefabMasterController>(false))
+          if (shown && shown->isRunning)
+            if (CUI_UGUIButton* tap = shown->clickableBGDarkenAsButton.Get()) tap->SimulateClickOnce();
+        for (int i = 0; i < 10; ++i) Step();
+        return page->SetUpCount() > setUps && !page->SetUpRunning();
+      },
+      std::chrono::seconds(30)));
+  for (int i = 0; i < 10; ++i) Step();
+  ASSERT_TRUE(row("_Product_Iron_Stock3"));
+  EXPECT_EQ(row("_Product_Iron_Stock3")->productItemTypeOrdinary->Stock->text(), "2/3") << "the row counts the stock left";
 }
 
 // The character tab on the real road: the unit product's entry shows the unit's square thumbnail,

@@ -1027,21 +1027,18 @@ void CL_LotteryPage::saveTabAndViewIndex() {
 }
 
 void CL_LotteryPage::PressDrawButton(int32_t button) {
-  // One draw flow at a time: the lock covers the confirmation, the purchase and the request, and
-  // the pool and button are taken now, so the draw sent is the one confirmed.
-  if (lotteryLock_) return;
-  lotteryLock_ = true;
-  StartCoroutine(ConfirmLottery(engine::Ref<CL_LotteryPage>(this), currentTab_, button));
+  // The confirmation runs on the lobby manager, so leaving the page never stops it halfway; it
+  // takes no lock: only the draw request does, from its start to its answer. The pool and button
+  // are taken now, so the draw sent is the one confirmed.
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  engine::MonoBehaviour* runner = lobby ? static_cast<engine::MonoBehaviour*>(lobby) : this;
+  runner->StartCoroutine(ConfirmLottery(engine::Ref<CL_LotteryPage>(this), currentTab_, button));
 }
 
 engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> page, int32_t tab, int32_t button) {
   if (!page) co_return;
   const EPressCheck check = page->CheckPress(tab, button);
-  auto unlock = [&page] {
-    if (page) page->lotteryLock_ = false;
-  };
   if (check == EPressCheck::NO_BUTTON) {
-    unlock();
     co_return;
   }
   const std::string poolId = page->lotteryButtonDataLists[tab].poolId;
@@ -1049,12 +1046,10 @@ engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> p
   CUI_Utility* ui = LotteryUi();
   if (check == EPressCheck::NO_DRAWS_LEFT) {
     if (ui) ui->MessageBoxErrorCode("ERROR_GACHA_TIMES_NOT_ENOUGH");
-    unlock();
     co_return;
   }
   if (check == EPressCheck::CANNOT_BUY) {
     if (ui) ui->MessageBoxOk(LotteryText("Lobby.Lottery.TicketNotEnoughIgnoreBuy"));
-    unlock();
     co_return;
   }
   auto answer = std::make_shared<std::optional<CUI_CostBox::Result>>();
@@ -1069,12 +1064,10 @@ engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> p
   const int32_t owned = page->Owned(r.costItemId);
   if (check == EPressCheck::CONFIRM) {
     if (!ask(LotteryText("Lobby.Lottery.Confirm"), {r.costItemId, owned, r.costAmount})) {
-      unlock();
       co_return;
     }
     while (!*answer) co_yield nullptr;
     if (**answer != CUI_CostBox::Result::YES) {
-      unlock();
       co_return;
     }
   } else if (check == EPressCheck::BUY_TICKETS) {
@@ -1094,13 +1087,11 @@ engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> p
           break;
         }
     if (!ask(LotteryText("Lobby.Lottery.TicketNotEnough"), {MagicBar, page->Owned(MagicBar), cost})) {
-      unlock();
       co_return;
     }
     while (!*answer) co_yield nullptr;
     if (!page) co_return;
     if (**answer != CUI_CostBox::Result::YES) {
-      unlock();
       co_return;
     }
     CGameServer* server = CGlobalManager::GameServer();
@@ -1114,7 +1105,6 @@ engine::IEnumerator CL_LotteryPage::ConfirmLottery(engine::Ref<CL_LotteryPage> p
     if (!page) co_return;
     if (purchase->isError()) {
       if (ui) ui->MessageBoxErrorCode(purchase->err);
-      unlock();
       co_return;
     }
   }
@@ -1137,6 +1127,11 @@ engine::IEnumerator CL_LotteryPage::Lottery(engine::Ref<CL_LotteryPage> page, st
                                             bool fromScene) {
   // The page pauses the progress checks until the scene load ends them; the scene's draw again
   // leaves them running and shows its box at once.
+  // One draw request at a time: a second one while this runs ends here, sending nothing.
+  if (page) {
+    if (page->lotteryLock_) co_return;
+    page->lotteryLock_ = true;
+  }
   CGameProgressManager* progress = fromScene ? nullptr : CGlobalManager::GameProgress();
   if (progress) progress->SetPause(true);
   CGameServer* server = CGlobalManager::GameServer();

@@ -1182,7 +1182,7 @@ TEST_F(LotteryPageTest, ATicketProductMissingFromTheStoreOffersNothingAtNoCostAn
   ASSERT_TRUE(StepUntil([&] {
     if (CUI_CostBox* open = costBox())
       if (IUI_Button* yes = open->Yes.Get()) yes->SimulateClickOnce();
-    return !purchases().empty() && !page->lotteryLock();
+    return !purchases().empty() && !CGlobalManager::UIUtility()->OpenBoxes().empty();
   }));
   const auto sent = purchases();
   ASSERT_EQ(sent.size(), 1u);
@@ -1191,6 +1191,46 @@ TEST_F(LotteryPageTest, ATicketProductMissingFromTheStoreOffersNothingAtNoCostAn
   // The server refuses a purchase of nothing: its error is shown and no draw is asked for.
   EXPECT_FALSE(CGlobalManager::UIUtility()->OpenBoxes().empty());
   for (auto& r : srv_.Requests()) EXPECT_NE(r.path, "UserGacha/API_gacha");
+}
+
+// A paid press with too few tickets first fetches the store's items; a player who leaves the page
+// meanwhile still gets the offer (the confirmation runs on the lobby), and after declining it and
+// coming back the draw buttons work.
+TEST_F(LotteryPageTest, APressLeftDuringItsConfirmationLeavesTheDrawButtonsWorking) {
+  Open();
+  ASSERT_TRUE(page);
+  const int32_t unit = TabOf("gpUnit");
+  page->SelectTab(unit);
+  ASSERT_EQ(page->CheckPress(unit, 1), Check::BUY_TICKETS);
+  page->PressDrawButton(1);
+  CUI_URL::Go("Lobby", std::make_shared<CSON>());
+  auto costBox = [] {
+    CUI_OverlayManager* overlay = CGlobalManager::UIOverlay();
+    auto* box = overlay ? dynamic_cast<CUI_CostBox*>(overlay->GetLastItem()) : nullptr;
+    return box && !box->isDismissed() ? box : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return costBox() != nullptr; })) << "the offer to buy tickets still opens";
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+  // Declined, once the box takes presses.
+  ASSERT_TRUE(StepUntil([&] {
+    if (CUI_CostBox* open = costBox())
+      if (IUI_Button* no = open->No.Get()) no->SimulateClickOnce();
+    return costBox() == nullptr;
+  }));
+  EXPECT_FALSE(page->lotteryLock());
+
+  Open();
+  ASSERT_TRUE(page);
+  page->SelectTab(TabOf("gpUnit"));
+  ASSERT_EQ(page->CheckPress(TabOf("gpUnit"), 0), Check::FREE);
+  auto draws = [&] {
+    int32_t n = 0;
+    for (auto& r : srv_.Requests()) n += r.path == "UserGacha/API_gacha";
+    return n;
+  };
+  page->PressDrawButton(0);
+  ASSERT_TRUE(StepUntil([&] { return draws() == 1 && !page->lotteryLock(); })) << "the free draw is sent";
+  for (auto& r : srv_.Requests()) EXPECT_NE(r.path, "UserPurchase/API_item") << "the declined offer bought nothing";
 }
 
 TEST_F(LotteryPageTest, TheFreeSingleDrawGoesToTheServerAndHandsItsUnitToTheLotteryScene) {

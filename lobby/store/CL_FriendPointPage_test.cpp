@@ -217,6 +217,23 @@ TEST_F(ExchangeShopTest, TheFriendTabListsItsItemsWithTheFriendPointsInTheResour
   EXPECT_FALSE(Page()->EmptyGO->activeSelf());
 }
 
+// The spring festival's shop runs with its products in the category its event names ("Shop"):
+// the event tab lists them until the festival's end.
+TEST_F(ExchangeShopTest, TheEventTabListsTheProductsOfTheRunningEventShopsCategory) {
+  Open();
+  ASSERT_GE(Page()->_tab->Tabs.size(), 3u);
+  Page()->_tab->Tabs[2]->OffStateButton->SimulateClickOnce();
+  StepFrames(3);
+  std::vector<std::string> listed;
+  for (int32_t i = 0; auto model = Page()->_itemListView->ItemModel(i); ++i) listed.push_back(model->ProductInfo->ProductId);
+  EXPECT_EQ(listed, std::vector<std::string>{"_Shop_Spring_Herb"});
+  EXPECT_FALSE(Page()->EmptyGO->activeSelf());
+  EXPECT_TRUE(Page()->_itemListView->RefreshTime->gameObject()->activeSelf()) << "the shop ends with its event";
+  CL_FriendPoint_RewardItem* herb = Entry("_Shop_Spring_Herb");
+  ASSERT_TRUE(herb);
+  EXPECT_EQ(herb->_priceText->text(), "5");
+}
+
 TEST_F(ExchangeShopTest, AnExchangeBuysThroughTheCostBoxAndRebuildsTheListBeforeItsMessage) {
   Open();
   CL_FriendPoint_RewardItem* ticket = Entry("_Friend_TicketChar_1");

@@ -360,7 +360,9 @@ TEST_F(StoreViewModelTest, ASoldOutRowIsGreyedOnceWithItsButtonAndRestoredForAnA
   ASSERT_TRUE(row && row->productItemTypeOrdinary);
   CL_StorePage_ProductItemView* view = row->productItemTypeOrdinary.Get();
   ASSERT_TRUE(view->PurchaseButton && view->ItemName && view->TargetPurchaseButtonLayer);
-  engine::Image* button = view->PurchaseButton->gameObject()->GetComponent<engine::Image>();
+  // The row is priced in coins: the button shows its item price.
+  ASSERT_TRUE(view->PriceItem);
+  engine::Image* button = view->PriceItem->GetComponent<engine::Image>();
   ASSERT_TRUE(button);
   const engine::Color buttonColour = button->color(), nameColour = view->ItemName->color();
 

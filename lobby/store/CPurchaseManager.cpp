@@ -181,16 +181,6 @@ int32_t Held(const std::optional<CPurchaseManager::ProductInfo::RequiredItem>& r
 
 }  // namespace
 
-bool CPurchaseManager::KnownCategory(const std::string& c) {
-  for (const char* k :
-       {PRODUCT_CATEGORY_IAP, PRODUCT_CATEGORY_ITEM, PRODUCT_CATEGORY_PACKAGE, PRODUCT_CATEGORY_UNIT, PRODUCT_CATEGORY_ACCU,
-        PRODUCT_CATEGORY_EVENT, PRODUCT_CATEGORY_FRIEND, PRODUCT_CATEGORY_ARENAPVESHOP, PRODUCT_CATEGORY_SKIN3DONLY,
-        PRODUCT_CATEGORY_SKIN3D2D, PRODUCT_CATEGORY_BATTLEPASS, PRODUCT_CATEGORY_EVENTPASS, PRODUCT_CATEGORY_MONTH_CARD,
-        PRODUCT_CATEGORY_MONTH_BATTLE_CARD, PRODUCT_CATEGORY_LIFE_CARD})
-    if (c == k) return true;
-  return false;
-}
-
 std::string CPurchaseManager::MoneyText(int64_t amount, const std::string& currency) {
   const bool yen = currency == "JPY";
   const std::string sign = yen || currency == "CNY" ? "\xC2\xA5" : "";
@@ -220,7 +210,6 @@ bool CPurchaseManager::ProductInfo::SetUp(const CSON& record) {
   TimeStart = TextOf(StoreField(record, "timeStart"));
   TimeEnd = TextOf(StoreField(record, "timeEnd"));
   if (ProductId.empty()) return refuse("its id is empty");
-  if (!KnownCategory(Category)) return refuse("its category \"" + Category + "\" is unknown");
   if (ProductType != ProductType_Regular && ProductType != ProductType_PriceStep)
     return refuse("its type \"" + ProductType + "\" is unknown");
 

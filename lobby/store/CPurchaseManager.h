@@ -42,7 +42,6 @@ class CPurchaseManager : public engine::MonoBehaviour {
   static constexpr const char* PRODUCT_CATEGORY_MONTH_CARD = "MonthCard";
   static constexpr const char* PRODUCT_CATEGORY_MONTH_BATTLE_CARD = "MonthBattleCard";
   static constexpr const char* PRODUCT_CATEGORY_LIFE_CARD = "LifeCard";
-  static bool KnownCategory(const std::string& category);
   // The largest count offered for a product without a stock limit.
   static constexpr int32_t UnlimitedStockSliderMax = 100;
   static constexpr const char* ProductType_Regular = "Regular";
