@@ -339,6 +339,12 @@ void Animator::SampleCurves(int32_t layerIndex) {
     const float v = c.curve.Evaluate(t);
     if (c.property == "alpha") {
       if (auto* group = at->gameObject()->GetComponent<CanvasGroup>()) group->alpha(v);
+    } else if (c.property == "blocksRaycasts" || c.property == "interactable") {
+      // A switch of a canvas group: on from one half up.
+      if (auto* group = at->gameObject()->GetComponent<CanvasGroup>()) {
+        if (c.property == "blocksRaycasts") group->blocksRaycasts(v >= 0.5f);
+        else group->interactable(v >= 0.5f);
+      }
     } else if (c.property == "anchoredPosition.x" || c.property == "anchoredPosition.y") {
       auto* rect = dynamic_cast<RectTransform*>(at);
       if (!rect) continue;

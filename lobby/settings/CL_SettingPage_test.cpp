@@ -9,6 +9,7 @@
 #include "assets/bundles/CAssetBundleManager.h"
 #include "core/app/RuntimeServices.h"
 #include "core/device/CPlayerPrefs.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "lobby/settings/QvGraphicsSettingUIForPlayer.h"
@@ -276,9 +277,31 @@ TEST_F(SettingPageTest, TheGameSettingSubPageShowsThePanelWhoseRowsWriteTheirSet
   panel->musicVolume->value(0.0f);
   EXPECT_FLOAT_EQ(CPlayerSetting::AudioSetting::MusicVolume(), 0.0f);
 
-  // The panel answers the back action and returns to the settings page.
+  // The panel answers the back action and returns to the settings page. It plays its hide to the
+  // end: still there while it fades, then kept at its hidden look, taking no presses.
+  auto* group = panel->gameObject()->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr) << "the template gives the panel its fading group";
+  ASSERT_NE(panel->animator.Get(), nullptr);
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
   CGlobalManager::UIUtility()->Back();
   ASSERT_TRUE(Until([&] { return !panel->IsShow() && page->Main->activeSelf(); }));
+  StepFrames(2);
+  EXPECT_TRUE(panel->gameObject()->activeSelf()) << "hidden at the clip's end, not switched off";
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+  EXPECT_FALSE(group->blocksRaycasts());
+  // An animated show and hide play their clip: part-way after a frame, then to its end.
+  panel->Show(true, true);
+  Step();
+  EXPECT_GT(group->alpha(), 0.0f);
+  EXPECT_LT(group->alpha(), 1.0f) << "fading in";
+  StepFrames(30);
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+  EXPECT_TRUE(group->blocksRaycasts());
+  panel->Show(false, true);
+  Step();
+  EXPECT_GT(group->alpha(), 0.0f) << "fading out";
+  StepFrames(30);
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
 }
 
 TEST_F(SettingPageTest, TheGraphicsTabShowsTheQualityPanelWithTheMarkerOverStandardAndAChoiceIsSaved) {

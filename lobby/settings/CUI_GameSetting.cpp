@@ -212,17 +212,30 @@ void CUI_GameSetting::AddTab(CUI_TabButton* button, engine::GameObject* content)
   tabs->ReInit(0);
 }
 
-void CUI_GameSetting::Show(bool show, bool) {
+CUI_AnimatorController* CUI_GameSetting::Anim() {
+  if (!anim && animator) anim.emplace(animator.Get(), 0, "Speed", "Play");
+  return anim ? &*anim : nullptr;
+}
+
+void CUI_GameSetting::Show(bool show, bool animated) {
   shown_ = show;
-  // Hidden, the panel stays active at its hidden look; this headless panel has no clip, so the
-  // hidden look is an inactive object.
-  gameObject()->SetActive(show);
+  // Hidden, the panel stays active at its clip's hidden end; a panel without a clip hides as an
+  // inactive object.
+  CUI_AnimatorController* controller = Anim();
+  gameObject()->SetActive(show || controller != nullptr);
   CUI_Utility* ui = CGlobalManager::UIUtility();
   if (show) {
     RefreshSettings();
     if (ui) ui->PushToBackableStack(this);
   } else if (ui) {
     ui->PopFromBackableStack(this);
+  }
+  // Played from where it stands, so a hide that interrupts a show turns back smoothly.
+  if (controller) {
+    if (animated)
+      controller->Play(show ? -1.0f : 1.5f);
+    else
+      controller->SetLocation(show ? 0.0f : 1.0f);
   }
   // In battle the panel is an overlay: it holds auto play and masks the battle controls.
   if (CBUI_Manager* battle = CBUI_Manager::Instance()) {

@@ -3,6 +3,7 @@
 // on/off game settings listed under their titles, and the language buttons. While shown it answers
 // the UI utility's back action.
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,11 +13,13 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/MonoBehaviour.h"
 #include "engine/object/Transform.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Slider.h"
 #include "battle/hud/CBUI_Manager.h"
 #include "battle/hud/IBUI_SettingPanel.h"
 #include "lobby/settings/GameSettingScrollViewItem.h"
 #include "ui/popups/IBackable.h"
+#include "ui/widgets/CUI_AnimatorController.h"
 #include "ui/widgets/CUI_Tab.h"
 #include "ui/widgets/CUI_TabButton.h"
 #include "ui/widgets/IUI_Button.h"
@@ -34,6 +37,8 @@ class CUI_GameSetting : public engine::MonoBehaviour,
 
   // Replaces the default back behaviour when set (the battle's menu bar closes the panel itself).
   std::function<void()> OnBack;
+  // The panel's show and hide: a clip from the shown look (time 0) to the hidden (its end).
+  engine::Ref<engine::Animator> animator;
   engine::Ref<IUI_Button> Block;
   engine::Ref<IUI_Button> BackBtn;
   engine::Ref<CUI_Tab> Tabs;
@@ -59,7 +64,8 @@ class CUI_GameSetting : public engine::MonoBehaviour,
   engine::Ref<engine::GameObject> GraphicsTabContent;
 
   static constexpr auto Fields() {
-    return record::FieldList{CLIENT_FIELD(CUI_GameSetting, Block),          CLIENT_FIELD(CUI_GameSetting, BackBtn),
+    return record::FieldList{CLIENT_FIELD(CUI_GameSetting, animator),
+                             CLIENT_FIELD(CUI_GameSetting, Block),          CLIENT_FIELD(CUI_GameSetting, BackBtn),
                              CLIENT_FIELD(CUI_GameSetting, Tabs),           CLIENT_FIELD(CUI_GameSetting, LangTabButton),
                              CLIENT_FIELD(CUI_GameSetting, LangTabContent), CLIENT_FIELD(CUI_GameSetting, DisplayTabButton),
                              CLIENT_FIELD(CUI_GameSetting, DisplayTabContent),
@@ -121,10 +127,12 @@ class CUI_GameSetting : public engine::MonoBehaviour,
  private:
   void SetupGameSettingUI();
   void BindRows();
+  CUI_AnimatorController* Anim();
 
   std::vector<GameSettingItem> gameSettingItems;
   std::vector<GameSettingScrollViewModel> gameSettingScrollViewModel;
   std::set<std::string> currentSupportedLanguages;
   bool shown_ = false;
   bool started_ = false;
+  std::optional<CUI_AnimatorController> anim;
 };

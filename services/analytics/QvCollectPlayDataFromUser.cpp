@@ -97,6 +97,7 @@ void QvCollectPlayDataFromUser::SendAverageFpsAndUserGraphicsSettingToEngineAnal
   CLog::Log("QvCollectPlayDataFromUser: sending the frame-rate report is stopped to reduce network usage");
 }
 
-void QvCollectPlayDataFromUser::Send_StageID_WinLose_BattleRecord_ToEngineAnalytic(const std::string&, bool, int32_t) {
+void QvCollectPlayDataFromUser::Send_StageID_WinLose_BattleRecord_ToEngineAnalytic(const std::string&, bool, int32_t,
+                                                                                const std::vector<CB_TeamUnitData>&) {
   CLog::Log("QvCollectPlayDataFromUser: sending the battle record is stopped to reduce network usage");
 }

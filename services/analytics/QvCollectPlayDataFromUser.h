@@ -7,12 +7,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/object/MonoBehaviour.h"
 
 // The four graphics choices in force, as the player graphics presets define them; the collector
 // only keeps a copy.
 struct QvMasterAbstractGraphicsSettingPreset;
+
+// The team records live in the player's state, above this room; the report only names them.
+struct CB_TeamUnitData;
 
 class QvCollectPlayDataFromUser : public engine::MonoBehaviour {
  public:
@@ -41,7 +45,9 @@ class QvCollectPlayDataFromUser : public engine::MonoBehaviour {
   // time the last frame reached (the preferred rate is 60 or 30; any other is not measured).
   void recordAverageFps();
   void SendAverageFpsAndUserGraphicsSettingToEngineAnalytic();
-  void Send_StageID_WinLose_BattleRecord_ToEngineAnalytic(const std::string& stageID, bool isVictory, int32_t finalTickCount);
+  // The battle's stage, outcome, last tick and team: not sent, to spare the network (a log line).
+  void Send_StageID_WinLose_BattleRecord_ToEngineAnalytic(const std::string& stageID, bool isVictory, int32_t finalTickCount,
+                                                          const std::vector<CB_TeamUnitData>& teamAllUnitsInfoList);
 
   // The preferred frame rate of the frame being measured: the graphics presets' latest frame-rate
   // decision, else (no presets) the application's target.
