@@ -5,13 +5,13 @@
 //   "spills"       a shown text's glyphs leave its own rectangle or the screen (what stands
 //                  wholly off the screen, a panel slid away, is not shown);
 //   "cut"          a shown text is cut by a mask above it, or partly covered by an opaque image
-//                  drawn after it (the top strip over a page's title);
+//                  drawn after it on its canvas (the top strip over a page's title);
 //   "overlap"      two shown texts' glyphs overlap, neither being the other's ancestor;
 //   "language"     a shown text in another script than the page's language (CJK on a Latin
 //                  page, a Latin word on a CJK one), unless the caller names it allowed;
 //   "label"        a button's label (the one shown text filling it) leaves the button or stands
 //                  off its middle (the default alignment) or its own box's (a centred one);
-//   "covered"      a drawn image of another element lies over part of a pressable button, so
+//   "covered"      a drawn image of another element of its canvas lies over part of a pressable button, so
 //                  the press at the button's middle goes to that element (a button as large as
 //                  half the screen is the backdrop of what lies over it);
 //   "no picture"   an image named for a picture (icon, portrait, ...) shown without a sprite.
@@ -270,7 +270,8 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (!Intersects(a.glyphBox.width > 0 ? a.glyphBox : a.e->rect, b.text ? b.glyphBox : b.e->rect, 1.0f)) continue;
       if (IsUnder(a.e->gameObject, b.e->gameObject) || IsUnder(b.e->gameObject, a.e->gameObject)) continue;
       if (b.text) {
-        if (b.text->text() == a.text->text()) continue;  // a shadow or outline copy
+        // A shadow or outline copy; a popup's text over the page under it.
+        if (b.text->text() == a.text->text() || b.canvas != a.canvas) continue;
         bool touching = false;
         for (const Rect& ga : a.glyphs) {
           for (const Rect& gb : b.glyphs)
@@ -280,8 +281,9 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
         if (touching) fault("overlap", a.e->gameObject, "its glyphs overlap those of " + PathOf(b.e->gameObject));
         continue;
       }
-      // An opaque image after the text that covers part of it, not all of it.
-      if (!Drawn(*b.e) || b.e->alpha * b.e->graphic->color().a < 0.9f) continue;
+      // An opaque image after the text that covers part of it, not all of it, on the text's own
+      // canvas (a popup's canvas stands over the whole page while it is open).
+      if (b.canvas != a.canvas || !Drawn(*b.e) || b.e->alpha * b.e->graphic->color().a < 0.9f) continue;
       const Rect over = Intersection(Intersection(b.e->rect, b.e->clip), a.glyphBox);
       const float area = over.width * over.height, whole = a.glyphBox.width * a.glyphBox.height;
       if (area > 0.05f * whole && area < 0.95f * whole)
@@ -337,7 +339,7 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     GameObject* top = hits.front().gameObject.Get();
     if (IsUnder(top, go) || IsUnder(go, top)) continue;
     for (const Shown& c : shown) {
-      if (c.e->gameObject != top || c.text || !Drawn(*c.e)) continue;
+      if (c.e->gameObject != top || c.text || !Drawn(*c.e) || c.canvas != b.canvas) continue;
       const Rect over = Intersection(c.e->rect, r);
       if (over.width * over.height < 0.95f * r.width * r.height)
         fault("covered", go, "its middle is under " + PathOf(top));
