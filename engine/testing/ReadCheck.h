@@ -2,16 +2,18 @@
 // What a person reads on the screen, checked over the canvases' last layout pass: every shown
 // text and image in drawing order, with the glyph boxes the text layout placed. A fault names its
 // rule, the object's path and what is wrong. The rules:
-//   "spills"       a shown text's glyphs leave its own rectangle or the screen;
+//   "spills"       a shown text's glyphs leave its own rectangle or the screen (what stands
+//                  wholly off the screen, a panel slid away, is not shown);
 //   "cut"          a shown text is cut by a mask above it, or partly covered by an opaque image
-//                  drawn after it (the top strip over a page's title);
+//                  drawn after it on its canvas (the top strip over a page's title);
 //   "overlap"      two shown texts' glyphs overlap, neither being the other's ancestor;
 //   "language"     a shown text in another script than the page's language (CJK on a Latin
 //                  page, a Latin word on a CJK one), unless the caller names it allowed;
 //   "label"        a button's label (the one shown text filling it) leaves the button or stands
-//                  off its middle, where its alignment is the default or a centred one;
-//   "covered"      a drawn image of another element lies over part of a pressable button, so
-//                  the press at the button's middle goes to that element;
+//                  off its middle (the default alignment) or its own box's (a centred one);
+//   "covered"      a drawn image of another element of its canvas lies over part of a pressable button, so
+//                  the press at the button's middle goes to that element (a button as large as
+//                  half the screen is the backdrop of what lies over it);
 //   "no picture"   an image named for a picture (icon, portrait, ...) shown without a sprite.
 // Texts inside a scroll view are not held to their mask (rows scroll out of view), nor are texts
 // that overflow their box on purpose inside a mask (a running ticker).
@@ -207,6 +209,7 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     return false;
   };
   Canvas::ForceUpdateCanvases();
+  const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
   std::vector<Shown> shown;
   size_t order = 0;
   for (Canvas* canvas : Canvas::RootCanvases()) {
@@ -215,6 +218,9 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     for (const UIElement& e : canvas->elements()) {
       ++order;
       if (!e.gameObject || !e.gameObject->activeInHierarchy() || e.alpha <= 0.02f) continue;
+      // What stands wholly off the screen (a panel slid away) is not shown.
+      const Rect screen{0, 0, screenW / s, screenH / s};
+      if (!Intersects(e.clip, screen) || !Intersects(e.rect, screen)) continue;
       Shown item;
       item.e = &e;
       item.canvas = canvas;
@@ -226,13 +232,13 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
         item.glyphs = GlyphBoxes(*text, e, s);
         if (item.glyphs.empty()) continue;
         for (const Rect& g : item.glyphs) item.glyphBox = Union(item.glyphBox, g);
+        if (!Intersects(item.glyphBox, screen)) continue;
       } else if (!Drawn(e) && !item.pressable) {
         continue;
       }
       shown.push_back(std::move(item));
     }
   }
-  const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
 
   for (const Shown& t : shown) {
     if (!t.text || !inRoots(t.e->gameObject)) continue;
@@ -264,7 +270,8 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (!Intersects(a.glyphBox.width > 0 ? a.glyphBox : a.e->rect, b.text ? b.glyphBox : b.e->rect, 1.0f)) continue;
       if (IsUnder(a.e->gameObject, b.e->gameObject) || IsUnder(b.e->gameObject, a.e->gameObject)) continue;
       if (b.text) {
-        if (b.text->text() == a.text->text()) continue;  // a shadow or outline copy
+        // A shadow or outline copy; a popup's text over the page under it.
+        if (b.text->text() == a.text->text() || b.canvas != a.canvas) continue;
         bool touching = false;
         for (const Rect& ga : a.glyphs) {
           for (const Rect& gb : b.glyphs)
@@ -274,8 +281,9 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
         if (touching) fault("overlap", a.e->gameObject, "its glyphs overlap those of " + PathOf(b.e->gameObject));
         continue;
       }
-      // An opaque image after the text that covers part of it, not all of it.
-      if (!Drawn(*b.e) || b.e->alpha * b.e->graphic->color().a < 0.9f) continue;
+      // An opaque image after the text that covers part of it, not all of it, on the text's own
+      // canvas (a popup's canvas stands over the whole page while it is open).
+      if (b.canvas != a.canvas || !Drawn(*b.e) || b.e->alpha * b.e->graphic->color().a < 0.9f) continue;
       const Rect over = Intersection(Intersection(b.e->rect, b.e->clip), a.glyphBox);
       const float area = over.width * over.height, whole = a.glyphBox.width * a.glyphBox.height;
       if (area > 0.05f * whole && area < 0.95f * whole)
@@ -289,6 +297,10 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     const GameObject* go = b.e->gameObject;
     const Rect& r = b.e->rect;
     if (r.width <= 1.0f || r.height <= 1.0f) continue;
+    const float sf = b.canvas->scaleFactor() > 0.0f ? b.canvas->scaleFactor() : 1.0f;
+    // A button behind a whole page or popup (the dim that closes it when pressed) is meant to lie
+    // under what it frames.
+    const bool backdrop = r.width * r.height * sf * sf >= 0.5f * screenW * screenH;
     std::vector<const Shown*> texts;
     for (const Shown& t : shown) {
       if (!t.text || !IsUnder(t.e->gameObject, go)) continue;
@@ -308,8 +320,11 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
       if (!Contains(r, g, 2.0f + 0.05f * size, 2.0f + 0.3f * size)) {
         fault("label", label.e->gameObject, "the label leaves its button " + PathOf(go));
       } else if (centred) {
-        const float dx = std::fabs(g.x + g.width * 0.5f - (r.x + r.width * 0.5f));
-        const float dy = std::fabs(g.y + g.height * 0.5f - (r.y + r.height * 0.5f));
+        // A label left at the default place is held to the button's middle; one its template
+        // centres, to the middle of its own box (which may leave room for an icon beside it).
+        const Rect& box = a == TextAnchor::UpperLeft ? r : label.e->rect;
+        const float dx = std::fabs(g.x + g.width * 0.5f - (box.x + box.width * 0.5f));
+        const float dy = std::fabs(g.y + g.height * 0.5f - (box.y + box.height * 0.5f));
         const bool vertical = a == TextAnchor::MiddleCenter || a == TextAnchor::UpperLeft;
         if (dx > std::max(6.0f, 0.08f * r.width) || (vertical && dy > std::max(6.0f, 0.2f * r.height)))
           fault("label", label.e->gameObject, "the label stands off the middle of its button " + PathOf(go));
@@ -317,14 +332,14 @@ inline std::vector<ReadFault> CheckReadable(const ReadCheckOptions& o) {
     }
     // The element a press at the middle reaches; a drawn image of another element there that
     // covers only part of the button hides what the player sees as pressable.
-    const float s = b.canvas->scaleFactor() > 0.0f ? b.canvas->scaleFactor() : 1.0f;
+    if (backdrop) continue;
     std::vector<RaycastResult> hits;
-    EventSystem::Raycast(Vector2{(r.x + r.width * 0.5f) * s, (r.y + r.height * 0.5f) * s}, hits);
+    EventSystem::Raycast(Vector2{(r.x + r.width * 0.5f) * sf, (r.y + r.height * 0.5f) * sf}, hits);
     if (hits.empty() || !hits.front().gameObject) continue;
     GameObject* top = hits.front().gameObject.Get();
     if (IsUnder(top, go) || IsUnder(go, top)) continue;
     for (const Shown& c : shown) {
-      if (c.e->gameObject != top || c.text || !Drawn(*c.e)) continue;
+      if (c.e->gameObject != top || c.text || !Drawn(*c.e) || c.canvas != b.canvas) continue;
       const Rect over = Intersection(c.e->rect, r);
       if (over.width * over.height < 0.95f * r.width * r.height)
         fault("covered", go, "its middle is under " + PathOf(top));

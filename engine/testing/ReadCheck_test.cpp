@@ -69,6 +69,10 @@ class ReadCheckTest : public testing::EngineFixture {
     Label("Label", ok->transform(), {200, 80}, {0, 0}, "OK");
     Label("Title", nullptr, {400, 60}, {100, 200}, "Settings", TextAnchor::MiddleLeft);
     Node("Icon", nullptr, {64, 64}, {300, 150})->AddComponent<Image>()->sprite(std::make_shared<Sprite>());
+    // A panel slid wholly off the screen is not shown, its texts neither.
+    GameObject* away = Node("SlidAway", nullptr, {400, 100}, {0, 600});
+    away->AddComponent<Image>();
+    Label("Caption", away->transform(), {400, 100}, {0, 0}, "QUEST");
   }
   Canvas* canvas_ = nullptr;
 };
@@ -110,7 +114,10 @@ TEST_F(ReadCheckTest, AGoodPageHasNoFaultAndABadOneBreaksEachRuleOnce) {
 }
 
 TEST_F(ReadCheckTest, AnOpaqueStripOverPartOfATextCutsItAndTheRootsLimitTheCheck) {
+  // The dim behind a popup closes it when pressed: it lies under the page by design.
+  ButtonAt("Dim", {1000, 500}, {0, 0})->GetComponent<Image>()->color(Color(0, 0, 0, 0.5f));
   GameObject* page = Node("Content", nullptr, {1000, 500}, {0, 0});
+  page->AddComponent<Image>()->color(Color(0.9f, 0.9f, 0.8f, 1.0f));
   Label("PageTitle", page->transform(), {400, 60}, {0, 200}, "Profile");
   // The top strip, drawn after the page, over the upper half of its title.
   Node("TopStrip", nullptr, {1000, 40}, {0, 222})->AddComponent<Image>();

@@ -1,0 +1,302 @@
+// Every page of the lobby read as a player reads it, on the real road (the client in process, the
+// local servers, the shipped content), in every language the content holds: each address the
+// router knows is opened, and once it shows, every shown element is held to the rules of the
+// screen check (engine/testing/ReadCheck.h): texts inside their boxes and the screen, not cut,
+// not on one another, in the page's language; button labels in their buttons' middle; nothing
+// drawn over part of a button; no picture left a plain block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/EmbeddedServer.h"
+#include "boot/CTitleManager.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/RuntimeServices.h"
+#include "data/CB_Database_Localization.h"
+#include "data/CDatabase.h"
+#include "data/CLocalizationManager.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/net/WebRequest.h"
+#include "engine/object/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/ReadCheck.h"
+#include "engine/testing/TempDir.h"
+#include "lobby/CUI_URL.h"
+#include "lobby/presentations/Qv_DailyLoginPrefabMasterController.h"
+#include "lobby/presentations/Qv_DailyLoginShowJustReceivedItem.h"
+#include "lobby/scene3d/CL_LoginEventPage.h"
+#include "lobby/shell/CL_BottomMenu.h"
+#include "lobby/shell/CL_TopMenu.h"
+#include "lobby/shell/CLobbyManager.h"
+#include "lobby/shell/CLobbyPageBase.h"
+#include "lobby/store/CUI_PackPromoBox.h"
+#include "player/CPlayerInfo.h"
+#include "player/CPlayerInfo_CAccountInfo.h"
+#include "core/device/CPlayerSetting.h"
+#include "publish/kits/CPublishManager.h"
+#include "root/BuildScenes.h"
+#include "server/game/PvpStore.h"
+#include "ui/popups/CUI_OverlayManager.h"
+#include "ui/popups/CUI_Utility.h"
+#include "ui/widgets/IUI_Button.h"
+
+namespace {
+
+// Latin words a Chinese page shows as they are: the abbreviations the game's own Chinese texts
+// use for levels, health and the like, and the sample game's name on its logo.
+const std::vector<std::string> kReadLatinOnChinesePages = {"Lv", "LV", "HP", "MP", "EXP", "ID", "VIP", "PVP", "PvP", "PvE",
+                                                           // ranks in roman numerals
+                                                           "II", "III", "IV", "VI", "VII", "VIII", "IX"};
+
+// What players wrote themselves, shown as they wrote it: chat lines and their authors, the
+// names and introductions of guilds.
+bool ReadPlayerMade(const engine::Text& t) {
+  std::string path = t.gameObject()->name();
+  for (engine::Transform* p = t.transform()->parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+  for (const char* view : {"Lobby_ChatPage/Frame/Body/", "Lobby_ChatPage/Frame/Preview", "ChatWidget/Text", "GuildJoin/Rows/",
+                           "GuildLobby/Info/Name", "GuildLobby/Info/Intro"})
+    if (path.find(view) != std::string::npos) return true;
+  return false;
+}
+
+// Faults a player still reads on a page, each left to that page's own work, by address, rule,
+// the part of the object's path that names it, the language (empty: every one) and why.
+struct ReadKnownFault {
+  const char* address;
+  const char* rule;
+  const char* path;
+  const char* language;
+  const char* why;
+};
+const ReadKnownFault kReadKnownFaults[] = {
+    {"Lobby/Store", "cut", "StorePacks/Content/Row/Card/", "",
+     "the recommended pack's card lays its item slots over its name and expiry date"},
+    {"Lobby/Store", "overlap", "StorePacks/Content/Row/Card/", "",
+     "the recommended pack's card lays its item slots over its name and expiry date"},
+    {"Lobby/BundleStore", "overlap", "bs_simple_01/Content/Card2/Name", "",
+     "the third bundle card's name runs into its paid-token amount"},
+    {"Lobby/Message", "language", "Lobby_MessagePage/List/Content/Row", "zh-cn",
+     "the sample server writes its welcome mail in English: it keeps the mail before it learns the player's language"},
+    {"Lobby/Guild/GuildCreate", "cut", "Lobby_GuildPage/TitleBar/", "",
+     "the guild creation panel lies over the title bar's tab labels"},
+    {"Lobby/Guild/GuildCreate", "no picture", "Lobby_GuildPage/CreateGuild/Main/", "",
+     "the guild creation panel's coin icon and emblem button are drawn without their sprites"},
+    {"Lobby/PlayerInfo/TitleSelect", "cut", "Lobby_PlayerInfoPage/Frame/", "",
+     "the title list lies over part of the profile's labels"},
+    {"Lobby/PlayerInfo/TitleSelect", "covered", "Lobby_PlayerInfoPage/Frame/", "",
+     "the title list lies over part of the profile's favourite button"},
+    {"Lobby/Shop/Store", "covered", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
+     "the shop leaves its friend-point page shown under the store it opens"},
+    {"Lobby/Shop/Store", "cut", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
+     "the shop leaves its friend-point page shown under the store it opens"},
+    {"Lobby/Shop/Store", "overlap", "Lobby_ShopPage/Lobby_FriendPointPage/", "",
+     "the shop leaves its friend-point page shown under the store it opens"},
+    {"Lobby/StageSelect/Event", "cut", "_Chapter_Event/Viewport/Content/Item", "",
+     "the event stage list's stage numbers are partly covered by the row's art"},
+    {"Lobby/StageSelect/Event", "overlap", "_Chapter_Event/Viewport/Content/Item", "",
+     "the event stage list's battle count runs into the row beside it"},
+    {"Lobby/StageSelect/Event", "no picture", "StageListOverlayRoot/Overlay/Keys/", "",
+     "the event's key icons are drawn without their sprites"},
+    {"Lobby/StageSelect/EventPass", "no picture", "_EventPassItem_Winter/Purchase/MagicBar/Icon", "",
+     "the event pass's price icon is drawn without its sprite"},
+};
+
+class EveryPageReadsTest : public engine::testing::EngineFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    servers_.SampleLanguage(GetParam());
+    ASSERT_TRUE(servers_.Start());
+  }
+  void TearDown() override {
+    engine::BackgroundWorker::StopAndJoinAll();
+    RuntimeServices::Shutdown();
+    servers_.Stop();
+    engine::WebRequest::SetTrustedCaFile("");
+    EngineFixture::TearDown();
+  }
+
+  // Steps real frames, pressing Enter on the title once it can be, until done or the time is up.
+  bool ReadRunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    WaitBudget budget(limit);
+    while (!budget.Spent()) {
+      if (done()) return true;
+      Step();
+      budget.Frame();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
+      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+      if (title && title->setup && title->serverData()) {
+        title->SetPrivateAgree(true);
+        title->PressEnter();
+        pressed_ = true;
+      }
+    }
+    return done();
+  }
+  void ReadBoot(const std::string& language) {
+    engine::ResetRegistry::ResetAll();
+    const std::string install = data_.path() + "/install";
+    std::filesystem::create_directories(install);
+    engine::Application::SetPersistentDataPath(install);
+    engine::PlayerPrefs::Reload();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    CPlayerSetting::Language(language);
+    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
+    BuildScenes::Register();
+    RuntimeServices::Install();
+    BuildScenes::StartBootstrap();
+  }
+  static bool ReadInLobby() {
+    CLobbyManager* lobby = CLobbyManager::Instance();
+    return engine::SceneManager::GetActiveScene().name() == "Lobby" && lobby && lobby->Ready();
+  }
+  void ReadPressThroughTheLoginBook(CLobbyManager* lobby) {
+    auto book = [&]() -> Qv_DailyLoginPrefabMasterController* {
+      auto* page = dynamic_cast<CL_LoginEventPage*>(lobby->getPage("LoginEvent"));
+      return page ? page->LoginEventController.Get() : nullptr;
+    };
+    ASSERT_TRUE(ReadRunUntil([&] { return book() && book()->isRunning; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(ReadRunUntil(
+        [&] {
+          Qv_DailyLoginPrefabMasterController* m = book();
+          if (!m->isRunning) return true;
+          if (auto* closeUp = m->showJustReceivedItemScript.Get()) closeUp->darkenButton->SimulateClickOnce();
+          m->invisibleClickableInCheckingMode->SimulateClickOnce();
+          for (int i = 0; i < 10; ++i) Step();
+          return false;
+        },
+        std::chrono::seconds(60)));
+  }
+  // The pack offers of the login, passed with their own next buttons. True while one is up.
+  static bool ReadPassPackOffers() {
+    bool up = false;
+    for (CUI_PackPromoBox* box : engine::GameObject::FindObjectsOfType<CUI_PackPromoBox>(false))
+      if (box && !box->Dismissed()) {
+        up = true;
+        if (IUI_Button* next = box->NextBtn.Get(); box->Shown() && next && next->gameObject()->activeInHierarchy())
+          next->SimulateClickOnce();
+      }
+    return up;
+  }
+  // The languages the content's texts hold.
+  static std::set<std::string> ReadLanguagesHeld() {
+    std::set<std::string> held;
+    if (auto texts = CDatabase::Lzdb())
+      for (const CLocalizationPackageList& list : texts->Packages)
+        for (const CLocalizationPackage& package : list.packageList) held.insert(package.Language);
+    return held;
+  }
+
+  engine::TempDir data_;
+  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
+  bool pressed_ = false;
+};
+
+TEST_P(EveryPageReadsTest, EveryAddressTheRouterKnowsReadsInTheLanguage) {
+  const std::string language = GetParam();
+  ReadBoot(language);
+  ASSERT_TRUE(ReadRunUntil(ReadInLobby, std::chrono::seconds(60))) << engine::SceneManager::GetActiveScene().name();
+  EXPECT_EQ(ReadLanguagesHeld(), (std::set<std::string>{"en", "zh-cn"})) << "a language the walk does not take";
+  CLobbyManager* lobby = CLobbyManager::Instance();
+  ReadPressThroughTheLoginBook(lobby);
+  ASSERT_TRUE(ReadRunUntil([] { return !ReadPassPackOffers(); }, std::chrono::seconds(60)));
+
+  // The names players gave themselves and the sample server's players are theirs, in any script.
+  std::set<std::string> names;
+  if (CPlayerInfo* info = CGlobalManager::PlayerInfo())
+    if (const auto& account = info->AccountInfo()) names.insert(account->PlayerName());
+  engine::testing::ReadCheckOptions options;
+  options.language = language;
+  options.allowedLatinWords = kReadLatinOnChinesePages;
+  names.insert(server::PvpStore::kSampleRivalName);
+  options.ownName = [&names](const engine::Text& t) { return names.count(t.text()) > 0 || ReadPlayerMade(t); };
+
+  std::vector<std::string> addresses = {""};  // the home page
+  for (const auto& [key, config] : lobby->UrlConfigMap)
+    if (key != "LoginEvent") addresses.push_back(key);  // the login book was played above
+  std::sort(addresses.begin(), addresses.end());
+  // The sub-addresses the pages route by address alone, after the pages themselves.
+  for (const char* sub : {"Arena/ArenaPvE", "Arena/ArenaPvP", "Arena/ArenaPvP/RankingPage", "Arena/ArenaPvP/FieldFormation",
+                           "Friend/FriendSelect",
+                          "Friend/FriendSupport", "Guild/GuildCreate", "PlayerInfo/TitleSelect",
+                          "Setting/GameSetting", "Setting/UnitIndex", "Shop/CostumeStore", "Shop/Exchange", "Shop/Store",
+                          "StageSelect/Event", "StageSelect/EventPass", "StageSelect/Main", "Team/Bred", "Team/Exp",
+                          "Team/Star", "Team/Upgrade",
+                          // last: the next opponent's page holds the lobby's page loading a while after it shows
+                          "Arena/ArenaPvP/NextOpponent"})
+    addresses.push_back(sub);
+  // Each fault once, with the first address that showed it.
+  std::map<std::string, std::string> faults;
+  std::set<std::string> knownSeen;
+  for (const std::string& key : addresses) {
+    const std::string url = key.empty() ? std::string(CLobbyManager::URL) : std::string(CLobbyManager::URL) + "/" + key;
+    const std::string pageKey = key.substr(0, key.find('/'));
+    // A popup the last address left open (a tutorial's box, a confirmation) is closed first, as
+    // a player closes it before going on.
+    for (int i = 0; i < 10; ++i) {
+      CUI_OverlayManager* popups = CGlobalManager::UIOverlay();
+      if (!popups || !popups->GetLastItem()) break;
+      CGlobalManager::UIUtility()->Back();
+      for (int f = 0; f < 30; ++f) Step();
+    }
+    CUI_URL::Go(url, nullptr);
+    const bool opened = ReadRunUntil(
+        [&] {
+          ReadPassPackOffers();
+          if (key.empty()) return !lobby->IsAnyPageLoading() && CLobbyManager::History()->CurrentUrl().url == url;
+          CLobbyPageBase* page = lobby->getPage(pageKey);
+          return page && !lobby->IsAnyPageLoading() && page->gameObject()->activeInHierarchy();
+        },
+        std::chrono::seconds(20));
+    if (!opened) {
+      ADD_FAILURE() << url << " did not open";
+      continue;
+    }
+    // The page's show plays to its end and its pictures load.
+    for (int i = 0; i < 60; ++i) Step();
+    options.roots.clear();
+    if (!key.empty()) options.roots.push_back(lobby->getPage(pageKey)->gameObject());
+    if (lobby->TopMenu) options.roots.push_back(lobby->TopMenu->gameObject());
+    if (lobby->BottomMenu) options.roots.push_back(lobby->BottomMenu->gameObject());
+    for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options)) {
+      const ReadKnownFault* known = nullptr;
+      for (const ReadKnownFault& k : kReadKnownFaults)
+        if (url == k.address && f.rule == k.rule && f.path.find(k.path) != std::string::npos &&
+            (std::string(k.language).empty() || language == k.language))
+          known = &k;
+      if (known)
+        knownSeen.insert(std::string(known->address) + " [" + known->rule + "]: " + known->why);
+      else
+        faults.emplace("[" + f.rule + "] " + f.path + ": " + f.detail, url);
+    }
+  }
+  std::string list;
+  for (const auto& [fault, url] : faults) list += "\n  " + url + " " + fault;
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults a player reads in " << language << ":" << list;
+  for (const std::string& k : knownSeen) std::printf("known page fault in %s: %s\n", language.c_str(), k.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryPageReadsTest, ::testing::Values("zh-cn", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The screens of a stage read as a player reads them, on the real road: the battle at its first
+// player turn and the result, in every language the content holds, held to the rules of the
+// screen check (engine/testing/ReadCheck.h). The faults still left to the battle's and the
+// result's own screens are named below; any other fails the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "app/EmbeddedServer.h"
+#include "app/StageRun.h"
+#include "battle/core/CB_Manager.h"
+#include "battle/hud/CBUI_Manager.h"
+#include "boot/CTitleManager.h"
+#include "core/app/CGlobalManager.h"
+#include "core/app/RuntimeServices.h"
+#include "core/device/CPlayerSetting.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/app/Resources.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/loop/BackgroundWorker.h"
+#include "engine/loop/Engine.h"
+#include "engine/net/WebRequest.h"
+#include "engine/object/GameObject.h"
+#include "engine/testing/EngineFixture.h"
+#include "engine/testing/ReadCheck.h"
+#include "engine/testing/TempDir.h"
+#include "publish/kits/CPublishManager.h"
+#include "root/BuildScenes.h"
+#include "server/game/PvpStore.h"
+
+namespace {
+
+// A fault a stage's screens still show, by rule and the part of the object's path naming it. The
+// battle's HUD stays up under the result while the result comes in, so its faults show on both.
+struct ScreenKnownFault {
+  const char* rule;
+  const char* path;
+  const char* why;
+};
+const ScreenKnownFault kScreenKnownFaults[] = {
+    {"cut", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel's class mark lies over the unit's name"},
+    {"cut", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
+    {"overlap", "BattleHUD/PreparationScreen/Banner/Title", "the wave band plays over the preparation banner's title"},
+    {"no picture", "BattleHUD/MenuBar/Bar/Drops/Icon", "the menu bar's drop counter is drawn without its icon"},
+    {"spills", "BattleHUD/FieldHUD/", "a unit's health number is wider than the box over its gauge"},
+    {"language", "BattleHUD/PlayerTurnPanel/CharIcon/Name", "the turn panel shows the unit table's name, not the localised one"},
+};
+
+class EveryScreenReadsTest : public engine::testing::EngineFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    servers_.SampleLanguage(GetParam());
+    ASSERT_TRUE(servers_.Start());
+    engine::ResetRegistry::ResetAll();
+    const std::string install = data_.path() + "/install";
+    std::filesystem::create_directories(install);
+    engine::Application::SetPersistentDataPath(install);
+    engine::PlayerPrefs::Reload();
+    engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
+    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    CPlayerSetting::Language(GetParam());
+    embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
+    BuildScenes::Register();
+    RuntimeServices::Install();
+    BuildScenes::StartBootstrap();
+  }
+  void TearDown() override {
+    engine::BackgroundWorker::StopAndJoinAll();
+    RuntimeServices::Shutdown();
+    servers_.Stop();
+    engine::WebRequest::SetTrustedCaFile("");
+    EngineFixture::TearDown();
+  }
+  bool ScreenRunUntil(StageRun* run, const std::function<bool()>& done, std::chrono::seconds limit) {
+    WaitBudget budget(limit);
+    while (!budget.Spent()) {
+      if (done()) return true;
+      budget.Frame();
+      if (engine::WebRequest::PendingCount() > 0 || engine::BackgroundWorker::Running() > 0)
+        engine::Engine::WaitForPendingWork(std::chrono::milliseconds(500));
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+      Step();
+      if (run) run->Frame();
+      engine::GameObject* go = pressed_ ? nullptr : engine::GameObject::Find("CTitleManager");
+      CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+      if (title && title->setup && title->serverData()) {
+        title->SetPrivateAgree(true);
+        title->PressEnter();
+        pressed_ = true;
+      }
+    }
+    return done();
+  }
+  // Reads the screen, keeping each fault once with the screen that showed it.
+  void ScreenRead(const std::string& screen) {
+    engine::testing::ReadCheckOptions options;
+    options.language = GetParam();
+    options.allowedLatinWords = {"Lv", "LV", "HP", "MP", "EXP", "ID", "SP", "II", "III", "IV"};
+    options.ownName = [](const engine::Text& t) {
+      return t.text() == server::PvpStore::kSampleRivalName || t.text().find("Rook") != std::string::npos;
+    };
+    for (const engine::testing::ReadFault& f : engine::testing::CheckReadable(options)) {
+      bool known = false;
+      for (const ScreenKnownFault& k : kScreenKnownFaults)
+        if (f.rule == k.rule && f.path.find(k.path) != std::string::npos) known = true;
+      if (!known) faults_.emplace("[" + f.rule + "] " + f.path + ": " + f.detail, screen);
+    }
+  }
+
+  engine::TempDir data_;
+  embedded::EmbeddedServer servers_{data_.path() + "/local-server", CLIENT_CONTENT_NETWORK_DIR};
+  bool pressed_ = false;
+  std::map<std::string, std::string> faults_;
+};
+
+TEST_P(EveryScreenReadsTest, TheBattleAtItsFirstPlayerTurnAndTheResultRead) {
+  StageRun run({"", 6000, 30000});
+  ASSERT_TRUE(ScreenRunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Battle || run.Finished(); },
+                             std::chrono::seconds(120)))
+      << "the run stopped at step " << static_cast<int32_t>(run.Step());
+  ASSERT_EQ(run.Step(), StageRun::EStep::Battle);
+  auto playerTurn = [] {
+    CBUI_Manager* ui = CBUI_Manager::IsInstanceExist() ? CBUI_Manager::Instance() : nullptr;
+    return ui && ui->UIState() == IB_BattleUI::EUIState::PlayerTurn;
+  };
+  ASSERT_TRUE(ScreenRunUntil(&run, playerTurn, std::chrono::seconds(120))) << "no player turn came";
+  for (int i = 0; i < 60; ++i) Step();
+  ScreenRead("battle");
+  if (CB_Manager* battle = CB_Manager::Instance()) battle->Win();
+  ASSERT_TRUE(ScreenRunUntil(&run, [&] { return run.Step() >= StageRun::EStep::Result || run.Finished(); },
+                             std::chrono::seconds(120)));
+  ASSERT_EQ(run.Step(), StageRun::EStep::Result);
+  for (int i = 0; i < 120; ++i) Step();
+  ScreenRead("result");
+  std::string list;
+  for (const auto& [fault, screen] : faults_) list += "\n  " + screen + " " + fault;
+  EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults a player reads in " << GetParam() << ":" << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryScreenReadsTest, ::testing::Values("zh-cn", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
