@@ -100,6 +100,11 @@
 #include "core/app/CLoadingScreen.h"
 #include "engine/ui/Canvas.h"
 #include "ui/views/CDownloadPage.h"
+#include "ui/popups/CDownloadOverlay.h"
+#include "engine/native/WindowFunctions.h"
+#include "engine/app/CrashReportHandler.h"
+#include "publish/kits/BorderlessWindow.h"
+#include "publish/kits/WindowScript.h"
 #include "publish/kits/CPublishManager.h"
 #include "data/CLocalizationManager.h"
 #include "services/audio/CAudioManager.h"
@@ -141,14 +146,14 @@ class EmbeddedLobbyTest : public engine::testing::EngineFixture {
   }
 
   // Starts the client's own road: the prepare scene, the title, the login.
-  void Boot() {
+  void Boot(CPublisher edition = CPublisher::NoPublisher) {
     engine::ResetRegistry::ResetAll();
     const std::string install = data_.path() + "/install";
     std::filesystem::create_directories(install);
     engine::Application::SetPersistentDataPath(install);
     engine::PlayerPrefs::Reload();
     engine::Resources::SetRoot(CLIENT_RESOURCES_DIR);
-    CPublishManager::SetEdition(CPublisher::NoPublisher);
+    CPublishManager::SetEdition(edition);
     embedded::UseServerList(servers_.ServerListUrl(), servers_.CaFile(), servers_.ContentUrl());
     BuildScenes::Register();
     RuntimeServices::Install();
@@ -387,6 +392,59 @@ TEST_F(EmbeddedLobbyTest, NoPageShowsAPlainBlockWhereItsPictureBelongs) {
   EXPECT_TRUE(blocks.empty()) << blocks.size() << " pictures are plain blocks:" << list;
 }
 
+// The desktop edition's title carries the window bar; its buttons act on the desktop's window.
+// Other editions show no bar.
+TEST_F(EmbeddedLobbyTest, TheDesktopTitleHasTheWindowButtons) {
+  struct Windows : engine::WindowFunctions {
+    Handle GetActiveWindow() override { return 3; }
+    bool ShowWindow(Handle, int32_t command) override {
+      shows.push_back(command);
+      return true;
+    }
+    std::vector<int32_t> shows;
+  };
+  auto windows = std::make_shared<Windows>();
+  pressEnter_ = false;
+  Boot(CPublisher::Steam);
+  // After the boot's reset, which puts the platform's own functions back.
+  engine::WindowFunctions::Install(windows);
+  ASSERT_TRUE(RunUntil(
+      [] {
+        engine::GameObject* go = engine::GameObject::Find("CTitleManager");
+        CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
+        // The loading screen's cover takes the presses until it has faded out.
+        CLoadingScreen* loading = CGlobalManager::Loading();
+        return title && title->setup && loading && !loading->IsShowing();
+      },
+      std::chrono::seconds(60)));
+  engine::GameObject* canvas = engine::GameObject::Find("TitleCanvas");
+  ASSERT_NE(canvas, nullptr);
+  engine::Transform* bar = canvas->transform()->Find("WindowBar");
+  ASSERT_TRUE(bar && bar->gameObject()->activeInHierarchy()) << "the desktop edition shows its window bar";
+  EXPECT_NE(bar->gameObject()->GetComponentInChildren<WindowScript>(true), nullptr) << "the drag area";
+  engine::EventSystem* pointer = engine::EventSystem::current();
+  if (!pointer) pointer = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  // This set has no studio account service: the edition's account login answers with a box,
+  // which the player closes first.
+  for (int i = 0; i < 60; ++i) Step();
+  for (CUI_MessageBox* box : engine::GameObject::FindObjectsOfType<CUI_MessageBox>(false)) {
+    engine::Ref<CUI_MessageBox> open(box);
+    ASSERT_TRUE(RunUntil([&] { return !open || open->canPress(); }, std::chrono::seconds(20)));
+    if (open && open->Ok) open->Ok->SimulateClickOnce();
+    ASSERT_TRUE(RunUntil([&] { return !open || !open->gameObject()->activeInHierarchy(); }, std::chrono::seconds(20)));
+  }
+  for (int i = 0; i < 3; ++i) Step();
+  for (const char* button : {"MaximizeBtn", "MaximizeBtn", "MinimizeBtn"}) {
+    // A desktop player clicks with the mouse.
+    EXPECT_TRUE(pointer->Tap(bar->Find(button)->gameObject(), engine::EventSystem::kMouseLeft)) << button;
+    for (int i = 0; i < 3; ++i) Step();
+  }
+  EXPECT_EQ(windows->shows, (std::vector<int32_t>{BorderlessWindow::SW_MAXIMIZE, BorderlessWindow::SW_RESTORE,
+                                                  BorderlessWindow::SW_MINIMIZE}));
+
+  engine::WindowFunctions::Install(std::make_shared<engine::WindowFunctions>());
+}
+
 // The first start draws its waits: the download page with its characters over the loading
 // screen, and the loading screen's cover, caption and tips when the title gives way to the lobby.
 TEST_F(EmbeddedLobbyTest, TheDownloadPageAndTheLoadingScreenDrawTheirViews) {
@@ -486,6 +544,7 @@ TEST_F(EmbeddedLobbyTest, APlayerLogsInByTheTitlesOwnControls) {
     return go && go->activeInHierarchy();
   };
 
+  EXPECT_FALSE(shown("WindowBar")) << "only the desktop edition has a window bar";
   // Enter before the agreement: its message, nothing stored, no login.
   ASSERT_FALSE(title->privateAgreeBtn);
   tap("Start/TapToStart");
@@ -540,6 +599,21 @@ TEST_F(EmbeddedLobbyTest, APlayerLogsInByTheTitlesOwnControls) {
   EXPECT_TRUE(title->isEnteringServer());
   EXPECT_EQ(engine::PlayerPrefs::GetInt(CTitleManager::kAgreeKey, -1), 1);
   ASSERT_TRUE(RunUntil(InLobby, std::chrono::seconds(60)));
+  // A crash from now on names the content, the build, the server and the player.
+  EXPECT_EQ(engine::CrashReportHandler::GetUserMetadata("serverData.Id"), std::optional<std::string>("2"));
+  for (const char* key : {"PatchVersionNumber", "PatchVersionPlatform", "BuildNumber", "ServerCode", "serverData.GameId", "loginOp.UserId",
+                          "Channel", "RoleLevel", "PlayerLevel", "PlayerExp", "PlayerId", "PlayerName", "GuildId"})
+    EXPECT_TRUE(engine::CrashReportHandler::GetUserMetadata(key).has_value()) << key;
+  EXPECT_FALSE(engine::CrashReportHandler::GetUserMetadata("PlayerId").value_or("").empty());
+  // The download line of the lobby's first downloads goes once they are done: nothing of it stays
+  // drawn over the lobby.
+  EXPECT_TRUE(RunUntil(
+      [] {
+        for (CDownloadOverlay* overlay : engine::GameObject::FindObjectsOfType<CDownloadOverlay>(true))
+          if (overlay->showing() || (overlay->_progressDialog && overlay->_progressDialog->activeInHierarchy())) return false;
+        return true;
+      },
+      std::chrono::seconds(20)));
 }
 
 // What a player sees: the title, the lobby and each page are drawn, with their texts laid out.

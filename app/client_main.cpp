@@ -55,6 +55,7 @@
 #include "lobby/shell/CLobbyManager.h"
 #include "lobby/store/CUI_PackPromoBox.h"
 #include "boot/CTitleManager.h"
+#include "core/app/CLoadingScreen.h"
 #include "publish/kits/CPublishManager.h"
 
 namespace {
@@ -412,7 +413,9 @@ class LobbyVisit {
       const bool pointer = entry.rfind("tap:", 0) == 0 || entry.rfind("press:", 0) == 0;
       engine::GameObject* go = pointer ? engine::GameObject::Find("CTitleManager") : nullptr;
       CTitleManager* title = go ? go->GetComponent<CTitleManager>() : nullptr;
-      if (!title || !title->setup) {
+      // The loading screen's cover takes every tap until it has faded out.
+      CLoadingScreen* loading = CGlobalManager::Loading();
+      if (!title || !title->setup || (loading && loading->IsShowing())) {
         wait_ = 90;
         return;
       }

@@ -334,6 +334,24 @@ TEST(ClientSignals, SigtermDuringStartUpAndAtTheTitleExitCleanly) {
   }
 }
 
+// With the title left to the player, the run's taps go to the title once it takes input: the
+// agreement's box, the server list and its second server, and the call to start log the player in.
+TEST(ClientTitle, TapsBeforeTheLobbyLogInByTheTitlesOwnControls) {
+  engine::TempDir dir;
+  // The screen is 720 by 1280: the tick box, the server button, the list's second row, Enter.
+  Client client({"--data-path", dir.path(), "--fast", "--frames", "3000", "--stay-on-title", "--until-scene", "Lobby", "--lobby-url",
+                 "tap:96,90", "--lobby-url", "tap:360,146", "--lobby-url", "tap:360,594", "--lobby-url", "tap:360,210"});
+  const int status = client.Wait(std::chrono::seconds(300));
+  const std::string& out = client.Output();
+  const std::string tail = out.size() > 4000 ? out.substr(out.size() - 4000) : out;
+  ASSERT_TRUE(WIFEXITED(status)) << tail;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+  EXPECT_EQ(out.find("the agreement is accepted for this headless run"), std::string::npos) << "the player ticked it";
+  EXPECT_NE(out.find("Title: server \"Local 2\" chosen"), std::string::npos) << tail;
+  EXPECT_NE(out.find("Enter server complete"), std::string::npos) << tail;
+  EXPECT_NE(out.find("scene \"Lobby\""), std::string::npos) << tail;
+}
+
 TEST(ClientSignals, ASecondSignalExitsAtOnce) {
   engine::TempDir dir;
   Client client({"--data-path", dir.path(), "--frames", "100000", "--stay-on-title"});

@@ -17,6 +17,7 @@
 #include "core/device/CPlayerPrefs.h"
 #include "core/text/NumberText.h"
 #include "engine/app/Application.h"
+#include "engine/app/CrashReportHandler.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
@@ -685,6 +686,10 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
     auto login = kit->Login();
     co_yield login->Request(LoginOperationParam(false, serverData.Id, serverData.GameId));
     if (!self) co_return;
+    // A crash report names the server and the account it happened with.
+    engine::CrashReportHandler::SetUserMetadata("serverData.Id", serverData.Id);
+    engine::CrashReportHandler::SetUserMetadata("serverData.GameId", serverData.GameId);
+    engine::CrashReportHandler::SetUserMetadata("loginOp.UserId", login->UserId());
     WarnStep("Checking Login server error...");
     if (login->err == IPublishKit::ILoginOperation::ERROR_LOGIN_CANCEL) {
       CLog::Error("Login Cancel");
@@ -748,6 +753,21 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
   CPlayerInfo* info = CGlobalManager::PlayerInfo();
   const std::string playerId = info ? info->AccountInfo()->PlayerId : std::string();
   if (!playerId.empty()) CPlayerPrefs::SetDevicePrefs("Game", "LastPlayerId", playerId);
+  {
+    using engine::CrashReportHandler;
+    CrashReportHandler::SetUserMetadata("Channel", kit->Channel());
+    CrashReportHandler::SetUserMetadata("AppChannel", kit->AppChannel());
+    CrashReportHandler::SetUserMetadata("PayChannel", kit->PayChannel());
+    CrashReportHandler::SetUserMetadata("RoleLevel", std::to_string(kit->GetPropInt("role_level")));
+    if (info) {
+      auto account = info->AccountInfo();
+      CrashReportHandler::SetUserMetadata("PlayerLevel", std::to_string(account->PlayerLevel()));
+      CrashReportHandler::SetUserMetadata("PlayerExp", std::to_string(account->PlayerExp()));
+      CrashReportHandler::SetUserMetadata("PlayerId", account->PlayerId);
+      CrashReportHandler::SetUserMetadata("PlayerName", account->PlayerName());
+      CrashReportHandler::SetUserMetadata("GuildId", std::to_string(account->Guild));
+    }
+  }
   WarnStep("Checking recommended app version...");
   if (CGameServer* game = CGlobalManager::GameServer();
       game && VersionNumber(kit->BuildVersion()) < VersionNumber(game->RecommendedAppVersion)) {
@@ -767,6 +787,8 @@ engine::IEnumerator CTitleManager::Sequence(engine::Ref<CTitleManager> self, Ser
       co_return;
     }
   }
+  if (CPlayerInfo* now = CGlobalManager::PlayerInfo())
+    engine::CrashReportHandler::SetUserMetadata("GuildId", std::to_string(now->AccountInfo()->Guild));
   WarnStep("Completing server login...");
   self->_startLoadTime = CUtility::GetCurrentUnixTimeStamp();
   publish->IsLogined = true;

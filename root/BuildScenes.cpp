@@ -7,6 +7,8 @@
 #include "battle/core/CB_BattleLoader.h"
 #include "root/Bootstrap.h"
 #include "core/app/CGlobalManager.h"
+#include "core/device/CScreenResCorrection.h"
+#include "engine/render/Camera.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/base/Debug.h"
 #include "engine/object/GameObject.h"
@@ -18,6 +20,9 @@
 #include "boot/COpeningManager.h"
 #include "boot/CPrepareManager.h"
 #include "boot/CTitleManager.h"
+#include "publish/kits/CPublishManager.h"
+#include "publish/kits/WindowScript.h"
+#include "ui/widgets/IUI_Button.h"
 #include "services/audio/CB_BGMControl.h"
 
 namespace BuildScenes {
@@ -26,6 +31,13 @@ void Register() {
   if (engine::SceneManager::sceneCountInBuildSettings() > 0) return;
   engine::SceneManager::RegisterScene("Prepare", [](engine::Scene) {
     CGlobalManager::CreatePersistentObject();
+    // The boot's camera clears to the loading screen's dark, so the first frames, before the
+    // screen has faded in, are not a blank white; it keeps the design's aspect on other screens.
+    engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->clearFlags(engine::CameraClearFlags::SolidColor);
+    camera->backgroundColor(engine::Color(0.08f, 0.09f, 0.15f, 1.0f));
+    eye->AddComponent<CScreenResCorrection>();
     engine::GameObject::Create("CPrepareManager")->AddComponent<CPrepareManager>();
   });
   engine::SceneManager::RegisterScene("InterScene", [](engine::Scene) {});
@@ -45,6 +57,24 @@ void Register() {
       }
       // The screen's views and buttons; the title wires their presses as it starts.
       title->BindCanvas(canvas);
+      // The desktop edition's window bar: its buttons act on the window, its area drags it.
+      if (CPublishManager::Edition() == CPublisher::Steam)
+        if (engine::Transform* bar = canvas->transform()->Find("WindowBar"))
+          if (WindowScript* window = bar->gameObject()->GetComponentInChildren<WindowScript>(true)) {
+            bar->gameObject()->SetActive(true);
+            engine::Ref<WindowScript> ref(window);
+            auto wire = [bar, ref](const char* name, void (WindowScript::*press)()) {
+              engine::Transform* t = bar->Find(name);
+              IUI_Button* button = t ? t->gameObject()->GetComponent<IUI_Button>() : nullptr;
+              if (button) button->OnPressed.Add([ref, press](IUI_Button*) {
+                if (WindowScript* w = ref.Get()) (w->*press)();
+              });
+            };
+            wire("MinimizeBtn", &WindowScript::OnMinimizeBtnClick);
+            wire("MaximizeBtn", &WindowScript::OnMaximizeBtnClick);
+            wire("ResetSizeBtn", &WindowScript::ResetWindowSize);
+            wire("CloseBtn", &WindowScript::OnCloseBtnClick);
+          }
     }
     CB_BGMControl* music = engine::GameObject::Create("BGMControl")->AddComponent<CB_BGMControl>();
     music->SetBGM(std::make_shared<engine::AudioClip>(engine::AudioClip{"BGM_Title", 120.0f}));

@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerEventData.h"
 #include "publish/kits/BorderlessWindow.h"
 
 namespace {
@@ -19,7 +20,11 @@ void WindowScript::OnNoBorderBtnClick() {
   if (BorderlessWindow::framed) BorderlessWindow::SetFramelessWindow(engine::Screen::width(), engine::Screen::height());
 }
 
-void WindowScript::ResetWindowSize() { BorderlessWindow::MoveWindowPos(0.0f, 0.0f, defaultWindowSize[0], defaultWindowSize[1]); }
+void WindowScript::ResetWindowSize() {
+  // A size the scene left short is no size: the window stays as it is.
+  if (defaultWindowSize.size() < 2) return;
+  BorderlessWindow::MoveWindowPos(0.0f, 0.0f, defaultWindowSize[0], defaultWindowSize[1]);
+}
 
 void WindowScript::OnCloseBtnClick() {
   ClearSelection();
@@ -44,3 +49,7 @@ void WindowScript::OnDrag(float deltaX, float deltaY, bool dragging) {
   _deltaValue[1] += deltaY;
   if (dragging) BorderlessWindow::MoveWindowPos(_deltaValue[0], _deltaValue[1], engine::Screen::width(), engine::Screen::height());
 }
+
+void WindowScript::OnDrag(engine::PointerEventData& eventData) { OnDrag(eventData.delta.x, eventData.delta.y, eventData.dragging); }
+
+CLIENT_REGISTER_COMPONENT(WindowScript);

@@ -1,14 +1,22 @@
 #pragma once
 // The window buttons and drag area of a desktop screen.
 #include <cstdint>
+#include <vector>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/ui/EventInterfaces.h"
 
 #include "engine/object/MonoBehaviour.h"
 
-class WindowScript : public engine::MonoBehaviour {
+class WindowScript : public engine::MonoBehaviour, public engine::IDragHandler {
  public:
   // Width and height, set in the scene.
-  int32_t defaultWindowSize[2] = {0, 0};
-  int32_t borderSize[2] = {0, 0};
+  std::vector<int32_t> defaultWindowSize{0, 0};
+  std::vector<int32_t> borderSize{0, 0};
+
+  static constexpr auto Fields() {
+    return record::FieldList{CLIENT_FIELD(WindowScript, defaultWindowSize), CLIENT_FIELD(WindowScript, borderSize)};
+  }
 
   void OnBorderBtnClick();
   void OnNoBorderBtnClick();
@@ -18,6 +26,8 @@ class WindowScript : public engine::MonoBehaviour {
   void OnMaximizeBtnClick();
   // A drag of the window by the pointer's movement; nothing while the window has its frame.
   void OnDrag(float deltaX, float deltaY, bool dragging);
+  // The drag area's pointer drags.
+  void OnDrag(engine::PointerEventData& eventData) override;
 
   bool maximized() const { return _maximized; }
 
