@@ -279,8 +279,8 @@ CUI_CostBox_Cost* CUI_BuiltinBoxes::NewCostRow(engine::Transform* parent) {
   GameObject* plate = Node("PossessionBase", root->transform(), {160.0f, 36.0f}, {0.0f, -55.0f});
   Fill(plate, Color(0.25f, 0.22f, 0.3f, 1.0f))->raycastTarget(false);
   row->PossessionLabel =
-      Label(Node("PossessionLabel", plate->transform(), {76.0f, 36.0f}, {-40.0f, 0.0f}), "", 22.0f, Color(0.85f, 0.85f, 0.9f, 1.0f));
-  row->Possession = Label(Node("Possession", plate->transform(), {76.0f, 36.0f}, {40.0f, 0.0f}), "", 24.0f, Color::white());
+      Label(Node("PossessionLabel", plate->transform(), {92.0f, 36.0f}, {-32.0f, 0.0f}), "", 20.0f, Color(0.85f, 0.85f, 0.9f, 1.0f));
+  row->Possession = Label(Node("Possession", plate->transform(), {60.0f, 36.0f}, {48.0f, 0.0f}), "", 24.0f, Color::white());
   return row;
 }
 
