@@ -19,6 +19,9 @@
 #include "player/CPlayerInfo.h"
 #include "player/CPlayerInfo_CBranch.h"
 #include "lobby/stages/QvTutorialCUIBuffonRef_MapChapterButton.h"
+#include "engine/app/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapController);
 CLIENT_REGISTER_COMPONENT(CL_StageSelect_MapChapterBtn);
@@ -470,6 +473,20 @@ void CL_StageSelect_DraggableMap::Awake() {
   // The map's own positioning camera when its template gives one; else the UI camera of the scene.
   if (!area->cameraForPositioning)
     if (CBUI_Camera* camera = CBUI_Camera::Instance()) area->cameraForPositioning = camera->mainCamera;
+}
+
+void CL_StageSelect_DraggableMap::LateUpdate() {
+  CUI_DraggableScalableArea* area = DSArea.Get();
+  engine::Camera* camera = area ? area->cameraForPositioning.Get() : nullptr;
+  if (!camera || !camera->orthographic()) return;
+  // The scene's shared UI camera is not the map's to size; the map's own positioning camera is.
+  if (CBUI_Camera* ui = CBUI_Camera::Instance(); ui && ui->mainCamera.Get() == camera) return;
+  engine::Canvas* canvas = nullptr;
+  for (engine::Transform* t = transform(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<engine::Canvas>()) canvas = c;
+  if (!canvas || canvas->scaleFactor() <= 0.0f) return;
+  const float size = static_cast<float>(engine::Screen::height()) * 0.5f / canvas->scaleFactor();
+  if (camera->orthographicSize() != size) camera->orthographicSize(size);
 }
 
 void CL_StageSelect_DraggableMap::OnMouseDown() {

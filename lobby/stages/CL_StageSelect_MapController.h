@@ -125,6 +125,9 @@ class CL_StageSelect_DraggableMap : public engine::MonoBehaviour {
 
  protected:
   void Awake() override;
+  // The map's own positioning camera sees the canvas as the canvas is scaled now (the screen and
+  // the player's UI scale), so the map moves with the pointer.
+  void LateUpdate() override;
 
  private:
   bool wired_ = false;

@@ -1337,6 +1337,8 @@ Dialogs:
 
   player->StartNow(false);
   engine::Transform* node = cams->camAnimTransform->transform();
+  // The dialogue's canvas takes the player's UI scale with its first frame.
+  Step();
   const engine::Rect buttons = engine::CanvasLayout::ScreenRectOf(rectOf(player->topRightSettingButton.Get()));
   bool shaken = false;
   for (int i = 0; i < 40; ++i) {

@@ -284,10 +284,13 @@ CUI_CostBox_Cost* CUI_BuiltinBoxes::NewCostRow(engine::Transform* parent) {
   GameObject* root = Node("CUI_CostBox_Cost", parent, {160.0f, 160.0f}, {0.0f, 0.0f});
   root->SetActive(false);
   auto* row = root->AddComponent<CUI_CostBox_Cost>();
-  const Color ink(0.15f, 0.15f, 0.2f, 1.0f);
   row->ItemView = ItemViewNode(root->transform(), {110.0f, 110.0f}, {0.0f, 25.0f});
-  row->PossessionLabel = Label(Node("PossessionLabel", root->transform(), {80.0f, 36.0f}, {-40.0f, -55.0f}), "", 24.0f, ink);
-  row->Possession = Label(Node("Possession", root->transform(), {80.0f, 36.0f}, {40.0f, -55.0f}), "", 24.0f, ink);
+  // The possession reads on a dark plate: its sufficient colour is white, its shortage red.
+  GameObject* plate = Node("PossessionBase", root->transform(), {160.0f, 36.0f}, {0.0f, -55.0f});
+  Fill(plate, Color(0.25f, 0.22f, 0.3f, 1.0f))->raycastTarget(false);
+  row->PossessionLabel =
+      Label(Node("PossessionLabel", plate->transform(), {92.0f, 36.0f}, {-32.0f, 0.0f}), "", 20.0f, Color(0.85f, 0.85f, 0.9f, 1.0f));
+  row->Possession = Label(Node("Possession", plate->transform(), {60.0f, 36.0f}, {48.0f, 0.0f}), "", 24.0f, Color::white());
   return row;
 }
 
