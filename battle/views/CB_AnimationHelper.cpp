@@ -403,7 +403,7 @@ int32_t CB_AnimationHelper::RegisterWait(const std::string& name) {
 }
 
 void CB_AnimationHelper::CallAnimationEvent(const std::string& parameter) {
-  if (onAnimationEventCall) onAnimationEventCall(parameter);
+  onAnimationEventCall.Invoke(parameter);
   OnAnimationEnded(parameter);
 }
 

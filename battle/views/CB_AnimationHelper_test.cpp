@@ -79,10 +79,16 @@ TEST_F(AnimationHelperTest, AnEventReleasesItsWaitAndAMissingEventEndsAfterTheBo
   engine::IEnumerator wait = helper->WaitAnimationEventCall("Hit");
   ASSERT_TRUE(wait.MoveNext());
   EXPECT_FALSE(helper->IsAnimationEnded("Hit"));
-  std::string heard;
-  helper->onAnimationEventCall = [&heard](const std::string& p) { heard = p; };
+  std::string heard, alsoHeard;
+  helper->onAnimationEventCall.Add([&heard](const std::string& p) { heard = p; });
+  const int other = helper->onAnimationEventCall.Add([&alsoHeard](const std::string& p) { alsoHeard += p; });
   helper->CallAnimationEvent("Hit");
   EXPECT_EQ(heard, "Hit");
+  EXPECT_EQ(alsoHeard, "Hit") << "every listener hears the event";
+  EXPECT_TRUE(helper->onAnimationEventCall.Remove(other));
+  helper->CallAnimationEvent("Again");
+  EXPECT_EQ(heard, "Again");
+  EXPECT_EQ(alsoHeard, "Hit") << "a removed listener hears no more";
   EXPECT_FALSE(wait.MoveNext());
 
   engine::IEnumerator never = helper->WaitAnimationEventCall("Never");
