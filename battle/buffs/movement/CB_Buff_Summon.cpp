@@ -91,6 +91,16 @@ std::optional<std::vector<CDatabaseRow>> CB_Buff_Summon::GetSubDatabaseRowIds() 
   return rows;
 }
 
+void CB_Buff_Summon::GetAssetIds(EDependencyMode mode, std::unordered_set<std::string>& output_assets) {
+  CB_Buff_General::GetAssetIds(mode, output_assets);
+  for (const UnitData& d : ReadUnits())
+    for (int32_t i = 0; d.Buff && i < d.Buff->Count(); ++i) {
+      CSON::ElementPtr e = d.Buff->Item(i);
+      if (!e || e->ElementType() != CSON::Element::EElementType::OBJECT) continue;
+      Probe(*e->Object(), [&](const std::shared_ptr<CB_Buff>& child) { child->GetAssetIds(EDependencyMode::FULL, output_assets); });
+    }
+}
+
 void CB_Buff_Summon::OnAttach() {
   CB_Manager* manager = CB_Manager::Instance();
   UnitPtr summoner = unitObject();
@@ -192,6 +202,7 @@ void CB_Buff_Summon::OnAttach() {
   for (int32_t id : spawnedUnits) {
     CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::ShowView, id);
     UnitPtr unit = world ? world->GetUnitObject(id) : nullptr;
+    if (unit) CB_BuffStepRecorder::HudRefresh(*unit);
     if (!unit || unit->GetStatusString("Health", "Healthy") == "Dead")
       CB_BuffStepRecorder::Show(CB_BuffStepRecorder::EKind::HideView, id);
   }

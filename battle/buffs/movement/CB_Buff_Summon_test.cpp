@@ -118,6 +118,15 @@ TEST_F(SummonTest, TheEntriesRowsAreCollectedWithTheStage) {
   auto rows = probe->GetSubDatabaseRowIds();
   ASSERT_TRUE(rows);
   EXPECT_EQ(*rows, (std::vector<CDatabaseRow>{{EDatabaseType::UNIT, "_Unit_Cael"}, {EDatabaseType::UNIT, "_Unit_Bram"}}));
+
+  // The effects of the buffs the entries give their units are the stage's assets too.
+  auto withEffects = CB_Buff::Create("Summon");
+  auto record = std::make_shared<CB_BuffData>();
+  record->m_param = Params(R"({"Units":[{"Id":"_Unit_Cael","Buff":[{"Type":"LiveEmpty","Animation":{"Sequence":["seq_summoned"]}}]}]})");
+  withEffects->Setup(nullptr, record);
+  std::unordered_set<std::string> assets;
+  withEffects->GetAssetIds(EDependencyMode::FULL, assets);
+  EXPECT_TRUE(assets.count("seq_summoned"));
 }
 
 }  // namespace
