@@ -8,6 +8,7 @@
 #include "battle/core/CB_Manager.h"
 #include "battle/core/CB_WorldData.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "battle/units/CB_UnitSpawner.h"
 #include "battle/hud/CBUI_HitDamageEffect.h"
 #include "data/CB_UnitAsset.h"
 #include "battle/units/CB_UnitAssetResources.h"
@@ -342,6 +343,17 @@ engine::IEnumerator CB_AnimationHelper::PlayMove(engine::Ref<engine::Transform> 
   if (timedOut()) engine::Debug::Log("Move time out");
   self->RestoreCulling(culling);
 }
+
+// The spawner's models that show a character as itself take its own clips through their
+// animation component.
+const bool kSpawnerClips = [] {
+  CB_UnitSpawner::ApplyAnimationClips() = [](engine::GameObject& model, const CB_UnitSpawner::ClipOverrides& clips) {
+    CB_AnimationHelper* helper = model.GetComponentInChildren<CB_AnimationHelper>(true);
+    if (!helper) return;
+    for (const auto& [key, clip] : clips) helper->SetAction(key, std::optional<std::string>(clip), true);
+  };
+  return true;
+}();
 
 // ---- Facing ----
 

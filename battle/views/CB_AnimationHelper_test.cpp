@@ -5,6 +5,9 @@
 #include "assets/CAssetLoader.h"
 #include "battle/animation/CB_AnimationSequence_CharRender.h"
 #include "battle/hud/CBFI_HUD.h"
+#include "data/CDatabase.h"
+#include "core/tasks/CB_Coroutine.h"
+#include "battle/units/CB_UnitSpawner.h"
 #include "graphics/characters/CB_UnitViewRef.h"
 #include "battle/units/CB_Weapon.h"
 #include "battle/views/ViewTestSupport.h"
@@ -235,6 +238,30 @@ TEST_F(AnimationHelperTest, AUnitWhoseDesignTurnsFacingOffKeepsLookingAhead) {
   helper->FaceTarget(other);
   EXPECT_NEAR(model->transform()->localEulerAngles().y, 0.0f, 0.01f);
   unit->unitData->m_param = authored;
+}
+
+// A model spawned to show a character as itself (the lobby's podium, tower and islands) takes the
+// unit's own clips in place of its controller's placeholders; the default mode takes none.
+TEST_F(AnimationHelperTest, ACharacterModelFromTheSpawnerPlaysTheUnitsOwnClips) {
+  if (!CB_Coroutine::Instance()) engine::GameObject::Create("Scheduler")->AddComponent<CB_Coroutine>();
+  for (auto mode : {CB_UnitSpawner::EAnimationMode::CHARACTER, CB_UnitSpawner::EAnimationMode::DEFAULT}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    CB_UnitSpawner::SpawnParam param;
+    param.UnitData = CDatabase::Unit().GetUnitDataWithLevel("_Unit_Aria", nullptr);
+    ASSERT_TRUE(param.UnitData);
+    param.AnimationMode = mode;
+    auto spawner = CB_UnitSpawner::GetUnitSpawner(std::move(param));
+    CB_Coroutine::StartNewCoroutine(spawner->LoadAllAsset());
+    for (int i = 0; i < 600 && !spawner->IsLoadAllOver(); ++i) Step();
+    ASSERT_TRUE(spawner->IsLoadAllOver());
+    const bool character = mode == CB_UnitSpawner::EAnimationMode::CHARACTER;
+    const CB_UnitSpawner::ClipOverrides own{{"_anim_action_actionIdle_base", "_clip_Aria_guard"}};
+    EXPECT_EQ(spawner->ReplaceAnimClip(), character ? own : CB_UnitSpawner::ClipOverrides());
+  }
+  // What the spawner hands a model it spawned reaches the model's animation component.
+  ASSERT_TRUE(CB_UnitSpawner::ApplyAnimationClips());
+  CB_UnitSpawner::ApplyAnimationClips()(*model, {{"_anim_action_actionIdle_base", "_clip_Aria_guard"}});
+  EXPECT_EQ(helper->ClipFor("_anim_action_actionIdle_base"), "_clip_Aria_guard");
 }
 
 TEST_F(AnimationHelperTest, AMoveToTheOwnSpotEndsAtOnceAndLaterFacingsStillTurn) {
